@@ -12,7 +12,7 @@
 namespace Vantrelle {
 namespace Bastra {
 
-enum ErrorCode
+enum ErrorCode : int
 {
     wrongParam = 0,
     system = 1,
