@@ -1,0 +1,236 @@
+#include "Bastra/NumberParsing.h"
+
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Bastra/Errors.h"
+#include "Bastra/Initialization.h"
+
+namespace B = Vantrelle::Bastra;
+
+namespace {
+
+// The list a call throws; empty when it returns normally.
+B::Errors Thrown(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const B::Errors& errors) {
+        return errors;
+    }
+    return B::Errors();
+}
+
+void ExpectOneError(const B::Errors& errors, B::ErrorCode code)
+{
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, B::GetErrorCodeString(code));
+    EXPECT_TRUE(errors[0].data.empty());
+}
+
+std::wstring Wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+class NumberParsing : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(B::Initialize().empty()); }
+    void TearDown() override { EXPECT_TRUE(B::UnInitialize().empty()); }
+};
+
+struct IntCase
+{
+    std::string text;
+    int base;
+    int value; // the out-parameter afterwards
+    bool whole;
+};
+
+const IntCase intCases[] = {
+    {"42", 10, 42, true},
+    {" 42", 10, 42, true},  // leading white space is skipped
+    {"42 ", 10, 42, false}, // trailing white space is not
+    {"12abc", 10, 12, false},
+    {"1A", 16, 26, true},
+    {"1A", 10, 1, false},
+    {"0x1A", 0, 26, true},
+    {"010", 0, 8, true},
+    {"-17", 10, -17, true},
+    {"+17", 10, 17, true},
+    {"abc", 10, 0, false},
+    {"-", 10, 0, false},
+    {"@", 10, 0, false}, // the sentinel itself is not a digit
+    {std::string("42\0", 3), 10, 42, false},
+    {std::string("4\0" "2", 3), 10, 4, false},
+    {"2147483647", 10, INT_MAX, true},
+    {"-2147483648", 10, INT_MIN, true},
+    {"7fffffff", 16, INT_MAX, true},
+    // Beyond int: refused, never cut to the low 32 bits.
+    {"2147483648", 10, 0, false},
+    {"-2147483649", 10, 0, false},
+    {"4294967296", 10, 0, false},
+    {"80000000", 16, 0, false},
+    {"99999999999999999999999", 10, 0, false}, // beyond 64 bits as well
+    {"2147483648abc", 10, 0, false},
+    // Bases the C library does not support parse nothing.
+    {"42", 1, 0, false},
+    {"42", 37, 0, false},
+};
+
+} // namespace
+
+TEST_F(NumberParsing, IntegersTable)
+{
+    for (const IntCase& c : intCases) {
+        SCOPED_TRACE("text \"" + c.text + "\" base " + std::to_string(c.base));
+        for (bool cLocale : {true, false}) {
+            int narrow = -1;
+            EXPECT_EQ(B::Str2Int(c.text, cLocale, c.base, narrow), c.whole);
+            EXPECT_EQ(narrow, c.value);
+
+            int wide = -1;
+            EXPECT_EQ(B::Str2Int(Wide(c.text), cLocale, c.base, wide), c.whole);
+            EXPECT_EQ(wide, c.value);
+
+            if (c.whole) {
+                EXPECT_EQ(B::Str2Int(c.text, cLocale, c.base), c.value);
+                EXPECT_EQ(B::Str2Int(Wide(c.text), cLocale, c.base), c.value);
+            } else {
+                ExpectOneError(Thrown([&] { B::Str2Int(c.text, cLocale, c.base); }), B::wrongFormat);
+                ExpectOneError(Thrown([&] { B::Str2Int(Wide(c.text), cLocale, c.base); }),
+                               B::wrongFormat);
+            }
+        }
+    }
+}
+
+TEST_F(NumberParsing, DoublesTable)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        std::string text;
+        double value;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5, true},
+        {"-0.25", -0.25, true},
+        {".5", 0.5, true},
+        {" 3", 3, true},
+        {"2e3", 2000, true},
+        {"1e999", inf, true}, // out of range: infinity, accepted
+        {"-1e999", -inf, true},
+        {"1,5", 1, false},
+        {"1.5 ", 1.5, false},
+        {"1.5x", 1.5, false},
+        {std::string("1.5\0" "1", 5), 1.5, false},
+        {"x", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("text \"" + c.text + "\"");
+        double narrow = -1;
+        EXPECT_EQ(B::Str2Double(c.text, true, narrow), c.whole);
+        EXPECT_EQ(narrow, c.value);
+
+        double wide = -1;
+        EXPECT_EQ(B::Str2Double(Wide(c.text), true, wide), c.whole);
+        EXPECT_EQ(wide, c.value);
+
+        if (c.whole) {
+            EXPECT_EQ(B::Str2Double(c.text, true), c.value);
+            EXPECT_EQ(B::Str2Double(Wide(c.text), true), c.value);
+        } else {
+            ExpectOneError(Thrown([&] { B::Str2Double(c.text, true); }), B::wrongFormat);
+            ExpectOneError(Thrown([&] { B::Str2Double(Wide(c.text), true); }), B::wrongFormat);
+        }
+    }
+}
+
+TEST_F(NumberParsing, EmptyTextIsWrongParamFromEveryForm)
+{
+    int i = 5;
+    double d = 5;
+    const std::string narrow;
+    const std::wstring wide;
+    for (bool cLocale : {true, false}) {
+        ExpectOneError(Thrown([&] { B::Str2Int(narrow, cLocale, 10, i); }), B::wrongParam);
+        ExpectOneError(Thrown([&] { B::Str2Int(wide, cLocale, 10, i); }), B::wrongParam);
+        ExpectOneError(Thrown([&] { B::Str2Int(narrow, cLocale, 10); }), B::wrongParam);
+        ExpectOneError(Thrown([&] { B::Str2Int(wide, cLocale, 10); }), B::wrongParam);
+        ExpectOneError(Thrown([&] { B::Str2Double(narrow, cLocale, d); }), B::wrongParam);
+        ExpectOneError(Thrown([&] { B::Str2Double(wide, cLocale, d); }), B::wrongParam);
+        ExpectOneError(Thrown([&] { B::Str2Double(narrow, cLocale); }), B::wrongParam);
+        ExpectOneError(Thrown([&] { B::Str2Double(wide, cLocale); }), B::wrongParam);
+    }
+}
+
+namespace {
+
+// Switches LC_NUMERIC for the scope of a test and puts the previous one back.
+class NumericLocale
+{
+public:
+    NumericLocale() : previous(std::setlocale(LC_NUMERIC, nullptr)) {}
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, previous.c_str()); }
+
+    // The first of the names the machine knows, or false.
+    bool Use(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            if (std::setlocale(LC_NUMERIC, name))
+                return true;
+        return false;
+    }
+
+private:
+    std::string previous;
+};
+
+} // namespace
+
+TEST_F(NumberParsing, CLocaleFlagIgnoresDecimalCommaOfUserLocale)
+{
+    NumericLocale guard;
+    if (!guard.Use({"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}))
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+
+    double value = 0;
+    EXPECT_TRUE(B::Str2Double("1.5", true, value));
+    EXPECT_EQ(value, 1.5);
+    EXPECT_TRUE(B::Str2Double(L"1.5", true, value));
+    EXPECT_EQ(value, 1.5);
+
+    // Without the flag the process locale decides.
+    EXPECT_FALSE(B::Str2Double("1.5", false, value));
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(B::Str2Double(L"1.5", false, value));
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(B::Str2Double("1,5", false), 1.5);
+    EXPECT_EQ(B::Str2Double(L"1,5", false), 1.5);
+}
+
+TEST(NumberParsingUninitialized, CLocaleNeedsInitialize)
+{
+    ASSERT_FALSE(B::IsInitialized());
+    int i = 0;
+    double d = 0;
+    ExpectOneError(Thrown([&] { B::Str2Int("1", true, 10, i); }), B::notInitialized);
+    ExpectOneError(Thrown([&] { B::Str2Int(L"1", true, 10); }), B::notInitialized);
+    ExpectOneError(Thrown([&] { B::Str2Double("1", true, d); }), B::notInitialized);
+    ExpectOneError(Thrown([&] { B::Str2Double(L"1", true); }), B::notInitialized);
+
+    EXPECT_EQ(B::Str2Int("7", false, 10), 7);
+    EXPECT_EQ(B::Str2Int(L"7", false, 10), 7);
+    EXPECT_EQ(B::Str2Double("2e1", false), 20);
+    EXPECT_EQ(B::Str2Double(L"2e1", false), 20);
+}

@@ -1,0 +1,262 @@
+#include "TempDir.h"
+
+#include <cerrno>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
+
+#include "Errors.h"
+#include "Files.h"
+#include "Initialization.h"
+#include "StringKinds.h"
+
+namespace fs = boost::filesystem;
+
+namespace Vantrelle {
+namespace Bastra {
+
+namespace {
+
+const std::uint32_t c_CounterEnd = 0xFFFFFFFF;
+
+// Deeper folders than this are not walked by the clean-up.
+const int c_CleanUpDepth = 64;
+
+bool HoldsDelimiterOrZero(const std::wstring& text)
+{
+    return text.find_first_of(std::wstring(L"/\\\0", 3)) != std::wstring::npos;
+}
+
+// The login name of the effective user in the C library's locale.
+std::string GetLoginName()
+{
+    const uid_t uid = geteuid();
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 1024);
+    for (;;) {
+        passwd entry;
+        passwd* found = nullptr;
+        const int error = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (found == nullptr)
+            BASTRA_THROW(system, static_cast<unsigned int>(uid));
+        return found->pw_name;
+    }
+}
+
+std::wstring GetSystemTempDirPath()
+{
+    std::string path;
+    try {
+        path = fs::temp_directory_path().string();
+    } catch (const std::bad_alloc&) {
+        BASTRA_THROW(notEnoughMemory);
+    } catch (const std::exception& e) {
+        BASTRA_THROW_INFO(CPPErrorInfo(e), "Cannot retrieve default temporary directory path");
+    }
+    std::wstring wide;
+    U8SysToWStr(path, wide);
+    return DirAddDelimiter(wide);
+}
+
+// A failure to create the folder: the cause, then what it meant.
+[[noreturn]] void ThrowCannotCreate(const Error& cause, const std::wstring& dirPath)
+{
+    Errors errors(cause);
+    errors.push_back(BASTRA_ERROR(ErrorInfo(GetErrorCodeString(cannotCreateTempDir)), dirPath));
+    throw errors;
+}
+
+// Makes sure that the per-user folder in the shared temporary folder exists
+// and belongs to us alone: others may create folders there too, and a
+// folder or link planted under our name would let them read or replace our
+// temporary files. Then creates the levels below it.
+void CreatePrivateDir(const std::wstring& privateDirPath, const std::wstring& dirPath)
+{
+    const U8StringSys private8 = ToU8Sys(DirRemoveDelimiter(privateDirPath));
+    const bool created = mkdir(private8.c_str(), 0700) == 0;
+    if (!created && errno != EEXIST)
+        ThrowCannotCreate(BASTRA_ERROR(CErrorInfo(errno), privateDirPath), dirPath);
+
+    // Checked through a descriptor, so that what is checked is what is used.
+    const int fd = open(private8.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            close(fd);
+        if (error == ENOTDIR || error == ELOOP)
+            BASTRA_THROW(cannotCreateTempDir, dirPath, L"Not a folder: " + privateDirPath);
+        ThrowCannotCreate(BASTRA_ERROR(CErrorInfo(error), privateDirPath), dirPath);
+    }
+    // The umask may have taken the owner's own rights away.
+    if (created && (st.st_mode & 07777) != 0700 && fchmod(fd, 0700) == 0)
+        st.st_mode = (st.st_mode & ~07777) | 0700;
+    close(fd);
+    if (st.st_uid != geteuid())
+        BASTRA_THROW(cannotCreateTempDir, dirPath, L"Folder of another user: " + privateDirPath);
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        BASTRA_THROW(cannotCreateTempDir, dirPath, L"Folder writable by others: " + privateDirPath);
+
+    try {
+        fs::create_directories(fs::path(ToU8Sys(dirPath)));
+    } catch (const Errors&) {
+        throw;
+    } catch (const std::exception& e) {
+        ThrowCannotCreate(BASTRA_ERROR(CPPErrorInfo(e)), dirPath);
+    }
+}
+
+// Whether anything, a dangling link included, exists at the path.
+bool EntryExists(const std::wstring& path)
+{
+    struct stat st;
+    if (lstat(ToU8Sys(path).c_str(), &st) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    BASTRA_THROW_INFO(CErrorInfo(errno), path);
+}
+
+std::wstring FormatHex8(std::uint32_t value)
+{
+    std::wostringstream text;
+    InitStreamStdLocale(text);
+    text << std::hex << std::setfill(L'0') << std::setw(8) << value;
+    return text.str();
+}
+
+// Removes the entries below folder8 (ending with a slash) whose paths begin
+// with prefix8; other folders are searched, links are not followed.
+void RemoveMatching(const std::string& folder8, const std::string& prefix8, int depth)
+{
+    boost::system::error_code error;
+    fs::directory_iterator it(fs::path(folder8), error);
+    if (error)
+        return;
+    std::vector<std::string> matching, folders;
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error)
+            break;
+        const std::string entry = folder8 + it->path().filename().string();
+        if (entry.compare(0, prefix8.size(), prefix8) == 0)
+            matching.push_back(entry);
+        else if (it->symlink_status(error).type() == fs::directory_file && !error)
+            folders.push_back(entry + "/");
+    }
+    for (const std::string& entry : matching)
+        fs::remove_all(fs::path(entry), error);
+    if (depth < c_CleanUpDepth) {
+        for (const std::string& folder : folders)
+            RemoveMatching(folder, prefix8, depth + 1);
+    }
+}
+
+} // namespace
+
+TempDirHandle* TempDirHandle::Create(std::wstring root, const std::wstring& name, int major, int minor)
+{
+    if (!root.empty()) {
+        if (!FileDirExists(root))
+            BASTRA_THROW(wrongParam, L"Temporary directoy does not exist at: " + root);
+        return new TempDirHandleImpl(name, DirAddDelimiter(root), std::wstring());
+    }
+
+    const std::wstring tempDirPath = GetSystemTempDirPath();
+    const std::wstring login = ToWStr(GetLoginName(), 0);
+
+    std::wostringstream privateDir;
+    InitStreamStdLocale(privateDir);
+    privateDir << tempDirPath << L"Vantrelle Inc" << L" (" << login << L")" << L"/";
+    std::wostringstream dir;
+    InitStreamStdLocale(dir);
+    dir << privateDir.str() << name << L"/" << major << L"." << minor << L"/";
+
+    CreatePrivateDir(privateDir.str(), dir.str());
+    return new TempDirHandleImpl(std::wstring(), dir.str(), privateDir.str());
+}
+
+TempDirHandleImpl::TempDirHandleImpl(const std::wstring& handleName, const std::wstring& dirPath,
+                                     const std::wstring& privateDirPath)
+    : m_HandleName(handleName), m_DirPath(dirPath), m_PrivateDirPath(privateDirPath)
+{
+}
+
+TempDirHandleImpl::~TempDirHandleImpl()
+{
+    try {
+        std::wstring prefix = m_DirPath;
+        if (!m_HandleName.empty())
+            prefix += m_HandleName + L"_";
+        prefix += FormatHex8(static_cast<std::uint32_t>(GetProcessID())) + L"_";
+        // Compared as bytes: a name that is not UTF-8 cannot be one of ours,
+        // and must not stop the clean-up.
+        RemoveMatching(ToU8Sys(m_DirPath), ToU8Sys(prefix), 0);
+    } catch (...) {
+    }
+}
+
+std::wstring TempDirHandleImpl::GetDirPath() const
+{
+    return m_DirPath;
+}
+
+std::wstring TempDirHandleImpl::GetFilePath(const std::wstring& prefix, const std::wstring& extension) const
+{
+    if (HoldsDelimiterOrZero(prefix) || HoldsDelimiterOrZero(extension))
+        BASTRA_THROW(wrongParam, prefix, extension);
+
+    std::lock_guard<std::mutex> lock(m_Lock);
+    // A folder removed from outside comes back; the private one only after
+    // the same checks as at creation, and those are repeated on every call
+    // because the folder may have been replaced meanwhile.
+    if (!m_PrivateDirPath.empty())
+        CreatePrivateDir(m_PrivateDirPath, m_DirPath);
+    else if (!FileDirExists(m_DirPath))
+        DirCreate(m_DirPath);
+
+    const std::wstring pid = FormatHex8(static_cast<std::uint32_t>(GetProcessID()));
+    while (m_Counter != c_CounterEnd) {
+        std::wstring candidate = m_DirPath;
+        if (!m_HandleName.empty())
+            candidate += m_HandleName + L"_";
+        candidate += pid + L"_";
+        if (!prefix.empty())
+            candidate += prefix + L"_";
+        candidate += FormatHex8(m_Counter++);
+        candidate += ExtAddDot(extension);
+        if (!EntryExists(candidate))
+            return candidate;
+    }
+    BASTRA_THROW(notEnoughResources, "Cannot generate unique temp file name");
+}
+
+FILE* CreateTempFile(const TempDirHandle& handle, const std::wstring& prefix, const std::wstring& extension,
+                     std::wstring& path)
+{
+    // Something may appear at a name between the search and the creation;
+    // the next name is then taken.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = handle.GetFilePath(prefix, extension);
+        FILE* stream = FileCreateExclusive(path, 0600);
+        if (stream != nullptr)
+            return stream;
+        if (errno != EEXIST)
+            BASTRA_THROW_INFO(CErrorInfo(errno), path);
+    }
+    BASTRA_THROW(notEnoughResources, "Cannot generate unique temp file name");
+}
+
+} // namespace Bastra
+} // namespace Vantrelle

@@ -1,0 +1,73 @@
+// A component's working folder for temporary files. It hands out file names
+// that are unique within the folder and carry the process id, and when the
+// handle goes away it removes what this process left under its names.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include <boost/noncopyable.hpp>
+
+namespace Vantrelle {
+namespace Bastra {
+
+class TempDirHandle
+{
+public:
+    virtual ~TempDirHandle() = default;
+
+    // The folder, ending with a slash.
+    virtual std::wstring GetDirPath() const = 0;
+
+    // A path in the folder at which nothing (not even a link) exists now:
+    // folder/[name_]pid_[prefix_]counter[.extension], the process id and the
+    // counter as 8 lower-case hexadecimal digits. The file is not created;
+    // create it with CreateTempFile or FileCreateExclusive, never with a
+    // plain fopen, so that nothing planted at the name is written through.
+    // A prefix or an extension holding a slash, a backslash or U+0000 is
+    // wrongParam. Names are never handed out twice by one handle.
+    virtual std::wstring GetFilePath(const std::wstring& prefix, const std::wstring& extension) const = 0;
+
+    // With an empty root: a folder of its own under the system's temporary
+    // folder, temp/Vantrelle Inc (login)/name/major.minor/. The per-user
+    // level is created private (0700) and an existing one is used only when
+    // it is a real folder of the effective user that no one else may write
+    // to; otherwise cannotCreateTempDir. With a root: works in that existing
+    // folder and puts the name into every file name; major and minor are not
+    // used. The caller owns the handle.
+    static TempDirHandle* Create(std::wstring root, const std::wstring& name, int major, int minor);
+};
+
+class TempDirHandleImpl : public TempDirHandle, private boost::noncopyable
+{
+public:
+    // privateDirPath is the per-user level that must stay private, or empty
+    // when the handle works in a caller's folder.
+    TempDirHandleImpl(const std::wstring& handleName, const std::wstring& dirPath,
+                      const std::wstring& privateDirPath);
+    // Removes every entry of the folder tree whose path begins with
+    // folder/[name_]pid_ for this process; never throws.
+    ~TempDirHandleImpl() override;
+
+    std::wstring GetDirPath() const override;
+    std::wstring GetFilePath(const std::wstring& prefix, const std::wstring& extension) const override;
+
+protected:
+    std::wstring m_HandleName;
+    std::wstring m_DirPath;
+    std::wstring m_PrivateDirPath;
+    mutable std::uint32_t m_Counter = 0;
+    mutable std::mutex m_Lock;
+};
+
+// Creates a fresh file at a new name of the handle and opens it for reading
+// and writing ("w+b"). The file is created exclusively, never through a link,
+// with mode 0600, since temporary files may hold decrypted document data.
+// Sets path to the file's path; throws on failure.
+FILE* CreateTempFile(const TempDirHandle& handle, const std::wstring& prefix, const std::wstring& extension,
+                     std::wstring& path);
+
+} // namespace Bastra
+} // namespace Vantrelle

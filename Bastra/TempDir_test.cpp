@@ -1,0 +1,347 @@
+#include "TempDir.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include "Errors.h"
+#include "Files.h"
+#include "Initialization.h"
+#include "StringKinds.h"
+
+namespace fs = boost::filesystem;
+using namespace Vantrelle::Bastra;
+
+namespace {
+
+std::wstring Hex8(unsigned int value)
+{
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%08x", value);
+    return text;
+}
+
+std::wstring Pid()
+{
+    return Hex8(static_cast<unsigned int>(getpid()));
+}
+
+// Mode, owner and kind as the stat tool reports them, links not followed.
+std::string StatTool(const std::wstring& path)
+{
+    const std::string command = "stat -c '%a %u %F' '" + ToU8Sys(DirRemoveDelimiter(path)) + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return "popen failed";
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    pclose(pipe);
+    std::string text = read ? line : "";
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+template <typename Action>
+Errors Failure(Action action)
+{
+    try {
+        action();
+    } catch (const Errors& errors) {
+        return errors;
+    }
+    ADD_FAILURE() << "no failure raised";
+    return Errors();
+}
+
+std::vector<std::wstring> Items(const Error& error)
+{
+    return std::vector<std::wstring>(error.data.begin(), error.data.end());
+}
+
+// Every test gets a fresh system temporary folder through TMPDIR.
+class TempDirTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("TMPDIR");
+        m_HadTmpDir = old != nullptr;
+        if (m_HadTmpDir)
+            m_OldTmpDir = old;
+        m_Root = fs::temp_directory_path() / fs::unique_path("tempdir-test-%%%%-%%%%-%%%%");
+        fs::create_directory(m_Root);
+        setenv("TMPDIR", m_Root.c_str(), 1);
+        m_Base = m_Root.wstring() + L"/";
+        m_Private = m_Base + L"Vantrelle Inc (" + ToWStr(std::string(getpwuid(geteuid())->pw_name), 0) + L")/";
+    }
+    void TearDown() override
+    {
+        if (m_HadTmpDir)
+            setenv("TMPDIR", m_OldTmpDir.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        fs::remove_all(m_Root);
+    }
+
+    static std::unique_ptr<TempDirHandle> Make(const std::wstring& root, const std::wstring& name, int major,
+                                               int minor)
+    {
+        return std::unique_ptr<TempDirHandle>(TempDirHandle::Create(root, name, major, minor));
+    }
+
+    bool m_HadTmpDir = false;
+    std::string m_OldTmpDir;
+    fs::path m_Root;
+    std::wstring m_Base;
+    std::wstring m_Private;
+};
+
+TEST_F(TempDirTest, OwnFolderIsPrivateToTheUser)
+{
+    const auto handle = Make(L"", L"Tool", 2, 10);
+    const std::wstring dir = m_Private + L"Tool/2.10/";
+    EXPECT_EQ(handle->GetDirPath(), dir);
+    EXPECT_TRUE(IsDir(dir));
+    EXPECT_EQ(StatTool(m_Private), "700 " + std::to_string(geteuid()) + " directory");
+
+    // The folder of an earlier run is used again.
+    const auto again = Make(L"", L"Tool", 2, 10);
+    EXPECT_EQ(again->GetDirPath(), dir);
+    const auto other = Make(L"", L"Other", 1, 0);
+    EXPECT_EQ(other->GetDirPath(), m_Private + L"Other/1.0/");
+}
+
+TEST_F(TempDirTest, OwnFolderIsPrivateWhateverTheUmask)
+{
+    const mode_t old = umask(0777);
+    std::unique_ptr<TempDirHandle> handle;
+    EXPECT_NO_THROW(handle = Make(L"", L"Tool", 1, 0));
+    umask(old);
+    EXPECT_EQ(StatTool(m_Private), "700 " + std::to_string(geteuid()) + " directory");
+}
+
+// Anyone may create folders in a shared temporary folder; one planted under
+// our name must never be used.
+TEST_F(TempDirTest, PlantedPerUserFolderIsRefused)
+{
+    const fs::path planted = fs::path(ToU8Sys(DirRemoveDelimiter(m_Private)));
+    const fs::path elsewhere = m_Root / "elsewhere";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> plant;
+    };
+    std::vector<Case> cases = {
+        {"link to a private folder",
+         [&] {
+             fs::create_directory(elsewhere);
+             fs::permissions(elsewhere, fs::perms(0700));
+             fs::create_directory_symlink(elsewhere, planted);
+         }},
+        {"dangling link", [&] { fs::create_symlink(elsewhere, planted); }},
+        {"group-writable folder",
+         [&] {
+             fs::create_directory(planted);
+             fs::permissions(planted, fs::perms(0770));
+         }},
+        {"world-writable sticky folder",
+         [&] {
+             fs::create_directory(planted);
+             fs::permissions(planted, fs::perms(01777));
+         }},
+        {"file", [&] { FileWriteContent(DirRemoveDelimiter(m_Private), "x"); }},
+    };
+    if (geteuid() == 0) {
+        cases.push_back({"folder of another user", [&] {
+                             fs::create_directory(planted);
+                             fs::permissions(planted, fs::perms(0700));
+                             ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
+                         }});
+    }
+    const std::wstring dir = m_Private + L"Tool/2.10/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        const Errors errors = Failure([&] { Make(L"", L"Tool", 2, 10); });
+        ASSERT_TRUE(errors.Has(cannotCreateTempDir));
+        EXPECT_EQ(errors.back().code, GetErrorCodeString(cannotCreateTempDir));
+        EXPECT_EQ(Items(errors.back()).at(0), dir);
+        EXPECT_FALSE(fs::exists(elsewhere / "Tool"));
+        EXPECT_FALSE(fs::exists(planted / "Tool"));
+        fs::remove_all(planted);
+        fs::remove_all(elsewhere);
+    }
+}
+
+TEST_F(TempDirTest, FolderReplacedAfterCreationIsRefusedAndRemovedOneComesBack)
+{
+    const auto handle = Make(L"", L"Tool", 2, 10);
+    fs::remove_all(ToU8Sys(m_Private));
+    const std::wstring first = handle->GetFilePath(L"", L"");
+    EXPECT_EQ(GetParentDirPath(first), handle->GetDirPath());
+    EXPECT_EQ(StatTool(m_Private), "700 " + std::to_string(geteuid()) + " directory");
+
+    fs::remove_all(ToU8Sys(m_Private));
+    fs::create_directories(m_Root / "elsewhere");
+    fs::create_directory_symlink(m_Root / "elsewhere", ToU8Sys(DirRemoveDelimiter(m_Private)));
+    const Errors errors = Failure([&] { handle->GetFilePath(L"", L""); });
+    EXPECT_TRUE(errors.Has(cannotCreateTempDir));
+    EXPECT_TRUE(fs::is_empty(m_Root / "elsewhere"));
+
+    // A caller's folder is simply created again.
+    const std::wstring root = m_Base + L"r";
+    DirCreate(root);
+    const auto rooted = Make(root, L"Tool", 0, 0);
+    DirRemove(root, true);
+    rooted->GetFilePath(L"", L"");
+    EXPECT_TRUE(IsDir(root));
+}
+
+TEST_F(TempDirTest, CallersFolderAndTheFormOfNames)
+{
+    const std::wstring root = m_Base + L"r";
+    DirCreate(root);
+    const auto handle = Make(root, L"Tool", 7, 8);
+    EXPECT_EQ(handle->GetDirPath(), root + L"/");
+    EXPECT_EQ(handle->GetFilePath(L"swp", L"tmp"), root + L"/Tool_" + Pid() + L"_swp_00000000.tmp");
+    EXPECT_EQ(handle->GetFilePath(L"swp", L".tmp"), root + L"/Tool_" + Pid() + L"_swp_00000001.tmp");
+    EXPECT_EQ(handle->GetFilePath(L"", L""), root + L"/Tool_" + Pid() + L"_00000002");
+    EXPECT_FALSE(FileDirExists(root + L"/Tool_" + Pid() + L"_00000002")) << "names are not created";
+    EXPECT_EQ(fs::directory_iterator(ToU8Sys(root)), fs::directory_iterator()) << "nothing made on disk";
+
+    const Errors errors = Failure([&] { Make(m_Base + L"missing", L"Tool", 1, 0); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
+    EXPECT_EQ(Items(errors[0]), std::vector<std::wstring>{L"Temporary directoy does not exist at: " + m_Base + L"missing"});
+}
+
+TEST_F(TempDirTest, NamesSkipWhateverExistsAndNeverComeBack)
+{
+    const auto handle = Make(L"", L"Tool", 1, 0);
+    const std::wstring dir = handle->GetDirPath();
+    FileWriteContent(dir + Pid() + L"_x_00000000.tmp", "left over");
+    fs::create_symlink(m_Root / "nowhere", ToU8Sys(dir + Pid() + L"_x_00000001.tmp"));
+    EXPECT_EQ(handle->GetFilePath(L"x", L"tmp"), dir + Pid() + L"_x_00000002.tmp");
+    EXPECT_EQ(handle->GetFilePath(L"x", L"tmp"), dir + Pid() + L"_x_00000003.tmp");
+}
+
+TEST_F(TempDirTest, PrefixOrExtensionThatLeavesTheFolderIsRefused)
+{
+    const auto handle = Make(L"", L"Tool", 1, 0);
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"a/b", L"tmp"}, {L"x", L"x\\y"}, {L"..\\up", L""}, {std::wstring(L"a\0b", 3), L""}, {L"", std::wstring(L"t\0", 2)},
+    };
+    for (const auto& c : cases) {
+        const Errors errors = Failure([&] { handle->GetFilePath(c.first, c.second); });
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
+        EXPECT_EQ(errors[0].data.size(), 2u);
+    }
+    EXPECT_EQ(handle->GetFilePath(L"", L""), handle->GetDirPath() + Pid() + L"_00000000");
+}
+
+TEST_F(TempDirTest, DestructionRemovesOnlyThisProcessEntries)
+{
+    const std::wstring otherPid = Hex8(static_cast<unsigned int>(getpid()) ^ 1u);
+    const std::wstring root = m_Base + L"r/";
+    DirCreate(root + L"nested");
+    auto named = Make(root, L"Tool", 0, 0);
+    FileWriteContent(named->GetFilePath(L"a", L"tmp"), "x");
+    DirCreate(root + L"Tool_" + Pid() + L"_sub/deeper");
+    FileWriteContent(root + L"Tool_" + Pid() + L"_sub/deeper/f", "x");
+    const std::vector<std::wstring> kept = {
+        L"Tool_" + otherPid + L"_a_00000000.tmp", L"Other_" + Pid() + L"_00000000", Pid() + L"_00000000",
+        L"nested/Tool_" + Pid() + L"_00000000",
+    };
+    for (const std::wstring& name : kept)
+        FileWriteContent(root + name, "x");
+    named.reset();
+    for (const std::wstring& name : kept)
+        EXPECT_TRUE(FileDirExists(root + name)) << ToU8Sys(name);
+    EXPECT_FALSE(FileDirExists(root + L"Tool_" + Pid() + L"_a_00000000.tmp"));
+    EXPECT_FALSE(FileDirExists(root + L"Tool_" + Pid() + L"_sub"));
+
+    auto own = Make(L"", L"Tool", 1, 0);
+    const std::wstring dir = own->GetDirPath();
+    FileWriteContent(own->GetFilePath(L"", L""), "x");
+    FileWriteContent(own->GetFilePath(L"p", L"pdf"), "x");
+    FileWriteContent(dir + otherPid + L"_00000000", "x");
+    own.reset();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(ToU8Sys(dir)))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{ToU8Sys(otherPid) + "_00000000"});
+
+    // A folder that is gone is no reason to fail.
+    auto gone = Make(root, L"Tool", 0, 0);
+    DirRemove(root, true);
+    EXPECT_NO_THROW(gone.reset());
+}
+
+TEST_F(TempDirTest, CreateTempFileMakesAPrivateFile)
+{
+    const auto handle = Make(L"", L"Tool", 1, 0);
+    std::wstring path;
+    FILE* stream = CreateTempFile(*handle, L"doc", L"pdf", path);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(path, handle->GetDirPath() + Pid() + L"_doc_00000000.pdf");
+    EXPECT_EQ(std::fputs("secret", stream) >= 0, true);
+    std::rewind(stream);
+    char text[8] = {};
+    EXPECT_EQ(std::fread(text, 1, 6, stream), 6u);
+    EXPECT_STREQ(text, "secret");
+    EXPECT_EQ(std::fclose(stream), 0);
+    EXPECT_EQ(StatTool(path), "600 " + std::to_string(geteuid()) + " regular file");
+}
+
+class CounterAtHandle : public TempDirHandleImpl
+{
+public:
+    using TempDirHandleImpl::TempDirHandleImpl;
+    void SetCounter(std::uint32_t value) { m_Counter = value; }
+};
+
+TEST_F(TempDirTest, NamesRunOutAtTheLastCounter)
+{
+    CounterAtHandle handle(L"", m_Base, L"");
+    handle.SetCounter(0xFFFFFFFE);
+    EXPECT_EQ(handle.GetFilePath(L"", L"t"), m_Base + Pid() + L"_fffffffe.t");
+    for (int i = 0; i < 2; ++i) {
+        const Errors errors = Failure([&] { handle.GetFilePath(L"", L"t"); });
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, GetErrorCodeString(notEnoughResources));
+        EXPECT_EQ(Items(errors[0]), std::vector<std::wstring>{L"Cannot generate unique temp file name"});
+    }
+}
+
+TEST_F(TempDirTest, ThreadsSharingAHandleGetDistinctNames)
+{
+    const auto handle = Make(L"", L"Tool", 1, 0);
+    std::vector<std::vector<std::wstring>> names(4);
+    std::vector<std::thread> threads;
+    for (auto& list : names)
+        threads.emplace_back([&handle, &list] {
+            for (int i = 0; i < 200; ++i)
+                list.push_back(handle->GetFilePath(L"t", L""));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    std::set<std::wstring> all;
+    for (const auto& list : names)
+        all.insert(list.begin(), list.end());
+    EXPECT_EQ(all.size(), 800u);
+}
+
+} // namespace
