@@ -215,8 +215,9 @@ TEST(XMLDoc, NewDocumentRootAndLanguage)
 TEST(XMLDoc, NewDocumentRefusesRootNamesThatAreNotXMLNames)
 {
     EXPECT_EQ(Code(ErrorsOf([] { XML::Doc(L"", "en"); })), "Bastra::wrongParam");
-    for (const std::wstring& name : std::vector<std::wstring>{L"a b", L"1a", L"a\"/><b", L"a/><b", L":a", L"a:", L"a:b:c",
-                                    std::wstring(L"a\0b", 3)}) {
+    const std::vector<std::wstring> names{L"a b", L"1a",  L"a\"/><b", L"a/><b",
+                                          L":a",  L"a:", L"a:b:c",   std::wstring(L"a\0b", 3)};
+    for (const std::wstring& name : names) {
         const Errors errors = ErrorsOf([&] { XML::Doc(name, ""); });
         EXPECT_EQ(Code(errors), "Bastra::wrongParam");
         EXPECT_EQ(Data(errors), std::vector<std::wstring>{name});
