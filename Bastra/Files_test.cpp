@@ -29,6 +29,16 @@ std::wstring Item(const Errors& errors, std::size_t record, std::size_t index)
     return *it;
 }
 
+// Truth values as the error records write them.
+std::wstring True()
+{
+    return Error::Type2WStr(true).text;
+}
+std::wstring False()
+{
+    return Error::Type2WStr(false).text;
+}
+
 // Runs an action that must fail and returns its error list.
 template <typename Action>
 Errors Failure(Action action)
@@ -118,24 +128,24 @@ TEST_F(FilesTest, EmptyPathIsRefusedBeforeTheFileSystem)
 
     Errors errors = Failure([&] { FileCopy(none, some); });
     ASSERT_TRUE(errors.Has(wrongParam));
-    EXPECT_EQ(Item(errors, 0, 0), L"true");
-    EXPECT_EQ(Item(errors, 0, 1), L"false");
+    EXPECT_EQ(Item(errors, 0, 0), True());
+    EXPECT_EQ(Item(errors, 0, 1), False());
     errors = Failure([&] { FileMove(some, none); });
     ASSERT_TRUE(errors.Has(wrongParam));
-    EXPECT_EQ(Item(errors, 0, 0), L"false");
-    EXPECT_EQ(Item(errors, 0, 1), L"true");
+    EXPECT_EQ(Item(errors, 0, 0), False());
+    EXPECT_EQ(Item(errors, 0, 1), True());
     errors = Failure([&] { FileReadContent(none, buffer, sizeof buffer); });
     ASSERT_TRUE(errors.Has(wrongParam));
-    EXPECT_EQ(Item(errors, 0, 0), L"true");
-    EXPECT_EQ(Item(errors, 0, 1), L"false");
+    EXPECT_EQ(Item(errors, 0, 0), True());
+    EXPECT_EQ(Item(errors, 0, 1), False());
     errors = Failure([&] { FileReadContent(some, nullptr, 4); });
     ASSERT_TRUE(errors.Has(wrongParam));
-    EXPECT_EQ(Item(errors, 0, 0), L"false");
-    EXPECT_EQ(Item(errors, 0, 1), L"true");
+    EXPECT_EQ(Item(errors, 0, 0), False());
+    EXPECT_EQ(Item(errors, 0, 1), True());
     errors = Failure([&] { FileWriteContent(none, "x"); });
     ASSERT_TRUE(errors.Has(wrongParam));
     EXPECT_EQ(Item(errors, 0, 0), L"");
-    EXPECT_EQ(Item(errors, 0, 1), L"true");
+    EXPECT_EQ(Item(errors, 0, 1), True());
 }
 
 // A path with U+0000 would reach the system cut off at the zero and name
@@ -285,7 +295,7 @@ TEST_F(FilesTest, WriteRefusesWhatExistsAndNeverFollowsLinks)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
     EXPECT_EQ(Item(errors, 0, 0), Path(L"a"));
-    EXPECT_EQ(Item(errors, 0, 1), L"false");
+    EXPECT_EQ(Item(errors, 0, 1), False());
     EXPECT_EQ(FileReadContent(Path(L"a")), "old");
 
     // A dangling link counts as missing for the test, but the file is
