@@ -1,0 +1,21 @@
+// Conversion of what the XML library throws into Bastra::Errors, shared by
+// the XML handles so that none of its exceptions reaches a caller.
+#pragma once
+
+#include <Poco/Exception.h>
+
+#include "Errors.h"
+
+// Closes a try block around calls into the XML library. A Poco exception
+// becomes one CPPErrorInfo record that also carries the library's message
+// (its what() is only the class name) and the extra values given here; the
+// rest is handled the standard way.
+#define BASTRA_XML_CATCH(...)                                                        \
+    catch (const ::Poco::Exception& pocoError_) {                                   \
+        ::Vantrelle::Bastra::CPPErrorInfo info_(pocoError_);                        \
+        if (!pocoError_.message().empty())                                          \
+            info_.data.push_back(                                                   \
+                ::Vantrelle::Bastra::Error::Type2WStr(pocoError_.message()).text);  \
+        BASTRA_THROW_INFO(info_, ##__VA_ARGS__);                                    \
+    }                                                                               \
+    BASTRA_CATCH_STD()
