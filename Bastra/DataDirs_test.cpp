@@ -7,6 +7,8 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include "Bastra/ErrorsTesting.h"
+
 #include "Errors.h"
 #include "Files.h"
 
@@ -14,18 +16,6 @@ namespace fs = boost::filesystem;
 using namespace Vantrelle::Bastra;
 
 namespace {
-
-template <typename Action>
-Errors Failure(Action action)
-{
-    try {
-        action();
-    } catch (const Errors& errors) {
-        return errors;
-    }
-    ADD_FAILURE() << "no failure raised";
-    return Errors();
-}
 
 std::unique_ptr<DataDirsHandle> Make(MissingResourceHandler* handler, const std::vector<std::wstring>& folders)
 {
@@ -40,11 +30,11 @@ TEST(DataDirsTest, FoldersKeepTheirOrderWithoutEmptyEntries)
     EXPECT_EQ(paths, (std::vector<std::wstring>{L"/a/", L"/b/", L"c/"}));
 
     for (const auto& folders : {std::vector<std::wstring>{}, std::vector<std::wstring>{L"", L""}}) {
-        const Errors errors = Failure([&] { Make(nullptr, folders); });
+        const Errors errors = ExpectErrors([&] { Make(nullptr, folders); });
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
     }
-    EXPECT_TRUE(Failure([&] { Make(nullptr, {std::wstring(L"/a\0b", 4)}); }).Has(wrongParam));
+    EXPECT_TRUE(ExpectErrors([&] { Make(nullptr, {std::wstring(L"/a\0b", 4)}); }).Has(wrongParam));
 }
 
 // Answers as told and, when asked to, supplies the resource.
@@ -93,7 +83,7 @@ TEST_F(DataDirsLookUpTest, FirstFolderHoldingTheResourceWins)
     EXPECT_EQ(handle->GetResourceFullPath(L"x"), m_A + L"x");
     EXPECT_EQ(handle->GetResourceFullPath(L"x//both"), m_A + L"x//both");
 
-    const Errors errors = Failure([&] { handle->GetResourceFullPath(L"x/none"); });
+    const Errors errors = ExpectErrors([&] { handle->GetResourceFullPath(L"x/none"); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, GetErrorCodeString(externalResourceNotFound));
     EXPECT_EQ(errors[0].data, std::list<std::wstring>{L"x/none"});
@@ -109,7 +99,7 @@ TEST_F(DataDirsLookUpTest, NamesLeavingTheFoldersAreRefused)
         L"./x/y.dat", std::wstring(L"x/y.dat\0z", 9), m_Root.wstring() + L"/secret",
     };
     for (const std::wstring& name : refused) {
-        const Errors errors = Failure([&] { handle->GetResourceFullPath(name); });
+        const Errors errors = ExpectErrors([&] { handle->GetResourceFullPath(name); });
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
         EXPECT_EQ(errors[0].data, std::list<std::wstring>{name});
@@ -131,12 +121,12 @@ TEST_F(DataDirsLookUpTest, HandlerIsAskedOnceWhenNothingIsFound)
     EXPECT_TRUE(handler.asked.empty());
 
     // True without supplying anything.
-    EXPECT_TRUE(Failure([&] { handle->GetResourceFullPath(L"x/new"); }).Has(externalResourceNotFound));
+    EXPECT_TRUE(ExpectErrors([&] { handle->GetResourceFullPath(L"x/new"); }).Has(externalResourceNotFound));
     EXPECT_EQ(handler.asked, std::vector<std::wstring>{L"x/new"});
 
     handler.answer = false;
     handler.asked.clear();
-    EXPECT_TRUE(Failure([&] { handle->GetResourceFullPath(L"x/new"); }).Has(externalResourceNotFound));
+    EXPECT_TRUE(ExpectErrors([&] { handle->GetResourceFullPath(L"x/new"); }).Has(externalResourceNotFound));
     EXPECT_EQ(handler.asked.size(), 1u);
 
     // Supplied into the second folder: the second search finds it there.

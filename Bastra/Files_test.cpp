@@ -15,6 +15,8 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include "Bastra/ErrorsTesting.h"
+
 #include "Errors.h"
 
 namespace fs = boost::filesystem;
@@ -37,19 +39,6 @@ std::wstring True()
 std::wstring False()
 {
     return Error::Type2WStr(false).text;
-}
-
-// Runs an action that must fail and returns its error list.
-template <typename Action>
-Errors Failure(Action action)
-{
-    try {
-        action();
-    } catch (const Errors& errors) {
-        return errors;
-    }
-    ADD_FAILURE() << "no failure raised";
-    return Errors();
 }
 
 class FilesTest : public ::testing::Test
@@ -121,28 +110,28 @@ TEST_F(FilesTest, EmptyPathIsRefusedBeforeTheFileSystem)
     };
     for (std::size_t i = 0; i < actions.size(); ++i) {
         SCOPED_TRACE(i);
-        const Errors errors = Failure(actions[i]);
+        const Errors errors = ExpectErrors(actions[i]);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
     }
 
-    Errors errors = Failure([&] { FileCopy(none, some); });
+    Errors errors = ExpectErrors([&] { FileCopy(none, some); });
     ASSERT_TRUE(errors.Has(wrongParam));
     EXPECT_EQ(Item(errors, 0, 0), True());
     EXPECT_EQ(Item(errors, 0, 1), False());
-    errors = Failure([&] { FileMove(some, none); });
+    errors = ExpectErrors([&] { FileMove(some, none); });
     ASSERT_TRUE(errors.Has(wrongParam));
     EXPECT_EQ(Item(errors, 0, 0), False());
     EXPECT_EQ(Item(errors, 0, 1), True());
-    errors = Failure([&] { FileReadContent(none, buffer, sizeof buffer); });
+    errors = ExpectErrors([&] { FileReadContent(none, buffer, sizeof buffer); });
     ASSERT_TRUE(errors.Has(wrongParam));
     EXPECT_EQ(Item(errors, 0, 0), True());
     EXPECT_EQ(Item(errors, 0, 1), False());
-    errors = Failure([&] { FileReadContent(some, nullptr, 4); });
+    errors = ExpectErrors([&] { FileReadContent(some, nullptr, 4); });
     ASSERT_TRUE(errors.Has(wrongParam));
     EXPECT_EQ(Item(errors, 0, 0), False());
     EXPECT_EQ(Item(errors, 0, 1), True());
-    errors = Failure([&] { FileWriteContent(none, "x"); });
+    errors = ExpectErrors([&] { FileWriteContent(none, "x"); });
     ASSERT_TRUE(errors.Has(wrongParam));
     EXPECT_EQ(Item(errors, 0, 0), L"");
     EXPECT_EQ(Item(errors, 0, 1), True());
@@ -176,7 +165,7 @@ TEST_F(FilesTest, PathHoldingZeroIsRefusedAndTouchesNothing)
     };
     for (std::size_t i = 0; i < actions.size(); ++i) {
         SCOPED_TRACE(i);
-        const Errors errors = Failure(actions[i]);
+        const Errors errors = ExpectErrors(actions[i]);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
     }
@@ -189,7 +178,7 @@ TEST_F(FilesTest, CopyNeverOverwritesAndMoveReplaces)
 {
     Put(L"a", "first");
     Put(L"b", "second");
-    const Errors errors = Failure([&] { FileCopy(Path(L"a"), Path(L"b")); });
+    const Errors errors = ExpectErrors([&] { FileCopy(Path(L"a"), Path(L"b")); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code.rfind("C++::", 0), 0u) << errors[0].code;
     EXPECT_EQ(FileReadContent(Path(L"b")), "second");
@@ -216,9 +205,9 @@ TEST_F(FilesTest, RemoveAndCreateFolders)
     EXPECT_EQ(fs::status(m_Root / "x").permissions(), fs::perms(0755)) << "umask 022 expected";
     Put(L"x/y/file", "1");
 
-    Errors errors = Failure([&] { FileRemove(Path(L"x")); });
+    Errors errors = ExpectErrors([&] { FileRemove(Path(L"x")); });
     EXPECT_EQ(errors.at(0).code.rfind("C++::", 0), 0u);
-    errors = Failure([&] { DirRemove(Path(L"x"), false); });
+    errors = ExpectErrors([&] { DirRemove(Path(L"x"), false); });
     EXPECT_EQ(errors.at(0).code.rfind("C++::", 0), 0u);
     EXPECT_TRUE(IsFile(Path(L"x/y/file")));
 
@@ -265,7 +254,7 @@ TEST_F(FilesTest, WholeFileRoundTripKeepsEveryByte)
 TEST_F(FilesTest, ReadFailures)
 {
     std::string content = "stale";
-    Errors errors = Failure([&] { FileReadContent(Path(L"missing"), content); });
+    Errors errors = ExpectErrors([&] { FileReadContent(Path(L"missing"), content); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, CErrorInfo(ENOENT).code);
     EXPECT_EQ(Item(errors, 0, errors[0].data.size() - 1), Path(L"missing"));
@@ -273,7 +262,7 @@ TEST_F(FilesTest, ReadFailures)
 
     Put(L"ten", "0123456789");
     std::uint8_t buffer[9];
-    errors = Failure([&] { FileReadContent(Path(L"ten"), buffer, sizeof buffer); });
+    errors = ExpectErrors([&] { FileReadContent(Path(L"ten"), buffer, sizeof buffer); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
     EXPECT_EQ(Item(errors, 0, 0), L"10");
@@ -291,7 +280,7 @@ TEST_F(FilesTest, ReadFailures)
 TEST_F(FilesTest, WriteRefusesWhatExistsAndNeverFollowsLinks)
 {
     Put(L"a", "old");
-    const Errors errors = Failure([&] { Put(L"a", "new"); });
+    const Errors errors = ExpectErrors([&] { Put(L"a", "new"); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
     EXPECT_EQ(Item(errors, 0, 0), Path(L"a"));
@@ -394,15 +383,15 @@ TEST_F(FilesTest, FailedWriteIsReportedAndLeavesNoPartialFile)
         Errors writeErrors, replaceErrors;
         {
             FileSizeLimit limit(10);
-            writeErrors = Failure([&] { Put(L"new", content); });
-            replaceErrors = Failure([&] { FileReplaceContent(Path(L"precious"), content); });
+            writeErrors = ExpectErrors([&] { Put(L"new", content); });
+            replaceErrors = ExpectErrors([&] { FileReplaceContent(Path(L"precious"), content); });
         }
         EXPECT_FALSE(writeErrors.empty());
         EXPECT_FALSE(replaceErrors.empty());
         EXPECT_EQ(FileReadContent(Path(L"precious")), "old content");
         EXPECT_EQ(Entries(), (std::vector<std::string>{"precious"}));
     }
-    const Errors errors = Failure([&] {
+    const Errors errors = ExpectErrors([&] {
         FileSizeLimit limit(10);
         Put(L"new", std::string(100, 'n'));
     });

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Bastra/ErrorsTesting.h"
+
 #include "Bastra/Errors.h"
 #include "Folvex/CoordinateSpaces.h"
 
@@ -21,16 +23,6 @@ namespace {
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double infinity = std::numeric_limits<double>::infinity();
-
-B::Errors Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const B::Errors& errors) {
-        return errors;
-    }
-    return B::Errors();
-}
 
 template <typename... Values>
 std::list<std::wstring> Data(Values... values)
@@ -140,8 +132,8 @@ TEST(Geometry, SizeAndRectRefuseNegativeAndNonFiniteLengths)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        const B::Errors sizeErrors = Thrown([&] { B::Size<F::UserSpace>(c.width, c.height); });
-        const B::Errors rectErrors = Thrown([&] { B::Rect<F::GlyphSpace>(1, 2, c.width, c.height); });
+        const B::Errors sizeErrors = B::CaughtErrors([&] { B::Size<F::UserSpace>(c.width, c.height); });
+        const B::Errors rectErrors = B::CaughtErrors([&] { B::Rect<F::GlyphSpace>(1, 2, c.width, c.height); });
         if (c.valid) {
             EXPECT_TRUE(sizeErrors.empty());
             EXPECT_TRUE(rectErrors.empty());
@@ -150,12 +142,12 @@ TEST(Geometry, SizeAndRectRefuseNegativeAndNonFiniteLengths)
             ExpectOneError(rectErrors, B::wrongParam);
         }
     }
-    ExpectOneError(Thrown([] { B::Rect<F::GlyphSpace>(notANumber, 0, 1, 1); }), B::wrongParam);
-    ExpectOneError(Thrown([] { B::Rect<F::GlyphSpace>(0, infinity, 1, 1); }), B::wrongParam);
+    ExpectOneError(B::CaughtErrors([] { B::Rect<F::GlyphSpace>(notANumber, 0, 1, 1); }), B::wrongParam);
+    ExpectOneError(B::CaughtErrors([] { B::Rect<F::GlyphSpace>(0, infinity, 1, 1); }), B::wrongParam);
 
     // Setters keep the same rule and leave the value as it was.
     B::Size<F::ContentSpace> size(1, 2);
-    ExpectOneError(Thrown([&] { size.SetWidth(-3); }), B::wrongParam, Data(-3.0));
+    ExpectOneError(B::CaughtErrors([&] { size.SetWidth(-3); }), B::wrongParam, Data(-3.0));
     EXPECT_THROW(size.SetHeight(notANumber), B::Errors);
     EXPECT_EQ(size, B::Size<F::ContentSpace>(1, 2));
 
@@ -169,7 +161,7 @@ TEST(Geometry, ScaleChecksFactorsAndKeepsObjectOnFailure)
     rect.Scale(2, 0.5);
     EXPECT_EQ(rect, UserRect(2, 1, 6, 2)); // about the origin, not the centre
 
-    ExpectOneError(Thrown([&] { rect.Scale(-1, 1); }), B::wrongParam, Data(-1.0, 1.0));
+    ExpectOneError(B::CaughtErrors([&] { rect.Scale(-1, 1); }), B::wrongParam, Data(-1.0, 1.0));
     EXPECT_THROW(rect.Scale(1, notANumber), B::Errors);
     EXPECT_THROW(rect.Scale(infinity, 1), B::Errors);
     EXPECT_EQ(rect, UserRect(2, 1, 6, 2));
@@ -180,7 +172,7 @@ TEST(Geometry, ScaleChecksFactorsAndKeepsObjectOnFailure)
     B::Offset<F::UserSpace> offset(2, -4);
     offset.Scale(1.5, 0.25);
     EXPECT_EQ(offset, B::Offset<F::UserSpace>(3, -1));
-    ExpectOneError(Thrown([&] { offset.Scale(1, -2); }), B::wrongParam, Data(1.0, -2.0));
+    ExpectOneError(B::CaughtErrors([&] { offset.Scale(1, -2); }), B::wrongParam, Data(1.0, -2.0));
     EXPECT_THROW(offset.Scale(notANumber, 1), B::Errors);
     EXPECT_EQ(offset, B::Offset<F::UserSpace>(3, -1));
 }
@@ -192,10 +184,10 @@ TEST(Geometry, SimpleMatrixAcceptsOnlyAxisAlignedFiniteShapes)
     EXPECT_NO_THROW(M(2, 0, 0, 3, 5, 5));
     EXPECT_NO_THROW(M(0, 0, 0, 0, 0, 0));
     EXPECT_NO_THROW(M(-1, 0, 0, 1, 0, 0)); // mirror
-    ExpectOneError(Thrown([] { M(1, 1, 0, 1, 0, 0); }), B::wrongParam, Data(1.0, 1.0, 0.0, 1.0));
-    ExpectOneError(Thrown([] { M(notANumber, 0, 0, 1, 0, 0); }), B::wrongParam,
+    ExpectOneError(B::CaughtErrors([] { M(1, 1, 0, 1, 0, 0); }), B::wrongParam, Data(1.0, 1.0, 0.0, 1.0));
+    ExpectOneError(B::CaughtErrors([] { M(notANumber, 0, 0, 1, 0, 0); }), B::wrongParam,
                    Data(notANumber, 0.0, 0.0, 1.0, 0.0, 0.0));
-    ExpectOneError(Thrown([] { M(1, 0, 0, 1, infinity, 0); }), B::wrongParam,
+    ExpectOneError(B::CaughtErrors([] { M(1, 0, 0, 1, infinity, 0); }), B::wrongParam,
                    Data(1.0, 0.0, 0.0, 1.0, infinity, 0.0));
 }
 
@@ -206,10 +198,10 @@ TEST(Geometry, Inversion)
     EXPECT_EQ(inverse, (B::SimpleMatrix<F::UserSpace, F::ObjectContextSpace>(0.5, 0, 0, 0.25, -5, -5)));
     EXPECT_EQ(M(0, 2, -4, 0, 1, 1).GetInverted().GetInverted(), M(0, 2, -4, 0, 1, 1));
 
-    ExpectOneError(Thrown([] { M(0, 0, 0, 0, 0, 0).GetInverted(); }), B::operationNotAvailable);
-    ExpectOneError(Thrown([] { M(0, 0, 0, 5, 0, 0).GetInverted(); }), B::operationNotAvailable);
+    ExpectOneError(B::CaughtErrors([] { M(0, 0, 0, 0, 0, 0).GetInverted(); }), B::operationNotAvailable);
+    ExpectOneError(B::CaughtErrors([] { M(0, 0, 0, 5, 0, 0).GetInverted(); }), B::operationNotAvailable);
     // Too large to invert in finite numbers: refused, not a silent zero map.
-    ExpectOneError(Thrown([] { M(1e200, 0, 0, 1e200, 0, 0).GetInverted(); }), B::operationNotAvailable);
+    ExpectOneError(B::CaughtErrors([] { M(1e200, 0, 0, 1e200, 0, 0).GetInverted(); }), B::operationNotAvailable);
 
     typedef B::Matrix<F::UnscaledTextSpace, F::UserSpace> G;
     const G rotation(0.6, 0.8, -0.8, 0.6, 3, 4);
@@ -220,7 +212,7 @@ TEST(Geometry, Inversion)
     EXPECT_NEAR(identity.GetD(), 1, 1e-12);
     EXPECT_NEAR(identity.GetE(), 0, 1e-12);
     EXPECT_NEAR(identity.GetF(), 0, 1e-12);
-    ExpectOneError(Thrown([] { G(1, 2, 2, 4, 0, 0).GetInverted(); }), B::operationNotAvailable);
+    ExpectOneError(B::CaughtErrors([] { G(1, 2, 2, 4, 0, 0).GetInverted(); }), B::operationNotAvailable);
 }
 
 TEST(Geometry, SimpleMatrixTransformsRectanglesNormalised)
@@ -261,7 +253,7 @@ TEST(Geometry, RightAngles)
     }
     for (std::uint16_t bad : {45, 1, 89, 91, 65535}) {
         SCOPED_TRACE(bad);
-        ExpectOneError(Thrown([&] { B::RightAnglesDegs(bad, true); }), B::wrongParam, Data(bad));
+        ExpectOneError(B::CaughtErrors([&] { B::RightAnglesDegs(bad, true); }), B::wrongParam, Data(bad));
     }
 
     // Rotations in a row, and undoing one.

@@ -9,23 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Bastra/ErrorsTesting.h"
+
 #include "Bastra/Errors.h"
 #include "Bastra/Initialization.h"
 
 namespace B = Vantrelle::Bastra;
 
 namespace {
-
-// The list a call throws; empty when it returns normally.
-B::Errors Thrown(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const B::Errors& errors) {
-        return errors;
-    }
-    return B::Errors();
-}
 
 void ExpectOneError(const B::Errors& errors, B::ErrorCode code)
 {
@@ -104,8 +95,8 @@ TEST_F(NumberParsing, IntegersTable)
                 EXPECT_EQ(B::Str2Int(c.text, cLocale, c.base), c.value);
                 EXPECT_EQ(B::Str2Int(Wide(c.text), cLocale, c.base), c.value);
             } else {
-                ExpectOneError(Thrown([&] { B::Str2Int(c.text, cLocale, c.base); }), B::wrongFormat);
-                ExpectOneError(Thrown([&] { B::Str2Int(Wide(c.text), cLocale, c.base); }),
+                ExpectOneError(B::CaughtErrors([&] { B::Str2Int(c.text, cLocale, c.base); }), B::wrongFormat);
+                ExpectOneError(B::CaughtErrors([&] { B::Str2Int(Wide(c.text), cLocale, c.base); }),
                                B::wrongFormat);
             }
         }
@@ -149,8 +140,8 @@ TEST_F(NumberParsing, DoublesTable)
             EXPECT_EQ(B::Str2Double(c.text, true), c.value);
             EXPECT_EQ(B::Str2Double(Wide(c.text), true), c.value);
         } else {
-            ExpectOneError(Thrown([&] { B::Str2Double(c.text, true); }), B::wrongFormat);
-            ExpectOneError(Thrown([&] { B::Str2Double(Wide(c.text), true); }), B::wrongFormat);
+            ExpectOneError(B::CaughtErrors([&] { B::Str2Double(c.text, true); }), B::wrongFormat);
+            ExpectOneError(B::CaughtErrors([&] { B::Str2Double(Wide(c.text), true); }), B::wrongFormat);
         }
     }
 }
@@ -162,14 +153,14 @@ TEST_F(NumberParsing, EmptyTextIsWrongParamFromEveryForm)
     const std::string narrow;
     const std::wstring wide;
     for (bool cLocale : {true, false}) {
-        ExpectOneError(Thrown([&] { B::Str2Int(narrow, cLocale, 10, i); }), B::wrongParam);
-        ExpectOneError(Thrown([&] { B::Str2Int(wide, cLocale, 10, i); }), B::wrongParam);
-        ExpectOneError(Thrown([&] { B::Str2Int(narrow, cLocale, 10); }), B::wrongParam);
-        ExpectOneError(Thrown([&] { B::Str2Int(wide, cLocale, 10); }), B::wrongParam);
-        ExpectOneError(Thrown([&] { B::Str2Double(narrow, cLocale, d); }), B::wrongParam);
-        ExpectOneError(Thrown([&] { B::Str2Double(wide, cLocale, d); }), B::wrongParam);
-        ExpectOneError(Thrown([&] { B::Str2Double(narrow, cLocale); }), B::wrongParam);
-        ExpectOneError(Thrown([&] { B::Str2Double(wide, cLocale); }), B::wrongParam);
+        ExpectOneError(B::CaughtErrors([&] { B::Str2Int(narrow, cLocale, 10, i); }), B::wrongParam);
+        ExpectOneError(B::CaughtErrors([&] { B::Str2Int(wide, cLocale, 10, i); }), B::wrongParam);
+        ExpectOneError(B::CaughtErrors([&] { B::Str2Int(narrow, cLocale, 10); }), B::wrongParam);
+        ExpectOneError(B::CaughtErrors([&] { B::Str2Int(wide, cLocale, 10); }), B::wrongParam);
+        ExpectOneError(B::CaughtErrors([&] { B::Str2Double(narrow, cLocale, d); }), B::wrongParam);
+        ExpectOneError(B::CaughtErrors([&] { B::Str2Double(wide, cLocale, d); }), B::wrongParam);
+        ExpectOneError(B::CaughtErrors([&] { B::Str2Double(narrow, cLocale); }), B::wrongParam);
+        ExpectOneError(B::CaughtErrors([&] { B::Str2Double(wide, cLocale); }), B::wrongParam);
     }
 }
 
@@ -224,10 +215,10 @@ TEST(NumberParsingUninitialized, CLocaleNeedsInitialize)
     ASSERT_FALSE(B::IsInitialized());
     int i = 0;
     double d = 0;
-    ExpectOneError(Thrown([&] { B::Str2Int("1", true, 10, i); }), B::notInitialized);
-    ExpectOneError(Thrown([&] { B::Str2Int(L"1", true, 10); }), B::notInitialized);
-    ExpectOneError(Thrown([&] { B::Str2Double("1", true, d); }), B::notInitialized);
-    ExpectOneError(Thrown([&] { B::Str2Double(L"1", true); }), B::notInitialized);
+    ExpectOneError(B::CaughtErrors([&] { B::Str2Int("1", true, 10, i); }), B::notInitialized);
+    ExpectOneError(B::CaughtErrors([&] { B::Str2Int(L"1", true, 10); }), B::notInitialized);
+    ExpectOneError(B::CaughtErrors([&] { B::Str2Double("1", true, d); }), B::notInitialized);
+    ExpectOneError(B::CaughtErrors([&] { B::Str2Double(L"1", true); }), B::notInitialized);
 
     EXPECT_EQ(B::Str2Int("7", false, 10), 7);
     EXPECT_EQ(B::Str2Int(L"7", false, 10), 7);

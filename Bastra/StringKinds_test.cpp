@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Bastra/ErrorsTesting.h"
+
 #include "Bastra/ConvertUTF.h"
 #include "Bastra/Errors.h"
 
@@ -28,17 +30,6 @@ protected:
 private:
     std::string saved_;
 };
-
-template <typename F>
-Errors Catch(F f)
-{
-    try {
-        f();
-    } catch (const Errors& e) {
-        return e;
-    }
-    return Errors();
-}
 
 U8String U8(std::initializer_list<unsigned char> bytes)
 {
@@ -83,20 +74,20 @@ TEST(StringKinds, Utf8ReadingRules)
     // Overlong, stray continuation, bad continuation: errors.
     for (const U8String& bad : {U8({0xC0, 0x80}), U8({'a', 0x80, 'b'}), U8({0xC3, 0x28}),
                                 U8({0xF8, 0x88, 0x80, 0x80, 0x80}), U8({0xF4, 0x90, 0x80, 0x80})}) {
-        Errors errors = Catch([&] { ToWStr(bad); });
+        Errors errors = CaughtErrors([&] { ToWStr(bad); });
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].code, "Bastra::wrongFormat");
         EXPECT_TRUE(errors[0].data.empty());
     }
     // Surrogate code points in UTF-8: kept towards UTF-32, refused towards UTF-16.
     EXPECT_EQ(ToWStr(U8({0xED, 0xA0, 0x80})), std::wstring(1, wchar_t(0xD800)));
-    EXPECT_TRUE(Catch([] { ToU16(U8({0xED, 0xA0, 0x80})); }).Has(wrongFormat));
+    EXPECT_TRUE(CaughtErrors([] { ToU16(U8({0xED, 0xA0, 0x80})); }).Has(wrongFormat));
 }
 
 TEST(StringKinds, Utf16ReadingRules)
 {
-    EXPECT_TRUE(Catch([] { ToWStr(std::u16string(1, char16_t(0xDC00))); }).Has(wrongFormat));
-    EXPECT_TRUE(Catch([] { ToWStr(std::u16string{char16_t(0xD800), u'a'}); }).Has(wrongFormat));
+    EXPECT_TRUE(CaughtErrors([] { ToWStr(std::u16string(1, char16_t(0xDC00))); }).Has(wrongFormat));
+    EXPECT_TRUE(CaughtErrors([] { ToWStr(std::u16string{char16_t(0xD800), u'a'}); }).Has(wrongFormat));
     // A high surrogate as the last unit stands for its own value.
     EXPECT_EQ(ToU8(std::u16string{u'a', char16_t(0xD800)}), U8({'a', 0xED, 0xA0, 0x80}));
 }
@@ -104,17 +95,17 @@ TEST(StringKinds, Utf16ReadingRules)
 TEST(StringKinds, WideAndUtf32Rules)
 {
     const std::wstring surrogate(1, wchar_t(0xD800));
-    EXPECT_TRUE(Catch([&] { ToU8(surrogate); }).Has(wrongFormat));
-    EXPECT_TRUE(Catch([&] { ToU16(surrogate); }).Has(wrongFormat));
+    EXPECT_TRUE(CaughtErrors([&] { ToU8(surrogate); }).Has(wrongFormat));
+    EXPECT_TRUE(CaughtErrors([&] { ToU16(surrogate); }).Has(wrongFormat));
     EXPECT_EQ(ToU32(surrogate), std::u32string(1, char32_t(0xD800)));
 
     EXPECT_EQ(ToU8(std::wstring(1, wchar_t(0x110000))), U8({0xF4, 0x90, 0x80, 0x80}));
     EXPECT_EQ(ToU8(std::wstring(1, wchar_t(0x200000))), U8({0xEF, 0xBF, 0xBD}));
-    EXPECT_TRUE(Catch([] { ToU16(std::wstring(1, wchar_t(0x110000))); }).Has(wrongFormat));
+    EXPECT_TRUE(CaughtErrors([] { ToU16(std::wstring(1, wchar_t(0x110000))); }).Has(wrongFormat));
 
     // A failing conversion leaves the pairwise target empty.
     U8String target = U8({'x'});
-    EXPECT_FALSE(Catch([&] { WStrToU8(L"ab" + surrogate, target); }).empty());
+    EXPECT_FALSE(CaughtErrors([&] { WStrToU8(L"ab" + surrogate, target); }).empty());
     EXPECT_TRUE(target.empty());
 }
 
@@ -132,12 +123,12 @@ TEST_F(Utf8Locale, LocaleDecodingAndEncoding)
 {
     EXPECT_EQ(ToWStr(std::string("caf\xC3\xA9"), L'\0'), L"caf\u00e9");
     EXPECT_EQ(ToWStr(std::string("a\xFF" "b"), L'?'), L"a?b");
-    Errors errors = Catch([] { ToWStr(std::string("a\xFF"), L'\0'); });
+    Errors errors = CaughtErrors([] { ToWStr(std::string("a\xFF"), L'\0'); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, "Bastra::wrongFormat");
     EXPECT_EQ(errors[0].data.front(), L"-1"); // the byte 0xFF as a char
     // Ending inside a character fails even with a replacement.
-    EXPECT_TRUE(Catch([] { ToWStr(std::string("a\xC3"), L'?'); }).Has(wrongFormat));
+    EXPECT_TRUE(CaughtErrors([] { ToWStr(std::string("a\xC3"), L'?'); }).Has(wrongFormat));
     // NUL passes both ways.
     EXPECT_EQ(ToWStr(std::string("a\0b", 3), L'\0'), std::wstring(L"a\0b", 3));
     EXPECT_EQ(ToStr(std::wstring(L"a\0b", 3), '\0'), std::string("a\0b", 3));
@@ -151,7 +142,7 @@ TEST(StringKinds, CLocaleRejectsNonAsciiAndKeepsConvertedPrefix)
     std::string saved = current ? current : "C";
     std::setlocale(LC_CTYPE, "C");
     std::string target;
-    Errors errors = Catch([&] { WStrToStr(L"ab\u00e9c", target, '\0'); });
+    Errors errors = CaughtErrors([&] { WStrToStr(L"ab\u00e9c", target, '\0'); });
     std::setlocale(LC_CTYPE, saved.c_str());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, "Bastra::wrongFormat");
@@ -163,7 +154,7 @@ TEST(StringKinds, RestrictedKinds)
 {
     const std::string word("caf\xC3\xA9");
     EXPECT_EQ(ToStr(ToASCII(word, ASCIIChar('?'))), "caf??");
-    Errors errors = Catch([&] { ToASCII(word, ASCIIChar(0)); });
+    Errors errors = CaughtErrors([&] { ToASCII(word, ASCIIChar(0)); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, "Bastra::wrongParam");
     ASSERT_EQ(errors[0].data.size(), 2u);
@@ -171,7 +162,7 @@ TEST(StringKinds, RestrictedKinds)
 
     std::u16string pair{char16_t(0xD83D), char16_t(0xDE00)};
     EXPECT_EQ(ToU16(ToU2(pair, U2Char(u'_'))), u"__");
-    EXPECT_TRUE(Catch([&] { ToU2(pair, U2Char(0)); }).Has(wrongParam));
+    EXPECT_TRUE(CaughtErrors([&] { ToU2(pair, U2Char(0)); }).Has(wrongParam));
     EXPECT_EQ(ToU16(ToU2(u"ok", U2Char(0))), u"ok");
 }
 

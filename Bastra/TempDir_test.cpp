@@ -15,6 +15,8 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include "Bastra/ErrorsTesting.h"
+
 #include "Errors.h"
 #include "Files.h"
 #include "Initialization.h"
@@ -51,18 +53,6 @@ std::string StatTool(const std::wstring& path)
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;
-}
-
-template <typename Action>
-Errors Failure(Action action)
-{
-    try {
-        action();
-    } catch (const Errors& errors) {
-        return errors;
-    }
-    ADD_FAILURE() << "no failure raised";
-    return Errors();
 }
 
 std::vector<std::wstring> Items(const Error& error)
@@ -174,7 +164,7 @@ TEST_F(TempDirTest, PlantedPerUserFolderIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.plant();
-        const Errors errors = Failure([&] { Make(L"", L"Tool", 2, 10); });
+        const Errors errors = ExpectErrors([&] { Make(L"", L"Tool", 2, 10); });
         ASSERT_TRUE(errors.Has(cannotCreateTempDir));
         EXPECT_EQ(errors.back().code, GetErrorCodeString(cannotCreateTempDir));
         EXPECT_EQ(Items(errors.back()).at(0), dir);
@@ -196,7 +186,7 @@ TEST_F(TempDirTest, FolderReplacedAfterCreationIsRefusedAndRemovedOneComesBack)
     fs::remove_all(ToU8Sys(m_Private));
     fs::create_directories(m_Root / "elsewhere");
     fs::create_directory_symlink(m_Root / "elsewhere", ToU8Sys(DirRemoveDelimiter(m_Private)));
-    const Errors errors = Failure([&] { handle->GetFilePath(L"", L""); });
+    const Errors errors = ExpectErrors([&] { handle->GetFilePath(L"", L""); });
     EXPECT_TRUE(errors.Has(cannotCreateTempDir));
     EXPECT_TRUE(fs::is_empty(m_Root / "elsewhere"));
 
@@ -221,7 +211,7 @@ TEST_F(TempDirTest, CallersFolderAndTheFormOfNames)
     EXPECT_FALSE(FileDirExists(root + L"/Tool_" + Pid() + L"_00000002")) << "names are not created";
     EXPECT_EQ(fs::directory_iterator(ToU8Sys(root)), fs::directory_iterator()) << "nothing made on disk";
 
-    const Errors errors = Failure([&] { Make(m_Base + L"missing", L"Tool", 1, 0); });
+    const Errors errors = ExpectErrors([&] { Make(m_Base + L"missing", L"Tool", 1, 0); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
     EXPECT_EQ(Items(errors[0]), std::vector<std::wstring>{L"Temporary directoy does not exist at: " + m_Base + L"missing"});
@@ -244,7 +234,7 @@ TEST_F(TempDirTest, PrefixOrExtensionThatLeavesTheFolderIsRefused)
         {L"a/b", L"tmp"}, {L"x", L"x\\y"}, {L"..\\up", L""}, {std::wstring(L"a\0b", 3), L""}, {L"", std::wstring(L"t\0", 2)},
     };
     for (const auto& c : cases) {
-        const Errors errors = Failure([&] { handle->GetFilePath(c.first, c.second); });
+        const Errors errors = ExpectErrors([&] { handle->GetFilePath(c.first, c.second); });
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].code, GetErrorCodeString(wrongParam));
         EXPECT_EQ(errors[0].data.size(), 2u);
@@ -319,7 +309,7 @@ TEST_F(TempDirTest, NamesRunOutAtTheLastCounter)
     handle.SetCounter(0xFFFFFFFE);
     EXPECT_EQ(handle.GetFilePath(L"", L"t"), m_Base + Pid() + L"_fffffffe.t");
     for (int i = 0; i < 2; ++i) {
-        const Errors errors = Failure([&] { handle.GetFilePath(L"", L"t"); });
+        const Errors errors = ExpectErrors([&] { handle.GetFilePath(L"", L"t"); });
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].code, GetErrorCodeString(notEnoughResources));
         EXPECT_EQ(Items(errors[0]), std::vector<std::wstring>{L"Cannot generate unique temp file name"});
