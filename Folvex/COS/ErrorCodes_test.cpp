@@ -1,0 +1,77 @@
+#include "Folvex/COS/ErrorCodes.h"
+
+#include <clocale>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Bastra/ErrorsTesting.h"
+#include "Bastra/Files.h"
+#include "Folvex/COS/LibraryName.h"
+#include "Folvex/COS/TempFolder.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+
+TEST(FolvexErrorCodes, Texts)
+{
+    EXPECT_STREQ(GetErrorCodeString(static_cast<ErrorCode>(0)), "");
+    EXPECT_STREQ(GetErrorCodeString(static_cast<ErrorCode>(46)), "");
+    EXPECT_STREQ(GetErrorCodeString(static_cast<ErrorCode>(-1)), "");
+    EXPECT_STREQ(GetErrorCodeString(ERR_UNKNOWN), "Folvex::ERR_UNKNOWN");
+    EXPECT_STREQ(GetErrorCodeString(static_cast<ErrorCode>(18)), "Folvex::ERR_PDF_SYNTAX");
+    EXPECT_STREQ(GetErrorCodeString(static_cast<ErrorCode>(45)), "Folvex::ERR_FORM_NO_DATA");
+    std::set<std::string> texts;
+    for (int i = 1; i <= 45; ++i)
+        texts.insert(GetErrorCodeString(static_cast<ErrorCode>(i)));
+    EXPECT_EQ(texts.size(), 45u);
+
+    Bastra::Errors errors = Bastra::CaughtErrors([] { FOLVEX_THROW(ERR_WRONG_PARAM, 3); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, "Folvex::ERR_WRONG_PARAM");
+    EXPECT_EQ(errors[0].data.front(), L"3");
+}
+
+TEST(FolvexTempFolder, LifecycleAndUniquePaths)
+{
+    EXPECT_TRUE(Bastra::CaughtErrors([] { GetTempDirPath(); }).Has(GetErrorCodeString(ERR_NOT_INITIALIZED)));
+
+    InitFileSystem(L"");
+    std::wstring folder = GetTempDirPath();
+    EXPECT_EQ(folder.back(), L'/');
+    EXPECT_NE(folder.find(L"Folvex"), std::wstring::npos);
+    // A second start keeps the first folder.
+    EXPECT_TRUE(Bastra::CaughtErrors([] { InitFileSystem(L""); }).Has(GetErrorCodeString(ERR_INCONSISTENCY)));
+    EXPECT_EQ(GetTempDirPath(), folder);
+
+    std::wstring a = GetTempFilePath(L"p", L"tmp");
+    std::wstring b = GetTempFilePath(L"p", L"tmp");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.compare(0, folder.size(), folder), 0);
+
+    std::wstring created;
+    FILE* file = CreateTempFile(L"x", L"bin", created);
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_TRUE(Bastra::IsFile(created));
+
+    UnInitFileSystem();
+    EXPECT_FALSE(Bastra::FileDirExists(created)); // this process's files go with the handle
+    UnInitFileSystem();                           // nothing set: no effect
+    InitFileSystem(L"");
+    EXPECT_FALSE(GetTempDirPath().empty());
+    UnInitFileSystem();
+}
+
+TEST(FolvexLibraryName, SameTextInAnyLocale)
+{
+    const std::string expected = "Vantrelle Inc. PDF Library 3.0.39";
+    EXPECT_EQ(GetLibraryNameVersionString(), expected);
+    std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        std::locale::global(std::locale(""));
+        EXPECT_EQ(GetLibraryNameVersionString(), expected);
+        std::locale::global(std::locale::classic());
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+}
