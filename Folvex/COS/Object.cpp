@@ -469,9 +469,28 @@ void Object::Swap(Object& other) noexcept
     dictItems.index.swap(other.dictItems.index);
 }
 
+namespace {
+
+// True when releasing this pointer destroys an object that has parts of its
+// own, i.e. when plain destruction would go one level deeper.
+bool DiesWithParts(const ObjectPtr& object)
+{
+    return object && object.use_count() == 1 &&
+           (!object->arrayItems.Empty() || !object->dictItems.Empty());
+}
+
+} // namespace
+
 void Object::ReleaseParts() noexcept
 {
-    if (arrayItems.items.empty() && dictItems.items.empty())
+    // Most objects hold only leaves (or shared sub-objects): plain
+    // destruction is shallow then, and needs no list.
+    bool deep = false;
+    for (const ObjectPtr& item : arrayItems.items)
+        deep = deep || DiesWithParts(item);
+    for (const Dictionary::DicItem& item : dictItems.items)
+        deep = deep || DiesWithParts(item.value);
+    if (!deep)
         return;
     try {
         // Sub-objects held only here are emptied into the list before they
