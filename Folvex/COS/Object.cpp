@@ -275,6 +275,13 @@ bool Object::IntegerPart(std::int64_t& value) const
 {
     const std::size_t dot = valueText.find('.');
     const std::size_t length = dot == std::string::npos ? valueText.size() : dot;
+    // ".5" and "-.5" are valid PDF reals whose integer part is 0; reading
+    // them must not fail (it would make IsEqual throw on ordinary files).
+    if (dot != std::string::npos &&
+        (length == 0 || (length == 1 && (valueText[0] == '+' || valueText[0] == '-')))) {
+        value = 0;
+        return true;
+    }
     if (length < 10) {
         value = Bastra::Str2Int(valueText.substr(0, length), true, 10);
         return true;

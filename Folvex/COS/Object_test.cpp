@@ -170,9 +170,12 @@ TEST_F(COSObject, ToInt)
         {"99999999999999999999999999999999999999", 0, wrongFormat},
         {"1234567890x", 0, wrongFormat},
         {"12345-67890", 0, wrongFormat},
+        // Reals without digits before the point have the integer part 0.
+        {".5", 0, ""},
+        {"-.5", 0, ""},
+        {"+.", 0, ""},
         // Short integer parts go through the Foundation number parser.
-        {".5", 0, Bastra::GetErrorCodeString(Bastra::wrongParam)},
-        {"-.5", 0, Bastra::GetErrorCodeString(Bastra::wrongFormat)},
+        {"-", 0, Bastra::GetErrorCodeString(Bastra::wrongFormat)},
         {"12x", 0, Bastra::GetErrorCodeString(Bastra::wrongFormat)},
     };
     for (const Case& c : cases) {
@@ -242,6 +245,8 @@ TEST_F(COSObject, IsEqual)
         {Numeric("1"), Numeric("+1"), true},
         {Numeric("0"), Numeric("-0"), true},
         {Numeric("0.5"), Numeric("0.50"), true},
+        {Numeric(".5"), Numeric("0.5"), true},
+        {Numeric("-.5"), Numeric(".5"), false},
         {Numeric("1.5"), Numeric("1.7"), false},
         {Numeric("1"), Numeric("2"), false},
         // Equal as doubles, different as integers.
