@@ -54,6 +54,8 @@ public:
 private:
     [[noreturn]] void ThrowSystemFailure(int error) const;
     void Seek(std::int64_t pos) const;
+    // Loads the window that holds pos, which must lie inside the stream.
+    void FillWindow(std::int64_t pos) const;
     void CheckOpen() const;
     void CheckRange(std::int64_t pos, size_t count) const;
     // Writes count bytes at pos without the checks of PutChars.

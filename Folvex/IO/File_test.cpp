@@ -117,6 +117,21 @@ TEST_F(FileTest, ReadWindowFollowsWrites)
     std::string out;
     file.GetChars(4, 8, out);
     EXPECT_EQ(out, bytes.substr(4, 1) + "SSSS" + bytes.substr(9, 1) + "Q" + bytes.substr(11, 1));
+
+    // Small blocks go through the window, large ones around it; both see
+    // every write, across window boundaries too.
+    std::string expected = bytes;
+    expected.replace(5, 4, "SSSS");
+    expected[10] = 'Q';
+    expected[270000] = 'R';
+    file.GetChars(262140, 8, out);
+    EXPECT_EQ(out, expected.substr(262140, 8));
+    for (size_t step : {size_t(4093), size_t(100000)}) {
+        std::string whole(bytes.size(), '\0');
+        for (std::int64_t pos = 0; pos < file.GetLength();)
+            pos += static_cast<std::int64_t>(file.GetAvailableChars(pos, step, &whole[pos]));
+        EXPECT_EQ(whole, expected) << step;
+    }
 }
 
 TEST_F(FileTest, ResizeCutsAndFills)
