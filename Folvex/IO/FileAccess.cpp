@@ -95,7 +95,7 @@ void FileAccess::FillWindow(std::int64_t pos) const
         FILE_ACCESS_FAIL(error);
 }
 
-char FileAccess::GetChar(std::int64_t pos) const
+char FileAccess::GetCharOutsideWindow(std::int64_t pos) const
 {
     CheckOpen();
     CheckRange(pos, 1);
