@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Folvex/COS/Array.h"
@@ -112,8 +113,9 @@ public:
     // ERR_WRONG_FORMAT (short texts go through Bastra::Str2Int, whose own
     // errors pass).
     std::int64_t ToInt() const;
-    // Kind Numeric required, else ERR_INCONSISTENCY. Text that does not give
-    // a finite value raises ERR_WRONG_FORMAT.
+    // Kind Numeric required, else ERR_INCONSISTENCY. Integers are widened from
+    // ToInt's value (beyond 64 bits they are read as reals). Text that does
+    // not give a finite value raises ERR_WRONG_FORMAT.
     double ToDouble() const;
 
     // Equality of PDF values: numbers by value (1, 1.0 and +1 are equal),
@@ -146,6 +148,11 @@ private:
     void CopyContentFrom(const Object& source, std::size_t depth);
     void Swap(Object& other) noexcept;
     bool IsEqualAt(const Object& other, std::size_t depth) const;
+    bool IsWellConstructedAt(std::vector<const Object*>& visited,
+                             std::unordered_set<const Object*>& seen, std::size_t depth) const;
+    // The value of the text before the first '.'; false when it does not fit
+    // 64 bits. Other failures are thrown as ToInt throws them.
+    bool IntegerPart(std::int64_t& value) const;
     void SetNumericText(std::string text);
     // Takes the sub-objects apart iteratively, so that destroying a deep tree
     // does not nest destructor calls.
