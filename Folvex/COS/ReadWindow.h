@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "Folvex/IO/InputStream.h"
 
@@ -32,7 +32,7 @@ public:
     unsigned char Get(std::int64_t pos)
     {
         if (static_cast<std::uint64_t>(pos - start) < static_cast<std::uint64_t>(end - start))
-            return static_cast<unsigned char>(buffer[static_cast<size_t>(pos - start)]);
+            return static_cast<unsigned char>(buffer[pos - start]);
         return Fill(pos);
     }
 
@@ -55,7 +55,9 @@ private:
     void Load(std::int64_t from);
 
     const IO::InputStream& stream;
-    std::vector<char> buffer;
+    std::unique_ptr<char[]> buffer;
+    std::int64_t capacity = 0;   // bytes allocated in buffer
+    std::int64_t blockSize;      // bytes the next refill fetches
     std::int64_t start = 0;  // stream position of buffer[0]
     std::int64_t end = 0;    // one past the last buffered position
     std::int64_t length = 0; // the stream's length at the last Refresh
