@@ -91,6 +91,16 @@ std::int64_t ReadWindow::FindForward(const char* pattern, size_t patternSize, st
     return -1;
 }
 
+void ReadWindow::GetChars(std::int64_t pos, size_t count, std::string& out)
+{
+    if (pos >= start && pos <= end && count > 0
+        && static_cast<std::uint64_t>(end - pos) >= count) {
+        out.assign(buffer.get() + (pos - start), count);
+        return;
+    }
+    stream.GetChars(pos, count, out);
+}
+
 bool ReadWindow::Matches(std::int64_t pos, const char* pattern, size_t patternSize)
 {
     const std::int64_t n = static_cast<std::int64_t>(patternSize);

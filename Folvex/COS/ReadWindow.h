@@ -47,6 +47,10 @@ public:
     // Where pattern first starts at or after from, or -1.
     std::int64_t FindForward(const char* pattern, size_t patternSize, std::int64_t from);
 
+    // The count bytes from pos into out: from the buffer when it holds them,
+    // else with one block read of the stream (which checks the range).
+    void GetChars(std::int64_t pos, size_t count, std::string& out);
+
     // True when the bytes at pos are exactly pattern (false past the end).
     bool Matches(std::int64_t pos, const char* pattern, size_t patternSize);
 
