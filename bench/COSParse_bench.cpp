@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,9 @@
 #include "Bastra/Initialization.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/Writer.h"
 #include "Folvex/IO/File.h"
+#include "Folvex/IO/StringBuffer.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -132,9 +135,69 @@ void ParseAll(benchmark::State& state)
     AddQpdfCounters(state, file);
 }
 
+// Every indirect object of the sample file, parsed once.
+std::map<ObjID, ObjectPtr> ParsedObjects(const SampleFile& file)
+{
+    std::map<ObjID, ObjectPtr> objects;
+    const std::wstring path = Bastra::ToWStr(Bastra::U8String(file.qdfPath.begin(), file.qdfPath.end()));
+    auto stream = boost::make_shared<IO::File>(path, false, true);
+    Testing::XrefTableDocument document(stream);
+    for (const auto& entry : document.offsets)
+        objects[entry.first] = document.ReadIndirectObject(entry.first);
+    return objects;
+}
+
+// Writes each object in its "n g obj" ... "endobj" frame, as a document
+// store does when it saves; returns the bytes written.
+std::int64_t WriteObjects(const IO::Stream::Ptr& stream, const std::map<ObjID, ObjectPtr>& objects)
+{
+    Writer writer(stream, PDF_1_7);
+    for (const auto& entry : objects) {
+        const std::string head =
+            std::to_string(entry.first.number) + " " + std::to_string(entry.first.generation) + " obj\n";
+        stream->PutChars(writer.GetStreamPos(), head);
+        writer.SetStreamPos(writer.GetStreamPos() + static_cast<std::int64_t>(head.size()));
+        writer.Write(*entry.second, nullptr);
+        stream->PutChars(writer.GetStreamPos(), "\nendobj\n", 8);
+        writer.SetStreamPos(writer.GetStreamPos() + 8);
+    }
+    return writer.GetStreamPos();
+}
+
+// The write half: every object parsed from the file, written back into
+// memory (Arg 0) or into a new file (Arg 1). Throughput counts the bytes
+// written.
+void WriteAll(benchmark::State& state)
+{
+    const SampleFile& file = GetSampleFile();
+    if (!file.ok) {
+        state.SkipWithError("gs or qpdf missing or failed");
+        return;
+    }
+    const std::map<ObjID, ObjectPtr> objects = ParsedObjects(file);
+    const bool toFile = state.range(0) != 0;
+    const boost::filesystem::path target = file.folder / "written.pdf";
+    std::string memory;
+    std::int64_t written = 0;
+    for (auto _ : state) {
+        IO::Stream::Ptr stream;
+        if (toFile) {
+            stream = boost::make_shared<IO::File>(target.wstring(), true, false);
+        } else {
+            memory.clear();
+            stream = boost::make_shared<IO::StringBuffer>(memory);
+        }
+        written += WriteObjects(stream, objects);
+    }
+    state.SetBytesProcessed(written);
+    state.counters["objects"] = static_cast<double>(objects.size());
+    AddQpdfCounters(state, file);
+}
+
 } // namespace
 
 BENCHMARK(ParseAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WriteAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
