@@ -63,6 +63,7 @@ void FileAccess::CheckRange(std::int64_t pos, size_t count) const
 
 void FileAccess::Seek(std::int64_t pos) const
 {
+    m_WritePos = -1;
     errno = 0;
     if (fseeko(m_Handle, static_cast<off_t>(pos), SEEK_SET) != 0) {
         const int error = errno;
@@ -152,13 +153,18 @@ void FileAccess::GetChars(std::int64_t pos, size_t count, char* out) const
 
 void FileAccess::Write(std::int64_t pos, const char* bytes, size_t count)
 {
-    Seek(pos);
+    // Writes that follow each other need no seek, and a seek would empty
+    // stdio's buffer: each small write would become a system call.
+    if (pos != m_WritePos)
+        Seek(pos);
+    m_WritePos = -1;
     errno = 0;
     const size_t written = std::fwrite(bytes, 1, count, m_Handle);
     const int error = errno;
     clearerr(m_Handle);
     if (written != count)
         FILE_ACCESS_FAIL(error);
+    m_WritePos = pos + static_cast<std::int64_t>(count);
     const std::int64_t end = pos + static_cast<std::int64_t>(count);
     if (end > m_WindowStart && pos < m_WindowEnd) {
         m_WindowStart = -1;
@@ -173,13 +179,16 @@ void FileAccess::PutChar(std::int64_t pos, char c)
     if (!EndIsRepresentable(pos, 1))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     CheckOpen();
-    Seek(pos);
+    if (pos != m_WritePos)
+        Seek(pos);
+    m_WritePos = -1;
     errno = 0;
     const size_t written = std::fwrite(&c, 1, 1, m_Handle);
     const int error = errno;
     clearerr(m_Handle);
     if (written != 1)
         FILE_ACCESS_FAIL(error);
+    m_WritePos = pos + 1;
     if (pos >= m_WindowStart && pos < m_WindowEnd)
         m_Window[pos - m_WindowStart] = c;
     if (pos >= m_Length)
@@ -206,6 +215,7 @@ bool FileAccess::Resize(std::int64_t newLength, char fill)
     // Buffered bytes must reach the file first, or a later flush would
     // write them past the new end.
     Flush();
+    m_WritePos = -1;
     errno = 0;
     if (ftruncate(fileno(m_Handle), static_cast<off_t>(newLength)) != 0)
         FILE_ACCESS_FAIL(errno);
@@ -262,6 +272,7 @@ void FileAccess::Close()
     if (std::fclose(m_Handle) != 0 && error == 0)
         error = errno != 0 ? errno : EIO;
     m_Handle = nullptr;
+    m_WritePos = -1;
     m_WindowStart = -1;
     m_WindowEnd = -1;
     if (error != 0)
@@ -274,6 +285,7 @@ void FileAccess::CloseQuietly()
         return;
     std::fclose(m_Handle);
     m_Handle = nullptr;
+    m_WritePos = -1;
     m_WindowStart = -1;
     m_WindowEnd = -1;
 }

@@ -74,6 +74,9 @@ private:
     mutable std::unique_ptr<char[]> m_Window;
     mutable std::int64_t m_WindowStart = -1;
     mutable std::int64_t m_WindowEnd = -1;
+    // Where the handle stands after a write that was the last operation on
+    // it; -1 when the next write must seek first.
+    mutable std::int64_t m_WritePos = -1;
 };
 
 } // namespace IO

@@ -134,6 +134,29 @@ TEST_F(FileTest, ReadWindowFollowsWrites)
     }
 }
 
+TEST_F(FileTest, AppendsInterleavedWithReadsLandInPlace)
+{
+    // Consecutive writes skip the seek; a read in between must not make the
+    // next write land at the read's position.
+    const std::wstring path = Path(L"append.bin");
+    const std::string bytes = Pattern(600000);
+    {
+        File file(path, true, false);
+        std::int64_t pos = 0;
+        for (size_t chunk = 1; pos < static_cast<std::int64_t>(bytes.size()); chunk = chunk % 9000 + 7) {
+            const size_t count = std::min(chunk, bytes.size() - static_cast<size_t>(pos));
+            file.PutChars(pos, bytes.data() + pos, count);
+            pos += static_cast<std::int64_t>(count);
+            if (chunk % 3 == 0)
+                EXPECT_EQ(file.GetChar(pos / 2), bytes[static_cast<size_t>(pos / 2)]);
+            if (chunk % 5 == 0)
+                file.PutChar(pos - 1, bytes[static_cast<size_t>(pos - 1)]); // rewrite in place
+        }
+        file.Close();
+    }
+    EXPECT_EQ(Bastra::FileReadContent(path), bytes);
+}
+
 TEST_F(FileTest, ResizeCutsAndFills)
 {
     const std::wstring path = Path(L"resize.bin");
