@@ -1,0 +1,1 @@
+#include "Folvex/COS/Object.h"

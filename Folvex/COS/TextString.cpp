@@ -1,0 +1,128 @@
+#include "TextString.h"
+
+#include "ErrorCodes.h"
+#include "PDFDocEncoding.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+namespace {
+
+const char16_t l_Escape = 0x001B;
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// True when every surrogate in text is part of a high-low pair.
+bool SurrogatesPaired(const std::u16string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsHighSurrogate(text[i])) {
+            if (i + 1 == text.size() || !IsLowSurrogate(text[i + 1]))
+                return false;
+            ++i;
+        } else if (IsLowSurrogate(text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+char16_t UnitAt(const std::string& src, std::size_t pos)
+{
+    return static_cast<char16_t>((static_cast<unsigned char>(src[pos]) << 8) |
+                                 static_cast<unsigned char>(src[pos + 1]));
+}
+
+// The UTF-16BE body after the mark; false when it is malformed.
+bool DecodeUTF16BE(const std::string& src, std::u16string& dst)
+{
+    const std::size_t size = src.size();
+    if (size % 2 != 0)
+        return false;
+    dst.reserve((size - 2) / 2);
+    std::size_t pos = 2;
+    while (pos < size) {
+        const char16_t unit = UnitAt(src, pos);
+        if (unit != l_Escape) {
+            dst.push_back(unit);
+            pos += 2;
+            continue;
+        }
+        // ESC, a language code, an optional country code, ESC: 6 or 8 bytes.
+        // A closing ESC right after the language code ends the short form;
+        // otherwise the long form is skipped whole.
+        const std::size_t left = size - pos;
+        if (left >= 6 && UnitAt(src, pos + 4) == l_Escape)
+            pos += 6;
+        else if (left >= 8)
+            pos += 8;
+        else
+            return false;
+    }
+    return SurrogatesPaired(dst);
+}
+
+} // namespace
+
+bool TextStringDecode(const std::string& src, std::u16string& dst, bool strict)
+{
+    try {
+        dst.clear();
+        if (src.size() >= 2 && static_cast<unsigned char>(src[0]) == 0xFE &&
+            static_cast<unsigned char>(src[1]) == 0xFF) {
+            if (DecodeUTF16BE(src, dst))
+                return true;
+            dst.clear();
+            if (strict)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+            return false;
+        }
+        dst.reserve(src.size());
+        for (char c : src) {
+            unsigned short unit = 0;
+            if (!PDFDocEncodingDecode(static_cast<unsigned char>(c), unit))
+                unit = 0x0020;
+            dst.push_back(static_cast<char16_t>(unit));
+        }
+        return true;
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+std::string TextStringEncode(const std::u16string& text)
+{
+    try {
+        std::string result;
+        result.reserve(text.size());
+        bool allMapped = true;
+        for (char16_t unit : text) {
+            unsigned char byte = 0;
+            if (!PDFDocEncodingEncode(static_cast<unsigned short>(unit), byte)) {
+                allMapped = false;
+                break;
+            }
+            result.push_back(static_cast<char>(byte));
+        }
+        if (allMapped)
+            return result;
+
+        if (!SurrogatesPaired(text))
+            FOLVEX_THROW(ERR_WRONG_PARAM, text);
+        result.clear();
+        result.reserve(2 + 2 * text.size());
+        result.push_back(static_cast<char>(0xFE));
+        result.push_back(static_cast<char>(0xFF));
+        for (char16_t unit : text) {
+            result.push_back(static_cast<char>(unit >> 8));
+            result.push_back(static_cast<char>(unit & 0xFF));
+        }
+        return result;
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

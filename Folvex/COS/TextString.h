@@ -1,0 +1,26 @@
+// PDF text strings: either PDFDocEncoding bytes, or the UTF-16BE mark FE FF
+// followed by UTF-16BE code units (with optional language escapes).
+#pragma once
+
+#include <string>
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+// Decodes src into UTF-16 code units in dst. Without the FE FF mark every
+// byte is one PDFDocEncoding character, an undefined one becoming a space;
+// this always succeeds. With the mark, language escapes (ESC, language code,
+// optional country code, ESC) are dropped; an odd length, a cut-short escape
+// or an unpaired surrogate makes the string malformed: dst is left empty and
+// the result is false, or, with strict, ERR_PDF_SYNTAX is thrown.
+bool TextStringDecode(const std::string& src, std::u16string& dst, bool strict);
+
+// Encodes text as PDFDocEncoding when every unit has a byte there (and none
+// is U+0000), else as FE FF and UTF-16BE. Text with an unpaired surrogate is
+// ERR_WRONG_PARAM: it would write a string no reader can decode.
+std::string TextStringEncode(const std::u16string& text);
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle
