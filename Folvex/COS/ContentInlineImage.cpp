@@ -3,7 +3,8 @@
 #include <limits>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/Lexical.h"
+#include "Folvex/COS/ColorSpaceNames.h"
+#include "Folvex/COS/FilterNames.h"
 
 namespace Vantrelle {
 namespace Folvex {
