@@ -1,0 +1,137 @@
+#include "ScratchBuffer.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "ErrorCodes.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+namespace {
+
+// Held by a borrower from GetBuffer to ReleaseBuffer; guards the fields below.
+std::mutex l_BufferLock;
+std::uint8_t* l_Buffer = nullptr;
+size_t l_BufferSize = 0;
+// The size the buffer returns to after a borrow that grew it beyond.
+size_t l_StandingSize = c_DefaultBufferSize;
+// The thread that holds l_BufferLock, so that a call from any other thread
+// is refused instead of releasing a lock it does not hold.
+std::atomic<std::thread::id> l_Borrower{std::thread::id()};
+
+std::atomic<size_t> l_SizeLimit{c_DefaultBufferSizeLimit};
+
+// Resizes the buffer (l_BufferLock held); the buffer is unchanged on failure.
+void ResizeBuffer(size_t size)
+{
+    void* block = ReAllocateBuffer(l_Buffer, size);
+    l_Buffer = static_cast<std::uint8_t*>(block);
+    l_BufferSize = block == nullptr ? 0 : size;
+}
+
+bool IsBorrower()
+{
+    return l_Borrower.load() == std::this_thread::get_id();
+}
+
+void CheckBorrowed(std::uint8_t* buffer)
+{
+    if (buffer == nullptr || !IsBorrower() || buffer != l_Buffer)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+} // namespace
+
+void* ReAllocateBuffer(void* block, size_t size)
+{
+    if (size == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    void* result = std::realloc(block, size);
+    if (result == nullptr)
+        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
+    return result;
+}
+
+std::uint8_t* GetBuffer(size_t size)
+{
+    l_BufferLock.lock();
+    try {
+        if (l_BufferSize < size) {
+            if (size > l_SizeLimit.load())
+                FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
+            ResizeBuffer(size);
+        }
+        l_Borrower.store(std::this_thread::get_id());
+        return l_Buffer;
+    } catch (...) {
+        // The caller does not hold the buffer after a failure.
+        l_BufferLock.unlock();
+        throw;
+    }
+}
+
+std::uint8_t* ExtendBuffer(std::uint8_t* buffer)
+{
+    CheckBorrowed(buffer);
+    if (l_BufferSize > l_SizeLimit.load() / 2)
+        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
+    ResizeBuffer(l_BufferSize * 2);
+    return l_Buffer;
+}
+
+size_t GetBufferSize(std::uint8_t* buffer)
+{
+    CheckBorrowed(buffer);
+    return l_BufferSize;
+}
+
+void ReleaseBuffer(std::uint8_t* buffer)
+{
+    // A null pointer is the buffer only when no buffer exists, which a
+    // borrow of 0 bytes before initialisation hands out.
+    if (!IsBorrower() || buffer != l_Buffer)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (l_BufferSize > l_StandingSize) {
+        try {
+            ResizeBuffer(l_StandingSize);
+        } catch (...) {
+            // Keeping the larger block is no failure of the release.
+        }
+    }
+    l_Borrower.store(std::thread::id());
+    l_BufferLock.unlock();
+}
+
+void SetBufferSizeLimit(size_t limit)
+{
+    l_SizeLimit.store(limit);
+}
+
+size_t GetBufferSizeLimit()
+{
+    return l_SizeLimit.load();
+}
+
+void AllocateBuffer(size_t size)
+{
+    std::lock_guard<std::mutex> guard(l_BufferLock);
+    ResizeBuffer(size);
+    l_StandingSize = size;
+}
+
+void FreeBuffer()
+{
+    std::lock_guard<std::mutex> guard(l_BufferLock);
+    ResizeBuffer(0);
+    l_StandingSize = c_DefaultBufferSize;
+}
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

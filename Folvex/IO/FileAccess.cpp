@@ -1,0 +1,265 @@
+#include "FileAccess.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "Bastra/Errors.h"
+#include "RangeChecks.h"
+
+static_assert(sizeof(off_t) == 8, "file positions must be 64 bits wide");
+
+// A failed or short system call: an errno record for File, ERR_FILE_IO for
+// TempFile. A short transfer without an errno counts as an I/O error.
+#define FILE_ACCESS_FAIL(error)                                                                    \
+    do {                                                                                           \
+        const int error_ = (error) != 0 ? (error) : EIO;                                           \
+        if (m_Report == ErrnoRecord)                                                               \
+            BASTRA_THROW_INFO(::Vantrelle::Bastra::CErrorInfo(error_));                            \
+        FOLVEX_THROW(ERR_FILE_IO);                                                                 \
+    } while (false)
+
+namespace Vantrelle {
+namespace Folvex {
+namespace IO {
+
+namespace {
+
+// Bytes written per call when a resize fills new bytes.
+const size_t c_FillBlock = 65536;
+
+} // namespace
+
+const std::int64_t FileAccess::c_WindowSize;
+
+FileAccess::FileAccess(FILE* handle, std::int64_t length, FailureReport report)
+    : m_Handle(handle), m_Length(length), m_Report(report)
+{
+}
+
+FileAccess::~FileAccess()
+{
+    CloseQuietly();
+}
+
+void FileAccess::CheckOpen() const
+{
+    if (m_Handle == nullptr)
+        FOLVEX_THROW(ERR_FILE_NOT_OPEN);
+}
+
+void FileAccess::CheckRange(std::int64_t pos, size_t count) const
+{
+    if (!IsInside(pos, count, m_Length))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+void FileAccess::Seek(std::int64_t pos) const
+{
+    errno = 0;
+    if (fseeko(m_Handle, static_cast<off_t>(pos), SEEK_SET) != 0) {
+        const int error = errno;
+        clearerr(m_Handle);
+        FILE_ACCESS_FAIL(error);
+    }
+}
+
+char FileAccess::GetChar(std::int64_t pos) const
+{
+    CheckOpen();
+    CheckRange(pos, 1);
+    if (pos >= m_WindowStart && pos < m_WindowEnd)
+        return m_Window[pos - m_WindowStart];
+    try {
+        if (!m_Window)
+            m_Window.reset(new char[c_WindowSize]);
+    }
+    FOLVEX_CATCH_ALL()
+    const std::int64_t start = pos & ~(c_WindowSize - 1);
+    m_WindowStart = -1;
+    m_WindowEnd = -1;
+    Seek(start);
+    errno = 0;
+    const size_t got = std::fread(m_Window.get(), 1, static_cast<size_t>(c_WindowSize), m_Handle);
+    const int error = errno;
+    clearerr(m_Handle);
+    if (got == 0)
+        FILE_ACCESS_FAIL(error);
+    m_WindowStart = start;
+    m_WindowEnd = start + static_cast<std::int64_t>(got);
+    // The file may have been cut short behind the stream's back.
+    if (pos >= m_WindowEnd)
+        FILE_ACCESS_FAIL(error);
+    return m_Window[pos - m_WindowStart];
+}
+
+void FileAccess::GetChars(std::int64_t pos, size_t count, std::string& out) const
+{
+    // Checked before out grows, so that a hostile count reserves nothing.
+    CheckOpen();
+    if (count == 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckRange(pos, count);
+    try {
+        out.resize(count);
+    }
+    FOLVEX_CATCH_ALL()
+    GetChars(pos, count, &out[0]);
+}
+
+void FileAccess::GetChars(std::int64_t pos, size_t count, char* out) const
+{
+    CheckOpen();
+    if (count == 0 || out == nullptr)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckRange(pos, count);
+    // A block that the window holds is copied from it: the window always
+    // matches the file.
+    if (pos >= m_WindowStart && pos + static_cast<std::int64_t>(count) <= m_WindowEnd) {
+        std::memcpy(out, m_Window.get() + (pos - m_WindowStart), count);
+        return;
+    }
+    Seek(pos);
+    errno = 0;
+    const size_t got = std::fread(out, 1, count, m_Handle);
+    const int error = errno;
+    clearerr(m_Handle);
+    if (got != count)
+        FILE_ACCESS_FAIL(error);
+}
+
+void FileAccess::Write(std::int64_t pos, const char* bytes, size_t count)
+{
+    Seek(pos);
+    errno = 0;
+    const size_t written = std::fwrite(bytes, 1, count, m_Handle);
+    const int error = errno;
+    clearerr(m_Handle);
+    if (written != count)
+        FILE_ACCESS_FAIL(error);
+    const std::int64_t end = pos + static_cast<std::int64_t>(count);
+    if (end > m_WindowStart && pos < m_WindowEnd) {
+        m_WindowStart = -1;
+        m_WindowEnd = -1;
+    }
+    if (end > m_Length)
+        m_Length = end;
+}
+
+void FileAccess::PutChar(std::int64_t pos, char c)
+{
+    if (!EndIsRepresentable(pos, 1))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckOpen();
+    Seek(pos);
+    errno = 0;
+    const size_t written = std::fwrite(&c, 1, 1, m_Handle);
+    const int error = errno;
+    clearerr(m_Handle);
+    if (written != 1)
+        FILE_ACCESS_FAIL(error);
+    if (pos >= m_WindowStart && pos < m_WindowEnd)
+        m_Window[pos - m_WindowStart] = c;
+    if (pos >= m_Length)
+        m_Length = pos + 1;
+}
+
+void FileAccess::PutChars(std::int64_t pos, const char* bytes, size_t count)
+{
+    if (count == 0)
+        return;
+    if (bytes == nullptr || !EndIsRepresentable(pos, count))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckOpen();
+    Write(pos, bytes, count);
+}
+
+bool FileAccess::Resize(std::int64_t newLength, char fill)
+{
+    if (newLength < 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckOpen();
+    if (newLength == m_Length)
+        return false;
+    // Buffered bytes must reach the file first, or a later flush would
+    // write them past the new end.
+    Flush();
+    errno = 0;
+    if (ftruncate(fileno(m_Handle), static_cast<off_t>(newLength)) != 0)
+        FILE_ACCESS_FAIL(errno);
+    const std::int64_t oldLength = m_Length;
+    m_Length = newLength;
+    if (newLength < oldLength) {
+        // Bytes beyond the new end are gone from the file; were the window
+        // to keep them, a later write past the end could make them reappear
+        // where the file holds the gap's zero bytes.
+        m_WindowEnd = std::min(m_WindowEnd, newLength);
+        if (m_WindowEnd <= m_WindowStart) {
+            m_WindowStart = -1;
+            m_WindowEnd = -1;
+        }
+        return true;
+    }
+    // The system extends a file with zero bytes; other fill bytes are
+    // written in blocks.
+    if (fill != '\0') {
+        std::vector<char> block;
+        try {
+            block.assign(static_cast<size_t>(std::min<std::int64_t>(newLength - oldLength, c_FillBlock)), fill);
+        }
+        FOLVEX_CATCH_ALL()
+        for (std::int64_t pos = oldLength; pos < newLength;) {
+            const size_t count = static_cast<size_t>(std::min<std::int64_t>(newLength - pos, c_FillBlock));
+            Write(pos, block.data(), count);
+            pos += static_cast<std::int64_t>(count);
+        }
+    }
+    return true;
+}
+
+void FileAccess::Flush()
+{
+    CheckOpen();
+    errno = 0;
+    if (std::fflush(m_Handle) != 0) {
+        const int error = errno;
+        clearerr(m_Handle);
+        FILE_ACCESS_FAIL(error);
+    }
+}
+
+void FileAccess::Close()
+{
+    if (m_Handle == nullptr)
+        return;
+    errno = 0;
+    int error = 0;
+    if (std::fflush(m_Handle) != 0)
+        error = errno != 0 ? errno : EIO;
+    errno = 0;
+    if (std::fclose(m_Handle) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    m_Handle = nullptr;
+    m_WindowStart = -1;
+    m_WindowEnd = -1;
+    if (error != 0)
+        FILE_ACCESS_FAIL(error);
+}
+
+void FileAccess::CloseQuietly()
+{
+    if (m_Handle == nullptr)
+        return;
+    std::fclose(m_Handle);
+    m_Handle = nullptr;
+    m_WindowStart = -1;
+    m_WindowEnd = -1;
+}
+
+} // namespace IO
+} // namespace Folvex
+} // namespace Vantrelle
