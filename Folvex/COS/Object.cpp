@@ -1,1 +1,490 @@
 #include "Folvex/COS/Object.h"
+
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+#include <utility>
+
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Initialization.h"
+#include "Bastra/NumberParsing.h"
+#include "Folvex/COS/ErrorCodes.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+namespace {
+
+constexpr unsigned long long MaxSigned64 =
+    static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
+
+std::string IntegerText(long long value)
+{
+    std::ostringstream stream;
+    Bastra::InitStreamStdLocale(stream);
+    stream << value;
+    return stream.str();
+}
+
+// Fixed notation with ten decimals, then the trailing zeros (and a bare point)
+// trimmed: 2.5, 100, 0.3333333333, -0.
+std::string RealText(double value)
+{
+    std::ostringstream stream;
+    Bastra::InitStreamStdLocale(stream);
+    stream << std::fixed << std::setprecision(10) << value;
+    std::string text = stream.str();
+    if (text.find('.') != std::string::npos) {
+        const std::size_t last = text.find_last_not_of('0');
+        text.erase(text[last] == '.' ? last : last + 1);
+    }
+    return text;
+}
+
+bool IsFinite(double value)
+{
+    return std::isfinite(value);
+}
+
+} // namespace
+
+// Construction and assignment ------------------------------------------------
+
+Object::Object(const Object& other)
+{
+    CopyContentFrom(other, 0);
+}
+
+Object::Object(Object&& other) noexcept
+    : kind(other.kind),
+      objID(other.objID),
+      valueText(std::move(other.valueText)),
+      arrayItems(std::move(other.arrayItems)),
+      dictItems(std::move(other.dictItems))
+{
+    other.kind = Type::None;
+    other.objID = ObjID();
+    other.valueText.clear();
+}
+
+Object::Object(const ObjID& id) : kind(Type::Reference), objID(id) {}
+
+Object::Object(bool value) : kind(Type::Boolean), valueText(value ? "true" : "false") {}
+
+Object::Object(int value) : kind(Type::Numeric), valueText(IntegerText(value)) {}
+
+Object::Object(long value) : kind(Type::Numeric), valueText(IntegerText(value)) {}
+
+Object::Object(long long value) : kind(Type::Numeric), valueText(IntegerText(value)) {}
+
+Object::Object(unsigned int value) : kind(Type::Numeric), valueText(IntegerText(value)) {}
+
+Object::Object(unsigned long value)
+{
+    if (value > MaxSigned64)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    kind = Type::Numeric;
+    valueText = IntegerText(static_cast<long long>(value));
+}
+
+Object::Object(unsigned long long value)
+{
+    if (value > MaxSigned64)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    kind = Type::Numeric;
+    valueText = IntegerText(static_cast<long long>(value));
+}
+
+Object::Object(double value)
+{
+    if (!IsFinite(value))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    kind = Type::Numeric;
+    valueText = RealText(value);
+}
+
+Object::Object(const std::string& text, bool isName)
+{
+    if (isName && !IsValidName(text))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    kind = isName ? Type::Name : Type::String;
+    valueText = text;
+}
+
+Object::Object(std::nullptr_t) : kind(Type::Null) {}
+
+Object::~Object()
+{
+    ReleaseParts();
+}
+
+Object& Object::operator=(const Object& other)
+{
+    if (this != &other) {
+        // Copy first: other may be one of the sub-objects released below.
+        Object copy(other);
+        Swap(copy);
+    }
+    return *this;
+}
+
+Object& Object::operator=(Object&& other) noexcept
+{
+    if (this != &other) {
+        Object taken(std::move(other));
+        Swap(taken);
+    }
+    return *this;
+}
+
+void Object::Clear()
+{
+    kind = Type::None;
+    objID = ObjID();
+    // Stream data may be large: give the memory back rather than keep it.
+    std::string().swap(valueText);
+    arrayItems.Clear();
+    dictItems.Clear();
+}
+
+// Changing the kind ------------------------------------------------------------
+
+void Object::MakeReference(const ObjID& id)
+{
+    if (!id.IsValid())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    Clear();
+    kind = Type::Reference;
+    objID = id;
+}
+
+void Object::MakeBoolean(bool value)
+{
+    Clear();
+    kind = Type::Boolean;
+    valueText = value ? "true" : "false";
+}
+
+void Object::MakeNumeric(int value)
+{
+    SetNumericText(IntegerText(value));
+}
+
+void Object::MakeNumeric(long value)
+{
+    SetNumericText(IntegerText(value));
+}
+
+void Object::MakeNumeric(long long value)
+{
+    SetNumericText(IntegerText(value));
+}
+
+void Object::MakeNumeric(unsigned int value)
+{
+    SetNumericText(IntegerText(value));
+}
+
+void Object::MakeNumeric(unsigned long value)
+{
+    if (value > MaxSigned64)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    SetNumericText(IntegerText(static_cast<long long>(value)));
+}
+
+void Object::MakeNumeric(unsigned long long value)
+{
+    if (value > MaxSigned64)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    SetNumericText(IntegerText(static_cast<long long>(value)));
+}
+
+void Object::MakeNumeric(double value)
+{
+    if (!IsFinite(value))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    SetNumericText(RealText(value));
+}
+
+void Object::SetNumericText(std::string text)
+{
+    Clear();
+    kind = Type::Numeric;
+    valueText = std::move(text);
+}
+
+void Object::MakeString(const std::string& bytes)
+{
+    std::string text(bytes); // bytes may be this object's own text
+    Clear();
+    kind = Type::String;
+    valueText = std::move(text);
+}
+
+void Object::MakeName(const std::string& name)
+{
+    if (!IsValidName(name))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    std::string text(name);
+    Clear();
+    kind = Type::Name;
+    valueText = std::move(text);
+}
+
+void Object::MakeArray()
+{
+    Clear();
+    kind = Type::Array;
+}
+
+void Object::MakeDictionary()
+{
+    Clear();
+    kind = Type::Dictionary;
+}
+
+void Object::MakeStream(const std::string& data)
+{
+    std::string text(data);
+    Clear();
+    kind = Type::Stream;
+    valueText = std::move(text);
+}
+
+void Object::MakeNullObject()
+{
+    Clear();
+    kind = Type::Null;
+}
+
+// Reading values ---------------------------------------------------------------
+
+bool Object::ToBoolean() const
+{
+    if (kind != Type::Boolean)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    return valueText == "true";
+}
+
+bool Object::IntegerPart(std::int64_t& value) const
+{
+    const std::size_t dot = valueText.find('.');
+    const std::size_t length = dot == std::string::npos ? valueText.size() : dot;
+    if (length < 10) {
+        value = Bastra::Str2Int(valueText.substr(0, length), true, 10);
+        return true;
+    }
+    std::size_t i = 0;
+    bool negative = false;
+    if (valueText[0] == '+' || valueText[0] == '-') {
+        negative = valueText[0] == '-';
+        i = 1;
+    }
+    // Accumulated as a magnitude, so that the most negative value fits too.
+    const std::uint64_t limit = negative ? MaxSigned64 + 1 : MaxSigned64;
+    std::uint64_t magnitude = 0;
+    bool fits = true;
+    for (; i < length; ++i) {
+        const char c = valueText[i];
+        if (c < '0' || c > '9')
+            FOLVEX_THROW(ERR_WRONG_FORMAT);
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (fits && magnitude > (limit - digit) / 10)
+            fits = false;
+        if (fits)
+            magnitude = magnitude * 10 + digit;
+    }
+    if (!fits)
+        return false;
+    value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
+}
+
+std::int64_t Object::ToInt() const
+{
+    if (kind != Type::Numeric)
+        FOLVEX_THROW(ERR_WRONG_FORMAT);
+    std::int64_t value = 0;
+    if (!IntegerPart(value))
+        FOLVEX_THROW(ERR_WRONG_FORMAT);
+    return value;
+}
+
+double Object::ToDouble() const
+{
+    if (kind != Type::Numeric)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    if (valueText.find('.') == std::string::npos)
+        return static_cast<double>(ToInt());
+    const double value = Bastra::Str2Double(valueText, true);
+    if (!IsFinite(value))
+        FOLVEX_THROW(ERR_WRONG_FORMAT);
+    return value;
+}
+
+// Comparison and checks ----------------------------------------------------------
+
+bool Object::IsEqual(const Object& other) const
+{
+    return IsEqualAt(other, 0);
+}
+
+bool Object::IsEqualAt(const Object& other, std::size_t depth) const
+{
+    if (depth > MaxNestingDepth)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    if (kind != other.kind)
+        return false;
+    switch (kind) {
+    case Type::None:
+    case Type::String:
+    case Type::Name:
+        return valueText == other.valueText;
+    case Type::Reference:
+        return objID == other.objID;
+    case Type::Boolean:
+        return ToBoolean() == other.ToBoolean();
+    case Type::Numeric: {
+        // Integer parts first, so that large integers that round to the same
+        // double still differ. An integer part beyond 64 bits is compared
+        // through the double alone.
+        std::int64_t mine = 0;
+        std::int64_t theirs = 0;
+        const bool myFits = IntegerPart(mine);
+        const bool theirFits = other.IntegerPart(theirs);
+        if (myFits != theirFits || (myFits && mine != theirs))
+            return false;
+        return ToDouble() == other.ToDouble();
+    }
+    case Type::Array: {
+        const std::vector<ObjectPtr>& mine = arrayItems.items;
+        const std::vector<ObjectPtr>& theirs = other.arrayItems.items;
+        if (mine.size() != theirs.size())
+            return false;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            if (!mine[i] || !theirs[i])
+                FOLVEX_THROW(ERR_INCONSISTENCY);
+            if (!mine[i]->IsEqualAt(*theirs[i], depth + 1))
+                return false;
+        }
+        return true;
+    }
+    case Type::Stream:
+        if (valueText != other.valueText)
+            return false;
+        [[fallthrough]];
+    case Type::Dictionary: {
+        if (dictItems.Size() != other.dictItems.Size())
+            return false;
+        for (const Dictionary::DicItem& item : dictItems.items) {
+            if (!item.value)
+                FOLVEX_THROW(ERR_INCONSISTENCY);
+            const std::size_t position = other.dictItems.Find(item.key);
+            if (position == Dictionary::npos)
+                return false;
+            if (!item.value->IsEqualAt(*other.dictItems.ValueAt(position), depth + 1))
+                return false;
+        }
+        return true;
+    }
+    case Type::Null:
+        return true;
+    }
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(kind));
+}
+
+bool Object::IsValidName(const std::string& name)
+{
+    return name.find('\0') == std::string::npos;
+}
+
+bool Object::IsWellConstructed(std::vector<const Object*>& visited) const
+{
+    // The caller's list is mirrored in a set, so that each check is O(1).
+    std::unordered_set<const Object*> seen(visited.begin(), visited.end());
+    return IsWellConstructedAt(visited, seen, 0);
+}
+
+bool Object::IsWellConstructedAt(std::vector<const Object*>& visited,
+                                 std::unordered_set<const Object*>& seen,
+                                 std::size_t depth) const
+{
+    if (!seen.insert(this).second)
+        return false;
+    visited.push_back(this);
+    if (depth >= MaxNestingDepth && (!arrayItems.Empty() || !dictItems.Empty()))
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    for (const ObjectPtr& item : arrayItems.items) {
+        if (!item)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        if (!item->IsWellConstructedAt(visited, seen, depth + 1))
+            return false;
+    }
+    for (const Dictionary::DicItem& item : dictItems.items) {
+        if (!item.value)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        if (!item.value->IsWellConstructedAt(visited, seen, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+// Copying and teardown -----------------------------------------------------------
+
+ObjectPtr Object::CopyAt(const Object& source, std::size_t depth)
+{
+    if (depth > MaxNestingDepth)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    ObjectPtr copy = boost::make_shared<Object>();
+    copy->CopyContentFrom(source, depth);
+    return copy;
+}
+
+void Object::CopyContentFrom(const Object& source, std::size_t depth)
+{
+    kind = source.kind;
+    objID = source.objID;
+    valueText = source.valueText;
+    arrayItems.CopyFrom(source.arrayItems, depth + 1);
+    dictItems.CopyFrom(source.dictItems, depth + 1);
+}
+
+void Object::Swap(Object& other) noexcept
+{
+    std::swap(kind, other.kind);
+    std::swap(objID, other.objID);
+    valueText.swap(other.valueText);
+    arrayItems.items.swap(other.arrayItems.items);
+    dictItems.items.swap(other.dictItems.items);
+    dictItems.index.swap(other.dictItems.index);
+}
+
+void Object::ReleaseParts() noexcept
+{
+    if (arrayItems.items.empty() && dictItems.items.empty())
+        return;
+    try {
+        // Sub-objects held only here are emptied into the list before they
+        // die, so each destructor meets empty parts and nothing nests.
+        std::vector<ObjectPtr> pending;
+        arrayItems.TakeItems(pending);
+        dictItems.TakeValues(pending);
+        while (!pending.empty()) {
+            ObjectPtr next(std::move(pending.back()));
+            pending.pop_back();
+            if (next && next.use_count() == 1) {
+                next->arrayItems.TakeItems(pending);
+                next->dictItems.TakeValues(pending);
+            }
+        }
+    } catch (...) {
+        // No memory for the list: what is left goes the ordinary way.
+    }
+}
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Folvex/COS/Array.h"
@@ -146,6 +147,11 @@ private:
     void CopyContentFrom(const Object& source, std::size_t depth);
     void Swap(Object& other) noexcept;
     bool IsEqualAt(const Object& other, std::size_t depth) const;
+    bool IsWellConstructedAt(std::vector<const Object*>& visited,
+                             std::unordered_set<const Object*>& seen, std::size_t depth) const;
+    // The value of the text before the first '.'; false when it does not fit
+    // 64 bits. Other failures are thrown as ToInt throws them.
+    bool IntegerPart(std::int64_t& value) const;
     void SetNumericText(std::string text);
     // Takes the sub-objects apart iteratively, so that destroying a deep tree
     // does not nest destructor calls.

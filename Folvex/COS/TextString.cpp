@@ -108,7 +108,9 @@ std::string TextStringEncode(const std::u16string& text)
         if (allMapped)
             return result;
 
-        if (!SurrogatesPaired(text))
+        // ESC opens a language escape in UTF-16 text, so it cannot stand for
+        // itself; neither can half a surrogate pair.
+        if (!SurrogatesPaired(text) || text.find(l_Escape) != std::u16string::npos)
             FOLVEX_THROW(ERR_WRONG_PARAM, text);
         result.clear();
         result.reserve(2 + 2 * text.size());
