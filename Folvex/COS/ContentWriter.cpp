@@ -20,11 +20,15 @@ IO::Stream::Ptr CheckedStream(IO::Stream::Ptr stream)
     return stream;
 }
 
-// A keyword must come back from the tokenizer as the same one token.
+// A keyword must come back from the tokenizer as the same one token. The
+// closing delimiters come back as keywords of their own when they stand
+// outside an array or dictionary, so a stray one is written back as read.
 bool IsWritableKeyword(const std::string& keyword)
 {
     if (keyword.empty())
         return false;
+    if (keyword == "]" || keyword == ">>")
+        return true;
     for (char c : keyword) {
         if (IsWhiteSpace(c) || IsDelimiter(c))
             return false;
