@@ -317,8 +317,13 @@ double Object::ToDouble() const
 {
     if (kind != Type::Numeric)
         FOLVEX_THROW(ERR_INCONSISTENCY);
-    if (valueText.find('.') == std::string::npos)
-        return static_cast<double>(ToInt());
+    if (valueText.find('.') == std::string::npos) {
+        std::int64_t integer = 0;
+        if (IntegerPart(integer))
+            return static_cast<double>(integer);
+        // An integer beyond 64 bits (1e20 is written as 21 digits) is still
+        // a real number; only its conversion goes the other way.
+    }
     const double value = Bastra::Str2Double(valueText, true);
     if (!IsFinite(value))
         FOLVEX_THROW(ERR_WRONG_FORMAT);

@@ -113,8 +113,9 @@ public:
     // ERR_WRONG_FORMAT (short texts go through Bastra::Str2Int, whose own
     // errors pass).
     std::int64_t ToInt() const;
-    // Kind Numeric required, else ERR_INCONSISTENCY. Text that does not give
-    // a finite value raises ERR_WRONG_FORMAT.
+    // Kind Numeric required, else ERR_INCONSISTENCY. Integers are widened from
+    // ToInt's value (beyond 64 bits they are read as reals). Text that does
+    // not give a finite value raises ERR_WRONG_FORMAT.
     double ToDouble() const;
 
     // Equality of PDF values: numbers by value (1, 1.0 and +1 are equal),
