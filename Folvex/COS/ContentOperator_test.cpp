@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
+#include "Folvex/COS/ContentTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 using namespace Vantrelle;
@@ -33,7 +34,11 @@ std::string Describe(const Content::Operator& op)
 
 } // namespace
 
-TEST(ContentOperator, Builders)
+class ContentOperator : public Content::Testing::InitializedTest
+{
+};
+
+TEST_F(ContentOperator, Builders)
 {
     struct Case
     {
@@ -71,7 +76,7 @@ TEST(ContentOperator, Builders)
     }
 }
 
-TEST(ContentOperator, FailedBuilderLeavesOperatorUnchanged)
+TEST_F(ContentOperator, FailedBuilderLeavesOperatorUnchanged)
 {
     Content::Operator op;
     op.Make_Tf("F1", 12);
@@ -91,7 +96,7 @@ TEST(ContentOperator, FailedBuilderLeavesOperatorUnchanged)
     }
 }
 
-TEST(ContentOperator, CopiesAreDeep)
+TEST_F(ContentOperator, CopiesAreDeep)
 {
     Content::Operator original;
     original.Make_Tf("F1", 12);

@@ -22,7 +22,7 @@ std::string Keywords(const std::vector<Content::Operator>& ops)
     return text;
 }
 
-std::string ErrorCode(const std::string& bytes)
+std::string FirstCode(const std::string& bytes)
 {
     Bastra::Errors errors = Bastra::ExpectErrors([&] { Tokenise(bytes); });
     return errors.empty() ? std::string() : errors[0].code;
@@ -37,7 +37,11 @@ const std::string& ImageData(const Content::Operator& op)
 
 } // namespace
 
-TEST(ContentReader, OperatorsAndOperands)
+class ContentReader : public Content::Testing::InitializedTest
+{
+};
+
+TEST_F(ContentReader, OperatorsAndOperands)
 {
     std::vector<Content::Operator> ops =
         Tokenise("q 1 0 0 1 10 20 cm % a comment\nBT/F1 12 Tf[(A)-250(B)]TJ ET Q 1 0");
@@ -60,7 +64,7 @@ TEST(ContentReader, OperatorsAndOperands)
     EXPECT_EQ(ops[0].operands[0]->valueText, "+.5");
 }
 
-TEST(ContentReader, ConsumerStopsAndRereads)
+TEST_F(ContentReader, ConsumerStopsAndRereads)
 {
     const std::string content = "q Q BI /W 1 /H 1 /BPC 8 /CS /G ID x EI q";
     Content::Reader reader(boost::make_shared<IO::ConstStringBuffer>(content), PDF_1_7, false);
@@ -77,7 +81,7 @@ TEST(ContentReader, ConsumerStopsAndRereads)
               "Folvex::ERR_WRONG_PARAM");
 }
 
-TEST(ContentReader, InlineImages)
+TEST_F(ContentReader, InlineImages)
 {
     struct Case
     {
@@ -125,7 +129,7 @@ TEST(ContentReader, InlineImages)
     }
 }
 
-TEST(ContentReader, InlineImageDictionary)
+TEST_F(ContentReader, InlineImageDictionary)
 {
     std::vector<Content::Operator> ops =
         Tokenise("BI /W 2 /A null /F /Fl /W 3 [stray] /X /DP << /K -1 >> ID ab EI");
@@ -139,7 +143,7 @@ TEST(ContentReader, InlineImageDictionary)
     EXPECT_EQ(dict[2].value->kind, Object::Type::Dictionary);
 }
 
-TEST(ContentReader, MalformedInlineImages)
+TEST_F(ContentReader, MalformedInlineImages)
 {
     struct Case
     {
@@ -165,11 +169,11 @@ TEST(ContentReader, MalformedInlineImages)
         {"BI /F /A85 ID ab~>   EI", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ErrorCode(c.content), c.code) << c.content;
+        EXPECT_EQ(FirstCode(c.content), c.code) << c.content;
 }
 
 // Operators handed over before a failure stay handed over.
-TEST(ContentReader, FailureStopsWhereItArises)
+TEST_F(ContentReader, FailureStopsWhereItArises)
 {
     const std::string content = "q Q BI /F /Fl ID no end";
     Content::Reader reader(boost::make_shared<IO::ConstStringBuffer>(content), PDF_1_7, false);

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "Bastra/Files.h"
-#include "Bastra/StringKinds.h"
 #include "Folvex/COS/ContentTesting.h"
 
 using namespace Vantrelle;
@@ -104,12 +103,17 @@ std::vector<ContentStream> FindContentStreams(const std::string& pdf)
     return found;
 }
 
-int Run(const std::string& command)
+std::wstring PathW(const std::string& path)
+{
+    return boost::filesystem::path(path).wstring();
+}
+
+int RunQuietly(const std::string& command)
 {
     return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
-class ContentRoundTrip : public ::testing::Test
+class ContentRoundTrip : public Content::Testing::InitializedTest
 {
 protected:
     void SetUp() override
@@ -128,12 +132,12 @@ protected:
 
 TEST_F(ContentRoundTrip, GhostscriptPages)
 {
-    Bastra::FileWriteContent(Bastra::ToWStr(Path("page.ps")), kPage);
-    if (Run("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -dCompressPages=false -o " + Path("original.pdf")
+    Bastra::FileWriteContent(PathW(Path("page.ps")), kPage);
+    if (RunQuietly("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -dCompressPages=false -o " + Path("original.pdf")
             + " " + Path("page.ps"))
         != 0)
         GTEST_SKIP() << "Ghostscript did not run";
-    std::string pdf = Bastra::FileReadContent(Bastra::ToWStr(Path("original.pdf")));
+    std::string pdf = Bastra::FileReadContent(PathW(Path("original.pdf")));
 
     std::vector<ContentStream> streams = FindContentStreams(pdf);
     ASSERT_EQ(streams.size(), 2u);
@@ -168,15 +172,15 @@ TEST_F(ContentRoundTrip, GhostscriptPages)
 
     // Outside tools: the rewritten file, its cross-reference table rebuilt by
     // qpdf, passes qpdf's check and renders pixel for pixel as the original.
-    Bastra::FileWriteContent(Bastra::ToWStr(Path("patched.pdf")), rewritten);
-    const int rebuilt = Run("qpdf " + Path("patched.pdf") + " " + Path("rewritten.pdf"));
+    Bastra::FileWriteContent(PathW(Path("patched.pdf")), rewritten);
+    const int rebuilt = RunQuietly("qpdf " + Path("patched.pdf") + " " + Path("rewritten.pdf"));
     ASSERT_TRUE(rebuilt == 0 || WEXITSTATUS(rebuilt) == 3) << "qpdf failed";
-    EXPECT_EQ(Run("qpdf --check " + Path("rewritten.pdf")), 0);
-    ASSERT_EQ(Run("pdftoppm -r 40 " + Path("original.pdf") + " " + Path("a")), 0);
-    ASSERT_EQ(Run("pdftoppm -r 40 " + Path("rewritten.pdf") + " " + Path("b")), 0);
+    EXPECT_EQ(RunQuietly("qpdf --check " + Path("rewritten.pdf")), 0);
+    ASSERT_EQ(RunQuietly("pdftoppm -r 40 " + Path("original.pdf") + " " + Path("a")), 0);
+    ASSERT_EQ(RunQuietly("pdftoppm -r 40 " + Path("rewritten.pdf") + " " + Path("b")), 0);
     for (const char* page : {"-1.ppm", "-2.ppm"}) {
-        const std::string a = Bastra::FileReadContent(Bastra::ToWStr(Path("a") + page));
-        const std::string b = Bastra::FileReadContent(Bastra::ToWStr(Path("b") + page));
+        const std::string a = Bastra::FileReadContent(PathW(Path("a") + page));
+        const std::string b = Bastra::FileReadContent(PathW(Path("b") + page));
         EXPECT_FALSE(a.empty());
         EXPECT_TRUE(a == b) << "page " << page << " renders differently";
     }

@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "Bastra/Initialization.h"
 #include "Folvex/COS/ContentReader.h"
 #include "Folvex/COS/ContentWriter.h"
 #include "Folvex/IO/ConstStringBuffer.h"
@@ -19,6 +20,15 @@ namespace Folvex {
 namespace COS {
 namespace Content {
 namespace Testing {
+
+// Numbers are converted in the "C" locale of the Foundation library, which
+// must be initialised.
+class InitializedTest : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite() { ASSERT_TRUE(Bastra::Initialize().empty()); }
+    static void TearDownTestSuite() { Bastra::UnInitialize(); }
+};
 
 // Keeps a copy of every operator; answers false after stopAfter of them.
 class Collector : public Consumer

@@ -50,7 +50,11 @@ std::string WriteError(const Content::Operator& op, std::string* written = nullp
 
 } // namespace
 
-TEST(ContentWriter, OneLineOfTokens)
+class ContentWriter : public Content::Testing::InitializedTest
+{
+};
+
+TEST_F(ContentWriter, OneLineOfTokens)
 {
     std::vector<Content::Operator> ops(5);
     ops[0].Make_q();
@@ -63,7 +67,7 @@ TEST(ContentWriter, OneLineOfTokens)
 
 // The writer empties its stream first: a shorter content leaves nothing of
 // an older, longer one behind.
-TEST(ContentWriter, TruncatesItsStream)
+TEST_F(ContentWriter, TruncatesItsStream)
 {
     std::string out = "0 0 1 rg 10 10 100 100 re f";
     {
@@ -87,7 +91,7 @@ TEST(ContentWriter, TruncatesItsStream)
               "Folvex::ERR_WRONG_PARAM");
 }
 
-TEST(ContentWriter, RefusesWhatCannotBeReadBack)
+TEST_F(ContentWriter, RefusesWhatCannotBeReadBack)
 {
     std::string written;
     Content::Operator op;
@@ -114,7 +118,7 @@ TEST(ContentWriter, RefusesWhatCannotBeReadBack)
               "Folvex::ERR_PDF_SYNTAX");
 }
 
-TEST(ContentWriter, InlineImageLayout)
+TEST_F(ContentWriter, InlineImageLayout)
 {
     struct Case
     {
@@ -147,7 +151,7 @@ TEST(ContentWriter, InlineImageLayout)
 
 // Inline images read and written again, three times over: the image data
 // never changes and the written bytes are the same each time.
-TEST(ContentWriter, InlineImagesSurviveRepeatedRoundTrips)
+TEST_F(ContentWriter, InlineImagesSurviveRepeatedRoundTrips)
 {
     struct Case
     {
