@@ -54,25 +54,37 @@ public:
     }
 
     // The position of the EI that ends the data. Each candidate is looked at
-    // once and the search only moves forward, so the scan is linear.
+    // once and the search only moves forward, so the scan is linear. When
+    // the image's size is known, an EI before that many bytes is not the end
+    // (image data may hold " EI "); only when no later EI fits is the first
+    // EI that white space marks off taken, so that cut-short data still reads.
     std::int64_t FindEnd() const
     {
         std::int64_t from = start;
+        std::int64_t shortEnd = -1;
         for (;;) {
-            if (from > length - 2)
+            const std::int64_t e =
+                from > length - 2 ? -1 : stream.FindString("EI", from, -1, IO::InputStream::Forward);
+            if (e < 0) {
+                if (shortEnd >= 0)
+                    return shortEnd;
                 FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
-            const std::int64_t e = stream.FindString("EI", from, -1, IO::InputStream::Forward);
-            if (e < 0)
-                FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
-            if (IsAcceptable(e))
+            }
+            if (expectedLength >= 0 && e - start >= expectedLength)
                 return e;
+            if (IsMarkedOff(e)) {
+                if (expectedLength < 0)
+                    return e;
+                if (shortEnd < 0)
+                    shortEnd = e;
+            }
             from = e + 2;
         }
     }
 
     // A binary image may state its data length (/L, /Length). It is used when
-    // it points at a separator, EI and a separator (or the end), and ignored
-    // otherwise, so a wrong value costs only the search.
+    // it points at a separator and a whole EI token, and ignored otherwise, so
+    // a wrong value costs only the search.
     std::int64_t EndFromStatedLength(const Dictionary& imageDict) const
     {
         ConstObjectPtr stated = imageDict.GetAny("L", "Length", "");
@@ -84,8 +96,10 @@ public:
         } catch (const Bastra::Errors&) {
             return -1;
         }
-        // Checked against what the stream still holds before it is used.
-        if (count < 0 || start > length || count > length - start)
+        // Checked against what the stream still holds before it is used, and
+        // against the size the image needs when that is known.
+        if (count < 0 || start > length || count > length - start
+            || (expectedLength >= 0 && count < expectedLength))
             return -1;
         const std::int64_t separator = start + count;
         if (separator > length - 3)
@@ -93,8 +107,12 @@ public:
         if (!IsSeparator(stream.GetChar(separator)) || stream.GetChar(separator + 1) != 'E'
             || stream.GetChar(separator + 2) != 'I')
             return -1;
-        if (separator + 3 < length && !IsSeparator(stream.GetChar(separator + 3)))
-            return -1;
+        // EI must be a whole token: the end, white space or a delimiter after it.
+        if (separator + 3 < length) {
+            const char after = stream.GetChar(separator + 3);
+            if (!IsWhiteSpace(after) && !IsDelimiter(after))
+                return -1;
+        }
         return separator + 1;
     }
 
@@ -112,11 +130,10 @@ public:
     }
 
 private:
-    bool IsAcceptable(std::int64_t e) const
+    // Whether the bytes around the EI at e mark the end of the data.
+    bool IsMarkedOff(std::int64_t e) const
     {
         const std::int64_t count = e - start;
-        if (expectedLength >= 0 && count >= expectedLength)
-            return true;
         if (kind == InlineDataKind::Binary && !IsSeparator(stream.GetChar(e - 1)))
             return false;
         if (e + 2 < length && !IsSeparator(stream.GetChar(e + 2)))

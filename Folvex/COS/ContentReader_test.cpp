@@ -114,6 +114,10 @@ TEST_F(ContentReader, InlineImages)
         {"stated length, full key", "BI /F /Fl /Length 3 ID a\nb EI Q", "a\nb", "BI ID EI|Q|"},
         {"wrong stated length", "BI /F /Fl /L 2 ID abc EI Q", "abc", "BI ID EI|Q|"},
         {"stated length beyond the stream", "BI /F /Fl /L 99999999999999 ID abc EI Q", "abc", "BI ID EI|Q|"},
+        // Unfiltered data needs its full size: a marked-off EI before that is data.
+        {"EI inside unfiltered data", "BI /W 6 /H 1 /BPC 8 /CS /G ID a EI b EI Q", "a EI b", "BI ID EI|Q|"},
+        {"cut-short unfiltered data", "BI /W 99 /H 1 /BPC 8 /CS /G ID abc EI Q", "abc", "BI ID EI|Q|"},
+        {"stated length before a delimiter", "BI /F /Fl /L 4 ID a EI\nEI) Q", "a EI", "BI ID EI|Q|"},
         {"ID as a value", "BI /F /Fl /X ID a EI Q", "a", "BI ID EI|Q|"},
     };
     for (const Case& c : cases) {
