@@ -56,6 +56,9 @@ std::string WriteAll(const std::vector<Content::Operator>& ops)
 // entries in the same order, numbers with the same text.
 bool Identical(const Object& a, const Object& b)
 {
+    // A parsed reference keeps its number token (e.g. 05); it is written by id.
+    if (a.kind == Object::Type::Reference)
+        return b.kind == a.kind && a.objID == b.objID;
     if (a.kind != b.kind || a.valueText != b.valueText || !(a.objID == b.objID)
         || a.arrayItems.Size() != b.arrayItems.Size() || a.dictItems.Size() != b.dictItems.Size())
         return false;
@@ -97,6 +100,34 @@ bool HoldsKeyword(const std::vector<Content::Operator>& ops)
             if (HoldsKeyword(*operand))
                 return true;
         }
+    }
+    return false;
+}
+
+// Damaged inline images need only read back: one whose stated length (/L,
+// /Length) is not its data size, followed by a stray EI, is written exactly
+// like an image whose stated length is right; and see below.
+bool IsDamagedInlineImage(const std::vector<Content::Operator>& ops)
+{
+    for (const Content::Operator& op : ops) {
+        if (!op.IsInlineImage())
+            continue;
+        const Dictionary& dict = op.operands[0]->dictItems;
+        const std::int64_t size = static_cast<std::int64_t>(op.operands[1]->valueText.size());
+        ConstObjectPtr stated = dict.GetAny("L", "Length");
+        if (stated && stated->valueText != std::to_string(size))
+            return true;
+        // Cut-short unfiltered data ends at the first marked-off EI; written
+        // again, a later EI may then lie far enough on to count as its end.
+        if (!Content::HasInlineFilter(dict) && size < Content::GetInlineExpectedLength(dict))
+            return true;
+        // ASCIIHex data that itself ends in EI (I is no hex digit) was
+        // followed by EI without a separator; written with one, its own EI
+        // ends it first.
+        const std::string& data = op.operands[1]->valueText;
+        if (size >= 2 && data.compare(data.size() - 2, 2, "EI") == 0
+            && Content::GetInlineDataKind(dict) == Content::InlineDataKind::ASCIIHex)
+            return true;
     }
     return false;
 }
@@ -167,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Bastra::Errors&) {
         std::abort(); // what the writer wrote must read back
     }
-    if (HoldsKeyword(ops))
+    if (HoldsKeyword(ops) || IsDamagedInlineImage(ops))
         return 0;
     if (!Same(ops, reread, true))
         std::abort();

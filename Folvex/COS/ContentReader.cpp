@@ -134,7 +134,10 @@ private:
     bool IsMarkedOff(std::int64_t e) const
     {
         const std::int64_t count = e - start;
-        if (kind == InlineDataKind::Binary && !IsSeparator(stream.GetChar(e - 1)))
+        // Binary data needs its own separator before EI: the byte before the
+        // data start is the one after ID, so data that begins with EI is not
+        // taken for empty data.
+        if (kind == InlineDataKind::Binary && (count < 1 || !IsSeparator(stream.GetChar(e - 1))))
             return false;
         if (e + 2 < length && !IsSeparator(stream.GetChar(e + 2)))
             return false;

@@ -169,6 +169,7 @@ TEST_F(ContentWriter, InlineImagesSurviveRepeatedRoundTrips)
         {"binary ending with CR LF", "BI /F /DCT ID \xff\xd8\r\n\nEI"},
         {"unfiltered data ending in EI", "BI /W 4 /H 1 /BPC 8 /CS /G ID a EIEI Q"},
         {"stated length, stray EI after the image", "BI /F /Fl /L 4 ID a \xe8I\nEI\nEI EI Q"},
+        {"binary data starting with EI", "BI /F /Fl ID EI\nx EI Q"},
         {"empty binary data", "BI /F /Fl ID  EI"},
         {"image mask", "q 4 0 0 4 0 0 cm BI /IM true /W 4 /H 4 /D [1 0] ID \x90`\xf0\xa0\nEI Q"},
     };
