@@ -73,6 +73,11 @@ public:
     // The entry at a position, in insertion order. An index of Size() or more
     // raises ERR_WRONG_PARAM.
     const DicItem& operator[](std::size_t index) const;
+    // The same; lets dict[0] on a non-const dictionary pick the position.
+    const DicItem& operator[](std::size_t index)
+    {
+        return static_cast<const Dictionary&>(*this)[index];
+    }
     // The key's value slot, adding the key with a new null object when it is
     // absent. The key is not checked, and whatever the caller stores through
     // the reference is not checked either. A null value already stored under

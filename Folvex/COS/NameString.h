@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <ios>
 #include <string>
+#include <string_view>
 
 namespace Vantrelle {
 namespace Folvex {
@@ -105,3 +106,18 @@ std::string NameConvert(const NameString& n);
 } // namespace COS
 } // namespace Folvex
 } // namespace Vantrelle
+
+namespace std {
+
+// Names key hashed tables as well as sorted ones.
+template <>
+struct hash<::Vantrelle::Folvex::COS::NameString>
+{
+    std::size_t operator()(const ::Vantrelle::Folvex::COS::NameString& name) const noexcept
+    {
+        return std::hash<std::string_view>()(
+            std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
+    }
+};
+
+} // namespace std

@@ -1,6 +1,7 @@
 #include "Folvex/COS/NameString.h"
 
 #include <map>
+#include <unordered_set>
 
 #include <gtest/gtest.h>
 
@@ -49,4 +50,7 @@ TEST(COSNameString, OrdersAsUnsignedBytes)
     EXPECT_EQ(map.begin()->second, 1);
     EXPECT_EQ(NameConvert("abcabc").find(NameConvert("ca")), 2u);
     EXPECT_EQ(NameConvert("abc").find(static_cast<NameChar>('c')), 2u);
+    std::unordered_set<NameString> set{NameConvert("Type"), NameConvert("Subtype"), NameConvert("Type")};
+    EXPECT_EQ(set.size(), 2u);
+    EXPECT_EQ(set.count(NameConvert("Subtype")), 1u);
 }

@@ -1,14 +1,12 @@
 #include "Folvex/COS/Object.h"
 
+#include <charconv>
 #include <cmath>
-#include <iomanip>
 #include <limits>
-#include <sstream>
 #include <utility>
 
 #include <boost/make_shared.hpp>
 
-#include "Bastra/Initialization.h"
 #include "Bastra/NumberParsing.h"
 #include "Folvex/COS/ErrorCodes.h"
 
@@ -21,22 +19,26 @@ namespace {
 constexpr unsigned long long MaxSigned64 =
     static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
 
+// Both texts are made with std::to_chars, which never consults a locale and
+// gives the same characters as a stream in the classic "C" locale would:
+// decimal digits, '-' for negatives, no '+', no grouping.
 std::string IntegerText(long long value)
 {
-    std::ostringstream stream;
-    Bastra::InitStreamStdLocale(stream);
-    stream << value;
-    return stream.str();
+    char buffer[32];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
 }
 
-// Fixed notation with ten decimals, then the trailing zeros (and a bare point)
-// trimmed: 2.5, 100, 0.3333333333, -0.
+// Fixed notation with ten decimals (exactly rounded), then the trailing zeros
+// and a bare point trimmed: 2.5, 100, 0.3333333333, -0. Only finite values
+// come here.
 std::string RealText(double value)
 {
-    std::ostringstream stream;
-    Bastra::InitStreamStdLocale(stream);
-    stream << std::fixed << std::setprecision(10) << value;
-    std::string text = stream.str();
+    // 309 integer digits at most, a sign, the point and ten decimals.
+    char buffer[400];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 10);
+    std::string text(buffer, result.ptr);
     if (text.find('.') != std::string::npos) {
         const std::size_t last = text.find_last_not_of('0');
         text.erase(text[last] == '.' ? last : last + 1);
@@ -467,9 +469,28 @@ void Object::Swap(Object& other) noexcept
     dictItems.index.swap(other.dictItems.index);
 }
 
+namespace {
+
+// True when releasing this pointer destroys an object that has parts of its
+// own, i.e. when plain destruction would go one level deeper.
+bool DiesWithParts(const ObjectPtr& object)
+{
+    return object && object.use_count() == 1 &&
+           (!object->arrayItems.Empty() || !object->dictItems.Empty());
+}
+
+} // namespace
+
 void Object::ReleaseParts() noexcept
 {
-    if (arrayItems.items.empty() && dictItems.items.empty())
+    // Most objects hold only leaves (or shared sub-objects): plain
+    // destruction is shallow then, and needs no list.
+    bool deep = false;
+    for (const ObjectPtr& item : arrayItems.items)
+        deep = deep || DiesWithParts(item);
+    for (const Dictionary::DicItem& item : dictItems.items)
+        deep = deep || DiesWithParts(item.value);
+    if (!deep)
         return;
     try {
         // Sub-objects held only here are emptied into the list before they

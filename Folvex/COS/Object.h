@@ -110,8 +110,8 @@ public:
     bool ToBoolean() const;
     // Kind Numeric required, else ERR_WRONG_FORMAT. The fraction is dropped.
     // Text that is no integer, or whose value does not fit 64 bits, raises
-    // ERR_WRONG_FORMAT (short texts go through Bastra::Str2Int, whose own
-    // errors pass).
+    // ERR_WRONG_FORMAT (short texts go through Bastra::Str2Int in the "C"
+    // locale, whose own errors pass; the Foundation library must be started).
     std::int64_t ToInt() const;
     // Kind Numeric required, else ERR_INCONSISTENCY. Integers are widened from
     // ToInt's value (beyond 64 bits they are read as reals). Text that does

@@ -11,8 +11,11 @@ namespace COS {
 
 namespace {
 
-// Bytes fetched per block.
-const std::int64_t WindowSize = 65536;
+// Bytes fetched per block: the first refill of a reader is small, because
+// many readers parse one short object (the document store makes one per
+// indirect object); each further refill doubles, up to the largest block.
+const std::int64_t FirstBlockSize = 4096;
+const std::int64_t LargestBlockSize = 262144;
 // Bytes kept before a refill position, so that the short backward moves of
 // the reference look-ahead do not refill.
 const std::int64_t LookBehind = 256;
@@ -20,7 +23,7 @@ const std::int64_t LookBehind = 256;
 } // namespace
 
 ReadWindow::ReadWindow(const IO::InputStream& stream)
-    : stream(stream), buffer(static_cast<size_t>(WindowSize))
+    : stream(stream), blockSize(FirstBlockSize)
 {
     Refresh();
 }
@@ -42,17 +45,22 @@ unsigned char ReadWindow::At(std::int64_t pos)
 unsigned char ReadWindow::Fill(std::int64_t pos)
 {
     Load(std::max<std::int64_t>(0, pos - LookBehind));
-    return static_cast<unsigned char>(buffer[static_cast<size_t>(pos - start)]);
+    return static_cast<unsigned char>(buffer[pos - start]);
 }
 
 void ReadWindow::Load(std::int64_t from)
 {
-    std::int64_t count = std::min(WindowSize, length - from);
+    const std::int64_t count = std::min(blockSize, length - from);
+    blockSize = std::min(blockSize * 2, LargestBlockSize);
     // Forget the old bytes first: a failed read must not leave them
     // labelled with the new position.
     start = end = 0;
+    if (count > capacity) {
+        buffer.reset(new char[static_cast<size_t>(count)]);
+        capacity = count;
+    }
     if (count > 0)
-        stream.GetChars(from, static_cast<size_t>(count), buffer.data());
+        stream.GetChars(from, static_cast<size_t>(count), buffer.get());
     start = from;
     end = from + std::max<std::int64_t>(count, 0);
 }
@@ -61,7 +69,7 @@ const char* ReadWindow::Span(std::int64_t pos, size_t& available)
 {
     Get(pos);
     available = static_cast<size_t>(end - pos);
-    return buffer.data() + (pos - start);
+    return buffer.get() + (pos - start);
 }
 
 std::int64_t ReadWindow::FindForward(const char* pattern, size_t patternSize, std::int64_t from)
@@ -71,7 +79,7 @@ std::int64_t ReadWindow::FindForward(const char* pattern, size_t patternSize, st
     while (n > 0 && pos + n <= length) {
         if (pos < start || pos + n > end)
             Load(pos);
-        const char* base = buffer.data() + (pos - start);
+        const char* base = buffer.get() + (pos - start);
         const size_t available = static_cast<size_t>(end - pos);
         const void* hit = memmem(base, available, pattern, patternSize);
         if (hit)
@@ -81,6 +89,16 @@ std::int64_t ReadWindow::FindForward(const char* pattern, size_t patternSize, st
         pos = end - n + 1;
     }
     return -1;
+}
+
+void ReadWindow::GetChars(std::int64_t pos, size_t count, std::string& out)
+{
+    if (pos >= start && pos <= end && count > 0
+        && static_cast<std::uint64_t>(end - pos) >= count) {
+        out.assign(buffer.get() + (pos - start), count);
+        return;
+    }
+    stream.GetChars(pos, count, out);
 }
 
 bool ReadWindow::Matches(std::int64_t pos, const char* pattern, size_t patternSize)

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "Folvex/IO/InputStream.h"
 
@@ -32,7 +32,7 @@ public:
     unsigned char Get(std::int64_t pos)
     {
         if (static_cast<std::uint64_t>(pos - start) < static_cast<std::uint64_t>(end - start))
-            return static_cast<unsigned char>(buffer[static_cast<size_t>(pos - start)]);
+            return static_cast<unsigned char>(buffer[pos - start]);
         return Fill(pos);
     }
 
@@ -47,6 +47,10 @@ public:
     // Where pattern first starts at or after from, or -1.
     std::int64_t FindForward(const char* pattern, size_t patternSize, std::int64_t from);
 
+    // The count bytes from pos into out: from the buffer when it holds them,
+    // else with one block read of the stream (which checks the range).
+    void GetChars(std::int64_t pos, size_t count, std::string& out);
+
     // True when the bytes at pos are exactly pattern (false past the end).
     bool Matches(std::int64_t pos, const char* pattern, size_t patternSize);
 
@@ -55,7 +59,9 @@ private:
     void Load(std::int64_t from);
 
     const IO::InputStream& stream;
-    std::vector<char> buffer;
+    std::unique_ptr<char[]> buffer;
+    std::int64_t capacity = 0;   // bytes allocated in buffer
+    std::int64_t blockSize;      // bytes the next refill fetches
     std::int64_t start = 0;  // stream position of buffer[0]
     std::int64_t end = 0;    // one past the last buffered position
     std::int64_t length = 0; // the stream's length at the last Refresh

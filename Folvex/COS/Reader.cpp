@@ -627,7 +627,7 @@ void Reader::StreamContext(Object& object, bool skipData)
                     ++e;
             }
             if (window.Matches(e, EndStream, EndStreamSize)) {
-                stream->GetChars(start, static_cast<size_t>(count), object.valueText);
+                window.GetChars(start, static_cast<size_t>(count), object.valueText);
                 streamPos = e + static_cast<std::int64_t>(EndStreamSize);
                 return;
             }
@@ -651,7 +651,7 @@ void Reader::FindStreamEnd(Object& object, std::int64_t dataStart, bool skipData
         --dataEnd;
     }
     if (dataEnd > dataStart && !skipData)
-        stream->GetChars(dataStart, static_cast<size_t>(dataEnd - dataStart), object.valueText);
+        window.GetChars(dataStart, static_cast<size_t>(dataEnd - dataStart), object.valueText);
     streamPos = found + static_cast<std::int64_t>(EndStreamSize);
 }
 

@@ -105,7 +105,11 @@ std::string TextStringEncode(const std::u16string& text)
             }
             result.push_back(static_cast<char>(byte));
         }
-        if (allMapped)
+        // "\u00FE\u00FF..." in PDFDocEncoding would start with the bytes of the
+        // UTF-16BE mark and read back as something else.
+        const bool looksMarked = result.size() >= 2 && static_cast<unsigned char>(result[0]) == 0xFE &&
+                                 static_cast<unsigned char>(result[1]) == 0xFF;
+        if (allMapped && !looksMarked)
             return result;
 
         // ESC opens a language escape in UTF-16 text, so it cannot stand for

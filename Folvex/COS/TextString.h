@@ -17,7 +17,8 @@ namespace COS {
 bool TextStringDecode(const std::string& src, std::u16string& dst, bool strict);
 
 // Encodes text as PDFDocEncoding when every unit has a byte there (and none
-// is U+0000), else as FE FF and UTF-16BE. Text with an unpaired surrogate or
+// is U+0000) and the text does not begin with U+00FE U+00FF, whose bytes
+// would read as the mark; else as FE FF and UTF-16BE. Text with an unpaired surrogate or
 // with U+001B (the language-escape mark) is ERR_WRONG_PARAM: it would write a
 // string that no reader decodes back to the text.
 std::string TextStringEncode(const std::u16string& text);

@@ -107,6 +107,10 @@ TEST(COSTextString, Encodes)
     EXPECT_EQ(TextStringEncode(std::u16string(u"a\0", 2)), Bytes({0xFE, 0xFF, 0x00, 0x61, 0x00, 0x00}));
     EXPECT_EQ(TextStringEncode(u"\u00A0"), Bytes({0xFE, 0xFF, 0x00, 0xA0}));
     EXPECT_EQ(TextStringEncode(u"\U0001D11E"), Bytes({0xFE, 0xFF, 0xD8, 0x34, 0xDD, 0x1E}));
+    // Text that begins with the two characters of the mark's bytes.
+    EXPECT_EQ(TextStringEncode(u"\u00FE\u00FF"), Bytes({0xFE, 0xFF, 0x00, 0xFE, 0x00, 0xFF}));
+    EXPECT_EQ(TextStringEncode(u"\u00FE\u00FE"), Bytes({0xFE, 0xFE}));
+    EXPECT_EQ(TextStringEncode(u"a\u00FE\u00FF"), Bytes({'a', 0xFE, 0xFF}));
 }
 
 TEST(COSTextString, UnencodableTextIsRefused)
@@ -124,7 +128,7 @@ TEST(COSTextString, UnencodableTextIsRefused)
 TEST(COSTextString, RoundTrips)
 {
     const std::u16string texts[] = {u"Plain title", u"Gr\u00FC\u00DFe \u2013 \u4E2D\u6587 \U0001D11E",
-                                    std::u16string(u"\0a", 2), u"\u02D8\u2022\uFB02\u017E\u00FF"};
+                                    std::u16string(u"\0a", 2), u"\u00FE\u00FFx", u"\u02D8\u2022\uFB02\u017E\u00FF"};
     for (const std::u16string& text : texts) {
         std::u16string back;
         EXPECT_TRUE(TextStringDecode(TextStringEncode(text), back, true));

@@ -179,13 +179,15 @@ void Writer::WriteRecursively(const Object& object, Tracker* tracker, std::size_
     // an array or dictionary the reader refuses it.
     if (object.kind == Object::Type::Stream && depth > 0)
         FOLVEX_THROW(ERR_INCONSISTENCY);
-    // `depth` counts the containers around the object. The limit is the
-    // layer's own, so the reader takes back whatever we write, and a tree
-    // that holds itself ends here instead of exhausting the stack.
-    if (depth > MaxNestingDepth)
-        FOLVEX_THROW(ERR_INCONSISTENCY, MaxNestingDepth);
-    if (IsContainer(object.kind))
+    // `depth` counts the containers around the object. At most
+    // MaxNestingDepth containers may be open at once, as in the reader, so
+    // the reader takes back whatever we write, and a tree that holds itself
+    // ends here instead of exhausting the stack.
+    if (IsContainer(object.kind)) {
+        if (depth >= MaxNestingDepth)
+            FOLVEX_THROW(ERR_INCONSISTENCY, MaxNestingDepth);
         ++depth;
+    }
 
     switch (object.kind) {
     case Object::Type::None: {

@@ -319,6 +319,14 @@ TEST(COSWriter, NestingLimitAndCycles)
     EXPECT_EQ(CodeOf(Bastra::ExpectErrors([&] { Written(*nested(MaxNestingDepth + 1, true)); })),
               GetErrorCodeString(ERR_INCONSISTENCY));
 
+    // The count is of open containers, as in the reader: 513 arrays fail
+    // even when the innermost is empty.
+    ObjectPtr emptyInnermost = Arr({});
+    for (std::size_t i = 0; i < MaxNestingDepth; ++i)
+        emptyInnermost = Arr({emptyInnermost});
+    EXPECT_EQ(CodeOf(Bastra::ExpectErrors([&] { Written(*emptyInnermost); })),
+              GetErrorCodeString(ERR_INCONSISTENCY));
+
     // An array that holds itself ends in the same error, not in a stack overflow.
     ObjectPtr cycle = Arr({Num("1")});
     cycle->arrayItems.PushBack(cycle);

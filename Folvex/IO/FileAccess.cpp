@@ -29,6 +29,9 @@ namespace IO {
 
 namespace {
 
+// Block reads below this size go through the read window.
+const std::int64_t c_SmallBlock = 65536;
+
 // Bytes written per call when a resize fills new bytes.
 const size_t c_FillBlock = 65536;
 
@@ -68,12 +71,8 @@ void FileAccess::Seek(std::int64_t pos) const
     }
 }
 
-char FileAccess::GetChar(std::int64_t pos) const
+void FileAccess::FillWindow(std::int64_t pos) const
 {
-    CheckOpen();
-    CheckRange(pos, 1);
-    if (pos >= m_WindowStart && pos < m_WindowEnd)
-        return m_Window[pos - m_WindowStart];
     try {
         if (!m_Window)
             m_Window.reset(new char[c_WindowSize]);
@@ -94,6 +93,14 @@ char FileAccess::GetChar(std::int64_t pos) const
     // The file may have been cut short behind the stream's back.
     if (pos >= m_WindowEnd)
         FILE_ACCESS_FAIL(error);
+}
+
+char FileAccess::GetCharOutsideWindow(std::int64_t pos) const
+{
+    CheckOpen();
+    CheckRange(pos, 1);
+    if (pos < m_WindowStart || pos >= m_WindowEnd)
+        FillWindow(pos);
     return m_Window[pos - m_WindowStart];
 }
 
@@ -117,19 +124,30 @@ void FileAccess::GetChars(std::int64_t pos, size_t count, char* out) const
     if (count == 0 || out == nullptr)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     CheckRange(pos, count);
-    // A block that the window holds is copied from it: the window always
-    // matches the file.
-    if (pos >= m_WindowStart && pos + static_cast<std::int64_t>(count) <= m_WindowEnd) {
-        std::memcpy(out, m_Window.get() + (pos - m_WindowStart), count);
-        return;
+    // Small blocks, as a reader that goes through the file in steps asks
+    // for, are served from the window like single bytes; large ones are
+    // read straight into out. The window always matches the file.
+    while (count > 0) {
+        if (pos >= m_WindowStart && pos < m_WindowEnd) {
+            const size_t part =
+                static_cast<size_t>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(m_WindowEnd - pos)));
+            std::memcpy(out, m_Window.get() + (pos - m_WindowStart), part);
+            out += part;
+            pos += static_cast<std::int64_t>(part);
+            count -= part;
+        } else if (count < static_cast<size_t>(c_SmallBlock)) {
+            FillWindow(pos);
+        } else {
+            Seek(pos);
+            errno = 0;
+            const size_t got = std::fread(out, 1, count, m_Handle);
+            const int error = errno;
+            clearerr(m_Handle);
+            if (got != count)
+                FILE_ACCESS_FAIL(error);
+            return;
+        }
     }
-    Seek(pos);
-    errno = 0;
-    const size_t got = std::fread(out, 1, count, m_Handle);
-    const int error = errno;
-    clearerr(m_Handle);
-    if (got != count)
-        FILE_ACCESS_FAIL(error);
 }
 
 void FileAccess::Write(std::int64_t pos, const char* bytes, size_t count)

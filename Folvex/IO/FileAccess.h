@@ -36,7 +36,13 @@ public:
     bool IsOpen() const { return m_Handle != nullptr; }
     std::int64_t GetLength() const { return m_Length; }
 
-    char GetChar(std::int64_t pos) const;
+    // The window hit is inline: it is the path of every byte a parser reads.
+    char GetChar(std::int64_t pos) const
+    {
+        if (pos >= m_WindowStart && pos < m_WindowEnd && pos < m_Length)
+            return m_Window[pos - m_WindowStart];
+        return GetCharOutsideWindow(pos);
+    }
     void GetChars(std::int64_t pos, size_t count, std::string& out) const;
     void GetChars(std::int64_t pos, size_t count, char* out) const;
     void PutChar(std::int64_t pos, char c);
@@ -53,7 +59,10 @@ public:
 
 private:
     [[noreturn]] void ThrowSystemFailure(int error) const;
+    char GetCharOutsideWindow(std::int64_t pos) const;
     void Seek(std::int64_t pos) const;
+    // Loads the window that holds pos, which must lie inside the stream.
+    void FillWindow(std::int64_t pos) const;
     void CheckOpen() const;
     void CheckRange(std::int64_t pos, size_t count) const;
     // Writes count bytes at pos without the checks of PutChars.

@@ -19,7 +19,9 @@ public:
     typedef boost::shared_ptr<InputStream> Ptr;
     typedef boost::shared_ptr<const InputStream> ConstPtr;
 
-    enum Direction
+    // A fixed underlying type, so that any other value passed in is defined
+    // and can be refused.
+    enum Direction : int
     {
         Forward = 0,
         Backward = 1
