@@ -38,7 +38,7 @@ void ReadWindow::Refresh()
 unsigned char ReadWindow::At(std::int64_t pos)
 {
     if (pos < 0 || pos >= length)
-        FOLVEX_THROW(ERR_WRONG_PARAM, pos);
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     return Get(pos);
 }
 

@@ -114,7 +114,7 @@ public:
     explicit NestingGuard(int& depth) : depth(depth)
     {
         if (depth >= Reader::MaxNestingDepth)
-            FOLVEX_THROW(ERR_PDF_SYNTAX, depth + 1);
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
         ++depth;
     }
     ~NestingGuard() { --depth; }
@@ -213,7 +213,7 @@ std::int64_t Reader::GetStreamPos() const
 void Reader::SetStreamPos(std::int64_t pos)
 {
     if (pos < 0 || pos >= stream->GetLength())
-        FOLVEX_THROW(ERR_OUT_OF_RANGE, pos);
+        FOLVEX_THROW(ERR_OUT_OF_RANGE);
     streamPos = pos;
 }
 
@@ -272,7 +272,7 @@ ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
             return HexStringContext(skipData);
         case '>':
             if (window.At(streamPos) != '>')
-                FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos);
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
             ++streamPos;
             return MakeToken(Object::Type::None, ">>");
         case '[':
@@ -346,7 +346,7 @@ ObjectPtr Reader::TryReference(const std::string& number)
             return reference;
         }
         if (strict)
-            FOLVEX_THROW(ERR_PDF_SYNTAX, number, generation);
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
     }
     streamPos = backOff;
     return ObjectPtr();
@@ -393,7 +393,7 @@ ObjectPtr Reader::NameContext()
                 }
             }
             if (strict)
-                FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos - 1);
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
             // Lenient: the '#' is an ordinary byte and what follows it is
             // read on as part of the name.
         }
@@ -477,10 +477,10 @@ ObjectPtr Reader::HexStringContext(bool skipData)
         const bool last = low == '>';
         const int highValue = HexValue(high);
         const int lowValue = last ? 0 : HexValue(low);
-        if (highValue < 0 || lowValue < 0) {
-            const char pair[3] = {static_cast<char>(high), static_cast<char>(low), 0};
-            BASTRA_THROW(wrongFormat, std::string(pair, 2));
-        }
+        // The refusal a whole-text hexadecimal parse gives; a sign is not a
+        // digit here.
+        if (highValue < 0 || lowValue < 0)
+            BASTRA_THROW(wrongFormat);
         if (!skipData)
             text.push_back(static_cast<char>(highValue * 16 + lowValue));
         if (last)
@@ -499,7 +499,7 @@ ObjectPtr Reader::ArrayContext(bool skipData)
     for (;;) {
         ObjectPtr item = ReadRecursively(skipData, true);
         if (!item)
-            FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos);
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
         if (IsKeyword(*item, "]"))
             return array;
         array->arrayItems.PushBack(item);
@@ -514,13 +514,13 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
     for (;;) {
         ObjectPtr key = ReadRecursively(skipData, false);
         if (!key)
-            FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos);
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
         if (IsKeyword(*key, ">>"))
             break;
         if (IsKeyword(*key, "def")) {
             key = ReadRecursively(skipData, false);
             if (!key)
-                FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos);
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
         }
         if (key->kind != Object::Type::Name) {
             // A key that is not a name goes, together with its value.
@@ -529,7 +529,7 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
         }
         ObjectPtr value = ReadRecursively(skipData, true);
         if (!value)
-            FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos);
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
         if (value->kind == Object::Type::Null)
             continue;
         dictionary->dictItems.Set(key->valueText, value);
@@ -570,19 +570,19 @@ bool Reader::ResolveLength(const Object& lengthEntry, std::int64_t& count)
         }
         if (pending.Cycle()) {
             if (strict)
-                FOLVEX_THROW(ERR_PDF_SYNTAX, id.number, id.generation);
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
             return false;
         }
         if (!resolved)
-            FOLVEX_THROW(ERR_INCONSISTENCY, id.number, id.generation);
+            FOLVEX_THROW(ERR_INCONSISTENCY);
         value = resolved.get();
     }
     if (value->kind != Object::Type::Numeric)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<int>(value->kind));
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
     if (LengthFromText(value->valueText, count))
         return true;
     if (strict)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, value->valueText);
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
     return false;
 }
 
@@ -609,7 +609,7 @@ void Reader::StreamContext(Object& object, bool skipData)
     else if (b0 == '\r' && b1 == '\n')
         start = p + 2;
     else if (strict)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, p);
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
     else if (b0 == ' ' && b1 == '\r' && b2 == '\n')
         start = p + 3;
     else if (b0 == ' ' && b1 == '\n')
@@ -633,7 +633,7 @@ void Reader::StreamContext(Object& object, bool skipData)
             }
         }
         if (strict)
-            FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED, count);
+            FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
     }
     FindStreamEnd(object, start, skipData);
 }
