@@ -12,7 +12,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Filter/Filter.h"
-#include "Folvex/COS/Filter/PdfToolTesting.h"
+#include "Folvex/COS/Filter/FilterTesting.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -20,16 +20,6 @@ using namespace Vantrelle::Folvex::COS::Filter::Testing;
 namespace Filter = Vantrelle::Folvex::COS::Filter;
 
 namespace {
-
-std::string Code(ErrorCode code)
-{
-    return GetErrorCodeString(code);
-}
-
-std::string FirstCode(const Bastra::Errors& errors)
-{
-    return errors.empty() ? std::string() : errors.front().code;
-}
 
 // Smooth samples, which JPEG keeps close at any reasonable quality.
 std::string Image(std::uint32_t width, std::uint32_t height, int components)
@@ -174,7 +164,7 @@ TEST_F(DCTTest, EncodesBaselineWithoutJfifHeader)
     EXPECT_NE(jpeg.find("\xff\xc0"), std::string::npos);
     EXPECT_EQ(jpeg.find("JFIF"), std::string::npos);
     EXPECT_LT(MeanDifference(Decode(jpeg, 2, 2), samples), 2.0);
-    EXPECT_TRUE(BufferIsFree());
+    EXPECT_TRUE(BufferFreeForOthers());
 
     // Output larger than the buffer's standing size of 4 KiB.
     const std::string large = Image(300, 200, 3);
@@ -228,7 +218,7 @@ TEST_F(DCTTest, EncodingChecksTheSamples)
         });
         EXPECT_EQ(FirstCode(errors), Code(c.expected)) << c.name;
         EXPECT_EQ(data, std::string(c.size, 'x')) << c.name;
-        EXPECT_TRUE(BufferIsFree());
+        EXPECT_TRUE(BufferFreeForOthers());
     }
     // Sizes libjpeg refuses are codec failures.
     std::string data = Image(70000, 1, 1);
@@ -236,7 +226,7 @@ TEST_F(DCTTest, EncodingChecksTheSamples)
     Bastra::Errors errors = Bastra::ExpectErrors(
         [&] { Filter::DCTEncode(data, parameters, 70000, 1, 8, "G", 90); });
     EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED));
-    EXPECT_TRUE(BufferIsFree());
+    EXPECT_TRUE(BufferFreeForOthers());
 }
 
 TEST_F(DCTTest, DecodingChecksTheImageDictionary)
@@ -284,7 +274,7 @@ TEST_F(DCTTest, DecodingChecksTheImageDictionary)
         });
         EXPECT_EQ(FirstCode(errors), c.expected) << c.name;
         EXPECT_EQ(data.size(), c.expected.empty() ? 16u * 8u : jpeg.size()) << c.name;
-        EXPECT_TRUE(BufferIsFree()) << c.name;
+        EXPECT_TRUE(BufferFreeForOthers()) << c.name;
     }
 
     // An indirect Width is read through the document, and without one is an
@@ -296,7 +286,8 @@ TEST_F(DCTTest, DecodingChecksTheImageDictionary)
     Bastra::Errors errors =
         Bastra::ExpectErrors([&] { Filter::DCTDecode(data, image, COS::ConstObjectPtr(), nullptr); });
     EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_SYNTAX));
-    OneObjectDocument document(Number(16));
+    TestDocument document;
+    document.objects[1] = Number(16);
     Filter::DCTDecode(data, image, COS::ConstObjectPtr(), &document);
     EXPECT_EQ(data.size(), 16u * 8u);
 }
@@ -313,7 +304,7 @@ TEST_F(DCTTest, BrokenDataFails)
         });
         EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED)) << bad.size();
         EXPECT_EQ(data, bad);
-        EXPECT_TRUE(BufferIsFree());
+        EXPECT_TRUE(BufferFreeForOthers());
     }
     // Data cut short after the header is completed by the codec, as readers
     // show such images.
@@ -330,7 +321,7 @@ TEST_F(DCTTest, SizeAboveTheDecodedLimitFails)
     });
     EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED));
     EXPECT_EQ(data, jpeg);
-    EXPECT_TRUE(BufferIsFree());
+    EXPECT_TRUE(BufferFreeForOthers());
     Filter::SetDecodedSizeLimit(64 * 32 * 3);
     EXPECT_EQ(Decode(jpeg, 64, 32).size(), 64u * 32u * 3u);
 }
@@ -368,16 +359,15 @@ TEST_F(DCTTest, DecodesYcckToCmyk)
 
 TEST_F(DCTTest, ToolsDecodeOurEncoding)
 {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.IsValid());
+    TempDir folder;
     const std::uint32_t width = 120, height = 80;
-    if (HasTool("djpeg")) {
+    if (HaveTool("djpeg")) {
         for (int components : {1, 3}) {
             const std::string samples = Image(width, height, components);
             WriteFile(folder.File("ours.jpg"),
                       Encode(samples, width, height, components == 1 ? "DeviceGray" : "DeviceRGB"));
             std::string pnm;
-            ASSERT_TRUE(RunTool("djpeg -pnm '" + folder.File("ours.jpg") + "'", pnm));
+            ASSERT_TRUE(RunCommand("djpeg -pnm '" + folder.File("ours.jpg") + "'", pnm) == 0);
             std::uint32_t w = 0, h = 0;
             std::string decoded = PnmSamples(pnm, w, h);
             EXPECT_EQ(w, width);
@@ -385,16 +375,16 @@ TEST_F(DCTTest, ToolsDecodeOurEncoding)
             EXPECT_LT(MeanDifference(decoded, samples), 3.0) << components;
         }
     }
-    if (HasTool("qpdf")) {
+    if (HaveTool("qpdf")) {
         for (int components : {1, 3, 4}) {
             const std::string samples = Image(width, height, components);
             const char* space = components == 1 ? "DeviceGray" : components == 3 ? "DeviceRGB" : "DeviceCMYK";
             std::string decoded;
-            ASSERT_TRUE(QpdfDecode(folder,
-                                   "/Type /XObject /Subtype /Image /Width 120 /Height 80 "
-                                   "/BitsPerComponent 8 /ColorSpace /" + std::string(space)
-                                       + " /Filter /DCTDecode",
-                                   Encode(samples, width, height, space), decoded));
+            const std::string entries = "/Type /XObject /Subtype /Image /Width 120 /Height 80 "
+                                        "/BitsPerComponent 8 /ColorSpace /"
+                                        + std::string(space) + " /Filter /DCTDecode";
+            ASSERT_TRUE(QpdfDecodedStream(
+                folder, PdfWithStream(entries, Encode(samples, width, height, space)), decoded));
             EXPECT_LT(MeanDifference(decoded, samples), 3.0) << components;
         }
     }
@@ -402,10 +392,9 @@ TEST_F(DCTTest, ToolsDecodeOurEncoding)
 
 TEST_F(DCTTest, DecodesWhatCjpegMakes)
 {
-    if (!HasTool("cjpeg"))
+    if (!HaveTool("cjpeg"))
         GTEST_SKIP() << "cjpeg is not installed";
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.IsValid());
+    TempDir folder;
     const std::uint32_t width = 101, height = 67;
     struct Case
     {
@@ -416,9 +405,8 @@ TEST_F(DCTTest, DecodesWhatCjpegMakes)
         const std::string samples = Image(width, height, c.components);
         WriteFile(folder.File("in.pnm"), Pnm(samples, width, height, c.components));
         std::string jpeg;
-        ASSERT_TRUE(RunTool("cjpeg -quality 95 " + std::string(c.options) + " '"
-                                + folder.File("in.pnm") + "'",
-                            jpeg));
+        ASSERT_TRUE(RunCommand("cjpeg -quality 95 " + std::string(c.options) + " '"
+                                + folder.File("in.pnm") + "'", jpeg) == 0);
         EXPECT_LT(MeanDifference(Decode(jpeg, width, height), samples), 3.0)
             << c.components << c.options;
     }

@@ -10,7 +10,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Filter/Filter.h"
-#include "Folvex/COS/Filter/PdfToolTesting.h"
+#include "Folvex/COS/Filter/FilterTesting.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -18,16 +18,6 @@ using namespace Vantrelle::Folvex::COS::Filter::Testing;
 namespace Filter = Vantrelle::Folvex::COS::Filter;
 
 namespace {
-
-std::string Code(ErrorCode code)
-{
-    return GetErrorCodeString(code);
-}
-
-std::string FirstCode(const Bastra::Errors& errors)
-{
-    return errors.empty() ? std::string() : errors.front().code;
-}
 
 // Packs codes most significant bit first.
 class CodeWriter
@@ -199,7 +189,7 @@ TEST_F(LZWTest, MalformedCodesAreErrors)
             [&] { Filter::LZWDecode(data, COS::ConstObjectPtr(), nullptr); });
         EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED)) << c.name;
         EXPECT_EQ(data, input) << c.name;
-        EXPECT_TRUE(BufferIsFree());
+        EXPECT_TRUE(BufferFreeForOthers());
     }
 }
 
@@ -277,9 +267,10 @@ TEST_F(LZWTest, IndirectEarlyChangeIsReadThroughTheDocument)
     Bastra::Errors errors = Bastra::ExpectErrors(
         [&] { Filter::LZWDecode(data, Parameters("EarlyChange", reference), nullptr); });
     EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_SYNTAX));
-    EXPECT_TRUE(BufferIsFree());
+    EXPECT_TRUE(BufferFreeForOthers());
 
-    OneObjectDocument document(Number(0));
+    TestDocument document;
+    document.objects[1] = Number(0);
     Filter::LZWDecode(data, Parameters("EarlyChange", reference), &document);
     EXPECT_EQ(data, samples);
 }
@@ -305,7 +296,7 @@ TEST_F(LZWTest, OutputStopsAtTheDecodedSizeLimit)
         Bastra::ExpectErrors([&] { Filter::LZWDecode(data, COS::ConstObjectPtr(), nullptr); });
     EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED));
     EXPECT_EQ(data, input);
-    EXPECT_TRUE(BufferIsFree());
+    EXPECT_TRUE(BufferFreeForOthers());
 
     // Exactly at the limit is accepted.
     data = std::string(1 << 20, 'q');
@@ -339,7 +330,7 @@ TEST_F(LZWTest, EncodingRoundTrips)
         // compression ratio drops).
         if (samples.size() < 100)
             EXPECT_EQ(data, ReferenceEncode(samples, 1)) << samples.size();
-        EXPECT_TRUE(BufferIsFree());
+        EXPECT_TRUE(BufferFreeForOthers());
     }
 }
 
@@ -349,36 +340,36 @@ TEST_F(LZWTest, EncodingEmptyDataFails)
     Bastra::Errors errors = Bastra::ExpectErrors([&] { Filter::LZWEncode(data); });
     EXPECT_EQ(FirstCode(errors), Code(ERR_UNKNOWN));
     EXPECT_TRUE(data.empty());
-    EXPECT_TRUE(BufferIsFree());
+    EXPECT_TRUE(BufferFreeForOthers());
 }
 
 TEST_F(LZWTest, QpdfDecodesOurEncoding)
 {
-    if (!HasTool("qpdf"))
+    if (!HaveTool("qpdf"))
         GTEST_SKIP() << "qpdf is not installed";
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.IsValid());
+    TempDir folder;
     for (const std::string& samples : {Samples(150000, 21), std::string(70000, 'z')}) {
         std::string data = samples;
         Filter::LZWEncode(data);
         std::string decoded;
-        ASSERT_TRUE(QpdfDecode(folder, "/Filter /LZWDecode", data, decoded));
+        ASSERT_TRUE(QpdfDecodedStream(folder, PdfWithStream("/Filter /LZWDecode", data), decoded));
         EXPECT_EQ(decoded, samples);
     }
     // And our EarlyChange 0 stream as qpdf reads it.
     const std::string samples = Samples(60000, 22);
     std::string decoded;
-    ASSERT_TRUE(QpdfDecode(folder, "/Filter /LZWDecode /DecodeParms << /EarlyChange 0 >>",
-                           ReferenceEncode(samples, 0), decoded));
+    ASSERT_TRUE(QpdfDecodedStream(
+        folder,
+        PdfWithStream("/Filter /LZWDecode /DecodeParms << /EarlyChange 0 >>", ReferenceEncode(samples, 0)),
+        decoded));
     EXPECT_EQ(decoded, samples);
 }
 
 TEST_F(LZWTest, DecodesTheStripOfAnLZWTiff)
 {
-    if (!HasTool("tiffcp"))
+    if (!HaveTool("tiffcp"))
         GTEST_SKIP() << "tiffcp is not installed";
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.IsValid());
+    TempDir folder;
     const std::uint32_t width = 400, height = 300;
     const std::string samples = Samples(width * height, 31);
 
@@ -398,9 +389,8 @@ TEST_F(LZWTest, DecodesTheStripOfAnLZWTiff)
               static_cast<tmsize_t>(strip.size()));
     TIFFClose(tiff);
     std::string output;
-    ASSERT_TRUE(RunTool("tiffcp -c lzw -r " + std::to_string(height) + " '" + source + "' '"
-                            + target + "'",
-                        output));
+    ASSERT_TRUE(RunCommand("tiffcp -c lzw -r " + std::to_string(height) + " '" + source + "' '"
+                            + target + "'", output) == 0);
 
     // Where the strip lies, from the file's image directory.
     tiff = TIFFOpen(target.c_str(), "r");
