@@ -1,0 +1,660 @@
+#include "Folvex/COS/Reader.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Errors.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Lexical.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+namespace {
+
+enum ByteClass : unsigned char
+{
+    Regular = 0,
+    White = 1,
+    Delimiter = 2
+};
+
+// The lexical class of every byte, looked up once so that the hot loops
+// need no function call per byte.
+struct ByteClasses
+{
+    ByteClasses()
+    {
+        for (int i = 0; i < 256; ++i) {
+            const char c = static_cast<char>(i);
+            table[i] = IsWhiteSpace(c) ? White : IsDelimiter(c) ? Delimiter : Regular;
+        }
+    }
+    unsigned char table[256];
+};
+
+const unsigned char* GetByteClasses()
+{
+    static const ByteClasses classes;
+    return classes.table;
+}
+
+// Where a stream's indirect /Length is being resolved on this thread. The
+// document resolves a reference by parsing another object, maybe with
+// another reader, which may in turn meet an indirect /Length; a /Length that
+// leads back to an object still being resolved is a cycle. The list is
+// shared by all readers of the thread because the nesting passes through
+// the document.
+struct PendingLength
+{
+    const Document* document;
+    ObjID id;
+    bool cycle;
+};
+
+thread_local std::vector<PendingLength> t_pendingLengths;
+
+// A chain of indirect lengths longer than this is treated as a cycle, which
+// bounds the nesting through the document.
+const size_t MaxPendingLengths = 32;
+
+class PendingLengthGuard
+{
+public:
+    PendingLengthGuard(const Document* document, const ObjID& id)
+    {
+        std::vector<PendingLength>& pending = t_pendingLengths;
+        size_t first = pending.size();
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].document == document && pending[i].id.number == id.number
+                && pending[i].id.generation == id.generation) {
+                first = i;
+                break;
+            }
+        }
+        if (first == pending.size() && pending.size() >= MaxPendingLengths)
+            first = 0;
+        if (first < pending.size()) {
+            // Every resolution from the repeated one on is part of the cycle.
+            for (size_t i = first; i < pending.size(); ++i)
+                pending[i].cycle = true;
+            cycleHere = true;
+            return;
+        }
+        pending.push_back(PendingLength{document, id, false});
+        pushed = true;
+    }
+
+    ~PendingLengthGuard()
+    {
+        if (pushed)
+            t_pendingLengths.pop_back();
+    }
+
+    PendingLengthGuard(const PendingLengthGuard&) = delete;
+    PendingLengthGuard& operator=(const PendingLengthGuard&) = delete;
+
+    // True when this resolution is part of a cycle (or of a chain too long).
+    bool Cycle() const { return cycleHere || (pushed && t_pendingLengths.back().cycle); }
+
+private:
+    bool pushed = false;
+    bool cycleHere = false;
+};
+
+// Counts the arrays and dictionaries open at the parse position.
+class NestingGuard
+{
+public:
+    explicit NestingGuard(int& depth) : depth(depth)
+    {
+        if (depth >= Reader::MaxNestingDepth)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, depth + 1);
+        ++depth;
+    }
+    ~NestingGuard() { --depth; }
+
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+private:
+    int& depth;
+};
+
+const IO::InputStream& NonNull(const IO::InputStream::ConstPtr& stream)
+{
+    if (!stream)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    return *stream;
+}
+
+ObjectPtr MakeToken(Object::Type kind, const std::string& text)
+{
+    ObjectPtr object = boost::make_shared<Object>();
+    object->kind = kind;
+    object->valueText = text;
+    return object;
+}
+
+bool IsKeyword(const Object& object, const char* keyword)
+{
+    return object.kind == Object::Type::None && object.valueText == keyword;
+}
+
+int HexValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A run of decimal digits as a value no larger than limit; false when it
+// is larger (or empty), instead of a wrapped value.
+bool DigitsValue(const std::string& digits, std::uint64_t limit, std::uint64_t& value)
+{
+    if (digits.empty())
+        return false;
+    value = 0;
+    for (char c : digits) {
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (digit > 9 || value > (limit - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
+// The byte count a numeric /Length stands for: its integer part (the text
+// before any '.'), 0 to 2^31 - 1. Anything else (negative, too large, not a
+// plain number) is a wrong length.
+bool LengthFromText(const std::string& text, std::int64_t& count)
+{
+    std::string integer = text.substr(0, text.find('.'));
+    bool negative = false;
+    if (!integer.empty() && (integer[0] == '+' || integer[0] == '-')) {
+        negative = integer[0] == '-';
+        integer.erase(0, 1);
+    }
+    std::uint64_t value = 0;
+    if (!DigitsValue(integer, INT32_MAX, value) || (negative && value != 0))
+        return false;
+    count = static_cast<std::int64_t>(value);
+    return true;
+}
+
+const char EndStream[] = "endstream";
+const size_t EndStreamSize = sizeof(EndStream) - 1;
+
+} // namespace
+
+Reader::Reader(IO::InputStream::ConstPtr stream, const Document* document, PDFVersion version,
+               bool strict)
+    : stream(stream), document(document), version(version), strict(strict),
+      window(NonNull(stream))
+{
+}
+
+Reader::~Reader() = default;
+
+std::int64_t Reader::GetStreamPos() const
+{
+    return streamPos;
+}
+
+void Reader::SetStreamPos(std::int64_t pos)
+{
+    if (pos < 0 || pos >= stream->GetLength())
+        FOLVEX_THROW(ERR_OUT_OF_RANGE, pos);
+    streamPos = pos;
+}
+
+ObjectPtr Reader::Read(bool skipData, bool detectReferences)
+{
+    ObjectPtr result;
+    try {
+        window.Refresh();
+        result = ReadRecursively(skipData, detectReferences);
+    }
+    FOLVEX_CATCH_ALL()
+    if (!result)
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    return result;
+}
+
+ObjectPtr Reader::TryRead(bool skipData, bool detectReferences)
+{
+    try {
+        window.Refresh();
+        return ReadRecursively(skipData, detectReferences);
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
+{
+    const unsigned char* classes = GetByteClasses();
+    const std::int64_t length = window.Length();
+    while (streamPos < length) {
+        const unsigned char c = window.Get(streamPos);
+        if (classes[c] == White) {
+            ++streamPos;
+            continue;
+        }
+        if (classes[c] == Regular)
+            return TokenContext(detectReferences);
+        ++streamPos;
+        switch (c) {
+        case '%':
+            while (streamPos < length) {
+                const unsigned char b = window.Get(streamPos++);
+                if (b == '\r' || b == '\n')
+                    break;
+            }
+            break;
+        case '(':
+            return LiteralStringContext(skipData);
+        case '/':
+            return NameContext();
+        case '<':
+            if (window.At(streamPos) == '<') {
+                ++streamPos;
+                return DictonaryOrStreamContext(skipData);
+            }
+            return HexStringContext(skipData);
+        case '>':
+            if (window.At(streamPos) != '>')
+                FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos);
+            ++streamPos;
+            return MakeToken(Object::Type::None, ">>");
+        case '[':
+            return ArrayContext(skipData);
+        case ']':
+            return MakeToken(Object::Type::None, "]");
+        default: // ')', '{' and '}' are skipped
+            break;
+        }
+    }
+    return ObjectPtr();
+}
+
+ObjectPtr Reader::TokenContext(bool detectReferences)
+{
+    const unsigned char* classes = GetByteClasses();
+    const std::int64_t length = window.Length();
+    std::string token;
+    while (streamPos < length) {
+        size_t available = 0;
+        const char* bytes = window.Span(streamPos, available);
+        size_t n = 0;
+        while (n < available && classes[static_cast<unsigned char>(bytes[n])] == Regular)
+            ++n;
+        token.append(bytes, n);
+        streamPos += static_cast<std::int64_t>(n);
+        if (n < available)
+            break;
+    }
+
+    if (detectReferences && streamPos < length && classes[window.Get(streamPos)] == White
+        && IsUnsignedInteger(token)) {
+        if (ObjectPtr reference = TryReference(token))
+            return reference;
+    }
+
+    if (IsBoolean(token))
+        return MakeToken(Object::Type::Boolean, token);
+    if (IsNumeric(token))
+        return MakeToken(Object::Type::Numeric, token);
+    if (token == "null")
+        return MakeToken(Object::Type::Null, std::string());
+    return MakeToken(Object::Type::None, token);
+}
+
+ObjectPtr Reader::TryReference(const std::string& number)
+{
+    const unsigned char* classes = GetByteClasses();
+    const std::int64_t length = window.Length();
+    const std::int64_t backOff = streamPos;
+    std::string generation;
+    bool matched = false;
+    if (ReadObjectAsUnsignedInt(generation) && streamPos < length
+        && classes[window.Get(streamPos)] == White) {
+        while (streamPos < length && classes[window.Get(streamPos)] == White)
+            ++streamPos;
+        if (streamPos < length && window.Get(streamPos) == 'R') {
+            ++streamPos;
+            matched = streamPos < length && classes[window.Get(streamPos)] != Regular;
+        }
+    }
+    if (matched) {
+        // Numbers that do not fit are not read as a wrapped id.
+        std::uint64_t objectNumber = 0;
+        std::uint64_t generationNumber = 0;
+        if (DigitsValue(number, INT64_MAX, objectNumber)
+            && DigitsValue(generation, 65535, generationNumber)) {
+            ObjectPtr reference = MakeToken(Object::Type::Reference, number);
+            reference->objID.number = objectNumber;
+            reference->objID.generation = static_cast<std::uint16_t>(generationNumber);
+            return reference;
+        }
+        if (strict)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, number, generation);
+    }
+    streamPos = backOff;
+    return ObjectPtr();
+}
+
+bool Reader::ReadObjectAsUnsignedInt(std::string& value)
+{
+    const unsigned char* classes = GetByteClasses();
+    const std::int64_t length = window.Length();
+    value.clear();
+    while (streamPos < length && classes[window.Get(streamPos)] == White)
+        ++streamPos;
+    while (streamPos < length) {
+        const unsigned char c = window.Get(streamPos);
+        if (c < '0' || c > '9')
+            break;
+        value.push_back(static_cast<char>(c));
+        ++streamPos;
+    }
+    return !value.empty() && streamPos < length && classes[window.Get(streamPos)] != Regular;
+}
+
+ObjectPtr Reader::NameContext()
+{
+    const unsigned char* classes = GetByteClasses();
+    const std::int64_t length = window.Length();
+    const bool escapes = static_cast<int>(version) >= 2; // from PDF 1.2 on
+    std::string name;
+    name.reserve(20);
+    while (streamPos < length) {
+        const unsigned char c = window.Get(streamPos);
+        if (classes[c] != Regular)
+            break;
+        ++streamPos;
+        if (c == '#' && escapes) {
+            if (streamPos + 1 < length) {
+                const int high = HexValue(window.Get(streamPos));
+                const int low = HexValue(window.Get(streamPos + 1));
+                // #00 would put a NUL into the name, which names never hold.
+                if (high >= 0 && low >= 0 && (high | low) != 0) {
+                    name.push_back(static_cast<char>(high * 16 + low));
+                    streamPos += 2;
+                    continue;
+                }
+            }
+            if (strict)
+                FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos - 1);
+            // Lenient: the '#' is an ordinary byte and what follows it is
+            // read on as part of the name.
+        }
+        name.push_back(static_cast<char>(c));
+    }
+    return MakeToken(Object::Type::Name, name);
+}
+
+ObjectPtr Reader::LiteralStringContext(bool skipData)
+{
+    std::string text;
+    int nesting = 1;
+    for (;;) {
+        unsigned char c = window.At(streamPos++);
+        switch (c) {
+        case '\\':
+            c = window.At(streamPos++);
+            switch (c) {
+            case 'n': c = '\n'; break;
+            case 'r': c = '\r'; break;
+            case 't': c = '\t'; break;
+            case 'b': c = '\b'; break;
+            case 'f': c = '\f'; break;
+            case '\r':
+                if (window.At(streamPos) == '\n')
+                    ++streamPos;
+                continue; // a line continuation stores nothing
+            case '\n':
+                continue;
+            default:
+                if (c >= '0' && c <= '7') {
+                    unsigned value = c - '0';
+                    for (int i = 0; i < 2; ++i) {
+                        const unsigned char d = window.At(streamPos);
+                        if (d < '0' || d > '7')
+                            break;
+                        value = value * 8 + (d - '0');
+                        ++streamPos;
+                    }
+                    c = static_cast<unsigned char>(value & 0xFF);
+                }
+                break; // any other byte stands for itself
+            }
+            break;
+        case '(':
+            ++nesting;
+            break;
+        case ')':
+            if (--nesting == 0) {
+                ObjectPtr result = MakeToken(Object::Type::String, std::string());
+                result->valueText.swap(text);
+                return result;
+            }
+            break;
+        case '\r':
+            if (window.At(streamPos) == '\n')
+                ++streamPos;
+            c = '\n';
+            break;
+        default:
+            break;
+        }
+        if (!skipData)
+            text.push_back(static_cast<char>(c));
+    }
+}
+
+ObjectPtr Reader::HexStringContext(bool skipData)
+{
+    const unsigned char* classes = GetByteClasses();
+    std::string text;
+    for (;;) {
+        unsigned char high = window.At(streamPos++);
+        while (classes[high] == White)
+            high = window.At(streamPos++);
+        if (high == '>')
+            break;
+        unsigned char low = window.At(streamPos++);
+        while (classes[low] == White)
+            low = window.At(streamPos++);
+        const bool last = low == '>';
+        const int highValue = HexValue(high);
+        const int lowValue = last ? 0 : HexValue(low);
+        if (highValue < 0 || lowValue < 0) {
+            const char pair[3] = {static_cast<char>(high), static_cast<char>(low), 0};
+            BASTRA_THROW(wrongFormat, std::string(pair, 2));
+        }
+        if (!skipData)
+            text.push_back(static_cast<char>(highValue * 16 + lowValue));
+        if (last)
+            break;
+    }
+    ObjectPtr result = MakeToken(Object::Type::String, std::string());
+    result->valueText.swap(text);
+    return result;
+}
+
+ObjectPtr Reader::ArrayContext(bool skipData)
+{
+    NestingGuard nesting(depth);
+    ObjectPtr array = boost::make_shared<Object>();
+    array->kind = Object::Type::Array;
+    for (;;) {
+        ObjectPtr item = ReadRecursively(skipData, true);
+        if (!item)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos);
+        if (IsKeyword(*item, "]"))
+            return array;
+        array->arrayItems.PushBack(item);
+    }
+}
+
+ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
+{
+    NestingGuard nesting(depth);
+    ObjectPtr dictionary = boost::make_shared<Object>();
+    dictionary->kind = Object::Type::Dictionary;
+    for (;;) {
+        ObjectPtr key = ReadRecursively(skipData, false);
+        if (!key)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos);
+        if (IsKeyword(*key, ">>"))
+            break;
+        if (IsKeyword(*key, "def")) {
+            key = ReadRecursively(skipData, false);
+            if (!key)
+                FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos);
+        }
+        if (key->kind != Object::Type::Name) {
+            // A key that is not a name goes, together with its value.
+            ReadRecursively(skipData, false);
+            continue;
+        }
+        ObjectPtr value = ReadRecursively(skipData, true);
+        if (!value)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, streamPos);
+        if (value->kind == Object::Type::Null)
+            continue;
+        dictionary->dictItems.Set(key->valueText, value);
+    }
+
+    // A stream follows when "stream" and one white-space byte come next,
+    // after nothing but white space.
+    const unsigned char* classes = GetByteClasses();
+    const std::int64_t length = window.Length();
+    std::int64_t j = streamPos;
+    while (j < length && classes[window.Get(j)] == White)
+        ++j;
+    if (j + 7 >= length || !window.Matches(j, "stream", 6)
+        || classes[window.Get(j + 6)] != White)
+        return dictionary;
+    streamPos = j + 6;
+    StreamContext(*dictionary, skipData);
+    return dictionary;
+}
+
+bool Reader::ResolveLength(const Object& lengthEntry, std::int64_t& count)
+{
+    ObjectPtr resolved;
+    const Object* value = &lengthEntry;
+    if (lengthEntry.kind == Object::Type::Reference) {
+        if (!document)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        const ObjID id = lengthEntry.objID;
+        PendingLengthGuard pending(document, id);
+        if (!pending.Cycle()) {
+            try {
+                resolved = document->ReadIndirectObject(id);
+            } catch (const Bastra::Errors&) {
+                // A failure further down the cycle is the cycle's doing.
+                if (!pending.Cycle() || strict)
+                    throw;
+            }
+        }
+        if (pending.Cycle()) {
+            if (strict)
+                FOLVEX_THROW(ERR_PDF_SYNTAX, id.number, id.generation);
+            return false;
+        }
+        if (!resolved)
+            FOLVEX_THROW(ERR_INCONSISTENCY, id.number, id.generation);
+        value = resolved.get();
+    }
+    if (value->kind != Object::Type::Numeric)
+        FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<int>(value->kind));
+    if (LengthFromText(value->valueText, count))
+        return true;
+    if (strict)
+        FOLVEX_THROW(ERR_PDF_SYNTAX, value->valueText);
+    return false;
+}
+
+void Reader::StreamContext(Object& object, bool skipData)
+{
+    object.kind = Object::Type::Stream;
+    if (skipData)
+        return;
+
+    const ConstObjectPtr lengthEntry = object.dictItems.Get("Length");
+    if (!lengthEntry)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    std::int64_t count = 0;
+    const bool lengthUsable = ResolveLength(*lengthEntry, count);
+
+    // The data starts after the end of line that follows the keyword.
+    const std::int64_t p = streamPos;
+    const unsigned char b0 = window.At(p);
+    const unsigned char b1 = window.At(p + 1);
+    const unsigned char b2 = window.At(p + 2);
+    std::int64_t start = p;
+    if (b0 == '\n')
+        start = p + 1;
+    else if (b0 == '\r' && b1 == '\n')
+        start = p + 2;
+    else if (strict)
+        FOLVEX_THROW(ERR_PDF_SYNTAX, p);
+    else if (b0 == ' ' && b1 == '\r' && b2 == '\n')
+        start = p + 3;
+    else if (b0 == ' ' && b1 == '\n')
+        start = p + 2;
+    else if (b0 == '\r')
+        start = p + 1;
+
+    const std::int64_t length = window.Length();
+    if (lengthUsable && count > 0) {
+        if (start + count <= length - static_cast<std::int64_t>(EndStreamSize)) {
+            std::int64_t e = start + count;
+            for (int i = 0; i < 2; ++i) {
+                const unsigned char c = window.Get(e);
+                if (c == '\r' || c == '\n')
+                    ++e;
+            }
+            if (window.Matches(e, EndStream, EndStreamSize)) {
+                window.GetChars(start, static_cast<size_t>(count), object.valueText);
+                streamPos = e + static_cast<std::int64_t>(EndStreamSize);
+                return;
+            }
+        }
+        if (strict)
+            FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED, count);
+    }
+    FindStreamEnd(object, start, skipData);
+}
+
+void Reader::FindStreamEnd(Object& object, std::int64_t dataStart, bool skipData)
+{
+    const std::int64_t found = window.FindForward(EndStream, EndStreamSize, dataStart);
+    if (found < 0)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    std::int64_t dataEnd = found;
+    for (int i = 0; i < 2 && dataEnd > 0; ++i) {
+        const unsigned char c = window.Get(dataEnd - 1);
+        if (c != '\r' && c != '\n')
+            break;
+        --dataEnd;
+    }
+    if (dataEnd > dataStart && !skipData)
+        window.GetChars(dataStart, static_cast<size_t>(dataEnd - dataStart), object.valueText);
+    streamPos = found + static_cast<std::int64_t>(EndStreamSize);
+}
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

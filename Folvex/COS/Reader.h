@@ -1,0 +1,88 @@
+// The parser of PDF object syntax: turns the bytes of an input stream into
+// COS objects, one object per call, from a position it keeps itself.
+//
+// Lenient by default: a wrong stream /Length, odd end-of-line bytes around
+// stream data and malformed name escapes are recovered from. The strict flag
+// turns these recoveries into errors.
+//
+// Besides real PDF values the parser returns keyword tokens: objects of kind
+// None whose valueText holds the token (obj, endobj, R, trailer, content
+// operators ...) and the closing delimiters ">>" and "]".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "Folvex/COS/Document.h"
+#include "Folvex/COS/Object.h"
+#include "Folvex/COS/ReadWindow.h"
+#include "Folvex/IO/InputStream.h"
+#include "Folvex/COS/PDFVersion.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+class Reader
+{
+public:
+    typedef boost::shared_ptr<Reader> Ptr;
+
+    // Arrays and dictionaries nested deeper than this fail with
+    // ERR_PDF_SYNTAX, so hostile input cannot exhaust the stack.
+    static const int MaxNestingDepth = 512;
+
+    // document resolves an indirect stream /Length; it may be null and is
+    // not owned. version decides whether names may hold "#" escapes (from
+    // PDF 1.2 on). A null stream fails with ERR_WRONG_PARAM.
+    Reader(IO::InputStream::ConstPtr stream, const Document* document, PDFVersion version,
+           bool strict);
+    virtual ~Reader();
+
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    std::int64_t GetStreamPos() const;
+    // 0 <= pos < the stream's length, else ERR_OUT_OF_RANGE.
+    void SetStreamPos(std::int64_t pos);
+
+    // The next object, never null. Only white space and comments left:
+    // ERR_OBJECT_NOT_FOUND.
+    //  skipData: strings and streams are parsed for their structure only;
+    //   strings come back empty, a stream comes back with its dictionary and
+    //   no data, the position on the white-space byte after "stream".
+    //  detectReferences: at this level "N G R" becomes one reference (inside
+    //   arrays and dictionary values it is always on).
+    ObjectPtr Read(bool skipData, bool detectReferences);
+    // As Read, but a null pointer where Read fails with ERR_OBJECT_NOT_FOUND.
+    ObjectPtr TryRead(bool skipData, bool detectReferences);
+
+private:
+    ObjectPtr ReadRecursively(bool skipData, bool detectReferences);
+    ObjectPtr TokenContext(bool detectReferences);
+    ObjectPtr NameContext();
+    ObjectPtr LiteralStringContext(bool skipData);
+    ObjectPtr HexStringContext(bool skipData);
+    ObjectPtr ArrayContext(bool skipData);
+    ObjectPtr DictonaryOrStreamContext(bool skipData);
+    void StreamContext(Object& object, bool skipData);
+    bool ReadObjectAsUnsignedInt(std::string& value);
+    ObjectPtr TryReference(const std::string& number);
+    bool ResolveLength(const Object& lengthEntry, std::int64_t& count);
+    void FindStreamEnd(Object& object, std::int64_t dataStart, bool skipData);
+
+    IO::InputStream::ConstPtr stream;
+    std::int64_t streamPos = 0;
+    const Document* document;
+    PDFVersion version;
+    bool strict;
+
+    ReadWindow window;
+    int depth = 0; // arrays and dictionaries open at the current position
+};
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle
