@@ -164,6 +164,15 @@ void MemoryOutput::MoveTo(std::string& target)
     bytes.shrink_to_fit();
 }
 
+void Copy(MemoryInput& reader, Sink& writer)
+{
+    // The bytes go to the writer straight from the caller's block.
+    const std::size_t offset = reader.Size() - reader.Remaining();
+    if (reader.Remaining() != 0)
+        writer.Write(reader.Data() + offset, reader.Remaining());
+    reader.Skip(reader.Remaining());
+}
+
 void Copy(Source& reader, Sink& writer)
 {
     std::vector<std::uint8_t> chunk(65536);
@@ -287,44 +296,45 @@ bool Decoder::FindEndOfLine()
     }
 }
 
-// Handles what precedes a row: alignment, end-of-line codes, the end of the
-// block and the one- or two-dimensional tag. False when the data ends here.
+// Handles what precedes a row: fill bits, an end-of-line code, the end of
+// the block and the one- or two-dimensional tag. False when the data ends
+// here.
 bool Decoder::StartRow(bool& twoDimensional)
 {
-    std::uint64_t zeros = 0;
-    if (k < 0) {
-        if (encodedByteAlign)
-            AlignToByte();
-        if (!ZerosAhead(bitPosition, zeros))
-            return false;  // nothing but fill left
-        if (zeros >= EndOfLineLength - 1) {
-            SkipEndOfLine();
-            // Two end-of-line codes end the block; a lone one is tolerated.
-            if (!ZerosAhead(bitPosition, zeros) || zeros >= EndOfLineLength - 1)
-                return false;
-        }
-        twoDimensional = true;
-        return true;
-    }
-
+    // Rows that start on byte boundaries without end-of-line codes: the
+    // fill comes first. With end-of-line codes the fill belongs to them.
     if (encodedByteAlign && !endOfLine)
         AlignToByte();
+    std::uint64_t zeros = 0;
     if (!ZerosAhead(bitPosition, zeros))
-        return false;
+        return false;  // nothing but fill left
+    bool sawEndOfLine = false;
     if (zeros >= EndOfLineLength - 1) {
         SkipEndOfLine();
+        sawEndOfLine = true;
         // A second end-of-line code (after the tag bit of mixed coding) is
-        // the return-to-control sequence that ends the page.
+        // the end of the block (T.6) or the return to control (T.4).
         const std::uint64_t next = bitPosition + (k > 0 ? 1 : 0);
         if (!ZerosAhead(next, zeros) || zeros >= EndOfLineLength - 1)
             return false;
-    }
-    twoDimensional = false;
-    if (k > 0) {
-        if (BitsLeft() < 1)
+    } else if (encodedByteAlign && k < 0) {
+        AlignToByte();
+        if (!ZerosAhead(bitPosition, zeros))
             return false;
+    }
+
+    if (k < 0) {
+        twoDimensional = true;
+    } else if (k == 0) {
+        twoDimensional = false;
+    } else if (sawEndOfLine) {
+        // Mixed coding tags each row after its end-of-line code.
         twoDimensional = (Peek(1) == 0);
         bitPosition += 1;
+    } else {
+        // Without end-of-line codes there are no tags: every k-th row is
+        // coded one-dimensionally.
+        twoDimensional = (rowsDone % k) != 0;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 // Fax::Exception, never as another type (except std::bad_alloc).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -78,6 +79,8 @@ public:
     std::size_t Read(std::uint8_t* buffer, std::size_t count) override;
     const std::uint8_t* Data() const { return data; }
     std::size_t Size() const { return size; }
+    std::size_t Remaining() const { return size - position; }
+    void Skip(std::size_t count) { position += std::min(count, Remaining()); }
 
 private:
     const std::uint8_t* data;
@@ -111,6 +114,8 @@ private:
 
 // Copies everything the source yields into the sink (without flushing it).
 void Copy(Source& reader, Sink& writer);
+// The same for a block in memory, handed to the sink in place.
+void Copy(MemoryInput& reader, Sink& writer);
 
 // Decodes fax data held in a MemoryInput into image rows.
 //
