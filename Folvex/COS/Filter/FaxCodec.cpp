@@ -308,7 +308,7 @@ bool Decoder::StartRow(bool& twoDimensional)
     std::uint64_t zeros = 0;
     if (!ZerosAhead(bitPosition, zeros))
         return false;  // nothing but fill left
-    bool sawEndOfLine = false;
+    sawEndOfLine = false;
     if (zeros >= EndOfLineLength - 1) {
         SkipEndOfLine();
         sawEndOfLine = true;
@@ -353,7 +353,13 @@ bool Decoder::DecodeRow(std::uint8_t* row)
 
         const std::uint64_t rowStart = bitPosition;
         changes.clear();
-        const RowEnd end = twoDimensional ? Decode2D() : Decode1D();
+        RowEnd end = twoDimensional ? Decode2D() : Decode1D();
+        // In data with end-of-line codes a row that ends before the next
+        // code is damaged, whatever its codes decoded to.
+        std::uint64_t zeros = 0;
+        if (end == RowEnd::Complete && sawEndOfLine && k >= 0 &&
+            ZerosAhead(bitPosition, zeros) && zeros < EndOfLineLength - 1)
+            end = RowEnd::Damaged;
 
         if (end == RowEnd::Damaged) {
             if (k < 0 || !endOfLine)

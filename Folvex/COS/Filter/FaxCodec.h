@@ -188,6 +188,7 @@ private:
     std::int64_t rowsDone = 0;
     std::int32_t damagedRows = 0;
     bool previousDamaged = false;
+    bool sawEndOfLine = false;  // the current row followed an end-of-line code
     bool finished = false;
 
     // Colour changes of the row being decoded and of the row above, each

@@ -258,10 +258,12 @@ TEST(FaxCodec, DamagedRowsAreReplacedUpToTheLimit)
         std::string coded = TiffStrips(ReadFile(folder / "fax.tif"));
         const std::vector<std::size_t> eols = EndOfLinePositions(coded);
         ASSERT_GE(eols.size(), height);
-        // Rows 4 and 5 start with a code that exists in neither colour
-        // (eight zeros, then a 1), after the tag bit of mixed coding.
-        for (const std::size_t row : {4, 5}) {
+        // Rows 3 and 4 start with a code that exists in neither colour
+        // (eight zeros, then a 1), after the tag bit of mixed coding; the
+        // end-of-line codes stay intact.
+        for (const std::size_t row : {3, 4}) {
             const std::size_t start = eols[row] + std::size_t(k);
+            ASSERT_GT(eols[row + 1], start + 10 + 12);
             for (std::size_t i = 0; i < 10; ++i)
                 SetBit(coded, start + i, i >= 8);
             SetBit(coded, start + 8, true);
@@ -273,18 +275,18 @@ TEST(FaxCodec, DamagedRowsAreReplacedUpToTheLimit)
         // Mixed coding: rows coded against a damaged row may be damaged too.
         options.damagedRowsBeforeError = k == 0 ? 2 : std::int32_t(height);
         const std::string decoded = Decode(coded, width, options);
-        // Row 4 repeats row 3; row 5 follows a damaged row, so it is white.
+        // Row 3 repeats row 2; row 4 follows a damaged row, so it is white.
         std::string expected = bitmap;
         const std::size_t rowBytes = RowBytes(width);
-        expected.replace(4 * rowBytes, rowBytes, bitmap.substr(3 * rowBytes, rowBytes));
-        expected.replace(5 * rowBytes, rowBytes, std::string(rowBytes, '\0'));
+        expected.replace(3 * rowBytes, rowBytes, bitmap.substr(2 * rowBytes, rowBytes));
+        expected.replace(4 * rowBytes, rowBytes, std::string(rowBytes, '\0'));
         if (k == 0) {
             EXPECT_EQ(decoded, expected);
         } else {
             // Rows coded against a damaged row differ until the next
             // one-dimensional row; the rows before are exact.
             EXPECT_EQ(decoded.size(), expected.size());
-            EXPECT_EQ(decoded.substr(0, 6 * rowBytes), expected.substr(0, 6 * rowBytes));
+            EXPECT_EQ(decoded.substr(0, 5 * rowBytes), expected.substr(0, 5 * rowBytes));
         }
 
         options.damagedRowsBeforeError = 1;
