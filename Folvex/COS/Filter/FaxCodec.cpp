@@ -116,17 +116,15 @@ void SetBits(std::uint8_t* row, std::int32_t from, std::int32_t to)
 // `columns`.
 std::int32_t NextChange(const std::uint8_t* row, std::int32_t from, std::int32_t columns, int color)
 {
-    const std::uint8_t same = color ? 0xFF : 0x00;
+    const std::uint8_t flip = color ? 0xFF : 0x00;
     std::int32_t position = from;
     while (position < columns) {
-        if ((position & 7) == 0 && row[position >> 3] == same) {
-            position += 8;
-            continue;
-        }
-        const int bit = (row[position >> 3] >> (7 - (position & 7))) & 1;
-        if (bit != color)
-            return position;
-        ++position;
+        // The bits that differ from `color`, from `position` on.
+        const unsigned differing = unsigned(std::uint8_t(row[position >> 3] ^ flip)) &
+                                   (0xFFu >> (position & 7));
+        if (differing != 0)
+            return std::min(columns, (position & ~7) + (__builtin_clz(differing) - 24));
+        position = (position & ~7) + 8;
     }
     return columns;
 }
