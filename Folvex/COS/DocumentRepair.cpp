@@ -181,6 +181,15 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
         return at != npos && crt[at].container == 0 && crt[at].pos <= pos && crt[at].IsInUse() ? at : npos;
     };
 
+    // The objects found are read as they stand: references to objects not
+    // seen yet (members of object streams) must survive here.
+    auto readRaw = [&](const CRTEntry& entry) {
+        reader.SetStreamPos(entry.pos);
+        for (int i = 0; i < 3; ++i)
+            reader.Read(false, false);
+        return reader.Read(false, true);
+    };
+
     // Cross-reference streams stay hidden; the last one can stand in for a
     // missing trailer.
     std::int64_t lastXRefPos = -1;
@@ -192,7 +201,7 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
         if (index == npos || !seen.insert(n).second)
             continue;
         try {
-            ObjectPtr object = ReadIndirectObjectInternal(crt[index].id, true, false, false);
+            ObjectPtr object = readRaw(crt[index]);
             if (!HasType(*object, "XRef"))
                 continue;
             internalObjNums.insert(n);
@@ -215,7 +224,7 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
         const CRTEntry container = crt[index];
         std::vector<std::pair<ObjNo, std::uint32_t>> members;
         try {
-            ObjectPtr object = ReadIndirectObjectInternal(container.id, true, false, false);
+            ObjectPtr object = readRaw(container);
             if (!HasType(*object, "ObjStm"))
                 continue;
             DecodeIndirectObject(*object);
