@@ -26,7 +26,7 @@ const std::size_t BlockSize = 1 << 20;
 class BlockView
 {
 public:
-    explicit BlockView(const IO::InputStream& stream) : stream(stream), length(stream.GetLength()) {}
+    explicit BlockView(const IO::InputStream& stream) : stream(stream) {}
 
     char At(std::int64_t pos)
     {
@@ -52,7 +52,6 @@ public:
 
 private:
     const IO::InputStream& stream;
-    std::int64_t length;
     std::int64_t start = 0;
     std::string block;
 };
