@@ -1,0 +1,103 @@
+// The PDF stream filters. Each function turns one byte string into its
+// encoded or decoded form in place and reports failure by throwing a
+// Bastra::Errors list of one record (codes from Folvex/COS/ErrorCodes.h).
+// On failure the byte string keeps its input, except where noted.
+//
+// All of them but the CCITT fax pair, PredictorEncode, the TIFF predictor
+// and the two PNG row encoders work in the process-wide scratch buffer and
+// so run one at a time; the library must be initialised. A decoder reads
+// indirect parameter values through the document (null for inline images:
+// an indirect value then fails with ERR_PDF_SYNTAX) before it takes the
+// buffer.
+//
+// The decoders do not apply predictors: after FlateDecode or LZWDecode the
+// caller runs PredictorDecode with the same parameters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Folvex/COS/Compression.h"
+#include "Folvex/COS/Object.h"
+#include "Folvex/COS/ObjectPtr.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+class Document;
+
+namespace Filter {
+
+// Two lowercase hexadecimal digits a byte, nothing else (no ">").
+void ASCIIHexEncode(std::string& data);
+// Hexadecimal text to bytes: white space is skipped, ">" ends the data (a
+// lone last digit d then gives d0), any other byte is
+// ERR_PDF_STREAM_CORRUPTED with the byte as a signed number.
+void ASCIIHexDecode(std::string& data);
+
+// Base-85 text, "z" for a group of four zero bytes, ending with "~>"; empty
+// data stays empty.
+void ASCII85Encode(std::string& data);
+// Base-85 text to bytes; malformed text is ERR_PDF_STREAM_CORRUPTED.
+void ASCII85Decode(std::string& data);
+
+// The PDF run-length format, ending with the byte 128.
+void RunLengthEncode(std::string& data);
+// Run-length records to bytes; a record cut short is
+// ERR_PDF_STREAM_CORRUPTED, data without the end byte is accepted.
+void RunLengthDecode(std::string& data);
+
+// zlib format at zlib's default level.
+void FlateEncode(std::string& data);
+// zlib-format data to bytes. Data cut short gives what inflated before the
+// end; broken data, and output beyond the decoded-size limit
+// (GetDecodedSizeLimit in FilterCommon.h), are ERR_PDF_STREAM_CORRUPTED.
+void FlateDecode(std::string& data);
+// The same with the caller's own cap on the output (for data whose size is
+// known, such as an image's samples); the smaller of it and the
+// decoded-size limit holds.
+void FlateDecode(std::string& data, std::size_t outputLimit);
+
+// Leaves data and parameters unchanged: data the library encodes is not
+// predicted.
+void PredictorEncode(std::string& data, COS::ObjectPtr& parameters, std::uint32_t width,
+                     std::uint32_t height, std::uint8_t bitsPerComponent);
+// Undoes the TIFF (2) or PNG (10 to 15) predictor the parameters declare;
+// no parameters or Predictor 1 leave the data unchanged. Parameters outside
+// their values are ERR_PDF_STREAM_CORRUPTED.
+void PredictorDecode(std::string& data, COS::ConstObjectPtr parameters,
+                     const COS::Document* document);
+// The PNG Sub and Up filters over the data bytes of one row (no tag byte),
+// in place. Up needs the row above as it was before it was filtered.
+void PNGSubEncode(std::uint8_t* row, std::size_t length, std::size_t bytesPerPixel);
+void PNGUpEncode(std::uint8_t* row, const std::uint8_t* previousRow, std::size_t length);
+
+// LZW in the form LZWDecode reads with the default EarlyChange.
+void LZWEncode(std::string& data);
+// LZW codes to bytes, honouring EarlyChange of the parameters.
+void LZWDecode(std::string& data, COS::ConstObjectPtr parameters, const COS::Document* document);
+
+// JPEG of 8-bit samples, rows of width × components bytes; the colour-space
+// name gives the components. The parameters are left untouched.
+void DCTEncode(std::string& data, COS::ObjectPtr& parameters, std::uint32_t width,
+               std::uint32_t height, std::uint8_t bitsPerComponent, const std::string& colorSpace,
+               COS::Compression::CMImageComprQuality quality);
+// JPEG to samples; image is the stream (or inline image dictionary) whose
+// dictionary describes the image.
+void DCTDecode(std::string& data, const COS::Object& image, COS::ConstObjectPtr parameters,
+               const COS::Document* document);
+
+// 1-bit samples to Group 4 data; parameters become the decode parameters
+// the data needs.
+void CCITTFaxEncode(std::string& data, COS::ObjectPtr& parameters, std::uint32_t width,
+                    std::uint32_t height, std::uint8_t bitsPerComponent);
+// Group 3 or Group 4 data to 1-bit samples.
+void CCITTFaxDecode(std::string& data, const COS::Object& image, COS::ConstObjectPtr parameters,
+                    const COS::Document* document);
+
+} // namespace Filter
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,148 @@
+#include "FilterCommon.h"
+
+#include <atomic>
+#include <limits>
+
+#include "Folvex/COS/Document.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/ScratchBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+namespace Filter {
+
+namespace {
+
+std::atomic<std::size_t> l_DecodedSizeLimit{c_DefaultDecodedSizeLimit};
+
+} // namespace
+
+const Document* DocPtr::operator->() const
+{
+    if (m_Document == nullptr)
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    return m_Document;
+}
+
+const Document& DocPtr::operator*() const
+{
+    return *operator->();
+}
+
+Buffer::Buffer(std::size_t size) : m_Data(GetBuffer(size)), m_Size(0)
+{
+    try {
+        m_Size = GetBufferSize(m_Data);
+    } catch (...) {
+        ReleaseBuffer(m_Data);
+        throw;
+    }
+}
+
+Buffer::~Buffer()
+{
+    try {
+        ReleaseBuffer(m_Data);
+    } catch (...) {
+        // Only a foreign change of the buffer's address can make this fail;
+        // a destructor has no one to report it to.
+    }
+}
+
+void Buffer::Extend()
+{
+    m_Data = ExtendBuffer(m_Data);
+    m_Size = GetBufferSize(m_Data);
+}
+
+void Buffer::Reserve(std::size_t size)
+{
+    while (m_Size < size)
+        Extend();
+}
+
+void Buffer::ReserveOutput(std::size_t size, std::size_t limit)
+{
+    if (size > limit)
+        FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+    while (m_Size < size) {
+        // The buffer refuses to double past its own limit; output that needs
+        // more is over what any decoder is allowed to produce.
+        if (m_Size == 0 || m_Size > GetBufferSizeLimit() / 2)
+            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+        Extend();
+    }
+}
+
+std::size_t GetDecodedSizeLimit()
+{
+    return l_DecodedSizeLimit.load();
+}
+
+void SetDecodedSizeLimit(std::size_t limit)
+{
+    l_DecodedSizeLimit.store(limit);
+}
+
+ConstObjectPtr ResolveParameter(const ConstObjectPtr& value, const DocPtr& document)
+{
+    if (!value)
+        return value;
+    ConstObjectPtr result = value;
+    if (value->kind == Object::Type::Reference)
+        result = document->ReadIndirectObject(value->objID);
+    if (!result || result->kind == Object::Type::Null)
+        return ConstObjectPtr();
+    return result;
+}
+
+ConstObjectPtr GetParameter(const ConstObjectPtr& parameters, const std::string& key,
+                            const DocPtr& document)
+{
+    if (!parameters || parameters->kind != Object::Type::Dictionary)
+        return ConstObjectPtr();
+    return ResolveParameter(parameters->dictItems.Get(key), document);
+}
+
+ConstObjectPtr GetImageEntry(const Object& image, const std::string& key,
+                             const std::string& abbreviation, const DocPtr& document)
+{
+    const Dictionary& items = image.dictItems;
+    return ResolveParameter(items.GetAny(key, abbreviation), document);
+}
+
+std::int32_t ToInt32(const Object& value)
+{
+    std::int64_t number = value.ToInt();
+    if (number < std::numeric_limits<std::int32_t>::min() ||
+        number > std::numeric_limits<std::int32_t>::max())
+        FOLVEX_THROW(ERR_WRONG_FORMAT, number);
+    return static_cast<std::int32_t>(number);
+}
+
+std::int64_t GetInt64Parameter(const ConstObjectPtr& parameters, const std::string& key,
+                               std::int64_t defaultValue, const DocPtr& document)
+{
+    ConstObjectPtr value = GetParameter(parameters, key, document);
+    return value ? value->ToInt() : defaultValue;
+}
+
+std::int32_t GetInt32Parameter(const ConstObjectPtr& parameters, const std::string& key,
+                               std::int32_t defaultValue, const DocPtr& document)
+{
+    ConstObjectPtr value = GetParameter(parameters, key, document);
+    return value ? ToInt32(*value) : defaultValue;
+}
+
+bool GetBoolParameter(const ConstObjectPtr& parameters, const std::string& key, bool defaultValue,
+                      const DocPtr& document)
+{
+    ConstObjectPtr value = GetParameter(parameters, key, document);
+    return value ? value->ToBoolean() : defaultValue;
+}
+
+} // namespace Filter
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

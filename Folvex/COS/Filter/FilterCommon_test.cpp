@@ -1,0 +1,136 @@
+#include "FilterCommon.h"
+
+#include "Filter.h"
+#include "FilterTesting.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::Folvex::COS;
+using namespace Vantrelle::Folvex::COS::Filter::Testing;
+
+namespace {
+
+class FilterCommon : public FilterTest
+{
+};
+
+TEST_F(FilterCommon, AbsentDocumentIsASyntaxErrorOnUse)
+{
+    Filter::DocPtr none(nullptr);
+    EXPECT_EQ(none.Get(), nullptr);
+    auto failure = Failure([&] { none->ReadIndirectObject(ObjID(1, 0)); });
+    EXPECT_EQ(failure.first, Code(ERR_PDF_SYNTAX));
+    EXPECT_TRUE(failure.second.empty());
+}
+
+TEST_F(FilterCommon, ReadsIntegerParametersDirectAndIndirect)
+{
+    TestDocument document;
+    document.objects[7] = Num(12);
+    document.objects[8] = boost::make_shared<Object>(nullptr);
+    ObjectPtr params = Dict({{"Direct", Num(5)},
+                             {"Real", boost::make_shared<Object>(3.7)},
+                             {"Indirect", Ref(7)},
+                             {"IndirectNull", Ref(8)},
+                             {"Null", boost::make_shared<Object>(nullptr)}});
+    const Filter::DocPtr doc(&document);
+    EXPECT_EQ(Filter::GetInt32Parameter(params, "Direct", 1, doc), 5);
+    EXPECT_EQ(Filter::GetInt32Parameter(params, "Real", 1, doc), 3);
+    EXPECT_EQ(Filter::GetInt32Parameter(params, "Indirect", 1, doc), 12);
+    // Absent, null and a null target all take the default.
+    EXPECT_EQ(Filter::GetInt32Parameter(params, "Missing", -4, doc), -4);
+    EXPECT_EQ(Filter::GetInt32Parameter(params, "Null", -4, doc), -4);
+    EXPECT_EQ(Filter::GetInt32Parameter(params, "IndirectNull", -4, doc), -4);
+    // No parameters, or parameters that are no dictionary, have no entries.
+    EXPECT_EQ(Filter::GetInt32Parameter(ConstObjectPtr(), "Direct", 9, doc), 9);
+    EXPECT_EQ(Filter::GetInt32Parameter(Num(5), "Direct", 9, doc), 9);
+    EXPECT_EQ(document.reads, 2);
+}
+
+TEST_F(FilterCommon, ParameterErrors)
+{
+    TestDocument document;
+    ObjectPtr params = Dict({{"Name", boost::make_shared<Object>("x", true)},
+                             {"Huge", Num(1ll << 40)},
+                             {"Indirect", Ref(7)},
+                             {"Missing", Ref(99)}});
+    struct Case
+    {
+        const char* key;
+        const Document* document;
+        ErrorCode code;
+    } cases[] = {
+        {"Name", &document, ERR_WRONG_FORMAT},
+        {"Huge", &document, ERR_WRONG_FORMAT},
+        {"Indirect", nullptr, ERR_PDF_SYNTAX},
+        {"Missing", &document, ERR_OBJECT_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Failure([&] {
+                      Filter::GetInt32Parameter(params, c.key, 0, Filter::DocPtr(c.document));
+                  }).first,
+                  Code(c.code));
+    }
+    // 64-bit reading takes what 32 bits refuse.
+    EXPECT_EQ(Filter::GetInt64Parameter(params, "Huge", 0, Filter::DocPtr(nullptr)), 1ll << 40);
+}
+
+TEST_F(FilterCommon, ImageEntriesUnderFullKeyOrAbbreviation)
+{
+    TestDocument document;
+    document.objects[4] = Num(640);
+    Object image;
+    image.MakeStream("");
+    image.dictItems.Set("W", Ref(4));
+    image.dictItems.Set("Height", Num(480));
+    const Filter::DocPtr doc(&document);
+    EXPECT_EQ(Filter::GetImageEntry(image, "Width", "W", doc)->ToInt(), 640);
+    EXPECT_EQ(Filter::GetImageEntry(image, "Height", "H", doc)->ToInt(), 480);
+    EXPECT_FALSE(Filter::GetImageEntry(image, "BitsPerComponent", "BPC", doc));
+}
+
+TEST_F(FilterCommon, OutputBeyondTheLimitIsCorruptData)
+{
+    Filter::Buffer buffer(0);
+    EXPECT_EQ(buffer.Size(), c_TestBufferSize);
+    buffer.ReserveOutput(3 * c_TestBufferSize, 4 * c_TestBufferSize);
+    EXPECT_EQ(buffer.Size(), 4 * c_TestBufferSize);
+    EXPECT_EQ(Failure([&] { buffer.ReserveOutput(4 * c_TestBufferSize + 1, 4 * c_TestBufferSize); })
+                  .first,
+              Code(ERR_PDF_STREAM_CORRUPTED));
+    // So is output that needs a buffer beyond the buffer's own limit.
+    SetBufferSizeLimit(8 * c_TestBufferSize);
+    EXPECT_EQ(Failure([&] { buffer.ReserveOutput(8 * c_TestBufferSize + 1, 1u << 30); }).first,
+              Code(ERR_PDF_STREAM_CORRUPTED));
+}
+
+// Every failing filter leaves its input as it was and the buffer free.
+TEST_F(FilterCommon, FailuresKeepTheInputAndReleaseTheBuffer)
+{
+    struct Case
+    {
+        const char* name;
+        void (*filter)(std::string&);
+        std::string input;
+    } cases[] = {
+        {"ASCIIHex", Filter::ASCIIHexDecode, "41 4g"},
+        {"ASCII85", Filter::ASCII85Decode, "!!!!!u"},
+        {"RunLength", Filter::RunLengthDecode, Bytes({4, 'a', 'b'})},
+        {"Flate", Filter::FlateDecode, Bytes({0x78, 0x9c, 0xff, 0xff, 0xff})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data = c.input;
+        EXPECT_EQ(Failure([&] { c.filter(data); }).first, Code(ERR_PDF_STREAM_CORRUPTED));
+        EXPECT_EQ(data, c.input);
+        EXPECT_TRUE(BufferFreeForOthers());
+    }
+    std::string data = Bytes({2, 1, 9, 1});
+    ObjectPtr params = Dict({{"Predictor", Num(15)}, {"Columns", Num(1)}});
+    EXPECT_EQ(Failure([&] { Filter::PredictorDecode(data, params, nullptr); }).first,
+              Code(ERR_PDF_STREAM_CORRUPTED));
+    EXPECT_TRUE(BufferFreeForOthers());
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "Filter.h"
+#include "FilterTesting.h"
+
+#include <zlib.h>
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::Folvex::COS;
+using namespace Vantrelle::Folvex::COS::Filter::Testing;
+
+namespace {
+
+class Flate : public FilterTest
+{
+};
+
+// Text-like bytes that compress, but not to nothing.
+std::string SemiCompressible(std::size_t n)
+{
+    std::string bytes;
+    std::uint32_t state = 12345;
+    while (bytes.size() < n) {
+        state = state * 1103515245u + 12345u;
+        bytes += "word" + std::to_string((state >> 16) % 1000) + (state & 0x100 ? " " : "\n");
+    }
+    bytes.resize(n);
+    return bytes;
+}
+
+TEST_F(Flate, RoundTrips)
+{
+    for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(1000), 20 * c_TestBufferSize}) {
+        const std::string input = SemiCompressible(n);
+        std::string data = input;
+        Filter::FlateEncode(data);
+        EXPECT_FALSE(data.empty());
+        EXPECT_EQ(data[0], '\x78'); // zlib format
+        Filter::FlateDecode(data);
+        EXPECT_EQ(data, input) << n;
+    }
+    std::string empty;
+    Filter::FlateDecode(empty);
+    EXPECT_EQ(empty, "");
+}
+
+TEST_F(Flate, IncompressibleInputLargerThanTheBuffer)
+{
+    std::string input;
+    std::uint32_t state = 1;
+    for (std::size_t k = 0; k < 3 * c_TestBufferSize; ++k) {
+        state = state * 1664525u + 1013904223u;
+        input += static_cast<char>(state >> 24);
+    }
+    std::string data = input;
+    Filter::FlateEncode(data);
+    EXPECT_GT(data.size(), input.size());
+    Filter::FlateDecode(data);
+    EXPECT_EQ(data, input);
+}
+
+TEST_F(Flate, BrokenDataIsCorrupt)
+{
+    std::string good = SemiCompressible(5000);
+    Filter::FlateEncode(good);
+    std::string badCheck = good;
+    badCheck.back() ^= 1;
+    // Raw deflate data without the zlib header.
+    std::string raw = good.substr(2);
+    const std::string cases[] = {badCheck, raw, Bytes({0x78, 0x9c, 0xff})};
+    for (const std::string& input : cases) {
+        std::string data = input;
+        auto failure = Failure([&] { Filter::FlateDecode(data); });
+        EXPECT_EQ(failure.first, Code(ERR_PDF_STREAM_CORRUPTED));
+        EXPECT_TRUE(failure.second.empty());
+        EXPECT_EQ(data, input);
+    }
+}
+
+TEST_F(Flate, TruncatedDataGivesWhatInflated)
+{
+    const std::string input = SemiCompressible(50000);
+    std::string whole = input;
+    Filter::FlateEncode(whole);
+
+    // Cut inside the deflate data: a prefix of the input.
+    std::string data = whole.substr(0, whole.size() / 2);
+    Filter::FlateDecode(data);
+    EXPECT_GT(data.size(), 0u);
+    EXPECT_LT(data.size(), input.size());
+    EXPECT_EQ(data, input.substr(0, data.size()));
+
+    // Cut just before the check value: everything. The input runs out long
+    // before the output of highly repetitive data has been written, so this
+    // also needs the decoder to go on while zlib holds output.
+    data = whole.substr(0, whole.size() - 4);
+    Filter::FlateDecode(data);
+    EXPECT_EQ(data, input);
+    const std::string repeated(c_TestBufferSize + 3, 'a');
+    data = repeated;
+    Filter::FlateEncode(data);
+    data.resize(data.size() - 4);
+    Filter::FlateDecode(data);
+    EXPECT_EQ(data, repeated);
+}
+
+TEST_F(Flate, OutputStopsAtTheCap)
+{
+    const std::string input(100000, 'z');
+    std::string packed = input;
+    Filter::FlateEncode(packed);
+
+    std::string data = packed;
+    Filter::FlateDecode(data, input.size()); // exactly the cap
+    EXPECT_EQ(data, input);
+
+    data = packed;
+    EXPECT_EQ(Failure([&] { Filter::FlateDecode(data, input.size() - 1); }).first,
+              Code(ERR_PDF_STREAM_CORRUPTED));
+    EXPECT_EQ(data, packed);
+
+    Filter::SetDecodedSizeLimit(50000);
+    EXPECT_EQ(Failure([&] { Filter::FlateDecode(data); }).first, Code(ERR_PDF_STREAM_CORRUPTED));
+    // The smaller of the two caps holds.
+    EXPECT_EQ(Failure([&] { Filter::FlateDecode(data, 1u << 30); }).first,
+              Code(ERR_PDF_STREAM_CORRUPTED));
+    EXPECT_TRUE(BufferFreeForOthers());
+}
+
+TEST_F(Flate, BombDoesNotKeepTheBufferLarge)
+{
+    // 16 MiB of zeros from a few KiB; the cap lets half of it through.
+    std::string bomb(16u << 20, '\0');
+    Filter::FlateEncode(bomb);
+    EXPECT_LT(bomb.size(), 64u << 10);
+    Filter::SetDecodedSizeLimit(8u << 20);
+    EXPECT_EQ(Failure([&] { Filter::FlateDecode(bomb); }).first, Code(ERR_PDF_STREAM_CORRUPTED));
+    std::uint8_t* buffer = GetBuffer(0);
+    EXPECT_EQ(GetBufferSize(buffer), c_TestBufferSize);
+    ReleaseBuffer(buffer);
+}
+
+TEST_F(Flate, DecodesWhatZlibFlateCompresses)
+{
+    if (!HaveTool("zlib-flate"))
+        GTEST_SKIP() << "zlib-flate not installed";
+    TempDir dir;
+    const std::string input = SemiCompressible(300000);
+    WriteFile(dir.File("plain"), input);
+    std::string packed;
+    ASSERT_EQ(RunCommand("zlib-flate -compress < '" + dir.File("plain") + "'", packed), 0);
+    std::string data = packed;
+    Filter::FlateDecode(data);
+    EXPECT_EQ(data, input);
+
+    // And the other way round.
+    data = input;
+    Filter::FlateEncode(data);
+    WriteFile(dir.File("ours"), data);
+    std::string unpacked;
+    ASSERT_EQ(RunCommand("zlib-flate -uncompress < '" + dir.File("ours") + "'", unpacked), 0);
+    EXPECT_EQ(unpacked, input);
+}
+
+TEST_F(Flate, DecodesWhatQpdfCompresses)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "qpdf not installed";
+    TempDir dir;
+    const std::string input = SemiCompressible(100000);
+    WriteFile(dir.File("plain.pdf"), PdfWithStream("", input));
+    std::string output;
+    ASSERT_EQ(RunCommand("qpdf --stream-data=compress '" + dir.File("plain.pdf") + "' '" +
+                      dir.File("packed.pdf") + "'",
+                  output),
+              0);
+    // qpdf numbers the objects afresh: find the stream through the catalog.
+    std::string catalog;
+    ASSERT_EQ(RunCommand("qpdf --show-object=1 '" + dir.File("packed.pdf") + "'", catalog), 0);
+    const std::size_t at = catalog.find("/Extra ");
+    ASSERT_NE(at, std::string::npos) << catalog;
+    const std::string number = catalog.substr(at + 7, catalog.find(' ', at + 7) - at - 7);
+    std::string raw;
+    ASSERT_EQ(RunCommand("qpdf --show-object=" + number + " --raw-stream-data '" +
+                             dir.File("packed.pdf") + "'",
+                         raw),
+              0);
+    ASSERT_LT(raw.size(), input.size());
+    Filter::FlateDecode(raw);
+    EXPECT_EQ(raw, input);
+}
+
+} // namespace
