@@ -2,6 +2,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <initializer_list>
 #include <limits>
 #include <new>
 
@@ -126,14 +127,17 @@ ObjectPtr NewArray(ObjectPtr first, ObjectPtr second)
     return array;
 }
 
-// Moves the value of key to newKey (at the dictionary's end); returns it.
-ObjectPtr Rename(Dictionary& dict, const char* key, const char* newKey)
+// The value of the first entry under any of the keys, kept under the first
+// key (in its place if it has one, else appended); the other keys are
+// erased.
+ObjectPtr Normalise(Dictionary& dict, std::initializer_list<const char*> keys)
 {
-    ObjectPtr value = dict.Get(key);
-    if (value) {
-        dict.Erase(key);
-        dict.Set(newKey, value);
-    }
+    const char* const* key = keys.begin();
+    ObjectPtr value = keys.size() == 2 ? dict.GetAny(key[0], key[1]) : dict.GetAny(key[0], key[1], key[2]);
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        dict.Erase(key[i]);
+    if (value)
+        dict.Set(key[0], value);
     return value;
 }
 
@@ -210,10 +214,10 @@ void Encoder::Encode(Operator& op, FilterType type, bool isImage, std::uint32_t 
         // The entries the new filter joins must fit together; checked before
         // the data change, so that a refusal leaves the image as it was.
         Dictionary& dict = op.operands[0]->dictItems;
-        const ConstObjectPtr oldFilters = dict.Get("F") ? dict.Get("F") : dict.Get("Filter");
-        ConstObjectPtr oldParameters = dict.Get("DP");
-        if (!oldParameters)
-            oldParameters = dict.Get("DecodeParms") ? dict.Get("DecodeParms") : dict.Get("DecodeParams");
+        // Where a key stands in several forms, readers take the first entry;
+        // that one describes the data.
+        const ConstObjectPtr oldFilters = dict.GetAny("F", "Filter");
+        const ConstObjectPtr oldParameters = dict.GetAny("DP", "DecodeParms", "DecodeParams");
         if (!oldFilters) {
             if (oldParameters)
                 FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
@@ -276,14 +280,10 @@ void Encoder::Encode(Operator& op, FilterType type, bool isImage, std::uint32_t 
         else if (parameters->kind != Object::Type::Dictionary)
             FOLVEX_THROW(ERR_INCONSISTENCY);
 
-        ObjectPtr filters = dict.Get("F");
-        if (!filters)
-            filters = Rename(dict, "Filter", "F");
-        ObjectPtr parameterEntry = dict.Get("DP");
-        if (!parameterEntry)
-            parameterEntry = Rename(dict, "DecodeParms", "DP");
-        if (!parameterEntry)
-            parameterEntry = Rename(dict, "DecodeParams", "DP");
+        // Everything is kept under the abbreviated keys; the other forms go,
+        // so that no stale entry describes the data otherwise.
+        ObjectPtr filters = Normalise(dict, {"F", "Filter"});
+        ObjectPtr parameterEntry = Normalise(dict, {"DP", "DecodeParms", "DecodeParams"});
 
         if (!filters) {
             dict.Set("F", name);
