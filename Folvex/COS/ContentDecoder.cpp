@@ -193,9 +193,11 @@ bool Decoder::Consume(const Operator& op)
         for (std::size_t j = 0; filterEntry->kind == Object::Type::Array && j < filters.size(); ++j)
             filters[j] = filterEntry->arrayItems[j];
 
+        // A null value is the same as no entry; the encoder writes one for
+        // a filter without parameters.
         std::vector<ConstObjectPtr> parameters;
         const ConstObjectPtr parameterEntry = dict.GetAny("DP", "DecodeParms", "DecodeParams");
-        if (!parameterEntry) {
+        if (!parameterEntry || parameterEntry->kind == Object::Type::Null) {
             parameters.resize(filters.size());
         } else if (parameterEntry->kind == Object::Type::Dictionary) {
             parameters.push_back(parameterEntry);

@@ -176,10 +176,11 @@ TEST_F(ContentDecoderTest, RefusesFiltersItCannotUndo)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(DecodeFailure(InlineImage("/W 3 /H 1 /CS /G /BPC 8 " + c.entries, c.data)), Code(c.code));
     }
-    // The parser drops null entries; a stage before may still make one.
+    // The parser drops null entries, but the encoder before may make one: a
+    // null is no entry.
     Operator nullParameters = InlineImage("/W 3 /H 1 /CS /G /BPC 8 /F /Fl", flated);
     nullParameters.operands[0]->dictItems.Set("DP", boost::make_shared<Object>(nullptr));
-    EXPECT_EQ(DecodeFailure(nullParameters), Code(ERR_PDF_SYNTAX));
+    EXPECT_EQ(Data(Decode(nullParameters)), "abc");
 }
 
 TEST_F(ContentDecoderTest, StrictFlateNeedsPDF12)

@@ -217,7 +217,9 @@ void Encoder::Encode(Operator& op, FilterType type, bool isImage, std::uint32_t 
         // Where a key stands in several forms, readers take the first entry;
         // that one describes the data.
         const ConstObjectPtr oldFilters = dict.GetAny("F", "Filter");
-        const ConstObjectPtr oldParameters = dict.GetAny("DP", "DecodeParms", "DecodeParams");
+        ConstObjectPtr oldParameters = dict.GetAny("DP", "DecodeParms", "DecodeParams");
+        if (oldParameters && oldParameters->kind == Object::Type::Null)
+            oldParameters.reset(); // a null value is the same as no entry
         if (!oldFilters) {
             if (oldParameters)
                 FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
@@ -284,6 +286,8 @@ void Encoder::Encode(Operator& op, FilterType type, bool isImage, std::uint32_t 
         // so that no stale entry describes the data otherwise.
         ObjectPtr filters = Normalise(dict, {"F", "Filter"});
         ObjectPtr parameterEntry = Normalise(dict, {"DP", "DecodeParms", "DecodeParams"});
+        if (parameterEntry && parameterEntry->kind == Object::Type::Null)
+            parameterEntry.reset();
 
         if (!filters) {
             dict.Set("F", name);

@@ -273,11 +273,18 @@ TEST_F(ContentEncoderTest, EncodeNamesTheNewFilterFirst)
         {"array without parameters", "/F [/Fl /AHx] /W 1", "F W DP", "[/RL /Fl /AHx]",
          "[null null null]"},
         {"empty array", "/F [] /W 1", "F W DP", "[/RL]", "[null]"},
+        // The encoder's own null for no parameters counts as no entry.
+        {"null parameters alone", "/W 1 /DP null", "W DP F", "/RL", "null"},
+        {"array with null parameters", "/F [/AHx] /W 1 /DP null", "F W DP", "[/RL /AHx]", "[null null]"},
     };
     Encoder encoder(PDF_1_7, c_Lossless, recorder);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Operator op = InlineImage(c.entries, "aaaa");
+        // The parser drops null values; put them back where the case has one.
+        for (const char* key : {"DP"})
+            if (std::string(c.entries).find(std::string("/") + key + " null") != std::string::npos)
+                op.operands[0]->dictItems.Set(key, boost::make_shared<Object>(nullptr));
         encoder.Encode(op, Encoder::RunLength, false, 0, 0, 0, "");
         EXPECT_EQ(Keys(op), c.keys);
         EXPECT_TRUE(EntryIs(op, "F", c.filters));
@@ -311,15 +318,13 @@ TEST_F(ContentEncoderTest, EncodeRefusalsLeaveTheImageAsItWas)
         {"Flate before PDF 1.2", "/W 1", Encoder::Flate, true, PDF_1_1, ERR_PDF_UNSUPPORTED_FEATURE},
         {"fax of no image", "/W 1", Encoder::CCITTFax, false, PDF_1_7, ERR_INCONSISTENCY},
         {"JPEG of no image", "/W 1", Encoder::DCT, false, PDF_1_7, ERR_INCONSISTENCY},
-        {"parameters alone", "/DP null /W 1", Encoder::RunLength, false, PDF_1_7, ERR_PDF_OBJECT_DAMAGED},
+        {"parameters alone", "/DP << >> /W 1", Encoder::RunLength, false, PDF_1_7, ERR_PDF_OBJECT_DAMAGED},
         {"name with a number", "/F /AHx /DP 1", Encoder::RunLength, false, PDF_1_7, ERR_PDF_OBJECT_DAMAGED},
         {"filters a string", "/F (AHx)", Encoder::RunLength, false, PDF_1_7, ERR_PDF_OBJECT_DAMAGED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Operator op = InlineImage(c.entries, "abcd");
-        if (std::string(c.label) == "parameters alone")
-            op.operands[0]->dictItems.Set("DP", boost::make_shared<Object>(nullptr));
         const Operator before = op;
         Encoder encoder(c.version, c_Lossless, recorder);
         EXPECT_EQ(FailureCode([&] { encoder.Encode(op, c.type, c.isImage, 2, 2, 8, "G"); }), Code(c.code));
