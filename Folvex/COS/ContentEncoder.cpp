@@ -8,6 +8,7 @@
 
 #include "Folvex/COS/ColorSpaceNames.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Filter/FaxCodec.h"
 #include "Folvex/COS/Filter/Filter.h"
 
 namespace Vantrelle {
@@ -16,6 +17,9 @@ namespace COS {
 namespace Content {
 
 namespace {
+
+// The largest width and height a JPEG image may have.
+const std::uint32_t c_MaxJpegSize = 65500;
 
 void CheckInlineImage(const Operator& op)
 {
@@ -162,22 +166,28 @@ bool Encoder::Consume(const Operator& op)
 
         // Data under a filter are no samples: a lossy or bit-level codec
         // would read encoded bytes as pixels. Such images get at most a
-        // lossless general-purpose filter on top.
+        // lossless general-purpose filter on top, and so do images of a
+        // size the image codecs cannot carry (none at all, or beyond their
+        // largest), which would otherwise not be saved.
         const bool encoded = CarriesFilter(dict);
+        const bool empty = geometry.width == 0 || geometry.height == 0;
+        const bool faxFits = !encoded && !empty && geometry.width <= std::uint32_t(Filter::Fax::MaxColumns);
+        const bool jpegFits = !encoded && !empty && geometry.width <= c_MaxJpegSize
+                              && geometry.height <= c_MaxJpegSize;
         const FilterType lossless = version >= PDF_1_2 ? Flate : LZW;
         bool compress = false;
         FilterType type = lossless;
         if (geometry.bitsPerComponent == 1 && IsCSNameDeviceGray(geometry.colorSpace, true)) {
             if (compression.bilevelImageCompr == Compression::BILEVEL_IMAGE_COMPR_COMPRESS) {
                 compress = true;
-                type = encoded ? lossless : CCITTFax;
+                type = faxFits ? CCITTFax : lossless;
             }
         } else if (compression.imageCompr == Compression::IMAGE_COMPR_LOSSY
                    && geometry.bitsPerComponent == 8
                    && (IsCSNameGray(geometry.colorSpace, true) || IsCSNameRGB(geometry.colorSpace, true)
                        || IsCSNameCMYK(geometry.colorSpace, true))) {
             compress = true;
-            type = encoded ? lossless : DCT;
+            type = jpegFits ? DCT : lossless;
         } else if (compression.imageCompr == Compression::IMAGE_COMPR_LOSSLESS
                    || compression.imageCompr == Compression::IMAGE_COMPR_LOSSY) {
             compress = true;

@@ -140,6 +140,12 @@ TEST_F(ContentEncoderTest, ChoosesTheFilterFromTheSettings)
         {"Lab lossy", "/W 4 /H 2 /CS [/Lab << /WhitePoint [1 1 1] >>] /BPC 8", 24, c_Lossy, PDF_1_7,
          "/Fl", "null"},
         {"fraction dropped", "/W 4.7 /H 2 /CS /G /BPC 8", 8, c_Lossless, PDF_1_7, "/Fl", "null"},
+        // Sizes the image codecs cannot carry still get saved, losslessly.
+        {"wider than JPEG", "/W 65501 /H 1 /CS /G /BPC 8", 65501, c_Lossy, PDF_1_7, "/Fl", "null"},
+        {"taller than JPEG", "/W 1 /H 65501 /CS /G /BPC 8", 65501, c_Lossy, PDF_1_7, "/Fl", "null"},
+        {"no width for JPEG", "/W 0 /H 2 /CS /RGB /BPC 8", 6, c_Lossy, PDF_1_7, "/Fl", "null"},
+        {"no height for fax", "/W 16 /H 0 /CS /G /BPC 1", 2, c_Lossy, PDF_1_7, "/Fl", "null"},
+        {"wider than fax", "/W 1000001 /H 1 /CS /G /BPC 1", 125001, c_Lossy, PDF_1_7, "/Fl", "null"},
         {"RGB left alone in ASCII", "/W 4 /H 2 /CS /RGB /BPC 8", 24, Settings(2, 0, true), PDF_1_7,
          "/A85", "null"},
     };
