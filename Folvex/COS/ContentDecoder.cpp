@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "Folvex/COS/ColorSpaceNames.h"
+#include "Folvex/COS/ContentImageSize.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/FilterNames.h"
 #include "Folvex/COS/Filter/Filter.h"
@@ -18,8 +18,7 @@ namespace Content {
 
 namespace {
 
-// A size that cannot be told from the dictionary, or does not fit 64 bits.
-const std::uint64_t c_UnknownSize = std::numeric_limits<std::uint64_t>::max();
+const std::uint64_t c_UnknownSize = c_UnknownImageSize;
 
 std::uint64_t Product(std::uint64_t a, std::uint64_t b)
 {
@@ -37,15 +36,14 @@ std::uint64_t Sum(std::uint64_t a, std::uint64_t b)
     return result;
 }
 
-// The bytes of rows of bitsPerRow bits each, every row starting on a byte.
+// The bytes of a row of bitsPerRow bits.
 std::uint64_t RowBytes(std::uint64_t bitsPerRow)
 {
     return bitsPerRow == c_UnknownSize ? c_UnknownSize : bitsPerRow / 8 + (bitsPerRow % 8 != 0);
 }
 
 // A non-negative integer entry, or c_UnknownSize when it is absent, not a
-// number or out of range. Only for estimates: the filters and later stages
-// judge the entries themselves.
+// number or out of range.
 std::uint64_t Count(const ConstObjectPtr& value)
 {
     if (!value || value->kind != Object::Type::Numeric)
@@ -57,58 +55,6 @@ std::uint64_t Count(const ConstObjectPtr& value)
         return c_UnknownSize;
     }
     return number < 0 ? c_UnknownSize : static_cast<std::uint64_t>(number);
-}
-
-// Colour components of an inline image's colour space; 0 when they depend
-// on a resource (a colour-space name of the page, ICCBased) or cannot be
-// told.
-std::uint64_t Components(const Object& colorSpace)
-{
-    const Object* family = &colorSpace;
-    if (colorSpace.kind == Object::Type::Array) {
-        if (colorSpace.arrayItems.Empty())
-            return 0;
-        family = colorSpace.arrayItems[0].get();
-    }
-    if (family->kind != Object::Type::Name)
-        return 0;
-    const std::string& name = family->valueText;
-    if (IsCSNameGray(name, true) || IsCSNameIndexed(name, true) || name == "Separation")
-        return 1;
-    if (IsCSNameRGB(name, true) || name == "Lab")
-        return 3;
-    if (IsCSNameCMYK(name, true))
-        return 4;
-    if (name == "DeviceN" && colorSpace.kind == Object::Type::Array
-        && colorSpace.arrayItems.Size() >= 2 && colorSpace.arrayItems[1]->kind == Object::Type::Array)
-        return colorSpace.arrayItems[1]->arrayItems.Size();
-    return 0;
-}
-
-// The bytes of the image's samples as its dictionary describes them, or
-// c_UnknownSize.
-std::uint64_t ImageSize(const Dictionary& dict)
-{
-    bool mask = false;
-    if (ConstObjectPtr flag = dict.GetAny("ImageMask", "IM", "")) {
-        if (flag->kind != Object::Type::Boolean)
-            return c_UnknownSize;
-        mask = flag->ToBoolean();
-    }
-    std::uint64_t components = 1;
-    std::uint64_t bits = Count(dict.GetAny("BitsPerComponent", "BPC", ""));
-    if (mask) {
-        if (!dict.GetAny("BitsPerComponent", "BPC", ""))
-            bits = 1;
-    } else {
-        ConstObjectPtr colorSpace = dict.GetAny("ColorSpace", "CS", "");
-        components = colorSpace ? Components(*colorSpace) : 0;
-        if (components == 0)
-            return c_UnknownSize;
-    }
-    const std::uint64_t width = Count(dict.GetAny("Width", "W", ""));
-    const std::uint64_t height = Count(dict.GetAny("Height", "H", ""));
-    return Product(RowBytes(Product(Product(width, components), bits)), height);
 }
 
 // What Flate or LZW data must at most decode to when a predictor then
@@ -210,7 +156,7 @@ bool Decoder::Consume(const Operator& op)
 
         // Only the last filter's output is the image's samples; what the
         // filters before it give is bounded by the filters' own cap.
-        const std::uint64_t imageSize = ImageSize(dict);
+        const std::uint64_t imageSize = GetInlineImageSize(dict);
         const Filter::DocPtr noDocument(nullptr);
         for (std::size_t j = 0; j < filters.size(); ++j) {
             if (filters[j]->kind != Object::Type::Name)

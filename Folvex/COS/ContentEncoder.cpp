@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Folvex/COS/ColorSpaceNames.h"
+#include "Folvex/COS/ContentImageSize.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Filter/FaxCodec.h"
 #include "Folvex/COS/Filter/Filter.h"
@@ -166,14 +167,13 @@ bool Encoder::Consume(const Operator& op)
 
         // Data under a filter are no samples: a lossy or bit-level codec
         // would read encoded bytes as pixels. Such images get at most a
-        // lossless general-purpose filter on top, and so do images of a
-        // size the image codecs cannot carry (none at all, or beyond their
-        // largest), which would otherwise not be saved.
+        // lossless general-purpose filter on top, and so do images larger
+        // than the image codecs can carry, which would otherwise not be
+        // saved.
         const bool encoded = CarriesFilter(dict);
-        const bool empty = geometry.width == 0 || geometry.height == 0;
-        const bool faxFits = !encoded && !empty && geometry.width <= std::uint32_t(Filter::Fax::MaxColumns);
-        const bool jpegFits = !encoded && !empty && geometry.width <= c_MaxJpegSize
-                              && geometry.height <= c_MaxJpegSize;
+        const bool faxFits = !encoded && geometry.width <= std::uint32_t(Filter::Fax::MaxColumns);
+        const bool jpegFits =
+            !encoded && geometry.width <= c_MaxJpegSize && geometry.height <= c_MaxJpegSize;
         const FilterType lossless = version >= PDF_1_2 ? Flate : LZW;
         bool compress = false;
         FilterType type = lossless;
@@ -197,6 +197,15 @@ bool Encoder::Consume(const Operator& op)
             return next.Consume(op);
 
         Operator copy(op);
+        // Bytes after the samples belong to no pixel. Once under a filter
+        // they would decode to more than the image holds, which loading
+        // refuses; so they do not go into the encoded data.
+        if (!encoded) {
+            std::string& data = copy.operands[1]->valueText;
+            const std::uint64_t size = GetInlineImageSize(dict);
+            if (size < data.size())
+                data.resize(static_cast<std::size_t>(size));
+        }
         if (compress)
             Encode(copy, type, true, geometry.width, geometry.height, geometry.bitsPerComponent,
                    geometry.colorSpace);

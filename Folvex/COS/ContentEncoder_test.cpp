@@ -1,5 +1,6 @@
 #include "Folvex/COS/ContentEncoder.h"
 
+#include "Folvex/COS/ContentDecoder.h"
 #include "Folvex/COS/ContentStageTesting.h"
 #include "Folvex/COS/Filter/Filter.h"
 
@@ -143,8 +144,6 @@ TEST_F(ContentEncoderTest, ChoosesTheFilterFromTheSettings)
         // Sizes the image codecs cannot carry still get saved, losslessly.
         {"wider than JPEG", "/W 65501 /H 1 /CS /G /BPC 8", 65501, c_Lossy, PDF_1_7, "/Fl", "null"},
         {"taller than JPEG", "/W 1 /H 65501 /CS /G /BPC 8", 65501, c_Lossy, PDF_1_7, "/Fl", "null"},
-        {"no width for JPEG", "/W 0 /H 2 /CS /RGB /BPC 8", 6, c_Lossy, PDF_1_7, "/Fl", "null"},
-        {"no height for fax", "/W 16 /H 0 /CS /G /BPC 1", 2, c_Lossy, PDF_1_7, "/Fl", "null"},
         {"wider than fax", "/W 1000001 /H 1 /CS /G /BPC 1", 125001, c_Lossy, PDF_1_7, "/Fl", "null"},
         {"RGB left alone in ASCII", "/W 4 /H 2 /CS /RGB /BPC 8", 24, Settings(2, 0, true), PDF_1_7,
          "/A85", "null"},
@@ -162,6 +161,49 @@ TEST_F(ContentEncoderTest, ChoosesTheFilterFromTheSettings)
         EXPECT_TRUE(op.operands[0]->IsEqual(*before.operands[0]));
         EXPECT_EQ(Data(op), Data(before));
     }
+}
+
+// Bytes beyond the samples would decode to more than the image holds, which
+// loading refuses: they are not encoded.
+TEST_F(ContentEncoderTest, EncodesOnlyTheSamples)
+{
+    struct Case
+    {
+        const char* label;
+        std::string entries;
+        Compression settings;
+        std::size_t size;
+    } cases[] = {
+        {"gray", "/W 3 /H 2 /CS /G /BPC 8", c_Lossless, 6},
+        {"ASCII85 only", "/W 3 /H 2 /CS /G /BPC 8", Settings(2, 0, true), 6},
+        {"bilevel", "/W 16 /H 2 /CS /G /BPC 1", c_Lossless, 4},
+        {"mask of 4 bits", "/W 3 /H 2 /IM true /BPC 4", c_Lossless, 4},
+        {"RGB JPEG", "/W 2 /H 2 /CS /RGB /BPC 8", c_Lossy, 12},
+        {"no width", "/W 0 /H 2 /CS /RGB /BPC 8", c_Lossy, 0},
+        {"no height", "/W 16 /H 0 /CS /G /BPC 1", c_Lossless, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string samples = Samples(100);
+        const Operator& encoded = Encode(InlineImage(c.entries, samples), c.settings);
+        if (c.size == 0) {
+            EXPECT_EQ(Data(encoded), "");
+            EXPECT_FALSE(Dict(encoded).Get("F"));
+            continue;
+        }
+        // Loading takes it back.
+        Recorder loaded;
+        Decoder decoder(PDF_1_7, true, loaded);
+        decoder.Consume(encoded);
+        ASSERT_EQ(Data(loaded.ops.at(0)).size(), c.size);
+        if (c.settings.imageCompr != 1)
+            EXPECT_EQ(Data(loaded.ops.at(0)), samples.substr(0, c.size));
+    }
+    // Without a filter added, the data stay whole.
+    EXPECT_EQ(Data(Encode(InlineImage("/W 1 /H 1 /CS /G /BPC 8", "abc"), Settings(2, 1, false))), "abc");
+    // Data already under a filter are not cut.
+    EXPECT_EQ(Inflated(Data(Encode(InlineImage("/W 1 /H 1 /CS /G /BPC 8 /F /AHx", "616263"), c_Lossless))),
+              "616263");
 }
 
 TEST_F(ContentEncoderTest, RefusesImagesItCannotDescribe)
