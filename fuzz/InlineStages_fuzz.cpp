@@ -161,6 +161,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!DecodedImages(content, version, strict, images))
         return 0;
     for (const Content::Operator& image : images) {
+        // Only images that the content writer and reader carry as they are:
+        // this target is about the stages, not about the tokenizer.
+        std::string plain;
+        std::vector<Content::Operator> plainBack;
+        try {
+            Content::Writer writer(boost::make_shared<IO::StringBuffer>(plain), version);
+            writer.Consume(image);
+        } catch (const Bastra::Errors&) {
+            continue;
+        }
+        if (!DecodedImages(plain, version, strict, plainBack) || plainBack.size() != 1)
+            continue;
         std::string written;
         try {
             Content::Writer writer(boost::make_shared<IO::StringBuffer>(written), version);
