@@ -172,9 +172,10 @@ bool Decoder::Consume(const Operator& op)
                 Filter::ASCII85Decode(data);
             } else if (IsFilterNameLZW(name, true)) {
                 limit = PredictedSize(limit, params);
-                Filter::LZWDecode(data, params, nullptr);
-                if (data.size() > limit)
-                    FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+                Filter::LZWDecode(data, params, nullptr,
+                                  limit < std::numeric_limits<std::size_t>::max()
+                                      ? static_cast<std::size_t>(limit)
+                                      : std::numeric_limits<std::size_t>::max());
                 limit = c_UnknownSize;
                 Filter::PredictorDecode(data, params, nullptr);
             } else if (IsFilterNameFlate(name, true)) {
