@@ -167,6 +167,7 @@ private:
 Reader::Reader(IO::InputStream::ConstPtr stream, Folvex::PDFVersion version, bool strict)
     : stream(CheckedStream(stream))
     , reader(stream, nullptr, version, strict)
+    , strict(strict)
 {
 }
 
@@ -231,7 +232,26 @@ bool Reader::ReadInlineImage(Operator& op)
     const std::int64_t idEnd = reader.GetStreamPos();
 
     const InlineDataKind kind = GetInlineDataKind(imageDict);
-    const std::int64_t expectedLength = HasInlineFilter(imageDict) ? -1 : GetInlineExpectedLength(imageDict);
+    std::int64_t expectedLength = -1;
+    if (!HasInlineFilter(imageDict)) {
+        try {
+            expectedLength = GetInlineExpectedLength(imageDict);
+        } catch (const Bastra::Errors&) {
+            // An image that lost its colour space or depth (as one whose
+            // filters were taken off may have) still ends at its EI; only
+            // strict reading refuses it.
+            const auto number = [&](const char* shortKey, const char* longKey) {
+                ConstObjectPtr value = imageDict.GetAny(shortKey, longKey, "");
+                return value && value->kind == Object::Type::Numeric;
+            };
+            const ConstObjectPtr mask = imageDict.GetAny("IM", "ImageMask", "");
+            const bool sizeOnlyIncomplete = number("W", "Width") && number("H", "Height")
+                && (!mask || mask->kind == Object::Type::Boolean)
+                && (!imageDict.GetAny("BPC", "BitsPerComponent", "") || !imageDict.GetAny("CS", "ColorSpace", ""));
+            if (strict || !sizeOnlyIncomplete)
+                throw;
+        }
+    }
     // Binary data starts after the one separator byte that follows ID; ASCII
     // data keeps that white space, which its decoders skip.
     const std::int64_t start = kind == InlineDataKind::Binary ? idEnd + 1 : idEnd;

@@ -30,6 +30,7 @@ private:
 
     IO::InputStream::ConstPtr stream;
     COS::Reader reader;
+    bool strict;
 };
 
 } // namespace Content

@@ -160,7 +160,6 @@ TEST_F(ContentReader, MalformedInlineImages)
         {"BI /H 1 /BPC 8 /CS /G ID a EI", "Folvex::ERR_PDF_SYNTAX"},
         {"BI /W 1 /H 1 /BPC 8 /CS 3 ID a EI", "Folvex::ERR_PDF_SYNTAX"},
         {"BI /W 1 /H 1 /IM 1 ID a EI", "Folvex::ERR_PDF_SYNTAX"},
-        {"BI /W 1 /H 1 /CS /G ID a EI", "Folvex::ERR_PDF_SYNTAX"},
         {"BI /F /Fl /W 1", "Folvex::ERR_OBJECT_NOT_FOUND"},
         // ID at the very end, or no acceptable EI: never a read past the end.
         {"BI /F /Fl ID", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
@@ -174,6 +173,20 @@ TEST_F(ContentReader, MalformedInlineImages)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FirstCode(c.content), c.code) << c.content;
+
+    // A missing depth or colour space leaves the size unknown: lenient
+    // reading still finds the data by its EI, strict reading refuses it.
+    for (const char* content : {"BI /W 1 /H 1 /CS /G ID a EI", "BI /W 1 /H 1 /BPC 8 ID a EI"}) {
+        std::vector<Content::Operator> ops = Tokenise(content);
+        ASSERT_EQ(ops.size(), 1u) << content;
+        EXPECT_EQ(ImageData(ops[0]), "a") << content;
+        const std::string bytes(content);
+        Content::Reader strictReader(boost::make_shared<IO::ConstStringBuffer>(bytes), PDF_1_7, true);
+        Content::Testing::Collector collector;
+        EXPECT_EQ(Bastra::ExpectErrors([&] { strictReader.Enumerate(collector); })[0].code,
+                  "Folvex::ERR_PDF_SYNTAX")
+            << content;
+    }
 }
 
 // Operators handed over before a failure stay handed over.
