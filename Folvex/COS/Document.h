@@ -42,6 +42,7 @@
 
 namespace Vantrelle {
 namespace Bastra {
+class Errors;
 class ProgressMonitor;
 }
 namespace Folvex {
@@ -274,6 +275,10 @@ private:
     // object stream ...) are refused.
     static constexpr int MaxObjStmDepth = 8;
 
+    // True when the list tells of damaged data (a structure, syntax or
+    // stream fault, a missing object), not of memory, an abort or a
+    // decryption failure.
+    static bool IsDamage(const Bastra::Errors& errors);
     // Table position of the number, or npos.
     std::size_t FindEntry(ObjNo number) const;
     bool IsInternal(ObjNo number) const { return internalObjNums.count(number) != 0; }
