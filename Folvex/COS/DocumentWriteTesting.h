@@ -20,6 +20,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/COS/ScratchBuffer.h"
+#include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/File.h"
 #include "Folvex/IO/StreamTesting.h"
 #include "Folvex/IO/StringBuffer.h"
@@ -168,6 +169,21 @@ inline std::string Render(const std::string& path, const std::string& scratchSte
     if (!RunCommand("pdftoppm -r 36 -f 1 -l 1 '" + path + "' '" + scratchStem + "' 2>/dev/null"))
         return std::string();
     return CommandOutput("cat '" + scratchStem + "'-*1.ppm 2>/dev/null");
+}
+
+// The object whose "n g obj" line starts at the position, parsed from the
+// bytes; its number and generation must be those given.
+inline ObjectPtr ObjectAt(const std::string& bytes, std::int64_t position, const ObjID& id)
+{
+    auto input = boost::make_shared<IO::ConstStringBuffer>(bytes);
+    Reader reader(input, nullptr, PDF_1_7, true);
+    reader.SetStreamPos(position);
+    EXPECT_EQ(reader.Read(false, false)->ToInt(), static_cast<std::int64_t>(id.number));
+    EXPECT_EQ(reader.Read(false, false)->ToInt(), id.generation);
+    EXPECT_EQ(reader.Read(false, false)->valueText, "obj");
+    ObjectPtr value = reader.Read(false, true);
+    EXPECT_EQ(reader.Read(false, false)->valueText, "endobj");
+    return value;
 }
 
 } // namespace Testing
