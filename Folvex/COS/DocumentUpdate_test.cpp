@@ -25,8 +25,7 @@ protected:
     }
 
     // The source in the forms a save meets: as Ghostscript wrote it, with
-    // object and cross-reference streams, as an earlier update, and ending
-    // without a line end.
+    // object and cross-reference streams, and ending without a line end.
     std::vector<std::pair<std::string, std::string>> Variants()
     {
         std::vector<std::pair<std::string, std::string>> files = {{"ghostscript", source}};
