@@ -79,8 +79,11 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     std::int64_t xrefPos = -1;
     if (streamForm) {
         const std::int64_t length = stream->GetLength();
-        if (length > 0 && !IsWhiteSpace(stream->GetChar(length - 1)))
+        if (length > 0 && length != lineEndAt && !IsWhiteSpace(stream->GetChar(length - 1)))
+        {
             stream->PutChars(length, std::string("\r\n"));
+            lineEndAt = length + 2;
+        }
         xrefID = CRTGetFreeEntry(false);
         xrefStream = boost::make_shared<Object>();
         xrefStream->MakeStream(std::string());
@@ -237,7 +240,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
         std::int64_t at = stream->GetLength();
         std::string text;
         // "xref" must begin a line of its own.
-        if (at > 0 && !IsEOL(stream->GetChar(at - 1)))
+        if (at > 0 && at != lineEndAt && !IsEOL(stream->GetChar(at - 1)))
             text = "\r\n";
         const std::int64_t sectionPos = at + static_cast<std::int64_t>(text.size());
         AppendTableSection(text, rows, subsections);
@@ -247,6 +250,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
             writer.Write(trailer, nullptr);
         }
         stream->PutChars(at, text);
+        lineEndAt = -1; // the trailer ends with the writer's space
         startXRef = sectionPos;
     }
     ++progress;

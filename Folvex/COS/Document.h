@@ -270,6 +270,10 @@ public:
     ObjID sigObjID;
     Object sigDict;
     SigCertSel signParams;
+    // The stream's length right after the store's last append, which ended
+    // in a line end; -1 when unknown. While the length still equals it, the
+    // next append needs no separator and reads nothing back.
+    std::int64_t lineEndAt = -1;
 
 protected:
     // For test documents that serve objects of their own.

@@ -53,6 +53,7 @@ Document::Document(IO::Stream::Ptr stream, bool strict, const PDFFormat& format,
 
     crt.reserve(c_InitialTableRoom);
     stream->PutChars(0, header);
+    lineEndAt = static_cast<std::int64_t>(header.size());
     crt.push_back(CRTEntry(ObjID(0, 65535), 0, 0, false, true));
 
     if (this->fileID0.empty()) {

@@ -77,7 +77,9 @@ bool Document::Finalize(Bastra::ProgressMonitor* monitor)
     ++progress;
 
     const std::int64_t end = stream->GetLength();
-    stream->PutChars(end, "\r\nstartxref " + std::to_string(startXRef) + "\r\n%%EOF\r\n");
+    const std::string tail = "\r\nstartxref " + std::to_string(startXRef) + "\r\n%%EOF\r\n";
+    stream->PutChars(end, tail);
+    lineEndAt = end + static_cast<std::int64_t>(tail.size());
     modified = false;
     ++progress;
 

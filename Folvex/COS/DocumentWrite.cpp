@@ -18,7 +18,7 @@ namespace COS {
 namespace {
 
 // Room reserved for one object serialised into an object stream.
-const std::size_t c_SerialiseReserve = 100000;
+const std::size_t c_SerialiseReserve = 256;
 // The count an object stream is completed at when the options give none.
 const std::uint16_t c_DefaultObjectsPerStream = 200;
 
@@ -63,13 +63,14 @@ static void AppendObjectBlock(Document& document, const ObjID& id, const Object&
 {
     const std::int64_t length = document.stream->GetLength();
     std::string block;
-    if (length > 0 && !IsWhiteSpace(document.stream->GetChar(length - 1)))
+    if (length > 0 && length != document.lineEndAt && !IsWhiteSpace(document.stream->GetChar(length - 1)))
         block = "\r\n";
     const std::int64_t position = length + static_cast<std::int64_t>(block.size());
     block += Decimal(id.number) + ' ' + Decimal(id.generation) + " obj\r\n";
     block += Serialise(object, document.format.version);
     block += "\r\nendobj\r\n";
     document.stream->PutChars(length, block);
+    document.lineEndAt = length + static_cast<std::int64_t>(block.size());
     document.CRTSetObjPos(id, position);
     document.modified = true;
 }
