@@ -70,10 +70,17 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     progress.SetAbortionEnabled(false);
 
     // 1. The form, and in stream form the stream's own number and place.
-    const bool streamForm = format.version >= PDF_1_5 && format.compressedStructures;
     // A first section (no previous one to point at, or a hybrid file whose
     // table is replaced whole) lists every entry.
     const bool firstSection = hybridXRef || startXRef < 0;
+    // Objects inside object streams can only be listed in a stream, so a
+    // section that must list one is a stream whatever the settings say (a
+    // repaired or hybrid file may hold them without asking for streams).
+    bool listsPacked = false;
+    for (const CRTEntry& entry : crt)
+        if (entry.IsInUse() && entry.container != 0 && (firstSection || entry.IsModified()))
+            listsPacked = true;
+    const bool streamForm = (format.version >= PDF_1_5 && format.compressedStructures) || listsPacked;
     ObjID xrefID;
     ObjectPtr xrefStream;
     std::int64_t xrefPos = -1;

@@ -3,6 +3,8 @@
 // from Ghostscript and qpdf with the outside tools.
 #include "Folvex/COS/DocumentTesting.h"
 
+#include <algorithm>
+
 #include "Folvex/IO/File.h"
 
 using namespace Vantrelle;
@@ -153,6 +155,80 @@ TEST_F(DocumentUpdate, FullRewriteRendersAlike)
         EXPECT_EQ(r0, id0);
         EXPECT_EQ(reopened->GetFormat().compressedStructures, form.second.compressedStructures);
     }
+}
+
+// A file repaired at open, whose compressed objects the scan recovered,
+// saves with everything it holds: the section lists every entry, in a
+// stream where objects lie in object streams.
+TEST_F(DocumentUpdate, SaveAfterRepairLosesNothing)
+{
+    const std::string expected = Render(source, Path("source"));
+    const std::string objstm = Path("objstm.pdf"), classic = Path("classic.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --object-streams=generate '" + source + "' '" + objstm + "'"));
+    ASSERT_TRUE(RunCommand("qpdf --object-streams=disable '" + source + "' '" + classic + "'"));
+    for (const std::string* original : {&objstm, &classic}) {
+        SCOPED_TRACE(*original);
+        std::string bytes = ReadBytes(*original);
+        bytes = bytes.substr(0, bytes.rfind("startxref")); // no way into the cross-reference data
+        const std::string path = Path("repaired.pdf");
+        WriteBytes(path, bytes);
+        {
+            auto file = boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())),
+                                                     false, false);
+            Document document(file, false, SecurityHandler::Ptr(), Options(), nullptr);
+            ASSERT_EQ(document.startXRef, -1);
+            Object info;
+            info.MakeDictionary();
+            info.dictItems.Set("Title", boost::make_shared<Object>(std::string("Repaired"), false));
+            document.WriteIndirectObject(document.GetDocInfoObjID(), info);
+            ASSERT_TRUE(document.Finalize(nullptr));
+            file->Close();
+        }
+        const std::string check = Qpdf(path);
+        EXPECT_TRUE(Clean(check)) << check;
+        EXPECT_TRUE(Render(path, Path("repaired")) == expected);
+        EXPECT_EQ(CommandOutput("qpdf --show-npages '" + path + "'"), "3\n");
+        EXPECT_EQ(CommandOutput("qpdf --show-object=trailer '" + path + "'").find("/Prev"), std::string::npos);
+        // The recovered members of object streams are listed where they are.
+        const std::string xref = CommandOutput("qpdf --show-xref '" + path + "' | grep -c ': compressed'");
+        EXPECT_EQ(xref != "0\n", original == &objstm) << xref;
+        Document::Ptr reopened = Open(path);
+        EXPECT_GE(reopened->startXRef, 0);
+        const ObjectPtr info = reopened->ReadIndirectObject(reopened->GetDocInfoObjID());
+        EXPECT_EQ(info->dictItems.Get("Title")->valueText, "Repaired");
+    }
+}
+
+// The first save of a hybrid-reference file replaces its table whole: one
+// subsection from 0 and no /Prev; the next save is an ordinary update.
+TEST_F(DocumentUpdate, HybridFileSectionListsEverything)
+{
+    const std::string path = Path("hybrid.pdf");
+    WriteBytes(path, ReadBytes(source));
+    auto file =
+        boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), false, false);
+    Document document(file, false, SecurityHandler::Ptr(), Options(), nullptr);
+    document.hybridXRef = true; // as a table section with /XRefStm leaves it
+    const ObjID page = FirstPage(document);
+    document.WriteIndirectObject(page, *document.ReadIndirectObject(page));
+    const std::int64_t size = file->GetLength();
+    ASSERT_TRUE(document.Finalize(nullptr));
+    EXPECT_FALSE(document.hybridXRef);
+    const std::int64_t first = document.startXRef;
+    std::string section;
+    file->GetChars(first, static_cast<std::size_t>(file->GetLength() - first), section);
+    EXPECT_EQ(section.compare(0, 8, "xref\r\n0 "), 0) << section.substr(0, 20);
+    EXPECT_EQ(section.find("/Prev"), std::string::npos);
+    EXPECT_EQ(std::count(section.begin(), section.end(), '\n'), static_cast<long>(document.crt.size()) + 6);
+
+    document.WriteIndirectObject(page, *document.ReadIndirectObject(page));
+    ASSERT_TRUE(document.Finalize(nullptr));
+    file->GetChars(document.startXRef, static_cast<std::size_t>(file->GetLength() - document.startXRef), section);
+    EXPECT_NE(section.find("/Prev " + std::to_string(first)), std::string::npos);
+    file->Close();
+    EXPECT_EQ(first, size);
+    const std::string check = Qpdf(path);
+    EXPECT_TRUE(Clean(check)) << check;
 }
 
 } // namespace
