@@ -17,6 +17,11 @@ enum ErrorCode : int
 // The code text, e.g. "Folvex::ERR_PDF_SYNTAX"; "" for a value outside 1..45.
 const char* GetErrorCodeString(ErrorCode code);
 
+// True when the list tells of damaged data (a structure, syntax or stream
+// fault, a missing object, a malformed number), not of memory, an abort or a
+// decryption failure: only damage may be worked around by repair.
+bool IsDataDamage(const Bastra::Errors& errors);
+
 } // namespace Folvex
 } // namespace Vantrelle
 

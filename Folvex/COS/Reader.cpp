@@ -562,10 +562,17 @@ bool Reader::ResolveLength(const Object& lengthEntry, std::int64_t& count)
         if (!pending.Cycle()) {
             try {
                 resolved = document->ReadIndirectObject(id);
-            } catch (const Bastra::Errors&) {
-                // A failure further down the cycle is the cycle's doing.
-                if (!pending.Cycle() || strict)
+            } catch (const Bastra::Errors& errors) {
+                // A failure further down the cycle is the cycle's doing. A
+                // length object that is missing or damaged is worked around
+                // like a wrong length: the data ends at "endstream".
+                if (strict)
                     throw;
+                if (!pending.Cycle()) {
+                    if (!IsDataDamage(errors))
+                        throw;
+                    return false;
+                }
             }
         }
         if (pending.Cycle()) {
@@ -577,8 +584,11 @@ bool Reader::ResolveLength(const Object& lengthEntry, std::int64_t& count)
             FOLVEX_THROW(ERR_INCONSISTENCY);
         value = resolved.get();
     }
-    if (value->kind != Object::Type::Numeric)
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    if (value->kind != Object::Type::Numeric) {
+        if (strict || value == &lengthEntry)
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        return false; // an indirect length that is not a number
+    }
     if (LengthFromText(value->valueText, count))
         return true;
     if (strict)

@@ -66,6 +66,8 @@ public:
     ObjectPtr ReadIndirectObject(const ObjID& id) const override
     {
         ++calls;
+        if (!failure.empty())
+            BASTRA_THROW_INFO(Bastra::ErrorInfo(failure));
         auto found = bodies.find(id.number);
         if (found == bodies.end())
             FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, id.number);
@@ -78,6 +80,7 @@ public:
 
     std::map<ObjNo, std::string> bodies;
     mutable int calls = 0;
+    std::string failure; // a code every read fails with, when set
 
 private:
     bool strict;
@@ -445,11 +448,23 @@ TEST(COSReader, IndirectLength)
     EXPECT_EQ(o->valueText, "Hello");
     EXPECT_EQ(o->dictItems.Get("Length")->kind, Type::Reference);
 
-    Source notNumber("<</Length 8 0 R>>stream\nHello\nendstream", PDF_1_4, false, &document);
+    // Strict: a length object that is not a number, or cannot be read, fails
+    // with the parser's or the document's own error.
+    Source notNumber("<</Length 8 0 R>>stream\nHello\nendstream", PDF_1_4, true, &document);
     EXPECT_TRUE(FailsWith(ExpectErrors([&] { notNumber.reader.Read(false, false); }), CodeOf(ERR_PDF_SYNTAX)));
-    // The document's own errors pass through.
-    Source missing("<</Length 9 0 R>>stream\nHello\nendstream", PDF_1_4, false, &document);
+    Source missing("<</Length 9 0 R>>stream\nHello\nendstream", PDF_1_4, true, &document);
     EXPECT_TRUE(FailsWith(ExpectErrors([&] { missing.reader.Read(false, false); }), CodeOf(ERR_OBJECT_NOT_FOUND)));
+    // Lenient: damaged files often lose their length objects; the data then
+    // ends at "endstream", as for a wrong length.
+    for (const char* length : {"8", "9"}) {
+        Source lenient(std::string("<</Length ") + length + " 0 R>>stream\nHello\nendstream", PDF_1_4, false,
+                       &document);
+        EXPECT_EQ(lenient.reader.Read(false, false)->valueText, "Hello") << length;
+    }
+    // Failures that are not damage (memory, decryption) still pass through.
+    document.failure = CodeOf(ERR_NOT_ENOUGH_MEMORY);
+    Source memory("<</Length 7 0 R>>stream\nHello\nendstream", PDF_1_4, false, &document);
+    EXPECT_TRUE(FailsWith(ExpectErrors([&] { memory.reader.Read(false, false); }), CodeOf(ERR_NOT_ENOUGH_MEMORY)));
 }
 
 TEST(COSReader, IndirectLengthCycles)

@@ -76,8 +76,13 @@ void PNGUpEncode(std::uint8_t* row, const std::uint8_t* previousRow, std::size_t
 
 // LZW in the form LZWDecode reads with the default EarlyChange.
 void LZWEncode(std::string& data);
-// LZW codes to bytes, honouring EarlyChange of the parameters.
+// LZW codes to bytes, honouring EarlyChange of the parameters. Output beyond
+// the decoded-size limit is ERR_PDF_STREAM_CORRUPTED.
 void LZWDecode(std::string& data, COS::ConstObjectPtr parameters, const COS::Document* document);
+// The same with the caller's own cap on the output; the smaller of it and
+// the decoded-size limit holds.
+void LZWDecode(std::string& data, COS::ConstObjectPtr parameters, const COS::Document* document,
+               std::size_t outputLimit);
 
 // JPEG of 8-bit samples, rows of width × components bytes; the colour-space
 // name gives the components. The parameters are left untouched.

@@ -40,8 +40,8 @@ public:
     }
 
     // Decodes into the scratch buffer and returns the output length. Output
-    // beyond the decoded-size limit is ERR_PDF_STREAM_CORRUPTED.
-    std::size_t Run(Buffer& buffer);
+    // beyond the limit is ERR_PDF_STREAM_CORRUPTED.
+    std::size_t Run(Buffer& buffer, std::size_t limit);
 
 private:
     void Reset()
@@ -82,9 +82,8 @@ private:
     std::uint32_t m_LastLength = 0;
 };
 
-std::size_t LZWDecoder::Run(Buffer& scratch)
+std::size_t LZWDecoder::Run(Buffer& scratch, std::size_t limit)
 {
-    const std::size_t limit = GetDecodedSizeLimit();
     std::uint8_t* buffer = scratch.Data();
     std::size_t room = scratch.Size();
     // Grows the buffer when size bytes of output do not fit.
@@ -167,12 +166,18 @@ std::int64_t ReadEarlyChange(const COS::ConstObjectPtr& parameters, const DocPtr
 
 void LZWDecode(std::string& data, COS::ConstObjectPtr parameters, const COS::Document* document)
 {
+    LZWDecode(data, parameters, document, GetDecodedSizeLimit());
+}
+
+void LZWDecode(std::string& data, COS::ConstObjectPtr parameters, const COS::Document* document,
+               std::size_t outputLimit)
+{
     try {
         std::int64_t earlyChange = ReadEarlyChange(parameters, DocPtr(document));
         // The tables are too large for the stack.
         std::unique_ptr<LZWDecoder> decoder(new LZWDecoder(data, earlyChange));
         Buffer buffer(0);
-        std::size_t size = decoder->Run(buffer);
+        std::size_t size = decoder->Run(buffer, std::min(outputLimit, GetDecodedSizeLimit()));
         data.assign(reinterpret_cast<const char*>(buffer.Data()), size);
     }
     FOLVEX_CATCH_ALL()

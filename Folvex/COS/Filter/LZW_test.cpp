@@ -298,6 +298,13 @@ TEST_F(LZWTest, OutputStopsAtTheDecodedSizeLimit)
     EXPECT_EQ(data, input);
     EXPECT_TRUE(BufferFreeForOthers());
 
+    // A caller's own, smaller cap (an inline image's size) holds too.
+    Filter::SetDecodedSizeLimit(Filter::c_DefaultDecodedSizeLimit);
+    errors = Bastra::ExpectErrors([&] { Filter::LZWDecode(data, COS::ConstObjectPtr(), nullptr, 4096); });
+    EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED));
+    EXPECT_EQ(data, input);
+    Filter::SetDecodedSizeLimit(1 << 20);
+
     // Exactly at the limit is accepted.
     data = std::string(1 << 20, 'q');
     Filter::LZWEncode(data);
