@@ -1,0 +1,186 @@
+// The DCT filter pair: 8-bit image samples to baseline JPEG and back, through
+// libjpeg. The decoder checks the JPEG against the image's own dictionary.
+#include <cstdint>
+#include <cstdint>
+#include <cstring>
+
+#include "Filter.h"
+#include "FilterCommon.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/ScratchBuffer.h"
+#include "JpegCodec.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+namespace Filter {
+
+namespace {
+
+JpegCompressor::ColorSpace ColorSpaceFromName(const std::string& name)
+{
+    if (name == "DeviceGray" || name == "G" || name == "CalGray")
+        return JpegCompressor::ColorSpace::Gray;
+    if (name == "DeviceRGB" || name == "RGB" || name == "CalRGB")
+        return JpegCompressor::ColorSpace::RGB;
+    if (name == "DeviceCMYK" || name == "CMYK" || name == "CalCMYK")
+        return JpegCompressor::ColorSpace::CMYK;
+    FOLVEX_THROW(ERR_INCONSISTENCY);
+}
+
+int ComponentCount(JpegCompressor::ColorSpace colorSpace)
+{
+    switch (colorSpace) {
+    case JpegCompressor::ColorSpace::Gray:
+        return 1;
+    case JpegCompressor::ColorSpace::RGB:
+        return 3;
+    case JpegCompressor::ColorSpace::CMYK:
+        return 4;
+    }
+    return 0;
+}
+
+// Width or Height of the image dictionary: required, a number, above zero.
+std::int64_t ReadImageSize(const Object& image, const std::string& key,
+                           const std::string& abbreviation, const DocPtr& document)
+{
+    ConstObjectPtr value = GetImageEntry(image, key, abbreviation, document);
+    if (!value)
+        FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
+    if (value->kind != Object::Type::Numeric)
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    std::int64_t size = value->ToInt();
+    if (size <= 0)
+        FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
+    return size;
+}
+
+// What the image dictionary says the JPEG must be.
+struct ImageDescription
+{
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int depth = 0;
+    // ColorTransform of the decode parameters: -1 absent (the codec decides
+    // from the JPEG's own markers), else 0 or 1.
+    int colorTransform = -1;
+};
+
+ImageDescription ReadDescription(const Object& image, const ConstObjectPtr& parameters,
+                                 const DocPtr& document)
+{
+    ImageDescription description;
+    description.width = ReadImageSize(image, "Width", "W", document);
+    description.height = ReadImageSize(image, "Height", "H", document);
+
+    ConstObjectPtr bits = GetImageEntry(image, "BitsPerComponent", "BPC", document);
+    if (bits) {
+        if (bits->kind != Object::Type::Numeric)
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        std::int64_t value = bits->ToInt();
+        if (value != 8)
+            FOLVEX_THROW(ERR_IMG_UNRECOGNIZED_FORMAT);
+        description.depth = 8;
+    }
+    ConstObjectPtr mask = GetImageEntry(image, "ImageMask", "IM", document);
+    if (mask) {
+        if (mask->kind != Object::Type::Boolean)
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        // A mask has one bit a sample, which no JPEG this codec reads has.
+        if (mask->ToBoolean())
+            description.depth = 1;
+    }
+    if (description.depth == 0)
+        FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+
+    ConstObjectPtr transform = GetParameter(parameters, "ColorTransform", document);
+    if (transform) {
+        if (transform->kind != Object::Type::Numeric)
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        std::int64_t value = transform->ToInt();
+        // Other values are not defined; the JPEG's markers decide then.
+        if (value == 0 || value == 1)
+            description.colorTransform = static_cast<int>(value);
+    }
+    return description;
+}
+
+} // namespace
+
+void DCTEncode(std::string& data, COS::ObjectPtr& /*parameters*/, std::uint32_t width,
+               std::uint32_t height, std::uint8_t bitsPerComponent, const std::string& colorSpace,
+               COS::Compression::CMImageComprQuality quality)
+{
+    try {
+        JpegCompressor::ColorSpace space = ColorSpaceFromName(colorSpace);
+        // libjpeg takes one byte a sample; other depths would be read as
+        // bytes past the data's end.
+        if (bitsPerComponent != 8)
+            FOLVEX_THROW(ERR_IMG_UNRECOGNIZED_FORMAT);
+        const std::uint64_t needed =
+            std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(ComponentCount(space));
+        if (data.size() < needed)
+            FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
+
+        Buffer buffer(0);
+        JpegCompressor compressor;
+        if (!compressor.Compress(reinterpret_cast<const std::uint8_t*>(data.data()), width, height,
+                                 space, quality, buffer.Data(), buffer.Size()))
+            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+        data.assign(reinterpret_cast<const char*>(compressor.GetOutput()), compressor.GetOutputSize());
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+void DCTDecode(std::string& data, const COS::Object& image, COS::ConstObjectPtr parameters,
+               const COS::Document* document)
+{
+    try {
+        const ImageDescription description = ReadDescription(image, parameters, DocPtr(document));
+
+        JpegDecompressor decompressor;
+        if (!decompressor.Create())
+            FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
+        if (!decompressor.ReadHeader(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()))
+            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+        if (decompressor.GetPrecision() != description.depth
+            || decompressor.GetWidth() != description.width
+            || decompressor.GetHeight() != description.height)
+            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+
+        // The samples' size from the header, in 64 bits, within the cap before
+        // the codec or the buffer reserve anything for them.
+        const std::uint64_t size = std::uint64_t(decompressor.GetWidth())
+                                   * std::uint64_t(decompressor.GetHeight())
+                                   * std::uint64_t(decompressor.GetComponents());
+        if (size > GetDecodedSizeLimit() || size > GetBufferSizeLimit())
+            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+        // Whole-image buffers of progressive data take about two bytes a
+        // sample; anything far beyond that is hostile.
+        const std::uint64_t memory = size * 4 + (std::uint64_t(64) << 20);
+        decompressor.SetMemoryLimit(memory / 4 == size ? static_cast<std::size_t>(memory) : SIZE_MAX);
+
+        // A transform recorded in the JPEG's Adobe marker holds whatever the
+        // parameters say, as PDF readers do; without one the parameter decides.
+        if (description.colorTransform >= 0 && !decompressor.HasAdobeMarker())
+            decompressor.SetColorTransform(description.colorTransform == 1);
+        if (!decompressor.Start())
+            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+        const std::uint64_t outputSize =
+            std::uint64_t(decompressor.GetRowSize()) * decompressor.GetRows();
+        if (outputSize != size)
+            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+
+        Buffer buffer(static_cast<std::size_t>(size));
+        if (!decompressor.ReadRows(buffer.Data()))
+            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+        data.assign(reinterpret_cast<const char*>(buffer.Data()), static_cast<std::size_t>(size));
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+} // namespace Filter
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,58 @@
+// The security handler a document store calls for an encrypted file: it
+// checks and fills the encryption dictionary and gives the document key.
+// A document without encryption has no handler and never calls one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "Folvex/COS/ObjID.h"
+#include "Folvex/COS/Object.h"
+#include "Folvex/COS/PDFVersion.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+class SecurityHandler
+{
+public:
+    typedef boost::shared_ptr<SecurityHandler> Ptr;
+    typedef boost::shared_ptr<const SecurityHandler> ConstPtr;
+
+    // The kind of handler; StandardKind for the password-based one.
+    enum : std::int32_t
+    {
+        StandardKind = 0
+    };
+
+    explicit SecurityHandler(std::int32_t kind) : kind(kind) {}
+    virtual ~SecurityHandler() = default;
+
+    std::int32_t GetKind() const { return kind; }
+
+    // Fills the empty dictionary with the encryption dictionary of a new
+    // document, /V included.
+    virtual void OnDocumentCreate(Object& encryptDict, PDFVersion version, const std::string& fileID0,
+                                  const std::string& fileID1) = 0;
+    // Called once while an encrypted file opens, with the resolved encryption
+    // dictionary; returns normally when the document can be decrypted, else
+    // throws (ERR_PDF_INCOMPATIBLE_SEC_HANDLER, ERR_PDF_WRONG_PASSWORD ...).
+    virtual void OnDocumentOpen(const Object& encryptDict, PDFVersion version, const std::string& fileID0,
+                                const std::string& fileID1, std::uint8_t cryptV) = 0;
+    // The document key of encryption versions 1 to 3.
+    virtual void GetEncryptionKey(std::string& key) = 0;
+    // The key a crypt filter (the object names it) uses.
+    virtual void GetEncryptionKey(const Object& cryptFilter, std::string& key) = 0;
+    // Decrypts source into target with the key of the object id.
+    virtual void Decrypt(const std::string& source, std::string& target, const ObjID& id) = 0;
+
+private:
+    std::int32_t kind;
+};
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle
