@@ -213,6 +213,12 @@ public:
     // Appends the pending objects, the cross-reference section and the
     // trailer; false, writing nothing, when nothing changed.
     bool Finalize(Bastra::ProgressMonitor* monitor);
+    // Finalizes into a new sibling of the file at path and renames it over
+    // that file, so the file (which the document may still be reading from)
+    // is never truncated or written, and a failure leaves it as it was. The
+    // document then goes on in the new file. False, touching nothing, when
+    // nothing changed. After a failure the document is only fit to discard.
+    bool SaveInPlace(const std::wstring& path, Bastra::ProgressMonitor* monitor);
     void CRTSave(Bastra::ProgressMonitor* monitor);
 
     // ---- Opening ----
