@@ -24,7 +24,7 @@ std::int64_t IntegerEntry(const Object& value)
 std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMonitor* monitor)
 {
     if (offset >= stream->GetLength())
-        FOLVEX_THROW(ERR_PDF_STRUCTURE, offset);
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
     Reader reader(stream, this, format.version, strict);
     reader.SetStreamPos(offset);
     ObjectPtr number = reader.Read(false, false);
@@ -35,7 +35,7 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     const std::int64_t objNo = number->ToInt();
     if (objNo < 1 || static_cast<std::uint64_t>(objNo) > ObjID::MaxObjNo)
-        FOLVEX_THROW(ERR_PDF_STRUCTURE, objNo);
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
 
     format.compressedStructures = true;
     internalObjNums.insert(static_cast<ObjNo>(objNo));
@@ -68,7 +68,7 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
         // A width is a 32-bit value; a negative one, or one beyond what
         // any data could hold, is damage.
         if (widths[i] < 0 || widths[i] > 0xFFFF)
-            FOLVEX_THROW(ERR_PDF_STRUCTURE, widths[i]);
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
         entrySize += widths[i];
     }
     if (entrySize == 0)
@@ -83,12 +83,12 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
             const std::int64_t first = IntegerEntry(*index->arrayItems[i]);
             const std::int64_t count = IntegerEntry(*index->arrayItems[i + 1]);
             if (first < 0 || count < 0 || count > 0xFFFFFFFFll)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE, first, count);
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
             subsections.emplace_back(first, count);
         }
     } else {
         if (size < 0 || size > 0xFFFFFFFFll)
-            FOLVEX_THROW(ERR_PDF_STRUCTURE, size);
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
         subsections.emplace_back(0, size);
     }
 
@@ -100,7 +100,7 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
     for (const auto& subsection : subsections) {
         total += static_cast<std::uint64_t>(subsection.second);
         if (total > available)
-            FOLVEX_THROW(ERR_PDF_STRUCTURE, static_cast<std::int64_t>(total));
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
     }
 
     Bastra::ProgressReporter progress(monitor, 0, static_cast<long long>(total));
@@ -141,12 +141,12 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
             case 2:
                 // An object stream numbered 0 or beyond the range is damage.
                 if (f2 == 0 || f2 > ObjID::MaxObjNo)
-                    FOLVEX_THROW(ERR_PDF_STRUCTURE, static_cast<std::int64_t>(f2));
+                    FOLVEX_THROW(ERR_PDF_STRUCTURE);
                 CRTAddEntry(CRTEntry(ObjID(n, 0), f2, static_cast<std::int64_t>(f3 & 0xFFFFFFFFu), true, false),
                             false);
                 break;
             default:
-                FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<std::int64_t>(type));
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
             }
         }
     }

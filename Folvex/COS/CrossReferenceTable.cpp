@@ -100,11 +100,11 @@ ObjID Document::CRTGetFreeEntry(bool reuse)
 void Document::CRTGetFreeEntry(const ObjID& id)
 {
     if (id.number < 1 || id.number > ObjID::MaxObjNo || id.generation == 65535)
-        FOLVEX_THROW(ERR_WRONG_PARAM, id.number, id.generation);
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     auto at = std::lower_bound(crt.begin(), crt.end(), id.number, LessNumber);
     if (at != crt.end() && at->id.number == id.number) {
         if (at->IsInUse() || at->id.generation > id.generation)
-            FOLVEX_THROW(ERR_WRONG_PARAM, id.number, id.generation);
+            FOLVEX_THROW(ERR_WRONG_PARAM);
         BackupEntry(*at);
         *at = CRTEntry(id, 0, 0, true, true);
         return;
@@ -133,7 +133,7 @@ const CRTEntry& Document::CRTGetEntry(ObjNo number) const
 {
     const std::size_t at = FindEntry(number);
     if (at == npos)
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, number);
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     return crt[at];
 }
 
@@ -141,7 +141,7 @@ const CRTEntry& Document::CRTGetObjEntry(const ObjID& id) const
 {
     const std::size_t at = FindEntry(id.number);
     if (at == npos || crt[at].id.generation != id.generation || crt[at].NotInUse())
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, id.number, id.generation);
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     return crt[at];
 }
 
@@ -166,10 +166,10 @@ void Document::CRTFreeEntry(const ObjID& id)
 {
     const std::size_t at = FindEntry(id.number);
     if (at == npos || crt[at].id.generation != id.generation)
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, id.number, id.generation);
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     CRTEntry& entry = crt[at];
     if (entry.NotInUse())
-        FOLVEX_THROW(ERR_INCONSISTENCY, id.number, id.generation);
+        FOLVEX_THROW(ERR_INCONSISTENCY);
     BackupEntry(entry);
     entry.ClearInUse();
     entry.SetModified();

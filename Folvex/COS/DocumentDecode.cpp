@@ -13,7 +13,7 @@ namespace COS {
 bool Document::DecodeIndirectObject(Object& object) const
 {
     if (object.kind != Object::Type::Stream)
-        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION, static_cast<std::int32_t>(object.kind));
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     if (object.valueText.empty())
         return false;
     Dictionary& dict = object.dictItems;
@@ -93,7 +93,7 @@ bool Document::DecodeIndirectObject(Object& object) const
             // Decryption consumes a Crypt filter before decoding.
             FOLVEX_THROW(ERR_INCONSISTENCY);
         } else {
-            FOLVEX_THROW(ERR_PDF_SYNTAX, name);
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
         }
     }
     dict.Erase("Filter");

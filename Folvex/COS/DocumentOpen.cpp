@@ -68,7 +68,7 @@ Document::Document(IO::Stream::Ptr stream_, bool strict_, SecurityHandler::Ptr h
     std::string versionText;
     stream->GetChars(header + 5, 3, versionText);
     if (versionText[0] != '2' && versionText.compare(0, 2, "1.") != 0)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, versionText);
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
     const PDFVersion headerVersion = VersionOfText(versionText);
 
     CRTLoad(monitor);
@@ -117,7 +117,7 @@ void Document::SettleVersion(PDFVersion headerVersion)
         return;
     }
     if (strict)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<std::int32_t>(value->kind));
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
 }
 
 void Document::OpenEncryption()
@@ -194,7 +194,7 @@ void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
         std::set<std::int64_t> visited;
         while (offset != -1) {
             if (!visited.insert(offset).second)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE, offset);
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
             offset = CRTLoadNormal(offset, monitor);
         }
     } catch (const Bastra::Errors&) {
@@ -229,7 +229,7 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
 {
     const std::int64_t length = stream->GetLength();
     if (offset >= length)
-        FOLVEX_THROW(ERR_PDF_STRUCTURE, offset);
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
     Reader reader(stream, this, format.version, strict);
     reader.SetStreamPos(offset);
     if (!IsKeyword(*reader.Read(false, false), "xref"))
@@ -257,7 +257,7 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
         if (IntegerOf(*tokenC, c)) {
             // A subsection header: first number and count.
             if (a < 0 || b < 0 || static_cast<std::uint64_t>(a) > ObjID::MaxObjNo)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE, a, b);
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
             current = static_cast<ObjNo>(a);
             // Twenty bytes a line: a count the rest of the file cannot hold
             // reserves no more than the rest can.
@@ -271,7 +271,7 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
             const std::uint16_t generation = static_cast<std::uint16_t>(b);
             if (current != 0 && current <= ObjID::MaxObjNo) {
                 if (a == lastInUseOffset)
-                    FOLVEX_THROW(ERR_PDF_SYNTAX, a);
+                    FOLVEX_THROW(ERR_PDF_SYNTAX);
                 if (a == 0) {
                     if (strict)
                         FOLVEX_THROW(ERR_PDF_SYNTAX);
@@ -305,7 +305,7 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
     if (!IsKeyword(*last, "trailer")) {
         // The section ends without a trailer, or with something that is
         // neither an entry nor "trailer": damage.
-        FOLVEX_THROW(ERR_PDF_STRUCTURE, last->valueText);
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
     }
     ObjectPtr trailer = reader.Read(false, false);
     std::int64_t xrefStm = -1;
@@ -350,7 +350,7 @@ std::int64_t Document::CRTReadTrailerDic(const Object& trailer, std::int64_t& xr
 {
     xrefStm = -1;
     if (trailer.kind != Object::Type::Dictionary && trailer.kind != Object::Type::Stream)
-        FOLVEX_THROW(ERR_PDF_STRUCTURE, static_cast<std::int32_t>(trailer.kind));
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
     const Dictionary& dict = trailer.dictItems;
     if (!trailerRead) {
         if (catalogID.number == 0) {

@@ -236,6 +236,17 @@ TEST_F(DocumentOpen, TrailerEntries)
     WriteBytes(Path("enc.pdf"), encrypted.bytes);
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("enc.pdf")); })), CodeOf(ERR_PDF_NO_SEC_HANDLER));
 
+    // No number after startxref: not repaired; the token is the data item.
+    PdfBuilder word;
+    AddMinimalPages(word);
+    word.Table("/Size 4 /Root 1 0 R");
+    word.bytes += "startxref\nabc\n%%EOF\n";
+    WriteBytes(Path("word.pdf"), word.bytes);
+    Bastra::Errors errors = Bastra::ExpectErrors([&] { Open(Path("word.pdf")); });
+    EXPECT_EQ(LastCode(errors), CodeOf(ERR_PDF_SYNTAX));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().data, std::list<std::wstring>{L"abc"});
+
     // No /Root: not repairable.
     PdfBuilder rootless;
     AddMinimalPages(rootless);

@@ -25,7 +25,7 @@ public:
     {
         if (++depth > MaxReadDepth) {
             --depth;
-            FOLVEX_THROW(ERR_PDF_STRUCTURE, MaxReadDepth);
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
         }
     }
     ~DepthGuard() { --depth; }
@@ -72,16 +72,16 @@ ObjectPtr Document::ReadIndirectObjectInternal(const ObjID& id, bool allowIntern
                                                bool decrypt) const
 {
     if (!id.IsValid())
-        FOLVEX_THROW(ERR_WRONG_PARAM, id.number, id.generation);
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     if (!allowInternal && IsInternal(id.number))
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, id.number, id.generation);
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     const CRTEntry entry = CRTGetObjEntry(id);
     DepthGuard depth(readDepth);
     if (entry.container != 0)
         return ReadFromObjectStream(entry, skeleton);
 
     if (entry.pos >= stream->GetLength())
-        FOLVEX_THROW(ERR_PDF_STRUCTURE, entry.pos);
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
     Reader reader(stream, this, format.version, strict);
     reader.SetStreamPos(entry.pos);
     ObjectPtr number = reader.Read(false, false);
@@ -89,7 +89,7 @@ ObjectPtr Document::ReadIndirectObjectInternal(const ObjID& id, bool allowIntern
     ObjectPtr keyword = reader.Read(false, false);
     if (!IsInteger(*number, static_cast<std::int64_t>(id.number)) || !IsInteger(*generation, id.generation)
         || keyword->kind != Object::Type::None || keyword->valueText != "obj")
-        FOLVEX_THROW(ERR_PDF_STRUCTURE, id.number, id.generation);
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
     ObjectPtr value = reader.Read(skeleton, true);
     RemoveBrokenReferences(*value);
     // A skeleton read of a stream stops before its data, where no "endobj"
@@ -97,7 +97,7 @@ ObjectPtr Document::ReadIndirectObjectInternal(const ObjID& id, bool allowIntern
     if (strict && !(skeleton && value->kind == Object::Type::Stream)) {
         ObjectPtr end = reader.TryRead(false, false);
         if (!end || end->kind != Object::Type::None || end->valueText != "endobj")
-            FOLVEX_THROW(ERR_PDF_STRUCTURE, id.number, id.generation);
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
     }
     if (decrypt)
         DecryptObjectData(*value, id);

@@ -26,7 +26,7 @@ const std::size_t BlockSize = 1 << 20;
 class BlockView
 {
 public:
-    explicit BlockView(const IO::InputStream& stream) : stream(stream), length(stream.GetLength()) {}
+    explicit BlockView(const IO::InputStream& stream) : stream(stream) {}
 
     char At(std::int64_t pos)
     {
@@ -52,7 +52,6 @@ public:
 
 private:
     const IO::InputStream& stream;
-    std::int64_t length;
     std::int64_t start = 0;
     std::string block;
 };
@@ -181,6 +180,15 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
         return at != npos && crt[at].container == 0 && crt[at].pos <= pos && crt[at].IsInUse() ? at : npos;
     };
 
+    // The objects found are read as they stand: references to objects not
+    // seen yet (members of object streams) must survive here.
+    auto readRaw = [&](const CRTEntry& entry) {
+        reader.SetStreamPos(entry.pos);
+        for (int i = 0; i < 3; ++i)
+            reader.Read(false, false);
+        return reader.Read(false, true);
+    };
+
     // Cross-reference streams stay hidden; the last one can stand in for a
     // missing trailer.
     std::int64_t lastXRefPos = -1;
@@ -192,7 +200,7 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
         if (index == npos || !seen.insert(n).second)
             continue;
         try {
-            ObjectPtr object = ReadIndirectObjectInternal(crt[index].id, true, false, false);
+            ObjectPtr object = readRaw(crt[index]);
             if (!HasType(*object, "XRef"))
                 continue;
             internalObjNums.insert(n);
@@ -215,7 +223,7 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
         const CRTEntry container = crt[index];
         std::vector<std::pair<ObjNo, std::uint32_t>> members;
         try {
-            ObjectPtr object = ReadIndirectObjectInternal(container.id, true, false, false);
+            ObjectPtr object = readRaw(container);
             if (!HasType(*object, "ObjStm"))
                 continue;
             DecodeIndirectObject(*object);

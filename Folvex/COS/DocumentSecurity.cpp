@@ -16,7 +16,7 @@ void Document::DecryptObjectData(Object& object, const ObjID& id) const
     if (!encryptEntry)
         return;
     if (!id.IsValid())
-        FOLVEX_THROW(ERR_WRONG_PARAM, id.number, id.generation);
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     if (!securityHandler)
         FOLVEX_THROW(ERR_PDF_NO_SEC_HANDLER);
     if (object.kind == Object::Type::Stream) {
@@ -68,7 +68,7 @@ void Document::EncryptObjectData(Object&, const ObjID& id) const
     if (!encryptEntry)
         return;
     if (!id.IsValid())
-        FOLVEX_THROW(ERR_WRONG_PARAM, id.number, id.generation);
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     // Encrypting comes with the security layer.
     FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
 }
@@ -76,7 +76,7 @@ void Document::EncryptObjectData(Object&, const ObjID& id) const
 void Document::SetSignParams(const ObjID& id, const SigCertSel& params)
 {
     if (sigObjID.number != 0)
-        FOLVEX_THROW(ERR_OBJECT_ALREADY_EXISTS, sigObjID.number, sigObjID.generation);
+        FOLVEX_THROW(ERR_OBJECT_ALREADY_EXISTS);
     sigObjID = id;
     signParams = params;
 }

@@ -103,7 +103,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
         } else {
             // An object stream that leads back into itself is damage.
             if (!objStmsBeingRead.insert(container).second)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE, container);
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
             struct Release
             {
                 std::set<ObjNo>& set;
@@ -113,7 +113,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
 
             ObjectPtr stm = ReadIndirectObjectInternal(ObjID(container, 0), true, false, true);
             if (stm->kind != Object::Type::Stream)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE, container);
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
             if (strict) {
                 ObjectPtr type = stm->dictItems.Get("Type");
                 if (type && type->kind == Object::Type::Reference)
@@ -124,10 +124,10 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
             DecodeIndirectObject(*stm);
             ConstObjectPtr first = stm->dictItems.Get("First");
             if (!first || first->kind != Object::Type::Numeric)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE, container);
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
             firstOffset = first->ToInt();
             if (firstOffset < 0)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE, container, firstOffset);
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
             decoded.swap(stm->valueText);
             header = ParseHeader(decoded, firstOffset, format.version, strict);
             objects = boost::make_shared<IO::ConstStringBuffer>(decoded);
@@ -160,7 +160,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     const std::int64_t offset = (*pairs)[index].second;
     if (offset < 0 || offset > objects->GetLength() - 1 - firstOffset)
-        FOLVEX_THROW(ERR_PDF_STRUCTURE, offset);
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
     Reader reader(objects, this, format.version, strict);
     reader.SetStreamPos(offset + firstOffset);
     ObjectPtr value = reader.Read(skeleton, false);
