@@ -92,6 +92,12 @@ std::string Input(long objects, int form)
     if (!Run(std::string("qpdf --object-streams=") + (form == 0 ? "disable" : "generate") + " '" + base +
              "' '" + path + "'"))
         return std::string();
+    // Read once, so that no case pays for bringing the file into the page
+    // cache.
+    std::ifstream warm(path, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    while (warm.read(block.data(), static_cast<std::streamsize>(block.size())) || warm.gcount() > 0) {
+    }
     made[key] = path;
     return path;
 }
