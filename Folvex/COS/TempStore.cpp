@@ -1,0 +1,319 @@
+#include "TempStore.h"
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Reader.h"
+#include "Folvex/COS/Writer.h"
+#include "Folvex/IO/FindString.h"
+#include "Folvex/IO/StringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+namespace {
+
+// The stored text of one object as a stream of its own. The parser sees
+// nothing beyond the text: the bytes that follow it (the next object, or
+// stale bytes of a dropped one) could otherwise continue it, e.g. a stale
+// "stream" keyword behind a dictionary.
+class SlotText : public IO::InputStream
+{
+public:
+    SlotText(IO::TempFile::Ptr file, std::int64_t offset, std::int64_t length)
+        : file(file), offset(offset), length(length)
+    {
+    }
+
+    char GetChar(std::int64_t pos) const override
+    {
+        if (pos < 0 || pos >= length)
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+        return file->GetChar(offset + pos);
+    }
+
+    void GetChars(std::int64_t pos, size_t count, std::string& out) const override
+    {
+        CheckRange(pos, count);
+        file->GetChars(offset + pos, count, out);
+    }
+
+    void GetChars(std::int64_t pos, size_t count, char* out) const override
+    {
+        CheckRange(pos, count);
+        file->GetChars(offset + pos, count, out);
+    }
+
+    std::int64_t GetLength() const override { return length; }
+
+    std::int64_t FindString(const std::string& pattern, std::int64_t from, std::int64_t to,
+                            Direction direction) const override
+    {
+        return IO::FindString(*this, nullptr, pattern, from, to, direction);
+    }
+
+private:
+    void CheckRange(std::int64_t pos, size_t count) const
+    {
+        if (pos < 0 || count == 0 || pos > length || count > static_cast<std::uint64_t>(length - pos))
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+    }
+
+    IO::TempFile::Ptr file;
+    std::int64_t offset;
+    std::int64_t length;
+};
+
+// Bytes of the "stream" keyword.
+const std::int64_t StreamKeywordSize = 6;
+
+} // namespace
+
+const std::size_t TempStore::MaxFiles;
+const std::int64_t TempStore::MaxFileLength;
+
+TempStore::TempStore() : TempStore(MaxFileLength)
+{
+}
+
+TempStore::TempStore(std::int64_t maxFileLength) : maxFileLength(maxFileLength), slots(maxFileLength)
+{
+    if (maxFileLength < 1 || maxFileLength > MaxFileLength)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    AddFile();
+}
+
+TempStore::~TempStore() = default;
+
+void TempStore::AddFile()
+{
+    try {
+        // The file index of a slot is 8 bits wide.
+        if (files.size() >= MaxFiles)
+            FOLVEX_THROW(ERR_NOT_ENOUGH_RESOURCES);
+        files.reserve(files.size() + 1);
+        files.push_back(boost::make_shared<IO::TempFile>(L"swp", L"cos"));
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+TempStore::Handle TempStore::Find(const ObjID& id) const
+{
+    const auto found = index.find(id);
+    return found == index.end() ? TempStoreSlots::None : found->second;
+}
+
+TempStore::Handle TempStore::FindExisting(const ObjID& id) const
+{
+    if (!id.IsValid())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const Handle handle = Find(id);
+    if (handle == TempStoreSlots::None)
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    return handle;
+}
+
+bool TempStore::CheckIfIndirectObjectExists(const ObjID& id) const
+{
+    return index.find(id) != index.end();
+}
+
+void TempStore::GetExistingIndirectObjects(std::vector<ObjID>& ids, std::size_t start, std::size_t count) const
+{
+    try {
+        ids.clear();
+        const std::size_t size = slots.Size();
+        if (start >= size)
+            return;
+        std::size_t left = size - start;
+        if (count != 0 && count < left)
+            left = count;
+        ids.reserve(left);
+        for (Handle handle = slots.AtRank(start); left > 0 && handle != TempStoreSlots::None;
+             handle = slots.Next(handle), --left)
+            ids.push_back(slots.Get(handle).id);
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+ObjectPtr TempStore::Read(Handle handle, bool skeleton) const
+{
+    const TempStoreSlots::Slot& slot = slots.Get(handle);
+    const IO::TempFile::Ptr& file = files[slot.fileIndex];
+    const auto text = boost::make_shared<SlotText>(file, slot.offset, slot.length);
+    ObjectPtr object;
+    {
+        Reader reader(text, nullptr, PDF_1_7, false);
+        object = reader.Read(skeleton, true);
+        if (skeleton && object->kind == Object::Type::Stream) {
+            // The parser's skeleton leaves strings empty; the dictionary is
+            // read again in full from the text in front of the keyword.
+            const std::int64_t dictionaryEnd = reader.GetStreamPos() - StreamKeywordSize;
+            if (dictionaryEnd <= 0)
+                FOLVEX_THROW(ERR_INCONSISTENCY);
+            Reader dictionaryReader(boost::make_shared<SlotText>(file, slot.offset, dictionaryEnd), nullptr,
+                                    PDF_1_7, false);
+            object = dictionaryReader.Read(false, true);
+            if (object->kind != Object::Type::Dictionary)
+                FOLVEX_THROW(ERR_INCONSISTENCY);
+            object->kind = Object::Type::Stream;
+            return object;
+        }
+    }
+    if (skeleton) {
+        // Objects other than streams have no data to leave out.
+        Reader reader(text, nullptr, PDF_1_7, false);
+        object = reader.Read(false, true);
+    }
+    // Only this store writes the files; a keyword token means they were
+    // changed behind its back.
+    if (object->kind == Object::Type::None)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    return object;
+}
+
+ObjectPtr TempStore::ReadIndirectObject(const ObjID& id, bool remove)
+{
+    try {
+        const Handle handle = FindExisting(id);
+        ObjectPtr object = Read(handle, false);
+        if (remove)
+            Drop(handle);
+        return object;
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+ObjectPtr TempStore::ReadIndirectObjectSkeleton(const ObjID& id) const
+{
+    try {
+        return Read(FindExisting(id), true);
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+TempStore::Place TempStore::FindPlace(std::int64_t length)
+{
+    Place place;
+    // An empty first file takes the text at its start, whatever its size.
+    if (slots.Empty() || slots.Get(slots.First()).fileIndex != 0)
+        return place;
+    // The last slot has unbounded room, so there always is a first fit.
+    const Handle handle = slots.FirstFit(length);
+    const TempStoreSlots::Slot& slot = slots.Get(handle);
+    const Handle next = slots.Next(handle);
+    place.fileIndex = slot.fileIndex;
+    place.offset = slot.End();
+    // Room up to the next slot of the file, or up to the cap when the next
+    // file holds slots: the fit already checked it.
+    if (next != TempStoreSlots::None && slots.Get(next).fileIndex <= slot.fileIndex + 1)
+        return place;
+    if (length <= maxFileLength - slot.End())
+        return place;
+    // The next file holds no slot: its start. A file that ends up without
+    // slots is used again here before a new one is made.
+    place.fileIndex = slot.fileIndex + 1u;
+    place.offset = 0;
+    if (place.fileIndex == files.size())
+        AddFile();
+    return place;
+}
+
+void TempStore::Store(const ObjID& id, const std::string& text)
+{
+    const std::int64_t length = static_cast<std::int64_t>(text.size());
+    const Handle previous = Find(id);
+    // The previous version keeps its bytes until the new one is written.
+    const Place place = FindPlace(length);
+    IO::TempFile& file = *files[place.fileIndex];
+    const std::int64_t fileLength = file.GetLength();
+    try {
+        file.PutChars(place.offset, text);
+        // Buffered bytes would fail later, unnoticed: they must be in the
+        // file before the slot is trusted.
+        file.Flush();
+    } catch (...) {
+        // Give back what a partial write added to the file.
+        try {
+            if (file.GetLength() != fileLength)
+                file.Resize(fileLength, '\0');
+        } catch (...) {
+        }
+        throw;
+    }
+
+    TempStoreSlots::Slot slot;
+    slot.id = id;
+    slot.fileIndex = static_cast<std::uint8_t>(place.fileIndex);
+    slot.offset = place.offset;
+    slot.length = length;
+    const Handle handle = slots.Insert(slot);
+    if (previous != TempStoreSlots::None) {
+        index[id] = handle;
+        slots.Erase(previous);
+        return;
+    }
+    try {
+        index.emplace(id, handle);
+    } catch (...) {
+        slots.Erase(handle);
+        throw;
+    }
+}
+
+void TempStore::Drop(Handle handle) noexcept
+{
+    index.erase(slots.Get(handle).id);
+    slots.Erase(handle);
+}
+
+void TempStore::WriteIndirectObject(const ObjID& id, const Object& object)
+{
+    try {
+        if (!id.IsValid() || object.kind == Object::Type::None)
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+        std::string text;
+        {
+            Writer writer(boost::make_shared<IO::StringBuffer>(text), PDF_1_7);
+            writer.Write(object, nullptr);
+        }
+        Store(id, text);
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+void TempStore::DeleteIndirectObject(const ObjID& id)
+{
+    try {
+        Drop(FindExisting(id));
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+void TempStore::TransferObject(TempStore& source, const ObjID& id, bool remove)
+{
+    try {
+        const Handle handle = source.FindExisting(id);
+        // Onto itself: a copy or a move leaves the store as it is.
+        if (&source == this)
+            return;
+        const TempStoreSlots::Slot& slot = source.slots.Get(handle);
+        std::string text;
+        source.files[slot.fileIndex]->GetChars(slot.offset, static_cast<size_t>(slot.length), text);
+        Store(id, text);
+        if (remove)
+            source.Drop(handle);
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+void TempStore::Clear()
+{
+    slots.Clear();
+    index.clear();
+}
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

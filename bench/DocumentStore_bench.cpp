@@ -1,0 +1,396 @@
+// The document store on large files beside qpdf on the same files: opening
+// and reading every object (also decoding every stream) against
+// "qpdf --check", and opening and rewriting every object into a new file
+// against "qpdf in out". The files are made at start with Ghostscript (many
+// small pages) and qpdf, with about 10^3, 10^4 and 10^5 objects, once with a
+// classic cross-reference table and once with object streams and a
+// cross-reference stream.
+//
+// Each case reports its wall time (the benchmark's time), the CPU time and
+// the peak resident memory of the process that did the work: for ours the
+// high-water mark of this process, reset before the case
+// (/proc/self/clear_refs, VmHWM in /proc/self/status), for qpdf what
+// /usr/bin/time reports of it. qpdf's figures include starting the program;
+// "qpdf --version" shows that part. A table of the figures is printed at the
+// end.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Errors.h"
+#include "Bastra/Initialization.h"
+#include "Folvex/COS/Document.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/ScratchBuffer.h"
+#include "Folvex/COS/TempFolder.h"
+#include "Folvex/IO/File.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::Folvex::COS;
+
+namespace {
+
+const long c_ObjectCounts[] = {1000, 10000, 100000};
+const char* const c_Forms[] = {"table", "objstm"};
+
+bool Run(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
+
+// The folder of the generated files, removed at exit.
+const boost::filesystem::path& WorkDir()
+{
+    static const boost::filesystem::path dir = [] {
+        const boost::filesystem::path d =
+            boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("folvex-store-bench-%%%%-%%%%");
+        boost::filesystem::create_directories(d);
+        std::atexit([] {
+            boost::system::error_code error;
+            boost::filesystem::remove_all(WorkDir(), error);
+        });
+        return d;
+    }();
+    return dir;
+}
+
+// The file with about `objects` objects in the form, made on first use.
+std::string Input(long objects, int form)
+{
+    static std::map<std::pair<long, int>, std::string> made;
+    const auto key = std::make_pair(objects, form);
+    const auto found = made.find(key);
+    if (found != made.end())
+        return found->second;
+    const std::string base = (WorkDir() / ("gs-" + std::to_string(objects) + ".pdf")).string();
+    if (!boost::filesystem::exists(base)) {
+        // Per page a page object and a content stream remain once qpdf has
+        // made the stream lengths direct.
+        const long pages = objects / 2;
+        std::ostringstream ps;
+        ps << "1 1 " << pages
+           << " { /n exch def newpath 100 100 moveto n 300 mod 200 add 250 lineto stroke "
+              "10 10 n 100 mod 20 add 50 rectfill showpage } for";
+        if (!Run("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + base + "' -c '" + ps.str() + "'"))
+            return std::string();
+    }
+    const std::string path =
+        (WorkDir() / (std::to_string(objects) + "-" + c_Forms[form] + ".pdf")).string();
+    if (!Run(std::string("qpdf --object-streams=") + (form == 0 ? "disable" : "generate") + " '" + base +
+             "' '" + path + "'"))
+        return std::string();
+    // Read once, so that no case pays for bringing the file into the page
+    // cache.
+    std::ifstream warm(path, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    while (warm.read(block.data(), static_cast<std::streamsize>(block.size())) || warm.gcount() > 0) {
+    }
+    made[key] = path;
+    return path;
+}
+
+std::wstring Wide(const std::string& path)
+{
+    return std::wstring(path.begin(), path.end());
+}
+
+// Sets the high-water mark of resident memory back to the current size.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// VmHWM of this process in kB.
+long PeakMemoryKB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+struct Figure
+{
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakKB = 0;
+    long objects = 0;
+};
+
+double ProcessCPUSeconds()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Case name -> figures of the last run, for the table at the end.
+std::map<std::string, Figure>& Figures()
+{
+    static std::map<std::string, Figure> figures;
+    return figures;
+}
+
+// Objects our store lists in each input file, for qpdf's rows.
+std::map<std::string, long>& ObjectCounts()
+{
+    static std::map<std::string, long> counts;
+    return counts;
+}
+
+void Start()
+{
+    static const bool started = [] {
+        if (!Bastra::Initialize().empty())
+            std::abort();
+        InitFileSystem(L"");
+        AllocateBuffer(c_DefaultBufferSize);
+        return true;
+    }();
+    (void)started;
+}
+
+// Opens the file and reads every object, decoding streams when asked;
+// returns the number of objects.
+long OpenAndRead(const std::string& path, bool decode)
+{
+    const auto file = boost::make_shared<IO::File>(Wide(path), false, true);
+    Document document(file, false, SecurityHandler::Ptr(), Options(), nullptr);
+    std::vector<ObjID> ids;
+    document.GetExistingIndirectObjects(ids, 0, 0);
+    for (const ObjID& id : ids) {
+        const ObjectPtr object = document.ReadIndirectObject(id);
+        if (decode && object->kind == Object::Type::Stream)
+            document.DecodeIndirectObject(*object);
+        benchmark::DoNotOptimize(object.get());
+    }
+    return static_cast<long>(ids.size());
+}
+
+void Record(benchmark::State& state, const std::string& name, const Figure& figure)
+{
+    state.counters["peak_MB"] = static_cast<double>(figure.peakKB) / 1024.0;
+    state.counters["cpu_s"] = figure.cpuSeconds;
+    state.counters["objects"] = static_cast<double>(figure.objects);
+    Figures()[name] = figure;
+}
+
+// Opens the file and writes every object into a new document in the same
+// form (table or object streams), as a complete rewrite; returns the number
+// of objects.
+long OpenAndRewrite(const std::string& path, int form)
+{
+    const auto file = boost::make_shared<IO::File>(Wide(path), false, true);
+    Document opened(file, false, SecurityHandler::Ptr(), Options(), nullptr);
+    std::string id0, id1;
+    opened.GetID(id0, id1);
+    PDFFormat format;
+    format.version = form == 0 ? PDF_1_4 : PDF_1_7;
+    format.compressedStructures = form != 0;
+    format.flateStructures = form != 0;
+    const std::string outPath = (WorkDir() / "ours-out.pdf").string();
+    boost::filesystem::remove(outPath);
+    const auto out = boost::make_shared<IO::File>(Wide(outPath), true, false);
+    long count = 0;
+    {
+        Document rewritten(out, false, format, SecurityHandler::Ptr(), opened.GetCatalogObjID(),
+                           opened.GetDocInfoObjID(), id0, id1, Options());
+        std::vector<ObjID> ids;
+        opened.GetExistingIndirectObjects(ids, 0, 0);
+        count = static_cast<long>(ids.size());
+        for (const ObjID& id : ids)
+            if (id != opened.GetCatalogObjID() && id != opened.GetDocInfoObjID())
+                rewritten.CreateIndirectObject(id);
+        for (const ObjID& id : ids) {
+            ObjectPtr object = opened.ReadIndirectObject(id);
+            if (object->kind == Object::Type::Stream)
+                rewritten.EncodeIndirectObject(*object, nullptr, false);
+            rewritten.WriteIndirectObject(id, *object);
+        }
+        if (!rewritten.Finalize(nullptr))
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+    }
+    out->Close();
+    return count;
+}
+
+enum class Work
+{
+    Read,
+    ReadDecode,
+    Rewrite
+};
+
+void Ours(benchmark::State& state, Work work)
+{
+    Start();
+    const long objects = state.range(0);
+    const int form = static_cast<int>(state.range(1));
+    const std::string path = Input(objects, form);
+    if (path.empty()) {
+        state.SkipWithError("Ghostscript or qpdf failed");
+        return;
+    }
+    Figure figure;
+    for (auto _ : state) {
+        ResetPeakMemory();
+        const double cpuStart = ProcessCPUSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            figure.objects = work == Work::Rewrite ? OpenAndRewrite(path, form)
+                                                   : OpenAndRead(path, work == Work::ReadDecode);
+        } catch (const Bastra::Errors& errors) {
+            state.SkipWithError(errors.empty() ? "failed" : errors.front().code.c_str());
+            return;
+        }
+        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figure.cpuSeconds = ProcessCPUSeconds() - cpuStart;
+        figure.peakKB = PeakMemoryKB();
+        state.SetIterationTime(figure.seconds);
+    }
+    ObjectCounts()[path] = figure.objects;
+    // The rewritten file must be one qpdf accepts without a warning.
+    if (work == Work::Rewrite &&
+        !Run("qpdf --check '" + (WorkDir() / "ours-out.pdf").string() + "' >/dev/null 2>&1")) {
+        state.SkipWithError("the rewritten file fails qpdf --check");
+        return;
+    }
+    static const char* const names[] = {"ours open+read ", "ours open+read+decode ", "ours open+rewrite "};
+    Record(state, names[static_cast<int>(work)] + std::to_string(objects) + " " + c_Forms[form], figure);
+}
+
+void BM_OursOpenRead(benchmark::State& state)
+{
+    Ours(state, Work::Read);
+}
+
+void BM_OursOpenReadDecode(benchmark::State& state)
+{
+    Ours(state, Work::ReadDecode);
+}
+
+void BM_OursOpenRewrite(benchmark::State& state)
+{
+    Ours(state, Work::Rewrite);
+}
+
+// Runs qpdf under /usr/bin/time; false when it failed.
+bool RunQpdf(const std::string& arguments, Figure& figure)
+{
+    const std::string measured = (WorkDir() / "time.txt").string();
+    const auto start = std::chrono::steady_clock::now();
+    // qpdf --check exits with 3 for warnings only; that still counts.
+    const int status = std::system(("/usr/bin/time -f '%U %S %M' -o '" + measured + "' qpdf " + arguments +
+                                    " >/dev/null 2>&1")
+                                       .c_str());
+    figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream in(measured);
+    std::string last;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            last = line;
+    double user = 0, system = 0;
+    long peak = 0;
+    std::istringstream(last) >> user >> system >> peak;
+    figure.cpuSeconds = user + system;
+    figure.peakKB = peak;
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
+}
+
+void Qpdf(benchmark::State& state, bool rewrite)
+{
+    const long objects = state.range(0);
+    const int form = static_cast<int>(state.range(1));
+    const std::string path = Input(objects, form);
+    if (path.empty()) {
+        state.SkipWithError("Ghostscript or qpdf failed");
+        return;
+    }
+    const std::string out = (WorkDir() / "qpdf-out.pdf").string();
+    Figure figure;
+    const auto counted = ObjectCounts().find(path);
+    figure.objects = counted != ObjectCounts().end() ? counted->second : objects;
+    for (auto _ : state) {
+        const std::string arguments = rewrite ? "'" + path + "' '" + out + "'" : "--check '" + path + "'";
+        if (!RunQpdf(arguments, figure)) {
+            state.SkipWithError("qpdf failed");
+            return;
+        }
+        state.SetIterationTime(figure.seconds);
+    }
+    Record(state, std::string(rewrite ? "qpdf in out " : "qpdf --check ") + std::to_string(objects) + " " +
+                      c_Forms[form],
+           figure);
+}
+
+// Starting qpdf alone, part of each of its figures.
+void BM_QpdfStartup(benchmark::State& state)
+{
+    Figure figure;
+    for (auto _ : state) {
+        if (!RunQpdf("--version", figure)) {
+            state.SkipWithError("qpdf failed");
+            return;
+        }
+        state.SetIterationTime(figure.seconds);
+    }
+    Record(state, "qpdf --version (start only)", figure);
+}
+
+void BM_QpdfCheck(benchmark::State& state)
+{
+    Qpdf(state, false);
+}
+
+void BM_QpdfRewrite(benchmark::State& state)
+{
+    Qpdf(state, true);
+}
+
+void Sizes(benchmark::internal::Benchmark* bench)
+{
+    for (long objects : c_ObjectCounts)
+        for (int form = 0; form < 2; ++form)
+            bench->Args({objects, form});
+    bench->ArgNames({"objects", "objstm"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BENCHMARK(BM_OursOpenRead)->Apply(Sizes);
+BENCHMARK(BM_OursOpenReadDecode)->Apply(Sizes);
+BENCHMARK(BM_OursOpenRewrite)->Apply(Sizes);
+BENCHMARK(BM_QpdfStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QpdfCheck)->Apply(Sizes);
+BENCHMARK(BM_QpdfRewrite)->Apply(Sizes);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n%-44s %8s %10s %10s %10s\n", "case (target objects, form)", "objects", "wall s", "cpu s",
+                "peak MB");
+    for (const auto& entry : Figures())
+        std::printf("%-44s %8ld %10.3f %10.3f %10.1f\n", entry.first.c_str(), entry.second.objects,
+                    entry.second.seconds, entry.second.cpuSeconds, static_cast<double>(entry.second.peakKB) / 1024.0);
+    return 0;
+}
