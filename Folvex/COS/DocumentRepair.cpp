@@ -31,26 +31,31 @@ public:
     char At(std::int64_t pos)
     {
         if (pos < start || pos >= start + static_cast<std::int64_t>(block.size())) {
-            start = pos >= static_cast<std::int64_t>(BlockSize / 2) ? pos - static_cast<std::int64_t>(BlockSize / 2) : 0;
-            block.resize(BlockSize);
-            block.resize(stream.GetAvailableChars(start, BlockSize, &block[0]));
+            Fill(pos >= static_cast<std::int64_t>(BlockSize / 2) ? pos - static_cast<std::int64_t>(BlockSize / 2) : 0);
         }
         return block[static_cast<std::size_t>(pos - start)];
     }
 
     // Moves the window so that it starts at pos (for the forward scan).
-    void Load(std::int64_t pos)
-    {
-        start = pos;
-        block.resize(BlockSize);
-        block.resize(stream.GetAvailableChars(start, BlockSize, &block[0]));
-    }
+    void Load(std::int64_t pos) { Fill(pos); }
 
     std::int64_t Start() const { return start; }
     std::int64_t End() const { return start + static_cast<std::int64_t>(block.size()); }
     const char* Data() const { return block.data(); }
 
 private:
+    // Reads the block at from; it is sized to what the stream still holds,
+    // so a small file does not pay for clearing a whole block.
+    void Fill(std::int64_t from)
+    {
+        start = from;
+        const std::int64_t left = std::max<std::int64_t>(0, stream.GetLength() - from);
+        const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(left, BlockSize));
+        block.resize(count);
+        if (count > 0)
+            block.resize(stream.GetAvailableChars(start, count, &block[0]));
+    }
+
     const IO::InputStream& stream;
     std::int64_t start = 0;
     std::string block;

@@ -256,6 +256,8 @@ void FileAccess::Flush()
     if (std::fflush(m_Handle) != 0) {
         const int error = errno;
         clearerr(m_Handle);
+        // Where the handle stands after a failed flush is not known.
+        m_WritePos = -1;
         FILE_ACCESS_FAIL(error);
     }
 }
