@@ -28,6 +28,29 @@ public:
         StandardKind = 0
     };
 
+    // Key lengths of the standard handler. KeyLength40 to KeyLength128 stand
+    // for 32 + 8 x value bits. KeyLengthSmallest (40 bits) and KeyLengthLargest
+    // (128 bits from PDF 1.4 on, 40 bits before) are requests that become
+    // KeyLength40 and KeyLength128 or KeyLength40 when an encryption
+    // dictionary is made; a length read from a file is always 1 to 12.
+    enum KeyLength : std::uint8_t
+    {
+        KeyLengthSmallest = 0,
+        KeyLength40 = 1,
+        KeyLength48 = 2,
+        KeyLength56 = 3,
+        KeyLength64 = 4,
+        KeyLength72 = 5,
+        KeyLength80 = 6,
+        KeyLength88 = 7,
+        KeyLength96 = 8,
+        KeyLength104 = 9,
+        KeyLength112 = 10,
+        KeyLength120 = 11,
+        KeyLength128 = 12,
+        KeyLengthLargest = 13
+    };
+
     explicit SecurityHandler(std::int32_t kind) : kind(kind) {}
     virtual ~SecurityHandler() = default;
 
