@@ -9,7 +9,9 @@
 //  fileID           the first element of the trailer's /ID: empty or 16 bytes
 //  keyLength        the key length in bits: 40 to 128 in steps of 8
 //  revision         /R of the encryption dictionary: 2, 3 or 4
-//  ownerValue       /O, 32 bytes
+//  ownerValue       /O, 32 bytes (the file key hashes its first 32 bytes, all
+//                   of a shorter one; the owner-password check refuses one
+//                   shorter than 32 bytes)
 //  permissions      /P as a 32-bit pattern
 //  encryptMetadata  /EncryptMetadata (true when absent)
 //
