@@ -19,7 +19,6 @@ namespace {
 
 const size_t PaddedSize = 32;
 const size_t DigestSize = 16;
-const size_t IdentifierSize = 16;
 const int KeyRounds = 50;   // extra MD5 passes of revisions 3 and 4
 const int CipherRounds = 19; // extra RC4 passes of revisions 3 and 4
 
@@ -64,10 +63,11 @@ size_t KeyBytes(std::uint8_t keyLength)
     return keyLength / 8;
 }
 
-void CheckFileID(const EncryptionData& fileID)
+// File identifiers of any length take part whole: other tools write IDs
+// that are not 16 bytes long, and refusing them would refuse a correct
+// password.
+void CheckFileID(const EncryptionData&)
 {
-    if (!fileID.empty() && fileID.size() != IdentifierSize)
-        FOLVEX_THROW(ERR_PDF_STRUCTURE);
 }
 
 // The RC4 key that enciphers O, from a password.

@@ -6,7 +6,7 @@
 // Shared parameters, always in this order:
 //  password         the password (user password unless said otherwise),
 //                   bytes as given, no change of character encoding
-//  fileID           the first element of the trailer's /ID: empty or 16 bytes
+//  fileID           the first element of the trailer's /ID, of any length
 //  keyLength        the key length in bits: 40 to 128 in steps of 8
 //  revision         /R of the encryption dictionary: 2, 3 or 4
 //  ownerValue       /O, 32 bytes (the file key hashes its first 32 bytes, all
@@ -52,9 +52,8 @@ std::uint8_t KeyLengthBits(SecurityHandler::KeyLength length, PDFVersion version
 SecurityHandler::KeyLength KeyLengthFromBits(std::int64_t bits);
 
 // The file key, keyLength / 8 bytes. At revision 2 the standard key has 5
-// bytes: pass 40 bits to get it (see StandardFileKeyLength). A file
-// identifier of a length other than 0 or 16 is ERR_PDF_STRUCTURE; a key
-// length outside 40 to 128 bits or not a multiple of 8 is ERR_WRONG_PARAM.
+// bytes: pass 40 bits to get it (see StandardFileKeyLength). A key length
+// outside 40 to 128 bits or not a multiple of 8 is ERR_WRONG_PARAM.
 EncryptionData Encrypt_Algorithm_3_2(const EncryptionData& password, const EncryptionData& fileID,
                                      std::uint8_t keyLength, std::uint8_t revision,
                                      const EncryptionData& ownerValue, std::uint32_t permissions,

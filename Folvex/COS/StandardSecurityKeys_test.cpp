@@ -190,19 +190,16 @@ TEST(StandardSecurityKeys, MetadataFlagCountsFromRevision4)
 TEST(StandardSecurityKeys, RefusedParameters)
 {
     const EncryptionData user = Bytes("u"), o(32, 7), u(32, 9);
-    const EncryptionData shortID(8, 1);
     EncryptionData key = Bytes("unchanged");
-    EXPECT_EQ(FirstCode([&] { Encrypt_Algorithm_3_2(user, shortID, 128, 3, o, 0, true); }), CodeOf(ERR_PDF_STRUCTURE));
-    EXPECT_EQ(FirstCode([&] { Encrypt_Algorithm_3_4(user, shortID, 40, 2, o, 0, true); }), CodeOf(ERR_PDF_STRUCTURE));
-    EXPECT_EQ(FirstCode([&] { Encrypt_Algorithm_3_5(user, shortID, 128, 3, o, 0, true); }), CodeOf(ERR_PDF_STRUCTURE));
-    EXPECT_EQ(FirstCode([&] { Encrypt_Algorithm_3_6(user, shortID, 128, 4, o, u, 0, true, key); }),
-              CodeOf(ERR_PDF_STRUCTURE));
-    EXPECT_EQ(FirstCode([&] { Encrypt_Algorithm_3_2(user, EncryptionData(17, 0), 128, 3, o, 0, true); }),
-              CodeOf(ERR_PDF_STRUCTURE));
-    EXPECT_EQ(key, Bytes("unchanged"));
-    Bastra::Errors errors = Bastra::CaughtErrors([&] { Encrypt_Algorithm_3_5(user, shortID, 128, 3, o, 0, true); });
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].data.empty());
+    // Identifiers of any length take part whole, as the PDF standard says.
+    const EncryptionData shortID(8, 1), longID(17, 1);
+    EXPECT_NE(Encrypt_Algorithm_3_2(user, shortID, 128, 3, o, 0, true),
+              Encrypt_Algorithm_3_2(user, longID, 128, 3, o, 0, true));
+    EXPECT_NE(Encrypt_Algorithm_3_5(user, shortID, 128, 3, o, 0, true),
+              Encrypt_Algorithm_3_5(user, EncryptionData(16, 1), 128, 3, o, 0, true));
+    const EncryptionData shortU = Encrypt_Algorithm_3_5(user, shortID, 128, 3, o, 0, true);
+    EncryptionData shortKey;
+    EXPECT_TRUE(Encrypt_Algorithm_3_6(user, shortID, 128, 3, o, shortU, 0, true, shortKey));
 
     // Keys of 5 to 16 bytes only.
     for (int bits : {0, 8, 32, 44, 127, 136, 255}) {
