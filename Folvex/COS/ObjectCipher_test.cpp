@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -277,6 +279,30 @@ TEST(ObjectCipherTest, RC4MatchesTheOpenSSLCommand)
             GTEST_SKIP() << "openssl offers no RC4";
         EXPECT_EQ(Hex(Cipher(plain, id, key, CipherType::RC4, false)), Hex(out));
     }
+}
+
+TEST(ObjectCipherTest, RunsOnManyThreadsAtOnce)
+{
+    // No call holds shared state, so concurrent calls neither wait on nor
+    // disturb each other.
+    std::vector<std::thread> threads;
+    std::vector<int> failures(8, 0);
+    for (std::size_t t = 0; t < failures.size(); ++t)
+        threads.emplace_back([t, &failures] {
+            const CipherType cipher = t % 2 ? CipherType::AES : CipherType::RC4;
+            for (std::size_t n = 0; n < 200; ++n) {
+                const std::string plain(n + t, static_cast<char>(n));
+                const ObjID id(n + 1, static_cast<std::uint16_t>(t));
+                std::string data = plain;
+                Encrypt_Algorithm_3_1(data, id, Key16(), cipher, false);
+                Encrypt_Algorithm_3_1(data, id, Key16(), cipher, true);
+                if (data != plain)
+                    ++failures[t];
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, std::vector<int>(failures.size(), 0));
 }
 
 TEST(ObjectCipherTest, CiphersDataOfTwoGibibytesWhole)
