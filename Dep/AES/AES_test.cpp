@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include "Bastra/ErrorsTesting.h"
+#include "Dep/AES/CryptoTesting.h"
 
 using namespace Vantrelle;
+using namespace Vantrelle::CryptoTesting;
 
 class AESInspector
 {
@@ -28,91 +30,6 @@ public:
 };
 
 namespace {
-
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text;
-}
-
-std::string FromHex(const std::string& text)
-{
-    std::string bytes;
-    for (std::size_t n = 0; n + 1 < text.size(); n += 2)
-        bytes += static_cast<char>(std::stoi(text.substr(n, 2), nullptr, 16));
-    return bytes;
-}
-
-std::string RandomData(std::size_t count)
-{
-    std::string data(count, '\0');
-    std::size_t got = 0;
-    while (got < count) {
-        const ssize_t n = getrandom(&data[got], count - got, 0);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return data;
-}
-
-// A temporary file holding the given bytes, removed with the object.
-class TempDataFile
-{
-public:
-    explicit TempDataFile(const std::string& data)
-    {
-        const char* dir = std::getenv("TMPDIR");
-        std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/vantrelle-aes-XXXXXX";
-        const int fd = mkstemp(&pattern[0]);
-        if (fd < 0)
-            return;
-        m_path = pattern;
-        std::size_t at = 0;
-        while (at < data.size()) {
-            const ssize_t n = write(fd, data.data() + at, data.size() - at);
-            if (n <= 0)
-                break;
-            at += static_cast<std::size_t>(n);
-        }
-        close(fd);
-    }
-    ~TempDataFile()
-    {
-        if (!m_path.empty())
-            unlink(m_path.c_str());
-    }
-    TempDataFile(const TempDataFile&) = delete;
-    TempDataFile& operator=(const TempDataFile&) = delete;
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-bool RunCommand(const std::string& command, std::string& output)
-{
-    output.clear();
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return false;
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) != 0)
-        output.append(chunk, got);
-    return pclose(pipe) == 0;
-}
-
-bool HaveOpenSSL()
-{
-    std::string out;
-    return RunCommand("openssl version", out);
-}
 
 const unsigned char* Bytes(const std::string& s)
 {

@@ -10,13 +10,13 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Dep/AES/AES.h"
-#include "Folvex/COS/CryptoTesting.h"
+#include "Dep/AES/CryptoTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
 using namespace Vantrelle::Folvex::COS;
-using namespace Vantrelle::Folvex::COS::Testing;
+using namespace Vantrelle::CryptoTesting;
 
 namespace {
 

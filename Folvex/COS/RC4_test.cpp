@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
-#include "Folvex/COS/CryptoTesting.h"
+#include "Dep/AES/CryptoTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 using namespace Vantrelle;
-using namespace Vantrelle::Folvex::COS;
-using namespace Vantrelle::Folvex::COS::Testing;
+using namespace Vantrelle::CryptoTesting;
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Folvex/COS/CryptoTesting.h"
+#include "Dep/AES/CryptoTesting.h"
 
 using namespace Vantrelle::Folvex::COS;
-using namespace Vantrelle::Folvex::COS::Testing;
+using namespace Vantrelle::CryptoTesting;
 
 namespace {
 

@@ -6,14 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/random.h>
 #include <unistd.h>
 
-#include "Folvex/COS/SecureRandom.h"
-
 namespace Vantrelle {
-namespace Folvex {
-namespace COS {
-namespace Testing {
+namespace CryptoTesting {
 
 inline std::string Hex(const std::string& bytes)
 {
@@ -104,10 +101,16 @@ inline bool HaveOpenSSL()
 
 inline std::string RandomData(std::size_t count)
 {
-    return SecureRandomBytes(count);
+    std::string data(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = getrandom(&data[got], count - got, 0);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return data;
 }
 
-} // namespace Testing
-} // namespace COS
-} // namespace Folvex
+} // namespace CryptoTesting
 } // namespace Vantrelle
