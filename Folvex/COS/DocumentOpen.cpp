@@ -33,19 +33,6 @@ bool IsKeyword(const Object& token, const char* text)
     return token.kind == Object::Type::None && token.valueText == text;
 }
 
-// The integer of a number token, or false when it is no number or does not
-// fit.
-bool IntegerOf(const Object& token, std::int64_t& value)
-{
-    if (token.kind != Object::Type::Numeric)
-        return false;
-    try {
-        value = token.ToInt();
-    } catch (const Bastra::Errors&) {
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 

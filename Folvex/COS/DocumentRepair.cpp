@@ -105,17 +105,6 @@ std::int64_t FindHeaderStart(BlockView& view, std::int64_t p)
     }
 }
 
-bool IntegerOf(const Object& token, std::int64_t& value)
-{
-    if (token.kind != Object::Type::Numeric)
-        return false;
-    try {
-        value = token.ToInt();
-    } catch (const Bastra::Errors&) {
-        return false;
-    }
-    return true;
-}
 
 bool HasType(const Object& object, const char* type)
 {

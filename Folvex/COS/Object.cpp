@@ -518,6 +518,18 @@ void Object::ReleaseParts() noexcept
     }
 }
 
+bool IntegerOf(const Object& object, std::int64_t& value)
+{
+    if (object.kind != Object::Type::Numeric)
+        return false;
+    try {
+        value = object.ToInt();
+    } catch (const Bastra::Errors&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace COS
 } // namespace Folvex
 } // namespace Vantrelle

@@ -159,6 +159,10 @@ private:
     void ReleaseParts() noexcept;
 };
 
+// The integer of a number object (as ToInt gives it); false, with value
+// untouched, when the object is no number or its integer does not fit.
+bool IntegerOf(const Object& object, std::int64_t& value);
+
 } // namespace COS
 } // namespace Folvex
 } // namespace Vantrelle

@@ -146,16 +146,6 @@ bool IsKeyword(const Object& object, const char* keyword)
     return object.kind == Object::Type::None && object.valueText == keyword;
 }
 
-int HexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A run of decimal digits as a value no larger than limit; false when it
 // is larger (or empty), instead of a wrapped value.
