@@ -37,7 +37,7 @@
 #include "Folvex/COS/ObjectSource.h"
 #include "Folvex/COS/PDFVersion.h"
 #include "Folvex/COS/SecurityHandler.h"
-#include "Folvex/COS/SignatureRequest.h"
+#include "Folvex/COS/SignatureTypes.h"
 #include "Folvex/IO/Stream.h"
 
 namespace Vantrelle {
@@ -174,8 +174,29 @@ public:
     // Nothing for an unencrypted document.
     void DecryptObjectData(Object& object, const ObjID& id) const;
     void EncryptObjectData(Object& object, const ObjID& id) const;
+
+    // ---- Signatures ----
+    // The pending signature: the dictionary the next Finalize completes and
+    // signs, and the signer. A second request while one is pending is
+    // ERR_OBJECT_ALREADY_EXISTS.
     void SetSignParams(const ObjID& id, const SigCertSel& params);
     void GetSignParams(ObjID& id, SigCertSel& params) const;
+    // The bytes of the ranges of the document's stream, raw (one string per
+    // range) or as one SHA-1 digest; without ranges the serialisation of the
+    // catalog's object graph.
+    SigHashOrData SigGetHashOrData(const SigByteRanges& ranges, const SigDigestType type,
+                                   const SigSelection selection) const;
+    // Appends the canonical serialisation of the object, following
+    // references; visited lists the indirect objects already serialised.
+    void SigObjectDigest(const Object& object, const SigSelection selection, std::vector<ObjID>& visited,
+                         std::string& out) const;
+    // Validates a signature dictionary (a direct dictionary whose entries may
+    // be references).
+    SigStatus SigValidate(const Object& sigDict, Bastra::ProgressMonitor* monitor) const;
+    // Whether the selection's signer file can sign; failures throw.
+    bool SigCheckCertificate(const SigCertSel& params) const;
+    // No certificate store is searched: always ERR_NOT_IMPLEMENTED.
+    std::vector<SigCertID> SigListCertificates() const;
 
     // ---- The indirect-object interface ----
     ObjID CreateIndirectObject();

@@ -73,20 +73,6 @@ void Document::EncryptObjectData(Object&, const ObjID& id) const
     FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
 }
 
-void Document::SetSignParams(const ObjID& id, const SigCertSel& params)
-{
-    if (sigObjID.number != 0)
-        FOLVEX_THROW(ERR_OBJECT_ALREADY_EXISTS);
-    sigObjID = id;
-    signParams = params;
-}
-
-void Document::GetSignParams(ObjID& id, SigCertSel& params) const
-{
-    id = sigObjID;
-    params = signParams;
-}
-
 } // namespace COS
 } // namespace Folvex
 } // namespace Vantrelle
