@@ -20,8 +20,10 @@
 #include "Folvex/COS/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Initialization.h"
+#include "Folvex/COS/Reader.h"
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/COS/TextString.h"
+#include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/File.h"
 
 namespace Vantrelle {
@@ -359,10 +361,12 @@ inline std::string Compare(const Object& ours, const Json& theirs, const std::st
     }
 }
 
-// qpdf's objects: "N G" -> value.
-inline std::map<ObjID, Json> QpdfObjects(const std::string& path)
+// qpdf's objects: "N G" -> value; options such as a password go before the
+// file name.
+inline std::map<ObjID, Json> QpdfObjects(const std::string& path, const std::string& options = std::string())
 {
-    const std::string text = CommandOutput("qpdf --json=2 --json-key=qpdf '" + path + "' 2>/dev/null");
+    const std::string text =
+        CommandOutput("qpdf " + options + " --json=2 --json-key=qpdf '" + path + "' 2>/dev/null");
     std::map<ObjID, Json> objects;
     if (text.empty())
         return objects;
@@ -383,10 +387,12 @@ inline std::map<ObjID, Json> QpdfObjects(const std::string& path)
 
 // Reads every object qpdf lists and compares it; adds a failure per
 // difference. Object and cross-reference streams, which the store hides,
-// are skipped. Returns the number of objects compared.
-inline std::size_t CompareWithQpdf(const Document& document, const std::string& path)
+// are skipped, as is the encryption dictionary. Returns the number of
+// objects compared.
+inline std::size_t CompareWithQpdf(const Document& document, const std::string& path,
+                                   const std::string& qpdfOptions = std::string())
 {
-    const std::map<ObjID, Json> expected = QpdfObjects(path);
+    const std::map<ObjID, Json> expected = QpdfObjects(path, qpdfOptions);
     EXPECT_FALSE(expected.empty()) << path;
     std::size_t compared = 0;
     for (const auto& object : expected) {
@@ -394,6 +400,11 @@ inline std::size_t CompareWithQpdf(const Document& document, const std::string& 
         const Json* dict = stream ? stream->Get("dict") : nullptr;
         const Json* type = dict ? dict->Get("/Type") : nullptr;
         if (type && (type->text == "/ObjStm" || type->text == "/XRef")) {
+            EXPECT_FALSE(document.CheckIfIndirectObjectExists(object.first)) << object.first.number;
+            continue;
+        }
+        const Json* filter = object.second.Get("/Filter");
+        if (filter && filter->text == "/Standard" && object.second.Get("/O")) {
             EXPECT_FALSE(document.CheckIfIndirectObjectExists(object.first)) << object.first.number;
             continue;
         }
@@ -412,6 +423,13 @@ inline std::size_t CompareWithQpdf(const Document& document, const std::string& 
     for (const ObjID& id : ids)
         EXPECT_TRUE(expected.count(id) != 0 || id == document.GetDocInfoObjID()) << path << " extra object " << id.number;
     return compared;
+}
+
+// An object parsed from its PDF text (no references resolved).
+inline ObjectPtr ParseObject(const std::string& text)
+{
+    Reader reader(boost::make_shared<IO::ConstStringBuffer>(text), nullptr, PDF_1_7, false);
+    return reader.Read(false, false);
 }
 
 // Builds a PDF file by hand, keeping each object's offset.

@@ -233,7 +233,10 @@ StandardSecurityValues ComputeStandardSecurityValues(const EncryptionData& userP
                                                      bool encryptMetadata)
 {
     StandardSecurityValues values;
-    values.ownerValue = ComputeOwnerValue(ownerPassword, userPassword, keyLength, revision);
+    // Revision 2 keys are 5 bytes whatever /Length says; the later
+    // revisions hash n bytes in the 50 passes, as other readers do.
+    values.ownerValue = ComputeOwnerValue(ownerPassword, userPassword, keyLength, revision,
+                                          revision == 2 ? OwnerKeyForm::Standard : OwnerKeyForm::Truncated);
     const std::uint8_t fileKeyLength = StandardFileKeyLength(keyLength, revision);
     values.userValue = revision == 2 ? Encrypt_Algorithm_3_4(userPassword, fileID, fileKeyLength, revision,
                                                              values.ownerValue, permissions, encryptMetadata)

@@ -86,8 +86,10 @@ enum class OwnerKeyForm
     Standard,
     // The 50 passes hash only the first keyLength / 8 bytes of the previous
     // digest, and revision 2 takes keyLength / 8 bytes. Agrees with Standard
-    // for 128-bit keys at revisions 3 and 4 and 40-bit keys at revision 2;
-    // some files written with other key lengths use it.
+    // for 128-bit keys at revisions 3 and 4 and 40-bit keys at revision 2.
+    // The common readers (qpdf, poppler) derive the key this way and refuse
+    // the owner password of a file written in the other form, so new files
+    // are written in this one; opening tries both.
     Truncated
 };
 
@@ -101,9 +103,10 @@ std::uint8_t StandardFileKeyLength(std::uint8_t keyLength, std::uint8_t revision
 // with ERR_WRONG_PARAM.
 EncryptionData ComputeOwnerValue(const EncryptionData& ownerPassword, const EncryptionData& userPassword,
                                  std::uint8_t keyLength, std::uint8_t revision,
-                                 OwnerKeyForm form = OwnerKeyForm::Standard);
+                                 OwnerKeyForm form = OwnerKeyForm::Truncated);
 
-// O, U and the file key of a new document, all in the standard form.
+// O, U and the file key of a new document, in the form other readers
+// accept.
 struct StandardSecurityValues
 {
     EncryptionData ownerValue;

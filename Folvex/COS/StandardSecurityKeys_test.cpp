@@ -58,7 +58,8 @@ const EncryptionData& PadString()
     return pad;
 }
 
-// Values in the standard form, from an independent computation; the 128-bit
+// Values from an independent computation, in the form qpdf and poppler
+// read (the 50 passes of revision 3 hash the first n bytes); the 128-bit
 // revision-3 layout is the one qpdf writes.
 struct Vector
 {
@@ -80,11 +81,11 @@ const Vector Vectors[] = {
      "a32b1f1c4aeedb8769a0b9566c78d769067d068eabde9c2a7dc0e60a944d3124", "7a16de2b8c"},
     // 40 bits at revision 3: every pass hashes 5 bytes; P enters low byte first.
     {"user", "owner", 40, 3, 0xFFFFF0C0, true, "7a8f16a89c8b02eddb22300872b605bb",
-     "3c482162008fafcb228b7db3c43a1090bc5b56e9b1556e89fc0656fd291f4908",
-     "614bb709265c9d29704e8245b485a09500000000000000000000000000000000", "4e52c006b2"},
+     "cf2662e6fb01997cc7651e17056d4dfad2c78dd5f3f4109bdffb50433bb04670",
+     "063860e48ed8d79d2f1b050cff6b9d1800000000000000000000000000000000", "30c18aad1b"},
     {"", "secret", 64, 3, 0xFFFFF0C4, true, "7a8f16a89c8b02eddb22300872b605bb",
-     "37c866ecb01f4b8c86593040ee6e463d6135cdb50413a59ba90873f7f417a1f6",
-     "91fcc03155b012b7eee24ca6a28775ea00000000000000000000000000000000", "1c8658c3a7800221"},
+     "5539fda7d4f2ccf67a1c63723317cbd3d0559b1073f709b849292712f0dabe7a",
+     "896bbf51cfffc6a82c3b98e9fd9941c600000000000000000000000000000000", "8667d2cd55337458"},
     {"user", "owner", 128, 3, 0xFFFFFFFC, true, "7a8f16a89c8b02eddb22300872b605bb",
      "0ba3835f88f90388e74e54584125ce142be0de24c6b0d37746e075b891756671",
      "9b460446e0a4906fc8cab9af0924b88300000000000000000000000000000000", "226253c398f9d76fb2209e1a2215f5a5"},
@@ -93,8 +94,8 @@ const Vector Vectors[] = {
      "0ba3835f88f90388e74e54584125ce142be0de24c6b0d37746e075b891756671",
      "471e5eb3b03825b1bc7de42abd1a825d00000000000000000000000000000000", "5d0c39f0ebe4b994c4e40e20bc596ff8"},
     // An empty identifier contributes nothing.
-    {"user", "owner", 96, 4, 0xFFFFFFFC, true, "", "8eb0ce140a1cce9ae0902806116229a7a88f097a749dc24df6b6c28a2a47a12d",
-     "ace5c6cf5f1b9a21a11053c2a569635d00000000000000000000000000000000", "ce1e3d3b2d79eee97378b404"},
+    {"user", "owner", 96, 4, 0xFFFFFFFC, true, "", "ca01b90490b044d7a5d9112b83869be576d9cac5f8f3d07b57fe6c8c425a2442",
+     "59fff583b47fe11c08e8728edf530c4b00000000000000000000000000000000", "d2462a39de3d7e576fb55072"},
     // A 40-byte user password counts with its first 32 bytes; an empty owner
     // password is replaced by the user password.
     {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "", 128, 3, 0xFFFFF0C0, true, "7a8f16a89c8b02eddb22300872b605bb",
@@ -273,7 +274,7 @@ TEST(StandardSecurityKeys, OwnerValueForms)
     EXPECT_EQ(ComputeOwnerValue(owner, user, 40, 2, OwnerKeyForm::Standard),
               ComputeOwnerValue(owner, user, 40, 2, OwnerKeyForm::Truncated));
     // Revision 2 uses a 5-byte key whatever the length says.
-    EXPECT_EQ(ComputeOwnerValue(owner, user, 128, 2), ComputeOwnerValue(owner, user, 40, 2));
+    EXPECT_EQ(ComputeOwnerValue(owner, user, 128, 2, OwnerKeyForm::Standard), ComputeOwnerValue(owner, user, 40, 2));
     EXPECT_NE(ComputeOwnerValue(owner, user, 128, 2, OwnerKeyForm::Truncated), ComputeOwnerValue(owner, user, 40, 2));
     EXPECT_EQ(StandardFileKeyLength(128, 2), 40);
     EXPECT_EQ(StandardFileKeyLength(56, 3), 56);
