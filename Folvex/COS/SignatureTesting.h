@@ -116,6 +116,18 @@ public:
                    "keyUsage = critical,digitalSignature,nonRepudiation\n"
                    "extendedKeyUsage = emailProtection\n"
                    "subjectKeyIdentifier = hash\n"
+                   "authorityKeyIdentifier = keyid:always\n"
+                   "[server_ext]\n"
+                   "basicConstraints = critical,CA:FALSE\n"
+                   "keyUsage = critical,digitalSignature\n"
+                   "extendedKeyUsage = serverAuth\n"
+                   "subjectKeyIdentifier = hash\n"
+                   "authorityKeyIdentifier = keyid:always\n"
+                   "[codesign_ext]\n"
+                   "basicConstraints = critical,CA:FALSE\n"
+                   "keyUsage = critical,digitalSignature\n"
+                   "extendedKeyUsage = codeSigning\n"
+                   "subjectKeyIdentifier = hash\n"
                    "authorityKeyIdentifier = keyid:always\n");
     }
 
@@ -134,7 +146,7 @@ public:
     bool MakeCA(const std::string& name, const std::string& subject, KeyKind kind = KeyKind::RSA) const
     {
         return MakeKey(name, kind) &&
-               Run("openssl req -x509 -new -config " + Q(Path("openssl.cnf")) + " -extensions ca_ext -key " +
+               Run("openssl req -x509 -new -config " + Q(Path("openssl.cnf")) + " -utf8 -extensions ca_ext -key " +
                    Q(Path(name + ".key")) + " -subj " + Q(subject) + " -days 3650 -sha256 -out " +
                    Q(Path(name + ".pem")) + " 2>/dev/null");
     }
@@ -145,19 +157,21 @@ public:
         return MakeKey(name, KeyKind::RSA) && Issue(name, issuer, subject, "ca_ext");
     }
 
-    // A signer certificate NAME.pem (key NAME.key) issued by ISSUER, for
-    // signing documents: digital signature, non-repudiation, e-mail
-    // protection.
-    bool MakeSigner(const std::string& name, const std::string& issuer, KeyKind kind, const std::string& subject) const
+    // A signer certificate NAME.pem (key NAME.key) issued by ISSUER. The
+    // default extensions are for signing documents (digital signature,
+    // non-repudiation, e-mail protection); "server_ext" gives a TLS server
+    // certificate, "codesign_ext" a code-signing one.
+    bool MakeSigner(const std::string& name, const std::string& issuer, KeyKind kind, const std::string& subject,
+                    const std::string& extensions = "leaf_ext") const
     {
-        return MakeKey(name, kind) && Issue(name, issuer, subject, "leaf_ext");
+        return MakeKey(name, kind) && Issue(name, issuer, subject, extensions);
     }
 
     // A self-signed signer certificate NAME.pem with its key NAME.key.
     bool MakeSelfSigned(const std::string& name, KeyKind kind, const std::string& subject) const
     {
         return MakeKey(name, kind) &&
-               Run("openssl req -x509 -new -config " + Q(Path("openssl.cnf")) + " -extensions leaf_ext -key " +
+               Run("openssl req -x509 -new -config " + Q(Path("openssl.cnf")) + " -utf8 -extensions leaf_ext -key " +
                    Q(Path(name + ".key")) + " -subj " + Q(subject) + " -days 3650 -sha256 -out " +
                    Q(Path(name + ".pem")) + " 2>/dev/null");
     }
@@ -201,13 +215,41 @@ public:
         WriteBytes(dataFolder + "/Certs/NN-1.crt", bytes);
     }
 
+    // A signature made by the openssl command: SHA-1, the signer NAME.pem
+    // with NAME.key and the certificates of the given further items,
+    // detached unless told otherwise, DER.
+    bool CmsSign(const std::string& name, const std::vector<std::string>& further, const std::string& content,
+                 const std::string& output, bool detached = true) const
+    {
+        std::string command = "openssl cms -sign -binary -outform DER -md sha1 -signer " + Q(Path(name + ".pem")) +
+                              " -inkey " + Q(Path(name + ".key")) + " -in " + Q(content) + " -out " + Q(output);
+        if (!further.empty()) {
+            std::string bytes;
+            for (const std::string& item : further)
+                bytes += ReadBytes(Path(item + ".pem"));
+            WriteBytes(output + ".certs.pem", bytes);
+            command += " -certfile " + Q(output + ".certs.pem");
+        }
+        if (!detached)
+            command += " -nodetach";
+        return Run(command + " 2>/dev/null");
+    }
+
+    // True when the openssl command accepts the DER signature in the file
+    // over the content file, trusting only CAFILE.pem.
+    bool CmsVerify(const std::string& signature, const std::string& content, const std::string& caName) const
+    {
+        return Run("openssl cms -verify -binary -inform DER -in " + Q(signature) + " -content " + Q(content) +
+                   " -CAfile " + Q(Path(caName + ".pem")) + " -out /dev/null 2>/dev/null");
+    }
+
     std::string folder;
 
 private:
     bool Issue(const std::string& name, const std::string& issuer, const std::string& subject,
                const std::string& extensions) const
     {
-        return Run("openssl req -new -config " + Q(Path("openssl.cnf")) + " -key " + Q(Path(name + ".key")) +
+        return Run("openssl req -new -utf8 -config " + Q(Path("openssl.cnf")) + " -key " + Q(Path(name + ".key")) +
                    " -subj " + Q(subject) + " -out " + Q(Path(name + ".csr")) + " 2>/dev/null") &&
                Run("openssl x509 -req -in " + Q(Path(name + ".csr")) + " -CA " + Q(Path(issuer + ".pem")) +
                    " -CAkey " + Q(Path(issuer + ".key")) + " -CAcreateserial -CAserial " +
@@ -215,6 +257,24 @@ private:
                    " -extensions " + extensions + " -out " + Q(Path(name + ".pem")) + " 2>/dev/null");
     }
 };
+
+// The length of the DER object at the start of the bytes (tag, length and
+// content), without any padding after it; 0 when it does not parse.
+inline size_t DerLength(const std::string& der)
+{
+    if (der.size() < 2)
+        return 0;
+    const unsigned char first = static_cast<unsigned char>(der[1]);
+    if (first < 0x80)
+        return 2 + first;
+    const size_t count = first & 0x7f;
+    if (count == 0 || count > 4 || der.size() < 2 + count)
+        return 0;
+    size_t length = 0;
+    for (size_t i = 0; i < count; ++i)
+        length = length << 8 | static_cast<unsigned char>(der[2 + i]);
+    return 2 + count + length;
+}
 
 // A suite with one PKI made once, and the library started on a data folder
 // whose trust file holds the test CA:
