@@ -282,7 +282,10 @@ public:
     mutable std::uint64_t objStmCacheClock = 0;
     Options options;
     Compression compression;
-    std::string encryptionKey;
+    EncryptionData encryptionKey;
+    // False when the encryption dictionary says /EncryptMetadata false:
+    // metadata streams stay in clear then.
+    bool encryptMetadata = true;
     std::uint8_t cryptV = 0;
     ConstObjectPtr cryptFilters;
     std::string stmF = "Identity", strF = "Identity", effF = "Identity";
@@ -319,6 +322,8 @@ private:
     // Opening steps after the table is loaded.
     void SettleVersion(PDFVersion headerVersion);
     void OpenEncryption();
+    // One ciphering pass over an object (DocumentSecurity.cpp).
+    struct CipherWalk;
     ObjectPtr ReadFromObjectStream(const CRTEntry& entry, bool skeleton) const;
     ObjectPtr ReadRecovering(const ObjID& id, bool skeleton) const;
 

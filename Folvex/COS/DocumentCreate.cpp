@@ -7,6 +7,7 @@
 #include "Folvex/COS/DocumentHeader.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/SecureRandom.h"
+#include "Folvex/COS/StandardSecurityHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -88,6 +89,8 @@ Document::Document(IO::Stream::Ptr stream, bool strict, const PDFFormat& format,
         } else {
             securityHandler->GetEncryptionKey(encryptionKey);
         }
+        if (const ConstObjectPtr metadata = dictionary->dictItems.Get("EncryptMetadata"))
+            encryptMetadata = !(metadata->kind == Object::Type::Boolean && !metadata->ToBoolean());
         encryptEntry = dictionary;
     }
 
@@ -159,9 +162,10 @@ std::uint32_t Document::GetPermissions() const
 {
     if (!securityHandler || securityHandler->GetKind() != SecurityHandler::StandardKind)
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
-    // The standard handler, which knows the permission bits, is not part of
-    // the library yet.
-    FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
+    const auto* standard = dynamic_cast<const StandardSecurityHandler*>(securityHandler.get());
+    if (!standard)
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    return standard->GetPermissions();
 }
 
 } // namespace COS

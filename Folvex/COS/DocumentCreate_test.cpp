@@ -3,6 +3,7 @@
 #include "Folvex/COS/DocumentWriteTesting.h"
 
 #include "Folvex/COS/DocumentHeader.h"
+#include "Folvex/COS/StandardSecurityKeys.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -29,9 +30,9 @@ public:
         ids = id0 + id1;
     }
     void OnDocumentOpen(const Object&, PDFVersion, const std::string&, const std::string&, std::uint8_t) override {}
-    void GetEncryptionKey(std::string& key) override { key = "document key"; }
-    void GetEncryptionKey(const Object&, std::string& key) override { key.clear(); }
-    void Decrypt(const std::string& source, std::string& target, const ObjID&) override { target = source; }
+    void GetEncryptionKey(EncryptionData& key) override { key = ToEncryptionData("document key"); }
+    void GetEncryptionKey(const Object&, EncryptionData& key) override { key.clear(); }
+    void Decrypt(const Object&, Object&, const ObjID&) override {}
 
     Object dictionary;
     std::string ids;
@@ -153,7 +154,7 @@ TEST_F(DocumentCreate, EncryptionDictionaryFromTheHandler)
     Document::Ptr v2 = NewEncrypted(bytes, PDF_1_4, Dict({{"V", Int(2)}, {"Filter", Name("Standard")}}), &handler);
     EXPECT_TRUE(v2->IsEncrypted());
     EXPECT_EQ(v2->cryptV, 2);
-    EXPECT_EQ(v2->encryptionKey, "document key");
+    EXPECT_EQ(v2->encryptionKey, ToEncryptionData("document key"));
     ASSERT_TRUE(v2->encryptEntry);
     EXPECT_EQ(v2->encryptEntry->kind, Object::Type::Dictionary);
     std::string id0, id1;

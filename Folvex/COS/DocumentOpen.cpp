@@ -147,6 +147,8 @@ void Document::OpenEncryption()
         if (effF != stmF)
             FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
     }
+    if (ConstObjectPtr metadata = dict->dictItems.Get("EncryptMetadata"))
+        encryptMetadata = !(metadata->kind == Object::Type::Boolean && !metadata->ToBoolean());
     securityHandler->OnDocumentOpen(*dict, format.version, fileID0, fileID1, cryptV);
     if (cryptV != 4)
         securityHandler->GetEncryptionKey(encryptionKey);

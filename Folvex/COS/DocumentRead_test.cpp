@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Folvex/COS/DocumentTesting.h"
+#include "Folvex/COS/StandardSecurityKeys.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -139,7 +140,7 @@ TEST_F(DocumentRead, DamagedCatalogAndInformationReadAsDefaults)
               CodeOf(ERR_PDF_STRUCTURE));
 }
 
-// Decrypts nothing: every string fails as with a wrong key.
+// Deciphers nothing: every string fails as with a wrong key.
 class RefusingHandler : public SecurityHandler
 {
 public:
@@ -150,9 +151,9 @@ public:
         opened = dict.dictItems.Get("Filter") != nullptr;
         cryptV = v;
     }
-    void GetEncryptionKey(std::string& key) override { key = "key"; }
-    void GetEncryptionKey(const Object&, std::string& key) override { key = "key"; }
-    void Decrypt(const std::string&, std::string&, const ObjID&) override { FOLVEX_THROW(ERR_PDF_WRONG_PASSWORD); }
+    void GetEncryptionKey(EncryptionData& key) override { key = ToEncryptionData("key"); }
+    void GetEncryptionKey(const Object&, EncryptionData& key) override { key = ToEncryptionData("key"); }
+    void Decrypt(const Object&, Object&, const ObjID&) override { FOLVEX_THROW(ERR_PDF_WRONG_PASSWORD); }
     bool opened = false;
     std::uint8_t cryptV = 0;
 };
@@ -162,14 +163,14 @@ TEST_F(DocumentRead, OnlyDamageTurnsTheCatalogIntoTheDefault)
     PdfBuilder pdf;
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /Lang (en) >>");
     pdf.Add(2, c_Pages);
-    pdf.Add(3, "<< /Filter /Standard /V 2 /R 3 >>");
+    // Strings go through the handler's own method, which refuses them.
+    pdf.Add(3, "<< /Filter /Standard /V 4 /R 4 /CF << /H << /CFM /None >> >> /StrF /H /StmF /H >>");
     pdf.StartXRef(pdf.Table("/Size 4 /Root 1 0 R /Encrypt 3 0 R /ID [(0123456789abcdef) (0123456789abcdef)]"));
     WriteBytes(Path("enc.pdf"), pdf.bytes);
     auto handler = boost::make_shared<RefusingHandler>();
     Document::Ptr document = boost::make_shared<Document>(OpenStream(Path("enc.pdf")), false, handler, Options(), nullptr);
     EXPECT_TRUE(handler->opened);
-    EXPECT_EQ(handler->cryptV, 2);
-    EXPECT_EQ(document->encryptionKey, "key");
+    EXPECT_EQ(handler->cryptV, 4);
     EXPECT_TRUE(document->IsEncrypted());
     EXPECT_FALSE(document->CheckIfIndirectObjectExists(ObjID(3, 0))); // the encryption dictionary is internal
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(1, 0)); })),

@@ -16,6 +16,9 @@ namespace Vantrelle {
 namespace Folvex {
 namespace COS {
 
+// Passwords, file identifiers, O and U values and keys. Zero bytes are data.
+typedef std::basic_string<unsigned char> EncryptionData;
+
 class SecurityHandler
 {
 public:
@@ -66,11 +69,12 @@ public:
     virtual void OnDocumentOpen(const Object& encryptDict, PDFVersion version, const std::string& fileID0,
                                 const std::string& fileID1, std::uint8_t cryptV) = 0;
     // The document key of encryption versions 1 to 3.
-    virtual void GetEncryptionKey(std::string& key) = 0;
-    // The key a crypt filter (the object names it) uses.
-    virtual void GetEncryptionKey(const Object& cryptFilter, std::string& key) = 0;
-    // Decrypts source into target with the key of the object id.
-    virtual void Decrypt(const std::string& source, std::string& target, const ObjID& id) = 0;
+    virtual void GetEncryptionKey(EncryptionData& key) = 0;
+    // The key of the crypt filter whose dictionary is given.
+    virtual void GetEncryptionKey(const Object& cryptFilter, EncryptionData& key) = 0;
+    // The handler's own ciphering of a string or stream in place, for crypt
+    // filters whose method is None; called in both directions.
+    virtual void Decrypt(const Object& cryptFilter, Object& object, const ObjID& id) = 0;
 
 private:
     std::int32_t kind;

@@ -337,14 +337,14 @@ void StandardSecurityHandler::OnDocumentOpen(const Object& encryptDict, PDFVersi
     openedID = fileID0;
 }
 
-void StandardSecurityHandler::GetEncryptionKey(std::string& key)
+void StandardSecurityHandler::GetEncryptionKey(EncryptionData& key)
 {
     if (fileKey.size() < c_MinKeyBytes || fileKey.size() > c_MaxKeyBytes)
         FOLVEX_THROW(ERR_NOT_INITIALIZED);
-    key = ToByteString(fileKey);
+    key = fileKey;
 }
 
-void StandardSecurityHandler::GetEncryptionKey(const Object& cryptFilter, std::string& key)
+void StandardSecurityHandler::GetEncryptionKey(const Object& cryptFilter, EncryptionData& key)
 {
     if (cryptFilter.kind != Object::Type::Dictionary)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
@@ -359,10 +359,10 @@ void StandardSecurityHandler::GetEncryptionKey(const Object& cryptFilter, std::s
     }
     if (bits != keyBits || bits != fileKey.size() * 8)
         FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
-    key = ToByteString(fileKey);
+    key = fileKey;
 }
 
-void StandardSecurityHandler::Decrypt(const std::string&, std::string&, const ObjID&)
+void StandardSecurityHandler::Decrypt(const Object&, Object&, const ObjID&)
 {
     FOLVEX_THROW(ERR_PDF_STRUCTURE);
 }

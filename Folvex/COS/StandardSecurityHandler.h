@@ -73,14 +73,14 @@ public:
                         const std::string& fileID1, std::uint8_t cryptV) override;
     // The file key; ERR_NOT_INITIALIZED before a document was created or
     // opened.
-    void GetEncryptionKey(std::string& key) override;
+    void GetEncryptionKey(EncryptionData& key) override;
     // The key of a crypt filter dictionary: its /Length (bytes, 5 to 16,
     // else ERR_PDF_SYNTAX) must agree with the file key, else
     // ERR_NOT_IMPLEMENTED.
-    void GetEncryptionKey(const Object& cryptFilter, std::string& key) override;
+    void GetEncryptionKey(const Object& cryptFilter, EncryptionData& key) override;
     // Object data is ciphered by the object cipher, never by the handler
     // itself: always ERR_PDF_STRUCTURE.
-    void Decrypt(const std::string& source, std::string& target, const ObjID& id) override;
+    void Decrypt(const Object& cryptFilter, Object& object, const ObjID& id) override;
 
     bool IsOwner() const { return owner; }
     // PermissionAll for the owner, else /P masked with 0xF3F.

@@ -200,11 +200,11 @@ TEST_F(StandardSecurityHandlerTest, CreatedDictionaries)
             EXPECT_EQ(stdCF->dictItems.Get("AuthEvent")->valueText, "DocOpen");
             EXPECT_EQ(handler->GetStreamMethod(), "AESV2");
             EXPECT_EQ(handler->GetStringMethod(), "Identity");
-            std::string key;
+            EncryptionData key;
             handler->GetEncryptionKey(*stdCF, key);
             EXPECT_EQ(key.size(), 16u);
         }
-        std::string key;
+        EncryptionData key;
         handler->GetEncryptionKey(key);
         EXPECT_EQ(key.size(), c.keyBytes);
         EXPECT_TRUE(handler->IsOwner());
@@ -237,7 +237,7 @@ TEST_F(StandardSecurityHandlerTest, CreateFailures)
     EXPECT_EQ(DataOf(errors), (std::vector<std::wstring>{std::to_wstring(static_cast<std::int32_t>(0xFFFFFEFCu)),
                                                           L"1", L"2"}));
     EXPECT_EQ(dict.dictItems.Size(), 0u);
-    std::string key;
+    EncryptionData key;
     EXPECT_EQ(FirstCode([&] { handler->GetEncryptionKey(key); }), CodeOf(ERR_NOT_INITIALIZED));
     // An opening handler has no passwords to create with.
     StandardSecurityHandler opener("x");
@@ -265,7 +265,7 @@ TEST_F(StandardSecurityHandlerTest, OpensWhatItCreates)
         auto creator = Creator("user", "owner", c.version <= PDF_1_3 ? PermissionAll : permissions, c.strings, true,
                                true, c.length);
         const Object dict = Created(*creator, c.version);
-        std::string created;
+        EncryptionData created;
         creator->GetEncryptionKey(created);
         const std::uint8_t v = VOf(dict);
 
@@ -275,7 +275,7 @@ TEST_F(StandardSecurityHandlerTest, OpensWhatItCreates)
         EXPECT_EQ(user.GetPermissions(), c.version <= PDF_1_3 ? static_cast<std::uint32_t>(PermissionAll)
                                                               : permissions);
         EXPECT_EQ(user.GetKeyLength(), creator->GetKeyLength());
-        std::string key;
+        EncryptionData key;
         user.GetEncryptionKey(key);
         EXPECT_EQ(key, created);
 
@@ -365,7 +365,7 @@ TEST_F(StandardSecurityHandlerTest, MalformedDictionaries)
         EXPECT_EQ(DataOf(errors), c.data);
         // Nothing of a failed open is kept: no key, and no dictionary to
         // save again under an empty key.
-        std::string key;
+        EncryptionData key;
         EXPECT_EQ(FirstCode([&] { handler.GetEncryptionKey(key); }), CodeOf(ERR_NOT_INITIALIZED));
         Object out;
         out.MakeDictionary();
@@ -391,11 +391,11 @@ TEST_F(StandardSecurityHandlerTest, SavingAnOpenedDocumentAgain)
     EXPECT_EQ(FirstCode([&] { Created(wrong, PDF_1_7); }), CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
 
     handler.OnDocumentOpen(dict, PDF_1_7, c_ID, c_ID, 2);
-    std::string opened;
+    EncryptionData opened;
     handler.GetEncryptionKey(opened);
     const Object again = Created(handler, PDF_1_7);
     EXPECT_TRUE(again == dict);
-    std::string key;
+    EncryptionData key;
     handler.GetEncryptionKey(key);
     EXPECT_EQ(key, opened);
     EXPECT_EQ(FirstCode([&] { Created(handler, PDF_1_6); }), CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
@@ -413,7 +413,7 @@ TEST_F(StandardSecurityHandlerTest, CryptFilterKeys)
     EXPECT_EQ(handler.GetEmbeddedFileFilter(), "StdCF");
     EXPECT_EQ(handler.GetStreamMethod(), "AESV2");
     EXPECT_TRUE(handler.GetEncryptMetadata());
-    std::string fileKey;
+    EncryptionData fileKey;
     handler.GetEncryptionKey(fileKey);
     struct Case
     {
@@ -430,13 +430,15 @@ TEST_F(StandardSecurityHandlerTest, CryptFilterKeys)
         filter.MakeDictionary();
         if (c.length)
             filter.dictItems.Set("Length", boost::make_shared<Object>(static_cast<long long>(c.length)));
-        std::string key;
+        EncryptionData key;
         EXPECT_EQ(FirstCode([&] { handler.GetEncryptionKey(filter, key); }), c.code);
         if (c.code.empty())
             EXPECT_EQ(key, fileKey);
     }
-    std::string target;
-    EXPECT_EQ(FirstCode([&] { handler.Decrypt("data", target, ObjID(1, 0)); }), CodeOf(ERR_PDF_STRUCTURE));
+    Object none;
+    none.MakeDictionary();
+    Object data(std::string("data"), false);
+    EXPECT_EQ(FirstCode([&] { handler.Decrypt(none, data, ObjID(1, 0)); }), CodeOf(ERR_PDF_STRUCTURE));
 }
 
 // ---- Files that qpdf encrypts ----
@@ -519,7 +521,7 @@ TEST_F(StandardSecurityHandlerTest, OpensQpdfFiles)
         EXPECT_TRUE(owner.IsOwner());
         EXPECT_EQ(owner.GetPermissions(), all);
 
-        std::string userKey, ownerKey;
+        EncryptionData userKey, ownerKey;
         if (c.v == 4) {
             EXPECT_EQ(user.GetStreamMethod(), "AESV2");
             EXPECT_EQ(user.GetStringMethod(), "AESV2");

@@ -28,9 +28,6 @@ namespace Vantrelle {
 namespace Folvex {
 namespace COS {
 
-// Passwords, file identifiers, O and U values and keys. Zero bytes are data.
-typedef std::basic_string<unsigned char> EncryptionData;
-
 // The 32 bytes that pad every password.
 extern const unsigned char l_PadString[32];
 
