@@ -7,6 +7,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/COS/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/StandardSecurityHandler.h"
 #include "Folvex/IO/File.h"
 
 using namespace Vantrelle;
@@ -71,10 +72,12 @@ protected:
     // is the dictionary `sigID`, to be signed by the signer at Finalize
     // (no signer: the field stays empty and nothing is signed).
     Document::Ptr NewSignedDocument(const std::string& path, const std::string& signer, ObjID* sigID = nullptr,
-                                    PDFFormat format = PDFFormat())
+                                    SecurityHandler::Ptr handler = SecurityHandler::Ptr())
     {
         IO::Stream::Ptr stream = boost::make_shared<IO::File>(Wide(path), true, false);
-        Document::Ptr document = boost::make_shared<Document>(stream, false, format, SecurityHandler::Ptr(), ObjID(),
+        PDFFormat format;
+        format.version = PDF_1_7;
+        Document::Ptr document = boost::make_shared<Document>(stream, false, format, handler, ObjID(),
                                                               ObjID(), std::string(), std::string(), Options());
         const ObjID pages = document->CreateIndirectObject();
         const ObjID page = document->CreateIndirectObject();
@@ -119,10 +122,11 @@ protected:
         return document;
     }
 
-    static Document::Ptr Open(const std::string& path, bool writable = false)
+    static Document::Ptr Open(const std::string& path, bool writable = false,
+                              SecurityHandler::Ptr handler = SecurityHandler::Ptr())
     {
         IO::Stream::Ptr stream = boost::make_shared<IO::File>(Wide(path), false, !writable);
-        return boost::make_shared<Document>(stream, false, SecurityHandler::Ptr(), Options(), nullptr);
+        return boost::make_shared<Document>(stream, false, handler, Options(), nullptr);
     }
 
     // The signature dictionary of the file's first signature field.
@@ -400,6 +404,42 @@ TEST_F(DocumentSignature, DictionaryEntries)
     EXPECT_TRUE(undated.SigningTimeSet);
     const SigStatus named = document->SigValidate(with("Name", Str(std::string("\xFE\xFF\x00J\x00\xF6", 6))), nullptr);
     EXPECT_EQ(named.SignerName, L"J\u00F6");
+}
+
+// An encrypted document is signed too: the dictionary's strings are
+// enciphered like every other object's, its Contents stays plain.
+TEST_F(DocumentSignature, EncryptedDocument)
+{
+    const std::string db = NssDatabase();
+    const std::string path = Path("encrypted.pdf");
+    SecurityHandler::Ptr creator = boost::make_shared<StandardSecurityHandler>(
+        "user", "owner", PermissionAll, true, true, true, SecurityHandler::KeyLengthLargest);
+    ASSERT_TRUE(NewSignedDocument(path, "rsa", nullptr, creator)->Finalize(nullptr));
+    const std::string bytes = ReadBytes(path);
+    CheckLayout(bytes);
+    // The signing time is no plain text in the file.
+    EXPECT_EQ(bytes.find("(D:20"), std::string::npos);
+    if (HaveTool("qpdf")) {
+        const std::string text = Output("qpdf --check --password=user " + Q(path) + " 2>&1; echo \"exit=$?\"");
+        EXPECT_NE(text.find("exit=0"), std::string::npos) << text;
+        EXPECT_EQ(text.find("WARNING"), std::string::npos) << text;
+    }
+
+    Document::Ptr document = Open(path, false, boost::make_shared<StandardSecurityHandler>("user"));
+    const ObjectPtr signature = SignatureOf(*document);
+    ASSERT_TRUE(signature);
+    const SigStatus status = document->SigValidate(*signature, nullptr);
+    EXPECT_FALSE(status.Invalid);
+    EXPECT_TRUE(status.Trusted);
+    EXPECT_TRUE(status.CoversWholeFile);
+    EXPECT_NE(status.SignerName.find(L"RSA Signer"), std::wstring::npos);
+    EXPECT_GE(status.SigningTime.Year, 2024);
+    if (!db.empty()) {
+        const std::string report =
+            Output("pdfsig -nssdir sql:" + Q(db) + " -upw user " + Q(path) + " 2>&1");
+        EXPECT_NE(report.find("Signature is Valid"), std::string::npos) << report;
+        EXPECT_NE(report.find("Total document signed"), std::string::npos) << report;
+    }
 }
 
 // A self-signed signer's signature is valid but not trusted.
