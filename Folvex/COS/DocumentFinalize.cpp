@@ -4,6 +4,7 @@
 
 #include "Bastra/Progress.h"
 #include "Folvex/COS/DocumentHeader.h"
+#include "Folvex/COS/DocumentSignatureSave.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -51,11 +52,12 @@ bool Document::Finalize(Bastra::ProgressMonitor* monitor)
     progress.SetAbortionEnabled(false);
     if (!catalogExists)
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
-    // Signing at save time comes with the signature support of the
-    // security layer; until then a pending request is refused before
-    // anything is written.
-    if (sigObjID.number != 0)
-        FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
+    // A pending signature is checked, and its signer asked for its name
+    // and signature size, before anything is written.
+    const bool signing = sigObjID.number != 0;
+    SignatureSave signature;
+    if (signing)
+        signature = PrepareSignature(*this);
 
     if (!docInfoExists) {
         const ObjectPtr info = CreateDefaultDocInfoDict();
@@ -71,6 +73,8 @@ bool Document::Finalize(Bastra::ProgressMonitor* monitor)
     ++progress;
 
     FlushCompressedObjects();
+    if (signing)
+        WriteSignatureDictionary(*this, signature);
     ++progress;
 
     CRTSave(monitor);
@@ -80,6 +84,12 @@ bool Document::Finalize(Bastra::ProgressMonitor* monitor)
     const std::string tail = "\r\nstartxref " + std::to_string(startXRef) + "\r\n%%EOF\r\n";
     stream->PutChars(end, tail);
     lineEndAt = end + static_cast<std::int64_t>(tail.size());
+    if (signing) {
+        SignSavedFile(*this, signature);
+        sigObjID = ObjID();
+        sigDict = Object();
+        signParams = SigCertSel();
+    }
     modified = false;
     ++progress;
 

@@ -68,7 +68,7 @@ TEST_F(DocumentFinalize, RefusalsBeforeWriting)
     WritePage(*document);
     document->sigObjID = document->CreateIndirectObject();
     const std::string written = bytes;
-    EXPECT_EQ(FirstCode([&] { document->Finalize(nullptr); }), Code(ERR_NOT_IMPLEMENTED));
+    EXPECT_EQ(FirstCode([&] { document->Finalize(nullptr); }), Code(ERR_INCONSISTENCY));
     EXPECT_EQ(bytes, written);
     EXPECT_TRUE(document->IsModified());
 }
