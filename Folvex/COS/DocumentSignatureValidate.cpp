@@ -91,9 +91,25 @@ bool HoleHoldsContents(const IO::InputStream& stream, std::int64_t start, std::i
     return matched == contents.size();
 }
 
+// Whether the signed part ends where a revision of the file ends: at the
+// end of the file, or right after an "%%EOF" line of an update appended
+// later. Anything else signs a cut-off file.
+bool EndsARevision(const IO::InputStream& stream, std::int64_t end, std::int64_t fileLength)
+{
+    if (end == fileLength)
+        return true;
+    const std::int64_t from = std::max<std::int64_t>(0, end - 8);
+    std::string tail;
+    stream.GetChars(from, static_cast<std::size_t>(end - from), tail);
+    while (!tail.empty() && (tail.back() == '\r' || tail.back() == '\n'))
+        tail.pop_back();
+    return tail.size() >= 5 && tail.compare(tail.size() - 5, 5, "%%EOF") == 0;
+}
+
 // Whether the ranges have the one honest shape: two pairs in ascending
 // order, the first from offset 0, lengths not negative, inside the file,
-// and the hole between them exactly the Contents string.
+// the hole between them exactly the Contents string, and the end at the end
+// of a revision.
 bool RangesAreSound(const IO::InputStream& stream, const SigByteRanges& ranges, const std::string& contents,
                     bool haveContents)
 {
@@ -109,6 +125,8 @@ bool RangesAreSound(const IO::InputStream& stream, const SigByteRanges& ranges, 
     const std::int64_t holeStart = ranges[0].second;
     const std::int64_t holeEnd = ranges[1].first;
     if (holeEnd <= holeStart)
+        return false;
+    if (!EndsARevision(stream, ranges[1].first + ranges[1].second, fileLength))
         return false;
     return HoleHoldsContents(stream, holeStart, holeEnd, contents);
 }

@@ -328,6 +328,7 @@ TEST_F(DocumentSignature, RangeShapes)
         {0, hole + 1, after, rest},                         // hole narrower
         {after, rest, 0, hole},                             // wrapped
         {0, hole, after, rest + 1},                         // past the end
+        {0, hole, after, rest - 7},                         // ends inside a revision
         {0, hole, after, -rest},                            // negative length
         {0, after + rest},                                  // no hole at all
     };
