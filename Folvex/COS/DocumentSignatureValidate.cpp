@@ -39,17 +39,6 @@ ConstObjectPtr Entry(const Document& document, const Object& dictionary, const c
     return value;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Whether the file's bytes [start, end) are exactly one hexadecimal string,
 // "<" to ">", that holds the signature's Contents. White space between the
 // digits is allowed as in any hexadecimal string.
@@ -68,7 +57,7 @@ bool HoleHoldsContents(const IO::InputStream& stream, std::int64_t start, std::i
         for (char c : piece) {
             if (IsWhiteSpace(c))
                 continue;
-            const int value = HexValue(c);
+            const int value = HexValue(static_cast<unsigned char>(c));
             if (value < 0)
                 return false;
             if (high < 0) {

@@ -18,35 +18,21 @@
 
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/Initialization.h"
+#include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/COS/SignatureTypes.h"
 
 namespace Vantrelle {
 namespace SignatureTesting {
 
-// True when the command can be found on PATH.
-inline bool HaveTool(const std::string& name)
-{
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a shell command; true when it exits with 0.
+// Outside tools, as the other library tests run them.
+using Folvex::COS::Testing::HaveTool;
 inline bool Run(const std::string& command)
 {
-    return std::system(command.c_str()) == 0;
+    return Folvex::COS::Testing::RunCommand(command);
 }
-
-// Runs a shell command and returns what it writes to standard output.
 inline std::string Output(const std::string& command)
 {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char block[65536];
-        size_t n;
-        while ((n = std::fread(block, 1, sizeof block, pipe)) > 0)
-            output.append(block, n);
-        pclose(pipe);
-    }
-    return output;
+    return Folvex::COS::Testing::CommandOutput(command);
 }
 
 inline std::string ReadBytes(const std::string& path)
