@@ -58,12 +58,18 @@ const boost::filesystem::path& WorkDir()
         const boost::filesystem::path d =
             boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("folvex-store-bench-%%%%-%%%%");
         boost::filesystem::create_directories(d);
-        std::atexit([] {
-            boost::system::error_code error;
-            boost::filesystem::remove_all(WorkDir(), error);
-        });
         return d;
     }();
+    // Registered once the path exists, so the clean-up runs before the path
+    // is destroyed at exit.
+    static const bool cleanup = [] {
+        std::atexit([] {
+            boost::system::error_code error;
+            boost::filesystem::remove_all(dir, error);
+        });
+        return true;
+    }();
+    (void)cleanup;
     return dir;
 }
 
