@@ -2,6 +2,7 @@
 // which typed code reads the object a COS reference names.
 #pragma once
 
+#include "Folvex/ADP/MemoryHandles.h"
 #include "Folvex/COS/ObjectPtr.h"
 
 namespace Vantrelle {
@@ -20,6 +21,11 @@ class Document;
 // the document throws pass through whatever the flag says.
 COS::ObjectPtr ReadObject(Document& document, COS::ObjectPtr object, bool throwOnError);
 COS::ConstObjectPtr ReadObject(Document& document, COS::ConstObjectPtr object, bool throwOnError);
+
+// The document's one shared handle for the indirect object a reference
+// names, made (unloaded) the first time the id is seen; nothing is read. The
+// caller passes a reference; an id out of range is ERR_WRONG_PARAM.
+Memory::ObjRepPtr GetObjectPtr(Document& document, const COS::ConstObjectPtr& reference);
 
 } // namespace ADP
 } // namespace Folvex
