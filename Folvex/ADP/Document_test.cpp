@@ -352,3 +352,47 @@ TEST_F(TypedDocumentTest, HandlesOutlivingTheirDocumentAreCutLoose)
 } // namespace ADP
 } // namespace Folvex
 } // namespace Vantrelle
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace {
+
+TEST_F(TypedDocumentTest, SwapOptimalUnloadsHalfAboveTheFloor)
+{
+    struct Case
+    {
+        std::size_t loaded, pinned, unloaded;
+    };
+    for (const Case& c : {Case{1000, 0, 250}, Case{1001, 0, 250}, Case{800, 600, 100}, Case{500, 0, 0}})
+    {
+        Document document{DocumentOptions()};
+        std::vector<ProbePtr> handles;
+        std::vector<std::unique_ptr<AutoLockPtr>> pins;
+        for (std::size_t i = 0; i < c.loaded; ++i)
+        {
+            handles.emplace_back(new Probe(Memory::Swapable::PriorityStream));
+            document.AddNewObject(handles.back());
+            if (i >= c.loaded - c.pinned)
+                pins.emplace_back(new AutoLockPtr(handles.back()));
+        }
+        const std::size_t before = document.GetLoadedCount();
+        document.SwapOptimal();
+        EXPECT_EQ(before - document.GetLoadedCount(), c.unloaded) << c.loaded << " " << c.pinned;
+        // The least recently used go, and their changes are kept in the
+        // swap store.
+        if (c.unloaded > 0)
+        {
+            EXPECT_FALSE(handles[c.unloaded - 1].IsLoaded());
+            EXPECT_TRUE(handles[c.unloaded].IsLoaded());
+            EXPECT_TRUE(document.IsInSwapStore(handles[0].GetObjID()));
+        }
+        for (std::size_t i = c.loaded - c.pinned; i < c.loaded; ++i)
+            EXPECT_TRUE(handles[i].IsLoaded());
+    }
+}
+
+} // namespace
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
