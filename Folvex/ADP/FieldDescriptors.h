@@ -60,6 +60,7 @@
 
 #include "Folvex/ADP/FieldValueTraits.h"
 #include "Folvex/ADP/MemoryHandles.h"
+#include "Folvex/ADP/Serialize.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Object.h"
 
@@ -176,19 +177,6 @@ struct Optional<std::optional<M>>
     using Value = M;
 };
 
-// A member handle under key: nothing when empty, a reference when the object
-// is indirect, its own SaveSerialize result nested when direct.
-inline void WriteMember(COS::Object& out, const char* key, const Memory::SwapablePtrBase& handle)
-{
-    if (handle.IsEmpty())
-        return;
-    if (handle.IsIndirect()) {
-        out.dictItems.Set(key, boost::make_shared<COS::Object>(handle.GetObjID()));
-        return;
-    }
-    out.dictItems.Set(key, Memory::SwapablePtr<Memory::Swapable>(handle)->SaveSerialize());
-}
-
 inline COS::ObjectPtr NameObject(const char* text)
 {
     return boost::make_shared<COS::Object>(std::string(text), true);
@@ -206,7 +194,7 @@ bool ReadHandle(X& self, Document& document, const COS::ConstObjectPtr& value, c
 template <auto P, class X>
 void WriteHandle(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    WriteMember(out, row.key, self.*P);
+    Serialize(out, row.key, self.*P);
 }
 
 template <class X, auto... Ps>
@@ -220,7 +208,7 @@ bool ReadAlternatives(X& self, Document& document, const COS::ConstObjectPtr& va
 template <class X, auto... Ps>
 void WriteAlternatives(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    (WriteMember(out, row.key, self.*Ps), ...);
+    (Serialize(out, row.key, self.*Ps), ...);
 }
 
 template <auto P, class Traits, class X>

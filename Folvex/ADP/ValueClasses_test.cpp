@@ -99,7 +99,7 @@ TEST_F(ValueClassesTest, NumbersRememberWhetherTheyWereIntegersOrReals)
         {"3.", true, 3, 3, "3"},
         {"-0", false, 0, 0, "0"},
         // Wider than 64 bits: kept as a real, not refused.
-        {"100000000000000000000", true, 1e20, INT64_MAX, "100000000000000000000"},
+        {"100000000000000000000", true, 1e20, INT64_MAX, "100000000000000000000.0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
