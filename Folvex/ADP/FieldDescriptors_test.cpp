@@ -66,6 +66,12 @@ public:
         self.hooked = value->valueText;
         return true;
     }
+    // A row without key sees the whole dictionary, as a class-wide check does.
+    static bool Whole(Sample& self, Document&, const COS::ConstObjectPtr& dictionary)
+    {
+        self.entries = dictionary->dictItems.Size();
+        return true;
+    }
     static void WriteHook(const Sample& self, COS::Object& out)
     {
         if (!self.hooked.empty())
@@ -75,6 +81,7 @@ public:
     static const FieldTable<Sample>& Fields()
     {
         static const FieldTable<Sample> table = {
+            Field::Custom<Sample>(nullptr, &Sample::Whole, nullptr),
             Field::Constant<Sample>("Type", "Sample"),
             Field::Plain<&Sample::count>("Count"),
             Field::Plain<&Sample::scale>("Scale").Always(),
@@ -99,6 +106,7 @@ public:
     IntegerPtr target;
     std::string hooked;
     bool hookSawAbsent = false;
+    std::size_t entries = 0;
 };
 
 // A class with a required key.
@@ -190,6 +198,7 @@ TEST_F(FieldDescriptorsTest, EveryKindOfRowReadsWritesAndKeepsWhatItDoesNotModel
              ASSERT_FALSE(s.target.IsEmpty());
              EXPECT_EQ(s.target.GetObjID(), COS::ObjID(9, 0));
              EXPECT_EQ(s.hooked, "h");
+             EXPECT_EQ(s.entries, 11u);
          }},
         // Defaults: nothing but the constant and the always-written value.
         {"<< >>", "<< /Type /Sample /Scale 1 >>", ERR_UNKNOWN,

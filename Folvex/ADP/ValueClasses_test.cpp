@@ -56,6 +56,19 @@ TEST_F(ValueClassesTest, ParseConstructorsRefuseNullOtherKindsAndReferences)
     }
 }
 
+TEST_F(ValueClassesTest, EachFamilyHasItsSwappingPriority)
+{
+    using S = Memory::Swapable;
+    EXPECT_EQ(Boolean().GetSwappingPriority(), S::PriorityValue);
+    EXPECT_EQ(Integer().GetSwappingPriority(), S::PriorityValue);
+    EXPECT_EQ(Number().GetSwappingPriority(), S::PriorityValue);
+    EXPECT_EQ(Name().GetSwappingPriority(), S::PriorityValue);
+    EXPECT_EQ(String().GetSwappingPriority(), S::PriorityContainer);
+    EXPECT_EQ(ByteString().GetSwappingPriority(), S::PriorityContainer);
+    EXPECT_EQ(Rectangle().GetSwappingPriority(), S::PriorityContainer);
+    EXPECT_EQ(Rectangle(*document, Parse("[0 0 1 1]")).GetSwappingPriority(), S::PriorityContainer);
+}
+
 TEST_F(ValueClassesTest, BooleansIntegersNamesAndStringsKeepTheirValues)
 {
     EXPECT_TRUE(Boolean(*document, Parse("true")).value);
