@@ -15,6 +15,7 @@
 #include "Folvex/ADP/Dictionary_Measure.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Stream.h"
+#include "Folvex/ADP/StreamBase.h"
 #include "Folvex/ADP/TypedTesting.h"
 
 namespace Vantrelle {
@@ -127,6 +128,27 @@ public:
     }
 
     long long n = 0;
+};
+
+// A typed stream: the same rows over the stream's dictionary.
+class Metadata : public StreamBase
+{
+public:
+    Metadata() = default;
+    Metadata(Document& document, const COS::ConstObjectPtr& object) : StreamBase(document, object)
+    {
+        ReadFields(*this, document, object);
+    }
+    COS::ObjectPtr SaveSerialize() const override { return WriteFields(*this); }
+    static const FieldTable<Metadata>& Fields()
+    {
+        static const FieldTable<Metadata> table = {Field::Constant<Metadata>("Type", "Metadata"),
+                                                   Field::Constant<Metadata>("Subtype", "XML"),
+                                                   Field::Plain<&Metadata::version>("Version")};
+        return table;
+    }
+
+    int version = 1;
 };
 
 // The keys of a dictionary in order.
@@ -306,6 +328,15 @@ TEST_F(FieldDescriptorsTest, MeasureAcceptsATypeGivenByReferenceAndCreateTurnsDo
 
 TEST_F(FieldDescriptorsTest, StreamsKeepTheirDictionaryButNotTheLengthOfTheDataRead)
 {
+    Metadata metadata(*document, StreamOf("<< /Length 4 /Private (p) /Version 2 /Subtype /XML >>", "<x/>"));
+    EXPECT_EQ(metadata.version, 2);
+    EXPECT_EQ(metadata.data, "<x/>");
+    const COS::ObjectPtr saved = metadata.SaveSerialize();
+    EXPECT_EQ(saved->valueText, "<x/>");
+    EXPECT_EQ(Keys(*saved), (std::vector<std::string>{"Type", "Subtype", "Version", "Private"}));
+    EXPECT_EQ(Code(ExpectErrors([&] { Metadata(*document, Parse("<< /Type /Metadata >>")); })),
+              CodeText(ERR_PDF_SYNTAX));
+
     const COS::ObjectPtr input = StreamOf("<< /Length 3 /Type /Metadata /Subtype /XML >>", "abc");
     Stream stream(*document, input);
     EXPECT_EQ(stream.data, "abc");
