@@ -405,6 +405,7 @@ void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& sourc
         turnedDown[i] = !row.read(self, document, value, row);
     }
     kept.Clear();
+    kept.Reserve(entries.Size());
     for (std::size_t i = 0; i < entries.Size(); ++i) {
         const COS::Dictionary::DicItem& item = entries[i];
         if (skipKey && item.key == skipKey)
@@ -420,7 +421,9 @@ void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& sourc
 template <class X>
 void WriteFieldRows(const X& self, COS::Object& out, const COS::Dictionary& kept)
 {
-    for (const FieldDescriptor<X>& row : X::Fields().Rows())
+    const auto& rows = X::Fields().Rows();
+    out.dictItems.Reserve(out.dictItems.Size() + rows.size() + kept.Size());
+    for (const FieldDescriptor<X>& row : rows)
         row.write(self, out, row);
     for (std::size_t i = 0; i < kept.Size(); ++i) {
         const COS::Dictionary::DicItem& item = kept[i];
