@@ -1,0 +1,354 @@
+#include "Folvex/ADP/Document.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Bastra/ErrorsTesting.h"
+#include "Folvex/ADP/MemoryTesting.h"
+#include "Folvex/COS/DocumentTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace {
+
+using Bastra::ExpectErrors;
+using COS::Testing::CodeOf;
+using COS::Testing::HaveTool;
+using COS::Testing::LastCode;
+using COS::Testing::RunCommand;
+using Memory::AutoLockPtr;
+using Testing::Probe;
+using Testing::ProbePtr;
+
+class TypedDocumentTest : public COS::Testing::DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        COS::Testing::DocumentTest::SetUp();
+        Probe::built = 0;
+        Probe::alive = 0;
+        Probe::failParse = false;
+    }
+
+    // A Ghostscript file of many pages, each with its own content stream;
+    // with objectStreams, rewritten by qpdf into object streams.
+    std::string MakeFile(const std::string& name, int pages, bool objectStreams = false)
+    {
+        if (!HaveTool("gs") || !HaveTool("qpdf"))
+            return std::string();
+        const std::string ps = Path(name + ".ps");
+        WriteBytes(ps, "%!PS\n/Helvetica findfont 18 scalefont setfont\n1 1 " + std::to_string(pages) +
+                           " { /n exch def 72 700 moveto (Page ) show n 5 string cvs show\n"
+                           "  n 10 mod 1 add { 100 100 n 7 mul 200 rectfill } repeat showpage } for\n");
+        const std::string made = Path(name + ".gs.pdf");
+        if (!RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + made + "' '" + ps +
+                        "' >/dev/null 2>&1"))
+            return std::string();
+        const std::string pdf = Path(name);
+        const std::string mode = objectStreams ? "--object-streams=generate" : "--object-streams=disable";
+        if (!RunCommand("qpdf " + mode + " '" + made + "' '" + pdf + "' >/dev/null 2>&1"))
+            return std::string();
+        return pdf;
+    }
+
+    static std::unique_ptr<Document> OpenTyped(const std::string& path, const DocumentOptions& options = DocumentOptions())
+    {
+        return std::unique_ptr<Document>(new Document(OpenStream(path), COS::SecurityHandler::Ptr(), options, nullptr));
+    }
+
+    static std::vector<COS::ObjID> Ids(const Document& document)
+    {
+        std::vector<COS::ObjID> ids;
+        document.GetCOSDocument()->GetExistingIndirectObjects(ids, 0, 0);
+        return ids;
+    }
+
+    // Every object's current state, read through the typed test class.
+    static std::map<COS::ObjID, COS::ObjectPtr> Walk(Document& document)
+    {
+        std::map<COS::ObjID, COS::ObjectPtr> values;
+        for (const COS::ObjID& id : Ids(document))
+        {
+            ProbePtr handle(document.GetObjectPtr(id));
+            values[id] = handle->SaveSerialize();
+            EXPECT_LE(document.GetLoadedStreamCount(), document.GetOptions().maxLoadedStreams + 1);
+        }
+        return values;
+    }
+
+    // The ids of the streams, found without touching any handle.
+    static std::vector<COS::ObjID> StreamIds(const Document& document)
+    {
+        std::vector<COS::ObjID> streams;
+        for (const COS::ObjID& id : Ids(document))
+            if (document.GetCOSDocument()->ReadIndirectObjectSkeleton(id)->kind == COS::Object::Type::Stream)
+                streams.push_back(id);
+        return streams;
+    }
+
+    // The handle of the id, dereferenced once.
+    static ProbePtr Load(Document& document, const COS::ObjID& id)
+    {
+        ProbePtr handle(document.GetObjectPtr(id));
+        handle.operator->();
+        return handle;
+    }
+};
+
+TEST_F(TypedDocumentTest, OpeningListsIdsAndTheFirstDereferenceParses)
+{
+    const std::string path = MakeFile("lazy.pdf", 4);
+    if (path.empty())
+        GTEST_SKIP() << "needs gs and qpdf";
+    std::unique_ptr<Document> document = OpenTyped(path);
+    const std::vector<COS::ObjID> ids = Ids(*document);
+    EXPECT_EQ(Probe::built, 0);
+    EXPECT_EQ(document->GetLoadedCount(), 0u);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(document->catalog.IsIndirect());
+    EXPECT_EQ(document->catalog.GetObjID(), document->GetCOSDocument()->GetCatalogObjID());
+    EXPECT_EQ(document->documentInfo.GetObjID(), document->GetCOSDocument()->GetDocInfoObjID());
+
+    // Every object qpdf lists has an entry, and reads as qpdf reads it.
+    const std::map<COS::ObjID, COS::Testing::Json> expected = COS::Testing::QpdfObjects(path);
+    ASSERT_FALSE(expected.empty());
+    for (const auto& object : expected)
+    {
+        ProbePtr handle(document->GetObjectPtr(object.first));
+        const int before = Probe::built;
+        // Streams are held decoded; their dictionary as the file has it
+        // comes from the skeleton.
+        COS::ObjectPtr value = handle->value;
+        if (value->kind == COS::Object::Type::Stream)
+            EXPECT_TRUE(document->GetCOSObjectSkeleton(object.first, value).empty());
+        const std::string difference = COS::Testing::Compare(*value, object.second, std::to_string(object.first.number));
+        EXPECT_TRUE(difference.empty()) << difference;
+        EXPECT_EQ(Probe::built, before + 1);
+        handle.operator->();
+        EXPECT_EQ(Probe::built, before + 1) << "a loaded object is not parsed again";
+    }
+
+    // The same reference gives the same block; another generation an entry
+    // of its own that fails to load.
+    COS::ConstObjectPtr reference = boost::make_shared<COS::Object>(ids.front());
+    EXPECT_TRUE(document->GetObjectPtr(reference).IsSameObject(document->GetObjectPtr(reference)));
+    COS::ConstObjectPtr otherGeneration = boost::make_shared<COS::Object>(COS::ObjID(ids.front().number, 7));
+    ProbePtr stranger(document->GetObjectPtr(otherGeneration));
+    EXPECT_FALSE(stranger.IsSameObject(document->GetObjectPtr(reference)));
+    EXPECT_EQ(LastCode(ExpectErrors([&] { stranger.operator->(); })), CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_TRUE(document->GetObjectPtr(COS::ConstObjectPtr()).IsEmpty());
+    EXPECT_TRUE(document->GetObjectPtr(boost::make_shared<COS::Object>(3)).IsEmpty());
+    EXPECT_EQ(LastCode(ExpectErrors([&] { document->GetObjectPtr(COS::ObjID(999999, 0)); })),
+              CodeOf(ERR_MM_INCONSISTENCY));
+}
+
+TEST_F(TypedDocumentTest, SwappingUnderATinyLimitGivesTheSameValues)
+{
+    for (bool objectStreams : {false, true})
+    {
+        const std::string path = MakeFile(objectStreams ? "walk-os.pdf" : "walk.pdf", 30, objectStreams);
+        if (path.empty())
+            GTEST_SKIP() << "needs gs and qpdf";
+        const std::map<COS::ObjID, COS::ObjectPtr> plain = Walk(*OpenTyped(path));
+        EXPECT_EQ(Probe::alive, 0);
+
+        DocumentOptions tiny;
+        tiny.maxLoadedStreams = 2;
+        tiny.maxLoadedStreamBytes = 1;
+        std::unique_ptr<Document> document = OpenTyped(path, tiny);
+        const int before = Probe::built;
+        std::map<COS::ObjID, COS::ObjectPtr> swapped = Walk(*document);
+        // And once more, now that the early streams have been unloaded.
+        std::map<COS::ObjID, COS::ObjectPtr> again = Walk(*document);
+        EXPECT_GT(Probe::built - before, static_cast<int>(plain.size())) << "streams were loaded again";
+        EXPECT_LE(document->GetLoadedStreamCount(), 1u);
+        ASSERT_EQ(swapped.size(), plain.size());
+        std::size_t streams = 0;
+        for (const auto& entry : plain)
+        {
+            streams += entry.second->kind == COS::Object::Type::Stream;
+            EXPECT_TRUE(entry.second->IsEqual(*swapped[entry.first])) << entry.first.number;
+            EXPECT_TRUE(entry.second->IsEqual(*again[entry.first])) << entry.first.number;
+        }
+        EXPECT_GT(streams, 30u);
+    }
+}
+
+TEST_F(TypedDocumentTest, ChangedObjectsKeepTheirChangesThroughSwappingAndAFailedLoad)
+{
+    const std::string path = MakeFile("changes.pdf", 6);
+    if (path.empty())
+        GTEST_SKIP() << "needs gs and qpdf";
+    DocumentOptions options;
+    options.maxLoadedStreams = 1;
+    std::unique_ptr<Document> document = OpenTyped(path, options);
+    const std::vector<COS::ObjID> streams = StreamIds(*document);
+    ASSERT_GE(streams.size(), 6u);
+    ProbePtr changed = Load(*document, streams[0]);
+    ASSERT_FALSE(changed.IsEmpty());
+    const COS::ObjID id = changed.GetObjID();
+    changed.PrepareChange();
+    changed->value->valueText = "changed data";
+    EXPECT_TRUE(changed.IsModified());
+    EXPECT_TRUE(document->IsModified());
+    // The COS layer sees the change while the object is loaded ...
+    EXPECT_EQ(document->GetCOSObject(id, true)->valueText, "changed data");
+
+    // ... and after it has been written out.
+    Load(*document, streams[1]);
+    Load(*document, streams[2]);
+    ASSERT_FALSE(changed.IsLoaded());
+    EXPECT_TRUE(document->IsInSwapStore(id));
+    COS::ObjectPtr served;
+    EXPECT_TRUE(document->GetCOSObject(COS::Object(id), served).empty());
+    EXPECT_EQ(served->valueText, "changed data");
+    EXPECT_TRUE(document->GetCOSObjectSkeleton(id, served).empty());
+    EXPECT_EQ(served->valueText, "changed data");
+
+    // A load that fails keeps the record.
+    Probe::failParse = true;
+    EXPECT_EQ(LastCode(ExpectErrors([&] { changed.operator->(); })), CodeOf(ERR_PDF_SYNTAX));
+    Probe::failParse = false;
+    EXPECT_FALSE(changed.IsLoaded());
+    EXPECT_TRUE(document->IsInSwapStore(id));
+
+    EXPECT_EQ(changed->value->valueText, "changed data");
+    EXPECT_FALSE(document->IsInSwapStore(id));
+    EXPECT_TRUE(changed.IsModified());
+
+    // A change made without announcing it is lost on unloading.
+    ProbePtr unannounced = Load(*document, streams[3]);
+    const std::string original = unannounced->value->valueText;
+    unannounced->value->valueText = "lost";
+    Load(*document, streams[4]);
+    Load(*document, streams[5]);
+    EXPECT_EQ(unannounced->value->valueText, original);
+}
+
+TEST_F(TypedDocumentTest, PinnedStreamsStayLoadedAndCannotBeDeleted)
+{
+    const std::string path = MakeFile("pins.pdf", 6);
+    if (path.empty())
+        GTEST_SKIP() << "needs gs and qpdf";
+    DocumentOptions options;
+    options.maxLoadedStreams = 0;
+    std::unique_ptr<Document> document = OpenTyped(path, options);
+    const std::vector<COS::ObjID> streams = StreamIds(*document);
+    ASSERT_GE(streams.size(), 3u);
+    ProbePtr first = Load(*document, streams[0]);
+    AutoLockPtr firstPin(first);
+    ProbePtr second = Load(*document, streams[1]);
+    AutoLockPtr secondPin(second);
+    // Every further load finds only pinned candidates and returns.
+    ProbePtr third = Load(*document, streams[2]);
+    EXPECT_TRUE(first.IsLoaded());
+    EXPECT_TRUE(second.IsLoaded());
+    EXPECT_EQ(document->GetLoadedStreamCount(), 3u);
+    // Asked again, only the unpinned one can go.
+    document->SwapOne();
+    EXPECT_EQ(document->GetLoadedStreamCount(), 2u);
+    EXPECT_FALSE(third.IsLoaded());
+    EXPECT_TRUE(first.IsLoaded());
+    EXPECT_EQ(LastCode(ExpectErrors([&] { document->DeleteObject(first); })), CodeOf(ERR_OBJECT_BUSY));
+    EXPECT_TRUE(first.IsLoaded());
+    EXPECT_TRUE(document->GetCOSDocument()->CheckIfIndirectObjectExists(first.GetObjID()));
+
+    // Unpinned, it can go; its handles stay bound to the deleted id.
+    document->DeleteObject(third);
+    EXPECT_FALSE(third.IsLoaded());
+    EXPECT_TRUE(third.IsIndirect());
+    EXPECT_EQ(LastCode(ExpectErrors([&] { third.operator->(); })), CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(LastCode(ExpectErrors([&] { document->DeleteObject(ProbePtr(new Probe)); })), CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(LastCode(ExpectErrors([&] { document->DeleteObject(ProbePtr()); })), CodeOf(ERR_MM_GENERAL_FAILURE));
+}
+
+TEST_F(TypedDocumentTest, NewObjectsAreNotTheFirstToBeWrittenOut)
+{
+    const std::string path = MakeFile("new.pdf", 4);
+    if (path.empty())
+        GTEST_SKIP() << "needs gs and qpdf";
+    DocumentOptions options;
+    options.maxLoadedStreams = 2;
+    std::unique_ptr<Document> document = OpenTyped(path, options);
+    const std::vector<COS::ObjID> streams = StreamIds(*document);
+    ASSERT_GE(streams.size(), 4u);
+    ProbePtr older = Load(*document, streams[0]);
+    ProbePtr added(new Probe(Memory::Swapable::PriorityStream));
+    document->AddNewObject(added);
+    ProbePtr newer = Load(*document, streams[1]);
+    ASSERT_EQ(document->GetLoadedStreamCount(), 3u);
+    Load(*document, streams[2]);
+    // The stream used before the new object was added goes first.
+    EXPECT_FALSE(older.IsLoaded());
+    EXPECT_TRUE(added.IsLoaded());
+    Load(*document, streams[3]);
+    EXPECT_FALSE(added.IsLoaded());
+    EXPECT_TRUE(document->IsInSwapStore(added.GetObjID()));
+    // Deleting a changed object that is written out drops its record.
+    document->DeleteObject(added);
+    EXPECT_FALSE(document->IsInSwapStore(added.GetObjID()));
+    EXPECT_FALSE(added.IsModified());
+}
+
+TEST_F(TypedDocumentTest, ANewDocumentIsModifiedAndUnencrypted)
+{
+    Document document{DocumentOptions()};
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_TRUE(document.catalog.IsIndirect());
+    EXPECT_TRUE(document.documentInfo.IsIndirect());
+    EXPECT_EQ(document.GetFormat().version, PDF_1_7);
+    EXPECT_FALSE(document.IsEncrypted());
+    EXPECT_EQ(LastCode(ExpectErrors([&] { document.GetPermissions(); })), CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    EXPECT_FALSE(document.EncryptDecrypt(COS::SecurityHandler::Ptr()));
+    COS::ObjectPtr out;
+    EXPECT_EQ(LastCode(document.GetCOSObject(COS::Object(3), out)), CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(LastCode(document.GetCOSObjectSkeleton(COS::Object(3), out)), CodeOf(ERR_WRONG_PARAM));
+    EXPECT_FALSE(out);
+    EXPECT_EQ(LastCode(ExpectErrors([&] { document.GetCOSObject(COS::ObjID(), true); })), CodeOf(ERR_WRONG_PARAM));
+    // The catalog and the information dictionary cannot be deleted.
+    EXPECT_EQ(LastCode(ExpectErrors([&] { document.DeleteObject(document.catalog); })), CodeOf(ERR_WRONG_PARAM));
+}
+
+TEST_F(TypedDocumentTest, AnOpenedFileIsModifiedOnceAChangeIsAnnounced)
+{
+    const std::string path = MakeFile("state.pdf", 2);
+    if (path.empty())
+        GTEST_SKIP() << "needs gs and qpdf";
+    std::unique_ptr<Document> document = OpenTyped(path);
+    EXPECT_FALSE(document->IsModified());
+    ProbePtr catalog(document->catalog);
+    catalog.PrepareChange();
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(catalog.IsLoaded());
+
+    std::unique_ptr<Document> other = OpenTyped(path);
+    other->Rebuild();
+    EXPECT_TRUE(other->IsModified());
+}
+
+TEST_F(TypedDocumentTest, HandlesOutlivingTheirDocumentAreCutLoose)
+{
+    const std::string path = MakeFile("outlive.pdf", 2);
+    if (path.empty())
+        GTEST_SKIP() << "needs gs and qpdf";
+    ProbePtr kept;
+    {
+        std::unique_ptr<Document> document = OpenTyped(path);
+        kept = document->catalog;
+        kept.operator->();
+        EXPECT_EQ(Probe::alive, 1);
+    }
+    EXPECT_EQ(Probe::alive, 0);
+    EXPECT_FALSE(kept.IsLoaded());
+    EXPECT_EQ(LastCode(ExpectErrors([&] { kept.operator->(); })), CodeOf(ERR_MM_INCONSISTENCY));
+}
+
+} // namespace
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
