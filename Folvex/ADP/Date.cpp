@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Create.h"
+#include "Folvex/ADP/Document.h"
 #include "Folvex/COS/DateString.h"
 #include "Folvex/COS/ErrorCodes.h"
 
@@ -360,6 +364,97 @@ std::string WriteDate(const DateFields& date)
                                      date.zoneHour, date.zoneMinute);
     }
     FOLVEX_CATCH_ALL()
+}
+
+Date::Date() : CommonProperties(Memory::Swapable::PriorityValue) {}
+
+Date::Date(const DateFields& fields) : CommonProperties(Memory::Swapable::PriorityValue), DateFields(fields) {}
+
+Date::Date(Document& document, const COS::ConstObjectPtr& object)
+    : CommonProperties(Memory::Swapable::PriorityValue, document, object)
+{
+    if (object->kind != cosKind)
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    if (!FillStandard(document, object))
+        FillDamaged(document, object);
+}
+
+Date::~Date() = default;
+
+bool Date::Fill(const Document& document, const COS::ConstObjectPtr& object, bool /*throwOnError*/)
+{
+    return FillStandard(document, object) || FillDamaged(document, object);
+}
+
+bool Date::FillStandard(const Document& document, const COS::ConstObjectPtr& object)
+{
+    if (!object)
+        return false;
+    COS::ConstObjectPtr string = object;
+    if (object->kind == COS::Object::Type::Reference) {
+        // The document returns some failures and throws others; an object it
+        // does not have is no date, anything else is a real failure.
+        COS::ObjectPtr target;
+        Bastra::Errors errors;
+        try {
+            errors = document.GetCOSObject(*object, target);
+        } catch (const Bastra::Errors& thrown) {
+            errors = thrown;
+        }
+        if (!errors.empty()) {
+            if (errors.back().code == GetErrorCodeString(ERR_OBJECT_NOT_FOUND))
+                return false;
+            throw errors;
+        }
+        string = target;
+    }
+    if (!string || string->kind != COS::Object::Type::String)
+        return false;
+    return ReadStandardDate(string->valueText, *this);
+}
+
+bool Date::FillDamaged(const Document& /*document*/, const COS::ConstObjectPtr& object)
+{
+    if (!object || object->kind != COS::Object::Type::String)
+        return false;
+    return ReadDamagedDate(object->valueText, *this);
+}
+
+COS::ObjectPtr Date::SaveSerialize() const
+{
+    return boost::make_shared<COS::Object>(WriteDate(*this), false);
+}
+
+bool Date::HasDatePrefix(const std::string& bytes)
+{
+    return bytes.size() >= 2 && (bytes[0] == 'D' || bytes[0] == 'd') && bytes[1] == ':';
+}
+
+Memory::SwapablePtr<Date> Date::Create(Document& document, const COS::ConstObjectPtr& object, bool check)
+{
+    if (!object)
+        return DatePtr();
+    if (object->kind == COS::Object::Type::String)
+        return HasDatePrefix(object->valueText) ? ADP::Create<Date>(document, object, false) : DatePtr();
+    if (object->kind != COS::Object::Type::Reference)
+        return DatePtr();
+    // The prefix test needs the string's bytes, which a skeleton read leaves
+    // out; the target is read in full only once the skeleton shows a string,
+    // so a stream is never decoded here. Whatever fails to read is no date.
+    if (check) {
+        try {
+            COS::ObjectPtr target;
+            if (!document.GetCOSObjectSkeleton(*object, target).empty() || !target ||
+                target->kind != COS::Object::Type::String)
+                return DatePtr();
+            if (!document.GetCOSObject(*object, target).empty() || !target ||
+                target->kind != COS::Object::Type::String || !HasDatePrefix(target->valueText))
+                return DatePtr();
+        } catch (const Bastra::Errors&) {
+            return DatePtr();
+        }
+    }
+    return ADP::Create<Date>(document, object, false);
 }
 
 } // namespace ADP

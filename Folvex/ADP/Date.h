@@ -14,6 +14,10 @@
 
 #include <string>
 
+#include "Folvex/ADP/CommonProperties.h"
+#include "Folvex/ADP/MemoryHandles.h"
+#include "Folvex/COS/Object.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
@@ -69,6 +73,51 @@ DateFields ParseDate(const std::string& bytes);
 // -HH'mm'. A date that IsValidDate refuses is ERR_WRONG_PARAM with the name
 // of the first bad field and its value: no unreadable date lands in a file.
 std::string WriteDate(const DateFields& date);
+
+// A date as a typed object: the value of the date entries of typed
+// dictionaries (creation and modification dates, signing times, ...), held
+// through DatePtr handles. Its fields are those of DateFields, public.
+class Date : public CommonProperties, public DateFields
+{
+public:
+    static constexpr COS::Object::Type cosKind = COS::Object::Type::String;
+
+    // The default date, 1900-01-01 00:00:00 UT.
+    Date();
+    explicit Date(const DateFields& fields);
+    // A direct COS string (else ERR_PDF_SYNTAX; null is ERR_WRONG_PARAM). Its
+    // content never makes this fail: a text neither reader takes leaves the
+    // default date.
+    Date(Document& document, const COS::ConstObjectPtr& object);
+    ~Date() override;
+
+    // FillStandard, and when it gives false, FillDamaged. The flag is kept
+    // for the callers that pass one; it changes nothing.
+    bool Fill(const Document& document, const COS::ConstObjectPtr& object, bool throwOnError);
+    // The standard syntax of a COS string, or of the string a reference
+    // names. false, with the fields untouched, for a null object, another
+    // kind, or a reference to an object the document does not have; other
+    // failures to resolve the reference are thrown as they come.
+    bool FillStandard(const Document& document, const COS::ConstObjectPtr& object);
+    // The tolerant reader on the bytes of a COS string; references are not
+    // followed (false, fields untouched, for anything but a string).
+    bool FillDamaged(const Document& document, const COS::ConstObjectPtr& object);
+
+    // A new COS string in the standard syntax; fields that make no date are
+    // ERR_WRONG_PARAM (see WriteDate).
+    COS::ObjectPtr SaveSerialize() const override;
+
+    // Null, another kind, or a string without the "D:" (or "d:") prefix give
+    // an empty handle; such a string gives a direct Date; a reference gives
+    // the document's lazy handle, with check only when it names such a
+    // string. Only a direct string's parse errors are thrown.
+    static Memory::SwapablePtr<Date> Create(Document& document, const COS::ConstObjectPtr& object, bool check);
+
+    // The two bytes every date entry of a PDF begins with.
+    static bool HasDatePrefix(const std::string& bytes);
+};
+
+typedef Memory::SwapablePtr<Date> DatePtr;
 
 } // namespace ADP
 } // namespace Folvex

@@ -11,6 +11,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Bastra/Initialization.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/ReaderTesting.h"
 
 using namespace Vantrelle;
@@ -349,3 +350,130 @@ TEST_F(ADPDateTools, OtherReadersReadOurDates)
 }
 
 } // namespace
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace {
+
+using Testing::Code;
+using Testing::CodeText;
+using Testing::Parse;
+
+class ADPDateObject : public Testing::TypedTest
+{
+protected:
+    static COS::ObjectPtr Text(const std::string& bytes) { return boost::make_shared<COS::Object>(bytes, false); }
+};
+
+TEST_F(ADPDateObject, ParsesAnyStringAndWritesTheStandardSyntax)
+{
+    struct Case
+    {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"D:20200115102030+05'30'", "D:20200115102030+05'30'"},
+        {"D:2020", "D:20200101000000Z"},
+        // Without the prefix, and by the tolerant reader.
+        {"Wed Jan 15 10:20:30 2020", "D:20200115102030Z"},
+        {"(2020:01:15 10:20:30)", "D:20200115102030Z"},
+        // Nothing to read: the default date, no failure.
+        {"D:Wed Jan 15 10:20:30 2020", "D:19000101000000Z"},
+        {"", "D:19000101000000Z"},
+    };
+    for (const Case& c : cases) {
+        const Date date(*document, Text(c.text));
+        const COS::ObjectPtr saved = date.SaveSerialize();
+        EXPECT_EQ(saved->kind, COS::Object::Type::String) << c.text;
+        EXPECT_EQ(saved->valueText, c.written) << c.text;
+    }
+    EXPECT_EQ(Date().SaveSerialize()->valueText, "D:19000101000000Z");
+}
+
+TEST_F(ADPDateObject, RefusesWhatIsNoDirectString)
+{
+    const COS::ObjectPtr reference = Put(Text("D:2020"));
+    for (const COS::ObjectPtr& object : {Parse("20200115"), Parse("/D:2020"), reference}) {
+        const Bastra::Errors errors = Bastra::ExpectErrors([&] { Date(*document, object); });
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front().code, CodeText(ERR_PDF_SYNTAX));
+        EXPECT_TRUE(errors.front().data.empty());
+    }
+    EXPECT_EQ(Code(Bastra::ExpectErrors([&] { Date(*document, COS::ConstObjectPtr()); })), CodeText(ERR_WRONG_PARAM));
+
+    Date date;
+    date.hour = 25;
+    const Bastra::Errors errors = Bastra::ExpectErrors([&] { date.SaveSerialize(); });
+    EXPECT_EQ(Code(errors), CodeText(ERR_WRONG_PARAM));
+}
+
+TEST_F(ADPDateObject, FillFollowsReferencesOnlyForTheStandardSyntax)
+{
+    Date date;
+    date.year = 1234;
+    // An object the document does not have, or one of another kind: false,
+    // fields untouched.
+    for (const COS::ObjectPtr& object : {Missing(), Put("42"), COS::ObjectPtr(), Parse("/Name")}) {
+        EXPECT_FALSE(date.FillStandard(*document, object));
+        EXPECT_EQ(date.year, 1234);
+    }
+    // The tolerant reader does not follow references.
+    const COS::ObjectPtr asctime = Put("(Wed Jan 15 10:20:30 2020)");
+    EXPECT_FALSE(date.FillDamaged(*document, asctime));
+    EXPECT_EQ(date.year, 1234);
+    // A string the standard reader does not take leaves the default date.
+    EXPECT_FALSE(date.Fill(*document, asctime, true));
+    EXPECT_EQ(static_cast<const DateFields&>(date), DateFields());
+
+    EXPECT_TRUE(date.FillStandard(*document, Put("(D:20200115)")));
+    EXPECT_EQ(date.SaveSerialize()->valueText, "D:20200115000000Z");
+    EXPECT_TRUE(date.Fill(*document, Text("Wed Jan 15 10:20:30 2021"), false));
+    EXPECT_EQ(date.SaveSerialize()->valueText, "D:20210115102030Z");
+    EXPECT_FALSE(date.Fill(*document, Text("never"), false));
+    EXPECT_EQ(static_cast<const DateFields&>(date), DateFields());
+}
+
+TEST_F(ADPDateObject, CreateTakesOnlyDatePrefixedStrings)
+{
+    EXPECT_TRUE(Date::Create(*document, COS::ConstObjectPtr(), true).IsEmpty());
+    EXPECT_TRUE(Date::Create(*document, Parse("20200115"), false).IsEmpty());
+    EXPECT_TRUE(Date::Create(*document, Text("Wed Jan 15 10:20:30 2020"), false).IsEmpty());
+    EXPECT_TRUE(Date::Create(*document, Text("D"), false).IsEmpty());
+
+    DatePtr direct = Date::Create(*document, Text("d:20200115"), false);
+    ASSERT_FALSE(direct.IsEmpty());
+    EXPECT_TRUE(direct.IsDirect());
+    EXPECT_EQ(direct->day, 15);
+    // The prefix is taken, but the tolerant reader sees "D" and ":" as
+    // tokens of their own: the default date.
+    DatePtr prefixed = Date::Create(*document, Text("D:Wed Jan 15 10:20:30 2020"), false);
+    ASSERT_FALSE(prefixed.IsEmpty());
+    EXPECT_EQ(static_cast<const DateFields&>(*prefixed), DateFields());
+
+    // With check, a reference must name a prefixed string; without it the
+    // handle is lazy, and the object it names is read by both readers.
+    const COS::ObjectPtr asctime = Put(Text("Wed Jan 15 10:20:30 2020"));
+    EXPECT_TRUE(Date::Create(*document, asctime, true).IsEmpty());
+    EXPECT_TRUE(Date::Create(*document, Missing(), true).IsEmpty());
+    EXPECT_TRUE(Date::Create(*document, Put("42"), true).IsEmpty());
+    DatePtr lazy = Date::Create(*document, asctime, false);
+    ASSERT_FALSE(lazy.IsEmpty());
+    EXPECT_TRUE(lazy.IsIndirect());
+    EXPECT_FALSE(lazy.IsLoaded());
+    EXPECT_EQ(lazy->SaveSerialize()->valueText, "D:20200115102030Z");
+
+    DatePtr checked = Date::Create(*document, Put(Text("D:20200115102030-08'00'")), true);
+    ASSERT_FALSE(checked.IsEmpty());
+    EXPECT_EQ(checked->zoneHour, -8);
+    // A reference to a number binds unchecked; loading it is a syntax error.
+    DatePtr wrong = Date::Create(*document, Put("42"), false);
+    ASSERT_FALSE(wrong.IsEmpty());
+    EXPECT_EQ(Code(Bastra::ExpectErrors([&] { static_cast<void>(wrong->year); })), CodeText(ERR_PDF_SYNTAX));
+}
+
+} // namespace
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
