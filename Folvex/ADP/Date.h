@@ -71,7 +71,7 @@ DateFields ParseDate(const std::string& bytes);
 
 // "D:YYYYMMDDHHmmSS" and "Z" for a zero zone, else the zone as +HH'mm' or
 // -HH'mm'. A date that IsValidDate refuses is ERR_WRONG_PARAM with the name
-// of the first bad field and its value: no unreadable date lands in a file.
+// of one bad field and its value: no unreadable date lands in a file.
 std::string WriteDate(const DateFields& date);
 
 // A date as a typed object: the value of the date entries of typed
