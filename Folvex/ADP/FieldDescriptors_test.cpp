@@ -11,6 +11,7 @@
 
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/ADP/Create.h"
+#include "Folvex/ADP/Dictionary_ApplicationData.h"
 #include "Folvex/ADP/Dictionary_BoxColorInformation.h"
 #include "Folvex/ADP/Dictionary_Measure.h"
 #include "Folvex/ADP/Integer.h"
@@ -285,6 +286,21 @@ TEST_F(FieldDescriptorsTest, RealDictionariesReadAndWriteTheirKeyTables)
              EXPECT_TRUE(info.trimBox->width->IsReal());
          }},
         {"<< /ArtBox 12 0 R /CropBox 11 0 R >>", "<< /CropBox 11 0 R /ArtBox 12 0 R >>", ERR_UNKNOWN, nullptr},
+    });
+    Run<Dictionary_ApplicationData>({
+        {"<< /Private << /Data [1 (x)] /Nested << /A null >> >> /LastModified (D:20240102030405Z) >>",
+         "<< /LastModified (D:20240102030405Z) /Private << /Data [1 (x)] /Nested << /A null >> >> >>", ERR_UNKNOWN,
+         [](Document& d, const COS::ObjectPtr& in) {
+             Dictionary_ApplicationData data(d, in);
+             EXPECT_FALSE(data.lastModified.IsEmpty());
+             EXPECT_FALSE(data.privateData.IsEmpty());
+         }},
+        // A date without its prefix is no date; the entry stays as it was.
+        {"<< /LastModified (yesterday) /Private 5 0 R >>", "<< /Private 5 0 R /LastModified (yesterday) >>",
+         ERR_UNKNOWN,
+         [](Document& d, const COS::ObjectPtr& in) {
+             EXPECT_TRUE(Dictionary_ApplicationData(d, in).lastModified.IsEmpty());
+         }},
     });
     Run<Dictionary_Measure>({
         {"<< /Subtype /RL >>", "<< /Type /Measure >>", ERR_UNKNOWN, nullptr},
