@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
+#include "Folvex/ADP/Dictionary_BoxStyle.h"
 #include "Folvex/ADP/MemoryTesting.h"
 #include "Folvex/COS/DocumentTesting.h"
 #include "Folvex/COS/DocumentWriteTesting.h"
@@ -219,6 +220,31 @@ TEST_F(DocumentSaveTest, AnUpdateAppendsOnlyTheChangedObjects)
     // Nothing changed since: the file stays as it is.
     document->Save(nullptr);
     EXPECT_EQ(ReadBytes(path), after);
+}
+
+TEST_F(DocumentSaveTest, ATypedDictionaryIsWrittenWithTheEntriesItDoesNotModel)
+{
+    const std::string path = MakeInput("typed.pdf");
+    if (path.empty())
+        GTEST_SKIP() << "needs gs and qpdf";
+    const std::string before = ReadBytes(path);
+    std::unique_ptr<Document> document = OpenWritable(path);
+    // The information dictionary read as a box style: W is modelled, the
+    // information entries are not and must survive the change.
+    Dictionary_BoxStylePtr style(document->documentInfo);
+    const COS::ObjID infoID = style.GetObjID();
+    style.PrepareChange();
+    style->width = NumberPtr(new Number(3));
+    document->Save(nullptr);
+    EXPECT_TRUE(IsPrefix(before, ReadBytes(path)));
+    std::string check;
+    EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
+    const auto objects = QpdfObjects(path);
+    ASSERT_EQ(objects.count(infoID), 1u);
+    const COS::Testing::Json& info = objects.at(infoID);
+    ASSERT_NE(info.Get("/W"), nullptr);
+    EXPECT_EQ(info.Get("/W")->number, 3);
+    EXPECT_NE(info.Get("/CreationDate"), nullptr) << "an unmodelled entry is kept";
 }
 
 TEST_F(DocumentSaveTest, SavingIntoAnotherStreamNeverTruncatesTheSource)
