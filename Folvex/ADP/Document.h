@@ -290,6 +290,10 @@ private:
     void MakeRoom(std::uint64_t incomingBytes);
     COS::TempStore& SwapStore();
 
+    // ---- Saving ----
+    // The steps of Save and SaveTo (DocumentSave.cpp).
+    class Saving;
+
     // ---- Undo ----
     // Records the change in the newest undo step (only called while one is
     // open).

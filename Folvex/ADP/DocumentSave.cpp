@@ -1,0 +1,491 @@
+// Saving the typed document: every changed typed object is serialised and
+// handed to the COS document, which appends an update to the file, or, after
+// a change of encryption or a rebuild request, the whole file is written
+// anew as PDF 1.7 with object streams and a cross-reference stream.
+//
+// No save puts the file it reads from, or a file it replaces, at risk:
+// - an update of the source itself is appended in place and cut back to the
+//   old length when it fails;
+// - a file that is replaced (a save into another file, or a rewrite) is
+//   completed beside it under a hidden sibling name, made durable and then
+//   renamed over it, so a failure leaves it as it was;
+// - a rewrite never writes into the old COS document: it reads the old file
+//   and the typed objects' current states, and only a finished new file
+//   replaces anything.
+// Changed objects keep their modified flags and swap records until the new
+// file is complete, so a failed save loses no change and can be repeated.
+#include "Folvex/ADP/Document.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Files.h"
+#include "Bastra/Progress.h"
+#include "Bastra/StringKinds.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/SecureRandom.h"
+#include "Folvex/IO/File.h"
+#include "Folvex/IO/TempFile.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+using Memory::ObjRepPtr;
+using Memory::SwapableRef;
+
+namespace {
+
+const int c_SiblingAttempts = 16;
+const std::uint16_t c_FreeGeneration = 65535;
+
+// The path of a stream over a file the user owns; empty for any other
+// stream (memory, the library's own temporary files).
+std::wstring UserFilePath(const IO::Stream::Ptr& stream)
+{
+    const IO::File* file = dynamic_cast<const IO::File*>(stream.get());
+    return file != nullptr ? file->GetFilePath() : std::wstring();
+}
+
+std::wstring HexText(const std::string& bytes)
+{
+    static const wchar_t digits[] = L"0123456789abcdef";
+    std::wstring text;
+    for (unsigned char byte : bytes)
+    {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+// A new, empty, hidden file beside path, created exclusively, with the
+// permission bits of the file at path (0600 when there is none).
+std::wstring CreateSibling(const std::wstring& path)
+{
+    const std::wstring::size_type slash = path.rfind(L'/');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    unsigned int mode = 0600;
+    struct stat status;
+    if (stat(Bastra::ToU8Sys(path).c_str(), &status) == 0)
+        mode = status.st_mode & 0777;
+    for (int attempt = 0; attempt < c_SiblingAttempts; ++attempt)
+    {
+        const std::wstring sibling = folder + L"." + name + L"." + HexText(COS::SecureRandomBytes(6)) + L".tmp";
+        if (FILE* file = Bastra::FileCreateExclusive(sibling, 0600))
+        {
+            const bool ok = fchmod(fileno(file), mode) == 0;
+            const bool closed = std::fclose(file) == 0;
+            if (!ok || !closed)
+            {
+                Bastra::FileRemove(sibling);
+                FOLVEX_THROW(ERR_FILE_TEMP_CREATE, sibling);
+            }
+            return sibling;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    FOLVEX_THROW(ERR_FILE_TEMP_CREATE, path);
+}
+
+// The sibling of a file being replaced, removed again unless Commit renamed
+// it over the file.
+class SiblingFile
+{
+public:
+    explicit SiblingFile(const std::wstring& target)
+        : target(target), path(CreateSibling(target)), file(boost::make_shared<IO::File>(path, false, false))
+    {
+    }
+    ~SiblingFile()
+    {
+        if (committed)
+            return;
+        try
+        {
+            file.reset();
+            Bastra::FileRemove(path);
+        }
+        catch (...)
+        {
+        }
+    }
+    SiblingFile(const SiblingFile&) = delete;
+    SiblingFile& operator=(const SiblingFile&) = delete;
+
+    IO::File::Ptr GetFile() const { return file; }
+
+    // Makes the written bytes durable, renames the sibling over the target
+    // and returns a new stream over the replaced file.
+    IO::Stream::Ptr Commit()
+    {
+        file->Close();
+        const int descriptor = open(Bastra::ToU8Sys(path).c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            FOLVEX_THROW(ERR_FILE_OPEN, path);
+        const bool synced = fsync(descriptor) == 0;
+        close(descriptor);
+        if (!synced)
+            FOLVEX_THROW(ERR_FILE_IO, path);
+        Bastra::FileMove(path, target);
+        committed = true;
+        file.reset();
+        return boost::make_shared<IO::File>(target, false, false);
+    }
+
+private:
+    std::wstring target;
+    std::wstring path;
+    IO::File::Ptr file;
+    bool committed = false;
+};
+
+// Hands buffered writes of a file to the system, so that a failure is an
+// error of the save and not lost in a destructor.
+void FlushUserFile(const IO::Stream::Ptr& stream)
+{
+    if (IO::File* file = dynamic_cast<IO::File*>(stream.get()))
+        file->Flush();
+}
+
+} // namespace
+
+class Document::Saving
+{
+public:
+    // The entry's block after the test every entry a save visits must pass.
+    static SwapableRef& CheckedBlock(const ObjRepPtr& entry)
+    {
+        SwapableRef* block = entry.GetRef();
+        if (block == nullptr)
+            FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+        const COS::ObjID id = block->objID;
+        if (id.number < 1 || id.number > COS::ObjID::MaxObjNo || id.generation == c_FreeGeneration)
+            FOLVEX_THROW(ERR_MM_GENERAL_FAILURE, id.number, id.generation);
+        return *block;
+    }
+
+    // The COS form of a changed object: from the loaded typed object, else
+    // from the swap store, whose record stays until the save is complete.
+    static COS::ObjectPtr ChangedState(const Document& document, const SwapableRef& block)
+    {
+        COS::ObjectPtr state;
+        if (block.object != nullptr)
+            state = block.object->SaveSerialize();
+        else
+        {
+            if (!document.swapStore)
+                FOLVEX_THROW(ERR_INCONSISTENCY, block.objID.number, block.objID.generation);
+            state = document.swapStore->ReadIndirectObject(block.objID, false);
+        }
+        if (!state)
+            FOLVEX_THROW(ERR_INCONSISTENCY, block.objID.number, block.objID.generation);
+        return state;
+    }
+
+    // Clears the modified flags of the written blocks and drops their swap
+    // records, once the file holding them is complete.
+    static void Commit(Document& document, const std::vector<SwapableRef*>& written)
+    {
+        for (SwapableRef* block : written)
+        {
+            block->modified = false;
+            if (document.swapStore && document.swapStore->CheckIfIndirectObjectExists(block->objID))
+                document.swapStore->DeleteIndirectObject(block->objID);
+        }
+    }
+
+    // After signing, the signature dictionary is read again from the file
+    // on its next use, with the values the signing wrote. A pinned object
+    // stays, so no plain pointer to it is left dangling.
+    static void ForgetSignature(Document& document, const COS::ObjID& signature)
+    {
+        if (signature.number == 0)
+            return;
+        ObjectCollection::iterator entry = document.FindEntry(signature);
+        if (entry == document.objects.end() || entry->GetRef() == nullptr)
+            return;
+        SwapableRef& block = *entry->GetRef();
+        if (block.object != nullptr && block.lockCount == 0 && !block.modified)
+            document.DropObject(block);
+    }
+
+    // Writes the changed objects into the COS document (streams encoded
+    // against the typed document's current state) and finalises it: an
+    // update appended to its stream.
+    static void WriteUpdate(Document& document, Bastra::ProgressMonitor* monitor)
+    {
+        COS::Document& cos = *document.cosDocument;
+        std::vector<SwapableRef*> written;
+        {
+            Bastra::ProgressReporter progress(monitor, 0, static_cast<long long>(document.objects.size()));
+            progress.SetAbortionEnabled(false);
+            for (const ObjRepPtr& entry : document.objects)
+            {
+                SwapableRef& block = CheckedBlock(entry);
+                if (block.modified)
+                {
+                    COS::ObjectPtr state = ChangedState(document, block);
+                    if (state->kind == COS::Object::Type::Stream)
+                        cos.EncodeIndirectObject(*state, &document, false);
+                    cos.WriteIndirectObject(block.objID, *state);
+                    written.push_back(&block);
+                }
+                progress.IncProgress();
+            }
+        }
+        COS::ObjID signature;
+        COS::SigCertSel certificates;
+        cos.GetSignParams(signature, certificates);
+        cos.Finalize(monitor);
+        Commit(document, written);
+        ForgetSignature(document, signature);
+    }
+
+    // An update appended to the stream the COS document works on; a failure
+    // cuts the stream back to its old length.
+    static void AppendInPlace(Document& document, const IO::Stream::Ptr& stream, Bastra::ProgressMonitor* monitor)
+    {
+        const std::int64_t oldLength = stream->GetLength();
+        try
+        {
+            WriteUpdate(document, monitor);
+            FlushUserFile(stream);
+        }
+        catch (...)
+        {
+            try
+            {
+                stream->Resize(oldLength, 0);
+                FlushUserFile(stream);
+            }
+            catch (...)
+            {
+            }
+            throw;
+        }
+    }
+
+    // An update into another stream: the current file is copied into it
+    // and the update appended there. A user's file is replaced through a
+    // sibling; the new source stream is returned.
+    static IO::Stream::Ptr UpdateInto(Document& document, const IO::Stream::Ptr& target,
+                                      Bastra::ProgressMonitor* monitor)
+    {
+        COS::Document& cos = *document.cosDocument;
+        const std::wstring path = UserFilePath(target);
+        const IO::Stream::Ptr previous = cos.stream;
+        if (path.empty())
+        {
+            // Built in a temporary file first: the target may share its
+            // bytes with the source, which must stay whole until the update
+            // is complete.
+            try
+            {
+                cos.SwitchStream(boost::make_shared<IO::TempFile>(L"adp", L"pdf"), monitor);
+                WriteUpdate(document, monitor);
+            }
+            catch (...)
+            {
+                cos.stream = previous;
+                throw;
+            }
+            // From here the document works on the complete temporary file
+            // until the target holds a copy.
+            target->Resize(0, 0);
+            cos.SwitchStream(target, nullptr);
+            return target;
+        }
+        SiblingFile sibling(path);
+        try
+        {
+            cos.SwitchStream(sibling.GetFile(), monitor);
+            WriteUpdate(document, monitor);
+            // The replaced file holds the same bytes; the document goes on
+            // in it under its own name.
+            IO::Stream::Ptr replaced = sibling.Commit();
+            cos.stream = replaced;
+            return replaced;
+        }
+        catch (...)
+        {
+            cos.stream = previous;
+            throw;
+        }
+    }
+
+    // A complete new file with every object in use under its old id, the
+    // old file identifiers, the target security handler, as PDF 1.7 with
+    // object streams and a compressed cross-reference stream. The new COS
+    // document replaces the old one only once its file is complete and has
+    // replaced the target; the new source stream is returned.
+    static IO::Stream::Ptr Rewrite(Document& document, const IO::Stream::Ptr& target,
+                                   Bastra::ProgressMonitor* monitor)
+    {
+        const COS::Document::Ptr old = document.cosDocument;
+        const COS::ObjID catalogID = old->GetCatalogObjID();
+        const COS::ObjID infoID = old->GetDocInfoObjID();
+        std::string id0, id1;
+        old->GetID(id0, id1);
+
+        const std::wstring path = UserFilePath(target);
+        std::unique_ptr<SiblingFile> sibling;
+        IO::Stream::Ptr output;
+        if (!path.empty())
+        {
+            sibling.reset(new SiblingFile(path));
+            output = sibling->GetFile();
+        }
+        else
+            output = boost::make_shared<IO::TempFile>(L"adp", L"pdf");
+
+        COS::PDFFormat format;
+        format.version = PDF_1_7;
+        format.compressedStructures = true;
+        format.flateStructures = true;
+        const COS::Document::Ptr fresh =
+            boost::make_shared<COS::Document>(output, false, format, document.targetSecurityHandler, catalogID,
+                                              infoID, id0, id1, static_cast<const COS::Options&>(document.options));
+
+        std::vector<COS::ObjID> ids;
+        old->GetExistingIndirectObjects(ids, 0, 0);
+        // The ids that carry an object: a number reserved but never written
+        // and never given a typed object is left free, as an update would.
+        std::vector<COS::ObjID> kept;
+        kept.reserve(ids.size());
+        {
+            Bastra::ProgressReporter progress(monitor, 0, static_cast<long long>(ids.size()));
+            progress.SetAbortionEnabled(false);
+            for (const COS::ObjID& id : ids)
+            {
+                progress.IncProgress();
+                ObjectCollection::iterator entry = document.FindEntry(id);
+                const bool changed = entry != document.objects.end() && CheckedBlock(*entry).modified;
+                const COS::CRTEntry& row = old->CRTGetObjEntry(id);
+                if (!changed && row.container == 0 && row.pos == 0)
+                    continue;
+                kept.push_back(id);
+                if (id != catalogID && id != infoID)
+                    fresh->CreateIndirectObject(id);
+            }
+        }
+
+        // The pending signature moves to the new document: only the new
+        // file is signed, and only once.
+        COS::ObjID signature;
+        COS::SigCertSel certificates;
+        old->GetSignParams(signature, certificates);
+        if (signature.number != 0)
+            fresh->SetSignParams(signature, certificates);
+
+        std::vector<SwapableRef*> written;
+        {
+            Bastra::ProgressReporter progress(monitor, 0, static_cast<long long>(kept.size()));
+            progress.SetAbortionEnabled(false);
+            for (const COS::ObjID& id : kept)
+            {
+                ObjectCollection::iterator entry = document.FindEntry(id);
+                SwapableRef* block = entry != document.objects.end() ? &CheckedBlock(*entry) : nullptr;
+                COS::ObjectPtr object;
+                if (block != nullptr && block->modified)
+                {
+                    object = ChangedState(document, *block);
+                    if (object->kind == COS::Object::Type::Stream)
+                        old->EncodeIndirectObject(*object, &document, false);
+                    written.push_back(block);
+                }
+                else
+                {
+                    // Unchanged streams keep their filters: the encoder
+                    // leaves a stream with a filter as it is.
+                    object = old->ReadIndirectObject(id);
+                    if (!object)
+                        FOLVEX_THROW(ERR_INCONSISTENCY, id.number, id.generation);
+                    if (object->kind == COS::Object::Type::Stream)
+                        old->EncodeIndirectObject(*object, nullptr, false);
+                }
+                fresh->WriteIndirectObject(id, *object);
+                progress.IncProgress();
+            }
+        }
+        fresh->Finalize(monitor);
+
+        IO::Stream::Ptr source;
+        if (sibling)
+        {
+            source = sibling->Commit();
+            fresh->stream = source;
+        }
+        else
+        {
+            // Only memory and temporary streams are filled by copying.
+            target->Resize(0, 0);
+            fresh->SwitchStream(target, nullptr);
+            source = target;
+        }
+        document.cosDocument = fresh;
+        Commit(document, written);
+        ForgetSignature(document, signature);
+        return source;
+    }
+
+    // The rewrite, if one is due; false when the save is an update.
+    static bool RewriteIfDue(Document& document, const IO::Stream::Ptr& target, Bastra::ProgressMonitor* monitor)
+    {
+        const bool handlerChange = document.currentSecurityHandler != document.targetSecurityHandler;
+        if (!handlerChange && !document.rebuildRequested)
+            return false;
+        document.sourceStream = Rewrite(document, target, monitor);
+        // A rewrite for a changed handler leaves a rebuild request standing.
+        if (handlerChange)
+            document.currentSecurityHandler = document.targetSecurityHandler;
+        else
+            document.rebuildRequested = false;
+        return true;
+    }
+};
+
+void Document::Save(Bastra::ProgressMonitor* monitor)
+{
+    if (!sourceStream)
+        FOLVEX_THROW(ERR_NOT_INITIALIZED);
+    if (sourceStream->IsReadOnly())
+        FOLVEX_THROW(ERR_FILE_READ_ONLY);
+    if (!cosDocument)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    undoStack.clear();
+    redoStack.clear();
+    if (Saving::RewriteIfDue(*this, sourceStream, monitor))
+        return;
+    Saving::AppendInPlace(*this, sourceStream, monitor);
+}
+
+void Document::SaveTo(IO::Stream::Ptr target, Bastra::ProgressMonitor* monitor)
+{
+    if (!target)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (target->IsReadOnly())
+        FOLVEX_THROW(ERR_FILE_READ_ONLY);
+    if (!cosDocument)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    undoStack.clear();
+    redoStack.clear();
+    if (Saving::RewriteIfDue(*this, target, monitor))
+        return;
+    if (target == sourceStream)
+        Saving::AppendInPlace(*this, target, monitor);
+    else
+        sourceStream = Saving::UpdateInto(*this, target, monitor);
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
