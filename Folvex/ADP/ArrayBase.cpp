@@ -1,0 +1,22 @@
+#include "Folvex/ADP/ArrayBase.h"
+
+#include "Folvex/COS/ErrorCodes.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+ArrayBase::ArrayBase() : CommonProperties(Memory::Swapable::SwappingPriority(1)) {}
+
+ArrayBase::ArrayBase(Document& document, const COS::ConstObjectPtr& object)
+    : CommonProperties(Memory::Swapable::SwappingPriority(1), document, object)
+{
+    if (object->kind != COS::Object::Type::Array)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+ArrayBase::~ArrayBase() = default;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

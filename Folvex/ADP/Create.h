@@ -1,0 +1,111 @@
+// The one factory of every typed class: Create<T>(document, object, check, test).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Bastra/Errors.h"
+#include "Folvex/ADP/DictionaryChecks.h"
+#include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/MemoryHandles.h"
+#include "Folvex/COS/Object.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+// The acceptance test of a class beyond its COS kind: called with an object
+// of that kind (for a reference, the target read without its stream data).
+// Tests may throw; a throw counts as "not accepted".
+struct AcceptAny
+{
+    bool operator()(Document&, const COS::ConstObjectPtr&) const { return true; }
+};
+
+// A dictionary whose /Type is one of a class's names (or absent, where the
+// class accepts that); a mismatch answers false.
+struct AcceptTypeNames
+{
+    const std::vector<COS::NameString>& names;
+    bool absentAccepted;
+
+    bool operator()(Document& document, const COS::ConstObjectPtr& object) const
+    {
+        return CheckDictionaryType(document, object, names, false, absentAccepted);
+    }
+};
+
+namespace CreateDetail {
+
+// Whether the object a reference names is of T's kind and passes the test.
+// The target is read as a skeleton, so a stream is never decoded just to see
+// its kind, and an unreadable target only means "no".
+template <class T, class Test>
+bool TargetAccepted(Document& document, const COS::ConstObjectPtr& reference, const Test& test)
+{
+    try {
+        COS::ObjectPtr target;
+        if (!document.GetCOSObjectSkeleton(*reference, target).empty() || !target)
+            return false;
+        return target->kind == T::cosKind && test(document, target);
+    } catch (const Bastra::Errors&) {
+        return false;
+    }
+}
+
+template <class Test>
+bool Passes(Document& document, const COS::ConstObjectPtr& object, const Test& test)
+{
+    try {
+        return test(document, object);
+    } catch (const Bastra::Errors&) {
+        return false;
+    }
+}
+
+// The document's shared lazy handle for a reference; empty for an id no
+// document can hold (number 0, generation 65535).
+template <class T>
+Memory::SwapablePtr<T> Bind(Document& document, const COS::ConstObjectPtr& reference)
+{
+    Memory::SwapablePtr<T> handle;
+    try {
+        handle = document.GetObjectPtr(reference);
+    } catch (const Bastra::Errors&) {
+        handle = Memory::SwapablePtr<T>();
+    }
+    return handle;
+}
+
+} // namespace CreateDetail
+
+// A null object, or one of another kind, gives an empty handle; an object of
+// T's own kind (T::cosKind) that passes the test is parsed into a direct T,
+// whose parse errors pass on; a reference gives the document's shared lazy
+// handle, with check only once its target was read and accepted. Apart from a
+// direct object's parse errors nothing is thrown.
+template <class T, class Test = AcceptAny>
+Memory::SwapablePtr<T> Create(Document& document, const COS::ConstObjectPtr& object, bool check,
+                              const Test& test = Test())
+{
+    Memory::SwapablePtr<T> handle;
+    if (!object)
+        return handle;
+    if (object->kind == T::cosKind) {
+        if (CreateDetail::Passes(document, object, test)) {
+            std::unique_ptr<T> made(new T(document, object));
+            handle.Reset(made.get());
+            made.release();
+        }
+        return handle;
+    }
+    if (object->kind != COS::Object::Type::Reference)
+        return handle;
+    if (check && !CreateDetail::TargetAccepted<T>(document, object, test))
+        return handle;
+    return CreateDetail::Bind<T>(document, object);
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

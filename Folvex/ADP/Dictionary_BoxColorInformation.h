@@ -1,0 +1,32 @@
+// A page's box colour information: one box style per page box.
+#pragma once
+
+#include "Folvex/ADP/Dictionary_BoxStyle.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_BoxColorInformation : public DictionaryBase
+{
+public:
+    Dictionary_BoxColorInformation();
+    Dictionary_BoxColorInformation(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_BoxColorInformation() override;
+
+    COS::ObjectPtr SaveSerialize() const override;
+    static Memory::SwapablePtr<Dictionary_BoxColorInformation> Create(Document& document,
+                                                                      const COS::ConstObjectPtr& object, bool check);
+    static const FieldTable<Dictionary_BoxColorInformation>& Fields();
+
+    Dictionary_BoxStylePtr cropBox;  // CropBox
+    Dictionary_BoxStylePtr bleedBox; // BleedBox
+    Dictionary_BoxStylePtr trimBox;  // TrimBox
+    Dictionary_BoxStylePtr artBox;   // ArtBox
+};
+
+typedef Memory::SwapablePtr<Dictionary_BoxColorInformation> Dictionary_BoxColorInformationPtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,37 @@
+// A measure dictionary, of which the type and the subtype are modelled.
+#pragma once
+
+#include <vector>
+
+#include "Folvex/ADP/DictionaryBase.h"
+#include "Folvex/ADP/FieldDescriptors.h"
+#include "Folvex/COS/NameString.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_Measure : public DictionaryBase
+{
+public:
+    Dictionary_Measure();
+    // /Type, when present, must be the name Measure; a /Subtype that is not a
+    // name is ERR_PDF_SYNTAX.
+    Dictionary_Measure(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_Measure() override;
+
+    COS::ObjectPtr SaveSerialize() const override;
+    // A direct dictionary whose /Type is absent or Measure.
+    static Memory::SwapablePtr<Dictionary_Measure> Create(Document& document, const COS::ConstObjectPtr& object,
+                                                          bool check);
+    static const FieldTable<Dictionary_Measure>& Fields();
+    static const std::vector<COS::NameString>& TypeNames();
+
+    COS::NameString subtype = COS::NameConvert("RL"); // Subtype
+};
+
+typedef Memory::SwapablePtr<Dictionary_Measure> Dictionary_MeasurePtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

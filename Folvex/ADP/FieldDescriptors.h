@@ -1,0 +1,463 @@
+// Typed dictionaries and streams as tables: one row per key, one generic
+// read loop and one generic write loop for every class.
+//
+// How a class is written. A typed dictionary is a class deriving from
+// DictionaryBase (a typed stream from StreamBase) whose public members follow
+// its key table, plus ONE static table with a row per key, in the same order:
+//
+//   class Dictionary_BoxStyle : public DictionaryBase {
+//   public:
+//       NumberPtr width;  // W
+//       NamePtr style;    // S
+//       Dictionary_BoxStyle() = default;
+//       Dictionary_BoxStyle(Document& doc, const COS::ConstObjectPtr& object)
+//           : DictionaryBase(doc, object) { ReadFields(*this, doc, object); }
+//       COS::ObjectPtr SaveSerialize() const override { return WriteFields(*this); }
+//       static Dictionary_BoxStylePtr Create(Document&, const COS::ConstObjectPtr&, bool check);
+//       static const FieldTable<Dictionary_BoxStyle>& Fields();
+//   };
+//   const FieldTable<Dictionary_BoxStyle>& Dictionary_BoxStyle::Fields() {
+//       static const FieldTable<Dictionary_BoxStyle> table = {
+//           Field::Handle<&Dictionary_BoxStyle::width>("W"),
+//           Field::Handle<&Dictionary_BoxStyle::style>("S")};
+//       return table;
+//   }
+//
+// Rows (each may add .Required(code), which makes an absent key throw):
+//   Handle<&X::m>("K")            a SwapablePtr<T> member: T::Create with check
+//                                 off (.Check() turns it on); empty = absent.
+//   Alternatives<&X::a, &X::b>("K")  one handle per form, each offered the
+//                                 value with check on; written in order, so
+//                                 the last non-empty form stands.
+//   Plain<&X::m>("K")             a plain value read and made through
+//                                 ValueTraits of its type (or Plain<&X::m,
+//                                 Traits>); lenient unless .Strict(); written
+//                                 when it differs from the default (.Always()
+//                                 writes it always; a std::optional member is
+//                                 written when set). The default is the
+//                                 member's initialiser: what X() holds.
+//   Enum<&X::m>("K", table)       a name looked up in a two-way table.
+//   Constant("Type", "Page")      a fixed name, written where the row stands.
+//   Custom<X>("K", read, write)   hooks; read sees null for an absent key; a
+//                                 row without key sees the whole object.
+//   Consumed("K")                 a key a hook reads or the class drops.
+// A row whose read turns a value down (wrong kind, bad value) leaves the
+// member at its default and keeps the original entry. Entries no row models
+// are kept too; the write loop writes them back after the class's own, in
+// file order, unless a row already wrote the key. Derived classes name the
+// owner explicitly where a member sits in a base: Handle<&Base::m, X>("K").
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/FieldValueTraits.h"
+#include "Folvex/ADP/MemoryHandles.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Object.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Document;
+
+// When a plain value is written.
+enum class WriteWhen
+{
+    Always,
+    NotDefault
+};
+
+template <class X>
+struct FieldDescriptor
+{
+    using ReadFn = bool (*)(X& self, Document& document, const COS::ConstObjectPtr& value,
+                            const FieldDescriptor& row);
+    using WriteFn = void (*)(const X& self, COS::Object& out, const FieldDescriptor& row);
+    using HookRead = bool (*)(X& self, Document& document, const COS::ConstObjectPtr& value);
+    using HookWrite = void (*)(const X& self, COS::Object& out);
+
+    const char* key = nullptr;
+    ReadFn read = nullptr;
+    WriteFn write = nullptr;
+    HookRead hookRead = nullptr;
+    HookWrite hookWrite = nullptr;
+    const void* table = nullptr;  // Enum: the name table
+    const char* text = nullptr;   // Constant: the name
+    bool strict = false;
+    bool check = false;
+    bool hook = false;
+    WriteWhen when = WriteWhen::NotDefault;
+    int required = 0; // an ErrorCode, 0 when the key may be absent
+
+    FieldDescriptor Strict() const { FieldDescriptor row(*this); row.strict = true; return row; }
+    FieldDescriptor Check() const { FieldDescriptor row(*this); row.check = true; return row; }
+    FieldDescriptor Always() const { FieldDescriptor row(*this); row.when = WriteWhen::Always; return row; }
+    FieldDescriptor Required(ErrorCode code) const { FieldDescriptor row(*this); row.required = code; return row; }
+};
+
+// The rows of one class, with an index by key so that reading a dictionary of
+// many entries stays linear.
+template <class X>
+class FieldTable
+{
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    FieldTable(std::initializer_list<FieldDescriptor<X>> list) : rows(list)
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].key)
+                byKey.emplace(rows[i].key, i);
+    }
+
+    const std::vector<FieldDescriptor<X>>& Rows() const { return rows; }
+
+    std::size_t Find(const std::string& key) const
+    {
+        const auto it = byKey.find(key);
+        return it == byKey.end() ? npos : it->second;
+    }
+
+private:
+    std::vector<FieldDescriptor<X>> rows;
+    std::unordered_map<std::string, std::size_t> byKey;
+};
+
+// A default-made object of the class: the defaults of its plain members.
+template <class X>
+const X& DefaultOf()
+{
+    static const X defaults;
+    return defaults;
+}
+
+namespace FieldDetail {
+
+template <class M>
+struct MemberOf;
+template <class C, class T>
+struct MemberOf<T C::*>
+{
+    using Class = C;
+    using Type = T;
+};
+template <auto P>
+using ClassOf = typename MemberOf<decltype(P)>::Class;
+template <auto P>
+using TypeOf = typename MemberOf<decltype(P)>::Type;
+
+template <class H>
+struct HandleTarget;
+template <class T>
+struct HandleTarget<Memory::SwapablePtr<T>>
+{
+    using Type = T;
+};
+
+template <class M>
+struct Optional
+{
+    static constexpr bool value = false;
+    using Value = M;
+};
+template <class M>
+struct Optional<std::optional<M>>
+{
+    static constexpr bool value = true;
+    using Value = M;
+};
+
+// A member handle under key: nothing when empty, a reference when the object
+// is indirect, its own SaveSerialize result nested when direct.
+inline void WriteMember(COS::Object& out, const char* key, const Memory::SwapablePtrBase& handle)
+{
+    if (handle.IsEmpty())
+        return;
+    if (handle.IsIndirect()) {
+        out.dictItems.Set(key, boost::make_shared<COS::Object>(handle.GetObjID()));
+        return;
+    }
+    out.dictItems.Set(key, Memory::SwapablePtr<Memory::Swapable>(handle)->SaveSerialize());
+}
+
+inline COS::ObjectPtr NameObject(const char* text)
+{
+    return boost::make_shared<COS::Object>(std::string(text), true);
+}
+
+template <auto P, class X>
+bool ReadHandle(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
+{
+    using T = typename HandleTarget<TypeOf<P>>::Type;
+    auto& member = static_cast<X&>(self).*P;
+    member = T::Create(document, value, row.check);
+    return !member.IsEmpty();
+}
+
+template <auto P, class X>
+void WriteHandle(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    WriteMember(out, row.key, self.*P);
+}
+
+template <class X, auto... Ps>
+bool ReadAlternatives(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>&)
+{
+    bool any = false;
+    ((any = ReadHandle<Ps, X>(self, document, value, FieldDescriptor<X>().Check()) || any), ...);
+    return any;
+}
+
+template <class X, auto... Ps>
+void WriteAlternatives(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    (WriteMember(out, row.key, self.*Ps), ...);
+}
+
+template <auto P, class Traits, class X>
+bool ReadPlain(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
+{
+    using M = TypeOf<P>;
+    auto& member = self.*P;
+    if constexpr (Optional<M>::value) {
+        typename Optional<M>::Value read{};
+        if (!Traits::Get(document, value, read, row.strict))
+            return false;
+        member = read;
+        return true;
+    } else {
+        return Traits::Get(document, value, member, row.strict);
+    }
+}
+
+template <auto P, class Traits, class X>
+void WritePlain(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    using M = TypeOf<P>;
+    const auto& member = self.*P;
+    if constexpr (Optional<M>::value) {
+        if (member)
+            out.dictItems.Set(row.key, Traits::Make(*member));
+    } else {
+        if (row.when == WriteWhen::NotDefault && member == DefaultOf<X>().*P)
+            return;
+        out.dictItems.Set(row.key, Traits::Make(member));
+    }
+}
+
+template <auto P, class FileValue, class Table, class X>
+bool ReadEnum(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
+{
+    FileValue read{};
+    if (!ValueTraits<FileValue>::Get(document, value, read, row.strict))
+        return false;
+    try {
+        self.*P = static_cast<const Table*>(row.table)->Map(read);
+    } catch (const Bastra::Errors&) {
+        // A name outside the table: the member keeps its default.
+        if (row.strict)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, row.key);
+        return false;
+    }
+    return true;
+}
+
+template <auto P, class FileValue, class Table, class X>
+void WriteEnum(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    if (row.when == WriteWhen::NotDefault && self.*P == DefaultOf<X>().*P)
+        return;
+    const FileValue& written = static_cast<const Table*>(row.table)->Map(self.*P);
+    out.dictItems.Set(row.key, ValueTraits<FileValue>::Make(written));
+}
+
+template <class X>
+bool ReadConstant(X&, Document&, const COS::ConstObjectPtr&, const FieldDescriptor<X>&)
+{
+    return true;
+}
+
+template <class X>
+void WriteConstant(const X&, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    out.dictItems.Set(row.key, NameObject(row.text));
+}
+
+template <class X>
+bool ReadHook(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
+{
+    return row.hookRead ? row.hookRead(self, document, value) : true;
+}
+
+template <class X>
+void WriteHook(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    if (row.hookWrite)
+        row.hookWrite(self, out);
+}
+
+} // namespace FieldDetail
+
+// The row factories; see the comment at the head of this file.
+namespace Field {
+
+template <auto P, class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> Handle(const char* key)
+{
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.read = &FieldDetail::ReadHandle<P, X>;
+    row.write = &FieldDetail::WriteHandle<P, X>;
+    return row;
+}
+
+template <auto P0, auto... Ps>
+FieldDescriptor<FieldDetail::ClassOf<P0>> Alternatives(const char* key)
+{
+    using X = FieldDetail::ClassOf<P0>;
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.read = &FieldDetail::ReadAlternatives<X, P0, Ps...>;
+    row.write = &FieldDetail::WriteAlternatives<X, P0, Ps...>;
+    return row;
+}
+
+template <auto P, class Traits = ValueTraits<typename FieldDetail::Optional<FieldDetail::TypeOf<P>>::Value>,
+          class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> Plain(const char* key)
+{
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.read = &FieldDetail::ReadPlain<P, Traits, X>;
+    row.write = &FieldDetail::WritePlain<P, Traits, X>;
+    return row;
+}
+
+// FileValue is what the file holds: a name (COS::NameString) or an integer
+// (long long). The table maps it both ways with Map, throwing for a miss.
+template <auto P, class FileValue = COS::NameString, class Table, class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> Enum(const char* key, const Table& table)
+{
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.table = &table;
+    row.read = &FieldDetail::ReadEnum<P, FileValue, Table, X>;
+    row.write = &FieldDetail::WriteEnum<P, FileValue, Table, X>;
+    return row;
+}
+
+template <class X>
+FieldDescriptor<X> Constant(const char* key, const char* name)
+{
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.text = name;
+    row.read = &FieldDetail::ReadConstant<X>;
+    row.write = &FieldDetail::WriteConstant<X>;
+    return row;
+}
+
+template <class X>
+FieldDescriptor<X> Custom(const char* key, typename FieldDescriptor<X>::HookRead read,
+                          typename FieldDescriptor<X>::HookWrite write)
+{
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.hook = true;
+    row.hookRead = read;
+    row.hookWrite = write;
+    row.read = &FieldDetail::ReadHook<X>;
+    row.write = &FieldDetail::WriteHook<X>;
+    return row;
+}
+
+template <class X>
+FieldDescriptor<X> Consumed(const char* key)
+{
+    return Custom<X>(key, nullptr, nullptr);
+}
+
+} // namespace Field
+
+// The generic read loop over a parsed dictionary or stream: each row in
+// table order, then the entries to keep, in file order. skipKey names one
+// entry that is neither modelled nor kept (a stream's /Length).
+template <class X>
+void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& source, COS::Dictionary& kept,
+                   const char* skipKey = nullptr)
+{
+    const FieldTable<X>& table = X::Fields();
+    const auto& rows = table.Rows();
+    const COS::Dictionary& entries = source->dictItems;
+    std::vector<bool> turnedDown(rows.size(), false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const FieldDescriptor<X>& row = rows[i];
+        if (!row.key) {
+            row.read(self, document, source, row);
+            continue;
+        }
+        const COS::ConstObjectPtr value = entries.Get(row.key);
+        if (!value) {
+            if (row.required)
+                BASTRA_THROW_INFO(Bastra::ErrorInfo(GetErrorCodeString(static_cast<ErrorCode>(row.required))),
+                                  row.key);
+            if (row.hook)
+                row.read(self, document, value, row);
+            continue;
+        }
+        turnedDown[i] = !row.read(self, document, value, row);
+    }
+    kept.Clear();
+    for (std::size_t i = 0; i < entries.Size(); ++i) {
+        const COS::Dictionary::DicItem& item = entries[i];
+        if (skipKey && item.key == skipKey)
+            continue;
+        const std::size_t at = table.Find(item.key);
+        if (at == FieldTable<X>::npos || turnedDown[at])
+            kept.Set(item.key, boost::make_shared<COS::Object>(*item.value));
+    }
+}
+
+// The generic write loop: each row in table order into out, then the kept
+// entries whose keys no row wrote, in the order they were read.
+template <class X>
+void WriteFieldRows(const X& self, COS::Object& out, const COS::Dictionary& kept)
+{
+    for (const FieldDescriptor<X>& row : X::Fields().Rows())
+        row.write(self, out, row);
+    for (std::size_t i = 0; i < kept.Size(); ++i) {
+        const COS::Dictionary::DicItem& item = kept[i];
+        if (!out.dictItems.Get(item.key))
+            out.dictItems.Set(item.key, boost::make_shared<COS::Object>(*item.value));
+    }
+}
+
+// What a class's parse constructor and SaveSerialize call: the loops over
+// the kept entries and the first object of its base (DictionaryBase or
+// StreamBase).
+template <class X>
+void ReadFields(X& self, Document& document, const COS::ConstObjectPtr& source)
+{
+    ReadFieldRows(self, document, source, self.keptEntries, X::SkippedKey());
+}
+
+template <class X>
+COS::ObjectPtr WriteFields(const X& self)
+{
+    COS::ObjectPtr out = self.StartObject();
+    WriteFieldRows(self, *out, self.keptEntries);
+    return out;
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,59 @@
+#include "Folvex/ADP/TextString.h"
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Create.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/TextString.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+TextString::TextString() = default;
+
+TextString::TextString(Document& document, const COS::ConstObjectPtr& object) : StringBase(document, object)
+{
+    Fill(document, object, true);
+}
+
+TextString::~TextString() = default;
+
+bool TextString::Fill(const Document& document, const COS::ConstObjectPtr& object, bool strict)
+{
+    if (!object)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    COS::ConstObjectPtr value = object;
+    if (object->kind == COS::Object::Type::Reference) {
+        COS::ObjectPtr target;
+        const Bastra::Errors errors = document.GetCOSObject(*object, target);
+        if (!errors.empty()) {
+            if (errors.back().code == GetErrorCodeString(ERR_OBJECT_NOT_FOUND) && !strict)
+                return false;
+            throw errors;
+        }
+        value = target;
+    }
+    if (!value || value->kind != COS::Object::Type::String) {
+        if (strict)
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        return false;
+    }
+    return COS::TextStringDecode(value->valueText, this->value, strict);
+}
+
+COS::ObjectPtr TextString::SaveSerialize() const
+{
+    COS::ObjectPtr out = boost::make_shared<COS::Object>();
+    out->MakeString(COS::TextStringEncode(value));
+    return out;
+}
+
+Memory::SwapablePtr<TextString> TextString::Create(Document& document, const COS::ConstObjectPtr& object, bool check)
+{
+    return ADP::Create<TextString>(document, object, check);
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,82 @@
+// Shared pieces of the typed class tests: a new typed document per test, COS
+// values from PDF syntax, and indirect objects placed in the document.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include "Bastra/ErrorsTesting.h"
+#include "Folvex/ADP/Document.h"
+#include "Folvex/COS/DocumentTesting.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Reader.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace Testing {
+
+// One COS value from PDF syntax ("<< /A 1 >>", "[1 2]", "3 0 R").
+inline COS::ObjectPtr Parse(const std::string& text)
+{
+    COS::Reader reader(boost::make_shared<IO::ConstStringBuffer>(text), nullptr, PDF_1_7, false);
+    return reader.Read(false, true);
+}
+
+// A stream of the dictionary and the data.
+inline COS::ObjectPtr StreamOf(const std::string& dictionary, const std::string& data)
+{
+    COS::ObjectPtr stream = Parse(dictionary);
+    stream->kind = COS::Object::Type::Stream;
+    stream->valueText = data;
+    return stream;
+}
+
+// The code of the last record of a list; "" for none.
+inline std::string Code(const Bastra::Errors& errors)
+{
+    return errors.empty() ? std::string() : errors.back().code;
+}
+
+inline std::string CodeText(ErrorCode code)
+{
+    return GetErrorCodeString(code);
+}
+
+class TypedTest : public COS::Testing::DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        COS::Testing::DocumentTest::SetUp();
+        document.reset(new Document(DocumentOptions()));
+    }
+    void TearDown() override
+    {
+        document.reset();
+        COS::Testing::DocumentTest::TearDown();
+    }
+
+    // The object as a new indirect object of the document; its reference.
+    COS::ObjectPtr Put(const COS::ObjectPtr& object)
+    {
+        const COS::ObjID id = document->GetCOSDocument()->CreateIndirectObject();
+        document->GetCOSDocument()->WriteIndirectObject(id, *object);
+        return boost::make_shared<COS::Object>(id);
+    }
+    COS::ObjectPtr Put(const std::string& text) { return Put(Parse(text)); }
+
+    // A reference to an id the document does not hold.
+    static COS::ObjectPtr Missing() { return boost::make_shared<COS::Object>(COS::ObjID(999999, 0)); }
+
+    std::unique_ptr<Document> document;
+};
+
+} // namespace Testing
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
