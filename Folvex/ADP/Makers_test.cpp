@@ -9,7 +9,12 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/ADP/GetterTesting.h"
 #include "Folvex/COS/Object.h"
+#include "Folvex/COS/ReaderTesting.h"
+
+#include <boost/filesystem.hpp>
+#include <fstream>
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -185,4 +190,35 @@ TEST(ADPMakers, ArraysHoldTheElementsInOrderAndNothingForNoElements)
     dictionary.dictItems.Set("Kids", MakeArrayOfInteger(ints));
     dictionary.dictItems.Set("Kids", MakeArrayOfInteger(std::vector<int>()));
     EXPECT_FALSE(dictionary.dictItems.Get("Kids"));
+}
+
+TEST(ADPMakers, AnotherReaderTakesEveryValueMadeBack)
+{
+    if (!COS::Testing::HaveTool("qpdf"))
+        GTEST_SKIP() << "qpdf not installed";
+    std::string values;
+    const COS::ObjectPtr made[] = {
+        MakeDouble(2.0), MakeDouble(1.0 / 3.0), MakeDouble(-1.25), MakeDouble(1e-10), MakeDouble(-1e-11),
+        MakeDouble(0.1f), MakeDouble(9.2e18), MakeInteger(std::numeric_limits<std::int64_t>::min()),
+        MakeInteger(4294967295u), MakeBoolean(false), MakeNullObject(),
+    };
+    for (const COS::ObjectPtr& object : made)
+        values += (object->kind == Kind::Null ? std::string("null") : object->valueText) + " ";
+    const std::string pdf = ADP::Testing::BuildPDF({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                                                    {2, "<< /Type /Pages /Kids [] /Count 0 >>"},
+                                                    {3, "[" + values + "]"}});
+    const boost::filesystem::path folder =
+        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("adp-makers-%%%%-%%%%");
+    boost::filesystem::create_directories(folder);
+    const std::string path = (folder / "values.pdf").string();
+    std::ofstream(path, std::ios::binary) << pdf;
+    // Exit status 0: no warning at all.
+    EXPECT_TRUE(COS::Testing::RunCommand("qpdf --check '" + path + "' >/dev/null 2>&1"));
+    const std::string json = COS::Testing::CommandOutput("qpdf --json=1 --json-key=objects '" + path + "' 2>&1");
+    EXPECT_NE(json.find("0.3333333333"), std::string::npos) << json;
+    EXPECT_NE(json.find("-9223372036854775808"), std::string::npos) << json;
+    EXPECT_NE(json.find("9200000000000000000"), std::string::npos) << json;
+    EXPECT_EQ(json.find("WARNING"), std::string::npos) << json;
+    boost::system::error_code ignored;
+    boost::filesystem::remove_all(folder, ignored);
 }
