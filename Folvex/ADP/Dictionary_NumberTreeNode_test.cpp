@@ -2,14 +2,17 @@
 // cycles and hostile depths in the file.
 #include "Folvex/ADP/Dictionary_NumberTreeNode.h"
 
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Dictionary.h"
+#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedTesting.h"
+#include "Folvex/COS/ReaderTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -229,6 +232,62 @@ TEST_F(NumberTreeNodeTest, AKidLoadedAsAnotherClassFailsTheWalkWithAnErrorList)
     EXPECT_EQ(other->keptEntries.Size(), 1u);
     const NodePtr root(new Node(*document, Parse("<< /Kids [" + Ref(kid) + "] >>")));
     EXPECT_EQ(Code(ExpectErrors([&] { Keys(root); })), CodeText(ERR_PDF_STRUCTURE));
+}
+
+// Page labels are a number tree: a tree made by hand and rebuilt by qpdf,
+// read here and compared with what qpdf reports.
+TEST_F(NumberTreeNodeTest, PageLabelsReadAsQpdfReadsThem)
+{
+    if (!COS::Testing::HaveTool("qpdf"))
+        GTEST_SKIP() << "qpdf is not installed";
+    const std::string page = " << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\nendobj\n";
+    const std::string made = Path("labels.made.pdf");
+    WriteBytes(made, "%PDF-1.7\n"
+                     "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /PageLabels 5 0 R >>\nendobj\n"
+                     "2 0 obj\n<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R 9 0 R] /Count 4 >>\nendobj\n"
+                     "3 0 obj\n" + page + "4 0 obj\n" + page + "7 0 obj\n" + page + "9 0 obj\n" + page +
+                     "5 0 obj\n<< /Kids [6 0 R 8 0 R] >>\nendobj\n"
+                     "6 0 obj\n<< /Nums [0 << /S /r >> 1 << /S /D /St 5 >>] /Limits [0 1] >>\nendobj\n"
+                     "8 0 obj\n<< /Nums [3 << /P (A-) /S /D >>] /Limits [3 3] >>\nendobj\n"
+                     "trailer\n<< /Root 1 0 R /Size 10 >>\n%%EOF\n");
+    const std::string pdf = Path("labels.pdf");
+    // The hand-made file has no cross-reference table: qpdf rebuilds it and warns (exit 3).
+    COS::Testing::RunCommand("qpdf --object-streams=disable '" + made + "' '" + pdf + "' >/dev/null 2>&1");
+    ASSERT_TRUE(COS::Testing::RunCommand("qpdf --check '" + pdf + "' >/dev/null 2>&1"));
+
+    std::unique_ptr<Document> opened(new Document(OpenStream(pdf), COS::SecurityHandler::Ptr(), DocumentOptions(), nullptr));
+    COS::ObjectPtr catalog;
+    ASSERT_TRUE(opened->GetCOSObject(COS::Object(opened->GetCOSDocument()->GetCatalogObjID()), catalog).empty());
+    typedef Dictionary_NumberTreeNode<StubPtr> Labels;
+    const Labels::NodePtr root = Labels::Create(*opened, catalog->dictItems.Get("PageLabels"), true);
+    ASSERT_FALSE(root.IsEmpty());
+
+    std::vector<double> ours;
+    std::vector<std::string> styles;
+    Labels::ForEachItem(root, [&](const Labels::Item& item) {
+        ours.push_back(item.key.GetAsDouble());
+        const COS::ObjectPtr label = item.value->SaveSerialize();
+        styles.push_back(label->dictItems.Get("S") ? label->dictItems.Get("S")->valueText : "");
+        return true;
+    });
+
+    const std::string json = COS::Testing::CommandOutput("qpdf --json --json-key=pagelabels '" + pdf + "'");
+    std::vector<double> theirs;
+    const std::regex index("\"index\": *([0-9]+)");
+    for (std::sregex_iterator it(json.begin(), json.end(), index), end; it != end; ++it)
+        theirs.push_back(std::stod((*it)[1]));
+    EXPECT_EQ(ours, theirs);
+    EXPECT_EQ(ours, (std::vector<double>{0, 1, 3}));
+    EXPECT_EQ(styles, (std::vector<std::string>{"r", "D", "D"}));
+
+    // Every node of the file is written back equal to what the file holds.
+    COS::ObjectPtr held;
+    ASSERT_TRUE(opened->GetCOSObject(*catalog->dictItems.Get("PageLabels"), held).empty());
+    EXPECT_TRUE(root->SaveSerialize()->IsEqual(*held));
+    for (const Labels::NodePtr& node : root->kids) {
+        ASSERT_TRUE(opened->GetCOSObject(COS::Object(node.GetObjID()), held).empty());
+        EXPECT_TRUE(node->SaveSerialize()->IsEqual(*held));
+    }
 }
 
 } // namespace
