@@ -6,10 +6,10 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-ArrayBase::ArrayBase() : CommonProperties(Memory::Swapable::SwappingPriority(1)) {}
+ArrayBase::ArrayBase() : CommonProperties(Memory::Swapable::PriorityContainer) {}
 
 ArrayBase::ArrayBase(Document& document, const COS::ConstObjectPtr& object)
-    : CommonProperties(Memory::Swapable::SwappingPriority(1), document, object)
+    : CommonProperties(Memory::Swapable::PriorityContainer, document, object)
 {
     if (object->kind != COS::Object::Type::Array)
         FOLVEX_THROW(ERR_WRONG_PARAM);

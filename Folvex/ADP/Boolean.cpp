@@ -9,12 +9,12 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-Boolean::Boolean() : CommonProperties(Memory::Swapable::SwappingPriority(0)) {}
+Boolean::Boolean() : CommonProperties(Memory::Swapable::PriorityValue) {}
 
-Boolean::Boolean(bool value) : CommonProperties(Memory::Swapable::SwappingPriority(0)), value(value) {}
+Boolean::Boolean(bool value) : CommonProperties(Memory::Swapable::PriorityValue), value(value) {}
 
 Boolean::Boolean(Document& document, const COS::ConstObjectPtr& object)
-    : CommonProperties(Memory::Swapable::SwappingPriority(0), document, object)
+    : CommonProperties(Memory::Swapable::PriorityValue, document, object)
 {
     if (object->kind != cosKind)
         FOLVEX_THROW(ERR_PDF_SYNTAX);

@@ -11,7 +11,7 @@ namespace ADP {
 
 namespace {
 
-const Memory::Swapable::SwappingPriority c_Priority = Memory::Swapable::SwappingPriority(1);
+const Memory::Swapable::SwappingPriority c_Priority = Memory::Swapable::PriorityContainer;
 
 void RequireDictionary(const COS::ConstObjectPtr& object)
 {

@@ -101,8 +101,11 @@ public:
             ObjectOperation operation = ObjectModified;
         };
 
-        // One record per object id, in the order of the first change.
+        // One record per object id, in the order of the first change, and
+        // where each id's record is, so that recording a change in a large
+        // step does not search the records.
         std::vector<Record> records;
+        std::unordered_map<COS::ObjID, std::size_t, COS::ObjID::Hasher> positions;
         // Serialised object states kept for the step.
         std::unique_ptr<COS::TempStore> store;
         // The target security handler and the rebuild flag when the step
@@ -291,6 +294,12 @@ private:
     // Records the change in the newest undo step (only called while one is
     // open).
     void RecordSnapshotChange(const Memory::SwapableRef& block, ObjectOperation operation);
+    // The blocks of a step's records, in order; an id without an entry:
+    // ERR_MM_INCONSISTENCY, a pinned object: ERR_OBJECT_BUSY.
+    std::vector<Memory::SwapableRef*> StepBlocks(const Snapshot& step) const;
+    // Drops the loaded objects of an undone or redone step and sets their
+    // modified flags (placed: the swap store holds their state).
+    void SettleStep(const std::vector<Memory::SwapableRef*>& blocks, const std::vector<bool>& placed) noexcept;
 
     // ---- Data ----
     std::uint64_t accessCounter = 0;

@@ -1,51 +1,51 @@
 // Typed dictionaries and streams as tables: one row per key, one generic
 // read loop and one generic write loop for every class.
 //
-// How a class is written. A typed dictionary is a class deriving from
-// DictionaryBase (a typed stream from StreamBase) whose public members follow
-// its key table, plus ONE static table with a row per key, in the same order:
+// How a class is written: a class deriving from DictionaryBase (a stream
+// from StreamBase) whose public members follow its key table, plus ONE static
+// table with a row per key in the same order. Its parse constructor runs the
+// base (with the class's /Type names, if any), any check of its own, then
+// ReadFields; SaveSerialize is WriteFields; Create is ADP::Create<X> with the
+// class's test (Create.h):
 //
 //   class Dictionary_BoxStyle : public DictionaryBase {
 //   public:
-//       NumberPtr width;  // W
-//       NamePtr style;    // S
 //       Dictionary_BoxStyle() = default;
 //       Dictionary_BoxStyle(Document& doc, const COS::ConstObjectPtr& object)
 //           : DictionaryBase(doc, object) { ReadFields(*this, doc, object); }
 //       COS::ObjectPtr SaveSerialize() const override { return WriteFields(*this); }
-//       static Dictionary_BoxStylePtr Create(Document&, const COS::ConstObjectPtr&, bool check);
-//       static const FieldTable<Dictionary_BoxStyle>& Fields();
+//       static Dictionary_BoxStylePtr Create(Document& d, const COS::ConstObjectPtr& o, bool check)
+//           { return ADP::Create<Dictionary_BoxStyle>(d, o, check); }
+//       static const FieldTable<Dictionary_BoxStyle>& Fields();  // a function-local static
+//       NumberPtr width;  // W
+//       NamePtr style;    // S
 //   };
-//   const FieldTable<Dictionary_BoxStyle>& Dictionary_BoxStyle::Fields() {
-//       static const FieldTable<Dictionary_BoxStyle> table = {
-//           Field::Handle<&Dictionary_BoxStyle::width>("W"),
-//           Field::Handle<&Dictionary_BoxStyle::style>("S")};
-//       return table;
-//   }
+//   ... table = {Field::Handle<&Dictionary_BoxStyle::width>("W"),
+//                Field::Handle<&Dictionary_BoxStyle::style>("S")};
 //
-// Rows (each may add .Required(code), which makes an absent key throw):
-//   Handle<&X::m>("K")            a SwapablePtr<T> member: T::Create with check
-//                                 off (.Check() turns it on); empty = absent.
+// Rows (any may add .Required(code): an absent key throws that code):
+//   Handle<&X::m>("K")          a SwapablePtr<T>: T::Create, check off unless
+//                               .Check(); an empty handle writes nothing.
 //   Alternatives<&X::a, &X::b>("K")  one handle per form, each offered the
-//                                 value with check on; written in order, so
-//                                 the last non-empty form stands.
-//   Plain<&X::m>("K")             a plain value read and made through
-//                                 ValueTraits of its type (or Plain<&X::m,
-//                                 Traits>); lenient unless .Strict(); written
-//                                 when it differs from the default (.Always()
-//                                 writes it always; a std::optional member is
-//                                 written when set). The default is the
-//                                 member's initialiser: what X() holds.
-//   Enum<&X::m>("K", table)       a name looked up in a two-way table.
-//   Constant("Type", "Page")      a fixed name, written where the row stands.
-//   Custom<X>("K", read, write)   hooks; read sees null for an absent key; a
-//                                 row without key sees the whole object.
-//   Consumed("K")                 a key a hook reads or the class drops.
-// A row whose read turns a value down (wrong kind, bad value) leaves the
-// member at its default and keeps the original entry. Entries no row models
-// are kept too; the write loop writes them back after the class's own, in
-// file order, unless a row already wrote the key. Derived classes name the
-// owner explicitly where a member sits in a base: Handle<&Base::m, X>("K").
+//                               value with check on; the last set form is
+//                               written.
+//   Plain<&X::m>("K")           read and made through ValueTraits of the
+//                               member's type (Plain<&X::m, Traits> for
+//                               another reading); lenient unless .Strict();
+//                               written when unlike the default (what X()
+//                               holds), always with .Always(), and for a
+//                               std::optional member when set.
+//   Enum<&X::m>("K", table)     a name mapped through a Bimap
+//                               (Enum<&X::m, long long> for integer keys).
+//   Constant<X>("Type", "Page") a fixed name, written where the row stands.
+//   Custom<X>("K", read, write) hooks; read also sees an absent key (null);
+//                               a row without key sees the whole object.
+//   Consumed<X>("K")            a key some hook reads, or the class drops.
+// A value a row turns down (wrong kind, unknown name) leaves the member at
+// its default and keeps its entry. Entries no row models are kept as well;
+// they are written back after the class's own, in file order, unless a row
+// wrote the key. A member declared in a base class names the owner:
+// Handle<&Base::m, X>, Plain<&Base::m, Traits, X>.
 #pragma once
 
 #include <cstddef>
@@ -60,6 +60,7 @@
 
 #include "Folvex/ADP/FieldValueTraits.h"
 #include "Folvex/ADP/MemoryHandles.h"
+#include "Folvex/ADP/Serialize.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Object.h"
 
@@ -176,19 +177,6 @@ struct Optional<std::optional<M>>
     using Value = M;
 };
 
-// A member handle under key: nothing when empty, a reference when the object
-// is indirect, its own SaveSerialize result nested when direct.
-inline void WriteMember(COS::Object& out, const char* key, const Memory::SwapablePtrBase& handle)
-{
-    if (handle.IsEmpty())
-        return;
-    if (handle.IsIndirect()) {
-        out.dictItems.Set(key, boost::make_shared<COS::Object>(handle.GetObjID()));
-        return;
-    }
-    out.dictItems.Set(key, Memory::SwapablePtr<Memory::Swapable>(handle)->SaveSerialize());
-}
-
 inline COS::ObjectPtr NameObject(const char* text)
 {
     return boost::make_shared<COS::Object>(std::string(text), true);
@@ -206,7 +194,7 @@ bool ReadHandle(X& self, Document& document, const COS::ConstObjectPtr& value, c
 template <auto P, class X>
 void WriteHandle(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    WriteMember(out, row.key, self.*P);
+    Serialize(out, row.key, self.*P);
 }
 
 template <class X, auto... Ps>
@@ -220,7 +208,7 @@ bool ReadAlternatives(X& self, Document& document, const COS::ConstObjectPtr& va
 template <class X, auto... Ps>
 void WriteAlternatives(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    (WriteMember(out, row.key, self.*Ps), ...);
+    (Serialize(out, row.key, self.*Ps), ...);
 }
 
 template <auto P, class Traits, class X>
@@ -417,6 +405,7 @@ void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& sourc
         turnedDown[i] = !row.read(self, document, value, row);
     }
     kept.Clear();
+    kept.Reserve(entries.Size());
     for (std::size_t i = 0; i < entries.Size(); ++i) {
         const COS::Dictionary::DicItem& item = entries[i];
         if (skipKey && item.key == skipKey)
@@ -432,7 +421,9 @@ void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& sourc
 template <class X>
 void WriteFieldRows(const X& self, COS::Object& out, const COS::Dictionary& kept)
 {
-    for (const FieldDescriptor<X>& row : X::Fields().Rows())
+    const auto& rows = X::Fields().Rows();
+    out.dictItems.Reserve(out.dictItems.Size() + rows.size() + kept.Size());
+    for (const FieldDescriptor<X>& row : rows)
         row.write(self, out, row);
     for (std::size_t i = 0; i < kept.Size(); ++i) {
         const COS::Dictionary::DicItem& item = kept[i];

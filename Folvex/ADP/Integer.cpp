@@ -9,12 +9,12 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-Integer::Integer() : CommonProperties(Memory::Swapable::SwappingPriority(0)) {}
+Integer::Integer() : CommonProperties(Memory::Swapable::PriorityValue) {}
 
-Integer::Integer(std::int64_t value) : CommonProperties(Memory::Swapable::SwappingPriority(0)), value(value) {}
+Integer::Integer(std::int64_t value) : CommonProperties(Memory::Swapable::PriorityValue), value(value) {}
 
 Integer::Integer(Document& document, const COS::ConstObjectPtr& object)
-    : CommonProperties(Memory::Swapable::SwappingPriority(0), document, object)
+    : CommonProperties(Memory::Swapable::PriorityValue, document, object)
 {
     if (object->kind != cosKind)
         FOLVEX_THROW(ERR_PDF_SYNTAX);

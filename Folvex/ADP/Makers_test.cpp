@@ -60,7 +60,7 @@ TEST(ADPMakers, RealsAreWrittenInFixedNotationWithTenDecimalsTrimmed)
         {0.5, "0.5"},
         {1.0 / 3.0, "0.3333333333"},
         {-1.25, "-1.25"},
-        {1e20, "100000000000000000000"},
+        {1e20, "100000000000000000000.0"}, // beyond 64 bits: stays a real
         {1e-10, "0.0000000001"},
         {1e-11, "0"},
         {-1e-11, "-0"},
@@ -77,8 +77,8 @@ TEST(ADPMakers, RealsAreWrittenInFixedNotationWithTenDecimalsTrimmed)
     }
     // The integer part is written in full, never with an exponent.
     const std::string huge = MakeDouble(-1e300)->valueText;
-    EXPECT_EQ(huge.size(), 302u);
-    EXPECT_EQ(huge.find_first_not_of("-0123456789"), std::string::npos);
+    EXPECT_EQ(huge.size(), 304u);
+    EXPECT_EQ(huge.find_first_not_of("-0123456789"), huge.size() - 2);
     EXPECT_EQ(MakeDouble(0.1f)->valueText, "0.1000000015");
     EXPECT_EQ(MakeDouble(-2.5f)->valueText, "-2.5");
 }

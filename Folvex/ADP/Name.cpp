@@ -9,12 +9,12 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-Name::Name() : CommonProperties(Memory::Swapable::SwappingPriority(0)) {}
+Name::Name() : CommonProperties(Memory::Swapable::PriorityValue) {}
 
-Name::Name(const std::string& value) : CommonProperties(Memory::Swapable::SwappingPriority(0)), value(value) {}
+Name::Name(const std::string& value) : CommonProperties(Memory::Swapable::PriorityValue), value(value) {}
 
 Name::Name(Document& document, const COS::ConstObjectPtr& object)
-    : CommonProperties(Memory::Swapable::SwappingPriority(0), document, object)
+    : CommonProperties(Memory::Swapable::PriorityValue, document, object)
 {
     if (object->kind != cosKind)
         FOLVEX_THROW(ERR_PDF_SYNTAX);

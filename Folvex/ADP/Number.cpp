@@ -12,7 +12,7 @@ namespace Folvex {
 namespace ADP {
 
 namespace {
-const Memory::Swapable::SwappingPriority c_Priority = Memory::Swapable::SwappingPriority(0);
+const Memory::Swapable::SwappingPriority c_Priority = Memory::Swapable::PriorityValue;
 }
 
 Number::Number() : CommonProperties(c_Priority) {}

@@ -31,8 +31,17 @@ Number Element(Document& document, const COS::ConstObjectPtr& array, std::size_t
 {
     COS::ConstObjectPtr element = array->arrayItems[i];
     if (element->kind == COS::Object::Type::Reference) {
+        // A missing object reads as null, which is no number; other
+        // failures of reading pass on.
         COS::ObjectPtr target;
-        if (!document.GetCOSObject(*element, target).empty() || !target)
+        try {
+            if (!document.GetCOSObject(*element, target).empty())
+                target.reset();
+        } catch (const Bastra::Errors& errors) {
+            if (errors.empty() || errors.back().code != GetErrorCodeString(ERR_OBJECT_NOT_FOUND))
+                throw;
+        }
+        if (!target)
             FOLVEX_THROW(ERR_PDF_SYNTAX);
         element = target;
     }

@@ -8,10 +8,10 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-StreamBase::StreamBase() : CommonProperties(Memory::Swapable::SwappingPriority(2)) {}
+StreamBase::StreamBase() : CommonProperties(Memory::Swapable::PriorityStream) {}
 
 StreamBase::StreamBase(Document& document, const COS::ConstObjectPtr& object)
-    : CommonProperties(Memory::Swapable::SwappingPriority(2), document, object)
+    : CommonProperties(Memory::Swapable::PriorityStream, document, object)
 {
     if (object->kind != cosKind)
         FOLVEX_THROW(ERR_PDF_SYNTAX);

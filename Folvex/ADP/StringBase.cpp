@@ -6,10 +6,10 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-StringBase::StringBase() : CommonProperties(Memory::Swapable::SwappingPriority(1)) {}
+StringBase::StringBase() : CommonProperties(Memory::Swapable::PriorityContainer) {}
 
 StringBase::StringBase(Document& document, const COS::ConstObjectPtr& object)
-    : CommonProperties(Memory::Swapable::SwappingPriority(1), document, object)
+    : CommonProperties(Memory::Swapable::PriorityContainer, document, object)
 {
     if (object->kind != cosKind)
         FOLVEX_THROW(ERR_PDF_SYNTAX);

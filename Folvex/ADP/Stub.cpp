@@ -11,10 +11,10 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-Stub::Stub() : CommonProperties(Memory::Swapable::SwappingPriority(2)) {}
+Stub::Stub() : CommonProperties(Memory::Swapable::PriorityStream) {}
 
 Stub::Stub(Document& document, const COS::ConstObjectPtr& object)
-    : CommonProperties(Memory::Swapable::SwappingPriority(2), document, object),
+    : CommonProperties(Memory::Swapable::PriorityStream, document, object),
       object(boost::make_shared<COS::Object>(*object))
 {
 }

@@ -25,8 +25,15 @@ bool TextString::Fill(const Document& document, const COS::ConstObjectPtr& objec
         FOLVEX_THROW(ERR_WRONG_PARAM);
     COS::ConstObjectPtr value = object;
     if (object->kind == COS::Object::Type::Reference) {
+        // The document returns some failures and throws others; both are
+        // handled alike: only a missing object may be answered with false.
         COS::ObjectPtr target;
-        const Bastra::Errors errors = document.GetCOSObject(*object, target);
+        Bastra::Errors errors;
+        try {
+            errors = document.GetCOSObject(*object, target);
+        } catch (const Bastra::Errors& thrown) {
+            errors = thrown;
+        }
         if (!errors.empty()) {
             if (errors.back().code == GetErrorCodeString(ERR_OBJECT_NOT_FOUND) && !strict)
                 return false;

@@ -41,7 +41,10 @@ std::string RealText(double value)
     std::string text(buffer, result.ptr);
     if (text.find('.') != std::string::npos) {
         const std::size_t last = text.find_last_not_of('0');
-        text.erase(text[last] == '.' ? last : last + 1);
+        // A whole number beyond the 64-bit range keeps ".0": written as an
+        // integer, readers would overflow converting it.
+        const bool wide = std::fabs(value) >= 9223372036854775808.0;
+        text.erase(text[last] == '.' ? (wide ? last + 2 : last) : last + 1);
     }
     return text;
 }

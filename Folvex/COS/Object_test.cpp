@@ -99,7 +99,7 @@ TEST_F(COSObject, NumberTexts)
         {Object(1e-11), "0"},
         {Object(-1e-11), "-0"},
         {Object(-0.25), "-0.25"},
-        {Object(1e20), "100000000000000000000"},
+        {Object(1e20), "100000000000000000000.0"}, // beyond 64 bits: stays a real
         {Object(0.99999999999), "1"},
     };
     for (const IntCase& c : ints) {

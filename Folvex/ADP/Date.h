@@ -1,0 +1,124 @@
+// PDF dates in the typed object model: "D:" with year, month, day, hour,
+// minute, second and the offset from UT.
+//
+// Reading is forgiving, since dates in real files are often not in the
+// standard syntax: a text that the standard reader does not take goes to a
+// tolerant reader of ten other layouts (English month and weekday names,
+// slashes, dashes, 12-hour times, the asctime text, ...). Writing always
+// gives the standard syntax.
+//
+// Every date these readers give is a real calendar date (the day fits its
+// month, leap years by the Gregorian rule), so whatever is read can be
+// written back and handed to a calendar library without a range error.
+#pragma once
+
+#include <string>
+
+#include "Folvex/ADP/CommonProperties.h"
+#include "Folvex/ADP/MemoryHandles.h"
+#include "Folvex/COS/Object.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+// The fields of a date, read and written directly by their users. The sign
+// of the offset lives only in zoneHour (negative west of UT), so an offset
+// below one hour is always taken as east of UT.
+struct DateFields
+{
+    unsigned short year = 1900;    // 0..9999
+    unsigned char month = 1;       // 1..12
+    unsigned char day = 1;         // 1..31, and no more than the month has
+    unsigned char hour = 0;        // 0..23
+    unsigned char minute = 0;      // 0..59
+    unsigned char second = 0;      // 0..59
+    signed char zoneHour = 0;      // -23..23
+    unsigned char zoneMinute = 0;  // 0..59
+
+    bool operator==(const DateFields& other) const;
+    bool operator!=(const DateFields& other) const { return !(*this == other); }
+};
+
+// Days of a month of the Gregorian calendar (February has 29 in a year
+// divisible by 4, except centuries not divisible by 400); 0 for a month
+// outside 1..12.
+unsigned DaysInMonth(unsigned year, unsigned month);
+
+// True when every field is in its range and the day exists in its month.
+bool IsValidDate(const DateFields& date);
+
+// The standard syntax: an optional "D:" (or "d:"), four digits of year, then
+// as much of month, day, hour, minute, second and zone as is there. A field
+// out of range takes its default and reading goes on; the first field that is
+// not a number ends it. false only without a readable year; then date holds
+// the default date. Never throws.
+bool ReadStandardDate(const std::string& bytes, DateFields& date);
+
+// The tolerant reader of the other layouts; see Date.cpp for the list. On
+// success it sets the date and time (second 0 where the layout has none) and
+// a zero zone; otherwise false and date holds the default date. Never throws
+// but for memory.
+bool ReadDamagedDate(const std::string& bytes, DateFields& date);
+
+// The standard reader, and when it gives false the tolerant one; false when
+// neither takes the text (date holds the default date).
+bool ReadAnyDate(const std::string& bytes, DateFields& date);
+
+// The same for text that must be a date (a user's entry, say): a text that
+// neither reader takes is ERR_WRONG_FORMAT with the text as data item.
+DateFields ParseDate(const std::string& bytes);
+
+// "D:YYYYMMDDHHmmSS" and "Z" for a zero zone, else the zone as +HH'mm' or
+// -HH'mm'. A date that IsValidDate refuses is ERR_WRONG_PARAM with the name
+// of one bad field and its value: no unreadable date lands in a file.
+std::string WriteDate(const DateFields& date);
+
+// A date as a typed object: the value of the date entries of typed
+// dictionaries (creation and modification dates, signing times, ...), held
+// through DatePtr handles. Its fields are those of DateFields, public.
+class Date : public CommonProperties, public DateFields
+{
+public:
+    static constexpr COS::Object::Type cosKind = COS::Object::Type::String;
+
+    // The default date, 1900-01-01 00:00:00 UT.
+    Date();
+    explicit Date(const DateFields& fields);
+    // A direct COS string (else ERR_PDF_SYNTAX; null is ERR_WRONG_PARAM). Its
+    // content never makes this fail: a text neither reader takes leaves the
+    // default date.
+    Date(Document& document, const COS::ConstObjectPtr& object);
+    ~Date() override;
+
+    // FillStandard, and when it gives false, FillDamaged. The flag is kept
+    // for the callers that pass one; it changes nothing.
+    bool Fill(const Document& document, const COS::ConstObjectPtr& object, bool throwOnError);
+    // The standard syntax of a COS string, or of the string a reference
+    // names. false, with the fields untouched, for a null object, another
+    // kind, or a reference to an object the document does not have; other
+    // failures to resolve the reference are thrown as they come.
+    bool FillStandard(const Document& document, const COS::ConstObjectPtr& object);
+    // The tolerant reader on the bytes of a COS string; references are not
+    // followed (false, fields untouched, for anything but a string).
+    bool FillDamaged(const Document& document, const COS::ConstObjectPtr& object);
+
+    // A new COS string in the standard syntax; fields that make no date are
+    // ERR_WRONG_PARAM (see WriteDate).
+    COS::ObjectPtr SaveSerialize() const override;
+
+    // Null, another kind, or a string without the "D:" (or "d:") prefix give
+    // an empty handle; such a string gives a direct Date; a reference gives
+    // the document's lazy handle, with check only when it names such a
+    // string. Only a direct string's parse errors are thrown.
+    static Memory::SwapablePtr<Date> Create(Document& document, const COS::ConstObjectPtr& object, bool check);
+
+    // The two bytes every date entry of a PDF begins with.
+    static bool HasDatePrefix(const std::string& bytes);
+};
+
+typedef Memory::SwapablePtr<Date> DatePtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

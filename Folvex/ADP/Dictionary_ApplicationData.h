@@ -1,0 +1,34 @@
+// One application's data inside a page-piece dictionary: when it was last
+// changed, and its private data kept as they are.
+#pragma once
+
+#include "Folvex/ADP/Date.h"
+#include "Folvex/ADP/DictionaryBase.h"
+#include "Folvex/ADP/FieldDescriptors.h"
+#include "Folvex/ADP/Stub.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_ApplicationData : public DictionaryBase
+{
+public:
+    Dictionary_ApplicationData();
+    Dictionary_ApplicationData(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_ApplicationData() override;
+
+    COS::ObjectPtr SaveSerialize() const override;
+    static Memory::SwapablePtr<Dictionary_ApplicationData> Create(Document& document,
+                                                                  const COS::ConstObjectPtr& object, bool check);
+    static const FieldTable<Dictionary_ApplicationData>& Fields();
+
+    DatePtr lastModified; // LastModified
+    StubPtr privateData;  // Private
+};
+
+typedef Memory::SwapablePtr<Dictionary_ApplicationData> Dictionary_ApplicationDataPtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

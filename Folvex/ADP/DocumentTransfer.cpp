@@ -1,0 +1,263 @@
+// Copying objects from another typed document, with everything they refer
+// to.
+//
+// The copies never become typed objects on the way: each goes in COS form
+// into this document's swap store under a new id, with its modified flag
+// set, so the next save writes it. References inside the copies are
+// rewritten to the new ids; a reference to an excluded object, or to one
+// the source does not have, becomes null.
+//
+// An object that is not changed in the source is copied as the file holds
+// it, stream data still encoded under its /Filter: saving writes such a
+// stream as it is, so images are never decoded and encoded again (a JPEG
+// would lose quality each time). A changed object is copied in its current,
+// decoded state and encoded on save. An object that cannot be read becomes
+// null, and the library's warning handler is told which one.
+//
+// Every source object is read and walked once: the id map, the set of
+// objects done and the set of objects pending make shared objects and
+// cycles cost one copy, and the walk through direct nesting is bounded by
+// the object layer's nesting limit.
+#include <unordered_map>
+#include <unordered_set>
+
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Progress.h"
+#include "Folvex/ADP/Document.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+using Memory::SwapableRef;
+
+namespace {
+
+typedef std::unordered_map<COS::ObjID, COS::ObjID, COS::ObjID::Hasher> IdMap;
+typedef std::unordered_set<COS::ObjID, COS::ObjID::Hasher> IdSet;
+
+template <class Container>
+void Prepare(Container& container)
+{
+    container.max_load_factor(1.0f);
+}
+
+// One copy's walk state.
+class TransferWalk
+{
+public:
+    TransferWalk(Document& target, const Document& source) : target(target), source(source)
+    {
+        Prepare(map);
+        Prepare(excluded);
+        Prepare(done);
+        Prepare(pending);
+    }
+
+    // Replaces a source id by its id in the target, reserving a new one the
+    // first time the source id is met.
+    void MapObjID(COS::ObjID& id)
+    {
+        if (!id.IsValid())
+            FOLVEX_THROW(ERR_WRONG_PARAM, id.number, id.generation);
+        auto found = map.find(id);
+        if (found != map.end())
+        {
+            id = found->second;
+            return;
+        }
+        const COS::ObjID reserved = target.AddNewObject();
+        map.emplace(id, reserved);
+        id = reserved;
+    }
+
+    // Rewrites or nulls every reference inside the object, and collects the
+    // referenced objects not copied yet.
+    void EnumAndMapObjIDs(COS::Object& object) { Walk(object, 0); }
+
+    // The source object as it is now, or null when it cannot be read: a
+    // changed object in its current state, any other one as the COS
+    // document holds it, stream data still encoded.
+    COS::ObjectPtr Fetch(const COS::ObjID& id)
+    {
+        try
+        {
+            COS::ObjectPtr object = source.GetCOSObject(id, false);
+            if (!object || object->kind == COS::Object::Type::None)
+                FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED, id.number, id.generation);
+            return object;
+        }
+        catch (Bastra::Errors& errors)
+        {
+            // Only damage is worked around; a lack of memory, an abort or a
+            // failed decryption fails the copy.
+            if (!IsDataDamage(errors))
+                throw;
+            errors.push_back(FOLVEX_ERROR(ERR_PDF_OBJECT_DAMAGED, id.number, id.generation));
+            COS::ReportWarning(errors);
+            return boost::make_shared<COS::Object>(nullptr);
+        }
+    }
+
+    IdMap map;
+    IdSet excluded, done, pending;
+
+private:
+    void Walk(COS::Object& object, std::size_t depth)
+    {
+        if (object.kind == COS::Object::Type::Reference)
+            FOLVEX_THROW(ERR_WRONG_PARAM, object.objID.number, object.objID.generation);
+        if (depth > COS::MaxNestingDepth)
+            FOLVEX_THROW(ERR_INCONSISTENCY, depth);
+        switch (object.kind)
+        {
+        case COS::Object::Type::Stream:
+            // The writer gives every stream its true /Length; an indirect
+            // one would only be copied for nothing.
+            object.dictItems.Erase("Length");
+            [[fallthrough]];
+        case COS::Object::Type::Dictionary:
+            for (std::size_t i = 0; i < object.dictItems.Size(); ++i)
+                Visit(object.dictItems[i].value, depth);
+            break;
+        case COS::Object::Type::Array:
+            for (std::size_t i = 0; i < object.arrayItems.Size(); ++i)
+                Visit(object.arrayItems[i], depth);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void Visit(const COS::ObjectPtr& value, std::size_t depth)
+    {
+        if (!value)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        if (value->kind != COS::Object::Type::Reference)
+        {
+            Walk(*value, depth + 1);
+            return;
+        }
+        COS::ObjID id = value->objID;
+        if (excluded.count(id) != 0 || !id.IsValid() ||
+            !source.GetCOSDocument()->CheckIfIndirectObjectExists(id))
+        {
+            value->MakeNullObject();
+            return;
+        }
+        if (done.count(id) == 0)
+            pending.insert(id);
+        MapObjID(id);
+        value->objID = id;
+    }
+
+    Document& target;
+    const Document& source;
+};
+
+} // namespace
+
+void Document::TransferObjs(const Document& source, const std::vector<Memory::SwapablePtr<Memory::Swapable>>& exclude,
+                            const std::vector<Memory::SwapablePtr<Memory::Swapable>>& copy,
+                            std::vector<Memory::ObjRepPtr>& result, Bastra::ProgressMonitor* monitor)
+{
+    if (copy.empty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    // Every handle is checked before anything changes: an indirect handle
+    // must belong to the source, a direct one must hold its object.
+    for (const auto* list : {&exclude, &copy})
+        for (const Memory::SwapablePtr<Memory::Swapable>& handle : *list)
+        {
+            if (handle.IsEmpty())
+                FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+            const SwapableRef& block = *handle.GetRef();
+            if (block.IsIndirect() ? block.document != &source : block.object == nullptr)
+                FOLVEX_THROW(ERR_WRONG_PARAM, block.objID.number, block.objID.generation);
+        }
+
+    result.clear();
+    result.reserve(copy.size());
+    Bastra::ProgressReporter overall(monitor, 0, 3);
+    overall.SetAbortionEnabled(false);
+
+    TransferWalk walk(*this, source);
+    for (const Memory::SwapablePtr<Memory::Swapable>& handle : exclude)
+        if (handle.IsIndirect())
+            walk.excluded.insert(handle.GetObjID());
+    overall.IncProgress();
+
+    auto store = [this](const COS::ObjID& id, const COS::Object& object) {
+        Memory::ObjRepPtr entry = GetObjectPtr(id);
+        // Written before the flag is set, so a failure leaves no changed
+        // entry without its state.
+        SwapStore().WriteIndirectObject(id, object);
+        entry.GetRef()->modified = true;
+        return entry;
+    };
+
+    {
+        Bastra::ProgressReporter handles(monitor, 0, static_cast<long long>(copy.size()));
+        handles.SetAbortionEnabled(false);
+        for (const Memory::SwapablePtr<Memory::Swapable>& handle : copy)
+            if (handle.IsIndirect())
+                walk.done.insert(handle.GetObjID());
+        // Source ids of indirect handles already written, for a handle
+        // given twice.
+        IdSet written;
+        for (std::size_t i = 0; i < copy.size(); ++i)
+        {
+            const Memory::SwapablePtr<Memory::Swapable>& handle = copy[i];
+            if (handle.IsIndirect())
+            {
+                COS::ObjID id = handle.GetObjID();
+                if (written.count(id) != 0)
+                {
+                    walk.MapObjID(id);
+                    result.push_back(GetObjectPtr(id));
+                }
+                else
+                {
+                    COS::ObjectPtr object = walk.Fetch(id);
+                    walk.EnumAndMapObjIDs(*object);
+                    COS::ObjID targetID = id;
+                    walk.MapObjID(targetID);
+                    result.push_back(store(targetID, *object));
+                    written.insert(id);
+                }
+            }
+            else
+            {
+                COS::ObjectPtr object = handle.GetRef()->object->SaveSerialize();
+                if (!object)
+                    FOLVEX_THROW(ERR_INCONSISTENCY);
+                walk.EnumAndMapObjIDs(*object);
+                result.push_back(store(AddNewObject(), *object));
+            }
+            handles.SetProgress(static_cast<std::int64_t>(i + 1));
+        }
+    }
+    if (result.size() != copy.size())
+        FOLVEX_THROW(ERR_INCONSISTENCY, result.size(), copy.size());
+    overall.IncProgress();
+
+    // Everything the copies refer to, each object once.
+    while (!walk.pending.empty())
+    {
+        const COS::ObjID id = *walk.pending.begin();
+        COS::ObjectPtr object = walk.Fetch(id);
+        walk.EnumAndMapObjIDs(*object);
+        COS::ObjID targetID = id;
+        walk.MapObjID(targetID);
+        store(targetID, *object);
+        walk.pending.erase(id);
+        walk.done.insert(id);
+    }
+    overall.IncProgress();
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
