@@ -1,0 +1,249 @@
+// Typed arrays of one, two and three element classes: what each kind of
+// element becomes, how it is written back, and Fill.
+#include "Folvex/ADP/Array.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/ADP/Array2.h"
+#include "Folvex/ADP/Array3.h"
+#include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/Number.h"
+#include "Folvex/ADP/String.h"
+#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/TextString.h"
+#include "Folvex/ADP/TypedTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace {
+
+using Bastra::CaughtErrors;
+using Bastra::ExpectErrors;
+using Testing::Code;
+using Testing::CodeText;
+using Testing::Parse;
+using Testing::StreamOf;
+
+typedef Array<NumberPtr> Numbers;
+typedef Array2<NumberPtr, NamePtr> NumbersOrNames;
+typedef Array3<StringPtr, TextStringPtr, NamePtr> StringsOrNames;
+
+class ArrayTest : public Testing::TypedTest
+{
+protected:
+    COS::ObjectPtr ArrayOf(const std::vector<COS::ObjectPtr>& elements)
+    {
+        COS::ObjectPtr array = boost::make_shared<COS::Object>();
+        array->MakeArray();
+        for (const COS::ObjectPtr& element : elements)
+            array->arrayItems.PushBack(element);
+        return array;
+    }
+
+    // One handle as the table expects it: set or not, and a set one bound
+    // to the reference without being read, or direct.
+    static void ExpectHandle(const Memory::SwapablePtrBase& handle, bool set, bool byReference)
+    {
+        ASSERT_EQ(!handle.IsEmpty(), set);
+        if (!set)
+            return;
+        EXPECT_EQ(handle.IsIndirect(), byReference);
+        if (byReference)
+            EXPECT_FALSE(handle.IsLoaded());
+    }
+
+    // Written back: the element as read when some class took it, else null.
+    static void ExpectWritten(const COS::ObjectPtr& written, const COS::ObjectPtr& element, bool taken)
+    {
+        ASSERT_EQ(written->kind, COS::Object::Type::Array);
+        ASSERT_EQ(written->arrayItems.Size(), 1u);
+        if (taken)
+            EXPECT_TRUE(written->arrayItems[0]->IsEqual(*element));
+        else
+            EXPECT_EQ(written->arrayItems[0]->kind, COS::Object::Type::Null);
+    }
+};
+
+// Bits of the handles an element sets: 1 the first class, 2 the second, 4
+// the third.
+struct ElementRow
+{
+    std::string name;
+    std::function<COS::ObjectPtr()> make;
+    bool byReference;
+    int numbers;        // Array of Number
+    int numbersOrNames; // Array2 of Number, Name
+    int stringsOrNames; // Array3 of String, TextString, Name
+};
+
+TEST_F(ArrayTest, EachKindOfElementBecomesTheHandlesOfItsClassesAndIsWrittenBackAsRead)
+{
+    const std::vector<ElementRow> rows = {
+        {"direct number", [] { return Parse("2.5"); }, false, 1, 1, 0},
+        {"reference to a number", [&] { return Put("7"); }, true, 1, 1, 0},
+        {"direct name", [] { return Parse("/N"); }, false, 0, 2, 4},
+        {"reference to a name", [&] { return Put("/N"); }, true, 1, 2, 4},
+        {"direct string", [] { return Parse("(x)"); }, false, 0, 0, 1 | 2},
+        {"reference to a string", [&] { return Put("(x)"); }, true, 1, 0, 1 | 2},
+        {"null", [] { return Parse("null"); }, false, 0, 0, 0},
+        {"direct dictionary", [] { return Parse("<< /A 1 >>"); }, false, 0, 0, 0},
+        {"reference to a missing object", [] { return Missing(); }, true, 1, 0, 0},
+    };
+    for (const ElementRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const COS::ObjectPtr element = row.make();
+        const COS::ObjectPtr array = ArrayOf({element});
+
+        const Numbers numbers(*document, array);
+        ASSERT_EQ(numbers.size(), 1u);
+        ExpectHandle(numbers[0], row.numbers & 1, row.byReference);
+        ExpectWritten(numbers.SaveSerialize(), element, row.numbers != 0);
+
+        const NumbersOrNames numbersOrNames(*document, array);
+        ASSERT_EQ(numbersOrNames.size(), 1u);
+        ExpectHandle(numbersOrNames[0].first, row.numbersOrNames & 1, row.byReference);
+        ExpectHandle(numbersOrNames[0].second, row.numbersOrNames & 2, row.byReference);
+        ExpectWritten(numbersOrNames.SaveSerialize(), element, row.numbersOrNames != 0);
+
+        const StringsOrNames stringsOrNames(*document, array);
+        ASSERT_EQ(stringsOrNames.size(), 1u);
+        ExpectHandle(stringsOrNames[0].first, row.stringsOrNames & 1, row.byReference);
+        ExpectHandle(stringsOrNames[0].second, row.stringsOrNames & 2, row.byReference);
+        ExpectHandle(stringsOrNames[0].third, row.stringsOrNames & 4, row.byReference);
+        ExpectWritten(stringsOrNames.SaveSerialize(), element, row.stringsOrNames != 0);
+    }
+}
+
+TEST_F(ArrayTest, AnElementOfAnotherKindByReferenceIsFirstExaminedWhenUsed)
+{
+    const COS::ObjectPtr reference = Put("/NotANumber");
+    const Numbers numbers(*document, ArrayOf({reference}));
+    ASSERT_FALSE(numbers[0].IsEmpty());
+    EXPECT_EQ(Code(ExpectErrors([&] { numbers[0]->GetAsDouble(); })), CodeText(ERR_PDF_SYNTAX));
+    // Still bound: the reference is written back as it was.
+    EXPECT_TRUE(numbers.SaveSerialize()->IsEqual(*ArrayOf({reference})));
+}
+
+TEST_F(ArrayTest, ArraysOfSeveralElementsKeepTheirOrderAndWriteBackEqual)
+{
+    const COS::ObjectPtr seven = Put("7");
+    for (const COS::ObjectPtr& array : {Parse("[]"), Parse("[1 2.5 -3]"), ArrayOf({Parse("1"), seven, Parse("4")})}) {
+        const Numbers numbers(*document, array);
+        EXPECT_EQ(numbers.size(), array->arrayItems.Size());
+        EXPECT_TRUE(numbers.SaveSerialize()->IsEqual(*array));
+    }
+    EXPECT_TRUE(Numbers(*document, Parse("[1 (x) 3]")).SaveSerialize()->IsEqual(*Parse("[1 null 3]")));
+    EXPECT_TRUE(Numbers(*document, Parse("[null 1]")).SaveSerialize()->IsEqual(*Parse("[null 1]")));
+    EXPECT_TRUE(NumbersOrNames(*document, Parse("[/A 12 (s) /B]")).SaveSerialize()->IsEqual(*Parse("[/A 12 null /B]")));
+}
+
+TEST_F(ArrayTest, FillAppendsAndRefusesWhatIsNotAnArray)
+{
+    Numbers numbers;
+    EXPECT_TRUE(numbers.Fill(*document, Parse("[1 2 3]"), true));
+    EXPECT_TRUE(numbers.Fill(*document, Put("[1 2 3]"), false));
+    EXPECT_EQ(numbers.size(), 6u);
+
+    // Nothing to read: false, unchanged. A missing object cannot be read:
+    // false, or the reader's errors with the flag set.
+    for (bool strict : {false, true})
+        EXPECT_FALSE(numbers.Fill(*document, COS::ConstObjectPtr(), strict));
+    EXPECT_FALSE(numbers.Fill(*document, Missing(), false));
+    EXPECT_EQ(Code(ExpectErrors([&] { numbers.Fill(*document, Missing(), true); })), CodeText(ERR_OBJECT_NOT_FOUND));
+    for (const char* text : {"<< /A 1 >>", "(1 2 3)", "5"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(numbers.Fill(*document, Parse(text), false));
+        EXPECT_EQ(Code(ExpectErrors([&] { numbers.Fill(*document, Parse(text), true); })), CodeText(ERR_PDF_SYNTAX));
+        EXPECT_FALSE(numbers.Fill(*document, Put(text), false));
+    }
+    EXPECT_EQ(numbers.size(), 6u);
+
+    // A reference whose object cannot be read: its errors with the flag set.
+    const COS::ObjectPtr broken = Put(StreamOf("<< /Filter /FlateDecode >>", "not deflated"));
+    EXPECT_FALSE(numbers.Fill(*document, broken, false));
+    EXPECT_FALSE(ExpectErrors([&] { numbers.Fill(*document, broken, true); }).empty());
+    EXPECT_EQ(numbers.size(), 6u);
+
+    NumbersOrNames mixed;
+    EXPECT_TRUE(mixed.Fill(*document, Parse("[1 /A]"), true));
+    EXPECT_TRUE(mixed.Fill(*document, Parse("[1 /A]"), true));
+    EXPECT_EQ(mixed.size(), 4u);
+    EXPECT_FALSE(mixed.Fill(*document, Parse("<< >>"), false));
+}
+
+TEST_F(ArrayTest, ParsingOnlyTakesADirectArray)
+{
+    for (const COS::ObjectPtr& object : {COS::ObjectPtr(), Parse("<< /A 1 >>"), Parse("1"), Put("[1 2]")}) {
+        EXPECT_EQ(Code(ExpectErrors([&] { Numbers(*document, object); })), CodeText(ERR_WRONG_PARAM));
+        EXPECT_EQ(Code(ExpectErrors([&] { NumbersOrNames(*document, object); })), CodeText(ERR_WRONG_PARAM));
+        EXPECT_EQ(Code(ExpectErrors([&] { StringsOrNames(*document, object); })), CodeText(ERR_WRONG_PARAM));
+    }
+}
+
+TEST_F(ArrayTest, CreateChecksThatAReferenceNamesAnArray)
+{
+    const COS::ObjectPtr toArray = Put("[1 2]");
+    const COS::ObjectPtr toDictionary = Put("<< /A 1 >>");
+
+    const Memory::SwapablePtr<Numbers> direct = Numbers::Create(*document, Parse("[1 2]"), true);
+    ASSERT_FALSE(direct.IsEmpty());
+    EXPECT_EQ(direct->size(), 2u);
+    EXPECT_TRUE(Numbers::Create(*document, Parse("<< >>"), false).IsEmpty());
+    EXPECT_TRUE(Numbers::Create(*document, COS::ConstObjectPtr(), false).IsEmpty());
+
+    const Memory::SwapablePtr<Numbers> lazy = Numbers::Create(*document, toArray, true);
+    ASSERT_FALSE(lazy.IsEmpty());
+    EXPECT_FALSE(lazy.IsLoaded());
+    EXPECT_EQ(lazy->size(), 2u);
+
+    EXPECT_TRUE(Numbers::Create(*document, toDictionary, true).IsEmpty());
+    EXPECT_TRUE(NumbersOrNames::Create(*document, toDictionary, true).IsEmpty());
+    const Memory::SwapablePtr<Numbers> unchecked = Numbers::Create(*document, toDictionary, false);
+    ASSERT_FALSE(unchecked.IsEmpty());
+    EXPECT_EQ(Code(ExpectErrors([&] { unchecked.Get(); })), CodeText(ERR_WRONG_PARAM));
+}
+
+TEST_F(ArrayTest, AnElementEveryClassTakesIsAmbiguous)
+{
+    // A stub takes everything, so a name fits both classes.
+    typedef Array2<NamePtr, StubPtr> NamesOrStubs;
+    EXPECT_EQ(Code(ExpectErrors([&] { NamesOrStubs(*document, Parse("[1 /A]")); })), CodeText(ERR_PDF_STRUCTURE));
+    NamesOrStubs lenient;
+    EXPECT_TRUE(lenient.Fill(*document, Parse("[1 /A]"), false));
+    ASSERT_EQ(lenient.size(), 2u);
+    EXPECT_FALSE(lenient[0].second.IsEmpty());
+    EXPECT_TRUE(lenient[1].first.IsEmpty() && lenient[1].second.IsEmpty());
+    EXPECT_TRUE(lenient.SaveSerialize()->IsEqual(*Parse("[1 null]")));
+
+    typedef Array3<StringPtr, TextStringPtr, StubPtr> AllTakeStrings;
+    EXPECT_EQ(Code(ExpectErrors([&] { AllTakeStrings(*document, Parse("[(s)]")); })), CodeText(ERR_PDF_STRUCTURE));
+    AllTakeStrings three;
+    EXPECT_TRUE(three.Fill(*document, Parse("[(s) /N]"), false));
+    ASSERT_EQ(three.size(), 2u);
+    EXPECT_TRUE(three[0].first.IsEmpty() && three[0].second.IsEmpty() && three[0].third.IsEmpty());
+    EXPECT_FALSE(three[1].third.IsEmpty());
+}
+
+TEST_F(ArrayTest, EditsThroughTheVectorAreWritten)
+{
+    Numbers numbers(*document, Parse("[1 2]"));
+    numbers.erase(numbers.begin());
+    numbers.push_back(NumberPtr(new Number(2.5)));
+    numbers.push_back(NumberPtr());
+    EXPECT_TRUE(numbers.SaveSerialize()->IsEqual(*Parse("[2 2.5 null]")));
+
+    NumbersOrNames mixed;
+    mixed.push_back({NumberPtr(), NamePtr(new Name("X"))});
+    mixed.push_back({NumberPtr(new Number(3)), NamePtr()});
+    EXPECT_TRUE(mixed.SaveSerialize()->IsEqual(*Parse("[/X 3]")));
+}
+
+} // namespace
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

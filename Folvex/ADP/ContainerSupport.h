@@ -1,0 +1,82 @@
+// What the typed containers (arrays, value dictionaries, number-tree nodes)
+// share: the value a Fill is given, with a reference followed; a bound on how
+// deeply direct containers may nest inside one another while they are
+// parsed; and the reading and writing of name-keyed entries.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Object.h"
+#include "Folvex/COS/ObjectPtr.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Document;
+
+// How deeply typed containers may be parsed inside one another.
+constexpr std::size_t MaxContainerDepth = 512;
+
+// The object a Fill reads: the object itself, or for a reference the object
+// it names (one level). Null when there is nothing to read: a null pointer,
+// a reference to a free or missing object, or, with throwOnError clear, a
+// reference that cannot be read at all; with throwOnError set the reader's
+// errors pass on.
+COS::ConstObjectPtr ResolveContainerValue(Document& document, const COS::ConstObjectPtr& object,
+                                          bool throwOnError);
+
+// Counts the containers being parsed on this thread; the one beyond
+// MaxContainerDepth is ERR_PDF_STRUCTURE, so a hostile nesting of direct
+// objects fails with an error list instead of exhausting the stack.
+class ContainerDepthGuard
+{
+public:
+    ContainerDepthGuard();
+    ~ContainerDepthGuard();
+    ContainerDepthGuard(const ContainerDepthGuard&) = delete;
+    ContainerDepthGuard& operator=(const ContainerDepthGuard&) = delete;
+};
+
+// The loop of the name-keyed dictionaries' Fill: resolves the value as
+// above, refuses what is not a dictionary (ERR_PDF_SYNTAX with throwOnError
+// set, else false), and offers each entry in the dictionary's own order to
+// take(name, value). An entry take turns down is kept as it was in kept (for
+// writing back); one it takes is removed from kept.
+template <class Take>
+bool FillEntries(Document& document, const COS::ConstObjectPtr& object, bool throwOnError, COS::Dictionary& kept,
+                 Take take)
+{
+    const COS::ConstObjectPtr source = ResolveContainerValue(document, object, throwOnError);
+    if (!source)
+        return false;
+    if (source->kind != COS::Object::Type::Dictionary) {
+        if (throwOnError)
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        return false;
+    }
+    const COS::Dictionary& entries = source->dictItems;
+    if (entries.Empty())
+        return true;
+    ContainerDepthGuard depth;
+    for (std::size_t i = 0; i < entries.Size(); ++i) {
+        const COS::Dictionary::DicItem& entry = entries[i];
+        if (take(entry.key, COS::ConstObjectPtr(entry.value)))
+            kept.Erase(entry.key);
+        else
+            kept.Set(entry.key, boost::make_shared<COS::Object>(*entry.value));
+    }
+    return true;
+}
+
+// Copies of the kept entries whose names out does not hold yet, appended in
+// the order they were read.
+void AppendKeptEntries(COS::Object& out, const COS::Dictionary& kept);
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
