@@ -19,17 +19,13 @@
 #include <cerrno>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Files.h"
 #include "Bastra/Progress.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/SecureRandom.h"
+#include "Folvex/COS/SiblingFile.h"
 #include "Folvex/IO/File.h"
 #include "Folvex/IO/TempFile.h"
 
@@ -42,7 +38,6 @@ using Memory::SwapableRef;
 
 namespace {
 
-const int c_SiblingAttempts = 16;
 const std::uint16_t c_FreeGeneration = 65535;
 
 // The path of a stream over a file the user owns; empty for any other
@@ -53,56 +48,13 @@ std::wstring UserFilePath(const IO::Stream::Ptr& stream)
     return file != nullptr ? file->GetFilePath() : std::wstring();
 }
 
-std::wstring HexText(const std::string& bytes)
-{
-    static const wchar_t digits[] = L"0123456789abcdef";
-    std::wstring text;
-    for (unsigned char byte : bytes)
-    {
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
-    }
-    return text;
-}
-
-// A new, empty, hidden file beside path, created exclusively, with the
-// permission bits of the file at path (0600 when there is none).
-std::wstring CreateSibling(const std::wstring& path)
-{
-    const std::wstring::size_type slash = path.rfind(L'/');
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    unsigned int mode = 0600;
-    struct stat status;
-    if (stat(Bastra::ToU8Sys(path).c_str(), &status) == 0)
-        mode = status.st_mode & 0777;
-    for (int attempt = 0; attempt < c_SiblingAttempts; ++attempt)
-    {
-        const std::wstring sibling = folder + L"." + name + L"." + HexText(COS::SecureRandomBytes(6)) + L".tmp";
-        if (FILE* file = Bastra::FileCreateExclusive(sibling, 0600))
-        {
-            const bool ok = fchmod(fileno(file), mode) == 0;
-            const bool closed = std::fclose(file) == 0;
-            if (!ok || !closed)
-            {
-                Bastra::FileRemove(sibling);
-                FOLVEX_THROW(ERR_FILE_TEMP_CREATE, sibling);
-            }
-            return sibling;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    FOLVEX_THROW(ERR_FILE_TEMP_CREATE, path);
-}
-
 // The sibling of a file being replaced, removed again unless Commit renamed
 // it over the file.
 class SiblingFile
 {
 public:
     explicit SiblingFile(const std::wstring& target)
-        : target(target), path(CreateSibling(target)), file(boost::make_shared<IO::File>(path, false, false))
+        : target(target), path(COS::CreateSiblingFile(target)), file(boost::make_shared<IO::File>(path, false, false))
     {
     }
     ~SiblingFile()
@@ -128,13 +80,7 @@ public:
     IO::Stream::Ptr Commit()
     {
         file->Close();
-        const int descriptor = open(Bastra::ToU8Sys(path).c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            FOLVEX_THROW(ERR_FILE_OPEN, path);
-        const bool synced = fsync(descriptor) == 0;
-        close(descriptor);
-        if (!synced)
-            FOLVEX_THROW(ERR_FILE_IO, path);
+        COS::SyncFileToDisk(path);
         Bastra::FileMove(path, target);
         committed = true;
         file.reset();
