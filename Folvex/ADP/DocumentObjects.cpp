@@ -48,10 +48,15 @@ void Document::DeleteObject(const Memory::SwapablePtrBase& handle)
     // now would leave that pointer dangling.
     if ((block != nullptr && block->lockCount > 0) || handle.GetRef()->lockCount > 0)
         FOLVEX_THROW(ERR_OBJECT_BUSY, id.number, id.generation);
-    cosDocument->DeleteIndirectObject(id);
     if (block == nullptr)
+    {
+        cosDocument->DeleteIndirectObject(id);
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, id.number);
+    }
+    // The state is kept for undo before the store forgets the object, so a
+    // failed backup (a full disk) leaves both layers as they were.
     BackupObject(block, ObjectDeleted);
+    cosDocument->DeleteIndirectObject(id);
     if (block->object != nullptr)
     {
         DropObject(*block);
