@@ -33,6 +33,7 @@
 
 #include "Bastra/Errors.h"
 #include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/Initialization.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Initialization.h"
 #include "Folvex/COS/Object.h"
@@ -164,7 +165,7 @@ void Record(benchmark::State& state, const std::string& name, const Figure& figu
 void Start()
 {
     static const bool started = [] {
-        if (!COS::Initialize({L"/tmp"}, L"", nullptr, nullptr, 1 << 20).empty())
+        if (!ADP::Initialize({L"/tmp"}, L"", nullptr, nullptr).empty())
             std::abort();
         return true;
     }();
@@ -355,6 +356,6 @@ int main(int argc, char** argv)
     for (const auto& entry : Figures())
         std::printf("%-40s %8ld %10.3f %10.3f %10.1f\n", entry.first.c_str(), entry.second.objects,
                     entry.second.seconds, entry.second.cpuSeconds, static_cast<double>(entry.second.peakKB) / 1024.0);
-    COS::UnInitialize();
+    ADP::UnInitialize();
     return 0;
 }

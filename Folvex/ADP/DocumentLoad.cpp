@@ -1,5 +1,6 @@
 // Construction, the object collection and reading objects for the handles.
 #include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/Initialization.h"
 
 #include <boost/make_shared.hpp>
 
@@ -26,6 +27,7 @@ Document::Document(const DocumentOptions& options) : options(options)
                                                     static_cast<const COS::Options&>(options));
     FillCollection(nullptr);
     BindStandardHandles();
+    RegisterDocument();
 }
 
 Document::Document(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr handler, const DocumentOptions& options,
@@ -41,10 +43,20 @@ Document::Document(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr handler, co
     }
     FillCollection(monitor);
     BindStandardHandles();
+    RegisterDocument();
 }
 
 Document::~Document()
 {
+    // Only a shut-down typed object model makes this fail, and a destructor
+    // has no one to tell.
+    try
+    {
+        UnregisterDocument();
+    }
+    catch (...)
+    {
+    }
     // Unload everything first, so that no object outlives the document
     // beneath it, and cut outliving handles loose from this document.
     for (ObjRepPtr& entry : objects)

@@ -1,3 +1,4 @@
+#include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/Document.h"
 
 #include <map>
@@ -124,7 +125,7 @@ bool IsPrefix(const std::string& prefix, const std::string& bytes)
     return bytes.size() >= prefix.size() && bytes.compare(0, prefix.size(), prefix) == 0;
 }
 
-class DocumentSaveTest : public COS::Testing::DocumentTest
+class DocumentSaveTest : public Testing::TypedSuite
 {
 protected:
     void SetUp() override
@@ -535,8 +536,21 @@ TEST_F(DocumentSaveTest, ANewDocumentIsSavedIntoAFileAndThenUpdated)
 }
 
 // A rewrite with a pending signature signs the new file once.
+// The signature fixture starts the COS layer with its trust folder; the
+// typed object model is started on top of it for each test.
 class DocumentSaveSignatureTest : public Vantrelle::SignatureTesting::SignatureTest
 {
+protected:
+    void SetUp() override
+    {
+        Vantrelle::SignatureTesting::SignatureTest::SetUp();
+        ASSERT_TRUE(ADP::Initialize({}, L"", nullptr, nullptr).empty());
+    }
+    void TearDown() override
+    {
+        ADP::UnInitialize();
+        Vantrelle::SignatureTesting::SignatureTest::TearDown();
+    }
 };
 
 TEST_F(DocumentSaveSignatureTest, ARewriteSignsOnce)

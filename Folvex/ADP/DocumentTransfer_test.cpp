@@ -1,3 +1,4 @@
+#include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/Document.h"
 
 #include <memory>
@@ -41,7 +42,7 @@ COS::ObjectPtr Ref(const COS::ObjID& id)
     return boost::make_shared<COS::Object>(id);
 }
 
-class TypedTransferTest : public COS::Testing::DocumentTest
+class TypedTransferTest : public Testing::TypedSuite
 {
 protected:
     void SetUp() override

@@ -1,3 +1,4 @@
+#include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/Document.h"
 
 #include <memory>
@@ -57,7 +58,7 @@ public:
 // number /N of 0, besides a catalog and a page tree.
 const COS::ObjID DictA(4, 0), DictB(5, 0), StreamA(6, 0), StreamB(7, 0);
 
-class TypedUndoTest : public COS::Testing::DocumentTest
+class TypedUndoTest : public Testing::TypedSuite
 {
 protected:
     void SetUp() override

@@ -1,3 +1,4 @@
+#include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/Document.h"
 
 #include <map>
@@ -24,7 +25,7 @@ using Memory::AutoLockPtr;
 using Testing::Probe;
 using Testing::ProbePtr;
 
-class TypedDocumentTest : public COS::Testing::DocumentTest
+class TypedDocumentTest : public Testing::TypedSuite
 {
 protected:
     void SetUp() override
@@ -312,6 +313,19 @@ TEST_F(TypedDocumentTest, ANewDocumentIsModifiedAndUnencrypted)
     EXPECT_EQ(LastCode(ExpectErrors([&] { document.GetCOSObject(COS::ObjID(), true); })), CodeOf(ERR_WRONG_PARAM));
     // The catalog and the information dictionary cannot be deleted.
     EXPECT_EQ(LastCode(ExpectErrors([&] { document.DeleteObject(document.catalog); })), CodeOf(ERR_WRONG_PARAM));
+}
+
+// A live typed document keeps the typed object model from shutting down.
+TEST_F(TypedDocumentTest, DocumentsRegisterWhileTheyLive)
+{
+    const std::uint64_t before = GetDocumentCount();
+    {
+        Document document{DocumentOptions()};
+        EXPECT_EQ(GetDocumentCount(), before + 1);
+        ASSERT_TRUE(ADP::Initialize({}, L"", nullptr, nullptr).empty());
+        ASSERT_TRUE(ADP::UnInitialize().empty()); // not the last shut-down
+    }
+    EXPECT_EQ(GetDocumentCount(), before);
 }
 
 TEST_F(TypedDocumentTest, AnOpenedFileIsModifiedOnceAChangeIsAnnounced)

@@ -1,3 +1,4 @@
+#include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/MemoryHandles.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ using Testing::OtherPtr;
 using Testing::Probe;
 using Testing::ProbePtr;
 
-class MemoryHandlesTest : public COS::Testing::DocumentTest
+class MemoryHandlesTest : public Testing::TypedSuite
 {
 protected:
     void SetUp() override

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
+#include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/COS/DocumentTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
@@ -47,7 +48,7 @@ inline std::string CodeText(ErrorCode code)
     return GetErrorCodeString(code);
 }
 
-class TypedTest : public COS::Testing::DocumentTest
+class TypedTest : public Testing::TypedSuite
 {
 protected:
     void SetUp() override
