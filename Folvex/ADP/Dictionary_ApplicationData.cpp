@@ -1,7 +1,5 @@
 #include "Folvex/ADP/Dictionary_ApplicationData.h"
 
-#include "Folvex/ADP/Create.h"
-
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
@@ -9,24 +7,12 @@ namespace ADP {
 Dictionary_ApplicationData::Dictionary_ApplicationData() = default;
 
 Dictionary_ApplicationData::Dictionary_ApplicationData(Document& document, const COS::ConstObjectPtr& object)
-    : DictionaryBase(document, object)
+    : TypedDictionary(document, object)
 {
     ReadFields(*this, document, object);
 }
 
 Dictionary_ApplicationData::~Dictionary_ApplicationData() = default;
-
-COS::ObjectPtr Dictionary_ApplicationData::SaveSerialize() const
-{
-    return WriteFields(*this);
-}
-
-Memory::SwapablePtr<Dictionary_ApplicationData> Dictionary_ApplicationData::Create(Document& document,
-                                                                                   const COS::ConstObjectPtr& object,
-                                                                                   bool check)
-{
-    return ADP::Create<Dictionary_ApplicationData>(document, object, check);
-}
 
 const FieldTable<Dictionary_ApplicationData>& Dictionary_ApplicationData::Fields()
 {

@@ -3,24 +3,20 @@
 #pragma once
 
 #include "Folvex/ADP/Date.h"
-#include "Folvex/ADP/DictionaryBase.h"
-#include "Folvex/ADP/FieldDescriptors.h"
+#include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/ADP/Stub.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-class Dictionary_ApplicationData : public DictionaryBase
+class Dictionary_ApplicationData : public TypedDictionary<Dictionary_ApplicationData>
 {
 public:
     Dictionary_ApplicationData();
     Dictionary_ApplicationData(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_ApplicationData() override;
 
-    COS::ObjectPtr SaveSerialize() const override;
-    static Memory::SwapablePtr<Dictionary_ApplicationData> Create(Document& document,
-                                                                  const COS::ConstObjectPtr& object, bool check);
     static const FieldTable<Dictionary_ApplicationData>& Fields();
 
     DatePtr lastModified; // LastModified

@@ -1,7 +1,5 @@
 #include "Folvex/ADP/Dictionary_BoxColorInformation.h"
 
-#include "Folvex/ADP/Create.h"
-
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
@@ -9,23 +7,12 @@ namespace ADP {
 Dictionary_BoxColorInformation::Dictionary_BoxColorInformation() = default;
 
 Dictionary_BoxColorInformation::Dictionary_BoxColorInformation(Document& document, const COS::ConstObjectPtr& object)
-    : DictionaryBase(document, object)
+    : TypedDictionary(document, object)
 {
     ReadFields(*this, document, object);
 }
 
 Dictionary_BoxColorInformation::~Dictionary_BoxColorInformation() = default;
-
-COS::ObjectPtr Dictionary_BoxColorInformation::SaveSerialize() const
-{
-    return WriteFields(*this);
-}
-
-Memory::SwapablePtr<Dictionary_BoxColorInformation> Dictionary_BoxColorInformation::Create(
-    Document& document, const COS::ConstObjectPtr& object, bool check)
-{
-    return ADP::Create<Dictionary_BoxColorInformation>(document, object, check);
-}
 
 const FieldTable<Dictionary_BoxColorInformation>& Dictionary_BoxColorInformation::Fields()
 {

@@ -7,16 +7,13 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-class Dictionary_BoxColorInformation : public DictionaryBase
+class Dictionary_BoxColorInformation : public TypedDictionary<Dictionary_BoxColorInformation>
 {
 public:
     Dictionary_BoxColorInformation();
     Dictionary_BoxColorInformation(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_BoxColorInformation() override;
 
-    COS::ObjectPtr SaveSerialize() const override;
-    static Memory::SwapablePtr<Dictionary_BoxColorInformation> Create(Document& document,
-                                                                      const COS::ConstObjectPtr& object, bool check);
     static const FieldTable<Dictionary_BoxColorInformation>& Fields();
 
     Dictionary_BoxStylePtr cropBox;  // CropBox

@@ -1,8 +1,7 @@
 // How a viewer draws one page box: line width and line style.
 #pragma once
 
-#include "Folvex/ADP/DictionaryBase.h"
-#include "Folvex/ADP/FieldDescriptors.h"
+#include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
 
@@ -10,16 +9,13 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-class Dictionary_BoxStyle : public DictionaryBase
+class Dictionary_BoxStyle : public TypedDictionary<Dictionary_BoxStyle>
 {
 public:
     Dictionary_BoxStyle();
     Dictionary_BoxStyle(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_BoxStyle() override;
 
-    COS::ObjectPtr SaveSerialize() const override;
-    static Memory::SwapablePtr<Dictionary_BoxStyle> Create(Document& document, const COS::ConstObjectPtr& object,
-                                                           bool check);
     static const FieldTable<Dictionary_BoxStyle>& Fields();
 
     NumberPtr width; // W

@@ -6,20 +6,15 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-Dictionary_Measure::Dictionary_Measure() : DictionaryBase(TypeNames(), true) {}
+Dictionary_Measure::Dictionary_Measure() : TypedDictionary(TypeNames(), true) {}
 
 Dictionary_Measure::Dictionary_Measure(Document& document, const COS::ConstObjectPtr& object)
-    : DictionaryBase(document, object, TypeNames(), true)
+    : TypedDictionary(document, object, TypeNames(), true)
 {
     ReadFields(*this, document, object);
 }
 
 Dictionary_Measure::~Dictionary_Measure() = default;
-
-COS::ObjectPtr Dictionary_Measure::SaveSerialize() const
-{
-    return WriteFields(*this);
-}
 
 Memory::SwapablePtr<Dictionary_Measure> Dictionary_Measure::Create(Document& document,
                                                                    const COS::ConstObjectPtr& object, bool check)

@@ -3,15 +3,14 @@
 
 #include <vector>
 
-#include "Folvex/ADP/DictionaryBase.h"
-#include "Folvex/ADP/FieldDescriptors.h"
+#include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-class Dictionary_Measure : public DictionaryBase
+class Dictionary_Measure : public TypedDictionary<Dictionary_Measure>
 {
 public:
     Dictionary_Measure();
@@ -20,7 +19,6 @@ public:
     Dictionary_Measure(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_Measure() override;
 
-    COS::ObjectPtr SaveSerialize() const override;
     // A direct dictionary whose /Type is absent or Measure.
     static Memory::SwapablePtr<Dictionary_Measure> Create(Document& document, const COS::ConstObjectPtr& object,
                                                           bool check);

@@ -1,21 +1,19 @@
 // Typed dictionaries and streams as tables: one row per key, one generic
 // read loop and one generic write loop for every class.
 //
-// How a class is written: a class deriving from DictionaryBase (a stream
-// from StreamBase) whose public members follow its key table, plus ONE static
-// table with a row per key in the same order. Its parse constructor runs the
-// base (with the class's /Type names, if any), any check of its own, then
-// ReadFields; SaveSerialize is WriteFields; Create is ADP::Create<X> with the
-// class's test (Create.h):
+// How a class is written: a class deriving from TypedDictionary<X> (which
+// gives it SaveSerialize = WriteFields and Create = ADP::Create<X>; a stream
+// class uses TypedDictionary<X, StreamBase>) whose public members follow its
+// key table, plus ONE static table with a row per key in the same order. Its
+// parse constructor runs the base (with the class's /Type names, if any),
+// any check of its own, then ReadFields. A class whose Create needs a kind
+// test (Create.h) declares its own Create:
 //
-//   class Dictionary_BoxStyle : public DictionaryBase {
+//   class Dictionary_BoxStyle : public TypedDictionary<Dictionary_BoxStyle> {
 //   public:
 //       Dictionary_BoxStyle() = default;
 //       Dictionary_BoxStyle(Document& doc, const COS::ConstObjectPtr& object)
-//           : DictionaryBase(doc, object) { ReadFields(*this, doc, object); }
-//       COS::ObjectPtr SaveSerialize() const override { return WriteFields(*this); }
-//       static Dictionary_BoxStylePtr Create(Document& d, const COS::ConstObjectPtr& o, bool check)
-//           { return ADP::Create<Dictionary_BoxStyle>(d, o, check); }
+//           : TypedDictionary(doc, object) { ReadFields(*this, doc, object); }
 //       static const FieldTable<Dictionary_BoxStyle>& Fields();  // a function-local static
 //       NumberPtr width;  // W
 //       NamePtr style;    // S

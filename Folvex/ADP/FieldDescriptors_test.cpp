@@ -1,6 +1,7 @@
 // The descriptor tables and their two generic loops, run over the real
 // dictionary classes and a sample class that holds every kind of row.
 #include "Folvex/ADP/FieldDescriptors.h"
+#include "Folvex/ADP/TypedDictionary.h"
 
 #include <functional>
 #include <optional>
@@ -132,15 +133,14 @@ public:
 };
 
 // A typed stream: the same rows over the stream's dictionary.
-class Metadata : public StreamBase
+class Metadata : public TypedDictionary<Metadata, StreamBase>
 {
 public:
     Metadata() = default;
-    Metadata(Document& document, const COS::ConstObjectPtr& object) : StreamBase(document, object)
+    Metadata(Document& document, const COS::ConstObjectPtr& object) : TypedDictionary(document, object)
     {
         ReadFields(*this, document, object);
     }
-    COS::ObjectPtr SaveSerialize() const override { return WriteFields(*this); }
     static const FieldTable<Metadata>& Fields()
     {
         static const FieldTable<Metadata> table = {Field::Constant<Metadata>("Type", "Metadata"),
