@@ -1,6 +1,7 @@
 #include "ObjectResolution.h"
 
 #include "Folvex/ADP/Document.h"
+#include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Object.h"
 
 namespace Vantrelle {
@@ -15,7 +16,18 @@ Pointer Resolve(Document& document, Pointer object, bool throwOnError)
     if (!object || object->kind != COS::Object::Type::Reference)
         return object;
     COS::ObjectPtr out;
-    Bastra::Errors errors = document.GetCOSObject(*object, out);
+    Bastra::Errors errors;
+    try {
+        errors = document.GetCOSObject(*object, out);
+    } catch (const Bastra::Errors& thrown) {
+        // A reference to an object the file does not hold stands for null in
+        // PDF: a lenient read answers "no value" instead of failing the
+        // whole object that holds it. Other failures pass on.
+        if (throwOnError || thrown.empty()
+            || thrown.back().code != GetErrorCodeString(ERR_OBJECT_NOT_FOUND))
+            throw;
+        return Pointer();
+    }
     if (!errors.empty()) {
         if (throwOnError)
             throw errors;

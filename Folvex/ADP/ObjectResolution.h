@@ -18,7 +18,9 @@ class Document;
 // One call follows one level: a target that is itself a reference comes back
 // as it is. When the document reports a failure in its returned list,
 // throwOnError throws that list and otherwise the answer is null; failures
-// the document throws pass through whatever the flag says.
+// the document throws pass through, except that without throwOnError a
+// reference to an object the file lacks (ERR_OBJECT_NOT_FOUND) reads as null,
+// as PDF defines it.
 COS::ObjectPtr ReadObject(Document& document, COS::ObjectPtr object, bool throwOnError);
 COS::ConstObjectPtr ReadObject(Document& document, COS::ConstObjectPtr object, bool throwOnError);
 

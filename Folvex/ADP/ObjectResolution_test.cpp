@@ -1,6 +1,7 @@
 #include "Folvex/ADP/ObjectResolution.h"
 
 #include "Folvex/ADP/GetterTesting.h"
+#include "Folvex/ADP/Getters.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -59,4 +60,18 @@ TEST_F(ADPReadObject, ObjectPointerIsTheDocumentsOneHandlePerId)
     const Memory::ObjRepPtr unseen = GetObjectPtr(*document, Parse("77 0 R"));
     ASSERT_FALSE(unseen.IsEmpty());
     EXPECT_FALSE(unseen.IsSameObject(first));
+}
+
+// A reference to an object the file lacks is null in PDF: a lenient read
+// answers null, a strict one fails.
+TEST_F(ADPReadObject, MissingTargetsAreNullWhenLenient)
+{
+    EXPECT_FALSE(ReadObject(*document, COS::ConstObjectPtr(Parse("30 0 R")), false));
+    const Bastra::Errors errors =
+        Bastra::ExpectErrors([&] { ReadObject(*document, COS::ConstObjectPtr(Parse("30 0 R")), true); });
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().code, GetErrorCodeString(ERR_OBJECT_NOT_FOUND));
+    long long value = 7;
+    EXPECT_FALSE(GetInteger(*document, Parse("30 0 R"), value, false));
+    EXPECT_EQ(value, 7);
 }
