@@ -4,12 +4,9 @@
 // accident; conversion from bytes checks that every code unit is below 0x80.
 #pragma once
 
-#include <cstddef>
-#include <cstring>
-#include <cwchar>
-#include <ios>
 #include <string>
-#include <string_view>
+
+#include "Folvex/COS/ByteCharTraits.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -26,66 +23,10 @@ enum class ASCIIChar : unsigned char
 
 namespace std {
 
-// Byte-wise traits, ordered like unsigned bytes.
 template <>
 struct char_traits<::Vantrelle::Folvex::ADP::ASCIIChar>
+    : ::Vantrelle::Folvex::ByteCharTraits<::Vantrelle::Folvex::ADP::ASCIIChar>
 {
-    using char_type = ::Vantrelle::Folvex::ADP::ASCIIChar;
-    using int_type = unsigned int;
-    using off_type = streamoff;
-    using pos_type = streampos;
-    using state_type = mbstate_t;
-
-    static constexpr void assign(char_type& r, const char_type& a) noexcept { r = a; }
-    static constexpr bool eq(char_type a, char_type b) noexcept { return a == b; }
-    static constexpr bool lt(char_type a, char_type b) noexcept
-    {
-        return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-    }
-    static int compare(const char_type* a, const char_type* b, size_t n)
-    {
-        return n ? memcmp(a, b, n) : 0;
-    }
-    static size_t length(const char_type* s)
-    {
-        size_t n = 0;
-        while (s[n] != char_type())
-            ++n;
-        return n;
-    }
-    static const char_type* find(const char_type* s, size_t n, const char_type& a)
-    {
-        return n ? static_cast<const char_type*>(memchr(s, static_cast<unsigned char>(a), n)) : nullptr;
-    }
-    static char_type* move(char_type* d, const char_type* s, size_t n)
-    {
-        if (n)
-            memmove(d, s, n);
-        return d;
-    }
-    static char_type* copy(char_type* d, const char_type* s, size_t n)
-    {
-        if (n)
-            memcpy(d, s, n);
-        return d;
-    }
-    static char_type* assign(char_type* s, size_t n, char_type a)
-    {
-        if (n)
-            memset(s, static_cast<unsigned char>(a), n);
-        return s;
-    }
-    static constexpr int_type not_eof(int_type c) noexcept { return c == eof() ? 0 : c; }
-    static constexpr char_type to_char_type(int_type c) noexcept
-    {
-        return static_cast<char_type>(static_cast<unsigned char>(c));
-    }
-    static constexpr int_type to_int_type(char_type c) noexcept
-    {
-        return static_cast<unsigned char>(c);
-    }
-    static constexpr bool eq_int_type(int_type a, int_type b) noexcept { return a == b; }
-    static constexpr int_type eof() noexcept { return static_cast<int_type>(-1); }
 };
 
 } // namespace std
@@ -113,12 +54,8 @@ namespace std {
 // ASCII text keys hashed tables as well as sorted ones.
 template <>
 struct hash<::Vantrelle::Folvex::ADP::ASCIIString>
+    : ::Vantrelle::Folvex::ByteStringHash<::Vantrelle::Folvex::ADP::ASCIIChar>
 {
-    std::size_t operator()(const ::Vantrelle::Folvex::ADP::ASCIIString& text) const noexcept
-    {
-        return std::hash<std::string_view>()(
-            std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-    }
 };
 
 } // namespace std
