@@ -38,9 +38,11 @@
 #include "Folvex/COS/Initialization.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/IO/File.h"
+#include "bench/BenchSupport.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
+using namespace Vantrelle::BenchSupport;
 
 namespace {
 
@@ -61,105 +63,10 @@ public:
 };
 typedef ADP::Memory::SwapablePtr<Held> HeldPtr;
 
-bool Run(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
-
-const boost::filesystem::path& WorkDir()
-{
-    static const boost::filesystem::path dir = [] {
-        const boost::filesystem::path d =
-            boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("folvex-adp-bench-%%%%-%%%%");
-        boost::filesystem::create_directories(d);
-        return d;
-    }();
-    static const bool cleanup = [] {
-        std::atexit([] {
-            boost::system::error_code error;
-            boost::filesystem::remove_all(dir, error);
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return dir;
-}
-
+// The file with about `objects` objects in a classic table.
 std::string Input(long objects)
 {
-    static std::map<long, std::string> made;
-    const auto found = made.find(objects);
-    if (found != made.end())
-        return found->second;
-    const std::string base = (WorkDir() / ("gs-" + std::to_string(objects) + ".pdf")).string();
-    // Per page a page object and a content stream remain once qpdf has made
-    // the stream lengths direct.
-    const long pages = objects / 2;
-    std::ostringstream ps;
-    ps << "1 1 " << pages
-       << " { /n exch def newpath 100 100 moveto n 300 mod 200 add 250 lineto stroke "
-          "10 10 n 100 mod 20 add 50 rectfill showpage } for";
-    if (!Run("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + base + "' -c '" + ps.str() + "'"))
-        return std::string();
-    const std::string path = (WorkDir() / (std::to_string(objects) + ".pdf")).string();
-    if (!Run("qpdf --object-streams=disable '" + base + "' '" + path + "'"))
-        return std::string();
-    std::ifstream warm(path, std::ios::binary);
-    std::vector<char> block(1 << 20);
-    while (warm.read(block.data(), static_cast<std::streamsize>(block.size())) || warm.gcount() > 0) {
-    }
-    made[objects] = path;
-    return path;
-}
-
-std::wstring Wide(const std::string& path)
-{
-    return std::wstring(path.begin(), path.end());
-}
-
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-long PeakMemoryKB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-double ProcessCPUSeconds()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-struct Figure
-{
-    double seconds = 0;
-    double cpuSeconds = 0;
-    long peakKB = 0;
-    long objects = 0;
-};
-
-std::map<std::string, Figure>& Figures()
-{
-    static std::map<std::string, Figure> figures;
-    return figures;
-}
-
-void Record(benchmark::State& state, const std::string& name, const Figure& figure)
-{
-    state.counters["peak_MB"] = static_cast<double>(figure.peakKB) / 1024.0;
-    state.counters["cpu_s"] = figure.cpuSeconds;
-    state.counters["objects"] = static_cast<double>(figure.objects);
-    Figures()[name] = figure;
+    return LargeInput(objects, false);
 }
 
 void Start()
@@ -256,27 +163,6 @@ void BM_OursOpenRewrite(benchmark::State& state)
     Ours(state, true);
 }
 
-bool RunQpdf(const std::string& arguments, Figure& figure)
-{
-    const std::string measured = (WorkDir() / "time.txt").string();
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(
-        ("/usr/bin/time -f '%U %S %M' -o '" + measured + "' qpdf " + arguments + " >/dev/null 2>&1").c_str());
-    figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::ifstream in(measured);
-    std::string last;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            last = line;
-    double user = 0, system = 0;
-    long peak = 0;
-    std::istringstream(last) >> user >> system >> peak;
-    figure.cpuSeconds = user + system;
-    figure.peakKB = peak;
-    // qpdf exits with 3 for warnings only; that still counts.
-    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
-}
-
 void Qpdf(benchmark::State& state, bool rewrite)
 {
     const long objects = state.range(0);
@@ -352,10 +238,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%-40s %8s %10s %10s %10s\n", "case (target objects)", "objects", "wall s", "cpu s", "peak MB");
-    for (const auto& entry : Figures())
-        std::printf("%-40s %8ld %10.3f %10.3f %10.1f\n", entry.first.c_str(), entry.second.objects,
-                    entry.second.seconds, entry.second.cpuSeconds, static_cast<double>(entry.second.peakKB) / 1024.0);
+    PrintFigures();
     ADP::UnInitialize();
     return 0;
 }

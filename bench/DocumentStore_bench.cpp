@@ -22,9 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
@@ -36,121 +33,22 @@
 #include "Folvex/COS/ScratchBuffer.h"
 #include "Folvex/COS/TempFolder.h"
 #include "Folvex/IO/File.h"
+#include "bench/BenchSupport.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
 using namespace Vantrelle::Folvex::COS;
+using namespace Vantrelle::BenchSupport;
 
 namespace {
 
 const long c_ObjectCounts[] = {1000, 10000, 100000};
 const char* const c_Forms[] = {"table", "objstm"};
 
-bool Run(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
-
-// The folder of the generated files, removed at exit.
-const boost::filesystem::path& WorkDir()
-{
-    static const boost::filesystem::path dir = [] {
-        const boost::filesystem::path d =
-            boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("folvex-store-bench-%%%%-%%%%");
-        boost::filesystem::create_directories(d);
-        return d;
-    }();
-    // Registered once the path exists, so the clean-up runs before the path
-    // is destroyed at exit.
-    static const bool cleanup = [] {
-        std::atexit([] {
-            boost::system::error_code error;
-            boost::filesystem::remove_all(dir, error);
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return dir;
-}
-
-// The file with about `objects` objects in the form, made on first use.
+// The file with about `objects` objects in the form.
 std::string Input(long objects, int form)
 {
-    static std::map<std::pair<long, int>, std::string> made;
-    const auto key = std::make_pair(objects, form);
-    const auto found = made.find(key);
-    if (found != made.end())
-        return found->second;
-    const std::string base = (WorkDir() / ("gs-" + std::to_string(objects) + ".pdf")).string();
-    if (!boost::filesystem::exists(base)) {
-        // Per page a page object and a content stream remain once qpdf has
-        // made the stream lengths direct.
-        const long pages = objects / 2;
-        std::ostringstream ps;
-        ps << "1 1 " << pages
-           << " { /n exch def newpath 100 100 moveto n 300 mod 200 add 250 lineto stroke "
-              "10 10 n 100 mod 20 add 50 rectfill showpage } for";
-        if (!Run("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + base + "' -c '" + ps.str() + "'"))
-            return std::string();
-    }
-    const std::string path =
-        (WorkDir() / (std::to_string(objects) + "-" + c_Forms[form] + ".pdf")).string();
-    if (!Run(std::string("qpdf --object-streams=") + (form == 0 ? "disable" : "generate") + " '" + base +
-             "' '" + path + "'"))
-        return std::string();
-    // Read once, so that no case pays for bringing the file into the page
-    // cache.
-    std::ifstream warm(path, std::ios::binary);
-    std::vector<char> block(1 << 20);
-    while (warm.read(block.data(), static_cast<std::streamsize>(block.size())) || warm.gcount() > 0) {
-    }
-    made[key] = path;
-    return path;
-}
-
-std::wstring Wide(const std::string& path)
-{
-    return std::wstring(path.begin(), path.end());
-}
-
-// Sets the high-water mark of resident memory back to the current size.
-void ResetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// VmHWM of this process in kB.
-long PeakMemoryKB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            return std::atol(line.c_str() + 6);
-    return -1;
-}
-
-struct Figure
-{
-    double seconds = 0;
-    double cpuSeconds = 0;
-    long peakKB = 0;
-    long objects = 0;
-};
-
-double ProcessCPUSeconds()
-{
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Case name -> figures of the last run, for the table at the end.
-std::map<std::string, Figure>& Figures()
-{
-    static std::map<std::string, Figure> figures;
-    return figures;
+    return LargeInput(objects, form != 0);
 }
 
 // Objects our store lists in each input file, for qpdf's rows.
@@ -187,14 +85,6 @@ long OpenAndRead(const std::string& path, bool decode)
         benchmark::DoNotOptimize(object.get());
     }
     return static_cast<long>(ids.size());
-}
-
-void Record(benchmark::State& state, const std::string& name, const Figure& figure)
-{
-    state.counters["peak_MB"] = static_cast<double>(figure.peakKB) / 1024.0;
-    state.counters["cpu_s"] = figure.cpuSeconds;
-    state.counters["objects"] = static_cast<double>(figure.objects);
-    Figures()[name] = figure;
 }
 
 // Opens the file and writes every object into a new document in the same
@@ -294,29 +184,6 @@ void BM_OursOpenReadDecode(benchmark::State& state)
 void BM_OursOpenRewrite(benchmark::State& state)
 {
     Ours(state, Work::Rewrite);
-}
-
-// Runs qpdf under /usr/bin/time; false when it failed.
-bool RunQpdf(const std::string& arguments, Figure& figure)
-{
-    const std::string measured = (WorkDir() / "time.txt").string();
-    const auto start = std::chrono::steady_clock::now();
-    // qpdf --check exits with 3 for warnings only; that still counts.
-    const int status = std::system(("/usr/bin/time -f '%U %S %M' -o '" + measured + "' qpdf " + arguments +
-                                    " >/dev/null 2>&1")
-                                       .c_str());
-    figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::ifstream in(measured);
-    std::string last;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            last = line;
-    double user = 0, system = 0;
-    long peak = 0;
-    std::istringstream(last) >> user >> system >> peak;
-    figure.cpuSeconds = user + system;
-    figure.peakKB = peak;
-    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
 }
 
 void Qpdf(benchmark::State& state, bool rewrite)

@@ -1,0 +1,177 @@
+// Shared pieces of the benchmarks that measure whole files beside qpdf:
+// large input files made with Ghostscript and qpdf, a work folder removed at
+// exit, the time, CPU time and peak memory of a case (ours in this process,
+// qpdf's through /usr/bin/time), and the table of figures printed at the
+// end.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem.hpp>
+
+namespace Vantrelle {
+namespace BenchSupport {
+
+inline bool Run(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
+
+// Test paths are ASCII.
+inline std::wstring Wide(const std::string& path)
+{
+    return std::wstring(path.begin(), path.end());
+}
+
+// The folder of the generated files, removed at exit.
+inline const boost::filesystem::path& WorkDir()
+{
+    static const boost::filesystem::path dir = [] {
+        const boost::filesystem::path d =
+            boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("folvex-bench-%%%%-%%%%");
+        boost::filesystem::create_directories(d);
+        return d;
+    }();
+    // Registered once the path exists, so the clean-up runs before the path
+    // is destroyed at exit.
+    static const bool cleanup = [] {
+        std::atexit([] {
+            boost::system::error_code error;
+            boost::filesystem::remove_all(dir, error);
+        });
+        return true;
+    }();
+    (void)cleanup;
+    return dir;
+}
+
+// A file of about `objects` objects (many small pages), with a classic
+// cross-reference table or with object streams and a cross-reference
+// stream, made on first use; empty when Ghostscript or qpdf fails.
+inline std::string LargeInput(long objects, bool objectStreams)
+{
+    static std::map<std::pair<long, bool>, std::string> made;
+    const auto key = std::make_pair(objects, objectStreams);
+    const auto found = made.find(key);
+    if (found != made.end())
+        return found->second;
+    const std::string base = (WorkDir() / ("gs-" + std::to_string(objects) + ".pdf")).string();
+    if (!boost::filesystem::exists(base)) {
+        // Per page a page object and a content stream remain once qpdf has
+        // made the stream lengths direct.
+        const long pages = objects / 2;
+        std::ostringstream ps;
+        ps << "1 1 " << pages
+           << " { /n exch def newpath 100 100 moveto n 300 mod 200 add 250 lineto stroke "
+              "10 10 n 100 mod 20 add 50 rectfill showpage } for";
+        if (!Run("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + base + "' -c '" + ps.str() + "'"))
+            return std::string();
+    }
+    const std::string path =
+        (WorkDir() / (std::to_string(objects) + (objectStreams ? "-objstm" : "-table") + ".pdf")).string();
+    if (!Run(std::string("qpdf --object-streams=") + (objectStreams ? "generate" : "disable") + " '" + base +
+             "' '" + path + "'"))
+        return std::string();
+    // Read once, so that no case pays for bringing the file into the page
+    // cache.
+    std::ifstream warm(path, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    while (warm.read(block.data(), static_cast<std::streamsize>(block.size())) || warm.gcount() > 0) {
+    }
+    made[key] = path;
+    return path;
+}
+
+// Sets the high-water mark of resident memory back to the current size.
+inline void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// VmHWM of this process in kB.
+inline long PeakMemoryKB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+inline double ProcessCPUSeconds()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Figure
+{
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakKB = 0;
+    long objects = 0;
+};
+
+// Case name -> figures of the last run, for the table at the end.
+inline std::map<std::string, Figure>& Figures()
+{
+    static std::map<std::string, Figure> figures;
+    return figures;
+}
+
+inline void Record(benchmark::State& state, const std::string& name, const Figure& figure)
+{
+    state.counters["peak_MB"] = static_cast<double>(figure.peakKB) / 1024.0;
+    state.counters["cpu_s"] = figure.cpuSeconds;
+    state.counters["objects"] = static_cast<double>(figure.objects);
+    Figures()[name] = figure;
+}
+
+// Runs qpdf under /usr/bin/time; false when it failed.
+inline bool RunQpdf(const std::string& arguments, Figure& figure)
+{
+    const std::string measured = (WorkDir() / "time.txt").string();
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(
+        ("/usr/bin/time -f '%U %S %M' -o '" + measured + "' qpdf " + arguments + " >/dev/null 2>&1").c_str());
+    figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream in(measured);
+    std::string last;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            last = line;
+    double user = 0, system = 0;
+    long peak = 0;
+    std::istringstream(last) >> user >> system >> peak;
+    figure.cpuSeconds = user + system;
+    figure.peakKB = peak;
+    // qpdf exits with 3 for warnings only; that still counts.
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
+}
+
+// The table of every case's figures.
+inline void PrintFigures()
+{
+    std::printf("\n%-40s %8s %10s %10s %10s\n", "case (target objects)", "objects", "wall s", "cpu s", "peak MB");
+    for (const auto& entry : Figures())
+        std::printf("%-40s %8ld %10.3f %10.3f %10.1f\n", entry.first.c_str(), entry.second.objects,
+                    entry.second.seconds, entry.second.cpuSeconds, static_cast<double>(entry.second.peakKB) / 1024.0);
+}
+
+} // namespace BenchSupport
+} // namespace Vantrelle
