@@ -39,15 +39,21 @@ namespace CreateDetail {
 
 // Whether the object a reference names is of T's kind and passes the test.
 // The target is read as a skeleton, so a stream is never decoded just to see
-// its kind, and an unreadable target only means "no".
+// its kind, and an unreadable target only means "no". A skeleton holds its
+// strings empty; a string target is read in full for the test, which costs
+// no stream data.
 template <class T, class Test>
 bool TargetAccepted(Document& document, const COS::ConstObjectPtr& reference, const Test& test)
 {
     try {
         COS::ObjectPtr target;
-        if (!document.GetCOSObjectSkeleton(*reference, target).empty() || !target)
+        if (!document.GetCOSObjectSkeleton(*reference, target).empty() || !target || target->kind != T::cosKind)
             return false;
-        return target->kind == T::cosKind && test(document, target);
+        if (target->kind == COS::Object::Type::String
+            && (!document.GetCOSObject(*reference, target).empty() || !target
+                || target->kind != COS::Object::Type::String))
+            return false;
+        return test(document, target);
     } catch (const Bastra::Errors&) {
         return false;
     }

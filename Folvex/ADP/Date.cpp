@@ -432,29 +432,9 @@ bool Date::HasDatePrefix(const std::string& bytes)
 
 Memory::SwapablePtr<Date> Date::Create(Document& document, const COS::ConstObjectPtr& object, bool check)
 {
-    if (!object)
-        return DatePtr();
-    if (object->kind == COS::Object::Type::String)
-        return HasDatePrefix(object->valueText) ? ADP::Create<Date>(document, object, false) : DatePtr();
-    if (object->kind != COS::Object::Type::Reference)
-        return DatePtr();
-    // The prefix test needs the string's bytes, which a skeleton read leaves
-    // out; the target is read in full only once the skeleton shows a string,
-    // so a stream is never decoded here. Whatever fails to read is no date.
-    if (check) {
-        try {
-            COS::ObjectPtr target;
-            if (!document.GetCOSObjectSkeleton(*object, target).empty() || !target ||
-                target->kind != COS::Object::Type::String)
-                return DatePtr();
-            if (!document.GetCOSObject(*object, target).empty() || !target ||
-                target->kind != COS::Object::Type::String || !HasDatePrefix(target->valueText))
-                return DatePtr();
-        } catch (const Bastra::Errors&) {
-            return DatePtr();
-        }
-    }
-    return ADP::Create<Date>(document, object, false);
+    return ADP::Create<Date>(document, object, check, [](Document&, const COS::ConstObjectPtr& text) {
+        return HasDatePrefix(text->valueText);
+    });
 }
 
 } // namespace ADP
