@@ -26,9 +26,9 @@
 
 #include "Bastra/Initialization.h"
 #include "Dep/AES/AES.h"
-#include "Folvex/COS/MD5.h"
-#include "Folvex/COS/ObjectCipher.h"
-#include "Folvex/COS/SHA1.h"
+#include "Folvex/COS/Security/MD5.h"
+#include "Folvex/COS/Security/ObjectCipher.h"
+#include "Folvex/COS/Security/SHA1.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;

@@ -33,11 +33,11 @@
 
 #include "Bastra/Errors.h"
 #include "Bastra/Initialization.h"
-#include "Folvex/COS/Document.h"
+#include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Filter/Filter.h"
 #include "Folvex/COS/ScratchBuffer.h"
-#include "Folvex/COS/StandardSecurityHandler.h"
+#include "Folvex/COS/Security/StandardSecurityHandler.h"
 #include "Folvex/COS/TempFolder.h"
 #include "Folvex/IO/File.h"
 

@@ -11,7 +11,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Errors.h"
-#include "Folvex/COS/Document.h"
+#include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Reader.h"
 #include "Folvex/IO/ConstStringBuffer.h"

@@ -11,9 +11,9 @@
 
 #include "Bastra/Errors.h"
 #include "Bastra/Initialization.h"
-#include "Folvex/COS/ContentInlineImage.h"
-#include "Folvex/COS/ContentReader.h"
-#include "Folvex/COS/ContentWriter.h"
+#include "Folvex/COS/Content/ContentInlineImage.h"
+#include "Folvex/COS/Content/ContentReader.h"
+#include "Folvex/COS/Content/ContentWriter.h"
 #include "Folvex/COS/Lexical.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/StringBuffer.h"

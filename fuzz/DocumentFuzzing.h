@@ -15,7 +15,7 @@
 
 #include "Bastra/Errors.h"
 #include "Bastra/Initialization.h"
-#include "Folvex/COS/Document.h"
+#include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/COS/ScratchBuffer.h"
 #include "Folvex/COS/TempFolder.h"

@@ -5,7 +5,7 @@
 #include <boost/make_shared.hpp>
 
 #include "DocumentFuzzing.h"
-#include "Folvex/COS/StandardSecurityHandler.h"
+#include "Folvex/COS/Security/StandardSecurityHandler.h"
 
 using namespace Vantrelle::Folvex::COS;
 

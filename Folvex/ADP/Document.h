@@ -28,12 +28,12 @@
 
 #include "Bastra/Errors.h"
 #include "Folvex/ADP/MemoryHandles.h"
-#include "Folvex/COS/Document.h"
-#include "Folvex/COS/DocumentFormat.h"
+#include "Folvex/COS/Store/Document.h"
+#include "Folvex/COS/Store/DocumentFormat.h"
 #include "Folvex/COS/ObjectSource.h"
-#include "Folvex/COS/SecurityHandler.h"
-#include "Folvex/COS/SignatureTypes.h"
-#include "Folvex/COS/TempStore.h"
+#include "Folvex/COS/Security/SecurityHandler.h"
+#include "Folvex/COS/Security/SignatureTypes.h"
+#include "Folvex/COS/Store/TempStore.h"
 #include "Folvex/IO/Stream.h"
 
 namespace Vantrelle {

@@ -3,7 +3,7 @@
 #include "Folvex/ADP/Document.h"
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/StandardSecurityHandler.h"
+#include "Folvex/COS/Security/StandardSecurityHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {

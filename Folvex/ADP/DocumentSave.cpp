@@ -25,7 +25,7 @@
 #include "Bastra/Progress.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/SiblingFile.h"
+#include "Folvex/COS/Store/SiblingFile.h"
 #include "Folvex/IO/File.h"
 #include "Folvex/IO/TempFile.h"
 

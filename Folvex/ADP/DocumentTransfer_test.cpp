@@ -9,8 +9,8 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/ADP/MemoryTesting.h"
-#include "Folvex/COS/DocumentTesting.h"
-#include "Folvex/COS/DocumentWriteTesting.h"
+#include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {

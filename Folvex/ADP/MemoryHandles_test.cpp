@@ -10,7 +10,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/MemoryTesting.h"
-#include "Folvex/COS/DocumentTesting.h"
+#include "Folvex/COS/Store/DocumentTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -21,7 +21,7 @@
 #include "Folvex/ADP/TextStream.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedTesting.h"
-#include "Folvex/COS/DocumentWriteTesting.h"
+#include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/IO/File.h"
 
 namespace Vantrelle {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Initialization.h"
-#include "Folvex/COS/DocumentTesting.h"
+#include "Folvex/COS/Store/DocumentTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -11,7 +11,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/Document.h"
-#include "Folvex/COS/DocumentTesting.h"
+#include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Reader.h"
 #include "Folvex/IO/ConstStringBuffer.h"

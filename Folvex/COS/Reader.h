@@ -15,7 +15,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Folvex/COS/Document.h"
+#include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/COS/ReadWindow.h"
 #include "Folvex/IO/InputStream.h"

@@ -7,7 +7,7 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Bastra/Initialization.h"
-#include "Folvex/COS/Document.h"
+#include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Filter/FaxTesting.h"
 #include "Folvex/COS/Filter/Filter.h"

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Folvex/COS/Compression.h"
+#include "Folvex/COS/Store/Compression.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/COS/ObjectPtr.h"
 

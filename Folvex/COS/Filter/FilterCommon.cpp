@@ -3,7 +3,7 @@
 #include <atomic>
 #include <limits>
 
-#include "Folvex/COS/Document.h"
+#include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/ScratchBuffer.h"
 

@@ -1,0 +1,275 @@
+#include "Folvex/COS/Content/ContentReader.h"
+
+#include <new>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/COS/Content/ContentInlineImage.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Lexical.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+namespace Content {
+
+namespace {
+
+IO::InputStream::ConstPtr CheckedStream(IO::InputStream::ConstPtr stream)
+{
+    if (!stream)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    return stream;
+}
+
+// The separators around inline-image data: white space, but never NUL,
+// which binary data holds too often to mark an end.
+bool IsSeparator(char c)
+{
+    return c != '\0' && IsWhiteSpace(c);
+}
+
+bool IsIDText(const Object& token)
+{
+    return token.valueText.size() == 2 && token.valueText[0] == 'I' && token.valueText[1] == 'D';
+}
+
+bool IsIDKeyword(const Object& token)
+{
+    return token.kind == Object::Type::None && IsIDText(token);
+}
+
+// Inline-image data and where it ends in the stream.
+class InlineDataScanner
+{
+public:
+    InlineDataScanner(const IO::InputStream& stream, InlineDataKind kind, std::int64_t start,
+                      std::int64_t expectedLength)
+        : stream(stream)
+        , length(stream.GetLength())
+        , kind(kind)
+        , start(start)
+        , expectedLength(expectedLength)
+    {
+    }
+
+    // The position of the EI that ends the data. Each candidate is looked at
+    // once and the search only moves forward, so the scan is linear. When
+    // the image's size is known, an EI before that many bytes is not the end
+    // (image data may hold " EI "); only when no later EI fits is the first
+    // EI that white space marks off taken, so that cut-short data still reads.
+    std::int64_t FindEnd() const
+    {
+        std::int64_t from = start;
+        std::int64_t shortEnd = -1;
+        for (;;) {
+            const std::int64_t e =
+                from > length - 2 ? -1 : stream.FindString("EI", from, -1, IO::InputStream::Forward);
+            if (e < 0) {
+                if (shortEnd >= 0)
+                    return shortEnd;
+                FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+            }
+            if (expectedLength >= 0 && e - start >= expectedLength)
+                return e;
+            if (IsMarkedOff(e)) {
+                if (expectedLength < 0)
+                    return e;
+                if (shortEnd < 0)
+                    shortEnd = e;
+            }
+            from = e + 2;
+        }
+    }
+
+    // A binary image may state its data length (/L, /Length). It is used when
+    // it points at a separator and a whole EI token, and ignored otherwise, so
+    // a wrong value costs only the search.
+    std::int64_t EndFromStatedLength(const Dictionary& imageDict) const
+    {
+        ConstObjectPtr stated = imageDict.GetAny("L", "Length", "");
+        if (!stated || stated->kind != Object::Type::Numeric)
+            return -1;
+        std::int64_t count = -1;
+        try {
+            count = stated->ToInt();
+        } catch (const Bastra::Errors&) {
+            return -1;
+        }
+        // Checked against what the stream still holds before it is used, and
+        // against the size the image needs when that is known.
+        if (count < 0 || start > length || count > length - start
+            || (expectedLength >= 0 && count < expectedLength))
+            return -1;
+        const std::int64_t separator = start + count;
+        if (separator > length - 3)
+            return -1;
+        if (!IsSeparator(stream.GetChar(separator)) || stream.GetChar(separator + 1) != 'E'
+            || stream.GetChar(separator + 2) != 'I')
+            return -1;
+        // EI must be a whole token: the end, white space or a delimiter after it.
+        if (separator + 3 < length) {
+            const char after = stream.GetChar(separator + 3);
+            if (!IsWhiteSpace(after) && !IsDelimiter(after))
+                return -1;
+        }
+        return separator + 1;
+    }
+
+    // The data before the EI at e: everything from the start, without the
+    // one separator byte that stands right before EI.
+    ObjectPtr Data(std::int64_t e) const
+    {
+        std::int64_t count = e - start;
+        if (count >= 1 && IsSeparator(stream.GetChar(e - 1)))
+            --count;
+        ObjectPtr data = boost::make_shared<Object>(std::string(), false);
+        if (count > 0)
+            stream.GetChars(start, static_cast<size_t>(count), data->valueText);
+        return data;
+    }
+
+private:
+    // Whether the bytes around the EI at e mark the end of the data.
+    bool IsMarkedOff(std::int64_t e) const
+    {
+        const std::int64_t count = e - start;
+        // Binary data needs its own separator before EI: the byte before the
+        // data start is the one after ID, so data that begins with EI is not
+        // taken for empty data.
+        if (kind == InlineDataKind::Binary && (count < 1 || !IsSeparator(stream.GetChar(e - 1))))
+            return false;
+        if (e + 2 < length && !IsSeparator(stream.GetChar(e + 2)))
+            return false;
+        if (kind != InlineDataKind::ASCII85)
+            return true;
+        // ASCII85 data ends with ~>, then at most two separators before EI.
+        auto markerAt = [&](std::int64_t pos) {
+            return stream.GetChar(pos) == '~' && stream.GetChar(pos + 1) == '>';
+        };
+        if (count >= 2 && markerAt(e - 2))
+            return true;
+        if (count >= 3 && markerAt(e - 3) && IsSeparator(stream.GetChar(e - 1)))
+            return true;
+        return count >= 4 && markerAt(e - 4) && IsSeparator(stream.GetChar(e - 2))
+               && IsSeparator(stream.GetChar(e - 1));
+    }
+
+    const IO::InputStream& stream;
+    const std::int64_t length;
+    const InlineDataKind kind;
+    const std::int64_t start;
+    const std::int64_t expectedLength;
+};
+
+} // namespace
+
+Reader::Reader(IO::InputStream::ConstPtr stream, Folvex::PDFVersion version, bool strict)
+    : stream(CheckedStream(stream))
+    , reader(stream, nullptr, version, strict)
+    , strict(strict)
+{
+}
+
+void Reader::Enumerate(Consumer& consumer)
+{
+    try {
+        if (stream->GetLength() == 0)
+            return;
+        Operator op;
+        reader.SetStreamPos(0);
+        for (;;) {
+            ObjectPtr token = reader.TryRead(false, false);
+            if (!token)
+                return; // operands without an operator at the end are dropped
+            if (token->kind != Object::Type::None) {
+                op.operands.push_back(std::move(token));
+                continue;
+            }
+            bool endOfStream = false;
+            if (token->valueText == "BI")
+                endOfStream = ReadInlineImage(op);
+            else
+                op.keyword.swap(token->valueText);
+            if (!consumer.Consume(op) || endOfStream)
+                return;
+            op.Clear();
+        }
+    } catch (const std::bad_alloc&) {
+        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
+    }
+}
+
+bool Reader::ReadInlineImage(Operator& op)
+{
+    if (!op.operands.empty())
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    op.keyword = kInlineImageKeyword;
+    ObjectPtr dictObject = boost::make_shared<Object>();
+    dictObject->MakeDictionary();
+    op.operands.push_back(dictObject);
+    Dictionary& imageDict = dictObject->dictItems;
+
+    // The dictionary runs up to the ID token. ID is also recognised where a
+    // value or a dropped stray object should be, so that a malformed entry
+    // never makes the tokenizer run on into the binary data.
+    for (;;) {
+        ObjectPtr key = reader.Read(false, false);
+        if (IsIDText(*key))
+            break;
+        if (key->kind != Object::Type::Name) {
+            if (IsIDKeyword(*reader.Read(false, false)))
+                break;
+            continue;
+        }
+        ObjectPtr value = reader.Read(false, false);
+        if (IsIDKeyword(*value))
+            break;
+        if (value->kind != Object::Type::Null)
+            imageDict.Set(key->valueText, value);
+    }
+    // The parser stands right after the ID token, on the byte that ended it.
+    const std::int64_t idEnd = reader.GetStreamPos();
+
+    const InlineDataKind kind = GetInlineDataKind(imageDict);
+    std::int64_t expectedLength = -1;
+    if (!HasInlineFilter(imageDict)) {
+        try {
+            expectedLength = GetInlineExpectedLength(imageDict);
+        } catch (const Bastra::Errors&) {
+            // An image that lost its colour space or depth (as one whose
+            // filters were taken off may have) still ends at its EI; only
+            // strict reading refuses it.
+            const auto number = [&](const char* shortKey, const char* longKey) {
+                ConstObjectPtr value = imageDict.GetAny(shortKey, longKey, "");
+                return value && value->kind == Object::Type::Numeric;
+            };
+            const ConstObjectPtr mask = imageDict.GetAny("IM", "ImageMask", "");
+            const bool sizeOnlyIncomplete = number("W", "Width") && number("H", "Height")
+                && (!mask || mask->kind == Object::Type::Boolean)
+                && (!imageDict.GetAny("BPC", "BitsPerComponent", "") || !imageDict.GetAny("CS", "ColorSpace", ""));
+            if (strict || !sizeOnlyIncomplete)
+                throw;
+        }
+    }
+    // Binary data starts after the one separator byte that follows ID; ASCII
+    // data keeps that white space, which its decoders skip.
+    const std::int64_t start = kind == InlineDataKind::Binary ? idEnd + 1 : idEnd;
+
+    InlineDataScanner scanner(*stream, kind, start, expectedLength);
+    std::int64_t end = kind == InlineDataKind::Binary ? scanner.EndFromStatedLength(imageDict) : -1;
+    if (end < 0)
+        end = scanner.FindEnd();
+    op.operands.push_back(scanner.Data(end));
+
+    const std::int64_t next = end + 2;
+    if (next >= stream->GetLength())
+        return true;
+    reader.SetStreamPos(next);
+    return false;
+}
+
+} // namespace Content
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

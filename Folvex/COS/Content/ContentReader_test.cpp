@@ -1,0 +1,200 @@
+#include "Folvex/COS/Content/ContentReader.h"
+
+#include <gtest/gtest.h>
+
+#include "Bastra/ErrorsTesting.h"
+#include "Folvex/COS/Content/ContentTesting.h"
+#include "Folvex/COS/ErrorCodes.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::Folvex::COS;
+using Content::Testing::Tokenise;
+using namespace std::string_literals;
+
+namespace {
+
+std::string Keywords(const std::vector<Content::Operator>& ops)
+{
+    std::string text;
+    for (const Content::Operator& op : ops)
+        text += op.keyword + "|";
+    return text;
+}
+
+std::string FirstCode(const std::string& bytes)
+{
+    Bastra::Errors errors = Bastra::ExpectErrors([&] { Tokenise(bytes); });
+    return errors.empty() ? std::string() : errors[0].code;
+}
+
+const std::string& ImageData(const Content::Operator& op)
+{
+    EXPECT_TRUE(op.IsInlineImage());
+    EXPECT_EQ(op.operands.size(), 2u);
+    return op.operands.at(1)->valueText;
+}
+
+} // namespace
+
+class ContentReader : public Content::Testing::InitializedTest
+{
+};
+
+TEST_F(ContentReader, OperatorsAndOperands)
+{
+    std::vector<Content::Operator> ops =
+        Tokenise("q 1 0 0 1 10 20 cm % a comment\nBT/F1 12 Tf[(A)-250(B)]TJ ET Q 1 0");
+    EXPECT_EQ(Keywords(ops), "q|cm|BT|Tf|TJ|ET|Q|"); // trailing 1 0 dropped
+    ASSERT_EQ(ops[1].operands.size(), 6u);
+    EXPECT_EQ(ops[1].operands[5]->valueText, "20");
+    ASSERT_EQ(ops[3].operands.size(), 2u);
+    EXPECT_EQ(ops[3].operands[0]->kind, Object::Type::Name);
+    EXPECT_EQ(ops[3].operands[0]->valueText, "F1");
+    ASSERT_EQ(ops[4].operands.size(), 1u);
+    EXPECT_EQ(ops[4].operands[0]->arrayItems.Size(), 3u);
+
+    EXPECT_TRUE(Tokenise("").empty());
+    EXPECT_TRUE(Tokenise(" \r\n% only a comment").empty());
+
+    // Numbers stay text; a keyword may look like a number with an exponent.
+    ops = Tokenise("+.5 007 1e5");
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].keyword, "1e5");
+    EXPECT_EQ(ops[0].operands[0]->valueText, "+.5");
+}
+
+TEST_F(ContentReader, ConsumerStopsAndRereads)
+{
+    const std::string content = "q Q BI /W 1 /H 1 /BPC 8 /CS /G ID x EI q";
+    Content::Reader reader(boost::make_shared<IO::ConstStringBuffer>(content), PDF_1_7, false);
+    Content::Testing::Collector first(1);
+    reader.Enumerate(first);
+    EXPECT_EQ(Keywords(first.ops), "q|");
+    Content::Testing::Collector all;
+    reader.Enumerate(all);
+    EXPECT_EQ(Keywords(all.ops), "q|Q|BI ID EI|q|");
+
+    EXPECT_EQ(Bastra::CaughtErrors([] {
+                  Content::Reader nullReader(IO::InputStream::ConstPtr(), PDF_1_7, false);
+              })[0].code,
+              "Folvex::ERR_WRONG_PARAM");
+}
+
+TEST_F(ContentReader, InlineImages)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        std::string data;
+        const char* keywords;
+    };
+    const Case cases[] = {
+        // 8 × 2 grey bytes: EI right after 16 bytes is accepted without white space.
+        {"expected length", "BI /W 8 /H 2 /BPC 8 /CS /G ID 0123456789ABCDEFEI Q", "0123456789ABCDEF", "BI ID EI|Q|"},
+        {"full keys", "BI /Width 8 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray ID 01234567EI Q",
+         "01234567", "BI ID EI|Q|"},
+        {"image mask", "BI /IM true /W 9 /H 2 ID abcdEI Q", "abcd", "BI ID EI|Q|"},
+        {"indexed", "BI /W 3 /H 1 /BPC 8 /CS [/I /RGB 1 <00112233445566>] ID abcEI Q", "abc", "BI ID EI|Q|"},
+        {"EI inside binary data", "BI /W 1 /H 1 /BPC 8 /CS /Lab ID xEIy\n\rEI Q", "xEIy\n", "BI ID EI|Q|"},
+        {"unknown colour space", "BI /W 1 /H 1 /BPC 8 /CS /CS0 ID a EIb EI\nQ", "a EIb", "BI ID EI|Q|"},
+        {"ASCIIHex keeps the white space after ID", "BI /F /AHx ID 41 42>\nEI Q", " 41 42>", "BI ID EI|Q|"},
+        {"filter array", "BI /Filter [/ASCIIHexDecode /Fl] ID\n4142>EI Q", "\n4142>", "BI ID EI|Q|"},
+        {"ASCII85 needs its end marker", "BI /F /A85 ID 9jqo EI ^~> EI Q", " 9jqo EI ^~>", "BI ID EI|Q|"},
+        {"ASCII85 two blanks", "BI /F [/A85 /Fl] ID ab~>\r\nEI Q", " ab~>\r", "BI ID EI|Q|"},
+        {"ASCII85 marker at EI", "BI /F /A85 ID ab~>EI Q", " ab~>", "BI ID EI|Q|"},
+        {"binary filter", "BI /F /Fl /W 100 ID \x01\x02 EI\n", "\x01\x02", "BI ID EI|"},
+        {"EI at the end", "q BI /F /DCT ID zz EI", "zz", "q|BI ID EI|"},
+        {"NUL does not end data", "BI /F /RL ID a\0EI\0 b EI Q"s, "a\0EI\0 b"s, "BI ID EI|Q|"},
+        {"empty data", "BI /F /Fl ID  EI Q", "", "BI ID EI|Q|"},
+        // A size whose 32-bit product would wrap to 0 and accept the first EI.
+        {"size never wraps", "BI /W 2147483648 /H 1 /BPC 8 /CS /G ID xEIx EI Q", "xEIx", "BI ID EI|Q|"},
+        {"stated length", "BI /F /Fl /L 6 ID a EI b EI Q", "a EI b", "BI ID EI|Q|"},
+        {"stated length, full key", "BI /F /Fl /Length 3 ID a\nb EI Q", "a\nb", "BI ID EI|Q|"},
+        {"wrong stated length", "BI /F /Fl /L 2 ID abc EI Q", "abc", "BI ID EI|Q|"},
+        {"stated length beyond the stream", "BI /F /Fl /L 99999999999999 ID abc EI Q", "abc", "BI ID EI|Q|"},
+        // Unfiltered data needs its full size: a marked-off EI before that is data.
+        {"EI inside unfiltered data", "BI /W 6 /H 1 /BPC 8 /CS /G ID a EI b EI Q", "a EI b", "BI ID EI|Q|"},
+        {"cut-short unfiltered data", "BI /W 99 /H 1 /BPC 8 /CS /G ID abc EI Q", "abc", "BI ID EI|Q|"},
+        {"stated length before a delimiter", "BI /F /Fl /L 4 ID a EI\nEI) Q", "a EI", "BI ID EI|Q|"},
+        {"ID as a value", "BI /F /Fl /X ID a EI Q", "a", "BI ID EI|Q|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Content::Operator> ops;
+        Bastra::Errors errors = Bastra::CaughtErrors([&] { ops = Tokenise(c.content); });
+        ASSERT_TRUE(errors.empty()) << errors[0].code;
+        EXPECT_EQ(Keywords(ops), c.keywords);
+        for (const Content::Operator& op : ops) {
+            if (op.IsInlineImage())
+                EXPECT_EQ(ImageData(op), c.data);
+        }
+    }
+}
+
+TEST_F(ContentReader, InlineImageDictionary)
+{
+    std::vector<Content::Operator> ops =
+        Tokenise("BI /W 2 /A null /F /Fl /W 3 [stray] /X /DP << /K -1 >> ID ab EI");
+    ASSERT_EQ(ops.size(), 1u);
+    const Dictionary& dict = ops[0].operands[0]->dictItems;
+    ASSERT_EQ(dict.Size(), 3u);
+    EXPECT_EQ(dict[0].key, "W");
+    EXPECT_EQ(dict[0].value->valueText, "3");
+    EXPECT_EQ(dict[1].key, "F");
+    EXPECT_EQ(dict[2].key, "DP");
+    EXPECT_EQ(dict[2].value->kind, Object::Type::Dictionary);
+}
+
+TEST_F(ContentReader, MalformedInlineImages)
+{
+    struct Case
+    {
+        const char* content;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"1 BI /F /Fl ID a EI", "Folvex::ERR_PDF_SYNTAX"},
+        {"BI /F 3 ID a EI", "Folvex::ERR_PDF_SYNTAX"},
+        {"BI /H 1 /BPC 8 /CS /G ID a EI", "Folvex::ERR_PDF_SYNTAX"},
+        {"BI /W 1 /H 1 /BPC 8 /CS 3 ID a EI", "Folvex::ERR_PDF_SYNTAX"},
+        {"BI /W 1 /H 1 /IM 1 ID a EI", "Folvex::ERR_PDF_SYNTAX"},
+        {"BI /F /Fl /W 1", "Folvex::ERR_OBJECT_NOT_FOUND"},
+        // ID at the very end, or no acceptable EI: never a read past the end.
+        {"BI /F /Fl ID", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
+        {"BI /F /Fl ID ", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
+        {"BI /F /AHx ID", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
+        {"BI /F /Fl ID E", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
+        {"BI /F /Fl ID abcEI", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
+        {"BI /F /Fl ID a EIQ", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
+        {"BI /F /A85 ID ab EI", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
+        {"BI /F /A85 ID ab~>   EI", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstCode(c.content), c.code) << c.content;
+
+    // A missing depth or colour space leaves the size unknown: lenient
+    // reading still finds the data by its EI, strict reading refuses it.
+    for (const char* content : {"BI /W 1 /H 1 /CS /G ID a EI", "BI /W 1 /H 1 /BPC 8 ID a EI"}) {
+        std::vector<Content::Operator> ops = Tokenise(content);
+        ASSERT_EQ(ops.size(), 1u) << content;
+        EXPECT_EQ(ImageData(ops[0]), "a") << content;
+        const std::string bytes(content);
+        Content::Reader strictReader(boost::make_shared<IO::ConstStringBuffer>(bytes), PDF_1_7, true);
+        Content::Testing::Collector collector;
+        EXPECT_EQ(Bastra::ExpectErrors([&] { strictReader.Enumerate(collector); })[0].code,
+                  "Folvex::ERR_PDF_SYNTAX")
+            << content;
+    }
+}
+
+// Operators handed over before a failure stay handed over.
+TEST_F(ContentReader, FailureStopsWhereItArises)
+{
+    const std::string content = "q Q BI /F /Fl ID no end";
+    Content::Reader reader(boost::make_shared<IO::ConstStringBuffer>(content), PDF_1_7, false);
+    Content::Testing::Collector collector;
+    EXPECT_FALSE(Bastra::CaughtErrors([&] { reader.Enumerate(collector); }).empty());
+    EXPECT_EQ(Keywords(collector.ops), "q|Q|");
+}

@@ -1,0 +1,200 @@
+#include "Folvex/COS/Content/ContentWriter.h"
+
+#include <gtest/gtest.h>
+
+#include "Bastra/ErrorsTesting.h"
+#include "Folvex/COS/Content/ContentTesting.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+#include "Folvex/IO/StringBuffer.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::Folvex::COS;
+using Content::Testing::SameOperators;
+using Content::Testing::Tokenise;
+using Content::Testing::WriteAll;
+using namespace std::string_literals;
+
+namespace {
+
+Content::Operator InlineImage(ObjectPtr dict, ObjectPtr data)
+{
+    Content::Operator op;
+    op.keyword = "BI ID EI";
+    op.operands = {dict, data};
+    return op;
+}
+
+ObjectPtr ImageDict(std::initializer_list<std::pair<const char*, ObjectPtr>> entries)
+{
+    ObjectPtr dict = boost::make_shared<Object>();
+    dict->MakeDictionary();
+    for (const auto& entry : entries)
+        dict->dictItems.Set(entry.first, entry.second);
+    return dict;
+}
+
+ObjectPtr Name(const char* text) { return boost::make_shared<Object>(text, true); }
+ObjectPtr Bytes(const std::string& text) { return boost::make_shared<Object>(text, false); }
+
+std::string WriteError(const Content::Operator& op, std::string* written = nullptr)
+{
+    std::string out;
+    Content::Writer writer(boost::make_shared<IO::StringBuffer>(out), PDF_1_7);
+    Bastra::Errors errors = Bastra::ExpectErrors([&] { writer.Consume(op); });
+    if (written)
+        *written = out;
+    return errors.empty() ? std::string() : errors[0].code;
+}
+
+} // namespace
+
+class ContentWriter : public Content::Testing::InitializedTest
+{
+};
+
+TEST_F(ContentWriter, OneLineOfTokens)
+{
+    std::vector<Content::Operator> ops(5);
+    ops[0].Make_q();
+    ops[1].Make_cm(1, 0, 0, 1, 72.5, 0);
+    ops[2].Make_Tf("F1", 12);
+    ops[3].Make_Tj("a(b)\n");
+    ops[4].Make_Do("Im 1");
+    EXPECT_EQ(WriteAll(ops), "q 1 0 0 1 72.5 0 cm /F1 12 Tf (a\\(b\\)\\n) Tj /Im#201 Do ");
+}
+
+// The writer empties its stream first: a shorter content leaves nothing of
+// an older, longer one behind.
+TEST_F(ContentWriter, TruncatesItsStream)
+{
+    std::string out = "0 0 1 rg 10 10 100 100 re f";
+    {
+        Content::Writer writer(boost::make_shared<IO::StringBuffer>(out), PDF_1_7);
+        Content::Operator op;
+        op.Make_Q();
+        writer.Consume(op);
+    }
+    EXPECT_EQ(out, "Q ");
+
+    std::string empty;
+    Content::Writer untouched(boost::make_shared<IO::StringBuffer>(empty), PDF_1_7);
+    EXPECT_EQ(empty, "");
+
+    const std::string fixed = "q";
+    EXPECT_EQ(Bastra::CaughtErrors([&] {
+                  Content::Writer readOnly(boost::make_shared<IO::ConstStringBuffer>(fixed), PDF_1_7);
+              })[0].code,
+              "Folvex::ERR_OBJ_NOT_SUPPORTED_OPERATION");
+    EXPECT_EQ(Bastra::CaughtErrors([] { Content::Writer nullWriter(IO::Stream::Ptr(), PDF_1_7); })[0].code,
+              "Folvex::ERR_WRONG_PARAM");
+}
+
+TEST_F(ContentWriter, RefusesWhatCannotBeReadBack)
+{
+    std::string written;
+    Content::Operator op;
+    op.Make_Tf("F1", 12);
+    op.operands.push_back(ObjectPtr());
+    EXPECT_EQ(WriteError(op, &written), "Folvex::ERR_INCONSISTENCY");
+    EXPECT_EQ(written, "");
+
+    for (const char* keyword : {"", "T f", "a/b", "x[", "Tj\n"}) {
+        Content::Operator bad;
+        bad.keyword = keyword;
+        EXPECT_EQ(WriteError(bad, &written), "Folvex::ERR_WRONG_PARAM") << keyword;
+        EXPECT_EQ(written, "");
+    }
+
+    ObjectPtr dict = ImageDict({{"F", Name("Fl")}});
+    EXPECT_EQ(WriteError(InlineImage(dict, Name("not a string"))), "Folvex::ERR_WRONG_PARAM");
+    EXPECT_EQ(WriteError(InlineImage(Bytes("x"), Bytes("x"))), "Folvex::ERR_WRONG_PARAM");
+    EXPECT_EQ(WriteError(InlineImage(dict, ObjectPtr())), "Folvex::ERR_WRONG_PARAM");
+    Content::Operator threeOperands = InlineImage(dict, Bytes("x"));
+    threeOperands.operands.push_back(Bytes("y"));
+    EXPECT_EQ(WriteError(threeOperands), "Folvex::ERR_WRONG_PARAM");
+    EXPECT_EQ(WriteError(InlineImage(ImageDict({{"F", boost::make_shared<Object>(3)}}), Bytes("x"))),
+              "Folvex::ERR_PDF_SYNTAX");
+}
+
+TEST_F(ContentWriter, InlineImageLayout)
+{
+    struct Case
+    {
+        const char* name;
+        ObjectPtr dict;
+        std::string data;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"binary", ImageDict({{"W", boost::make_shared<Object>(2)}, {"F", Name("Fl")}}), "\x01 ",
+         "BI /W 2 /F /Fl ID \x01  EI "},
+        {"binary starting with white space", ImageDict({{"F", Name("DCT")}}), "\nab", "BI /F /DCT ID \nab EI "},
+        // Freshly encoded ASCII data gets its separator after ID.
+        {"fresh ASCIIHex", ImageDict({{"F", Name("AHx")}}), "4142>", "BI /F /AHx ID 4142> EI "},
+        // Data the reader produced starts with the white space after ID.
+        {"ASCII85 as read", ImageDict({{"F", Name("A85")}}), "\r\nab~>", "BI /F /A85 ID\r\nab~> EI "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WriteAll({InlineImage(c.dict, Bytes(c.data))}), c.written);
+    }
+
+    ObjectPtr filters = boost::make_shared<Object>();
+    filters->MakeArray();
+    filters->arrayItems.PushBack(Name("A85"));
+    filters->arrayItems.PushBack(Name("Fl"));
+    EXPECT_EQ(WriteAll({InlineImage(ImageDict({{"F", filters}}), Bytes("ab~>"))}),
+              "BI /F [ /A85 /Fl ] ID ab~> EI ");
+}
+
+// Inline images read and written again, three times over: the image data
+// never changes and the written bytes are the same each time.
+TEST_F(ContentWriter, InlineImagesSurviveRepeatedRoundTrips)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"ASCII85 ending in ~> right before EI", "BI /W 2 /H 1 /BPC 8 /CS /G /F /A85 ID 87cURD]i,\"Ebo80~>EI Q"},
+        {"ASCII85 with line breaks", "BI /F [/A85 /Fl] /W 1 ID\r\nGaro>Dr~>\r\nEI\r\nQ"},
+        {"ASCIIHex", "BI /F /AHx /W 4 /H 1 /BPC 8 /CS /G ID 00ff 7f80>\nEI"},
+        {"binary with EI inside", "BI /W 8 /H 1 /BPC 8 /CS /G ID zEIzEI\xff\0EI Q"s},
+        {"binary with separated EI inside, stated length", "BI /F /Fl /L 6 ID a EI b\nEI Q"},
+        {"binary starting with white space", "BI /F /Fl ID \n\r\t x\n EI Q"},
+        {"binary starting and ending with NUL", "BI /W 3 /H 1 /BPC 8 /CS /G ID \0a\0EI Q"s},
+        {"binary ending with CR LF", "BI /F /DCT ID \xff\xd8\r\n\nEI"},
+        {"unfiltered data ending in EI", "BI /W 4 /H 1 /BPC 8 /CS /G ID a EIEI Q"},
+        {"stated length, stray EI after the image", "BI /F /Fl /L 4 ID a \xe8I\nEI\nEI EI Q"},
+        {"binary data starting with EI", "BI /F /Fl ID EI\nx EI Q"},
+        {"empty binary data", "BI /F /Fl ID  EI"},
+        {"image mask", "q 4 0 0 4 0 0 cm BI /IM true /W 4 /H 4 /D [1 0] ID \x90`\xf0\xa0\nEI Q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Content::Operator> original = Tokenise(c.content);
+        ASSERT_FALSE(original.empty());
+        std::string previous;
+        std::vector<Content::Operator> ops = original;
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            std::string written = WriteAll(ops);
+            if (cycle > 0)
+                EXPECT_EQ(written, previous) << "cycle " << cycle;
+            previous = written;
+            ops = Tokenise(written);
+            ASSERT_TRUE(SameOperators(ops, original)) << "cycle " << cycle << ": " << written;
+        }
+    }
+
+    // ASCII data that follows ID after a delimiter gets a space after ID on
+    // its first write (which every reader expects) and is stable from then on.
+    std::vector<Content::Operator> glued = Tokenise("BI /F /AHx ID<4142>EI");
+    ASSERT_EQ(glued.size(), 1u);
+    EXPECT_EQ(glued[0].operands[1]->valueText, "<4142>");
+    const std::string once = WriteAll(glued);
+    EXPECT_EQ(once, "BI /F /AHx ID <4142> EI ");
+    EXPECT_EQ(WriteAll(Tokenise(once)), once);
+}

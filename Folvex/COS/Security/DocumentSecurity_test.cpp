@@ -1,0 +1,427 @@
+// Per-object ciphering of the document store: which strings and streams are
+// ciphered, with which crypt filter, and what happens to a stream's Crypt
+// filter entries.
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/COS/Security/ObjectCipher.h"
+#include "Folvex/COS/Security/StandardSecurityHandler.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+namespace {
+
+using Testing::Code;
+using Testing::Dict;
+using Testing::Failure;
+using Testing::Int;
+using Testing::Name;
+using Testing::Ref;
+
+const ObjID c_ID(12, 3);
+
+EncryptionData Key(char fill)
+{
+    return EncryptionData(16, static_cast<unsigned char>(fill));
+}
+
+// Gives one key for the document and another for every crypt filter; the
+// handler's own method marks the data instead of ciphering it.
+class KeyHandler : public SecurityHandler
+{
+public:
+    KeyHandler() : SecurityHandler(StandardKind) {}
+    void OnDocumentCreate(Object&, PDFVersion, const std::string&, const std::string&) override {}
+    void OnDocumentOpen(const Object&, PDFVersion, const std::string&, const std::string&, std::uint8_t) override {}
+    void GetEncryptionKey(EncryptionData& key) override { key = Key('d'); }
+    void GetEncryptionKey(const Object&, EncryptionData& key) override { key = Key('f'); }
+    void Decrypt(const Object&, Object& object, const ObjID&) override { object.valueText += "*"; }
+};
+
+// A document with a chosen encryption state and objects served from a map.
+class CipherDocument : public Document
+{
+public:
+    explicit CipherDocument(std::uint8_t v, SecurityHandler::Ptr handler = boost::make_shared<KeyHandler>())
+    {
+        encryptEntry = boost::make_shared<Object>(Dict({{"V", Int(v)}}));
+        cryptV = v;
+        securityHandler = handler;
+        if (v != 4)
+            handler->GetEncryptionKey(encryptionKey);
+    }
+    void SetFilters(const Object& cf, const std::string& stm, const std::string& str, const std::string& eff)
+    {
+        cryptFilters = boost::make_shared<Object>(cf);
+        stmF = stm;
+        strF = str;
+        effF = eff;
+    }
+    ObjectPtr ReadIndirectObject(const ObjID& id) const override
+    {
+        auto found = objects.find(id.number);
+        if (found == objects.end())
+            FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+        return boost::make_shared<Object>(*found->second);
+    }
+    std::map<ObjNo, ObjectPtr> objects;
+    using Document::encryptMetadata;
+    using Document::strict;
+};
+
+ObjectPtr Str(const std::string& text)
+{
+    return boost::make_shared<Object>(text, false);
+}
+
+ObjectPtr Names(std::initializer_list<ObjectPtr> items)
+{
+    ObjectPtr array = boost::make_shared<Object>();
+    array->MakeArray();
+    for (const ObjectPtr& item : items)
+        array->arrayItems.PushBack(item);
+    return array;
+}
+
+ObjectPtr Null()
+{
+    ObjectPtr null = boost::make_shared<Object>();
+    null->MakeNullObject();
+    return null;
+}
+
+// The code of the first record an action throws; empty when it succeeds.
+template <typename Action>
+std::string CodeOf(Action action)
+{
+    const Bastra::Errors errors = Bastra::CaughtErrors(action);
+    return errors.empty() ? std::string() : errors.front().code;
+}
+
+Object Stream(const std::string& data, std::initializer_list<std::pair<const char*, ObjectPtr>> entries)
+{
+    Object stream;
+    stream.MakeStream(data);
+    for (const auto& entry : entries)
+        stream.dictItems.Set(entry.first, entry.second);
+    return stream;
+}
+
+// The text ciphered as the object cipher does it for c_ID.
+std::string Ciphered(std::string text, const EncryptionData& key, CipherType cipher)
+{
+    Encrypt_Algorithm_3_1(text, c_ID, key, cipher, false);
+    return text;
+}
+std::string Deciphered(std::string text, const EncryptionData& key, CipherType cipher)
+{
+    Encrypt_Algorithm_3_1(text, c_ID, key, cipher, true);
+    return text;
+}
+
+// The crypt filters: V2 and AESV2 methods, one without a method and one of
+// an unknown method.
+Object CryptFilters()
+{
+    return Dict({{"V2F", boost::make_shared<Object>(Dict({{"CFM", Name("V2")}, {"Type", Name("CryptFilter")}}))},
+                 {"AESF", boost::make_shared<Object>(Dict({{"CFM", Name("AESV2")}}))},
+                 {"Own", boost::make_shared<Object>(Dict({}))},
+                 {"Odd", boost::make_shared<Object>(Dict({{"CFM", Name("AESV3")}, {"Type", Name("Other")}}))}});
+}
+
+// Numbers compare through the Foundation library's number parsing.
+class DocumentSecurity : public Testing::DocumentWriteTest
+{
+};
+
+TEST_F(DocumentSecurity, NothingWithoutEncryptionButIdsAreChecked)
+{
+    CipherDocument document(2);
+    document.encryptEntry.reset();
+    Object object = Dict({{"S", Str("text")}});
+    const Object before = object;
+    document.EncryptObjectData(object, c_ID);
+    document.DecryptObjectData(object, c_ID);
+    EXPECT_TRUE(object == before);
+    EXPECT_EQ(Failure([&] { document.DecryptObjectData(object, ObjID(1, 65535)); }).first,
+              Code(ERR_WRONG_PARAM));
+    EXPECT_EQ(Failure([&] { document.EncryptObjectData(object, ObjID(0, 0)); }).first, Code(ERR_WRONG_PARAM));
+}
+
+TEST_F(DocumentSecurity, MethodTwoCiphersEveryStringAndTheDataUnderTheObjectKey)
+{
+    CipherDocument document(2);
+    Object stream = Stream("stream data", {{"Info", Names({Str("in array"), Name("N"), Int(5)})},
+                                           {"Nested", boost::make_shared<Object>(Dict({{"S", Str("deep")}}))},
+                                           {"Ref", Ref(ObjID(4, 0))},
+                                           {"Empty", Str("")},
+                                           {"Filter", Name("Crypt")}});
+    Object copy = stream;
+    document.EncryptObjectData(copy, c_ID);
+    const EncryptionData key = Key('d');
+    EXPECT_EQ(copy.valueText, Ciphered("stream data", key, CipherType::RC4));
+    EXPECT_EQ(copy.dictItems.Get("Info")->arrayItems[0]->valueText, Ciphered("in array", key, CipherType::RC4));
+    EXPECT_EQ(copy.dictItems.Get("Nested")->dictItems.Get("S")->valueText, Ciphered("deep", key, CipherType::RC4));
+    EXPECT_EQ(copy.dictItems.Get("Info")->arrayItems[1]->valueText, "N");
+    EXPECT_EQ(copy.dictItems.Get("Empty")->valueText, "");
+    // Methods 1 and 2 know no crypt filters: the Crypt entry is data.
+    EXPECT_EQ(copy.dictItems.Get("Filter")->valueText, "Crypt");
+    document.DecryptObjectData(copy, c_ID);
+    EXPECT_TRUE(copy == stream);
+}
+
+TEST_F(DocumentSecurity, UnsupportedMethodsFailOnlyForNonEmptyText)
+{
+    const struct
+    {
+        std::uint8_t v;
+        ErrorCode code;
+    } cases[] = {{0, ERR_PDF_UNSUPPORTED_FEATURE}, {3, ERR_PDF_UNSUPPORTED_FEATURE}, {5, ERR_INCONSISTENCY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.v));
+        CipherDocument document(c.v);
+        Object empty = Dict({{"S", Str("")}, {"N", Int(1)}});
+        document.EncryptObjectData(empty, c_ID);
+        Object text = Dict({{"S", Str("x")}});
+        EXPECT_EQ(Failure([&] { document.DecryptObjectData(text, c_ID); }).first, Code(c.code));
+    }
+}
+
+TEST_F(DocumentSecurity, CryptFiltersAreChosenPerStringAndStream)
+{
+    CipherDocument document(4);
+    document.SetFilters(CryptFilters(), "V2F", "Identity", "AESF");
+    Object object = Dict({{"S", Str("string")}});
+    Object stream = Stream("data", {{"S", Str("string")}});
+    Object embedded = Stream("file", {{"Type", Name("EmbeddedFile")}});
+    document.EncryptObjectData(object, c_ID);
+    document.EncryptObjectData(stream, c_ID);
+    document.EncryptObjectData(embedded, c_ID);
+    EXPECT_EQ(object.dictItems.Get("S")->valueText, "string");
+    EXPECT_EQ(stream.dictItems.Get("S")->valueText, "string");
+    EXPECT_EQ(stream.valueText, Ciphered("data", Key('f'), CipherType::RC4));
+    EXPECT_EQ(Deciphered(embedded.valueText, Key('f'), CipherType::AES), "file");
+    document.DecryptObjectData(embedded, c_ID);
+    EXPECT_EQ(embedded.valueText, "file");
+
+    // With equal stream and embedded-file filters the type is not read.
+    document.SetFilters(CryptFilters(), "V2F", "AESF", "V2F");
+    Object same = Stream("file", {{"Type", Name("EmbeddedFile")}});
+    document.EncryptObjectData(same, c_ID);
+    EXPECT_EQ(same.valueText, Ciphered("file", Key('f'), CipherType::RC4));
+    // The handler's own method runs for a filter without CFM.
+    document.SetFilters(CryptFilters(), "Own", "Own", "Own");
+    Object own = Dict({{"S", Str("x")}});
+    document.EncryptObjectData(own, c_ID);
+    EXPECT_EQ(own.dictItems.Get("S")->valueText, "x*");
+}
+
+TEST_F(DocumentSecurity, CryptFilterFailures)
+{
+    const struct
+    {
+        const char* name;
+        bool strict;
+        bool standardHandler;
+        ErrorCode code; // 0: no failure
+    } cases[] = {
+        {"Missing", false, false, ERR_PDF_STRUCTURE},
+        {"Identity", false, false, ErrorCode(0)},
+        {"Odd", false, false, ERR_PDF_UNSUPPORTED_FEATURE},
+        {"Odd", true, false, ERR_PDF_STRUCTURE},
+        {"V2F", true, false, ErrorCode(0)},
+        {"Own", true, true, ERR_PDF_STRUCTURE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SecurityHandler::Ptr handler = boost::make_shared<KeyHandler>();
+        if (c.standardHandler)
+            handler = boost::make_shared<StandardSecurityHandler>("");
+        CipherDocument document(4, handler);
+        document.SetFilters(CryptFilters(), c.name, c.name, c.name);
+        document.strict = c.strict;
+        Object object = Dict({{"S", Str("x")}});
+        EXPECT_EQ(CodeOf([&] { document.DecryptObjectData(object, c_ID); }), c.code ? Code(c.code) : std::string());
+    }
+    // No crypt filter dictionary at all.
+    CipherDocument bare(4);
+    bare.strF = "V2F";
+    Object object = Dict({{"S", Str("x")}});
+    EXPECT_EQ(Failure([&] { bare.DecryptObjectData(object, c_ID); }).first, Code(ERR_PDF_STRUCTURE));
+}
+
+TEST_F(DocumentSecurity, DecipheringTakesTheLeadingCryptFilterOff)
+{
+    CipherDocument document(4);
+    document.SetFilters(CryptFilters(), "AESF", "Identity", "AESF");
+    const std::string v2Data = Ciphered("plain", Key('f'), CipherType::RC4);
+    const auto named = [](const char* name) {
+        return boost::make_shared<Object>(Dict({{"Name", Name(name)}}));
+    };
+    struct Case
+    {
+        const char* what;
+        Object stream;
+        std::string data;           // expected data
+        const char* filter;         // expected /Filter text ("" for none)
+        std::size_t parameterCount; // of an array /DecodeParms left
+    };
+    Case cases[] = {
+        {"lone Crypt without parameters", Stream("plain", {{"Filter", Name("Crypt")}}), "plain", "", 0},
+        {"lone Crypt naming V2", Stream(v2Data, {{"Filter", Name("Crypt")}, {"DecodeParms", named("V2F")}}),
+         "plain", "", 0},
+        {"Crypt then Flate",
+         Stream(v2Data, {{"Filter", Names({Name("Crypt"), Name("FlateDecode")})},
+                         {"DecodeParms", Names({named("V2F"), Null()})}}),
+         "plain", "FlateDecode", 1},
+        {"Crypt alone in an array",
+         Stream("plain", {{"Filter", Names({Name("Crypt")})}, {"DecodeParms", Names({Null()})},
+                          {"DecodeParams", Null()}}),
+         "plain", "", 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document.DecryptObjectData(c.stream, c_ID);
+        EXPECT_EQ(c.stream.valueText, c.data);
+        const ConstObjectPtr filter = c.stream.dictItems.Get("Filter");
+        if (*c.filter == '\0') {
+            EXPECT_FALSE(filter);
+            EXPECT_FALSE(c.stream.dictItems.Get("DecodeParms"));
+            EXPECT_FALSE(c.stream.dictItems.Get("DecodeParams"));
+        } else {
+            ASSERT_TRUE(filter && filter->kind == Object::Type::Array);
+            EXPECT_EQ(filter->arrayItems.Size(), 1u);
+            EXPECT_EQ(filter->arrayItems[0]->valueText, c.filter);
+            EXPECT_EQ(c.stream.dictItems.Get("DecodeParms")->arrayItems.Size(), c.parameterCount);
+            EXPECT_EQ(c.stream.dictItems.Get("DecodeParms")->arrayItems[0]->kind, Object::Type::Null);
+        }
+    }
+}
+
+TEST_F(DocumentSecurity, MalformedCryptFilterEntries)
+{
+    CipherDocument document(4);
+    document.SetFilters(CryptFilters(), "V2F", "Identity", "V2F");
+    document.objects[7] = Name("Crypt");
+    struct Case
+    {
+        const char* what;
+        Object stream;
+        ErrorCode decrypt;
+        ErrorCode encrypt; // 0: no failure
+    };
+    Case cases[] = {
+        {"Crypt after the first filter", Stream("x", {{"Filter", Names({Name("FlateDecode"), Name("Crypt")})}}),
+         ERR_NOT_IMPLEMENTED, ErrorCode(0)},
+        {"parameter array of another size",
+         Stream("x", {{"Filter", Names({Name("Crypt"), Name("FlateDecode")})}, {"DecodeParms", Names({Null()})}}),
+         ERR_PDF_SYNTAX, ErrorCode(0)},
+        {"filter given by reference", Stream("x", {{"Filter", Ref(ObjID(7, 0))}}), ERR_PDF_SYNTAX,
+         ErrorCode(0)},
+        {"null filter", Stream("x", {{"Filter", Null()}}), ERR_PDF_SYNTAX, ErrorCode(0)},
+        {"number as filter", Stream("x", {{"Filter", Int(3)}}), ERR_PDF_SYNTAX, ERR_PDF_SYNTAX},
+        {"number as crypt filter name",
+         Stream("x", {{"Filter", Name("Crypt")},
+                      {"DecodeParms", boost::make_shared<Object>(Dict({{"Name", Int(1)}}))}}),
+         ERR_PDF_SYNTAX, ERR_PDF_SYNTAX},
+        {"first filter not a name", Stream("x", {{"Filter", Names({Int(1)})}}), ERR_PDF_SYNTAX, ERR_PDF_SYNTAX},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object copy = c.stream;
+        EXPECT_EQ(Failure([&] { document.DecryptObjectData(copy, c_ID); }).first, Code(c.decrypt));
+        copy = c.stream;
+        EXPECT_EQ(CodeOf([&] { document.EncryptObjectData(copy, c_ID); }), c.encrypt ? Code(c.encrypt) : std::string());
+    }
+}
+
+TEST_F(DocumentSecurity, EncipheringFollowsTheStreamsOwnCryptFilter)
+{
+    CipherDocument document(4);
+    document.SetFilters(CryptFilters(), "AESF", "Identity", "AESF");
+    document.objects[7] = Name("Crypt");
+    document.objects[8] = boost::make_shared<Object>(Dict({{"Name", Name("V2F")}}));
+    // Referenced entries are followed; the named filter (not the default) is
+    // used, so a reader applying the named filter gets the data back.
+    Object stream = Stream("plain", {{"Filter", Ref(ObjID(7, 0))}, {"DecodeParms", Ref(ObjID(8, 0))}});
+    const Object before = stream;
+    document.EncryptObjectData(stream, c_ID);
+    EXPECT_EQ(stream.valueText, Ciphered("plain", Key('f'), CipherType::RC4));
+    Object sameEntries = stream;
+    sameEntries.valueText = before.valueText;
+    EXPECT_TRUE(sameEntries == before);
+
+    // An Identity crypt filter, or none named, leaves the data in clear.
+    for (ObjectPtr parameters : {ObjectPtr(), boost::make_shared<Object>(Dict({{"Name", Name("Identity")}}))}) {
+        Object clear = Stream("plain", {{"Filter", Names({Name("Crypt"), Name("FlateDecode")})}});
+        if (parameters)
+            clear.dictItems.Set("DecodeParms", Names({parameters, Null()}));
+        document.EncryptObjectData(clear, c_ID);
+        EXPECT_EQ(clear.valueText, "plain");
+    }
+}
+
+TEST_F(DocumentSecurity, RoundTripsForEveryMethod)
+{
+    const struct
+    {
+        std::uint8_t v;
+        const char* filter;
+    } cases[] = {{1, ""}, {2, ""}, {4, "V2F"}, {4, "AESF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        CipherDocument document(c.v);
+        if (c.v == 4)
+            document.SetFilters(CryptFilters(), c.filter, c.filter, c.filter);
+        Object stream = Stream(std::string(1000, 'z'), {{"A", Names({Str("one"), Str(std::string(40, '\0'))})},
+                                                        {"Filter", Name("FlateDecode")}});
+        Object copy = stream;
+        document.EncryptObjectData(copy, c_ID);
+        EXPECT_NE(copy.valueText, stream.valueText);
+        document.DecryptObjectData(copy, c_ID);
+        EXPECT_TRUE(copy == stream);
+    }
+}
+
+TEST_F(DocumentSecurity, SignatureContentsAndClearMetadataAreLeftAlone)
+{
+    CipherDocument document(2);
+    const Object signature = Dict({{"Type", Name("Sig")},
+                                   {"Contents", Str("\x30\x82 pkcs7")},
+                                   {"M", Str("D:20260101")},
+                                   {"ByteRange", Names({Int(0), Int(1), Int(2), Int(3)})}});
+    // A field whose value is the signature dictionary, and one without /Type.
+    Object field = Dict({{"V", boost::make_shared<Object>(signature)}});
+    Object untyped = signature;
+    untyped.dictItems.Erase("Type");
+    for (Object* object : {&field, &untyped}) {
+        const Object before = *object;
+        document.EncryptObjectData(*object, c_ID);
+        const Object& dict = object == &field ? *object->dictItems.Get("V") : *object;
+        EXPECT_EQ(dict.dictItems.Get("Contents")->valueText, "\x30\x82 pkcs7");
+        EXPECT_NE(dict.dictItems.Get("M")->valueText, "D:20260101");
+        document.DecryptObjectData(*object, c_ID);
+        EXPECT_TRUE(*object == before);
+    }
+    // /Contents of other dictionaries (an annotation's text) is ciphered.
+    Object annotation = Dict({{"Type", Name("Annot")}, {"Contents", Str("note")}});
+    document.EncryptObjectData(annotation, c_ID);
+    EXPECT_NE(annotation.dictItems.Get("Contents")->valueText, "note");
+
+    Object metadata = Stream("<x:xmpmeta/>", {{"Type", Name("Metadata")}, {"Subtype", Name("XML")}});
+    Object copy = metadata;
+    document.EncryptObjectData(copy, c_ID);
+    EXPECT_NE(copy.valueText, metadata.valueText);
+    document.encryptMetadata = false;
+    copy = metadata;
+    document.EncryptObjectData(copy, c_ID);
+    document.DecryptObjectData(copy, c_ID);
+    EXPECT_EQ(copy.valueText, metadata.valueText);
+}
+
+} // namespace
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,346 @@
+// The document store: one PDF file held as a store of indirect objects.
+//
+// Opening loads the file's cross-reference data (tables, cross-reference
+// streams, or a repair scan of a damaged file); objects are read on demand,
+// also out of object streams, and handed out with their stream data still
+// encoded (DecodeIndirectObject undoes the filters). New and changed objects
+// are appended to the file, so every save of an opened file is an
+// incremental update.
+//
+// The cross-reference table is kept sorted by object number once loading
+// ends, each number once; lookups search it by halving. While loading,
+// entries are appended in file order and found through a hash index.
+//
+// One document is used by one thread at a time; reads are const but fill
+// the object-stream cache.
+//
+// The object parser sees the store only through ReadIndirectObject, which
+// stays virtual so that tests can serve objects from fakes (the protected
+// default constructor is for them).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "Folvex/COS/Store/CRTEntry.h"
+#include "Folvex/COS/Store/Compression.h"
+#include "Folvex/COS/Store/DocumentFormat.h"
+#include "Folvex/COS/ObjID.h"
+#include "Folvex/COS/Object.h"
+#include "Folvex/COS/ObjectSource.h"
+#include "Folvex/COS/PDFVersion.h"
+#include "Folvex/COS/Security/SecurityHandler.h"
+#include "Folvex/COS/Security/SignatureTypes.h"
+#include "Folvex/IO/Stream.h"
+
+namespace Vantrelle {
+namespace Bastra {
+class Errors;
+class ProgressMonitor;
+}
+namespace Folvex {
+namespace COS {
+
+class Reader;
+
+class Document : public ObjectSource
+{
+public:
+    typedef boost::shared_ptr<Document> Ptr;
+    typedef boost::shared_ptr<const Document> ConstPtr;
+
+    // The filters the store can add on write; the numbers are fixed.
+    enum FilterType : std::int32_t
+    {
+        FILTER_ASCII_HEX = 0,
+        FILTER_ASCII_85 = 1,
+        FILTER_LZW = 2,
+        FILTER_FLATE = 3,
+        FILTER_RUN_LENGTH = 4,
+        FILTER_CCITT_FAX = 5,
+        FILTER_JBIG2 = 6,
+        FILTER_DCT = 7,
+        FILTER_JPX = 8,
+        FILTER_CRYPT = 9
+    };
+
+    // One decoded object stream kept for later reads: its data lies in a
+    // temporary file, and the (number, offset) pairs of its header are
+    // parsed once, as far as they are well formed.
+    struct ObjectStream
+    {
+        // number 0: ERR_WRONG_PARAM. The temporary file failing: its error.
+        ObjectStream(ObjNo number, const std::string& data, std::int64_t firstOffset,
+                     std::uint64_t lastUse);
+
+        ObjNo number = 0;
+        IO::Stream::Ptr file;
+        std::int64_t firstOffset = 0;
+        std::uint64_t lastUse = 0;
+        // The header's pairs up to the first malformed one.
+        std::vector<std::pair<std::int64_t, std::int64_t>> header;
+        // When the header ends early on a pair whose offset is no number,
+        // that token's text and the pair's index (else -1).
+        std::string badOffsetText;
+        std::int64_t badOffsetIndex = -1;
+    };
+
+    struct UndoStep
+    {
+        // The state of each object number before its first change in the step.
+        std::vector<CRTEntry> entries;
+        // The document's modified flag when the step was opened.
+        bool wasModified = false;
+    };
+
+    // Opens the file in the stream. strict refuses damaged structures instead
+    // of repairing them. The handler may be null (an encrypted file then
+    // fails with ERR_PDF_NO_SEC_HANDLER); the monitor may be null.
+    Document(IO::Stream::Ptr stream, bool strict, SecurityHandler::Ptr handler, const Options& options,
+             Bastra::ProgressMonitor* monitor);
+    // A new document whose file holds only the header.
+    Document(IO::Stream::Ptr stream, bool strict, const PDFFormat& format, SecurityHandler::Ptr handler,
+             ObjID catalogID, ObjID docInfoID, const std::string& fileID0, const std::string& fileID1,
+             const Options& options);
+    // Releases everything; writes nothing.
+    ~Document() override;
+
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // ObjectSource: the object as ReadIndirectObject reads it.
+    ObjectPtr GetObject(const ObjID& id) const override;
+
+    // "1.0" ... "1.7"; a value above 7: ERR_WRONG_PARAM.
+    static std::string GetVersionStr(PDFVersion version);
+    // The version whose text is exactly this; any other: ERR_WRONG_PARAM.
+    static PDFVersion GetVersionInt(const std::string& text);
+    PDFFormat GetFormat() const { return format; }
+
+    // ---- Cross-reference table ----
+    // Allocates a new object number (lowest gap first), in use and modified.
+    ObjID CRTGetFreeEntry(bool reuse);
+    // Claims the given id.
+    void CRTGetFreeEntry(const ObjID& id);
+    // Adds an entry found while loading; the first definition of a number
+    // wins unless replace is set.
+    void CRTAddEntry(const CRTEntry& entry, bool replace);
+    // The entry of the number, in any state; none: ERR_OBJECT_NOT_FOUND.
+    const CRTEntry& CRTGetEntry(ObjNo number) const;
+    // The in-use entry of exactly this id; none: ERR_OBJECT_NOT_FOUND.
+    const CRTEntry& CRTGetObjEntry(const ObjID& id) const;
+    void CRTSetObjPos(const ObjID& id, std::int64_t pos);
+    void CRTSetObjContainer(const ObjID& id, ObjNo container, std::uint32_t index);
+    void CRTFreeEntry(const ObjID& id);
+    void BackupEntry(const CRTEntry& entry);
+
+    // ---- Reading ----
+    // The object with stream data still encoded; a damaged catalog or
+    // document information dictionary reads as a default one.
+    virtual ObjectPtr ReadIndirectObject(const ObjID& id) const;
+    ObjectPtr ReadIndirectObject(const Object& reference) const;
+    // The same with streams parsed for their dictionary only.
+    ObjectPtr ReadIndirectObjectSkeleton(const ObjID& id) const;
+    ObjectPtr ReadIndirectObjectSkeleton(const Object& reference) const;
+    ObjectPtr ReadIndirectObjectInternal(const ObjID& id, bool allowInternal, bool skeleton,
+                                         bool decrypt) const;
+    static ObjectPtr CreateDefaultCatalogDict();
+    static ObjectPtr CreateDefaultDocInfoDict();
+    // Erases dictionary entries and nulls array elements that refer to
+    // objects that do not exist (or are internal), at any depth.
+    void RemoveBrokenReferences(Object& object) const;
+    bool CheckIfIndirectObjectExists(const ObjID& id) const;
+    bool CheckIfIndirectObjectExists(const Object& reference) const;
+    // The in-use, non-internal ids in table order from table position first;
+    // at most count of them (0: all).
+    void GetExistingIndirectObjects(std::vector<ObjID>& ids, std::size_t first, std::size_t count) const;
+
+    // ---- Stream data ----
+    // Undoes the stream's filter chain in place; false when it had none.
+    bool DecodeIndirectObject(Object& object) const;
+    bool EncodeIndirectObject(Object& object, const ObjectSource* source, bool identityCrypt) const;
+    bool EncodeIndirectObjectInternal(Object& object, FilterType filter, bool isImage, std::uint32_t width,
+                                      std::uint32_t height, std::uint8_t bitsPerComponent,
+                                      const std::string& colorSpaceName) const;
+
+    // ---- Security ----
+    // Nothing for an unencrypted document.
+    void DecryptObjectData(Object& object, const ObjID& id) const;
+    void EncryptObjectData(Object& object, const ObjID& id) const;
+
+    // ---- Signatures ----
+    // The pending signature: the dictionary the next Finalize completes and
+    // signs, and the signer. A second request while one is pending is
+    // ERR_OBJECT_ALREADY_EXISTS.
+    void SetSignParams(const ObjID& id, const SigCertSel& params);
+    void GetSignParams(ObjID& id, SigCertSel& params) const;
+    // The bytes of the ranges of the document's stream, raw (one string per
+    // range) or as one SHA-1 digest; without ranges the serialisation of the
+    // catalog's object graph.
+    SigHashOrData SigGetHashOrData(const SigByteRanges& ranges, const SigDigestType type,
+                                   const SigSelection selection) const;
+    // Appends the canonical serialisation of the object, following
+    // references; visited lists the indirect objects already serialised.
+    void SigObjectDigest(const Object& object, const SigSelection selection, std::vector<ObjID>& visited,
+                         std::string& out) const;
+    // Validates a signature dictionary (a direct dictionary whose entries may
+    // be references).
+    SigStatus SigValidate(const Object& sigDict, Bastra::ProgressMonitor* monitor) const;
+    // Whether the selection's signer file can sign; failures throw.
+    bool SigCheckCertificate(const SigCertSel& params) const;
+    // No certificate store is searched: always ERR_NOT_IMPLEMENTED.
+    std::vector<SigCertID> SigListCertificates() const;
+
+    // ---- The indirect-object interface ----
+    ObjID CreateIndirectObject();
+    void CreateIndirectObject(const ObjID& id);
+    void DeleteIndirectObject(const ObjID& id);
+    void DeleteIndirectObject(const Object& reference);
+    void SwitchStream(IO::Stream::Ptr newStream, Bastra::ProgressMonitor* monitor);
+    bool IsModified() const { return modified; }
+    bool IsEncrypted() const { return encryptEntry != nullptr; }
+    std::uint32_t GetPermissions() const;
+    ObjID GetCatalogObjID() const { return catalogID; }
+    ObjID GetDocInfoObjID() const { return docInfoID; }
+    void GetID(std::string& id0, std::string& id1) const
+    {
+        id0 = fileID0;
+        id1 = fileID1;
+    }
+    Compression GetCompression() const { return compression; }
+    void SetCompression(const Compression& value) { compression = value; }
+
+    // ---- Undo and redo ----
+    std::size_t TakeSnapshot();
+    std::size_t Undo(bool keepRedo);
+    std::size_t Redo();
+    std::size_t GetUndoSteps() const { return undoSteps.size(); }
+    std::size_t GetRedoSteps() const { return redoSteps.size(); }
+    void ClearRedoStack();
+
+    // ---- Writing ----
+    void WriteIndirectObject(const ObjID& id, const Object& object);
+    void WriteIndirectObjectInternal(const ObjID& id, const Object& object);
+    void WriteCRTOrObjectStream(const ObjID& id, Object& object, bool encrypt);
+    void CreateObjectStream();
+    void FlushCompressedObjects();
+    // Appends the pending objects, the cross-reference section and the
+    // trailer; false, writing nothing, when nothing changed.
+    bool Finalize(Bastra::ProgressMonitor* monitor);
+    // Finalizes into a new sibling of the file at path and renames it over
+    // that file, so the file (which the document may still be reading from)
+    // is never truncated or written, and a failure leaves it as it was. The
+    // document then goes on in the new file. False, touching nothing, when
+    // nothing changed. After a failure the document is only fit to discard.
+    bool SaveInPlace(const std::wstring& path, Bastra::ProgressMonitor* monitor);
+    void CRTSave(Bastra::ProgressMonitor* monitor);
+
+    // ---- Opening ----
+    void CRTLoad(Bastra::ProgressMonitor* monitor);
+    std::int64_t CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonitor* monitor);
+    std::int64_t CRTReadTrailerDic(const Object& trailer, std::int64_t& xrefStm);
+    std::int64_t CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMonitor* monitor);
+    void CRTLoadDamaged(Bastra::ProgressMonitor* monitor);
+    static bool CheckTrailerCatalog(ConstObjectPtr value);
+    static bool CheckTrailerEncrypt(ConstObjectPtr value);
+    static bool CheckTrailerInformation(ConstObjectPtr value);
+    // Absent, or an array of two non-empty strings.
+    static bool CheckTrailerID(ConstObjectPtr value);
+
+    // ---- Data ----
+    bool strict = false;
+    bool trailerRead = false;
+    bool hybridXRef = false;
+    std::int64_t startXRef = -1;
+    // Sorted by object number after loading, each number once.
+    std::vector<CRTEntry> crt;
+    ObjID catalogID;
+    bool catalogExists = false;
+    ObjectPtr encryptEntry;
+    ObjID docInfoID;
+    bool docInfoExists = false;
+    std::string fileID0, fileID1;
+    IO::Stream::Ptr stream;
+    bool modified = false;
+    PDFFormat format;
+    bool rewriteHeader = false;
+    // Cross-reference streams, object streams, an indirect encryption
+    // dictionary: hidden from ordinary reads.
+    std::set<ObjNo> internalObjNums;
+    ObjID openObjStmID;
+    ObjectPtr openObjStm;
+    std::uint16_t openObjStmCount = 0;
+    std::string openObjStmHeader;
+    mutable std::vector<ObjectStream> objStmCache;
+    mutable std::uint64_t objStmCacheClock = 0;
+    Options options;
+    Compression compression;
+    EncryptionData encryptionKey;
+    // False when the encryption dictionary says /EncryptMetadata false:
+    // metadata streams stay in clear then.
+    bool encryptMetadata = true;
+    std::uint8_t cryptV = 0;
+    ConstObjectPtr cryptFilters;
+    std::string stmF = "Identity", strF = "Identity", effF = "Identity";
+    SecurityHandler::Ptr securityHandler;
+    std::vector<UndoStep> undoSteps, redoSteps;
+    ObjID sigObjID;
+    Object sigDict;
+    SigCertSel signParams;
+    // The stream's length right after the store's last append, which ended
+    // in a line end; -1 when unknown. While the length still equals it, the
+    // next append needs no separator and reads nothing back.
+    std::int64_t lineEndAt = -1;
+
+protected:
+    // For test documents that serve objects of their own.
+    Document();
+
+private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // Object streams nested deeper than this (an object stream inside an
+    // object stream ...) are refused.
+    static constexpr int MaxObjStmDepth = 8;
+
+    // True when the list tells of damaged data (a structure, syntax or
+    // stream fault, a missing object), not of memory, an abort or a
+    // decryption failure.
+    static bool IsDamage(const Bastra::Errors& errors);
+    // Table position of the number, or npos.
+    std::size_t FindEntry(ObjNo number) const;
+    bool IsInternal(ObjNo number) const { return internalObjNums.count(number) != 0; }
+    // After loading: sorts the table, supplies the free-list head, collects
+    // the object streams among the internal numbers.
+    void CRTFinishLoading();
+    // Opening steps after the table is loaded.
+    void SettleVersion(PDFVersion headerVersion);
+    void OpenEncryption();
+    // One ciphering pass over an object (DocumentSecurity.cpp).
+    struct CipherWalk;
+    ObjectPtr ReadFromObjectStream(const CRTEntry& entry, bool skeleton) const;
+    ObjectPtr ReadRecovering(const ObjID& id, bool skeleton) const;
+
+    // While loading: object number -> table position (the table is in file
+    // order then). Empty once the table is sorted.
+    std::unordered_map<ObjNo, std::size_t> crtLoadIndex;
+    bool crtLoading = false;
+    // Table positions below this hold the numbers 0, 1, 2 ... without a gap;
+    // checked before use, so any change of the table leaves it safe.
+    std::size_t firstGapHint = 0;
+    // Object streams being read right now, to catch one that leads back to
+    // itself.
+    mutable std::set<ObjNo> objStmsBeingRead;
+    // The number of nested reads, also through indirect stream lengths.
+    mutable int readDepth = 0;
+};
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

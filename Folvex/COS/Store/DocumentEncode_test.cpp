@@ -1,0 +1,315 @@
+// Stream encoding on write: the choice of filters and their merge into
+// /Filter and /DecodeParms.
+#include "Folvex/COS/Store/DocumentWriteTesting.h"
+
+#include "Folvex/COS/Filter/Filter.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::Folvex::COS;
+using namespace Vantrelle::Folvex::COS::Testing;
+
+namespace {
+
+class DocumentEncode : public DocumentWriteTest
+{
+protected:
+    Document::Ptr Make(PDFVersion version, bool strict = false)
+    {
+        bytes.clear();
+        return boost::make_shared<Document>(boost::make_shared<IO::StringBuffer>(bytes), strict, Format(version),
+                                            SecurityHandler::Ptr(), ObjID(), ObjID(), std::string(),
+                                            std::string(), Options());
+    }
+    std::string bytes;
+};
+
+// An object source whose every read fails.
+class FailingSource : public ObjectSource
+{
+public:
+    ObjectPtr GetObject(const ObjID& id) const override { FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, id.number); }
+};
+
+Object Image(std::initializer_list<std::pair<const char*, ObjectPtr>> entries, std::size_t size)
+{
+    Object image;
+    image.MakeStream(std::string(size, '\x55'));
+    image.dictItems.Set("Type", Name("XObject"));
+    image.dictItems.Set("Subtype", Name("Image"));
+    for (const auto& entry : entries)
+        image.dictItems.Set(entry.first, entry.second);
+    return image;
+}
+
+// The /Filter value as text: "Name" or "[A B]"; "" when absent.
+std::string Filters(const Object& stream)
+{
+    const ConstObjectPtr filter = stream.dictItems.Get("Filter");
+    if (!filter)
+        return std::string();
+    if (filter->kind == Object::Type::Name)
+        return filter->valueText;
+    std::string text = "[";
+    for (std::size_t i = 0; i < filter->arrayItems.Size(); ++i)
+        text += (i ? " " : "") + filter->arrayItems[i]->valueText;
+    return text + "]";
+}
+
+TEST_F(DocumentEncode, OrdinaryStreams)
+{
+    Document::Ptr document = Make(PDF_1_7);
+    const std::string content = "BT /F1 12 Tf (Hello) Tj ET\n";
+
+    Object stream;
+    stream.MakeStream(content);
+    EXPECT_TRUE(document->EncodeIndirectObject(stream, nullptr, false));
+    EXPECT_EQ(Filters(stream), "FlateDecode");
+    EXPECT_FALSE(stream.dictItems.Get("DecodeParms"));
+    std::string data = stream.valueText;
+    Filter::FlateDecode(data);
+    EXPECT_EQ(data, content);
+    // Encoded once only.
+    const Object encoded = stream;
+    EXPECT_FALSE(document->EncodeIndirectObject(stream, nullptr, false));
+    EXPECT_EQ(stream, encoded);
+
+    // Empty data, or any /Filter, even a malformed one, is left alone.
+    Object empty;
+    empty.MakeStream(std::string());
+    EXPECT_FALSE(document->EncodeIndirectObject(empty, nullptr, false));
+    Object odd;
+    odd.MakeStream("x");
+    odd.dictItems.Set("Filter", Int(3));
+    EXPECT_FALSE(document->EncodeIndirectObject(odd, nullptr, false));
+    EXPECT_EQ(odd.valueText, "x");
+
+    // /Subtype /Image without /Type, and an unreadable /Type, are ordinary.
+    Object noType;
+    noType.MakeStream(content);
+    noType.dictItems.Set("Subtype", Name("Image"));
+    EXPECT_TRUE(document->EncodeIndirectObject(noType, nullptr, false));
+    EXPECT_EQ(Filters(noType), "FlateDecode");
+    Object badType;
+    badType.MakeStream(content);
+    badType.dictItems.Set("Type", Ref(ObjID(99, 0)));
+    badType.dictItems.Set("Subtype", Name("Image"));
+    FailingSource failing;
+    EXPECT_TRUE(document->EncodeIndirectObject(badType, &failing, false));
+    EXPECT_EQ(Filters(badType), "FlateDecode");
+
+    // Uncompressed but armoured: ASCII85 only, and no compression step.
+    Compression settings;
+    settings.streamCompr = static_cast<Compression::CMStreamCompr>(1);
+    settings.asciiEncode = true;
+    document->SetCompression(settings);
+    Object armoured;
+    armoured.MakeStream(content);
+    EXPECT_FALSE(document->EncodeIndirectObject(armoured, nullptr, false));
+    EXPECT_EQ(Filters(armoured), "ASCII85Decode");
+
+    // Before PDF 1.2: LZW.
+    Document::Ptr old = Make(PDF_1_1);
+    Object lzw;
+    lzw.MakeStream(content);
+    old->EncodeIndirectObject(lzw, nullptr, false);
+    EXPECT_EQ(Filters(lzw), "LZWDecode");
+}
+
+TEST_F(DocumentEncode, ImageChoices)
+{
+    struct Case
+    {
+        const char* what;
+        PDFVersion version;
+        Object image;
+        std::string filters; // or the error code
+        bool strict;
+    };
+    const ObjectPtr gray = Name("DeviceGray");
+    ObjectPtr icc = boost::make_shared<Object>();
+    icc->MakeArray();
+    icc->arrayItems.PushBack(Name("ICCBased"));
+    icc->arrayItems.PushBack(Ref(ObjID(7, 0)));
+    ObjectPtr emptyArray = boost::make_shared<Object>();
+    emptyArray->MakeArray();
+    const ObjectPtr yes = boost::make_shared<Object>(true);
+    const Case cases[] = {
+        {"8-bit RGB, lossy", PDF_1_7,
+         Image({{"Width", Int(8)}, {"Height", Int(8)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", Name("DeviceRGB")}},
+               192),
+         "DCTDecode", false},
+        {"8-bit ICC, lossy", PDF_1_7,
+         Image({{"Width", Int(8)}, {"Height", Int(8)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", icc}}, 192),
+         "FlateDecode", false},
+        {"16-bit RGB", PDF_1_7,
+         Image({{"Width", Int(2)}, {"Height", Int(2)}, {"BitsPerComponent", Int(16)}, {"ColorSpace", Name("DeviceRGB")}},
+               24),
+         "FlateDecode", false},
+        {"bilevel gray", PDF_1_7,
+         Image({{"Width", Int(16)}, {"Height", Int(4)}, {"BitsPerComponent", Int(1)}, {"ColorSpace", gray}}, 8),
+         "CCITTFaxDecode", false},
+        {"abbreviated keys", PDF_1_7,
+         Image({{"W", Int(16)}, {"H", Int(4)}, {"BPC", Int(1)}, {"CS", Name("G")}}, 8), "CCITTFaxDecode", false},
+        {"mask without depth or space", PDF_1_7,
+         Image({{"Width", Int(16)}, {"Height", Int(4)}, {"ImageMask", yes}}, 8), "FlateDecode", false},
+        {"gray mask, lenient", PDF_1_7,
+         Image({{"Width", Int(16)}, {"Height", Int(4)}, {"ImageMask", yes}, {"ColorSpace", gray}}, 8),
+         "CCITTFaxDecode", false},
+        {"gray mask, strict", PDF_1_7,
+         Image({{"Width", Int(16)}, {"Height", Int(4)}, {"ImageMask", yes}, {"ColorSpace", gray}}, 8),
+         Code(ERR_PDF_OBJECT_DAMAGED), true},
+        {"RGB mask", PDF_1_7,
+         Image({{"Width", Int(16)}, {"Height", Int(4)}, {"ImageMask", yes}, {"ColorSpace", Name("DeviceRGB")}}, 8),
+         Code(ERR_PDF_OBJECT_DAMAGED), false},
+        {"pattern space", PDF_1_7,
+         Image({{"Width", Int(2)}, {"Height", Int(2)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", Name("Pattern")}},
+               4),
+         Code(ERR_PDF_OBJECT_DAMAGED), false},
+        {"empty space array", PDF_1_7,
+         Image({{"Width", Int(2)}, {"Height", Int(2)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", emptyArray}}, 4),
+         Code(ERR_PDF_OBJECT_DAMAGED), false},
+        {"16 bits before 1.5", PDF_1_4,
+         Image({{"Width", Int(2)}, {"Height", Int(2)}, {"BitsPerComponent", Int(16)}, {"ColorSpace", gray}}, 8),
+         Code(ERR_PDF_UNSUPPORTED_FEATURE), false},
+        {"3 bits", PDF_1_7,
+         Image({{"Width", Int(2)}, {"Height", Int(2)}, {"BitsPerComponent", Int(3)}, {"ColorSpace", gray}}, 8),
+         Code(ERR_PDF_OBJECT_DAMAGED), false},
+        {"negative width", PDF_1_7,
+         Image({{"Width", Int(-2)}, {"Height", Int(2)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", gray}}, 8),
+         Code(ERR_PDF_OBJECT_DAMAGED), false},
+        {"no height", PDF_1_7, Image({{"Width", Int(2)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", gray}}, 8),
+         Code(ERR_PDF_OBJECT_DAMAGED), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document::Ptr document = Make(c.version, c.strict);
+        Object image = c.image;
+        const Bastra::Errors errors = Bastra::CaughtErrors([&] { document->EncodeIndirectObject(image, nullptr, false); });
+        if (c.filters.compare(0, 8, "Folvex::") == 0) {
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors.front().code, c.filters);
+            EXPECT_EQ(image.valueText, c.image.valueText);
+            continue;
+        }
+        ASSERT_TRUE(errors.empty()) << errors.front().code;
+        EXPECT_EQ(Filters(image), c.filters);
+    }
+
+    // A lenient mask loses its colour space.
+    Document::Ptr document = Make(PDF_1_7);
+    Object mask = cases[6].image;
+    document->EncodeIndirectObject(mask, nullptr, false);
+    EXPECT_FALSE(mask.dictItems.Get("ColorSpace"));
+    EXPECT_EQ(mask.dictItems.Get("DecodeParms")->kind, Object::Type::Dictionary);
+
+    // The fax data decodes to the samples.
+    Object fax = cases[3].image;
+    document->EncodeIndirectObject(fax, nullptr, false);
+    std::string samples = fax.valueText;
+    Filter::CCITTFaxDecode(samples, fax, fax.dictItems.Get("DecodeParms"), nullptr);
+    EXPECT_EQ(samples, std::string(8, '\x55'));
+}
+
+TEST_F(DocumentEncode, FilterChainMerge)
+{
+    Document::Ptr document = Make(PDF_1_7);
+    Object stream;
+    stream.MakeStream("payload");
+    stream.dictItems.Set("Filter", Name("FlateDecode"));
+    EXPECT_TRUE(document->EncodeIndirectObjectInternal(stream, Document::FILTER_ASCII_85, false, 0, 0, 0, ""));
+    EXPECT_EQ(Filters(stream), "[ASCII85Decode FlateDecode]");
+    const ConstObjectPtr parms = stream.dictItems.Get("DecodeParms");
+    ASSERT_TRUE(parms);
+    ASSERT_EQ(parms->arrayItems.Size(), 2u);
+    EXPECT_EQ(parms->arrayItems[0]->kind, Object::Type::Null);
+    EXPECT_EQ(parms->arrayItems[1]->kind, Object::Type::Null);
+
+    EXPECT_TRUE(document->EncodeIndirectObjectInternal(stream, Document::FILTER_ASCII_HEX, false, 0, 0, 0, ""));
+    EXPECT_EQ(Filters(stream), "[ASCIIHexDecode ASCII85Decode FlateDecode]");
+    EXPECT_EQ(stream.dictItems.Get("DecodeParms")->arrayItems.Size(), 3u);
+    std::string data = stream.valueText;
+    Filter::ASCIIHexDecode(data);
+    Filter::ASCII85Decode(data);
+    EXPECT_EQ(data, "payload");
+
+    // A /Filter array without /DecodeParms gets one null per filter.
+    Object pair;
+    pair.MakeStream("x");
+    ObjectPtr names = boost::make_shared<Object>();
+    names->MakeArray();
+    names->arrayItems.PushBack(Name("A"));
+    names->arrayItems.PushBack(Name("B"));
+    pair.dictItems.Set("Filter", names);
+    document->EncodeIndirectObjectInternal(pair, Document::FILTER_RUN_LENGTH, false, 0, 0, 0, "");
+    EXPECT_EQ(pair.dictItems.Get("DecodeParms")->arrayItems.Size(), 3u);
+
+    // Malformed chains leave the stream as it was.
+    Object mismatch;
+    mismatch.MakeStream("x");
+    mismatch.dictItems.Set("Filter", names);
+    mismatch.dictItems.Set("DecodeParms", IntArray({0}));
+    Object oddParms;
+    oddParms.MakeStream("x");
+    oddParms.dictItems.Set("Filter", Name("FlateDecode"));
+    oddParms.dictItems.Set("DecodeParms", Int(1));
+    for (Object* broken : {&mismatch, &oddParms}) {
+        const Object before = *broken;
+        EXPECT_EQ(FirstCode([&] {
+                      document->EncodeIndirectObjectInternal(*broken, Document::FILTER_ASCII_HEX, false, 0, 0, 0, "");
+                  }),
+                  Code(ERR_PDF_OBJECT_DAMAGED));
+        EXPECT_EQ(*broken, before);
+    }
+}
+
+TEST_F(DocumentEncode, InternalRefusals)
+{
+    Document::Ptr document = Make(PDF_1_4);
+    Object stream;
+    stream.MakeStream(std::string(64, '\0'));
+    Object notStream = Dict({});
+    EXPECT_EQ(FirstCode([&] {
+                  document->EncodeIndirectObjectInternal(notStream, Document::FILTER_FLATE, false, 0, 0, 0, "");
+              }),
+              Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    Object empty;
+    empty.MakeStream(std::string());
+    EXPECT_FALSE(document->EncodeIndirectObjectInternal(empty, Document::FILTER_FLATE, false, 0, 0, 0, ""));
+
+    struct Case
+    {
+        Document::FilterType filter;
+        bool isImage;
+        std::string code;
+    };
+    const Case cases[] = {
+        {Document::FILTER_DCT, false, Code(ERR_INCONSISTENCY)},
+        {Document::FILTER_CCITT_FAX, false, Code(ERR_INCONSISTENCY)},
+        {Document::FILTER_JPX, true, Code(ERR_INCONSISTENCY)},    // before 1.5
+        {Document::FILTER_CRYPT, false, Code(ERR_INCONSISTENCY)}, // before 1.5, no handler
+        {Document::FILTER_JBIG2, true, Code(ERR_NOT_IMPLEMENTED)},
+    };
+    for (const Case& c : cases) {
+        const Object before = stream;
+        EXPECT_EQ(FirstCode([&] {
+                      document->EncodeIndirectObjectInternal(stream, c.filter, c.isImage, 8, 8, 8, "DeviceGray");
+                  }),
+                  c.code)
+            << c.filter;
+        EXPECT_EQ(stream, before);
+    }
+    Document::Ptr old = Make(PDF_1_1);
+    EXPECT_EQ(FirstCode([&] { old->EncodeIndirectObjectInternal(stream, Document::FILTER_FLATE, false, 0, 0, 0, ""); }),
+              Code(ERR_INCONSISTENCY));
+
+    // Image codecs never run over data that still carries a filter.
+    Object filtered = stream;
+    filtered.dictItems.Set("Filter", Name("FlateDecode"));
+    EXPECT_EQ(FirstCode([&] {
+                  document->EncodeIndirectObjectInternal(filtered, Document::FILTER_DCT, true, 8, 8, 8, "DeviceGray");
+              }),
+              Code(ERR_INCONSISTENCY));
+}
+
+} // namespace

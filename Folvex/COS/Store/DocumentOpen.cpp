@@ -1,0 +1,400 @@
+// Opening a PDF file: the header, the chain of cross-reference sections and
+// trailers, the version, the encryption dictionary and the document
+// information.
+#include <algorithm>
+#include <memory>
+
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Progress.h"
+#include "Folvex/COS/Store/Document.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Lexical.h"
+#include "Folvex/COS/Reader.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+namespace {
+
+// The version a "d.d" text names. Versions above the highest we know (1.8,
+// 2.0 ...) open as that one; any other text is ERR_WRONG_PARAM.
+PDFVersion VersionOfText(const std::string& text)
+{
+    if (text.size() == 3 && IsDigit(text[0]) && text[1] == '.' && IsDigit(text[2])
+        && (text[0] > '1' || (text[0] == '1' && text[2] > '7')))
+        return PDF_1_7;
+    return Document::GetVersionInt(text);
+}
+
+bool IsKeyword(const Object& token, const char* text)
+{
+    return token.kind == Object::Type::None && token.valueText == text;
+}
+
+
+} // namespace
+
+Document::Document(IO::Stream::Ptr stream_, bool strict_, SecurityHandler::Ptr handler,
+                   const Options& options_, Bastra::ProgressMonitor* monitor)
+    : strict(strict_), stream(stream_), options(options_), securityHandler(handler)
+{
+    if (!stream || stream->GetLength() == 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const std::int64_t length = stream->GetLength();
+
+    const std::int64_t header = stream->FindString("%PDF-", 0, -1, IO::InputStream::Forward);
+    if (header < 0)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    // Bytes before the header stay until a save writes a fresh one; offsets
+    // are absolute all the same.
+    rewriteHeader = header != 0;
+    if (header + 8 > length)
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    std::string versionText;
+    stream->GetChars(header + 5, 3, versionText);
+    if (versionText[0] != '2' && versionText.compare(0, 2, "1.") != 0)
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    const PDFVersion headerVersion = VersionOfText(versionText);
+
+    CRTLoad(monitor);
+
+    if (!catalogID.IsValid())
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    catalogExists = true;
+
+    SettleVersion(headerVersion);
+    if (format.compressedStructures && format.version <= PDF_1_4)
+        format.version = PDF_1_5;
+
+    if (encryptEntry)
+        OpenEncryption();
+
+    if (docInfoID.IsValid()) {
+        docInfoExists = true;
+    } else {
+        // Reserved now, written by the next save.
+        docInfoID = CRTGetFreeEntry(options.reuseFreeEntries);
+    }
+}
+
+void Document::SettleVersion(PDFVersion headerVersion)
+{
+    format.version = headerVersion;
+    if (headerVersion < PDF_1_4)
+        return;
+    ObjectPtr catalog;
+    try {
+        catalog = ReadIndirectObjectInternal(catalogID, true, true, false);
+    } catch (const Bastra::Errors& errors) {
+        // A damaged catalog reads as the default one later; its /Version
+        // cannot count.
+        if (strict || !IsDamage(errors))
+            throw;
+        return;
+    }
+    ObjectPtr value = catalog->dictItems.Get("Version");
+    if (value && value->kind == Object::Type::Reference)
+        value = ReadIndirectObjectInternal(value->objID, false, true, false);
+    if (!value || value->kind == Object::Type::Null)
+        return;
+    if (value->kind == Object::Type::Name) {
+        format.version = std::max(VersionOfText(value->valueText), headerVersion);
+        return;
+    }
+    if (strict)
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+}
+
+void Document::OpenEncryption()
+{
+    if (!securityHandler)
+        FOLVEX_THROW(ERR_PDF_NO_SEC_HANDLER);
+    ObjectPtr dict = encryptEntry;
+    if (dict->kind == Object::Type::Reference)
+        dict = ReadIndirectObjectInternal(dict->objID, true, false, false);
+    ConstObjectPtr v = dict->dictItems.Get("V");
+    if (v) {
+        if (v->kind != Object::Type::Numeric)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<std::int32_t>(v->kind));
+        const std::int64_t value = v->ToInt();
+        if (value < 1 || value > 4)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, value);
+        if (strict && ((value >= 3 && format.version < PDF_1_4) || (value == 4 && format.version < PDF_1_5)))
+            FOLVEX_THROW(ERR_PDF_UNSUPPORTED_FEATURE, format.version, static_cast<std::int32_t>(value));
+        cryptV = static_cast<std::uint8_t>(value);
+    }
+    if (cryptV == 4) {
+        if (ConstObjectPtr cf = dict->dictItems.Get("CF")) {
+            if (cf->kind != Object::Type::Dictionary)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+            cryptFilters = cf;
+        }
+        auto name = [&](const char* key, std::string& target) {
+            ConstObjectPtr value = dict->dictItems.Get(key);
+            if (!value)
+                return false;
+            if (value->kind != Object::Type::Name)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+            target = value->valueText;
+            return true;
+        };
+        name("StmF", stmF);
+        name("StrF", strF);
+        if (!name("EFF", effF))
+            effF = stmF;
+        if (effF != stmF)
+            FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
+    }
+    if (ConstObjectPtr metadata = dict->dictItems.Get("EncryptMetadata"))
+        encryptMetadata = !(metadata->kind == Object::Type::Boolean && !metadata->ToBoolean());
+    securityHandler->OnDocumentOpen(*dict, format.version, fileID0, fileID1, cryptV);
+    if (cryptV != 4)
+        securityHandler->GetEncryptionKey(encryptionKey);
+}
+
+void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
+{
+    crtLoading = true;
+    crtLoadIndex.clear();
+    for (std::size_t i = 0; i < crt.size(); ++i)
+        crtLoadIndex.emplace(crt[i].id.number, i);
+
+    const std::int64_t at = stream->FindString("startxref", 0, -1, IO::InputStream::Backward);
+    if (at < 0) {
+        if (strict)
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        CRTLoadDamaged(monitor);
+        CRTFinishLoading();
+        return;
+    }
+    Reader reader(stream, this, format.version, strict);
+    reader.SetStreamPos(at);
+    reader.Read(false, false);
+    ObjectPtr token = reader.TryRead(false, false);
+    std::int64_t offset = 0;
+    if (!token || !IntegerOf(*token, offset))
+        FOLVEX_THROW(ERR_PDF_SYNTAX, token ? token->valueText : std::string());
+    startXRef = offset;
+
+    try {
+        // A /Prev chain that comes back to a section already read is damage.
+        std::set<std::int64_t> visited;
+        while (offset != -1) {
+            if (!visited.insert(offset).second)
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            offset = CRTLoadNormal(offset, monitor);
+        }
+    } catch (const Bastra::Errors&) {
+        startXRef = -1;
+        if (strict)
+            throw;
+        CRTLoadDamaged(monitor);
+    }
+    CRTFinishLoading();
+}
+
+void Document::CRTFinishLoading()
+{
+    crtLoading = false;
+    crtLoadIndex.clear();
+    crtLoadIndex.rehash(0);
+    std::stable_sort(crt.begin(), crt.end(), CRTEntry::Compare);
+    // The head of the free list; the readers never record object 0, so it is
+    // supplied here, for strict documents too.
+    if (crt.empty() || crt.front().id.number != 0) {
+        CRTEntry head(ObjID(0, 65535), 0, 0, false, true);
+        crt.insert(crt.begin(), head);
+    } else if (crt.front().IsInUse() || crt.front().id.generation != 65535) {
+        crt.front() = CRTEntry(ObjID(0, 65535), 0, 0, false, true);
+    }
+    for (const CRTEntry& entry : crt)
+        if (entry.container != 0)
+            internalObjNums.insert(entry.container);
+}
+
+std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonitor* monitor)
+{
+    const std::int64_t length = stream->GetLength();
+    if (offset >= length)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    Reader reader(stream, this, format.version, strict);
+    reader.SetStreamPos(offset);
+    if (!IsKeyword(*reader.Read(false, false), "xref"))
+        return CRTLoadCRTStream(offset, monitor);
+
+    ObjNo current = 0;
+    bool firstLine = true;
+    std::int64_t lastInUseOffset = -1;
+    std::unique_ptr<Bastra::ProgressReporter> progress;
+    ObjectPtr last;
+    for (;;) {
+        std::int64_t a = 0, b = 0;
+        ObjectPtr tokenA = reader.Read(false, false);
+        last = tokenA;
+        if (!IntegerOf(*tokenA, a))
+            break;
+        ObjectPtr tokenB = reader.Read(false, false);
+        last = tokenB;
+        if (!IntegerOf(*tokenB, b))
+            break;
+        const std::int64_t beforeC = reader.GetStreamPos();
+        ObjectPtr tokenC = reader.Read(false, false);
+        last = tokenC;
+        std::int64_t c = 0;
+        if (IntegerOf(*tokenC, c)) {
+            // A subsection header: first number and count.
+            if (a < 0 || b < 0 || static_cast<std::uint64_t>(a) > ObjID::MaxObjNo)
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            current = static_cast<ObjNo>(a);
+            // Twenty bytes a line: a count the rest of the file cannot hold
+            // reserves no more than the rest can.
+            const std::int64_t room = (length - beforeC) / 18 + 1;
+            crt.reserve(crt.size() + static_cast<std::size_t>(std::min(b, room)));
+            reader.SetStreamPos(beforeC);
+            progress.reset(new Bastra::ProgressReporter(monitor, a - 1, a + b - 1));
+            continue;
+        }
+        if (IsKeyword(*tokenC, "n")) {
+            const std::uint16_t generation = static_cast<std::uint16_t>(b);
+            if (current != 0 && current <= ObjID::MaxObjNo) {
+                if (a == lastInUseOffset)
+                    FOLVEX_THROW(ERR_PDF_SYNTAX);
+                if (a == 0) {
+                    if (strict)
+                        FOLVEX_THROW(ERR_PDF_SYNTAX);
+                    CRTAddEntry(CRTEntry(ObjID(current, generation), 0, 0, false, true), false);
+                } else {
+                    CRTAddEntry(CRTEntry(ObjID(current, generation), 0, a, true, false), false);
+                    lastInUseOffset = a;
+                }
+            }
+        } else if (IsKeyword(*tokenC, "f")) {
+            if (firstLine && current != 0 && b == 65535) {
+                // The table numbers its lines from its first subsection's start,
+                // but its first line is the free-list head: it is object 0.
+                if (strict)
+                    FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                current = 0;
+            } else if (current != 0 && current <= ObjID::MaxObjNo) {
+                CRTAddEntry(CRTEntry(ObjID(current, static_cast<std::uint16_t>(b)), 0, a, false, false), false);
+            }
+        } else if (IsKeyword(*tokenC, "trailer")) {
+            break;
+        } else {
+            FOLVEX_THROW(ERR_PDF_STRUCTURE, tokenC->valueText);
+        }
+        if (progress)
+            progress->SetProgress(static_cast<std::int64_t>(current));
+        ++current;
+        firstLine = false;
+    }
+
+    if (!IsKeyword(*last, "trailer")) {
+        // The section ends without a trailer, or with something that is
+        // neither an entry nor "trailer": damage.
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    }
+    ObjectPtr trailer = reader.Read(false, false);
+    std::int64_t xrefStm = -1;
+    const std::int64_t prev = CRTReadTrailerDic(*trailer, xrefStm);
+    if (xrefStm >= 0) {
+        hybridXRef = true;
+        CRTLoadCRTStream(xrefStm, monitor);
+    }
+    return prev;
+}
+
+bool Document::CheckTrailerCatalog(ConstObjectPtr value)
+{
+    return value && value->kind == Object::Type::Reference;
+}
+
+bool Document::CheckTrailerEncrypt(ConstObjectPtr value)
+{
+    return !value || value->kind == Object::Type::Dictionary || value->kind == Object::Type::Reference;
+}
+
+bool Document::CheckTrailerInformation(ConstObjectPtr value)
+{
+    return !value || value->kind == Object::Type::Reference;
+}
+
+bool Document::CheckTrailerID(ConstObjectPtr value)
+{
+    if (!value)
+        return true;
+    if (value->kind != Object::Type::Array || value->arrayItems.Size() != 2)
+        return false;
+    for (std::size_t i = 0; i < 2; ++i) {
+        ConstObjectPtr item = value->arrayItems[i];
+        if (item->kind != Object::Type::String || item->valueText.empty())
+            return false;
+    }
+    return true;
+}
+
+std::int64_t Document::CRTReadTrailerDic(const Object& trailer, std::int64_t& xrefStm)
+{
+    xrefStm = -1;
+    if (trailer.kind != Object::Type::Dictionary && trailer.kind != Object::Type::Stream)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    const Dictionary& dict = trailer.dictItems;
+    if (!trailerRead) {
+        if (catalogID.number == 0) {
+            ConstObjectPtr root = dict.Get("Root");
+            if (!CheckTrailerCatalog(root))
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            catalogID = root->objID;
+        }
+        if (!encryptEntry) {
+            ConstObjectPtr encrypt = dict.Get("Encrypt");
+            if (encrypt) {
+                if (!CheckTrailerEncrypt(encrypt))
+                    FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                if (encrypt->kind == Object::Type::Reference)
+                    internalObjNums.insert(encrypt->objID.number);
+                encryptEntry = boost::make_shared<Object>(*encrypt);
+            }
+        }
+        if (docInfoID.number == 0) {
+            ConstObjectPtr info = dict.Get("Info");
+            if (info && info->kind == Object::Type::Reference)
+                docInfoID = info->objID;
+            else if (info && strict)
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        }
+        if (fileID0.empty()) {
+            ConstObjectPtr id = dict.Get("ID");
+            if (id && CheckTrailerID(id)) {
+                fileID0 = id->arrayItems[0]->valueText;
+                fileID1 = id->arrayItems[1]->valueText;
+            } else if (id && strict) {
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            }
+        }
+    }
+    trailerRead = true;
+
+    std::int64_t prev = -1;
+    if (ConstObjectPtr value = dict.Get("Prev")) {
+        if (!IntegerOf(*value, prev)) {
+            prev = -1;
+            if (strict)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+        }
+    }
+    if (ConstObjectPtr value = dict.Get("XRefStm")) {
+        if (!IntegerOf(*value, xrefStm)) {
+            xrefStm = -1;
+            if (strict)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+        }
+    }
+    return prev;
+}
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

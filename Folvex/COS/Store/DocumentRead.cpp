@@ -1,0 +1,221 @@
+// Reading indirect objects out of an open document: direct objects, the
+// recovery of a damaged catalog or document information, the cleaning of
+// references to missing objects, and the existence tests.
+#include <boost/make_shared.hpp>
+
+#include "Folvex/COS/Store/Document.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/LibraryName.h"
+#include "Folvex/COS/Reader.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+namespace {
+
+// Reads nested deeper than this (an indirect /Length inside an object
+// stream inside ...) are refused.
+const int MaxReadDepth = 32;
+
+class DepthGuard
+{
+public:
+    explicit DepthGuard(int& depth) : depth(depth)
+    {
+        if (++depth > MaxReadDepth) {
+            --depth;
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        }
+    }
+    ~DepthGuard() { --depth; }
+
+private:
+    int& depth;
+};
+
+bool IsInteger(const Object& token, std::int64_t expected)
+{
+    if (token.kind != Object::Type::Numeric)
+        return false;
+    try {
+        return token.ToInt() == expected;
+    } catch (const Bastra::Errors&) {
+        return false;
+    }
+}
+
+const ObjID& ReferenceID(const Object& reference)
+{
+    if (reference.kind != Object::Type::Reference)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::int32_t>(reference.kind));
+    return reference.objID;
+}
+
+} // namespace
+
+bool Document::IsDamage(const Bastra::Errors& errors)
+{
+    return IsDataDamage(errors);
+}
+
+ObjectPtr Document::ReadIndirectObjectInternal(const ObjID& id, bool allowInternal, bool skeleton,
+                                               bool decrypt) const
+{
+    if (!id.IsValid())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (!allowInternal && IsInternal(id.number))
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    const CRTEntry entry = CRTGetObjEntry(id);
+    DepthGuard depth(readDepth);
+    if (entry.container != 0)
+        return ReadFromObjectStream(entry, skeleton);
+
+    if (entry.pos >= stream->GetLength())
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    Reader reader(stream, this, format.version, strict);
+    reader.SetStreamPos(entry.pos);
+    ObjectPtr number = reader.Read(false, false);
+    ObjectPtr generation = reader.Read(false, false);
+    ObjectPtr keyword = reader.Read(false, false);
+    if (!IsInteger(*number, static_cast<std::int64_t>(id.number)) || !IsInteger(*generation, id.generation)
+        || keyword->kind != Object::Type::None || keyword->valueText != "obj")
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    ObjectPtr value = reader.Read(skeleton, true);
+    RemoveBrokenReferences(*value);
+    // A skeleton read of a stream stops before its data, where no "endobj"
+    // can be looked for.
+    if (strict && !(skeleton && value->kind == Object::Type::Stream)) {
+        ObjectPtr end = reader.TryRead(false, false);
+        if (!end || end->kind != Object::Type::None || end->valueText != "endobj")
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    }
+    if (decrypt)
+        DecryptObjectData(*value, id);
+    return value;
+}
+
+ObjectPtr Document::ReadRecovering(const ObjID& id, bool skeleton) const
+{
+    try {
+        return ReadIndirectObjectInternal(id, false, skeleton, true);
+    } catch (const Bastra::Errors& errors) {
+        // Only damage is covered up; a lack of memory, an abort or a
+        // decryption failure must not turn the catalog into an empty one.
+        if (IsDamage(errors)) {
+            if (id == catalogID)
+                return CreateDefaultCatalogDict();
+            if (id == docInfoID)
+                return CreateDefaultDocInfoDict();
+        }
+        throw;
+    }
+}
+
+ObjectPtr Document::ReadIndirectObject(const ObjID& id) const
+{
+    return ReadRecovering(id, false);
+}
+
+ObjectPtr Document::ReadIndirectObject(const Object& reference) const
+{
+    return ReadRecovering(ReferenceID(reference), false);
+}
+
+ObjectPtr Document::ReadIndirectObjectSkeleton(const ObjID& id) const
+{
+    return ReadRecovering(id, true);
+}
+
+ObjectPtr Document::ReadIndirectObjectSkeleton(const Object& reference) const
+{
+    return ReadRecovering(ReferenceID(reference), true);
+}
+
+ObjectPtr Document::CreateDefaultCatalogDict()
+{
+    ObjectPtr dict = boost::make_shared<Object>();
+    dict->MakeDictionary();
+    dict->dictItems.Set("Type", boost::make_shared<Object>(std::string("Catalog"), true));
+    dict->dictItems.Set("Pages", boost::make_shared<Object>(nullptr));
+    return dict;
+}
+
+ObjectPtr Document::CreateDefaultDocInfoDict()
+{
+    ObjectPtr dict = boost::make_shared<Object>();
+    dict->MakeDictionary();
+    dict->dictItems.Set("Producer", boost::make_shared<Object>(GetLibraryNameVersionString(), false));
+    return dict;
+}
+
+void Document::RemoveBrokenReferences(Object& object) const
+{
+    // An explicit stack: hostile nesting cannot exhaust the call stack.
+    std::vector<Object*> pending{&object};
+    std::vector<std::string> broken;
+    while (!pending.empty()) {
+        Object* current = pending.back();
+        pending.pop_back();
+        if (current->kind == Object::Type::Dictionary || current->kind == Object::Type::Stream) {
+            Dictionary& dict = current->dictItems;
+            broken.clear();
+            for (std::size_t i = 0; i < dict.Size(); ++i) {
+                Object* value = dict[i].value.get();
+                if (value->kind == Object::Type::Reference) {
+                    if (!CheckIfIndirectObjectExists(value->objID))
+                        broken.push_back(dict[i].key);
+                } else if (value->kind == Object::Type::Array || value->kind == Object::Type::Dictionary
+                           || value->kind == Object::Type::Stream) {
+                    pending.push_back(value);
+                }
+            }
+            for (const std::string& key : broken)
+                dict.Erase(key);
+        } else if (current->kind == Object::Type::Array) {
+            Array& array = current->arrayItems;
+            for (std::size_t i = 0; i < array.Size(); ++i) {
+                Object* value = array[i].get();
+                if (value->kind == Object::Type::Reference) {
+                    if (!CheckIfIndirectObjectExists(value->objID))
+                        value->MakeNullObject();
+                } else if (value->kind == Object::Type::Array || value->kind == Object::Type::Dictionary
+                           || value->kind == Object::Type::Stream) {
+                    pending.push_back(value);
+                }
+            }
+        }
+    }
+}
+
+bool Document::CheckIfIndirectObjectExists(const ObjID& id) const
+{
+    if (!id.IsValid())
+        return false;
+    const std::size_t at = FindEntry(id.number);
+    if (at == npos || crt[at].id.generation != id.generation || crt[at].NotInUse())
+        return false;
+    return !IsInternal(id.number);
+}
+
+bool Document::CheckIfIndirectObjectExists(const Object& reference) const
+{
+    return CheckIfIndirectObjectExists(ReferenceID(reference));
+}
+
+void Document::GetExistingIndirectObjects(std::vector<ObjID>& ids, std::size_t first, std::size_t count) const
+{
+    ids.clear();
+    if (first >= crt.size())
+        return;
+    if (count == 0)
+        count = crt.size();
+    ids.reserve(std::min(count, crt.size() - first));
+    for (std::size_t i = first; i < crt.size() && ids.size() < count; ++i)
+        if (crt[i].IsInUse() && !IsInternal(crt[i].id.number))
+            ids.push_back(crt[i].id);
+}
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,264 @@
+// Reading objects: references to missing objects are cleaned out, a damaged
+// catalog or document information reads as a default one (only for damage),
+// object streams that lead back to themselves fail, the object-stream cache
+// keeps ten streams, and skeleton reads skip stream data.
+#include <map>
+
+#include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/COS/Security/StandardSecurityKeys.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::Folvex::COS;
+using namespace Vantrelle::Folvex::COS::Testing;
+
+namespace {
+
+class DocumentRead : public DocumentTest
+{
+};
+
+// A file whose objects are given directly or inside object streams, with a
+// cross-reference stream (/W [1 4 2]) as its only section. members maps an
+// object number to (object stream number, index).
+struct XRefStreamFile
+{
+    std::map<ObjNo, std::string> direct;
+    std::map<ObjNo, std::pair<ObjNo, std::uint32_t>> members;
+    std::string header = "%PDF-1.5\n";
+
+    std::string Build(ObjNo xrefNumber) const
+    {
+        PdfBuilder pdf(header);
+        for (const auto& object : direct)
+            pdf.Add(object.first, object.second);
+        const std::int64_t xrefAt = static_cast<std::int64_t>(pdf.bytes.size());
+        ObjNo size = xrefNumber + 1;
+        for (const auto& m : members)
+            size = std::max(size, m.first + 1);
+        for (const auto& d : direct)
+            size = std::max(size, d.first + 1);
+        std::string rows;
+        for (ObjNo n = 0; n < size; ++n) {
+            if (n == xrefNumber)
+                rows += XRefRow(1, static_cast<std::uint64_t>(xrefAt), 0);
+            else if (direct.count(n))
+                rows += XRefRow(1, static_cast<std::uint64_t>(pdf.offsets.at(n)), 0);
+            else if (members.count(n))
+                rows += XRefRow(2, members.at(n).first, members.at(n).second);
+            else
+                rows += XRefRow(0, 0, n == 0 ? 65535 : 0);
+        }
+        pdf.Add(xrefNumber, "<< /Type /XRef /W [1 4 2] /Size " + std::to_string(size) +
+                                " /Root 1 0 R /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows +
+                                "\nendstream");
+        pdf.StartXRef(xrefAt);
+        return pdf.bytes;
+    }
+};
+
+// An object stream holding the given (number, text) members.
+std::string ObjStm(const std::vector<std::pair<ObjNo, std::string>>& members)
+{
+    std::string header, body;
+    for (const auto& m : members) {
+        header += std::to_string(m.first) + " " + std::to_string(body.size()) + " ";
+        body += m.second + "\n";
+    }
+    return "<< /Type /ObjStm /N " + std::to_string(members.size()) + " /First " + std::to_string(header.size()) +
+           " /Length " + std::to_string(header.size() + body.size()) + " >>\nstream\n" + header + body +
+           "\nendstream";
+}
+
+const char* const c_Catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+const char* const c_Pages = "<< /Type /Pages /Kids [] /Count 0 >>";
+
+TEST_F(DocumentRead, ReferencesToMissingObjectsAreCleanedOut)
+{
+    XRefStreamFile file;
+    file.direct = {{1, c_Catalog},
+                   {2, c_Pages},
+                   {3, "<< /A 12 0 R /B [12 0 R 1 0 R 1 1 R] /C << /D [<< /E 12 0 R /F 2 0 R >>] >> /X 20 0 R /G 1 0 R >>"},
+                   {4, "[12 0 R 20 0 R]"}};
+    WriteBytes(Path("broken.pdf"), file.Build(20));
+    Document::Ptr document = Open(Path("broken.pdf"));
+    ObjectPtr three = document->ReadIndirectObject(ObjID(3, 0));
+    EXPECT_FALSE(three->dictItems.Get("A"));
+    EXPECT_FALSE(three->dictItems.Get("X")); // the cross-reference stream is internal
+    EXPECT_EQ(three->dictItems.Size(), 3u);
+    const Array& b = three->dictItems.Get("B")->arrayItems;
+    ASSERT_EQ(b.Size(), 3u);
+    EXPECT_EQ(b[0]->kind, Object::Type::Null);
+    EXPECT_EQ(b[1]->kind, Object::Type::Reference);
+    EXPECT_EQ(b[2]->kind, Object::Type::Null); // wrong generation
+    ObjectPtr e = three->dictItems.Get("C")->dictItems.Get("D")->arrayItems[0];
+    EXPECT_FALSE(e->dictItems.Get("E"));
+    EXPECT_TRUE(e->dictItems.Get("F"));
+    // The value itself a reference: kept as it is.
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(4, 0))->arrayItems.Size(), 2u);
+
+    EXPECT_FALSE(document->CheckIfIndirectObjectExists(ObjID(20, 0)));
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(20, 0)); })),
+              CodeOf(ERR_OBJECT_NOT_FOUND));
+    EXPECT_TRUE(document->ReadIndirectObjectInternal(ObjID(20, 0), true, true, false)->kind == Object::Type::Stream);
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(0, 0)); })),
+              CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(Object(true)); })),
+              CodeOf(ERR_WRONG_PARAM));
+
+    std::vector<ObjID> ids;
+    document->GetExistingIndirectObjects(ids, 0, 0);
+    const ObjID info = document->GetDocInfoObjID(); // reserved at open
+    EXPECT_EQ(ids, (std::vector<ObjID>{ObjID(1, 0), ObjID(2, 0), ObjID(3, 0), ObjID(4, 0), info}));
+    document->GetExistingIndirectObjects(ids, 0, 3);
+    EXPECT_EQ(ids.size(), 3u);
+}
+
+TEST_F(DocumentRead, DamagedCatalogAndInformationReadAsDefaults)
+{
+    PdfBuilder pdf;
+    AddMinimalPages(pdf);
+    pdf.Add(4, "<< /Title (t) >>");
+    pdf.Add(5, "<< /Type /Page >>");
+    // Catalog and information point at the headers of other objects; the
+    // page 5 entry points beyond the end of the file.
+    pdf.offsets[1] = pdf.offsets[3];
+    pdf.offsets[4] = pdf.offsets[2];
+    pdf.offsets[5] = 1 << 20;
+    pdf.StartXRef(pdf.Table("/Size 6 /Root 1 0 R /Info 4 0 R"));
+    WriteBytes(Path("damaged.pdf"), pdf.bytes);
+    Document::Ptr document = Open(Path("damaged.pdf"));
+    EXPECT_NE(document->startXRef, -1);
+    EXPECT_TRUE(document->ReadIndirectObject(ObjID(1, 0))->IsEqual(*Document::CreateDefaultCatalogDict()));
+    ObjectPtr info = document->ReadIndirectObjectSkeleton(ObjID(4, 0));
+    ASSERT_EQ(info->dictItems.Size(), 1u);
+    EXPECT_EQ(info->dictItems.Get("Producer")->valueText.substr(0, 8), "Vantrell");
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("Type")->valueText, "Page");
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(5, 0)); })),
+              CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObjectInternal(ObjID(1, 0), false, false, true); })),
+              CodeOf(ERR_PDF_STRUCTURE));
+}
+
+// Deciphers nothing: every string fails as with a wrong key.
+class RefusingHandler : public SecurityHandler
+{
+public:
+    RefusingHandler() : SecurityHandler(1) {}
+    void OnDocumentCreate(Object&, PDFVersion, const std::string&, const std::string&) override {}
+    void OnDocumentOpen(const Object& dict, PDFVersion, const std::string&, const std::string&, std::uint8_t v) override
+    {
+        opened = dict.dictItems.Get("Filter") != nullptr;
+        cryptV = v;
+    }
+    void GetEncryptionKey(EncryptionData& key) override { key = ToEncryptionData("key"); }
+    void GetEncryptionKey(const Object&, EncryptionData& key) override { key = ToEncryptionData("key"); }
+    void Decrypt(const Object&, Object&, const ObjID&) override { FOLVEX_THROW(ERR_PDF_WRONG_PASSWORD); }
+    bool opened = false;
+    std::uint8_t cryptV = 0;
+};
+
+TEST_F(DocumentRead, OnlyDamageTurnsTheCatalogIntoTheDefault)
+{
+    PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /Lang (en) >>");
+    pdf.Add(2, c_Pages);
+    // Strings go through the handler's own method, which refuses them.
+    pdf.Add(3, "<< /Filter /Standard /V 4 /R 4 /CF << /H << /CFM /None >> >> /StrF /H /StmF /H >>");
+    pdf.StartXRef(pdf.Table("/Size 4 /Root 1 0 R /Encrypt 3 0 R /ID [(0123456789abcdef) (0123456789abcdef)]"));
+    WriteBytes(Path("enc.pdf"), pdf.bytes);
+    auto handler = boost::make_shared<RefusingHandler>();
+    Document::Ptr document = boost::make_shared<Document>(OpenStream(Path("enc.pdf")), false, handler, Options(), nullptr);
+    EXPECT_TRUE(handler->opened);
+    EXPECT_EQ(handler->cryptV, 4);
+    EXPECT_TRUE(document->IsEncrypted());
+    EXPECT_FALSE(document->CheckIfIndirectObjectExists(ObjID(3, 0))); // the encryption dictionary is internal
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(1, 0)); })),
+              CodeOf(ERR_PDF_WRONG_PASSWORD));
+}
+
+TEST_F(DocumentRead, ObjectStreamsThatLeadBackToThemselvesFail)
+{
+    XRefStreamFile file;
+    file.direct = {{1, c_Catalog}, {2, c_Pages}};
+    // 11 lies in 5, 5 in 6, 6 in 5; 12 in 7, 7 in itself; 8 in 9, whose
+    // header names another number.
+    file.members = {{11, {5, 0}}, {5, {6, 0}}, {6, {5, 0}}, {12, {7, 0}}, {7, {7, 0}}, {8, {9, 0}}};
+    file.direct[9] = ObjStm({{10, "(eight?)"}});
+    WriteBytes(Path("cycle.pdf"), file.Build(20));
+    Document::Ptr document = Open(Path("cycle.pdf"));
+    for (ObjNo n : {11, 12})
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(n, 0)); })),
+                  CodeOf(ERR_PDF_STRUCTURE)) << n;
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(8, 0)); })),
+              CodeOf(ERR_PDF_SYNTAX));
+    // The set of streams being read is left empty after each failure.
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(11, 0)); })),
+              CodeOf(ERR_PDF_STRUCTURE));
+    // Object streams are internal.
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(5, 0)); })),
+              CodeOf(ERR_OBJECT_NOT_FOUND));
+}
+
+TEST_F(DocumentRead, ObjectStreamCacheKeepsTheTenUsedLast)
+{
+    XRefStreamFile file;
+    file.direct = {{1, c_Catalog}, {2, c_Pages}};
+    for (ObjNo k = 0; k < 11; ++k) {
+        const ObjNo stm = 100 + k, member = 200 + k;
+        file.direct[stm] = ObjStm({{member + 100, "(other)"}, {member, "[" + std::to_string(k) + "]"}});
+        file.members[member] = {stm, 1};
+        file.members[member + 100] = {stm, 0};
+    }
+    WriteBytes(Path("cache.pdf"), file.Build(500));
+    Document::Ptr document = Open(Path("cache.pdf"));
+    for (ObjNo k = 0; k < 11; ++k)
+        EXPECT_EQ(document->ReadIndirectObject(ObjID(200 + k, 0))->arrayItems[0]->ToInt(), static_cast<std::int64_t>(k));
+    ASSERT_EQ(document->objStmCache.size(), 10u);
+    auto cached = [&](ObjNo n) {
+        for (const auto& entry : document->objStmCache)
+            if (entry.number == n)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(cached(100));
+    EXPECT_TRUE(cached(110));
+    // Reading from a cached stream refreshes it; the evicted one decodes again.
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(301, 0))->valueText, "other");
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(200, 0))->arrayItems[0]->ToInt(), 0);
+    EXPECT_TRUE(cached(100));
+    EXPECT_TRUE(cached(101));
+    EXPECT_FALSE(cached(102));
+    for (ObjNo n = 100; n < 111; ++n)
+        EXPECT_FALSE(document->CheckIfIndirectObjectExists(ObjID(n, 0)));
+
+    // Without the cache every read decodes again, with the same result.
+    Options options;
+    options.cacheObjectStreams = false;
+    Document uncached(OpenStream(Path("cache.pdf")), false, SecurityHandler::Ptr(), options, nullptr);
+    EXPECT_EQ(uncached.ReadIndirectObject(ObjID(205, 0))->arrayItems[0]->ToInt(), 5);
+    EXPECT_TRUE(uncached.objStmCache.empty());
+}
+
+TEST_F(DocumentRead, SkeletonsAndLengths)
+{
+    PdfBuilder pdf;
+    AddMinimalPages(pdf);
+    pdf.Add(4, "<< /Length 9 0 R >>\nstream\nsome data\nendstream");
+    pdf.Add(5, "<< /Length 5 0 R >>\nstream\nits own length\nendstream");
+    pdf.StartXRef(pdf.Table("/Size 6 /Root 1 0 R"));
+    WriteBytes(Path("lengths.pdf"), pdf.bytes);
+    Document::Ptr document = Open(Path("lengths.pdf"));
+    ObjectPtr skeleton = document->ReadIndirectObjectSkeleton(ObjID(4, 0));
+    EXPECT_EQ(skeleton->kind, Object::Type::Stream);
+    EXPECT_TRUE(skeleton->valueText.empty());
+    // The /Length to a missing object was cleaned out after parsing.
+    EXPECT_FALSE(skeleton->dictItems.Get("Length"));
+    // A length that names its own stream ends, without looping.
+    Bastra::Errors errors = Bastra::CaughtErrors([&] {
+        EXPECT_EQ(document->ReadIndirectObject(ObjID(5, 0))->valueText, "its own length");
+    });
+    EXPECT_TRUE(errors.empty() || LastCode(errors) == CodeOf(ERR_PDF_SYNTAX)) << LastCode(errors);
+}
+
+} // namespace

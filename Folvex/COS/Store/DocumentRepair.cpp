@@ -1,0 +1,284 @@
+// Rebuilding the cross-reference table of a damaged file: a scan for
+// "N G obj" headers, the members of the object streams it finds, and the
+// last trailer (or, in a file that only had cross-reference streams, the
+// last cross-reference stream's dictionary).
+#include <algorithm>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Progress.h"
+#include "Folvex/COS/Store/Document.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Lexical.h"
+#include "Folvex/COS/Reader.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+namespace {
+
+const std::size_t BlockSize = 1 << 20;
+
+// The bytes of a stream, read a block at a time.
+class BlockView
+{
+public:
+    explicit BlockView(const IO::InputStream& stream) : stream(stream) {}
+
+    char At(std::int64_t pos)
+    {
+        if (pos < start || pos >= start + static_cast<std::int64_t>(block.size())) {
+            Fill(pos >= static_cast<std::int64_t>(BlockSize / 2) ? pos - static_cast<std::int64_t>(BlockSize / 2) : 0);
+        }
+        return block[static_cast<std::size_t>(pos - start)];
+    }
+
+    // Moves the window so that it starts at pos (for the forward scan).
+    void Load(std::int64_t pos) { Fill(pos); }
+
+    std::int64_t Start() const { return start; }
+    std::int64_t End() const { return start + static_cast<std::int64_t>(block.size()); }
+    const char* Data() const { return block.data(); }
+
+private:
+    // Reads the block at from; it is sized to what the stream still holds,
+    // so a small file does not pay for clearing a whole block.
+    void Fill(std::int64_t from)
+    {
+        start = from;
+        const std::int64_t left = std::max<std::int64_t>(0, stream.GetLength() - from);
+        const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(left, BlockSize));
+        block.resize(count);
+        if (count > 0)
+            block.resize(stream.GetAvailableChars(start, count, &block[0]));
+    }
+
+    const IO::InputStream& stream;
+    std::int64_t start = 0;
+    std::string block;
+};
+
+bool IsDelimitedAfterObj(char c)
+{
+    return IsWhiteSpace(c) || c == '<' || c == '[' || c == '/';
+}
+
+// Looks back from the white-space byte before "obj" for "number white
+// generation white"; the header's start, or -1.
+std::int64_t FindHeaderStart(BlockView& view, std::int64_t p)
+{
+    int state = 0;
+    for (std::int64_t q = p;; --q) {
+        const char c = view.At(q);
+        const bool white = IsWhiteSpace(c), digit = IsDigit(c);
+        switch (state) {
+        case 0:
+            if (digit)
+                state = 1;
+            else if (!white)
+                return -1;
+            break;
+        case 1:
+            if (white)
+                state = 2;
+            else if (!digit)
+                return -1;
+            break;
+        case 2:
+            if (digit)
+                state = 3;
+            else if (!white)
+                return -1;
+            break;
+        default:
+            if (!digit)
+                return q + 1;
+            if (q == 0)
+                return 0;
+            break;
+        }
+        if (q == 0)
+            return -1;
+    }
+}
+
+
+bool HasType(const Object& object, const char* type)
+{
+    if (object.kind != Object::Type::Stream)
+        return false;
+    ConstObjectPtr value = object.dictItems.Get("Type");
+    return value && value->kind == Object::Type::Name && value->valueText == type;
+}
+
+// Every start of pattern in the stream, in file order.
+std::vector<std::int64_t> FindAll(const IO::InputStream& stream, const std::string& pattern)
+{
+    std::vector<std::int64_t> found;
+    for (std::int64_t at = stream.FindString(pattern, 0, -1, IO::InputStream::Forward); at >= 0;
+         at = stream.FindString(pattern, at + 1, -1, IO::InputStream::Forward))
+        found.push_back(at);
+    return found;
+}
+
+} // namespace
+
+void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
+{
+    Reader reader(stream, this, format.version, false);
+    crt.clear();
+    crtLoadIndex.clear();
+    crtLoading = true;
+
+    const std::int64_t length = stream->GetLength();
+    Bastra::ProgressReporter progress(monitor, 0, length - 5);
+    BlockView view(*stream);
+    BlockView back(*stream);
+    // Object headers in file order: (offset, number).
+    std::vector<std::pair<std::int64_t, ObjNo>> headers;
+    for (std::int64_t blockStart = 0; blockStart + 5 < length; blockStart += BlockSize - 5) {
+        view.Load(blockStart);
+        const std::int64_t last = std::min<std::int64_t>(view.End() - 6, length - 6);
+        const char* data = view.Data();
+        for (std::int64_t p = blockStart; p <= last; ++p) {
+            const char* b = data + (p - blockStart);
+            if (b[1] != 'o' || b[2] != 'b' || b[3] != 'j' || !IsWhiteSpace(b[0]) || !IsDelimitedAfterObj(b[4]))
+                continue;
+            const std::int64_t start = FindHeaderStart(back, p);
+            if (start < 0)
+                continue;
+            reader.SetStreamPos(start);
+            std::int64_t number = 0, generation = 0;
+            if (!IntegerOf(*reader.Read(false, false), number) || !IntegerOf(*reader.Read(false, false), generation))
+                continue;
+            if (number < 1 || static_cast<std::uint64_t>(number) > ObjID::MaxObjNo || generation < 0
+                || generation > ObjID::MaxGeneration)
+                continue;
+            const ObjNo n = static_cast<ObjNo>(number);
+            CRTAddEntry(CRTEntry(ObjID(n, static_cast<std::uint16_t>(generation)), 0, start, true, true), true);
+            headers.emplace_back(start, n);
+        }
+        progress.SetProgress(std::min(view.End(), length - 5));
+    }
+
+    // Which object a byte of the file belongs to: the last header before it.
+    auto ownerOf = [&](std::int64_t pos) -> ObjNo {
+        auto it = std::upper_bound(headers.begin(), headers.end(), std::make_pair(pos, ObjNo(-1)));
+        return it == headers.begin() ? 0 : (it - 1)->second;
+    };
+    auto entryAt = [&](ObjNo n, std::int64_t pos) {
+        const std::size_t at = FindEntry(n);
+        return at != npos && crt[at].container == 0 && crt[at].pos <= pos && crt[at].IsInUse() ? at : npos;
+    };
+
+    // The objects found are read as they stand: references to objects not
+    // seen yet (members of object streams) must survive here.
+    auto readRaw = [&](const CRTEntry& entry) {
+        reader.SetStreamPos(entry.pos);
+        for (int i = 0; i < 3; ++i)
+            reader.Read(false, false);
+        return reader.Read(false, true);
+    };
+
+    // Cross-reference streams stay hidden; the last one can stand in for a
+    // missing trailer.
+    std::int64_t lastXRefPos = -1;
+    ObjectPtr lastXRef;
+    std::set<ObjNo> seen;
+    for (std::int64_t at : FindAll(*stream, "/XRef")) {
+        const ObjNo n = ownerOf(at);
+        const std::size_t index = n ? entryAt(n, at) : npos;
+        if (index == npos || !seen.insert(n).second)
+            continue;
+        try {
+            ObjectPtr object = readRaw(crt[index]);
+            if (!HasType(*object, "XRef"))
+                continue;
+            internalObjNums.insert(n);
+            if (crt[index].pos > lastXRefPos) {
+                lastXRefPos = crt[index].pos;
+                lastXRef = object;
+            }
+        } catch (const Bastra::Errors&) {
+        }
+    }
+
+    // The members of the object streams: added where the file holds no
+    // direct definition of the number, or only one older than the stream.
+    seen.clear();
+    for (std::int64_t at : FindAll(*stream, "/ObjStm")) {
+        const ObjNo n = ownerOf(at);
+        const std::size_t index = n ? entryAt(n, at) : npos;
+        if (index == npos || !seen.insert(n).second)
+            continue;
+        const CRTEntry container = crt[index];
+        std::vector<std::pair<ObjNo, std::uint32_t>> members;
+        try {
+            ObjectPtr object = readRaw(container);
+            if (!HasType(*object, "ObjStm"))
+                continue;
+            DecodeIndirectObject(*object);
+            ConstObjectPtr first = object->dictItems.Get("First");
+            std::int64_t firstOffset = 0;
+            if (!first || !IntegerOf(*first, firstOffset) || firstOffset <= 0)
+                continue;
+            const std::string& data = object->valueText;
+            if (data.empty())
+                continue;
+            Reader header(boost::make_shared<IO::ConstStringBuffer>(data), this, format.version, false);
+            for (std::uint32_t i = 0; header.GetStreamPos() < firstOffset; ++i) {
+                ObjectPtr a = header.TryRead(false, false);
+                ObjectPtr b = a ? header.TryRead(false, false) : ObjectPtr();
+                std::int64_t number = 0, offset = 0;
+                if (!b || !IntegerOf(*a, number) || !IntegerOf(*b, offset))
+                    break;
+                if (number >= 1 && static_cast<std::uint64_t>(number) <= ObjID::MaxObjNo)
+                    members.emplace_back(static_cast<ObjNo>(number), i);
+            }
+        } catch (const Bastra::Errors&) {
+        }
+        for (const auto& member : members) {
+            if (member.first == container.id.number)
+                continue;
+            const std::size_t existing = FindEntry(member.first);
+            CRTEntry entry(ObjID(member.first, 0), container.id.number, member.second, true, true);
+            if (existing == npos)
+                CRTAddEntry(entry, false);
+            else if (crt[existing].container == 0 && crt[existing].pos < container.pos)
+                crt[existing] = entry;
+        }
+    }
+
+    // The trailer: the last "trailer" keyword with white space on both
+    // sides, or the last cross-reference stream when that comes later.
+    std::int64_t at = -1;
+    for (std::int64_t to = -1;;) {
+        at = stream->FindString("trailer", 0, to, IO::InputStream::Backward);
+        if (at < 0)
+            break;
+        if (at > 0 && at + 7 < length && IsWhiteSpace(stream->GetChar(at - 1))
+            && IsWhiteSpace(stream->GetChar(at + 7)))
+            break;
+        if (at == 0)
+            at = -1;
+        if (at < 0)
+            break;
+        to = at - 1;
+    }
+    std::int64_t ignored = -1;
+    if (lastXRef && lastXRefPos > at) {
+        CRTReadTrailerDic(*lastXRef, ignored);
+        return;
+    }
+    if (at < 0)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    reader.SetStreamPos(at + 7);
+    CRTReadTrailerDic(*reader.Read(false, false), ignored);
+}
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

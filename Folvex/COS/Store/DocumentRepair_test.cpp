@@ -1,0 +1,164 @@
+// Repairing damaged files: damaged copies of files from Ghostscript and qpdf
+// (cross-reference data removed, offsets shifted, tail cut off, garbage
+// before the header) open and read as qpdf reads the undamaged file,
+// object-stream members included; /Prev loops; the rules of the header scan.
+#include "Folvex/COS/Store/DocumentTesting.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::Folvex::COS;
+using namespace Vantrelle::Folvex::COS::Testing;
+
+namespace {
+
+class DocumentRepair : public DocumentTest
+{
+};
+
+std::int64_t PageCount(const Document& document)
+{
+    ObjectPtr catalog = document.ReadIndirectObject(document.GetCatalogObjID());
+    ObjectPtr pages = document.ReadIndirectObject(*catalog->dictItems.Get("Pages"));
+    return pages->dictItems.Get("Count")->ToInt();
+}
+
+// The file with every byte from the last "xref" keyword up to (not
+// including) "trailer" turned into spaces.
+std::string BlankTable(std::string bytes)
+{
+    const std::size_t from = bytes.rfind("\nxref") + 1, to = bytes.rfind("trailer");
+    for (std::size_t i = from; i < to; ++i)
+        if (bytes[i] != '\n')
+            bytes[i] = ' ';
+    return bytes;
+}
+
+std::string CutBeforeStartXRef(const std::string& bytes)
+{
+    return bytes.substr(0, bytes.rfind("startxref"));
+}
+
+std::string WithGarbageFirst(const std::string& bytes)
+{
+    return std::string(100, 'x') + "\n" + bytes;
+}
+
+// Shifts every object by inserting a comment after the header line; the
+// cross-reference data stays as it was.
+std::string ShiftObjects(const std::string& bytes)
+{
+    const std::size_t line = bytes.find('\n') + 1;
+    return bytes.substr(0, line) + "% shifted by a comment line of forty bytes\n" + bytes.substr(line);
+}
+
+TEST_F(DocumentRepair, DamagedCopiesReadAsQpdfReadsThem)
+{
+    if (!HaveTool("gs") || !HaveTool("qpdf"))
+        GTEST_SKIP() << "needs gs and qpdf";
+    const std::string source = MakeGhostscriptFile("gs.pdf");
+    ASSERT_FALSE(source.empty());
+    const std::string classic = Path("classic.pdf"), objstm = Path("objstm.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --object-streams=disable '" + source + "' '" + classic + "'"));
+    ASSERT_TRUE(RunCommand("qpdf --object-streams=generate '" + source + "' '" + objstm + "'"));
+    struct Case
+    {
+        const char* name;
+        const std::string* original;
+        std::string (*damage)(const std::string&);
+    } cases[] = {
+        {"classic-no-table.pdf", &classic, [](const std::string& b) { return BlankTable(b); }},
+        {"classic-cut.pdf", &classic, CutBeforeStartXRef},
+        {"classic-garbage.pdf", &classic, WithGarbageFirst},
+        {"classic-shifted.pdf", &classic, ShiftObjects},
+        {"objstm-cut.pdf", &objstm, CutBeforeStartXRef},
+        {"objstm-garbage.pdf", &objstm, WithGarbageFirst},
+        {"objstm-shifted.pdf", &objstm, ShiftObjects},
+        {"gs-garbage.pdf", &source, WithGarbageFirst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        WriteBytes(path, c.damage(ReadBytes(*c.original)));
+        Bastra::Errors errors = Bastra::CaughtErrors([&] {
+            Document::Ptr document = Open(path);
+            EXPECT_EQ(document->startXRef, -1); // repaired
+            // Against qpdf's view of the undamaged file: the damage changes
+            // no object (qpdf 11 itself cannot rebuild a file that only had
+            // cross-reference streams).
+            EXPECT_GT(CompareWithQpdf(*document, *c.original), 10u);
+            EXPECT_EQ(PageCount(*document), 3);
+            // Every entry the scan found is marked for the next save.
+            for (const CRTEntry& entry : document->crt)
+                EXPECT_TRUE(entry.IsModified()) << entry.id.number;
+        });
+        EXPECT_TRUE(errors.empty()) << LastCode(errors);
+        EXPECT_FALSE(Bastra::ExpectErrors([&] { Open(path, true); }).empty());
+    }
+}
+
+TEST_F(DocumentRepair, PrevLoopsEndInAnErrorOrARepair)
+{
+    PdfBuilder pdf;
+    AddMinimalPages(pdf);
+    const std::int64_t first = pdf.Table("/Size 4 /Root 1 0 R");
+    // An update whose /Prev names itself.
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+    const std::int64_t second = static_cast<std::int64_t>(pdf.bytes.size());
+    pdf.Table("/Size 4 /Root 1 0 R /Prev " + std::to_string(second), {3});
+    pdf.StartXRef(second);
+    WriteBytes(Path("self.pdf"), pdf.bytes);
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("self.pdf"), true); })), CodeOf(ERR_PDF_STRUCTURE));
+    Document::Ptr document = Open(Path("self.pdf"));
+    EXPECT_EQ(document->startXRef, -1);
+    // The repair takes the later definition of object 3.
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("MediaBox")->arrayItems[2]->ToInt(), 100);
+
+    // Two sections naming each other.
+    PdfBuilder pair;
+    AddMinimalPages(pair);
+    std::string placeholder = "/Prev 0000000000";
+    const std::int64_t a = pair.Table("/Size 4 /Root 1 0 R " + placeholder);
+    const std::int64_t b = pair.Table("/Size 4 /Root 1 0 R /Prev " + std::to_string(a), {3});
+    char patched[32];
+    std::snprintf(patched, sizeof patched, "/Prev %010lld", static_cast<long long>(b));
+    pair.bytes.replace(pair.bytes.find(placeholder), placeholder.size(), patched);
+    pair.StartXRef(b);
+    WriteBytes(Path("pair.pdf"), pair.bytes);
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("pair.pdf"), true); })), CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(PageCount(*Open(Path("pair.pdf"))), 1);
+    (void)first;
+}
+
+TEST_F(DocumentRepair, HeaderScan)
+{
+    // No startxref at all; object 5 defined twice (the later one wins);
+    // object 4 starts right after the previous "endobj".
+    std::string bytes = "%PDF-1.4\n"
+                        "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                        "3 0 obj << /Type /Page /Parent 2 0 R /Extra 5 0 R >> endobj"
+                        "4 0 obj (four) endobj\n"
+                        "5 0 obj (old five) endobj\n"
+                        "5 1 obj (new five) endobj\n"
+                        "  7   0   obj[1 2]endobj\n"
+                        "x8 0 obj (eight: a letter before the number ends the number) endobj\n"
+                        "trailer\n<< /Root 1 0 R /Size 9 >>\n";
+    WriteBytes(Path("scan.pdf"), bytes);
+    Document::Ptr document = Open(Path("scan.pdf"));
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(4, 0))->valueText, "four");
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(5, 1))->valueText, "new five");
+    EXPECT_FALSE(document->CheckIfIndirectObjectExists(ObjID(5, 0)));
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(7, 0))->arrayItems.Size(), 2u);
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(8, 0))->valueText.substr(0, 6), "eight:");
+    // The reference to 5 0 R names a generation that no longer exists.
+    EXPECT_FALSE(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("Extra"));
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("scan.pdf"), true); })), CodeOf(ERR_PDF_STRUCTURE));
+
+    // The only trailer keyword has a letter right before it: nothing to repair from.
+    std::string noTrailer = bytes;
+    noTrailer.replace(noTrailer.rfind("\ntrailer"), 1, "x");
+    WriteBytes(Path("notrailer.pdf"), noTrailer);
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("notrailer.pdf")); })), CodeOf(ERR_PDF_STRUCTURE));
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// Reading objects stored in object streams, and the cache of decoded object
+// streams (kept in temporary files, their header offsets parsed once).
+#include <algorithm>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/COS/Store/Document.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Reader.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+#include "Folvex/IO/TempFile.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+namespace {
+
+const std::size_t CacheSize = 10;
+
+// The header's (number, offset) pairs before firstOffset, up to the first
+// malformed one. When that pair's number is fine but its offset is no
+// number, the offset token's text and the pair's index are kept.
+struct Header
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+    std::string badOffsetText;
+    std::int64_t badOffsetIndex = -1;
+};
+
+Header ParseHeader(const std::string& data, std::int64_t firstOffset, PDFVersion version, bool strict)
+{
+    Header header;
+    if (data.empty())
+        return header;
+    Reader reader(boost::make_shared<IO::ConstStringBuffer>(data), nullptr, version, strict);
+    try {
+        while (reader.GetStreamPos() < firstOffset) {
+            ObjectPtr number = reader.TryRead(false, false);
+            if (!number || number->kind != Object::Type::Numeric)
+                break;
+            const std::int64_t n = number->ToInt();
+            ObjectPtr offset = reader.TryRead(false, false);
+            if (!offset || offset->kind != Object::Type::Numeric) {
+                header.badOffsetText = offset ? offset->valueText : std::string();
+                header.badOffsetIndex = static_cast<std::int64_t>(header.pairs.size());
+                break;
+            }
+            header.pairs.emplace_back(n, offset->ToInt());
+        }
+    } catch (const Bastra::Errors&) {
+        // The pairs read so far stand.
+    }
+    return header;
+}
+
+} // namespace
+
+Document::ObjectStream::ObjectStream(ObjNo number, const std::string& data, std::int64_t firstOffset,
+                                     std::uint64_t lastUse)
+    : number(number), firstOffset(firstOffset), lastUse(lastUse)
+{
+    if (number == 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    file = boost::make_shared<IO::TempFile>(L"osm", L"cos");
+    if (!data.empty())
+        file->PutChars(0, data);
+}
+
+ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) const
+{
+    if (strict && format.version <= PDF_1_4)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    const ObjNo container = entry.container;
+    const std::uint32_t index = entry.index;
+
+    // The source of the objects, the offset of the first one and the
+    // header's pairs.
+    IO::InputStream::ConstPtr objects;
+    std::int64_t firstOffset = 0;
+    Header header;
+    // The pairs in use: the cached entry's own, or header's.
+    const std::vector<std::pair<std::int64_t, std::int64_t>>* pairs = &header.pairs;
+    const std::string* badOffsetText = &header.badOffsetText;
+    std::int64_t badOffsetIndex = -1;
+    std::string decoded;
+
+    if (openObjStm && container == openObjStmID.number) {
+        // The object stream the writer is still filling.
+        objects = boost::make_shared<IO::ConstStringBuffer>(openObjStm->valueText);
+        header = ParseHeader(openObjStmHeader, static_cast<std::int64_t>(openObjStmHeader.size()) + 1,
+                             format.version, strict);
+    } else {
+        auto cached = std::find_if(objStmCache.begin(), objStmCache.end(),
+                                   [&](const ObjectStream& s) { return s.number == container; });
+        if (cached != objStmCache.end()) {
+            cached->lastUse = ++objStmCacheClock;
+            objects = cached->file;
+            firstOffset = cached->firstOffset;
+            pairs = &cached->header;
+            badOffsetText = &cached->badOffsetText;
+            badOffsetIndex = cached->badOffsetIndex;
+        } else {
+            // An object stream that leads back into itself is damage.
+            if (!objStmsBeingRead.insert(container).second)
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            struct Release
+            {
+                std::set<ObjNo>& set;
+                ObjNo number;
+                ~Release() { set.erase(number); }
+            } release{objStmsBeingRead, container};
+
+            ObjectPtr stm = ReadIndirectObjectInternal(ObjID(container, 0), true, false, true);
+            if (stm->kind != Object::Type::Stream)
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            if (strict) {
+                ObjectPtr type = stm->dictItems.Get("Type");
+                if (type && type->kind == Object::Type::Reference)
+                    type = ReadIndirectObjectInternal(type->objID, false, false, false);
+                if (!type || type->kind != Object::Type::Name || type->valueText != "ObjStm")
+                    FOLVEX_THROW(ERR_PDF_SYNTAX);
+            }
+            DecodeIndirectObject(*stm);
+            ConstObjectPtr first = stm->dictItems.Get("First");
+            if (!first || first->kind != Object::Type::Numeric)
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            firstOffset = first->ToInt();
+            if (firstOffset < 0)
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            decoded.swap(stm->valueText);
+            header = ParseHeader(decoded, firstOffset, format.version, strict);
+            objects = boost::make_shared<IO::ConstStringBuffer>(decoded);
+            if (options.cacheObjectStreams) {
+                if (objStmCache.size() >= CacheSize) {
+                    auto oldest = std::min_element(
+                        objStmCache.begin(), objStmCache.end(),
+                        [](const ObjectStream& a, const ObjectStream& b) { return a.lastUse < b.lastUse; });
+                    objStmCache.erase(oldest);
+                }
+                try {
+                    ObjectStream added(container, decoded, firstOffset, objStmCacheClock + 1);
+                    added.header = header.pairs;
+                    added.badOffsetText = header.badOffsetText;
+                    added.badOffsetIndex = header.badOffsetIndex;
+                    objStmCache.push_back(std::move(added));
+                    ++objStmCacheClock;
+                } catch (...) {
+                    // Without a temporary file the read goes on from memory.
+                }
+            }
+        }
+    }
+
+    if (pairs == &header.pairs)
+        badOffsetIndex = header.badOffsetIndex;
+    if (static_cast<std::int64_t>(index) == badOffsetIndex)
+        FOLVEX_THROW(ERR_PDF_SYNTAX, *badOffsetText);
+    if (index >= pairs->size() || (*pairs)[index].first != static_cast<std::int64_t>(entry.id.number))
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    const std::int64_t offset = (*pairs)[index].second;
+    if (offset < 0 || offset > objects->GetLength() - 1 - firstOffset)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    Reader reader(objects, this, format.version, strict);
+    reader.SetStreamPos(offset + firstOffset);
+    ObjectPtr value = reader.Read(skeleton, false);
+    RemoveBrokenReferences(*value);
+    return value;
+}
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle
