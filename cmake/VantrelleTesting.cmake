@@ -24,6 +24,12 @@ function(vantrelle_library_tests target)
   endif()
   add_executable(${target}_tests ${_tests} "${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp")
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # Every test file parses GoogleTest and the same standard and Boost
+  # headers; parsing them once per executable saves much of the build.
+  target_precompile_headers(${target}_tests PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <boost/filesystem.hpp> <boost/make_shared.hpp> <boost/shared_ptr.hpp>
+    <algorithm> <cstdint> <cstdlib> <functional> <map> <memory> <set> <sstream> <string> <vector>)
   gtest_discover_tests(${target}_tests
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "VANTRELLE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
