@@ -28,6 +28,15 @@ std::string FirstCode(const std::string& bytes)
     return errors.empty() ? std::string() : errors[0].code;
 }
 
+// The operators of content that must read without an error.
+std::vector<Content::Operator> TokeniseCleanly(const std::string& bytes)
+{
+    std::vector<Content::Operator> ops;
+    Bastra::Errors errors = Bastra::CaughtErrors([&] { ops = Tokenise(bytes); });
+    EXPECT_TRUE(errors.empty()) << errors[0].code;
+    return ops;
+}
+
 const std::string& ImageData(const Content::Operator& op)
 {
     EXPECT_TRUE(op.IsInlineImage());
@@ -122,9 +131,7 @@ TEST_F(ContentReader, InlineImages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Content::Operator> ops;
-        Bastra::Errors errors = Bastra::CaughtErrors([&] { ops = Tokenise(c.content); });
-        ASSERT_TRUE(errors.empty()) << errors[0].code;
+        const std::vector<Content::Operator> ops = TokeniseCleanly(c.content);
         EXPECT_EQ(Keywords(ops), c.keywords);
         for (const Content::Operator& op : ops) {
             if (op.IsInlineImage())
@@ -214,9 +221,7 @@ TEST_F(ContentReader, StreamKeywordAfterDictionary)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Content::Operator> ops;
-        Bastra::Errors errors = Bastra::CaughtErrors([&] { ops = Tokenise(c.content); });
-        ASSERT_TRUE(errors.empty()) << errors[0].code;
+        const std::vector<Content::Operator> ops = TokeniseCleanly(c.content);
         EXPECT_EQ(Keywords(ops), c.keywords);
         for (const Content::Operator& op : ops) {
             for (const ObjectPtr& operand : op.operands)
