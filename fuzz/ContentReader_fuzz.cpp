@@ -104,6 +104,17 @@ bool HoldsKeyword(const std::vector<Content::Operator>& ops)
     return false;
 }
 
+// Lenient reading takes an unfiltered image whose depth or colour space is
+// missing; its size is then unknown, as for an unknown colour space.
+std::int64_t ExpectedLength(const Dictionary& imageDict)
+{
+    try {
+        return Content::GetInlineExpectedLength(imageDict);
+    } catch (const Bastra::Errors&) {
+        return -1;
+    }
+}
+
 // Damaged inline images need only read back: one whose stated length (/L,
 // /Length) is not its data size, followed by a stray EI, is written exactly
 // like an image whose stated length is right; and see below.
@@ -119,7 +130,7 @@ bool IsDamagedInlineImage(const std::vector<Content::Operator>& ops)
             return true;
         // Cut-short unfiltered data ends at the first marked-off EI; written
         // again, a later EI may then lie far enough on to count as its end.
-        if (!Content::HasInlineFilter(dict) && size < Content::GetInlineExpectedLength(dict))
+        if (!Content::HasInlineFilter(dict) && size < ExpectedLength(dict))
             return true;
         // ASCIIHex data that itself ends in EI (I is no hex digit) was
         // followed by EI without a separator; written with one, its own EI

@@ -200,6 +200,11 @@ std::int64_t Reader::GetStreamPos() const
     return streamPos;
 }
 
+void Reader::SetStreamsAllowed(bool allowed)
+{
+    streamsAllowed = allowed;
+}
+
 void Reader::SetStreamPos(std::int64_t pos)
 {
     if (pos < 0 || pos >= stream->GetLength())
@@ -525,6 +530,8 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
         dictionary->dictItems.Set(key->valueText, value);
     }
 
+    if (!streamsAllowed)
+        return dictionary;
     // A stream follows when "stream" and one white-space byte come next,
     // after nothing but white space.
     const unsigned char* classes = GetByteClasses();

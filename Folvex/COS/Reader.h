@@ -59,6 +59,11 @@ public:
     // As Read, but a null pointer where Read fails with ERR_OBJECT_NOT_FOUND.
     ObjectPtr TryRead(bool skipData, bool detectReferences);
 
+    // On by default. Off, a dictionary followed by the keyword stream is just
+    // the dictionary and stream a keyword of its own, for syntax that holds
+    // no stream objects (content streams).
+    void SetStreamsAllowed(bool allowed);
+
 private:
     ObjectPtr ReadRecursively(bool skipData, bool detectReferences);
     ObjectPtr TokenContext(bool detectReferences);
@@ -78,6 +83,7 @@ private:
     const Document* document;
     PDFVersion version;
     bool strict;
+    bool streamsAllowed = true;
 
     ReadWindow window;
     int depth = 0; // arrays and dictionaries open at the current position

@@ -169,6 +169,10 @@ Reader::Reader(IO::InputStream::ConstPtr stream, Folvex::PDFVersion version, boo
     , reader(stream, nullptr, version, strict)
     , strict(strict)
 {
+    // Operands are direct objects, never streams: "<< >> stream" in a
+    // content stream is a dictionary operand and an unknown operator named
+    // stream, which is also how the writer writes them back.
+    reader.SetStreamsAllowed(false);
 }
 
 void Reader::Enumerate(Consumer& consumer)

@@ -28,6 +28,15 @@ std::string FirstCode(const std::string& bytes)
     return errors.empty() ? std::string() : errors[0].code;
 }
 
+// The operators of content that must read without an error.
+std::vector<Content::Operator> TokeniseCleanly(const std::string& bytes)
+{
+    std::vector<Content::Operator> ops;
+    Bastra::Errors errors = Bastra::CaughtErrors([&] { ops = Tokenise(bytes); });
+    EXPECT_TRUE(errors.empty()) << errors[0].code;
+    return ops;
+}
+
 const std::string& ImageData(const Content::Operator& op)
 {
     EXPECT_TRUE(op.IsInlineImage());
@@ -122,9 +131,7 @@ TEST_F(ContentReader, InlineImages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<Content::Operator> ops;
-        Bastra::Errors errors = Bastra::CaughtErrors([&] { ops = Tokenise(c.content); });
-        ASSERT_TRUE(errors.empty()) << errors[0].code;
+        const std::vector<Content::Operator> ops = TokeniseCleanly(c.content);
         EXPECT_EQ(Keywords(ops), c.keywords);
         for (const Content::Operator& op : ops) {
             if (op.IsInlineImage())
@@ -187,6 +194,48 @@ TEST_F(ContentReader, MalformedInlineImages)
                   "Folvex::ERR_PDF_SYNTAX")
             << content;
     }
+}
+
+// Content streams hold no stream objects: a dictionary before the keyword
+// stream is an operand, stream an operator like any unknown one, and what
+// follows it is read as content too. Written back, the operators read back
+// the same, byte for byte from the first write on.
+TEST_F(ContentReader, StreamKeywordAfterDictionary)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        const char* keywords;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"stated length 0", "<</Length 0>>stream endstreamo", "stream|endstreamo|",
+         "<< /Length 0 >> stream endstreamo "},
+        {"stream data", "<</Length 3>>stream\nabc\nendstream\nQ", "stream|abc|endstream|Q|",
+         "<< /Length 3 >> stream abc endstream Q "},
+        {"no /Length", "/P <</MCID 0>> stream\r\nendstream", "stream|endstream|",
+         "/P << /MCID 0 >> stream endstream "},
+        {"inside an inline image", "BI /F /Fl /DP <</Length 0>> stream\n ID a EI", "BI ID EI|",
+         "BI /F /Fl /DP << /Length 0 >> ID a EI "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Content::Operator> ops = TokeniseCleanly(c.content);
+        EXPECT_EQ(Keywords(ops), c.keywords);
+        for (const Content::Operator& op : ops) {
+            for (const ObjectPtr& operand : op.operands)
+                EXPECT_NE(operand->kind, Object::Type::Stream);
+        }
+        const std::string written = Content::Testing::WriteAll(ops);
+        EXPECT_EQ(written, c.written);
+        EXPECT_TRUE(Content::Testing::SameOperators(Tokenise(written), ops));
+    }
+    std::vector<Content::Operator> ops = Tokenise("<</Length 0>>stream endstreamo");
+    ASSERT_EQ(ops.size(), 2u);
+    ASSERT_EQ(ops[0].operands.size(), 1u);
+    EXPECT_EQ(ops[0].operands[0]->kind, Object::Type::Dictionary);
+    EXPECT_EQ(ops[0].operands[0]->dictItems.Get("Length")->valueText, "0");
 }
 
 // Operators handed over before a failure stay handed over.

@@ -67,10 +67,13 @@ bool Writer::Consume(const Operator& op)
         }
         if (!IsWritableKeyword(op.keyword))
             FOLVEX_THROW(ERR_WRONG_PARAM);
-        // Checked up front, so that a bad operator writes nothing.
+        // Checked up front, so that a bad operator writes nothing. A stream
+        // is no operand: it would not read back as one.
         for (const ObjectPtr& operand : op.operands) {
             if (!operand)
                 FOLVEX_THROW(ERR_INCONSISTENCY);
+            if (operand->kind == Object::Type::Stream)
+                FOLVEX_THROW(ERR_WRONG_PARAM);
         }
         for (const ObjectPtr& operand : op.operands)
             writer.Write(*operand, nullptr);

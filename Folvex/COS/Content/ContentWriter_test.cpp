@@ -100,6 +100,15 @@ TEST_F(ContentWriter, RefusesWhatCannotBeReadBack)
     EXPECT_EQ(WriteError(op, &written), "Folvex::ERR_INCONSISTENCY");
     EXPECT_EQ(written, "");
 
+    // A stream operand would read back as a dictionary and an operator.
+    Content::Operator withStream;
+    withStream.keyword = "DP";
+    withStream.operands.push_back(Name("Tag"));
+    withStream.operands.push_back(boost::make_shared<Object>());
+    withStream.operands.back()->MakeStream("data");
+    EXPECT_EQ(WriteError(withStream, &written), "Folvex::ERR_WRONG_PARAM");
+    EXPECT_EQ(written, "");
+
     for (const char* keyword : {"", "T f", "a/b", "x[", "Tj\n"}) {
         Content::Operator bad;
         bad.keyword = keyword;
