@@ -1,8 +1,8 @@
 // Decoding stream data: undoing a stream's filter chain in place.
 //
 // Filter names and parameter entries may be given through references, at the
-// top and as array elements; each is read one level deep, which is all PDF
-// allows there. A null entry counts as absent. Outside strict mode two kinds
+// top and as array elements; each is read one level deep, in both modes. A
+// null entry counts as absent. Outside strict mode two kinds
 // of damage are read as other readers read them, each reported through the
 // warning handler with the code strict mode fails with: a parameter array of
 // another length than the filter array (missing elements are no parameters,
