@@ -322,6 +322,10 @@ private:
     // Opening steps after the table is loaded.
     void SettleVersion(PDFVersion headerVersion);
     void OpenEncryption();
+    // Authenticates through the security handler; outside strict mode with
+    // the key lengths other readers use where /Length cannot be right
+    // (DocumentSecurityOpen.cpp).
+    void OpenSecurityHandler(const Object& encryptDict);
     // One ciphering pass over an object (DocumentSecurity.cpp).
     struct CipherWalk;
     ObjectPtr ReadFromObjectStream(const CRTEntry& entry, bool skeleton) const;

@@ -149,7 +149,7 @@ void Document::OpenEncryption()
     }
     if (ConstObjectPtr metadata = dict->dictItems.Get("EncryptMetadata"))
         encryptMetadata = !(metadata->kind == Object::Type::Boolean && !metadata->ToBoolean());
-    securityHandler->OnDocumentOpen(*dict, format.version, fileID0, fileID1, cryptV);
+    OpenSecurityHandler(*dict);
     if (cryptV != 4)
         securityHandler->GetEncryptionKey(encryptionKey);
 }
