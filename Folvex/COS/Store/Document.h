@@ -208,6 +208,9 @@ public:
     bool IsEncrypted() const { return encryptEntry != nullptr; }
     std::uint32_t GetPermissions() const;
     ObjID GetCatalogObjID() const { return catalogID; }
+    // True for a number that was reserved and never written: nothing reads
+    // under it, and a save frees it.
+    bool IsReservedOnly(const ObjID& id) const;
     ObjID GetDocInfoObjID() const { return docInfoID; }
     void GetID(std::string& id0, std::string& id1) const
     {
@@ -263,6 +266,11 @@ public:
     std::vector<CRTEntry> crt;
     ObjID catalogID;
     bool catalogExists = false;
+    // A catalog that the trailer held as a dictionary instead of a
+    // reference. It was given a number of its own at open and reads under
+    // catalogID until the catalog is written into the file (the next save
+    // writes it).
+    ObjectPtr directCatalog;
     ObjectPtr encryptEntry;
     ObjID docInfoID;
     bool docInfoExists = false;
@@ -336,7 +344,10 @@ private:
     ObjID FindCatalogObject(const std::vector<std::pair<std::int64_t, ObjNo>>& headers, bool openObjectStreams);
     // Hands what a tolerant reader passed over to the warning handler.
     static void ReportTolerated(Reader& reader);
+    // Whether the direct catalog still stands for the catalog's entry.
+    bool DirectCatalogPending() const;
     // Opening steps after the table is loaded.
+    void AdoptDirectCatalog();
     void SettleVersion(PDFVersion headerVersion);
     void OpenEncryption();
     // One ciphering pass over an object (DocumentSecurity.cpp).

@@ -1,9 +1,10 @@
 // Opening damaged files leniently: trailers with stray delimiters, bad
 // hexadecimal strings, repeated keys or a missing end; files without a
-// header, with bytes before it, or with a missing or wrong startxref. Each
-// opens with a warning, reads as qpdf reads the same bytes (or, where qpdf
-// gives up, as it reads the undamaged file), and a full rewrite passes qpdf
-// --check and renders as the undamaged file does.
+// header, with bytes before it, or with a missing or wrong startxref; a
+// catalog given directly in the trailer. Each opens with a warning, reads as
+// qpdf reads the same bytes (or, where qpdf gives up, as it reads the
+// undamaged file), and a full rewrite passes qpdf --check and renders as
+// the undamaged file does.
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentRewriteTesting.h"
 
@@ -320,6 +321,72 @@ TEST_F(DocumentLenientOpen, CrossReferenceStreamWithoutLength)
     EXPECT_GE(CompareWithQpdf(*document, path), 4u);
     ExpectRewriteRendersAs(*document, Render(classic));
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(path, true); })), CodeOf(ERR_PDF_STRUCTURE));
+}
+
+// A catalog given as a dictionary in the trailer gets an object number of
+// its own: it reads under that number, is written as an object by the next
+// save, and a rewrite keeps it.
+TEST_F(DocumentLenientOpen, DirectRootGetsANumber)
+{
+    PdfBuilder objects = SquareObjects();
+    const std::string original = Path("original.pdf");
+    WriteBytes(original, WithTrailer(objects, c_Trailer));
+    const std::string expected = Render(original);
+    // No object 1: the trailer holds the catalog.
+    objects.offsets.erase(1);
+    const std::string path = Path("direct.pdf");
+    WriteBytes(path, WithTrailer(objects, "<< /Size 6 /Root << /Type /Catalog /Pages 2 0 R >> /Info 5 0 R >>"));
+    // (pdftoppm itself refuses this file; qpdf reads it.)
+
+    Document::Ptr document = Open(path);
+    const ObjID catalog = document->GetCatalogObjID();
+    ASSERT_TRUE(catalog.IsValid());
+    EXPECT_TRUE(warnings.Has(ERR_PDF_STRUCTURE, L"Root"));
+    EXPECT_NE(document->startXRef, -1);
+    EXPECT_TRUE(document->IsModified()); // the next save writes the catalog
+
+    // Every object as qpdf reads it; the catalog as qpdf reads the trailer's.
+    const std::map<ObjID, Json> theirs = QpdfObjects(path);
+    EXPECT_EQ(theirs.count(catalog), 0u) << "a number of its own";
+    for (const auto& object : theirs)
+        EXPECT_EQ(Compare(*document->ReadIndirectObject(object.first), object.second, std::to_string(object.first.number)), "");
+    const std::string json = CommandOutput("qpdf --json=2 --json-key=qpdf '" + path + "' 2>/dev/null");
+    const Json root = JsonParser(json).Parse();
+    const Json* qpdf = root.Get("qpdf");
+    ASSERT_TRUE(qpdf && qpdf->items.size() == 2);
+    const Json* trailer = qpdf->items[1].Get("trailer");
+    ASSERT_TRUE(trailer && trailer->Get("value") && trailer->Get("value")->Get("/Root"));
+    EXPECT_EQ(Compare(*document->ReadIndirectObject(catalog), *trailer->Get("value")->Get("/Root"), "Root"), "");
+    std::vector<ObjID> ids;
+    document->GetExistingIndirectObjects(ids, 0, 0);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), catalog), ids.end());
+    // Each read is a copy of its own.
+    document->ReadIndirectObject(catalog)->dictItems.Erase("Pages");
+    EXPECT_TRUE(document->ReadIndirectObject(catalog)->dictItems.Get("Pages"));
+
+    ExpectRewriteRendersAs(*document, expected);
+
+    // An update written into the file itself.
+    {
+        auto file = boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), false, false);
+        Document updated(file, false, SecurityHandler::Ptr(), Options(), nullptr);
+        ASSERT_TRUE(updated.Finalize(nullptr));
+        file->Close();
+    }
+    std::string check = CommandOutput("qpdf --check '" + path + "' 2>&1; echo \"exit=$?\"");
+    EXPECT_TRUE(check.find("exit=0") != std::string::npos && check.find("WARNING") == std::string::npos) << check;
+    EXPECT_EQ(CommandOutput("qpdf --show-object=trailer '" + path + "'").find("/Root " + std::to_string(catalog.number) + " 0 R"),
+              CommandOutput("qpdf --show-object=trailer '" + path + "'").find("/Root "));
+    EXPECT_TRUE(Render(path) == expected);
+    Document::Ptr reopened = Open(path);
+    EXPECT_EQ(reopened->GetCatalogObjID(), catalog);
+    EXPECT_EQ(reopened->ReadIndirectObject(catalog)->dictItems.Get("Pages")->objID, ObjID(2, 0));
+
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] {
+                  WriteBytes(Path("strict.pdf"), WithTrailer(objects, "<< /Size 6 /Root << /Pages 2 0 R >> >>"));
+                  Open(Path("strict.pdf"), true);
+              })),
+              CodeOf(ERR_PDF_STRUCTURE));
 }
 
 } // namespace

@@ -67,6 +67,8 @@ Document::Document(IO::Stream::Ptr stream_, bool strict_, SecurityHandler::Ptr h
 
     CRTLoad(monitor);
 
+    if (directCatalog && catalogID.number == 0)
+        AdoptDirectCatalog();
     if (!catalogID.IsValid())
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     catalogExists = true;
@@ -84,6 +86,30 @@ Document::Document(IO::Stream::Ptr stream_, bool strict_, SecurityHandler::Ptr h
         // Reserved now, written by the next save.
         docInfoID = CRTGetFreeEntry(options.reuseFreeEntries);
     }
+}
+
+void Document::AdoptDirectCatalog()
+{
+    // The rest of the library knows the catalog as an indirect object only.
+    catalogID = CRTGetFreeEntry(options.reuseFreeEntries);
+    ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, "Root", catalogID.number)));
+}
+
+bool Document::DirectCatalogPending() const
+{
+    if (!directCatalog || catalogID.number == 0)
+        return false;
+    const std::size_t at = FindEntry(catalogID.number);
+    return at != npos && crt[at].id == catalogID && crt[at].IsInUse() && crt[at].container == 0
+           && crt[at].pos == 0;
+}
+
+bool Document::IsReservedOnly(const ObjID& id) const
+{
+    const std::size_t at = FindEntry(id.number);
+    if (at == npos || crt[at].id != id || crt[at].NotInUse() || crt[at].container != 0 || crt[at].pos != 0)
+        return false;
+    return !(id == catalogID && DirectCatalogPending());
 }
 
 void Document::SettleVersion(PDFVersion headerVersion)
@@ -442,9 +468,15 @@ std::int64_t Document::CRTReadTrailerDic(const Object& trailer, std::int64_t& xr
     if (!trailerRead) {
         if (catalogID.number == 0) {
             ConstObjectPtr root = dict.Get("Root");
-            if (!CheckTrailerCatalog(root))
-                FOLVEX_THROW(ERR_PDF_STRUCTURE);
-            catalogID = root->objID;
+            if (!strict && root && root->kind == Object::Type::Dictionary) {
+                // Numbered once the table is complete.
+                directCatalog = boost::make_shared<Object>(*root);
+            } else {
+                if (!CheckTrailerCatalog(root))
+                    FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                catalogID = root->objID;
+                directCatalog.reset();
+            }
         }
         if (!encryptEntry) {
             ConstObjectPtr encrypt = dict.Get("Encrypt");

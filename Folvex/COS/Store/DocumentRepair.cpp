@@ -288,7 +288,7 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
     if (!trailerRead && catalogID.number == 0 && isDictionary) {
         ConstObjectPtr root = trailer->dictItems.Get("Root");
         const bool named = root && root->kind == Object::Type::Reference && FindEntry(root->objID.number) != npos;
-        if (!named) {
+        if (!named && !(root && root->kind == Object::Type::Dictionary)) {
             const ObjID found = FindCatalogObject(headers, !trailer->dictItems.Get("Encrypt"));
             if (found.IsValid()) {
                 catalogID = found;
