@@ -184,6 +184,20 @@ bool LengthFromText(const std::string& text, std::int64_t& count)
 const char EndStream[] = "endstream";
 const size_t EndStreamSize = sizeof(EndStream) - 1;
 
+// Keywords that start the file's next structure: met inside a dictionary or
+// array while reading tolerantly, they tell that it was cut short.
+bool StartsNextStructure(const Object& token)
+{
+    static const char* const keywords[] = {"obj",  "endobj",  "stream",   "endstream",
+                                           "xref", "trailer", "startxref"};
+    if (token.kind != Object::Type::None)
+        return false;
+    for (const char* keyword : keywords)
+        if (token.valueText == keyword)
+            return true;
+    return false;
+}
+
 } // namespace
 
 Reader::Reader(IO::InputStream::ConstPtr stream, const Document* document, PDFVersion version,
@@ -234,6 +248,25 @@ ObjectPtr Reader::TryRead(bool skipData, bool detectReferences)
     FOLVEX_CATCH_ALL()
 }
 
+Bastra::Errors Reader::TakeTolerated()
+{
+    Bastra::Errors taken;
+    taken.swap(tolerated);
+    return taken;
+}
+
+void Reader::Tolerate(std::int64_t pos)
+{
+    if (tolerated.size() < MaxToleratedRecords)
+        tolerated.push_back(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(pos)));
+}
+
+ObjectPtr Reader::StrayDelimiter(std::int64_t pos)
+{
+    Tolerate(pos);
+    return MakeToken(Object::Type::Null, std::string());
+}
+
 ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
 {
     const unsigned char* classes = GetByteClasses();
@@ -260,12 +293,16 @@ ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
         case '/':
             return NameContext();
         case '<':
+            if (tolerant && streamPos >= length)
+                return StrayDelimiter(streamPos - 1);
             if (window.At(streamPos) == '<') {
                 ++streamPos;
                 return DictonaryOrStreamContext(skipData);
             }
             return HexStringContext(skipData);
         case '>':
+            if (tolerant && (streamPos >= length || window.Get(streamPos) != '>'))
+                return StrayDelimiter(streamPos - 1);
             if (window.At(streamPos) != '>')
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
             ++streamPos;
@@ -274,7 +311,9 @@ ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
             return ArrayContext(skipData);
         case ']':
             return MakeToken(Object::Type::None, "]");
-        default: // ')', '{' and '}' are skipped
+        default: // ')', '{' and '}' are skipped, or read as null
+            if (tolerant)
+                return StrayDelimiter(streamPos - 1);
             break;
         }
     }
@@ -459,23 +498,39 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
 ObjectPtr Reader::HexStringContext(bool skipData)
 {
     const unsigned char* classes = GetByteClasses();
+    const std::int64_t start = streamPos - 1;
+    const std::int64_t length = window.Length();
+    // Tolerant reading ends a string that the input cuts short as if its
+    // '>' followed.
+    auto next = [&]() -> unsigned char {
+        if (tolerant && streamPos >= length) {
+            Tolerate(start);
+            return '>';
+        }
+        return window.At(streamPos++);
+    };
     std::string text;
     for (;;) {
-        unsigned char high = window.At(streamPos++);
+        unsigned char high = next();
         while (classes[high] == White)
-            high = window.At(streamPos++);
+            high = next();
         if (high == '>')
             break;
-        unsigned char low = window.At(streamPos++);
+        unsigned char low = next();
         while (classes[low] == White)
-            low = window.At(streamPos++);
+            low = next();
         const bool last = low == '>';
         const int highValue = HexValue(high);
         const int lowValue = last ? 0 : HexValue(low);
         // The refusal a whole-text hexadecimal parse gives; a sign is not a
         // digit here.
-        if (highValue < 0 || lowValue < 0)
-            BASTRA_THROW(wrongFormat);
+        if (highValue < 0 || lowValue < 0) {
+            if (!tolerant)
+                BASTRA_THROW(wrongFormat);
+            if (!last)
+                return SkipDamagedHexString(start);
+            return StrayDelimiter(start);
+        }
         if (!skipData)
             text.push_back(static_cast<char>(highValue * 16 + lowValue));
         if (last)
@@ -486,17 +541,43 @@ ObjectPtr Reader::HexStringContext(bool skipData)
     return result;
 }
 
+// A hexadecimal string with a byte that is no digit reads as null when
+// reading tolerantly; the string still ends at its '>'.
+ObjectPtr Reader::SkipDamagedHexString(std::int64_t start)
+{
+    const std::int64_t length = window.Length();
+    while (streamPos < length && window.Get(streamPos) != '>')
+        ++streamPos;
+    if (streamPos < length)
+        ++streamPos;
+    return StrayDelimiter(start);
+}
+
 ObjectPtr Reader::ArrayContext(bool skipData)
 {
     NestingGuard nesting(depth);
     ObjectPtr array = boost::make_shared<Object>();
     array->kind = Object::Type::Array;
     for (;;) {
+        const std::int64_t itemAt = streamPos;
         ObjectPtr item = ReadRecursively(skipData, true);
-        if (!item)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        if (!item) {
+            if (!tolerant)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+            Tolerate(itemAt); // cut short by the end of the input
+            return array;
+        }
         if (IsKeyword(*item, "]"))
             return array;
+        if (tolerant && item->kind == Object::Type::None) {
+            Tolerate(itemAt);
+            if (IsKeyword(*item, ">>") || StartsNextStructure(*item)) {
+                // Cut short: what ended it is left for the enclosing object.
+                streamPos = itemAt;
+                return array;
+            }
+            item = MakeToken(Object::Type::Null, std::string());
+        }
         array->arrayItems.PushBack(item);
     }
 }
@@ -506,27 +587,70 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
     NestingGuard nesting(depth);
     ObjectPtr dictionary = boost::make_shared<Object>();
     dictionary->kind = Object::Type::Dictionary;
+    // Tolerant reading: where the dictionary was cut short, what cut it short
+    // is left for the enclosing object.
+    auto cutShort = [&](std::int64_t at) {
+        Tolerate(at);
+        streamPos = at;
+    };
     for (;;) {
+        std::int64_t keyAt = streamPos;
         ObjectPtr key = ReadRecursively(skipData, false);
-        if (!key)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
-        if (IsKeyword(*key, ">>"))
+        if (key && IsKeyword(*key, ">>"))
             break;
-        if (IsKeyword(*key, "def")) {
+        if (key && IsKeyword(*key, "def")) {
+            keyAt = streamPos;
             key = ReadRecursively(skipData, false);
-            if (!key)
+        }
+        if (!key) {
+            if (!tolerant)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
+            cutShort(keyAt);
+            break;
         }
         if (key->kind != Object::Type::Name) {
+            if (tolerant) {
+                // Dropped alone: taking the next object with it would put
+                // every later key out of step.
+                if (IsKeyword(*key, ">>"))
+                    break;
+                if (StartsNextStructure(*key)) {
+                    cutShort(keyAt);
+                    break;
+                }
+                if (key->kind != Object::Type::Null) // a stray delimiter is noted already
+                    Tolerate(keyAt);
+                continue;
+            }
             // A key that is not a name goes, together with its value.
             ReadRecursively(skipData, false);
             continue;
         }
+        const std::int64_t valueAt = streamPos;
         ObjectPtr value = ReadRecursively(skipData, true);
-        if (!value)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        if (!value) {
+            if (!tolerant)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+            cutShort(valueAt);
+            break;
+        }
+        if (tolerant && value->kind == Object::Type::None) {
+            // The key is left without a value, so it is absent.
+            if (IsKeyword(*value, ">>")) {
+                Tolerate(valueAt);
+                break;
+            }
+            if (StartsNextStructure(*value)) {
+                cutShort(valueAt);
+                break;
+            }
+            Tolerate(valueAt);
+            continue;
+        }
         if (value->kind == Object::Type::Null)
             continue;
+        if (tolerant && dictionary->dictItems.Get(key->valueText))
+            Tolerate(keyAt); // the last value of a repeated key stands
         dictionary->dictItems.Set(key->valueText, value);
     }
 
@@ -600,10 +724,12 @@ void Reader::StreamContext(Object& object, bool skipData)
         return;
 
     const ConstObjectPtr lengthEntry = object.dictItems.Get("Length");
-    if (!lengthEntry)
+    if (!lengthEntry && !tolerant)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    if (!lengthEntry)
+        Tolerate(streamPos);
     std::int64_t count = 0;
-    const bool lengthUsable = ResolveLength(*lengthEntry, count);
+    const bool lengthUsable = lengthEntry && ResolveLength(*lengthEntry, count);
 
     // The data starts after the end of line that follows the keyword.
     const std::int64_t p = streamPos;

@@ -1,6 +1,7 @@
 #include "Folvex/COS/Reader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -253,6 +254,99 @@ TEST(COSReader, Dictionaries)
         Source s(cut);
         EXPECT_TRUE(FailsWith(ExpectErrors([&] { s.reader.Read(false, false); }), CodeOf(ERR_PDF_SYNTAX))) << cut;
     }
+}
+
+// Tolerant reading of damaged structure: each input reads as the clean text
+// beside it, the damage noted as records with offsets; what follows the
+// damaged object is read next. Neither the lenient nor the strict reader
+// takes these inputs.
+TEST(COSReader, TolerantDictionaries)
+{
+    // Numbers compare through the library's "C" locale.
+    ASSERT_TRUE(Bastra::Initialize().empty());
+    struct Done
+    {
+        ~Done() { Bastra::UnInitialize(); }
+    } done;
+    struct Case
+    {
+        const char* input;
+        const char* expected; // clean text of the same object
+        const char* next;     // the token read after it, or "" for none
+        bool noted;           // the damage is noted
+        bool refusedPlain;    // the lenient and the strict reader fail on it
+    } cases[] = {
+        {"<< /Size 5 { /Root 1 0 R /Info } >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
+        {"<< /Size 5 ) /Root 1 0 R /Info ) >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
+        {"<< /Size 5 /X > /Root 1 0 R > >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
+        {"<< /ID [<12zz34> <1234>] /Root 1 0 R >>", "<< /ID [null <1234>] /Root 1 0 R >>", "", true, true},
+        {"<< /ID [<12 3> <4 5z>] >>", "<< /ID [<1230> null] >>", "", true, true},
+        {"<< /Root 7 0 R /Size 5 /Root 1 0 R >>", "<< /Root 1 0 R /Size 5 >>", "", true, false},
+        {"<< /Size 5 /Root 1 0 R /Info\nstartxref\n123", "<< /Size 5 /Root 1 0 R >>", "startxref", true, true},
+        {"<< /Size 5 /Root 1 0 R\nstartxref\n123", "<< /Size 5 /Root 1 0 R >>", "startxref", true, true},
+        {"<< /Size 5 /Root 1 0 R\n", "<< /Size 5 /Root 1 0 R >>", "", true, true},
+        {"<< /Size 5 /Info", "<< /Size 5 >>", "", true, true},
+        {"<< /A <12", "<< /A <12> >>", "", true, true},
+        {"<< /A [1 2", "<< /A [1 2] >>", "", true, true},
+        {"<< /A [1 2 >> /B 3", "<< /A [1 2] >>", "/B", true, true},
+        {"<< /A foo /B 3 ] /C ] >>", "<< /B 3 >>", "", true, true},
+        {"<< /A [1 foo ] 2 } ] >>", "<< /A [1 null] >>", "", true, false},
+        // A key that is not a name goes alone; the next key stays in step.
+        {"<< /Size 5 7 /Root 1 0 R >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
+        {"<< /Root 1 0 R /Size 5 6 0 obj", "<< /Root 1 0 R /Size 5 >>", "obj", true, true},
+        {"<< /Inner << /A 1 /B\nendobj", "<< /Inner << /A 1 >> >>", "endobj", true, true},
+        {"<< /Length 3\nstream\nabc\nendstream 9", "<< /Length 3 >>\nstream\nabc\nendstream", "9", true, true},
+        // Undamaged input reads as ever.
+        {"<< /A 1 /B [2 (x) <41>] /C << /D null >> >>", "<< /A 1 /B [2 (x) (A)] /C << >> >>", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Source clean(c.expected, PDF_1_7);
+        const ObjectPtr expected = clean.reader.Read(false, true);
+        Source s(c.input, PDF_1_7);
+        s.reader.SetTolerant(true);
+        ObjectPtr object;
+        EXPECT_TRUE(CaughtErrors([&] { object = s.reader.Read(false, true); }).empty());
+        ASSERT_TRUE(object);
+        EXPECT_TRUE(object->IsEqual(*expected));
+        ObjectPtr next = s.reader.TryRead(false, false);
+        EXPECT_EQ(next ? (next->kind == Type::Name ? "/" : "") + next->valueText : std::string(), c.next);
+        const Errors noted = s.reader.TakeTolerated();
+        EXPECT_EQ(!noted.empty(), c.noted);
+        for (const Bastra::Error& record : noted) {
+            EXPECT_EQ(record.code, CodeOf(ERR_PDF_SYNTAX));
+            ASSERT_EQ(record.data.size(), 1u);
+            EXPECT_LE(std::stoll(record.data.front()), static_cast<long long>(std::strlen(c.input)));
+        }
+        EXPECT_TRUE(s.reader.TakeTolerated().empty()); // taken
+
+        // A strict reader ignores the request.
+        for (bool strict : {false, true}) {
+            if (!c.refusedPlain)
+                break;
+            Source plain(c.input, PDF_1_7, strict);
+            plain.reader.SetTolerant(strict);
+            EXPECT_FALSE(ExpectErrors([&] { plain.reader.Read(false, true); }).empty()) << strict;
+        }
+    }
+
+    // A stream without /Length ends at "endstream".
+    Source noLength("<< /Type /XRef >>\nstream\nabc\nendstream tail");
+    noLength.reader.SetTolerant(true);
+    ObjectPtr stream = noLength.reader.Read(false, true);
+    EXPECT_EQ(stream->kind, Type::Stream);
+    EXPECT_EQ(stream->valueText, "abc");
+    EXPECT_EQ(noLength.reader.Read(false, false)->valueText, "tail");
+    EXPECT_EQ(noLength.reader.TakeTolerated().size(), 1u);
+
+    // Stray delimiters between objects read as null; the records stay few
+    // however much damage there is.
+    Source braces(std::string(10000, '}') + " 7");
+    braces.reader.SetTolerant(true);
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(braces.reader.Read(false, false)->kind, Type::Null);
+    EXPECT_EQ(braces.reader.Read(false, false)->valueText, "7");
+    EXPECT_EQ(braces.reader.TakeTolerated().size(), Reader::MaxToleratedRecords);
 }
 
 TEST(COSReader, NameEscapes)

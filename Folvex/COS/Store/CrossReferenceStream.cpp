@@ -40,7 +40,9 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
     format.compressedStructures = true;
     internalObjNums.insert(static_cast<ObjNo>(objNo));
 
+    reader.SetTolerant(true);
     ObjectPtr xref = reader.Read(false, true);
+    ReportTolerated(reader);
     if (xref->kind != Object::Type::Stream)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     std::int64_t ignored = -1;

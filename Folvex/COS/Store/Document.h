@@ -208,6 +208,9 @@ public:
     bool IsEncrypted() const { return encryptEntry != nullptr; }
     std::uint32_t GetPermissions() const;
     ObjID GetCatalogObjID() const { return catalogID; }
+    // True for a number that was reserved and never written: nothing reads
+    // under it, and a save frees it.
+    bool IsReservedOnly(const ObjID& id) const;
     ObjID GetDocInfoObjID() const { return docInfoID; }
     void GetID(std::string& id0, std::string& id1) const
     {
@@ -263,6 +266,11 @@ public:
     std::vector<CRTEntry> crt;
     ObjID catalogID;
     bool catalogExists = false;
+    // A catalog that the trailer held as a dictionary instead of a
+    // reference. It was given a number of its own at open and reads under
+    // catalogID until the catalog is written into the file (the next save
+    // writes it).
+    ObjectPtr directCatalog;
     ObjectPtr encryptEntry;
     ObjID docInfoID;
     bool docInfoExists = false;
@@ -271,6 +279,8 @@ public:
     bool modified = false;
     PDFFormat format;
     bool rewriteHeader = false;
+    // Where "%PDF-" starts; -1 for a file without a header.
+    std::int64_t headerOffset = 0;
     // Cross-reference streams, object streams, an indirect encryption
     // dictionary: hidden from ordinary reads.
     std::set<ObjNo> internalObjNums;
@@ -319,7 +329,25 @@ private:
     // After loading: sorts the table, supplies the free-list head, collects
     // the object streams among the internal numbers.
     void CRTFinishLoading();
+    // Loading: startxref and the chain of sections from it, every offset the
+    // file gives moved by base (DocumentOpen.cpp).
+    void CRTLoadChain(std::int64_t base, Bastra::ProgressMonitor* monitor);
+    // Whether the catalog (or the object stream holding it) has its object
+    // header where the table lists it, base added; true when there is
+    // nothing to look at.
+    bool CatalogListedAt(std::int64_t base) const;
+    // A catalog object found by the repair scan, for a trailer that names
+    // none: headers are the object headers the scan found, (offset, number)
+    // in file order; members of object streams are read only when
+    // openObjectStreams is set. The invalid id when there is none
+    // (DocumentRepair.cpp).
+    ObjID FindCatalogObject(const std::vector<std::pair<std::int64_t, ObjNo>>& headers, bool openObjectStreams);
+    // Hands what a tolerant reader passed over to the warning handler.
+    static void ReportTolerated(Reader& reader);
+    // Whether the direct catalog still stands for the catalog's entry.
+    bool DirectCatalogPending() const;
     // Opening steps after the table is loaded.
+    void AdoptDirectCatalog();
     void SettleVersion(PDFVersion headerVersion);
     void OpenEncryption();
     // Authenticates through the security handler; outside strict mode with
@@ -335,6 +363,10 @@ private:
     // order then). Empty once the table is sorted.
     std::unordered_map<ObjNo, std::size_t> crtLoadIndex;
     bool crtLoading = false;
+    // While loading: what the offsets the sections give are moved by (the
+    // length of bytes before the header, for a file whose offsets count
+    // from its header).
+    std::int64_t loadBase = 0;
     // Table positions below this hold the numbers 0, 1, 2 ... without a gap;
     // checked before use, so any change of the table leaves it safe.
     std::size_t firstGapHint = 0;

@@ -2,6 +2,7 @@
 // alone, and complete rewrites into a new document, checked against files
 // from Ghostscript and qpdf with the outside tools.
 #include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/COS/Store/DocumentRewriteTesting.h"
 
 #include <algorithm>
 
@@ -130,20 +131,7 @@ TEST_F(DocumentUpdate, FullRewriteRendersAlike)
         const std::string path = Path(std::string("rewrite-") + form.first + ".pdf");
         auto file = boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), true,
                                                  false);
-        Document rewritten(file, false, form.second, SecurityHandler::Ptr(), opened->GetCatalogObjID(),
-                           opened->GetDocInfoObjID(), id0, id1, Options());
-        std::vector<ObjID> ids;
-        opened->GetExistingIndirectObjects(ids, 0, 0);
-        for (const ObjID& id : ids)
-            if (id != opened->GetCatalogObjID() && id != opened->GetDocInfoObjID())
-                rewritten.CreateIndirectObject(id);
-        for (const ObjID& id : ids) {
-            ObjectPtr object = opened->ReadIndirectObject(id);
-            if (object->kind == Object::Type::Stream)
-                rewritten.EncodeIndirectObject(*object, nullptr, false);
-            rewritten.WriteIndirectObject(id, *object);
-        }
-        ASSERT_TRUE(rewritten.Finalize(nullptr));
+        EXPECT_GT(RewriteInto(*opened, file, form.second), 10u);
         file->Close();
 
         const std::string check = Qpdf(path);
