@@ -29,6 +29,7 @@
 #include "Bastra/Errors.h"
 #include "Bastra/Initialization.h"
 #include "Folvex/COS/Store/Document.h"
+#include "Folvex/COS/Store/DocumentCopyTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/ScratchBuffer.h"
 #include "Folvex/COS/TempFolder.h"
@@ -107,18 +108,7 @@ long OpenAndRewrite(const std::string& path, int form)
     {
         Document rewritten(out, false, format, SecurityHandler::Ptr(), opened.GetCatalogObjID(),
                            opened.GetDocInfoObjID(), id0, id1, Options());
-        std::vector<ObjID> ids;
-        opened.GetExistingIndirectObjects(ids, 0, 0);
-        count = static_cast<long>(ids.size());
-        for (const ObjID& id : ids)
-            if (id != opened.GetCatalogObjID() && id != opened.GetDocInfoObjID())
-                rewritten.CreateIndirectObject(id);
-        for (const ObjID& id : ids) {
-            ObjectPtr object = opened.ReadIndirectObject(id);
-            if (object->kind == Object::Type::Stream)
-                rewritten.EncodeIndirectObject(*object, nullptr, false);
-            rewritten.WriteIndirectObject(id, *object);
-        }
+        count = static_cast<long>(Testing::CopyEveryObject(opened, rewritten));
         if (!rewritten.Finalize(nullptr))
             FOLVEX_THROW(ERR_INCONSISTENCY);
     }

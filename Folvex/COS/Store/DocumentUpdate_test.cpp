@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Folvex/COS/Store/DocumentCopyTesting.h"
 #include "Folvex/IO/File.h"
 
 using namespace Vantrelle;
@@ -57,6 +58,23 @@ protected:
     static bool Clean(const std::string& check)
     {
         return check.find("exit=0") != std::string::npos && check.find("WARNING") == std::string::npos;
+    }
+
+    // Writes every object the opened document lists into a new file at path,
+    // in the given form, each under its own number; false when nothing was
+    // written.
+    static bool Rewrite(const Document& opened, const std::string& path, const PDFFormat& form)
+    {
+        std::string id0, id1;
+        opened.GetID(id0, id1);
+        auto file = boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), true,
+                                                 false);
+        Document rewritten(file, false, form, SecurityHandler::Ptr(), opened.GetCatalogObjID(),
+                           opened.GetDocInfoObjID(), id0, id1, Options());
+        CopyEveryObject(opened, rewritten);
+        const bool written = rewritten.Finalize(nullptr);
+        file->Close();
+        return written;
     }
 
     // The first page's id, through the catalog and the page tree.
@@ -128,23 +146,7 @@ TEST_F(DocumentUpdate, FullRewriteRendersAlike)
         std::string id0, id1;
         opened->GetID(id0, id1);
         const std::string path = Path(std::string("rewrite-") + form.first + ".pdf");
-        auto file = boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), true,
-                                                 false);
-        Document rewritten(file, false, form.second, SecurityHandler::Ptr(), opened->GetCatalogObjID(),
-                           opened->GetDocInfoObjID(), id0, id1, Options());
-        std::vector<ObjID> ids;
-        opened->GetExistingIndirectObjects(ids, 0, 0);
-        for (const ObjID& id : ids)
-            if (id != opened->GetCatalogObjID() && id != opened->GetDocInfoObjID())
-                rewritten.CreateIndirectObject(id);
-        for (const ObjID& id : ids) {
-            ObjectPtr object = opened->ReadIndirectObject(id);
-            if (object->kind == Object::Type::Stream)
-                rewritten.EncodeIndirectObject(*object, nullptr, false);
-            rewritten.WriteIndirectObject(id, *object);
-        }
-        ASSERT_TRUE(rewritten.Finalize(nullptr));
-        file->Close();
+        ASSERT_TRUE(Rewrite(*opened, path, form.second));
 
         const std::string check = Qpdf(path);
         EXPECT_TRUE(Clean(check)) << check;
