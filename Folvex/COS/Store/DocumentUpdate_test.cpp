@@ -497,6 +497,20 @@ TEST_F(DocumentUpdate, UpdatesThatReuseNumbersReadAndRewriteAsTheUpdateSays)
             EXPECT_TRUE(errors.empty()) << LastCode(errors);
         }
 
+        // Without a way into its sections, the scan that rebuilds the
+        // table also keeps the newest definitions.
+        const std::string damaged = Path("damaged.pdf");
+        std::string bytes = ReadBytes(path);
+        for (std::size_t at = bytes.find("startxref"); at != std::string::npos; at = bytes.find("startxref", at))
+            bytes[at + 8] = 'F';
+        WriteBytes(damaged, bytes);
+        Bastra::Errors errors = Bastra::CaughtErrors([&] {
+            Document::Ptr repaired = Open(damaged);
+            EXPECT_EQ(repaired->startXRef, -1);
+            EXPECT_GT(CompareWithQpdf(*repaired, path), 10u);
+        });
+        EXPECT_TRUE(errors.empty()) << LastCode(errors);
+
         Document::Ptr document = Open(path);
         for (bool compressed : {false, true}) {
             PDFFormat form;
