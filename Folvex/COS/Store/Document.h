@@ -346,6 +346,23 @@ private:
     static void ReportTolerated(Reader& reader);
     // Whether the direct catalog still stands for the catalog's entry.
     bool DirectCatalogPending() const;
+    // Which definition of a number counts across the sections of a file
+    // (CrossReferenceChain.cpp). A section's entries begin at the table's
+    // current end.
+    void CRTBeginSection();
+    // Whether the number of the cross-reference stream at offset is hidden:
+    // unless a newer section gave the number to another object.
+    bool CRTHidesStreamNumber(ObjNo number, std::int64_t offset) const;
+    // Adds an entry of a cross-reference stream whose section's own table
+    // fills positions tableStart to tableEnd (none: both equal).
+    void CRTAddStreamEntry(const CRTEntry& entry, std::size_t tableStart, std::size_t tableEnd);
+    std::size_t CRTSectionStart() const;
+    // Adds the object streams the loaded table still uses to the internal
+    // numbers; before the table is sorted.
+    void CRTCollectObjectStreams();
+    // Whether the newest definition of a number that held an object stream
+    // is an object stream still.
+    bool CRTStillObjectStream(ObjNo number) const;
     // Opening steps after the table is loaded.
     void AdoptDirectCatalog();
     void SettleVersion(PDFVersion headerVersion);
@@ -367,6 +384,10 @@ private:
     // length of bytes before the header, for a file whose offsets count
     // from its header).
     std::int64_t loadBase = 0;
+    // While loading: the table position at which each section's entries
+    // begin, newest section first (a hybrid section's table and stream are
+    // one section).
+    std::vector<std::size_t> crtSectionStarts;
     // Table positions below this hold the numbers 0, 1, 2 ... without a gap;
     // checked before use, so any change of the table leaves it safe.
     std::size_t firstGapHint = 0;

@@ -319,6 +319,7 @@ void Document::ReportTolerated(Reader& reader)
 
 void Document::CRTFinishLoading()
 {
+    CRTCollectObjectStreams();
     crtLoading = false;
     crtLoadIndex.clear();
     crtLoadIndex.rehash(0);
@@ -331,9 +332,6 @@ void Document::CRTFinishLoading()
     } else if (crt.front().IsInUse() || crt.front().id.generation != 65535) {
         crt.front() = CRTEntry(ObjID(0, 65535), 0, 0, false, true);
     }
-    for (const CRTEntry& entry : crt)
-        if (entry.container != 0)
-            internalObjNums.insert(entry.container);
 }
 
 std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonitor* monitor)
@@ -341,6 +339,7 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
     const std::int64_t length = stream->GetLength();
     if (offset >= length)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    CRTBeginSection();
     Reader reader(stream, this, format.version, strict);
     reader.SetStreamPos(offset);
     if (!IsKeyword(*reader.Read(false, false), "xref"))

@@ -212,6 +212,8 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
 
     // The members of the object streams: added where the file holds no
     // direct definition of the number, or only one older than the stream.
+    // The streams come in file order, so a later one holds a later
+    // definition than an earlier one.
     seen.clear();
     for (std::int64_t at : FindAll(*stream, "/ObjStm")) {
         const ObjNo n = ownerOf(at);
@@ -251,7 +253,7 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
             CRTEntry entry(ObjID(member.first, 0), container.id.number, member.second, true, true);
             if (existing == npos)
                 CRTAddEntry(entry, false);
-            else if (crt[existing].container == 0 && crt[existing].pos < container.pos)
+            else if (crt[existing].container != 0 || crt[existing].pos < container.pos)
                 crt[existing] = entry;
         }
     }
