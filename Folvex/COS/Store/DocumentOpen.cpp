@@ -201,6 +201,7 @@ void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
     auto restart = [&]() {
         crt.clear();
         crtLoadIndex.clear();
+        crtSectionStarts.clear();
         internalObjNums = internalBefore;
         if (encryptEntry && encryptEntry->kind == Object::Type::Reference)
             internalObjNums.insert(encryptEntry->objID.number);
