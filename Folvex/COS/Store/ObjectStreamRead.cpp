@@ -62,7 +62,10 @@ Header ParseHeader(const std::string& data, std::int64_t firstOffset, PDFVersion
     Reader reader(boost::make_shared<IO::ConstStringBuffer>(data), nullptr, version, strict);
     try {
         while (reader.GetStreamPos() < firstOffset) {
-            ObjectPtr number = reader.TryRead(false, false);
+            // Strings are skipped here: past the last pair this reads the
+            // first object, which may be a damaged string as long as the
+            // data.
+            ObjectPtr number = reader.TryRead(true, false);
             if (!number || number->kind != Object::Type::Numeric)
                 break;
             const std::int64_t n = number->ToInt();
