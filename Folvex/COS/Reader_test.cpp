@@ -383,16 +383,16 @@ TEST(COSReader, UnclosedLiteralStrings)
     };
     for (const Case& c : cases) {
         for (bool skipData : {false, true}) {
-            Testing::CollectedWarnings warnings;
+            Testing::WarningCollector warnings;
             Source s(c.input);
             ObjectPtr o = s.reader.Read(skipData, false);
             EXPECT_EQ(o->kind, Type::String) << c.input;
             EXPECT_EQ(o->valueText, skipData ? std::string() : c.bytes) << c.input;
             EXPECT_EQ(s.reader.GetStreamPos(), c.end) << c.input;
-            ASSERT_EQ(warnings.lists.size(), c.cut ? 1u : 0u) << c.input;
+            ASSERT_EQ(warnings.received.size(), c.cut ? 1u : 0u) << c.input;
             if (c.cut) {
-                ASSERT_EQ(warnings.lists[0].size(), 1u);
-                EXPECT_EQ(warnings.lists[0][0].code, CodeOf(ERR_PDF_SYNTAX));
+                ASSERT_EQ(warnings.received[0].size(), 1u);
+                EXPECT_EQ(warnings.received[0][0].code, CodeOf(ERR_PDF_SYNTAX));
             }
         }
         Source strict(c.input, PDF_1_4, true);

@@ -1,6 +1,7 @@
-// Test support: the warnings the library reports while a collector lives.
+// For tests: the warnings the library reports while a collector lives.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Bastra/Errors.h"
@@ -11,19 +12,29 @@ namespace Folvex {
 namespace COS {
 namespace Testing {
 
-// Installed as the warning handler for its lifetime; none is installed
-// afterwards.
-class CollectedWarnings : public WarningHandler
+// Installs itself as the warning handler and removes every handler when it
+// ends; one at a time.
+class WarningCollector final : public WarningHandler
 {
 public:
-    CollectedWarnings() { SetWarningHandler(this); }
-    ~CollectedWarnings() { SetWarningHandler(nullptr); }
-    CollectedWarnings(const CollectedWarnings&) = delete;
-    CollectedWarnings& operator=(const CollectedWarnings&) = delete;
+    WarningCollector() { SetWarningHandler(this); }
+    ~WarningCollector() { SetWarningHandler(nullptr); }
+    WarningCollector(const WarningCollector&) = delete;
+    WarningCollector& operator=(const WarningCollector&) = delete;
 
-    void ProcessWarning(const Bastra::Errors& warnings) override { lists.push_back(warnings); }
+    void ProcessWarning(const Bastra::Errors& warnings) override { received.push_back(warnings); }
 
-    std::vector<Bastra::Errors> lists;
+    // The code text of each report's last record, in order.
+    std::vector<std::string> Codes() const
+    {
+        std::vector<std::string> codes;
+        for (const Bastra::Errors& warnings : received)
+            codes.push_back(warnings.back().code);
+        return codes;
+    }
+    void Clear() { received.clear(); }
+
+    std::vector<Bastra::Errors> received;
 };
 
 } // namespace Testing

@@ -266,12 +266,12 @@ TEST_F(DocumentRead, ObjectStreamMembersEndWhereTheNextOneStarts)
     const std::pair<ObjNo, const char*> strings[] = {
         {4, "AAAA\n"}, {5, "BB"}, {9, "last\n"}, {10, "ten"}, {11, "eleven"}};
     for (const auto& expected : strings) {
-        Testing::CollectedWarnings warnings;
+        Testing::WarningCollector warnings;
         ObjectPtr value = document->ReadIndirectObject(ObjID(expected.first, 0));
         ASSERT_EQ(value->kind, Object::Type::String) << expected.first;
         EXPECT_EQ(value->valueText, expected.second) << expected.first;
         const bool closed = expected.first == 5 || expected.first == 10;
-        EXPECT_EQ(warnings.lists.size(), closed ? 0u : 1u) << expected.first;
+        EXPECT_EQ(warnings.received.size(), closed ? 0u : 1u) << expected.first;
     }
     EXPECT_TRUE(*document->ReadIndirectObject(ObjID(6, 0)) == *ParseObject("<< /K (CC) /L [1 (D)] >>"));
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(7, 0)); })),
