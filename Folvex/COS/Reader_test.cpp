@@ -354,7 +354,7 @@ TEST(COSReader, UnclosedLiteralStrings)
     // A lenient reader ends a literal string that is never closed where its
     // object cannot go on: at the end of the input, or before a line that
     // starts with endobj or endstream (the line break before the keyword is
-    // not part of it). Each such end is a warning with the string's offset.
+    // left out). Each such end is a warning with the string's offset.
     // A strict reader fails on all of them with the stream's range error.
     struct Case
     {
