@@ -10,6 +10,7 @@
 #include "Bastra/Errors.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Lexical.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -144,6 +145,27 @@ ObjectPtr MakeToken(Object::Type kind, const std::string& text)
 bool IsKeyword(const Object& object, const char* keyword)
 {
     return object.kind == Object::Type::None && object.valueText == keyword;
+}
+
+// The bytes a literal string gives a meaning of their own.
+bool IsStringControl(char c)
+{
+    return c == '\\' || c == '(' || c == ')' || c == '\r' || c == '\n';
+}
+
+// True when "endobj" or "endstream" starts at pos, followed by white space
+// or the end of the input: no object goes on past it.
+bool AtObjectEnd(ReadWindow& window, std::int64_t pos)
+{
+    static const char* const keywords[] = {"endobj", "endstream"};
+    for (const char* keyword : keywords) {
+        const size_t size = std::strlen(keyword);
+        if (window.Matches(pos, keyword, size)) {
+            const std::int64_t after = pos + static_cast<std::int64_t>(size);
+            return after >= window.Length() || GetByteClasses()[window.Get(after)] == White;
+        }
+    }
+    return false;
 }
 
 
@@ -438,12 +460,45 @@ ObjectPtr Reader::NameContext()
 
 ObjectPtr Reader::LiteralStringContext(bool skipData)
 {
+    const std::int64_t start = streamPos - 1;
+    const std::int64_t length = window.Length();
     std::string text;
     int nesting = 1;
+    bool lineStart = false; // right after a line break of the string's own bytes
     for (;;) {
+        if (!strict && (streamPos >= length || (lineStart && AtObjectEnd(window, streamPos)))) {
+            // Lenient reading ends a string that is never closed where its
+            // object cannot go on: at the end of the input, or before a line
+            // that starts with endobj or endstream. An unbalanced parenthesis
+            // in damaged data then takes its object's bytes, not the rest of
+            // the file, and every object after it reads on its own.
+            if (streamPos < length && !skipData)
+                text.pop_back(); // the line break before the keyword
+            ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(start))));
+            ObjectPtr result = MakeToken(Object::Type::String, std::string());
+            result->valueText.swap(text);
+            return result;
+        }
+        lineStart = false;
+        if (streamPos < length) {
+            // Bytes that stand for themselves are taken a run at a time.
+            size_t available = 0;
+            const char* bytes = window.Span(streamPos, available);
+            size_t n = 0;
+            while (n < available && !IsStringControl(bytes[n]))
+                ++n;
+            if (n > 0) {
+                if (!skipData)
+                    text.append(bytes, n);
+                streamPos += static_cast<std::int64_t>(n);
+                continue;
+            }
+        }
         unsigned char c = window.At(streamPos++);
         switch (c) {
         case '\\':
+            if (!strict && streamPos >= length)
+                continue; // a backslash at the very end stands for nothing
             c = window.At(streamPos++);
             switch (c) {
             case 'n': c = '\n'; break;
@@ -452,7 +507,7 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
             case 'b': c = '\b'; break;
             case 'f': c = '\f'; break;
             case '\r':
-                if (window.At(streamPos) == '\n')
+                if (streamPos < length && window.Get(streamPos) == '\n')
                     ++streamPos;
                 continue; // a line continuation stores nothing
             case '\n':
@@ -460,8 +515,8 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
             default:
                 if (c >= '0' && c <= '7') {
                     unsigned value = c - '0';
-                    for (int i = 0; i < 2; ++i) {
-                        const unsigned char d = window.At(streamPos);
+                    for (int i = 0; i < 2 && streamPos < length; ++i) {
+                        const unsigned char d = window.Get(streamPos);
                         if (d < '0' || d > '7')
                             break;
                         value = value * 8 + (d - '0');
@@ -483,9 +538,13 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
             }
             break;
         case '\r':
-            if (window.At(streamPos) == '\n')
+            if (streamPos < length && window.Get(streamPos) == '\n')
                 ++streamPos;
             c = '\n';
+            lineStart = true;
+            break;
+        case '\n':
+            lineStart = true;
             break;
         default:
             break;

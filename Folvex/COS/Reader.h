@@ -54,7 +54,10 @@ public:
     void SetStreamPos(std::int64_t pos);
 
     // The next object, never null. Only white space and comments left:
-    // ERR_OBJECT_NOT_FOUND.
+    // ERR_OBJECT_NOT_FOUND. A lenient reader ends a literal string that is
+    // never closed at the end of the input or before a line that starts with
+    // endobj or endstream, and reports a warning (ERR_PDF_SYNTAX with the
+    // string's offset); a strict one fails with ERR_WRONG_PARAM.
     //  skipData: strings and streams are parsed for their structure only;
     //   strings come back empty, a stream comes back with its dictionary and
     //   no data, the position on the white-space byte after "stream".

@@ -14,6 +14,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Bastra/Initialization.h"
 #include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/File.h"
 
@@ -429,11 +430,77 @@ TEST(COSReader, Strings)
         Errors errors = ExpectErrors([&] { s.reader.Read(false, false); });
         EXPECT_TRUE(FailsWith(errors, Bastra::GetErrorCodeString(Bastra::wrongFormat))) << bad;
     }
-    // Unterminated strings run into the stream's range error.
-    for (const char* cut : {"(abc", "(a(b)", "(abc\\", "(x\r", "<41", "<", "(\\1"}) {
+    // Unterminated strings run into the stream's range error: hexadecimal
+    // ones always, literal ones when strict (lenient reading ends those, see
+    // UnclosedLiteralStrings).
+    for (const char* cut : {"<41", "<"}) {
         Source s(cut);
         EXPECT_TRUE(FailsWith(ExpectErrors([&] { s.reader.Read(false, false); }), CodeOf(ERR_WRONG_PARAM))) << cut;
     }
+    for (const char* cut : {"(abc", "(a(b)", "(abc\\", "(x\r", "(\\1"}) {
+        Source s(cut, PDF_1_4, true);
+        EXPECT_TRUE(FailsWith(ExpectErrors([&] { s.reader.Read(false, false); }), CodeOf(ERR_WRONG_PARAM))) << cut;
+    }
+}
+
+TEST(COSReader, UnclosedLiteralStrings)
+{
+    // A lenient reader ends a literal string that is never closed where its
+    // object cannot go on: at the end of the input, or before a line that
+    // starts with endobj or endstream (the line break before the keyword is
+    // left out). Each such end is a warning with the string's offset.
+    // A strict reader fails on all of them with the stream's range error.
+    struct Case
+    {
+        std::string input;
+        std::string bytes; // what a lenient reader reads
+        std::int64_t end;  // where it stands afterwards
+        bool cut;          // ended by leniency (else closed as usual)
+    };
+    const Case cases[] = {
+        {"(abc", "abc", 4, true},
+        {"(a(b)", "a(b)", 5, true},
+        {"(abc\\", "abc", 5, true},
+        {"(x\r", "x\n", 3, true},
+        {"(\\1", "\x01", 3, true},
+        {"(abc\nendobj\n", "abc", 5, true},
+        {"(abc\r\nendstream 7", "abc", 6, true},
+        {"(a(b\rendobj", "a(b", 5, true},
+        {"(abc\n\nendobj\t", "abc\n", 6, true},
+        // Not at a line start, not the keyword alone, or after an escaped
+        // line break: the string goes on to its closing parenthesis.
+        {"(abc endobj\n)", "abc endobj\n", 13, false},
+        {"(abc\nendobjx)", "abc\nendobjx", 13, false},
+        {"(abc\nendobj)", "abc\nendobj", 12, false},
+        {"(abc\\\nendobj)", "abcendobj", 13, false},
+        {"(a\n(endstreams\n))", "a\n(endstreams\n)", 17, false},
+    };
+    for (const Case& c : cases) {
+        for (bool skipData : {false, true}) {
+            Testing::WarningCollector warnings;
+            Source s(c.input);
+            ObjectPtr o = s.reader.Read(skipData, false);
+            EXPECT_EQ(o->kind, Type::String) << c.input;
+            EXPECT_EQ(o->valueText, skipData ? std::string() : c.bytes) << c.input;
+            EXPECT_EQ(s.reader.GetStreamPos(), c.end) << c.input;
+            ASSERT_EQ(warnings.received.size(), c.cut ? 1u : 0u) << c.input;
+            if (c.cut) {
+                ASSERT_EQ(warnings.received[0].size(), 1u);
+                EXPECT_EQ(warnings.received[0][0].code, CodeOf(ERR_PDF_SYNTAX));
+            }
+        }
+        Source strict(c.input, PDF_1_4, true);
+        if (c.cut)
+            EXPECT_TRUE(FailsWith(ExpectErrors([&] { strict.reader.Read(false, false); }), CodeOf(ERR_WRONG_PARAM)))
+                << c.input;
+        else
+            EXPECT_EQ(strict.reader.Read(false, false)->valueText, c.bytes) << c.input;
+    }
+
+    // What follows the end is read on: the keyword, then the next object.
+    Source s("1 0 obj\n(abc\nendobj\n2 0 obj\n(def)\nendobj\n");
+    for (const char* expected : {"1", "0", "obj", "abc", "endobj", "2", "0", "obj", "def", "endobj"})
+        EXPECT_EQ(s.reader.Read(false, false)->valueText, expected);
 }
 
 TEST(COSReader, Streams)
@@ -668,9 +735,9 @@ TEST(COSReader, HostileInputsGiveErrorLists)
                 EXPECT_FALSE(errors.front().code.empty()) << input.substr(0, 30);
         }
     }
-    // The cases that must fail in both modes.
+    // The cases that must fail in both modes (an unclosed literal string
+    // fails only when strict, see UnclosedLiteralStrings).
     const std::pair<std::string, ErrorCode> failing[] = {
-        {"(unterminated", ERR_WRONG_PARAM},
         {"<abc", ERR_WRONG_PARAM},
         {std::string(100000, '['), ERR_PDF_SYNTAX},
     };
@@ -681,6 +748,10 @@ TEST(COSReader, HostileInputsGiveErrorLists)
             EXPECT_TRUE(FailsWith(errors, CodeOf(f.second))) << f.first.substr(0, 30) << strict;
         }
     }
+    Source strictString("(unterminated", PDF_1_7, true, &document);
+    EXPECT_TRUE(FailsWith(ExpectErrors([&] { strictString.reader.Read(false, true); }), CodeOf(ERR_WRONG_PARAM)));
+    Source lenientString("(unterminated", PDF_1_7, false, &document);
+    EXPECT_EQ(lenientString.reader.Read(false, true)->valueText, "unterminated");
 }
 
 namespace {

@@ -86,6 +86,9 @@ public:
         std::uint64_t lastUse = 0;
         // The header's pairs up to the first malformed one.
         std::vector<std::pair<std::int64_t, std::int64_t>> header;
+        // Per pair, where its object's bytes end at the latest: the next
+        // larger offset of the header, or -1 for the end of the data.
+        std::vector<std::int64_t> ends;
         // When the header ends early on a pair whose offset is no number,
         // that token's text and the pair's index (else -1).
         std::string badOffsetText;

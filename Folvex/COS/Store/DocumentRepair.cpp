@@ -236,8 +236,11 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
                 continue;
             Reader header(boost::make_shared<IO::ConstStringBuffer>(data), this, format.version, false);
             for (std::uint32_t i = 0; header.GetStreamPos() < firstOffset; ++i) {
-                ObjectPtr a = header.TryRead(false, false);
-                ObjectPtr b = a ? header.TryRead(false, false) : ObjectPtr();
+                // Strings are skipped: past the last pair this reads the
+                // first object, which may be a damaged string as long as the
+                // data.
+                ObjectPtr a = header.TryRead(true, false);
+                ObjectPtr b = a ? header.TryRead(true, false) : ObjectPtr();
                 std::int64_t number = 0, offset = 0;
                 if (!b || !IntegerOf(*a, number) || !IntegerOf(*b, offset))
                     break;
