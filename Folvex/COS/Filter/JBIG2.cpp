@@ -5,7 +5,6 @@
 // PDF's samples hold 0 for black, JBIG2 holds 1 for black: every row is
 // complemented on its way into and out of the codec.
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -48,14 +47,6 @@ public:
     GlobalsGuard& operator=(const GlobalsGuard&) = delete;
 };
 
-std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b)
-{
-    std::uint64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return std::numeric_limits<std::uint64_t>::max();
-    return product;
-}
-
 // The decoded data of the globals stream the parameters name, or an empty
 // string when they name none.
 std::string ReadGlobals(const ConstObjectPtr& parameters, const DocPtr& document)
@@ -79,6 +70,25 @@ std::string ReadGlobals(const ConstObjectPtr& parameters, const DocPtr& document
     return globals.valueText;
 }
 
+// One run of the adapter: over the input, storing into the scratch buffer,
+// which it holds from construction to destruction and grows as needed.
+struct Run
+{
+    explicit Run(const std::string& input)
+        : buffer(0),
+          stream(boost::make_shared<IO::ConstStringBuffer>(input),
+                 boost::make_shared<IO::MemBuffer>(reinterpret_cast<char*>(buffer.Data()), buffer.Size()), &buffer)
+    {
+    }
+    std::string Result() const
+    {
+        return std::string(reinterpret_cast<const char*>(buffer.Data()), std::size_t(stream.GetOutLength()));
+    }
+
+    Buffer buffer;
+    Jbig2Stream stream;
+};
+
 } // namespace
 
 void JBIG2Encode(std::string& data, COS::ObjectPtr& /*parameters*/, std::uint32_t width, std::uint32_t height,
@@ -88,11 +98,8 @@ void JBIG2Encode(std::string& data, COS::ObjectPtr& /*parameters*/, std::uint32_
     if (SaturatedProduct(data.size(), 8) < bitsNeeded)
         FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
     try {
-        const IO::ConstStringBuffer::ConstPtr in = boost::make_shared<IO::ConstStringBuffer>(data);
-        Buffer buffer(0);
-        const IO::MemBuffer::Ptr out =
-            boost::make_shared<IO::MemBuffer>(reinterpret_cast<char*>(buffer.Data()), buffer.Size());
-        Jbig2Stream stream(in, out, &buffer);
+        Run run(data);
+        Jbig2Stream& stream = run.stream;
         stream.CompressStart();
         stream.SetWidth(width);
         stream.SetHeight(height);
@@ -103,7 +110,7 @@ void JBIG2Encode(std::string& data, COS::ObjectPtr& /*parameters*/, std::uint32_
         stream.CompressEnd();
         stream.Export();
         stream.DocumentEnd();
-        data.assign(reinterpret_cast<const char*>(buffer.Data()), std::size_t(stream.GetOutLength()));
+        data = run.Result();
     }
     FOLVEX_CATCH_ALL()
 }
@@ -119,11 +126,8 @@ void JBIG2Decode(std::string& data, COS::ConstObjectPtr parameters, const COS::D
             joined = globals + data;
         const std::string& input = globals.empty() ? data : joined;
 
-        const IO::ConstStringBuffer::ConstPtr in = boost::make_shared<IO::ConstStringBuffer>(input);
-        Buffer buffer(0);
-        const IO::MemBuffer::Ptr out =
-            boost::make_shared<IO::MemBuffer>(reinterpret_cast<char*>(buffer.Data()), buffer.Size());
-        Jbig2Stream stream(in, out, &buffer);
+        Run run(input);
+        Jbig2Stream& stream = run.stream;
         stream.DocumentStart();
         stream.GetProperties();
         // The page's size is checked before anything is decoded.
@@ -133,7 +137,7 @@ void JBIG2Decode(std::string& data, COS::ConstObjectPtr parameters, const COS::D
         stream.SetInvert(true);
         stream.Decompress();
         stream.DocumentEnd();
-        data.assign(reinterpret_cast<const char*>(buffer.Data()), std::size_t(stream.GetOutLength()));
+        data = run.Result();
     }
     FOLVEX_CATCH_ALL()
 }

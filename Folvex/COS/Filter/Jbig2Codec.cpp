@@ -45,14 +45,6 @@ std::uint64_t SaturatedAdd(std::uint64_t a, std::uint64_t b)
     return sum;
 }
 
-std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b)
-{
-    std::uint64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return std::numeric_limits<std::uint64_t>::max();
-    return product;
-}
-
 // jbig2dec's allocator over the caller's callbacks: every block carries its
 // size in front, and the blocks outstanding never exceed the cap.
 struct CappedAllocator

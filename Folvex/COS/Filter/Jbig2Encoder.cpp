@@ -102,31 +102,24 @@ void MQEncoder::Emit()
 
 void MQEncoder::ByteOut()
 {
+    // A carry goes into the waiting byte, which cannot be 0xFF: the byte
+    // after 0xFF was given a spare bit for it.
+    if (m_B != 0xFF && m_C >= 0x8000000) {
+        ++m_B;
+        m_C &= 0x7FFFFFF;
+    }
+    Emit();
     if (m_B == 0xFF) {
         // After 0xFF only seven bits go into a byte, so that no byte pair
         // forms a marker.
-        Emit();
         m_B = m_C >> 20;
         m_C &= 0xFFFFF;
         m_CT = 7;
-        return;
+    } else {
+        m_B = m_C >> 19;
+        m_C &= 0x7FFFF;
+        m_CT = 8;
     }
-    if (m_C >= 0x8000000) {
-        // The carry goes into the waiting byte.
-        ++m_B;
-        m_C &= 0x7FFFFFF;
-        if (m_B == 0xFF) {
-            Emit();
-            m_B = m_C >> 20;
-            m_C &= 0xFFFFF;
-            m_CT = 7;
-            return;
-        }
-    }
-    Emit();
-    m_B = m_C >> 19;
-    m_C &= 0x7FFFF;
-    m_CT = 8;
 }
 
 void MQEncoder::Flush()

@@ -1,7 +1,8 @@
 #include "Folvex/COS/Filter/Jbig2Segments.h"
 
+#include "Folvex/COS/Filter/FilterCommon.h"
+
 #include <algorithm>
-#include <limits>
 
 namespace Vantrelle {
 namespace Folvex {
@@ -12,14 +13,6 @@ namespace Jbig2 {
 namespace {
 
 const std::uint32_t UnknownLength = 0xFFFFFFFF;
-
-std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b)
-{
-    std::uint64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return std::numeric_limits<std::uint64_t>::max();
-    return product;
-}
 
 // Bytes of a packed bitmap.
 std::uint64_t BitmapBytes(std::uint64_t width, std::uint64_t height)

@@ -76,14 +76,19 @@ void Jbig2Stream::CompressStart()
     Check(Jbig2::CompressSetProperty(m_CompressHandle, Jbig2::PropertyEncodingMode, m_EncodingMode));
 }
 
-void Jbig2Stream::SetWidth(std::uint64_t width)
+void Jbig2Stream::SetPositive(std::uint64_t property, std::uint64_t value, std::uint64_t& field)
 {
     if (m_CompressHandle == nullptr)
         FOLVEX_THROW(ERR_INCONSISTENCY);
-    if (width == 0)
-        FOLVEX_THROW(ERR_WRONG_PARAM, width);
-    Check(Jbig2::CompressSetProperty(m_CompressHandle, Jbig2::PropertyWidth, width));
-    m_Width = width;
+    if (value == 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, value);
+    Check(Jbig2::CompressSetProperty(m_CompressHandle, property, value));
+    field = value;
+}
+
+void Jbig2Stream::SetWidth(std::uint64_t width)
+{
+    SetPositive(Jbig2::PropertyWidth, width, m_Width);
     try {
         m_Line.assign(std::size_t(width / 8 + (width % 8 != 0 ? 1 : 0)), 0);
     } catch (...) {
@@ -93,32 +98,17 @@ void Jbig2Stream::SetWidth(std::uint64_t width)
 
 void Jbig2Stream::SetHeight(std::uint64_t height)
 {
-    if (m_CompressHandle == nullptr)
-        FOLVEX_THROW(ERR_INCONSISTENCY);
-    if (height == 0)
-        FOLVEX_THROW(ERR_WRONG_PARAM, height);
-    Check(Jbig2::CompressSetProperty(m_CompressHandle, Jbig2::PropertyHeight, height));
-    m_Height = height;
+    SetPositive(Jbig2::PropertyHeight, height, m_Height);
 }
 
 void Jbig2Stream::SetDpmX(std::uint64_t dotsPerMetre)
 {
-    if (m_CompressHandle == nullptr)
-        FOLVEX_THROW(ERR_INCONSISTENCY);
-    if (dotsPerMetre == 0)
-        FOLVEX_THROW(ERR_WRONG_PARAM, dotsPerMetre);
-    Check(Jbig2::CompressSetProperty(m_CompressHandle, Jbig2::PropertyResolutionX, dotsPerMetre));
-    m_DpmX = dotsPerMetre;
+    SetPositive(Jbig2::PropertyResolutionX, dotsPerMetre, m_DpmX);
 }
 
 void Jbig2Stream::SetDpmY(std::uint64_t dotsPerMetre)
 {
-    if (m_CompressHandle == nullptr)
-        FOLVEX_THROW(ERR_INCONSISTENCY);
-    if (dotsPerMetre == 0)
-        FOLVEX_THROW(ERR_WRONG_PARAM, dotsPerMetre);
-    Check(Jbig2::CompressSetProperty(m_CompressHandle, Jbig2::PropertyResolutionY, dotsPerMetre));
-    m_DpmY = dotsPerMetre;
+    SetPositive(Jbig2::PropertyResolutionY, dotsPerMetre, m_DpmY);
 }
 
 void Jbig2Stream::Compress()

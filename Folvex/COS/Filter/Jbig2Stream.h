@@ -93,6 +93,8 @@ public:
 
 private:
     void Check(int result) const;
+    // A compression property that must be above 0, stored in field.
+    void SetPositive(std::uint64_t property, std::uint64_t value, std::uint64_t& field);
     bool Store(std::uint64_t position, const std::uint8_t* bytes, std::size_t count, bool decoded);
 
     Jbig2::Compression* m_CompressHandle = nullptr;
