@@ -397,6 +397,13 @@ TEST_F(JBIG2, DecodeFailures)
     // A region far larger than anything the cap allows.
     const std::string huge = Segment(2, Jbig2::ImmediateGenericRegionSegment, 1, {},
                                      Jbig2::RegionInformation(0x7FFFFFFF, 0x7FFFFFFF, 0, 0, 0) + std::string(30, '\0'));
+    // A text region that claims two billion symbols over a few bytes, which
+    // jbig2dec would decode from padding for hours.
+    std::vector<std::uint32_t> ids;
+    std::string text = SymbolDictionary(0, 0, {Random(5, 5, 1), Random(6, 5, 2)}, ids) + pageInformation;
+    std::string region2 = TextRegion(2, 0, {5, 6}, {{0, 1, 1}}, 40, 20, 0, 0);
+    region2.replace(12 + 19, 4, "\x7F\xFF\xFF\xFF");
+    text += region2;
 
     struct Case
     {
@@ -417,6 +424,7 @@ TEST_F(JBIG2, DecodeFailures)
          Code(ERR_PDF_STREAM_CORRUPTED), {L"4294967280", L"4294967280"}},
         {"region beyond the cap", pageInformation + huge, Code(ERR_PDF_STREAM_CORRUPTED),
          {std::to_wstring(int(Jbig2::ErrorLimit))}},
+        {"more instances than data", text, Code(ERR_PDF_STREAM_CORRUPTED), {std::to_wstring(int(Jbig2::ErrorLimit))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -438,7 +438,7 @@ int Document::Decompress(OutputCallback output, void* outputContext)
             ? SaturatedAdd(SaturatedAdd(SaturatedProduct(pageBytes, 4), SaturatedProduct(inputLength, 2)),
                            DecoderAllowance)
             : limit;
-    if (pageBytes > limit || facts.largestDeclared > cap)
+    if (pageBytes > limit || facts.largestDeclared > cap || !facts.countsFitData)
         return ErrorLimit;
 
     CappedAllocator allocator;

@@ -70,6 +70,11 @@ private:
     bool FindEndMarker(std::uint64_t from, bool mmr, std::uint64_t& end) const;
     void Examine(const SegmentFacts& segment, std::uint64_t data, std::uint64_t dataLength);
     void Declare(std::uint64_t bytes) { facts.largestDeclared = std::max(facts.largestDeclared, bytes); }
+    void CountItems(std::uint64_t items, std::uint64_t dataLength)
+    {
+        if (items > SaturatedProduct(dataLength, MaxItemsPerByte))
+            facts.countsFitData = false;
+    }
 
     const ReadBytes& read;
     std::uint64_t length;
@@ -202,8 +207,10 @@ void Walker::Examine(const SegmentFacts& segment, std::uint64_t data, std::uint6
         if ((flags & 2) != 0 && (flags >> 12 & 1) == 0)
             offset += 4;
         std::uint32_t exported = 0, defined = 0;
-        if (field(offset, 4, exported) && field(offset + 4, 4, defined))
+        if (field(offset, 4, exported) && field(offset + 4, 4, defined)) {
             Declare(SaturatedProduct(std::uint64_t(exported) + defined, sizeof(void*)));
+            CountItems(defined, dataLength);
+        }
         return;
     }
     if (segment.type == 16) {
@@ -231,6 +238,18 @@ void Walker::Examine(const SegmentFacts& segment, std::uint64_t data, std::uint6
     std::uint32_t flags = 0;
     if ((segment.type == 38 || segment.type == 39) && field(17, 1, flags) && (flags & 0x10))
         facts.supported = false;  // twelve adaptive pixels
+    if (segment.type == 4 || segment.type == 6 || segment.type == 7) {
+        std::uint32_t textFlags = 0, instances = 0;
+        if (!field(17, 2, textFlags))
+            return;
+        std::uint64_t offset = 19;
+        if (textFlags & 1)
+            offset += 2;  // Huffman table selection
+        if ((textFlags & 2) != 0 && (textFlags & 0x8000) == 0)
+            offset += 4;  // refinement adaptive pixels
+        if (field(offset, 4, instances))
+            CountItems(instances, dataLength);
+    }
     if (segment.type == 20 || segment.type == 22 || segment.type == 23) {
         std::uint32_t gridWidth = 0, gridHeight = 0;
         if (field(18, 4, gridWidth) && field(22, 4, gridHeight))

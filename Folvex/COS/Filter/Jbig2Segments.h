@@ -61,7 +61,15 @@ struct StreamFacts
     // The bytes of the largest bitmap, grid or symbol table a segment
     // declares.
     std::uint64_t largestDeclared = 0;
+    // False when a symbol dictionary or text region declares more symbols or
+    // instances than its data could code (MaxItemsPerByte a byte): decoding
+    // such a count from padding would run for hours.
+    bool countsFitData = true;
 };
+
+// The most symbols or symbol instances one byte of coded data is taken to
+// hold; real streams hold a few.
+const std::uint64_t MaxItemsPerByte = 1024;
 
 StreamFacts ScanSegments(const ReadBytes& read, std::uint64_t length);
 

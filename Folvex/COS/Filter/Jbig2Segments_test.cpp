@@ -143,6 +143,24 @@ TEST(Jbig2Segments, SupportAndDeclaredSizes)
     }
 }
 
+TEST(Jbig2Segments, CountsMustFitTheirData)
+{
+    std::vector<std::uint32_t> ids;
+    const std::string dictionary = SymbolDictionary(0, 0, {Random(5, 5, 1), Random(6, 5, 2)}, ids);
+    const std::string page = PageInformationSegment(1, 30, 10);
+    const std::string text = TextRegion(2, 0, {5, 6}, {{0, 1, 1}, {1, 9, 2}}, 30, 10, 0, 0);
+    EXPECT_TRUE(Scan(dictionary + page + text).countsFitData);
+    // The instance count follows the 12-byte header, the region
+    // information and the region flags; the new-symbol count follows the
+    // 11-byte header, the flags, the adaptive pixels and the export count.
+    std::string instances = text;
+    instances.replace(12 + 19, 4, "\x7F\xFF\xFF\xFF");
+    EXPECT_FALSE(Scan(dictionary + page + instances).countsFitData);
+    std::string symbols = dictionary;
+    symbols.replace(11 + 2 + 8 + 4, 4, "\x7F\xFF\xFF\xFF");
+    EXPECT_FALSE(Scan(symbols + page + text).countsFitData);
+}
+
 TEST(Jbig2Segments, DamagedEnds)
 {
     const std::string page = PageInformationSegment(1, 8, 8);
