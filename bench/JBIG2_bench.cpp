@@ -14,6 +14,7 @@
 #include "Folvex/COS/Filter/FaxTesting.h"
 #include "Folvex/COS/Filter/Filter.h"
 #include "Folvex/COS/Object.h"
+#include "Folvex/COS/ScratchBuffer.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex::COS;
@@ -116,8 +117,10 @@ BENCHMARK(Jbig2decTool)->Unit(benchmark::kMillisecond)->UseManualTime();
 int main(int argc, char** argv)
 {
     Bastra::Initialize();
+    AllocateBuffer(c_DefaultBufferSize);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    FreeBuffer();
     Bastra::UnInitialize();
     return 0;
 }
