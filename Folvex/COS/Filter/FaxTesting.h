@@ -207,9 +207,11 @@ inline std::string TiffStrips(const std::string& tiff, std::uint16_t* compressio
 
 // A one-page PDF whose page, width × height points, shows one image of
 // that size: 1-bit DeviceGray, coded with the given filter entries (for
-// example "/Filter /CCITTFaxDecode /DecodeParms << /K -1 >>").
+// example "/Filter /CCITTFaxDecode /DecodeParms << /K -1 >>"). Extra
+// objects (whole "<< ... >>" or stream texts) follow as objects 6, 7 and
+// so on, for the entries to refer to.
 inline std::string MakeImagePdf(std::uint32_t width, std::uint32_t height, const std::string& filterEntries,
-                                const std::string& data)
+                                const std::string& data, const std::vector<std::string>& extraObjects = {})
 {
     const std::string w = std::to_string(width), h = std::to_string(height);
     const std::string content = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n";
@@ -222,6 +224,7 @@ inline std::string MakeImagePdf(std::uint32_t width, std::uint32_t height, const
             " /ColorSpace /DeviceGray /BitsPerComponent 1 " + filterEntries + " /Length " +
             std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream"};
+    objects.insert(objects.end(), extraObjects.begin(), extraObjects.end());
     std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {

@@ -102,6 +102,18 @@ void CCITTFaxEncode(std::string& data, COS::ObjectPtr& parameters, std::uint32_t
 void CCITTFaxDecode(std::string& data, const COS::Object& image, COS::ConstObjectPtr parameters,
                     const COS::Document* document);
 
+// 1-bit samples (0 black, rows padded to whole bytes) to a single-page
+// JBIG2 stream without global segments: a lossless generic region. The
+// parameters are left untouched; bits per component only enters the check
+// that the data is long enough (ERR_PDF_OBJECT_DAMAGED).
+void JBIG2Encode(std::string& data, COS::ObjectPtr& parameters, std::uint32_t width,
+                 std::uint32_t height, std::uint8_t bitsPerComponent);
+// A single-page JBIG2 stream to 1-bit samples (0 black), with the decoded
+// data of the JBIG2Globals stream (which must be an indirect reference to a
+// stream, else ERR_PDF_STRUCTURE) in front of its own segments. A page
+// beyond the decoded-size limit is ERR_PDF_STREAM_CORRUPTED.
+void JBIG2Decode(std::string& data, COS::ConstObjectPtr parameters, const COS::Document* document);
+
 } // namespace Filter
 } // namespace COS
 } // namespace Folvex

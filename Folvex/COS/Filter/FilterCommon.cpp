@@ -112,6 +112,14 @@ ConstObjectPtr GetImageEntry(const Object& image, const std::string& key,
     return ResolveParameter(items.GetAny(key, abbreviation), document);
 }
 
+std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return std::numeric_limits<std::uint64_t>::max();
+    return product;
+}
+
 std::int32_t ToInt32(const Object& value)
 {
     std::int64_t number = value.ToInt();

@@ -113,6 +113,10 @@ bool GetBoolParameter(const ConstObjectPtr& parameters, const std::string& key, 
 // pass, a value outside 32 bits fails with ERR_WRONG_FORMAT.
 std::int32_t ToInt32(const Object& value);
 
+// a × b, or the largest 64-bit value when the product does not fit: sizes
+// from a file compared with a limit never wrap.
+std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b);
+
 } // namespace Filter
 } // namespace COS
 } // namespace Folvex

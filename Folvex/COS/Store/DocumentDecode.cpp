@@ -110,8 +110,7 @@ bool Document::DecodeIndirectObject(Object& object) const
         } else if (IsFilterNameJBIG2(name)) {
             if (strict && version < PDF_1_4)
                 FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
-            // No JBIG2 decoder in this build yet.
-            FOLVEX_THROW(ERR_PDF_UNSUPPORTED_FEATURE, name);
+            Filter::JBIG2Decode(data, params, this);
         } else if (IsFilterNameDCT(name, abbreviations)) {
             Filter::DCTDecode(data, object, params, this);
         } else if (IsFilterNameJPX(name)) {

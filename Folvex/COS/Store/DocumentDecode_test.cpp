@@ -7,6 +7,7 @@
 
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Filter/Filter.h"
+#include "Folvex/COS/Filter/Jbig2Testing.h"
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
@@ -137,6 +138,38 @@ TEST_F(DocumentDecode, FilterChains)
     EXPECT_TRUE(empty->dictItems.Get("Filter"));
     ObjectPtr plain = Stream("<< /Length 3 >>", "abc");
     EXPECT_FALSE(document.DecodeIndirectObject(*plain));
+}
+
+// A JBIG2 image whose symbols lie in a Flate-encoded globals stream of the
+// file: the globals are read and decoded through the document first.
+TEST_F(DocumentDecode, Jbig2ImageWithGlobalsInAFile)
+{
+    namespace Jbig2Testing = Filter::Jbig2Testing;
+    const Jbig2Testing::Bitmap symbol = Jbig2Testing::Random(7, 9, 1), other = Jbig2Testing::Random(5, 9, 2);
+    std::vector<std::uint32_t> ids;
+    const std::string globals = Flate(Jbig2Testing::SymbolDictionary(0, 0, {symbol, other}, ids));
+    const std::string page = Jbig2Testing::PageInformationSegment(1, 20, 12) +
+                             Jbig2Testing::TextRegion(2, 0, {7, 5}, {{ids[0], 2, 1}, {ids[1], 12, 2}}, 20, 12, 0, 0);
+    Jbig2Testing::Bitmap expected(20, 12);
+    expected.Draw(symbol, 2, 1);
+    expected.Draw(other, 12, 2);
+
+    const std::string path = Path("jbig2.pdf");
+    Filter::FaxTesting::WriteFile(
+        path, Filter::FaxTesting::MakeImagePdf(
+                  20, 12, "/Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 6 0 R >>", page,
+                  {"<< /Filter /FlateDecode /Length " + std::to_string(globals.size()) + " >>\nstream\n" + globals +
+                   "\nendstream"}));
+    Document::Ptr document = Open(path);
+    ObjectPtr image = document->ReadIndirectObject(ObjID(4, 0));
+    ASSERT_TRUE(document->DecodeIndirectObject(*image));
+    std::string samples = image->valueText;
+    for (std::size_t i = 2; i < samples.size(); i += 3)
+        samples[i] = char(samples[i] & 0xF0);  // padding
+    EXPECT_EQ(samples, Filter::FaxTesting::Inverted(expected.rows, 20));
+    EXPECT_FALSE(image->dictItems.Get("DecodeParms"));
+    // The globals stream as the file holds it is untouched.
+    EXPECT_TRUE(document->ReadIndirectObject(ObjID(6, 0))->dictItems.Get("Filter"));
 }
 
 TEST_F(DocumentDecode, Failures)

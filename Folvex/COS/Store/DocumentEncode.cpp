@@ -136,8 +136,8 @@ bool Document::EncodeIndirectObjectInternal(Object& object, FilterType filter, b
         FOLVEX_THROW(ERR_INCONSISTENCY);
     if (filter == FILTER_CRYPT && (version < PDF_1_5 || !securityHandler || cryptV != 4))
         FOLVEX_THROW(ERR_INCONSISTENCY);
-    // The library has no JBIG2 or JPEG 2000 encoder yet.
-    if (filter == FILTER_JBIG2 || filter == FILTER_JPX)
+    // The library has no JPEG 2000 encoder yet.
+    if (filter == FILTER_JPX)
         FOLVEX_THROW(ERR_NOT_IMPLEMENTED, name);
 
     std::string data = object.valueText;
@@ -164,6 +164,9 @@ bool Document::EncodeIndirectObjectInternal(Object& object, FilterType filter, b
         break;
     case FILTER_CCITT_FAX:
         Filter::CCITTFaxEncode(data, parameters, width, height, bitsPerComponent);
+        break;
+    case FILTER_JBIG2:
+        Filter::JBIG2Encode(data, parameters, width, height, bitsPerComponent);
         break;
     case FILTER_DCT:
         Filter::DCTEncode(data, parameters, width, height, bitsPerComponent, colorSpaceName,
@@ -293,10 +296,8 @@ bool Document::EncodeIndirectObject(Object& object, const ObjectSource* source, 
         const bool family = IsCSNameGray(image.colorSpace, true) || IsCSNameRGB(image.colorSpace, true) ||
                             IsCSNameCMYK(image.colorSpace, true);
         if (bilevel) {
-            // Without a JBIG2 encoder in the library, bilevel images take the
-            // fax road at every version.
             if (compression.bilevelImageCompr == Compression::BILEVEL_IMAGE_COMPR_COMPRESS)
-                add(FILTER_CCITT_FAX, true, image);
+                add(version >= PDF_1_4 ? FILTER_JBIG2 : FILTER_CCITT_FAX, true, image);
         } else if (compression.imageCompr == Compression::IMAGE_COMPR_LOSSLESS) {
             add(lossless, true, image);
         } else if (compression.imageCompr == Compression::IMAGE_COMPR_LOSSY) {

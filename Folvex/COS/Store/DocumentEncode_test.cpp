@@ -148,14 +148,17 @@ TEST_F(DocumentEncode, ImageChoices)
          "FlateDecode", false},
         {"bilevel gray", PDF_1_7,
          Image({{"Width", Int(16)}, {"Height", Int(4)}, {"BitsPerComponent", Int(1)}, {"ColorSpace", gray}}, 8),
+         "JBIG2Decode", false},
+        {"bilevel gray before 1.4", PDF_1_3,
+         Image({{"Width", Int(16)}, {"Height", Int(4)}, {"BitsPerComponent", Int(1)}, {"ColorSpace", gray}}, 8),
          "CCITTFaxDecode", false},
         {"abbreviated keys", PDF_1_7,
-         Image({{"W", Int(16)}, {"H", Int(4)}, {"BPC", Int(1)}, {"CS", Name("G")}}, 8), "CCITTFaxDecode", false},
+         Image({{"W", Int(16)}, {"H", Int(4)}, {"BPC", Int(1)}, {"CS", Name("G")}}, 8), "JBIG2Decode", false},
         {"mask without depth or space", PDF_1_7,
          Image({{"Width", Int(16)}, {"Height", Int(4)}, {"ImageMask", yes}}, 8), "FlateDecode", false},
         {"gray mask, lenient", PDF_1_7,
          Image({{"Width", Int(16)}, {"Height", Int(4)}, {"ImageMask", yes}, {"ColorSpace", gray}}, 8),
-         "CCITTFaxDecode", false},
+         "JBIG2Decode", false},
         {"gray mask, strict", PDF_1_7,
          Image({{"Width", Int(16)}, {"Height", Int(4)}, {"ImageMask", yes}, {"ColorSpace", gray}}, 8),
          Code(ERR_PDF_OBJECT_DAMAGED), true},
@@ -198,17 +201,90 @@ TEST_F(DocumentEncode, ImageChoices)
 
     // A lenient mask loses its colour space.
     Document::Ptr document = Make(PDF_1_7);
-    Object mask = cases[6].image;
+    Object mask = cases[7].image;
     document->EncodeIndirectObject(mask, nullptr, false);
     EXPECT_FALSE(mask.dictItems.Get("ColorSpace"));
-    EXPECT_EQ(mask.dictItems.Get("DecodeParms")->kind, Object::Type::Dictionary);
+    EXPECT_FALSE(mask.dictItems.Get("DecodeParms"));
 
-    // The fax data decodes to the samples.
-    Object fax = cases[3].image;
-    document->EncodeIndirectObject(fax, nullptr, false);
-    std::string samples = fax.valueText;
+    // The JBIG2 and fax data decode to the samples.
+    Object jbig2 = cases[3].image;
+    document->EncodeIndirectObject(jbig2, nullptr, false);
+    std::string samples = jbig2.valueText;
+    Filter::JBIG2Decode(samples, jbig2.dictItems.Get("DecodeParms"), nullptr);
+    EXPECT_EQ(samples, std::string(8, '\x55'));
+    Object fax = cases[4].image;
+    Make(PDF_1_3)->EncodeIndirectObject(fax, nullptr, false);
+    samples = fax.valueText;
     Filter::CCITTFaxDecode(samples, fax, fax.dictItems.Get("DecodeParms"), nullptr);
     EXPECT_EQ(samples, std::string(8, '\x55'));
+}
+
+// A page showing a bilevel image, saved with the document's settings: with
+// JBIG2 from PDF 1.4, fax before, or the raw samples.
+TEST_F(DocumentEncode, SavedBilevelImagesPassQpdfAndRenderAsTheirSamples)
+{
+    if (!HaveTool("qpdf") || !HaveTool("pdftoppm"))
+        GTEST_SKIP() << "needs qpdf and pdftoppm";
+    const std::uint32_t width = 77, height = 45;
+    std::string samples((width + 7) / 8 * height, '\0');
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = char((i * 37 + i / 10 * 5) & 0xFF);
+    auto save = [&](PDFVersion version, bool compress, std::string& filter) {
+        std::string file;
+        Document::Ptr document = NewDocument(file, Format(version));
+        if (!compress) {
+            Compression settings;
+            settings.bilevelImageCompr = static_cast<Compression::CMBilevelImageCompr>(1);
+            document->SetCompression(settings);
+        }
+        const ObjID pages = document->CreateIndirectObject();
+        const ObjID page = document->CreateIndirectObject();
+        const ObjID contents = document->CreateIndirectObject();
+        const ObjID image = document->CreateIndirectObject();
+        document->WriteIndirectObject(document->GetCatalogObjID(), Dict({{"Pages", Ref(pages)}}));
+        ObjectPtr kids = boost::make_shared<Object>();
+        kids->MakeArray();
+        kids->arrayItems.PushBack(Ref(page));
+        document->WriteIndirectObject(pages, Dict({{"Type", Name("Pages")}, {"Kids", kids}, {"Count", Int(1)}}));
+        ObjectPtr xobjects = boost::make_shared<Object>(Dict({{"Im0", Ref(image)}}));
+        ObjectPtr resources = boost::make_shared<Object>(Dict({{"XObject", xobjects}}));
+        document->WriteIndirectObject(page, Dict({{"Type", Name("Page")},
+                                                  {"Parent", Ref(pages)},
+                                                  {"MediaBox", IntArray({0, 0, width, height})},
+                                                  {"Resources", resources},
+                                                  {"Contents", Ref(contents)}}));
+        Object content;
+        content.MakeStream("q 77 0 0 45 0 0 cm /Im0 Do Q\n");
+        document->WriteIndirectObject(contents, content);
+        Object picture = Image({{"Width", Int(width)}, {"Height", Int(height)}, {"BitsPerComponent", Int(1)},
+                                {"ColorSpace", Name("DeviceGray")}},
+                               0);
+        picture.valueText = samples;
+        document->EncodeIndirectObject(picture, nullptr, false);
+        filter = Filters(picture);
+        // The store reads its own encoding back.
+        Object decoded = picture;
+        document->DecodeIndirectObject(decoded);
+        EXPECT_EQ(decoded.valueText.size(), samples.size());
+        document->WriteIndirectObject(image, picture);
+        EXPECT_TRUE(document->Finalize(nullptr));
+        return file;
+    };
+    std::string filter;
+    const std::string raw = PathOf("raw.pdf");
+    WriteBytes(raw, save(PDF_1_4, false, filter));
+    EXPECT_EQ(filter, "");
+    const std::string expected = Render(raw, PathOf("raw"));
+    ASSERT_FALSE(expected.empty());
+    for (const PDFVersion version : {PDF_1_3, PDF_1_4, PDF_1_7}) {
+        SCOPED_TRACE(int(version));
+        const std::string path = PathOf("coded.pdf");
+        WriteBytes(path, save(version, true, filter));
+        EXPECT_EQ(filter, version < PDF_1_4 ? "CCITTFaxDecode" : "JBIG2Decode");
+        std::string output;
+        EXPECT_TRUE(QpdfCheckClean(path, &output)) << output;
+        EXPECT_TRUE(Render(path, PathOf("coded" + std::to_string(int(version)))) == expected);
+    }
 }
 
 TEST_F(DocumentEncode, FilterChainMerge)
@@ -288,7 +364,7 @@ TEST_F(DocumentEncode, InternalRefusals)
         {Document::FILTER_CCITT_FAX, false, Code(ERR_INCONSISTENCY)},
         {Document::FILTER_JPX, true, Code(ERR_INCONSISTENCY)},    // before 1.5
         {Document::FILTER_CRYPT, false, Code(ERR_INCONSISTENCY)}, // before 1.5, no handler
-        {Document::FILTER_JBIG2, true, Code(ERR_NOT_IMPLEMENTED)},
+        {Document::FILTER_JBIG2, false, Code(ERR_INCONSISTENCY)},
     };
     for (const Case& c : cases) {
         const Object before = stream;
