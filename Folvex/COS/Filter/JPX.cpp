@@ -1,0 +1,134 @@
+// The JPXDecode filter pair: image samples to a JP2 file and back, through
+// the JPEG 2000 adapter. The decoder checks the image against its own
+// dictionary and brings the dictionary's colour space and depth in line.
+#include <boost/make_shared.hpp>
+
+#include "Filter.h"
+#include "FilterCommon.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "JpxStream.h"
+#include "PackedSamples.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+namespace Filter {
+
+namespace {
+
+// Width or Height: required, a number, above zero.
+std::int64_t ReadImageSize(const Object& image, const std::string& key, const std::string& abbreviation,
+                           const DocPtr& document)
+{
+    const ConstObjectPtr value = GetImageEntry(image, key, abbreviation, document);
+    if (!value)
+        FOLVEX_THROW(ERR_IMG_UNRECOGNIZED_FORMAT);
+    if (value->kind != Object::Type::Numeric)
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    const std::int64_t size = value->ToInt();
+    if (size <= 0)
+        FOLVEX_THROW(ERR_IMG_UNRECOGNIZED_FORMAT);
+    return size;
+}
+
+// What the image dictionary says before decoding.
+struct ImageDescription
+{
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    bool imageMask = false;
+};
+
+ImageDescription ReadDescription(const Object& image, const DocPtr& document)
+{
+    ImageDescription description;
+    description.width = ReadImageSize(image, "Width", "W", document);
+    description.height = ReadImageSize(image, "Height", "H", document);
+    if (const ConstObjectPtr mask = GetImageEntry(image, "ImageMask", "IM", document)) {
+        if (mask->kind != Object::Type::Boolean)
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        description.imageMask = mask->ToBoolean();
+    }
+    // Only the presence of a soft mask counts; it is not read.
+    const bool softMask = static_cast<bool>(image.dictItems.Get("SMask"));
+    std::int64_t smaskInData = 0;
+    if (const ConstObjectPtr inData = ResolveParameter(image.dictItems.Get("SMaskInData"), document)) {
+        if (inData->kind != Object::Type::Numeric)
+            FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
+        smaskInData = inData->ToInt();
+        if (smaskInData < 0 || smaskInData > 2)
+            FOLVEX_THROW(ERR_IMG_UNRECOGNIZED_FORMAT);
+    }
+    if (softMask && smaskInData != 0)
+        FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
+    return description;
+}
+
+} // namespace
+
+void JPXEncode(std::string& data, COS::Object& /*image*/, std::uint32_t width, std::uint32_t height,
+               std::uint8_t bitsPerComponent, const std::string& colorSpace,
+               COS::Compression::CMImageComprQuality quality)
+{
+    try {
+        const std::uint64_t components = JpxStream::ComponentsOf(colorSpace);
+        if (components == 0)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        // Rows are padded to whole bytes, so the samples take whole rows.
+        std::uint64_t needed = 0;
+        if (__builtin_mul_overflow(PackedRowBytes(width, components, bitsPerComponent), height, &needed) ||
+            data.size() < needed)
+            FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
+
+        Buffer buffer(0);
+        JpxStream stream(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), buffer);
+        stream.SetSamplesPerPixel(colorSpace);
+        stream.CompressStart();
+        stream.SetWidth(width);
+        stream.SetHeight(height);
+        stream.SetBitsPerSample(bitsPerComponent);
+        stream.SetColorSpace();
+        stream.SetQuality(quality);
+        stream.SetProperties();
+        stream.CompressImage();
+        stream.CompressEnd();
+        data.assign(reinterpret_cast<const char*>(buffer.Data()), std::size_t(stream.GetOutLength()));
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+void JPXDecode(std::string& data, COS::Object& image, const COS::Document* document)
+{
+    try {
+        const ImageDescription description = ReadDescription(image, DocPtr(document));
+
+        Buffer buffer(0);
+        JpxStream stream(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), buffer);
+        stream.DecompressStart();
+        stream.SetDecompProperties();
+        stream.GetProperties();
+        if (stream.GetWidth() != std::uint64_t(description.width) ||
+            stream.GetHeight() != std::uint64_t(description.height))
+            FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
+        stream.DecompressImage();
+        stream.DecompressEnd();
+
+        Dictionary& dictionary = image.dictItems;
+        std::string colorSpace;
+        if (!description.imageMask && !dictionary.GetAny("ColorSpace", "CS"))
+            colorSpace = stream.GetColorSpace();
+        data.assign(reinterpret_cast<const char*>(buffer.Data()), std::size_t(stream.GetOutLength()));
+        if (!description.imageMask) {
+            if (!colorSpace.empty())
+                dictionary.Set("ColorSpace", boost::make_shared<Object>(colorSpace, true));
+            dictionary.Set("BitsPerComponent",
+                           boost::make_shared<Object>(static_cast<long long>(stream.GetBitsPerSample())));
+        }
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+} // namespace Filter
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle
