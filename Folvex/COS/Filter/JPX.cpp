@@ -110,12 +110,14 @@ void JPXDecode(std::string& data, COS::Object& image, const COS::Document* docum
         if (stream.GetWidth() != std::uint64_t(description.width) ||
             stream.GetHeight() != std::uint64_t(description.height))
             FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
+        Dictionary& dictionary = image.dictItems;
+        const bool nameNeeded = !description.imageMask && !dictionary.GetAny("ColorSpace", "CS");
+        stream.SetColorSpaceGiven(!nameNeeded);
         stream.DecompressImage();
         stream.DecompressEnd();
 
-        Dictionary& dictionary = image.dictItems;
         std::string colorSpace;
-        if (!description.imageMask && !dictionary.GetAny("ColorSpace", "CS"))
+        if (nameNeeded)
             colorSpace = stream.GetColorSpace();
         data.assign(reinterpret_cast<const char*>(buffer.Data()), std::size_t(stream.GetOutLength()));
         if (!description.imageMask) {

@@ -127,9 +127,10 @@ TEST_F(JPX, EncodingChecksItsArguments)
     }
 }
 
-// Lossless coding keeps every sample at its real depth, in both directions:
-// packed depths are neither read nor written a byte a sample.
-TEST_F(JPX, SamplesKeepTheirDepth)
+// Lossless coding keeps every sample value: packed depths are not read a
+// byte a sample, and samples of fewer than 8 bits come back as 8-bit
+// samples of the same values.
+TEST_F(JPX, SamplesKeepTheirValues)
 {
     for (unsigned bits : {1u, 2u, 4u, 8u, 16u}) {
         for (unsigned components : {1u, 3u, 4u}) {
@@ -139,8 +140,8 @@ TEST_F(JPX, SamplesKeepTheirDepth)
                 const std::string samples = RandomSamples(width, 7, components, bits, bits * 10 + components);
                 Object image;
                 const std::string decoded = Decode(Encode(samples, width, 7, components, bits), width, 7, &image);
-                EXPECT_EQ(decoded, samples);
-                EXPECT_EQ(image.dictItems.Get("BitsPerComponent")->ToInt(), bits);
+                EXPECT_EQ(decoded, Widened(samples, width, 7, components, bits));
+                EXPECT_EQ(image.dictItems.Get("BitsPerComponent")->ToInt(), std::max(bits, 8u));
                 EXPECT_EQ(image.dictItems.Get("ColorSpace")->valueText, SpaceOf(components));
             }
         }
@@ -329,6 +330,14 @@ TEST_F(JPX, ExtraChannelsAreLeftOut)
     EXPECT_EQ(Decode(files[0], 6, 5, &image), colours);
     EXPECT_EQ(image.dictItems.Get("ColorSpace")->valueText, "DeviceRGB");
     EXPECT_EQ(Decode(files[1], 6, 5), colours);
+    // A colour space the dictionary gives holds over the data's: all four
+    // channels, but never an opacity channel.
+    for (int k = 0; k < 2; ++k) {
+        std::string data = files[k];
+        Object given = ImageStream({{"Width", Num(6)}, {"Height", Num(5)}, {"ColorSpace", Name("DeviceCMYK")}});
+        Filter::JPXDecode(data, given, nullptr);
+        EXPECT_EQ(data, k == 0 ? colours : samples);
+    }
     std::string first;
     for (std::size_t i = 0; i < samples.size(); i += 4)
         first += samples[i];

@@ -74,6 +74,15 @@ std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b)
     return product;
 }
 
+// The precision samples of a depth are coded at. Readers widen JPEG 2000
+// samples to 8 bits by shifting, which would show a 4-bit white as 240 and
+// a 1-bit one as 128: samples of fewer bits are coded at 8, scaled to the
+// full range, which keeps every value.
+unsigned CodedDepth(unsigned bits)
+{
+    return bits < 8 ? 8 : bits;
+}
+
 // The depth PDF packs a decoded precision in.
 unsigned DeliveredDepth(unsigned precision)
 {
@@ -299,7 +308,7 @@ void JpxStream::SetProperties()
         component.dy = 1;
         component.w = OPJ_UINT32(m_Width);
         component.h = OPJ_UINT32(m_Height);
-        component.prec = OPJ_UINT32(m_BitsPerSample);
+        component.prec = OPJ_UINT32(CodedDepth(unsigned(m_BitsPerSample)));
         component.sgnd = 0;
     }
     const OPJ_COLOR_SPACE space = m_ColorSpace == c_Gray ? OPJ_CLRSPC_GRAY
@@ -420,6 +429,11 @@ void JpxStream::SetDecompProperties()
         ThrowLibraryFailure();
 }
 
+void JpxStream::SetColorSpaceGiven(bool given)
+{
+    m_ColorSpaceGiven = given;
+}
+
 void JpxStream::GetProperties()
 {
     JpxRun& run = OpenRun(m_DecompressHandle);
@@ -491,13 +505,14 @@ void JpxStream::DecompressImage()
     if (!opj_decode(run.codec, run.stream, &image))
         ThrowLibraryFailure();
 
-    // The colour channels, in the order the channel definitions give them;
-    // opacity channels and channels the colour space has no use for are
-    // left out.
+    // The colour channels, in the order the channel definitions give them:
+    // opacity channels are left out, and so are channels the data's colour
+    // space has no use for when its name is to describe them.
     m_ColorSpace = DecodedColorSpace(image);
     const std::uint64_t colors = ColorComponents(m_ColorSpace, image);
+    const bool everyColour = m_ColorSpaceGiven || colors == 0;
     std::vector<std::uint32_t> chosen;
-    for (std::uint32_t c = 0; c < image.numcomps && (colors == 0 || chosen.size() < colors); ++c)
+    for (std::uint32_t c = 0; c < image.numcomps && (everyColour || chosen.size() < colors); ++c)
         if (image.comps[c].alpha == 0)
             chosen.push_back(c);
     if (chosen.empty())
@@ -609,13 +624,19 @@ std::int64_t JpxStream::Input(void* samples, std::int64_t component, std::uint64
         return c_TransferFailed;
     const std::uint8_t* source = stream.m_In + row * rowBytes;
     const std::uint64_t first = column * components + std::uint64_t(component);
-    if (bits <= 8) {
+    if (bits < 8) {
         std::uint8_t* target = static_cast<std::uint8_t*>(samples);
-        if (bits == 8 && components == 1)
+        const std::uint32_t maximum = (1u << bits) - 1;
+        for (std::uint64_t i = 0; i < count; ++i)
+            target[i] = std::uint8_t(
+                (GetPackedSample(source, first + i * components, bits) * 255 + maximum / 2) / maximum);
+    } else if (bits == 8) {
+        std::uint8_t* target = static_cast<std::uint8_t*>(samples);
+        if (components == 1)
             std::memcpy(target, source + first, std::size_t(count));
         else
             for (std::uint64_t i = 0; i < count; ++i)
-                target[i] = std::uint8_t(GetPackedSample(source, first + i * components, bits));
+                target[i] = source[first + i * components];
     } else if (bits <= 16) {
         std::uint16_t* target = static_cast<std::uint16_t*>(samples);
         for (std::uint64_t i = 0; i < count; ++i)

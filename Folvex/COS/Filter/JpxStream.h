@@ -5,8 +5,10 @@
 // decoded samples go straight into the borrowed scratch buffer.
 //
 // Samples pass in PDF's packing (PackedSamples.h) at the image's own depth
-// in both directions. A decoded depth that PDF cannot pack is scaled to 8
-// bits (below 8) or 16 bits (above 8).
+// in both directions. Coding takes samples of fewer than 8 bits as 8-bit
+// samples of the same values (readers widen JPEG 2000 samples by shifting,
+// which would darken them). A decoded depth that PDF cannot pack is scaled
+// to 8 bits (below 8) or 16 bits (above 8).
 //
 // Every operation that needs an open run and finds none fails with
 // ERR_INCONSISTENCY. A failing library call is ERR_UNKNOWN with one data
@@ -108,15 +110,18 @@ public:
     // component count and the delivered depth (that of the deepest
     // component). A palette is ERR_PDF_UNSUPPORTED_FEATURE.
     void GetProperties();
+    // Whether the image's dictionary gives the colour space, which then
+    // holds over the data's own (false unless set).
+    void SetColorSpaceGiven(bool given);
     // Decodes the image, takes its colour space from the library (a bare
     // code-stream's from its component count: 1 grey, 3 RGB, 4 CMYK), and
-    // delivers the colour components through Output, interleaved on the
-    // grid of component 0; the component count becomes theirs. Channels
-    // beyond the colour components (opacity and the like) are left out; a
-    // file with fewer colour channels than its colour space needs delivers
-    // those it has and reports colour space 0. Decoded samples beyond the
-    // decoded-size limit or the buffer's limit are ERR_PDF_STREAM_CORRUPTED
-    // before anything is decoded.
+    // delivers the colour channels through Output, interleaved on the grid
+    // of component 0; the component count becomes theirs. Opacity channels
+    // are left out; so are channels beyond what the data's colour space
+    // needs, unless the colour space is given. A file with fewer colour
+    // channels than its colour space needs reports colour space 0. Decoded
+    // samples beyond the decoded-size limit or the buffer's limit are
+    // ERR_PDF_STREAM_CORRUPTED before anything is decoded.
     void DecompressImage();
     // Releases the run.
     void DecompressEnd();
@@ -143,8 +148,9 @@ public:
     static std::int64_t Write(const void* bytes, std::uint64_t position, std::uint64_t length,
                               void* context);
     // Fills samples with count samples of one component, for the pixels
-    // from (row, column) along the row: one byte each up to 8 bits, two
-    // (native order) up to 16, four above.
+    // from (row, column) along the row, at the coded depth: one byte each up
+    // to 8 bits (fewer bits scaled to 8), two (native order) up to 16, four
+    // above.
     static std::int64_t Input(void* samples, std::int64_t component, std::uint64_t row,
                               std::uint64_t column, std::uint64_t count, void* context);
     // Packs count samples of one component, already at the delivered depth,
@@ -175,6 +181,7 @@ private:
     std::uint64_t m_BitsPerSample = 0;
     std::uint64_t m_ColorSpace = 0;
     std::uint64_t m_Quality = 90;
+    bool m_ColorSpaceGiven = false;
     const std::uint8_t* m_In;
     std::size_t m_InLength;
     Buffer& m_Out;

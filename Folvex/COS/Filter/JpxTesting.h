@@ -3,6 +3,7 @@
 // code-stream, and PNM files for the outside tools.
 #pragma once
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -40,6 +41,23 @@ inline std::string RandomSamples(std::uint32_t width, std::uint32_t height, unsi
     return samples;
 }
 
+// Samples of fewer than 8 bits as the 8-bit samples of the same values
+// that coding makes of them; others as they are.
+inline std::string Widened(const std::string& samples, std::uint32_t width, std::uint32_t height,
+                           unsigned components, unsigned bits)
+{
+    if (bits >= 8)
+        return samples;
+    const std::uint64_t rowBytes = PackedRowBytes(width, components, bits);
+    std::string result;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint64_t s = 0; s < std::uint64_t(width) * components; ++s)
+            result += char(GetPackedSample(reinterpret_cast<const std::uint8_t*>(samples.data()) + y * rowBytes, s,
+                                           bits) *
+                           255 / ((1u << bits) - 1));
+    return result;
+}
+
 // Smooth 8-bit samples, which lossy coding keeps close.
 inline std::string SmoothSamples(std::uint32_t width, std::uint32_t height, unsigned components)
 {
@@ -48,6 +66,21 @@ inline std::string SmoothSamples(std::uint32_t width, std::uint32_t height, unsi
         for (std::uint32_t x = 0; x < width; ++x)
             for (unsigned c = 0; c < components; ++c)
                 samples.push_back(char(std::uint8_t(128 + 100 * std::sin(0.05 * x * (c + 1) + 0.07 * y + c))));
+    return samples;
+}
+
+// Smooth samples at any depth: the 8-bit smooth image, widened or cut.
+inline std::string SmoothAtDepth(std::uint32_t width, std::uint32_t height, unsigned components, unsigned bits)
+{
+    const std::string smooth = SmoothSamples(width, height, components);
+    const std::uint64_t rowBytes = PackedRowBytes(width, components, bits);
+    std::string samples(rowBytes * height, '\0');
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint64_t s = 0; s < std::uint64_t(width) * components; ++s) {
+            const std::uint32_t v = std::uint8_t(smooth[y * width * components + s]);
+            SetPackedSample(reinterpret_cast<std::uint8_t*>(&samples[y * rowBytes]), s, bits,
+                            bits >= 8 ? v << (bits - 8) | v >> (16 - bits) : v >> (8 - bits));
+        }
     return samples;
 }
 
@@ -164,17 +197,28 @@ inline std::string Pnm(const std::string& samples, std::uint32_t width, std::uin
            std::to_string(height) + "\n" + std::to_string((1u << bits) - 1) + "\n" + samples;
 }
 
-// The samples of a binary PGM or PPM; empty when it is not one.
+// The samples of a binary PGM or PPM (comments allowed in the header);
+// empty when it is not one.
 inline std::string PnmSamples(const std::string& file, std::uint32_t& width, std::uint32_t& height,
                               unsigned& maximum)
 {
-    std::istringstream in(file);
-    std::string magic;
-    in >> magic >> width >> height >> maximum;
-    if ((magic != "P5" && magic != "P6") || !in)
+    std::size_t position = 0;
+    std::string fields[4];
+    for (std::string& field : fields) {
+        while (position < file.size() && (std::isspace(static_cast<unsigned char>(file[position])) || file[position] == '#'))
+            position = file[position] == '#' ? file.find('\n', position) : position + 1;
+        const std::size_t end = file.find_first_of(" \t\r\n", position);
+        if (position >= file.size() || end == std::string::npos)
+            return std::string();
+        field = file.substr(position, end - position);
+        position = end;
+    }
+    if (fields[0] != "P5" && fields[0] != "P6")
         return std::string();
-    in.get();
-    return file.substr(std::size_t(in.tellg()));
+    width = std::uint32_t(std::stoul(fields[1]));
+    height = std::uint32_t(std::stoul(fields[2]));
+    maximum = unsigned(std::stoul(fields[3]));
+    return file.substr(position + 1);
 }
 
 // Planar samples (one component after the other) interleaved.
