@@ -16,21 +16,6 @@ namespace Filter {
 
 namespace {
 
-// Width or Height: required, a number, above zero.
-std::int64_t ReadImageSize(const Object& image, const std::string& key, const std::string& abbreviation,
-                           const DocPtr& document)
-{
-    const ConstObjectPtr value = GetImageEntry(image, key, abbreviation, document);
-    if (!value)
-        FOLVEX_THROW(ERR_IMG_UNRECOGNIZED_FORMAT);
-    if (value->kind != Object::Type::Numeric)
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
-    const std::int64_t size = value->ToInt();
-    if (size <= 0)
-        FOLVEX_THROW(ERR_IMG_UNRECOGNIZED_FORMAT);
-    return size;
-}
-
 // What the image dictionary says before decoding.
 struct ImageDescription
 {
@@ -42,8 +27,8 @@ struct ImageDescription
 ImageDescription ReadDescription(const Object& image, const DocPtr& document)
 {
     ImageDescription description;
-    description.width = ReadImageSize(image, "Width", "W", document);
-    description.height = ReadImageSize(image, "Height", "H", document);
+    description.width = GetImageSize(image, "Width", "W", document, ERR_IMG_UNRECOGNIZED_FORMAT);
+    description.height = GetImageSize(image, "Height", "H", document, ERR_IMG_UNRECOGNIZED_FORMAT);
     if (const ConstObjectPtr mask = GetImageEntry(image, "ImageMask", "IM", document)) {
         if (mask->kind != Object::Type::Boolean)
             FOLVEX_THROW(ERR_PDF_SYNTAX);
