@@ -66,15 +66,6 @@ int ReadBitsPerComponent(const Object& image, const DocPtr& document)
     return bitsPerComponent;
 }
 
-// a × b, or the maximum when it does not fit.
-std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b)
-{
-    std::uint64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return std::numeric_limits<std::uint64_t>::max();
-    return product;
-}
-
 } // namespace
 
 void CCITTFaxEncode(std::string& data, COS::ObjectPtr& parameters, std::uint32_t width,

@@ -117,6 +117,16 @@ std::int32_t GetInt32Parameter(const ConstObjectPtr& parameters, const std::stri
 bool GetBoolParameter(const ConstObjectPtr& parameters, const std::string& key, bool defaultValue,
                       const DocPtr& document);
 
+// a × b, or the largest value when the product does not fit: sizes from a
+// file multiplied in 64 bits compare above any limit instead of wrapping.
+inline std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return ~std::uint64_t(0);
+    return product;
+}
+
 // A number object's value as a signed 32-bit number; ToInt's errors
 // pass, a value outside 32 bits fails with ERR_WRONG_FORMAT.
 std::int32_t ToInt32(const Object& value);

@@ -60,9 +60,7 @@ void JPXEncode(std::string& data, COS::Object& /*image*/, std::uint32_t width, s
         if (components == 0)
             FOLVEX_THROW(ERR_INCONSISTENCY);
         // Rows are padded to whole bytes, so the samples take whole rows.
-        std::uint64_t needed = 0;
-        if (__builtin_mul_overflow(PackedRowBytes(width, components, bitsPerComponent), height, &needed) ||
-            data.size() < needed)
+        if (data.size() < SaturatedProduct(PackedRowBytes(width, components, bitsPerComponent), height))
             FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
 
         Buffer buffer(0);

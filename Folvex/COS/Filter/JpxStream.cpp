@@ -9,7 +9,6 @@
 
 #include "Folvex/COS/ColorSpaceNames.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/ScratchBuffer.h"
 #include "PackedSamples.h"
 
 namespace Vantrelle {
@@ -22,12 +21,11 @@ struct JpxRun
     opj_codec_t* codec = nullptr;
     opj_stream_t* stream = nullptr;
     opj_image_t* image = nullptr;
-    // Coding: the settings handed to the library, and the tile size.
-    opj_cparameters_t parameters;
+    // Coding: the size of the tiles.
     std::uint32_t tileWidth = 0;
     std::uint32_t tileHeight = 0;
 
-    JpxRun() { std::memset(&parameters, 0, sizeof parameters); }
+    JpxRun() = default;
     ~JpxRun()
     {
         if (codec != nullptr)
@@ -64,14 +62,6 @@ const std::uint64_t c_MinimumStateBudget = 64 << 20;
 float TargetPSNR(std::uint64_t quality)
 {
     return 24.0f + 0.24f * float(quality);
-}
-
-std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b)
-{
-    std::uint64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return std::numeric_limits<std::uint64_t>::max();
-    return product;
 }
 
 // The precision samples of a depth are coded at. Readers widen JPEG 2000
@@ -279,7 +269,7 @@ void JpxStream::SetProperties()
 
     run.tileWidth = std::uint32_t(std::min<std::uint64_t>(m_Width, c_TileSize));
     run.tileHeight = std::uint32_t(std::min<std::uint64_t>(m_Height, c_TileSize));
-    opj_cparameters_t& p = run.parameters;
+    opj_cparameters_t p;
     opj_set_default_encoder_parameters(&p);
     p.tile_size_on = OPJ_TRUE;
     p.cp_tdx = int(run.tileWidth);
