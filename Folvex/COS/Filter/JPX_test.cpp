@@ -18,18 +18,6 @@ class JPX : public FilterTest
 {
 };
 
-// The code and data items of the one record an action throws; empty when
-// it succeeds.
-template <typename Action>
-std::pair<std::string, std::list<std::wstring>> Outcome(Action action)
-{
-    const Bastra::Errors errors = Bastra::CaughtErrors(action);
-    if (errors.empty())
-        return {};
-    EXPECT_EQ(errors.size(), 1u);
-    return {errors.front().code, errors.front().data};
-}
-
 std::string Text(const std::list<std::wstring>& data)
 {
     std::string text;
