@@ -277,7 +277,7 @@ TEST_F(JPX, DictionaryGetsDepthAndColourSpace)
         {"ICC profile", Jp2File(ImageHeaderBox(8, 8, 3, 8), ProfileColourBox("RGB "), three), "ICCBased"},
         {"CIELab", Jp2File(ImageHeaderBox(8, 8, 3, 8), EnumeratedColourBox(14), three), "Lab"},
         {"sYCC", Jp2File(ImageHeaderBox(8, 8, 3, 8), EnumeratedColourBox(18), three), "30"},
-        {"no colour specification", Jp2File(ImageHeaderBox(8, 8, 3, 8), "", three), "0"},
+        {"no colour box", Jp2File(ImageHeaderBox(8, 8, 3, 8), "", three), "0"},
         {"sRGB of one component", Jp2File(ImageHeaderBox(8, 8, 1, 8), EnumeratedColourBox(16), gray), "0"},
     };
     for (const auto& c : cases) {

@@ -17,7 +17,7 @@ constexpr std::uint32_t BoxType(const char (&name)[5])
 
 const std::uint32_t c_Header = BoxType("jp2h");
 const std::uint32_t c_Codestream = BoxType("jp2c");
-const std::uint32_t c_ColourSpecification = BoxType("colr");
+const std::uint32_t c_Colour = BoxType("colr");
 const std::uint32_t c_Palette = BoxType("pclr");
 
 // The signature box every JP2 and JPX file starts with.
@@ -77,7 +77,7 @@ void NoteImageBox(const std::uint8_t* data, const Box& box, Jpeg2000Layout& layo
 {
     if (box.type == c_Palette) {
         layout.palette = true;
-    } else if (box.type == c_ColourSpecification && layout.colourMethod == 0 && box.contentLength >= 3) {
+    } else if (box.type == c_Colour && layout.colourMethod == 0 && box.contentLength >= 3) {
         const std::uint8_t method = data[box.contentOffset];
         if (method == 1 && box.contentLength >= 7) {
             layout.colourMethod = 1;
@@ -171,7 +171,7 @@ bool SetEnumeratedColourSpace(std::uint8_t* data, std::size_t size, std::uint32_
         std::size_t inner = box.contentOffset;
         Box child;
         while (NextBox(data, end, inner, child) && !child.cut) {
-            if (child.type != c_ColourSpecification || child.contentLength < 7 ||
+            if (child.type != c_Colour || child.contentLength < 7 ||
                 data[child.contentOffset] != 1)
                 continue;
             std::uint8_t* value = data + child.contentOffset + 3;

@@ -1,7 +1,7 @@
 // Our own reading of JPEG 2000 data, for the facts the codec library reports
 // too late or not at all: whether the data is a JP2/JPX file or a bare
 // code-stream, whether the file's header box holds a palette (the library
-// expands palettes without saying so), the first colour specification, and
+// expands palettes without saying so), the first colour box, and
 // the size figures of the code-stream's SIZ marker segment, which must be
 // checked before the library reserves its per-tile state for them. Every
 // read stays inside the data.
@@ -22,7 +22,7 @@ enum class Jpeg2000Format
     Codestream // a bare code-stream, starting with SOC and SIZ
 };
 
-// The enumerated colour spaces of the colour specification box that the
+// The enumerated colour spaces of the colour box (colr) that the
 // library does not report itself.
 const std::uint32_t c_EnumeratedCMYK = 12;
 const std::uint32_t c_EnumeratedCIELab = 14;
@@ -30,7 +30,7 @@ const std::uint32_t c_EnumeratedCIELab = 14;
 struct Jpeg2000Layout
 {
     Jpeg2000Format format = Jpeg2000Format::Unknown;
-    // The method of the first colour specification box of the header box (0
+    // The method of the first colour box of the header box (0
     // when there is none) and, for method 1, its enumerated colour space.
     std::uint8_t colourMethod = 0;
     std::uint32_t enumeratedColourSpace = 0;
@@ -60,8 +60,8 @@ struct CodestreamSize
 // tiles that cover it), which the library refuses as well.
 bool ReadCodestreamSize(const std::uint8_t* codestream, std::size_t length, CodestreamSize& size);
 
-// Rewrites the enumerated colour space of a file's first colour
-// specification box of method 1; false when there is none.
+// Rewrites the enumerated colour space of a file's first colour box of
+// method 1; false when there is none.
 bool SetEnumeratedColourSpace(std::uint8_t* data, std::size_t size, std::uint32_t enumeratedColourSpace);
 
 } // namespace Filter

@@ -354,8 +354,8 @@ void JpxStream::CompressImage()
     }
     if (!opj_end_compress(run.codec, run.stream))
         ThrowLibraryFailure();
-    // The library marks no colour space for CMYK in the colour
-    // specification box; readers that look at it need the enumerated one.
+    // The library marks no colour space for CMYK in the colour box;
+    // readers that look at it need the enumerated one.
     if (m_ColorSpace == c_CMYK)
         SetEnumeratedColourSpace(m_Out.Data(), std::size_t(m_OutLength), c_EnumeratedCMYK);
 }
@@ -445,7 +445,7 @@ void JpxStream::GetProperties()
 
 std::uint64_t JpxStream::DecodedColorSpace(const opj_image_t& image) const
 {
-    // A bare code-stream has no colour specification: its component count
+    // A bare code-stream names no colour space: its component count
     // tells.
     if (m_Layout.format == Jpeg2000Format::Codestream) {
         switch (image.numcomps) {
