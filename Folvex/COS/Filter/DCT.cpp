@@ -41,21 +41,6 @@ int ComponentCount(JpegCompressor::ColorSpace colorSpace)
     return 0;
 }
 
-// Width or Height of the image dictionary: required, a number, above zero.
-std::int64_t ReadImageSize(const Object& image, const std::string& key,
-                           const std::string& abbreviation, const DocPtr& document)
-{
-    ConstObjectPtr value = GetImageEntry(image, key, abbreviation, document);
-    if (!value)
-        FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
-    if (value->kind != Object::Type::Numeric)
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
-    std::int64_t size = value->ToInt();
-    if (size <= 0)
-        FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
-    return size;
-}
-
 // What the image dictionary says the JPEG must be.
 struct ImageDescription
 {
@@ -71,8 +56,8 @@ ImageDescription ReadDescription(const Object& image, const ConstObjectPtr& para
                                  const DocPtr& document)
 {
     ImageDescription description;
-    description.width = ReadImageSize(image, "Width", "W", document);
-    description.height = ReadImageSize(image, "Height", "H", document);
+    description.width = GetImageSize(image, "Width", "W", document, ERR_PDF_OBJECT_DAMAGED);
+    description.height = GetImageSize(image, "Height", "H", document, ERR_PDF_OBJECT_DAMAGED);
 
     ConstObjectPtr bits = GetImageEntry(image, "BitsPerComponent", "BPC", document);
     if (bits) {

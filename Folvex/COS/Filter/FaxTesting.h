@@ -206,12 +206,14 @@ inline std::string TiffStrips(const std::string& tiff, std::uint16_t* compressio
 }
 
 // A one-page PDF whose page, width × height points, shows one image of
-// that size: 1-bit DeviceGray, coded with the given filter entries (for
-// example "/Filter /CCITTFaxDecode /DecodeParms << /K -1 >>"). Extra
-// objects (whole "<< ... >>" or stream texts) follow as objects 6, 7 and
-// so on, for the entries to refer to.
+// that size: 1-bit DeviceGray unless the image entries say otherwise,
+// coded with the given filter entries (for example "/Filter
+// /CCITTFaxDecode /DecodeParms << /K -1 >>"). Extra objects (whole
+// "<< ... >>" or stream texts) follow as objects 6, 7 and so on, for the
+// entries to refer to.
 inline std::string MakeImagePdf(std::uint32_t width, std::uint32_t height, const std::string& filterEntries,
-                                const std::string& data, const std::vector<std::string>& extraObjects = {})
+                                const std::string& data, const std::vector<std::string>& extraObjects = {},
+                                const std::string& imageEntries = "/ColorSpace /DeviceGray /BitsPerComponent 1")
 {
     const std::string w = std::to_string(width), h = std::to_string(height);
     const std::string content = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n";
@@ -221,7 +223,7 @@ inline std::string MakeImagePdf(std::uint32_t width, std::uint32_t height, const
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h +
             "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R >>",
         "<< /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
-            " /ColorSpace /DeviceGray /BitsPerComponent 1 " + filterEntries + " /Length " +
+            " " + imageEntries + " " + filterEntries + " /Length " +
             std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream"};
     objects.insert(objects.end(), extraObjects.begin(), extraObjects.end());

@@ -113,6 +113,24 @@ void JBIG2Encode(std::string& data, COS::ObjectPtr& parameters, std::uint32_t wi
 // stream, else ERR_PDF_STRUCTURE) in front of its own segments. A page
 // beyond the decoded-size limit is ERR_PDF_STREAM_CORRUPTED.
 void JBIG2Decode(std::string& data, COS::ConstObjectPtr parameters, const COS::Document* document);
+// A JP2 file (which PDF accepts as JPX data) of the samples of a grey, RGB
+// or CMYK image (the colour-space name gives the components; another name
+// is ERR_INCONSISTENCY), packed at their depth as PDF packs them (samples
+// of fewer than 8 bits are coded as 8-bit samples of the same values).
+// Quality 100 codes without loss, lower qualities lose more as they fall.
+// Samples shorter than the image are ERR_PDF_OBJECT_DAMAGED; a zero size, a
+// depth outside 1 to 38 or a quality outside 1 to 100 is ERR_WRONG_PARAM; a
+// failure of the codec library is ERR_UNKNOWN. The image is not read.
+void JPXEncode(std::string& data, COS::Object& image, std::uint32_t width, std::uint32_t height,
+               std::uint8_t bitsPerComponent, const std::string& colorSpace,
+               COS::Compression::CMImageComprQuality quality);
+// A JP2 or JPX file or a bare JPEG 2000 code-stream to samples packed as PDF
+// packs them. image is the stream whose dictionary describes the image: its
+// Width and Height must match the data's, and unless it is an image mask it
+// gets the delivered BitsPerComponent, and a ColorSpace named after the
+// data's when it has none. Opacity channels are left out, and so, when the
+// data's colour space is to be named, are channels it does not need.
+void JPXDecode(std::string& data, COS::Object& image, const COS::Document* document);
 
 } // namespace Filter
 } // namespace COS

@@ -120,6 +120,20 @@ std::uint64_t SaturatedProduct(std::uint64_t a, std::uint64_t b)
     return product;
 }
 
+std::int64_t GetImageSize(const Object& image, const std::string& key, const std::string& abbreviation,
+                          const DocPtr& document, ErrorCode invalid)
+{
+    const ConstObjectPtr value = GetImageEntry(image, key, abbreviation, document);
+    if (!value)
+        BASTRA_THROW_INFO(Bastra::ErrorInfo(GetErrorCodeString(invalid)));
+    if (value->kind != Object::Type::Numeric)
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    const std::int64_t size = value->ToInt();
+    if (size <= 0)
+        BASTRA_THROW_INFO(Bastra::ErrorInfo(GetErrorCodeString(invalid)));
+    return size;
+}
+
 std::int32_t ToInt32(const Object& value)
 {
     std::int64_t number = value.ToInt();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/COS/ObjectPtr.h"
 
@@ -95,6 +96,13 @@ ConstObjectPtr GetParameter(const ConstObjectPtr& parameters, const std::string&
 // first, resolved; null when absent.
 ConstObjectPtr GetImageEntry(const Object& image, const std::string& key,
                              const std::string& abbreviation, const DocPtr& document);
+
+// Width or Height of an image's dictionary, as GetImageEntry finds it: a
+// number above zero. An absent value, or one not above zero, fails with the
+// code given; a value of another kind with ERR_PDF_SYNTAX; neither with data
+// items.
+std::int64_t GetImageSize(const Object& image, const std::string& key, const std::string& abbreviation,
+                          const DocPtr& document, ErrorCode invalid);
 
 // An integer parameter, or defaultValue when absent. The value is read with
 // Object::ToInt (a value that is no number fails with ERR_WRONG_FORMAT, the

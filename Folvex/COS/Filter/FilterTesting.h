@@ -60,15 +60,27 @@ inline std::string FirstCode(const Bastra::Errors& errors)
     return errors.empty() ? std::string() : errors.front().code;
 }
 
-// The code and data items of the one record an action must throw.
-template <typename Action>
-std::pair<std::string, std::list<std::wstring>> Failure(Action action)
+// The code and data items of the one record of a list; empty for none.
+inline std::pair<std::string, std::list<std::wstring>> OnlyRecord(const Bastra::Errors& errors)
 {
-    const Bastra::Errors errors = Bastra::ExpectErrors(action);
     if (errors.empty())
         return {};
     EXPECT_EQ(errors.size(), 1u);
     return {errors.front().code, errors.front().data};
+}
+
+// The code and data items of the one record an action must throw.
+template <typename Action>
+std::pair<std::string, std::list<std::wstring>> Failure(Action action)
+{
+    return OnlyRecord(Bastra::ExpectErrors(action));
+}
+
+// The same for an action that may succeed: empty when it does.
+template <typename Action>
+std::pair<std::string, std::list<std::wstring>> Outcome(Action action)
+{
+    return OnlyRecord(Bastra::CaughtErrors(action));
 }
 
 inline std::string Bytes(std::initializer_list<int> values)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "FilterCommon.h"
+#include "PackedSamples.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -68,23 +69,6 @@ bool ReadParameters(const ConstObjectPtr& parameters, const DocPtr& document,
     return true;
 }
 
-// Sample s of a row packed at the given depth (1, 2 or 4 bits), the first
-// sample in the most significant bits.
-unsigned GetSample(const std::uint8_t* row, std::uint64_t s, int bits)
-{
-    const std::uint64_t bit = s * bits;
-    const int shift = 8 - bits - int(bit & 7);
-    return (row[bit >> 3] >> shift) & ((1u << bits) - 1);
-}
-
-void SetSample(std::uint8_t* row, std::uint64_t s, int bits, unsigned value)
-{
-    const std::uint64_t bit = s * bits;
-    const int shift = 8 - bits - int(bit & 7);
-    const unsigned mask = ((1u << bits) - 1) << shift;
-    row[bit >> 3] = static_cast<std::uint8_t>((row[bit >> 3] & ~mask) | ((value << shift) & mask));
-}
-
 // Undoes horizontal differencing: each sample gets the sample of the same
 // colour one pixel to its left added, modulo 2^bits, at the depth the
 // samples are packed with (16-bit samples big-endian).
@@ -107,9 +91,9 @@ void DecodeTIFFRow(std::uint8_t* row, const PredictorParameters& p)
         break;
     default:
         for (std::uint64_t k = colors; k < samples; ++k)
-            SetSample(row, k, p.bitsPerComponent,
-                      GetSample(row, k, p.bitsPerComponent) +
-                          GetSample(row, k - colors, p.bitsPerComponent));
+            SetPackedSample(row, k, p.bitsPerComponent,
+                            GetPackedSample(row, k, p.bitsPerComponent) +
+                                GetPackedSample(row, k - colors, p.bitsPerComponent));
         break;
     }
 }

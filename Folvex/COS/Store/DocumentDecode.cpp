@@ -116,8 +116,7 @@ bool Document::DecodeIndirectObject(Object& object) const
         } else if (IsFilterNameJPX(name)) {
             if (strict && version < PDF_1_5)
                 FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
-            // No JPEG 2000 decoder in this build yet.
-            FOLVEX_THROW(ERR_PDF_UNSUPPORTED_FEATURE, name);
+            Filter::JPXDecode(data, object, this);
         } else if (IsFilterNameCrypt(name)) {
             // Decryption takes off the crypt filters it applies. One still
             // here was not applied (an unencrypted file, or crypt method 1

@@ -191,7 +191,7 @@ TEST_F(DocumentDecode, Failures)
         {"<< /Filter [/FlateDecode null] >>", ERR_PDF_SYNTAX},
         {"<< /Filter [9 0 R] >>", ERR_OBJECT_NOT_FOUND},
         {"<< /Filter /JBIG2Decode >>", ERR_PDF_UNSUPPORTED_FEATURE},
-        {"<< /Filter /JPXDecode >>", ERR_PDF_UNSUPPORTED_FEATURE},
+        {"<< /Filter /JPXDecode >>", ERR_IMG_UNRECOGNIZED_FORMAT}, // no /Width
         {"<< /Filter /FlateDecode /DecodeParms 9 0 R >>", ERR_OBJECT_NOT_FOUND},
     };
     for (const Case& c : cases) {

@@ -136,9 +136,6 @@ bool Document::EncodeIndirectObjectInternal(Object& object, FilterType filter, b
         FOLVEX_THROW(ERR_INCONSISTENCY);
     if (filter == FILTER_CRYPT && (version < PDF_1_5 || !securityHandler || cryptV != 4))
         FOLVEX_THROW(ERR_INCONSISTENCY);
-    // The library has no JPEG 2000 encoder yet.
-    if (filter == FILTER_JPX)
-        FOLVEX_THROW(ERR_NOT_IMPLEMENTED, name);
 
     std::string data = object.valueText;
     ObjectPtr parameters;
@@ -170,6 +167,10 @@ bool Document::EncodeIndirectObjectInternal(Object& object, FilterType filter, b
         break;
     case FILTER_DCT:
         Filter::DCTEncode(data, parameters, width, height, bitsPerComponent, colorSpaceName,
+                          compression.imageComprQuality);
+        break;
+    case FILTER_JPX:
+        Filter::JPXEncode(data, object, width, height, bitsPerComponent, colorSpaceName,
                           compression.imageComprQuality);
         break;
     case FILTER_CRYPT:
@@ -301,9 +302,12 @@ bool Document::EncodeIndirectObject(Object& object, const ObjectSource* source, 
         } else if (compression.imageCompr == Compression::IMAGE_COMPR_LOSSLESS) {
             add(lossless, true, image);
         } else if (compression.imageCompr == Compression::IMAGE_COMPR_LOSSY) {
-            // Without a JPEG 2000 encoder, 8-bit images of the three device
-            // families go to DCT and the rest stays lossless.
-            if (image.bitsPerComponent == 8 && family)
+            // JPEG 2000 takes 4, 8 and 16 bits unless the data is to be
+            // ASCII text; DCT only 8 bits.
+            const std::uint8_t bits = image.bitsPerComponent;
+            if (family && version >= PDF_1_5 && !compression.asciiEncode && (bits == 4 || bits == 8 || bits == 16))
+                add(FILTER_JPX, true, image);
+            else if (bits == 8 && family)
                 add(FILTER_DCT, true, image);
             else
                 add(lossless, true, image);

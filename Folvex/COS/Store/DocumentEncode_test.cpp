@@ -138,14 +138,26 @@ TEST_F(DocumentEncode, ImageChoices)
         {"8-bit RGB, lossy", PDF_1_7,
          Image({{"Width", Int(8)}, {"Height", Int(8)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", Name("DeviceRGB")}},
                192),
+         "JPXDecode", false},
+        {"8-bit RGB, lossy, before 1.5", PDF_1_4,
+         Image({{"Width", Int(8)}, {"Height", Int(8)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", Name("DeviceRGB")}},
+               192),
          "DCTDecode", false},
+        {"4-bit CalGray", PDF_1_5,
+         Image({{"Width", Int(8)}, {"Height", Int(8)}, {"BitsPerComponent", Int(4)}, {"ColorSpace", Name("CalGray")}},
+               32),
+         "JPXDecode", false},
+        {"2-bit gray", PDF_1_7,
+         Image({{"Width", Int(8)}, {"Height", Int(8)}, {"BitsPerComponent", Int(2)}, {"ColorSpace", Name("DeviceGray")}},
+               16),
+         "FlateDecode", false},
         {"8-bit ICC, lossy", PDF_1_7,
          Image({{"Width", Int(8)}, {"Height", Int(8)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", icc}}, 192),
          "FlateDecode", false},
         {"16-bit RGB", PDF_1_7,
          Image({{"Width", Int(2)}, {"Height", Int(2)}, {"BitsPerComponent", Int(16)}, {"ColorSpace", Name("DeviceRGB")}},
                24),
-         "FlateDecode", false},
+         "JPXDecode", false},
         {"bilevel gray", PDF_1_7,
          Image({{"Width", Int(16)}, {"Height", Int(4)}, {"BitsPerComponent", Int(1)}, {"ColorSpace", gray}}, 8),
          "JBIG2Decode", false},
@@ -201,22 +213,42 @@ TEST_F(DocumentEncode, ImageChoices)
 
     // A lenient mask loses its colour space.
     Document::Ptr document = Make(PDF_1_7);
-    Object mask = cases[7].image;
+    Object mask = cases[10].image;
     document->EncodeIndirectObject(mask, nullptr, false);
     EXPECT_FALSE(mask.dictItems.Get("ColorSpace"));
     EXPECT_FALSE(mask.dictItems.Get("DecodeParms"));
 
     // The JBIG2 and fax data decode to the samples.
-    Object jbig2 = cases[3].image;
+    Object jbig2 = cases[6].image;
     document->EncodeIndirectObject(jbig2, nullptr, false);
     std::string samples = jbig2.valueText;
     Filter::JBIG2Decode(samples, jbig2.dictItems.Get("DecodeParms"), nullptr);
     EXPECT_EQ(samples, std::string(8, '\x55'));
-    Object fax = cases[4].image;
+    Object fax = cases[7].image;
     Make(PDF_1_3)->EncodeIndirectObject(fax, nullptr, false);
     samples = fax.valueText;
     Filter::CCITTFaxDecode(samples, fax, fax.dictItems.Get("DecodeParms"), nullptr);
     EXPECT_EQ(samples, std::string(8, '\x55'));
+
+    // At the default quality of 100 the JPEG 2000 data decodes to the
+    // samples; 16 bits stay 16.
+    for (int k : {0, 5}) {
+        Object jpx = cases[k].image;
+        document->EncodeIndirectObject(jpx, nullptr, false);
+        std::string decoded = jpx.valueText;
+        Filter::JPXDecode(decoded, jpx, nullptr);
+        EXPECT_EQ(decoded, cases[k].image.valueText);
+        EXPECT_EQ(jpx.dictItems.Get("BitsPerComponent")->ToInt(),
+                  cases[k].image.dictItems.Get("BitsPerComponent")->ToInt());
+    }
+
+    // Data to be ASCII text takes DCT instead.
+    Compression armoured;
+    armoured.asciiEncode = true;
+    document->SetCompression(armoured);
+    Object text = cases[0].image;
+    document->EncodeIndirectObject(text, nullptr, false);
+    EXPECT_EQ(Filters(text), "[ASCII85Decode DCTDecode]");
 }
 
 // A page showing a bilevel image, saved with the document's settings: with
