@@ -1,0 +1,115 @@
+// Opens arbitrary bytes as an FDF file, strictly and leniently; reads and
+// decodes every object the lenient open lists; then writes the objects read
+// into a new FDF in memory, which must open strictly and give every object
+// back as it was written (references to objects that were not written
+// removed, the catalog with its version, streams with their length).
+#include <map>
+#include <set>
+
+#include "DocumentFuzzing.h"
+#include "Folvex/COS/Store/BrokenReferences.h"
+#include "Folvex/COS/Store/Forms.h"
+#include "Folvex/IO/StringBuffer.h"
+
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::Folvex::COS;
+
+namespace {
+
+// The objects read, written into a new FDF with a table; the ids written.
+std::set<ObjID> WriteCopy(const Forms& source, const std::map<ObjID, ObjectPtr>& objects, std::string& bytes)
+{
+    Forms::Format format;
+    format.xrefTable = true;
+    Forms copy(boost::make_shared<IO::StringBuffer>(bytes), false, format, Compression(),
+               source.GetCatalogObjID());
+    std::set<ObjID> written;
+    for (const auto& object : objects)
+        if (object.first != copy.GetCatalogObjID())
+            copy.CreateIndirectObject(object.first);
+    for (const auto& object : objects) {
+        try {
+            copy.WriteIndirectObject(object.first, *object.second);
+            written.insert(object.first);
+        } catch (const Vantrelle::Bastra::Errors&) {
+            // An object the writer refuses (a keyword it cannot write back).
+        }
+    }
+    if (!written.count(copy.GetCatalogObjID()))
+        return std::set<ObjID>();
+    copy.Finalize(nullptr);
+    return written;
+}
+
+// The object as the copy must give it back.
+Object Expected(const Object& object, bool catalog, const std::set<ObjID>& written)
+{
+    Object expected(object);
+    RemoveBrokenReferences(expected, [&](const ObjID& id) { return written.count(id) != 0; });
+    if (catalog && (expected.kind == Object::Type::Dictionary || expected.kind == Object::Type::Stream))
+        expected.dictItems.Set("Version", boost::make_shared<Object>(std::string("1.2"), true));
+    if (expected.kind == Object::Type::Stream)
+        expected.dictItems.Set("Length",
+                               boost::make_shared<Object>(static_cast<unsigned long long>(expected.valueText.size())));
+    return expected;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Fuzzing::StartDocumentFuzzing();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    const std::string data(reinterpret_cast<const char*>(bytes), size);
+    const auto stream = boost::make_shared<IO::ConstStringBuffer>(data);
+    try {
+        Forms strict(stream, true, nullptr);
+    } catch (const Vantrelle::Bastra::Errors&) {
+    }
+    try {
+        Forms forms(stream, false, nullptr);
+        std::vector<ObjID> ids;
+        forms.GetExistingIndirectObjects(ids, 0, Fuzzing::c_MaxObjects);
+        std::map<ObjID, ObjectPtr> objects;
+        for (const ObjID& id : ids) {
+            try {
+                const ObjectPtr object = forms.ReadIndirectObject(id);
+                if (!object)
+                    std::abort();
+                objects[id] = object;
+                if (object->kind == Object::Type::Stream) {
+                    Object decoded(*object);
+                    forms.DecodeIndirectObject(decoded);
+                }
+            } catch (const Vantrelle::Bastra::Errors&) {
+            }
+        }
+
+        std::string copy;
+        const std::set<ObjID> written = WriteCopy(forms, objects, copy);
+        if (!written.empty()) {
+            // Any failure here is a fault of the writer or the reader.
+            try {
+                Forms reread(boost::make_shared<IO::ConstStringBuffer>(copy), true, nullptr);
+                for (const ObjID& id : written) {
+                    const Object expected = Expected(*objects[id], id == forms.GetCatalogObjID(), written);
+                    if (!reread.ReadIndirectObject(id)->IsEqual(expected))
+                        std::abort();
+                }
+            } catch (const Vantrelle::Bastra::Errors&) {
+                std::abort();
+            }
+        }
+    } catch (const Vantrelle::Bastra::Errors&) {
+    }
+    // Whatever happened, the buffer is free and back at its standing size.
+    std::uint8_t* buffer = GetBuffer(0);
+    if (GetBufferSize(buffer) != Fuzzing::c_FuzzBufferSize)
+        std::abort();
+    ReleaseBuffer(buffer);
+    return 0;
+}
