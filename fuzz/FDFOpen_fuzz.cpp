@@ -9,6 +9,7 @@
 #include "DocumentFuzzing.h"
 #include "Folvex/COS/Store/BrokenReferences.h"
 #include "Folvex/COS/Store/Forms.h"
+#include "Folvex/COS/Store/ObjectText.h"
 #include "Folvex/IO/StringBuffer.h"
 
 using namespace Vantrelle::Folvex;
@@ -96,8 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             try {
                 Forms reread(boost::make_shared<IO::ConstStringBuffer>(copy), true, nullptr);
                 for (const ObjID& id : written) {
+                    // Compared as written text: exact, also for numbers
+                    // beyond the range of a double.
                     const Object expected = Expected(*objects[id], id == forms.GetCatalogObjID(), written);
-                    if (!reread.ReadIndirectObject(id)->IsEqual(expected))
+                    if (SerialiseObject(*reread.ReadIndirectObject(id), PDF_1_2) != SerialiseObject(expected, PDF_1_2))
                         std::abort();
                 }
             } catch (const Vantrelle::Bastra::Errors&) {

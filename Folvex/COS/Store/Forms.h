@@ -170,8 +170,8 @@ private:
     // Whether every entry in use names an "N 0 obj" header at its offset.
     bool CRTCheckPositions() const;
     void CRTBuild(Bastra::ProgressMonitor* monitor);
-    // After a repair that found no catalog id: the last object, in file
-    // order, whose dictionary holds "FDF".
+    // After a repair that found no catalog, or one the file does not hold:
+    // the last object, in file order, whose dictionary holds "FDF".
     void CRTFindCatalog();
     void CRTAddEntry(const CRTEntry& entry, bool replace);
     void CRTReadTrailerDic(const Object& trailer);
@@ -187,8 +187,6 @@ private:
     bool IsObjectInUse(ObjNo number) const;
     // The entry in use with exactly this id; none: ERR_OBJECT_NOT_FOUND.
     const CRTEntry& CRTGetObjEntry(const ObjID& id) const;
-    // The entry of the number in any state; none: ERR_OBJECT_NOT_FOUND.
-    const CRTEntry& CRTGetEntry(ObjNo number) const;
 
     // ---- Writing (FormsWrite.cpp, FormsSave.cpp) ----
     ObjID CRTGetFreeEntry();

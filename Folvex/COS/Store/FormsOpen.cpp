@@ -120,7 +120,7 @@ void Forms::CRTLoad(Bastra::ProgressMonitor* monitor)
         CRTBuild(monitor);
     }
     CRTFinishLoading();
-    if (!loaded && catalogID.number == 0)
+    if (!loaded && !(catalogID.IsValid() && catalogID.generation == 0 && IsObjectInUse(catalogID.number)))
         CRTFindCatalog();
 }
 

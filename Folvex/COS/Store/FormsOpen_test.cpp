@@ -163,6 +163,8 @@ TEST_F(FormsOpen, DamagedTablesFailStrictlyAndAreRebuiltOtherwise)
         {"a trailer without a catalog", nullptr, "trailer\n<< /Size 3 >>\n", nullptr, "Folvex::ERR_PDF_STRUCTURE"},
         {"a catalog that is no reference", nullptr, "trailer\n<< /Root 1 >>\n", nullptr,
          "Folvex::ERR_PDF_STRUCTURE"},
+        {"a catalog the file does not hold", nullptr, "trailer\n<< /Root 7 0 R >>\n", nullptr,
+         "Folvex::ERR_OBJECT_NOT_FOUND"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -56,14 +56,6 @@ const CRTEntry& Forms::CRTGetObjEntry(const ObjID& id) const
     return crt[at];
 }
 
-const CRTEntry& Forms::CRTGetEntry(ObjNo number) const
-{
-    const std::size_t at = FindEntry(number);
-    if (at == npos)
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    return crt[at];
-}
-
 bool Forms::CRTCheckPositions() const
 {
     // In file order, so that the reader's window moves forward only.
