@@ -1,8 +1,8 @@
 // Opens arbitrary bytes as an FDF file, strictly and leniently; reads and
 // decodes every object the lenient open lists; then writes the objects read
-// into a new FDF in memory, which must open strictly and give every object
-// back as it was written (references to objects that were not written
-// removed, the catalog with its version, streams with their length).
+// into a new FDF in memory, which must open through its table and give
+// every object back as it was written (references to objects that were not
+// written removed, the catalog with its version, streams with their length).
 #include <map>
 #include <set>
 
@@ -93,9 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::string copy;
         const std::set<ObjID> written = WriteCopy(forms, objects, copy);
         if (!written.empty()) {
-            // Any failure here is a fault of the writer or the reader.
+            // Any failure here is a fault of the writer or the reader. The
+            // objects are what a lenient read gave (keyword tokens inside
+            // arrays, say), so the copy is read leniently too, but through
+            // the table written for it, without a repair.
             try {
-                Forms reread(boost::make_shared<IO::ConstStringBuffer>(copy), true, nullptr);
+                Forms reread(boost::make_shared<IO::ConstStringBuffer>(copy), false, nullptr);
+                if (reread.startXRef < 0)
+                    std::abort();
                 for (const ObjID& id : written) {
                     // Compared as written text: exact, also for numbers
                     // beyond the range of a double.
