@@ -210,6 +210,14 @@ TEST_F(FormsWrite, FinalizingAgainKeepsEveryObjectReachable)
     SampleForm all = sample;
     all.objects.emplace_back(extra, added);
     ExpectSampleReadsBack(*OpenForms(bytes, true), all);
+
+    // The same for a file opened from its bytes and written to.
+    Forms opened(boost::make_shared<IO::StringBuffer>(bytes), false, nullptr);
+    const ObjID another = opened.CreateIndirectObject();
+    opened.WriteIndirectObject(another, added);
+    opened.Finalize(nullptr);
+    all.objects.emplace_back(another, added);
+    ExpectSampleReadsBack(*OpenForms(bytes, true), all);
 }
 
 } // namespace
