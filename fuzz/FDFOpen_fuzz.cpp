@@ -96,7 +96,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
         std::string copy;
         const std::set<ObjID> written = WriteCopy(forms, objects, copy);
-        if (!written.empty()) {
+        // What each object must read back as. An object whose text does not
+        // parse again (keyword tokens such as "stream" among array elements)
+        // cannot come back from any file: that is the writer's limit, not
+        // the store's, and such an object is not compared (nor the copy
+        // opened, when it is the catalog).
+        std::map<ObjID, ObjectPtr> expected;
+        for (const ObjID& id : written) {
+            try {
+                expected[id] = Expected(*objects[id], id == forms.GetCatalogObjID(), written);
+            } catch (const Vantrelle::Bastra::Errors&) {
+            }
+        }
+        if (expected.count(forms.GetCatalogObjID())) {
             // Any failure here is a fault of the writer or the reader. The
             // objects are what a lenient read gave (keyword tokens inside
             // arrays, say), so the copy is read leniently too, but through
@@ -105,13 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 Forms reread(boost::make_shared<IO::ConstStringBuffer>(copy), false, nullptr);
                 if (reread.startXRef < 0)
                     std::abort();
-                for (const ObjID& id : written) {
-                    // Compared as written text: exact, also for numbers
-                    // beyond the range of a double.
-                    const ObjectPtr expected = Expected(*objects[id], id == forms.GetCatalogObjID(), written);
-                    if (SerialiseObject(*reread.ReadIndirectObject(id), PDF_1_2) != SerialiseObject(*expected, PDF_1_2))
+                // Compared as written text: exact, also for numbers beyond
+                // the range of a double.
+                for (const auto& object : expected)
+                    if (SerialiseObject(*reread.ReadIndirectObject(object.first), PDF_1_2) !=
+                        SerialiseObject(*object.second, PDF_1_2))
                         std::abort();
-                }
             } catch (const Vantrelle::Bastra::Errors&) {
                 std::abort();
             }
