@@ -1,8 +1,8 @@
 // Shared pieces of the benchmarks that measure whole files beside qpdf:
 // large input files made with Ghostscript and qpdf, a work folder removed at
 // exit, the time, CPU time and peak memory of a case (ours in this process,
-// qpdf's through /usr/bin/time), and the table of figures printed at the
-// end.
+// qpdf's through /usr/bin/time), the table of figures printed at the end,
+// and the start of the library and a main for the store's benchmarks.
 #pragma once
 
 #include <chrono>
@@ -20,6 +20,11 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
+
+#include "Bastra/Errors.h"
+#include "Bastra/Initialization.h"
+#include "Folvex/COS/ScratchBuffer.h"
+#include "Folvex/COS/TempFolder.h"
 
 namespace Vantrelle {
 namespace BenchSupport {
@@ -142,6 +147,30 @@ inline void Record(benchmark::State& state, const std::string& name, const Figur
     Figures()[name] = figure;
 }
 
+// Runs work (which returns the number of objects it saw) once per
+// iteration and keeps the figures of the last one; false after telling the
+// benchmark of the error list work failed with.
+template <typename Work>
+bool MeasureOurs(benchmark::State& state, Figure& figure, Work work)
+{
+    for (auto _ : state) {
+        ResetPeakMemory();
+        const double cpuStart = ProcessCPUSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            figure.objects = work();
+        } catch (const Bastra::Errors& errors) {
+            state.SkipWithError(errors.empty() ? "failed" : errors.front().code.c_str());
+            return false;
+        }
+        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figure.cpuSeconds = ProcessCPUSeconds() - cpuStart;
+        figure.peakKB = PeakMemoryKB();
+        state.SetIterationTime(figure.seconds);
+    }
+    return true;
+}
+
 // Runs qpdf under /usr/bin/time; false when it failed.
 inline bool RunQpdf(const std::string& arguments, Figure& figure)
 {
@@ -164,6 +193,20 @@ inline bool RunQpdf(const std::string& arguments, Figure& figure)
     return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
 }
 
+// Starts the foundation and the object layer (temporary folder, scratch
+// buffer) once, for benchmarks of the document store.
+inline void StartStore()
+{
+    static const bool started = [] {
+        if (!Bastra::Initialize().empty())
+            std::abort();
+        Folvex::InitFileSystem(L"");
+        Folvex::COS::AllocateBuffer(Folvex::COS::c_DefaultBufferSize);
+        return true;
+    }();
+    (void)started;
+}
+
 // The table of every case's figures.
 inline void PrintFigures()
 {
@@ -171,6 +214,18 @@ inline void PrintFigures()
     for (const auto& entry : Figures())
         std::printf("%-40s %8ld %10.3f %10.3f %10.1f\n", entry.first.c_str(), entry.second.objects,
                     entry.second.seconds, entry.second.cpuSeconds, static_cast<double>(entry.second.peakKB) / 1024.0);
+}
+
+// A benchmark program's main: the cases, then the table of figures.
+inline int RunAndPrintFigures(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintFigures();
+    return 0;
 }
 
 } // namespace BenchSupport

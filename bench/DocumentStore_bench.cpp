@@ -29,6 +29,7 @@
 #include "Bastra/Errors.h"
 #include "Bastra/Initialization.h"
 #include "Folvex/COS/Store/Document.h"
+#include "Folvex/COS/Store/DocumentRewriteTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/ScratchBuffer.h"
 #include "Folvex/COS/TempFolder.h"
@@ -94,8 +95,6 @@ long OpenAndRewrite(const std::string& path, int form)
 {
     const auto file = boost::make_shared<IO::File>(Wide(path), false, true);
     Document opened(file, false, SecurityHandler::Ptr(), Options(), nullptr);
-    std::string id0, id1;
-    opened.GetID(id0, id1);
     PDFFormat format;
     format.version = form == 0 ? PDF_1_4 : PDF_1_7;
     format.compressedStructures = form != 0;
@@ -103,25 +102,7 @@ long OpenAndRewrite(const std::string& path, int form)
     const std::string outPath = (WorkDir() / "ours-out.pdf").string();
     boost::filesystem::remove(outPath);
     const auto out = boost::make_shared<IO::File>(Wide(outPath), true, false);
-    long count = 0;
-    {
-        Document rewritten(out, false, format, SecurityHandler::Ptr(), opened.GetCatalogObjID(),
-                           opened.GetDocInfoObjID(), id0, id1, Options());
-        std::vector<ObjID> ids;
-        opened.GetExistingIndirectObjects(ids, 0, 0);
-        count = static_cast<long>(ids.size());
-        for (const ObjID& id : ids)
-            if (id != opened.GetCatalogObjID() && id != opened.GetDocInfoObjID())
-                rewritten.CreateIndirectObject(id);
-        for (const ObjID& id : ids) {
-            ObjectPtr object = opened.ReadIndirectObject(id);
-            if (object->kind == Object::Type::Stream)
-                rewritten.EncodeIndirectObject(*object, nullptr, false);
-            rewritten.WriteIndirectObject(id, *object);
-        }
-        if (!rewritten.Finalize(nullptr))
-            FOLVEX_THROW(ERR_INCONSISTENCY);
-    }
+    const long count = static_cast<long>(Testing::RewriteInto(opened, out, format));
     out->Close();
     return count;
 }

@@ -71,6 +71,27 @@ bool HasLooseReference(const Object& object)
     return false;
 }
 
+// A lenient reader keeps the keyword stream as a token of its own where no
+// stream data can follow (e.g. "[<<>>stream)"); written with the usual
+// space after the dictionary it starts a stream. Such arrays are left out,
+// as the loose references above.
+bool HasStreamKeywordAfterDictionary(const Object& object)
+{
+    const Array& items = object.arrayItems;
+    for (std::size_t i = 0; i + 1 < items.Size(); ++i) {
+        if (items[i]->kind == Object::Type::Dictionary && items[i + 1]->kind == Object::Type::None &&
+            items[i + 1]->valueText == "stream")
+            return true;
+    }
+    for (std::size_t i = 0; i < items.Size(); ++i)
+        if (HasStreamKeywordAfterDictionary(*items[i]))
+            return true;
+    for (std::size_t i = 0; i < object.dictItems.Size(); ++i)
+        if (HasStreamKeywordAfterDictionary(*object.dictItems[i].value))
+            return true;
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -96,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (!first)
             return 0;
-        if (HasLooseReference(*first))
+        if (HasLooseReference(*first) || HasStreamKeywordAfterDictionary(*first))
             continue;
 
         std::string written;

@@ -315,8 +315,7 @@ public:
                 progress.IncProgress();
                 ObjectCollection::iterator entry = document.FindEntry(id);
                 const bool changed = entry != document.objects.end() && CheckedBlock(*entry).modified;
-                const COS::CRTEntry& row = old->CRTGetObjEntry(id);
-                if (!changed && row.container == 0 && row.pos == 0)
+                if (!changed && old->IsReservedOnly(id))
                     continue;
                 kept.push_back(id);
                 if (id != catalogID && id != infoID)

@@ -382,6 +382,31 @@ TEST_F(DocumentSaveTest, ARewriteKeepsIdsAndTheFileIdentifier)
     }
 }
 
+// A catalog that the trailer held as a dictionary got a number of its own
+// at open; a rewrite writes it under that number like any other object.
+TEST_F(DocumentSaveTest, ARewriteWritesACatalogTheTrailerHeldDirectly)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+    pdf.StartXRef(pdf.Table("/Size 4 /Root << /Type /Catalog /Pages 2 0 R >>"));
+    const std::string path = Path("direct.pdf");
+    COS::Testing::WriteBytes(path, pdf.bytes);
+    std::unique_ptr<Document> document = OpenWritable(path);
+    const COS::ObjID catalogID = document->GetCOSDocument()->GetCatalogObjID();
+    document->Rebuild();
+    document->Save(nullptr);
+
+    std::string check;
+    EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
+    EXPECT_NE(CommandOutput("qpdf --show-object=trailer '" + path + "'")
+                  .find("/Root " + std::to_string(catalogID.number) + " 0 R"),
+              std::string::npos);
+    EXPECT_EQ(CommandOutput("qpdf --show-npages '" + path + "'"), "1\n");
+}
+
 TEST_F(DocumentSaveTest, EncryptingAndDecryptingRewriteTheFile)
 {
     const std::string path = MakeInput("plain.pdf");

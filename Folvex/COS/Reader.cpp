@@ -10,6 +10,7 @@
 #include "Bastra/Errors.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Lexical.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -146,6 +147,27 @@ bool IsKeyword(const Object& object, const char* keyword)
     return object.kind == Object::Type::None && object.valueText == keyword;
 }
 
+// The bytes a literal string gives a meaning of their own.
+bool IsStringControl(char c)
+{
+    return c == '\\' || c == '(' || c == ')' || c == '\r' || c == '\n';
+}
+
+// True when "endobj" or "endstream" starts at pos, followed by white space
+// or the end of the input: no object goes on past it.
+bool AtObjectEnd(ReadWindow& window, std::int64_t pos)
+{
+    static const char* const keywords[] = {"endobj", "endstream"};
+    for (const char* keyword : keywords) {
+        const size_t size = std::strlen(keyword);
+        if (window.Matches(pos, keyword, size)) {
+            const std::int64_t after = pos + static_cast<std::int64_t>(size);
+            return after >= window.Length() || GetByteClasses()[window.Get(after)] == White;
+        }
+    }
+    return false;
+}
+
 
 // A run of decimal digits as a value no larger than limit; false when it
 // is larger (or empty), instead of a wrapped value.
@@ -183,6 +205,20 @@ bool LengthFromText(const std::string& text, std::int64_t& count)
 
 const char EndStream[] = "endstream";
 const size_t EndStreamSize = sizeof(EndStream) - 1;
+
+// Keywords that start the file's next structure: met inside a dictionary or
+// array while reading tolerantly, they tell that it was cut short.
+bool StartsNextStructure(const Object& token)
+{
+    static const char* const keywords[] = {"obj",  "endobj",  "stream",   "endstream",
+                                           "xref", "trailer", "startxref"};
+    if (token.kind != Object::Type::None)
+        return false;
+    for (const char* keyword : keywords)
+        if (token.valueText == keyword)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -234,6 +270,25 @@ ObjectPtr Reader::TryRead(bool skipData, bool detectReferences)
     FOLVEX_CATCH_ALL()
 }
 
+Bastra::Errors Reader::TakeTolerated()
+{
+    Bastra::Errors taken;
+    taken.swap(tolerated);
+    return taken;
+}
+
+void Reader::Tolerate(std::int64_t pos)
+{
+    if (tolerated.size() < MaxToleratedRecords)
+        tolerated.push_back(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(pos)));
+}
+
+ObjectPtr Reader::StrayDelimiter(std::int64_t pos)
+{
+    Tolerate(pos);
+    return MakeToken(Object::Type::Null, std::string());
+}
+
 ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
 {
     const unsigned char* classes = GetByteClasses();
@@ -260,12 +315,16 @@ ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
         case '/':
             return NameContext();
         case '<':
+            if (tolerant && streamPos >= length)
+                return StrayDelimiter(streamPos - 1);
             if (window.At(streamPos) == '<') {
                 ++streamPos;
                 return DictonaryOrStreamContext(skipData);
             }
             return HexStringContext(skipData);
         case '>':
+            if (tolerant && (streamPos >= length || window.Get(streamPos) != '>'))
+                return StrayDelimiter(streamPos - 1);
             if (window.At(streamPos) != '>')
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
             ++streamPos;
@@ -274,7 +333,9 @@ ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
             return ArrayContext(skipData);
         case ']':
             return MakeToken(Object::Type::None, "]");
-        default: // ')', '{' and '}' are skipped
+        default: // ')', '{' and '}' are skipped, or read as null
+            if (tolerant)
+                return StrayDelimiter(streamPos - 1);
             break;
         }
     }
@@ -399,12 +460,45 @@ ObjectPtr Reader::NameContext()
 
 ObjectPtr Reader::LiteralStringContext(bool skipData)
 {
+    const std::int64_t start = streamPos - 1;
+    const std::int64_t length = window.Length();
     std::string text;
     int nesting = 1;
+    bool lineStart = false; // right after a line break of the string's own bytes
     for (;;) {
+        if (!strict && (streamPos >= length || (lineStart && AtObjectEnd(window, streamPos)))) {
+            // Lenient reading ends a string that is never closed where its
+            // object cannot go on: at the end of the input, or before a line
+            // that starts with endobj or endstream. An unbalanced parenthesis
+            // in damaged data then takes its object's bytes, not the rest of
+            // the file, and every object after it reads on its own.
+            if (streamPos < length && !skipData)
+                text.pop_back(); // the line break before the keyword
+            ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(start))));
+            ObjectPtr result = MakeToken(Object::Type::String, std::string());
+            result->valueText.swap(text);
+            return result;
+        }
+        lineStart = false;
+        if (streamPos < length) {
+            // Bytes that stand for themselves are taken a run at a time.
+            size_t available = 0;
+            const char* bytes = window.Span(streamPos, available);
+            size_t n = 0;
+            while (n < available && !IsStringControl(bytes[n]))
+                ++n;
+            if (n > 0) {
+                if (!skipData)
+                    text.append(bytes, n);
+                streamPos += static_cast<std::int64_t>(n);
+                continue;
+            }
+        }
         unsigned char c = window.At(streamPos++);
         switch (c) {
         case '\\':
+            if (!strict && streamPos >= length)
+                continue; // a backslash at the very end stands for nothing
             c = window.At(streamPos++);
             switch (c) {
             case 'n': c = '\n'; break;
@@ -413,7 +507,7 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
             case 'b': c = '\b'; break;
             case 'f': c = '\f'; break;
             case '\r':
-                if (window.At(streamPos) == '\n')
+                if (streamPos < length && window.Get(streamPos) == '\n')
                     ++streamPos;
                 continue; // a line continuation stores nothing
             case '\n':
@@ -421,8 +515,8 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
             default:
                 if (c >= '0' && c <= '7') {
                     unsigned value = c - '0';
-                    for (int i = 0; i < 2; ++i) {
-                        const unsigned char d = window.At(streamPos);
+                    for (int i = 0; i < 2 && streamPos < length; ++i) {
+                        const unsigned char d = window.Get(streamPos);
                         if (d < '0' || d > '7')
                             break;
                         value = value * 8 + (d - '0');
@@ -444,9 +538,13 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
             }
             break;
         case '\r':
-            if (window.At(streamPos) == '\n')
+            if (streamPos < length && window.Get(streamPos) == '\n')
                 ++streamPos;
             c = '\n';
+            lineStart = true;
+            break;
+        case '\n':
+            lineStart = true;
             break;
         default:
             break;
@@ -459,23 +557,39 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
 ObjectPtr Reader::HexStringContext(bool skipData)
 {
     const unsigned char* classes = GetByteClasses();
+    const std::int64_t start = streamPos - 1;
+    const std::int64_t length = window.Length();
+    // Tolerant reading ends a string that the input cuts short as if its
+    // '>' followed.
+    auto next = [&]() -> unsigned char {
+        if (tolerant && streamPos >= length) {
+            Tolerate(start);
+            return '>';
+        }
+        return window.At(streamPos++);
+    };
     std::string text;
     for (;;) {
-        unsigned char high = window.At(streamPos++);
+        unsigned char high = next();
         while (classes[high] == White)
-            high = window.At(streamPos++);
+            high = next();
         if (high == '>')
             break;
-        unsigned char low = window.At(streamPos++);
+        unsigned char low = next();
         while (classes[low] == White)
-            low = window.At(streamPos++);
+            low = next();
         const bool last = low == '>';
         const int highValue = HexValue(high);
         const int lowValue = last ? 0 : HexValue(low);
         // The refusal a whole-text hexadecimal parse gives; a sign is not a
         // digit here.
-        if (highValue < 0 || lowValue < 0)
-            BASTRA_THROW(wrongFormat);
+        if (highValue < 0 || lowValue < 0) {
+            if (!tolerant)
+                BASTRA_THROW(wrongFormat);
+            if (!last)
+                return SkipDamagedHexString(start);
+            return StrayDelimiter(start);
+        }
         if (!skipData)
             text.push_back(static_cast<char>(highValue * 16 + lowValue));
         if (last)
@@ -486,17 +600,43 @@ ObjectPtr Reader::HexStringContext(bool skipData)
     return result;
 }
 
+// A hexadecimal string with a byte that is no digit reads as null when
+// reading tolerantly; the string still ends at its '>'.
+ObjectPtr Reader::SkipDamagedHexString(std::int64_t start)
+{
+    const std::int64_t length = window.Length();
+    while (streamPos < length && window.Get(streamPos) != '>')
+        ++streamPos;
+    if (streamPos < length)
+        ++streamPos;
+    return StrayDelimiter(start);
+}
+
 ObjectPtr Reader::ArrayContext(bool skipData)
 {
     NestingGuard nesting(depth);
     ObjectPtr array = boost::make_shared<Object>();
     array->kind = Object::Type::Array;
     for (;;) {
+        const std::int64_t itemAt = streamPos;
         ObjectPtr item = ReadRecursively(skipData, true);
-        if (!item)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        if (!item) {
+            if (!tolerant)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+            Tolerate(itemAt); // cut short by the end of the input
+            return array;
+        }
         if (IsKeyword(*item, "]"))
             return array;
+        if (tolerant && item->kind == Object::Type::None) {
+            Tolerate(itemAt);
+            if (IsKeyword(*item, ">>") || StartsNextStructure(*item)) {
+                // Cut short: what ended it is left for the enclosing object.
+                streamPos = itemAt;
+                return array;
+            }
+            item = MakeToken(Object::Type::Null, std::string());
+        }
         array->arrayItems.PushBack(item);
     }
 }
@@ -506,27 +646,70 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
     NestingGuard nesting(depth);
     ObjectPtr dictionary = boost::make_shared<Object>();
     dictionary->kind = Object::Type::Dictionary;
+    // Tolerant reading: where the dictionary was cut short, what cut it short
+    // is left for the enclosing object.
+    auto cutShort = [&](std::int64_t at) {
+        Tolerate(at);
+        streamPos = at;
+    };
     for (;;) {
+        std::int64_t keyAt = streamPos;
         ObjectPtr key = ReadRecursively(skipData, false);
-        if (!key)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
-        if (IsKeyword(*key, ">>"))
+        if (key && IsKeyword(*key, ">>"))
             break;
-        if (IsKeyword(*key, "def")) {
+        if (key && IsKeyword(*key, "def")) {
+            keyAt = streamPos;
             key = ReadRecursively(skipData, false);
-            if (!key)
+        }
+        if (!key) {
+            if (!tolerant)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
+            cutShort(keyAt);
+            break;
         }
         if (key->kind != Object::Type::Name) {
+            if (tolerant) {
+                // Dropped alone: taking the next object with it would put
+                // every later key out of step.
+                if (IsKeyword(*key, ">>"))
+                    break;
+                if (StartsNextStructure(*key)) {
+                    cutShort(keyAt);
+                    break;
+                }
+                if (key->kind != Object::Type::Null) // a stray delimiter is noted already
+                    Tolerate(keyAt);
+                continue;
+            }
             // A key that is not a name goes, together with its value.
             ReadRecursively(skipData, false);
             continue;
         }
+        const std::int64_t valueAt = streamPos;
         ObjectPtr value = ReadRecursively(skipData, true);
-        if (!value)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        if (!value) {
+            if (!tolerant)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+            cutShort(valueAt);
+            break;
+        }
+        if (tolerant && value->kind == Object::Type::None) {
+            // The key is left without a value, so it is absent.
+            if (IsKeyword(*value, ">>")) {
+                Tolerate(valueAt);
+                break;
+            }
+            if (StartsNextStructure(*value)) {
+                cutShort(valueAt);
+                break;
+            }
+            Tolerate(valueAt);
+            continue;
+        }
         if (value->kind == Object::Type::Null)
             continue;
+        if (tolerant && dictionary->dictItems.Get(key->valueText))
+            Tolerate(keyAt); // the last value of a repeated key stands
         dictionary->dictItems.Set(key->valueText, value);
     }
 
@@ -600,10 +783,12 @@ void Reader::StreamContext(Object& object, bool skipData)
         return;
 
     const ConstObjectPtr lengthEntry = object.dictItems.Get("Length");
-    if (!lengthEntry)
+    if (!lengthEntry && !tolerant)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    if (!lengthEntry)
+        Tolerate(streamPos);
     std::int64_t count = 0;
-    const bool lengthUsable = ResolveLength(*lengthEntry, count);
+    const bool lengthUsable = lengthEntry && ResolveLength(*lengthEntry, count);
 
     // The data starts after the end of line that follows the keyword.
     const std::int64_t p = streamPos;

@@ -5,6 +5,10 @@
 // stream data and malformed name escapes are recovered from. The strict flag
 // turns these recoveries into errors.
 //
+// A lenient reader can also be made tolerant, for the structure of a
+// damaged file (trailers, cross-reference streams): damaged dictionaries
+// and arrays are then read as far as they go instead of failing.
+//
 // Besides real PDF values the parser returns keyword tokens: objects of kind
 // None whose valueText holds the token (obj, endobj, R, trailer, content
 // operators ...) and the closing delimiters ">>" and "]".
@@ -15,6 +19,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "Bastra/Errors.h"
 #include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/COS/ReadWindow.h"
@@ -49,7 +54,10 @@ public:
     void SetStreamPos(std::int64_t pos);
 
     // The next object, never null. Only white space and comments left:
-    // ERR_OBJECT_NOT_FOUND.
+    // ERR_OBJECT_NOT_FOUND. A lenient reader ends a literal string that is
+    // never closed at the end of the input or before a line that starts with
+    // endobj or endstream, and reports a warning (ERR_PDF_SYNTAX with the
+    // string's offset); a strict one fails with ERR_WRONG_PARAM.
     //  skipData: strings and streams are parsed for their structure only;
     //   strings come back empty, a stream comes back with its dictionary and
     //   no data, the position on the white-space byte after "stream".
@@ -64,6 +72,24 @@ public:
     // no stream objects (content streams).
     void SetStreamsAllowed(bool allowed);
 
+    // Tolerant reading (ignored by a strict reader):
+    //  - a stray ')', '{', '}' or '>', a hexadecimal string holding a byte
+    //    that is no hexadecimal digit, and any keyword where a value belongs
+    //    read as null;
+    //  - in key position anything but a name is dropped on its own;
+    //  - a dictionary or array ends where the input ends, at a ">>" that
+    //    closes an enclosing dictionary, or before a keyword that starts the
+    //    file's next structure (obj, endobj, stream, endstream, xref, trailer,
+    //    startxref); a key left without its value is absent;
+    //  - a stream without /Length ends at "endstream".
+    // Every such place is noted as an ERR_PDF_SYNTAX record with its offset.
+    void SetTolerant(bool on) { tolerant = on && !strict; }
+    // The places noted since the last call (at most the first
+    // MaxToleratedRecords of them), for the caller's warning.
+    Bastra::Errors TakeTolerated();
+
+    static constexpr size_t MaxToleratedRecords = 32;
+
 private:
     ObjectPtr ReadRecursively(bool skipData, bool detectReferences);
     ObjectPtr TokenContext(bool detectReferences);
@@ -77,6 +103,10 @@ private:
     ObjectPtr TryReference(const std::string& number);
     bool ResolveLength(const Object& lengthEntry, std::int64_t& count);
     void FindStreamEnd(Object& object, std::int64_t dataStart, bool skipData);
+    // Tolerant reading: notes the damaged place at pos.
+    void Tolerate(std::int64_t pos);
+    ObjectPtr StrayDelimiter(std::int64_t pos);
+    ObjectPtr SkipDamagedHexString(std::int64_t start);
 
     IO::InputStream::ConstPtr stream;
     std::int64_t streamPos = 0;
@@ -87,6 +117,8 @@ private:
 
     ReadWindow window;
     int depth = 0; // arrays and dictionaries open at the current position
+    bool tolerant = false;
+    Bastra::Errors tolerated;
 };
 
 } // namespace COS

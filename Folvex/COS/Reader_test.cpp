@@ -1,6 +1,7 @@
 #include "Folvex/COS/Reader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Bastra/Initialization.h"
 #include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/File.h"
 
@@ -255,6 +257,99 @@ TEST(COSReader, Dictionaries)
     }
 }
 
+// Tolerant reading of damaged structure: each input reads as the clean text
+// beside it, the damage noted as records with offsets; what follows the
+// damaged object is read next. Neither the lenient nor the strict reader
+// takes these inputs.
+TEST(COSReader, TolerantDictionaries)
+{
+    // Numbers compare through the library's "C" locale.
+    ASSERT_TRUE(Bastra::Initialize().empty());
+    struct Done
+    {
+        ~Done() { Bastra::UnInitialize(); }
+    } done;
+    struct Case
+    {
+        const char* input;
+        const char* expected; // clean text of the same object
+        const char* next;     // the token read after it, or "" for none
+        bool noted;           // the damage is noted
+        bool refusedPlain;    // the lenient and the strict reader fail on it
+    } cases[] = {
+        {"<< /Size 5 { /Root 1 0 R /Info } >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
+        {"<< /Size 5 ) /Root 1 0 R /Info ) >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
+        {"<< /Size 5 /X > /Root 1 0 R > >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
+        {"<< /ID [<12zz34> <1234>] /Root 1 0 R >>", "<< /ID [null <1234>] /Root 1 0 R >>", "", true, true},
+        {"<< /ID [<12 3> <4 5z>] >>", "<< /ID [<1230> null] >>", "", true, true},
+        {"<< /Root 7 0 R /Size 5 /Root 1 0 R >>", "<< /Root 1 0 R /Size 5 >>", "", true, false},
+        {"<< /Size 5 /Root 1 0 R /Info\nstartxref\n123", "<< /Size 5 /Root 1 0 R >>", "startxref", true, true},
+        {"<< /Size 5 /Root 1 0 R\nstartxref\n123", "<< /Size 5 /Root 1 0 R >>", "startxref", true, true},
+        {"<< /Size 5 /Root 1 0 R\n", "<< /Size 5 /Root 1 0 R >>", "", true, true},
+        {"<< /Size 5 /Info", "<< /Size 5 >>", "", true, true},
+        {"<< /A <12", "<< /A <12> >>", "", true, true},
+        {"<< /A [1 2", "<< /A [1 2] >>", "", true, true},
+        {"<< /A [1 2 >> /B 3", "<< /A [1 2] >>", "/B", true, true},
+        {"<< /A foo /B 3 ] /C ] >>", "<< /B 3 >>", "", true, true},
+        {"<< /A [1 foo ] 2 } ] >>", "<< /A [1 null] >>", "", true, false},
+        // A key that is not a name goes alone; the next key stays in step.
+        {"<< /Size 5 7 /Root 1 0 R >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
+        {"<< /Root 1 0 R /Size 5 6 0 obj", "<< /Root 1 0 R /Size 5 >>", "obj", true, true},
+        {"<< /Inner << /A 1 /B\nendobj", "<< /Inner << /A 1 >> >>", "endobj", true, true},
+        {"<< /Length 3\nstream\nabc\nendstream 9", "<< /Length 3 >>\nstream\nabc\nendstream", "9", true, true},
+        // Undamaged input reads as ever.
+        {"<< /A 1 /B [2 (x) <41>] /C << /D null >> >>", "<< /A 1 /B [2 (x) (A)] /C << >> >>", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Source clean(c.expected, PDF_1_7);
+        const ObjectPtr expected = clean.reader.Read(false, true);
+        Source s(c.input, PDF_1_7);
+        s.reader.SetTolerant(true);
+        ObjectPtr object;
+        EXPECT_TRUE(CaughtErrors([&] { object = s.reader.Read(false, true); }).empty());
+        ASSERT_TRUE(object);
+        EXPECT_TRUE(object->IsEqual(*expected));
+        ObjectPtr next = s.reader.TryRead(false, false);
+        EXPECT_EQ(next ? (next->kind == Type::Name ? "/" : "") + next->valueText : std::string(), c.next);
+        const Errors noted = s.reader.TakeTolerated();
+        EXPECT_EQ(!noted.empty(), c.noted);
+        for (const Bastra::Error& record : noted) {
+            EXPECT_EQ(record.code, CodeOf(ERR_PDF_SYNTAX));
+            ASSERT_EQ(record.data.size(), 1u);
+            EXPECT_LE(std::stoll(record.data.front()), static_cast<long long>(std::strlen(c.input)));
+        }
+        EXPECT_TRUE(s.reader.TakeTolerated().empty()); // taken
+
+        // A strict reader ignores the request.
+        for (bool strict : {false, true}) {
+            if (!c.refusedPlain)
+                break;
+            Source plain(c.input, PDF_1_7, strict);
+            plain.reader.SetTolerant(strict);
+            EXPECT_FALSE(ExpectErrors([&] { plain.reader.Read(false, true); }).empty()) << strict;
+        }
+    }
+
+    // A stream without /Length ends at "endstream".
+    Source noLength("<< /Type /XRef >>\nstream\nabc\nendstream tail");
+    noLength.reader.SetTolerant(true);
+    ObjectPtr stream = noLength.reader.Read(false, true);
+    EXPECT_EQ(stream->kind, Type::Stream);
+    EXPECT_EQ(stream->valueText, "abc");
+    EXPECT_EQ(noLength.reader.Read(false, false)->valueText, "tail");
+    EXPECT_EQ(noLength.reader.TakeTolerated().size(), 1u);
+
+    // Stray delimiters between objects read as null; the records stay few
+    // however much damage there is.
+    Source braces(std::string(10000, '}') + " 7");
+    braces.reader.SetTolerant(true);
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(braces.reader.Read(false, false)->kind, Type::Null);
+    EXPECT_EQ(braces.reader.Read(false, false)->valueText, "7");
+    EXPECT_EQ(braces.reader.TakeTolerated().size(), Reader::MaxToleratedRecords);
+}
+
 TEST(COSReader, NameEscapes)
 {
     struct Case
@@ -335,11 +430,77 @@ TEST(COSReader, Strings)
         Errors errors = ExpectErrors([&] { s.reader.Read(false, false); });
         EXPECT_TRUE(FailsWith(errors, Bastra::GetErrorCodeString(Bastra::wrongFormat))) << bad;
     }
-    // Unterminated strings run into the stream's range error.
-    for (const char* cut : {"(abc", "(a(b)", "(abc\\", "(x\r", "<41", "<", "(\\1"}) {
+    // Unterminated strings run into the stream's range error: hexadecimal
+    // ones always, literal ones when strict (lenient reading ends those, see
+    // UnclosedLiteralStrings).
+    for (const char* cut : {"<41", "<"}) {
         Source s(cut);
         EXPECT_TRUE(FailsWith(ExpectErrors([&] { s.reader.Read(false, false); }), CodeOf(ERR_WRONG_PARAM))) << cut;
     }
+    for (const char* cut : {"(abc", "(a(b)", "(abc\\", "(x\r", "(\\1"}) {
+        Source s(cut, PDF_1_4, true);
+        EXPECT_TRUE(FailsWith(ExpectErrors([&] { s.reader.Read(false, false); }), CodeOf(ERR_WRONG_PARAM))) << cut;
+    }
+}
+
+TEST(COSReader, UnclosedLiteralStrings)
+{
+    // A lenient reader ends a literal string that is never closed where its
+    // object cannot go on: at the end of the input, or before a line that
+    // starts with endobj or endstream (the line break before the keyword is
+    // left out). Each such end is a warning with the string's offset.
+    // A strict reader fails on all of them with the stream's range error.
+    struct Case
+    {
+        std::string input;
+        std::string bytes; // what a lenient reader reads
+        std::int64_t end;  // where it stands afterwards
+        bool cut;          // ended by leniency (else closed as usual)
+    };
+    const Case cases[] = {
+        {"(abc", "abc", 4, true},
+        {"(a(b)", "a(b)", 5, true},
+        {"(abc\\", "abc", 5, true},
+        {"(x\r", "x\n", 3, true},
+        {"(\\1", "\x01", 3, true},
+        {"(abc\nendobj\n", "abc", 5, true},
+        {"(abc\r\nendstream 7", "abc", 6, true},
+        {"(a(b\rendobj", "a(b", 5, true},
+        {"(abc\n\nendobj\t", "abc\n", 6, true},
+        // Not at a line start, not the keyword alone, or after an escaped
+        // line break: the string goes on to its closing parenthesis.
+        {"(abc endobj\n)", "abc endobj\n", 13, false},
+        {"(abc\nendobjx)", "abc\nendobjx", 13, false},
+        {"(abc\nendobj)", "abc\nendobj", 12, false},
+        {"(abc\\\nendobj)", "abcendobj", 13, false},
+        {"(a\n(endstreams\n))", "a\n(endstreams\n)", 17, false},
+    };
+    for (const Case& c : cases) {
+        for (bool skipData : {false, true}) {
+            Testing::WarningCollector warnings;
+            Source s(c.input);
+            ObjectPtr o = s.reader.Read(skipData, false);
+            EXPECT_EQ(o->kind, Type::String) << c.input;
+            EXPECT_EQ(o->valueText, skipData ? std::string() : c.bytes) << c.input;
+            EXPECT_EQ(s.reader.GetStreamPos(), c.end) << c.input;
+            ASSERT_EQ(warnings.received.size(), c.cut ? 1u : 0u) << c.input;
+            if (c.cut) {
+                ASSERT_EQ(warnings.received[0].size(), 1u);
+                EXPECT_EQ(warnings.received[0][0].code, CodeOf(ERR_PDF_SYNTAX));
+            }
+        }
+        Source strict(c.input, PDF_1_4, true);
+        if (c.cut)
+            EXPECT_TRUE(FailsWith(ExpectErrors([&] { strict.reader.Read(false, false); }), CodeOf(ERR_WRONG_PARAM)))
+                << c.input;
+        else
+            EXPECT_EQ(strict.reader.Read(false, false)->valueText, c.bytes) << c.input;
+    }
+
+    // What follows the end is read on: the keyword, then the next object.
+    Source s("1 0 obj\n(abc\nendobj\n2 0 obj\n(def)\nendobj\n");
+    for (const char* expected : {"1", "0", "obj", "abc", "endobj", "2", "0", "obj", "def", "endobj"})
+        EXPECT_EQ(s.reader.Read(false, false)->valueText, expected);
 }
 
 TEST(COSReader, Streams)
@@ -574,9 +735,9 @@ TEST(COSReader, HostileInputsGiveErrorLists)
                 EXPECT_FALSE(errors.front().code.empty()) << input.substr(0, 30);
         }
     }
-    // The cases that must fail in both modes.
+    // The cases that must fail in both modes (an unclosed literal string
+    // fails only when strict, see UnclosedLiteralStrings).
     const std::pair<std::string, ErrorCode> failing[] = {
-        {"(unterminated", ERR_WRONG_PARAM},
         {"<abc", ERR_WRONG_PARAM},
         {std::string(100000, '['), ERR_PDF_SYNTAX},
     };
@@ -587,6 +748,10 @@ TEST(COSReader, HostileInputsGiveErrorLists)
             EXPECT_TRUE(FailsWith(errors, CodeOf(f.second))) << f.first.substr(0, 30) << strict;
         }
     }
+    Source strictString("(unterminated", PDF_1_7, true, &document);
+    EXPECT_TRUE(FailsWith(ExpectErrors([&] { strictString.reader.Read(false, true); }), CodeOf(ERR_WRONG_PARAM)));
+    Source lenientString("(unterminated", PDF_1_7, false, &document);
+    EXPECT_EQ(lenientString.reader.Read(false, true)->valueText, "unterminated");
 }
 
 namespace {

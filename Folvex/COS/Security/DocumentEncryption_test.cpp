@@ -1,11 +1,16 @@
 // Encrypted documents end to end, checked against qpdf and poppler: files
 // qpdf encrypts open in the store with either password and read as qpdf
-// reads them, and files the store encrypts open in qpdf and poppler.
+// reads them, and files the store encrypts open in qpdf and poppler. Files
+// whose encryption dictionary states a key length that cannot be right, and
+// streams whose Identity crypt filter encryption without crypt filters left
+// in place, read as qpdf reads them outside strict mode.
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/COS/Filter/Filter.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
+#include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -28,9 +33,9 @@ protected:
             GTEST_SKIP() << "qpdf, Ghostscript or poppler missing";
     }
 
-    Document::Ptr OpenWith(const std::string& path, const std::string& password)
+    Document::Ptr OpenWith(const std::string& path, const std::string& password, bool strict = false)
     {
-        return boost::make_shared<Document>(OpenStream(path), false,
+        return boost::make_shared<Document>(OpenStream(path), strict,
                                             boost::make_shared<StandardSecurityHandler>(password), Options(),
                                             nullptr);
     }
@@ -92,8 +97,10 @@ TEST_F(DocumentEncryption, FilesQpdfEncryptsOpenWithEitherPassword)
 }
 
 // A one-page document with text, a title and a metadata stream, encrypted
-// by the store.
-void WriteEncrypted(const std::string& path, PDFVersion version, StandardSecurityHandler::Ptr handler)
+// by the store. With identityCrypt the page's content is compressed behind
+// an Identity crypt filter: /Filter [/Crypt /FlateDecode].
+void WriteEncrypted(const std::string& path, PDFVersion version, StandardSecurityHandler::Ptr handler,
+                    bool identityCrypt = false)
 {
     PDFFormat format;
     format.version = version;
@@ -116,7 +123,13 @@ void WriteEncrypted(const std::string& path, PDFVersion version, StandardSecurit
                     std::to_string(contents.number) + " 0 R >>");
     Object content;
     content.MakeStream("BT /F1 24 Tf 40 500 Td (Quarterly secret) Tj ET\n");
-    document.EncodeIndirectObject(content, nullptr, false);
+    if (identityCrypt) {
+        Filter::FlateEncode(content.valueText);
+        content.dictItems.Set("Filter", Testing::ParseObject("[/Crypt /FlateDecode]"));
+        content.dictItems.Set("DecodeParms", Testing::ParseObject("[<< /Name /Identity >> null]"));
+    } else {
+        document.EncodeIndirectObject(content, nullptr, false);
+    }
     document.WriteIndirectObject(contents, content);
     Object xmp;
     xmp.MakeStream("<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'/>"
@@ -221,6 +234,231 @@ TEST_F(DocumentEncryption, InitialisationVectorsDifferBetweenSaves)
     const std::string marker = "Quarterly secret";
     EXPECT_EQ(first.find(marker), std::string::npos);
     EXPECT_NE(first, second);
+}
+
+// The bytes with the encryption dictionary's /Length value replaced by
+// another of the same width, so that every offset stays valid.
+std::string WithKeyLength(std::string bytes, const std::string& from, const std::string& to)
+{
+    EXPECT_EQ(from.size(), to.size());
+    const std::string entry = "/Length " + from;
+    std::size_t at = bytes.find("/Standard");
+    for (at = bytes.find(entry, at); at != std::string::npos; at = bytes.find(entry, at + 1)) {
+        const char next = bytes[at + entry.size()];
+        if (next < '0' || next > '9')
+            break;
+    }
+    EXPECT_NE(at, std::string::npos) << entry;
+    if (at != std::string::npos)
+        bytes.replace(at + 8, from.size(), to);
+    return bytes;
+}
+
+// A /Length that no key can have is read as 40 bits, and for version 2 also
+// as 128 bits: the file opens with either password, reads as qpdf reads it (as qpdf reads the
+// unchanged file where qpdf refuses the changed one), and the warning
+// handler hears of the repair. Strict mode refuses such a file.
+TEST_F(DocumentEncryption, KeyLengthsThatCannotBeRightAreReadAsOtherReadersReadThem)
+{
+    const std::string source = MakeGhostscriptFile("source.pdf");
+    ASSERT_FALSE(source.empty());
+    const std::string v1 = Path("v1.pdf"), v2 = Path("v2.pdf"), own = Path("own-v2-40.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --allow-weak-crypto --encrypt u o 40 -- '" + source + "' '" + v1 + "' 2>/dev/null"));
+    ASSERT_TRUE(RunCommand("qpdf --allow-weak-crypto --encrypt u o 128 --use-aes=n -- '" + source + "' '" + v2 +
+                           "' 2>/dev/null"));
+    // qpdf makes version 2 files with 128-bit keys only.
+    WriteEncrypted(own, PDF_1_4,
+                   boost::make_shared<StandardSecurityHandler>("u", "o", PermissionAll, true, true, true,
+                                                               SecurityHandler::KeyLength40));
+    const struct
+    {
+        const std::string& original;
+        const char* from;
+        const char* to;
+        bool qpdfReads; // the changed file; else compare with the original
+        ErrorCode strictCode;
+    } cases[] = {
+        {v1, "40", "41", true, ERR_PDF_SYNTAX},       {v1, "40", "99", true, ERR_PDF_SYNTAX},
+        {v1, "40", "-8", true, ERR_PDF_SYNTAX},
+        {v2, "128", "129", true, ERR_PDF_SYNTAX},     {v2, "128", "127", true, ERR_PDF_SYNTAX},
+        {v2, "128", "999", true, ERR_PDF_SYNTAX},     {own, "40", "41", false, ERR_PDF_SYNTAX},
+        {own, "40", "99", false, ERR_PDF_SYNTAX},
+    };
+    for (const auto& c : cases) {
+        const std::string path =
+            Path(std::string("changed-") + c.to + "-" + boost::filesystem::path(c.original).filename().string());
+        SCOPED_TRACE(path);
+        WriteBytes(path, WithKeyLength(ReadBytes(c.original), c.from, c.to));
+        const std::string compareWith = c.qpdfReads ? path : c.original;
+        EXPECT_EQ(RunCommand("qpdf --check --password=u '" + path + "' >/dev/null 2>&1"), c.qpdfReads);
+        for (const char* password : {"u", "o"}) {
+            Testing::WarningCollector warnings;
+            Document::Ptr document;
+            Bastra::Errors errors = Bastra::CaughtErrors([&] { document = OpenWith(path, password); });
+            ASSERT_TRUE(errors.empty()) << LastCode(errors);
+            EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_PDF_SYNTAX)});
+            EXPECT_GT(Testing::CompareWithQpdf(*document, compareWith, "--password=u"), 5u);
+            if (*password == 'u')
+                CompareStreamData(*document, compareWith, "u");
+        }
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { OpenWith(path, "wrong"); })), CodeOf(ERR_PDF_WRONG_PASSWORD));
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { OpenWith(path, "u", true); })), CodeOf(c.strictCode));
+    }
+    // The unchanged files need no repair.
+    for (const std::string& path : {v1, v2, own}) {
+        Testing::WarningCollector warnings;
+        OpenWith(path, "u");
+        EXPECT_TRUE(warnings.received.empty()) << path;
+    }
+}
+
+// Encryption without crypt filters (versions 1 and 2) ciphers every stream
+// and has no use for a stream's own Crypt filter; an Identity one left in a
+// stream's chain passes the deciphered data, as qpdf reads it, with a
+// warning. Strict mode refuses to decode it.
+TEST_F(DocumentEncryption, IdentityCryptFilterWithoutCryptFilters)
+{
+    const std::string text = "BT /F1 24 Tf 40 500 Td (Quarterly secret) Tj ET\n";
+    const struct
+    {
+        const char* name;
+        PDFVersion version;
+        SecurityHandler::KeyLength length;
+    } cases[] = {{"v1.pdf", PDF_1_3, SecurityHandler::KeyLength40}, {"v2.pdf", PDF_1_4, SecurityHandler::KeyLength128}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        WriteEncrypted(path, c.version,
+                       boost::make_shared<StandardSecurityHandler>("user", "owner", PermissionAll, true, true, true,
+                                                                   c.length),
+                       true);
+        const std::string check = CommandOutput("qpdf --check --password=user '" + path + "' 2>&1; echo exit=$?");
+        EXPECT_NE(check.find("exit=0"), std::string::npos) << check;
+        EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+
+        Testing::WarningCollector warnings;
+        Document::Ptr document = OpenWith(path, "user");
+        CompareStreamData(*document, path, "user");
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_INCONSISTENCY)});
+        const ObjectPtr catalog = document->ReadIndirectObject(document->GetCatalogObjID());
+        const ObjectPtr pages = document->ReadIndirectObject(*catalog->dictItems.Get("Pages"));
+        const ObjectPtr page = document->ReadIndirectObject(*pages->dictItems.Get("Kids")->arrayItems[0]);
+        const ObjectPtr content = document->ReadIndirectObject(*page->dictItems.Get("Contents"));
+        ASSERT_TRUE(document->DecodeIndirectObject(*content));
+        EXPECT_EQ(content->valueText, text);
+
+        Document::Ptr strict = OpenWith(path, "user", true);
+        std::vector<ObjID> ids;
+        strict->GetExistingIndirectObjects(ids, 0, 0);
+        int refused = 0;
+        for (const ObjID& id : ids) {
+            ObjectPtr object = strict->ReadIndirectObject(id);
+            if (object->kind != Object::Type::Stream)
+                continue;
+            const Bastra::Errors errors = Bastra::CaughtErrors([&] { strict->DecodeIndirectObject(*object); });
+            if (!errors.empty()) {
+                EXPECT_EQ(LastCode(errors), CodeOf(ERR_INCONSISTENCY));
+                ++refused;
+            }
+        }
+        EXPECT_EQ(refused, 1);
+    }
+}
+
+// With crypt filters (version 4), filter entries behind references are read
+// when deciphering: a stream whose Identity crypt filter and its parameters
+// are references is left in clear by the store's writer and read in clear,
+// and a filter array behind a reference is deciphered with the default
+// filter; both as qpdf reads them, in both modes. A filter entry naming its
+// own stream fails that read with ERR_PDF_STRUCTURE.
+TEST_F(DocumentEncryption, FilterEntriesThroughReferencesWithCryptFilters)
+{
+    const std::string text = "0 0 m 100 100 l S\n";
+    std::string flate = text;
+    Filter::FlateEncode(flate);
+    const std::string path = Path("v4-references.pdf");
+    ObjID chain, clear, ciphered;
+    const Bastra::Errors writing = Bastra::CaughtErrors([&] {
+        PDFFormat format;
+        format.version = PDF_1_6;
+        auto file = boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), true,
+                                                 false);
+        Document document(file, false, format,
+                          boost::make_shared<StandardSecurityHandler>("user", "owner", PermissionAll, false, true,
+                                                                      true, SecurityHandler::KeyLength128),
+                          ObjID(), ObjID(), std::string(), std::string(), Options());
+        const ObjID pages = document.CreateIndirectObject();
+        const ObjID page = document.CreateIndirectObject();
+        const ObjID crypt = document.CreateIndirectObject();
+        const ObjID identity = document.CreateIndirectObject();
+        chain = document.CreateIndirectObject();
+        ciphered = document.CreateIndirectObject();
+        clear = document.CreateIndirectObject();
+        auto ref = [](const ObjID& id) { return std::to_string(id.number) + " 0 R"; };
+        auto write = [&](const ObjID& id, const std::string& text) {
+            document.WriteIndirectObject(id, *Testing::ParseObject(text));
+        };
+        write(document.GetCatalogObjID(), "<< /Type /Catalog /Pages " + ref(pages) + " >>");
+        write(pages, "<< /Type /Pages /Kids [" + ref(page) + "] /Count 1 >>");
+        write(page, "<< /Type /Page /Parent " + ref(pages) + " /MediaBox [0 0 420 595] /Contents [" + ref(clear) +
+                        " " + ref(ciphered) + "] >>");
+        write(crypt, "/Crypt");
+        write(identity, "<< /Name /Identity >>");
+        write(chain, "[/FlateDecode]");
+        Object stream;
+        stream.MakeStream(flate);
+        stream.dictItems.Set("Filter", Testing::ParseObject("[" + ref(crypt) + " /FlateDecode]"));
+        stream.dictItems.Set("DecodeParms", Testing::ParseObject("[" + ref(identity) + " null]"));
+        document.WriteIndirectObject(clear, stream);
+        stream.dictItems.Erase("DecodeParms");
+        stream.dictItems.Set("Filter", boost::make_shared<Object>(chain));
+        document.WriteIndirectObject(ciphered, stream);
+        document.Finalize(nullptr);
+    });
+    ASSERT_TRUE(writing.empty()) << LastCode(writing);
+    const std::string bytes = ReadBytes(path);
+    EXPECT_NE(bytes.find(flate), std::string::npos);
+    const std::string check = CommandOutput("qpdf --check --password=user '" + path + "' 2>&1; echo exit=$?");
+    EXPECT_NE(check.find("exit=0"), std::string::npos) << check;
+    EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+    for (bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "strict" : "lenient");
+        Testing::WarningCollector warnings;
+        Document::Ptr document = OpenWith(path, "user", strict);
+        // The dictionaries differ from qpdf's by the Crypt filter that
+        // deciphering takes off, so only the data is compared.
+        CompareStreamData(*document, path, "user");
+        for (const ObjID& id : {clear, ciphered}) {
+            ObjectPtr object = document->ReadIndirectObject(id);
+            const ConstObjectPtr filter = object->dictItems.Get("Filter");
+            ASSERT_TRUE(filter);
+            if (id == clear) {
+                ASSERT_EQ(filter->kind, Object::Type::Array);
+                ASSERT_EQ(filter->arrayItems.Size(), 1u);
+                EXPECT_EQ(filter->arrayItems[0]->valueText, "FlateDecode");
+            } else {
+                EXPECT_EQ(filter->kind, Object::Type::Reference);
+            }
+            ASSERT_TRUE(document->DecodeIndirectObject(*object));
+            EXPECT_EQ(object->valueText, text) << id.number;
+        }
+        EXPECT_TRUE(warnings.received.empty());
+    }
+
+    // The ciphered stream's /Filter made to name that stream itself.
+    const std::string from = "/Filter " + std::to_string(chain.number) + " 0 R";
+    const std::string to = "/Filter " + std::to_string(ciphered.number) + " 0 R";
+    ASSERT_EQ(from.size(), to.size());
+    std::string ring = bytes;
+    const std::size_t at = ring.find(from);
+    ASSERT_NE(at, std::string::npos);
+    ring.replace(at, from.size(), to);
+    const std::string ringPath = Path("v4-ring.pdf");
+    WriteBytes(ringPath, ring);
+    Document::Ptr document = OpenWith(ringPath, "user");
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ciphered); })),
+              CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(document->ReadIndirectObject(clear)->valueText, flate);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // /Contents string of a signature dictionary (the signed bytes exclude it and
 // a validator reads it as it stands in the file), and metadata streams of a
 // file whose /EncryptMetadata is false.
+#include <utility>
 #include <vector>
 
 #include "Folvex/COS/Store/Document.h"
@@ -61,6 +62,34 @@ void EraseFilterEntries(Object& stream)
     stream.dictItems.Erase("DecodeParams");
 }
 
+// Marks a stream of a document whose filter entries this thread is reading.
+// Such a read deciphers the object it reads; when that object is the same
+// stream again (an entry naming its own stream, or a ring of such streams),
+// the file is malformed, and the read ends here instead of going round.
+class FilterEntryReads
+{
+public:
+    FilterEntryReads(const Document& document, const ObjID& id) : key(&document, id)
+    {
+        for (const Key& active : Active())
+            if (active == key)
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        Active().push_back(key);
+    }
+    ~FilterEntryReads() { Active().pop_back(); }
+    FilterEntryReads(const FilterEntryReads&) = delete;
+    FilterEntryReads& operator=(const FilterEntryReads&) = delete;
+
+private:
+    typedef std::pair<const Document*, ObjID> Key;
+    static std::vector<Key>& Active()
+    {
+        static thread_local std::vector<Key> active;
+        return active;
+    }
+    Key key;
+};
+
 } // namespace
 
 // What one ciphering call needs besides the object: the direction, and the
@@ -76,7 +105,15 @@ struct Document::CipherWalk
     std::string DefaultStreamFilter(const Object& stream) const;
     std::string DecryptStreamFilter(Object& stream) const;
     std::string EncryptStreamFilter(const Object& stream) const;
-    ConstObjectPtr Resolve(const ConstObjectPtr& object) const;
+    // A value given through a reference as the object it names (one level);
+    // other values, and null pointers, as they are.
+    template <typename Pointer>
+    Pointer Resolve(const Pointer& object) const
+    {
+        if (object && object->kind == Object::Type::Reference)
+            return document.ReadIndirectObject(object->objID);
+        return object;
+    }
 };
 
 void Document::DecryptObjectData(Object& object, const ObjID& id) const
@@ -202,22 +239,32 @@ std::string Document::CipherWalk::DefaultStreamFilter(const Object& stream) cons
 
 // The crypt filter of a stream read from the file. A leading Crypt filter is
 // taken off the stream dictionary, so decoding sees only the filters left.
-// Nothing is resolved: a reference where a name, array or dictionary belongs
-// is malformed.
+// Filter entries given through references are read one level deep (a filter
+// or parameter array read so is copied into the stream dictionary when its
+// Crypt filter comes off); a null entry counts as absent. Outside strict
+// mode the parameter array may be shorter or longer than the filter array,
+// as decoding reads it.
 std::string Document::CipherWalk::DecryptStreamFilter(Object& stream) const
 {
-    const ObjectPtr filter = stream.dictItems.Get("Filter");
-    if (!filter)
+    const ObjectPtr filterEntry = stream.dictItems.Get("Filter");
+    if (!filterEntry)
+        return DefaultStreamFilter(stream);
+    const FilterEntryReads guard(document, id);
+    const ObjectPtr filter = Resolve(filterEntry);
+    if (filter->kind == Object::Type::Null)
         return DefaultStreamFilter(stream);
     const std::size_t at = ParametersPosition(stream);
-    const ObjectPtr parameters =
+    const ObjectPtr parametersEntry =
         at == static_cast<std::size_t>(-1) ? ObjectPtr() : stream.dictItems[at].value;
+    ObjectPtr parameters = Resolve(parametersEntry);
+    if (parameters && parameters->kind == Object::Type::Null)
+        parameters.reset();
 
     // The crypt filter named by one parameter dictionary; empty for "use the
     // default".
-    auto nameFrom = [](const ConstObjectPtr& dict) -> std::string {
-        const ConstObjectPtr name = dict->dictItems.Get("Name");
-        if (!name)
+    auto nameFrom = [this](const ConstObjectPtr& dict) -> std::string {
+        const ConstObjectPtr name = Resolve(dict->dictItems.Get("Name"));
+        if (!name || name->kind == Object::Type::Null)
             return c_Identity;
         if (name->kind != Object::Type::Name)
             FOLVEX_THROW(ERR_PDF_SYNTAX);
@@ -243,36 +290,37 @@ std::string Document::CipherWalk::DecryptStreamFilter(Object& stream) const
     if (filters.Empty())
         return DefaultStreamFilter(stream);
     if (parameters
-        && (parameters->kind != Object::Type::Array || parameters->arrayItems.Size() != filters.Size()))
+        && (parameters->kind != Object::Type::Array
+            || (document.strict && parameters->arrayItems.Size() != filters.Size())))
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     for (std::size_t i = 1; i < filters.Size(); ++i) {
-        if (filters[i]->kind == Object::Type::Name && IsFilterNameCrypt(filters[i]->valueText))
+        const ConstObjectPtr later = Resolve(filters[i]);
+        if (later->kind == Object::Type::Name && IsFilterNameCrypt(later->valueText))
             FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
     }
-    if (filters[0]->kind != Object::Type::Name)
+    const ConstObjectPtr first = Resolve(filters[0]);
+    if (first->kind != Object::Type::Name)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
-    const ObjectPtr firstParameters = parameters ? parameters->arrayItems[0] : ObjectPtr();
-    if (firstParameters && firstParameters->kind != Object::Type::Dictionary
-        && firstParameters->kind != Object::Type::Null)
+    const bool hasFirstParameters = parameters && !parameters->arrayItems.Empty();
+    ConstObjectPtr firstParameters = hasFirstParameters ? Resolve(parameters->arrayItems[0]) : ObjectPtr();
+    if (firstParameters && firstParameters->kind == Object::Type::Null)
+        firstParameters.reset();
+    if (firstParameters && firstParameters->kind != Object::Type::Dictionary)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
-    if (!IsFilterNameCrypt(filters[0]->valueText))
+    if (!IsFilterNameCrypt(first->valueText))
         return DefaultStreamFilter(stream);
-    std::string name = c_Identity;
-    if (firstParameters && firstParameters->kind == Object::Type::Dictionary)
-        name = nameFrom(firstParameters);
+    const std::string name = firstParameters ? nameFrom(firstParameters) : std::string(c_Identity);
     filters.Erase(0);
-    if (parameters)
+    if (filter != filterEntry)
+        stream.dictItems.Set("Filter", filter);
+    if (hasFirstParameters) {
         parameters->arrayItems.Erase(0);
+        if (parameters != parametersEntry)
+            stream.dictItems.Set(std::string(stream.dictItems[at].key), parameters);
+    }
     if (filters.Empty())
         EraseFilterEntries(stream);
     return name.empty() ? DefaultStreamFilter(stream) : name;
-}
-
-ConstObjectPtr Document::CipherWalk::Resolve(const ConstObjectPtr& object) const
-{
-    if (object && object->kind == Object::Type::Reference)
-        return document.ReadIndirectObject(object->objID);
-    return object;
 }
 
 // The crypt filter of a stream about to be written; its dictionary stays as

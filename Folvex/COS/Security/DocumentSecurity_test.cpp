@@ -305,6 +305,7 @@ TEST_F(DocumentSecurity, MalformedCryptFilterEntries)
     CipherDocument document(4);
     document.SetFilters(CryptFilters(), "V2F", "Identity", "V2F");
     document.objects[7] = Name("Crypt");
+    document.objects[9] = Int(4);
     struct Case
     {
         const char* what;
@@ -315,12 +316,13 @@ TEST_F(DocumentSecurity, MalformedCryptFilterEntries)
     Case cases[] = {
         {"Crypt after the first filter", Stream("x", {{"Filter", Names({Name("FlateDecode"), Name("Crypt")})}}),
          ERR_NOT_IMPLEMENTED, ErrorCode(0)},
-        {"parameter array of another size",
-         Stream("x", {{"Filter", Names({Name("Crypt"), Name("FlateDecode")})}, {"DecodeParms", Names({Null()})}}),
-         ERR_PDF_SYNTAX, ErrorCode(0)},
-        {"filter given by reference", Stream("x", {{"Filter", Ref(ObjID(7, 0))}}), ERR_PDF_SYNTAX,
+        {"Crypt after the first filter, by reference",
+         Stream("x", {{"Filter", Names({Name("FlateDecode"), Ref(ObjID(7, 0))})}}), ERR_NOT_IMPLEMENTED,
          ErrorCode(0)},
-        {"null filter", Stream("x", {{"Filter", Null()}}), ERR_PDF_SYNTAX, ErrorCode(0)},
+        {"parameters not an array", Stream("x", {{"Filter", Names({Name("Crypt")})}, {"DecodeParms", Int(1)}}),
+         ERR_PDF_SYNTAX, ERR_PDF_SYNTAX},
+        {"filter given by reference to a number", Stream("x", {{"Filter", Ref(ObjID(9, 0))}}), ERR_PDF_SYNTAX,
+         ERR_PDF_SYNTAX},
         {"number as filter", Stream("x", {{"Filter", Int(3)}}), ERR_PDF_SYNTAX, ERR_PDF_SYNTAX},
         {"number as crypt filter name",
          Stream("x", {{"Filter", Name("Crypt")},
@@ -335,6 +337,146 @@ TEST_F(DocumentSecurity, MalformedCryptFilterEntries)
         copy = c.stream;
         EXPECT_EQ(CodeOf([&] { document.EncryptObjectData(copy, c_ID); }), c.encrypt ? Code(c.encrypt) : std::string());
     }
+}
+
+// Filter entries given through references are read when deciphering, as
+// PDF allows: the Crypt filter found so comes off, and an array read through
+// a reference is copied into the stream dictionary without it. A null entry
+// counts as absent. Both modes do this.
+TEST_F(DocumentSecurity, DecipheringReadsFilterEntriesThroughReferences)
+{
+    const std::string v2Data = Ciphered("plain", Key('f'), CipherType::RC4);
+    const std::string defaultData = Ciphered("plain", Key('f'), CipherType::AES);
+    struct Case
+    {
+        const char* what;
+        Object stream;
+        std::string data;   // as it comes out deciphered: "plain"
+        const char* filter; // expected /Filter: "" none, null as it was, else one name in an array
+    };
+    Case cases[] = {
+        {"lone Crypt by reference", Stream("plain", {{"Filter", Ref(ObjID(7, 0))}}), "plain", ""},
+        {"elements by reference",
+         Stream(v2Data, {{"Filter", Names({Ref(ObjID(7, 0)), Name("FlateDecode")})},
+                         {"DecodeParms", Names({Ref(ObjID(8, 0)), Null()})}}),
+         "plain", "FlateDecode"},
+        {"arrays by reference",
+         Stream(v2Data, {{"Filter", Ref(ObjID(10, 0))}, {"DecodeParms", Ref(ObjID(11, 0))}}), "plain",
+         "FlateDecode"},
+        {"crypt filter name by reference",
+         Stream(v2Data, {{"Filter", Name("Crypt")},
+                         {"DecodeParms", boost::make_shared<Object>(Dict({{"Name", Ref(ObjID(12, 0))}}))}}),
+         "plain", ""},
+        {"first element not Crypt, by reference", Stream(defaultData, {{"Filter", Ref(ObjID(13, 0))}}), "plain",
+         nullptr},
+        {"null filter", Stream(defaultData, {{"Filter", Null()}}), "plain", nullptr},
+        {"null parameters", Stream("plain", {{"Filter", Name("Crypt")}, {"DecodeParms", Null()}}), "plain", ""},
+    };
+    for (bool strict : {false, true}) {
+        CipherDocument document(4);
+        document.strict = strict;
+        document.SetFilters(CryptFilters(), "AESF", "Identity", "AESF");
+        document.objects[7] = Name("Crypt");
+        document.objects[8] = boost::make_shared<Object>(Dict({{"Name", Name("V2F")}}));
+        document.objects[10] = Names({Ref(ObjID(7, 0)), Name("FlateDecode")});
+        document.objects[11] = Names({Ref(ObjID(8, 0)), Null()});
+        document.objects[12] = Name("V2F");
+        document.objects[13] = Names({Name("FlateDecode")});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (strict ? ", strict" : ""));
+            Object stream = c.stream;
+            document.DecryptObjectData(stream, c_ID);
+            EXPECT_EQ(stream.valueText, c.data);
+            const ConstObjectPtr filter = stream.dictItems.Get("Filter");
+            if (!c.filter) {
+                ASSERT_TRUE(filter);
+                EXPECT_TRUE(*filter == *c.stream.dictItems.Get("Filter"));
+            } else if (*c.filter == '\0') {
+                EXPECT_FALSE(filter);
+                EXPECT_FALSE(stream.dictItems.Get("DecodeParms"));
+            } else {
+                ASSERT_TRUE(filter && filter->kind == Object::Type::Array);
+                ASSERT_EQ(filter->arrayItems.Size(), 1u);
+                EXPECT_EQ(filter->arrayItems[0]->valueText, c.filter);
+            }
+        }
+        // The objects read through the references are not changed.
+        EXPECT_EQ(document.objects[10]->arrayItems.Size(), 2u);
+        EXPECT_EQ(document.objects[11]->arrayItems.Size(), 2u);
+    }
+}
+
+// Outside strict mode the parameter array may be shorter or longer than the
+// filter array when deciphering; strict mode refuses it.
+TEST_F(DocumentSecurity, ParameterArraysOfAnotherLength)
+{
+    const std::string v2Data = Ciphered("plain", Key('f'), CipherType::RC4);
+    const auto named = [](const char* name) { return boost::make_shared<Object>(Dict({{"Name", Name(name)}})); };
+    struct Case
+    {
+        const char* what;
+        Object stream;
+        std::string data;
+        std::size_t parametersLeft;
+    } cases[] = {
+        {"shorter",
+         Stream("plain", {{"Filter", Names({Name("Crypt"), Name("FlateDecode")})}, {"DecodeParms", Names({Null()})}}),
+         "plain", 0},
+        {"empty",
+         Stream("plain", {{"Filter", Names({Name("Crypt"), Name("FlateDecode")})}, {"DecodeParms", Names({})}}),
+         "plain", 0},
+        {"longer", Stream(v2Data, {{"Filter", Names({Name("Crypt"), Name("FlateDecode")})},
+                                   {"DecodeParms", Names({named("V2F"), Null(), Null()})}}),
+         "plain", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CipherDocument document(4);
+        document.SetFilters(CryptFilters(), "AESF", "Identity", "AESF");
+        Object stream = c.stream;
+        document.DecryptObjectData(stream, c_ID);
+        EXPECT_EQ(stream.valueText, c.data);
+        ASSERT_TRUE(stream.dictItems.Get("Filter"));
+        EXPECT_EQ(stream.dictItems.Get("Filter")->arrayItems.Size(), 1u);
+        EXPECT_EQ(stream.dictItems.Get("DecodeParms")->arrayItems.Size(), c.parametersLeft);
+
+        document.strict = true;
+        stream = c.stream;
+        EXPECT_EQ(Failure([&] { document.DecryptObjectData(stream, c_ID); }).first, Code(ERR_PDF_SYNTAX));
+    }
+}
+
+// A document whose reads decipher what they read, as the store's do.
+class DecipheringReads : public CipherDocument
+{
+public:
+    DecipheringReads() : CipherDocument(4) {}
+    ObjectPtr ReadIndirectObject(const ObjID& id) const override
+    {
+        ObjectPtr object = CipherDocument::ReadIndirectObject(id);
+        DecryptObjectData(*object, ObjID(id.number, 0));
+        return object;
+    }
+};
+
+// A filter entry that names its own stream, or a ring of streams doing so,
+// ends with ERR_PDF_STRUCTURE instead of reading round and round.
+TEST_F(DocumentSecurity, FilterEntriesLeadingBackToTheirStreamFail)
+{
+    DecipheringReads document;
+    document.SetFilters(CryptFilters(), "AESF", "Identity", "AESF");
+    document.objects[20] = boost::make_shared<Object>(Stream("x", {{"Filter", Ref(ObjID(20, 0))}}));
+    document.objects[21] =
+        boost::make_shared<Object>(Stream("x", {{"Filter", Names({Name("FlateDecode"), Ref(ObjID(22, 0))})}}));
+    document.objects[22] = boost::make_shared<Object>(Stream("x", {{"Filter", Ref(ObjID(21, 0))}}));
+    for (ObjNo number : {20, 21, 22}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(Failure([&] { document.ReadIndirectObject(ObjID(number, 0)); }).first, Code(ERR_PDF_STRUCTURE));
+    }
+    // A stream reading another one's filter entries is no ring.
+    document.objects[23] = boost::make_shared<Object>(Stream("x", {{"Filter", Ref(ObjID(24, 0))}}));
+    document.objects[24] = boost::make_shared<Object>(Stream("", {{"Filter", Name("Crypt")}}));
+    EXPECT_EQ(Failure([&] { document.ReadIndirectObject(ObjID(23, 0)); }).first, Code(ERR_PDF_SYNTAX));
 }
 
 TEST_F(DocumentSecurity, EncipheringFollowsTheStreamsOwnCryptFilter)

@@ -38,9 +38,14 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
 
     format.compressedStructures = true;
-    internalObjNums.insert(static_cast<ObjNo>(objNo));
+    if (CRTHidesStreamNumber(static_cast<ObjNo>(objNo), offset))
+        internalObjNums.insert(static_cast<ObjNo>(objNo));
+    // In a hybrid file the section's table came just before.
+    const std::size_t tableStart = CRTSectionStart(), tableEnd = crt.size();
 
+    reader.SetTolerant(true);
     ObjectPtr xref = reader.Read(false, true);
+    ReportTolerated(reader);
     if (xref->kind != Object::Type::Stream)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     std::int64_t ignored = -1;
@@ -125,25 +130,28 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
                 continue;
             switch (type) {
             case 0:
-                CRTAddEntry(CRTEntry(ObjID(n, static_cast<std::uint16_t>(f3)), 0, 0, false, false), false);
+                CRTAddStreamEntry(CRTEntry(ObjID(n, static_cast<std::uint16_t>(f3)), 0, 0, false, false),
+                                  tableStart, tableEnd);
                 break;
             case 1:
                 if (f2 == 0) {
                     if (strict)
                         FOLVEX_THROW(ERR_PDF_SYNTAX);
-                    CRTAddEntry(CRTEntry(ObjID(n, static_cast<std::uint16_t>(f3)), 0, 0, false, true), false);
+                    CRTAddStreamEntry(CRTEntry(ObjID(n, static_cast<std::uint16_t>(f3)), 0, 0, false, true),
+                                      tableStart, tableEnd);
                 } else {
-                    CRTAddEntry(CRTEntry(ObjID(n, static_cast<std::uint16_t>(f3)), 0,
-                                         static_cast<std::int64_t>(f2), true, false),
-                                false);
+                    CRTAddStreamEntry(CRTEntry(ObjID(n, static_cast<std::uint16_t>(f3)), 0,
+                                               static_cast<std::int64_t>(f2), true, false),
+                                      tableStart, tableEnd);
                 }
                 break;
             case 2:
                 // An object stream numbered 0 or beyond the range is damage.
                 if (f2 == 0 || f2 > ObjID::MaxObjNo)
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);
-                CRTAddEntry(CRTEntry(ObjID(n, 0), f2, static_cast<std::int64_t>(f3 & 0xFFFFFFFFu), true, false),
-                            false);
+                CRTAddStreamEntry(
+                    CRTEntry(ObjID(n, 0), f2, static_cast<std::int64_t>(f3 & 0xFFFFFFFFu), true, false),
+                    tableStart, tableEnd);
                 break;
             default:
                 FOLVEX_THROW(ERR_PDF_SYNTAX);

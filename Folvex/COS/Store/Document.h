@@ -86,6 +86,9 @@ public:
         std::uint64_t lastUse = 0;
         // The header's pairs up to the first malformed one.
         std::vector<std::pair<std::int64_t, std::int64_t>> header;
+        // Per pair, where its object's bytes end at the latest: the next
+        // larger offset of the header, or -1 for the end of the data.
+        std::vector<std::int64_t> ends;
         // When the header ends early on a pair whose offset is no number,
         // that token's text and the pair's index (else -1).
         std::string badOffsetText;
@@ -208,6 +211,9 @@ public:
     bool IsEncrypted() const { return encryptEntry != nullptr; }
     std::uint32_t GetPermissions() const;
     ObjID GetCatalogObjID() const { return catalogID; }
+    // True for a number that was reserved and never written: nothing reads
+    // under it, and a save frees it.
+    bool IsReservedOnly(const ObjID& id) const;
     ObjID GetDocInfoObjID() const { return docInfoID; }
     void GetID(std::string& id0, std::string& id1) const
     {
@@ -263,6 +269,11 @@ public:
     std::vector<CRTEntry> crt;
     ObjID catalogID;
     bool catalogExists = false;
+    // A catalog that the trailer held as a dictionary instead of a
+    // reference. It was given a number of its own at open and reads under
+    // catalogID until the catalog is written into the file (the next save
+    // writes it).
+    ObjectPtr directCatalog;
     ObjectPtr encryptEntry;
     ObjID docInfoID;
     bool docInfoExists = false;
@@ -271,6 +282,8 @@ public:
     bool modified = false;
     PDFFormat format;
     bool rewriteHeader = false;
+    // Where "%PDF-" starts; -1 for a file without a header.
+    std::int64_t headerOffset = 0;
     // Cross-reference streams, object streams, an indirect encryption
     // dictionary: hidden from ordinary reads.
     std::set<ObjNo> internalObjNums;
@@ -319,9 +332,48 @@ private:
     // After loading: sorts the table, supplies the free-list head, collects
     // the object streams among the internal numbers.
     void CRTFinishLoading();
+    // Loading: startxref and the chain of sections from it, every offset the
+    // file gives moved by base (DocumentOpen.cpp).
+    void CRTLoadChain(std::int64_t base, Bastra::ProgressMonitor* monitor);
+    // Whether the catalog (or the object stream holding it) has its object
+    // header where the table lists it, base added; true when there is
+    // nothing to look at.
+    bool CatalogListedAt(std::int64_t base) const;
+    // A catalog object found by the repair scan, for a trailer that names
+    // none: headers are the object headers the scan found, (offset, number)
+    // in file order; members of object streams are read only when
+    // openObjectStreams is set. The invalid id when there is none
+    // (DocumentRepair.cpp).
+    ObjID FindCatalogObject(const std::vector<std::pair<std::int64_t, ObjNo>>& headers, bool openObjectStreams);
+    // Hands what a tolerant reader passed over to the warning handler.
+    static void ReportTolerated(Reader& reader);
+    // Whether the direct catalog still stands for the catalog's entry.
+    bool DirectCatalogPending() const;
+    // Which definition of a number counts across the sections of a file
+    // (CrossReferenceChain.cpp). A section's entries begin at the table's
+    // current end.
+    void CRTBeginSection();
+    // Whether the number of the cross-reference stream at offset is hidden:
+    // unless a newer section gave the number to another object.
+    bool CRTHidesStreamNumber(ObjNo number, std::int64_t offset) const;
+    // Adds an entry of a cross-reference stream whose section's own table
+    // fills positions tableStart to tableEnd (none: both equal).
+    void CRTAddStreamEntry(const CRTEntry& entry, std::size_t tableStart, std::size_t tableEnd);
+    std::size_t CRTSectionStart() const;
+    // Adds the object streams the loaded table still uses to the internal
+    // numbers; before the table is sorted.
+    void CRTCollectObjectStreams();
+    // Whether the newest definition of a number that held an object stream
+    // is an object stream still.
+    bool CRTStillObjectStream(ObjNo number) const;
     // Opening steps after the table is loaded.
+    void AdoptDirectCatalog();
     void SettleVersion(PDFVersion headerVersion);
     void OpenEncryption();
+    // Authenticates through the security handler; outside strict mode with
+    // the key lengths other readers use where /Length cannot be right
+    // (DocumentSecurityOpen.cpp).
+    void OpenSecurityHandler(const Object& encryptDict);
     // One ciphering pass over an object (DocumentSecurity.cpp).
     struct CipherWalk;
     ObjectPtr ReadFromObjectStream(const CRTEntry& entry, bool skeleton) const;
@@ -331,6 +383,14 @@ private:
     // order then). Empty once the table is sorted.
     std::unordered_map<ObjNo, std::size_t> crtLoadIndex;
     bool crtLoading = false;
+    // While loading: what the offsets the sections give are moved by (the
+    // length of bytes before the header, for a file whose offsets count
+    // from its header).
+    std::int64_t loadBase = 0;
+    // While loading: the table position at which each section's entries
+    // begin, newest section first (a hybrid section's table and stream are
+    // one section).
+    std::vector<std::size_t> crtSectionStarts;
     // Table positions below this hold the numbers 0, 1, 2 ... without a gap;
     // checked before use, so any change of the table leaves it safe.
     std::size_t firstGapHint = 0;

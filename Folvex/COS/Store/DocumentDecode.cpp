@@ -1,14 +1,42 @@
 // Decoding stream data: undoing a stream's filter chain in place.
+//
+// Filter names and parameter entries may be given through references, at the
+// top and as array elements; each is read one level deep, in both modes. A
+// null entry counts as absent. Outside strict mode two kinds
+// of damage are read as other readers read them, each reported through the
+// warning handler with the code strict mode fails with: a parameter array of
+// another length than the filter array (missing elements are no parameters,
+// extra ones are ignored), and a Crypt filter that decryption left in the
+// chain while it names the Identity filter (or none), which passes the data
+// as it is.
 #include <vector>
 
 #include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/FilterNames.h"
 #include "Folvex/COS/Filter/Filter.h"
+#include "Folvex/COS/Filter/FilterCommon.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace COS {
+
+namespace {
+
+// Whether the parameters of a Crypt filter name the Identity crypt filter,
+// explicitly or by giving no name.
+bool NamesIdentityCrypt(const ConstObjectPtr& params, const Filter::DocPtr& document)
+{
+    if (!params)
+        return true;
+    if (params->kind != Object::Type::Dictionary)
+        return false;
+    const ConstObjectPtr name = Filter::GetParameter(params, "Name", document);
+    return !name || (name->kind == Object::Type::Name && name->valueText == "Identity");
+}
+
+} // namespace
 
 bool Document::DecodeIndirectObject(Object& object) const
 {
@@ -17,49 +45,51 @@ bool Document::DecodeIndirectObject(Object& object) const
     if (object.valueText.empty())
         return false;
     Dictionary& dict = object.dictItems;
-    ConstObjectPtr filter = dict.Get("Filter");
-    if (!filter)
+    const ConstObjectPtr filterEntry = dict.Get("Filter");
+    if (!filterEntry)
         return false;
 
-    if (filter->kind == Object::Type::Reference)
-        filter = ReadIndirectObject(filter->objID);
+    const Filter::DocPtr document(this);
+    const ConstObjectPtr filter = Filter::ResolveParameter(filterEntry, document);
     std::vector<ConstObjectPtr> filters;
-    if (filter->kind == Object::Type::Name)
+    if (filter && filter->kind == Object::Type::Name) {
         filters.push_back(filter);
-    else if (filter->kind == Object::Type::Array)
-        for (std::size_t i = 0; i < filter->arrayItems.Size(); ++i)
-            filters.push_back(filter->arrayItems[i]);
+    } else if (filter && filter->kind == Object::Type::Array) {
+        for (std::size_t i = 0; i < filter->arrayItems.Size(); ++i) {
+            ConstObjectPtr name = Filter::ResolveParameter(filter->arrayItems[i], document);
+            if (!name || name->kind != Object::Type::Name)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+            filters.push_back(name);
+        }
+    }
 
     ConstObjectPtr parms = dict.Get("DecodeParms");
     if (!parms)
         parms = dict.Get("DecodeParams");
+    parms = Filter::ResolveParameter(parms, document);
     std::vector<ConstObjectPtr> parameters;
     if (!parms) {
         parameters.assign(filters.size(), ConstObjectPtr());
-    } else {
-        if (parms->kind == Object::Type::Reference)
-            parms = ReadIndirectObject(parms->objID);
-        if (parms->kind == Object::Type::Dictionary)
-            parameters.push_back(parms);
-        else if (parms->kind == Object::Type::Array)
-            for (std::size_t i = 0; i < parms->arrayItems.Size(); ++i)
-                parameters.push_back(parms->arrayItems[i]);
+    } else if (parms->kind == Object::Type::Dictionary) {
+        parameters.push_back(parms);
+    } else if (parms->kind == Object::Type::Array) {
+        for (std::size_t i = 0; i < parms->arrayItems.Size(); ++i)
+            parameters.push_back(parms->arrayItems[i]);
+        if (parameters.size() != filters.size() && !strict) {
+            ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, filters.size(), parameters.size())));
+            parameters.resize(filters.size());
+        }
     }
     if (parameters.size() != filters.size())
         FOLVEX_THROW(ERR_PDF_SYNTAX);
-    for (const ConstObjectPtr& name : filters)
-        if (name->kind != Object::Type::Name)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
+    for (ConstObjectPtr& params : parameters)
+        params = Filter::ResolveParameter(params, document);
 
     const bool abbreviations = !strict;
     const PDFVersion version = format.version;
     std::string& data = object.valueText;
     for (std::size_t j = 0; j < filters.size(); ++j) {
-        ConstObjectPtr params = parameters[j];
-        if (params && params->kind == Object::Type::Reference)
-            params = ReadIndirectObject(params->objID);
-        if (params && params->kind == Object::Type::Null)
-            params.reset();
+        const ConstObjectPtr& params = parameters[j];
         const std::string& name = filters[j]->valueText;
         if (IsFilterNameASCIIHex(name, abbreviations)) {
             Filter::ASCIIHexDecode(data);
@@ -90,8 +120,13 @@ bool Document::DecodeIndirectObject(Object& object) const
             // No JPEG 2000 decoder in this build yet.
             FOLVEX_THROW(ERR_PDF_UNSUPPORTED_FEATURE, name);
         } else if (IsFilterNameCrypt(name)) {
-            // Decryption consumes a Crypt filter before decoding.
-            FOLVEX_THROW(ERR_INCONSISTENCY);
+            // Decryption takes off the crypt filters it applies. One still
+            // here was not applied (an unencrypted file, or crypt method 1
+            // or 2, which has no crypt filters); only the Identity filter
+            // can be undone without it.
+            if (strict || !NamesIdentityCrypt(params, document))
+                FOLVEX_THROW(ERR_INCONSISTENCY);
+            ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_INCONSISTENCY, name)));
         } else {
             FOLVEX_THROW(ERR_PDF_SYNTAX);
         }

@@ -1,10 +1,13 @@
 // Decoding stream data: the decoded streams of Ghostscript's and qpdf's
 // files equal qpdf's filtered stream data; the filter chain's order,
-// parameters, abbreviations and errors.
+// parameters, abbreviations and errors; filter entries given through
+// references; and the damage that lenient reading reads as other readers do
+// (parameter arrays of another length, a Crypt filter left in the chain).
 #include <boost/make_shared.hpp>
 
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Filter/Filter.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
 using namespace Vantrelle;
@@ -139,6 +142,7 @@ TEST_F(DocumentDecode, FilterChains)
 TEST_F(DocumentDecode, Failures)
 {
     MapDocument document;
+    document.objects[12] = Parse("12");
     const std::string data = Flate("x");
     struct Case
     {
@@ -148,7 +152,11 @@ TEST_F(DocumentDecode, Failures)
         {"<< /Filter [/FlateDecode /FlateDecode] /DecodeParms << /Predictor 1 >> >>", ERR_PDF_SYNTAX},
         {"<< /Filter [/FlateDecode 5] >>", ERR_PDF_SYNTAX},
         {"<< /Filter /NoSuchDecode >>", ERR_PDF_SYNTAX},
-        {"<< /Filter /Crypt >>", ERR_INCONSISTENCY},
+        {"<< /Filter /Crypt /DecodeParms << /Name /StdCF >> >>", ERR_INCONSISTENCY},
+        {"<< /Filter [/Crypt] /DecodeParms [5] >>", ERR_INCONSISTENCY},
+        {"<< /Filter [/FlateDecode 12 0 R] >>", ERR_PDF_SYNTAX},
+        {"<< /Filter [/FlateDecode null] >>", ERR_PDF_SYNTAX},
+        {"<< /Filter [9 0 R] >>", ERR_OBJECT_NOT_FOUND},
         {"<< /Filter /JBIG2Decode >>", ERR_PDF_UNSUPPORTED_FEATURE},
         {"<< /Filter /JPXDecode >>", ERR_PDF_UNSUPPORTED_FEATURE},
         {"<< /Filter /FlateDecode /DecodeParms 9 0 R >>", ERR_OBJECT_NOT_FOUND},
@@ -173,6 +181,188 @@ TEST_F(DocumentDecode, Failures)
     ObjectPtr early = Stream("<< /Filter /FlateDecode >>", data);
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document.DecodeIndirectObject(*early); })),
               CodeOf(ERR_PDF_OBJECT_DAMAGED));
+}
+
+// Filter names and parameters may stand anywhere through references, as PDF
+// allows; both modes read them, with no warning.
+TEST_F(DocumentDecode, IndirectFilterEntriesInBothModes)
+{
+    const std::string text = "Hello, decoded world";
+    const std::string rows = std::string("\x02\x01\x02\x03\x02\x01\x01\x01", 8); // PNG Up
+    const std::string decodedRows = std::string("\x01\x02\x03\x02\x03\x04", 6);
+    for (bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "strict" : "lenient");
+        MapDocument document;
+        document.strict = strict;
+        document.objects[7] = Parse("/ASCII85Decode");
+        document.objects[8] = Parse("/FlateDecode");
+        document.objects[9] = Parse("<< /Predictor 12 /Columns 3 >>");
+        document.objects[10] = Parse("[null 9 0 R]");
+        document.objects[11] = Parse("[7 0 R 8 0 R]");
+        document.objects[12] = Parse("null");
+        struct Case
+        {
+            const char* dictionary;
+            std::string data;
+            std::string expected;
+        } cases[] = {
+            {"<< /Filter [7 0 R 8 0 R] /DecodeParms [null 9 0 R] >>", A85(Flate(rows)), decodedRows},
+            {"<< /Filter 11 0 R /DecodeParms 10 0 R >>", A85(Flate(rows)), decodedRows},
+            {"<< /Filter [8 0 R] /DecodeParms [12 0 R] >>", Flate(text), text},
+            {"<< /Filter /FlateDecode /DecodeParms null >>", Flate(text), text},
+            {"<< /Filter /FlateDecode /DecodeParms 12 0 R >>", Flate(text), text},
+        };
+        Testing::WarningCollector warnings;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.dictionary);
+            ObjectPtr stream = Stream(c.dictionary, c.data);
+            Bastra::Errors errors = Bastra::CaughtErrors([&] { EXPECT_TRUE(document.DecodeIndirectObject(*stream)); });
+            ASSERT_TRUE(errors.empty()) << LastCode(errors);
+            EXPECT_EQ(stream->valueText, c.expected);
+            EXPECT_FALSE(stream->dictItems.Get("Filter"));
+            EXPECT_FALSE(stream->dictItems.Get("DecodeParms"));
+        }
+        EXPECT_TRUE(warnings.received.empty());
+    }
+}
+
+// A parameter array shorter or longer than the filter array: the missing
+// elements are no parameters and the extra ones are ignored, with a warning;
+// strict mode refuses it.
+TEST_F(DocumentDecode, ParameterArraysOfAnotherLength)
+{
+    const std::string text = "Hello, decoded world";
+    const std::string rows = std::string("\x02\x01\x02\x03\x02\x01\x01\x01", 8); // PNG Up
+    struct Case
+    {
+        const char* dictionary;
+        std::string data;
+        std::string expected;
+    } cases[] = {
+        {"<< /Filter /FlateDecode /DecodeParms [] >>", Flate(text), text},
+        {"<< /Filter [/FlateDecode /ASCII85Decode] /DecodeParams [null] >>", Flate(A85(text)), text},
+        {"<< /Filter [/FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 3 >> null null] >>", Flate(rows),
+         std::string("\x01\x02\x03\x02\x03\x04", 6)},
+        {"<< /Filter [] /DecodeParms [null] >>", text, text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dictionary);
+        MapDocument document;
+        Testing::WarningCollector warnings;
+        ObjectPtr stream = Stream(c.dictionary, c.data);
+        Bastra::Errors errors = Bastra::CaughtErrors([&] { EXPECT_TRUE(document.DecodeIndirectObject(*stream)); });
+        ASSERT_TRUE(errors.empty()) << LastCode(errors);
+        EXPECT_EQ(stream->valueText, c.expected);
+        EXPECT_FALSE(stream->dictItems.Get("Filter"));
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_PDF_SYNTAX)});
+
+        document.strict = true;
+        warnings.Clear();
+        ObjectPtr refused = Stream(c.dictionary, c.data);
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document.DecodeIndirectObject(*refused); })),
+                  CodeOf(ERR_PDF_SYNTAX));
+        EXPECT_EQ(refused->valueText, c.data);
+        EXPECT_TRUE(warnings.received.empty());
+    }
+}
+
+// A Crypt filter that decryption did not take off (an unencrypted file, or
+// encryption without crypt filters) passes the data when it names the
+// Identity filter or none, with a warning; strict mode refuses it, and a
+// named crypt filter stays refused in both modes.
+TEST_F(DocumentDecode, IdentityCryptFilterLeftInTheChain)
+{
+    const std::string text = "Hello, decoded world";
+    struct Case
+    {
+        const char* dictionary;
+        std::string data;
+    } cases[] = {
+        {"<< /Filter /Crypt >>", text},
+        {"<< /Filter /Crypt /DecodeParms << /Name /Identity >> >>", text},
+        {"<< /Filter [/Crypt /FlateDecode] /DecodeParms [<< /Name /Identity >> null] >>", Flate(text)},
+        {"<< /Filter [/FlateDecode /Crypt] /DecodeParms [null << /Type /CryptFilterDecodeParms >>] >>", Flate(text)},
+        {"<< /Filter [/Crypt] /DecodeParms [<< /Name 7 0 R >>] >>", text},
+        {"<< /Filter [/Crypt] /DecodeParms [8 0 R] >>", text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dictionary);
+        MapDocument document;
+        document.objects[7] = Parse("/Identity");
+        document.objects[8] = Parse("<< /Name /Identity >>");
+        Testing::WarningCollector warnings;
+        ObjectPtr stream = Stream(c.dictionary, c.data);
+        Bastra::Errors errors = Bastra::CaughtErrors([&] { EXPECT_TRUE(document.DecodeIndirectObject(*stream)); });
+        ASSERT_TRUE(errors.empty()) << LastCode(errors);
+        EXPECT_EQ(stream->valueText, text);
+        EXPECT_FALSE(stream->dictItems.Get("Filter"));
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_INCONSISTENCY)});
+
+        document.strict = true;
+        ObjectPtr refused = Stream(c.dictionary, c.data);
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document.DecodeIndirectObject(*refused); })),
+                  CodeOf(ERR_INCONSISTENCY));
+        EXPECT_TRUE(refused->dictItems.Get("Filter"));
+    }
+}
+
+// The same kinds of stream in a file: each decodes as qpdf decodes it, or
+// where qpdf refuses the stream, as mutool does; the unencrypted Identity
+// crypt filter and the indirect entries also pass qpdf --check.
+TEST_F(DocumentDecode, FileStreamsDecodeAsOtherReadersDecodeThem)
+{
+    if (!HaveTool("qpdf") || !HaveTool("mutool"))
+        GTEST_SKIP() << "needs qpdf and mutool";
+    const std::string text = "0 0 m 100 100 l S\n";
+    const std::string flate = Flate(text);
+    auto stream = [](const std::string& entries, const std::string& data) {
+        return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    Testing::PdfBuilder pdf("%PDF-1.5\n");
+    Testing::AddMinimalPages(pdf);
+    const struct
+    {
+        ObjNo number;
+        std::string body;
+    } streams[] = {
+        {4, stream("/Filter [10 0 R] /DecodeParms [11 0 R]", flate)},
+        {5, stream("/Filter 12 0 R", A85(flate))},
+        {6, stream("/Filter [/Crypt /FlateDecode] /DecodeParms [<< /Name /Identity >> null]", flate)},
+        {7, stream("/Filter /Crypt", text)},
+        {8, stream("/Filter /FlateDecode /DecodeParms []", flate)},
+        {9, stream("/Filter [/ASCII85Decode /FlateDecode] /DecodeParms [null]", A85(flate))},
+        {13, stream("/Filter [/FlateDecode] /DecodeParms [null null]", flate)},
+    };
+    for (const auto& s : streams)
+        pdf.Add(s.number, s.body);
+    pdf.Add(10, "/FlateDecode");
+    pdf.Add(11, "null");
+    pdf.Add(12, "[/ASCII85Decode 10 0 R]");
+    pdf.StartXRef(pdf.Table("/Size 14 /Root 1 0 R"));
+    const std::string path = Path("filters.pdf");
+    WriteBytes(path, pdf.bytes);
+    EXPECT_TRUE(RunCommand("qpdf --check '" + path + "' >/dev/null 2>&1"));
+
+    Document::Ptr document = Open(path);
+    Testing::WarningCollector warnings;
+    for (const auto& s : streams) {
+        SCOPED_TRACE(s.number);
+        const std::string number = std::to_string(s.number);
+        const std::string out = Path("out-" + number);
+        std::string theirs;
+        if (RunCommand("qpdf --show-object=" + number + " --filtered-stream-data '" + path + "' >'" + out +
+                       "' 2>/dev/null"))
+            theirs = ReadBytes(out);
+        else
+            theirs = CommandOutput("mutool show -b '" + path + "' " + number + " 2>/dev/null");
+        EXPECT_EQ(theirs, text);
+        ObjectPtr object = document->ReadIndirectObject(ObjID(s.number, 0));
+        Bastra::Errors errors = Bastra::CaughtErrors([&] { EXPECT_TRUE(document->DecodeIndirectObject(*object)); });
+        ASSERT_TRUE(errors.empty()) << LastCode(errors);
+        EXPECT_EQ(object->valueText, theirs);
+    }
+    // The two Crypt filters and the three parameter arrays of another length.
+    EXPECT_EQ(warnings.received.size(), 5u);
 }
 
 } // namespace

@@ -59,6 +59,10 @@ bool Document::Finalize(Bastra::ProgressMonitor* monitor)
     if (signing)
         signature = PrepareSignature(*this);
 
+    // A catalog the trailer held directly becomes an object of the file.
+    if (DirectCatalogPending())
+        WriteIndirectObject(catalogID, *directCatalog);
+
     if (!docInfoExists) {
         const ObjectPtr info = CreateDefaultDocInfoDict();
         WriteIndirectObjectInternal(docInfoID, *info);

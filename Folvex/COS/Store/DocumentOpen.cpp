@@ -11,6 +11,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Lexical.h"
 #include "Folvex/COS/Reader.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -44,22 +45,30 @@ Document::Document(IO::Stream::Ptr stream_, bool strict_, SecurityHandler::Ptr h
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const std::int64_t length = stream->GetLength();
 
-    const std::int64_t header = stream->FindString("%PDF-", 0, -1, IO::InputStream::Forward);
-    if (header < 0)
-        FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    // Bytes before the header stay until a save writes a fresh one; offsets
-    // are absolute all the same.
-    rewriteHeader = header != 0;
-    if (header + 8 > length)
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
-    std::string versionText;
-    stream->GetChars(header + 5, 3, versionText);
-    if (versionText[0] != '2' && versionText.compare(0, 2, "1.") != 0)
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
-    const PDFVersion headerVersion = VersionOfText(versionText);
+    headerOffset = stream->FindString("%PDF-", 0, -1, IO::InputStream::Forward);
+    // Bytes before the header stay until a save writes a fresh one.
+    rewriteHeader = headerOffset != 0;
+    PDFVersion headerVersion = format.version;
+    if (headerOffset < 0) {
+        // Without a header the file can still be rebuilt from its objects;
+        // it is taken for the newest version we know.
+        if (strict)
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, "%PDF-")));
+    } else {
+        if (headerOffset + 8 > length)
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        std::string versionText;
+        stream->GetChars(headerOffset + 5, 3, versionText);
+        if (versionText[0] != '2' && versionText.compare(0, 2, "1.") != 0)
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        headerVersion = VersionOfText(versionText);
+    }
 
     CRTLoad(monitor);
 
+    if (directCatalog && catalogID.number == 0)
+        AdoptDirectCatalog();
     if (!catalogID.IsValid())
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     catalogExists = true;
@@ -77,6 +86,30 @@ Document::Document(IO::Stream::Ptr stream_, bool strict_, SecurityHandler::Ptr h
         // Reserved now, written by the next save.
         docInfoID = CRTGetFreeEntry(options.reuseFreeEntries);
     }
+}
+
+void Document::AdoptDirectCatalog()
+{
+    // The rest of the library knows the catalog as an indirect object only.
+    catalogID = CRTGetFreeEntry(options.reuseFreeEntries);
+    ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, "Root", catalogID.number)));
+}
+
+bool Document::DirectCatalogPending() const
+{
+    if (!directCatalog || catalogID.number == 0)
+        return false;
+    const std::size_t at = FindEntry(catalogID.number);
+    return at != npos && crt[at].id == catalogID && crt[at].IsInUse() && crt[at].container == 0
+           && crt[at].pos == 0;
+}
+
+bool Document::IsReservedOnly(const ObjID& id) const
+{
+    const std::size_t at = FindEntry(id.number);
+    if (at == npos || crt[at].id != id || crt[at].NotInUse() || crt[at].container != 0 || crt[at].pos != 0)
+        return false;
+    return !(id == catalogID && DirectCatalogPending());
 }
 
 void Document::SettleVersion(PDFVersion headerVersion)
@@ -149,7 +182,7 @@ void Document::OpenEncryption()
     }
     if (ConstObjectPtr metadata = dict->dictItems.Get("EncryptMetadata"))
         encryptMetadata = !(metadata->kind == Object::Type::Boolean && !metadata->ToBoolean());
-    securityHandler->OnDocumentOpen(*dict, format.version, fileID0, fileID1, cryptV);
+    OpenSecurityHandler(*dict);
     if (cryptV != 4)
         securityHandler->GetEncryptionKey(encryptionKey);
 }
@@ -161,14 +194,70 @@ void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
     for (std::size_t i = 0; i < crt.size(); ++i)
         crtLoadIndex.emplace(crt[i].id.number, i);
 
-    const std::int64_t at = stream->FindString("startxref", 0, -1, IO::InputStream::Backward);
-    if (at < 0) {
-        if (strict)
-            FOLVEX_THROW(ERR_PDF_STRUCTURE);
-        CRTLoadDamaged(monitor);
+    // What a failed attempt may have changed besides the table and the
+    // trailer data: a wrong offset can name any object as a cross-reference
+    // stream, which must not stay hidden.
+    const std::set<ObjNo> internalBefore = internalObjNums;
+    auto restart = [&]() {
+        crt.clear();
+        crtLoadIndex.clear();
+        crtSectionStarts.clear();
+        internalObjNums = internalBefore;
+        if (encryptEntry && encryptEntry->kind == Object::Type::Reference)
+            internalObjNums.insert(encryptEntry->objID.number);
+    };
+
+    Bastra::Errors damage;
+    try {
+        CRTLoadChain(0, monitor);
+        // With bytes before the header the offsets may count from the header
+        // instead; the catalog tells which.
+        if (!strict && headerOffset > 0 && !CatalogListedAt(0))
+            FOLVEX_THROW(ERR_PDF_STRUCTURE, "Root");
         CRTFinishLoading();
         return;
+    } catch (const Bastra::Errors& errors) {
+        startXRef = -1;
+        if (strict)
+            throw;
+        damage = errors;
     }
+
+    if (headerOffset > 0 && IsDamage(damage)) {
+        restart();
+        try {
+            CRTLoadChain(headerOffset, monitor);
+            if (!CatalogListedAt(headerOffset))
+                FOLVEX_THROW(ERR_PDF_STRUCTURE, "Root");
+            // Kept as absolute offsets; as after a repair, the next save
+            // lists every entry and points at no section of the file.
+            for (CRTEntry& entry : crt) {
+                if (entry.IsInUse() && entry.container == 0 && entry.pos != 0)
+                    entry.pos += headerOffset;
+                entry.SetModified();
+            }
+            startXRef = -1;
+            damage.push_back(FOLVEX_ERROR(ERR_PDF_STRUCTURE, static_cast<long long>(headerOffset)));
+            ReportWarning(damage);
+            CRTFinishLoading();
+            return;
+        } catch (const Bastra::Errors&) {
+            startXRef = -1;
+        }
+    }
+
+    restart();
+    damage.push_back(FOLVEX_ERROR(ERR_PDF_STRUCTURE, "xref"));
+    ReportWarning(damage);
+    CRTLoadDamaged(monitor);
+    CRTFinishLoading();
+}
+
+void Document::CRTLoadChain(std::int64_t base, Bastra::ProgressMonitor* monitor)
+{
+    const std::int64_t at = stream->FindString("startxref", 0, -1, IO::InputStream::Backward);
+    if (at < 0)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
     Reader reader(stream, this, format.version, strict);
     reader.SetStreamPos(at);
     reader.Read(false, false);
@@ -178,25 +267,60 @@ void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
         FOLVEX_THROW(ERR_PDF_SYNTAX, token ? token->valueText : std::string());
     startXRef = offset;
 
-    try {
-        // A /Prev chain that comes back to a section already read is damage.
-        std::set<std::int64_t> visited;
-        while (offset != -1) {
-            if (!visited.insert(offset).second)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE);
-            offset = CRTLoadNormal(offset, monitor);
-        }
-    } catch (const Bastra::Errors&) {
-        startXRef = -1;
-        if (strict)
-            throw;
-        CRTLoadDamaged(monitor);
+    struct BaseScope
+    {
+        std::int64_t& base;
+        ~BaseScope() { base = 0; }
+    } scope{loadBase};
+    loadBase = base;
+    // A /Prev chain that comes back to a section already read is damage.
+    std::set<std::int64_t> visited;
+    while (offset != -1) {
+        if (!visited.insert(offset).second)
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        offset = CRTLoadNormal(offset + base, monitor);
     }
-    CRTFinishLoading();
+}
+
+bool Document::CatalogListedAt(std::int64_t base) const
+{
+    if (!catalogID.IsValid())
+        return true;
+    std::size_t at = FindEntry(catalogID.number);
+    if (at != npos && crt[at].container != 0)
+        at = FindEntry(crt[at].container);
+    if (at == npos || crt[at].NotInUse() || crt[at].container != 0 || crt[at].pos == 0)
+        return true;
+    const ObjNo number = crt[at].id.number;
+    const std::int64_t pos = crt[at].pos + base;
+    if (pos < 0 || pos >= stream->GetLength())
+        return false;
+    try {
+        Reader reader(stream, this, format.version, false);
+        reader.SetStreamPos(pos);
+        std::int64_t value = 0;
+        ObjectPtr token = reader.Read(false, false);
+        if (!IntegerOf(*token, value) || value != static_cast<std::int64_t>(number))
+            return false;
+        token = reader.Read(false, false);
+        if (!IntegerOf(*token, value))
+            return false;
+        return IsKeyword(*reader.Read(false, false), "obj");
+    } catch (const Bastra::Errors& errors) {
+        if (!IsDamage(errors))
+            throw;
+        return false;
+    }
+}
+
+void Document::ReportTolerated(Reader& reader)
+{
+    ReportWarning(reader.TakeTolerated());
 }
 
 void Document::CRTFinishLoading()
 {
+    CRTCollectObjectStreams();
     crtLoading = false;
     crtLoadIndex.clear();
     crtLoadIndex.rehash(0);
@@ -209,9 +333,6 @@ void Document::CRTFinishLoading()
     } else if (crt.front().IsInUse() || crt.front().id.generation != 65535) {
         crt.front() = CRTEntry(ObjID(0, 65535), 0, 0, false, true);
     }
-    for (const CRTEntry& entry : crt)
-        if (entry.container != 0)
-            internalObjNums.insert(entry.container);
 }
 
 std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonitor* monitor)
@@ -219,6 +340,7 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
     const std::int64_t length = stream->GetLength();
     if (offset >= length)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    CRTBeginSection();
     Reader reader(stream, this, format.version, strict);
     reader.SetStreamPos(offset);
     if (!IsKeyword(*reader.Read(false, false), "xref"))
@@ -296,12 +418,14 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
         // neither an entry nor "trailer": damage.
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     }
+    reader.SetTolerant(true);
     ObjectPtr trailer = reader.Read(false, false);
+    ReportTolerated(reader);
     std::int64_t xrefStm = -1;
     const std::int64_t prev = CRTReadTrailerDic(*trailer, xrefStm);
     if (xrefStm >= 0) {
         hybridXRef = true;
-        CRTLoadCRTStream(xrefStm, monitor);
+        CRTLoadCRTStream(xrefStm + loadBase, monitor);
     }
     return prev;
 }
@@ -344,9 +468,15 @@ std::int64_t Document::CRTReadTrailerDic(const Object& trailer, std::int64_t& xr
     if (!trailerRead) {
         if (catalogID.number == 0) {
             ConstObjectPtr root = dict.Get("Root");
-            if (!CheckTrailerCatalog(root))
-                FOLVEX_THROW(ERR_PDF_STRUCTURE);
-            catalogID = root->objID;
+            if (!strict && root && root->kind == Object::Type::Dictionary) {
+                // Numbered once the table is complete.
+                directCatalog = boost::make_shared<Object>(*root);
+            } else {
+                if (!CheckTrailerCatalog(root))
+                    FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                catalogID = root->objID;
+                directCatalog.reset();
+            }
         }
         if (!encryptEntry) {
             ConstObjectPtr encrypt = dict.Get("Encrypt");

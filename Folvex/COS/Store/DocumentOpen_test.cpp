@@ -184,7 +184,7 @@ TEST_F(DocumentOpen, Versions)
         WriteBytes(Path("v.pdf"), pdf.bytes);
         EXPECT_EQ(Open(Path("v.pdf"))->GetFormat().version, c.expected);
     }
-    for (const char* bad : {"%PDF-X.4\n", "%PDF-3", "no header at all"}) {
+    for (const char* bad : {"%PDF-X.4\n", "%PDF-3"}) {
         SCOPED_TRACE(bad);
         PdfBuilder pdf(bad);
         AddMinimalPages(pdf);
@@ -192,6 +192,14 @@ TEST_F(DocumentOpen, Versions)
         WriteBytes(Path("bad.pdf"), pdf.bytes);
         EXPECT_FALSE(Bastra::ExpectErrors([&] { Open(Path("bad.pdf")); }).empty());
     }
+    // No header: the newest version we know when lenient, refused when strict.
+    PdfBuilder headerless("no header at all\n");
+    AddMinimalPages(headerless);
+    headerless.StartXRef(headerless.Table("/Size 4 /Root 1 0 R"));
+    WriteBytes(Path("headerless.pdf"), headerless.bytes);
+    EXPECT_EQ(Open(Path("headerless.pdf"))->GetFormat().version, PDF_1_7);
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("headerless.pdf"), true); })),
+              CodeOf(ERR_PDF_STRUCTURE));
     WriteBytes(Path("empty.pdf"), "");
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("empty.pdf")); })), CodeOf(ERR_WRONG_PARAM));
     WriteBytes(Path("none.pdf"), "just text, no header\n");
@@ -236,23 +244,34 @@ TEST_F(DocumentOpen, TrailerEntries)
     WriteBytes(Path("enc.pdf"), encrypted.bytes);
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("enc.pdf")); })), CodeOf(ERR_PDF_NO_SEC_HANDLER));
 
-    // No number after startxref: not repaired; the token is the data item.
+    // No number after startxref: strict refuses it with the token as the
+    // data item; lenient opening rebuilds the table.
     PdfBuilder word;
     AddMinimalPages(word);
     word.Table("/Size 4 /Root 1 0 R");
     word.bytes += "startxref\nabc\n%%EOF\n";
     WriteBytes(Path("word.pdf"), word.bytes);
-    Bastra::Errors errors = Bastra::ExpectErrors([&] { Open(Path("word.pdf")); });
+    Bastra::Errors errors = Bastra::ExpectErrors([&] { Open(Path("word.pdf"), true); });
     EXPECT_EQ(LastCode(errors), CodeOf(ERR_PDF_SYNTAX));
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back().data, std::list<std::wstring>{L"abc"});
+    document = Open(Path("word.pdf"));
+    EXPECT_EQ(document->startXRef, -1);
+    EXPECT_EQ(PageCount(*document), 1);
 
-    // No /Root: not repairable.
+    // No /Root: strict refuses it; lenient opening looks for the catalog
+    // among the objects, and fails only where there is none.
     PdfBuilder rootless;
     AddMinimalPages(rootless);
     rootless.StartXRef(rootless.Table("/Size 4"));
     WriteBytes(Path("rootless.pdf"), rootless.bytes);
-    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("rootless.pdf")); })), CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("rootless.pdf"), true); })), CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(Open(Path("rootless.pdf"))->GetCatalogObjID(), ObjID(1, 0));
+    PdfBuilder catalogless;
+    catalogless.Add(1, "<< /Type /Pages /Kids [] /Count 0 >>");
+    catalogless.StartXRef(catalogless.Table("/Size 2"));
+    WriteBytes(Path("catalogless.pdf"), catalogless.bytes);
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("catalogless.pdf")); })), CodeOf(ERR_PDF_STRUCTURE));
 }
 
 TEST_F(DocumentOpen, TableQuirks)

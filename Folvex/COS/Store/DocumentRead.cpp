@@ -68,6 +68,12 @@ ObjectPtr Document::ReadIndirectObjectInternal(const ObjID& id, bool allowIntern
     if (!allowInternal && IsInternal(id.number))
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     const CRTEntry entry = CRTGetObjEntry(id);
+    if (id == catalogID && DirectCatalogPending()) {
+        // Held in memory; it was never in the file, so never encrypted.
+        ObjectPtr catalog = boost::make_shared<Object>(*directCatalog);
+        RemoveBrokenReferences(*catalog);
+        return catalog;
+    }
     DepthGuard depth(readDepth);
     if (entry.container != 0)
         return ReadFromObjectStream(entry, skeleton);

@@ -1,11 +1,13 @@
 // Reading objects: references to missing objects are cleaned out, a damaged
 // catalog or document information reads as a default one (only for damage),
 // object streams that lead back to themselves fail, the object-stream cache
-// keeps ten streams, and skeleton reads skip stream data.
+// keeps ten streams, members of an object stream end where the next one
+// starts, and skeleton reads skip stream data.
 #include <map>
 
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Security/StandardSecurityKeys.h"
+#include "Folvex/COS/WarningTesting.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -238,6 +240,46 @@ TEST_F(DocumentRead, ObjectStreamCacheKeepsTheTenUsedLast)
     Document uncached(OpenStream(Path("cache.pdf")), false, SecurityHandler::Ptr(), options, nullptr);
     EXPECT_EQ(uncached.ReadIndirectObject(ObjID(205, 0))->arrayItems[0]->ToInt(), 5);
     EXPECT_TRUE(uncached.objStmCache.empty());
+}
+
+TEST_F(DocumentRead, ObjectStreamMembersEndWhereTheNextOneStarts)
+{
+    // Each member is read from the bytes between its offset and the next
+    // larger offset of the header (or the end of the data), so a damaged
+    // member cannot run on into the next ones: an unclosed string ends with
+    // its member (with a warning), an unclosed array fails on its own. The
+    // header's offsets need not be in order.
+    XRefStreamFile file;
+    file.direct = {{1, c_Catalog}, {2, c_Pages}};
+    file.direct[20] = ObjStm({{4, "(AAAA"}, {5, "(BB)BB)"}, {6, "<< /K (CC) /L [1 (D)] >>"}, {7, "[1 2 ("},
+                              {8, "42"}, {9, "(last"}});
+    const std::string body = "(ten)\n(eleven";
+    file.direct[21] = "<< /Type /ObjStm /N 2 /First 10 /Length " + std::to_string(10 + body.size()) +
+                      " >>\nstream\n11 6 10 0 " + body + "\nendstream";
+    for (std::uint32_t i = 0; i < 6; ++i)
+        file.members[4 + i] = {20, i};
+    file.members[11] = {21, 0};
+    file.members[10] = {21, 1};
+    WriteBytes(Path("members.pdf"), file.Build(30));
+    Document::Ptr document = Open(Path("members.pdf"));
+
+    const std::pair<ObjNo, const char*> strings[] = {
+        {4, "AAAA\n"}, {5, "BB"}, {9, "last\n"}, {10, "ten"}, {11, "eleven"}};
+    for (const auto& expected : strings) {
+        Testing::WarningCollector warnings;
+        ObjectPtr value = document->ReadIndirectObject(ObjID(expected.first, 0));
+        ASSERT_EQ(value->kind, Object::Type::String) << expected.first;
+        EXPECT_EQ(value->valueText, expected.second) << expected.first;
+        const bool closed = expected.first == 5 || expected.first == 10;
+        EXPECT_EQ(warnings.received.size(), closed ? 0u : 1u) << expected.first;
+    }
+    EXPECT_TRUE(*document->ReadIndirectObject(ObjID(6, 0)) == *ParseObject("<< /K (CC) /L [1 (D)] >>"));
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(7, 0)); })),
+              CodeOf(ERR_PDF_SYNTAX));
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(8, 0))->ToInt(), 42);
+    // The same from the cache and in skeleton reads.
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(4, 0))->valueText, "AAAA\n");
+    EXPECT_EQ(document->ReadIndirectObjectSkeleton(ObjID(6, 0))->dictItems.Size(), 2u);
 }
 
 TEST_F(DocumentRead, SkeletonsAndLengths)

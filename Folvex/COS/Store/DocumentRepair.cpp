@@ -13,6 +13,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Lexical.h"
 #include "Folvex/COS/Reader.h"
+#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
 namespace Vantrelle {
@@ -44,6 +45,9 @@ std::vector<std::int64_t> FindAll(const IO::InputStream& stream, const std::stri
 void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
 {
     Reader reader(stream, this, format.version, false);
+    // The structure it reads (cross-reference and object streams, the
+    // trailer) is read as far as it goes.
+    reader.SetTolerant(true);
     crt.clear();
     crtLoadIndex.clear();
     crtLoading = true;
@@ -101,6 +105,8 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
 
     // The members of the object streams: added where the file holds no
     // direct definition of the number, or only one older than the stream.
+    // The streams come in file order, so a later one holds a later
+    // definition than an earlier one.
     seen.clear();
     for (std::int64_t at : FindAll(*stream, "/ObjStm")) {
         const ObjNo n = ownerOf(at);
@@ -123,8 +129,11 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
                 continue;
             Reader header(boost::make_shared<IO::ConstStringBuffer>(data), this, format.version, false);
             for (std::uint32_t i = 0; header.GetStreamPos() < firstOffset; ++i) {
-                ObjectPtr a = header.TryRead(false, false);
-                ObjectPtr b = a ? header.TryRead(false, false) : ObjectPtr();
+                // Strings are skipped: past the last pair this reads the
+                // first object, which may be a damaged string as long as the
+                // data.
+                ObjectPtr a = header.TryRead(true, false);
+                ObjectPtr b = a ? header.TryRead(true, false) : ObjectPtr();
                 std::int64_t number = 0, offset = 0;
                 if (!b || !IntegerOf(*a, number) || !IntegerOf(*b, offset))
                     break;
@@ -140,7 +149,7 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
             CRTEntry entry(ObjID(member.first, 0), container.id.number, member.second, true, true);
             if (existing == npos)
                 CRTAddEntry(entry, false);
-            else if (crt[existing].container == 0 && crt[existing].pos < container.pos)
+            else if (crt[existing].container != 0 || crt[existing].pos < container.pos)
                 crt[existing] = entry;
         }
     }
@@ -161,15 +170,84 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
             break;
         to = at - 1;
     }
-    std::int64_t ignored = -1;
+    ObjectPtr trailer;
     if (lastXRef && lastXRefPos > at) {
-        CRTReadTrailerDic(*lastXRef, ignored);
-        return;
+        trailer = lastXRef;
+    } else {
+        if (at < 0)
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        reader.SetStreamPos(at + 7);
+        trailer = reader.Read(false, false);
     }
-    if (at < 0)
-        FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    reader.SetStreamPos(at + 7);
-    CRTReadTrailerDic(*reader.Read(false, false), ignored);
+    ReportTolerated(reader);
+    // A trailer that names no catalog, or one the file does not hold: the
+    // catalog is looked for among the objects.
+    const bool isDictionary = trailer->kind == Object::Type::Dictionary || trailer->kind == Object::Type::Stream;
+    if (!trailerRead && catalogID.number == 0 && isDictionary) {
+        ConstObjectPtr root = trailer->dictItems.Get("Root");
+        const bool named = root && root->kind == Object::Type::Reference && FindEntry(root->objID.number) != npos;
+        if (!named && !(root && root->kind == Object::Type::Dictionary)) {
+            const ObjID found = FindCatalogObject(headers, !trailer->dictItems.Get("Encrypt"));
+            if (found.IsValid()) {
+                catalogID = found;
+                ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, "Root", found.number)));
+            }
+        }
+    }
+    std::int64_t ignored = -1;
+    CRTReadTrailerDic(*trailer, ignored);
+}
+
+ObjID Document::FindCatalogObject(const std::vector<std::pair<std::int64_t, ObjNo>>& headers, bool openObjectStreams)
+{
+    auto isCatalog = [](const Object& object) {
+        ConstObjectPtr type = object.dictItems.Get("Type");
+        return object.kind == Object::Type::Dictionary && type && type->kind == Object::Type::Name
+               && type->valueText == "Catalog";
+    };
+    auto readable = [&](const ObjID& id) {
+        try {
+            return isCatalog(*ReadIndirectObjectInternal(id, false, true, false));
+        } catch (const Bastra::Errors& errors) {
+            if (!IsDamage(errors))
+                throw;
+            return false;
+        }
+    };
+    // Objects lying in the file: the last one in file order that is a
+    // catalog. Only objects whose text names a catalog are read.
+    std::vector<std::int64_t> mentions = FindAll(*stream, "/Catalog");
+    for (auto it = headers.rbegin(); it != headers.rend(); ++it) {
+        auto mention = std::lower_bound(mentions.begin(), mentions.end(), it->first);
+        const bool mentioned = mention != mentions.end() && (it == headers.rbegin() || *mention < (it - 1)->first);
+        const std::size_t at = FindEntry(it->second);
+        if (!mentioned || at == npos || crt[at].container != 0 || crt[at].pos != it->first)
+            continue;
+        if (readable(crt[at].id))
+            return crt[at].id;
+    }
+    if (!openObjectStreams)
+        return ObjID();
+    // Objects inside object streams, whose text is compressed: the last one
+    // listed that is a catalog. Their object streams are decoded once each
+    // (through the cache, whatever the options say) and not kept. They are
+    // read before the file's encryption is known, so only in unencrypted
+    // files.
+    struct CacheScope
+    {
+        Document& document;
+        bool caching;
+        ~CacheScope()
+        {
+            document.options.cacheObjectStreams = caching;
+            document.objStmCache.clear();
+        }
+    } scope{*this, options.cacheObjectStreams};
+    options.cacheObjectStreams = true;
+    for (auto it = crt.rbegin(); it != crt.rend(); ++it)
+        if (it->IsInUse() && it->container != 0 && readable(it->id))
+            return it->id;
+    return ObjID();
 }
 
 } // namespace COS

@@ -1,7 +1,9 @@
 // Repairing damaged files: damaged copies of files from Ghostscript and qpdf
 // (cross-reference data removed, offsets shifted, tail cut off, garbage
 // before the header) open and read as qpdf reads the undamaged file,
-// object-stream members included; /Prev loops; the rules of the header scan.
+// object-stream members included; /Prev loops; the rules of the header scan;
+// strings that are never closed end with their objects.
+#include "Folvex/COS/Store/DamagedFileTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 
 using namespace Vantrelle;
@@ -159,6 +161,40 @@ TEST_F(DocumentRepair, HeaderScan)
     noTrailer.replace(noTrailer.rfind("\ntrailer"), 1, "x");
     WriteBytes(Path("notrailer.pdf"), noTrailer);
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("notrailer.pdf")); })), CodeOf(ERR_PDF_STRUCTURE));
+}
+
+TEST_F(DocumentRepair, UnclosedStringsEndWithTheirObjects)
+{
+    // The damaged file of the benchmarks at a few sizes: every object the
+    // scan finds reads, the whole ones as written and the unclosed strings
+    // as their own bytes, and nothing else is listed but the document
+    // information dictionary that opening reserves.
+    for (const std::size_t members : {1, 2, 5, 40, 203}) {
+        SCOPED_TRACE(members);
+        const DamagedFile file = MakeDamagedFile(members, members / 4 + 1, 1000 * members);
+        WriteBytes(Path("damaged.pdf"), file.bytes);
+        Document::Ptr document = Open(Path("damaged.pdf"));
+        EXPECT_EQ(document->startXRef, -1); // repaired
+        std::vector<ObjID> ids;
+        document->GetExistingIndirectObjects(ids, 0, 0);
+        EXPECT_EQ(ids.size(), file.wholeObjects.size() + file.cutStrings.size() + 1);
+        for (const ObjID& id : ids) {
+            SCOPED_TRACE(id.number);
+            if (id == document->GetDocInfoObjID())
+                continue;
+            ASSERT_EQ(id.generation, 0);
+            const ObjectPtr value = document->ReadIndirectObject(id);
+            const auto cut = file.cutStrings.find(id.number);
+            if (cut != file.cutStrings.end()) {
+                ASSERT_EQ(value->kind, Object::Type::String);
+                EXPECT_EQ(value->valueText, cut->second);
+            } else {
+                ASSERT_TRUE(file.wholeObjects.count(id.number));
+                EXPECT_TRUE(*value == *ParseObject(file.wholeObjects.at(id.number)));
+            }
+        }
+        EXPECT_EQ(PageCount(*document), 1);
+    }
 }
 
 } // namespace

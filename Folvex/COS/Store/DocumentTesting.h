@@ -408,6 +408,9 @@ inline std::size_t CompareWithQpdf(const Document& document, const std::string& 
             EXPECT_FALSE(document.CheckIfIndirectObjectExists(object.first)) << object.first.number;
             continue;
         }
+        // qpdf lists an object a newer section freed, with the value null.
+        if (object.second.kind == Json::Null && !document.CheckIfIndirectObjectExists(object.first))
+            continue;
         Bastra::Errors errors = Bastra::CaughtErrors([&] {
             ObjectPtr ours = document.ReadIndirectObject(object.first);
             const std::string difference = Compare(*ours, object.second, std::to_string(object.first.number));

@@ -2,9 +2,13 @@
 // alone, and complete rewrites into a new document, checked against files
 // from Ghostscript and qpdf with the outside tools.
 #include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/COS/Store/DocumentRewriteTesting.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
+#include "Folvex/COS/Store/CrossReferenceSection.h"
 #include "Folvex/IO/File.h"
 
 using namespace Vantrelle;
@@ -57,6 +61,16 @@ protected:
     static bool Clean(const std::string& check)
     {
         return check.find("exit=0") != std::string::npos && check.find("WARNING") == std::string::npos;
+    }
+
+    // Writes every object the opened document lists into a new file at path,
+    // in the given form, each under its own number.
+    static void Rewrite(const Document& opened, const std::string& path, const PDFFormat& form)
+    {
+        auto file = boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), true,
+                                                 false);
+        RewriteInto(opened, file, form);
+        file->Close();
     }
 
     // The first page's id, through the catalog and the page tree.
@@ -130,20 +144,7 @@ TEST_F(DocumentUpdate, FullRewriteRendersAlike)
         const std::string path = Path(std::string("rewrite-") + form.first + ".pdf");
         auto file = boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), true,
                                                  false);
-        Document rewritten(file, false, form.second, SecurityHandler::Ptr(), opened->GetCatalogObjID(),
-                           opened->GetDocInfoObjID(), id0, id1, Options());
-        std::vector<ObjID> ids;
-        opened->GetExistingIndirectObjects(ids, 0, 0);
-        for (const ObjID& id : ids)
-            if (id != opened->GetCatalogObjID() && id != opened->GetDocInfoObjID())
-                rewritten.CreateIndirectObject(id);
-        for (const ObjID& id : ids) {
-            ObjectPtr object = opened->ReadIndirectObject(id);
-            if (object->kind == Object::Type::Stream)
-                rewritten.EncodeIndirectObject(*object, nullptr, false);
-            rewritten.WriteIndirectObject(id, *object);
-        }
-        ASSERT_TRUE(rewritten.Finalize(nullptr));
+        EXPECT_GT(RewriteInto(*opened, file, form.second), 10u);
         file->Close();
 
         const std::string check = Qpdf(path);
@@ -229,6 +230,333 @@ TEST_F(DocumentUpdate, HybridFileSectionListsEverything)
     EXPECT_EQ(first, size);
     const std::string check = Qpdf(path);
     EXPECT_TRUE(Clean(check)) << check;
+}
+
+// ---- Updates that give object numbers new meanings ----
+
+// An incremental update written by hand: objects appended to a file, then
+// one cross-reference section for them (a table, a stream, or a table that
+// names a stream for its compressed objects).
+class Update
+{
+public:
+    // trailer: the entries besides /Size and /Prev; size: the file's /Size
+    // so far.
+    Update(const std::string& base, std::int64_t prev, std::uint64_t size, const std::string& trailer)
+        : bytes(base), prev(prev), size(size), trailer(trailer)
+    {
+        if (!bytes.empty() && bytes.back() != '\n')
+            bytes += '\n';
+    }
+
+    // A later row of a number replaces an earlier one.
+    void Add(ObjNo number, const std::string& body)
+    {
+        Row({number, CrossReferenceRow::InFile, bytes.size(), 0});
+        bytes += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    void AddObjectStream(ObjNo number, const std::string& data, std::int64_t first,
+                         const std::vector<ObjNo>& members)
+    {
+        Add(number, "<< /Type /ObjStm /N " + std::to_string(members.size()) + " /First " + std::to_string(first) +
+                        " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
+        for (std::size_t i = 0; i < members.size(); ++i)
+            Row({members[i], CrossReferenceRow::InObjectStream, number, i});
+    }
+    void Free(ObjNo number, std::uint16_t generation) { Row({number, CrossReferenceRow::Free, 0, generation}); }
+
+    std::string Table() { return Finish(AppendTable(rows, "")); }
+    std::string Stream(ObjNo number)
+    {
+        size = std::max<std::uint64_t>(size, number + 1);
+        return Finish(AppendStream(number, rows, Trailer()));
+    }
+    // freeHidden: the table also lists the objects only the stream can
+    // describe, as free entries of generation 65535.
+    std::string Hybrid(ObjNo number, bool freeHidden)
+    {
+        size = std::max<std::uint64_t>(size, number + 1);
+        std::vector<CrossReferenceRow> table, compressed;
+        for (const CrossReferenceRow& row : rows) {
+            const bool hidden = row.type == CrossReferenceRow::InObjectStream;
+            (hidden ? compressed : table).push_back(row);
+            if (hidden && freeHidden)
+                table.push_back({row.number, CrossReferenceRow::Free, 0, 65535});
+        }
+        const std::int64_t streamAt = AppendStream(number, compressed, " /Size " + std::to_string(size));
+        return Finish(AppendTable(table, " /XRefStm " + std::to_string(streamAt)));
+    }
+
+private:
+    void Row(const CrossReferenceRow& row)
+    {
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const CrossReferenceRow& r) { return r.number == row.number; }),
+                   rows.end());
+        rows.push_back(row);
+        size = std::max<std::uint64_t>(size, row.number + 1);
+    }
+    static std::vector<CrossReferenceRow> Sorted(std::vector<CrossReferenceRow> list)
+    {
+        std::sort(list.begin(), list.end(),
+                  [](const CrossReferenceRow& a, const CrossReferenceRow& b) { return a.number < b.number; });
+        return list;
+    }
+    std::string Trailer() const
+    {
+        return " /Size " + std::to_string(size) + " /Prev " + std::to_string(prev) + " " + trailer;
+    }
+    // A table opening with the head of the free list.
+    std::int64_t AppendTable(std::vector<CrossReferenceRow> list, const std::string& extra)
+    {
+        const std::int64_t at = static_cast<std::int64_t>(bytes.size());
+        list.push_back({0, CrossReferenceRow::Free, 0, 65535});
+        const std::vector<CrossReferenceRow> sorted = Sorted(list);
+        AppendTableSection(bytes, sorted, GroupSubsections(sorted));
+        bytes += "trailer\r\n<<" + Trailer() + extra + " >>\r\n";
+        return at;
+    }
+    // A cross-reference stream listing itself too.
+    std::int64_t AppendStream(ObjNo number, std::vector<CrossReferenceRow> list, const std::string& entries)
+    {
+        const std::int64_t at = static_cast<std::int64_t>(bytes.size());
+        list.push_back({number, CrossReferenceRow::InFile, static_cast<std::uint64_t>(at), 0});
+        list = Sorted(list);
+        std::string index, data;
+        for (const CrossReferenceSubsection& s : GroupSubsections(list))
+            index += std::to_string(s.first) + " " + std::to_string(s.count) + " ";
+        AppendStreamRows(data, list, 4, 2);
+        bytes += std::to_string(number) + " 0 obj\n<< /Type /XRef /W [1 4 2] /Index [" + index + "] /Length " +
+                 std::to_string(data.size()) + entries + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+        return at;
+    }
+    std::string Finish(std::int64_t section)
+    {
+        bytes += "startxref\r\n" + std::to_string(section) + "\r\n%%EOF\r\n";
+        return bytes;
+    }
+
+    std::string bytes;
+    std::int64_t prev;
+    std::uint64_t size;
+    std::string trailer;
+    std::vector<CrossReferenceRow> rows;
+};
+
+// What an update over a file with object streams needs to know of it.
+struct ObjectStreamBase
+{
+    std::string bytes;
+    std::int64_t startXRef = -1;
+    ObjNo xrefStream = 0;   // the number of its cross-reference stream
+    ObjNo objectStream = 0; // one object stream and its members in order
+    std::vector<ObjNo> members;
+    std::string objectStreamData; // decoded
+    std::int64_t first = 0;
+    ObjID fontResources; // the first page's font resource dictionary, compressed
+    std::string fontName;
+    std::string trailer; // /Root and /Info as the file has them
+
+    explicit ObjectStreamBase(const std::string& fileBytes) : bytes(fileBytes)
+    {
+        Document::Ptr document = boost::make_shared<Document>(
+            boost::make_shared<IO::ConstStringBuffer>(bytes), false, SecurityHandler::Ptr(), Options(), nullptr);
+        startXRef = document->startXRef;
+        unsigned long long number = 0;
+        if (std::sscanf(bytes.c_str() + startXRef, "%llu", &number) == 1)
+            xrefStream = number;
+        std::vector<std::pair<std::uint32_t, ObjNo>> indexed;
+        for (const CRTEntry& entry : document->crt) {
+            if (entry.container != 0 && (objectStream == 0 || entry.container == objectStream)) {
+                objectStream = entry.container;
+                indexed.emplace_back(entry.index, entry.id.number);
+            }
+        }
+        std::sort(indexed.begin(), indexed.end());
+        for (const auto& member : indexed)
+            members.push_back(member.second);
+        ObjectPtr stream = document->ReadIndirectObjectInternal(ObjID(objectStream, 0), true, false, true);
+        document->DecodeIndirectObject(*stream);
+        objectStreamData = stream->valueText;
+        first = stream->dictItems.Get("First")->ToInt();
+
+        const ObjectPtr catalog = document->ReadIndirectObject(document->GetCatalogObjID());
+        const ObjectPtr pages = document->ReadIndirectObject(*catalog->dictItems.Get("Pages"));
+        const ObjectPtr page = document->ReadIndirectObject(*pages->dictItems.Get("Kids")->arrayItems[0]);
+        fontResources = page->dictItems.Get("Resources")->dictItems.Get("Font")->objID;
+        fontName = document->ReadIndirectObject(fontResources)->dictItems[0].key;
+        trailer = "/Root " + std::to_string(document->GetCatalogObjID().number) + " 0 R /Info " +
+                  std::to_string(document->GetDocInfoObjID().number) + " 0 R";
+    }
+
+    Update Start() const { return Update(bytes, startXRef, xrefStream + 1, trailer); }
+    // The font resources naming only the font numbered font.
+    std::string FontResources(ObjNo font) const
+    {
+        return "<< /" + fontName + " " + std::to_string(font) + " 0 R >>";
+    }
+};
+
+const char* const l_Courier = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>";
+
+// An update gives the first page another font: a new font object under a
+// number that an older cross-reference stream or object stream had, and
+// font resources (compressed in the original) that name it. Every form of
+// the update reads as qpdf reads it, in strict and lenient documents, and a
+// complete rewrite renders as the updated file does.
+TEST_F(DocumentUpdate, UpdatesThatReuseNumbersReadAndRewriteAsTheUpdateSays)
+{
+    const std::string basePath = Path("base.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --object-streams=generate '" + source + "' '" + basePath + "'"));
+    const ObjectStreamBase base(ReadBytes(basePath));
+    ASSERT_NE(base.xrefStream, 0u);
+    ASSERT_NE(base.objectStream, 0u);
+    ASSERT_NE(std::find(base.members.begin(), base.members.end(), base.fontResources.number), base.members.end());
+    const ObjNo x = base.xrefStream;
+
+    struct Variant
+    {
+        const char* name;
+        ObjNo font; // the new font's number
+        std::function<std::string(Update&)> build;
+        bool poppler; // the outside renderer reads it as qpdf does
+    };
+    // The font in the file, its resources in a new object stream that only
+    // a stream section can describe.
+    auto hybrid = [&](bool freeHidden) {
+        return [&base, x, freeHidden](Update& u) {
+            u.Add(x, l_Courier);
+            const std::string header = std::to_string(base.fontResources.number) + " 0 ";
+            u.AddObjectStream(x + 1, header + base.FontResources(x), static_cast<std::int64_t>(header.size()),
+                              {base.fontResources.number});
+            return u.Hybrid(x + 2, freeHidden);
+        };
+    };
+    const Variant variants[] = {
+        {"table", x,
+         [&](Update& u) {
+             u.Add(x, l_Courier);
+             u.Add(base.fontResources.number, base.FontResources(x));
+             return u.Table();
+         },
+         true},
+        {"stream", x,
+         [&](Update& u) {
+             u.Add(x, l_Courier);
+             u.Add(base.fontResources.number, base.FontResources(x));
+             return u.Stream(x + 1);
+         },
+         true},
+        // The object stream moves to the old cross-reference stream's number,
+        // and the font takes the old object stream's number.
+        {"stream, object stream renumbered", base.objectStream,
+         [&](Update& u) {
+             u.AddObjectStream(x, base.objectStreamData, base.first, base.members);
+             u.Add(base.objectStream, l_Courier);
+             u.Add(base.fontResources.number, base.FontResources(base.objectStream));
+             return u.Stream(x + 1);
+         },
+         true},
+        {"hybrid", x, hybrid(false), true},
+        {"hybrid, its table frees the hidden object", x, hybrid(true), false},
+    };
+
+    const std::string original = Render(basePath, Path("base"));
+    std::string expected;
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        Update update = base.Start();
+        const std::string path = Path("updated.pdf");
+        WriteBytes(path, variant.build(update));
+        const std::string check = Qpdf(path);
+        EXPECT_TRUE(Clean(check)) << check;
+        if (variant.poppler) {
+            const std::string rendered = Render(path, Path("updated"));
+            if (expected.empty())
+                expected = rendered;
+            EXPECT_TRUE(rendered == expected);
+        }
+        ASSERT_FALSE(expected.empty());
+        EXPECT_FALSE(expected == original); // the update shows
+
+        for (bool strict : {false, true}) {
+            SCOPED_TRACE(strict ? "strict" : "lenient");
+            Bastra::Errors errors = Bastra::CaughtErrors([&] {
+                Document::Ptr document = Open(path, strict);
+                EXPECT_GT(CompareWithQpdf(*document, path), 10u);
+                EXPECT_TRUE(document->CheckIfIndirectObjectExists(ObjID(variant.font, 0)));
+                const ObjectPtr resources = document->ReadIndirectObject(base.fontResources);
+                ASSERT_EQ(resources->dictItems.Size(), 1u);
+                const ObjectPtr font = document->ReadIndirectObject(*resources->dictItems[0].value);
+                EXPECT_EQ(font->dictItems.Get("BaseFont")->valueText, "Courier");
+            });
+            EXPECT_TRUE(errors.empty()) << LastCode(errors);
+        }
+
+        // Without a way into its sections, the scan that rebuilds the
+        // table also keeps the newest definitions.
+        const std::string damaged = Path("damaged.pdf");
+        std::string bytes = ReadBytes(path);
+        for (std::size_t at = bytes.find("startxref"); at != std::string::npos; at = bytes.find("startxref", at))
+            bytes[at + 8] = 'F';
+        WriteBytes(damaged, bytes);
+        Bastra::Errors errors = Bastra::CaughtErrors([&] {
+            Document::Ptr repaired = Open(damaged);
+            EXPECT_EQ(repaired->startXRef, -1);
+            EXPECT_GT(CompareWithQpdf(*repaired, path), 10u);
+        });
+        EXPECT_TRUE(errors.empty()) << LastCode(errors);
+
+        Document::Ptr document = Open(path);
+        for (bool compressed : {false, true}) {
+            PDFFormat form;
+            form.version = PDF_1_7;
+            form.compressedStructures = compressed;
+            form.flateStructures = compressed;
+            const std::string rewrite = Path(compressed ? "rewrite-streams.pdf" : "rewrite-table.pdf");
+            Rewrite(*document, rewrite, form);
+            const std::string rewriteCheck = Qpdf(rewrite);
+            EXPECT_TRUE(Clean(rewriteCheck)) << rewriteCheck;
+            EXPECT_TRUE(Render(rewrite, Path("rewrite")) == expected) << rewrite;
+        }
+    }
+}
+
+// A free entry in a newer section hides what older sections defined, in
+// an object stream or directly, whatever form the newer section has.
+TEST_F(DocumentUpdate, NewerFreeEntriesHideOlderDefinitions)
+{
+    const std::string basePath = Path("base.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --object-streams=generate '" + source + "' '" + basePath + "'"));
+    const ObjectStreamBase base(ReadBytes(basePath));
+    Document::Ptr original = Open(basePath);
+    const ObjNo info = original->GetDocInfoObjID().number; // compressed, named by the trailer only
+    ASSERT_NE(original->CRTGetEntry(info).container, 0u);
+    const std::string root = "/Root " + std::to_string(original->GetCatalogObjID().number) + " 0 R";
+    const ObjNo x = base.xrefStream;
+    for (const char* form : {"table", "stream", "hybrid"}) {
+        SCOPED_TRACE(form);
+        Update update(base.bytes, base.startXRef, x + 1, root);
+        update.Free(info, 1);
+        // The old cross-reference stream's number, freed, is free for use.
+        update.Free(x, 1);
+        const std::string kind(form);
+        const std::string path = Path("freed.pdf");
+        WriteBytes(path, kind == "table"    ? update.Table()
+                         : kind == "stream" ? update.Stream(x + 1)
+                                            : update.Hybrid(x + 1, false));
+        // qpdf warns of the freed entries it lists, and shows them as null.
+        const std::string shown = "qpdf --show-object=" + std::to_string(info) + " '" + path + "' 2>/dev/null";
+        EXPECT_EQ(CommandOutput(shown), "null\n");
+        Document::Ptr document = Open(path);
+        EXPECT_FALSE(document->CheckIfIndirectObjectExists(ObjID(info, 0)));
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(info, 0)); })),
+                  CodeOf(ERR_OBJECT_NOT_FOUND));
+        EXPECT_GT(CompareWithQpdf(*document, path), 10u);
+        EXPECT_NE(document->GetDocInfoObjID().number, info); // a new number is reserved
+        document->CreateIndirectObject(ObjID(x, 1));
+        EXPECT_TRUE(document->CheckIfIndirectObjectExists(ObjID(x, 1)));
+    }
 }
 
 } // namespace

@@ -1,5 +1,11 @@
 // Reading objects stored in object streams, and the cache of decoded object
 // streams (kept in temporary files, their header offsets parsed once).
+//
+// An object of an object stream is parsed from the bytes between its own
+// offset and the next larger offset of the header: it cannot go on into the
+// next object. Damaged data (an unbalanced parenthesis, a dictionary never
+// closed) then costs only the object's own bytes instead of the rest of the
+// stream, for every object of the stream.
 #include <algorithm>
 
 #include <boost/make_shared.hpp>
@@ -20,13 +26,33 @@ const std::size_t CacheSize = 10;
 
 // The header's (number, offset) pairs before firstOffset, up to the first
 // malformed one. When that pair's number is fine but its offset is no
-// number, the offset token's text and the pair's index are kept.
+// number, the offset token's text and the pair's index are kept. ends holds,
+// per pair, the next larger offset of any pair (-1 for none).
 struct Header
 {
     std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+    std::vector<std::int64_t> ends;
     std::string badOffsetText;
     std::int64_t badOffsetIndex = -1;
 };
+
+// Where each pair's object ends at the latest; the header's offsets need
+// not be in order.
+std::vector<std::int64_t> ObjectEnds(const std::vector<std::pair<std::int64_t, std::int64_t>>& pairs)
+{
+    std::vector<std::int64_t> offsets;
+    offsets.reserve(pairs.size());
+    for (const auto& pair : pairs)
+        offsets.push_back(pair.second);
+    std::sort(offsets.begin(), offsets.end());
+    std::vector<std::int64_t> ends;
+    ends.reserve(pairs.size());
+    for (const auto& pair : pairs) {
+        const auto next = std::upper_bound(offsets.begin(), offsets.end(), pair.second);
+        ends.push_back(next == offsets.end() ? -1 : *next);
+    }
+    return ends;
+}
 
 Header ParseHeader(const std::string& data, std::int64_t firstOffset, PDFVersion version, bool strict)
 {
@@ -36,7 +62,10 @@ Header ParseHeader(const std::string& data, std::int64_t firstOffset, PDFVersion
     Reader reader(boost::make_shared<IO::ConstStringBuffer>(data), nullptr, version, strict);
     try {
         while (reader.GetStreamPos() < firstOffset) {
-            ObjectPtr number = reader.TryRead(false, false);
+            // Strings are skipped here: past the last pair this reads the
+            // first object, which may be a damaged string as long as the
+            // data.
+            ObjectPtr number = reader.TryRead(true, false);
             if (!number || number->kind != Object::Type::Numeric)
                 break;
             const std::int64_t n = number->ToInt();
@@ -51,6 +80,7 @@ Header ParseHeader(const std::string& data, std::int64_t firstOffset, PDFVersion
     } catch (const Bastra::Errors&) {
         // The pairs read so far stand.
     }
+    header.ends = ObjectEnds(header.pairs);
     return header;
 }
 
@@ -81,6 +111,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
     Header header;
     // The pairs in use: the cached entry's own, or header's.
     const std::vector<std::pair<std::int64_t, std::int64_t>>* pairs = &header.pairs;
+    const std::vector<std::int64_t>* ends = &header.ends;
     const std::string* badOffsetText = &header.badOffsetText;
     std::int64_t badOffsetIndex = -1;
     std::string decoded;
@@ -98,6 +129,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
             objects = cached->file;
             firstOffset = cached->firstOffset;
             pairs = &cached->header;
+            ends = &cached->ends;
             badOffsetText = &cached->badOffsetText;
             badOffsetIndex = cached->badOffsetIndex;
         } else {
@@ -141,6 +173,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
                 try {
                     ObjectStream added(container, decoded, firstOffset, objStmCacheClock + 1);
                     added.header = header.pairs;
+                    added.ends = header.ends;
                     added.badOffsetText = header.badOffsetText;
                     added.badOffsetIndex = header.badOffsetIndex;
                     objStmCache.push_back(std::move(added));
@@ -159,10 +192,15 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
     if (index >= pairs->size() || (*pairs)[index].first != static_cast<std::int64_t>(entry.id.number))
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     const std::int64_t offset = (*pairs)[index].second;
-    if (offset < 0 || offset > objects->GetLength() - 1 - firstOffset)
+    const std::int64_t length = objects->GetLength();
+    if (offset < 0 || offset > length - 1 - firstOffset)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    Reader reader(objects, this, format.version, strict);
-    reader.SetStreamPos(offset + firstOffset);
+    const std::int64_t start = offset + firstOffset;
+    const std::int64_t next = (*ends)[index];
+    const std::int64_t end = next < 0 || next > length - firstOffset ? length : next + firstOffset;
+    std::string bytes;
+    objects->GetChars(start, static_cast<std::size_t>(end - start), bytes);
+    Reader reader(boost::make_shared<IO::ConstStringBuffer>(bytes), this, format.version, strict);
     ObjectPtr value = reader.Read(skeleton, false);
     RemoveBrokenReferences(*value);
     return value;
