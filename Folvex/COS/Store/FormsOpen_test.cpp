@@ -183,7 +183,7 @@ TEST_F(FormsOpen, DamagedTablesFailStrictlyAndAreRebuiltOtherwise)
         }
         EXPECT_EQ(OpenCode(bytes, true), c.strictCode);
 
-        FormsWarnings warnings;
+        WarningCollector warnings;
         Forms::Ptr forms;
         const Bastra::Errors errors = Bastra::CaughtErrors([&] { forms = OpenForms(bytes); });
         ASSERT_TRUE(errors.empty()) << LastCode(errors);
@@ -197,7 +197,7 @@ TEST_F(FormsOpen, DamagedTablesFailStrictlyAndAreRebuiltOtherwise)
         EXPECT_TRUE(forms->ReadIndirectObject(ObjID(2, 0))->IsEqual(*ParseObject(c_Field)));
         // A file without "startxref" but with its trailer is an FDF as the
         // form submission writes it: nothing to report.
-        EXPECT_EQ(warnings.lists.empty(), std::string(c.name) == "no startxref");
+        EXPECT_EQ(warnings.received.empty(), std::string(c.name) == "no startxref");
     }
 }
 

@@ -14,7 +14,7 @@
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/COS/Store/Forms.h"
-#include "Folvex/COS/WarningHandler.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/IO/StringBuffer.h"
 
 namespace Vantrelle {
@@ -173,20 +173,6 @@ inline bool QpdfParsesFdf(const std::string& path, std::string* output)
     }
     return true;
 }
-
-// Gathers the warnings the library reports while it lives.
-class FormsWarnings : public WarningHandler
-{
-public:
-    FormsWarnings() { SetWarningHandler(this); }
-    ~FormsWarnings() { SetWarningHandler(nullptr); }
-    FormsWarnings(const FormsWarnings&) = delete;
-    FormsWarnings& operator=(const FormsWarnings&) = delete;
-
-    void ProcessWarning(const Bastra::Errors& warnings) override { lists.push_back(warnings); }
-
-    std::vector<Bastra::Errors> lists;
-};
 
 } // namespace Testing
 } // namespace COS
