@@ -23,11 +23,6 @@ namespace COS {
 
 namespace {
 
-// Free rows written for missing numbers in a first section, beyond the
-// table's own size. Gaps that would exceed it split the section into
-// subsections instead.
-const std::uint64_t c_FillerAllowance = 4096;
-
 CrossReferenceRow RowOf(const CRTEntry& entry)
 {
     CrossReferenceRow row;
@@ -110,28 +105,11 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     }
     ++progress;
 
-    // 3. The table must be sorted with each number once; the head of the
-    // free list is supplied when missing.
-    for (std::size_t i = 1; i < crt.size(); ++i)
-        if (crt[i].id.number <= crt[i - 1].id.number)
-            FOLVEX_THROW(ERR_INCONSISTENCY);
-    if (crt.empty() || crt.front().id.number != 0)
-        crt.insert(crt.begin(), CRTEntry(ObjID(0, 65535), 0, 0, false, true));
+    // 3. The table sorted with each number once, the head of the free list
+    // supplied; missing numbers written as free rows (first section only),
+    // within the allowance.
+    const std::vector<ObjNo> fillers = SettleTableForSave(crt, firstSection);
     const ObjNo size = crt.back().id.number + 1;
-
-    // Missing numbers written as free rows (first section only), within
-    // the allowance.
-    std::vector<ObjNo> fillers;
-    if (firstSection) {
-        const std::uint64_t allowance = crt.size() + c_FillerAllowance;
-        for (std::size_t i = 1; i < crt.size(); ++i) {
-            const std::uint64_t gap = crt[i].id.number - crt[i - 1].id.number - 1;
-            if (gap == 0 || fillers.size() + gap > allowance)
-                continue;
-            for (ObjNo n = crt[i - 1].id.number + 1; n < crt[i].id.number; ++n)
-                fillers.push_back(n);
-        }
-    }
     ++progress;
 
     // 4. Link the free list in ascending order: 0 -> first free -> ... -> 0.

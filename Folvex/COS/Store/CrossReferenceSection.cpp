@@ -8,6 +8,9 @@ namespace COS {
 
 namespace {
 
+// Free rows written for missing numbers, beyond the table's own size.
+const std::uint64_t c_FillerAllowance = 4096;
+
 // value as exactly `digits` decimal digits with leading zeros.
 void AppendDigits(std::string& out, std::uint64_t value, int digits)
 {
@@ -32,6 +35,27 @@ void AppendDecimal(std::string& out, std::uint64_t value)
 }
 
 } // namespace
+
+std::vector<ObjNo> SettleTableForSave(std::vector<CRTEntry>& crt, bool fillGaps)
+{
+    for (std::size_t i = 1; i < crt.size(); ++i)
+        if (crt[i].id.number <= crt[i - 1].id.number)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+    if (crt.empty() || crt.front().id.number != 0)
+        crt.insert(crt.begin(), CRTEntry(ObjID(0, 65535), 0, 0, false, true));
+    std::vector<ObjNo> fillers;
+    if (!fillGaps)
+        return fillers;
+    const std::uint64_t allowance = crt.size() + c_FillerAllowance;
+    for (std::size_t i = 1; i < crt.size(); ++i) {
+        const std::uint64_t gap = crt[i].id.number - crt[i - 1].id.number - 1;
+        if (gap == 0 || fillers.size() + gap > allowance)
+            continue;
+        for (ObjNo n = crt[i - 1].id.number + 1; n < crt[i].id.number; ++n)
+            fillers.push_back(n);
+    }
+    return fillers;
+}
 
 std::vector<CrossReferenceSubsection> GroupSubsections(const std::vector<CrossReferenceRow>& rows)
 {

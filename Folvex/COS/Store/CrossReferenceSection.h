@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/COS/Store/CRTEntry.h"
 #include "Folvex/COS/ObjID.h"
 
 namespace Vantrelle {
@@ -37,6 +38,15 @@ struct CrossReferenceSubsection
     ObjNo first = 0;
     std::uint64_t count = 0;
 };
+
+// Readies a store's table for writing: it must be sorted by number with
+// each number once (ERR_INCONSISTENCY otherwise), and gets the head of the
+// free list (0 65535) first when it has none. With fillGaps, returns the
+// numbers missing between its entries that free rows should fill, in
+// order, as long as they stay within the table's size and a fixed
+// allowance; a larger gap stays open and splits the section into
+// subsections, so that one very high number costs no memory.
+std::vector<ObjNo> SettleTableForSave(std::vector<CRTEntry>& crt, bool fillGaps);
 
 // Rows sorted by number, no number twice; each maximal run of consecutive
 // numbers becomes one subsection. Rows out of order are ERR_INCONSISTENCY.

@@ -4,6 +4,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/COS/Store/Document.h"
+#include "Folvex/COS/Store/BrokenReferences.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/LibraryName.h"
 #include "Folvex/COS/Reader.h"
@@ -157,41 +158,7 @@ ObjectPtr Document::CreateDefaultDocInfoDict()
 
 void Document::RemoveBrokenReferences(Object& object) const
 {
-    // An explicit stack: hostile nesting cannot exhaust the call stack.
-    std::vector<Object*> pending{&object};
-    std::vector<std::string> broken;
-    while (!pending.empty()) {
-        Object* current = pending.back();
-        pending.pop_back();
-        if (current->kind == Object::Type::Dictionary || current->kind == Object::Type::Stream) {
-            Dictionary& dict = current->dictItems;
-            broken.clear();
-            for (std::size_t i = 0; i < dict.Size(); ++i) {
-                Object* value = dict[i].value.get();
-                if (value->kind == Object::Type::Reference) {
-                    if (!CheckIfIndirectObjectExists(value->objID))
-                        broken.push_back(dict[i].key);
-                } else if (value->kind == Object::Type::Array || value->kind == Object::Type::Dictionary
-                           || value->kind == Object::Type::Stream) {
-                    pending.push_back(value);
-                }
-            }
-            for (const std::string& key : broken)
-                dict.Erase(key);
-        } else if (current->kind == Object::Type::Array) {
-            Array& array = current->arrayItems;
-            for (std::size_t i = 0; i < array.Size(); ++i) {
-                Object* value = array[i].get();
-                if (value->kind == Object::Type::Reference) {
-                    if (!CheckIfIndirectObjectExists(value->objID))
-                        value->MakeNullObject();
-                } else if (value->kind == Object::Type::Array || value->kind == Object::Type::Dictionary
-                           || value->kind == Object::Type::Stream) {
-                    pending.push_back(value);
-                }
-            }
-        }
-    }
+    COS::RemoveBrokenReferences(object, [this](const ObjID& id) { return CheckIfIndirectObjectExists(id); });
 }
 
 bool Document::CheckIfIndirectObjectExists(const ObjID& id) const

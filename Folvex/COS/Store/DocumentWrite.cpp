@@ -2,14 +2,13 @@
 // file, either as an object block of its own or packed into an object
 // stream that is appended when it is full or the file is finalized.
 #include "Folvex/COS/Store/Document.h"
+#include "Folvex/COS/Store/ObjectText.h"
 
 #include <boost/make_shared.hpp>
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Lexical.h"
 #include "Folvex/COS/LibraryName.h"
-#include "Folvex/COS/Writer.h"
-#include "Folvex/IO/StringBuffer.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -17,24 +16,12 @@ namespace COS {
 
 namespace {
 
-// Room reserved for one object serialised into an object stream.
-const std::size_t c_SerialiseReserve = 256;
 // The count an object stream is completed at when the options give none.
 const std::uint16_t c_DefaultObjectsPerStream = 200;
 
 std::string Decimal(std::uint64_t value)
 {
     return std::to_string(value);
-}
-
-// The object's text as the writer gives it, ending with the writer's space.
-std::string Serialise(const Object& object, PDFVersion version)
-{
-    std::string text;
-    text.reserve(c_SerialiseReserve);
-    Writer writer(boost::make_shared<IO::StringBuffer>(text), version);
-    writer.Write(object, nullptr);
-    return text;
 }
 
 void CheckAppend(const ObjID& id, const Object& object, const IO::Stream::Ptr& stream)
@@ -66,9 +53,7 @@ static void AppendObjectBlock(Document& document, const ObjID& id, const Object&
     if (length > 0 && length != document.lineEndAt && !IsWhiteSpace(document.stream->GetChar(length - 1)))
         block = "\r\n";
     const std::int64_t position = length + static_cast<std::int64_t>(block.size());
-    block += Decimal(id.number) + ' ' + Decimal(id.generation) + " obj\r\n";
-    block += Serialise(object, document.format.version);
-    block += "\r\nendobj\r\n";
+    block += IndirectObjectText(id, object, document.format.version);
     document.stream->PutChars(length, block);
     document.lineEndAt = length + static_cast<std::int64_t>(block.size());
     document.CRTSetObjPos(id, position);
@@ -128,7 +113,7 @@ void Document::WriteIndirectObjectInternal(const ObjID& id, const Object& object
     if (packed) {
         if (!openObjStm)
             CreateObjectStream();
-        std::string text = Serialise(object, format.version);
+        std::string text = SerialiseObject(object, format.version);
         CRTSetObjContainer(id, openObjStmID.number, openObjStmCount);
         openObjStmHeader += Decimal(id.number) + ' ' + Decimal(openObjStm->valueText.size()) + ' ';
         openObjStm->valueText += text;
