@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Folvex/COS/Store/Document.h"
+#include "Folvex/COS/Store/StreamDecoding.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/FilterNames.h"
-#include "Folvex/COS/Filter/Filter.h"
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/COS/WarningHandler.h"
 
@@ -91,33 +91,14 @@ bool Document::DecodeIndirectObject(Object& object) const
     for (std::size_t j = 0; j < filters.size(); ++j) {
         const ConstObjectPtr& params = parameters[j];
         const std::string& name = filters[j]->valueText;
-        if (IsFilterNameASCIIHex(name, abbreviations)) {
-            Filter::ASCIIHexDecode(data);
-        } else if (IsFilterNameASCII85(name, abbreviations)) {
-            Filter::ASCII85Decode(data);
-        } else if (IsFilterNameLZW(name, abbreviations)) {
-            Filter::LZWDecode(data, params, this);
-            Filter::PredictorDecode(data, params, this);
-        } else if (IsFilterNameFlate(name, abbreviations)) {
-            if (strict && version < PDF_1_2)
-                FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
-            Filter::FlateDecode(data);
-            Filter::PredictorDecode(data, params, this);
-        } else if (IsFilterNameRunLength(name, abbreviations)) {
-            Filter::RunLengthDecode(data);
-        } else if (IsFilterNameCCITTFax(name, abbreviations)) {
-            Filter::CCITTFaxDecode(data, object, params, this);
-        } else if (IsFilterNameJBIG2(name)) {
-            if (strict && version < PDF_1_4)
-                FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
-            Filter::JBIG2Decode(data, params, this);
-        } else if (IsFilterNameDCT(name, abbreviations)) {
-            Filter::DCTDecode(data, object, params, this);
-        } else if (IsFilterNameJPX(name)) {
-            if (strict && version < PDF_1_5)
-                FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
-            Filter::JPXDecode(data, object, this);
-        } else if (IsFilterNameCrypt(name)) {
+        // Each codec is defined from the version that introduced it.
+        if (strict && ((version < PDF_1_2 && IsFilterNameFlate(name, abbreviations)) ||
+                       (version < PDF_1_4 && IsFilterNameJBIG2(name)) ||
+                       (version < PDF_1_5 && IsFilterNameJPX(name))))
+            FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
+        if (RunDecoder(name, object, data, params, this, abbreviations, true))
+            continue;
+        if (IsFilterNameCrypt(name)) {
             // Decryption takes off the crypt filters it applies. One still
             // here was not applied (an unencrypted file, or crypt method 1
             // or 2, which has no crypt filters); only the Identity filter

@@ -8,7 +8,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/FilterNames.h"
-#include "Folvex/COS/Filter/Filter.h"
+#include "Folvex/COS/Store/StreamDecoding.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -72,23 +72,9 @@ bool Forms::DecodeIndirectObject(Object& object) const
         if (params && params->kind == Object::Type::Null)
             params.reset();
         const std::string& name = filters[j]->valueText;
-        if (IsFilterNameASCIIHex(name, abbreviations)) {
-            Filter::ASCIIHexDecode(data);
-        } else if (IsFilterNameASCII85(name, abbreviations)) {
-            Filter::ASCII85Decode(data);
-        } else if (IsFilterNameLZW(name, abbreviations)) {
-            Filter::LZWDecode(data, params, nullptr);
-            Filter::PredictorDecode(data, params, nullptr);
-        } else if (IsFilterNameFlate(name, abbreviations)) {
-            Filter::FlateDecode(data);
-            Filter::PredictorDecode(data, params, nullptr);
-        } else if (IsFilterNameRunLength(name, abbreviations)) {
-            Filter::RunLengthDecode(data);
-        } else if (IsFilterNameCCITTFax(name, abbreviations)) {
-            Filter::CCITTFaxDecode(data, object, params, nullptr);
-        } else if (IsFilterNameDCT(name, abbreviations)) {
-            Filter::DCTDecode(data, object, params, nullptr);
-        } else if (IsFilterNameCrypt(name)) {
+        if (RunDecoder(name, object, data, params, nullptr, abbreviations, false))
+            continue;
+        if (IsFilterNameCrypt(name)) {
             FOLVEX_THROW(ERR_INCONSISTENCY);
         } else {
             FOLVEX_THROW(ERR_PDF_SYNTAX);

@@ -1,0 +1,41 @@
+#include "Folvex/COS/Store/StreamDecoding.h"
+
+#include "Folvex/COS/FilterNames.h"
+#include "Folvex/COS/Filter/Filter.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+bool RunDecoder(const std::string& name, Object& stream, std::string& data, const ConstObjectPtr& params,
+                const Document* document, bool abbreviations, bool imageCodecs)
+{
+    if (IsFilterNameASCIIHex(name, abbreviations)) {
+        Filter::ASCIIHexDecode(data);
+    } else if (IsFilterNameASCII85(name, abbreviations)) {
+        Filter::ASCII85Decode(data);
+    } else if (IsFilterNameLZW(name, abbreviations)) {
+        Filter::LZWDecode(data, params, document);
+        Filter::PredictorDecode(data, params, document);
+    } else if (IsFilterNameFlate(name, abbreviations)) {
+        Filter::FlateDecode(data);
+        Filter::PredictorDecode(data, params, document);
+    } else if (IsFilterNameRunLength(name, abbreviations)) {
+        Filter::RunLengthDecode(data);
+    } else if (IsFilterNameCCITTFax(name, abbreviations)) {
+        Filter::CCITTFaxDecode(data, stream, params, document);
+    } else if (IsFilterNameDCT(name, abbreviations)) {
+        Filter::DCTDecode(data, stream, params, document);
+    } else if (imageCodecs && IsFilterNameJBIG2(name)) {
+        Filter::JBIG2Decode(data, params, document);
+    } else if (imageCodecs && IsFilterNameJPX(name)) {
+        Filter::JPXDecode(data, stream, document);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,28 @@
+// Decoding stream data: the one filter step the document store and the FDF
+// store share. Which filters a store accepts, and how it reads the chain,
+// is each store's own choice.
+#pragma once
+
+#include <string>
+
+#include "Folvex/COS/Object.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace COS {
+
+class Document;
+
+// Undoes the filter of this name on data in place: ASCIIHex, ASCII85, LZW
+// and Flate (each with the predictor stage), RunLength, CCITTFax and DCT,
+// and with imageCodecs also JBIG2 and JPX. stream is the stream whose
+// dictionary describes an image; params the filter's decode parameters
+// (null: none); document resolves references inside them (null: none may
+// be given). abbreviations admits the short names of inline images. False,
+// with data untouched, for any other name.
+bool RunDecoder(const std::string& name, Object& stream, std::string& data, const ConstObjectPtr& params,
+                const Document* document, bool abbreviations, bool imageCodecs);
+
+} // namespace COS
+} // namespace Folvex
+} // namespace Vantrelle
