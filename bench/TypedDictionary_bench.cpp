@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
 
-#include "Folvex/ADP/Dictionary_BoxStyle.h"
+#include "Folvex/ADP/Document/Dictionary_BoxStyle.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Initialization.h"
 #include "Folvex/COS/Object.h"

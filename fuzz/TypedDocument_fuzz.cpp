@@ -17,7 +17,7 @@
 
 #include "Bastra/Errors.h"
 #include "Folvex/ADP/Date.h"
-#include "Folvex/ADP/Dictionary_BoxStyle.h"
+#include "Folvex/ADP/Document/Dictionary_BoxStyle.h"
 #include "Folvex/ADP/Dictionary_NumberTreeNode.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Initialization.h"

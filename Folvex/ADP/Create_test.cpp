@@ -9,8 +9,8 @@
 
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
-#include "Folvex/ADP/Dictionary_BoxStyle.h"
-#include "Folvex/ADP/Dictionary_Measure.h"
+#include "Folvex/ADP/Document/Dictionary_BoxStyle.h"
+#include "Folvex/ADP/Document/Dictionary_Measure.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"

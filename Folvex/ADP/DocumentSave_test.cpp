@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
-#include "Folvex/ADP/Dictionary_BoxStyle.h"
+#include "Folvex/ADP/Document/Dictionary_BoxStyle.h"
 #include "Folvex/ADP/MemoryTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"

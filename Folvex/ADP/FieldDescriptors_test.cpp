@@ -12,9 +12,9 @@
 
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/ADP/Create.h"
-#include "Folvex/ADP/Dictionary_ApplicationData.h"
-#include "Folvex/ADP/Dictionary_BoxColorInformation.h"
-#include "Folvex/ADP/Dictionary_Measure.h"
+#include "Folvex/ADP/Document/Dictionary_ApplicationData.h"
+#include "Folvex/ADP/Document/Dictionary_BoxColorInformation.h"
+#include "Folvex/ADP/Document/Dictionary_Measure.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/ADP/StreamBase.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Boolean.h"
-#include "Folvex/ADP/Dictionary_BoxColorInformation.h"
-#include "Folvex/ADP/Dictionary_Measure.h"
+#include "Folvex/ADP/Document/Dictionary_BoxColorInformation.h"
+#include "Folvex/ADP/Document/Dictionary_Measure.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"

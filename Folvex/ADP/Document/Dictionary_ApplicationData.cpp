@@ -1,4 +1,4 @@
-#include "Folvex/ADP/Dictionary_ApplicationData.h"
+#include "Folvex/ADP/Document/Dictionary_ApplicationData.h"
 
 namespace Vantrelle {
 namespace Folvex {

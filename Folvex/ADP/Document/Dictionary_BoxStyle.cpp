@@ -1,4 +1,4 @@
-#include "Folvex/ADP/Dictionary_BoxStyle.h"
+#include "Folvex/ADP/Document/Dictionary_BoxStyle.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -1,7 +1,7 @@
 // A page's box colour information: one box style per page box.
 #pragma once
 
-#include "Folvex/ADP/Dictionary_BoxStyle.h"
+#include "Folvex/ADP/Document/Dictionary_BoxStyle.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -1,4 +1,4 @@
-#include "Folvex/ADP/Dictionary_BoxColorInformation.h"
+#include "Folvex/ADP/Document/Dictionary_BoxColorInformation.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -1,4 +1,4 @@
-#include "Folvex/ADP/Dictionary_Measure.h"
+#include "Folvex/ADP/Document/Dictionary_Measure.h"
 
 #include "Folvex/ADP/Create.h"
 
