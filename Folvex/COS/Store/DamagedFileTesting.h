@@ -1,19 +1,27 @@
-// Test and benchmark support: a damaged file whose reading would cost the
-// number of its objects times its size if damaged strings ran on through
-// the file. Its cross-reference section is lost (startxref points past the
-// end), so opening rebuilds the table from a scan; its object stream has a
-// wrong /Length, so its data runs on to "endstream" over a block of binary
-// bytes full of unbalanced parentheses; and every fourth member of the
-// object stream, as well as a run of direct objects, is a literal string
-// that is never closed.
+// Test and benchmark support: damaged files whose reading would cost the
+// number of their objects times their size if damaged objects ran on
+// through the file.
+//
+// MakeDamagedFile: the cross-reference section is lost (startxref points
+// past the end), so opening rebuilds the table from a scan; its object
+// stream has a wrong /Length, so its data runs on to "endstream" over a
+// block of binary bytes full of unbalanced parentheses; and every fourth
+// member of the object stream, as well as a run of direct objects, is a
+// literal string that is never closed.
+//
+// MakeUnclosedFile: direct objects and object stream members of which
+// three in five are dictionaries or arrays that are never closed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Folvex/COS/ObjID.h"
+#include "Folvex/COS/Store/CrossReferenceRowTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -108,6 +116,121 @@ inline DamagedFile MakeDamagedFile(std::size_t members, std::size_t direct, std:
     }
     pdf += "trailer\n<< /Root 1 0 R /Size " + std::to_string(100 + members + direct) +
            " >>\nstartxref\n999999999\n%%EOF\n";
+    return file;
+}
+
+struct UnclosedFile
+{
+    std::string bytes;
+    // The PDF text of the objects that are whole, and the numbers of those
+    // never closed, which no reader can read (qpdf and MuPDF read them as
+    // null).
+    std::map<ObjNo, std::string> wholeObjects;
+    std::set<ObjNo> unclosed;
+};
+
+namespace DamagedFileDetail {
+
+// The text of the i-th damaged or whole object; unclosed is set for the
+// damaged ones. Each holds its own index, so that no two read alike.
+inline std::string UnclosedText(std::size_t i, bool& unclosed)
+{
+    const std::string n = std::to_string(i);
+    unclosed = true;
+    switch (i % 5) {
+    case 0:
+        return "<< /Index " + n + " /Data [1 2";
+    case 1:
+        return "[" + n + " /Name (s) << /Key " + n;
+    case 2:
+        unclosed = false;
+        return "<< /Index " + n + " /Kid 1 0 R /Note (x) >>";
+    case 3:
+        return "<< /Index " + n + " /Key";
+    default:
+        unclosed = false;
+        return "[" + n + " 1 0 R <41> true]";
+    }
+}
+
+} // namespace DamagedFileDetail
+
+// direct objects (numbers from 100) and members of object stream 4 (numbers
+// after them), each a dictionary or array that is never closed (followed by
+// "endobj" or by the next member) or a whole one, after a catalog 1, page
+// tree 2 and page 3. With table, a cross-reference stream lists them all;
+// without it, startxref points past the end and a classic trailer is left
+// for the repair scan.
+inline UnclosedFile MakeUnclosedFile(std::size_t direct, std::size_t members, bool table)
+{
+    using DamagedFileDetail::UnclosedText;
+    UnclosedFile file;
+    std::string& pdf = file.bytes;
+    // Number -> (type, field 2, field 3) of its cross-reference row.
+    std::map<ObjNo, std::vector<std::uint64_t>> rows;
+    rows[0] = {0, 0, 65535};
+    auto add = [&](ObjNo number, const std::string& text) {
+        rows[number] = {1, pdf.size(), 0};
+        pdf += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
+    };
+    auto expect = [&](ObjNo number, const std::string& text, bool unclosed) {
+        if (unclosed)
+            file.unclosed.insert(number);
+        else
+            file.wholeObjects[number] = text;
+    };
+    pdf = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
+    const char* const pages[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"};
+    for (ObjNo number = 1; number <= 3; ++number) {
+        add(number, pages[number - 1]);
+        expect(number, pages[number - 1], false);
+    }
+
+    std::string header, body;
+    for (std::size_t j = 0; j < members; ++j) {
+        const ObjNo number = 100 + direct + j;
+        bool unclosed = false;
+        const std::string text = UnclosedText(j, unclosed);
+        expect(number, text, unclosed);
+        header += std::to_string(number) + " " + std::to_string(body.size()) + " ";
+        body += text + "\n";
+        rows[number] = {2, 4, j};
+    }
+    add(4, "<< /Type /ObjStm /N " + std::to_string(members) + " /First " + std::to_string(header.size()) +
+               " /Length " + std::to_string(header.size() + body.size()) + " >>\nstream\n" + header + body +
+               "\nendstream");
+
+    for (std::size_t i = 0; i < direct; ++i) {
+        bool unclosed = false;
+        const std::string text = UnclosedText(i, unclosed);
+        add(100 + i, text);
+        expect(100 + i, text, unclosed);
+    }
+
+    const ObjNo xref = 100 + direct + members;
+    const std::string size = std::to_string(xref + 1);
+    const std::size_t xrefAt = pdf.size();
+    if (table) {
+        rows[xref] = {1, xrefAt, 0};
+        // /Index lists the runs of consecutive numbers.
+        std::string index, data;
+        ObjNo runStart = 0, runEnd = 0;
+        for (const auto& row : rows) {
+            if (row.first != runEnd) {
+                index += std::to_string(runStart) + " " + std::to_string(runEnd - runStart) + " ";
+                runStart = row.first;
+            }
+            runEnd = row.first + 1;
+            data += XRefRow(static_cast<int>(row.second[0]), row.second[1], static_cast<std::uint32_t>(row.second[2]));
+        }
+        index += std::to_string(runStart) + " " + std::to_string(runEnd - runStart);
+        pdf += std::to_string(xref) + " 0 obj\n<< /Type /XRef /Size " + size + " /Root 1 0 R /W [1 4 2] /Index [" +
+               index + "] /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+        pdf += "startxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+    } else {
+        pdf += "trailer\n<< /Root 1 0 R /Size " + size + " >>\nstartxref\n999999999\n%%EOF\n";
+    }
     return file;
 }
 
