@@ -220,6 +220,18 @@ bool StartsNextStructure(const Object& token)
     return false;
 }
 
+// Keywords that only stand between a file's objects: met inside a
+// dictionary or array of a single object, they show that it runs on past
+// its end.
+bool StandsBetweenObjects(const std::string& token)
+{
+    static const char* const keywords[] = {"obj", "xref", "trailer", "startxref"};
+    for (const char* keyword : keywords)
+        if (token == keyword)
+            return true;
+    return false;
+}
+
 } // namespace
 
 Reader::Reader(IO::InputStream::ConstPtr stream, const Document* document, PDFVersion version,
@@ -346,6 +358,7 @@ ObjectPtr Reader::TokenContext(bool detectReferences)
 {
     const unsigned char* classes = GetByteClasses();
     const std::int64_t length = window.Length();
+    const std::int64_t start = streamPos;
     std::string token;
     while (streamPos < length) {
         size_t available = 0;
@@ -371,6 +384,8 @@ ObjectPtr Reader::TokenContext(bool detectReferences)
         return MakeToken(Object::Type::Numeric, token);
     if (token == "null")
         return MakeToken(Object::Type::Null, std::string());
+    if (singleObject && depth > 0 && !strict && !tolerant && StandsBetweenObjects(token))
+        FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<long long>(start));
     return MakeToken(Object::Type::None, token);
 }
 

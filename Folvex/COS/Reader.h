@@ -84,6 +84,16 @@ public:
     //  - a stream without /Length ends at "endstream".
     // Every such place is noted as an ERR_PDF_SYNTAX record with its offset.
     void SetTolerant(bool on) { tolerant = on && !strict; }
+    // Reading one indirect object of a file (ignored by a strict reader and
+    // by a tolerant one, which cuts such a dictionary or array short
+    // instead): inside an array or dictionary, a keyword that only stands
+    // between the file's objects (obj, xref, trailer, startxref) means that
+    // the object was never closed and has run into what follows it. The
+    // read then fails at once with ERR_PDF_SYNTAX (with the keyword's
+    // offset) instead of parsing on through the rest of the file, so that
+    // every damaged object costs its own bytes, not the file's.
+    void SetSingleObject(bool on) { singleObject = on; }
+
     // The places noted since the last call (at most the first
     // MaxToleratedRecords of them), for the caller's warning.
     Bastra::Errors TakeTolerated();
@@ -118,6 +128,7 @@ private:
     ReadWindow window;
     int depth = 0; // arrays and dictionaries open at the current position
     bool tolerant = false;
+    bool singleObject = false;
     Bastra::Errors tolerated;
 };
 

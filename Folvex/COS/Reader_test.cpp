@@ -503,6 +503,71 @@ TEST(COSReader, UnclosedLiteralStrings)
         EXPECT_EQ(s.reader.Read(false, false)->valueText, expected);
 }
 
+TEST(COSReader, SingleObjects)
+{
+    // Numbers compare through the library's "C" locale.
+    ASSERT_TRUE(Bastra::Initialize().empty());
+    struct Done
+    {
+        ~Done() { Bastra::UnInitialize(); }
+    } done;
+    // A lenient reader of one indirect object: a dictionary or array that
+    // runs into a keyword standing between objects was never closed, and
+    // the read fails there with the keyword's offset instead of taking in
+    // the objects after it.
+    struct Unclosed
+    {
+        std::string input;
+        const char* keyword; // where the read fails
+    };
+    const Unclosed unclosed[] = {
+        {"<< /A [1 2\nendobj\n5 0 obj\n<< /B 1 >>\nendobj\n", " obj"},
+        {"[1 (x) << /K 2\nendobj\n6 0 obj\n[3]]>>\nendobj", " obj"},
+        {"<< /A 1 /B\nendobj\nxref\n0 1\n0000000000 65535 f \n", "xref"},
+        {"[1 2\ntrailer\n<< /Size 3 >>", "trailer"},
+        {"<< /A [1\nstartxref\n99\n%%EOF", "startxref"},
+        {"<< /Inner << /A 1 7 0 obj >> >>", " obj"},
+    };
+    for (const Unclosed& c : unclosed) {
+        SCOPED_TRACE(c.input);
+        Source s(c.input);
+        s.reader.SetSingleObject(true);
+        const Errors errors = ExpectErrors([&] { s.reader.Read(false, true); });
+        ASSERT_TRUE(FailsWith(errors, CodeOf(ERR_PDF_SYNTAX)));
+        ASSERT_EQ(errors.front().data.size(), 1u);
+        const std::size_t at = c.input.find(c.keyword) + (c.keyword[0] == ' ' ? 1 : 0);
+        EXPECT_EQ(std::stoll(errors.front().data.front()), static_cast<long long>(at));
+    }
+
+    // Without the request, a strict reader and a lenient one read on through
+    // what follows (here up to a later "]" that happens to close the array);
+    // a tolerant reader cuts the array short before the keyword.
+    const std::string runsOn = "[1 2\nendobj\n5 0 obj\n[3]]";
+    for (bool strict : {false, true}) {
+        Source s(runsOn, PDF_1_4, strict);
+        s.reader.SetSingleObject(strict);
+        EXPECT_EQ(s.reader.Read(false, true)->arrayItems.Size(), 7u) << strict;
+    }
+    Source tolerant(runsOn);
+    tolerant.reader.SetSingleObject(true);
+    tolerant.reader.SetTolerant(true);
+    EXPECT_EQ(tolerant.reader.Read(false, true)->arrayItems.Size(), 2u);
+    EXPECT_EQ(tolerant.reader.Read(false, false)->valueText, "endobj");
+
+    // Objects that are closed read as ever, keywords inside them included
+    // (qpdf reads such a keyword as a string, MuPDF as null); so do the
+    // keywords between objects themselves.
+    for (const char* closed : {"[1 endobj 2]", "<< /A endstream /B 2 >>", "[/xref (trailer) <6f626a>]",
+                               "<< /Length 3 >>\nstream\nobj\nendstream", "(1 0 obj)", "obj", "trailer"}) {
+        Source plain(closed);
+        Source single(closed);
+        single.reader.SetSingleObject(true);
+        const ObjectPtr expected = plain.reader.Read(false, true);
+        EXPECT_TRUE(single.reader.Read(false, true)->IsEqual(*expected)) << closed;
+        EXPECT_EQ(single.reader.GetStreamPos(), plain.reader.GetStreamPos()) << closed;
+    }
+}
+
 TEST(COSReader, Streams)
 {
     struct Case

@@ -80,6 +80,7 @@ ObjectPtr Document::ReadIndirectObjectInternal(const ObjID& id, bool allowIntern
     if (entry.pos >= stream->GetLength())
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     Reader reader(stream, this, format.version, strict);
+    reader.SetSingleObject(true);
     reader.SetStreamPos(entry.pos);
     ObjectPtr number = reader.Read(false, false);
     ObjectPtr generation = reader.Read(false, false);

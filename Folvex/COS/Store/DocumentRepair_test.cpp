@@ -2,7 +2,8 @@
 // (cross-reference data removed, offsets shifted, tail cut off, garbage
 // before the header) open and read as qpdf reads the undamaged file,
 // object-stream members included; /Prev loops; the rules of the header scan;
-// strings that are never closed end with their objects.
+// strings that are never closed end with their objects; dictionaries and
+// arrays that are never closed fail on their own.
 #include "Folvex/COS/Store/DamagedFileTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 
@@ -194,6 +195,59 @@ TEST_F(DocumentRepair, UnclosedStringsEndWithTheirObjects)
             }
         }
         EXPECT_EQ(PageCount(*document), 1);
+    }
+}
+
+TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
+{
+    // Files whose dictionaries and arrays are never closed, direct objects
+    // and object stream members, at a few sizes, read through their
+    // cross-reference stream and through a repair scan: every whole object
+    // reads as written, also right after a damaged one, and every unclosed
+    // one fails on its own with ERR_PDF_SYNTAX. qpdf, where it reads the
+    // file, reads the same whole objects and the unclosed ones as null.
+    const bool qpdf = HaveTool("qpdf");
+    for (const std::size_t direct : {1, 5, 40, 203}) {
+        for (const bool table : {true, false}) {
+            SCOPED_TRACE(std::to_string(direct) + (table ? " with table" : " repaired"));
+            const UnclosedFile file = MakeUnclosedFile(direct, direct / 4 + 1, table);
+            const std::string path = Path("unclosed.pdf");
+            WriteBytes(path, file.bytes);
+            Document::Ptr document = Open(path);
+            EXPECT_EQ(document->startXRef == -1, !table);
+            std::vector<ObjID> ids;
+            document->GetExistingIndirectObjects(ids, 0, 0);
+            EXPECT_EQ(ids.size(), file.wholeObjects.size() + file.unclosed.size() + 1);
+            for (const ObjID& id : ids) {
+                SCOPED_TRACE(id.number);
+                if (id == document->GetDocInfoObjID())
+                    continue;
+                if (file.unclosed.count(id.number)) {
+                    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(id); })),
+                              CodeOf(ERR_PDF_SYNTAX));
+                    continue;
+                }
+                ASSERT_TRUE(file.wholeObjects.count(id.number));
+                EXPECT_TRUE(*document->ReadIndirectObject(id) == *ParseObject(file.wholeObjects.at(id.number)));
+            }
+            EXPECT_EQ(PageCount(*document), 1);
+
+            if (!qpdf || !table || direct > 40)
+                continue;
+            const std::map<ObjID, Json> theirs = QpdfObjects(path);
+            for (const auto& whole : file.wholeObjects) {
+                const auto found = theirs.find(ObjID(whole.first, 0));
+                ASSERT_NE(found, theirs.end()) << whole.first;
+                EXPECT_EQ(Compare(*document->ReadIndirectObject(found->first), found->second,
+                                  std::to_string(whole.first)),
+                          "");
+            }
+            for (ObjNo number : file.unclosed) {
+                const auto found = theirs.find(ObjID(number, 0));
+                ASSERT_NE(found, theirs.end()) << number;
+                EXPECT_EQ(found->second.kind, Json::Null) << number;
+            }
+        }
     }
 }
 

@@ -201,6 +201,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
     std::string bytes;
     objects->GetChars(start, static_cast<std::size_t>(end - start), bytes);
     Reader reader(boost::make_shared<IO::ConstStringBuffer>(bytes), this, format.version, strict);
+    reader.SetSingleObject(true);
     ObjectPtr value = reader.Read(skeleton, false);
     RemoveBrokenReferences(*value);
     return value;
