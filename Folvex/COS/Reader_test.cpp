@@ -618,6 +618,22 @@ TEST(COSReader, Streams)
         {"<</Length 5>>stream\nHello\nendstrea", false, "", structure, ""},
         {"<</Length 0>>stream\nendstream next", false, "", "", "next"},
         {"<</Length 0>>stream\n\r\nendstream next", false, "", "", "next"},
+        // Without its "endstream", a lenient reader ends the data before a
+        // line that starts with endobj (the keyword is read next), as qpdf
+        // does, instead of running on to a later stream's end; a strict one
+        // looks for "endstream" only.
+        {"<</Length 99>>stream\nabc def\nghi\nendobj\n5 0 obj\n<</Length 1>>stream\nx\nendstream", false,
+         "abc def\nghi", "", "endobj"},
+        {"<</Length 0>>stream\nabc\r\nendobj\nx\nendstream next", false, "abc", "", "endobj"},
+        {"<</Length 0>>stream\nabc\r\nendobj\nx\nendstream next", true, "abc\r\nendobj\nx", "", "next"},
+        {"<</Length 0>>stream\nendobj", false, "", "", "endobj"},
+        {"<</Length 99>>stream\nabc\nendobj", false, "abc", "", "endobj"},
+        {"<</Length 99>>stream\nabc\nendobj", true, "", damaged, ""},
+        // Not at a line start, or not the keyword alone: data as before.
+        {"<</Length 99>>stream\nabc endobj\nendstream next", false, "abc endobj", "", "next"},
+        {"<</Length 99>>stream\nabc\nendobjx\nendstream next", false, "abc\nendobjx", "", "next"},
+        {"<</Length 99>>stream\nabc\nend\nendobj\n", false, "abc\nend", "", "endobj"},
+        {"<</Length 99>>stream\nabc\nendob", false, "", structure, ""},
     };
     for (const Case& c : cases) {
         Source s(c.input, PDF_1_4, c.strict);
@@ -644,10 +660,32 @@ TEST(COSReader, Streams)
     EXPECT_EQ(o->valueText, "");
     EXPECT_EQ(skip.reader.GetStreamPos(), 19);
 
-    // A stream cannot sit inside an array or a dictionary.
-    for (const char* nested : {"[<</Length 1>>stream\nx\nendstream]", "<</S <</Length 1>>stream\nx\nendstream>>"}) {
+    // A stream cannot sit inside an array or a dictionary: damage to a
+    // lenient reader, found before its data is looked for; a strict one
+    // fails when the stream is put into its container.
+    for (const char* nested : {"[<</Length 1>>stream\nx\nendstream]", "<</S <</Length 1>>stream\nx\nendstream>>",
+                               "[<<>>stream\nno end of data"}) {
         Source s(nested);
-        EXPECT_TRUE(FailsWith(ExpectErrors([&] { s.reader.Read(false, false); }), CodeOf(ERR_WRONG_PARAM))) << nested;
+        const Errors errors = ExpectErrors([&] { s.reader.Read(false, false); });
+        ASSERT_TRUE(FailsWith(errors, CodeOf(ERR_PDF_SYNTAX))) << nested;
+        EXPECT_EQ(std::stoll(errors.front().data.front()), static_cast<long long>(std::string(nested).find("stream")))
+            << nested;
+        if (std::string(nested).find("endstream") != std::string::npos) {
+            Source strict(nested, PDF_1_4, true);
+            EXPECT_TRUE(FailsWith(ExpectErrors([&] { strict.reader.Read(false, false); }), CodeOf(ERR_WRONG_PARAM)))
+                << nested;
+        }
+    }
+
+    // Data cut at endobj is a warning with the data's offset.
+    {
+        Testing::WarningCollector warnings;
+        Source cut("<</Length 9>>stream\nab\nendobj\n");
+        EXPECT_EQ(cut.reader.Read(false, false)->valueText, "ab");
+        ASSERT_EQ(warnings.received.size(), 1u);
+        ASSERT_EQ(warnings.received[0].size(), 1u);
+        EXPECT_EQ(warnings.received[0][0].code, CodeOf(ERR_PDF_SYNTAX));
+        EXPECT_EQ(warnings.received[0][0].data.front(), L"20");
     }
 
     // Data larger than the read window, with "endstream" found by the search

@@ -10,7 +10,8 @@
 // literal string that is never closed.
 //
 // MakeUnclosedFile: direct objects and object stream members of which
-// three in five are dictionaries or arrays that are never closed.
+// about half are dictionaries or arrays that are never closed, and some of
+// the direct objects streams whose "endstream" is missing.
 #pragma once
 
 #include <cstddef>
@@ -122,34 +123,50 @@ inline DamagedFile MakeDamagedFile(std::size_t members, std::size_t direct, std:
 struct UnclosedFile
 {
     std::string bytes;
-    // The PDF text of the objects that are whole, and the numbers of those
-    // never closed, which no reader can read (qpdf and MuPDF read them as
-    // null).
+    // The PDF text of what the objects that read stand for (a stream that
+    // lacks "endstream" as the whole stream it reads as), and the numbers of
+    // those never closed, which no reader can read (qpdf and MuPDF read them
+    // as null).
     std::map<ObjNo, std::string> wholeObjects;
     std::set<ObjNo> unclosed;
 };
 
 namespace DamagedFileDetail {
 
-// The text of the i-th damaged or whole object; unclosed is set for the
-// damaged ones. Each holds its own index, so that no two read alike.
-inline std::string UnclosedText(std::size_t i, bool& unclosed)
+// The i-th damaged or whole object: its text in the file, the text of a
+// whole object that reads alike (for the whole ones) and whether it is
+// never closed. Each holds its own index, so that no two read alike.
+struct UnclosedObject
+{
+    std::string text;
+    std::string expected;
+    bool unclosed;
+};
+
+// Direct objects also come as streams without "endstream", whose data ends
+// before their "endobj" line (as qpdf reads them).
+inline UnclosedObject MakeUnclosedObject(std::size_t i, bool direct)
 {
     const std::string n = std::to_string(i);
-    unclosed = true;
-    switch (i % 5) {
+    switch (i % (direct ? 6 : 5)) {
     case 0:
-        return "<< /Index " + n + " /Data [1 2";
+        return {"<< /Index " + n + " /Data [1 2", "", true};
     case 1:
-        return "[" + n + " /Name (s) << /Key " + n;
-    case 2:
-        unclosed = false;
-        return "<< /Index " + n + " /Kid 1 0 R /Note (x) >>";
+        return {"[" + n + " /Name (s) << /Key " + n, "", true};
+    case 2: {
+        const std::string text = "<< /Index " + n + " /Kid 1 0 R /Note (x) >>";
+        return {text, text, false};
+    }
     case 3:
-        return "<< /Index " + n + " /Key";
-    default:
-        unclosed = false;
-        return "[" + n + " 1 0 R <41> true]";
+        return {"<< /Index " + n + " /Key", "", true};
+    case 4: {
+        const std::string text = "[" + n + " 1 0 R <41> true]";
+        return {text, text, false};
+    }
+    default: {
+        const std::string text = "<< /Length 99999 >>\nstream\ndata " + n;
+        return {text, text + "\nendstream", false};
+    }
     }
 }
 
@@ -157,13 +174,14 @@ inline std::string UnclosedText(std::size_t i, bool& unclosed)
 
 // direct objects (numbers from 100) and members of object stream 4 (numbers
 // after them), each a dictionary or array that is never closed (followed by
-// "endobj" or by the next member) or a whole one, after a catalog 1, page
+// "endobj" or by the next member), a stream without "endstream" (direct
+// objects only) or a whole object, after a catalog 1, page
 // tree 2 and page 3. With table, a cross-reference stream lists them all;
 // without it, startxref points past the end and a classic trailer is left
 // for the repair scan.
 inline UnclosedFile MakeUnclosedFile(std::size_t direct, std::size_t members, bool table)
 {
-    using DamagedFileDetail::UnclosedText;
+    using DamagedFileDetail::MakeUnclosedObject;
     UnclosedFile file;
     std::string& pdf = file.bytes;
     // Number -> (type, field 2, field 3) of its cross-reference row.
@@ -173,28 +191,27 @@ inline UnclosedFile MakeUnclosedFile(std::size_t direct, std::size_t members, bo
         rows[number] = {1, pdf.size(), 0};
         pdf += std::to_string(number) + " 0 obj\n" + text + "\nendobj\n";
     };
-    auto expect = [&](ObjNo number, const std::string& text, bool unclosed) {
-        if (unclosed)
+    auto expect = [&](ObjNo number, const DamagedFileDetail::UnclosedObject& object) {
+        if (object.unclosed)
             file.unclosed.insert(number);
         else
-            file.wholeObjects[number] = text;
+            file.wholeObjects[number] = object.expected;
     };
     pdf = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
     const char* const pages[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"};
     for (ObjNo number = 1; number <= 3; ++number) {
         add(number, pages[number - 1]);
-        expect(number, pages[number - 1], false);
+        expect(number, {pages[number - 1], pages[number - 1], false});
     }
 
     std::string header, body;
     for (std::size_t j = 0; j < members; ++j) {
         const ObjNo number = 100 + direct + j;
-        bool unclosed = false;
-        const std::string text = UnclosedText(j, unclosed);
-        expect(number, text, unclosed);
+        const DamagedFileDetail::UnclosedObject object = MakeUnclosedObject(j, false);
+        expect(number, object);
         header += std::to_string(number) + " " + std::to_string(body.size()) + " ";
-        body += text + "\n";
+        body += object.text + "\n";
         rows[number] = {2, 4, j};
     }
     add(4, "<< /Type /ObjStm /N " + std::to_string(members) + " /First " + std::to_string(header.size()) +
@@ -202,10 +219,9 @@ inline UnclosedFile MakeUnclosedFile(std::size_t direct, std::size_t members, bo
                "\nendstream");
 
     for (std::size_t i = 0; i < direct; ++i) {
-        bool unclosed = false;
-        const std::string text = UnclosedText(i, unclosed);
-        add(100 + i, text);
-        expect(100 + i, text, unclosed);
+        const DamagedFileDetail::UnclosedObject object = MakeUnclosedObject(i, true);
+        add(100 + i, object.text);
+        expect(100 + i, object);
     }
 
     const ObjNo xref = 100 + direct + members;

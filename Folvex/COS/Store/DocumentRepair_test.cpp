@@ -201,11 +201,14 @@ TEST_F(DocumentRepair, UnclosedStringsEndWithTheirObjects)
 TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
 {
     // Files whose dictionaries and arrays are never closed, direct objects
-    // and object stream members, at a few sizes, read through their
-    // cross-reference stream and through a repair scan: every whole object
-    // reads as written, also right after a damaged one, and every unclosed
-    // one fails on its own with ERR_PDF_SYNTAX. qpdf, where it reads the
-    // file, reads the same whole objects and the unclosed ones as null.
+    // and object stream members, and streams without "endstream", at a few
+    // sizes, read through their cross-reference stream and through a repair
+    // scan: every whole object reads as written, also right after a damaged
+    // one, a stream's data ends before its "endobj" line, and every unclosed
+    // object fails on its own with ERR_PDF_SYNTAX. qpdf, where it reads the
+    // file, reads the same whole objects, the same stream data (with the
+    // line break before "endobj", which we leave out as before "endstream")
+    // and the unclosed objects as null.
     const bool qpdf = HaveTool("qpdf");
     for (const std::size_t direct : {1, 5, 40, 203}) {
         for (const bool table : {true, false}) {
@@ -238,9 +241,12 @@ TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
             for (const auto& whole : file.wholeObjects) {
                 const auto found = theirs.find(ObjID(whole.first, 0));
                 ASSERT_NE(found, theirs.end()) << whole.first;
-                EXPECT_EQ(Compare(*document->ReadIndirectObject(found->first), found->second,
-                                  std::to_string(whole.first)),
-                          "");
+                const ObjectPtr ours = document->ReadIndirectObject(found->first);
+                EXPECT_EQ(Compare(*ours, found->second, std::to_string(whole.first)), "");
+                if (ours->kind == Object::Type::Stream)
+                    EXPECT_EQ(CommandOutput("qpdf --show-object=" + std::to_string(whole.first) +
+                                            " --raw-stream-data '" + path + "' 2>/dev/null"),
+                              ours->valueText + "\n");
             }
             for (ObjNo number : file.unclosed) {
                 const auto found = theirs.find(ObjID(number, 0));
