@@ -57,7 +57,12 @@ public:
     // ERR_OBJECT_NOT_FOUND. A lenient reader ends a literal string that is
     // never closed at the end of the input or before a line that starts with
     // endobj or endstream, and reports a warning (ERR_PDF_SYNTAX with the
-    // string's offset); a strict one fails with ERR_WRONG_PARAM.
+    // string's offset); a strict one fails with ERR_WRONG_PARAM. Stream data
+    // whose /Length is unusable ends at the first "endstream"; a lenient
+    // reader also ends it before a line that starts with endobj (a warning
+    // with the data's offset, the keyword read next). A lenient reader
+    // refuses a stream inside an array or dictionary with ERR_PDF_SYNTAX
+    // (the keyword's offset) before it looks for the data.
     //  skipData: strings and streams are parsed for their structure only;
     //   strings come back empty, a stream comes back with its dictionary and
     //   no data, the position on the white-space byte after "stream".
