@@ -9,9 +9,9 @@
 // member of the object stream, as well as a run of direct objects, is a
 // literal string that is never closed.
 //
-// MakeUnclosedFile: direct objects and object stream members of which
-// about half are dictionaries or arrays that are never closed, and some of
-// the direct objects streams whose "endstream" is missing.
+// MakeUnclosedFile: direct objects and object stream members of which three
+// in five are dictionaries or arrays that are never closed, after a run of
+// streams whose "endstream" is missing.
 #pragma once
 
 #include <cstddef>
@@ -143,12 +143,16 @@ struct UnclosedObject
     bool unclosed;
 };
 
-// Direct objects also come as streams without "endstream", whose data ends
-// before their "endobj" line (as qpdf reads them).
-inline UnclosedObject MakeUnclosedObject(std::size_t i, bool direct)
+// A stream lacks "endstream"; its data ends before its "endobj" line (as
+// qpdf reads it).
+inline UnclosedObject MakeUnclosedObject(std::size_t i, bool stream)
 {
     const std::string n = std::to_string(i);
-    switch (i % (direct ? 6 : 5)) {
+    if (stream) {
+        const std::string text = "<< /Length 99999 >>\nstream\ndata " + n;
+        return {text, text + "\nendstream", false};
+    }
+    switch (i % 5) {
     case 0:
         return {"<< /Index " + n + " /Data [1 2", "", true};
     case 1:
@@ -159,13 +163,9 @@ inline UnclosedObject MakeUnclosedObject(std::size_t i, bool direct)
     }
     case 3:
         return {"<< /Index " + n + " /Key", "", true};
-    case 4: {
+    default: {
         const std::string text = "[" + n + " 1 0 R <41> true]";
         return {text, text, false};
-    }
-    default: {
-        const std::string text = "<< /Length 99999 >>\nstream\ndata " + n;
-        return {text, text + "\nendstream", false};
     }
     }
 }
@@ -174,8 +174,8 @@ inline UnclosedObject MakeUnclosedObject(std::size_t i, bool direct)
 
 // direct objects (numbers from 100) and members of object stream 4 (numbers
 // after them), each a dictionary or array that is never closed (followed by
-// "endobj" or by the next member), a stream without "endstream" (direct
-// objects only) or a whole object, after a catalog 1, page
+// "endobj" or by the next member), a stream without "endstream" (the first
+// fifth of the direct objects) or a whole object, after a catalog 1, page
 // tree 2 and page 3. With table, a cross-reference stream lists them all;
 // without it, startxref points past the end and a classic trailer is left
 // for the repair scan.
@@ -219,7 +219,9 @@ inline UnclosedFile MakeUnclosedFile(std::size_t direct, std::size_t members, bo
                "\nendstream");
 
     for (std::size_t i = 0; i < direct; ++i) {
-        const DamagedFileDetail::UnclosedObject object = MakeUnclosedObject(i, true);
+        // The streams come first: a search for their end that ran on to a
+        // later stream's end would cross the rest of the file.
+        const DamagedFileDetail::UnclosedObject object = MakeUnclosedObject(i, i < direct / 5);
         add(100 + i, object.text);
         expect(100 + i, object);
     }
