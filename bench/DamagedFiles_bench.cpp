@@ -7,7 +7,8 @@
 // slow-damaged-objstm.pdf when it can be found (see SharedSample); and
 // files whose dictionaries and arrays are never closed (MakeUnclosedFile),
 // with their cross-reference stream and with a lost one that the repair
-// scan stands in for.
+// scan stands in for; and an object stream whose data does not decode,
+// whose members all fail alike.
 //
 // Reading costs the file's size once, not its size for every object: the
 // figures should grow with the file, as qpdf's do. Each case reports its
@@ -120,30 +121,41 @@ long OpenAndReadAll(const std::string& path)
     return static_cast<long>(ids.size());
 }
 
-void BM_OursOpenReadDamaged(benchmark::State& state)
+// Ours on path: open and read every object, recorded under "ours open+read
+// <name>".
+void OursOpenRead(benchmark::State& state, const std::string& path, const std::string& name)
 {
     StartStore();
-    const std::string path = InputOf(state);
     if (path.empty())
         return;
     Figure figure;
     if (MeasureOurs(state, figure, [&] { return OpenAndReadAll(path); }))
-        Record(state, "ours open+read " + CaseName(state.range(0)), figure);
+        Record(state, "ours open+read " + name, figure);
 }
 
-void BM_QpdfCheckDamaged(benchmark::State& state)
+// qpdf --check on path, recorded under "qpdf --check <name>". qpdf gives
+// up on some damaged files (the shared sample has no trailer it can find);
+// the time it took still counts.
+void QpdfCheck(benchmark::State& state, const std::string& path, const std::string& name)
 {
-    const std::string path = InputOf(state);
     if (path.empty())
         return;
     Figure figure;
     for (auto _ : state) {
-        // qpdf gives up on some damaged files (the shared sample has no
-        // trailer it can find); the time it took still counts.
         RunQpdf("--check '" + path + "'", figure);
         state.SetIterationTime(figure.seconds);
     }
-    Record(state, "qpdf --check " + CaseName(state.range(0)), figure);
+    Record(state, "qpdf --check " + name, figure);
+}
+
+void BM_OursOpenReadDamaged(benchmark::State& state)
+{
+    OursOpenRead(state, InputOf(state), CaseName(state.range(0)));
+}
+
+void BM_QpdfCheckDamaged(benchmark::State& state)
+{
+    QpdfCheck(state, InputOf(state), CaseName(state.range(0)));
 }
 
 // The file of unclosed objects of that many direct objects, with its
@@ -167,28 +179,46 @@ std::string UnclosedCaseName(const benchmark::State& state)
 
 void BM_OursOpenReadUnclosed(benchmark::State& state)
 {
-    StartStore();
-    const std::string path = UnclosedInput(state.range(0), state.range(1));
-    Figure figure;
-    if (MeasureOurs(state, figure, [&] { return OpenAndReadAll(path); }))
-        Record(state, "ours open+read " + UnclosedCaseName(state), figure);
+    OursOpenRead(state, UnclosedInput(state.range(0), state.range(1)), UnclosedCaseName(state));
 }
 
 void BM_QpdfCheckUnclosed(benchmark::State& state)
 {
-    const std::string path = UnclosedInput(state.range(0), state.range(1));
-    Figure figure;
-    for (auto _ : state) {
-        RunQpdf("--check '" + path + "'", figure);
-        state.SetIterationTime(figure.seconds);
-    }
-    Record(state, "qpdf --check " + UnclosedCaseName(state), figure);
+    QpdfCheck(state, UnclosedInput(state.range(0), state.range(1)), UnclosedCaseName(state));
+}
+
+// The file of an object stream of that many members whose data does not
+// decode, and a few direct objects, written on first use.
+std::string UndecodableInput(long members)
+{
+    const std::string path = (WorkDir() / ("undecodable-" + std::to_string(members) + ".pdf")).string();
+    if (!boost::filesystem::exists(path))
+        std::ofstream(path, std::ios::binary)
+            << Testing::MakeUnclosedFile(10, static_cast<std::size_t>(members), true, true).bytes;
+    return path;
+}
+
+void BM_OursOpenReadUndecodable(benchmark::State& state)
+{
+    OursOpenRead(state, UndecodableInput(state.range(0)), "undecodable " + std::to_string(state.range(0)));
+}
+
+void BM_QpdfCheckUndecodable(benchmark::State& state)
+{
+    QpdfCheck(state, UndecodableInput(state.range(0)), "undecodable " + std::to_string(state.range(0)));
 }
 
 void Sizes(benchmark::internal::Benchmark* bench)
 {
     bench->Arg(0);
     for (long members : c_Members)
+        bench->Arg(members);
+    bench->ArgNames({"members"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+void UndecodableSizes(benchmark::internal::Benchmark* bench)
+{
+    for (long members : c_UnclosedObjects)
         bench->Arg(members);
     bench->ArgNames({"members"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
@@ -216,6 +246,8 @@ BENCHMARK(BM_OursOpenReadDamaged)->Apply(Sizes);
 BENCHMARK(BM_QpdfCheckDamaged)->Apply(Sizes);
 BENCHMARK(BM_OursOpenReadUnclosed)->Apply(UnclosedSizesOurs);
 BENCHMARK(BM_QpdfCheckUnclosed)->Apply(UnclosedSizesQpdf);
+BENCHMARK(BM_OursOpenReadUndecodable)->Apply(UndecodableSizes);
+BENCHMARK(BM_QpdfCheckUndecodable)->Apply(UndecodableSizes);
 
 } // namespace
 

@@ -11,7 +11,8 @@
 //
 // MakeUnclosedFile: direct objects and object stream members of which three
 // in five are dictionaries or arrays that are never closed, after a run of
-// streams whose "endstream" is missing.
+// streams whose "endstream" is missing; or an object stream whose data
+// cannot be decoded, so that none of its members can be read.
 #pragma once
 
 #include <cstddef>
@@ -125,10 +126,10 @@ struct UnclosedFile
     std::string bytes;
     // The PDF text of what the objects that read stand for (a stream that
     // lacks "endstream" as the whole stream it reads as), and the numbers of
-    // those never closed, which no reader can read (qpdf and MuPDF read them
-    // as null).
+    // those no reader can read, never closed or in an object stream that
+    // does not decode (qpdf and MuPDF read them as null).
     std::map<ObjNo, std::string> wholeObjects;
-    std::set<ObjNo> unclosed;
+    std::set<ObjNo> unreadable;
 };
 
 namespace DamagedFileDetail {
@@ -178,8 +179,10 @@ inline UnclosedObject MakeUnclosedObject(std::size_t i, bool stream)
 // fifth of the direct objects) or a whole object, after a catalog 1, page
 // tree 2 and page 3. With table, a cross-reference stream lists them all;
 // without it, startxref points past the end and a classic trailer is left
-// for the repair scan.
-inline UnclosedFile MakeUnclosedFile(std::size_t direct, std::size_t members, bool table)
+// for the repair scan. With undecodable, the object stream's data is
+// hexadecimal with a byte at its end that is no digit.
+inline UnclosedFile MakeUnclosedFile(std::size_t direct, std::size_t members, bool table,
+                                     bool undecodable = false)
 {
     using DamagedFileDetail::MakeUnclosedObject;
     UnclosedFile file;
@@ -193,7 +196,7 @@ inline UnclosedFile MakeUnclosedFile(std::size_t direct, std::size_t members, bo
     };
     auto expect = [&](ObjNo number, const DamagedFileDetail::UnclosedObject& object) {
         if (object.unclosed)
-            file.unclosed.insert(number);
+            file.unreadable.insert(number);
         else
             file.wholeObjects[number] = object.expected;
     };
@@ -208,15 +211,24 @@ inline UnclosedFile MakeUnclosedFile(std::size_t direct, std::size_t members, bo
     std::string header, body;
     for (std::size_t j = 0; j < members; ++j) {
         const ObjNo number = 100 + direct + j;
-        const DamagedFileDetail::UnclosedObject object = MakeUnclosedObject(j, false);
+        DamagedFileDetail::UnclosedObject object = MakeUnclosedObject(j, false);
+        object.unclosed = object.unclosed || undecodable;
         expect(number, object);
         header += std::to_string(number) + " " + std::to_string(body.size()) + " ";
         body += object.text + "\n";
         rows[number] = {2, 4, j};
     }
-    add(4, "<< /Type /ObjStm /N " + std::to_string(members) + " /First " + std::to_string(header.size()) +
-               " /Length " + std::to_string(header.size() + body.size()) + " >>\nstream\n" + header + body +
-               "\nendstream");
+    std::string data = header + body, filter;
+    if (undecodable) {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string hex;
+        for (unsigned char c : data)
+            hex += std::string{digits[c >> 4], digits[c & 15]};
+        data = hex + "z>";
+        filter = "/Filter /ASCIIHexDecode ";
+    }
+    add(4, "<< /Type /ObjStm /N " + std::to_string(members) + " /First " + std::to_string(header.size()) + " " +
+               filter + "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
 
     for (std::size_t i = 0; i < direct; ++i) {
         // The streams come first: a search for their end that ran on to a

@@ -21,10 +21,11 @@ const int MaxReadDepth = 32;
 class DepthGuard
 {
 public:
-    explicit DepthGuard(int& depth) : depth(depth)
+    DepthGuard(int& depth, int& refusals) : depth(depth)
     {
         if (++depth > MaxReadDepth) {
             --depth;
+            ++refusals;
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
         }
     }
@@ -73,7 +74,7 @@ ObjectPtr Document::ReadIndirectObjectInternal(const ObjID& id, bool allowIntern
         RemoveBrokenReferences(*catalog);
         return catalog;
     }
-    DepthGuard depth(readDepth);
+    DepthGuard depth(readDepth, contextRefusals);
     if (entry.container != 0)
         return ReadFromObjectStream(entry, skeleton);
 

@@ -220,12 +220,12 @@ TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
             EXPECT_EQ(document->startXRef == -1, !table);
             std::vector<ObjID> ids;
             document->GetExistingIndirectObjects(ids, 0, 0);
-            EXPECT_EQ(ids.size(), file.wholeObjects.size() + file.unclosed.size() + 1);
+            EXPECT_EQ(ids.size(), file.wholeObjects.size() + file.unreadable.size() + 1);
             for (const ObjID& id : ids) {
                 SCOPED_TRACE(id.number);
                 if (id == document->GetDocInfoObjID())
                     continue;
-                if (file.unclosed.count(id.number)) {
+                if (file.unreadable.count(id.number)) {
                     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(id); })),
                               CodeOf(ERR_PDF_SYNTAX));
                     continue;
@@ -248,13 +248,43 @@ TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
                                             " --raw-stream-data '" + path + "' 2>/dev/null"),
                               ours->valueText + "\n");
             }
-            for (ObjNo number : file.unclosed) {
+            for (ObjNo number : file.unreadable) {
                 const auto found = theirs.find(ObjID(number, 0));
                 ASSERT_NE(found, theirs.end()) << number;
                 EXPECT_EQ(found->second.kind, Json::Null) << number;
             }
         }
     }
+}
+
+TEST_F(DocumentRepair, MembersOfAnUndecodableObjectStreamFailAlike)
+{
+    // An object stream whose data does not decode: each of its members
+    // fails with the object stream's own error, the first time and every
+    // time after (the object stream is not read again for each member);
+    // the direct objects read as ever. qpdf reads the members as null.
+    const UnclosedFile file = MakeUnclosedFile(10, 30, true, true);
+    const std::string path = Path("undecodable.pdf");
+    WriteBytes(path, file.bytes);
+    Document::Ptr document = Open(path);
+    const std::string corrupted = CodeOf(ERR_PDF_STREAM_CORRUPTED);
+    const std::map<ObjID, Json> theirs = HaveTool("qpdf") ? QpdfObjects(path) : std::map<ObjID, Json>();
+    std::size_t members = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (ObjNo number = 110; number < 140; ++number) {
+            SCOPED_TRACE(number);
+            ASSERT_TRUE(file.unreadable.count(number));
+            EXPECT_EQ(document->CRTGetObjEntry(ObjID(number, 0)).container, 4u);
+            EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(number, 0)); })),
+                      corrupted);
+            if (!theirs.empty())
+                EXPECT_EQ(theirs.at(ObjID(number, 0)).kind, Json::Null);
+            ++members;
+        }
+    }
+    EXPECT_EQ(members, 60u);
+    EXPECT_TRUE(*document->ReadIndirectObject(ObjID(104, 0)) == *ParseObject(file.wholeObjects.at(104)));
+    EXPECT_EQ(PageCount(*document), 1);
 }
 
 } // namespace
