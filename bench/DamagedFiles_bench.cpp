@@ -4,7 +4,11 @@
 // (DamagedFileTesting.h: a broken object stream and direct objects whose
 // strings are never closed, over binary data full of unbalanced
 // parentheses) at a few sizes, and the shared damaged sample
-// slow-damaged-objstm.pdf when it can be found (see SharedSample).
+// slow-damaged-objstm.pdf when it can be found (see SharedSample); and
+// files whose dictionaries and arrays are never closed (MakeUnclosedFile),
+// with their cross-reference stream and with a lost one that the repair
+// scan stands in for; and an object stream whose data does not decode,
+// whose members all fail alike.
 //
 // Reading costs the file's size once, not its size for every object: the
 // figures should grow with the file, as qpdf's do. Each case reports its
@@ -36,6 +40,15 @@ namespace {
 // direct objects and 500 bytes of binary data per member come with them.
 // (qpdf's own time grows faster than the file on these.)
 const long c_Members[] = {250, 1000, 4000};
+
+// Direct objects of the files with unclosed dictionaries and arrays; a
+// quarter as many members of an object stream come with them. qpdf reads
+// each unclosed object on through many of the objects after it (or, in an
+// object stream, through the rest of the stream), so its time grows with
+// the square of the file on these: it is run on the smaller sizes only
+// (about 15 s at 1,000 objects, 90 s at 4,000 with qpdf 11.3).
+const long c_UnclosedObjects[] = {250, 1000, 4000, 16000};
+const long c_UnclosedObjectsForQpdf = 1000;
 
 const char* const c_SharedSample = "shared/fixtures/slow-damaged-objstm.pdf";
 
@@ -108,30 +121,91 @@ long OpenAndReadAll(const std::string& path)
     return static_cast<long>(ids.size());
 }
 
-void BM_OursOpenReadDamaged(benchmark::State& state)
+// Ours on path: open and read every object, recorded under "ours open+read
+// <name>".
+void OursOpenRead(benchmark::State& state, const std::string& path, const std::string& name)
 {
     StartStore();
-    const std::string path = InputOf(state);
     if (path.empty())
         return;
     Figure figure;
     if (MeasureOurs(state, figure, [&] { return OpenAndReadAll(path); }))
-        Record(state, "ours open+read " + CaseName(state.range(0)), figure);
+        Record(state, "ours open+read " + name, figure);
 }
 
-void BM_QpdfCheckDamaged(benchmark::State& state)
+// qpdf --check on path, recorded under "qpdf --check <name>". qpdf gives
+// up on some damaged files (the shared sample has no trailer it can find);
+// the time it took still counts.
+void QpdfCheck(benchmark::State& state, const std::string& path, const std::string& name)
 {
-    const std::string path = InputOf(state);
     if (path.empty())
         return;
     Figure figure;
     for (auto _ : state) {
-        // qpdf gives up on some damaged files (the shared sample has no
-        // trailer it can find); the time it took still counts.
         RunQpdf("--check '" + path + "'", figure);
         state.SetIterationTime(figure.seconds);
     }
-    Record(state, "qpdf --check " + CaseName(state.range(0)), figure);
+    Record(state, "qpdf --check " + name, figure);
+}
+
+void BM_OursOpenReadDamaged(benchmark::State& state)
+{
+    OursOpenRead(state, InputOf(state), CaseName(state.range(0)));
+}
+
+void BM_QpdfCheckDamaged(benchmark::State& state)
+{
+    QpdfCheck(state, InputOf(state), CaseName(state.range(0)));
+}
+
+// The file of unclosed objects of that many direct objects, with its
+// cross-reference stream (table 1) or without (0), written on first use.
+std::string UnclosedInput(long objects, long table)
+{
+    const std::string path =
+        (WorkDir() / ("unclosed-" + std::to_string(objects) + (table ? "-table" : "-lost") + ".pdf")).string();
+    if (!boost::filesystem::exists(path))
+        std::ofstream(path, std::ios::binary)
+            << Testing::MakeUnclosedFile(static_cast<std::size_t>(objects), static_cast<std::size_t>(objects / 4),
+                                         table != 0)
+                   .bytes;
+    return path;
+}
+
+std::string UnclosedCaseName(const benchmark::State& state)
+{
+    return "unclosed " + std::to_string(state.range(0)) + (state.range(1) ? " table" : " lost table");
+}
+
+void BM_OursOpenReadUnclosed(benchmark::State& state)
+{
+    OursOpenRead(state, UnclosedInput(state.range(0), state.range(1)), UnclosedCaseName(state));
+}
+
+void BM_QpdfCheckUnclosed(benchmark::State& state)
+{
+    QpdfCheck(state, UnclosedInput(state.range(0), state.range(1)), UnclosedCaseName(state));
+}
+
+// The file of an object stream of that many members whose data does not
+// decode, and a few direct objects, written on first use.
+std::string UndecodableInput(long members)
+{
+    const std::string path = (WorkDir() / ("undecodable-" + std::to_string(members) + ".pdf")).string();
+    if (!boost::filesystem::exists(path))
+        std::ofstream(path, std::ios::binary)
+            << Testing::MakeUnclosedFile(10, static_cast<std::size_t>(members), true, true).bytes;
+    return path;
+}
+
+void BM_OursOpenReadUndecodable(benchmark::State& state)
+{
+    OursOpenRead(state, UndecodableInput(state.range(0)), "undecodable " + std::to_string(state.range(0)));
+}
+
+void BM_QpdfCheckUndecodable(benchmark::State& state)
+{
+    QpdfCheck(state, UndecodableInput(state.range(0)), "undecodable " + std::to_string(state.range(0)));
 }
 
 void Sizes(benchmark::internal::Benchmark* bench)
@@ -142,8 +216,38 @@ void Sizes(benchmark::internal::Benchmark* bench)
     bench->ArgNames({"members"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
+void UndecodableSizes(benchmark::internal::Benchmark* bench)
+{
+    for (long members : c_UnclosedObjects)
+        bench->Arg(members);
+    bench->ArgNames({"members"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+void UnclosedSizes(benchmark::internal::Benchmark* bench, long largest)
+{
+    for (long table : {1, 0})
+        for (long objects : c_UnclosedObjects)
+            if (objects <= largest)
+                bench->Args({objects, table});
+    bench->ArgNames({"objects", "table"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+void UnclosedSizesOurs(benchmark::internal::Benchmark* bench)
+{
+    UnclosedSizes(bench, c_UnclosedObjects[sizeof c_UnclosedObjects / sizeof c_UnclosedObjects[0] - 1]);
+}
+
+void UnclosedSizesQpdf(benchmark::internal::Benchmark* bench)
+{
+    UnclosedSizes(bench, c_UnclosedObjectsForQpdf);
+}
+
 BENCHMARK(BM_OursOpenReadDamaged)->Apply(Sizes);
 BENCHMARK(BM_QpdfCheckDamaged)->Apply(Sizes);
+BENCHMARK(BM_OursOpenReadUnclosed)->Apply(UnclosedSizesOurs);
+BENCHMARK(BM_QpdfCheckUnclosed)->Apply(UnclosedSizesQpdf);
+BENCHMARK(BM_OursOpenReadUndecodable)->Apply(UndecodableSizes);
+BENCHMARK(BM_QpdfCheckUndecodable)->Apply(UndecodableSizes);
 
 } // namespace
 

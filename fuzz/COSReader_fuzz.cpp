@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the object parser: every input either parses or
 // fails with an error list, with no crash, hang or runaway memory. The first
-// byte chooses the PDF version, strict mode, tolerant reading and the read
-// flags; indirect /Length values are resolved from "N G obj" frames of the
-// same input, so cycles through the document are reachable.
+// byte chooses the PDF version, strict mode, tolerant reading, the reading
+// of single objects and the read flags; indirect /Length values are
+// resolved from "N G obj" frames of the same input, so cycles through the
+// document are reachable.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -73,12 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool skipData = (flags & 16) != 0;
     const bool detectReferences = (flags & 32) != 0;
     const bool tolerant = (flags & 64) != 0;
+    const bool singleObject = (flags & 128) != 0;
 
     auto stream = boost::make_shared<IO::ConstStringBuffer>(bytes);
     InputDocument document(stream, version, strict);
     try {
         Reader reader(stream, &document, version, strict);
         reader.SetTolerant(tolerant);
+        reader.SetSingleObject(singleObject);
         for (int i = 0; i < 10000; ++i) {
             const std::int64_t before = reader.GetStreamPos();
             try {

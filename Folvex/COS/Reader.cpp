@@ -153,6 +153,11 @@ bool IsStringControl(char c)
     return c == '\\' || c == '(' || c == ')' || c == '\r' || c == '\n';
 }
 
+bool IsLineBreak(unsigned char c)
+{
+    return c == '\r' || c == '\n';
+}
+
 // True when "endobj" or "endstream" starts at pos, followed by white space
 // or the end of the input: no object goes on past it.
 bool AtObjectEnd(ReadWindow& window, std::int64_t pos)
@@ -216,6 +221,18 @@ bool StartsNextStructure(const Object& token)
         return false;
     for (const char* keyword : keywords)
         if (token.valueText == keyword)
+            return true;
+    return false;
+}
+
+// Keywords that only stand between a file's objects: met inside a
+// dictionary or array of a single object, they show that it runs on past
+// its end.
+bool StandsBetweenObjects(const std::string& token)
+{
+    static const char* const keywords[] = {"obj", "xref", "trailer", "startxref"};
+    for (const char* keyword : keywords)
+        if (token == keyword)
             return true;
     return false;
 }
@@ -346,6 +363,7 @@ ObjectPtr Reader::TokenContext(bool detectReferences)
 {
     const unsigned char* classes = GetByteClasses();
     const std::int64_t length = window.Length();
+    const std::int64_t start = streamPos;
     std::string token;
     while (streamPos < length) {
         size_t available = 0;
@@ -371,6 +389,8 @@ ObjectPtr Reader::TokenContext(bool detectReferences)
         return MakeToken(Object::Type::Numeric, token);
     if (token == "null")
         return MakeToken(Object::Type::Null, std::string());
+    if (singleObject && depth > 0 && !strict && !tolerant && StandsBetweenObjects(token))
+        FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<long long>(start));
     return MakeToken(Object::Type::None, token);
 }
 
@@ -725,6 +745,10 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
     if (j + 7 >= length || !window.Matches(j, "stream", 6)
         || classes[window.Get(j + 6)] != White)
         return dictionary;
+    // A stream is always an indirect object of its own: one inside an array
+    // or dictionary is damage (and its data is not looked for).
+    if (depth > 1 && !strict)
+        FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<long long>(j));
     streamPos = j + 6;
     StreamContext(*dictionary, skipData);
     return dictionary;
@@ -832,7 +856,23 @@ void Reader::StreamContext(Object& object, bool skipData)
 
 void Reader::FindStreamEnd(Object& object, std::int64_t dataStart, bool skipData)
 {
-    const std::int64_t found = window.FindForward(EndStream, EndStreamSize, dataStart);
+    // The data ends at the first "endstream". A lenient reader also ends it
+    // before a line that starts with endobj, where the stream's object ends
+    // when its "endstream" is missing: the search then costs the object's
+    // own bytes, not the rest of the file up to some later stream's end.
+    std::int64_t found = -1;
+    bool objectEnd = false;
+    for (std::int64_t at = dataStart; (at = window.FindForward("end", 3, at)) >= 0; ++at) {
+        if (window.Matches(at, EndStream, EndStreamSize)) {
+            found = at;
+            break;
+        }
+        if (!strict && at > 0 && IsLineBreak(window.Get(at - 1)) && AtObjectEnd(window, at)) {
+            found = at;
+            objectEnd = true;
+            break;
+        }
+    }
     if (found < 0)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     std::int64_t dataEnd = found;
@@ -844,6 +884,12 @@ void Reader::FindStreamEnd(Object& object, std::int64_t dataStart, bool skipData
     }
     if (dataEnd > dataStart && !skipData)
         window.GetChars(dataStart, static_cast<size_t>(dataEnd - dataStart), object.valueText);
+    if (objectEnd) {
+        // The keyword is left for the caller.
+        ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(dataStart))));
+        streamPos = found;
+        return;
+    }
     streamPos = found + static_cast<std::int64_t>(EndStreamSize);
 }
 

@@ -57,7 +57,12 @@ public:
     // ERR_OBJECT_NOT_FOUND. A lenient reader ends a literal string that is
     // never closed at the end of the input or before a line that starts with
     // endobj or endstream, and reports a warning (ERR_PDF_SYNTAX with the
-    // string's offset); a strict one fails with ERR_WRONG_PARAM.
+    // string's offset); a strict one fails with ERR_WRONG_PARAM. Stream data
+    // whose /Length is unusable ends at the first "endstream"; a lenient
+    // reader also ends it before a line that starts with endobj (a warning
+    // with the data's offset, the keyword read next). A lenient reader
+    // refuses a stream inside an array or dictionary with ERR_PDF_SYNTAX
+    // (the keyword's offset) before it looks for the data.
     //  skipData: strings and streams are parsed for their structure only;
     //   strings come back empty, a stream comes back with its dictionary and
     //   no data, the position on the white-space byte after "stream".
@@ -84,6 +89,16 @@ public:
     //  - a stream without /Length ends at "endstream".
     // Every such place is noted as an ERR_PDF_SYNTAX record with its offset.
     void SetTolerant(bool on) { tolerant = on && !strict; }
+    // Reading one indirect object of a file (ignored by a strict reader and
+    // by a tolerant one, which cuts such a dictionary or array short
+    // instead): inside an array or dictionary, a keyword that only stands
+    // between the file's objects (obj, xref, trailer, startxref) means that
+    // the object was never closed and has run into what follows it. The
+    // read then fails at once with ERR_PDF_SYNTAX (with the keyword's
+    // offset) instead of parsing on through the rest of the file, so that
+    // every damaged object costs its own bytes, not the file's.
+    void SetSingleObject(bool on) { singleObject = on; }
+
     // The places noted since the last call (at most the first
     // MaxToleratedRecords of them), for the caller's warning.
     Bastra::Errors TakeTolerated();
@@ -118,6 +133,7 @@ private:
     ReadWindow window;
     int depth = 0; // arrays and dictionaries open at the current position
     bool tolerant = false;
+    bool singleObject = false;
     Bastra::Errors tolerated;
 };
 

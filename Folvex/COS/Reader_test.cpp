@@ -503,6 +503,71 @@ TEST(COSReader, UnclosedLiteralStrings)
         EXPECT_EQ(s.reader.Read(false, false)->valueText, expected);
 }
 
+TEST(COSReader, SingleObjects)
+{
+    // Numbers compare through the library's "C" locale.
+    ASSERT_TRUE(Bastra::Initialize().empty());
+    struct Done
+    {
+        ~Done() { Bastra::UnInitialize(); }
+    } done;
+    // A lenient reader of one indirect object: a dictionary or array that
+    // runs into a keyword standing between objects was never closed, and
+    // the read fails there with the keyword's offset instead of taking in
+    // the objects after it.
+    struct Unclosed
+    {
+        std::string input;
+        const char* keyword; // where the read fails
+    };
+    const Unclosed unclosed[] = {
+        {"<< /A [1 2\nendobj\n5 0 obj\n<< /B 1 >>\nendobj\n", " obj"},
+        {"[1 (x) << /K 2\nendobj\n6 0 obj\n[3]]>>\nendobj", " obj"},
+        {"<< /A 1 /B\nendobj\nxref\n0 1\n0000000000 65535 f \n", "xref"},
+        {"[1 2\ntrailer\n<< /Size 3 >>", "trailer"},
+        {"<< /A [1\nstartxref\n99\n%%EOF", "startxref"},
+        {"<< /Inner << /A 1 7 0 obj >> >>", " obj"},
+    };
+    for (const Unclosed& c : unclosed) {
+        SCOPED_TRACE(c.input);
+        Source s(c.input);
+        s.reader.SetSingleObject(true);
+        const Errors errors = ExpectErrors([&] { s.reader.Read(false, true); });
+        ASSERT_TRUE(FailsWith(errors, CodeOf(ERR_PDF_SYNTAX)));
+        ASSERT_EQ(errors.front().data.size(), 1u);
+        const std::size_t at = c.input.find(c.keyword) + (c.keyword[0] == ' ' ? 1 : 0);
+        EXPECT_EQ(std::stoll(errors.front().data.front()), static_cast<long long>(at));
+    }
+
+    // Without the request, a strict reader and a lenient one read on through
+    // what follows (here up to a later "]" that happens to close the array);
+    // a tolerant reader cuts the array short before the keyword.
+    const std::string runsOn = "[1 2\nendobj\n5 0 obj\n[3]]";
+    for (bool strict : {false, true}) {
+        Source s(runsOn, PDF_1_4, strict);
+        s.reader.SetSingleObject(strict);
+        EXPECT_EQ(s.reader.Read(false, true)->arrayItems.Size(), 7u) << strict;
+    }
+    Source tolerant(runsOn);
+    tolerant.reader.SetSingleObject(true);
+    tolerant.reader.SetTolerant(true);
+    EXPECT_EQ(tolerant.reader.Read(false, true)->arrayItems.Size(), 2u);
+    EXPECT_EQ(tolerant.reader.Read(false, false)->valueText, "endobj");
+
+    // Objects that are closed read as ever, keywords inside them included
+    // (qpdf reads such a keyword as a string, MuPDF as null); so do the
+    // keywords between objects themselves.
+    for (const char* closed : {"[1 endobj 2]", "<< /A endstream /B 2 >>", "[/xref (trailer) <6f626a>]",
+                               "<< /Length 3 >>\nstream\nobj\nendstream", "(1 0 obj)", "obj", "trailer"}) {
+        Source plain(closed);
+        Source single(closed);
+        single.reader.SetSingleObject(true);
+        const ObjectPtr expected = plain.reader.Read(false, true);
+        EXPECT_TRUE(single.reader.Read(false, true)->IsEqual(*expected)) << closed;
+        EXPECT_EQ(single.reader.GetStreamPos(), plain.reader.GetStreamPos()) << closed;
+    }
+}
+
 TEST(COSReader, Streams)
 {
     struct Case
@@ -553,6 +618,22 @@ TEST(COSReader, Streams)
         {"<</Length 5>>stream\nHello\nendstrea", false, "", structure, ""},
         {"<</Length 0>>stream\nendstream next", false, "", "", "next"},
         {"<</Length 0>>stream\n\r\nendstream next", false, "", "", "next"},
+        // Without its "endstream", a lenient reader ends the data before a
+        // line that starts with endobj (the keyword is read next), as qpdf
+        // does, instead of running on to a later stream's end; a strict one
+        // looks for "endstream" only.
+        {"<</Length 99>>stream\nabc def\nghi\nendobj\n5 0 obj\n<</Length 1>>stream\nx\nendstream", false,
+         "abc def\nghi", "", "endobj"},
+        {"<</Length 0>>stream\nabc\r\nendobj\nx\nendstream next", false, "abc", "", "endobj"},
+        {"<</Length 0>>stream\nabc\r\nendobj\nx\nendstream next", true, "abc\r\nendobj\nx", "", "next"},
+        {"<</Length 0>>stream\nendobj", false, "", "", "endobj"},
+        {"<</Length 99>>stream\nabc\nendobj", false, "abc", "", "endobj"},
+        {"<</Length 99>>stream\nabc\nendobj", true, "", damaged, ""},
+        // Not at a line start, or not the keyword alone: data as before.
+        {"<</Length 99>>stream\nabc endobj\nendstream next", false, "abc endobj", "", "next"},
+        {"<</Length 99>>stream\nabc\nendobjx\nendstream next", false, "abc\nendobjx", "", "next"},
+        {"<</Length 99>>stream\nabc\nend\nendobj\n", false, "abc\nend", "", "endobj"},
+        {"<</Length 99>>stream\nabc\nendob", false, "", structure, ""},
     };
     for (const Case& c : cases) {
         Source s(c.input, PDF_1_4, c.strict);
@@ -579,10 +660,32 @@ TEST(COSReader, Streams)
     EXPECT_EQ(o->valueText, "");
     EXPECT_EQ(skip.reader.GetStreamPos(), 19);
 
-    // A stream cannot sit inside an array or a dictionary.
-    for (const char* nested : {"[<</Length 1>>stream\nx\nendstream]", "<</S <</Length 1>>stream\nx\nendstream>>"}) {
+    // A stream cannot sit inside an array or a dictionary: damage to a
+    // lenient reader, found before its data is looked for; a strict one
+    // fails when the stream is put into its container.
+    for (const char* nested : {"[<</Length 1>>stream\nx\nendstream]", "<</S <</Length 1>>stream\nx\nendstream>>",
+                               "[<<>>stream\nno end of data"}) {
         Source s(nested);
-        EXPECT_TRUE(FailsWith(ExpectErrors([&] { s.reader.Read(false, false); }), CodeOf(ERR_WRONG_PARAM))) << nested;
+        const Errors errors = ExpectErrors([&] { s.reader.Read(false, false); });
+        ASSERT_TRUE(FailsWith(errors, CodeOf(ERR_PDF_SYNTAX))) << nested;
+        EXPECT_EQ(std::stoll(errors.front().data.front()), static_cast<long long>(std::string(nested).find("stream")))
+            << nested;
+        if (std::string(nested).find("endstream") != std::string::npos) {
+            Source strict(nested, PDF_1_4, true);
+            EXPECT_TRUE(FailsWith(ExpectErrors([&] { strict.reader.Read(false, false); }), CodeOf(ERR_WRONG_PARAM)))
+                << nested;
+        }
+    }
+
+    // Data cut at endobj is a warning with the data's offset.
+    {
+        Testing::WarningCollector warnings;
+        Source cut("<</Length 9>>stream\nab\nendobj\n");
+        EXPECT_EQ(cut.reader.Read(false, false)->valueText, "ab");
+        ASSERT_EQ(warnings.received.size(), 1u);
+        ASSERT_EQ(warnings.received[0].size(), 1u);
+        EXPECT_EQ(warnings.received[0][0].code, CodeOf(ERR_PDF_SYNTAX));
+        EXPECT_EQ(warnings.received[0][0].data.front(), L"20");
     }
 
     // Data larger than the read window, with "endstream" found by the search

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,8 @@
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
+
+#include "Bastra/Errors.h"
 
 #include "Folvex/COS/Store/CRTEntry.h"
 #include "Folvex/COS/Store/Compression.h"
@@ -399,6 +402,14 @@ private:
     mutable std::set<ObjNo> objStmsBeingRead;
     // The number of nested reads, also through indirect stream lengths.
     mutable int readDepth = 0;
+    // Reads refused for what was being read around them (too deep a
+    // nesting, an object stream leading back into itself), counted so that
+    // a failure that depends on them is not remembered as the object's own.
+    mutable int contextRefusals = 0;
+    // Object streams whose own object could not be read, decoded or parsed
+    // (damage), with the errors: their members fail at once with these
+    // errors instead of reading the object stream again for each member.
+    mutable std::map<ObjNo, Bastra::Errors> failedObjStms;
 };
 
 } // namespace COS

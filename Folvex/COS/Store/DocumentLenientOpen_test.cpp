@@ -188,6 +188,14 @@ TEST_F(DocumentLenientOpen, DamagedTrailersReadAsFarAsTheyGo)
     warnings.received.clear();
     EXPECT_EQ(Open(Path("two.pdf"))->GetCatalogObjID(), ObjID(6, 0));
     EXPECT_TRUE(warnings.Has(ERR_PDF_STRUCTURE, L"Root"));
+
+    // Later candidates that do not read are passed over: one never closed,
+    // one holding a stream inside an array (damage, not a wrong call).
+    PdfBuilder damagedCandidates = SquareObjects();
+    damagedCandidates.Add(6, "<< /Type /Catalog /Pages 2 0 R /Extra [1 2");
+    damagedCandidates.Add(7, "<< /Type /Catalog /Pages 2 0 R /Odd [<< /Length 1 >>\nstream\nx\nendstream] >>");
+    WriteBytes(Path("damaged-candidates.pdf"), WithTrailer(damagedCandidates, "<< /Size 8 >>"));
+    EXPECT_EQ(Open(Path("damaged-candidates.pdf"))->GetCatalogObjID(), ObjID(1, 0));
 }
 
 // What a file whose catalog lies in an object stream and whose trailer

@@ -22,10 +22,11 @@ const int MaxReadDepth = 32;
 class DepthGuard
 {
 public:
-    explicit DepthGuard(int& depth) : depth(depth)
+    DepthGuard(int& depth, int& refusals) : depth(depth)
     {
         if (++depth > MaxReadDepth) {
             --depth;
+            ++refusals;
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
         }
     }
@@ -74,13 +75,14 @@ ObjectPtr Document::ReadIndirectObjectInternal(const ObjID& id, bool allowIntern
         RemoveBrokenReferences(*catalog);
         return catalog;
     }
-    DepthGuard depth(readDepth);
+    DepthGuard depth(readDepth, contextRefusals);
     if (entry.container != 0)
         return ReadFromObjectStream(entry, skeleton);
 
     if (entry.pos >= stream->GetLength())
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     Reader reader(stream, this, format.version, strict);
+    reader.SetSingleObject(true);
     reader.SetStreamPos(entry.pos);
     ObjectPtr number = reader.Read(false, false);
     ObjectPtr generation = reader.Read(false, false);

@@ -2,7 +2,8 @@
 // (cross-reference data removed, offsets shifted, tail cut off, garbage
 // before the header) open and read as qpdf reads the undamaged file,
 // object-stream members included; /Prev loops; the rules of the header scan;
-// strings that are never closed end with their objects.
+// strings that are never closed end with their objects; dictionaries and
+// arrays that are never closed fail on their own.
 #include "Folvex/COS/Store/DamagedFileTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 
@@ -195,6 +196,95 @@ TEST_F(DocumentRepair, UnclosedStringsEndWithTheirObjects)
         }
         EXPECT_EQ(PageCount(*document), 1);
     }
+}
+
+TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
+{
+    // Files whose dictionaries and arrays are never closed, direct objects
+    // and object stream members, and streams without "endstream", at a few
+    // sizes, read through their cross-reference stream and through a repair
+    // scan: every whole object reads as written, also right after a damaged
+    // one, a stream's data ends before its "endobj" line, and every unclosed
+    // object fails on its own with ERR_PDF_SYNTAX. qpdf, where it reads the
+    // file, reads the same whole objects, the same stream data (with the
+    // line break before "endobj", which we leave out as before "endstream")
+    // and the unclosed objects as null.
+    const bool qpdf = HaveTool("qpdf");
+    for (const std::size_t direct : {1, 5, 40, 203}) {
+        for (const bool table : {true, false}) {
+            SCOPED_TRACE(std::to_string(direct) + (table ? " with table" : " repaired"));
+            const UnclosedFile file = MakeUnclosedFile(direct, direct / 4 + 1, table);
+            const std::string path = Path("unclosed.pdf");
+            WriteBytes(path, file.bytes);
+            Document::Ptr document = Open(path);
+            EXPECT_EQ(document->startXRef == -1, !table);
+            std::vector<ObjID> ids;
+            document->GetExistingIndirectObjects(ids, 0, 0);
+            EXPECT_EQ(ids.size(), file.wholeObjects.size() + file.unreadable.size() + 1);
+            for (const ObjID& id : ids) {
+                SCOPED_TRACE(id.number);
+                if (id == document->GetDocInfoObjID())
+                    continue;
+                if (file.unreadable.count(id.number)) {
+                    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(id); })),
+                              CodeOf(ERR_PDF_SYNTAX));
+                    continue;
+                }
+                ASSERT_TRUE(file.wholeObjects.count(id.number));
+                EXPECT_TRUE(*document->ReadIndirectObject(id) == *ParseObject(file.wholeObjects.at(id.number)));
+            }
+            EXPECT_EQ(PageCount(*document), 1);
+
+            if (!qpdf || !table || direct > 40)
+                continue;
+            const std::map<ObjID, Json> theirs = QpdfObjects(path);
+            for (const auto& whole : file.wholeObjects) {
+                const auto found = theirs.find(ObjID(whole.first, 0));
+                ASSERT_NE(found, theirs.end()) << whole.first;
+                const ObjectPtr ours = document->ReadIndirectObject(found->first);
+                EXPECT_EQ(Compare(*ours, found->second, std::to_string(whole.first)), "");
+                if (ours->kind == Object::Type::Stream)
+                    EXPECT_EQ(CommandOutput("qpdf --show-object=" + std::to_string(whole.first) +
+                                            " --raw-stream-data '" + path + "' 2>/dev/null"),
+                              ours->valueText + "\n");
+            }
+            for (ObjNo number : file.unreadable) {
+                const auto found = theirs.find(ObjID(number, 0));
+                ASSERT_NE(found, theirs.end()) << number;
+                EXPECT_EQ(found->second.kind, Json::Null) << number;
+            }
+        }
+    }
+}
+
+TEST_F(DocumentRepair, MembersOfAnUndecodableObjectStreamFailAlike)
+{
+    // An object stream whose data does not decode: each of its members
+    // fails with the object stream's own error, the first time and every
+    // time after (the object stream is not read again for each member);
+    // the direct objects read as ever. qpdf reads the members as null.
+    const UnclosedFile file = MakeUnclosedFile(10, 30, true, true);
+    const std::string path = Path("undecodable.pdf");
+    WriteBytes(path, file.bytes);
+    Document::Ptr document = Open(path);
+    const std::string corrupted = CodeOf(ERR_PDF_STREAM_CORRUPTED);
+    const std::map<ObjID, Json> theirs = HaveTool("qpdf") ? QpdfObjects(path) : std::map<ObjID, Json>();
+    std::size_t members = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (ObjNo number = 110; number < 140; ++number) {
+            SCOPED_TRACE(number);
+            ASSERT_TRUE(file.unreadable.count(number));
+            EXPECT_EQ(document->CRTGetObjEntry(ObjID(number, 0)).container, 4u);
+            EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(number, 0)); })),
+                      corrupted);
+            if (!theirs.empty())
+                EXPECT_EQ(theirs.at(ObjID(number, 0)).kind, Json::Null);
+            ++members;
+        }
+    }
+    EXPECT_EQ(members, 60u);
+    EXPECT_TRUE(*document->ReadIndirectObject(ObjID(104, 0)) == *ParseObject(file.wholeObjects.at(104)));
+    EXPECT_EQ(PageCount(*document), 1);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Bastra/StringKinds.h"
+#include "Folvex/COS/Store/CrossReferenceRowTesting.h"
 #include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Initialization.h"
@@ -480,17 +481,6 @@ inline void AddMinimalPages(PdfBuilder& pdf, const std::string& catalogExtra = s
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + ">>");
     pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
-}
-
-// One cross-reference stream row with /W [1 4 2].
-inline std::string XRefRow(int type, std::uint64_t field2, std::uint32_t field3)
-{
-    std::string row(1, static_cast<char>(type));
-    for (int shift = 24; shift >= 0; shift -= 8)
-        row += static_cast<char>((field2 >> shift) & 0xFF);
-    row += static_cast<char>((field3 >> 8) & 0xFF);
-    row += static_cast<char>(field3 & 0xFF);
-    return row;
 }
 
 inline std::string CodeOf(ErrorCode code)

@@ -133,9 +133,14 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
             badOffsetText = &cached->badOffsetText;
             badOffsetIndex = cached->badOffsetIndex;
         } else {
+            const auto failed = failedObjStms.find(container);
+            if (failed != failedObjStms.end())
+                throw failed->second;
             // An object stream that leads back into itself is damage.
-            if (!objStmsBeingRead.insert(container).second)
+            if (!objStmsBeingRead.insert(container).second) {
+                ++contextRefusals;
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            }
             struct Release
             {
                 std::set<ObjNo>& set;
@@ -143,24 +148,33 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
                 ~Release() { set.erase(number); }
             } release{objStmsBeingRead, container};
 
-            ObjectPtr stm = ReadIndirectObjectInternal(ObjID(container, 0), true, false, true);
-            if (stm->kind != Object::Type::Stream)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE);
-            if (strict) {
-                ObjectPtr type = stm->dictItems.Get("Type");
-                if (type && type->kind == Object::Type::Reference)
-                    type = ReadIndirectObjectInternal(type->objID, false, false, false);
-                if (!type || type->kind != Object::Type::Name || type->valueText != "ObjStm")
-                    FOLVEX_THROW(ERR_PDF_SYNTAX);
+            const int refusalsBefore = contextRefusals;
+            try {
+                ObjectPtr stm = ReadIndirectObjectInternal(ObjID(container, 0), true, false, true);
+                if (stm->kind != Object::Type::Stream)
+                    FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                if (strict) {
+                    ObjectPtr type = stm->dictItems.Get("Type");
+                    if (type && type->kind == Object::Type::Reference)
+                        type = ReadIndirectObjectInternal(type->objID, false, false, false);
+                    if (!type || type->kind != Object::Type::Name || type->valueText != "ObjStm")
+                        FOLVEX_THROW(ERR_PDF_SYNTAX);
+                }
+                DecodeIndirectObject(*stm);
+                ConstObjectPtr first = stm->dictItems.Get("First");
+                if (!first || first->kind != Object::Type::Numeric)
+                    FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                firstOffset = first->ToInt();
+                if (firstOffset < 0)
+                    FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                decoded.swap(stm->valueText);
+            } catch (const Bastra::Errors& errors) {
+                // Damage of the object stream itself is the same for every
+                // member: remembered, unless it came of the reads around.
+                if (IsDamage(errors) && contextRefusals == refusalsBefore)
+                    failedObjStms.emplace(container, errors);
+                throw;
             }
-            DecodeIndirectObject(*stm);
-            ConstObjectPtr first = stm->dictItems.Get("First");
-            if (!first || first->kind != Object::Type::Numeric)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE);
-            firstOffset = first->ToInt();
-            if (firstOffset < 0)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE);
-            decoded.swap(stm->valueText);
             header = ParseHeader(decoded, firstOffset, format.version, strict);
             objects = boost::make_shared<IO::ConstStringBuffer>(decoded);
             if (options.cacheObjectStreams) {
@@ -201,6 +215,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
     std::string bytes;
     objects->GetChars(start, static_cast<std::size_t>(end - start), bytes);
     Reader reader(boost::make_shared<IO::ConstStringBuffer>(bytes), this, format.version, strict);
+    reader.SetSingleObject(true);
     ObjectPtr value = reader.Read(skeleton, false);
     RemoveBrokenReferences(*value);
     return value;
