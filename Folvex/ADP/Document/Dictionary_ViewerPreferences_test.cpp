@@ -11,8 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
-#include "Folvex/ADP/TypedTesting.h"
-#include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/ADP/Document/DocumentStructureTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -22,21 +21,10 @@ namespace {
 using COS::Testing::CommandOutput;
 using COS::Testing::HaveTool;
 using COS::Testing::QpdfCheckClean;
+using Testing::Keys;
 using Testing::Parse;
+using Testing::Ref;
 typedef Dictionary_ViewerPreferences Prefs;
-
-std::vector<std::string> Keys(const COS::Object& dictionary)
-{
-    std::vector<std::string> keys;
-    for (std::size_t i = 0; i < dictionary.dictItems.Size(); ++i)
-        keys.push_back(dictionary.dictItems[i].key);
-    return keys;
-}
-
-std::string Ref(const COS::ObjectPtr& reference)
-{
-    return std::to_string(reference->objID.number) + " " + std::to_string(reference->objID.generation) + " R";
-}
 
 // A number too long for any integer type.
 std::string Huge()
@@ -44,18 +32,8 @@ std::string Huge()
     return "1" + std::string(400, '0');
 }
 
-class Dictionary_ViewerPreferencesTest : public Testing::TypedTest
+class Dictionary_ViewerPreferencesTest : public Testing::DocumentStructureTest
 {
-protected:
-    // The dictionary written from what was read, and once more from that.
-    void ExpectWritten(const Prefs& prefs, const std::string& expected)
-    {
-        const COS::ObjectPtr written = prefs.SaveSerialize();
-        const COS::ObjectPtr wanted = Parse(expected);
-        EXPECT_TRUE(written->IsEqual(*wanted)) << expected;
-        EXPECT_EQ(Keys(*written), Keys(*wanted));
-        EXPECT_TRUE(Prefs(*document, written).SaveSerialize()->IsEqual(*written));
-    }
 };
 
 TEST_F(Dictionary_ViewerPreferencesTest, ReadsTheNamesAndDropsDefaultsButKeepsWhatItCannotRead)
