@@ -274,6 +274,54 @@ TEST_F(Dictionary_CatalogTest, OpenActionsOfAFileAreWrittenBackUnchanged)
     }
 }
 
+// A file whose cross-reference offsets are wrong and whose catalog,
+// information and viewer preferences hold values of kinds and names the
+// classes do not take: read, marked as changed and rewritten, it holds the
+// same values as before.
+TEST_F(Dictionary_CatalogTest, ADamagedFileWithOddValuesIsReadAndRewrittenWithoutLoss)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    PdfBuilder pdf("%PDF-1.7\n");
+    COS::Testing::AddMinimalPages(pdf, "/PageLayout /Diagonal /PageMode 2 /Version (1.5) /Lang 7 /OpenAction 99 0 R "
+                                       "/ViewerPreferences 4 0 R /NeedsRendering (yes) /AF [] ");
+    pdf.Add(4, "<< /HideToolbar (true) /Direction /Up /PrintPageRange (1-3) /NumCopies /Two /Duplex 2 "
+               "/PickTrayByPDFSize /No /ViewArea (CropBox) >>");
+    pdf.Add(5, "<< /Title 5 /Author [(A)] /CreationDate (yesterday) /ModDate 12 /Trapped true /Company (X) >>");
+    const std::int64_t table = pdf.Table("/Size 6 /Root 1 0 R /Info 5 0 R");
+    pdf.StartXRef(table + 7);
+    for (auto& offset : pdf.offsets)
+        offset.second += 3;
+    const std::string source = Path("damaged.pdf");
+    const std::string target = Path("repaired.pdf");
+    WriteBytes(source, pdf.bytes);
+    const std::string opened = Path("opened.pdf");
+    WriteBytes(opened, pdf.bytes);
+    {
+        std::unique_ptr<Document> document = Testing::OpenWritable(opened);
+        Dictionary_CatalogPtr catalog(document->catalog);
+        Dictionary_DocumentInformationPtr info(document->documentInfo);
+        EXPECT_EQ(catalog->pageLayout, Catalog::PageLayout::SinglePage);
+        EXPECT_EQ(catalog->pageMode, Catalog::PageMode::UseNone);
+        EXPECT_TRUE(catalog->version.IsEmpty() && catalog->lang.IsEmpty() && catalog->needsRendering.IsEmpty());
+        EXPECT_EQ(OpenForms(*catalog), std::vector<bool>(5, false));
+        const Dictionary_ViewerPreferences& prefs = *catalog->viewerPreferences;
+        EXPECT_FALSE(prefs.HideToolbar);
+        EXPECT_EQ(prefs.NumCopies, 1);
+        EXPECT_EQ(prefs.PickTrayByPDFSize, Dictionary_ViewerPreferences::PickTrayByPDFSize::NotSet);
+        EXPECT_TRUE(info->title.value.empty() && info->creationDate.IsEmpty() && info->modDate.IsEmpty());
+        EXPECT_EQ(info->trapped, Dictionary_DocumentInformation::Trapped::Unknown);
+        catalog.PrepareChange();
+        info.PrepareChange();
+        catalog->viewerPreferences.PrepareChange();
+        document->Rebuild();
+        document->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(target), true, false), nullptr);
+    }
+    std::string check;
+    EXPECT_TRUE(QpdfCheckClean(target, &check)) << check;
+    ExpectSameAsSource(source, target);
+}
+
 // A file made by Ghostscript with pdfmark: its catalog, information and
 // viewer preferences read into their classes, marked as changed and written
 // back, in an update and in a rewrite. qpdf and pdfinfo see what they saw,

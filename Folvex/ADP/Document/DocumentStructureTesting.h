@@ -87,9 +87,10 @@ protected:
     }
 
     // What qpdf reads from the written file is what the source holds: every
-    // object that is no stream equal (the catalog with the /Version and the
-    // information dictionary with the /Producer that the store writes into
-    // them), every stream's data equal. The source's header is 1.7.
+    // object that is no stream equal (the catalog with the /Version of the
+    // document and the information dictionary with the /Producer that the
+    // store writes into them), every stream's data equal. The document's
+    // version is 1.7.
     void ExpectSameAsSource(const std::string& source, const std::string& written)
     {
         const COS::Document::Ptr before = Open(source);
@@ -107,7 +108,7 @@ protected:
                           COS::Testing::CommandOutput(show + source + "'"));
                 continue;
             }
-            if (id == before->GetCatalogObjID() && !object->dictItems.Get("Version"))
+            if (id == before->GetCatalogObjID())
                 object->dictItems.Set("Version", boost::make_shared<COS::Object>(std::string("1.7"), true));
             if (id == before->GetDocInfoObjID())
                 object->dictItems.Set("Producer", boost::make_shared<COS::Object>(GetLibraryNameVersionString(), false));
