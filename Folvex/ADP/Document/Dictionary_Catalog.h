@@ -1,0 +1,112 @@
+// The document catalog, the dictionary the trailer's /Root names: one member
+// per catalog entry the system models, the in-house entries among them.
+// Reading it builds none of the objects its references name.
+//
+// Members whose classes the model does not type yet are held as stubs,
+// which keep their objects unchanged.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Folvex/ADP/Boolean.h"
+#include "Folvex/ADP/ByteString.h"
+#include "Folvex/ADP/Document/Dictionary_ViewerPreferences.h"
+#include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/TextString.h"
+#include "Folvex/ADP/TypedDictionary.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_Catalog : public TypedDictionary<Dictionary_Catalog>
+{
+public:
+    enum class PageLayout : std::int32_t
+    {
+        SinglePage = 0,
+        OneColumn = 1,
+        TwoColumnLeft = 2,
+        TwoColumnRight = 3,
+        TwoPageLeft = 4,
+        TwoPageRight = 5
+    };
+    enum class PageMode : std::int32_t
+    {
+        UseNone = 0,
+        UseOutlines = 1,
+        UseThumbs = 2,
+        FullScreen = 3,
+        UseOC = 4,
+        UseAttachments = 5
+    };
+
+    // Every handle empty, layout and mode at their defaults.
+    Dictionary_Catalog();
+    // /Type must be Catalog (absent: ERR_PDF_OBJECT_DAMAGED, another value:
+    // ERR_PDF_SYNTAX) and /Pages present (else ERR_PDF_STRUCTURE). Nothing
+    // else fails: a value of another kind, a name outside a table, or a
+    // direct value its class cannot parse leaves the member empty or at its
+    // default, and the entry is written back as it was.
+    Dictionary_Catalog(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_Catalog() override;
+
+    // A direct dictionary whose /Type is Catalog; a reference as the
+    // pattern says.
+    static Memory::SwapablePtr<Dictionary_Catalog> Create(Document& document, const COS::ConstObjectPtr& object,
+                                                          bool check);
+    static const FieldTable<Dictionary_Catalog>& Fields();
+    static const std::vector<COS::NameString>& TypeNames();
+
+    NamePtr version;                                // Version
+    StubPtr pages;                                  // Pages
+    StubPtr pageLabels;                             // PageLabels
+    StubPtr names;                                  // Names
+    StubPtr dests;                                  // Dests
+    Dictionary_ViewerPreferencesPtr viewerPreferences; // ViewerPreferences
+    PageLayout pageLayout = PageLayout::SinglePage; // PageLayout
+    PageMode pageMode = PageMode::UseNone;          // PageMode
+    StubPtr outlines;                               // Outlines
+    StubPtr threads;                                // Threads
+    // OpenAction: one handle per form of the value, which decides the
+    // member. A dictionary with neither /S nor /Type is both a destination
+    // dictionary and an action; a reference to one binds both handles to the
+    // one object. When several are set the last in this order is written.
+    struct
+    {
+        StubPtr destination;           // an array
+        NamePtr name;                  // a name: a named destination
+        ByteStringPtr byteString;      // a string: a named destination
+        StubPtr destinationDictionary; // a dictionary without /S
+        StubPtr action;                // a dictionary whose /Type is absent or Action
+    } openAction;
+    StubPtr additionalActions;          // AA
+    StubPtr uri;                        // URI
+    StubPtr acroForm;                   // AcroForm
+    StubPtr metadata;                   // Metadata
+    StubPtr structTreeRoot;             // StructTreeRoot
+    StubPtr markInfo;                   // MarkInfo
+    TextStringPtr lang;                 // Lang
+    StubPtr spiderInfo;                 // SpiderInfo
+    StubPtr outputIntents;              // OutputIntents
+    StubPtr pieceInfo;                  // PieceInfo
+    StubPtr ocProperties;               // OCProperties
+    StubPtr perms;                      // Perms
+    StubPtr legal;                      // Legal
+    StubPtr requirements;               // Requirements
+    StubPtr collection;                 // Collection
+    BooleanPtr needsRendering;          // NeedsRendering
+    StubPtr vorixStdFonts;              // VorixStdFonts
+    StubPtr vorixSysFonts;              // VorixSysFonts
+    StubPtr defaultGray;                // DefaultGray
+    StubPtr defaultRGB;                 // DefaultRGB
+    StubPtr defaultCMYK;                // DefaultCMYK
+};
+
+typedef Memory::SwapablePtr<Dictionary_Catalog> Dictionary_CatalogPtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
