@@ -138,6 +138,34 @@ TEST_F(Dictionary_FileSpecificationTest, AnEmbeddedFileThatCannotBeDecodedLeaves
     EXPECT_EQ(Text(*spec->SaveSerialize()), Text(text));
 }
 
+TEST_F(Dictionary_FileSpecificationTest, ObjectsThatNameThemselvesAreBoundNotFollowed)
+{
+    // A specification whose /EF and /RF name the specification itself, and
+    // an embedded file whose /Params names the stream itself.
+    COS::Document& cos = *document->GetCOSDocument();
+    const COS::ObjectPtr self = boost::make_shared<COS::Object>(cos.CreateIndirectObject());
+    const std::string text = "<< /F (loop) /EF " + Ref(self) + " /RF " + Ref(self) + " >>";
+    cos.WriteIndirectObject(self->objID, *Parse(text));
+    const COS::ObjectPtr stream = boost::make_shared<COS::Object>(cos.CreateIndirectObject());
+    cos.WriteIndirectObject(stream->objID, *StreamOf("<< /Params " + Ref(stream) + " >>", "data"));
+
+    const Dictionary_FileSpecificationPtr spec = Spec::Create(*document, self, true);
+    ASSERT_FALSE(spec.IsEmpty());
+    EXPECT_EQ(spec->fileName, "loop");
+    // The same object as another class: refused, and the handles stay bound.
+    EXPECT_THROW(spec->embeddedFiles->fileName.IsEmpty(), std::bad_cast);
+    EXPECT_THROW(spec->relatedFiles->fileName.IsEmpty(), std::bad_cast);
+    EXPECT_EQ(Text(*spec->SaveSerialize()), Text("<< /Type /Filespec /F (loop) /EF " + Ref(self) + " /RF " +
+                                                 Ref(self) + " >>"));
+
+    const Stream_FilePtr file = Stream_File::Create(*document, stream, true);
+    ASSERT_FALSE(file.IsEmpty());
+    EXPECT_EQ(file->data, "data");
+    EXPECT_THROW(file->Params->size.IsEmpty(), std::bad_cast);
+    EXPECT_EQ(Text(*file->SaveSerialize()),
+              Text(*StreamOf("<< /Type /EmbeddedFile /Params " + Ref(stream) + " >>", "data")));
+}
+
 // ---- Attachments made by outside tools, read and written back ----
 
 // The file specifications of the EmbeddedFiles name tree, as the file holds
