@@ -1,5 +1,7 @@
 #include "Folvex/ADP/Document/Dictionary_CollectionField.h"
 
+#include "Folvex/ADP/Document/LenientRows.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
@@ -20,8 +22,8 @@ const FieldTable<Dictionary_CollectionField>& Dictionary_CollectionField::Fields
     static const FieldTable<X> table = {
         Field::Handle<&X::type>("Type"),
         Field::Handle<&X::subtype>("Subtype"),
-        Field::Handle<&X::name>("N"),
-        Field::Handle<&X::order>("O"),
+        Field::LenientHandle<&X::name>("N"),
+        Field::LenientHandle<&X::order>("O"),
         Field::Handle<&X::visible>("V"),
         Field::Handle<&X::editable>("E"),
     };

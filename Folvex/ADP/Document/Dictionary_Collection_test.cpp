@@ -79,6 +79,12 @@ TEST_F(Dictionary_CollectionFieldTest, EntriesAreWrittenBackAsRead)
               Text("<< /Type /CollectionField /Subtype /Size /N (Size) /O 2 /V true /E false >>"));
     EXPECT_EQ(RoundTrip<Dictionary_CollectionField>("<< /O (first) /V 1 /N /Name >>"),
               Text("<< /O (first) /V 1 /N /Name >>"));
+    // Text that is not UTF-16 and an order beyond 64 bits fail nothing.
+    const std::string damaged = "<< /Subtype /S /N <FEFF00> /O 99999999999999999999 >>";
+    EXPECT_EQ(RoundTrip<Dictionary_CollectionField>(damaged), Text(damaged));
+    const Dictionary_CollectionSchema schema(*document, Parse("<< /f " + damaged + " >>"));
+    ASSERT_EQ(schema.fields.count("f"), 1u);
+    EXPECT_TRUE(schema.fields.at("f")->name.IsEmpty() && schema.fields.at("f")->order.IsEmpty());
     const Dictionary_CollectionField field(*document, Parse("<< /N <FEFF00e9> /O 3 /E true >>"));
     EXPECT_EQ(field.name->value, u"\u00e9");
     EXPECT_EQ(field.order->value, 3);

@@ -1,5 +1,7 @@
 #include "Folvex/ADP/Document/Dictionary_EmbeddedFileParameter.h"
 
+#include "Folvex/ADP/Document/LenientRows.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
@@ -19,7 +21,7 @@ const FieldTable<Dictionary_EmbeddedFileParameter>& Dictionary_EmbeddedFileParam
 {
     using X = Dictionary_EmbeddedFileParameter;
     static const FieldTable<X> table = {
-        Field::Handle<&X::size>("Size"),
+        Field::LenientHandle<&X::size>("Size"),
         Field::Handle<&X::creationDate>("CreationDate"),
         Field::Handle<&X::modificationDate>("ModDate"),
         Field::Handle<&X::mac>("Mac"),

@@ -1,5 +1,7 @@
 #include "Folvex/ADP/Document/Dictionary_MacOS_FileInformation.h"
 
+#include "Folvex/ADP/Document/LenientRows.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
@@ -19,8 +21,8 @@ const FieldTable<Dictionary_MacOS_FileInformation>& Dictionary_MacOS_FileInforma
 {
     using X = Dictionary_MacOS_FileInformation;
     static const FieldTable<X> table = {
-        Field::Handle<&X::fileType>("Subtype"),
-        Field::Handle<&X::creator>("Creator"),
+        Field::LenientHandle<&X::fileType>("Subtype"),
+        Field::LenientHandle<&X::creator>("Creator"),
         Field::Handle<&X::resourceFork>("ResFork"),
     };
     return table;

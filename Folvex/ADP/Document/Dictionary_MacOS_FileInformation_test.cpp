@@ -28,6 +28,7 @@ TEST_F(Dictionary_MacOS_FileInformationTest, TypeAndCreatorAreIntegers)
         {"<< /ResFork " + fork + " /Creator 1128354899 /Subtype 1413830740 >>",
          "<< /Subtype 1413830740 /Creator 1128354899 /ResFork " + fork + " >>"},
         {"<< /Subtype /TEXT /Creator (ttxt) >>", ""},
+        {"<< /Subtype 99999999999999999999 /Creator -99999999999999999999 >>", ""},
         {"<< >>", ""},
     });
     const Dictionary_MacOS_FileInformation mac(*document,

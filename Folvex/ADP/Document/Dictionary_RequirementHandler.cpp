@@ -1,5 +1,7 @@
 #include "Folvex/ADP/Document/Dictionary_RequirementHandler.h"
 
+#include "Folvex/ADP/Document/LenientRows.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
@@ -20,7 +22,7 @@ const FieldTable<Dictionary_RequirementHandler>& Dictionary_RequirementHandler::
     static const FieldTable<X> table = {
         Field::Handle<&X::type>("Type"),
         Field::Handle<&X::handlerType>("S"),
-        Field::Handle<&X::script>("Script"),
+        Field::LenientHandle<&X::script>("Script"),
     };
     return table;
 }

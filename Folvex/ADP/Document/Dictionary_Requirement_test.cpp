@@ -55,6 +55,8 @@ TEST_F(Dictionary_RequirementHandlerTest, EntriesAreWrittenBackAsRead)
     EXPECT_EQ(RoundTrip<Dictionary_RequirementHandler>(handler), Text(handler));
     EXPECT_EQ(RoundTrip<Dictionary_RequirementHandler>("<< /Script (x) /S /NoOp /Type /ReqHandler >>"),
               Text("<< /Type /ReqHandler /S /NoOp /Script (x) >>"));
+    EXPECT_EQ(RoundTrip<Dictionary_RequirementHandler>("<< /S /JS /Script <FEFF00> >>"),
+              Text("<< /S /JS /Script <FEFF00> >>"));
     const Dictionary_RequirementHandler named(*document, Parse("<< /Script /Name >>"));
     EXPECT_TRUE(named.script.IsEmpty());
     EXPECT_EQ(Text(*named.SaveSerialize()), Text("<< /Script /Name >>"));

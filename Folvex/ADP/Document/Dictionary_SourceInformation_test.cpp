@@ -43,6 +43,7 @@ TEST_F(Dictionary_SourceInformationTest, TheUrlIsAStringOrAnAlias)
         {"<< /AU () >>", ""},
         // Neither form: kept as it was.
         {"<< /AU 5 >>", ""},
+        {"<< /AU (u) /S 99999999999999999999 >>", ""},
     });
     const Source byAlias(*document, Parse("<< /AU " + alias + " >>"));
     EXPECT_TRUE(byAlias.AU_String.empty());

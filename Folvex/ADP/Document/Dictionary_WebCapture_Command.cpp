@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Document/Dictionary_WebCapture_Command.h"
 
+#include "Folvex/ADP/Document/LenientRows.h"
 #include "Folvex/ADP/Document/TextTraits.h"
 
 namespace Vantrelle {
@@ -27,8 +28,8 @@ const FieldTable<Dictionary_WebCapture_Command>& Dictionary_WebCapture_Command::
     using X = Dictionary_WebCapture_Command;
     static const FieldTable<X> table = {
         Field::Plain<&X::URL, ASCIITextTraits>("URL").Strict().Required(ERR_PDF_STRUCTURE).Always(),
-        Field::Handle<&X::L>("L"),
-        Field::Handle<&X::F>("F"),
+        Field::LenientHandle<&X::L>("L"),
+        Field::LenientHandle<&X::F>("F"),
         Field::Alternatives<&X::P_String, &X::P_Stream>("P"),
         Field::Plain<&X::CT, NonEmpty<ASCIITextTraits>>("CT").Strict(),
         Field::Handle<&X::H>("H"),

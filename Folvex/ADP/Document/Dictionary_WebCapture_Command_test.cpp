@@ -41,6 +41,7 @@ TEST_F(Dictionary_WebCapture_CommandTest, IsWrittenInKeyOrderWithoutTheDefaultCo
         // An empty content type means the default: kept as it was found.
         {"<< /CT () /URL (u) >>", "<< /URL (u) /CT () >>"},
         {"<< /URL (u) /L /deep /P 5 >>", ""},
+        {"<< /URL (u) /L 99999999999999999999 /F 99999999999999999999 >>", ""},
     });
     EXPECT_EQ(Text(*Command().SaveSerialize()), Text("<< /URL () >>"));
 

@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Document/Dictionary_WebCapture_ContentSet.h"
 
+#include "Folvex/ADP/Document/LenientRows.h"
 #include "Folvex/ADP/Document/TextTraits.h"
 
 namespace Vantrelle {
@@ -28,9 +29,9 @@ const FieldTable<Dictionary_WebCapture_ContentSet>& Dictionary_WebCapture_Conten
         Field::Alternatives<&X::SI_SourceInformation, &X::SI_Array>("SI"),
         Field::Plain<&X::CT, NonEmpty<ASCIITextTraits>>("CT").Strict(),
         Field::Handle<&X::TS>("TS"),
-        Field::Handle<&X::T>("T"),
+        Field::LenientHandle<&X::T>("T"),
         Field::Handle<&X::TID>("TID"),
-        Field::Alternatives<&X::R_Integer, &X::R_Array>("R"),
+        Field::LenientAlternatives<&X::R_Integer, &X::R_Array>("R"),
     };
     return table;
 }

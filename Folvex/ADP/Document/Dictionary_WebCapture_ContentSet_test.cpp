@@ -39,6 +39,9 @@ TEST_F(Dictionary_WebCapture_ContentSetTest, EachKeyTakesOneOfItsForms)
         // Kept as found: an empty content type, a title that is no string,
         // and SI and R of neither form.
         {"<< /CT () /T 5 /SI (x) /R /N >>", ""},
+        // A title that is not UTF-16, a count beyond 64 bits: no failure.
+        {"<< /T <FEFF00> /R 99999999999999999999 >>", ""},
+        {"<< /R [1 99999999999999999999] >>", ""},
         {"<< >>", ""},
     });
     const ContentSet single(*document, Parse("<< /SI << /AU (http://a/) >> /R 3 >>"));

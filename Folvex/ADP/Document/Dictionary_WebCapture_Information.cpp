@@ -1,5 +1,7 @@
 #include "Folvex/ADP/Document/Dictionary_WebCapture_Information.h"
 
+#include "Folvex/ADP/Document/LenientRows.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
@@ -19,7 +21,7 @@ const FieldTable<Dictionary_WebCapture_Information>& Dictionary_WebCapture_Infor
 {
     using X = Dictionary_WebCapture_Information;
     static const FieldTable<X> table = {
-        Field::Handle<&X::V>("V"),
+        Field::LenientHandle<&X::V>("V"),
         Field::Handle<&X::C>("C"),
     };
     return table;
