@@ -1,0 +1,31 @@
+// One handler of a requirement (an element of its /RH): the kind of handler
+// and its script. Held as read, never run.
+#pragma once
+
+#include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/TextString.h"
+#include "Folvex/ADP/TypedDictionary.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_RequirementHandler : public TypedDictionary<Dictionary_RequirementHandler>
+{
+public:
+    Dictionary_RequirementHandler();
+    Dictionary_RequirementHandler(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_RequirementHandler() override;
+
+    static const FieldTable<Dictionary_RequirementHandler>& Fields();
+
+    NamePtr type;         // Type, any name
+    NamePtr handlerType;  // S, any name
+    TextStringPtr script; // Script
+};
+
+typedef Memory::SwapablePtr<Dictionary_RequirementHandler> Dictionary_RequirementHandlerPtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,51 @@
+// A web capture content set: one page set or image set, the objects it
+// produced, their sources and when and under which title they were fetched.
+#pragma once
+
+#include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/ByteString.h"
+#include "Folvex/ADP/Date.h"
+#include "Folvex/ADP/Document/Dictionary_SourceInformation.h"
+#include "Folvex/ADP/Integer.h"
+#include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/TextString.h"
+#include "Folvex/ADP/TypedDictionary.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_WebCapture_ContentSet : public TypedDictionary<Dictionary_WebCapture_ContentSet>
+{
+public:
+    Dictionary_WebCapture_ContentSet();
+    // /CT, when present, must be a string of 7-bit characters (as the
+    // command's /CT); no other entry makes the parse fail but a direct
+    // source information that fails its own.
+    Dictionary_WebCapture_ContentSet(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_WebCapture_ContentSet() override;
+
+    static const FieldTable<Dictionary_WebCapture_ContentSet>& Fields();
+
+    NamePtr Type;
+    NamePtr S;       // page set or image set; not compared with either
+    ByteStringPtr ID; // the digest identifier
+    // The pages or images the set produced, kept as they are.
+    StubPtr O;
+    Dictionary_SourceInformationPtr SI_SourceInformation;
+    Memory::SwapablePtr<Array<Dictionary_SourceInformationPtr>> SI_Array;
+    ASCIIString CT;  // content type, written when not empty
+    DatePtr TS;      // time stamp
+    TextStringPtr T; // title
+    ByteStringPtr TID; // text identifier
+    IntegerPtr R_Integer;
+    Memory::SwapablePtr<Array<IntegerPtr>> R_Array;
+};
+
+typedef Memory::SwapablePtr<Dictionary_WebCapture_ContentSet> Dictionary_WebCapture_ContentSetPtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,69 @@
+// How the text members of the document classes are read and written: text
+// strings held decoded, ASCII text, and entries whose empty value means "not
+// there". Used as the traits of Plain rows (FieldDescriptors.h).
+#pragma once
+
+#include <string>
+
+#include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/FieldValueTraits.h"
+#include "Folvex/COS/TextString.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+// A PDF text string held as UTF-16. Bytes that do not decode are turned
+// down, so the row keeps the entry as it was found instead of losing it.
+struct TextStringTraits
+{
+    static bool Get(Document& document, const COS::ConstObjectPtr& value, std::u16string& out, bool strict)
+    {
+        std::string bytes;
+        if (!GetString(document, value, bytes, strict))
+            return false;
+        std::u16string text;
+        if (!COS::TextStringDecode(bytes, text, strict))
+            return false;
+        out.swap(text);
+        return true;
+    }
+    static COS::ObjectPtr Make(const std::u16string& text) { return MakeString(COS::TextStringEncode(text)); }
+};
+
+// A string of 7-bit characters; a byte of 0x80 or above is refused (an
+// error when strict).
+struct ASCIITextTraits
+{
+    static bool Get(Document& document, const COS::ConstObjectPtr& value, ASCIIString& out, bool strict)
+    {
+        return GetString(document, value, out, strict);
+    }
+    static COS::ObjectPtr Make(const ASCIIString& text) { return MakeString(text); }
+};
+
+// Traits whose empty value stands for an absent entry: an empty value read
+// from a file is turned down (the row keeps the entry untouched and writes
+// it back), and an empty member writes nothing.
+template <class Traits>
+struct NonEmpty
+{
+    template <class M>
+    static bool Get(Document& document, const COS::ConstObjectPtr& value, M& out, bool strict)
+    {
+        M read;
+        if (!Traits::Get(document, value, read, strict) || read.empty())
+            return false;
+        out.swap(read);
+        return true;
+    }
+    template <class M>
+    static COS::ObjectPtr Make(const M& value)
+    {
+        return value.empty() ? COS::ObjectPtr() : Traits::Make(value);
+    }
+};
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
