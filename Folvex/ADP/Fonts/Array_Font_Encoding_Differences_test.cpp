@@ -12,10 +12,8 @@ namespace Folvex {
 namespace ADP {
 namespace {
 
-using Bastra::ExpectErrors;
-using Testing::Code;
-using Testing::CodeText;
 using Testing::Parse;
+using Testing::Refuses;
 
 typedef std::map<unsigned char, std::string> Names;
 
@@ -62,14 +60,10 @@ TEST_F(Array_Font_Encoding_DifferencesTest, ElementsByReferenceAreResolvedAndOth
         *document, Parse("[" + RefText(code->objID) + " " + RefText(name->objID) + " /beta]"));
     EXPECT_EQ(differences.GlyphNames, (Names{{97, "alpha"}, {98, "beta"}}));
 
-    for (const char* input : {"[32 /space (x)]", "[32 /space [1]]", "[null]", "[true]", "[<< >>]"}) {
-        SCOPED_TRACE(input);
-        EXPECT_EQ(Code(ExpectErrors([&] { Array_Font_Encoding_Differences(*document, Parse(input)); })),
-                  CodeText(ERR_PDF_SYNTAX));
-    }
-    EXPECT_FALSE(ExpectErrors([&] { Array_Font_Encoding_Differences(*document, Parse("[1 99 0 R]")); }).empty());
-    EXPECT_EQ(Code(ExpectErrors([&] { Array_Font_Encoding_Differences(*document, Parse("<< >>")); })),
-              CodeText(ERR_WRONG_PARAM));
+    for (const char* input : {"[32 /space (x)]", "[32 /space [1]]", "[null]", "[true]", "[<< >>]"})
+        EXPECT_TRUE(Refuses<Array_Font_Encoding_Differences>(*document, Parse(input), ERR_PDF_SYNTAX)) << input;
+    EXPECT_TRUE(Refuses<Array_Font_Encoding_Differences>(*document, Parse("[1 99 0 R]"), ERR_OBJECT_NOT_FOUND));
+    EXPECT_TRUE(Refuses<Array_Font_Encoding_Differences>(*document, Parse("<< >>"), ERR_WRONG_PARAM));
 }
 
 } // namespace

@@ -76,6 +76,21 @@ bool ReadRanges(Document& document, const COS::ConstObjectPtr& value, std::vecto
     return !ranges.empty();
 }
 
+// Writes W or W2 from ranges: value(range) gives the run value of a range.
+template <class Item, class Range, class Value>
+void WriteRanges(COS::Object& out, const char* key, const std::vector<Range>& ranges, Value value)
+{
+    if (ranges.empty())
+        return;
+    COS::ObjectPtr array = boost::make_shared<COS::Object>();
+    array->MakeArray();
+    WArrayWriter<Item> writer(*array);
+    for (const Range& range : ranges)
+        writer.Add(range.First, range.Last, value(range));
+    writer.Flush();
+    out.dictItems.Set(key, array);
+}
+
 } // namespace
 
 Dictionary_CID_Font::Dictionary_CID_Font() = default;
@@ -137,15 +152,7 @@ bool Dictionary_CID_Font::ReadW(Dictionary_CID_Font& self, Document& document, c
 
 void Dictionary_CID_Font::WriteW(const Dictionary_CID_Font& self, COS::Object& out)
 {
-    if (self.W.empty())
-        return;
-    COS::ObjectPtr array = boost::make_shared<COS::Object>();
-    array->MakeArray();
-    WArrayWriter<WItem> writer(*array);
-    for (const CIDWidthRange& range : self.W)
-        writer.Add(range.First, range.Last, WItem{range.Width});
-    writer.Flush();
-    out.dictItems.Set("W", array);
+    WriteRanges<WItem>(out, "W", self.W, [](const CIDWidthRange& range) { return WItem{range.Width}; });
 }
 
 bool Dictionary_CID_Font::ReadDW2(Dictionary_CID_Font& self, Document& document, const COS::ConstObjectPtr& value)
@@ -181,15 +188,8 @@ bool Dictionary_CID_Font::ReadW2(Dictionary_CID_Font& self, Document& document, 
 
 void Dictionary_CID_Font::WriteW2(const Dictionary_CID_Font& self, COS::Object& out)
 {
-    if (self.W2.empty())
-        return;
-    COS::ObjectPtr array = boost::make_shared<COS::Object>();
-    array->MakeArray();
-    WArrayWriter<W2Item> writer(*array);
-    for (const CIDVerticalRange& range : self.W2)
-        writer.Add(range.First, range.Last, W2Item{range.W1y, range.Vx, range.Vy});
-    writer.Flush();
-    out.dictItems.Set("W2", array);
+    WriteRanges<W2Item>(out, "W2", self.W2,
+                        [](const CIDVerticalRange& range) { return W2Item{range.W1y, range.Vx, range.Vy}; });
 }
 
 const FieldTable<Dictionary_CID_Font>& Dictionary_CID_Font::Fields()

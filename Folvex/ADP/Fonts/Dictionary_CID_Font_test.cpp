@@ -14,11 +14,9 @@ namespace Folvex {
 namespace ADP {
 namespace {
 
-using Bastra::ExpectErrors;
-using Testing::Code;
-using Testing::CodeText;
 using Testing::ExpectWrittenAs;
 using Testing::Parse;
+using Testing::Refuses;
 using Testing::StreamOf;
 
 const std::string c_Head = "/Type /Font /Subtype /CIDFontType2 /BaseFont /F";
@@ -36,11 +34,7 @@ protected:
 
 TEST_F(Dictionary_CID_FontTest, WidthsAreReadAsRangesAndWrittenAsMergedRuns)
 {
-    const struct
-    {
-        const char* w;
-        const char* written; // "" when W is not written at all
-    } cases[] = {
+    const Testing::Rewrite cases[] = {
         {"[1 [500 500 600] 10 20 700]", "[1 2 500 3 3 600 10 20 700]"},
         {"[10 20 700 1 [500]]", "[1 1 500 10 20 700]"},
         {"[1 5 500 6 9 500]", "[1 9 500]"},
@@ -59,7 +53,7 @@ TEST_F(Dictionary_CID_FontTest, WidthsAreReadAsRangesAndWrittenAsMergedRuns)
         {"[4294967295 [500 600]]", "[4294967295 4294967295 500]"},
     };
     for (const auto& c : cases)
-        ExpectWritten(std::string("/W ") + c.w, std::string("/W ") + c.written);
+        ExpectWritten(std::string("/W ") + c.input, std::string("/W ") + c.written);
 
     Dictionary_CID_Font font(*document, Font("/W [10 20 700 1 [500 500 600]]"));
     ASSERT_EQ(font.W.size(), 4u);
@@ -86,11 +80,7 @@ TEST_F(Dictionary_CID_FontTest, VerticalMetricsAreReadInTriples)
 
 TEST_F(Dictionary_CID_FontTest, DefaultsAndValuesNoMemberHoldsAreWrittenAsRead)
 {
-    const struct
-    {
-        const char* entries;
-        const char* written;
-    } cases[] = {
+    const Testing::Rewrite cases[] = {
         {"", ""},
         {"/DW 900", "/DW 900"},
         // Defaults spelled out stay as they were.
@@ -110,7 +100,7 @@ TEST_F(Dictionary_CID_FontTest, DefaultsAndValuesNoMemberHoldsAreWrittenAsRead)
         {"/CIDSystemInfo << /Registry (A) >>", "/CIDSystemInfo << /Registry (A) >>"},
     };
     for (const auto& c : cases)
-        ExpectWritten(c.entries, c.written);
+        ExpectWritten(c.input, c.written);
 
     Dictionary_CID_Font font(*document, Font("/DW 1000 /DW2 [900 -1000 5] /W [1 2] /CIDToGIDMap /Identity"));
     EXPECT_EQ(font.DW, 1000);
@@ -137,11 +127,7 @@ TEST_F(Dictionary_CID_FontTest, DefaultsAndValuesNoMemberHoldsAreWrittenAsRead)
 
 TEST_F(Dictionary_CID_FontTest, RequiredKeysAndStrictNumbers)
 {
-    const struct
-    {
-        std::string input;
-        ErrorCode error;
-    } cases[] = {
+    const Testing::Refusal cases[] = {
         {"<< /Subtype /CIDFontType0 /BaseFont /F >>", ERR_PDF_OBJECT_DAMAGED},
         {"<< /Type /Fonts /Subtype /CIDFontType0 /BaseFont /F >>", ERR_PDF_SYNTAX},
         {"<< /Type /Font /Subtype /CIDFontType1 /BaseFont /F >>", ERR_PDF_SYNTAX},
@@ -158,11 +144,8 @@ TEST_F(Dictionary_CID_FontTest, RequiredKeysAndStrictNumbers)
         {"<< " + c_Head + " /W2 [1 [-1000 500 (x)]] >>", ERR_PDF_SYNTAX},
         {"<< " + c_Head + " /DW2 [880 /x] >>", ERR_PDF_SYNTAX},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        const Bastra::Errors errors = ExpectErrors([&] { Dictionary_CID_Font(*document, Parse(c.input)); });
-        EXPECT_TRUE(errors.Has(CodeText(c.error))) << Code(errors);
-    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(Refuses<Dictionary_CID_Font>(*document, Parse(c.input), c.error)) << c.input;
 }
 
 TEST_F(Dictionary_CID_FontTest, ElementsGivenByReferenceAreRead)

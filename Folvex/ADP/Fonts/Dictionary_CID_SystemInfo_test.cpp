@@ -13,10 +13,10 @@ namespace ADP {
 namespace {
 
 using Bastra::ExpectErrors;
-using Testing::Code;
 using Testing::CodeText;
 using Testing::ExpectWrittenAs;
 using Testing::Parse;
+using Testing::Refuses;
 
 class Dictionary_CID_SystemInfoTest : public Testing::TypedTest
 {
@@ -41,11 +41,7 @@ TEST_F(Dictionary_CID_SystemInfoTest, TheThreeKeysAreWrittenInOrderWithoutType)
 
 TEST_F(Dictionary_CID_SystemInfoTest, MissingOrMalformedKeysFailTheParse)
 {
-    const struct
-    {
-        const char* input;
-        ErrorCode error;
-    } cases[] = {
+    const Testing::Refusal cases[] = {
         {"<< /Ordering (Japan1) /Supplement 6 >>", ERR_PDF_STRUCTURE},
         {"<< /Registry (Adobe) /Supplement 6 >>", ERR_PDF_STRUCTURE},
         {"<< /Registry (Adobe) /Ordering (Japan1) >>", ERR_PDF_STRUCTURE},
@@ -56,14 +52,10 @@ TEST_F(Dictionary_CID_SystemInfoTest, MissingOrMalformedKeysFailTheParse)
         // The first missing key is reported before a later key is looked at.
         {"<< /Ordering 5 >>", ERR_PDF_STRUCTURE},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        EXPECT_EQ(Code(ExpectErrors([&] { Dictionary_CID_SystemInfo(*document, Parse(c.input)); })),
-                  CodeText(c.error));
-    }
-    const Bastra::Errors errors = ExpectErrors(
-        [&] { Dictionary_CID_SystemInfo(*document, Parse("<< /Registry <41ff> /Ordering (x) /Supplement 0 >>")); });
-    EXPECT_TRUE(errors.Has(CodeText(ERR_WRONG_PARAM)));
+    for (const auto& c : cases)
+        EXPECT_TRUE(Refuses<Dictionary_CID_SystemInfo>(*document, Parse(c.input), c.error)) << c.input;
+    EXPECT_TRUE(Refuses<Dictionary_CID_SystemInfo>(
+        *document, Parse("<< /Registry <41ff> /Ordering (x) /Supplement 0 >>"), ERR_WRONG_PARAM));
     EXPECT_EQ(Dictionary_CID_SystemInfo(*document, Parse("<< /Registry (A) /Ordering (B) /Supplement 4294967295 >>"))
                   .Supplement,
               4294967295u);

@@ -20,11 +20,7 @@ class Dictionary_EncodingTest : public Testing::FontTest
 
 TEST_F(Dictionary_EncodingTest, EntriesAreWrittenAsReadWithTheTypeOnlyWhenPresent)
 {
-    const struct
-    {
-        const char* input;
-        const char* written;
-    } cases[] = {
+    const Testing::Rewrite cases[] = {
         {"<< /Differences [33 /a 32 /b] /BaseEncoding /WinAnsiEncoding /Type /Encoding >>",
          "<< /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [32 /b /a] >>"},
         {"<< /Differences [32 /space] >>", "<< /Differences [32 /space] >>"},

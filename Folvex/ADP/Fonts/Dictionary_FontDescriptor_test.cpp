@@ -12,11 +12,9 @@ namespace Folvex {
 namespace ADP {
 namespace {
 
-using Bastra::ExpectErrors;
-using Testing::Code;
-using Testing::CodeText;
 using Testing::ExpectWrittenAs;
 using Testing::Parse;
+using Testing::Refuses;
 using Testing::StreamOf;
 
 class Dictionary_FontDescriptorTest : public Testing::FontTest
@@ -65,11 +63,7 @@ TEST_F(Dictionary_FontDescriptorTest, EveryKeyIsWrittenBackInTableOrderAsRead)
 
 TEST_F(Dictionary_FontDescriptorTest, DefaultsAndValuesKeptAsRead)
 {
-    const struct
-    {
-        std::string input;
-        std::string written;
-    } cases[] = {
+    const Testing::Rewrite cases[] = {
         // No FontName: written as the empty name.
         {"<< /Flags 4 >>", "<< /Type /FontDescriptor /FontName / /Flags 4 >>"},
         {"<< /Flags 4294967295 /FontName /F >>", "<< /Type /FontDescriptor /FontName /F /Flags 4294967295 >>"},
@@ -100,11 +94,7 @@ TEST_F(Dictionary_FontDescriptorTest, DefaultsAndValuesKeptAsRead)
 
 TEST_F(Dictionary_FontDescriptorTest, FlagsNameTypeAndCharSetAreReadStrictly)
 {
-    const struct
-    {
-        const char* input;
-        ErrorCode error;
-    } cases[] = {
+    const Testing::Refusal cases[] = {
         {"<< /FontName /F >>", ERR_PDF_SYNTAX},
         {"<< /Flags -1 >>", ERR_OUT_OF_RANGE},
         {"<< /Flags 4294967296 >>", ERR_OUT_OF_RANGE},
@@ -115,11 +105,8 @@ TEST_F(Dictionary_FontDescriptorTest, FlagsNameTypeAndCharSetAreReadStrictly)
         {"<< /Flags 4 /Type (FontDescriptor) >>", ERR_PDF_SYNTAX},
         {"<< /Flags 4 /FontName 99 0 R >>", ERR_OBJECT_NOT_FOUND},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        const Bastra::Errors errors = ExpectErrors([&] { Dictionary_FontDescriptor(*document, Parse(c.input)); });
-        EXPECT_TRUE(errors.Has(CodeText(c.error))) << Code(errors);
-    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(Refuses<Dictionary_FontDescriptor>(*document, Parse(c.input), c.error)) << c.input;
 }
 
 TEST_F(Dictionary_FontDescriptorTest, CreateWantsTheTypeOnDirectAndCheckedDescriptors)
@@ -140,11 +127,7 @@ TEST_F(Dictionary_FontDescriptorTest, CreateWantsTheTypeOnDirectAndCheckedDescri
 TEST_F(Dictionary_FontDescriptorTest, FontProgramsKeepTheirDataAndOnlyTheEntriesRead)
 {
     const COS::ObjectPtr metadata = Put(StreamOf("<< /Type /Metadata /Subtype /XML /Length 3 >>", "<x>"));
-    const struct
-    {
-        std::string entries;
-        std::string written;
-    } cases[] = {
+    const Testing::Rewrite cases[] = {
         {"/Subtype /Type1C /Length 9", "/Subtype /Type1C"},
         {"/Length3 0 /Length2 200 /Length1 10 /Length 9 /Metadata " + RefText(metadata->objID) +
              " /Subtype /OpenType",
@@ -154,8 +137,8 @@ TEST_F(Dictionary_FontDescriptorTest, FontProgramsKeepTheirDataAndOnlyTheEntries
     };
     const std::string program = std::string("\x80\x01program\x00" "data", 14);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.entries);
-        const COS::ObjectPtr input = StreamOf("<< " + c.entries + " >>", program);
+        SCOPED_TRACE(c.input);
+        const COS::ObjectPtr input = StreamOf("<< " + c.input + " >>", program);
         ExpectWrittenAs<Stream_FontFile>(*document, input, "<< " + c.written + " >>");
         EXPECT_EQ(Stream_FontFile(*document, input).SaveSerialize()->valueText, program);
     }

@@ -12,11 +12,9 @@ namespace Folvex {
 namespace ADP {
 namespace {
 
-using Bastra::ExpectErrors;
-using Testing::Code;
-using Testing::CodeText;
 using Testing::ExpectWrittenAs;
 using Testing::Parse;
+using Testing::Refuses;
 using Testing::StreamOf;
 
 class Dictionary_FontTest : public Testing::FontTest
@@ -101,11 +99,7 @@ TEST_F(Dictionary_FontTest, Type3FontsWriteTheirBoxMatrixAndGlyphProcedures)
 
 TEST_F(Dictionary_FontTest, WidthsAndCharacterCodesAreKeptAsRead)
 {
-    const struct
-    {
-        const char* input;
-        const char* written;
-    } cases[] = {
+    const Testing::Rewrite cases[] = {
         // Without widths the codes are kept as the file gave them.
         {"<< /Subtype /TrueType /FirstChar 32 /LastChar 126 >>",
          "<< /Type /Font /Subtype /TrueType /FirstChar 32 /LastChar 126 >>"},
@@ -199,11 +193,7 @@ TEST_F(Dictionary_FontTest, DescendantFontsHoldOneCIDFont)
     ASSERT_EQ(font.DescendantFonts.size(), 1u);
     EXPECT_EQ(font.DescendantFonts[0].GetObjID(), cidFont->objID);
     EXPECT_EQ(font.DescendantFonts[0]->BaseFont, "C");
-    const struct
-    {
-        std::string descendants;
-        std::string written;
-    } cases[] = {
+    const Testing::Rewrite cases[] = {
         {one, one},
         {RefText(list->objID), one},
         {"[<< /Type /Font /Subtype /CIDFontType2 /BaseFont /D /DW 500 >>]",
@@ -217,7 +207,7 @@ TEST_F(Dictionary_FontTest, DescendantFontsHoldOneCIDFont)
          "[<< /Type /Font /Subtype /CIDFontType2 /BaseFont /D /W [1 [/x]] >>]"},
     };
     for (const auto& c : cases)
-        ExpectWritten("<< /Subtype /Type0 /DescendantFonts " + c.descendants + " >>",
+        ExpectWritten("<< /Subtype /Type0 /DescendantFonts " + c.input + " >>",
                       "<< /Type /Font /Subtype /Type0 /DescendantFonts " + c.written + " >>");
 }
 
@@ -237,20 +227,13 @@ TEST_F(Dictionary_FontTest, DamagedOptionalEntriesNeverFailTheFont)
 
 TEST_F(Dictionary_FontTest, SubtypeIsRequiredAndCreateWantsTheType)
 {
-    const struct
-    {
-        const char* input;
-        ErrorCode error;
-    } cases[] = {
+    const Testing::Refusal cases[] = {
         {"<< /Type /Font /BaseFont /Helvetica >>", ERR_PDF_OBJECT_DAMAGED},
         {"<< /Type /Font /Subtype (Type1) >>", ERR_PDF_SYNTAX},
         {"<< /Type /Font /Subtype 99 0 R >>", ERR_OBJECT_NOT_FOUND},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        const Bastra::Errors errors = ExpectErrors([&] { Dictionary_Font(*document, Parse(c.input)); });
-        EXPECT_TRUE(errors.Has(CodeText(c.error))) << Code(errors);
-    }
+    for (const auto& c : cases)
+        EXPECT_TRUE(Refuses<Dictionary_Font>(*document, Parse(c.input), c.error)) << c.input;
     EXPECT_TRUE(Dictionary_Font::Create(*document, Parse("<< /Subtype /Type1 >>"), false).IsEmpty());
     EXPECT_NO_THROW(Dictionary_Font(*document, Parse("<< /Subtype /Type1 >>")));
     // /Type is not checked when parsing, and written as Font.

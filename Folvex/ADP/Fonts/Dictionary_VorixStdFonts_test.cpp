@@ -11,11 +11,9 @@ namespace Folvex {
 namespace ADP {
 namespace {
 
-using Bastra::ExpectErrors;
-using Testing::Code;
-using Testing::CodeText;
 using Testing::ExpectWrittenAs;
 using Testing::Parse;
+using Testing::Refuses;
 
 class Dictionary_VorixStdFontsTest : public Testing::FontTest
 {
@@ -71,10 +69,8 @@ TEST_F(Dictionary_VorixStdFontsTest, EntriesThatGiveNoFontAreKeptAsRead)
 
 TEST_F(Dictionary_VorixStdFontsTest, TheTypeIsRequired)
 {
-    EXPECT_EQ(Code(ExpectErrors([&] { Dictionary_VorixStdFonts(*document, Parse("<< /Courier 7 0 R >>")); })),
-              CodeText(ERR_PDF_OBJECT_DAMAGED));
-    EXPECT_EQ(Code(ExpectErrors([&] { Dictionary_VorixStdFonts(*document, Parse("<< /Type /StdFonts >>")); })),
-              CodeText(ERR_PDF_SYNTAX));
+    EXPECT_TRUE(Refuses<Dictionary_VorixStdFonts>(*document, Parse("<< /Courier 7 0 R >>"), ERR_PDF_OBJECT_DAMAGED));
+    EXPECT_TRUE(Refuses<Dictionary_VorixStdFonts>(*document, Parse("<< /Type /StdFonts >>"), ERR_PDF_SYNTAX));
     EXPECT_TRUE(Dictionary_VorixStdFonts::Create(*document, Parse("<< /Courier 7 0 R >>"), false).IsEmpty());
     EXPECT_TRUE(Dictionary_VorixStdFonts::Create(*document, Put("<< /Courier 7 0 R >>"), true).IsEmpty());
     EXPECT_FALSE(Dictionary_VorixStdFonts::Create(*document, Put("<< /Type /VorixStdFonts >>"), true).IsEmpty());

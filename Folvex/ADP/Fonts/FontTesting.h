@@ -49,6 +49,21 @@ inline ::testing::AssertionResult SameObject(const COS::Object& written, const C
     return ::testing::AssertionSuccess();
 }
 
+// A case of the tables below: what is read (a whole object, or entries the
+// test completes) and what is written back.
+struct Rewrite
+{
+    std::string input;
+    std::string written;
+};
+
+// A case that must fail to read, with a code among the records thrown.
+struct Refusal
+{
+    std::string input;
+    ErrorCode error;
+};
+
 // Reads input into X, writes it back and expects the dictionary (or array)
 // text expected; then reads what was written and expects the same again.
 template <class X>
@@ -57,6 +72,17 @@ void ExpectWrittenAs(Document& document, const COS::ConstObjectPtr& input, const
     const COS::ObjectPtr written = X(document, input).SaveSerialize();
     EXPECT_TRUE(SameObject(*written, *Parse(expected))) << expected;
     EXPECT_TRUE(SameObject(*X(document, written).SaveSerialize(), *written)) << "read back from " << expected;
+}
+
+// Whether reading input into X fails with code among the records thrown.
+template <class X>
+::testing::AssertionResult Refuses(Document& document, const COS::ConstObjectPtr& input, ErrorCode code)
+{
+    const Bastra::Errors errors = Bastra::CaughtErrors([&] { X(document, input); });
+    if (errors.Has(CodeText(code)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (errors.empty() ? std::string("read without failure")
+                                                            : "failed with " + Code(errors));
 }
 
 // A typed document to put objects in under ids chosen before they are

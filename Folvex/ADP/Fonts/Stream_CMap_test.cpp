@@ -20,6 +20,7 @@ using Testing::Code;
 using Testing::CodeText;
 using Testing::ExpectWrittenAs;
 using Testing::Parse;
+using Testing::Refuses;
 using Testing::StreamOf;
 
 const std::string c_Info = "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >>";
@@ -54,11 +55,7 @@ TEST_F(Stream_CMapTest, KeysAreWrittenInTheirOrderAndTheProgramUnchanged)
 
 TEST_F(Stream_CMapTest, ValuesNoMemberHoldsAreWrittenBackAsRead)
 {
-    const struct
-    {
-        std::string entries;
-        std::string written;
-    } cases[] = {
+    const Testing::Rewrite cases[] = {
         // A horizontal mode spelled out, and modes the format does not know.
         {"/WMode 0", "/WMode 0"},
         {"/WMode 2", "/WMode 2"},
@@ -73,9 +70,9 @@ TEST_F(Stream_CMapTest, ValuesNoMemberHoldsAreWrittenBackAsRead)
         {"/UseCMap 5", "/UseCMap 5"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.entries);
-        const std::string info = c.entries.find("/CIDSystemInfo") == std::string::npos ? c_Info : "";
-        ExpectWrittenAs<Stream_CMap>(*document, CMap("/Type /CMap /CMapName /X " + info + " " + c.entries),
+        SCOPED_TRACE(c.input);
+        const std::string info = c.input.find("/CIDSystemInfo") == std::string::npos ? c_Info : "";
+        ExpectWrittenAs<Stream_CMap>(*document, CMap("/Type /CMap /CMapName /X " + info + " " + c.input),
                                      "<< /Type /CMap /CMapName /X " + info + " " + c.written + " >>");
     }
     Stream_CMap cmap(*document, CMap("/Type /CMap /CMapName /X /CIDSystemInfo [1] /WMode 0"));
@@ -89,11 +86,7 @@ TEST_F(Stream_CMapTest, ValuesNoMemberHoldsAreWrittenBackAsRead)
 
 TEST_F(Stream_CMapTest, TypeNameAndSystemInfoAreRequired)
 {
-    const struct
-    {
-        std::string entries;
-        ErrorCode error;
-    } cases[] = {
+    const Testing::Refusal cases[] = {
         {"/CMapName /X " + c_Info, ERR_PDF_OBJECT_DAMAGED},
         {"/Type /CMaps /CMapName /X " + c_Info, ERR_PDF_SYNTAX},
         {"/Type (CMap) /CMapName /X " + c_Info, ERR_PDF_SYNTAX},
@@ -101,12 +94,9 @@ TEST_F(Stream_CMapTest, TypeNameAndSystemInfoAreRequired)
         {"/Type /CMap /CMapName (X) " + c_Info, ERR_PDF_SYNTAX},
         {"/Type /CMap /CMapName /X", ERR_PDF_SYNTAX},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.entries);
-        EXPECT_EQ(Code(ExpectErrors([&] { Stream_CMap(*document, CMap(c.entries)); })), CodeText(c.error));
-    }
-    EXPECT_EQ(Code(ExpectErrors([&] { Stream_CMap(*document, Parse("<< /Type /CMap >>")); })),
-              CodeText(ERR_PDF_SYNTAX));
+    for (const auto& c : cases)
+        EXPECT_TRUE(Refuses<Stream_CMap>(*document, CMap(c.input), c.error)) << c.input;
+    EXPECT_TRUE(Refuses<Stream_CMap>(*document, Parse("<< /Type /CMap >>"), ERR_PDF_SYNTAX));
 }
 
 TEST_F(Stream_CMapTest, CreateTakesCMapStreamsOnly)

@@ -17,6 +17,7 @@ using Testing::Code;
 using Testing::CodeText;
 using Testing::ExpectWrittenAs;
 using Testing::Parse;
+using Testing::Refuses;
 using Testing::StreamOf;
 
 const std::string c_Program = "1 beginbfchar <01> <0041> endbfchar";
@@ -38,10 +39,8 @@ TEST_F(Stream_Font_ToUnicodeTest, AStreamWithoutTypeIsTakenAndGainsIt)
     EXPECT_FALSE(Stream_Font_ToUnicode::Create(*document, Put(ToUnicode("/Type /CMap")), true).IsEmpty());
     EXPECT_TRUE(Stream_Font_ToUnicode::Create(*document, Put(ToUnicode("/Type /Font")), true).IsEmpty());
     EXPECT_TRUE(Stream_Font_ToUnicode::Create(*document, Put("<< /Type /CMap >>"), true).IsEmpty());
-    EXPECT_EQ(Code(ExpectErrors([&] { Stream_Font_ToUnicode(*document, ToUnicode("/Type /Font")); })),
-              CodeText(ERR_PDF_SYNTAX));
-    EXPECT_EQ(Code(ExpectErrors([&] { Stream_Font_ToUnicode(*document, Parse("<< >>")); })),
-              CodeText(ERR_PDF_SYNTAX));
+    EXPECT_TRUE(Refuses<Stream_Font_ToUnicode>(*document, ToUnicode("/Type /Font"), ERR_PDF_SYNTAX));
+    EXPECT_TRUE(Refuses<Stream_Font_ToUnicode>(*document, Parse("<< >>"), ERR_PDF_SYNTAX));
 }
 
 TEST_F(Stream_Font_ToUnicodeTest, UseCMapHoldsStreamsAndKeepsAnythingElseAsRead)
