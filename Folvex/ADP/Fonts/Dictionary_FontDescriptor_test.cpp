@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Fonts/Dictionary_FontDescriptor.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,35 @@ TEST_F(Dictionary_FontDescriptorTest, FontProgramsKeepTheirDataAndOnlyTheEntries
     EXPECT_TRUE(file.Metadata.IsEmpty());
     EXPECT_TRUE(Stream_FontFile::Create(*document, Put("<< /Length1 3 >>"), true).IsEmpty());
     EXPECT_FALSE(Stream_FontFile::Create(*document, Put(StreamOf("<< >>", "x")), true).IsEmpty());
+}
+
+TEST_F(Dictionary_FontDescriptorTest, DescriptorsNestedBeyondTheBoundsAreKeptAsRead)
+{
+    // Each descriptor's FD holds the next one directly, deeper than typed
+    // containers may nest: the levels beyond the bound stay as they were read
+    // instead of exhausting the stack.
+    COS::ObjectPtr innermost = Parse("<< /Type /FontDescriptor /FontName /F /Flags 4 >>");
+    COS::ObjectPtr outer = innermost;
+    for (int level = 0; level < 600; ++level) {
+        COS::ObjectPtr map = Parse("<< >>");
+        map->dictItems.Set("Deeper", outer);
+        outer = Parse("<< /Type /FontDescriptor /FontName /F /Flags 4 >>");
+        outer->dictItems.Set("FD", map);
+    }
+    std::unique_ptr<Dictionary_FontDescriptor> deep;
+    EXPECT_NO_THROW(deep.reset(new Dictionary_FontDescriptor(*document, outer)));
+    // Writing so deep a value may be refused, with an error list.
+    Bastra::CaughtErrors([&] { deep->SaveSerialize(); });
+    // Within the bounds, the same nesting reads and writes back whole.
+    COS::ObjectPtr shallow = innermost;
+    for (int level = 0; level < 100; ++level) {
+        COS::ObjectPtr map = Parse("<< >>");
+        map->dictItems.Set("Deeper", shallow);
+        shallow = Parse("<< /Type /FontDescriptor /FontName /F /Flags 4 >>");
+        shallow->dictItems.Set("FD", map);
+    }
+    Dictionary_FontDescriptor descriptor(*document, shallow);
+    EXPECT_TRUE(descriptor.SaveSerialize()->IsEqual(*shallow));
 }
 
 } // namespace
