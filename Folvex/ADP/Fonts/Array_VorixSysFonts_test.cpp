@@ -31,7 +31,8 @@ TEST_F(Array_VorixSysFontsTest, ItemsAreReadAndWrittenBackTheSame)
 {
     // UTF-8 of "/home/zoë/Fonts/ExampleSans-Bold.ttf" and of a plain path.
     const std::string input = "[[(ExampleSans-Bold) (/Library/Fonts/ExampleSans-Bold.ttf) true " +
-                              RefText(font->objID) + " 3] [(Other) <2f686f6d652f7a6fc3ab2f466f6e74732f782e747466> false " +
+                              RefText(font->objID) +
+                              " 3] [(Other) <2f686f6d652f7a6fc3ab2f466f6e74732f782e747466> false " +
                               RefText(font->objID) + " 2.7]]";
     const Array_VorixSysFonts fonts(*document, Parse(input));
     ASSERT_EQ(fonts.Items.size(), 2u);

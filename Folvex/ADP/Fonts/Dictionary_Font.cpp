@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/ArrayGetters.h"
+#include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Fonts/FontRows.h"
 #include "Folvex/ADP/ObjectResolution.h"
 #include "Folvex/ADP/Serialize.h"
@@ -74,6 +75,21 @@ FieldDescriptor<X> Type3Numbers(const char* key)
     row.read = &ReadType3Numbers<N, P>;
     row.write = &WriteType3Numbers<N, P>;
     return row;
+}
+
+// Whether the value, or the object a reference names, is a name; a stream
+// is not decoded to tell.
+bool IsName(Document& document, const COS::ConstObjectPtr& value)
+{
+    if (value->kind != COS::Object::Type::Reference)
+        return value->kind == COS::Object::Type::Name;
+    try {
+        COS::ObjectPtr target;
+        return document.GetCOSObjectSkeleton(*value, target).empty() && target &&
+               target->kind == COS::Object::Type::Name;
+    } catch (const Bastra::Errors&) {
+        return false;
+    }
 }
 
 COS::ObjectPtr NewArray()
@@ -177,7 +193,7 @@ bool Dictionary_Font::ReadEncoding(Dictionary_Font& self, Document& document, co
     if (!value)
         return true;
     std::string name;
-    if (GetName(document, value, name, false)) {
+    if (IsName(document, value) && GetName(document, value, name, false)) {
         self.Encoding_Name = name;
         return !name.empty();
     }

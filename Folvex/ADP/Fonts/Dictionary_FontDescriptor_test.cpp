@@ -86,7 +86,8 @@ TEST_F(Dictionary_FontDescriptorTest, DefaultsAndValuesKeptAsRead)
         SCOPED_TRACE(c.input);
         ExpectWrittenAs<Dictionary_FontDescriptor>(*document, Parse(c.input), c.written);
     }
-    Dictionary_FontDescriptor odd(*document, Parse("<< /Flags 4 /FontStretch (Condensed) /FD << /B << /Flags 1 >> >> >>"));
+    Dictionary_FontDescriptor odd(*document,
+                                  Parse("<< /Flags 4 /FontStretch (Condensed) /FD << /B << /Flags 1 >> >> >>"));
     EXPECT_TRUE(odd.FontStretch.IsEmpty());
     EXPECT_TRUE(odd.FD->values.empty());
     EXPECT_TRUE(Testing::SameObject(*Dictionary_FontDescriptor().SaveSerialize(),

@@ -472,7 +472,8 @@ protected:
                     "/Style << /Panose <080e0000000000000000> >> /Lang /en >>");
         pdf.Add(15, stream("/Length1 " + std::to_string(program.size()), program));
         pdf.Add(20, "<< /Type /VorixStdFonts /Courier 6 0 R /Helvetica 5 0 R >>");
-        pdf.Add(21, std::string("[[(LiberationSans) (") + c_TrueTypeFile + ") true 7 0 R 1] [(Skipped) () true 7 0 R 1]]");
+        pdf.Add(21, std::string("[[(LiberationSans) (") + c_TrueTypeFile +
+                        ") true 7 0 R 1] [(Skipped) () true 7 0 R 1]]");
         pdf.StartXRef(pdf.Table("/Size 31 /Root 1 0 R /Info 30 0 R"));
         const std::string built = Path("tables-built.pdf");
         WriteBytes(built, pdf.bytes);
