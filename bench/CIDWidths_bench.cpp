@@ -5,6 +5,7 @@
 //
 // Arguments: the number of ranges in W; a CJK font holds thousands.
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,8 +80,12 @@ void BM_CIDWidthsScan(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// One document to read into, with the typed object model started first.
 ADP::Document& TheDocument()
 {
+    static const bool started = ADP::Initialize({L"/tmp"}, L"", nullptr, nullptr).empty();
+    if (!started)
+        std::abort();
     static ADP::Document document{ADP::DocumentOptions()};
     return document;
 }
@@ -124,12 +129,4 @@ BENCHMARK(BM_CIDFontReadAndWrite)->Arg(10)->Arg(1000)->Arg(10000);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!ADP::Initialize({L"/tmp"}, L"", nullptr, nullptr).empty())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
