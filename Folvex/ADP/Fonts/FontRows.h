@@ -1,0 +1,136 @@
+// Rows the font classes add to those of FieldDescriptors.h:
+//
+//   Tolerant<&X::m>("K")         a handle row like Field::Handle, except that
+//                                a direct value its class refuses to parse
+//                                leaves the member empty and keeps the entry
+//                                as it was read. A damaged optional entry
+//                                (a direct descriptor without Flags, a
+//                                Differences array holding a string) so
+//                                never fails the font that holds it; a
+//                                failure for want of memory, or an abort,
+//                                still passes on. .Check() as for Handle.
+//   KeepingDefault<&X::m>("K")   a plain row like Field::Plain, except that a
+//                                default spelled out in the file is kept and
+//                                written back as it was, so rewriting a
+//                                dictionary does not drop what it said.
+//   NonEmptyName<&X::m>("K")     a name held in a std::string member, read
+//                                leniently and written when not empty; an
+//                                empty name read is kept as it was.
+//
+// and the traits of a member held as 7-bit text (ASCIIText).
+#pragma once
+
+#include <string>
+
+#include "Bastra/Errors.h"
+#include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/FieldDescriptors.h"
+#include "Folvex/ADP/Getters.h"
+#include "Folvex/ADP/Makers.h"
+#include "Folvex/COS/ErrorCodes.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+// An ASCIIString member, read from a string whose bytes are all below 0x80.
+struct ASCIIText
+{
+    static bool Get(Document& document, const COS::ConstObjectPtr& value, ASCIIString& out, bool strict)
+    {
+        return GetString(document, value, out, strict);
+    }
+    static COS::ObjectPtr Make(const ASCIIString& value) { return MakeString(value); }
+};
+
+namespace FontRowDetail {
+
+// Whether a failure says nothing about the object read: memory ran out or
+// the work was aborted.
+inline bool IsExhaustion(const Bastra::Errors& errors)
+{
+    return errors.Has(GetErrorCodeString(ERR_NOT_ENOUGH_MEMORY)) || errors.Has(Bastra::notEnoughMemory) ||
+           errors.Has(Bastra::aborted);
+}
+
+} // namespace FontRowDetail
+
+// T::Create, with a direct value T cannot parse giving an empty handle.
+template <class T>
+Memory::SwapablePtr<T> CreateTolerant(Document& document, const COS::ConstObjectPtr& value, bool check)
+{
+    try {
+        return T::Create(document, value, check);
+    } catch (const Bastra::Errors& errors) {
+        if (FontRowDetail::IsExhaustion(errors))
+            throw;
+        return Memory::SwapablePtr<T>();
+    }
+}
+
+namespace FontRowDetail {
+
+template <auto P, class X>
+bool ReadTolerant(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
+{
+    using T = typename FieldDetail::HandleTarget<FieldDetail::TypeOf<P>>::Type;
+    auto& member = self.*P;
+    member = CreateTolerant<T>(document, value, row.check);
+    return !member.IsEmpty();
+}
+
+template <auto P, class Traits, class X>
+bool ReadKeepingDefault(X& self, Document& document, const COS::ConstObjectPtr& value,
+                        const FieldDescriptor<X>& row)
+{
+    return FieldDetail::ReadPlain<P, Traits, X>(self, document, value, row) && !(self.*P == DefaultOf<X>().*P);
+}
+
+template <auto P, class X>
+bool ReadNonEmptyName(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>&)
+{
+    std::string name;
+    if (!GetName(document, value, name, false) || name.empty())
+        return false;
+    self.*P = name;
+    return true;
+}
+
+template <auto P, class X>
+void WriteNonEmptyName(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    if (!(self.*P).empty())
+        out.dictItems.Set(row.key, MakeName(self.*P));
+}
+
+} // namespace FontRowDetail
+
+template <auto P, class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> Tolerant(const char* key)
+{
+    FieldDescriptor<X> row = Field::Handle<P, X>(key);
+    row.read = &FontRowDetail::ReadTolerant<P, X>;
+    return row;
+}
+
+template <auto P, class Traits = ValueTraits<FieldDetail::TypeOf<P>>, class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> KeepingDefault(const char* key)
+{
+    FieldDescriptor<X> row = Field::Plain<P, Traits, X>(key);
+    row.read = &FontRowDetail::ReadKeepingDefault<P, Traits, X>;
+    return row;
+}
+
+template <auto P, class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> NonEmptyName(const char* key)
+{
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.read = &FontRowDetail::ReadNonEmptyName<P, X>;
+    row.write = &FontRowDetail::WriteNonEmptyName<P, X>;
+    return row;
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

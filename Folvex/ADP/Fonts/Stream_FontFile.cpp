@@ -1,0 +1,34 @@
+#include "Folvex/ADP/Fonts/Stream_FontFile.h"
+
+#include "Folvex/ADP/Fonts/FontRows.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+Stream_FontFile::Stream_FontFile() = default;
+
+Stream_FontFile::Stream_FontFile(Document& document, const COS::ConstObjectPtr& object)
+    : TypedDictionary(document, object)
+{
+    ReadFields(*this, document, object);
+}
+
+Stream_FontFile::~Stream_FontFile() = default;
+
+const FieldTable<Stream_FontFile>& Stream_FontFile::Fields()
+{
+    using X = Stream_FontFile;
+    static const FieldTable<X> table = {
+        Tolerant<&X::Length1>("Length1"),
+        Tolerant<&X::Length2>("Length2"),
+        Tolerant<&X::Length3>("Length3"),
+        Field::Handle<&X::Subtype>("Subtype"),
+        Field::Handle<&X::Metadata>("Metadata"),
+    };
+    return table;
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
