@@ -142,6 +142,28 @@ TEST_F(Stream_XObject_ImageTest, CreateTellsImagesWithoutDecodingThem)
     EXPECT_FALSE(X::Create(*document, StreamOf("<< /Subtype /Image /Width 8 /Height 8 >>", ""), false).IsEmpty());
 }
 
+TEST_F(Stream_XObject_ImageTest, AnImageWhoseDataCannotBeDecodedLoadsAsStoredAndIsWrittenSo)
+{
+    for (const char* filter : {"/FlateDecode", "/NoSuchFilter", "[/ASCIIHexDecode /FlateDecode]"}) {
+        SCOPED_TRACE(filter);
+        const COS::ObjectPtr stored = StreamOf(std::string("<< /Subtype /Image /Width 8 /Height 8 /ImageMask true ") +
+                                                   "/Filter " + filter + " /DecodeParms << /Columns 8 >> >>",
+                                               "6f6f7073>");
+        const Stream_XObject_ImagePtr image = X::Create(*document, Put(stored), true);
+        ASSERT_FALSE(image.IsEmpty());
+        EXPECT_EQ(image->Width, 8u);
+        EXPECT_EQ(image->data, "6f6f7073>");
+        const COS::ObjectPtr written = image->SaveSerialize();
+        EXPECT_EQ(written->valueText, stored->valueText);
+        EXPECT_EQ(Testing::Keys(*written), (std::vector<std::string>{"Type", "Subtype", "Width", "Height",
+                                                                     "BitsPerComponent", "ImageMask", "Filter",
+                                                                     "DecodeParms"}));
+        for (const char* key : {"Filter", "DecodeParms"})
+            if (written->dictItems.Get(key))
+                EXPECT_TRUE(written->dictItems.Get(key)->IsEqual(*stored->dictItems.Get(key))) << key;
+    }
+}
+
 TEST_F(Stream_XObject_ImageTest, ANewImageNeedsItsSizeBeforeItIsWritten)
 {
     X image;
