@@ -61,7 +61,8 @@ TEST_F(Stream_XObject_ImageTest, ReadsItsKeysAndWritesThemInItsOrder)
         // Defaults: BitsPerComponent written as 1; a colour-key mask.
         {"<< /Subtype /Image /Width 1 /Height 1 /Mask [0 0 255 255] >>",
          "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 1 /Mask [0 0 255 255] >>",
-         ERR_UNKNOWN, [](const X& image) { EXPECT_EQ(image.Mask_Array, (std::vector<unsigned short>{0, 0, 255, 255})); }},
+         ERR_UNKNOWN,
+         [](const X& image) { EXPECT_EQ(image.Mask_Array, (std::vector<unsigned short>{0, 0, 255, 255})); }},
         // Defaults and values that say nothing stay as the file has them.
         {"<< /Type /Xobject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 300 /ImageMask false "
          "/Interpolate false /Decode /None /Mask [] /Matte [] /Alternates [<< >> 4] >>",

@@ -246,7 +246,8 @@ gsave 250 250 translate F execform grestore
 gsave 30 210 translate 40 40 scale /DeviceRGB setcolorspace
 << /ImageType 4 /Width 4 /Height 4 /BitsPerComponent 8 /Decode [0 1 0 1 0 1]
    /ImageMatrix [4 0 0 -4 0 4] /MaskColor [255 255 255 255 255 255]
-   /DataSource <ff0000ffffff00ff00ffffffffffff0000ffffffff00ffffff00ffffffff000000ffffffffffff808080ffffff123456> >> image
+   /DataSource <ff0000ffffff00ff00ffffffffffff0000ffffffff00ffffff
+                00ffffffff000000ffffffffffff808080ffffff123456> >> image
 grestore
 gsave 80 210 translate 40 40 scale /DeviceGray setcolorspace
 << /ImageType 3 /InterleaveType 3

@@ -144,6 +144,17 @@ struct DoubleArrayTraits
 
 namespace Detail {
 
+template <class X>
+FieldDescriptor<X> Row(const char* key, typename FieldDescriptor<X>::ReadFn read,
+                       typename FieldDescriptor<X>::WriteFn write)
+{
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.read = read;
+    row.write = write;
+    return row;
+}
+
 template <class X, class... Alts>
 bool ReadForms(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>&)
 {
@@ -200,21 +211,13 @@ void WriteAlwaysUnlessKept(const X& self, COS::Object& out, const FieldDescripto
 template <class X, class... Alts>
 FieldDescriptor<X> Alternatives(const char* key)
 {
-    FieldDescriptor<X> row;
-    row.key = key;
-    row.read = &Detail::ReadForms<X, Alts...>;
-    row.write = &Detail::WriteForms<X, Alts...>;
-    return row;
+    return Detail::Row<X>(key, &Detail::ReadForms<X, Alts...>, &Detail::WriteForms<X, Alts...>);
 }
 
 template <class X, int N>
 FieldDescriptor<X> FixedInteger(const char* key)
 {
-    FieldDescriptor<X> row;
-    row.key = key;
-    row.read = &Detail::ReadFixedInteger<X, N>;
-    row.write = &Detail::WriteFixedInteger<X, N>;
-    return row;
+    return Detail::Row<X>(key, &Detail::ReadFixedInteger<X, N>, &Detail::WriteFixedInteger<X, N>);
 }
 
 template <auto P, class Traits = ValueTraits<FieldDetail::TypeOf<P>>, class X = FieldDetail::ClassOf<P>>
