@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Graphics/XObjectTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -152,7 +153,9 @@ TEST_F(Stream_XObject_ImageTest, AnImageWhoseDataCannotBeDecodedLoadsAsStoredAnd
                                                "6f6f7073>");
         const Stream_XObject_ImagePtr image = X::Create(*document, Put(stored), true);
         ASSERT_FALSE(image.IsEmpty());
+        COS::Testing::WarningCollector warnings;
         EXPECT_EQ(image->Width, 8u);
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeText(ERR_PDF_STREAM_CORRUPTED)});
         EXPECT_EQ(image->data, "6f6f7073>");
         const COS::ObjectPtr written = image->SaveSerialize();
         EXPECT_EQ(written->valueText, stored->valueText);
