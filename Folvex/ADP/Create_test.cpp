@@ -145,7 +145,10 @@ TEST_F(CreateTest, CheckingAStreamReferenceDoesNotDecodeItsData)
     StreamPtr stream;
     EXPECT_TRUE(CaughtErrors([&] { stream = Stream::Create(*document, reference, true); }).empty());
     ASSERT_FALSE(stream.IsEmpty());
-    EXPECT_FALSE(ExpectErrors([&] { stream->SaveSerialize(); }).empty());
+    // A full read cannot undo the filter either: the stream loads as stored,
+    // its filter kept.
+    EXPECT_EQ(stream->data, "not deflated at all");
+    EXPECT_TRUE(stream->SaveSerialize()->dictItems.Get("Filter")->IsEqual(*Parse("/FlateDecode")));
 }
 
 TEST_F(CreateTest, StubsTakeEveryKindAndBindEveryReferenceUnread)

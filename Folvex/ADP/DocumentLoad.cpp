@@ -6,6 +6,7 @@
 
 #include "Bastra/Progress.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/IO/TempFile.h"
 
 namespace Vantrelle {
@@ -173,7 +174,24 @@ COS::ObjectPtr Document::LoadCOSObject(const COS::ObjID& id, bool fromSwapStore)
     {
         object = cosDocument->ReadIndirectObject(id);
         if (object && object->kind == COS::Object::Type::Stream)
-            cosDocument->DecodeIndirectObject(*object);
+        {
+            try
+            {
+                cosDocument->DecodeIndirectObject(*object);
+            }
+            catch (Bastra::Errors& errors)
+            {
+                // Data whose filters cannot be undone (damaged, or a filter
+                // we lack) are loaded as stored, with their /Filter, so that
+                // the object still reads and is written back unchanged. A
+                // lack of memory or an abort still fails.
+                if (!IsDataDamage(errors))
+                    throw;
+                errors.push_back(FOLVEX_ERROR(ERR_PDF_STREAM_CORRUPTED, id.number, id.generation));
+                COS::ReportWarning(errors);
+                object = cosDocument->ReadIndirectObject(id);
+            }
+        }
     }
     if (object && object->kind == COS::Object::Type::Stream)
         MakeRoom(object->valueText.size());

@@ -1,0 +1,34 @@
+#include "Folvex/ADP/Graphics/Dictionary_AlternateImage.h"
+
+#include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
+#include "Folvex/ADP/Graphics/XObjectRows.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+Dictionary_AlternateImage::Dictionary_AlternateImage() = default;
+
+Dictionary_AlternateImage::Dictionary_AlternateImage(Document& document, const COS::ConstObjectPtr& object)
+    : TypedDictionary(document, object)
+{
+    ReadFields(*this, document, object);
+}
+
+Dictionary_AlternateImage::~Dictionary_AlternateImage() = default;
+
+const FieldTable<Dictionary_AlternateImage>& Dictionary_AlternateImage::Fields()
+{
+    typedef Dictionary_AlternateImage X;
+    using namespace XObjectRows;
+    static const FieldTable<X> table = {
+        Field::Handle<&X::Image>("Image"),
+        Field::Handle<&X::DefaultForPrinting>("DefaultForPrinting"),
+        Alternatives<X, Stubbed<&X::OC_Group, OCGroupKind>, Stubbed<&X::OC_Membership, OCMembershipKind>>("OC"),
+    };
+    return table;
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,113 @@
+// A graphics state parameter dictionary (ExtGState): one member per key,
+// with one member per value kind where a key takes several.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/Boolean.h"
+#include "Folvex/ADP/FixedArray2.h"
+#include "Folvex/ADP/Graphics/Dictionary_SoftMask.h"
+#include "Folvex/ADP/Integer.h"
+#include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/Number.h"
+#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/TypedDictionary.h"
+#include "Folvex/COS/NameString.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_GraphicsStateParameter : public TypedDictionary<Dictionary_GraphicsStateParameter>
+{
+public:
+    // The standard blend-mode names. Inline, so that they are built before
+    // anything of a translation unit that includes this header uses them.
+    struct BlendMode
+    {
+        inline static const std::string normal = "Normal";
+        inline static const std::string multiply = "Multiply";
+        inline static const std::string screen = "Screen";
+        inline static const std::string overlay = "Overlay";
+        inline static const std::string darken = "Darken";
+        inline static const std::string lighten = "Lighten";
+        inline static const std::string colorDodge = "ColorDodge";
+        inline static const std::string colorBurn = "ColorBurn";
+        inline static const std::string hardLight = "HardLight";
+        inline static const std::string softLight = "SoftLight";
+        inline static const std::string difference = "Difference";
+        inline static const std::string exclusion = "Exclusion";
+        inline static const std::string hue = "Hue";
+        inline static const std::string saturation = "Saturation";
+        inline static const std::string color = "Color";
+        inline static const std::string luminocity = "Luminosity";
+        inline static const std::string compatible = "Compatible";
+    };
+
+    typedef FixedArray2<Memory::SwapablePtr<Array<NumberPtr>>, NumberPtr> DashPattern;
+    typedef FixedArray2<StubPtr, NumberPtr> FontAndSize;
+
+    Dictionary_GraphicsStateParameter();
+    // /Type, when present, must be ExtGState (else ERR_PDF_SYNTAX). A value of
+    // a kind no member takes is kept and written back as read.
+    Dictionary_GraphicsStateParameter(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_GraphicsStateParameter() override;
+
+    // A direct dictionary whose /Type is absent or ExtGState; for a
+    // reference, with check, the same test on the object it names.
+    static Memory::SwapablePtr<Dictionary_GraphicsStateParameter> Create(Document& document,
+                                                                         const COS::ConstObjectPtr& object,
+                                                                         bool check);
+    static const FieldTable<Dictionary_GraphicsStateParameter>& Fields();
+    static const std::vector<COS::NameString>& TypeNames();
+
+    // The blend mode that applies: the first name of BM, in order, that is a
+    // standard blend mode (Compatible counting as Normal); Normal when none
+    // is.
+    const std::string& GetBlendMode() const;
+
+    NumberPtr LW;
+    IntegerPtr LC;
+    IntegerPtr LJ;
+    NumberPtr ML;
+    Memory::SwapablePtr<DashPattern> D; // the dash array and the phase
+    NamePtr RI;
+    BooleanPtr OP;
+    BooleanPtr op;
+    IntegerPtr OPM;
+    Memory::SwapablePtr<FontAndSize> Font;
+    StubPtr BG;
+    StubPtr BG2_Function;
+    NamePtr BG2_Name; // Default
+    StubPtr UCR;
+    StubPtr UCR2_Function;
+    NamePtr UCR2_Name; // Default
+    StubPtr TR_Function;
+    Memory::SwapablePtr<Array<StubPtr>> TR_Array; // one function per colour component
+    NamePtr TR_Name;                              // Identity
+    StubPtr TR2_Function;
+    Memory::SwapablePtr<Array<StubPtr>> TR2_Array;
+    NamePtr TR2_Name; // Identity, Default
+    StubPtr HT_Halftone;
+    NamePtr HT_Name; // Default
+    NumberPtr FL;
+    NumberPtr SM;
+    BooleanPtr SA;
+    // The blend modes in the order of the file, each once: the first one a
+    // reader knows is the one that applies.
+    std::vector<std::string> BM;
+    Dictionary_SoftMaskPtr SMask_SoftMask;
+    NamePtr SMask_Name; // None
+    NumberPtr CA;       // stroking alpha
+    NumberPtr ca;       // non-stroking alpha
+    BooleanPtr AIS;
+    BooleanPtr TK;
+};
+
+typedef Memory::SwapablePtr<Dictionary_GraphicsStateParameter> Dictionary_GraphicsStateParameterPtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,123 @@
+#include "Folvex/ADP/Graphics/XObjectRows.h"
+
+#include <vector>
+
+#include "Folvex/ADP/DictionaryChecks.h"
+#include "Folvex/ADP/Document.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace XObjectRows {
+
+namespace {
+
+bool IsDictionaryOrStream(const COS::ConstObjectPtr& object)
+{
+    return object->kind == COS::Object::Type::Dictionary || object->kind == COS::Object::Type::Stream;
+}
+
+// /Type of a dictionary or stream among the names (absent counts when
+// absentAccepted); a check that throws answers no.
+bool TypeAmong(Document& document, const COS::ConstObjectPtr& object, const std::vector<COS::NameString>& names,
+               bool absentAccepted)
+{
+    try {
+        return CheckDictionaryType(document, object, names, false, absentAccepted);
+    } catch (const Bastra::Errors&) {
+        return false;
+    }
+}
+
+std::vector<COS::NameString> NamesOf(std::initializer_list<const char*> texts)
+{
+    std::vector<COS::NameString> names;
+    for (const char* text : texts)
+        names.push_back(COS::NameConvert(text));
+    return names;
+}
+
+const std::vector<COS::NameString>& XObjectTypeNames()
+{
+    static const std::vector<COS::NameString> names = NamesOf({"XObject", "Xobject"});
+    return names;
+}
+
+} // namespace
+
+const std::vector<COS::NameString>& PatternTypeNames()
+{
+    static const std::vector<COS::NameString> names = NamesOf({"Pattern"});
+    return names;
+}
+
+bool XObjectTest::operator()(Document& document, const COS::ConstObjectPtr& stream) const
+{
+    try {
+        return CheckDictionaryType(document, stream, XObjectTypeNames(), false, true) &&
+               CheckDictionaryNameValue(document, stream, "Subtype", subtype, false, !subtypeRequired);
+    } catch (const Bastra::Errors&) {
+        return false;
+    }
+}
+
+void CheckXObject(Document& document, const COS::ConstObjectPtr& stream, const char* subtype, bool subtypeRequired)
+{
+    if (!CheckDictionaryType(document, stream, XObjectTypeNames(), false, true))
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    CheckDictionaryNameValue(document, stream, "Subtype", subtype, true, !subtypeRequired);
+}
+
+COS::ConstObjectPtr KindOf(Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value || value->kind != COS::Object::Type::Reference)
+        return value;
+    try {
+        COS::ObjectPtr target;
+        if (!document.GetCOSObjectSkeleton(*value, target).empty() || !target ||
+            target->kind == COS::Object::Type::Null || target->kind == COS::Object::Type::None)
+            return COS::ConstObjectPtr();
+        return target;
+    } catch (const Bastra::Errors&) {
+        return COS::ConstObjectPtr();
+    }
+}
+
+bool FunctionKind::Accepts(Document& document, const COS::ConstObjectPtr& value)
+{
+    const COS::ConstObjectPtr object = KindOf(document, value);
+    return object && IsDictionaryOrStream(object);
+}
+
+bool HalftoneKind::Accepts(Document& document, const COS::ConstObjectPtr& value)
+{
+    static const std::vector<COS::NameString> names = NamesOf({"Halftone"});
+    const COS::ConstObjectPtr object = KindOf(document, value);
+    return object && IsDictionaryOrStream(object) && TypeAmong(document, object, names, true);
+}
+
+bool FileSpecificationKind::Accepts(Document& document, const COS::ConstObjectPtr& value)
+{
+    static const std::vector<COS::NameString> names = NamesOf({"Filespec", "F", "FileSpec"});
+    const COS::ConstObjectPtr object = KindOf(document, value);
+    return object && object->kind == COS::Object::Type::Dictionary && TypeAmong(document, object, names, true);
+}
+
+bool OCGroupKind::Accepts(Document& document, const COS::ConstObjectPtr& value)
+{
+    static const std::vector<COS::NameString> names = NamesOf({"OCG"});
+    const COS::ConstObjectPtr object = KindOf(document, value);
+    return object && object->kind == COS::Object::Type::Dictionary && TypeAmong(document, object, names, false);
+}
+
+bool OCMembershipKind::Accepts(Document& document, const COS::ConstObjectPtr& value)
+{
+    static const std::vector<COS::NameString> names = NamesOf({"OCMD"});
+    const COS::ConstObjectPtr object = KindOf(document, value);
+    return object && object->kind == COS::Object::Type::Dictionary && TypeAmong(document, object, names, false);
+}
+
+} // namespace XObjectRows
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,242 @@
+// Rows of the XObject, pattern, group and graphics-state classes that the
+// generic rows of FieldDescriptors.h do not cover:
+//
+//   Alternatives<X, Form...>("K")
+//                            a key that takes one of several forms, one
+//                            member each, every form offered the value; a
+//                            form is Typed<&X::m> (its class's Create with
+//                            check decides) or Stubbed<&X::m, Kind> (a stub,
+//                            which takes anything, so Kind tells the form by
+//                            its COS kind and dictionary entries, read from a
+//                            reference's target without its stream data).
+//                            The last set form is written.
+//   KeepingDefault<&X::m, Traits>("K")
+//                            a plain value written only when it differs from
+//                            the default; a file value equal to the default
+//                            is kept as the file has it. A value that cannot
+//                            be read leaves the member as it was.
+//   FixedInteger<X, N>("K")  a key that must hold the integer N (0 to 255):
+//                            another value is ERR_PDF_SYNTAX, one outside 0
+//                            to 255 ERR_OUT_OF_RANGE; written as N.
+//   AlwaysUnlessKept<&X::m, Traits>("K")
+//                            a plain value written always, except that a
+//                            file value the row turned down stands in for an
+//                            untouched default.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "Folvex/ADP/ArrayGetters.h"
+#include "Folvex/ADP/FieldDescriptors.h"
+#include "Folvex/ADP/Getters.h"
+#include "Folvex/ADP/Makers.h"
+#include "Folvex/ADP/Stub.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+// The six numbers a b c d e f of a matrix, and the identity.
+typedef std::array<double, 6> Matrix6;
+constexpr Matrix6 IdentityMatrix6 = {1, 0, 0, 1, 0, 0};
+// Four numbers of a box, in the order of the array.
+typedef std::array<double, 4> Box4;
+
+namespace XObjectRows {
+
+// The object a value stands for when its kind is tested: the value itself,
+// or for a reference the object it names, read without its stream data.
+// Null when a reference cannot be read or names nothing.
+COS::ConstObjectPtr KindOf(Document& document, const COS::ConstObjectPtr& value);
+
+// Kinds of the values held in stubs until their classes join the model.
+// A function: a dictionary or a stream.
+struct FunctionKind
+{
+    static bool Accepts(Document& document, const COS::ConstObjectPtr& value);
+};
+// A halftone: a dictionary or a stream whose /Type is absent or Halftone.
+struct HalftoneKind
+{
+    static bool Accepts(Document& document, const COS::ConstObjectPtr& value);
+};
+// A file specification dictionary: /Type absent, Filespec, F or FileSpec.
+struct FileSpecificationKind
+{
+    static bool Accepts(Document& document, const COS::ConstObjectPtr& value);
+};
+// An optional-content group: a dictionary whose /Type is OCG.
+struct OCGroupKind
+{
+    static bool Accepts(Document& document, const COS::ConstObjectPtr& value);
+};
+// An optional-content membership dictionary: /Type OCMD.
+struct OCMembershipKind
+{
+    static bool Accepts(Document& document, const COS::ConstObjectPtr& value);
+};
+
+// The kind test of the XObject classes, on a stream (for a reference, its
+// target read without data): /Type absent, XObject or Xobject, and /Subtype
+// the class's name (absent accepted unless required). Never throws.
+struct XObjectTest
+{
+    const char* subtype;
+    bool subtypeRequired;
+
+    bool operator()(Document& document, const COS::ConstObjectPtr& stream) const;
+};
+
+// The same test in a parse constructor: a /Type other than XObject or
+// Xobject is ERR_PDF_SYNTAX; a /Subtype of another value or kind is
+// ERR_PDF_SYNTAX and, when required, an absent one ERR_PDF_OBJECT_DAMAGED.
+void CheckXObject(Document& document, const COS::ConstObjectPtr& stream, const char* subtype,
+                  bool subtypeRequired);
+
+// The /Type names of a pattern: Pattern.
+const std::vector<COS::NameString>& PatternTypeNames();
+
+// A form held by a handle of its own class, which decides with check on.
+template <auto P>
+struct Typed
+{
+    static constexpr auto member = P;
+
+    template <class X>
+    static bool Read(X& self, Document& document, const COS::ConstObjectPtr& value)
+    {
+        using T = typename FieldDetail::HandleTarget<FieldDetail::TypeOf<P>>::Type;
+        self.*P = T::Create(document, value, true);
+        return !(self.*P).IsEmpty();
+    }
+};
+
+// A form held by a stub; Kind::Accepts tells whether the value is of it.
+template <auto P, class Kind>
+struct Stubbed
+{
+    static constexpr auto member = P;
+
+    template <class X>
+    static bool Read(X& self, Document& document, const COS::ConstObjectPtr& value)
+    {
+        self.*P = Kind::Accepts(document, value) ? Stub::Create(document, value, false) : StubPtr();
+        return !(self.*P).IsEmpty();
+    }
+};
+
+// Four or six numbers, all or nothing.
+template <std::size_t N>
+struct DoubleArrayTraits
+{
+    static bool Get(Document& document, const COS::ConstObjectPtr& value, std::array<double, N>& out, bool strict)
+    {
+        std::array<double, N> read{};
+        if (!GetArrayOfDouble(document, value, read.data(), N, strict))
+            return false;
+        out = read;
+        return true;
+    }
+    static COS::ObjectPtr Make(const std::array<double, N>& value) { return MakeArrayOfDouble(value.data(), N); }
+};
+
+namespace Detail {
+
+template <class X>
+FieldDescriptor<X> Row(const char* key, typename FieldDescriptor<X>::ReadFn read,
+                       typename FieldDescriptor<X>::WriteFn write)
+{
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.read = read;
+    row.write = write;
+    return row;
+}
+
+template <class X, class... Alts>
+bool ReadForms(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>&)
+{
+    bool any = false;
+    ((any = Alts::template Read<X>(self, document, value) || any), ...);
+    return any;
+}
+
+template <class X, class... Alts>
+void WriteForms(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    (Serialize(out, row.key, self.*(Alts::member)), ...);
+}
+
+template <auto P, class Traits, class X>
+bool ReadKeepingDefault(X& self, Document& document, const COS::ConstObjectPtr& value,
+                        const FieldDescriptor<X>& row)
+{
+    FieldDetail::TypeOf<P> read{};
+    if (!Traits::Get(document, value, read, row.strict))
+        return false;
+    self.*P = read;
+    // Taken only when it says more than the default: a default the file
+    // spells out is written back as the file has it.
+    return !(read == DefaultOf<X>().*P);
+}
+
+template <class X, int N>
+bool ReadFixedInteger(X&, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
+{
+    unsigned char read = 0;
+    GetInteger(document, value, read, true);
+    if (read != N)
+        FOLVEX_THROW(ERR_PDF_SYNTAX, row.key, static_cast<int>(read));
+    return true;
+}
+
+template <class X, int N>
+void WriteFixedInteger(const X&, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    out.dictItems.Set(row.key, MakeInteger(N));
+}
+
+template <auto P, class Traits, class X>
+void WriteAlwaysUnlessKept(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    if (self.*P == DefaultOf<X>().*P && self.keptEntries.Get(row.key))
+        return;
+    out.dictItems.Set(row.key, Traits::Make(self.*P));
+}
+
+} // namespace Detail
+
+template <class X, class... Alts>
+FieldDescriptor<X> Alternatives(const char* key)
+{
+    return Detail::Row<X>(key, &Detail::ReadForms<X, Alts...>, &Detail::WriteForms<X, Alts...>);
+}
+
+template <class X, int N>
+FieldDescriptor<X> FixedInteger(const char* key)
+{
+    return Detail::Row<X>(key, &Detail::ReadFixedInteger<X, N>, &Detail::WriteFixedInteger<X, N>);
+}
+
+template <auto P, class Traits = ValueTraits<FieldDetail::TypeOf<P>>, class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> KeepingDefault(const char* key)
+{
+    FieldDescriptor<X> row = Field::Plain<P, Traits, X>(key);
+    row.read = &Detail::ReadKeepingDefault<P, Traits, X>;
+    return row;
+}
+
+template <auto P, class Traits = ValueTraits<FieldDetail::TypeOf<P>>, class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> AlwaysUnlessKept(const char* key)
+{
+    FieldDescriptor<X> row = Field::Plain<P, Traits, X>(key);
+    row.write = &Detail::WriteAlwaysUnlessKept<P, Traits, X>;
+    return row;
+}
+
+} // namespace XObjectRows
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

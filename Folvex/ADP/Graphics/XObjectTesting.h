@@ -1,0 +1,86 @@
+// Shared pieces of the XObject, pattern, group and graphics-state tests: a
+// table of inputs with what each writes back (or the error its parse
+// throws), run through a class's parse constructor, SaveSerialize and a
+// second parse of what was written.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/ADP/TypedTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace Testing {
+
+// The keys of a dictionary or a stream's dictionary, in order.
+inline std::vector<std::string> Keys(const COS::Object& dictionary)
+{
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < dictionary.dictItems.Size(); ++i)
+        keys.push_back(dictionary.dictItems[i].key);
+    return keys;
+}
+
+template <class X>
+struct ParseCase
+{
+    // A dictionary in PDF syntax; for a stream class, the stream's dictionary
+    // (the stream carries the data "q Q").
+    std::string input;
+    // What SaveSerialize writes, keys in this order; empty when the parse
+    // fails.
+    std::string written;
+    ErrorCode error = ERR_UNKNOWN; // of the parse constructor, when written is empty
+    std::function<void(const X&)> members = nullptr;
+};
+
+class XObjectTest : public TypedTest
+{
+protected:
+    static constexpr const char* c_Data = "q Q";
+
+    // The input as the class's COS kind: a stream class gets a stream.
+    template <class X>
+    COS::ObjectPtr Input(const std::string& text)
+    {
+        return X::cosKind == COS::Object::Type::Stream ? StreamOf(text, c_Data) : Parse(text);
+    }
+
+    template <class X>
+    void Run(const std::vector<ParseCase<X>>& cases)
+    {
+        for (const ParseCase<X>& c : cases) {
+            SCOPED_TRACE(c.input);
+            const COS::ObjectPtr input = Input<X>(c.input);
+            if (c.written.empty()) {
+                EXPECT_EQ(Code(Bastra::ExpectErrors([&] { X(*document, input); })), CodeText(c.error));
+                continue;
+            }
+            std::unique_ptr<X> parsed;
+            try {
+                parsed.reset(new X(*document, input));
+            } catch (const Bastra::Errors& errors) {
+                ADD_FAILURE() << "parse failed: " << Code(errors);
+                continue;
+            }
+            if (c.members)
+                c.members(*parsed);
+            const COS::ObjectPtr written = parsed->SaveSerialize();
+            const COS::ObjectPtr expected = Input<X>(c.written);
+            EXPECT_TRUE(written->IsEqual(*expected)) << ::testing::PrintToString(Keys(*written));
+            EXPECT_EQ(Keys(*written), Keys(*expected));
+            // What was written parses again and writes the same.
+            EXPECT_TRUE(X(*document, written).SaveSerialize()->IsEqual(*written));
+        }
+    }
+};
+
+} // namespace Testing
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
