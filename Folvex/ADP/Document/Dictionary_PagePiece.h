@@ -1,6 +1,6 @@
-// A page-piece dictionary (the /PieceInfo of a page, of the catalog, of a
-// form XObject): the data of each application that worked on the owner,
-// keyed by the application's name, in byte order of the names.
+// The /PieceInfo dictionary of a page, of the catalog or of a form XObject:
+// the data of each application that worked on the owner, keyed by the
+// application's name, in byte order of the names.
 #pragma once
 
 #include "Folvex/ADP/Dictionary.h"

@@ -1,4 +1,4 @@
-// Page-piece dictionaries: application data keyed by application name.
+// /PieceInfo dictionaries: application data keyed by application name.
 #include "Folvex/ADP/Document/Dictionary_PagePiece.h"
 
 #include <string>
