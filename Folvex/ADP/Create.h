@@ -1,7 +1,9 @@
 // The one factory of every typed class: Create<T>(document, object, check, test).
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "Bastra/Errors.h"
@@ -37,10 +39,31 @@ struct AcceptTypeNames
 
 namespace CreateDetail {
 
+// Whether a test reads the text of a dictionary's string entries (a /Type
+// given as a string); such a test declares
+// `static constexpr bool readsStrings = true;`.
+template <class Test, class = void>
+struct ReadsStrings : std::false_type
+{
+};
+template <class Test>
+struct ReadsStrings<Test, std::enable_if_t<Test::readsStrings>> : std::true_type
+{
+};
+
+inline bool HoldsStringEntry(const COS::Object& dictionary)
+{
+    for (std::size_t i = 0; i < dictionary.dictItems.Size(); ++i)
+        if (dictionary.dictItems[i].value && dictionary.dictItems[i].value->kind == COS::Object::Type::String)
+            return true;
+    return false;
+}
+
 // Whether the object a reference names is of T's kind and passes the test.
 // The target is read as a skeleton, so a stream is never decoded just to see
 // its kind, and an unreadable target only means "no". A skeleton holds its
-// strings empty; a string target is read in full for the test, which costs
+// strings empty; a string target, and for a test that reads strings a
+// dictionary with a string entry, is read in full for the test, which costs
 // no stream data.
 template <class T, class Test>
 bool TargetAccepted(Document& document, const COS::ConstObjectPtr& reference, const Test& test)
@@ -53,6 +76,12 @@ bool TargetAccepted(Document& document, const COS::ConstObjectPtr& reference, co
             && (!document.GetCOSObject(*reference, target).empty() || !target
                 || target->kind != COS::Object::Type::String))
             return false;
+        if constexpr (ReadsStrings<Test>::value) {
+            if (target->kind == COS::Object::Type::Dictionary && HoldsStringEntry(*target)
+                && (!document.GetCOSObject(*reference, target).empty() || !target
+                    || target->kind != COS::Object::Type::Dictionary))
+                return false;
+        }
         return test(document, target);
     } catch (const Bastra::Errors&) {
         return false;

@@ -1,0 +1,70 @@
+#include "Folvex/ADP/Document/Dictionary_Page.h"
+
+#include "Folvex/ADP/ContainerSupport.h"
+#include "Folvex/ADP/Document/PageRotation.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+Dictionary_Page::Dictionary_Page() = default;
+
+Dictionary_Page::Dictionary_Page(Document& document, const COS::ConstObjectPtr& object)
+    : TypedDictionary(document, object)
+{
+    // A direct parent, separation page or viewport is parsed with the page:
+    // bounded like every other nesting of direct objects.
+    ContainerDepthGuard depth;
+    if (!AcceptPageTreeKind{DictionaryType::PAGE}(document, object))
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    ReadFields(*this, document, object);
+}
+
+Dictionary_Page::~Dictionary_Page() = default;
+
+Dictionary_PagePtr Dictionary_Page::Create(Document& document, const COS::ConstObjectPtr& object, bool check)
+{
+    return ADP::Create<Dictionary_Page>(document, object, check, AcceptPageTreeKind{DictionaryType::PAGE});
+}
+
+const FieldTable<Dictionary_Page>& Dictionary_Page::Fields()
+{
+    using X = Dictionary_Page;
+    static const FieldTable<X> table = {
+        Field::Constant<X>("Type", "Page"),
+        Field::Handle<&X::parent>("Parent"),
+        Field::Handle<&X::lastModified>("LastModified"),
+        Field::Handle<&X::resources>("Resources"),
+        Field::Handle<&X::mediaBox>("MediaBox"),
+        Field::Handle<&X::cropBox>("CropBox"),
+        Field::Handle<&X::bleedBox>("BleedBox"),
+        Field::Handle<&X::trimBox>("TrimBox"),
+        Field::Handle<&X::artBox>("ArtBox"),
+        Field::Handle<&X::boxColorInfo>("BoxColorInfo"),
+        Field::Alternatives<&X::contentsStream, &X::contentsArray>("Contents"),
+        RotationField<X>(),
+        Field::Handle<&X::group>("Group"),
+        Field::Handle<&X::thumbnail>("Thumb"),
+        Field::Handle<&X::beads>("B"),
+        Field::Handle<&X::duration>("Dur"),
+        Field::Handle<&X::transition>("Trans"),
+        Field::Handle<&X::annotations>("Annots"),
+        Field::Handle<&X::additionalActions>("AA"),
+        Field::Handle<&X::metadata>("Metadata"),
+        Field::Handle<&X::pieceInfo>("PieceInfo"),
+        Field::Handle<&X::structParents>("StructParents"),
+        Field::Handle<&X::webCaptureID>("ID"),
+        Field::Handle<&X::preferredZoom>("PZ"),
+        Field::Handle<&X::separationInfo>("SeparationInfo"),
+        Field::Handle<&X::tabOrder>("Tabs"),
+        Field::Handle<&X::templateInstantiated>("TemplateInstantiated"),
+        Field::Handle<&X::presSteps>("PresSteps"),
+        Field::Plain<&X::userUnit>("UserUnit"),
+        Field::Handle<&X::viewports>("VP"),
+    };
+    return table;
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,83 @@
+// A resource dictionary: the named graphics states, colour spaces, patterns,
+// shadings, external objects, fonts, procedure sets and property lists a
+// content stream refers to by name.
+//
+// Each category is a name-keyed map held by value. Reading never fails
+// because of a category's contents: values are bound unread (a kind test
+// reads at most an object's skeleton, never its stream data), and a value
+// no map takes is kept as it was and written back. A category the file
+// gives by reference, and the procedure sets, are written back in the
+// file's form as long as they hold what was read from it; once changed they
+// are written out in full, inline.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <set>
+
+#include "Folvex/ADP/Dictionary.h"
+#include "Folvex/ADP/Dictionary2.h"
+#include "Folvex/ADP/Dictionary3.h"
+#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/TypedDictionary.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_Resource : public TypedDictionary<Dictionary_Resource>
+{
+public:
+    // The procedure sets, each standing for the name spelled the same way.
+    enum class Proc
+    {
+        PDF = 0,
+        Text = 1,
+        ImageB = 2,
+        ImageC = 3,
+        ImageI = 4
+    };
+
+    // Every map empty and all five procedure sets, so that a new resource
+    // dictionary carries the full /ProcSet.
+    Dictionary_Resource();
+    // Any dictionary (no /Type is read or tested); the procedure sets hold
+    // only what the file lists.
+    Dictionary_Resource(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_Resource() override;
+
+    static const FieldTable<Dictionary_Resource>& Fields();
+
+    Dictionary<StubPtr> extGState;                    // ExtGState
+    Dictionary<StubPtr> colorSpace;                   // ColorSpace
+    Dictionary2<StubPtr, StubPtr> pattern;            // Pattern: tiling, shading
+    Dictionary<StubPtr> shading;                      // Shading
+    Dictionary3<StubPtr, StubPtr, StubPtr> xObject;   // XObject: image, PostScript, form
+    Dictionary<StubPtr> font;                         // Font
+    std::set<Proc> procSet;                           // ProcSet
+    Dictionary3<StubPtr, StubPtr, StubPtr> properties; // Properties: group, membership, other
+
+private:
+    // The rows' hooks (Dictionary_Resource.cpp).
+    struct Rows;
+
+    // How the file gave an entry, so that it is written back in that form
+    // while it holds what was read: the value as read (a category's
+    // reference, the /ProcSet value) and, for a category, its serialisation
+    // right after reading. Empty for an entry given inline, or made anew.
+    struct FileForm
+    {
+        COS::ObjectPtr value;
+        COS::ObjectPtr asRead;
+    };
+    static constexpr std::size_t CategoryCount = 7;
+    std::array<FileForm, CategoryCount> categoryForms;
+    FileForm procSetForm;
+    std::set<Proc> procSetAsRead;
+};
+
+typedef Memory::SwapablePtr<Dictionary_Resource> Dictionary_ResourcePtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

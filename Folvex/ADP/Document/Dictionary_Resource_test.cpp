@@ -1,0 +1,137 @@
+// Resource dictionaries: categories and procedure sets read leniently and
+// written back in the file's form until they change.
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/ADP/Document/StructureTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace {
+
+using Bastra::ExpectErrors;
+using Testing::Code;
+using Testing::CodeText;
+using Testing::Parse;
+using Testing::StreamOf;
+using Testing::Written;
+
+typedef Dictionary_Resource::Proc Proc;
+
+class Dictionary_ResourceTest : public Testing::StructureTest
+{
+};
+
+TEST_F(Dictionary_ResourceTest, ProcedureSetsAreTheFiveNamesKeptInTheFilesFormUntilChanged)
+{
+    const std::string toArray = Ref(Put("[/ImageB /Text]"));
+    struct Row
+    {
+        std::string procSet;
+        std::set<Proc> read;
+    };
+    const std::vector<Row> rows = {
+        {"[/PDF /Text /PDF /Unknown 3 " + Ref(Put("/ImageI")) + "]", {Proc::PDF, Proc::Text, Proc::ImageI}},
+        {"[/PDF /ImageC /Text]", {Proc::PDF, Proc::Text, Proc::ImageC}},
+        {toArray, {Proc::Text, Proc::ImageB}},
+        {"/PDF", {}},
+        {"[/pdf (Text)]", {}},
+        {Ref(Missing()), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.procSet);
+        const std::string text = "<< /ProcSet " + row.procSet + " >>";
+        Dictionary_Resource read(*document, Parse(text));
+        EXPECT_EQ(read.procSet, row.read);
+        EXPECT_TRUE(Written(read.SaveSerialize(), text));
+        // Changed, the set is written as the names in their order.
+        read.procSet.insert(Proc::ImageC);
+        read.procSet.erase(Proc::ImageI);
+        std::string names;
+        for (const Proc proc : read.procSet)
+            names += std::string(" /") + (proc == Proc::PDF      ? "PDF"
+                                          : proc == Proc::Text   ? "Text"
+                                          : proc == Proc::ImageB ? "ImageB"
+                                                                 : "ImageC");
+        if (read.procSet != row.read)
+            EXPECT_TRUE(Written(read.SaveSerialize(), "<< /ProcSet [" + names + " ] >>"));
+        read.procSet.clear();
+        EXPECT_TRUE(Written(read.SaveSerialize(), row.read.empty() ? text : "<< >>"));
+    }
+    // Read without one, written without one; a new dictionary has all five.
+    EXPECT_TRUE(Written(Dictionary_Resource(*document, Parse("<< >>")).SaveSerialize(), "<< >>"));
+    Dictionary_Resource made;
+    EXPECT_TRUE(Written(made.SaveSerialize(), "<< /ProcSet [/PDF /Text /ImageB /ImageC /ImageI] >>"));
+    made.procSet.insert(static_cast<Proc>(9));
+    EXPECT_EQ(Code(ExpectErrors([&] { made.SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
+}
+
+TEST_F(Dictionary_ResourceTest, CategoriesKeepEveryEntryAndNeverFailTheDictionary)
+{
+    const std::string font = Ref(Put("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    const std::string image = Ref(Put(StreamOf("<< /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "
+                                               "/ColorSpace /DeviceGray /Filter /FlateDecode /Length 3 >>",
+                                               "bad")));
+    const std::vector<std::string> rows = {
+        "<< /Font << /F1 " + font + " /F2 3 >> >>",
+        "<< /Font << >> /ExtGState 3 /ColorSpace " + Ref(Missing()) + " >>",
+        "<< /XObject << /Im1 " + image + " /Fm1 " + Ref(Missing()) + " >> /Pattern << /P1 " + Ref(Missing()) +
+            " >> >>",
+        "<< /Properties << /MC0 << /Type /Private /Data [1 2] >> /MC1 " + Ref(Put("<< /Type /OCG /Name (L) >>")) +
+            " >> /Shading << /Sh1 << /ShadingType 2 >> >> >>",
+        "<< /ExtGState << /GS1 << /CA 0.5 >> >> /Font << /F1 " + font + " >> /ProcSet [/PDF] /Vorix (kept) >>",
+    };
+    for (const std::string& text : rows) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(Written(Dictionary_Resource(*document, Parse(text)).SaveSerialize(), text));
+    }
+    const Dictionary_Resource fonts(*document, Parse(rows[0]));
+    ASSERT_EQ(fonts.font.values.count("F1"), 1u);
+    EXPECT_FALSE(fonts.font.values.at("F1").IsLoaded());
+    const Dictionary_Resource objects(*document, Parse(rows[2]));
+    EXPECT_EQ(objects.xObject.first.size() + objects.xObject.second.size() + objects.xObject.third.size(), 2u);
+    EXPECT_FALSE(objects.xObject.first.at("Im1").IsLoaded());
+    // An empty category read from the file is kept as it was; one that is
+    // no dictionary too, and neither counts as holding anything.
+    const Dictionary_Resource empty(*document, Parse(rows[1]));
+    EXPECT_TRUE(empty.font.values.empty() && empty.extGState.values.empty() && empty.colorSpace.values.empty());
+}
+
+TEST_F(Dictionary_ResourceTest, ACategoryByReferenceStaysOneUntilItChanges)
+{
+    const std::string font = Ref(Put("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+    const COS::ObjectPtr fonts = Put("<< /F1 " + font + " /F9 (odd) >>");
+    const std::string text = "<< /Font " + Ref(fonts) + " /ProcSet [/PDF /Text] >>";
+    Dictionary_Resource read(*document, Parse(text));
+    EXPECT_TRUE(Written(read.SaveSerialize(), text));
+
+    // A new font: the category is written inline, its entries references.
+    read.font.values["F2"] = read.font.values["F1"];
+    EXPECT_TRUE(Written(read.SaveSerialize(),
+                        "<< /Font << /F1 " + font + " /F2 " + font + " /F9 (odd) >> /ProcSet [/PDF /Text] >>"));
+    // Back as it was read: the reference again.
+    read.font.values.erase("F2");
+    EXPECT_TRUE(Written(read.SaveSerialize(), text));
+    // Emptied: the category is gone.
+    read.font.values.clear();
+    read.font.keptEntries.Clear();
+    EXPECT_TRUE(Written(read.SaveSerialize(), "<< /ProcSet [/PDF /Text] >>"));
+
+    // A name a caller puts in two maps of one category is written once,
+    // with the later map's entry.
+    Dictionary_Resource made;
+    made.procSet.clear();
+    made.xObject.first["X"] = Stub::Create(*document, Parse("1"), false);
+    made.xObject.third["X"] = Stub::Create(*document, Parse("3"), false);
+    EXPECT_TRUE(Written(made.SaveSerialize(), "<< /XObject << /X 3 >> >>"));
+}
+
+} // namespace
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
