@@ -111,7 +111,10 @@ TEST_F(Dictionary_PageTest, StreamsThatCannotBeDecodedNeverFailThePage)
     EXPECT_EQ(read.resources->xObject.first.size(), 1u);
     EXPECT_EQ(read.resources->font.values.size(), 1u);
     EXPECT_TRUE(Written(read.SaveSerialize(), text));
-    EXPECT_FALSE(ExpectErrors([&] { read.contentsStream->SaveSerialize(); }).empty());
+    // Loading the broken stream keeps it as stored, filter and all.
+    const COS::ObjectPtr contents = read.contentsStream->SaveSerialize();
+    EXPECT_TRUE(contents->dictItems.Get("Filter")->IsEqual(*Parse("/FlateDecode")));
+    EXPECT_EQ(contents->valueText, "not flate");
 }
 
 TEST_F(Dictionary_PageTest, ValuesAreKeptUncheckedButForTheRotation)
