@@ -133,7 +133,8 @@ TEST_F(Dictionary_FileSpecificationTest, AnEmbeddedFileThatCannotBeDecodedLeaves
     EXPECT_FALSE(related[1].second.IsEmpty());
     EXPECT_FALSE(Stream_File::Create(*document, broken, true).IsEmpty());
 
-    EXPECT_FALSE(CaughtErrors([&] { file->data.size(); }).empty());
+    // Loading the broken stream keeps its data as stored.
+    EXPECT_EQ(std::string(file->data.begin(), file->data.end()), "not flate");
     EXPECT_FALSE(file.IsEmpty());
     EXPECT_EQ(Text(*spec->SaveSerialize()), Text(text));
 }
