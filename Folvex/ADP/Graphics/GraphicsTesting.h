@@ -1,0 +1,82 @@
+// Shared pieces of the graphics class tests: objects that refer to one
+// another placed in a typed document, and comparisons of what a class
+// writes with PDF text.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/ADP/TypedTesting.h"
+#include "Folvex/COS/Writer.h"
+#include "Folvex/IO/StringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace Testing {
+
+class GraphicsTest : public TypedTest
+{
+protected:
+    // A new id, written later with Write: for objects that refer to each
+    // other, or to themselves.
+    COS::ObjectPtr Reserve()
+    {
+        return boost::make_shared<COS::Object>(document->GetCOSDocument()->CreateIndirectObject());
+    }
+    void Write(const COS::ObjectPtr& reference, const COS::ObjectPtr& object)
+    {
+        document->GetCOSDocument()->WriteIndirectObject(reference->objID, *object);
+    }
+    void Write(const COS::ObjectPtr& reference, const std::string& text) { Write(reference, Parse(text)); }
+    static std::string Ref(const COS::ObjectPtr& reference)
+    {
+        return std::to_string(reference->objID.number) + " " + std::to_string(reference->objID.generation) + " R";
+    }
+    // A stream object of the document; its reference as text.
+    std::string PutStream(const std::string& dictionary, const std::string& data)
+    {
+        return Ref(Put(StreamOf(dictionary, data)));
+    }
+};
+
+// The PDF text of an object (a stream's dictionary only).
+inline std::string Text(const COS::ConstObjectPtr& object)
+{
+    if (!object)
+        return "(none)";
+    std::string out;
+    COS::Writer writer(boost::make_shared<IO::StringBuffer>(out), PDF_1_7);
+    if (object->kind == COS::Object::Type::Stream) {
+        COS::Object dictionary;
+        dictionary.MakeDictionary();
+        dictionary.dictItems = object->dictItems;
+        writer.Write(dictionary, nullptr);
+        return out + " stream";
+    }
+    writer.Write(*object, nullptr);
+    return out;
+}
+
+// Equal PDF values (dictionaries in any order; a stream's dictionary and
+// data both), with the text of the two when they differ.
+inline ::testing::AssertionResult SameObject(const COS::ConstObjectPtr& written, const COS::ConstObjectPtr& expected)
+{
+    if (!written || !expected)
+        return ::testing::AssertionFailure() << "no object";
+    if (written->IsEqual(*expected) &&
+        (written->kind != COS::Object::Type::Stream || written->valueText == expected->valueText))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Text(written) << " is not " << Text(expected);
+}
+
+inline ::testing::AssertionResult SameObject(const COS::ConstObjectPtr& written, const std::string& expected)
+{
+    return SameObject(written, Parse(expected));
+}
+
+} // namespace Testing
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
