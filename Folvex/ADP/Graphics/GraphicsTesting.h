@@ -16,6 +16,12 @@ namespace Folvex {
 namespace ADP {
 namespace Testing {
 
+// Where the Debian ghostscript packages keep their own ICC profiles.
+inline std::string GhostscriptProfile(const std::string& name)
+{
+    return "/usr/share/color/icc/ghostscript/" + name;
+}
+
 class GraphicsTest : public TypedTest
 {
 protected:

@@ -29,9 +29,6 @@ using Testing::Parse;
 using Testing::SameObject;
 using Testing::StreamOf;
 
-// Where the Debian ghostscript packages keep their own profiles.
-const std::string c_GhostscriptProfiles = "/usr/share/color/icc/ghostscript/";
-
 class StreamICCProfileTest : public Testing::GraphicsTest
 {
 };
@@ -95,7 +92,7 @@ TEST_F(StreamICCProfileTest, TheHeaderTellsTheProfileComponents)
     };
     const std::vector<Row> rows = {{"sgray.icc", 1}, {"srgb.icc", 3}, {"ps_cmyk.icc", 4}, {"lab.icc", 3}};
     for (const Row& row : rows) {
-        const std::string path = c_GhostscriptProfiles + row.file;
+        const std::string path = Testing::GhostscriptProfile(row.file);
         if (!boost::filesystem::exists(path))
             GTEST_SKIP() << path << " is not installed";
         Stream_ICC_Profile profile;
@@ -116,7 +113,7 @@ TEST_F(StreamICCProfileTest, TheHeaderTellsTheProfileComponents)
 // Ghostscript's own CMYK profile stands in for the resource, under its name.
 TEST_F(StreamICCProfileTest, AnEmbeddedCMYKProfileIsWrittenIntactAndRenders)
 {
-    const std::string source = c_GhostscriptProfiles + "ps_cmyk.icc";
+    const std::string source = Testing::GhostscriptProfile("ps_cmyk.icc");
     if (!boost::filesystem::exists(source) || !HaveTool("qpdf") || !HaveTool("pdftoppm"))
         GTEST_SKIP() << "needs " << source << ", qpdf and pdftoppm";
     boost::filesystem::create_directories(folder / "ICCs");
