@@ -27,29 +27,20 @@ class DictionaryPDFXOutputIntentTest : public Testing::GraphicsTest
 TEST_F(DictionaryPDFXOutputIntentTest, IntentsComeBackAsRead)
 {
     const std::string profile = PutStream("<< /N 4 >>", "profile");
-    struct Row
-    {
-        std::string read;
-        std::string written; // empty: as read
-    };
-    const std::vector<Row> rows = {
-        {"<< /Type /OutputIntent /S /GTS_PDFX /OutputCondition (Coated) /OutputConditionIdentifier (FOGRA39) "
-         "/RegistryName (http://www.color.org) /Info (Offset) /DestOutputProfile " + profile + " >>",
+    Testing::ExpectWrittenBack<Dictionary_PDF_X_OutputIntent>(*document, {
+        {Parse("<< /Type /OutputIntent /S /GTS_PDFX /OutputCondition (Coated) /OutputConditionIdentifier (FOGRA39) "
+               "/RegistryName (http://www.color.org) /Info (Offset) /DestOutputProfile " + profile + " >>"),
          ""},
-        {"<< /Type /Intent /S /GTS_PDFA1 /OutputConditionIdentifier () >>", ""},
-        {"<< /OutputConditionIdentifier (sRGB) >>", ""},
+        {Parse("<< /Type /Intent /S /GTS_PDFA1 /OutputConditionIdentifier () >>"), ""},
+        {Parse("<< /OutputConditionIdentifier (sRGB) >>"), ""},
         // Empty texts and texts of the wrong kind stay as they were.
-        {"<< /S /GTS_PDFX /OutputCondition () /OutputConditionIdentifier (x) /RegistryName /Name /Info /Name >>", ""},
+        {Parse("<< /S /GTS_PDFX /OutputCondition () /OutputConditionIdentifier (x) /RegistryName /Name "
+               "/Info /Name >>"),
+         ""},
         // A text is written in PDFDocEncoding where it can be.
-        {"<< /OutputConditionIdentifier <FEFF00E9> /Vendor [1] >>", "<< /OutputConditionIdentifier <E9> /Vendor [1] >>"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.read);
-        const Dictionary_PDF_X_OutputIntent intent(*document, Parse(row.read));
-        const COS::ObjectPtr written = intent.SaveSerialize();
-        EXPECT_TRUE(SameObject(written, row.written.empty() ? row.read : row.written));
-        EXPECT_TRUE(SameObject(Dictionary_PDF_X_OutputIntent(*document, written).SaveSerialize(), written));
-    }
+        {Parse("<< /OutputConditionIdentifier <FEFF00E9> /Vendor [1] >>"),
+         "<< /OutputConditionIdentifier <E9> /Vendor [1] >>"},
+    });
 
     const Dictionary_PDF_X_OutputIntent intent(
         *document, Parse("<< /S /GTS_PDFX /OutputCondition (Coated) /OutputConditionIdentifier <FEFF00E9> "

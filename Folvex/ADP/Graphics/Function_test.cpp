@@ -32,13 +32,8 @@ class FunctionTest : public Testing::GraphicsTest
 
 TEST_F(FunctionTest, FaultsOfRequiredEntriesAreRefused)
 {
-    struct Row
-    {
-        COS::ObjectPtr object;
-        ErrorCode code;
-    };
     const std::string sampled = "/FunctionType 0 /Domain [0 1] /Range [0 1] /BitsPerSample 8";
-    const std::vector<Row> rows = {
+    Testing::ExpectRefusals<Function>(*document, {
         {Parse("<< /FunctionType 1 /Domain [0 1] >>"), ERR_PDF_SYNTAX},
         {Parse("<< /FunctionType 5 /Domain [0 1] >>"), ERR_PDF_SYNTAX},
         {Parse("<< /Domain [0 1] /N 1 >>"), ERR_PDF_SYNTAX},
@@ -71,21 +66,12 @@ TEST_F(FunctionTest, FaultsOfRequiredEntriesAreRefused)
         {Parse("<< /FunctionType 3 /Domain [0 1] /Functions [1 2] /Bounds [0.5] /Encode [0 1] >>"), ERR_PDF_SYNTAX},
         {Parse("<< /FunctionType 3 /Domain [0 1] /Functions [1 2] /Encode [0 1 0 1] >>"), ERR_PDF_SYNTAX},
         {Parse("[/FunctionType 2]"), ERR_PDF_SYNTAX},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(Testing::Text(row.object));
-        EXPECT_EQ(Code(ExpectErrors([&] { Function(*document, row.object); })), CodeText(row.code));
-    }
+    });
 }
 
 TEST_F(FunctionTest, DefaultsAreFilledInAndWrittenAndOtherEntriesComeBackAsRead)
 {
-    struct Row
-    {
-        COS::ObjectPtr read;
-        std::string written; // dictionary only; empty: as read
-    };
-    const std::vector<Row> rows = {
+    Testing::ExpectWrittenBack<Function>(*document, {
         // C0 of three values sets the count; C1 gets its default, left out.
         {Parse("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /N 1 >>"), ""},
         // C0 of the wrong count for two outputs is kept as read.
@@ -119,18 +105,7 @@ TEST_F(FunctionTest, DefaultsAreFilledInAndWrittenAndOtherEntriesComeBackAsRead)
         {Parse("<< /FunctionType 3 /Domain [0 1] /Functions [<< /FunctionType 2 /Domain [0 1] /N 1 >>] "
                "/Bounds [] /Encode [0 1] /Size [2] >>"),
          ""},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(Testing::Text(row.read));
-        const Function function(*document, row.read);
-        const COS::ObjectPtr written = function.SaveSerialize();
-        COS::ObjectPtr expected = row.written.empty() ? row.read : Parse(row.written);
-        if (row.read->kind == COS::Object::Type::Stream && !row.written.empty())
-            expected = StreamOf(row.written, row.read->valueText);
-        EXPECT_TRUE(SameObject(written, expected));
-        // And what is written reads back to the same.
-        EXPECT_TRUE(SameObject(Function(*document, written).SaveSerialize(), written));
-    }
+    });
 }
 
 TEST_F(FunctionTest, MembersHoldWhatTheKindDeclares)

@@ -310,8 +310,6 @@ bool IsNumbers(const Json& value, const std::vector<double>& numbers)
 // and defaults given explicitly that writing leaves out.
 bool IsDocumentedDefault(const std::string& key, const Json& value, const Json& owner)
 {
-    if (key == "/Length" || key == "/Filter" || key == "/DecodeParms")
-        return true;
     const Json* n = owner.Get("/N");
     const Json* functionType = owner.Get("/FunctionType");
     const bool sampled = functionType && functionType->number == 0;
@@ -374,48 +372,29 @@ bool IsReference(const Json& value, COS::ObjID& id)
     return true;
 }
 
-// Equal values, up to the documented defaults; a dictionary the file gave
-// by reference may come back inline.
-bool Same(const Json& before, const Json& after, const Objects& objects, std::string& where)
+// The value with the calibration dictionaries the file gave by reference
+// put in place: they are written back inline.
+Json WithCalibrationInline(const Json& value, const Objects& objects)
 {
+    Json inlined = value;
     COS::ObjID id;
-    if (after.kind == Json::Object && IsReference(before, id) && objects.count(id))
-        return Same(objects.at(id), after, objects, where);
-    if (before.kind != after.kind)
-        return false;
-    switch (before.kind) {
-    case Json::Null:
-        return true;
-    case Json::Bool:
-        return before.boolean == after.boolean;
-    case Json::Number:
-        return before.number == after.number;
-    case Json::String:
-        return before.text == after.text;
-    case Json::Array:
-        if (before.items.size() != after.items.size())
-            return false;
-        for (std::size_t i = 0; i < before.items.size(); ++i)
-            if (!Same(before.items[i], after.items[i], objects, where))
-                return false;
-        return true;
-    case Json::Object:
-        for (const auto& member : before.members) {
-            const Json* other = after.Get(member.first);
-            if (other ? !Same(member.second, *other, objects, where)
-                      : !IsDocumentedDefault(member.first, member.second, before)) {
-                where = member.first;
-                return false;
-            }
-        }
-        for (const auto& member : after.members)
-            if (!before.Get(member.first) && !IsDocumentedDefault(member.first, member.second, after)) {
-                where = member.first;
-                return false;
-            }
-        return true;
-    }
-    return false;
+    if (inlined.kind == Json::Array && inlined.items.size() > 1 && inlined.items[0].kind == Json::String &&
+        (inlined.items[0].text == "/CalGray" || inlined.items[0].text == "/CalRGB" || inlined.items[0].text == "/Lab") &&
+        IsReference(inlined.items[1], id) && objects.count(id))
+        inlined.items[1] = objects.at(id);
+    for (Json& item : inlined.items)
+        item = WithCalibrationInline(item, objects);
+    return inlined;
+}
+
+// Equal values, up to the documented defaults, the encoding of streams and
+// calibration dictionaries moved inline.
+bool Same(const Json& before, const Json& after, const Objects& objects)
+{
+    return COS::Testing::SameJson(
+        WithCalibrationInline(before, objects), after,
+        [](const std::string& key) { return key == "/Length" || key == "/Filter" || key == "/DecodeParms"; },
+        &IsDocumentedDefault);
 }
 
 // Every page at 72 dpi, one after another.
@@ -469,8 +448,7 @@ protected:
                 ADD_FAILURE() << "missing object";
                 continue;
             }
-            std::string where;
-            EXPECT_TRUE(Same(before.at(id), after.at(id), before, where)) << "differs at " << where;
+            EXPECT_TRUE(Same(before.at(id), after.at(id), before));
             if (before.at(id).Get("stream")) {
                 const std::string show =
                     "qpdf --show-object=" + std::to_string(id.number) + " --filtered-stream-data '";

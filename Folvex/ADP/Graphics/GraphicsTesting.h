@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,58 @@ inline ::testing::AssertionResult SameObject(const COS::ConstObjectPtr& written,
 inline ::testing::AssertionResult SameObject(const COS::ConstObjectPtr& written, const std::string& expected)
 {
     return SameObject(written, Parse(expected));
+}
+
+// An object and the error its class's parse must fail with.
+struct Refusal
+{
+    COS::ObjectPtr object;
+    ErrorCode code;
+};
+
+template <class T>
+void ExpectRefusals(Document& document, const std::vector<Refusal>& rows)
+{
+    for (const Refusal& row : rows) {
+        SCOPED_TRACE(Text(row.object));
+        EXPECT_EQ(Code(Bastra::ExpectErrors([&] { T(document, row.object); })), CodeText(row.code));
+    }
+}
+
+// An object read into its class, and what the class must write: the object
+// as read when written is empty, else that dictionary (with the data of a
+// stream read).
+struct WrittenBack
+{
+    COS::ObjectPtr read;
+    std::string written;
+};
+
+// Reads each row's object into T, expects it written back as the row says
+// and what was written to read back to the same; check(object, row index)
+// looks further at what was read.
+template <class T, class Check>
+void ExpectWrittenBack(Document& document, const std::vector<WrittenBack>& rows, Check check)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const WrittenBack& row = rows[i];
+        SCOPED_TRACE(Text(row.read));
+        const T object(document, row.read);
+        check(object, i);
+        const COS::ObjectPtr written = object.SaveSerialize();
+        COS::ObjectPtr expected = row.read;
+        if (!row.written.empty())
+            expected = row.read->kind == COS::Object::Type::Stream ? StreamOf(row.written, row.read->valueText)
+                                                                    : Parse(row.written);
+        EXPECT_TRUE(SameObject(written, expected));
+        EXPECT_TRUE(SameObject(T(document, written).SaveSerialize(), written));
+    }
+}
+
+template <class T>
+void ExpectWrittenBack(Document& document, const std::vector<WrittenBack>& rows)
+{
+    ExpectWrittenBack<T>(document, rows, [](const T&, std::size_t) {});
 }
 
 } // namespace Testing

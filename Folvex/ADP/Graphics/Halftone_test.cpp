@@ -30,48 +30,38 @@ TEST_F(HalftoneTest, EveryEntryComesBackAsRead)
     const std::string spot = Ref(Put("<< /FunctionType 2 /Domain [0 1 0 1] /N 1 >>"));
     const std::string screen = "<< /Type /Halftone /HalftoneType 1 /Frequency 60 /Angle 45 /SpotFunction /Round "
                                "/AccurateScreens true /TransferFunction " + spot + " >>";
-    struct Row
-    {
-        COS::ObjectPtr read;
-        std::uint32_t type;
-        std::string written; // empty: as read
-    };
-    const std::vector<Row> rows = {
-        {Parse(screen), 1, ""},
-        {Parse("<< /HalftoneType 1 /Frequency 60 /Angle 0 /SpotFunction " + spot + " /HalftoneName (Fine) >>"), 1,
-         "<< /Type /Halftone /HalftoneType 1 /Frequency 60 /Angle 0 /SpotFunction " + spot +
-             " /HalftoneName (Fine) >>"},
-        {Parse("<< /Type /Halftone /HalftoneType 5 /Cyan " + screen + " /Spot " + Ref(Put(screen)) +
-               " /Default " + screen + " >>"),
-         5, ""},
-        {Parse("<< /Type /Halftone >>"), 0, ""},
-        // Types we do not model are kept as they are.
-        {Parse("<< /Type /Halftone /HalftoneType 2 /Vendor [1 2] >>"), 0, ""},
-        {Parse("<< /Type /Halftone /HalftoneType /One >>"), 0, ""},
-        {Parse("<< /Type /Halftone /HalftoneType 1 /HalftoneName /NotAString /Frequency 10 /Angle 0 "
-               "/SpotFunction /Round >>"),
-         1, ""},
-        {StreamOf("<< /Type /Halftone /HalftoneType 6 /Width 2 /Height 2 /TransferFunction /Identity >>",
-                  std::string("\x00\x40\x80\xc0", 4)),
-         6, ""},
-        {StreamOf("<< /Type /Halftone /HalftoneType 10 /Xsquare 2 /Ysquare 1 >>", std::string(5, '\x10')), 10, ""},
-        {StreamOf("<< /Type /Halftone /HalftoneType 16 /Width 2 /Height 1 /Width2 1 /Height2 1 >>",
-                  std::string(6, '\x20')),
-         16, ""},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(Testing::Text(row.read));
-        const Halftone halftone(*document, row.read);
-        EXPECT_EQ(halftone.HalftoneType, row.type);
-        EXPECT_TRUE(halftone.Type1.Frequency.IsEmpty() && halftone.Type5_Default.IsEmpty())
-            << "parsing leaves the type-specific handles empty";
-        const COS::ObjectPtr written = halftone.SaveSerialize();
-        COS::ObjectPtr expected = row.written.empty() ? row.read : Parse(row.written);
-        EXPECT_TRUE(SameObject(written, expected));
-        EXPECT_EQ(written->kind, row.read->kind);
-        EXPECT_EQ(written->dictItems[0].key, "Type");
-        EXPECT_TRUE(SameObject(Halftone(*document, written).SaveSerialize(), written));
-    }
+    const std::vector<std::uint32_t> types = {1, 1, 5, 0, 0, 0, 1, 6, 10, 16};
+    Testing::ExpectWrittenBack<Halftone>(
+        *document,
+        {
+            {Parse(screen), ""},
+            {Parse("<< /HalftoneType 1 /Frequency 60 /Angle 0 /SpotFunction " + spot + " /HalftoneName (Fine) >>"),
+             "<< /Type /Halftone /HalftoneType 1 /Frequency 60 /Angle 0 /SpotFunction " + spot +
+                 " /HalftoneName (Fine) >>"},
+            {Parse("<< /Type /Halftone /HalftoneType 5 /Cyan " + screen + " /Spot " + Ref(Put(screen)) +
+                   " /Default " + screen + " >>"),
+             ""},
+            {Parse("<< /Type /Halftone >>"), ""},
+            // Types we do not model are kept as they are.
+            {Parse("<< /Type /Halftone /HalftoneType 2 /Vendor [1 2] >>"), ""},
+            {Parse("<< /Type /Halftone /HalftoneType /One >>"), ""},
+            {Parse("<< /Type /Halftone /HalftoneType 1 /HalftoneName /NotAString /Frequency 10 /Angle 0 "
+                   "/SpotFunction /Round >>"),
+             ""},
+            {StreamOf("<< /Type /Halftone /HalftoneType 6 /Width 2 /Height 2 /TransferFunction /Identity >>",
+                      std::string("\x00\x40\x80\xc0", 4)),
+             ""},
+            {StreamOf("<< /Type /Halftone /HalftoneType 10 /Xsquare 2 /Ysquare 1 >>", std::string(5, '\x10')), ""},
+            {StreamOf("<< /Type /Halftone /HalftoneType 16 /Width 2 /Height 1 /Width2 1 /Height2 1 >>",
+                      std::string(6, '\x20')),
+             ""},
+        },
+        [&](const Halftone& halftone, std::size_t row) {
+            EXPECT_EQ(halftone.HalftoneType, types[row]);
+            EXPECT_TRUE(halftone.Type1.Frequency.IsEmpty() && halftone.Type5_Default.IsEmpty())
+                << "parsing leaves the type-specific handles empty";
+            EXPECT_EQ(halftone.SaveSerialize()->dictItems[0].key, "Type");
+        });
 }
 
 TEST_F(HalftoneTest, TheTypeIsCheckedAndANewHalftoneIsWritable)

@@ -36,12 +36,7 @@ class ShadingTest : public Testing::GraphicsTest
 TEST_F(ShadingTest, FaultsOfRequiredEntriesAreRefused)
 {
     const std::string fn = "<< /FunctionType 2 /Domain [0 1] /N 1 >>";
-    struct Row
-    {
-        COS::ObjectPtr object;
-        ErrorCode code;
-    };
-    const std::vector<Row> rows = {
+    Testing::ExpectRefusals<Shading>(*document, {
         {Parse("[/ShadingType 2]"), ERR_PDF_SYNTAX},
         {Parse("<< /ShadingType 0 /ColorSpace /DeviceGray /Function " + fn + " >>"), ERR_PDF_SYNTAX},
         {Parse("<< /ShadingType 8 /ColorSpace /DeviceGray /Function " + fn + " >>"), ERR_PDF_SYNTAX},
@@ -83,23 +78,14 @@ TEST_F(ShadingTest, FaultsOfRequiredEntriesAreRefused)
         {StreamOf("<< /ShadingType 5 /ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 8 "
                   "/Decode [0 1 0 1 0 1] >>", ""),
          ERR_PDF_SYNTAX},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(Testing::Text(row.object));
-        EXPECT_EQ(Code(ExpectErrors([&] { Shading(*document, row.object); })), CodeText(row.code));
-    }
+    });
 }
 
 TEST_F(ShadingTest, WhatIsReadIsWrittenBackWithItsDefaultsSettled)
 {
-    struct Row
-    {
-        COS::ObjectPtr read;
-        std::string written; // the dictionary; empty: as read
-    };
     const std::string axial = c_Axial;
     const std::string mesh = c_Mesh;
-    const std::vector<Row> rows = {
+    Testing::ExpectWrittenBack<Shading>(*document, {
         // AntiAlias is always written; defaults given explicitly are not.
         {Parse("<< " + axial + " >>"), "<< " + axial + " /AntiAlias false >>"},
         {Parse("<< " + axial + " /AntiAlias true /Domain [0 1] /Extend [false false] >>"),
@@ -129,16 +115,7 @@ TEST_F(ShadingTest, WhatIsReadIsWrittenBackWithItsDefaultsSettled)
                   "/VerticesPerRow 2 /BitsPerFlag 8 /Decode [0 1 0 1 0 1] /AntiAlias false "
                   "/Function << /FunctionType 2 /Domain [0 1] /N 1 >> >>", "x"),
          ""},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(Testing::Text(row.read));
-        const Shading shading(*document, row.read);
-        const COS::ObjectPtr written = shading.SaveSerialize();
-        COS::ObjectPtr expected = row.written.empty() ? row.read : Parse(row.written);
-        EXPECT_TRUE(SameObject(written, expected));
-        EXPECT_EQ(written->kind, row.read->kind);
-        EXPECT_TRUE(SameObject(Shading(*document, written).SaveSerialize(), written));
-    }
+    });
 }
 
 TEST_F(ShadingTest, FunctionFillsTheMemberItsValueFits)

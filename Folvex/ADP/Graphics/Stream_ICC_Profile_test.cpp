@@ -35,51 +35,40 @@ class StreamICCProfileTest : public Testing::GraphicsTest
 
 TEST_F(StreamICCProfileTest, RangesDefaultToTheUnitIntervalAndOthersComeBack)
 {
-    struct Row
+    struct Expected
     {
-        std::string read;
         unsigned n;
         std::vector<double> range;
-        std::string written; // empty: as read
     };
-    const std::vector<Row> rows = {
-        {"<< /N 3 >>", 3, {0, 1, 0, 1, 0, 1}, "<< /N 3 /Range [0 1 0 1 0 1] >>"},
-        {"<< /N 3 /Range [0 1 0 1] >>", 3, {}, ""},
-        {"<< /N 1 /Range [0 2] /Alternate /DeviceGray >>", 1, {0, 2}, ""},
-        {"<< /N 0 >>", 0, {}, ""},
-        {"<< /N 4 /Alternate 5 /Range /Full /Vendor [1] >>", 4, {}, ""},
-        {"<< /N 3 /Alternate [/CalRGB << /WhitePoint [1 1 1] >>] /Metadata " + PutStream("<< /Type /Metadata >>", "x") +
-             " /Range [0 1 0 1 0 1] >>",
-         3, {0, 1, 0, 1, 0, 1}, ""},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.read);
-        const Stream_ICC_Profile profile(*document, StreamOf(row.read, "profile bytes"));
-        EXPECT_EQ(profile.N, row.n);
-        EXPECT_EQ(profile.Range, row.range);
-        const COS::ObjectPtr written = profile.SaveSerialize();
-        EXPECT_TRUE(SameObject(written, StreamOf(row.written.empty() ? row.read : row.written, "profile bytes")));
-        EXPECT_TRUE(SameObject(Stream_ICC_Profile(*document, written).SaveSerialize(), written));
-    }
+    const std::vector<Expected> expected = {
+        {3, {0, 1, 0, 1, 0, 1}}, {3, {}}, {1, {0, 2}}, {0, {}}, {4, {}}, {3, {0, 1, 0, 1, 0, 1}}};
+    const std::string bytes = "profile bytes";
+    Testing::ExpectWrittenBack<Stream_ICC_Profile>(
+        *document,
+        {
+            {StreamOf("<< /N 3 >>", bytes), "<< /N 3 /Range [0 1 0 1 0 1] >>"},
+            {StreamOf("<< /N 3 /Range [0 1 0 1] >>", bytes), ""},
+            {StreamOf("<< /N 1 /Range [0 2] /Alternate /DeviceGray >>", bytes), ""},
+            {StreamOf("<< /N 0 >>", bytes), ""},
+            {StreamOf("<< /N 4 /Alternate 5 /Range /Full /Vendor [1] >>", bytes), ""},
+            {StreamOf("<< /N 3 /Alternate [/CalRGB << /WhitePoint [1 1 1] >>] /Metadata " +
+                          PutStream("<< /Type /Metadata >>", "x") + " /Range [0 1 0 1 0 1] >>",
+                      bytes),
+             ""},
+        },
+        [&](const Stream_ICC_Profile& profile, std::size_t row) {
+            EXPECT_EQ(profile.N, expected[row].n);
+            EXPECT_EQ(profile.Range, expected[row].range);
+            EXPECT_EQ(profile.data, bytes);
+        });
 
-    struct Failure
-    {
-        std::string read;
-        ErrorCode code;
-    };
-    const std::vector<Failure> failures = {
-        {"<< /Alternate /DeviceRGB >>", ERR_PDF_STRUCTURE},
-        {"<< /N /Three >>", ERR_PDF_SYNTAX},
-        {"<< /N 256 >>", ERR_OUT_OF_RANGE},
-        {"<< /N -1 >>", ERR_OUT_OF_RANGE},
-    };
-    for (const Failure& failure : failures) {
-        SCOPED_TRACE(failure.read);
-        EXPECT_EQ(Code(ExpectErrors([&] { Stream_ICC_Profile(*document, StreamOf(failure.read, "")); })),
-                  CodeText(failure.code));
-    }
-    EXPECT_EQ(Code(ExpectErrors([&] { Stream_ICC_Profile(*document, Parse("<< /N 3 >>")); })),
-              CodeText(ERR_PDF_SYNTAX));
+    Testing::ExpectRefusals<Stream_ICC_Profile>(*document, {
+        {StreamOf("<< /Alternate /DeviceRGB >>", ""), ERR_PDF_STRUCTURE},
+        {StreamOf("<< /N /Three >>", ""), ERR_PDF_SYNTAX},
+        {StreamOf("<< /N 256 >>", ""), ERR_OUT_OF_RANGE},
+        {StreamOf("<< /N -1 >>", ""), ERR_OUT_OF_RANGE},
+        {Parse("<< /N 3 >>"), ERR_PDF_SYNTAX},
+    });
     EXPECT_EQ(Stream_ICC_Profile().N, 0);
 }
 
