@@ -15,9 +15,6 @@ namespace Folvex {
 namespace ADP {
 namespace {
 
-using Bastra::ExpectErrors;
-using Testing::Code;
-using Testing::CodeText;
 using Testing::Parse;
 using Testing::SameObject;
 using Testing::StreamOf;

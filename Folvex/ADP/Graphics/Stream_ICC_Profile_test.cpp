@@ -17,16 +17,11 @@ namespace Folvex {
 namespace ADP {
 namespace {
 
-using Bastra::ExpectErrors;
 using COS::Testing::CommandOutput;
 using COS::Testing::HaveTool;
 using COS::Testing::PdfBuilder;
 using COS::Testing::QpdfCheckClean;
-using COS::Testing::RunCommand;
-using Testing::Code;
-using Testing::CodeText;
 using Testing::Parse;
-using Testing::SameObject;
 using Testing::StreamOf;
 
 class StreamICCProfileTest : public Testing::GraphicsTest
