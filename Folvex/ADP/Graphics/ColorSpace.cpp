@@ -228,10 +228,26 @@ ColorSpace::ColorSpace(Document& document, const COS::ConstObjectPtr& object)
 
 ColorSpace::~ColorSpace() = default;
 
+// The points of the set Family names; CalRGB's for the other families, whose
+// set lies unused over the same storage.
+double* ColorSpace::Point(bool black)
+{
+    if (Family == Type::CalGray)
+        return black ? CalGrayParams.BlackPoint : CalGrayParams.WhitePoint;
+    if (Family == Type::Lab)
+        return black ? LabParams.BlackPoint : LabParams.WhitePoint;
+    return black ? CalRGBParams.BlackPoint : CalRGBParams.WhitePoint;
+}
+
+const double* ColorSpace::Point(bool black) const
+{
+    return const_cast<ColorSpace*>(this)->Point(black);
+}
+
 void ColorSpace::SetCIEDefaults()
 {
-    std::memcpy(CalRGBParams.WhitePoint, c_WhitePoint, sizeof c_WhitePoint);
-    std::memcpy(CalRGBParams.BlackPoint, c_BlackPoint, sizeof c_BlackPoint);
+    std::memcpy(Point(false), c_WhitePoint, sizeof c_WhitePoint);
+    std::memcpy(Point(true), c_BlackPoint, sizeof c_BlackPoint);
     if (Family == Type::CalGray)
         CalGrayParams.Gamma = 1;
     else if (Family == Type::CalRGB) {
@@ -336,8 +352,8 @@ void ColorSpace::ReadCIEBased(Document& document, const COS::Array& elements)
         return ok;
     };
 
-    double* whitePoint = CalRGBParams.WhitePoint;
-    double* blackPoint = CalRGBParams.BlackPoint;
+    double* whitePoint = Point(false);
+    double* blackPoint = Point(true);
     if (!read("WhitePoint", whitePoint, 3))
         Refuse();
     if (whitePoint[0] <= 0 || whitePoint[1] != 1 || whitePoint[2] <= 0) {
@@ -548,9 +564,9 @@ COS::ObjectPtr ColorSpace::WriteCIEBased() const
 {
     COS::ObjectPtr dictionary = boost::make_shared<COS::Object>();
     dictionary->MakeDictionary();
-    SetNumbers(*dictionary, "WhitePoint", CalRGBParams.WhitePoint, 3);
-    if (Differs(CalRGBParams.BlackPoint, c_BlackPoint, 3))
-        SetNumbers(*dictionary, "BlackPoint", CalRGBParams.BlackPoint, 3);
+    SetNumbers(*dictionary, "WhitePoint", Point(false), 3);
+    if (Differs(Point(true), c_BlackPoint, 3))
+        SetNumbers(*dictionary, "BlackPoint", Point(true), 3);
     if (Family == Type::CalGray) {
         if (CalGrayParams.Gamma != 1)
             dictionary->dictItems.Set("Gamma", MakeDouble(CalGrayParams.Gamma));

@@ -178,6 +178,8 @@ public:
     std::vector<COS::ObjectPtr> keptElements;
 
 private:
+    double* Point(bool black);
+    const double* Point(bool black) const;
     void SetCIEDefaults();
     void ReadName(const COS::ConstObjectPtr& object);
     void ReadArray(Document& document, const COS::ConstObjectPtr& object);

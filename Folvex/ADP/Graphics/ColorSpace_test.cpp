@@ -362,7 +362,8 @@ TEST_F(ColorSpaceTest, DeviceNAttributesComeBackAsRead)
     const std::string tint = Ref(Put("<< /FunctionType 2 /Domain [0 1] /N 1 >>"));
     const std::string text =
         "<< /Subtype /NChannel /Colorants << /Spot [/Separation /Spot /DeviceCMYK " + tint + "] /Odd 5 >> "
-        "/Process << /ColorSpace [/ICCBased " + PutStream("<< /N 4 >>", "") + "] /Components [/Cyan /Magenta /Yellow /Black] >> "
+        "/Process << /ColorSpace [/ICCBased " + PutStream("<< /N 4 >>", "") +
+        "] /Components [/Cyan /Magenta /Yellow /Black] >> "
         "/MixingHints << /Solidities << /Spot 0.5 /Default 0 >> /PrintingOrder [/Cyan /Spot] "
         "/DotGain << /Spot " + tint + " /Cyan << /FunctionType 2 /Domain [0 1] /N 2 >> >> >> /Vendor (kept) >>";
     const Dictionary_CS_DeviceN_Attributes attributes(*document, Parse(text));

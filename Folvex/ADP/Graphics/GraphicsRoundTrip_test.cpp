@@ -207,7 +207,8 @@ std::map<COS::ObjID, Class> Classify(const COS::Document& cos)
     // The profiles and attributes of a colour space and of the spaces
     // nested in it.
     std::function<void(const COS::Object&)> markOperands = [&](const COS::Object& space) {
-        if (space.kind != COS::Object::Type::Array || space.arrayItems.Size() < 2 || !IsFamilyName(*space.arrayItems[0]))
+        if (space.kind != COS::Object::Type::Array || space.arrayItems.Size() < 2 ||
+            !IsFamilyName(*space.arrayItems[0]))
             return;
         const std::string& family = space.arrayItems[0]->valueText;
         if (family == "ICCBased")
@@ -378,9 +379,9 @@ Json WithCalibrationInline(const Json& value, const Objects& objects)
 {
     Json inlined = value;
     COS::ObjID id;
+    static const std::set<std::string> c_Calibrated = {"/CalGray", "/CalRGB", "/Lab"};
     if (inlined.kind == Json::Array && inlined.items.size() > 1 && inlined.items[0].kind == Json::String &&
-        (inlined.items[0].text == "/CalGray" || inlined.items[0].text == "/CalRGB" || inlined.items[0].text == "/Lab") &&
-        IsReference(inlined.items[1], id) && objects.count(id))
+        c_Calibrated.count(inlined.items[0].text) != 0 && IsReference(inlined.items[1], id) && objects.count(id))
         inlined.items[1] = objects.at(id);
     for (Json& item : inlined.items)
         item = WithCalibrationInline(item, objects);
