@@ -1,4 +1,4 @@
-// Shared pieces of the graphics class tests: objects that refer to one
+// Shared helpers of the graphics class tests: objects that refer to one
 // another placed in a typed document, and comparisons of what a class
 // writes with PDF text.
 #pragma once

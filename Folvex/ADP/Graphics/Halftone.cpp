@@ -37,7 +37,7 @@ void WriteTransfer(COS::Object& out, const FunctionPtr& function, const NamePtr&
     Serialize(out, "TransferFunction", name);
 }
 
-// The type-specific handles a caller set; a parsed halftone has none, and
+// The per-type handles a caller set; a parsed halftone has none, and
 // its entries come back from the kept ones.
 void WriteTypeEntries(const Halftone& self, COS::Object& out)
 {

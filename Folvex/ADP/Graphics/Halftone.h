@@ -2,7 +2,7 @@
 // halftone is kept as read and written back as read: its type and name are
 // members, every other entry (screens, spot and transfer functions,
 // colorant halftones, threshold sizes) and a stream's threshold data are
-// kept unchanged. The handles of the type-specific entries are for callers
+// kept unchanged. The handles of the per-type entries are for callers
 // that build a halftone; parsing leaves them empty.
 #pragma once
 
@@ -59,7 +59,7 @@ public:
     ~Halftone() override;
 
     // Type Halftone first, HalftoneType when not 0, HalftoneName when set,
-    // the type-specific handles a caller set (those of HalftoneType's type;
+    // the per-type handles a caller set (those of HalftoneType's type;
     // Type5_Colorants gives one entry per colorant), then the kept entries;
     // a stream of StreamData when the halftone was read from a stream.
     COS::ObjectPtr SaveSerialize() const override;

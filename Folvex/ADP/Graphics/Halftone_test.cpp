@@ -59,7 +59,7 @@ TEST_F(HalftoneTest, EveryEntryComesBackAsRead)
         [&](const Halftone& halftone, std::size_t row) {
             EXPECT_EQ(halftone.HalftoneType, types[row]);
             EXPECT_TRUE(halftone.Type1.Frequency.IsEmpty() && halftone.Type5_Default.IsEmpty())
-                << "parsing leaves the type-specific handles empty";
+                << "parsing leaves the per-type handles empty";
             EXPECT_EQ(halftone.SaveSerialize()->dictItems[0].key, "Type");
         });
 }
