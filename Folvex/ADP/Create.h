@@ -59,6 +59,20 @@ inline bool HoldsStringEntry(const COS::Object& dictionary)
     return false;
 }
 
+// Whether T is made from a direct object of the kind: T::cosKind, or for a
+// class made from objects of several kinds (a colour space from a name or an
+// array, a function from a dictionary or a stream) its own IsOwnKind.
+template <class T, class = void>
+struct OwnKind
+{
+    static bool Is(COS::Object::Type kind) { return kind == T::cosKind; }
+};
+template <class T>
+struct OwnKind<T, std::void_t<decltype(T::IsOwnKind(COS::Object::Type::None))>>
+{
+    static bool Is(COS::Object::Type kind) { return T::IsOwnKind(kind); }
+};
+
 // Whether the object a reference names is of T's kind and passes the test.
 // The target is read as a skeleton, so a stream is never decoded just to see
 // its kind, and an unreadable target only means "no". A skeleton holds its
@@ -70,7 +84,7 @@ bool TargetAccepted(Document& document, const COS::ConstObjectPtr& reference, co
 {
     try {
         COS::ObjectPtr target;
-        if (!document.GetCOSObjectSkeleton(*reference, target).empty() || !target || target->kind != T::cosKind)
+        if (!document.GetCOSObjectSkeleton(*reference, target).empty() || !target || !OwnKind<T>::Is(target->kind))
             return false;
         if (target->kind == COS::Object::Type::String
             && (!document.GetCOSObject(*reference, target).empty() || !target
@@ -115,7 +129,7 @@ Memory::SwapablePtr<T> Bind(Document& document, const COS::ConstObjectPtr& refer
 } // namespace CreateDetail
 
 // A null object, or one of another kind, gives an empty handle; an object of
-// T's own kind (T::cosKind) that passes the test is parsed into a direct T,
+// T's own kind (T::cosKind, or a kind T::IsOwnKind accepts) that passes the test is parsed into a direct T,
 // whose parse errors pass on; a reference gives the document's shared lazy
 // handle, with check only once its target was read and accepted. Apart from a
 // direct object's parse errors nothing is thrown.
@@ -126,7 +140,7 @@ Memory::SwapablePtr<T> Create(Document& document, const COS::ConstObjectPtr& obj
     Memory::SwapablePtr<T> handle;
     if (!object)
         return handle;
-    if (object->kind == T::cosKind) {
+    if (CreateDetail::OwnKind<T>::Is(object->kind)) {
         if (CreateDetail::Passes(document, object, test)) {
             std::unique_ptr<T> made(new T(document, object));
             handle.Reset(made.get());

@@ -51,41 +51,9 @@ Rewrite Through()
 // Equal values; in dictionaries the ignored keys do not count.
 bool Same(const Json& a, const Json& b, const std::set<std::string>& ignored)
 {
-    if (a.kind != b.kind)
-        return false;
-    switch (a.kind) {
-    case Json::Null:
-        return true;
-    case Json::Bool:
-        return a.boolean == b.boolean;
-    case Json::Number:
-        return a.number == b.number;
-    case Json::String:
-        return a.text == b.text;
-    case Json::Array:
-        if (a.items.size() != b.items.size())
-            return false;
-        for (std::size_t i = 0; i < a.items.size(); ++i)
-            if (!Same(a.items[i], b.items[i], ignored))
-                return false;
-        return true;
-    case Json::Object: {
-        std::size_t counted = 0;
-        for (const auto& member : a.members) {
-            if (ignored.count(member.first))
-                continue;
-            ++counted;
-            const Json* other = b.Get(member.first);
-            if (!other || !Same(member.second, *other, ignored))
-                return false;
-        }
-        std::size_t otherCounted = 0;
-        for (const auto& member : b.members)
-            otherCounted += ignored.count(member.first) ? 0 : 1;
-        return counted == otherCounted;
-    }
-    }
-    return false;
+    return COS::Testing::SameJson(
+        a, b, [&](const std::string& key) { return ignored.count(key) != 0; },
+        [](const std::string&, const Json&, const Json&) { return false; });
 }
 
 class TypedRoundTripTest : public Testing::TypedTest

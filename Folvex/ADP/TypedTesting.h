@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Reader.h"
+#include "Folvex/COS/Writer.h"
 #include "Folvex/IO/ConstStringBuffer.h"
+#include "Folvex/IO/StringBuffer.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -29,6 +32,24 @@ inline COS::ObjectPtr Parse(const std::string& text)
 }
 
 // A stream of the dictionary and the data.
+// The keys of a dictionary, in order.
+inline std::vector<std::string> Keys(const COS::Object& dictionary)
+{
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < dictionary.dictItems.Size(); ++i)
+        keys.push_back(dictionary.dictItems[i].key);
+    return keys;
+}
+
+// The PDF text the object writer gives an object.
+inline std::string Text(const COS::Object& object)
+{
+    std::string text;
+    COS::Writer writer(boost::make_shared<IO::StringBuffer>(text), PDF_1_7);
+    writer.Write(object, nullptr);
+    return text;
+}
+
 inline COS::ObjectPtr StreamOf(const std::string& dictionary, const std::string& data)
 {
     COS::ObjectPtr stream = Parse(dictionary);

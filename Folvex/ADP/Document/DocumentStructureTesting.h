@@ -22,14 +22,6 @@ namespace Folvex {
 namespace ADP {
 namespace Testing {
 
-inline std::vector<std::string> Keys(const COS::Object& dictionary)
-{
-    std::vector<std::string> keys;
-    for (std::size_t i = 0; i < dictionary.dictItems.Size(); ++i)
-        keys.push_back(dictionary.dictItems[i].key);
-    return keys;
-}
-
 // "N G R".
 inline std::string Ref(const COS::ObjectPtr& reference)
 {

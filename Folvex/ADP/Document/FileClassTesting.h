@@ -26,16 +26,6 @@ namespace Folvex {
 namespace ADP {
 namespace Testing {
 
-// The object as the COS writer puts it into a file: keys in their order,
-// so a comparison of two texts sees the order as well.
-inline std::string Text(const COS::Object& object)
-{
-    std::string out;
-    COS::Writer writer(boost::make_shared<IO::StringBuffer>(out), PDF_1_7);
-    writer.Write(object, nullptr);
-    return out;
-}
-
 // PDF text in the writer's own spelling.
 inline std::string Text(const std::string& pdf)
 {

@@ -37,15 +37,6 @@ protected:
     }
 };
 
-// The PDF syntax of an object, for messages.
-inline std::string Text(const COS::Object& object)
-{
-    std::string text;
-    COS::Writer writer(boost::make_shared<IO::StringBuffer>(text), PDF_1_7);
-    writer.Write(object, nullptr);
-    return text;
-}
-
 // Whether a written object equals the one the PDF text gives (entry order
 // does not count); the text of what was written otherwise, for the message.
 inline ::testing::AssertionResult Written(const COS::ObjectPtr& written, const std::string& expected)

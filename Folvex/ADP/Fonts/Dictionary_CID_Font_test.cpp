@@ -127,7 +127,7 @@ TEST_F(Dictionary_CID_FontTest, DefaultsAndValuesNoMemberHoldsAreWrittenAsRead)
 
 TEST_F(Dictionary_CID_FontTest, RequiredKeysAndStrictNumbers)
 {
-    const Testing::Refusal cases[] = {
+    const Testing::FontRefusal cases[] = {
         {"<< /Subtype /CIDFontType0 /BaseFont /F >>", ERR_PDF_OBJECT_DAMAGED},
         {"<< /Type /Fonts /Subtype /CIDFontType0 /BaseFont /F >>", ERR_PDF_SYNTAX},
         {"<< /Type /Font /Subtype /CIDFontType1 /BaseFont /F >>", ERR_PDF_SYNTAX},

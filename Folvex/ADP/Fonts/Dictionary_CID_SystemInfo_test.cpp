@@ -41,7 +41,7 @@ TEST_F(Dictionary_CID_SystemInfoTest, TheThreeKeysAreWrittenInOrderWithoutType)
 
 TEST_F(Dictionary_CID_SystemInfoTest, MissingOrMalformedKeysFailTheParse)
 {
-    const Testing::Refusal cases[] = {
+    const Testing::FontRefusal cases[] = {
         {"<< /Ordering (Japan1) /Supplement 6 >>", ERR_PDF_STRUCTURE},
         {"<< /Registry (Adobe) /Supplement 6 >>", ERR_PDF_STRUCTURE},
         {"<< /Registry (Adobe) /Ordering (Japan1) >>", ERR_PDF_STRUCTURE},

@@ -96,7 +96,7 @@ TEST_F(Dictionary_FontDescriptorTest, DefaultsAndValuesKeptAsRead)
 
 TEST_F(Dictionary_FontDescriptorTest, FlagsNameTypeAndCharSetAreReadStrictly)
 {
-    const Testing::Refusal cases[] = {
+    const Testing::FontRefusal cases[] = {
         {"<< /FontName /F >>", ERR_PDF_SYNTAX},
         {"<< /Flags -1 >>", ERR_OUT_OF_RANGE},
         {"<< /Flags 4294967296 >>", ERR_OUT_OF_RANGE},

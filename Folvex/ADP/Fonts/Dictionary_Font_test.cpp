@@ -227,7 +227,7 @@ TEST_F(Dictionary_FontTest, DamagedOptionalEntriesNeverFailTheFont)
 
 TEST_F(Dictionary_FontTest, SubtypeIsRequiredAndCreateWantsTheType)
 {
-    const Testing::Refusal cases[] = {
+    const Testing::FontRefusal cases[] = {
         {"<< /Type /Font /BaseFont /Helvetica >>", ERR_PDF_OBJECT_DAMAGED},
         {"<< /Type /Font /Subtype (Type1) >>", ERR_PDF_SYNTAX},
         {"<< /Type /Font /Subtype 99 0 R >>", ERR_OBJECT_NOT_FOUND},

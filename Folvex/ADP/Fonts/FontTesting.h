@@ -17,15 +17,6 @@ namespace Folvex {
 namespace ADP {
 namespace Testing {
 
-// The keys of a dictionary (or of a stream's dictionary) in order.
-inline std::vector<std::string> Keys(const COS::Object& dictionary)
-{
-    std::vector<std::string> keys;
-    for (std::size_t i = 0; i < dictionary.dictItems.Size(); ++i)
-        keys.push_back(dictionary.dictItems[i].key);
-    return keys;
-}
-
 // Whether written is what expected says: equal values (numbers by value),
 // the same keys in the same order, and for a stream the same data.
 inline ::testing::AssertionResult SameObject(const COS::Object& written, const COS::Object& expected)
@@ -58,7 +49,7 @@ struct Rewrite
 };
 
 // A case that must fail to read, with a code among the records thrown.
-struct Refusal
+struct FontRefusal
 {
     std::string input;
     ErrorCode error;

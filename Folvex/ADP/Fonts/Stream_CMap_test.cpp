@@ -86,7 +86,7 @@ TEST_F(Stream_CMapTest, ValuesNoMemberHoldsAreWrittenBackAsRead)
 
 TEST_F(Stream_CMapTest, TypeNameAndSystemInfoAreRequired)
 {
-    const Testing::Refusal cases[] = {
+    const Testing::FontRefusal cases[] = {
         {"/CMapName /X " + c_Info, ERR_PDF_OBJECT_DAMAGED},
         {"/Type /CMaps /CMapName /X " + c_Info, ERR_PDF_SYNTAX},
         {"/Type (CMap) /CMapName /X " + c_Info, ERR_PDF_SYNTAX},

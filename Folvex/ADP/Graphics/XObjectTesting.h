@@ -17,15 +17,6 @@ namespace Folvex {
 namespace ADP {
 namespace Testing {
 
-// The keys of a dictionary or a stream's dictionary, in order.
-inline std::vector<std::string> Keys(const COS::Object& dictionary)
-{
-    std::vector<std::string> keys;
-    for (std::size_t i = 0; i < dictionary.dictItems.Size(); ++i)
-        keys.push_back(dictionary.dictItems[i].key);
-    return keys;
-}
-
 template <class X>
 struct ParseCase
 {

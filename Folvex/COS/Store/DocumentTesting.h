@@ -247,6 +247,49 @@ private:
     std::size_t at = 0;
 };
 
+// Whether two JSON values are equal: numbers by value, objects whatever the
+// order of their members. skip(key) names the members that do not count at
+// all (a stream's /Length, say); absentOk(key, value, owner) tells whether a
+// member that only one side holds, in the object owner, may be missing on
+// the other side (a default written out, or left out).
+template <class Skip, class AbsentOk>
+bool SameJson(const Json& a, const Json& b, const Skip& skip, const AbsentOk& absentOk)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case Json::Null:
+        return true;
+    case Json::Bool:
+        return a.boolean == b.boolean;
+    case Json::Number:
+        return a.number == b.number;
+    case Json::String:
+        return a.text == b.text;
+    case Json::Array:
+        if (a.items.size() != b.items.size())
+            return false;
+        for (std::size_t i = 0; i < a.items.size(); ++i)
+            if (!SameJson(a.items[i], b.items[i], skip, absentOk))
+                return false;
+        return true;
+    case Json::Object:
+        for (const auto& member : a.members) {
+            if (skip(member.first))
+                continue;
+            const Json* other = b.Get(member.first);
+            if (other ? !SameJson(member.second, *other, skip, absentOk)
+                      : !absentOk(member.first, member.second, a))
+                return false;
+        }
+        for (const auto& member : b.members)
+            if (!skip(member.first) && !a.Get(member.first) && !absentOk(member.first, member.second, b))
+                return false;
+        return true;
+    }
+    return false;
+}
+
 inline std::string ToUtf8(const std::u16string& text)
 {
     std::string out;
