@@ -116,16 +116,6 @@ std::string Input(std::size_t names)
     return made[names];
 }
 
-void Start()
-{
-    static const bool started = [] {
-        if (!ADP::Initialize({L"/tmp"}, L"", nullptr, nullptr).empty())
-            std::abort();
-        return true;
-    }();
-    (void)started;
-}
-
 std::unique_ptr<ADP::Document> Open(const std::string& path)
 {
     return std::unique_ptr<ADP::Document>(new ADP::Document(boost::make_shared<IO::File>(Wide(path), false, true),
@@ -137,6 +127,15 @@ Dests::Ptr Root(ADP::Document& document)
 {
     const COS::ObjectPtr catalog = document.GetCOSDocument()->ReadIndirectObject(document.GetCOSDocument()->GetCatalogObjID());
     return Dests::Create(document, catalog->dictItems.Get("Names")->dictItems.Get("Dests"), false);
+}
+
+// The case's file; empty after telling the benchmark when there is none.
+std::string InputOrSkip(benchmark::State& state, std::size_t names)
+{
+    const std::string path = Input(names);
+    if (path.empty())
+        state.SkipWithError("qpdf does not accept the file");
+    return path;
 }
 
 // The keys to look up: the same ones for every run of a size.
@@ -162,13 +161,11 @@ long LookUp(const Dests::Ptr& root, const std::vector<std::string>& keys)
 
 void BM_OursOpenAndLookUp(benchmark::State& state)
 {
-    Start();
+    StartTyped();
     const std::size_t names = static_cast<std::size_t>(state.range(0));
-    const std::string path = Input(names);
-    if (path.empty()) {
-        state.SkipWithError("qpdf does not accept the file");
+    const std::string path = InputOrSkip(state, names);
+    if (path.empty())
         return;
-    }
     const std::vector<std::string> keys = Keys(names);
     Figure figure;
     if (!MeasureOurs(state, figure, [&] {
@@ -181,13 +178,11 @@ void BM_OursOpenAndLookUp(benchmark::State& state)
 
 void BM_OursWarmLookUp(benchmark::State& state)
 {
-    Start();
+    StartTyped();
     const std::size_t names = static_cast<std::size_t>(state.range(0));
-    const std::string path = Input(names);
-    if (path.empty()) {
-        state.SkipWithError("qpdf does not accept the file");
+    const std::string path = InputOrSkip(state, names);
+    if (path.empty())
         return;
-    }
     std::unique_ptr<ADP::Document> document = Open(path);
     const Dests::Ptr root = Root(*document);
     const std::vector<std::string> keys = Keys(names);
@@ -204,11 +199,9 @@ void BM_OursWarmLookUp(benchmark::State& state)
 void BM_QpdfCheck(benchmark::State& state)
 {
     const std::size_t names = static_cast<std::size_t>(state.range(0));
-    const std::string path = Input(names);
-    if (path.empty()) {
-        state.SkipWithError("qpdf does not accept the file");
+    const std::string path = InputOrSkip(state, names);
+    if (path.empty())
         return;
-    }
     Figure figure;
     figure.objects = static_cast<long>(names);
     for (auto _ : state) {

@@ -106,7 +106,7 @@ public:
     template <class Visit>
     static void ForEachItem(const NodePtr& root, Visit visit)
     {
-        TreeNodes::Walk(root, [](const NodePtr&, const Dictionary_NumberTreeNode&) { return true; }, visit);
+        TreeNodes::ForEachItem(root, visit);
     }
 
     // Calls visit(handle) for every node of the tree under root, root first,
@@ -114,13 +114,7 @@ public:
     template <class Visit>
     static void ForEachNode(const NodePtr& root, Visit visit)
     {
-        TreeNodes::Walk(
-            root,
-            [&](const NodePtr& node, const Dictionary_NumberTreeNode&) {
-                visit(node);
-                return true;
-            },
-            [](const Item&) { return true; });
+        TreeNodes::ForEachNode(root, visit);
     }
 
     // The value of the first item whose key equals key, into value; false

@@ -165,6 +165,27 @@ void Walk(const Memory::SwapablePtr<Node>& root, Enter enter, Visit visit)
     }
 }
 
+// Every item of the tree under root in tree order, visit(item) answering
+// false to stop; see Walk.
+template <class Node, class Visit>
+void ForEachItem(const Memory::SwapablePtr<Node>& root, Visit visit)
+{
+    Walk(root, [](const Memory::SwapablePtr<Node>&, const Node&) { return true; }, visit);
+}
+
+// Every node of the tree under root, root first, in tree order; see Walk.
+template <class Node, class Visit>
+void ForEachNode(const Memory::SwapablePtr<Node>& root, Visit visit)
+{
+    Walk(
+        root,
+        [&](const Memory::SwapablePtr<Node>& node, const Node&) {
+            visit(node);
+            return true;
+        },
+        [](const auto&) { return true; });
+}
+
 // Where a key lies against the limits of a node.
 enum class Placement
 {

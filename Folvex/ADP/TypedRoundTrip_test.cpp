@@ -32,6 +32,7 @@ namespace {
 using COS::Testing::CommandOutput;
 using COS::Testing::HaveTool;
 using COS::Testing::Json;
+using COS::Testing::JsonSame;
 using COS::Testing::PdfBuilder;
 using COS::Testing::QpdfObjects;
 using COS::Testing::RunCommand;
@@ -46,46 +47,6 @@ Rewrite Through()
         EXPECT_FALSE(handle.IsEmpty());
         return handle->SaveSerialize();
     };
-}
-
-// Equal values; in dictionaries the ignored keys do not count.
-bool Same(const Json& a, const Json& b, const std::set<std::string>& ignored)
-{
-    if (a.kind != b.kind)
-        return false;
-    switch (a.kind) {
-    case Json::Null:
-        return true;
-    case Json::Bool:
-        return a.boolean == b.boolean;
-    case Json::Number:
-        return a.number == b.number;
-    case Json::String:
-        return a.text == b.text;
-    case Json::Array:
-        if (a.items.size() != b.items.size())
-            return false;
-        for (std::size_t i = 0; i < a.items.size(); ++i)
-            if (!Same(a.items[i], b.items[i], ignored))
-                return false;
-        return true;
-    case Json::Object: {
-        std::size_t counted = 0;
-        for (const auto& member : a.members) {
-            if (ignored.count(member.first))
-                continue;
-            ++counted;
-            const Json* other = b.Get(member.first);
-            if (!other || !Same(member.second, *other, ignored))
-                return false;
-        }
-        std::size_t otherCounted = 0;
-        for (const auto& member : b.members)
-            otherCounted += ignored.count(member.first) ? 0 : 1;
-        return counted == otherCounted;
-    }
-    }
-    return false;
 }
 
 class TypedRoundTripTest : public Testing::TypedTest
@@ -179,7 +140,7 @@ TEST_F(TypedRoundTripTest, ObjectsWrittenBackFromTheirClassesAreWhatQpdfReadBefo
     for (const COS::ObjID& id : rewritten) {
         SCOPED_TRACE(id.number);
         ASSERT_TRUE(before.count(id) && after.count(id));
-        EXPECT_TRUE(Same(before.at(id), after.at(id), encoding));
+        EXPECT_TRUE(JsonSame(before.at(id), after.at(id), encoding));
         if (before.at(id).Get("stream")) {
             const std::string show = "qpdf --show-object=" + std::to_string(id.number) + " --filtered-stream-data '";
             EXPECT_EQ(CommandOutput(show + target + "'"), CommandOutput(show + source + "'"));

@@ -30,10 +30,6 @@ typedef Dictionary_NameTreeNode3<StubPtr, StubPtr, StubPtr> Node;
 class NameTreeNode3Test : public Testing::TypedTest
 {
 protected:
-    static std::string Ref(const COS::ObjectPtr& reference)
-    {
-        return std::to_string(reference->objID.number) + " " + std::to_string(reference->objID.generation) + " R";
-    }
     // Which of the three handles an entry has: "A", "B", "C" in that order.
     static std::string Slots(const Node::Item& item)
     {

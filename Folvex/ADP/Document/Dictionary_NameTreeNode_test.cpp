@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Folvex/ADP/Dictionary.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
-#include "Folvex/ADP/TypedTesting.h"
+#include "Folvex/ADP/TreeNodesTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -28,21 +27,9 @@ typedef Node::Ptr NodePtr;
 // Values with a kind test of their own: a string.
 typedef Dictionary_NameTreeNode<TextStringPtr> TextNode;
 
-class NameTreeNodeTest : public Testing::TypedTest
+class NameTreeNodeTest : public Testing::TreeNodeTest
 {
 protected:
-    // A new id, written later with Write: for objects that refer to each other.
-    COS::ObjectPtr Reserve() { return boost::make_shared<COS::Object>(document->GetCOSDocument()->CreateIndirectObject()); }
-    void Write(const COS::ObjectPtr& reference, const std::string& text)
-    {
-        document->GetCOSDocument()->WriteIndirectObject(reference->objID, *Parse(text));
-    }
-    static std::string Ref(const COS::ObjectPtr& reference)
-    {
-        return std::to_string(reference->objID.number) + " " + std::to_string(reference->objID.generation) + " R";
-    }
-    bool Loaded(const COS::ObjectPtr& reference) { return document->GetObjectPtr(reference).GetRef()->object != nullptr; }
-
     std::vector<std::string> Keys(const NodePtr& root)
     {
         std::vector<std::string> keys;
@@ -232,33 +219,28 @@ TEST_F(NameTreeNodeTest, FindSearchesKidsWithoutLimitsOneByOne)
 
 TEST_F(NameTreeNodeTest, KidsThatFormACycleOrAreSharedFailTheWalkCleanly)
 {
-    const COS::ObjectPtr a = Reserve();
-    const COS::ObjectPtr b = Reserve();
-    Write(a, "<< /Kids [" + Ref(b) + "] /Names [(a) 1] >>");
-    Write(b, "<< /Kids [" + Ref(a) + "] /Names [(b) 2] >>");
-    const COS::ObjectPtr self = Reserve();
-    Write(self, "<< /Kids [" + Ref(self) + "] /Limits [(a) (z)] >>");
-    const COS::ObjectPtr leaf = Put("<< /Names [(c) 3] >>");
-    const COS::ObjectPtr shared = Put("<< /Kids [" + Ref(leaf) + " " + Ref(leaf) + "] >>");
-
-    for (const COS::ObjectPtr& root : {a, b, self, shared}) {
+    // Limits that take the key in, so that the lookup follows the kids.
+    const auto entries = [](int n) { return "/Names [(" + std::to_string(n) + ") 1] /Limits [(0) (9)]"; };
+    const std::vector<COS::ObjectPtr> roots = RevisitingRoots(entries);
+    for (const COS::ObjectPtr& root : roots) {
         SCOPED_TRACE(Ref(root));
         const NodePtr node = Node::Create(*document, root, false);
         EXPECT_EQ(Code(ExpectErrors([&] { Keys(node); })), CodeText(ERR_PDF_STRUCTURE));
         EXPECT_EQ(Code(ExpectErrors([&] { Node::ForEachNode(node, [](const NodePtr&) {}); })),
                   CodeText(ERR_PDF_STRUCTURE));
         Node::Item found;
-        EXPECT_EQ(Code(ExpectErrors([&] { Node::Find(node, "q", found); })), CodeText(ERR_PDF_STRUCTURE));
+        // A lookup reads one path: the leaf two kids share is met once.
+        if (root == roots.back())
+            EXPECT_FALSE(Node::Find(node, "5", found));
+        else
+            EXPECT_EQ(Code(ExpectErrors([&] { Node::Find(node, "5", found); })), CodeText(ERR_PDF_STRUCTURE));
     }
 }
 
 TEST_F(NameTreeNodeTest, DeepTreesAreBounded)
 {
     const auto chain = [&](std::size_t levels) {
-        COS::ObjectPtr below = Put("<< /Names [(leaf) 1] /Limits [(leaf) (leaf)] >>");
-        for (std::size_t i = 0; i < levels; ++i)
-            below = Put("<< /Kids [" + Ref(below) + "] /Limits [(leaf) (leaf)] >>");
-        return Node::Create(*document, below, false);
+        return Node::Create(*document, Chain(levels, "/Names [(leaf) 1]", "/Limits [(leaf) (leaf)]"), false);
     };
     const NodePtr deepest = chain(MaxTreeDepth - 1);
     EXPECT_EQ(Keys(deepest), (std::vector<std::string>{"leaf"}));
@@ -269,20 +251,12 @@ TEST_F(NameTreeNodeTest, DeepTreesAreBounded)
     EXPECT_EQ(Code(ExpectErrors([&] { Node::Find(tooDeep, "leaf", found); })), CodeText(ERR_PDF_STRUCTURE));
 
     // Direct nodes nested inside one another fail while they are parsed.
-    COS::ObjectPtr nested = Parse("<< >>");
-    for (std::size_t i = 0; i < MaxContainerDepth + 10; ++i) {
-        COS::ObjectPtr outer = Parse("<< /Kids [] >>");
-        outer->dictItems.Get("Kids")->arrayItems.PushBack(nested);
-        nested = outer;
-    }
-    EXPECT_EQ(Code(ExpectErrors([&] { Node(*document, nested); })), CodeText(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(Code(ExpectErrors([&] { Node(*document, NestedKids()); })), CodeText(ERR_PDF_STRUCTURE));
 }
 
 TEST_F(NameTreeNodeTest, AKidLoadedAsAnotherClassFailsTheWalkWithAnErrorList)
 {
-    const COS::ObjectPtr kid = Put("<< /Names [(a) 1] >>");
-    const Memory::SwapablePtr<Dictionary<TextStringPtr>> other = Dictionary<TextStringPtr>::Create(*document, kid, false);
-    EXPECT_EQ(other->keptEntries.Size(), 1u);
+    const COS::ObjectPtr kid = LoadedAsAnotherClass("/Names [(a) 1]");
     const NodePtr root(new Node(*document, Parse("<< /Kids [" + Ref(kid) + "] >>")));
     EXPECT_EQ(Code(ExpectErrors([&] { Keys(root); })), CodeText(ERR_PDF_STRUCTURE));
     // The kid's handle stays bound to its object.

@@ -21,11 +21,6 @@ using Testing::Parse;
 
 class NameDictionaryTest : public Testing::TypedTest
 {
-protected:
-    static std::string Ref(const COS::ObjectPtr& reference)
-    {
-        return std::to_string(reference->objID.number) + " " + std::to_string(reference->objID.generation) + " R";
-    }
 };
 
 TEST_F(NameDictionaryTest, EveryTreeIsBoundUnreadAndWrittenBackInKeyOrder)

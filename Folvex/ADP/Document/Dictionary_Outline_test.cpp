@@ -24,16 +24,6 @@ using Testing::Parse;
 class OutlineTest : public Testing::TypedTest
 {
 protected:
-    COS::ObjectPtr Reserve() { return boost::make_shared<COS::Object>(document->GetCOSDocument()->CreateIndirectObject()); }
-    void Write(const COS::ObjectPtr& reference, const std::string& text)
-    {
-        document->GetCOSDocument()->WriteIndirectObject(reference->objID, *Parse(text));
-    }
-    static std::string Ref(const COS::ObjectPtr& reference)
-    {
-        return std::to_string(reference->objID.number) + " " + std::to_string(reference->objID.generation) + " R";
-    }
-    bool Loaded(const COS::ObjectPtr& reference) { return document->GetObjectPtr(reference).GetRef()->object != nullptr; }
     Dictionary_OutlinePtr Item(const COS::ObjectPtr& reference) { return Dictionary_Outline::Create(*document, reference, false); }
 
     // The titles of the items below root, each indented by its depth.

@@ -24,11 +24,6 @@ typedef Dictionary_PageLabel::Style Style;
 
 class PageLabelTest : public Testing::TypedTest
 {
-protected:
-    static std::string Ref(const COS::ObjectPtr& reference)
-    {
-        return std::to_string(reference->objID.number) + " " + std::to_string(reference->objID.generation) + " R";
-    }
 };
 
 TEST_F(PageLabelTest, StyleNamesAreComparedExactly)

@@ -78,7 +78,7 @@ public:
     template <class Visit>
     static void ForEachItem(const Ptr& root, Visit visit)
     {
-        TreeNodes::Walk(root, [](const Ptr&, const Node&) { return true; }, visit);
+        TreeNodes::ForEachItem(root, visit);
     }
 
     // Calls visit(handle) for every node of the tree under root, root
@@ -86,13 +86,7 @@ public:
     template <class Visit>
     static void ForEachNode(const Ptr& root, Visit visit)
     {
-        TreeNodes::Walk(
-            root,
-            [&](const Ptr& node, const Node&) {
-                visit(node);
-                return true;
-            },
-            [](const Item&) { return true; });
+        TreeNodes::ForEachNode(root, visit);
     }
 
     // The first entry whose key equals key, into found; false when there is

@@ -33,6 +33,7 @@ using Bastra::ExpectErrors;
 using COS::Testing::CommandOutput;
 using COS::Testing::HaveTool;
 using COS::Testing::Json;
+using COS::Testing::JsonSame;
 using COS::Testing::PdfBuilder;
 using COS::Testing::QpdfCheckClean;
 using COS::Testing::QpdfObjects;
@@ -155,8 +156,8 @@ bool ReferenceId(const Json& value, COS::ObjID& id)
 }
 
 // The text of a string as qpdf shows it: "u:" and the text, or "b:" and
-// hex digits of bytes that are not plain text to it (PDFDocEncoding beyond
-// ASCII), decoded here.
+// hex digits of bytes that are not plain text to qpdf (PDFDocEncoding
+// beyond ASCII), decoded here.
 std::string Text(const std::string& shown)
 {
     if (shown.compare(0, 2, "b:") != 0)
@@ -169,51 +170,27 @@ std::string Text(const std::string& shown)
     return COS::Testing::ToUtf8(decoded);
 }
 
-// Whether a value qpdf read after the save agrees with the one before. What
-// may differ: an array the file held by reference is now written inline,
-// page labels gained their /Type, a text is written in PDFDocEncoding where
-// it was UTF-16, and the keys in `stamped` may be new or changed.
-bool Agree(const Json& before, const Json& after, const Objects& old, const std::set<std::string>& stamped = {},
-           int depth = 0)
+// A value qpdf read, in the form in which values before and after a save
+// must be equal: an array the file holds by reference is put inline (a node
+// writes its /Kids, /Nums and /Names inline), a text is given as text
+// whether it is encoded in UTF-16 or PDFDocEncoding (a text string is
+// written in PDFDocEncoding where it can be), and the /Type of a page label,
+// which is always written, is left out.
+Json Normal(const Json& value, const Objects& objects, int depth = 0)
 {
-    if (depth > 64)
-        return false;
     COS::ObjID id;
-    if (after.kind == Json::Array && ReferenceId(before, id) && old.count(id))
-        return Agree(old.at(id), after, old, {}, depth + 1);
-    if (before.kind != after.kind)
-        return false;
-    switch (before.kind) {
-    case Json::Null:
-        return true;
-    case Json::Bool:
-        return before.boolean == after.boolean;
-    case Json::Number:
-        return before.number == after.number;
-    case Json::String:
-        return before.text == after.text || Text(before.text) == Text(after.text);
-    case Json::Array:
-        if (before.items.size() != after.items.size())
-            return false;
-        for (std::size_t i = 0; i < before.items.size(); ++i)
-            if (!Agree(before.items[i], after.items[i], old, {}, depth + 1))
-                return false;
-        return true;
-    case Json::Object:
-        for (const auto& member : after.members) {
-            if (stamped.count(member.first))
-                continue;
-            const Json* earlier = before.Get(member.first);
-            if (earlier ? !Agree(*earlier, member.second, old, {}, depth + 1)
-                        : !(member.first == "/Type" && member.second.text == "/PageLabel"))
-                return false;
-        }
-        for (const auto& member : before.members)
-            if (!after.Get(member.first))
-                return false;
-        return true;
-    }
-    return false;
+    if (depth < 64 && ReferenceId(value, id) && objects.count(id) && objects.at(id).kind == Json::Array)
+        return Normal(objects.at(id), objects, depth + 1);
+    Json normal = value;
+    if (value.kind == Json::String && value.text.compare(0, 2, "b:") == 0)
+        normal.text = "u:" + Text(value.text);
+    for (Json& item : normal.items)
+        item = Normal(item, objects, depth + 1);
+    normal.members.clear();
+    for (const auto& member : value.members)
+        if (!(member.first == "/Type" && member.second.text == "/PageLabel"))
+            normal.members.emplace_back(member.first, Normal(member.second, objects, depth + 1));
+    return normal;
 }
 
 // The object a reference of the file's trailer names.
@@ -351,7 +328,7 @@ protected:
             ASSERT_NE(found, now.end());
             if (object.second.Get("stream")) {
                 ASSERT_TRUE(found->second.Get("stream"));
-                EXPECT_TRUE(Agree(StreamDictionary(object.second), StreamDictionary(found->second), old, {}));
+                EXPECT_TRUE(JsonSame(StreamDictionary(object.second), StreamDictionary(found->second), {}));
                 continue;
             }
             // The store states the version in every catalog it writes, and
@@ -361,7 +338,7 @@ protected:
                 stamped = {"/Version"};
             if (object.first == info && rebuilt)
                 stamped = {"/Producer"};
-            EXPECT_TRUE(Agree(object.second, found->second, old, stamped));
+            EXPECT_TRUE(JsonSame(Normal(object.second, old), Normal(found->second, now), stamped));
         }
         // Nothing new but object streams and cross-reference streams.
         for (const auto& object : now)

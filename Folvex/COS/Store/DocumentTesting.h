@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -283,6 +284,47 @@ inline std::string Hex(const std::string& bytes)
         out += digits[c & 15];
     }
     return out;
+}
+
+// Equal JSON values; in objects the keys in ignored do not count, at any
+// depth.
+inline bool JsonSame(const Json& a, const Json& b, const std::set<std::string>& ignored)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case Json::Null:
+        return true;
+    case Json::Bool:
+        return a.boolean == b.boolean;
+    case Json::Number:
+        return a.number == b.number;
+    case Json::String:
+        return a.text == b.text;
+    case Json::Array:
+        if (a.items.size() != b.items.size())
+            return false;
+        for (std::size_t i = 0; i < a.items.size(); ++i)
+            if (!JsonSame(a.items[i], b.items[i], ignored))
+                return false;
+        return true;
+    case Json::Object: {
+        std::size_t counted = 0;
+        for (const auto& member : a.members) {
+            if (ignored.count(member.first))
+                continue;
+            ++counted;
+            const Json* other = b.Get(member.first);
+            if (!other || !JsonSame(member.second, *other, ignored))
+                return false;
+        }
+        std::size_t otherCounted = 0;
+        for (const auto& member : b.members)
+            otherCounted += ignored.count(member.first) ? 0 : 1;
+        return counted == otherCounted;
+    }
+    }
+    return false;
 }
 
 // Where our value and qpdf's JSON value (version 2 form) differ, a
