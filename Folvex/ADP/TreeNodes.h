@@ -114,11 +114,10 @@ void WriteLimits(const std::vector<Key>& limits, COS::Object& out, Make make)
     out.dictItems.Set("Limits", array);
 }
 
-// Visits the tree under root in tree order: enter(handle, node) for each
-// node, and unless it answers false (leave the node out: neither its items
-// nor its kids are visited; the root is never left out), visit(item) for
-// each of its items, then each kid's subtree in turn. visit answers false to
-// stop the walk. Kids are loaded as needed; empty kids are skipped.
+// Visits the tree under root in tree order: for each node enter(handle,
+// node), then visit(item) for each of its items, then each kid's subtree in
+// turn. visit answers false to stop the walk. Kids are loaded as needed;
+// empty kids are skipped.
 template <class Node, class Enter, class Visit>
 void Walk(const Memory::SwapablePtr<Node>& root, Enter enter, Visit visit)
 {
@@ -133,21 +132,20 @@ void Walk(const Memory::SwapablePtr<Node>& root, Enter enter, Visit visit)
     std::vector<Frame> stack;
     VisitedNodes visited;
     // Enters a node; false when visit asked to stop.
-    auto start = [&](const Ptr& node, bool isRoot) -> bool {
+    auto start = [&](const Ptr& node) -> bool {
         visited.Enter(node, stack.size());
         const Node& loaded = Load(node);
         // Pinned while its items are visited, so that nothing visit loads
         // can unload it under us.
         const Memory::AutoLockPtr pin(node);
-        if (!enter(node, loaded) && !isRoot)
-            return true;
+        enter(node, loaded);
         for (const auto& item : loaded.items)
             if (!visit(item))
                 return false;
         stack.push_back(Frame{node, 0});
         return true;
     };
-    if (!start(root, true))
+    if (!start(root))
         return;
     while (!stack.empty()) {
         const Ptr node = stack.back().node;
@@ -160,7 +158,7 @@ void Walk(const Memory::SwapablePtr<Node>& root, Enter enter, Visit visit)
         const Ptr kid = loaded.kids[at];
         if (kid.IsEmpty())
             continue;
-        if (!start(kid, false))
+        if (!start(kid))
             return;
     }
 }
@@ -170,7 +168,7 @@ void Walk(const Memory::SwapablePtr<Node>& root, Enter enter, Visit visit)
 template <class Node, class Visit>
 void ForEachItem(const Memory::SwapablePtr<Node>& root, Visit visit)
 {
-    Walk(root, [](const Memory::SwapablePtr<Node>&, const Node&) { return true; }, visit);
+    Walk(root, [](const Memory::SwapablePtr<Node>&, const Node&) {}, visit);
 }
 
 // Every node of the tree under root, root first, in tree order; see Walk.
@@ -179,10 +177,7 @@ void ForEachNode(const Memory::SwapablePtr<Node>& root, Visit visit)
 {
     Walk(
         root,
-        [&](const Memory::SwapablePtr<Node>& node, const Node&) {
-            visit(node);
-            return true;
-        },
+        [&](const Memory::SwapablePtr<Node>& node, const Node&) { visit(node); },
         [](const auto&) { return true; });
 }
 

@@ -21,6 +21,25 @@ Dictionary_Outline::Dictionary_Outline(Document& document, const COS::ConstObjec
 
 Dictionary_Outline::~Dictionary_Outline() = default;
 
+// A /Count no 64-bit integer holds is a malformed entry like any other, not
+// a reason to refuse the item.
+bool Dictionary_Outline::ReadCount(Dictionary_Outline& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value)
+        return true;
+    try {
+        self.count = std::decay_t<decltype(self.count)>::element_type::Create(document, value, false);
+    } catch (const Bastra::Errors&) {
+        self.count = IntegerPtr();
+    }
+    return !self.count.IsEmpty();
+}
+
+void Dictionary_Outline::WriteCount(const Dictionary_Outline& self, COS::Object& out)
+{
+    Serialize(out, "Count", self.count);
+}
+
 // /Dest in the member of its form, each offered with check: an array (or a
 // reference to one) as an explicit destination, a name, a string. A target
 // that cannot be read takes none, and the entry is kept as it was.
@@ -51,7 +70,7 @@ const FieldTable<Dictionary_Outline>& Dictionary_Outline::Fields()
         Field::Handle<&X::type>("Type"),
         Field::Handle<&X::first>("First"),
         Field::Handle<&X::last>("Last"),
-        Field::Handle<&X::count>("Count"),
+        Field::Custom<X>("Count", &X::ReadCount, &X::WriteCount),
         Field::Handle<&X::title>("Title"),
         Field::Handle<&X::parent>("Parent"),
         Field::Handle<&X::prev>("Prev"),

@@ -36,8 +36,9 @@ public:
     Dictionary_Outline();
     // A null object is ERR_WRONG_PARAM, anything but a dictionary
     // ERR_PDF_SYNTAX, and so is a /C that is not an array of numbers. Any
-    // other entry of a kind its member does not take leaves the member at
-    // its default (the entry is kept and written back). Linked items given
+    // other entry of a kind its member does not take, and a /Count beyond
+    // 64 bits, leaves the member at its default (the entry is kept and
+    // written back). Linked items given
     // directly are read at once, nested to at most MaxContainerDepth.
     Dictionary_Outline(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_Outline() override;
@@ -145,6 +146,8 @@ private:
         }
     }
 
+    static bool ReadCount(Dictionary_Outline& self, Document& document, const COS::ConstObjectPtr& value);
+    static void WriteCount(const Dictionary_Outline& self, COS::Object& out);
     static bool ReadDestination(Dictionary_Outline& self, Document& document, const COS::ConstObjectPtr& value);
     static void WriteDestination(const Dictionary_Outline& self, COS::Object& out);
 };

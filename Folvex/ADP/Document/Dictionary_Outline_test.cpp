@@ -68,6 +68,8 @@ TEST_F(OutlineTest, AnItemIsWrittenBackAsRead)
         "<< /Dest /Chapter1 >>",
         "<< /Dest (Chapter1) >>",
         "<< /Title (x) /SE 12 0 R /Vendor [1 2] >>",
+        // A count beyond 64 bits is kept as it was, not read.
+        "<< /Title (big) /Count 99999999999999999999999 >>",
         // A direct item inside an item.
         "<< /First << /Title (kid) /Parent " + parent + " >> /Count 1 >>",
     };
@@ -75,6 +77,7 @@ TEST_F(OutlineTest, AnItemIsWrittenBackAsRead)
         SCOPED_TRACE(text);
         EXPECT_TRUE(Dictionary_Outline(*document, Parse(text)).SaveSerialize()->IsEqual(*Parse(text)));
     }
+    EXPECT_TRUE(Dictionary_Outline(*document, Parse("<< /Count 99999999999999999999999 >>")).count.IsEmpty());
     // An item whose /Next is itself reads like any other.
     const Dictionary_OutlinePtr loop = Item(self);
     EXPECT_EQ(loop->next.GetObjID(), self->objID);

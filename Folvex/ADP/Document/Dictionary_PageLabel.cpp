@@ -50,7 +50,7 @@ const std::vector<COS::NameString>& Dictionary_PageLabel::TypeNames()
     return names;
 }
 
-// A whole number from 1 to 4294967295 (a real is cut to its integer part).
+// A whole number from 1 to 4294967295 (a real is cut toward zero first).
 // Anything else, and also 1, which equals the default, is left to the kept
 // entries, so that the file's own /St comes back as it was.
 bool Dictionary_PageLabel::ReadStart(Dictionary_PageLabel& self, Document& document,

@@ -20,7 +20,7 @@ public:
     // The numbering style (/S).
     enum class Style
     {
-        None,         // no number part
+        None,         // labels without a number
         Decimal,      // D
         UpperRoman,   // R
         LowerRoman,   // r
