@@ -69,16 +69,6 @@ std::string Input(long objects)
     return LargeInput(objects, false);
 }
 
-void Start()
-{
-    static const bool started = [] {
-        if (!ADP::Initialize({L"/tmp"}, L"", nullptr, nullptr).empty())
-            std::abort();
-        return true;
-    }();
-    (void)started;
-}
-
 std::unique_ptr<ADP::Document> OpenTyped(const std::string& path, bool writable)
 {
     const auto file = boost::make_shared<IO::File>(Wide(path), false, !writable);
@@ -115,7 +105,7 @@ long OpenAndRewrite(const std::string& path, const std::string& outPath)
 
 void Ours(benchmark::State& state, bool rewrite)
 {
-    Start();
+    StartTyped();
     const long objects = state.range(0);
     const std::string path = Input(objects);
     if (path.empty())

@@ -2,7 +2,8 @@
 // large input files made with Ghostscript and qpdf, a work folder removed at
 // exit, the time, CPU time and peak memory of a case (ours in this process,
 // qpdf's through /usr/bin/time), the table of figures printed at the end,
-// and the start of the library and a main for the store's benchmarks.
+// and the start of the library and a main for the store's and the typed
+// document's benchmarks.
 #pragma once
 
 #include <chrono>
@@ -23,6 +24,7 @@
 
 #include "Bastra/Errors.h"
 #include "Bastra/Initialization.h"
+#include "Folvex/ADP/Initialization.h"
 #include "Folvex/COS/ScratchBuffer.h"
 #include "Folvex/COS/TempFolder.h"
 
@@ -202,6 +204,18 @@ inline void StartStore()
             std::abort();
         Folvex::InitFileSystem(L"");
         Folvex::COS::AllocateBuffer(Folvex::COS::c_DefaultBufferSize);
+        return true;
+    }();
+    (void)started;
+}
+
+// Starts the typed object model (and below it the store) once, for
+// benchmarks of typed documents.
+inline void StartTyped()
+{
+    static const bool started = [] {
+        if (!Folvex::ADP::Initialize({L"/tmp"}, L"", nullptr, nullptr).empty())
+            std::abort();
         return true;
     }();
     (void)started;

@@ -9,8 +9,6 @@
 #pragma once
 
 #include <cstddef>
-#include <typeinfo>
-#include <unordered_set>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -22,8 +20,8 @@
 #include "Folvex/ADP/FieldDescriptors.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/Number.h"
-#include "Folvex/ADP/ObjectResolution.h"
 #include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Object.h"
 
@@ -32,7 +30,7 @@ namespace Folvex {
 namespace ADP {
 
 // How many levels of kids a walk follows below the node it starts from.
-constexpr std::size_t MaxNumberTreeDepth = 512;
+constexpr std::size_t MaxNumberTreeDepth = MaxTreeDepth;
 
 template <class T>
 class Dictionary_NumberTreeNode : public DictionaryBase
@@ -91,7 +89,8 @@ public:
     static const FieldTable<Dictionary_NumberTreeNode>& Fields()
     {
         static const FieldTable<Dictionary_NumberTreeNode> table = {
-            Field::Custom<Dictionary_NumberTreeNode>("Kids", &ReadKids, &WriteKids),
+            Field::Custom<Dictionary_NumberTreeNode>("Kids", &TreeNodes::ReadKids<Dictionary_NumberTreeNode>,
+                                                     &TreeNodes::WriteKids<Dictionary_NumberTreeNode>),
             Field::Custom<Dictionary_NumberTreeNode>("Nums", &ReadNums, &WriteNums),
             Field::Custom<Dictionary_NumberTreeNode>("Limits", &ReadLimits, &WriteLimits),
         };
@@ -107,141 +106,50 @@ public:
     template <class Visit>
     static void ForEachItem(const NodePtr& root, Visit visit)
     {
-        Walk(root, [](const Dictionary_NumberTreeNode&) { return false; }, visit);
+        TreeNodes::ForEachItem(root, visit);
+    }
+
+    // Calls visit(handle) for every node of the tree under root, root first,
+    // in tree order. Fails as ForEachItem.
+    template <class Visit>
+    static void ForEachNode(const NodePtr& root, Visit visit)
+    {
+        TreeNodes::ForEachNode(root, visit);
     }
 
     // The value of the first item whose key equals key, into value; false
-    // when there is none. Kids whose limits leave the key out are skipped
-    // unread below them. Fails as ForEachItem.
+    // when there is none. Below each node only the kids whose limits may
+    // hold the key are read (one path in a well-formed tree). Fails as
+    // ForEachItem.
     static bool Find(const NodePtr& root, double key, T& value)
     {
-        bool found = false;
-        Walk(
+        return TreeNodes::Search(
             root,
             [key](const Dictionary_NumberTreeNode& node) {
-                return node.limits.size() == 2 &&
-                       (key < node.limits[0].GetAsDouble() || key > node.limits[1].GetAsDouble());
+                return TreeNodes::PlaceKey(key, node.limits, [](const Number& limit) { return limit.GetAsDouble(); });
             },
             [&](const Item& item) {
                 if (item.key.GetAsDouble() != key)
-                    return true;
+                    return false;
                 value = item.value;
-                found = true;
-                return false;
+                return true;
             });
-        return found;
     }
 
 private:
-    // The node walk behind ForEachItem and Find: skip(node) tells whether a
-    // kid's subtree is left out (the root is never left out). Iterative, so
-    // a deep file costs no stack.
-    template <class Skip, class Visit>
-    static void Walk(const NodePtr& root, Skip skip, Visit visit)
-    {
-        if (root.IsEmpty())
-            return;
-        struct Frame
-        {
-            NodePtr node;
-            std::size_t nextKid;
-        };
-        std::vector<Frame> stack;
-        std::unordered_set<const Memory::SwapableRef*> visited;
-        // Enters a node; false when visit asked to stop.
-        auto enter = [&](const NodePtr& node, bool isRoot) -> bool {
-            if (!visited.insert(node.GetRef()).second) {
-                const COS::ObjID id = node.GetObjID();
-                FOLVEX_THROW(ERR_PDF_STRUCTURE, id.number, id.generation);
-            }
-            if (stack.size() > MaxNumberTreeDepth)
-                FOLVEX_THROW(ERR_PDF_STRUCTURE, MaxNumberTreeDepth);
-            const Dictionary_NumberTreeNode& loaded = Load(node);
-            // Pinned while its items are visited, so that nothing visit
-            // loads can unload it under us.
-            const Memory::AutoLockPtr pin(node);
-            if (!isRoot && skip(loaded))
-                return true;
-            for (const Item& item : loaded.items)
-                if (!visit(item))
-                    return false;
-            stack.push_back(Frame{node, 0});
-            return true;
-        };
-        if (!enter(root, true))
-            return;
-        while (!stack.empty()) {
-            const NodePtr node = stack.back().node;
-            const std::size_t at = stack.back().nextKid++;
-            const Dictionary_NumberTreeNode& loaded = Load(node);
-            if (at >= loaded.kids.size()) {
-                stack.pop_back();
-                continue;
-            }
-            const NodePtr kid = loaded.kids[at];
-            if (kid.IsEmpty())
-                continue;
-            if (!enter(kid, false))
-                return;
-        }
-    }
-
-    // The node behind a handle; an object already loaded as another class
-    // is a damaged tree, reported as an error list like every other fault.
-    static const Dictionary_NumberTreeNode& Load(const NodePtr& node)
-    {
-        try {
-            return *node;
-        } catch (const std::bad_cast&) {
-            const COS::ObjID id = node.GetObjID();
-            FOLVEX_THROW(ERR_PDF_STRUCTURE, id.number, id.generation);
-        }
-    }
-
-    // The array a /Kids or /Nums value gives, by reference or not.
-    static COS::ConstObjectPtr RequireArray(Document& document, const COS::ConstObjectPtr& value)
-    {
-        COS::ConstObjectPtr array = value;
-        if (value->kind == COS::Object::Type::Reference) {
-            array = ReadObject(document, value, true);
-            if (!array || array->kind == COS::Object::Type::Null)
-                FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-        }
-        if (array->kind != COS::Object::Type::Array)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
-        return array;
-    }
-
-    static bool ReadKids(Dictionary_NumberTreeNode& self, Document& document, const COS::ConstObjectPtr& value)
-    {
-        if (!value)
-            return true;
-        const COS::ConstObjectPtr array = RequireArray(document, value);
-        const std::size_t count = array->arrayItems.Size();
-        self.kids.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            self.kids.push_back(Create(document, array->arrayItems[i], false));
-        return true;
-    }
-
     static double ReadKey(Document& document, const COS::ConstObjectPtr& element)
     {
-        if (element->kind == COS::Object::Type::Reference) {
-            const COS::ConstObjectPtr target = ReadObject(document, element, true);
-            if (!target || target->kind == COS::Object::Type::Null)
-                FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-            return target->ToDouble();
-        }
-        if (element->kind != COS::Object::Type::Numeric)
+        const COS::ConstObjectPtr key = TreeNodes::ResolveKey(document, element);
+        if (key->kind != COS::Object::Type::Numeric)
             FOLVEX_THROW(ERR_PDF_SYNTAX);
-        return element->ToDouble();
+        return key->ToDouble();
     }
 
     static bool ReadNums(Dictionary_NumberTreeNode& self, Document& document, const COS::ConstObjectPtr& value)
     {
         if (!value)
             return true;
-        const COS::ConstObjectPtr array = RequireArray(document, value);
+        const COS::ConstObjectPtr array = TreeNodes::RequireArray(document, value);
         const std::size_t pairs = array->arrayItems.Size() / 2;
         self.items.reserve(pairs);
         for (std::size_t j = 0; j < 2 * pairs; j += 2) {
@@ -265,21 +173,11 @@ private:
         return true;
     }
 
-    static void WriteKids(const Dictionary_NumberTreeNode& self, COS::Object& out)
-    {
-        if (self.kids.empty())
-            return;
-        COS::ObjectPtr array = NewArray(self.kids.size());
-        for (const NodePtr& kid : self.kids)
-            array->arrayItems.PushBack(Serialize(kid));
-        out.dictItems.Set("Kids", array);
-    }
-
     static void WriteNums(const Dictionary_NumberTreeNode& self, COS::Object& out)
     {
         if (self.items.empty())
             return;
-        COS::ObjectPtr array = NewArray(2 * self.items.size());
+        COS::ObjectPtr array = TreeNodes::NewArray(2 * self.items.size());
         for (const Item& item : self.items) {
             array->arrayItems.PushBack(item.key.SaveSerialize());
             array->arrayItems.PushBack(Serialize(item.value));
@@ -289,22 +187,7 @@ private:
 
     static void WriteLimits(const Dictionary_NumberTreeNode& self, COS::Object& out)
     {
-        if (self.limits.empty())
-            return;
-        if (self.limits.size() != 2)
-            FOLVEX_THROW(ERR_INCONSISTENCY, self.limits.size());
-        COS::ObjectPtr array = NewArray(2);
-        array->arrayItems.PushBack(self.limits[0].SaveSerialize());
-        array->arrayItems.PushBack(self.limits[1].SaveSerialize());
-        out.dictItems.Set("Limits", array);
-    }
-
-    static COS::ObjectPtr NewArray(std::size_t room)
-    {
-        COS::ObjectPtr array = boost::make_shared<COS::Object>();
-        array->MakeArray();
-        array->arrayItems.Reserve(room);
-        return array;
+        TreeNodes::WriteLimits(self.limits, out, [](const Number& limit) { return limit.SaveSerialize(); });
     }
 };
 

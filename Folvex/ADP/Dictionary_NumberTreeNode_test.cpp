@@ -11,7 +11,7 @@
 #include "Folvex/ADP/Dictionary.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
-#include "Folvex/ADP/TypedTesting.h"
+#include "Folvex/ADP/TreeNodesTesting.h"
 #include "Folvex/COS/ReaderTesting.h"
 
 namespace Vantrelle {
@@ -28,20 +28,9 @@ using Testing::Parse;
 typedef Dictionary_NumberTreeNode<TextStringPtr> Node;
 typedef Node::NodePtr NodePtr;
 
-class NumberTreeNodeTest : public Testing::TypedTest
+class NumberTreeNodeTest : public Testing::TreeNodeTest
 {
 protected:
-    // A new id, written later with Write: for objects that refer to each other.
-    COS::ObjectPtr Reserve() { return boost::make_shared<COS::Object>(document->GetCOSDocument()->CreateIndirectObject()); }
-    void Write(const COS::ObjectPtr& reference, const std::string& text)
-    {
-        document->GetCOSDocument()->WriteIndirectObject(reference->objID, *Parse(text));
-    }
-    static std::string Ref(const COS::ObjectPtr& reference)
-    {
-        return std::to_string(reference->objID.number) + " " + std::to_string(reference->objID.generation) + " R";
-    }
-
     std::vector<double> Keys(const NodePtr& root)
     {
         std::vector<double> keys;
@@ -185,16 +174,7 @@ TEST_F(NumberTreeNodeTest, AWalkVisitsTheItemsInTreeOrderAndFindSkipsKidsByTheir
 
 TEST_F(NumberTreeNodeTest, KidsThatFormACycleOrAreSharedFailTheWalkCleanly)
 {
-    const COS::ObjectPtr a = Reserve();
-    const COS::ObjectPtr b = Reserve();
-    Write(a, "<< /Kids [" + Ref(b) + "] /Nums [1 (a)] >>");
-    Write(b, "<< /Kids [" + Ref(a) + "] /Nums [2 (b)] >>");
-    const COS::ObjectPtr self = Reserve();
-    Write(self, "<< /Kids [" + Ref(self) + "] >>");
-    const COS::ObjectPtr leaf = Put("<< /Nums [3 (c)] >>");
-    const COS::ObjectPtr shared = Put("<< /Kids [" + Ref(leaf) + " " + Ref(leaf) + "] >>");
-
-    for (const COS::ObjectPtr& root : {a, b, self, shared}) {
+    for (const COS::ObjectPtr& root : RevisitingRoots([](int n) { return "/Nums [" + std::to_string(n) + " (v)]"; })) {
         SCOPED_TRACE(Ref(root));
         const NodePtr node = Node::Create(*document, root, false);
         EXPECT_EQ(Code(ExpectErrors([&] { Keys(node); })), CodeText(ERR_PDF_STRUCTURE));
@@ -207,29 +187,18 @@ TEST_F(NumberTreeNodeTest, DeepTreesAreBounded)
 {
     // A chain of kids in the file, one level each: walkable up to the limit.
     const auto chain = [&](std::size_t levels) {
-        COS::ObjectPtr below = Put("<< /Nums [7 (leaf)] >>");
-        for (std::size_t i = 0; i < levels; ++i)
-            below = Put("<< /Kids [" + Ref(below) + "] >>");
-        return Node::Create(*document, below, false);
+        return Node::Create(*document, Chain(levels, "/Nums [7 (leaf)]"), false);
     };
     EXPECT_EQ(Keys(chain(MaxNumberTreeDepth - 1)), (std::vector<double>{7}));
     EXPECT_EQ(Code(ExpectErrors([&] { Keys(chain(MaxNumberTreeDepth + 1)); })), CodeText(ERR_PDF_STRUCTURE));
 
     // Direct nodes nested inside one another fail while they are parsed.
-    COS::ObjectPtr nested = Parse("<< >>");
-    for (std::size_t i = 0; i < MaxContainerDepth + 10; ++i) {
-        COS::ObjectPtr outer = Parse("<< /Kids [] >>");
-        outer->dictItems.Get("Kids")->arrayItems.PushBack(nested);
-        nested = outer;
-    }
-    EXPECT_EQ(Code(ExpectErrors([&] { Node(*document, nested); })), CodeText(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(Code(ExpectErrors([&] { Node(*document, NestedKids()); })), CodeText(ERR_PDF_STRUCTURE));
 }
 
 TEST_F(NumberTreeNodeTest, AKidLoadedAsAnotherClassFailsTheWalkWithAnErrorList)
 {
-    const COS::ObjectPtr kid = Put("<< /Nums [1 (a)] >>");
-    const Memory::SwapablePtr<Dictionary<TextStringPtr>> other = Dictionary<TextStringPtr>::Create(*document, kid, false);
-    EXPECT_EQ(other->keptEntries.Size(), 1u);
+    const COS::ObjectPtr kid = LoadedAsAnotherClass("/Nums [1 (a)]");
     const NodePtr root(new Node(*document, Parse("<< /Kids [" + Ref(kid) + "] >>")));
     EXPECT_EQ(Code(ExpectErrors([&] { Keys(root); })), CodeText(ERR_PDF_STRUCTURE));
 }

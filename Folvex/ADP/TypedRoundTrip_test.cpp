@@ -32,6 +32,7 @@ namespace {
 using COS::Testing::CommandOutput;
 using COS::Testing::HaveTool;
 using COS::Testing::Json;
+using COS::Testing::JsonSame;
 using COS::Testing::PdfBuilder;
 using COS::Testing::QpdfObjects;
 using COS::Testing::RunCommand;
@@ -46,14 +47,6 @@ Rewrite Through()
         EXPECT_FALSE(handle.IsEmpty());
         return handle->SaveSerialize();
     };
-}
-
-// Equal values; in dictionaries the ignored keys do not count.
-bool Same(const Json& a, const Json& b, const std::set<std::string>& ignored)
-{
-    return COS::Testing::SameJson(
-        a, b, [&](const std::string& key) { return ignored.count(key) != 0; },
-        [](const std::string&, const Json&, const Json&) { return false; });
 }
 
 class TypedRoundTripTest : public Testing::TypedTest
@@ -147,7 +140,7 @@ TEST_F(TypedRoundTripTest, ObjectsWrittenBackFromTheirClassesAreWhatQpdfReadBefo
     for (const COS::ObjID& id : rewritten) {
         SCOPED_TRACE(id.number);
         ASSERT_TRUE(before.count(id) && after.count(id));
-        EXPECT_TRUE(Same(before.at(id), after.at(id), encoding));
+        EXPECT_TRUE(JsonSame(before.at(id), after.at(id), encoding));
         if (before.at(id).Get("stream")) {
             const std::string show = "qpdf --show-object=" + std::to_string(id.number) + " --filtered-stream-data '";
             EXPECT_EQ(CommandOutput(show + target + "'"), CommandOutput(show + source + "'"));

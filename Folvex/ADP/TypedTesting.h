@@ -95,6 +95,21 @@ protected:
     // A reference to an id the document does not hold.
     static COS::ObjectPtr Missing() { return boost::make_shared<COS::Object>(COS::ObjID(999999, 0)); }
 
+    // A reference to a new id whose object Write gives later: for objects
+    // that refer to each other.
+    COS::ObjectPtr Reserve() { return boost::make_shared<COS::Object>(document->GetCOSDocument()->CreateIndirectObject()); }
+    void Write(const COS::ObjectPtr& reference, const std::string& text)
+    {
+        document->GetCOSDocument()->WriteIndirectObject(reference->objID, *Parse(text));
+    }
+    // The reference in PDF syntax, "12 0 R".
+    static std::string Ref(const COS::ObjectPtr& reference)
+    {
+        return std::to_string(reference->objID.number) + " " + std::to_string(reference->objID.generation) + " R";
+    }
+    // Whether the typed object of the id the reference names is in memory.
+    bool Loaded(const COS::ObjectPtr& reference) { return document->GetObjectPtr(reference).GetRef()->object != nullptr; }
+
     std::unique_ptr<Document> document;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -326,6 +327,15 @@ inline std::string Hex(const std::string& bytes)
         out += digits[c & 15];
     }
     return out;
+}
+
+// Equal JSON values; in objects the keys in ignored do not count, at any
+// depth.
+inline bool JsonSame(const Json& a, const Json& b, const std::set<std::string>& ignored)
+{
+    return SameJson(
+        a, b, [&](const std::string& key) { return ignored.count(key) != 0; },
+        [](const std::string&, const Json&, const Json&) { return false; });
 }
 
 // Where our value and qpdf's JSON value (version 2 form) differ, a

@@ -1,0 +1,46 @@
+// The name dictionary of the document catalog (/Names): the root node of
+// each name tree the document may carry. Nodes and values given by
+// reference stay unread until they are used.
+#pragma once
+
+#include "Folvex/ADP/Document/Dictionary_NameTreeNode.h"
+#include "Folvex/ADP/Document/Dictionary_NameTreeNode3.h"
+#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/TypedDictionary.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_Name : public TypedDictionary<Dictionary_Name>
+{
+public:
+    // Every tree absent.
+    Dictionary_Name();
+    // A null object is ERR_WRONG_PARAM, anything but a dictionary
+    // ERR_PDF_SYNTAX. Each tree's root goes to its node class's Create
+    // without check: a reference is bound unread, a direct value that is no
+    // dictionary leaves the tree absent (its entry is kept and written
+    // back as it was).
+    Dictionary_Name(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_Name() override;
+
+    static const FieldTable<Dictionary_Name>& Fields();
+
+    Memory::SwapablePtr<Dictionary_NameTreeNode3<StubPtr, StubPtr, StubPtr>> dests; // Dests
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> appearances;               // AP
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> javaScript;                // JavaScript
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> pages;                     // Pages
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> templates;                 // Templates
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> ids;                       // IDS
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> urls;                      // URLS
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> embeddedFiles;             // EmbeddedFiles
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> alternatePresentations;    // AlternatePresentations
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> renditions;                // Renditions
+};
+
+typedef Memory::SwapablePtr<Dictionary_Name> Dictionary_NamePtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,65 @@
+// One node of a name tree whose values are all of one typed class (the
+// appearance streams, JavaScript actions, pages, templates, web-capture
+// content sets, embedded files, alternate presentations and renditions of
+// the name dictionary), over the handle type T of the values.
+#pragma once
+
+#include <string>
+
+#include "Folvex/ADP/Document/NameTreeNodeFrame.h"
+#include "Folvex/ADP/Serialize.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+// One entry of the node: the key as the bytes of the PDF string (no text
+// decoding) and the value, which may be empty.
+template <class T>
+struct NameTreeItem
+{
+    std::string key;
+    T value;
+};
+
+template <class T>
+class Dictionary_NameTreeNode : public NameTreeNodeFrame<Dictionary_NameTreeNode<T>, NameTreeItem<T>>
+{
+    typedef NameTreeNodeFrame<Dictionary_NameTreeNode<T>, NameTreeItem<T>> Frame;
+
+public:
+    typedef T Value;
+    using typename Frame::Item;
+    using typename Frame::Ptr;
+
+    // An empty node: no kids, no entries, no limits.
+    Dictionary_NameTreeNode() = default;
+    // Reads one node as the frame says; each value goes to T's Create
+    // without check, and is kept even when that gives an empty handle (a
+    // direct value of a kind T does not take).
+    Dictionary_NameTreeNode(Document& document, const COS::ConstObjectPtr& object) { this->Read(document, object); }
+    ~Dictionary_NameTreeNode() override = default;
+
+    using Frame::Find;
+    // The value of the first entry whose key equals key, into value; false
+    // when there is none. Fails as the frame's walks.
+    static bool Find(const Ptr& root, const std::string& key, Value& value)
+    {
+        Item found;
+        if (!Frame::Find(root, key, found))
+            return false;
+        value = found.value;
+        return true;
+    }
+
+    static void ReadValue(Document& document, const COS::ConstObjectPtr& element, Item& item)
+    {
+        item.value = T::element_type::Create(document, element, false);
+    }
+    // The value, or null for an empty one.
+    static COS::ObjectPtr WriteValue(const Item& item) { return Serialize(item.value); }
+};
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
