@@ -187,9 +187,10 @@ TEST_F(ArrayTest, ArraysOfSeveralElementsKeepTheirOrderAndWriteBackEqual)
         EXPECT_EQ(numbers.size(), array->arrayItems.Size());
         EXPECT_TRUE(numbers.SaveSerialize()->IsEqual(*array));
     }
-    EXPECT_TRUE(Numbers(*document, Parse("[1 (x) 3]")).SaveSerialize()->IsEqual(*Parse("[1 null 3]")));
+    // Elements no class takes are written back as read.
+    EXPECT_TRUE(Numbers(*document, Parse("[1 (x) 3]")).SaveSerialize()->IsEqual(*Parse("[1 (x) 3]")));
     EXPECT_TRUE(Numbers(*document, Parse("[null 1]")).SaveSerialize()->IsEqual(*Parse("[null 1]")));
-    EXPECT_TRUE(NumbersOrNames(*document, Parse("[/A 12 (s) /B]")).SaveSerialize()->IsEqual(*Parse("[/A 12 null /B]")));
+    EXPECT_TRUE(NumbersOrNames(*document, Parse("[/A 12 (s) /B]")).SaveSerialize()->IsEqual(*Parse("[/A 12 (s) /B]")));
 }
 
 TEST_F(ArrayTest, FillAppendsAndRefusesWhatIsNotAnArray)
