@@ -19,12 +19,17 @@ namespace Folvex {
 namespace ADP {
 
 // One element: which handle is set tells its kind. Neither set stands for an
-// element of neither kind (written back as null).
+// element of neither kind, written back as the value read for it (kept), or
+// as null for an item the caller made. Setting a handle replaces the kept
+// value.
 template <class T1, class T2>
 struct Array2Item
 {
+    Array2Item(const T1& handle1 = T1(), const T2& handle2 = T2()) : first(handle1), second(handle2) {}
+
     T1 first;
     T2 second;
+    COS::ConstObjectPtr kept; // the value as read, when no handle took it
 };
 
 template <class T1, class T2>
@@ -47,8 +52,9 @@ public:
     // Create see every element with check set, so a referenced element is
     // read once per class to learn its kind, and is still kept as a lazy
     // handle. An element neither class takes, or one that cannot be read,
-    // gives an item with no handle; one both take is ambiguous:
-    // ERR_PDF_STRUCTURE with throwOnError set, else an item with no handle.
+    // gives an item with no handle that keeps the value as read; one both
+    // take is ambiguous: ERR_PDF_STRUCTURE with throwOnError set, else such
+    // an item too.
     bool Fill(Document& document, COS::ConstObjectPtr object, bool throwOnError)
     {
         const COS::ConstObjectPtr array = ResolveContainerValue(document, object, throwOnError);
@@ -74,13 +80,15 @@ public:
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);
                 item = Item();
             }
+            if (item.first.IsEmpty() && item.second.IsEmpty())
+                item.kept = KeepElement(element);
             this->push_back(item);
         }
         return true;
     }
 
-    // A new direct COS array, one slot per item: the first set handle, or
-    // null when none is.
+    // A new direct COS array, one slot per item: the first set handle, else
+    // the value the item kept, else null.
     COS::ObjectPtr SaveSerialize() const override
     {
         COS::ObjectPtr out = boost::make_shared<COS::Object>();
@@ -90,7 +98,7 @@ public:
             if (!item.first.IsEmpty())
                 out->arrayItems.PushBack(Serialize(item.first));
             else
-                out->arrayItems.PushBack(Serialize(item.second));
+                out->arrayItems.PushBack(SerializeSlot(item.second, item.kept));
         }
         return out;
     }

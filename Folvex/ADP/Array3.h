@@ -18,14 +18,22 @@ namespace Folvex {
 namespace ADP {
 
 // One element: which handles are set tell its kind. None set stands for an
-// element of no kind; two set for one that two classes took (written as the
-// first of them). Copies share the handles.
+// element of no kind, written back as the value read for it (kept), or as
+// null for an item the caller made; two set for one that two classes took
+// (written as the first of them). Setting a handle replaces the kept value.
+// Copies share the handles.
 template <class T1, class T2, class T3>
 struct Array3Item
 {
+    Array3Item(const T1& handle1 = T1(), const T2& handle2 = T2(), const T3& handle3 = T3())
+        : first(handle1), second(handle2), third(handle3)
+    {
+    }
+
     T1 first;
     T2 second;
     T3 third;
+    COS::ConstObjectPtr kept; // the value as read, when no handle took it
 };
 
 template <class T1, class T2, class T3>
@@ -46,7 +54,7 @@ public:
     // As Array2::Fill, over three classes: every class is asked, with check
     // set, even after one took the element. All three taking it is
     // ambiguous (ERR_PDF_STRUCTURE with throwOnError set, else an item with
-    // no handle); two taking it keeps both.
+    // no handle that keeps the value as read); two taking it keeps both.
     bool Fill(Document& document, COS::ConstObjectPtr object, bool throwOnError)
     {
         const COS::ConstObjectPtr array = ResolveContainerValue(document, object, throwOnError);
@@ -73,13 +81,15 @@ public:
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);
                 item = Item();
             }
+            if (item.first.IsEmpty() && item.second.IsEmpty() && item.third.IsEmpty())
+                item.kept = KeepElement(element);
             this->push_back(item);
         }
         return true;
     }
 
     // A new direct COS array, one slot per item: the first set handle in
-    // class order, or null when none is.
+    // class order, else the value the item kept, else null.
     COS::ObjectPtr SaveSerialize() const override
     {
         COS::ObjectPtr out = boost::make_shared<COS::Object>();
@@ -91,7 +101,7 @@ public:
             else if (!item.second.IsEmpty())
                 out->arrayItems.PushBack(Serialize(item.second));
             else
-                out->arrayItems.PushBack(Serialize(item.third));
+                out->arrayItems.PushBack(SerializeSlot(item.third, item.kept));
         }
         return out;
     }

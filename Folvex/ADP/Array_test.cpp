@@ -57,15 +57,65 @@ protected:
             EXPECT_FALSE(handle.IsLoaded());
     }
 
-    // Written back: the element as read when some class took it, else null.
-    static void ExpectWritten(const COS::ObjectPtr& written, const COS::ObjectPtr& element, bool taken)
+    // Written back: the element as read, whether some class took it or the
+    // slot kept it.
+    static void ExpectWritten(const COS::ObjectPtr& written, const COS::ObjectPtr& element)
     {
         ASSERT_EQ(written->kind, COS::Object::Type::Array);
         ASSERT_EQ(written->arrayItems.Size(), 1u);
-        if (taken)
-            EXPECT_TRUE(written->arrayItems[0]->IsEqual(*element));
-        else
-            EXPECT_EQ(written->arrayItems[0]->kind, COS::Object::Type::Null);
+        EXPECT_TRUE(written->arrayItems[0]->IsEqual(*element));
+    }
+
+    // The array read with its elements at positions other than at replaced
+    // as given: what an edit of the slot at leaves written.
+    static COS::ObjectPtr Edited(const COS::ObjectPtr& read, std::size_t at, const COS::ObjectPtr& replacement)
+    {
+        COS::ObjectPtr out = Parse("[]");
+        for (std::size_t i = 0; i < read->arrayItems.Size(); ++i) {
+            if (i != at)
+                out->arrayItems.PushBack(read->arrayItems[i]);
+            else if (replacement)
+                out->arrayItems.PushBack(replacement);
+        }
+        return out;
+    }
+
+    // An array whose slot at holds an element no class of A takes: it is
+    // written back in its place, moves with the slot when another element
+    // is inserted before it, goes when the slot is erased, and gives way to
+    // what the caller sets (replace) or to null when the caller resets the
+    // slot (clear).
+    template <class A, class Replace, class Clear>
+    void ExpectKeptInPlace(const COS::ObjectPtr& read, std::size_t at, Replace replace, const char* replaced,
+                           Clear clear)
+    {
+        {
+            const A array(*document, read);
+            ASSERT_EQ(array.size(), read->arrayItems.Size());
+            EXPECT_TRUE(array.SaveSerialize()->IsEqual(*read));
+        }
+        {
+            A array(*document, read);
+            array.insert(array.begin(), array[at == 0 ? 1 : 0]);
+            COS::ObjectPtr expected = Parse("[]");
+            expected->arrayItems.PushBack(read->arrayItems[at == 0 ? 1 : 0]);
+            for (std::size_t i = 0; i < read->arrayItems.Size(); ++i)
+                expected->arrayItems.PushBack(read->arrayItems[i]);
+            EXPECT_TRUE(array.SaveSerialize()->IsEqual(*expected));
+            array.erase(array.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+            array.erase(array.begin());
+            EXPECT_TRUE(array.SaveSerialize()->IsEqual(*Edited(read, at, nullptr)));
+        }
+        {
+            A array(*document, read);
+            replace(array[at]);
+            EXPECT_TRUE(array.SaveSerialize()->IsEqual(*Edited(read, at, Parse(replaced))));
+        }
+        {
+            A array(*document, read);
+            clear(array[at]);
+            EXPECT_TRUE(array.SaveSerialize()->IsEqual(*Edited(read, at, Parse("null"))));
+        }
     }
 };
 
@@ -102,20 +152,20 @@ TEST_F(ArrayTest, EachKindOfElementBecomesTheHandlesOfItsClassesAndIsWrittenBack
         const Numbers numbers(*document, array);
         ASSERT_EQ(numbers.size(), 1u);
         ExpectHandle(numbers[0], row.numbers & 1, row.byReference);
-        ExpectWritten(numbers.SaveSerialize(), element, row.numbers != 0);
+        ExpectWritten(numbers.SaveSerialize(), element);
 
         const NumbersOrNames numbersOrNames(*document, array);
         ASSERT_EQ(numbersOrNames.size(), 1u);
         ExpectHandle(numbersOrNames[0].first, row.numbersOrNames & 1, row.byReference);
         ExpectHandle(numbersOrNames[0].second, row.numbersOrNames & 2, row.byReference);
-        ExpectWritten(numbersOrNames.SaveSerialize(), element, row.numbersOrNames != 0);
+        ExpectWritten(numbersOrNames.SaveSerialize(), element);
 
         const StringsOrNames stringsOrNames(*document, array);
         ASSERT_EQ(stringsOrNames.size(), 1u);
         ExpectHandle(stringsOrNames[0].first, row.stringsOrNames & 1, row.byReference);
         ExpectHandle(stringsOrNames[0].second, row.stringsOrNames & 2, row.byReference);
         ExpectHandle(stringsOrNames[0].third, row.stringsOrNames & 4, row.byReference);
-        ExpectWritten(stringsOrNames.SaveSerialize(), element, row.stringsOrNames != 0);
+        ExpectWritten(stringsOrNames.SaveSerialize(), element);
     }
 }
 
@@ -137,9 +187,10 @@ TEST_F(ArrayTest, ArraysOfSeveralElementsKeepTheirOrderAndWriteBackEqual)
         EXPECT_EQ(numbers.size(), array->arrayItems.Size());
         EXPECT_TRUE(numbers.SaveSerialize()->IsEqual(*array));
     }
-    EXPECT_TRUE(Numbers(*document, Parse("[1 (x) 3]")).SaveSerialize()->IsEqual(*Parse("[1 null 3]")));
+    // Elements no class takes are written back as read.
+    EXPECT_TRUE(Numbers(*document, Parse("[1 (x) 3]")).SaveSerialize()->IsEqual(*Parse("[1 (x) 3]")));
     EXPECT_TRUE(Numbers(*document, Parse("[null 1]")).SaveSerialize()->IsEqual(*Parse("[null 1]")));
-    EXPECT_TRUE(NumbersOrNames(*document, Parse("[/A 12 (s) /B]")).SaveSerialize()->IsEqual(*Parse("[/A 12 null /B]")));
+    EXPECT_TRUE(NumbersOrNames(*document, Parse("[/A 12 (s) /B]")).SaveSerialize()->IsEqual(*Parse("[/A 12 (s) /B]")));
 }
 
 TEST_F(ArrayTest, FillAppendsAndRefusesWhatIsNotAnArray)
@@ -218,7 +269,8 @@ TEST_F(ArrayTest, AnElementEveryClassTakesIsAmbiguous)
     ASSERT_EQ(lenient.size(), 2u);
     EXPECT_FALSE(lenient[0].second.IsEmpty());
     EXPECT_TRUE(lenient[1].first.IsEmpty() && lenient[1].second.IsEmpty());
-    EXPECT_TRUE(lenient.SaveSerialize()->IsEqual(*Parse("[1 null]")));
+    // The ambiguous element is kept as read, like one no class takes.
+    EXPECT_TRUE(lenient.SaveSerialize()->IsEqual(*Parse("[1 /A]")));
 
     typedef Array3<StringPtr, TextStringPtr, StubPtr> AllTakeStrings;
     EXPECT_EQ(Code(ExpectErrors([&] { AllTakeStrings(*document, Parse("[(s)]")); })), CodeText(ERR_PDF_STRUCTURE));
@@ -227,6 +279,54 @@ TEST_F(ArrayTest, AnElementEveryClassTakesIsAmbiguous)
     ASSERT_EQ(three.size(), 2u);
     EXPECT_TRUE(three[0].first.IsEmpty() && three[0].second.IsEmpty() && three[0].third.IsEmpty());
     EXPECT_FALSE(three[1].third.IsEmpty());
+}
+
+// An element no class takes, at the start, in the middle or at the end,
+// direct, by reference to the wrong kind or to a missing object, in each
+// container: written back in its place until the caller changes its slot.
+TEST_F(ArrayTest, AnElementNoClassTakesIsWrittenBackInItsPlace)
+{
+    struct Row
+    {
+        std::string name;
+        std::function<COS::ObjectPtr()> make;
+    };
+    const std::vector<Row> rows = {
+        {"direct dictionary", [] { return Parse("<< /K [1 2] >>"); }},
+        {"direct boolean", [] { return Parse("true"); }},
+        {"direct array", [] { return Parse("[/A (b)]"); }},
+        {"reference to a dictionary", [&] { return Put("<< /K 2 >>"); }},
+        {"reference to a missing object", [] { return Missing(); }},
+    };
+    // Two elements each container takes, around which the wrong one goes.
+    struct Fillers
+    {
+        const char* first;
+        const char* second;
+    };
+    const Fillers numbers = {"1", "2.5"}, numbersOrNames = {"/N", "3"}, stringsOrNames = {"(s)", "/N"};
+    for (const Row& row : rows) {
+        for (std::size_t at = 0; at < 3; ++at) {
+            SCOPED_TRACE(row.name + " at " + std::to_string(at));
+            const COS::ObjectPtr wrong = row.make();
+            auto arrayWith = [&](const Fillers& fillers) {
+                std::vector<COS::ObjectPtr> elements = {Parse(fillers.first), Parse(fillers.second)};
+                elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(at), wrong);
+                return ArrayOf(elements);
+            };
+            ExpectKeptInPlace<Numbers>(
+                arrayWith(numbers), at, [](ArrayElement<NumberPtr>& slot) { slot = NumberPtr(new Number(9)); }, "9",
+                [](ArrayElement<NumberPtr>& slot) { slot = NumberPtr(); });
+            ExpectKeptInPlace<NumbersOrNames>(
+                arrayWith(numbersOrNames), at,
+                [](NumbersOrNames::Item& item) { item.second = NamePtr(new Name("R")); }, "/R",
+                [](NumbersOrNames::Item& item) { item = NumbersOrNames::Item(); });
+            ExpectKeptInPlace<StringsOrNames>(
+                arrayWith(stringsOrNames), at,
+                [](StringsOrNames::Item& item) { item.third = NamePtr(new Name("R")); }, "/R",
+                [](StringsOrNames::Item& item) { item = StringsOrNames::Item(); });
+        }
+    }
 }
 
 TEST_F(ArrayTest, EditsThroughTheVectorAreWritten)

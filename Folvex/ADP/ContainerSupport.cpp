@@ -1,6 +1,7 @@
 #include "Folvex/ADP/ContainerSupport.h"
 
 #include "Folvex/ADP/ObjectResolution.h"
+#include "Folvex/ADP/Serialize.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -44,6 +45,20 @@ ContainerDepthGuard::ContainerDepthGuard()
 ContainerDepthGuard::~ContainerDepthGuard()
 {
     --l_Depth;
+}
+
+COS::ObjectPtr SerializeSlot(const Memory::SwapablePtrBase& handle, const COS::ConstObjectPtr& kept)
+{
+    if (handle.IsEmpty() && kept)
+        return boost::make_shared<COS::Object>(*kept);
+    return Serialize(handle);
+}
+
+COS::ConstObjectPtr KeepElement(const COS::ConstObjectPtr& element)
+{
+    if (!element)
+        return element;
+    return boost::make_shared<COS::Object>(*element);
 }
 
 void AppendKeptEntries(COS::Object& out, const COS::Dictionary& kept)

@@ -1,7 +1,8 @@
 // What the typed containers (arrays, value dictionaries, number-tree nodes)
 // share: the value a Fill is given, with a reference followed; a bound on how
 // deeply direct containers may nest inside one another while they are
-// parsed; and the reading and writing of name-keyed entries.
+// parsed; the slots of arrays that keep an element no class took; and the
+// reading and writing of name-keyed entries.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Folvex/ADP/MemoryHandles.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/COS/ObjectPtr.h"
@@ -72,6 +74,15 @@ bool FillEntries(Document& document, const COS::ConstObjectPtr& object, bool thr
     }
     return true;
 }
+
+// The COS value written for one slot of a typed array: the handle's value
+// when it is set, else a copy of the element as read when the slot kept one
+// (an element no class took; a reference stays a reference), else null.
+COS::ObjectPtr SerializeSlot(const Memory::SwapablePtrBase& handle, const COS::ConstObjectPtr& kept);
+
+// A copy of an element no class took, for a slot to keep and write back in
+// its place; null for a null pointer.
+COS::ConstObjectPtr KeepElement(const COS::ConstObjectPtr& element);
 
 // Copies of the kept entries whose names out does not hold yet, appended in
 // the order they were read.

@@ -16,12 +16,19 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-// One pair; parsing only makes pairs with both handles set.
+// One pair. A side whose class did not take the value read there keeps that
+// value (keptFirst, keptSecond), written back in its place while its handle
+// stays empty; setting the handle replaces it. The last element of an array
+// of odd length is an item of its first side only.
 template <class T1, class T2>
 struct FixedArray2Item
 {
+    FixedArray2Item(const T1& handle1 = T1(), const T2& handle2 = T2()) : first(handle1), second(handle2) {}
+
     T1 first;
     T2 second;
+    COS::ConstObjectPtr keptFirst;  // the value as read, when first did not take it
+    COS::ConstObjectPtr keptSecond; // the value as read, when second did not take it
 };
 
 template <class T1, class T2>
@@ -33,38 +40,54 @@ public:
     FixedArray2() = default;
     // A direct COS array (anything else, a reference included, is
     // ERR_WRONG_PARAM), read pair by pair: elements 0 and 1, 2 and 3, ...,
-    // each through its class's Create with check set. A pair is kept only
-    // when both classes took their element; otherwise it is dropped without
-    // an error. The last element of an odd-length array is ignored.
+    // each through its class's Create with check set. Every pair becomes an
+    // item, and a value its class does not take is kept as read, so the
+    // array is written back whole. The last element of an odd-length array
+    // becomes an item with no second side, its value kept.
     FixedArray2(Document& document, const COS::ConstObjectPtr& object) : ArrayBase(document, object)
     {
         const std::size_t count = object->arrayItems.Size();
-        this->reserve(count / 2);
-        if (count < 2)
+        this->reserve((count + 1) / 2);
+        if (count == 0)
             return;
         ContainerDepthGuard depth;
-        for (std::size_t j = 0; j + 1 < count; j += 2) {
+        for (std::size_t j = 0; j < count; j += 2) {
             Item item;
-            item.first = T1::element_type::Create(document, object->arrayItems[j], true);
-            item.second = T2::element_type::Create(document, object->arrayItems[j + 1], true);
-            if (!item.first.IsEmpty() && !item.second.IsEmpty())
-                this->push_back(item);
+            const COS::ConstObjectPtr first = object->arrayItems[j];
+            item.first = T1::element_type::Create(document, first, true);
+            if (j + 1 == count) {
+                item.keptFirst = KeepElement(first);
+            } else {
+                const COS::ConstObjectPtr second = object->arrayItems[j + 1];
+                item.second = T2::element_type::Create(document, second, true);
+                if (item.first.IsEmpty())
+                    item.keptFirst = KeepElement(first);
+                if (item.second.IsEmpty())
+                    item.keptSecond = KeepElement(second);
+            }
+            this->push_back(item);
         }
     }
     ~FixedArray2() override = default;
 
-    // A new direct COS array of the complete pairs, in order; a pair with an
-    // empty handle is skipped whole, so the array always has even length.
+    // A new direct COS array of the items in order, each side its handle's
+    // value or else the value it kept. An item the caller left incomplete
+    // (a side with neither) is skipped whole, so the pairing of the others
+    // holds; one read from the file writes the sides it has.
     COS::ObjectPtr SaveSerialize() const override
     {
         COS::ObjectPtr out = boost::make_shared<COS::Object>();
         out->MakeArray();
         out->arrayItems.Reserve(2 * this->size());
         for (const Item& item : *this) {
-            if (item.first.IsEmpty() || item.second.IsEmpty())
+            const bool hasFirst = !item.first.IsEmpty() || item.keptFirst;
+            const bool hasSecond = !item.second.IsEmpty() || item.keptSecond;
+            if (!(hasFirst && hasSecond) && !item.keptFirst && !item.keptSecond)
                 continue;
-            out->arrayItems.PushBack(Serialize(item.first));
-            out->arrayItems.PushBack(Serialize(item.second));
+            if (hasFirst)
+                out->arrayItems.PushBack(SerializeSlot(item.first, item.keptFirst));
+            if (hasSecond)
+                out->arrayItems.PushBack(SerializeSlot(item.second, item.keptSecond));
         }
         return out;
     }

@@ -28,31 +28,39 @@ class FixedArray2Test : public Testing::TypedTest
 {
 };
 
-TEST_F(FixedArray2Test, OnlyPairsWhoseTwoElementsAreTakenSurvive)
+// Every pair becomes an item, complete or not, and the array is written
+// back as read: a value its class does not take stays in its place, and the
+// last element of an odd-length array stays at the end.
+TEST_F(FixedArray2Test, EveryElementIsKeptInItsPlace)
 {
     struct Row
     {
         const char* read;
-        std::size_t pairs;
-        const char* written;
+        std::size_t items;
+        std::size_t complete; // items with both handles set
     };
     const std::vector<Row> rows = {
-        {"[[3 2] 0]", 1, "[[3 2] 0]"},
-        {"[[3 2] (x)]", 0, "[]"},
-        {"[[3 2] 0 5]", 1, "[[3 2] 0]"},
-        {"[[] 1 [1] 2]", 2, "[[] 1 [1] 2]"},
-        {"[0 [3 2] [1] 2]", 1, "[[1] 2]"},
-        {"[null null]", 0, "[]"},
-        {"[[3 2]]", 0, "[]"},
-        {"[]", 0, "[]"},
+        {"[[3 2] 0]", 1, 1},
+        {"[[3 2] (x)]", 1, 0},
+        {"[(x) 0]", 1, 0},
+        {"[[3 2] 0 5]", 2, 1},
+        {"[[] 1 [1] 2]", 2, 2},
+        {"[0 [3 2] [1] 2]", 2, 1},
+        {"[[1] 2 /Wrong [3] [4] 5]", 3, 2},
+        {"[null null]", 1, 0},
+        {"[[3 2]]", 1, 0},
+        {"[7]", 1, 0},
+        {"[]", 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.read);
         const DashPattern dash(*document, Parse(row.read));
-        EXPECT_EQ(dash.size(), row.pairs);
+        EXPECT_EQ(dash.size(), row.items);
+        std::size_t complete = 0;
         for (const DashPattern::Item& item : dash)
-            EXPECT_TRUE(!item.first.IsEmpty() && !item.second.IsEmpty());
-        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse(row.written)));
+            complete += !item.first.IsEmpty() && !item.second.IsEmpty();
+        EXPECT_EQ(complete, row.complete);
+        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse(row.read)));
     }
 }
 
@@ -65,15 +73,15 @@ TEST_F(FixedArray2Test, ReferencedElementsAreCheckedButStayLazy)
         read->arrayItems.PushBack(element);
 
     const DashPattern dash(*document, read);
-    ASSERT_EQ(dash.size(), 1u);
+    ASSERT_EQ(dash.size(), 3u);
     EXPECT_TRUE(dash[0].first.IsIndirect());
     EXPECT_FALSE(dash[0].first.IsLoaded());
     EXPECT_FALSE(dash[0].second.IsLoaded());
-
-    COS::ObjectPtr written = Parse("[]");
-    written->arrayItems.PushBack(read->arrayItems[0]);
-    written->arrayItems.PushBack(read->arrayItems[1]);
-    EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*written));
+    // A reference to the wrong kind and one to a missing object are kept
+    // as the references they were.
+    EXPECT_TRUE(dash[1].first.IsEmpty());
+    EXPECT_TRUE(dash[2].first.IsEmpty());
+    EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*read));
 }
 
 TEST_F(FixedArray2Test, ParsingOnlyTakesADirectArrayAndCreateChecksReferences)
@@ -92,6 +100,28 @@ TEST_F(FixedArray2Test, ItemsWithAnEmptyHandleAreNotWritten)
     DashPattern dash(*document, Parse("[[3 2] 0 [1] 1]"));
     dash[0].second = NumberPtr();
     EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[1] 1]")));
+
+    // So is a pair the caller makes incomplete.
+    dash.push_back({NumbersPtr(), NumberPtr(new Number(4))});
+    EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[1] 1]")));
+}
+
+TEST_F(FixedArray2Test, AKeptValueGivesWayToWhatTheCallerSets)
+{
+    {
+        DashPattern dash(*document, Parse("[(x) 0 [1] /Wrong]"));
+        dash[0].first = NumbersPtr(new Array<NumberPtr>(*document, Parse("[4]")));
+        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[4] 0 [1] /Wrong]")));
+        dash[1].second = NumberPtr(new Number(6));
+        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[4] 0 [1] 6]")));
+    }
+    {
+        DashPattern dash(*document, Parse("[(x) 0 [1] 2 3]"));
+        dash.erase(dash.begin());
+        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[1] 2 3]")));
+        dash.pop_back();
+        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[1] 2]")));
+    }
 }
 
 } // namespace
