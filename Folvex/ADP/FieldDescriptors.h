@@ -44,6 +44,7 @@
 // they are written back after the class's own, in file order, unless a row
 // wrote the key. A member declared in a base class names the owner:
 // Handle<&Base::m, X>, Plain<&Base::m, Traits, X>.
+// TolerantRows.h adds Handle, Alternatives and Enum rows that tolerate damaged data.
 #pragma once
 
 #include <cstddef>

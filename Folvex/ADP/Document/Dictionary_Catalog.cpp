@@ -4,8 +4,8 @@
 #include "Folvex/ADP/Create.h"
 #include "Folvex/ADP/DictionaryChecks.h"
 #include "Folvex/ADP/Document.h"
-#include "Folvex/ADP/Document/TolerantFields.h"
 #include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {

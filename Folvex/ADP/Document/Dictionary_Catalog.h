@@ -9,9 +9,25 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
+#include "Folvex/ADP/Dictionary_NumberTreeNode.h"
+#include "Folvex/ADP/Document/Dictionary_Collection.h"
+#include "Folvex/ADP/Document/Dictionary_Name.h"
+#include "Folvex/ADP/Document/Dictionary_Outline.h"
+#include "Folvex/ADP/Document/Dictionary_PageLabel.h"
+#include "Folvex/ADP/Document/Dictionary_PagePiece.h"
+#include "Folvex/ADP/Document/Dictionary_PageTreeNode.h"
+#include "Folvex/ADP/Document/Dictionary_Requirement.h"
+#include "Folvex/ADP/Document/Dictionary_Thread.h"
 #include "Folvex/ADP/Document/Dictionary_ViewerPreferences.h"
+#include "Folvex/ADP/Document/Dictionary_WebCapture_Information.h"
+#include "Folvex/ADP/Document/Stream_Metadata.h"
+#include "Folvex/ADP/Fonts/Array_VorixSysFonts.h"
+#include "Folvex/ADP/Fonts/Dictionary_VorixStdFonts.h"
+#include "Folvex/ADP/Graphics/ColorSpace.h"
+#include "Folvex/ADP/Graphics/Dictionary_PDF_X_OutputIntent.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
@@ -60,16 +76,16 @@ public:
     static const FieldTable<Dictionary_Catalog>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
 
-    NamePtr version;                                // Version
-    StubPtr pages;                                  // Pages
-    StubPtr pageLabels;                             // PageLabels
-    StubPtr names;                                  // Names
-    StubPtr dests;                                  // Dests
-    Dictionary_ViewerPreferencesPtr viewerPreferences; // ViewerPreferences
-    PageLayout pageLayout = PageLayout::SinglePage; // PageLayout
-    PageMode pageMode = PageMode::UseNone;          // PageMode
-    StubPtr outlines;                               // Outlines
-    StubPtr threads;                                // Threads
+    NamePtr version;                                                                    // Version
+    Dictionary_PageTreeNodePtr pages;                                                   // Pages
+    Memory::SwapablePtr<Dictionary_NumberTreeNode<Dictionary_PageLabelPtr>> pageLabels; // PageLabels
+    Dictionary_NamePtr names;                                                           // Names
+    StubPtr dests;                                                                      // Dests
+    Dictionary_ViewerPreferencesPtr viewerPreferences;                                  // ViewerPreferences
+    PageLayout pageLayout = PageLayout::SinglePage;                                     // PageLayout
+    PageMode pageMode = PageMode::UseNone;                                              // PageMode
+    Dictionary_OutlinePtr outlines;                                                     // Outlines
+    Memory::SwapablePtr<Array<Dictionary_ThreadPtr>> threads;                           // Threads
     // OpenAction: one handle per form of the value, which decides the
     // member. A dictionary with neither /S nor /Type is both a destination
     // dictionary and an action; a reference to one binds both handles to the
@@ -82,27 +98,27 @@ public:
         StubPtr destinationDictionary; // a dictionary without /S
         StubPtr action;                // a dictionary whose /Type is absent or Action
     } openAction;
-    StubPtr additionalActions;          // AA
-    StubPtr uri;                        // URI
-    StubPtr acroForm;                   // AcroForm
-    StubPtr metadata;                   // Metadata
-    StubPtr structTreeRoot;             // StructTreeRoot
-    StubPtr markInfo;                   // MarkInfo
-    TextStringPtr lang;                 // Lang
-    StubPtr spiderInfo;                 // SpiderInfo
-    StubPtr outputIntents;              // OutputIntents
-    StubPtr pieceInfo;                  // PieceInfo
-    StubPtr ocProperties;               // OCProperties
-    StubPtr perms;                      // Perms
-    StubPtr legal;                      // Legal
-    StubPtr requirements;               // Requirements
-    StubPtr collection;                 // Collection
-    BooleanPtr needsRendering;          // NeedsRendering
-    StubPtr vorixStdFonts;              // VorixStdFonts
-    StubPtr vorixSysFonts;              // VorixSysFonts
-    StubPtr defaultGray;                // DefaultGray
-    StubPtr defaultRGB;                 // DefaultRGB
-    StubPtr defaultCMYK;                // DefaultCMYK
+    StubPtr additionalActions;                                                  // AA
+    StubPtr uri;                                                                // URI
+    StubPtr acroForm;                                                           // AcroForm
+    Stream_MetadataPtr metadata;                                                // Metadata
+    StubPtr structTreeRoot;                                                     // StructTreeRoot
+    StubPtr markInfo;                                                           // MarkInfo
+    TextStringPtr lang;                                                         // Lang
+    Dictionary_WebCapture_InformationPtr spiderInfo;                            // SpiderInfo
+    Memory::SwapablePtr<Array<Dictionary_PDF_X_OutputIntentPtr>> outputIntents; // OutputIntents
+    Dictionary_PagePiecePtr pieceInfo;                                          // PieceInfo
+    StubPtr ocProperties;                                                       // OCProperties
+    StubPtr perms;                                                              // Perms
+    StubPtr legal;                                                              // Legal
+    Memory::SwapablePtr<Array<Dictionary_RequirementPtr>> requirements;         // Requirements
+    Dictionary_CollectionPtr collection;                                        // Collection
+    BooleanPtr needsRendering;                                                  // NeedsRendering
+    Dictionary_VorixStdFontsPtr vorixStdFonts;                                  // VorixStdFonts
+    Array_VorixSysFontsPtr vorixSysFonts;                                       // VorixSysFonts
+    ColorSpacePtr defaultGray;                                                  // DefaultGray
+    ColorSpacePtr defaultRGB;                                                   // DefaultRGB
+    ColorSpacePtr defaultCMYK;                                                  // DefaultCMYK
 };
 
 typedef Memory::SwapablePtr<Dictionary_Catalog> Dictionary_CatalogPtr;

@@ -363,18 +363,9 @@ TEST_F(Dictionary_CatalogTest, AGhostscriptFileReadIntoTheClassesIsWrittenBackUn
             catalog.PrepareChange();
             info.PrepareChange();
             catalog->viewerPreferences.PrepareChange();
-            if (rewrite) {
-                document->Rebuild();
-                document->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(target), true, false), nullptr);
-            } else {
-                document->Save(nullptr);
-            }
+            SaveChanged(*document, rewrite, target);
         }
-        if (!rewrite)
-            EXPECT_EQ(ReadBytes(target).compare(0, ReadBytes(source).size(), ReadBytes(source)), 0);
-        std::string check;
-        EXPECT_TRUE(QpdfCheckClean(target, &check)) << check;
-        ExpectSameAsSource(source, target);
+        ExpectWrittenBack(source, target, rewrite);
         EXPECT_EQ(InfoLines(target, "", {"Producer:"}), InfoLines(source, "", {"Producer:"}));
         EXPECT_EQ(InfoLines(target, "-custom -rawdates", {"Producer:"}),
                   InfoLines(source, "-custom -rawdates", {"Producer:"}));

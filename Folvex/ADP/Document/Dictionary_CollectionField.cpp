@@ -1,6 +1,6 @@
 #include "Folvex/ADP/Document/Dictionary_CollectionField.h"
 
-#include "Folvex/ADP/Document/LenientRows.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -22,8 +22,8 @@ const FieldTable<Dictionary_CollectionField>& Dictionary_CollectionField::Fields
     static const FieldTable<X> table = {
         Field::Handle<&X::type>("Type"),
         Field::Handle<&X::subtype>("Subtype"),
-        Field::LenientHandle<&X::name>("N"),
-        Field::LenientHandle<&X::order>("O"),
+        Field::TolerantHandle<&X::name>("N"),
+        Field::TolerantHandle<&X::order>("O"),
         Field::Handle<&X::visible>("V"),
         Field::Handle<&X::editable>("E"),
     };

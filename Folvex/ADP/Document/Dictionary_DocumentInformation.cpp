@@ -3,8 +3,8 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Bimap.h"
-#include "Folvex/ADP/Document/TolerantFields.h"
 #include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {

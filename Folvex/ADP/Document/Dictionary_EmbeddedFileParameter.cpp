@@ -1,6 +1,6 @@
 #include "Folvex/ADP/Document/Dictionary_EmbeddedFileParameter.h"
 
-#include "Folvex/ADP/Document/LenientRows.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -21,7 +21,7 @@ const FieldTable<Dictionary_EmbeddedFileParameter>& Dictionary_EmbeddedFileParam
 {
     using X = Dictionary_EmbeddedFileParameter;
     static const FieldTable<X> table = {
-        Field::LenientHandle<&X::size>("Size"),
+        Field::TolerantHandle<&X::size>("Size"),
         Field::Handle<&X::creationDate>("CreationDate"),
         Field::Handle<&X::modificationDate>("ModDate"),
         Field::Handle<&X::mac>("Mac"),

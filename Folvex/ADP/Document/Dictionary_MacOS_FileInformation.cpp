@@ -1,6 +1,6 @@
 #include "Folvex/ADP/Document/Dictionary_MacOS_FileInformation.h"
 
-#include "Folvex/ADP/Document/LenientRows.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -21,8 +21,8 @@ const FieldTable<Dictionary_MacOS_FileInformation>& Dictionary_MacOS_FileInforma
 {
     using X = Dictionary_MacOS_FileInformation;
     static const FieldTable<X> table = {
-        Field::LenientHandle<&X::fileType>("Subtype"),
-        Field::LenientHandle<&X::creator>("Creator"),
+        Field::TolerantHandle<&X::fileType>("Subtype"),
+        Field::TolerantHandle<&X::creator>("Creator"),
         Field::Handle<&X::resourceFork>("ResFork"),
     };
     return table;

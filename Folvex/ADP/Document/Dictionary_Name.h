@@ -3,8 +3,13 @@
 // reference stay unread until they are used.
 #pragma once
 
+#include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Document/Dictionary_NameTreeNode.h"
 #include "Folvex/ADP/Document/Dictionary_NameTreeNode3.h"
+#include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/ADP/Document/Dictionary_Slideshow.h"
+#include "Folvex/ADP/Document/Dictionary_WebCapture_ContentSet.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -27,16 +32,16 @@ public:
 
     static const FieldTable<Dictionary_Name>& Fields();
 
-    Memory::SwapablePtr<Dictionary_NameTreeNode3<StubPtr, StubPtr, StubPtr>> dests; // Dests
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> appearances;               // AP
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> javaScript;                // JavaScript
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> pages;                     // Pages
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> templates;                 // Templates
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> ids;                       // IDS
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> urls;                      // URLS
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> embeddedFiles;             // EmbeddedFiles
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> alternatePresentations;    // AlternatePresentations
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> renditions;                // Renditions
+    Memory::SwapablePtr<Dictionary_NameTreeNode3<StubPtr, StubPtr, StubPtr>> dests;               // Dests
+    Memory::SwapablePtr<Dictionary_NameTreeNode<Stream_XObject_FormPtr>> appearances;             // AP
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> javaScript;                             // JavaScript
+    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_PagePtr>> pages;                       // Pages
+    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_PagePtr>> templates;                   // Templates
+    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_WebCapture_ContentSetPtr>> ids;        // IDS
+    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_WebCapture_ContentSetPtr>> urls;       // URLS
+    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_FileSpecificationPtr>> embeddedFiles;  // EmbeddedFiles
+    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_SlideshowPtr>> alternatePresentations; // AlternatePresentations
+    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> renditions;                             // Renditions
 };
 
 typedef Memory::SwapablePtr<Dictionary_Name> Dictionary_NamePtr;

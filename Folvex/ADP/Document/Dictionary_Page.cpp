@@ -2,6 +2,7 @@
 
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/PageRotation.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {

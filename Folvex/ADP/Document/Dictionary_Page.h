@@ -13,6 +13,7 @@
 #include "Folvex/ADP/Document/Dictionary_Separation.h"
 #include "Folvex/ADP/Document/Dictionary_Transition.h"
 #include "Folvex/ADP/Document/Dictionary_Viewport.h"
+#include "Folvex/ADP/Document/Stream_Metadata.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/Stream.h"
@@ -41,35 +42,35 @@ public:
     static Dictionary_PagePtr Create(Document& document, const COS::ConstObjectPtr& object, bool check);
     static const FieldTable<Dictionary_Page>& Fields();
 
-    Dictionary_PageTreeNodePtr parent;                          // Parent
-    DatePtr lastModified;                                       // LastModified
-    Dictionary_ResourcePtr resources;                           // Resources
-    RectanglePtr mediaBox;                                      // MediaBox
-    RectanglePtr cropBox;                                       // CropBox
-    RectanglePtr bleedBox;                                      // BleedBox
-    RectanglePtr trimBox;                                       // TrimBox
-    RectanglePtr artBox;                                        // ArtBox
-    Dictionary_BoxColorInformationPtr boxColorInfo;             // BoxColorInfo
-    StreamPtr contentsStream;                                   // Contents as one stream
-    Memory::SwapablePtr<Array<StreamPtr>> contentsArray;        // Contents as an array; written after the stream
-    IntegerPtr rotation;                                        // Rotate
-    StubPtr group;                                              // Group
-    StreamPtr thumbnail;                                        // Thumb
-    Memory::SwapablePtr<Array<StubPtr>> beads;                  // B
-    NumberPtr duration;                                         // Dur
-    Dictionary_TransitionPtr transition;                        // Trans
-    StubPtr annotations;                                        // Annots
-    StubPtr additionalActions;                                  // AA
-    StubPtr metadata;                                           // Metadata
-    Dictionary_PagePiecePtr pieceInfo;                          // PieceInfo
-    IntegerPtr structParents;                                   // StructParents
-    ByteStringPtr webCaptureID;                                 // ID
-    NumberPtr preferredZoom;                                    // PZ
-    Dictionary_SeparationPtr separationInfo;                    // SeparationInfo
-    NamePtr tabOrder;                                           // Tabs
-    NamePtr templateInstantiated;                               // TemplateInstantiated
-    Dictionary_NavigationNodePtr presSteps;                     // PresSteps
-    double userUnit = 1.0;                                      // UserUnit, written when not 1.0
+    Dictionary_PageTreeNodePtr parent;                            // Parent
+    DatePtr lastModified;                                         // LastModified
+    Dictionary_ResourcePtr resources;                             // Resources
+    RectanglePtr mediaBox;                                        // MediaBox
+    RectanglePtr cropBox;                                         // CropBox
+    RectanglePtr bleedBox;                                        // BleedBox
+    RectanglePtr trimBox;                                         // TrimBox
+    RectanglePtr artBox;                                          // ArtBox
+    Dictionary_BoxColorInformationPtr boxColorInfo;               // BoxColorInfo
+    StreamPtr contentsStream;                                     // Contents as one stream
+    Memory::SwapablePtr<Array<StreamPtr>> contentsArray;          // Contents as an array; written after the stream
+    IntegerPtr rotation;                                          // Rotate
+    StubPtr group;                                                // Group
+    StreamPtr thumbnail;                                          // Thumb
+    Memory::SwapablePtr<Array<StubPtr>> beads;                    // B
+    NumberPtr duration;                                           // Dur
+    Dictionary_TransitionPtr transition;                          // Trans
+    StubPtr annotations;                                          // Annots
+    StubPtr additionalActions;                                    // AA
+    Stream_MetadataPtr metadata;                                  // Metadata
+    Dictionary_PagePiecePtr pieceInfo;                            // PieceInfo
+    IntegerPtr structParents;                                     // StructParents
+    ByteStringPtr webCaptureID;                                   // ID
+    NumberPtr preferredZoom;                                      // PZ
+    Dictionary_SeparationPtr separationInfo;                      // SeparationInfo
+    NamePtr tabOrder;                                             // Tabs
+    NamePtr templateInstantiated;                                 // TemplateInstantiated
+    Dictionary_NavigationNodePtr presSteps;                       // PresSteps
+    double userUnit = 1.0;                                        // UserUnit, written when not 1.0
     Memory::SwapablePtr<Array<Dictionary_ViewportPtr>> viewports; // VP
 };
 

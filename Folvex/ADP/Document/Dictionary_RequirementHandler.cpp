@@ -1,6 +1,6 @@
 #include "Folvex/ADP/Document/Dictionary_RequirementHandler.h"
 
-#include "Folvex/ADP/Document/LenientRows.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -22,7 +22,7 @@ const FieldTable<Dictionary_RequirementHandler>& Dictionary_RequirementHandler::
     static const FieldTable<X> table = {
         Field::Handle<&X::type>("Type"),
         Field::Handle<&X::handlerType>("S"),
-        Field::LenientHandle<&X::script>("Script"),
+        Field::TolerantHandle<&X::script>("Script"),
     };
     return table;
 }

@@ -1,8 +1,19 @@
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 
+#include <type_traits>
+
 #include <boost/make_shared.hpp>
 
+#include "Folvex/ADP/Fonts/Dictionary_Font.h"
+#include "Folvex/ADP/Graphics/ColorSpace.h"
+#include "Folvex/ADP/Graphics/Dictionary_Pattern_Type2.h"
+#include "Folvex/ADP/Graphics/Shading.h"
+#include "Folvex/ADP/Graphics/Stream_Pattern_Type1.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_PostScript.h"
 #include "Folvex/ADP/ObjectResolution.h"
+#include "Folvex/ADP/TolerantRows.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -51,12 +62,16 @@ COS::ConstObjectPtr Resolve(Document& document, const COS::ConstObjectPtr& value
 struct Dictionary_Resource::Rows
 {
     // A category read leniently: one that is no dictionary, leads nowhere,
-    // or holds nothing is turned down, and its entry is kept as it was.
+    // holds nothing, or holds a direct value its class finds damaged (with a
+    // warning) is turned down, and its entry is kept as it was.
     template <auto P, std::size_t Index>
     static bool ReadCategory(Dictionary_Resource& self, Document& document, const COS::ConstObjectPtr& value)
     {
         auto& category = self.*P;
-        if (!category.Fill(document, value, false) || IsEmpty(category))
+        using Category = std::decay_t<decltype(category)>;
+        if (!FieldDetail::ReadTolerantly([&] { return category.Fill(document, value, false); },
+                                         [&] { category = Category(); }) ||
+            IsEmpty(category))
             return false;
         if (value->kind == COS::Object::Type::Reference)
             self.categoryForms[Index] = FileForm{boost::make_shared<COS::Object>(*value), category.SaveSerialize()};

@@ -5,7 +5,8 @@
 // Each category is a name-keyed map held by value. Reading never fails
 // because of a category's contents: values are bound unread (a kind test
 // reads at most an object's skeleton, never its stream data), and a value
-// no map takes is kept as it was and written back. A category the file
+// no map takes, or a direct value its class finds damaged, is kept as it
+// was and written back. A category the file
 // gives by reference, and the procedure sets, are written back in the
 // file's form as long as they hold what was read from it; once changed they
 // are written out in full, inline.
@@ -24,6 +25,26 @@
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
+
+// The classes of the category values, declared here so that the classes
+// holding a resource dictionary (forms, patterns, Type 3 fonts) can include
+// this header.
+class ColorSpace;
+class Dictionary_Font;
+class Dictionary_Pattern_Type2;
+class Shading;
+class Stream_Pattern_Type1;
+class Stream_XObject_Form;
+class Stream_XObject_Image;
+class Stream_XObject_PostScript;
+typedef Memory::SwapablePtr<ColorSpace> ColorSpacePtr;
+typedef Memory::SwapablePtr<Dictionary_Font> Dictionary_FontPtr;
+typedef Memory::SwapablePtr<Dictionary_Pattern_Type2> Dictionary_Pattern_Type2Ptr;
+typedef Memory::SwapablePtr<Shading> ShadingPtr;
+typedef Memory::SwapablePtr<Stream_Pattern_Type1> Stream_Pattern_Type1Ptr;
+typedef Memory::SwapablePtr<Stream_XObject_Form> Stream_XObject_FormPtr;
+typedef Memory::SwapablePtr<Stream_XObject_Image> Stream_XObject_ImagePtr;
+typedef Memory::SwapablePtr<Stream_XObject_PostScript> Stream_XObject_PostScriptPtr;
 
 class Dictionary_Resource : public TypedDictionary<Dictionary_Resource>
 {
@@ -48,13 +69,13 @@ public:
 
     static const FieldTable<Dictionary_Resource>& Fields();
 
-    Dictionary<StubPtr> extGState;                    // ExtGState
-    Dictionary<StubPtr> colorSpace;                   // ColorSpace
-    Dictionary2<StubPtr, StubPtr> pattern;            // Pattern: tiling, shading
-    Dictionary<StubPtr> shading;                      // Shading
-    Dictionary3<StubPtr, StubPtr, StubPtr> xObject;   // XObject: image, PostScript, form
-    Dictionary<StubPtr> font;                         // Font
-    std::set<Proc> procSet;                           // ProcSet
+    Dictionary<StubPtr> extGState;                                              // ExtGState: graphics states
+    Dictionary<ColorSpacePtr> colorSpace;                                       // ColorSpace
+    Dictionary2<Stream_Pattern_Type1Ptr, Dictionary_Pattern_Type2Ptr> pattern;  // Pattern: tiling, shading
+    Dictionary<ShadingPtr> shading;                                             // Shading
+    Dictionary3<Stream_XObject_ImagePtr, Stream_XObject_PostScriptPtr, Stream_XObject_FormPtr> xObject; // XObject
+    Dictionary<Dictionary_FontPtr> font;                                        // Font
+    std::set<Proc> procSet;                                                     // ProcSet
     Dictionary3<StubPtr, StubPtr, StubPtr> properties; // Properties: group, membership, other
 
 private:

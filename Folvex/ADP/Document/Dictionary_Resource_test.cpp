@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/StructureTesting.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -124,11 +126,13 @@ TEST_F(Dictionary_ResourceTest, ACategoryByReferenceStaysOneUntilItChanges)
 
     // A name a caller puts in two maps of one category is written once,
     // with the later map's entry.
+    const std::string image = Ref(Put("<< /Subtype /Image >>"));
+    const std::string form = Ref(Put("<< /Subtype /Form >>"));
     Dictionary_Resource made;
     made.procSet.clear();
-    made.xObject.first["X"] = Stub::Create(*document, Parse("1"), false);
-    made.xObject.third["X"] = Stub::Create(*document, Parse("3"), false);
-    EXPECT_TRUE(Written(made.SaveSerialize(), "<< /XObject << /X 3 >> >>"));
+    made.xObject.first["X"] = Stream_XObject_Image::Create(*document, Parse("[" + image + "]")->arrayItems[0], false);
+    made.xObject.third["X"] = Stream_XObject_Form::Create(*document, Parse("[" + form + "]")->arrayItems[0], false);
+    EXPECT_TRUE(Written(made.SaveSerialize(), "<< /XObject << /X " + form + " >> >>"));
 }
 
 } // namespace

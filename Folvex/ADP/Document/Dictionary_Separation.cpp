@@ -1,6 +1,7 @@
 #include "Folvex/ADP/Document/Dictionary_Separation.h"
 
 #include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -22,7 +23,7 @@ const FieldTable<Dictionary_Separation>& Dictionary_Separation::Fields()
     static const FieldTable<X> table = {
         Field::Handle<&X::pages>("Pages"),
         Field::Alternatives<&X::deviceColorantName, &X::deviceColorantString>("DeviceColorant"),
-        Field::Handle<&X::colorSpace>("ColorSpace"),
+        Field::TolerantHandle<&X::colorSpace>("ColorSpace"),
     };
     return table;
 }

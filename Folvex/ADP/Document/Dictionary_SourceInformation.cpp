@@ -1,9 +1,9 @@
 #include "Folvex/ADP/Document/Dictionary_SourceInformation.h"
 
-#include "Folvex/ADP/Document/LenientRows.h"
 #include "Folvex/ADP/Getters.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/String.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -52,7 +52,7 @@ const FieldTable<Dictionary_SourceInformation>& Dictionary_SourceInformation::Fi
         Field::Custom<X>("AU", &ReadLocation, &WriteLocation).Required(ERR_PDF_STRUCTURE),
         Field::Handle<&X::TS>("TS"),
         Field::Handle<&X::E>("E"),
-        Field::LenientHandle<&X::S>("S"),
+        Field::TolerantHandle<&X::S>("S"),
         Field::Handle<&X::C>("C"),
     };
     return table;

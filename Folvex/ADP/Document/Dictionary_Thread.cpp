@@ -6,6 +6,7 @@
 
 #include "Folvex/ADP/Create.h"
 #include "Folvex/ADP/ObjectResolution.h"
+#include "Folvex/ADP/TolerantRows.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -39,7 +40,7 @@ const FieldTable<Dictionary_Thread>& Dictionary_Thread::Fields()
     using X = Dictionary_Thread;
     static const FieldTable<X> table = {
         Field::Handle<&X::F>("F"),
-        Field::Handle<&X::I>("I"),
+        Field::TolerantHandle<&X::I>("I"),
     };
     return table;
 }

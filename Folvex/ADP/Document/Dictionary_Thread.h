@@ -4,10 +4,11 @@
 
 #include <vector>
 
+#include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
-#include "Folvex/COS/Object.h"
 #include "Folvex/COS/NameString.h"
+#include "Folvex/COS/Object.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -39,7 +40,7 @@ public:
     std::vector<COS::ObjID> GetBeadChain(Document& document) const;
 
     StubPtr F; // F: the first bead
-    StubPtr I; // I: the thread information
+    Dictionary_DocumentInformationPtr I;// I: the thread information
 };
 
 typedef Memory::SwapablePtr<Dictionary_Thread> Dictionary_ThreadPtr;

@@ -4,9 +4,9 @@
 
 #include "Folvex/ADP/ArrayGetters.h"
 #include "Folvex/ADP/Bimap.h"
-#include "Folvex/ADP/Document/TolerantFields.h"
 #include "Folvex/ADP/Getters.h"
 #include "Folvex/ADP/Makers.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {

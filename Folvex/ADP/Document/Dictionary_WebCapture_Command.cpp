@@ -1,7 +1,7 @@
 #include "Folvex/ADP/Document/Dictionary_WebCapture_Command.h"
 
-#include "Folvex/ADP/Document/LenientRows.h"
 #include "Folvex/ADP/Document/TextTraits.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -28,8 +28,8 @@ const FieldTable<Dictionary_WebCapture_Command>& Dictionary_WebCapture_Command::
     using X = Dictionary_WebCapture_Command;
     static const FieldTable<X> table = {
         Field::Plain<&X::URL, ASCIITextTraits>("URL").Strict().Required(ERR_PDF_STRUCTURE).Always(),
-        Field::LenientHandle<&X::L>("L"),
-        Field::LenientHandle<&X::F>("F"),
+        Field::TolerantHandle<&X::L>("L"),
+        Field::TolerantHandle<&X::F>("F"),
         Field::Alternatives<&X::P_String, &X::P_Stream>("P"),
         Field::Plain<&X::CT, NonEmpty<ASCIITextTraits>>("CT").Strict(),
         Field::Handle<&X::H>("H"),

@@ -1,7 +1,7 @@
 #include "Folvex/ADP/Document/Dictionary_WebCapture_ContentSet.h"
 
-#include "Folvex/ADP/Document/LenientRows.h"
 #include "Folvex/ADP/Document/TextTraits.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -29,9 +29,9 @@ const FieldTable<Dictionary_WebCapture_ContentSet>& Dictionary_WebCapture_Conten
         Field::Alternatives<&X::SI_SourceInformation, &X::SI_Array>("SI"),
         Field::Plain<&X::CT, NonEmpty<ASCIITextTraits>>("CT").Strict(),
         Field::Handle<&X::TS>("TS"),
-        Field::LenientHandle<&X::T>("T"),
+        Field::TolerantHandle<&X::T>("T"),
         Field::Handle<&X::TID>("TID"),
-        Field::LenientAlternatives<&X::R_Integer, &X::R_Array>("R"),
+        Field::TolerantAlternatives<&X::R_Integer, &X::R_Array>("R"),
     };
     return table;
 }

@@ -1,6 +1,6 @@
 #include "Folvex/ADP/Document/Dictionary_WebCapture_Information.h"
 
-#include "Folvex/ADP/Document/LenientRows.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -21,7 +21,7 @@ const FieldTable<Dictionary_WebCapture_Information>& Dictionary_WebCapture_Infor
 {
     using X = Dictionary_WebCapture_Information;
     static const FieldTable<X> table = {
-        Field::LenientHandle<&X::V>("V"),
+        Field::TolerantHandle<&X::V>("V"),
         Field::Handle<&X::C>("C"),
     };
     return table;

@@ -52,9 +52,9 @@ protected:
     // Three pages from Ghostscript whose information (a custom key and a
     // UTF-16 subject among the entries), page mode, open action, page
     // layout, language, an unknown catalog key and indirect viewer
-    // preferences (one unknown key among them) come from pdfmark; empty when
-    // gs is missing or fails.
-    std::string MakeMarkedFile(const std::string& name)
+    // preferences (one unknown key among them) come from pdfmark, with more
+    // marks as given; empty when gs is missing or fails.
+    std::string MakeMarkedFile(const std::string& name, const std::string& marks = std::string())
     {
         if (!COS::Testing::HaveTool("gs"))
             return std::string();
@@ -68,8 +68,9 @@ protected:
                        "[ {prefs} << /HideToolbar true /Direction /R2L /PrintScaling /None /NumCopies 3"
                        " /VorixUnknown (kept) >> /PUT pdfmark\n"
                        "[ {Catalog} << /ViewerPreferences {prefs} /PageLayout /TwoColumnLeft"
-                       " /VorixCatalogExtra [1 (x)] /Lang (en-GB) >> /PUT pdfmark\n"
-                       "/Helvetica findfont 24 scalefont setfont\n"
+                       " /VorixCatalogExtra [1 (x)] /Lang (en-GB) >> /PUT pdfmark\n" +
+                           marks +
+                           "/Helvetica findfont 24 scalefont setfont\n"
                        "1 1 3 { /n exch def 72 700 moveto (Page ) show n 3 string cvs show showpage } for\n");
         const std::string pdf = Path(name);
         if (!COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf + "' '" + ps +
@@ -106,6 +107,29 @@ protected:
                 object->dictItems.Set("Producer", boost::make_shared<COS::Object>(GetLibraryNameVersionString(), false));
             EXPECT_EQ(COS::Testing::Compare(*object, after.at(id), std::to_string(id.number)), "");
         }
+    }
+
+    // Saves the changed document: an update of its own file, or with
+    // rewrite a whole new file at target.
+    static void SaveChanged(Document& document, bool rewrite, const std::string& target)
+    {
+        if (rewrite) {
+            document.Rebuild();
+            document.SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(target), true, false), nullptr);
+        } else {
+            document.Save(nullptr);
+        }
+    }
+
+    // The saved target against its source: an update keeps the source's
+    // bytes in front; qpdf finds it clean and reads what the source holds.
+    void ExpectWrittenBack(const std::string& source, const std::string& target, bool rewrite)
+    {
+        if (!rewrite)
+            EXPECT_EQ(ReadBytes(target).compare(0, ReadBytes(source).size(), ReadBytes(source)), 0);
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(target, &check)) << check;
+        ExpectSameAsSource(source, target);
     }
 
     // pdfinfo's lines (with the options given) but for those that name the

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,16 @@ struct Seen
     std::size_t labels = 0;
 };
 
+// Whether a name-tree item holds one value rather than one per form.
+template <class Item, class = void>
+struct SingleValued : std::false_type
+{
+};
+template <class Item>
+struct SingleValued<Item, std::void_t<decltype(std::declval<Item>().value)>> : std::true_type
+{
+};
+
 // Announces a change of every node of a name tree and of every value bound
 // in it, each loaded into its class.
 template <class Node>
@@ -89,13 +100,13 @@ void ChangeTree(const Memory::SwapablePtr<Node>& root, Seen& seen)
         ++seen.nameNodes;
     });
     Node::ForEachItem(root, [&](const typename Node::Item& item) {
-        const auto change = [](const StubPtr& value) {
+        const auto change = [](const auto& value) {
             if (!value.IsEmpty()) {
                 value.PrepareChange();
-                EXPECT_TRUE(value->object);
+                EXPECT_NE(value.operator->(), nullptr);
             }
         };
-        if constexpr (std::is_same<typename Node::Item, NameTreeItem<StubPtr>>::value) {
+        if constexpr (SingleValued<typename Node::Item>::value) {
             change(item.value);
         } else {
             change(item.valueA);
@@ -129,9 +140,15 @@ Seen ChangeEverything(Document& document)
     EXPECT_FALSE(names.IsEmpty());
     names.PrepareChange();
     ChangeTree(names->dests, seen);
-    for (const auto* tree : {&names->appearances, &names->javaScript, &names->pages, &names->templates, &names->ids,
-                             &names->urls, &names->embeddedFiles, &names->alternatePresentations, &names->renditions})
-        ChangeTree(*tree, seen);
+    ChangeTree(names->appearances, seen);
+    ChangeTree(names->javaScript, seen);
+    ChangeTree(names->pages, seen);
+    ChangeTree(names->templates, seen);
+    ChangeTree(names->ids, seen);
+    ChangeTree(names->urls, seen);
+    ChangeTree(names->embeddedFiles, seen);
+    ChangeTree(names->alternatePresentations, seen);
+    ChangeTree(names->renditions, seen);
 
     PageLabelTree::ForEachNode(catalog->pageLabels, [](const PageLabelTree::NodePtr& node) { node.PrepareChange(); });
     PageLabelTree::ForEachItem(catalog->pageLabels, [&](const PageLabelTree::Item& item) {
@@ -463,7 +480,7 @@ TEST_F(NavigationFilesTest, CyclicOutlinesAndNameTreesFailWithAnErrorList)
     EXPECT_EQ(Code(ExpectErrors([&] { Dests::ForEachItem(names->dests, [](const Dests::Item&) { return true; }); })),
               CodeText(ERR_PDF_STRUCTURE));
     typedef std::decay_t<decltype(names->embeddedFiles)>::element_type Files;
-    StubPtr file;
+    Dictionary_FileSpecificationPtr file;
     EXPECT_EQ(Code(ExpectErrors([&] { Files::Find(names->embeddedFiles, "q", file); })), CodeText(ERR_PDF_STRUCTURE));
     // Each item and node reads on its own.
     EXPECT_EQ(outlines->first->title->SaveSerialize()->valueText, "a");

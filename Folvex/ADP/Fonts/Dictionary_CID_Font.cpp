@@ -9,6 +9,7 @@
 #include "Folvex/ADP/Fonts/FontRows.h"
 #include "Folvex/ADP/Fonts/WArrayWriter.h"
 #include "Folvex/ADP/ObjectResolution.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -199,8 +200,8 @@ const FieldTable<Dictionary_CID_Font>& Dictionary_CID_Font::Fields()
         Field::Constant<X>("Type", "Font"),
         Field::Custom<X>("Subtype", &X::ReadSubtype, &X::WriteSubtype).Required(ERR_PDF_SYNTAX),
         Field::Plain<&X::BaseFont, NameBytes>("BaseFont").Strict().Always().Required(ERR_PDF_SYNTAX),
-        Tolerant<&X::CIDSystemInfo>("CIDSystemInfo"),
-        Tolerant<&X::FontDescriptor>("FontDescriptor"),
+        Field::TolerantHandle<&X::CIDSystemInfo>("CIDSystemInfo"),
+        Field::TolerantHandle<&X::FontDescriptor>("FontDescriptor"),
         KeepingDefault<&X::DW>("DW"),
         Field::Custom<X>("W", &X::ReadW, &X::WriteW),
         Field::Custom<X>("DW2", &X::ReadDW2, &X::WriteDW2),

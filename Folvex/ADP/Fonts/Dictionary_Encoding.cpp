@@ -1,6 +1,6 @@
 #include "Folvex/ADP/Fonts/Dictionary_Encoding.h"
 
-#include "Folvex/ADP/Fonts/FontRows.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -22,7 +22,7 @@ const FieldTable<Dictionary_Encoding>& Dictionary_Encoding::Fields()
     static const FieldTable<X> table = {
         Field::Handle<&X::Type>("Type"),
         Field::Handle<&X::BaseEncoding>("BaseEncoding"),
-        Tolerant<&X::Differences>("Differences"),
+        Field::TolerantHandle<&X::Differences>("Differences"),
     };
     return table;
 }

@@ -11,6 +11,7 @@
 #include "Folvex/ADP/Fonts/FontRows.h"
 #include "Folvex/ADP/ObjectResolution.h"
 #include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -197,10 +198,10 @@ bool Dictionary_Font::ReadEncoding(Dictionary_Font& self, Document& document, co
         self.Encoding_Name = name;
         return !name.empty();
     }
-    self.Encoding_CMap = CreateTolerant<Stream_CMap>(document, value, true);
+    self.Encoding_CMap = CreateTolerantly<Stream_CMap>(document, value, true);
     if (!self.Encoding_CMap.IsEmpty())
         return true;
-    self.Encoding_Dictionary = CreateTolerant<Dictionary_Encoding>(document, value, true);
+    self.Encoding_Dictionary = CreateTolerantly<Dictionary_Encoding>(document, value, true);
     return !self.Encoding_Dictionary.IsEmpty();
 }
 
@@ -240,7 +241,7 @@ bool Dictionary_Font::ReadDescendantFonts(Dictionary_Font& self, Document& docum
     const COS::ConstObjectPtr array = ReadObject(document, value, false);
     if (!array || array->kind != COS::Object::Type::Array || array->arrayItems.Size() != 1)
         return false;
-    const Dictionary_CID_FontPtr font = CreateTolerant<Dictionary_CID_Font>(document, array->arrayItems[0], false);
+    const Dictionary_CID_FontPtr font = CreateTolerantly<Dictionary_CID_Font>(document, array->arrayItems[0], false);
     if (font.IsEmpty())
         return false;
     self.DescendantFonts.assign(1, font);
@@ -266,7 +267,7 @@ bool Dictionary_Font::ReadCharProcs(Dictionary_Font& self, Document& document, c
     const COS::Dictionary& entries = procedures->dictItems;
     for (std::size_t i = 0; i < entries.Size(); ++i) {
         const COS::Dictionary::DicItem& entry = entries[i];
-        const StreamPtr procedure = CreateTolerant<Stream>(document, entry.value, false);
+        const StreamPtr procedure = CreateTolerantly<Stream>(document, entry.value, false);
         if (procedure.IsEmpty())
             self.otherCharProcs.Set(entry.key, boost::make_shared<COS::Object>(*entry.value));
         else
@@ -298,17 +299,17 @@ const FieldTable<Dictionary_Font>& Dictionary_Font::Fields()
         Field::Custom<X>("Subtype", &X::ReadSubtype, &X::WriteSubtype).Required(ERR_PDF_OBJECT_DAMAGED),
         NonEmptyName<&X::BaseFont>("BaseFont"),
         Field::Custom<X>("Encoding", &X::ReadEncoding, &X::WriteEncoding),
-        Tolerant<&X::ToUnicode>("ToUnicode"),
+        Field::TolerantHandle<&X::ToUnicode>("ToUnicode"),
         NonEmptyName<&X::Name>("Name"),
         CharCode<&X::FirstChar>("FirstChar"),
         CharCode<&X::LastChar>("LastChar"),
         Field::Custom<X>("Widths", &X::ReadWidths, &X::WriteWidths),
-        Tolerant<&X::FontDescriptor>("FontDescriptor"),
+        Field::TolerantHandle<&X::FontDescriptor>("FontDescriptor"),
         Field::Custom<X>("DescendantFonts", &X::ReadDescendantFonts, &X::WriteDescendantFonts),
         Type3Numbers<4, &X::FontBBox>("FontBBox"),
         Type3Numbers<6, &X::FontMatrix>("FontMatrix"),
         Field::Custom<X>("CharProcs", &X::ReadCharProcs, &X::WriteCharProcs),
-        Tolerant<&X::Resources>("Resources"),
+        Field::TolerantHandle<&X::Resources>("Resources"),
     };
     return table;
 }

@@ -1,6 +1,6 @@
 #include "Folvex/ADP/Fonts/Dictionary_FontDescriptor.h"
 
-#include "Folvex/ADP/Fonts/FontRows.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -49,30 +49,30 @@ const FieldTable<Dictionary_FontDescriptor>& Dictionary_FontDescriptor::Fields()
     using X = Dictionary_FontDescriptor;
     static const FieldTable<X> table = {
         Field::Plain<&X::FontName, NameBytes>("FontName").Strict().Always(),
-        Tolerant<&X::FontFamily>("FontFamily"),
-        Tolerant<&X::FontStretch>("FontStretch"),
-        Tolerant<&X::FontWeight>("FontWeight"),
+        Field::TolerantHandle<&X::FontFamily>("FontFamily"),
+        Field::TolerantHandle<&X::FontStretch>("FontStretch"),
+        Field::TolerantHandle<&X::FontWeight>("FontWeight"),
         Field::Plain<&X::Flags>("Flags").Strict().Always().Required(ERR_PDF_SYNTAX),
-        Tolerant<&X::FontBBox>("FontBBox"),
-        Tolerant<&X::ItalicAngle>("ItalicAngle"),
-        Tolerant<&X::Ascent>("Ascent"),
-        Tolerant<&X::Descent>("Descent"),
-        Tolerant<&X::Leading>("Leading"),
-        Tolerant<&X::CapHeight>("CapHeight"),
-        Tolerant<&X::XHeight>("XHeight"),
-        Tolerant<&X::StemV>("StemV"),
-        Tolerant<&X::StemH>("StemH"),
-        Tolerant<&X::AvgWidth>("AvgWidth"),
-        Tolerant<&X::MaxWidth>("MaxWidth"),
-        Tolerant<&X::MissingWidth>("MissingWidth"),
-        Tolerant<&X::FontFile>("FontFile"),
-        Tolerant<&X::FontFile2>("FontFile2"),
-        Tolerant<&X::FontFile3>("FontFile3"),
+        Field::TolerantHandle<&X::FontBBox>("FontBBox"),
+        Field::TolerantHandle<&X::ItalicAngle>("ItalicAngle"),
+        Field::TolerantHandle<&X::Ascent>("Ascent"),
+        Field::TolerantHandle<&X::Descent>("Descent"),
+        Field::TolerantHandle<&X::Leading>("Leading"),
+        Field::TolerantHandle<&X::CapHeight>("CapHeight"),
+        Field::TolerantHandle<&X::XHeight>("XHeight"),
+        Field::TolerantHandle<&X::StemV>("StemV"),
+        Field::TolerantHandle<&X::StemH>("StemH"),
+        Field::TolerantHandle<&X::AvgWidth>("AvgWidth"),
+        Field::TolerantHandle<&X::MaxWidth>("MaxWidth"),
+        Field::TolerantHandle<&X::MissingWidth>("MissingWidth"),
+        Field::TolerantHandle<&X::FontFile>("FontFile"),
+        Field::TolerantHandle<&X::FontFile2>("FontFile2"),
+        Field::TolerantHandle<&X::FontFile3>("FontFile3"),
         Field::Custom<X>("CharSet", &X::ReadCharSet, &X::WriteCharSet),
-        Tolerant<&X::Style>("Style"),
-        Tolerant<&X::Lang>("Lang"),
-        Tolerant<&X::FD>("FD"),
-        Tolerant<&X::CIDSet>("CIDSet"),
+        Field::TolerantHandle<&X::Style>("Style"),
+        Field::TolerantHandle<&X::Lang>("Lang"),
+        Field::TolerantHandle<&X::FD>("FD"),
+        Field::TolerantHandle<&X::CIDSet>("CIDSet"),
     };
     return table;
 }

@@ -1,6 +1,6 @@
 #include "Folvex/ADP/Fonts/Dictionary_VorixStdFonts.h"
 
-#include "Folvex/ADP/Fonts/FontRows.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -33,20 +33,20 @@ const FieldTable<Dictionary_VorixStdFonts>& Dictionary_VorixStdFonts::Fields()
 {
     using X = Dictionary_VorixStdFonts;
     static const FieldTable<X> table = {
-        Tolerant<&X::TimesRoman>("TimesRoman"),
-        Tolerant<&X::TimesBold>("TimesBold"),
-        Tolerant<&X::TimesItalic>("TimesItalic"),
-        Tolerant<&X::TimesBoldItalic>("TimesBoldItalic"),
-        Tolerant<&X::Helvetica>("Helvetica"),
-        Tolerant<&X::HelveticaBold>("HelveticaBold"),
-        Tolerant<&X::HelveticaOblique>("HelveticaOblique"),
-        Tolerant<&X::HelveticaBoldOblique>("HelveticaBoldOblique"),
-        Tolerant<&X::Courier>("Courier"),
-        Tolerant<&X::CourierBold>("CourierBold"),
-        Tolerant<&X::CourierOblique>("CourierOblique"),
-        Tolerant<&X::CourierBoldOblique>("CourierBoldOblique"),
-        Tolerant<&X::Symbol>("Symbol"),
-        Tolerant<&X::ZapfDingbats>("ZapfDingbats"),
+        Field::TolerantHandle<&X::TimesRoman>("TimesRoman"),
+        Field::TolerantHandle<&X::TimesBold>("TimesBold"),
+        Field::TolerantHandle<&X::TimesItalic>("TimesItalic"),
+        Field::TolerantHandle<&X::TimesBoldItalic>("TimesBoldItalic"),
+        Field::TolerantHandle<&X::Helvetica>("Helvetica"),
+        Field::TolerantHandle<&X::HelveticaBold>("HelveticaBold"),
+        Field::TolerantHandle<&X::HelveticaOblique>("HelveticaOblique"),
+        Field::TolerantHandle<&X::HelveticaBoldOblique>("HelveticaBoldOblique"),
+        Field::TolerantHandle<&X::Courier>("Courier"),
+        Field::TolerantHandle<&X::CourierBold>("CourierBold"),
+        Field::TolerantHandle<&X::CourierOblique>("CourierOblique"),
+        Field::TolerantHandle<&X::CourierBoldOblique>("CourierBoldOblique"),
+        Field::TolerantHandle<&X::Symbol>("Symbol"),
+        Field::TolerantHandle<&X::ZapfDingbats>("ZapfDingbats"),
     };
     return table;
 }

@@ -1,14 +1,5 @@
 // Rows the font classes add to those of FieldDescriptors.h:
 //
-//   Tolerant<&X::m>("K")         a handle row like Field::Handle, except that
-//                                a direct value its class refuses to parse
-//                                leaves the member empty and keeps the entry
-//                                as it was read. A damaged optional entry
-//                                (a direct descriptor without Flags, a
-//                                Differences array holding a string) so
-//                                never fails the font that holds it; a
-//                                failure for want of memory, or an abort,
-//                                still passes on. .Check() as for Handle.
 //   KeepingDefault<&X::m>("K")   a plain row like Field::Plain, except that a
 //                                default spelled out in the file is kept and
 //                                written back as it was, so rewriting a
@@ -53,32 +44,6 @@ inline bool IsExhaustion(const Bastra::Errors& errors)
            errors.Has(Bastra::aborted);
 }
 
-} // namespace FontRowDetail
-
-// T::Create, with a direct value T cannot parse giving an empty handle.
-template <class T>
-Memory::SwapablePtr<T> CreateTolerant(Document& document, const COS::ConstObjectPtr& value, bool check)
-{
-    try {
-        return T::Create(document, value, check);
-    } catch (const Bastra::Errors& errors) {
-        if (FontRowDetail::IsExhaustion(errors))
-            throw;
-        return Memory::SwapablePtr<T>();
-    }
-}
-
-namespace FontRowDetail {
-
-template <auto P, class X>
-bool ReadTolerant(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
-{
-    using T = typename FieldDetail::HandleTarget<FieldDetail::TypeOf<P>>::Type;
-    auto& member = self.*P;
-    member = CreateTolerant<T>(document, value, row.check);
-    return !member.IsEmpty();
-}
-
 template <auto P, class Traits, class X>
 bool ReadKeepingDefault(X& self, Document& document, const COS::ConstObjectPtr& value,
                         const FieldDescriptor<X>& row)
@@ -104,14 +69,6 @@ void WriteNonEmptyName(const X& self, COS::Object& out, const FieldDescriptor<X>
 }
 
 } // namespace FontRowDetail
-
-template <auto P, class X = FieldDetail::ClassOf<P>>
-FieldDescriptor<X> Tolerant(const char* key)
-{
-    FieldDescriptor<X> row = Field::Handle<P, X>(key);
-    row.read = &FontRowDetail::ReadTolerant<P, X>;
-    return row;
-}
 
 template <auto P, class Traits = ValueTraits<FieldDetail::TypeOf<P>>, class X = FieldDetail::ClassOf<P>>
 FieldDescriptor<X> KeepingDefault(const char* key)

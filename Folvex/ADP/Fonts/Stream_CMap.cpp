@@ -1,8 +1,8 @@
 #include "Folvex/ADP/Fonts/Stream_CMap.h"
 
 #include "Folvex/ADP/DictionaryChecks.h"
-#include "Folvex/ADP/Fonts/FontRows.h"
 #include "Folvex/ADP/Fonts/UseCMapChain.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -59,7 +59,7 @@ const FieldTable<Stream_CMap>& Stream_CMap::Fields()
     static const FieldTable<X> table = {
         Field::Constant<X>("Type", "CMap"),
         Field::Plain<&X::CMapName, NameBytes>("CMapName").Strict().Always().Required(ERR_PDF_SYNTAX),
-        Tolerant<&X::CIDSystemInfo>("CIDSystemInfo").Required(ERR_PDF_SYNTAX),
+        Field::TolerantHandle<&X::CIDSystemInfo>("CIDSystemInfo").Required(ERR_PDF_SYNTAX),
         Field::Custom<X>("WMode", &X::ReadWMode, &X::WriteWMode),
         Field::Alternatives<&X::UseCMap_Name, &X::UseCMap_Stream>("UseCMap"),
     };

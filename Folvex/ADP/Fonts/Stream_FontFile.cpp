@@ -1,6 +1,6 @@
 #include "Folvex/ADP/Fonts/Stream_FontFile.h"
 
-#include "Folvex/ADP/Fonts/FontRows.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -20,9 +20,9 @@ const FieldTable<Stream_FontFile>& Stream_FontFile::Fields()
 {
     using X = Stream_FontFile;
     static const FieldTable<X> table = {
-        Tolerant<&X::Length1>("Length1"),
-        Tolerant<&X::Length2>("Length2"),
-        Tolerant<&X::Length3>("Length3"),
+        Field::TolerantHandle<&X::Length1>("Length1"),
+        Field::TolerantHandle<&X::Length2>("Length2"),
+        Field::TolerantHandle<&X::Length3>("Length3"),
         Field::Handle<&X::Subtype>("Subtype"),
         Field::Handle<&X::Metadata>("Metadata"),
     };
