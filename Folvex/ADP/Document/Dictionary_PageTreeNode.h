@@ -38,7 +38,7 @@ class Dictionary_PageTreeNode : public TypedDictionary<Dictionary_PageTreeNode>
 {
 public:
     // One slot per element of /Kids: a node, a page, or neither (an element
-    // that is not in the tree, written back as null).
+    // that is not in the tree, written back as read).
     typedef Array2<Memory::SwapablePtr<Dictionary_PageTreeNode>, Dictionary_PagePtr> Kids;
 
     Dictionary_PageTreeNode();

@@ -79,7 +79,8 @@ TEST_F(Dictionary_PageTreeNodeTest, EachKidTakesTheSlotOfItsKind)
 {
     const COS::ObjectPtr page = Put("<< /Type /Page >>");
     const COS::ObjectPtr node = Put("<< /Type /Pages /Kids [] /Count 0 >>");
-    const std::string text = "<< /Type /Pages /Kids [" + Ref(page) + " " + Ref(node) + " 7 " + Ref(Missing()) +
+    const COS::ObjectPtr missing = Missing();
+    const std::string text = "<< /Type /Pages /Kids [" + Ref(page) + " " + Ref(node) + " 7 " + Ref(missing) +
                              " << /Type /Page /Rotate 90 >>] /Count 3 >>";
     const Dictionary_PageTreeNode read(*document, Parse(text));
     ASSERT_EQ(read.kids.size(), 5u);
@@ -96,7 +97,7 @@ TEST_F(Dictionary_PageTreeNodeTest, EachKidTakesTheSlotOfItsKind)
     // The count is kept as read, though three of five slots are pages.
     EXPECT_EQ(read.count, 3u);
     EXPECT_TRUE(Written(read.SaveSerialize(), "<< /Type /Pages /Kids [" + Ref(page) + " " + Ref(node) +
-                                                  " null null << /Type /Page /Rotate 90 >>] /Count 3 >>"));
+                                                  " 7 " + Ref(missing) + " << /Type /Page /Rotate 90 >>] /Count 3 >>"));
 }
 
 TEST_F(Dictionary_PageTreeNodeTest, KidsAndCountAreRequiredAndChecked)

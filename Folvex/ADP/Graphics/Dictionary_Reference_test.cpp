@@ -51,7 +51,7 @@ TEST_F(Dictionary_ReferenceTest, EachKeyFillsTheMemberOfItsKind)
              EXPECT_TRUE(r.Page_TextString.IsEmpty());
          }},
         // An identifier element of another kind keeps its place as null.
-        {"<< /ID [<01> 5 <02>] >>", "<< /ID [<01> null <02>] >>"},
+        {"<< /ID [<01> 5 <02>] >>", "<< /ID [<01> 5 <02>] >>"},
         {"<< /ID /None >>", "<< /ID /None >>", ERR_UNKNOWN, [](const X& r) { EXPECT_TRUE(r.ID.IsEmpty()); }},
     });
 }

@@ -96,10 +96,10 @@ TEST_F(FunctionTest, DefaultsAreFilledInAndWrittenAndOtherEntriesComeBackAsRead)
          ""},
         {StreamOf("<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1] /Vendor (kept) >>", "{ dup }"), ""},
         // A stitching function over one direct sub-function and one that
-        // is not a function (an empty handle, still counted).
+        // is not a function (an empty handle, still counted, kept as read).
         {Parse("<< /FunctionType 3 /Domain [0 1] /Functions [<< /FunctionType 2 /Domain [0 1] /N 1 >> 7] "
                "/Bounds [0.5] /Encode [0 1 0 1] >>"),
-         "<< /FunctionType 3 /Domain [0 1] /Functions [<< /FunctionType 2 /Domain [0 1] /N 1 >> null] "
+         "<< /FunctionType 3 /Domain [0 1] /Functions [<< /FunctionType 2 /Domain [0 1] /N 1 >> 7] "
          "/Bounds [0.5] /Encode [0 1 0 1] >>"},
         // One sub-function: an empty Bounds, written as such.
         {Parse("<< /FunctionType 3 /Domain [0 1] /Functions [<< /FunctionType 2 /Domain [0 1] /N 1 >>] "
