@@ -8,6 +8,7 @@
 
 #include "Folvex/ADP/ArrayGetters.h"
 #include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Fonts/FontRows.h"
 #include "Folvex/ADP/ObjectResolution.h"
 #include "Folvex/ADP/Serialize.h"

@@ -18,13 +18,14 @@
 #include "Folvex/ADP/Fonts/Stream_CMap.h"
 #include "Folvex/ADP/Fonts/Stream_Font_ToUnicode.h"
 #include "Folvex/ADP/Stream.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
+
+class Dictionary_Resource;
 
 class Dictionary_Font : public TypedDictionary<Dictionary_Font>
 {
@@ -94,7 +95,7 @@ public:
     // The glyph procedures of a Type3 font, by glyph name.
     std::map<std::string, StreamPtr> CharProcs;
     // The resources of a Type3 font's glyph procedures.
-    StubPtr Resources;
+    Memory::SwapablePtr<Dictionary_Resource> Resources;
 
 private:
     void KeepCharCodes(const COS::Dictionary& entries);

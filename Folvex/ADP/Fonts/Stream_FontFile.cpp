@@ -24,7 +24,7 @@ const FieldTable<Stream_FontFile>& Stream_FontFile::Fields()
         Field::TolerantHandle<&X::Length2>("Length2"),
         Field::TolerantHandle<&X::Length3>("Length3"),
         Field::Handle<&X::Subtype>("Subtype"),
-        Field::Handle<&X::Metadata>("Metadata"),
+        Field::Handle<&X::Metadata>("Metadata").Check(),
     };
     return table;
 }

@@ -3,10 +3,10 @@
 // the lengths are not compared with it.
 #pragma once
 
+#include "Folvex/ADP/Document/Stream_Metadata.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/StreamBase.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -28,7 +28,7 @@ public:
     // Any name (Type1C, CIDFontType0C, OpenType, ...).
     NamePtr Subtype;
     // The program's metadata stream.
-    StubPtr Metadata;
+    Stream_MetadataPtr Metadata;
 };
 
 typedef Memory::SwapablePtr<Stream_FontFile> Stream_FontFilePtr;

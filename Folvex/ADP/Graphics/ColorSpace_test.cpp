@@ -13,6 +13,7 @@
 #include "Folvex/ADP/Graphics/GraphicsTesting.h"
 #include "Folvex/ADP/Graphics/LinkWalk.h"
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
+#include "Folvex/ADP/Stub.h"
 #include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {

@@ -16,6 +16,56 @@ namespace {
 
 typedef Dictionary_GraphicsStateParameter X;
 
+// Whether a container read from an array of `count` elements holds every
+// one of them: an element its class turns down is an empty handle (written
+// back as null) or, in a pair, leaves the pair out.
+template <class T>
+bool HoldsAll(const Array<T>& read, std::size_t count)
+{
+    if (read.size() != count)
+        return false;
+    for (const T& element : read)
+        if (element.IsEmpty())
+            return false;
+    return true;
+}
+
+template <class T1, class T2>
+bool HoldsAll(const FixedArray2<T1, T2>& read, std::size_t count)
+{
+    return read.size() * 2 == count;
+}
+
+// An array form taken only when its class holds every element, so that an
+// array of other values (a function array with a name in it, a font that
+// is none) is kept and written back as read rather than losing elements.
+template <auto P>
+struct WholeArray
+{
+    static constexpr auto member = P;
+
+    template <class Self>
+    static bool Read(Self& self, Document& document, const COS::ConstObjectPtr& value)
+    {
+        const COS::ConstObjectPtr array = XObjectRows::KindOf(document, value);
+        if (!array || array->kind != COS::Object::Type::Array)
+            return false;
+        // An element its class cannot parse (a direct dictionary that is no
+        // function) throws while the array is read: not this form either.
+        bool whole = false;
+        try {
+            if (!XObjectRows::Typed<P>::template Read<Self>(self, document, value))
+                return false;
+            const Memory::AutoLockPtr pin(self.*P);
+            whole = HoldsAll(*(self.*P), array->arrayItems.Size());
+        } catch (const Bastra::Errors&) {
+        }
+        if (!whole)
+            self.*P = FieldDetail::TypeOf<P>();
+        return whole;
+    }
+};
+
 // BM: a name, or an array of names in the order a reader tries them. Names
 // are kept in that order, each once; elements that are not names say
 // nothing and are left out. A value without any name is turned down, so it
@@ -110,14 +160,14 @@ const FieldTable<Dictionary_GraphicsStateParameter>& Dictionary_GraphicsStatePar
         Field::Handle<&X::OP>("OP"),
         Field::Handle<&X::op>("op"),
         Field::Handle<&X::OPM>("OPM"),
-        Field::Handle<&X::Font>("Font"),
+        Alternatives<X, WholeArray<&X::Font>>("Font"),
         Field::Handle<&X::BG>("BG").Check(),
-        Alternatives<X, Stubbed<&X::BG2_Function, FunctionKind>, Typed<&X::BG2_Name>>("BG2"),
+        Alternatives<X, Typed<&X::BG2_Function>, Typed<&X::BG2_Name>>("BG2"),
         Field::Handle<&X::UCR>("UCR").Check(),
-        Alternatives<X, Stubbed<&X::UCR2_Function, FunctionKind>, Typed<&X::UCR2_Name>>("UCR2"),
-        Alternatives<X, Stubbed<&X::TR_Function, FunctionKind>, Typed<&X::TR_Array>, Typed<&X::TR_Name>>("TR"),
-        Alternatives<X, Stubbed<&X::TR2_Function, FunctionKind>, Typed<&X::TR2_Array>, Typed<&X::TR2_Name>>("TR2"),
-        Alternatives<X, Stubbed<&X::HT_Halftone, HalftoneKind>, Typed<&X::HT_Name>>("HT"),
+        Alternatives<X, Typed<&X::UCR2_Function>, Typed<&X::UCR2_Name>>("UCR2"),
+        Alternatives<X, Typed<&X::TR_Function>, WholeArray<&X::TR_Array>, Typed<&X::TR_Name>>("TR"),
+        Alternatives<X, Typed<&X::TR2_Function>, WholeArray<&X::TR2_Array>, Typed<&X::TR2_Name>>("TR2"),
+        Alternatives<X, Typed<&X::HT_Halftone>, Typed<&X::HT_Name>>("HT"),
         Field::Handle<&X::FL>("FL"),
         Field::Handle<&X::SM>("SM"),
         Field::Handle<&X::SA>("SA"),

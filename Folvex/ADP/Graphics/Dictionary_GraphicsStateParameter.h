@@ -8,11 +8,13 @@
 #include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/FixedArray2.h"
+#include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/ADP/Graphics/Dictionary_SoftMask.h"
+#include "Folvex/ADP/Graphics/Function.h"
+#include "Folvex/ADP/Graphics/Halftone.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 
@@ -47,7 +49,7 @@ public:
     };
 
     typedef FixedArray2<Memory::SwapablePtr<Array<NumberPtr>>, NumberPtr> DashPattern;
-    typedef FixedArray2<StubPtr, NumberPtr> FontAndSize;
+    typedef FixedArray2<Dictionary_FontPtr, NumberPtr> FontAndSize;
 
     Dictionary_GraphicsStateParameter();
     // /Type, when present, must be ExtGState (else ERR_PDF_SYNTAX). A value of
@@ -78,19 +80,19 @@ public:
     BooleanPtr op;
     IntegerPtr OPM;
     Memory::SwapablePtr<FontAndSize> Font;
-    StubPtr BG;
-    StubPtr BG2_Function;
+    FunctionPtr BG;
+    FunctionPtr BG2_Function;
     NamePtr BG2_Name; // Default
-    StubPtr UCR;
-    StubPtr UCR2_Function;
+    FunctionPtr UCR;
+    FunctionPtr UCR2_Function;
     NamePtr UCR2_Name; // Default
-    StubPtr TR_Function;
-    Memory::SwapablePtr<Array<StubPtr>> TR_Array; // one function per colour component
+    FunctionPtr TR_Function;
+    Memory::SwapablePtr<Array<FunctionPtr>> TR_Array; // one function per colour component
     NamePtr TR_Name;                              // Identity
-    StubPtr TR2_Function;
-    Memory::SwapablePtr<Array<StubPtr>> TR2_Array;
+    FunctionPtr TR2_Function;
+    Memory::SwapablePtr<Array<FunctionPtr>> TR2_Array;
     NamePtr TR2_Name; // Identity, Default
-    StubPtr HT_Halftone;
+    HalftonePtr HT_Halftone;
     NamePtr HT_Name; // Default
     NumberPtr FL;
     NumberPtr SM;

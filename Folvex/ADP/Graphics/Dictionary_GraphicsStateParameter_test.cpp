@@ -23,24 +23,28 @@ class Dictionary_GraphicsStateParameterTest : public Testing::XObjectTest
 
 TEST_F(Dictionary_GraphicsStateParameterTest, ReadsEveryKeyAndWritesThemInTableOrder)
 {
+    auto ref = [](const COS::ObjectPtr& reference) { return std::to_string(reference->objID.number) + " 0 R"; };
+    const std::string ucr = ref(Put("<< /FunctionType 2 /Domain [0 1] /N 1 >>"));
+    const std::string bg = ref(Put("<< /FunctionType 2 /Domain [0 1] /N 2 >>"));
+    const COS::ObjectPtr font = Put("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     Run<X>({
         {"<< >>", "<< /Type /ExtGState >>"},
         {"<< /TK true /AIS false /ca 0.4 /CA 0.5 /SMask /None /BM /Multiply /SA true /SM 0.02 /FL 1 /HT /Default "
-         "/TR2 /Default /TR /Identity /UCR2 /Default /UCR 8 0 R /BG2 /Default /BG 9 0 R /Font [10 0 R 12] "
+         "/TR2 /Default /TR /Identity /UCR2 /Default /UCR " + ucr + " /BG2 /Default /BG " + bg + " /Font [" + ref(font) + " 12] "
          "/OPM 1 /op false /OP true /RI /Perceptual /D [[6 2] 1] /ML 4 /LJ 2 /LC 1 /LW 5 /Type /ExtGState "
          "/Vendor (v) >>",
          "<< /Type /ExtGState /LW 5 /LC 1 /LJ 2 /ML 4 /D [[6 2] 1] /RI /Perceptual /OP true /op false /OPM 1 "
-         "/Font [10 0 R 12] /BG 9 0 R /BG2 /Default /UCR 8 0 R /UCR2 /Default /TR /Identity /TR2 /Default "
+         "/Font [" + ref(font) + " 12] /BG " + bg + " /BG2 /Default /UCR " + ucr + " /UCR2 /Default /TR /Identity /TR2 /Default "
          "/HT /Default /FL 1 /SM 0.02 /SA true /BM /Multiply /SMask /None /CA 0.5 /ca 0.4 /AIS false /TK true "
          "/Vendor (v) >>",
          ERR_UNKNOWN,
-         [](const X& state) {
+         [font](const X& state) {
              EXPECT_EQ(state.LW->GetAsInt(), 5);
              ASSERT_EQ(state.D->size(), 1u);
              EXPECT_EQ((*state.D)[0].first->size(), 2u);
              EXPECT_EQ((*state.D)[0].second->GetAsInt(), 1);
              ASSERT_EQ(state.Font->size(), 1u);
-             EXPECT_EQ((*state.Font)[0].first.GetObjID(), COS::ObjID(10, 0));
+             EXPECT_EQ((*state.Font)[0].first.GetObjID(), font->objID);
              EXPECT_EQ(state.BG2_Name->value, "Default");
              EXPECT_TRUE(state.BG2_Function.IsEmpty());
              EXPECT_EQ(state.TR_Name->value, "Identity");
@@ -53,10 +57,10 @@ TEST_F(Dictionary_GraphicsStateParameterTest, ReadsEveryKeyAndWritesThemInTableO
              EXPECT_FALSE(state.op->value);
          }},
         // Forms of the keys that take several.
-        {"<< /TR [1 0 R 2 0 R 3 0 R /Identity] /TR2 << /FunctionType 2 /Domain [0 1] /N 1 >> "
+        {"<< /TR [" + ucr + " " + bg + " " + ucr + " " + bg + "] /TR2 << /FunctionType 2 /Domain [0 1] /N 1 >> "
          "/HT << /Type /Halftone /HalftoneType 1 /Frequency 60 /Angle 45 /SpotFunction /Round >> "
          "/SMask << /S /Alpha /G 4 0 R >> >>",
-         "<< /Type /ExtGState /TR [1 0 R 2 0 R 3 0 R /Identity] /TR2 << /FunctionType 2 /Domain [0 1] /N 1 >> "
+         "<< /Type /ExtGState /TR [" + ucr + " " + bg + " " + ucr + " " + bg + "] /TR2 << /FunctionType 2 /Domain [0 1] /N 1 >> "
          "/HT << /Type /Halftone /HalftoneType 1 /Frequency 60 /Angle 45 /SpotFunction /Round >> "
          "/SMask << /Type /Mask /S /Alpha /G 4 0 R >> >>",
          ERR_UNKNOWN,
@@ -71,6 +75,14 @@ TEST_F(Dictionary_GraphicsStateParameterTest, ReadsEveryKeyAndWritesThemInTableO
              EXPECT_TRUE(state.SMask_SoftMask.IsDirect());
          }},
         // Values of a kind no form takes stay as they were.
+        {"<< /TR [" + ucr + " /Identity] /TR2 [<< /Foo 1 >>] /Font [<< /Type /Pattern >> 12] >>",
+         "<< /Type /ExtGState /TR [" + ucr + " /Identity] /TR2 [<< /Foo 1 >>] /Font [<< /Type /Pattern >> 12] >>",
+         ERR_UNKNOWN,
+         [](const X& state) {
+             EXPECT_TRUE(state.TR_Array.IsEmpty() && state.TR_Function.IsEmpty() && state.TR_Name.IsEmpty());
+             EXPECT_TRUE(state.TR2_Array.IsEmpty());
+             EXPECT_TRUE(state.Font.IsEmpty());
+         }},
         {"<< /TR 1 /BG2 [1 2] /HT << /Type /Pattern >> /SMask (none) /BM 7 /LW /Thick >>",
          "<< /Type /ExtGState /TR 1 /BG2 [1 2] /HT << /Type /Pattern >> /SMask (none) /BM 7 /LW /Thick >>",
          ERR_UNKNOWN,

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Boolean.h"
-#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 
@@ -40,7 +40,7 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     Subtype S = Subtype::Unset;
-    StubPtr CS;   // the group's colour space
+    ColorSpacePtr CS;   // the group's colour space
     BooleanPtr I; // isolated
     BooleanPtr K; // knockout
 };

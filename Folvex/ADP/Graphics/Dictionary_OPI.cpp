@@ -23,7 +23,7 @@ const FieldTable<Dictionary_OPI_1_3>& Dictionary_OPI_1_3::Fields()
     static const FieldTable<X> table = {
         Field::Handle<&X::Type>("Type"),
         Field::Handle<&X::Version>("Version"),
-        Alternatives<X, Stubbed<&X::F_FileSpecification, FileSpecificationKind>, Typed<&X::F_String>>("F"),
+        Alternatives<X, Typed<&X::F_FileSpecification>, Typed<&X::F_String>>("F"),
         Field::Handle<&X::ID>("ID"),
         Field::Handle<&X::Comments>("Comments"),
         Field::Handle<&X::CropRect>("CropRect"),
@@ -52,7 +52,7 @@ const FieldTable<Dictionary_OPI_2_0>& Dictionary_OPI_2_0::Fields()
     static const FieldTable<X> table = {
         Field::Handle<&X::Type>("Type"),
         Field::Handle<&X::Version>("Version"),
-        Alternatives<X, Stubbed<&X::F_FileSpecification, FileSpecificationKind>, Typed<&X::F_String>>("F"),
+        Alternatives<X, Typed<&X::F_FileSpecification>, Typed<&X::F_String>>("F"),
         Field::Handle<&X::MainImage>("MainImage"),
         Field::Handle<&X::CropRect>("CropRect"),
         Field::Handle<&X::Overprint>("Overprint"),

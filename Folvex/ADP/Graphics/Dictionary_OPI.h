@@ -6,11 +6,11 @@
 
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
+#include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/Rectangle.h"
 #include "Folvex/ADP/String.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -28,7 +28,7 @@ public:
 
     NamePtr Type;                 // any name (OPI expected)
     NumberPtr Version;            // not compared with 1.3
-    StubPtr F_FileSpecification;  // F: a file specification dictionary
+    Dictionary_FileSpecificationPtr F_FileSpecification;  // F: a file specification dictionary
     StringPtr F_String;           // F: a string
     ByteStringPtr ID;
     StringPtr Comments;
@@ -52,7 +52,7 @@ public:
 
     NamePtr Type;                 // any name (OPI expected)
     NumberPtr Version;            // not compared with 2.0
-    StubPtr F_FileSpecification;  // F: a file specification dictionary
+    Dictionary_FileSpecificationPtr F_FileSpecification;  // F: a file specification dictionary
     StringPtr F_String;           // F: a string
     ByteStringPtr MainImage;
     RectanglePtr CropRect;

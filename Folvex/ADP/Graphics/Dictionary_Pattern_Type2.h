@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
+#include "Folvex/ADP/Graphics/Shading.h"
 #include "Folvex/ADP/Graphics/XObjectRows.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 
@@ -29,7 +29,7 @@ public:
                                                                 const COS::ConstObjectPtr& object, bool check);
     static const FieldTable<Dictionary_Pattern_Type2>& Fields();
 
-    StubPtr Shading;
+    ShadingPtr Shading;
     Matrix6 Matrix = IdentityMatrix6; // written unless the identity
     Dictionary_GraphicsStateParameterPtr ExtGState;
 };

@@ -19,9 +19,12 @@ class Dictionary_Pattern_Type2Test : public Testing::XObjectTest
 
 TEST_F(Dictionary_Pattern_Type2Test, ReadsTheShadingMatrixAndGraphicsState)
 {
+    auto ref = [](const COS::ObjectPtr& reference) { return std::to_string(reference->objID.number) + " 0 R"; };
+    const std::string shading = ref(Put("<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] "
+                                        "/Function << /FunctionType 2 /Domain [0 1] /N 1 >> >>"));
     Run<X>({
-        {"<< /ExtGState << /CA 0.5 >> /Matrix [1 0 0 1 20 0] /Shading 8 0 R /PatternType 2 /Vendor 1 >>",
-         "<< /Type /Pattern /PatternType 2 /Shading 8 0 R /Matrix [1 0 0 1 20 0] "
+        {"<< /ExtGState << /CA 0.5 >> /Matrix [1 0 0 1 20 0] /Shading " + shading + " /PatternType 2 /Vendor 1 >>",
+         "<< /Type /Pattern /PatternType 2 /Shading " + shading + " /Matrix [1 0 0 1 20 0] "
          "/ExtGState << /Type /ExtGState /CA 0.5 >> /Vendor 1 >>",
          ERR_UNKNOWN,
          [](const X& p) {

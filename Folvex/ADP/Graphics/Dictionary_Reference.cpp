@@ -21,7 +21,7 @@ const FieldTable<Dictionary_Reference>& Dictionary_Reference::Fields()
     typedef Dictionary_Reference X;
     using namespace XObjectRows;
     static const FieldTable<X> table = {
-        Alternatives<X, Stubbed<&X::F_FileSpecification, FileSpecificationKind>, Typed<&X::F_String>>("F"),
+        Alternatives<X, Typed<&X::F_FileSpecification>, Typed<&X::F_String>>("F"),
         Field::Alternatives<&X::Page_Integer, &X::Page_TextString>("Page"),
         Field::Handle<&X::ID>("ID"),
     };

@@ -4,9 +4,9 @@
 
 #include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/ByteString.h"
+#include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/String.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -25,7 +25,7 @@ public:
 
     static const FieldTable<Dictionary_Reference>& Fields();
 
-    StubPtr F_FileSpecification;                      // F: a file specification dictionary
+    Dictionary_FileSpecificationPtr F_FileSpecification;                      // F: a file specification dictionary
     StringPtr F_String;                               // F: a file specification string
     IntegerPtr Page_Integer;                          // Page: a page number
     TextStringPtr Page_TextString;                    // Page: a page label

@@ -83,7 +83,7 @@ TEST_F(Dictionary_ReferenceTest, FileSpecificationsByReferenceAreToldByTheirTarg
 TEST_F(Dictionary_ReferenceTest, BothFormsSetWriteTheStringLast)
 {
     X reference;
-    reference.F_FileSpecification = Stub::Create(*document, Parse("<< /F (a.pdf) >>"), false);
+    reference.F_FileSpecification = Dictionary_FileSpecification::Create(*document, Parse("<< /F (a.pdf) >>"), false);
     String* name = new String();
     name->value = "b.pdf";
     reference.F_String.Reset(name);

@@ -53,7 +53,7 @@ const FieldTable<Dictionary_SoftMask>& Dictionary_SoftMask::Fields()
         Field::Enum<&X::S>("S", c_Subtypes).Strict().Always().Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::G>("G").Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::BC>("BC"),
-        Alternatives<X, Stubbed<&X::TR_Function, FunctionKind>, Typed<&X::TR_Name>>("TR"),
+        Alternatives<X, Typed<&X::TR_Function>, Typed<&X::TR_Name>>("TR"),
     };
     return table;
 }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/Graphics/Function.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 
@@ -46,7 +46,7 @@ public:
     Subtype S = Subtype::Alpha;
     Stream_XObject_FormPtr G;                    // the group that defines the mask
     Memory::SwapablePtr<Array<NumberPtr>> BC;    // the backdrop colour
-    StubPtr TR_Function;                         // TR: a transfer function
+    FunctionPtr TR_Function;                         // TR: a transfer function
     NamePtr TR_Name;                             // TR: Identity
 };
 

@@ -51,7 +51,7 @@ const FieldTable<Stream_ICC_Profile>& Stream_ICC_Profile::Fields()
         Field::Plain<&X::N>("N").Strict().Required(ERR_PDF_STRUCTURE).Always(),
         Field::Handle<&X::Alternate>("Alternate"),
         Field::Custom<X>("Range", &ReadRange, &WriteRange),
-        Field::Handle<&X::Metadata>("Metadata"),
+        Field::Handle<&X::Metadata>("Metadata").Check(),
     };
     return table;
 }

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/Document/Stream_Metadata.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/StreamBase.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -41,7 +41,7 @@ public:
     std::uint8_t N = 0;
     ColorSpacePtr Alternate;
     std::vector<double> Range; // min and max per component
-    StubPtr Metadata;
+    Stream_MetadataPtr Metadata;
 };
 
 typedef Memory::SwapablePtr<Stream_ICC_Profile> Stream_ICC_ProfilePtr;

@@ -3,6 +3,7 @@
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/ADP/Create.h"
 #include "Folvex/ADP/DictionaryChecks.h"
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -63,7 +64,7 @@ const FieldTable<Stream_Pattern_Type1>& Stream_Pattern_Type1::Fields()
         Field::Plain<&X::BBox, DoubleArrayTraits<4>>("BBox").Strict().Always().Required(ERR_PDF_SYNTAX),
         Field::Plain<&X::XStep>("XStep").Strict().Always().Required(ERR_PDF_SYNTAX),
         Field::Plain<&X::YStep>("YStep").Strict().Always().Required(ERR_PDF_SYNTAX),
-        Field::Handle<&X::Resources>("Resources").Required(ERR_PDF_SYNTAX),
+        Field::Handle<&X::Resources>("Resources").Check().Required(ERR_PDF_SYNTAX),
         KeepingDefault<&X::Matrix, DoubleArrayTraits<6>>("Matrix").Strict(),
     };
     return table;

@@ -7,13 +7,14 @@
 
 #include "Folvex/ADP/Graphics/XObjectRows.h"
 #include "Folvex/ADP/StreamBase.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
+
+class Dictionary_Resource;
 
 class Stream_Pattern_Type1 : public TypedDictionary<Stream_Pattern_Type1, StreamBase>
 {
@@ -53,7 +54,7 @@ public:
     Box4 BBox = {0, 0, 0, 0}; // in the order of the array
     double XStep = 0;
     double YStep = 0;
-    StubPtr Resources;
+    Memory::SwapablePtr<Dictionary_Resource> Resources;
     Matrix6 Matrix = IdentityMatrix6; // written unless the identity
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Folvex/ADP/Create.h"
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -57,11 +58,11 @@ const FieldTable<Stream_XObject_Form>& Stream_XObject_Form::Fields()
         Field::Handle<&X::FormType>("FormType"),
         AlwaysUnlessKept<&X::BBox, NormalisedBox>("BBox"),
         KeepingDefault<&X::Matrix, DoubleArrayTraits<6>>("Matrix"),
-        Field::Handle<&X::Resources>("Resources"),
+        Field::Handle<&X::Resources>("Resources").Check(),
         Field::Handle<&X::Group>("Group"),
         Field::Handle<&X::Ref>("Ref"),
-        Field::Handle<&X::Metadata>("Metadata"),
-        Field::Handle<&X::PieceInfo>("PieceInfo"),
+        Field::Handle<&X::Metadata>("Metadata").Check(),
+        Field::Handle<&X::PieceInfo>("PieceInfo").Check(),
         Field::Handle<&X::LastModified>("LastModified"),
         Field::Handle<&X::StructParent>("StructParent"),
         Field::Handle<&X::StructParents>("StructParents"),

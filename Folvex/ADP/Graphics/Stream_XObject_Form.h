@@ -4,6 +4,8 @@
 #pragma once
 
 #include "Folvex/ADP/Date.h"
+#include "Folvex/ADP/Document/Dictionary_PagePiece.h"
+#include "Folvex/ADP/Document/Stream_Metadata.h"
 #include "Folvex/ADP/Graphics/Dictionary_GroupAttributes.h"
 #include "Folvex/ADP/Graphics/Dictionary_OPI.h"
 #include "Folvex/ADP/Graphics/Dictionary_Reference.h"
@@ -17,6 +19,8 @@
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
+
+class Dictionary_Resource;
 
 class Stream_XObject_Form : public TypedDictionary<Stream_XObject_Form, StreamBase>
 {
@@ -37,11 +41,11 @@ public:
     IntegerPtr FormType;
     Box4 BBox = {0, 0, 0, 0};        // lower-left x, y, upper-right x, y
     Matrix6 Matrix = IdentityMatrix6; // written unless the identity
-    StubPtr Resources;
+    Memory::SwapablePtr<Dictionary_Resource> Resources;
     Dictionary_GroupAttributesPtr Group;
     Dictionary_ReferencePtr Ref;
-    StubPtr Metadata;
-    StubPtr PieceInfo;
+    Stream_MetadataPtr Metadata;
+    Dictionary_PagePiecePtr PieceInfo;
     DatePtr LastModified;
     IntegerPtr StructParent;
     IntegerPtr StructParents;

@@ -22,14 +22,16 @@ class Stream_XObject_FormTest : public Testing::XObjectTest
 
 TEST_F(Stream_XObject_FormTest, ReadsItsKeysAndWritesThemInItsOrder)
 {
+    auto ref = [](const COS::ObjectPtr& reference) { return std::to_string(reference->objID.number) + " 0 R"; };
+    const std::string metadata = ref(Put(StreamOf("<< /Type /Metadata /Subtype /XML >>", "<x/>")));
     Run<X>({
         {"<< /Name /Fm1 /OC << /Type /OCMD /OCGs [] >> /OPI << /2.0 << /F (x) >> >> /StructParents 4 "
-         "/StructParent 3 /LastModified (D:20240102030405Z) /PieceInfo << /App << /Private 1 >> >> /Metadata 9 0 R "
+         "/StructParent 3 /LastModified (D:20240102030405Z) /PieceInfo << /App << /Private 1 >> >> /Metadata " + metadata + " "
          "/Ref << /F (o.pdf) /Page 1 >> /Group << /S /Transparency >> /Resources << /ProcSet [/PDF] >> "
          "/Matrix [2 0 0 2 5 5] /BBox [0 0 10 20] /FormType 1 /Subtype /Form /Type /XObject /Vendor 1 >>",
          "<< /Type /XObject /Subtype /Form /FormType 1 /BBox [0 0 10 20] /Matrix [2 0 0 2 5 5] "
          "/Resources << /ProcSet [/PDF] >> /Group << /Type /Group /S /Transparency >> /Ref << /F (o.pdf) /Page 1 >> "
-         "/Metadata 9 0 R /PieceInfo << /App << /Private 1 >> >> /LastModified (D:20240102030405Z) /StructParent 3 "
+         "/Metadata " + metadata + " /PieceInfo << /App << /Private 1 >> >> /LastModified (D:20240102030405Z) /StructParent 3 "
          "/StructParents 4 /OPI << /2.0 << /F (x) >> >> /OC << /Type /OCMD /OCGs [] >> /Name /Fm1 /Vendor 1 >>",
          ERR_UNKNOWN,
          [](const X& form) {

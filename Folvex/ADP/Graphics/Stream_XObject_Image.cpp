@@ -111,7 +111,7 @@ const FieldTable<Stream_XObject_Image>& Stream_XObject_Image::Fields()
         Field::Handle<&X::StructParent>("StructParent"),
         Field::Handle<&X::ID>("ID"),
         Field::Handle<&X::OPI>("OPI"),
-        Field::Handle<&X::Metadata>("Metadata"),
+        Field::Handle<&X::Metadata>("Metadata").Check(),
         Alternatives<X, Stubbed<&X::OC_Group, OCGroupKind>, Stubbed<&X::OC_Membership, OCMembershipKind>>("OC"),
         KeepingDefault<&X::Matte>("Matte").Strict(),
     };

@@ -8,6 +8,8 @@
 
 #include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/ByteString.h"
+#include "Folvex/ADP/Document/Stream_Metadata.h"
+#include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/Graphics/Dictionary_AlternateImage.h"
 #include "Folvex/ADP/Graphics/Dictionary_OPI.h"
 #include "Folvex/ADP/Integer.h"
@@ -52,7 +54,7 @@ public:
 
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;
-    StubPtr ColorSpace;
+    ColorSpacePtr ColorSpace;
     std::uint8_t BitsPerComponent = 1;
     NamePtr Intent;
     bool ImageMask = false;
@@ -67,7 +69,7 @@ public:
     IntegerPtr StructParent;
     ByteStringPtr ID;
     Dictionary_OPI_VersionPtr OPI;
-    StubPtr Metadata;
+    Stream_MetadataPtr Metadata;
     StubPtr OC_Group;      // OC: an optional-content group
     StubPtr OC_Membership; // OC: an optional-content membership dictionary
     std::vector<double> Matte;

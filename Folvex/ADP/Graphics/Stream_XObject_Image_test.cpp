@@ -31,12 +31,14 @@ protected:
 
 TEST_F(Stream_XObject_ImageTest, ReadsItsKeysAndWritesThemInItsOrder)
 {
+    auto ref = [](const COS::ObjectPtr& reference) { return std::to_string(reference->objID.number) + " 0 R"; };
+    const std::string metadata = ref(Put(StreamOf("<< /Type /Metadata /Subtype /XML >>", "<x/>")));
     const std::string mask = Ref(Put(StreamOf("<< /Subtype /Image /Width 2 /Height 2 /ImageMask true >>", "ab")));
     const std::string smask =
         Ref(Put(StreamOf("<< /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 >>",
                          "abcd")));
     Run<X>({
-        {"<< /Matte [0 0 0] /OC << /Type /OCG /Name (L) >> /Metadata 30 0 R /OPI << /1.3 << /F (hi) >> >> "
+        {"<< /Matte [0 0 0] /OC << /Type /OCG /Name (L) >> /Metadata " + metadata + " /OPI << /1.3 << /F (hi) >> >> "
          "/ID (id) /StructParent 2 /Name /Im1 /SMaskInData 0 /SMask " + smask +
              " /Alternates [<< /Image " + smask + " /DefaultForPrinting true >>] /Interpolate true "
              "/Decode [1 0 1 0 1 0] /Mask " + mask + " /Intent /Perceptual /BitsPerComponent 8 "
@@ -45,7 +47,7 @@ TEST_F(Stream_XObject_ImageTest, ReadsItsKeysAndWritesThemInItsOrder)
          "/Intent /Perceptual /Mask " + mask + " /Decode [1 0 1 0 1 0] /Interpolate true "
              "/Alternates [<< /Image " + smask + " /DefaultForPrinting true >>] /SMask " + smask +
              " /SMaskInData 0 /Name /Im1 /StructParent 2 /ID (id) /OPI << /1.3 << /F (hi) >> >> "
-             "/Metadata 30 0 R /OC << /Type /OCG /Name (L) >> /Matte [0 0 0] /Vendor 1 >>",
+             "/Metadata " + metadata + " /OC << /Type /OCG /Name (L) >> /Matte [0 0 0] /Vendor 1 >>",
          ERR_UNKNOWN,
          [](const X& image) {
              EXPECT_EQ(image.Width, 3u);

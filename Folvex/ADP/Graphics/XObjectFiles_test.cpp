@@ -197,7 +197,7 @@ void AddTransparencyPage(PdfBuilder& pdf)
                            "/XStep 10 /YStep 10 /Resources << >> /Matrix [1 0 0 1 0 0]",
                            "1 0 1 rg 0 0 5 5 re f"));
     pdf.Add(13, "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] "
-                "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> /Extend [true true] >> "
+                "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> /Extend [true true] /AntiAlias false >> "
                 "/Matrix [1 0 0 1 0 0] /ExtGState << /CA 1 >> >>");
     pdf.Add(14, StreamText("/Type /XObject /Subtype /Image /Width 4 /Height 4 /ColorSpace /DeviceRGB "
                            "/BitsPerComponent 8 /Mask [0 64 0 64 0 64]",

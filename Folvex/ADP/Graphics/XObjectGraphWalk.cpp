@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/ObjectResolution.h"
 
 namespace Vantrelle {
@@ -100,9 +101,11 @@ void AddResources(Document& document, const COS::ConstObjectPtr& value, Nodes& n
     each("Pattern", [&](const COS::ConstObjectPtr& entry) { AddPattern(document, entry, nodes); });
 }
 
-// A resource dictionary still held as a stub: its own copy when direct,
-// the document's current form of it when indirect.
-void AddResources(Document& document, const StubPtr& resources, Nodes& nodes)
+// A form's or tiling pattern's resource dictionary, read through its
+// entries rather than its typed maps: the file's object when indirect (the
+// document's current form of it), a serialisation of the dictionary when
+// direct.
+void AddResources(Document& document, const Dictionary_ResourcePtr& resources, Nodes& nodes)
 {
     if (resources.IsEmpty())
         return;
@@ -110,7 +113,8 @@ void AddResources(Document& document, const StubPtr& resources, Nodes& nodes)
         AddResources(document, boost::make_shared<COS::Object>(resources.GetObjID()), nodes);
         return;
     }
-    AddResources(document, COS::ConstObjectPtr(resources->object), nodes);
+    const Memory::AutoLockPtr pin(resources);
+    AddResources(document, COS::ConstObjectPtr(Load(resources).SaveSerialize()), nodes);
 }
 
 void AddImageLinks(const Stream_XObject_Image& image, Nodes& nodes)

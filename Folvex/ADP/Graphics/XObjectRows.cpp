@@ -12,11 +12,6 @@ namespace XObjectRows {
 
 namespace {
 
-bool IsDictionaryOrStream(const COS::ConstObjectPtr& object)
-{
-    return object->kind == COS::Object::Type::Dictionary || object->kind == COS::Object::Type::Stream;
-}
-
 // /Type of a dictionary or stream among the names (absent counts when
 // absentAccepted); a check that throws answers no.
 bool TypeAmong(Document& document, const COS::ConstObjectPtr& object, const std::vector<COS::NameString>& names,
@@ -81,26 +76,6 @@ COS::ConstObjectPtr KindOf(Document& document, const COS::ConstObjectPtr& value)
     } catch (const Bastra::Errors&) {
         return COS::ConstObjectPtr();
     }
-}
-
-bool FunctionKind::Accepts(Document& document, const COS::ConstObjectPtr& value)
-{
-    const COS::ConstObjectPtr object = KindOf(document, value);
-    return object && IsDictionaryOrStream(object);
-}
-
-bool HalftoneKind::Accepts(Document& document, const COS::ConstObjectPtr& value)
-{
-    static const std::vector<COS::NameString> names = NamesOf({"Halftone"});
-    const COS::ConstObjectPtr object = KindOf(document, value);
-    return object && IsDictionaryOrStream(object) && TypeAmong(document, object, names, true);
-}
-
-bool FileSpecificationKind::Accepts(Document& document, const COS::ConstObjectPtr& value)
-{
-    static const std::vector<COS::NameString> names = NamesOf({"Filespec", "F", "FileSpec"});
-    const COS::ConstObjectPtr object = KindOf(document, value);
-    return object && object->kind == COS::Object::Type::Dictionary && TypeAmong(document, object, names, true);
 }
 
 bool OCGroupKind::Accepts(Document& document, const COS::ConstObjectPtr& value)

@@ -51,22 +51,8 @@ namespace XObjectRows {
 // Null when a reference cannot be read or names nothing.
 COS::ConstObjectPtr KindOf(Document& document, const COS::ConstObjectPtr& value);
 
-// Kinds of the values held in stubs until their classes join the model.
-// A function: a dictionary or a stream.
-struct FunctionKind
-{
-    static bool Accepts(Document& document, const COS::ConstObjectPtr& value);
-};
-// A halftone: a dictionary or a stream whose /Type is absent or Halftone.
-struct HalftoneKind
-{
-    static bool Accepts(Document& document, const COS::ConstObjectPtr& value);
-};
-// A file specification dictionary: /Type absent, Filespec, F or FileSpec.
-struct FileSpecificationKind
-{
-    static bool Accepts(Document& document, const COS::ConstObjectPtr& value);
-};
+// Kinds of the optional-content values, held in stubs until their classes
+// join the model.
 // An optional-content group: a dictionary whose /Type is OCG.
 struct OCGroupKind
 {
