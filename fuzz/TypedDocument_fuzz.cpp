@@ -1,10 +1,13 @@
 // Opens arbitrary bytes as a typed document and goes through it as the
-// document access layer would: every object through typed handles of a few
-// classes (a generic stub, a small dictionary class, a rectangle, a text
-// string, a date, a number tree), each one changed, and the whole document
-// saved into memory. Each step either works or fails with an error list;
-// there is no crash, hang or runaway memory, and a class mismatch is the
-// only other exception a handle may raise.
+// document access layer would. Each typed class of the table below is
+// offered every indirect object, in a document of its own (a handle bound to
+// one class is a mismatch for every other): what the class accepts is
+// loaded, walked along the links the class offers to follow, announced as
+// changed, written with SaveSerialize and read back from what was written,
+// which must write the same again; then the document is saved into memory.
+// Each step either works or fails with an error list; there is no crash,
+// hang or runaway memory, and a class mismatch is the only other exception
+// a handle may raise.
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
@@ -17,9 +20,81 @@
 
 #include "Bastra/Errors.h"
 #include "Folvex/ADP/Date.h"
-#include "Folvex/ADP/Document/Dictionary_BoxStyle.h"
 #include "Folvex/ADP/Dictionary_NumberTreeNode.h"
 #include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/Document/Dictionary_ApplicationData.h"
+#include "Folvex/ADP/Document/Dictionary_BoxColorInformation.h"
+#include "Folvex/ADP/Document/Dictionary_BoxStyle.h"
+#include "Folvex/ADP/Document/Dictionary_Catalog.h"
+#include "Folvex/ADP/Document/Dictionary_Collection.h"
+#include "Folvex/ADP/Document/Dictionary_CollectionField.h"
+#include "Folvex/ADP/Document/Dictionary_CollectionSchema.h"
+#include "Folvex/ADP/Document/Dictionary_CollectionSort.h"
+#include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
+#include "Folvex/ADP/Document/Dictionary_EmbeddedFileParameter.h"
+#include "Folvex/ADP/Document/Dictionary_EmbeddedFileStreams.h"
+#include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
+#include "Folvex/ADP/Document/Dictionary_MacOS_FileInformation.h"
+#include "Folvex/ADP/Document/Dictionary_Measure.h"
+#include "Folvex/ADP/Document/Dictionary_Name.h"
+#include "Folvex/ADP/Document/Dictionary_NameTreeNode.h"
+#include "Folvex/ADP/Document/Dictionary_NameTreeNode3.h"
+#include "Folvex/ADP/Document/Dictionary_NavigationNode.h"
+#include "Folvex/ADP/Document/Dictionary_Outline.h"
+#include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/ADP/Document/Dictionary_PageLabel.h"
+#include "Folvex/ADP/Document/Dictionary_PagePiece.h"
+#include "Folvex/ADP/Document/Dictionary_PageTreeNode.h"
+#include "Folvex/ADP/Document/Dictionary_RelatedFiles.h"
+#include "Folvex/ADP/Document/Dictionary_Requirement.h"
+#include "Folvex/ADP/Document/Dictionary_RequirementHandler.h"
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
+#include "Folvex/ADP/Document/Dictionary_Separation.h"
+#include "Folvex/ADP/Document/Dictionary_Slideshow.h"
+#include "Folvex/ADP/Document/Dictionary_SourceInformation.h"
+#include "Folvex/ADP/Document/Dictionary_Thread.h"
+#include "Folvex/ADP/Document/Dictionary_Transition.h"
+#include "Folvex/ADP/Document/Dictionary_URL_Alias.h"
+#include "Folvex/ADP/Document/Dictionary_ViewerPreferences.h"
+#include "Folvex/ADP/Document/Dictionary_Viewport.h"
+#include "Folvex/ADP/Document/Dictionary_WebCapture_Command.h"
+#include "Folvex/ADP/Document/Dictionary_WebCapture_CommandSettings.h"
+#include "Folvex/ADP/Document/Dictionary_WebCapture_ContentSet.h"
+#include "Folvex/ADP/Document/Dictionary_WebCapture_Information.h"
+#include "Folvex/ADP/Document/PageTree.h"
+#include "Folvex/ADP/Document/Stream_File.h"
+#include "Folvex/ADP/Document/Stream_Metadata.h"
+#include "Folvex/ADP/Graphics/ColorSpace.h"
+#include "Folvex/ADP/Graphics/Dictionary_AlternateImage.h"
+#include "Folvex/ADP/Graphics/Dictionary_CS_DeviceN_Attributes.h"
+#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
+#include "Folvex/ADP/Graphics/Dictionary_GroupAttributes.h"
+#include "Folvex/ADP/Graphics/Dictionary_OPI.h"
+#include "Folvex/ADP/Graphics/Dictionary_PDF_X_OutputIntent.h"
+#include "Folvex/ADP/Graphics/Dictionary_Pattern_Type2.h"
+#include "Folvex/ADP/Graphics/Dictionary_Reference.h"
+#include "Folvex/ADP/Graphics/Dictionary_SoftMask.h"
+#include "Folvex/ADP/Graphics/Function.h"
+#include "Folvex/ADP/Graphics/Halftone.h"
+#include "Folvex/ADP/Graphics/Shading.h"
+#include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
+#include "Folvex/ADP/Graphics/Stream_Pattern_Type1.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_PostScript.h"
+#include "Folvex/ADP/Graphics/XObjectGraphWalk.h"
+#include "Folvex/ADP/Fonts/Array_Font_Encoding_Differences.h"
+#include "Folvex/ADP/Fonts/Array_VorixSysFonts.h"
+#include "Folvex/ADP/Fonts/Dictionary_CID_Font.h"
+#include "Folvex/ADP/Fonts/Dictionary_CID_SystemInfo.h"
+#include "Folvex/ADP/Fonts/Dictionary_Encoding.h"
+#include "Folvex/ADP/Fonts/Dictionary_Font.h"
+#include "Folvex/ADP/Fonts/Dictionary_FontDescriptor.h"
+#include "Folvex/ADP/Fonts/Dictionary_FontDescriptor_CIDFonts_Style.h"
+#include "Folvex/ADP/Fonts/Dictionary_VorixStdFonts.h"
+#include "Folvex/ADP/Fonts/Stream_CMap.h"
+#include "Folvex/ADP/Fonts/Stream_FontFile.h"
+#include "Folvex/ADP/Fonts/Stream_Font_ToUnicode.h"
 #include "Folvex/ADP/Initialization.h"
 #include "Folvex/ADP/Rectangle.h"
 #include "Folvex/ADP/Stub.h"
@@ -35,8 +110,52 @@ namespace {
 
 // Far below the default, so that bombs stop quickly.
 const std::size_t c_FuzzDecodedSizeLimit = 32 * 1024 * 1024;
-// Objects visited per input at most: a file may list millions.
-const std::size_t c_MaxObjects = 2000;
+// Objects offered to each class per input at most: a file may list millions.
+const std::size_t c_MaxObjects = 500;
+// Items, pages or links a walk visits at most before it stops itself.
+const std::size_t c_MaxVisits = 10000;
+
+template <class T>
+using Ptr = ADP::Memory::SwapablePtr<T>;
+
+template <class... T>
+struct ClassList
+{
+};
+
+// Every class offered, one document each.
+typedef ClassList<
+    // Generic handles and small values.
+    ADP::Stub, ADP::Rectangle, ADP::TextString, ADP::Date,
+    // Document structure.
+    ADP::Dictionary_Catalog, ADP::Dictionary_DocumentInformation, ADP::Dictionary_ViewerPreferences,
+    ADP::Dictionary_PageTreeNode, ADP::Dictionary_Page, ADP::Dictionary_Resource, ADP::Dictionary_Name,
+    ADP::Dictionary_NameTreeNode<ADP::StubPtr>, ADP::Dictionary_NameTreeNode3<ADP::StubPtr, ADP::StubPtr, ADP::StubPtr>,
+    ADP::Dictionary_NumberTreeNode<ADP::StubPtr>, ADP::Dictionary_NumberTreeNode<ADP::Dictionary_PageLabelPtr>,
+    ADP::Dictionary_Outline, ADP::Dictionary_PageLabel, ADP::Dictionary_FileSpecification, ADP::Stream_File,
+    ADP::Dictionary_EmbeddedFileParameter, ADP::Dictionary_EmbeddedFileStreams, ADP::Dictionary_MacOS_FileInformation,
+    ADP::Dictionary_RelatedFiles, ADP::Dictionary_URL_Alias, ADP::Dictionary_Collection,
+    ADP::Dictionary_CollectionField, ADP::Dictionary_CollectionSchema, ADP::Dictionary_CollectionSort,
+    ADP::Dictionary_Requirement, ADP::Dictionary_RequirementHandler, ADP::Dictionary_WebCapture_Command,
+    ADP::Dictionary_WebCapture_CommandSettings, ADP::Dictionary_WebCapture_ContentSet,
+    ADP::Dictionary_WebCapture_Information, ADP::Dictionary_SourceInformation, ADP::Dictionary_Thread,
+    ADP::Dictionary_Transition, ADP::Dictionary_NavigationNode, ADP::Dictionary_Slideshow, ADP::Dictionary_Viewport,
+    ADP::Dictionary_Measure, ADP::Dictionary_PagePiece, ADP::Dictionary_ApplicationData, ADP::Dictionary_BoxStyle,
+    ADP::Dictionary_BoxColorInformation, ADP::Dictionary_Separation, ADP::Stream_Metadata,
+    // Graphics.
+    ADP::Function, ADP::Halftone, ADP::ColorSpace, ADP::Dictionary_CS_DeviceN_Attributes,
+    ADP::Dictionary_CS_DeviceN_Process, ADP::Dictionary_CS_DeviceN_MixingHints, ADP::Stream_ICC_Profile,
+    ADP::Dictionary_PDF_X_OutputIntent, ADP::Shading, ADP::Dictionary_GroupAttributes, ADP::Dictionary_Reference,
+    ADP::Dictionary_OPI_1_3, ADP::Dictionary_OPI_2_0, ADP::Dictionary_OPI_Version, ADP::Stream_XObject_Form,
+    ADP::Stream_XObject_PostScript, ADP::Stream_XObject_Image, ADP::Dictionary_AlternateImage,
+    ADP::Dictionary_GraphicsStateParameter, ADP::Dictionary_SoftMask, ADP::Stream_Pattern_Type1,
+    ADP::Dictionary_Pattern_Type2,
+    // Fonts.
+    ADP::Stream_CMap, ADP::Stream_Font_ToUnicode, ADP::Dictionary_CID_SystemInfo, ADP::Dictionary_FontDescriptor,
+    ADP::Dictionary_FontDescriptor_CIDFonts_Style, ADP::Stream_FontFile, ADP::Dictionary_CID_Font,
+    ADP::Dictionary_Encoding, ADP::Array_Font_Encoding_Differences, ADP::Dictionary_Font,
+    ADP::Dictionary_VorixStdFonts, ADP::Array_VorixSysFonts>
+    OfferedClasses;
 
 // Runs one step; error lists and class mismatches are answers, anything
 // else escapes to the fuzzer.
@@ -50,18 +169,199 @@ void Try(Step step)
     }
 }
 
-// Binds the reference as the class, loads it and announces a change, so
-// the save writes it back through the class.
+[[noreturn]] void Fail(const char* what, const char* type, const std::string& detail)
+{
+    std::fprintf(stderr, "%s: %s %s\n", type, what, detail.c_str());
+    std::abort();
+}
+
+// Counts visits and stops a walk after c_MaxVisits.
+struct VisitCount
+{
+    std::size_t visits = 0;
+    bool More() { return ++visits < c_MaxVisits; }
+};
+
+// The walks a class offers; most offer none.
 template <class T>
-void Visit(ADP::Document& document, const COS::ConstObjectPtr& reference)
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const Ptr<T>&)
+{
+}
+
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const ADP::Dictionary_PageTreeNodePtr& root)
+{
+    VisitCount count;
+    ADP::ForEachPage(root, [&](const ADP::Dictionary_PagePtr&, const ADP::InheritedPageAttributes& attributes) {
+        (void)ADP::GetPageGeometry(attributes);
+        return count.More();
+    });
+}
+
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const ADP::Dictionary_PagePtr& page)
+{
+    (void)ADP::GetPageGeometry(ADP::GetInheritedAttributes(page));
+}
+
+void Walk(ADP::Document& document, const COS::ConstObjectPtr& reference, const ADP::Dictionary_ResourcePtr&)
+{
+    ADP::XObjectGraphVisitor visitor;
+    ADP::XObjectGraphWalk::FromResources(document, reference, visitor);
+}
+
+template <class T>
+void WalkNameTree(const Ptr<T>& root)
+{
+    VisitCount count;
+    T::ForEachItem(root, [&](const auto&) { return count.More(); });
+    typename T::Item found;
+    (void)T::Find(root, std::string("a"), found);
+}
+
+template <class V>
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const Ptr<ADP::Dictionary_NameTreeNode<V>>& root)
+{
+    WalkNameTree(root);
+}
+
+template <class A, class B, class C>
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const Ptr<ADP::Dictionary_NameTreeNode3<A, B, C>>& root)
+{
+    WalkNameTree(root);
+}
+
+template <class V>
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const Ptr<ADP::Dictionary_NumberTreeNode<V>>& root)
+{
+    typedef ADP::Dictionary_NumberTreeNode<V> Tree;
+    VisitCount count;
+    Tree::ForEachItem(root, [&](const auto&) { return count.More(); });
+    V found;
+    (void)Tree::Find(root, 0.0, found);
+}
+
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const ADP::Dictionary_OutlinePtr& item)
+{
+    typedef ADP::Dictionary_Outline Outline;
+    VisitCount count;
+    Outline::ForEachDescendant(item, [&](const ADP::Dictionary_OutlinePtr&, std::size_t) { return count.More(); });
+    Outline::ForEachKidBackwards(item, [&](const ADP::Dictionary_OutlinePtr&) { return count.More(); });
+    Outline::ForEachAncestor(item, [&](const ADP::Dictionary_OutlinePtr&) { return count.More(); });
+}
+
+void Walk(ADP::Document& document, const COS::ConstObjectPtr&, const ADP::Dictionary_ThreadPtr& thread)
+{
+    (void)thread->GetBeadChain(document);
+}
+
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const ADP::Dictionary_NavigationNodePtr& node)
+{
+    typedef ADP::Dictionary_NavigationNode Node;
+    (void)Node::FollowChain(node, Node::Link::Next);
+    (void)Node::FollowChain(node, Node::Link::Prev);
+}
+
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const ADP::ColorSpacePtr& space)
+{
+    ADP::ColorSpace::CheckLinks(space);
+    (void)ADP::ColorSpace::ComponentCount(space);
+    (void)space->LookupComplete();
+}
+
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const ADP::FunctionPtr& function)
+{
+    ADP::Function::CheckLinks(function);
+    (void)function->SampleDataComplete();
+}
+
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const ADP::Stream_CMapPtr& cmap)
+{
+    (void)ADP::Stream_CMap::GetUseCMapChain(cmap);
+}
+
+template <class T>
+void WalkGraph(ADP::Document& document, const Ptr<T>& start)
+{
+    ADP::XObjectGraphVisitor visitor;
+    ADP::XObjectGraphWalk::From(document, start, visitor);
+}
+
+void Walk(ADP::Document& document, const COS::ConstObjectPtr&, const ADP::Stream_XObject_FormPtr& form)
+{
+    WalkGraph(document, form);
+}
+
+void Walk(ADP::Document& document, const COS::ConstObjectPtr&, const ADP::Stream_XObject_ImagePtr& image)
+{
+    WalkGraph(document, image);
+}
+
+void Walk(ADP::Document& document, const COS::ConstObjectPtr&, const ADP::Dictionary_GraphicsStateParameterPtr& state)
+{
+    WalkGraph(document, state);
+}
+
+// What the class writes must read back into the class and write the same.
+// A write that fails is an answer (the object may lack what a write needs).
+template <class T>
+void ExpectReadBack(ADP::Document& document, const T& object)
+{
+    COS::ObjectPtr written;
+    try {
+        written = object.SaveSerialize();
+    } catch (const Bastra::Errors&) {
+        return;
+    }
+    if (!written)
+        return;
+    try {
+        const T again(document, written);
+        const COS::ObjectPtr rewritten = again.SaveSerialize();
+        if (!rewritten || !rewritten->IsEqual(*written))
+            Fail("writes back differently what it wrote", typeid(T).name(), "");
+    } catch (const Bastra::Errors& errors) {
+        Fail("cannot read what it wrote", typeid(T).name(), errors.empty() ? "" : errors.back().code);
+    }
+}
+
+// Binds the reference as the class, loads it, follows its walks, announces
+// a change (so the save writes it back through the class) and checks that
+// what it writes reads back.
+template <class T>
+void Offer(ADP::Document& document, const COS::ConstObjectPtr& reference)
 {
     Try([&] {
-        ADP::Memory::SwapablePtr<T> handle = T::Create(document, reference, true);
+        const Ptr<T> handle = T::Create(document, reference, true);
         if (handle.IsEmpty())
             return;
-        handle.PrepareChange();
         (void)*handle;
+        Try([&] { Walk(document, reference, handle); });
+        handle.PrepareChange();
+        // Dereferenced anew: a walk may have unloaded it.
+        ExpectReadBack(document, *handle);
     });
+}
+
+// Offers every object of the bytes to T in a document of its own, then
+// saves that document.
+template <class T>
+void OfferAll(const std::string& data)
+{
+    Try([&] {
+        ADP::Document document(boost::make_shared<IO::ConstStringBuffer>(data), COS::SecurityHandler::Ptr(),
+                               ADP::DocumentOptions(), nullptr);
+        std::vector<COS::ObjID> ids;
+        document.GetCOSDocument()->GetExistingIndirectObjects(ids, 0, c_MaxObjects);
+        for (const COS::ObjID& id : ids)
+            Offer<T>(document, boost::make_shared<COS::Object>(id));
+        std::string saved;
+        Try([&] { document.SaveTo(boost::make_shared<IO::StringBuffer>(saved), nullptr); });
+    });
+}
+
+template <class... T>
+void OfferToEach(const std::string& data, ClassList<T...>)
+{
+    (OfferAll<T>(data), ...);
 }
 
 } // namespace
@@ -79,46 +379,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    const std::string data(reinterpret_cast<const char*>(bytes), size);
-    Try([&] {
-        ADP::Document document(boost::make_shared<IO::ConstStringBuffer>(data), COS::SecurityHandler::Ptr(),
-                               ADP::DocumentOptions(), nullptr);
-        std::vector<COS::ObjID> ids;
-        document.GetCOSDocument()->GetExistingIndirectObjects(ids, 0, c_MaxObjects);
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            const COS::ConstObjectPtr reference = boost::make_shared<COS::Object>(ids[i]);
-            // Each object is taken as one class only: a second class would
-            // be a mismatch on the same shared handle.
-            switch (i % 6) {
-            case 0:
-                Visit<ADP::Stub>(document, reference);
-                break;
-            case 1:
-                Visit<ADP::Dictionary_BoxStyle>(document, reference);
-                break;
-            case 2:
-                Visit<ADP::Rectangle>(document, reference);
-                break;
-            case 3:
-                Visit<ADP::TextString>(document, reference);
-                break;
-            case 4:
-                Visit<ADP::Date>(document, reference);
-                break;
-            default:
-                Try([&] {
-                    typedef ADP::Dictionary_NumberTreeNode<ADP::StubPtr> Tree;
-                    const Tree::NodePtr root = Tree::Create(document, reference, true);
-                    if (root.IsEmpty())
-                        return;
-                    std::size_t items = 0;
-                    Tree::ForEachItem(root, [&](const auto&) { return ++items < 10000; });
-                });
-                break;
-            }
-        }
-        std::string saved;
-        Try([&] { document.SaveTo(boost::make_shared<IO::StringBuffer>(saved), nullptr); });
-    });
+    OfferToEach(std::string(reinterpret_cast<const char*>(bytes), size), OfferedClasses());
     return 0;
 }
