@@ -17,8 +17,8 @@ namespace {
 typedef Dictionary_GraphicsStateParameter X;
 
 // Whether a container read from an array of `count` elements holds every
-// one of them: an element its class turns down is an empty handle (written
-// back as null) or, in a pair, leaves the pair out.
+// one of them in its class: an element its class turns down leaves an
+// empty handle (the container keeps the value as read).
 template <class T>
 bool HoldsAll(const Array<T>& read, std::size_t count)
 {
@@ -33,7 +33,12 @@ bool HoldsAll(const Array<T>& read, std::size_t count)
 template <class T1, class T2>
 bool HoldsAll(const FixedArray2<T1, T2>& read, std::size_t count)
 {
-    return read.size() * 2 == count;
+    if (read.size() * 2 != count)
+        return false;
+    for (const auto& item : read)
+        if (item.first.IsEmpty() || item.second.IsEmpty())
+            return false;
+    return true;
 }
 
 // An array form taken only when its class holds every element, so that an
