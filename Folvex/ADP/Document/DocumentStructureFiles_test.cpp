@@ -130,10 +130,7 @@ class DocumentStructureFilesTest : public Testing::DocumentStructureTest
 {
 };
 
-// Disabled until two faults it shows are mended: the image stream, marked as
-// changed, is written with data its filter cannot decode (update and
-// rewrite), and a rewrite changes the page-label tree of the catalog.
-TEST_F(DocumentStructureFilesTest, DISABLED_EveryTypedObjectOfAMarkedFileIsWrittenBackUnchanged)
+TEST_F(DocumentStructureFilesTest, EveryTypedObjectOfAMarkedFileIsWrittenBackUnchanged)
 {
     if (!HaveTool("qpdf") || !HaveTool("pdfinfo") || !HaveTool("pdfdetach"))
         GTEST_SKIP() << "needs qpdf, pdfinfo and pdfdetach";

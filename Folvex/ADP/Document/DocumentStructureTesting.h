@@ -101,8 +101,25 @@ protected:
                           COS::Testing::CommandOutput(show + source + "'"));
                 continue;
             }
-            if (id == before->GetCatalogObjID())
+            if (id == before->GetCatalogObjID()) {
                 object->dictItems.Set("Version", boost::make_shared<COS::Object>(std::string("1.7"), true));
+                // A number tree node writes its /Nums inline, also when
+                // the file gave the array by reference, and a page label
+                // always carries its /Type.
+                const COS::ObjectPtr labels = object->dictItems.Get("PageLabels");
+                if (labels && labels->kind == COS::Object::Type::Dictionary) {
+                    COS::ObjectPtr nums = labels->dictItems.Get("Nums");
+                    if (nums && nums->kind == COS::Object::Type::Reference) {
+                        nums = before->ReadIndirectObject(nums->objID);
+                        labels->dictItems.Set("Nums", nums);
+                    }
+                    for (std::size_t i = 1; nums && i < nums->arrayItems.Size(); i += 2) {
+                        const COS::ObjectPtr label = nums->arrayItems[i];
+                        if (label && label->kind == COS::Object::Type::Dictionary && !label->dictItems.Get("Type"))
+                            label->dictItems.Set("Type", boost::make_shared<COS::Object>(std::string("PageLabel"), true));
+                    }
+                }
+            }
             if (id == before->GetDocInfoObjID())
                 object->dictItems.Set("Producer", boost::make_shared<COS::Object>(GetLibraryNameVersionString(), false));
             EXPECT_EQ(COS::Testing::Compare(*object, after.at(id), std::to_string(id.number)), "");
@@ -113,6 +130,12 @@ protected:
     // rewrite a whole new file at target.
     static void SaveChanged(Document& document, bool rewrite, const std::string& target)
     {
+        // Images stay losslessly compressed, so that the data compare.
+        COS::Document& cos = *document.GetCOSDocument();
+        COS::Compression compression = cos.GetCompression();
+        compression.imageCompr = COS::Compression::IMAGE_COMPR_LOSSLESS;
+        compression.bilevelImageCompr = static_cast<COS::Compression::CMBilevelImageCompr>(-1);
+        cos.SetCompression(compression);
         if (rewrite) {
             document.Rebuild();
             document.SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(target), true, false), nullptr);
