@@ -39,6 +39,15 @@
 //   Custom<X>("K", read, write) hooks; read also sees an absent key (null);
 //                               a row without key sees the whole object.
 //   Consumed<X>("K")            a key some hook reads, or the class drops.
+//   Record<&X::r>(when)         the rows of a nested record r (a struct with
+//                               its own static Fields() table), each read
+//                               and written into r while when(self) holds:
+//                               the groups of a class that holds one group
+//                               of members per kind.
+// Any row may add .When(fn): it is read and written only while fn(self)
+// holds (fn sees the rows above it already read). An entry that no active
+// row takes is kept, so the keys of another kind's group survive a round
+// trip unchanged, while an entry a row took is written from its member.
 // A value a row turns down (wrong kind, unknown name) leaves the member at
 // its default and keeps its entry. Entries no row models are kept as well;
 // they are written back after the class's own, in file order, unless a row
@@ -84,6 +93,7 @@ struct FieldDescriptor
     using WriteFn = void (*)(const X& self, COS::Object& out, const FieldDescriptor& row);
     using HookRead = bool (*)(X& self, Document& document, const COS::ConstObjectPtr& value);
     using HookWrite = void (*)(const X& self, COS::Object& out);
+    using ActiveFn = bool (*)(const X& self);
 
     const char* key = nullptr;
     ReadFn read = nullptr;
@@ -92,6 +102,8 @@ struct FieldDescriptor
     HookWrite hookWrite = nullptr;
     const void* table = nullptr;  // Enum: the name table
     const char* text = nullptr;   // Constant: the name
+    const void* inner = nullptr;  // Record: the row of the nested record
+    ActiveFn active = nullptr;    // When: read and written only while it holds
     bool strict = false;
     bool check = false;
     bool hook = false;
@@ -102,6 +114,19 @@ struct FieldDescriptor
     FieldDescriptor Check() const { FieldDescriptor row(*this); row.check = true; return row; }
     FieldDescriptor Always() const { FieldDescriptor row(*this); row.when = WriteWhen::Always; return row; }
     FieldDescriptor Required(ErrorCode code) const { FieldDescriptor row(*this); row.required = code; return row; }
+    FieldDescriptor When(ActiveFn fn) const { FieldDescriptor row(*this); row.active = fn; return row; }
+
+    bool IsActive(const X& self) const { return !active || active(self); }
+};
+
+// One or more rows where a table is listed: a single row, or the rows of a
+// nested record (Field::Record).
+template <class X>
+struct FieldRows
+{
+    FieldRows(const FieldDescriptor<X>& row) : rows{row} {}
+    FieldRows(std::vector<FieldDescriptor<X>> list) : rows(std::move(list)) {}
+    std::vector<FieldDescriptor<X>> rows;
 };
 
 // The rows of one class, with an index by key so that reading a dictionary of
@@ -112,24 +137,46 @@ class FieldTable
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    FieldTable(std::initializer_list<FieldDescriptor<X>> list) : rows(list)
+    FieldTable() = default;
+    FieldTable(std::initializer_list<FieldDescriptor<X>> list) : rows(list) { Index(); }
+    FieldTable(std::initializer_list<FieldRows<X>> groups)
     {
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].key)
-                byKey.emplace(rows[i].key, i);
+        for (const FieldRows<X>& group : groups)
+            rows.insert(rows.end(), group.rows.begin(), group.rows.end());
+        Index();
     }
 
     const std::vector<FieldDescriptor<X>>& Rows() const { return rows; }
 
+    // The first row of a key, and the next row of the same key after a row
+    // (several kinds' groups may model one key).
     std::size_t Find(const std::string& key) const
     {
         const auto it = byKey.find(key);
         return it == byKey.end() ? npos : it->second;
     }
+    std::size_t NextOfKey(std::size_t row) const { return nextOfKey[row]; }
 
 private:
+    void Index()
+    {
+        nextOfKey.assign(rows.size(), npos);
+        std::unordered_map<std::string, std::size_t> last;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i].key)
+                continue;
+            const auto found = last.find(rows[i].key);
+            if (found == last.end())
+                byKey.emplace(rows[i].key, i);
+            else
+                nextOfKey[found->second] = i;
+            last[rows[i].key] = i;
+        }
+    }
+
     std::vector<FieldDescriptor<X>> rows;
     std::unordered_map<std::string, std::size_t> byKey;
+    std::vector<std::size_t> nextOfKey;
 };
 
 // A default-made object of the class: the defaults of its plain members.
@@ -292,6 +339,43 @@ void WriteHook(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
         row.hookWrite(self, out);
 }
 
+// A row whose key is absent: a required key throws its code, a hook row
+// still runs (it may supply its own default).
+template <class X>
+void ReadAbsent(X& self, Document& document, const FieldDescriptor<X>& row)
+{
+    if (row.required)
+        BASTRA_THROW_INFO(Bastra::ErrorInfo(GetErrorCodeString(static_cast<ErrorCode>(row.required))), row.key);
+    if (row.hook)
+        row.read(self, document, COS::ConstObjectPtr(), row);
+}
+
+// A row of a nested record: the record's own row, run on the record member
+// while the record's own condition (a .When row of the record) holds. It
+// sees absent keys too, so that it alone decides on requirement and hooks.
+template <auto P, class X>
+bool ReadInRecord(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
+{
+    using R = TypeOf<P>;
+    const auto& inner = *static_cast<const FieldDescriptor<R>*>(row.inner);
+    if (!inner.IsActive(self.*P))
+        return false;
+    if (!value && inner.key) {
+        ReadAbsent(self.*P, document, inner);
+        return false;
+    }
+    return inner.read(self.*P, document, value, inner);
+}
+
+template <auto P, class X>
+void WriteInRecord(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    using R = TypeOf<P>;
+    const auto& inner = *static_cast<const FieldDescriptor<R>*>(row.inner);
+    if (inner.IsActive(self.*P))
+        inner.write(self.*P, out, inner);
+}
+
 } // namespace FieldDetail
 
 // The row factories; see the comment at the head of this file.
@@ -373,6 +457,30 @@ FieldDescriptor<X> Consumed(const char* key)
     return Custom<X>(key, nullptr, nullptr);
 }
 
+// The rows of the nested record member P, active while when(self) holds (or
+// always, without when). The record's own .When rows keep their condition,
+// tested on the record.
+template <auto P, class X = FieldDetail::ClassOf<P>>
+std::vector<FieldDescriptor<X>> Record(typename FieldDescriptor<X>::ActiveFn when = nullptr)
+{
+    using R = FieldDetail::TypeOf<P>;
+    std::vector<FieldDescriptor<X>> out;
+    for (const FieldDescriptor<R>& inner : R::Fields().Rows()) {
+        FieldDescriptor<X> row;
+        row.key = inner.key;
+        row.inner = &inner;
+        row.read = &FieldDetail::ReadInRecord<P, X>;
+        row.write = &FieldDetail::WriteInRecord<P, X>;
+        row.strict = inner.strict;
+        row.check = inner.check;
+        row.hook = true; // absent keys reach the record's row
+        row.when = inner.when;
+        row.active = when;
+        out.push_back(row);
+    }
+    return out;
+}
+
 } // namespace Field
 
 // The generic read loop over a parsed dictionary or stream: each row in
@@ -385,23 +493,23 @@ void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& sourc
     const FieldTable<X>& table = X::Fields();
     const auto& rows = table.Rows();
     const COS::Dictionary& entries = source->dictItems;
-    std::vector<bool> turnedDown(rows.size(), false);
+    // Per row: whether it took its entry (an inactive row, or one that
+    // turned its value down, takes nothing).
+    std::vector<bool> taken(rows.size(), false);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const FieldDescriptor<X>& row = rows[i];
+        if (!row.IsActive(self))
+            continue;
         if (!row.key) {
             row.read(self, document, source, row);
             continue;
         }
         const COS::ConstObjectPtr value = entries.Get(row.key);
         if (!value) {
-            if (row.required)
-                BASTRA_THROW_INFO(Bastra::ErrorInfo(GetErrorCodeString(static_cast<ErrorCode>(row.required))),
-                                  row.key);
-            if (row.hook)
-                row.read(self, document, value, row);
+            FieldDetail::ReadAbsent(self, document, row);
             continue;
         }
-        turnedDown[i] = !row.read(self, document, value, row);
+        taken[i] = row.read(self, document, value, row);
     }
     kept.Clear();
     kept.Reserve(entries.Size());
@@ -409,8 +517,10 @@ void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& sourc
         const COS::Dictionary::DicItem& item = entries[i];
         if (skipKey && item.key == skipKey)
             continue;
-        const std::size_t at = table.Find(item.key);
-        if (at == FieldTable<X>::npos || turnedDown[at])
+        bool isTaken = false;
+        for (std::size_t at = table.Find(item.key); at != FieldTable<X>::npos && !isTaken; at = table.NextOfKey(at))
+            isTaken = taken[at];
+        if (!isTaken)
             kept.Set(item.key, boost::make_shared<COS::Object>(*item.value));
     }
 }
@@ -423,7 +533,8 @@ void WriteFieldRows(const X& self, COS::Object& out, const COS::Dictionary& kept
     const auto& rows = X::Fields().Rows();
     out.dictItems.Reserve(out.dictItems.Size() + rows.size() + kept.Size());
     for (const FieldDescriptor<X>& row : rows)
-        row.write(self, out, row);
+        if (row.IsActive(self))
+            row.write(self, out, row);
     for (std::size_t i = 0; i < kept.Size(); ++i) {
         const COS::Dictionary::DicItem& item = kept[i];
         if (!out.dictItems.Get(item.key))

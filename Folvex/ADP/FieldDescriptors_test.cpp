@@ -152,6 +152,72 @@ public:
     int version = 1;
 };
 
+// One class for several kinds, each kind with its group of members in a
+// nested record, as the annotation and action dictionaries are.
+class Shape : public DictionaryBase
+{
+public:
+    enum class Kind
+    {
+        Circle,
+        Box
+    };
+    struct Circle
+    {
+        static const FieldTable<Circle>& Fields()
+        {
+            static const FieldTable<Circle> table = {Field::Plain<&Circle::radius>("R"),
+                                                     Field::Plain<&Circle::n>("N")};
+            return table;
+        }
+        double radius = 1;
+        long long n = 0;
+    };
+    struct Box
+    {
+        static const FieldTable<Box>& Fields()
+        {
+            // H only matters, and is only required, for a box that has a width.
+            static const FieldTable<Box> table = {
+                Field::Plain<&Box::width>("W"),
+                Field::Plain<&Box::height>("H").Required(ERR_PDF_SYNTAX).When([](const Box& b) { return b.width > 0; }),
+                Field::Plain<&Box::n>("N")};
+            return table;
+        }
+        double width = 0;
+        double height = 0;
+        std::string n;
+    };
+
+    Shape() = default;
+    Shape(Document& document, const COS::ConstObjectPtr& object) : DictionaryBase(document, object)
+    {
+        ReadFields(*this, document, object);
+    }
+    COS::ObjectPtr SaveSerialize() const override { return WriteFields(*this); }
+    static const FieldTable<Shape>& Fields()
+    {
+        static const FieldTable<Shape> table = {
+            Field::Enum<&Shape::kind>("S", Kinds()).Always(),
+            Field::Record<&Shape::circle>([](const Shape& s) { return s.kind == Kind::Circle; }),
+            Field::Record<&Shape::box>([](const Shape& s) { return s.kind == Kind::Box; }),
+            Field::Plain<&Shape::filled>("Filled").When([](const Shape& s) { return s.kind == Kind::Box; }),
+        };
+        return table;
+    }
+    static const Bimap<COS::NameString, Kind>& Kinds()
+    {
+        static const Bimap<COS::NameString, Kind> kinds = {{COS::NameConvert("Circle"), Kind::Circle},
+                                                           {COS::NameConvert("Box"), Kind::Box}};
+        return kinds;
+    }
+
+    Kind kind = Kind::Circle;
+    Circle circle;
+    Box box;
+    bool filled = false;
+};
+
 // The keys of a dictionary in order.
 std::vector<std::string> Keys(const COS::Object& dictionary)
 {
@@ -260,6 +326,45 @@ TEST_F(FieldDescriptorsTest, EveryKindOfRowReadsWritesAndKeepsWhatItDoesNotModel
         {"<< /N 4 /M 5 >>", "<< /N 4 /M 5 >>", ERR_UNKNOWN, nullptr},
         {"<< /M 5 >>", "", ERR_PDF_OBJECT_DAMAGED, nullptr},
     });
+}
+
+TEST_F(FieldDescriptorsTest, RecordsAndConditionalRowsReadAndWriteOnlyTheGroupOfTheKind)
+{
+    Run<Shape>({
+        // The circle's group is read; the box's entries are kept as they were.
+        {"<< /S /Circle /R 2 /W 3 /Filled true /N 4 >>", "<< /S /Circle /R 2 /N 4 /W 3 /Filled true >>", ERR_UNKNOWN,
+         [](Document& d, const COS::ObjectPtr& in) {
+             Shape s(d, in);
+             EXPECT_EQ(s.circle.radius, 2);
+             EXPECT_EQ(s.circle.n, 4);
+             EXPECT_EQ(s.box.width, 0);
+             EXPECT_FALSE(s.filled);
+         }},
+        // Two groups model N with other kinds of value: the active one takes it.
+        {"<< /S /Box /W 3 /H 1 /N (x) /R 2 /Filled true >>", "<< /S /Box /W 3 /H 1 /N (x) /Filled true /R 2 >>",
+         ERR_UNKNOWN,
+         [](Document& d, const COS::ObjectPtr& in) {
+             Shape s(d, in);
+             EXPECT_EQ(s.box.n, "x");
+             EXPECT_EQ(s.circle.n, 0);
+             EXPECT_EQ(s.circle.radius, 1);
+             EXPECT_TRUE(s.filled);
+         }},
+        // A value the active group turns down stays as it was.
+        {"<< /S /Circle /N (x) >>", "<< /S /Circle /N (x) >>", ERR_UNKNOWN, nullptr},
+        // A required key counts only while its row is active.
+        {"<< /S /Box >>", "<< /S /Box >>", ERR_UNKNOWN, nullptr},
+        {"<< /S /Box /W 2 >>", "", ERR_PDF_SYNTAX, nullptr},
+        {"<< /S /Circle /W 2 >>", "<< /S /Circle /W 2 >>", ERR_UNKNOWN, nullptr},
+    });
+
+    // A group's entries that were read are written from its members: a
+    // changed kind no longer writes the old group's keys.
+    Shape s(*document, Parse("<< /S /Circle /R 2 /Other 1 >>"));
+    s.kind = Shape::Kind::Box;
+    s.box.width = 5;
+    s.box.height = 6;
+    EXPECT_TRUE(s.SaveSerialize()->IsEqual(*Parse("<< /S /Box /W 5 /H 6 /Other 1 >>")));
 }
 
 TEST_F(FieldDescriptorsTest, RealDictionariesReadAndWriteTheirKeyTables)
