@@ -1,0 +1,60 @@
+#include "Folvex/ADP/Annotations/Dictionary_Destination.h"
+
+#include "Folvex/ADP/Create.h"
+#include "Folvex/ADP/Graphics/XObjectRows.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+namespace {
+
+// An explicit destination is an array, given directly or by reference.
+struct ArrayKind
+{
+    static bool Accepts(Document& document, const COS::ConstObjectPtr& value)
+    {
+        const COS::ConstObjectPtr target = XObjectRows::KindOf(document, value);
+        return target && target->kind == COS::Object::Type::Array;
+    }
+};
+
+// A dictionary with /S is an action dictionary.
+struct WithoutActionType
+{
+    bool operator()(Document&, const COS::ConstObjectPtr& object) const { return !object->dictItems.Get("S"); }
+};
+
+} // namespace
+
+Dictionary_Destination::Dictionary_Destination() = default;
+
+Dictionary_Destination::Dictionary_Destination(Document& document, const COS::ConstObjectPtr& object)
+    : TypedDictionary(document, object)
+{
+    ReadFields(*this, document, object);
+}
+
+Dictionary_Destination::~Dictionary_Destination() = default;
+
+Memory::SwapablePtr<Dictionary_Destination> Dictionary_Destination::Create(Document& document,
+                                                                           const COS::ConstObjectPtr& object,
+                                                                           bool check)
+{
+    return ADP::Create<Dictionary_Destination>(document, object, check, WithoutActionType());
+}
+
+const FieldTable<Dictionary_Destination>& Dictionary_Destination::Fields()
+{
+    using X = Dictionary_Destination;
+    using XObjectRows::Stubbed;
+    using XObjectRows::Typed;
+    static const FieldTable<X> table = {
+        XObjectRows::Alternatives<X, Stubbed<&X::D_Array, ArrayKind>, Typed<&X::D_Name>, Typed<&X::D_String>>("D"),
+    };
+    return table;
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
