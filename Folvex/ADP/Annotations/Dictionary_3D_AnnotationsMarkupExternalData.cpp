@@ -8,7 +8,8 @@ namespace ADP {
 
 Dictionary_3D_AnnotationsMarkupExternalData::Dictionary_3D_AnnotationsMarkupExternalData() = default;
 
-Dictionary_3D_AnnotationsMarkupExternalData::Dictionary_3D_AnnotationsMarkupExternalData(Document& document, const COS::ConstObjectPtr& object)
+Dictionary_3D_AnnotationsMarkupExternalData::Dictionary_3D_AnnotationsMarkupExternalData(
+    Document& document, const COS::ConstObjectPtr& object)
     : TypedDictionary(document, object)
 {
     ReadFields(*this, document, object);

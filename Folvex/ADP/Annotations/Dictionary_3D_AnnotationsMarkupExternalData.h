@@ -22,11 +22,11 @@ public:
 
     static const FieldTable<Dictionary_3D_AnnotationsMarkupExternalData>& Fields();
 
-    NamePtr Type;                 // Type
-    NamePtr Subtype;              // Subtype: the kind of external data
-    StringPtr ThreeDA;            // 3DA: the name of the 3D annotation the markup belongs to
+    NamePtr Type;                  // Type
+    NamePtr Subtype;               // Subtype: the kind of external data
+    StringPtr ThreeDA;             // 3DA: the name of the 3D annotation the markup belongs to
     Dictionary_3D_ViewPtr ThreeDV; // 3DV: the view at the time of the markup
-    ByteStringPtr MD5;            // MD5: the digest of the 3D stream
+    ByteStringPtr MD5;             // MD5: the digest of the 3D stream
 };
 
 typedef Memory::SwapablePtr<Dictionary_3D_AnnotationsMarkupExternalData> Dictionary_3D_AnnotationsMarkupExternalDataPtr;

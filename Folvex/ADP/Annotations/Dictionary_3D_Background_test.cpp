@@ -23,8 +23,8 @@ class Dictionary_3D_BackgroundTest : public Testing::ThreeDTest
 
 TEST_F(Dictionary_3D_BackgroundTest, EntriesAreHeldAndWrittenInKeyOrder)
 {
-    const Dictionary_3D_Background read(*document,
-                                        Parse("<< /EA true /C [0.2 0.4 0.6] /CS /DeviceRGB /Subtype /SC /Type /3DBG >>"));
+    const std::string text = "<< /EA true /C [0.2 0.4 0.6] /CS /DeviceRGB /Subtype /SC /Type /3DBG >>";
+    const Dictionary_3D_Background read(*document, Parse(text));
     EXPECT_EQ(read.Type->value, "3DBG");
     EXPECT_EQ(read.Subtype->value, "SC");
     EXPECT_EQ(read.CS->Family, ColorSpace::Type::DeviceRGB);

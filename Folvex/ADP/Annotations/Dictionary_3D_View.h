@@ -34,10 +34,10 @@ public:
     NamePtr MS;                          // MS: how the camera position is given
     StringPtr U3DPath;                   // U3DPath: the path of the view node, when a single string
     NumberPtr CO;                        // CO: the distance to the centre of orbit
-    StubPtr P;                           // P: the projection
+    StubPtr P;                           // P: the projection, kept as read
     StreamPtr O;                         // O: the overlay form
     Dictionary_3D_BackgroundPtr BG;      // BG: the background
-    StubPtr RM;                          // RM: the render mode
+    StubPtr RM;                          // RM: the render mode, kept as read
     Dictionary_3D_LightingSchemePtr LS;  // LS: the lighting scheme
     BooleanPtr NR;                       // NR: whether nodes the view does not name return to their initial state
 };
