@@ -1,4 +1,4 @@
-// Shared pieces of the tests of the 3D dictionaries: a dictionary read from
+// Shared helpers of the tests of the 3D dictionaries: a dictionary read from
 // PDF text and written back, compared entry for entry and in order.
 #pragma once
 
