@@ -1,0 +1,36 @@
+// The background of a 3D view: its kind, its colour space and colour, and
+// whether it covers the whole annotation. The colour is kept as read, since
+// its meaning depends on the colour space.
+#pragma once
+
+#include "Folvex/ADP/Boolean.h"
+#include "Folvex/ADP/Graphics/ColorSpace.h"
+#include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/TypedDictionary.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_3D_Background : public TypedDictionary<Dictionary_3D_Background>
+{
+public:
+    Dictionary_3D_Background();
+    Dictionary_3D_Background(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_3D_Background() override;
+
+    static const FieldTable<Dictionary_3D_Background>& Fields();
+
+    NamePtr Type;       // Type
+    NamePtr Subtype;    // Subtype: the background kind
+    ColorSpacePtr CS;   // CS: the colour space of C
+    StubPtr C;          // C: the background colour
+    BooleanPtr EA;      // EA: whether the background covers the entire annotation
+};
+
+typedef Memory::SwapablePtr<Dictionary_3D_Background> Dictionary_3D_BackgroundPtr;
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
