@@ -29,6 +29,7 @@
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/Graphics/Dictionary_PDF_X_OutputIntent.h"
 #include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/Annotations/Dictionary_Destination.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -95,7 +96,7 @@ public:
         StubPtr destination;           // an array
         NamePtr name;                  // a name: a named destination
         ByteStringPtr byteString;      // a string: a named destination
-        StubPtr destinationDictionary; // a dictionary without /S
+        Dictionary_DestinationPtr destinationDictionary; // a dictionary without /S
         StubPtr action;                // a dictionary whose /Type is absent or Action
     } openAction;
     StubPtr additionalActions;                                                  // AA

@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 
+#include "Folvex/ADP/Annotations/Dictionary_Bead.h"
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/PageRotation.h"
 #include "Folvex/ADP/TolerantRows.h"

@@ -23,6 +23,9 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
+class Dictionary_Bead;
+typedef Memory::SwapablePtr<Dictionary_Bead> Dictionary_BeadPtr;
+
 class Dictionary_Page : public TypedDictionary<Dictionary_Page>
 {
 public:
@@ -56,7 +59,7 @@ public:
     IntegerPtr rotation;                                          // Rotate
     StubPtr group;                                                // Group
     StreamPtr thumbnail;                                          // Thumb
-    Memory::SwapablePtr<Array<StubPtr>> beads;                    // B
+    Memory::SwapablePtr<Array<Dictionary_BeadPtr>> beads;         // B
     NumberPtr duration;                                           // Dur
     Dictionary_TransitionPtr transition;                          // Trans
     StubPtr annotations;                                          // Annots

@@ -4,6 +4,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Folvex/ADP/Annotations/Dictionary_Bead.h"
 #include "Folvex/ADP/Create.h"
 #include "Folvex/ADP/ObjectResolution.h"
 #include "Folvex/ADP/TolerantRows.h"
@@ -39,7 +40,7 @@ const FieldTable<Dictionary_Thread>& Dictionary_Thread::Fields()
 {
     using X = Dictionary_Thread;
     static const FieldTable<X> table = {
-        Field::Handle<&X::F>("F"),
+        Field::TolerantHandle<&X::F>("F"),
         Field::TolerantHandle<&X::I>("I"),
     };
     return table;

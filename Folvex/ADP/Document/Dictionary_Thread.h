@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 #include "Folvex/COS/Object.h"
@@ -13,6 +12,9 @@
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
+
+class Dictionary_Bead;
+typedef Memory::SwapablePtr<Dictionary_Bead> Dictionary_BeadPtr;
 
 class Dictionary_Thread : public TypedDictionary<Dictionary_Thread>
 {
@@ -39,7 +41,7 @@ public:
     // a missing object pass on.
     std::vector<COS::ObjID> GetBeadChain(Document& document) const;
 
-    StubPtr F; // F: the first bead
+    Dictionary_BeadPtr F; // F: the first bead
     Dictionary_DocumentInformationPtr I;// I: the thread information
 };
 
