@@ -19,6 +19,22 @@
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Errors.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_Activation.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_AnnotationsMarkupExternalData.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_Background.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_LightingScheme.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_Reference.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_View.h"
+#include "Folvex/ADP/Annotations/Dictionary_Appearance.h"
+#include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
+#include "Folvex/ADP/Annotations/Dictionary_Bead.h"
+#include "Folvex/ADP/Annotations/Dictionary_BorderEffect.h"
+#include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
+#include "Folvex/ADP/Annotations/Dictionary_CertificateSeedValue.h"
+#include "Folvex/ADP/Annotations/Dictionary_Destination.h"
+#include "Folvex/ADP/Annotations/Dictionary_FixedPrint.h"
+#include "Folvex/ADP/Annotations/Dictionary_FloatingWindowParameters.h"
+#include "Folvex/ADP/Annotations/Dictionary_IconFit.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Dictionary_NumberTreeNode.h"
 #include "Folvex/ADP/Document.h"
@@ -154,7 +170,14 @@ typedef ClassList<
     ADP::Stream_CMap, ADP::Stream_Font_ToUnicode, ADP::Dictionary_CID_SystemInfo, ADP::Dictionary_FontDescriptor,
     ADP::Dictionary_FontDescriptor_CIDFonts_Style, ADP::Stream_FontFile, ADP::Dictionary_CID_Font,
     ADP::Dictionary_Encoding, ADP::Array_Font_Encoding_Differences, ADP::Dictionary_Font,
-    ADP::Dictionary_VorixStdFonts, ADP::Array_VorixSysFonts>
+    ADP::Dictionary_VorixStdFonts, ADP::Array_VorixSysFonts,
+    // Annotations and their parts.
+    ADP::Dictionary_3D_Activation, ADP::Dictionary_3D_AnnotationsMarkupExternalData, ADP::Dictionary_3D_Background,
+    ADP::Dictionary_3D_LightingScheme, ADP::Dictionary_3D_Reference, ADP::Dictionary_3D_View,
+    ADP::Dictionary_Appearance, ADP::Dictionary_AppearanceCharacteristics, ADP::Dictionary_Bead,
+    ADP::Dictionary_BorderEffect, ADP::Dictionary_BorderStyle, ADP::Dictionary_CertificateSeedValue,
+    ADP::Dictionary_Destination, ADP::Dictionary_FixedPrint, ADP::Dictionary_FloatingWindowParameters,
+    ADP::Dictionary_IconFit>
     OfferedClasses;
 
 // Runs one step; error lists and class mismatches are answers, anything
