@@ -118,17 +118,12 @@ typedef Dictionary_Annotation::QuadrilateralList QuadrilateralList;
 using Kind = COS::Object::Type;
 
 // Runs a lenient read; a value that gives no finite number (or is damaged
-// otherwise) counts as a value of the wrong kind: false, output unchanged.
+// otherwise) counts as a value of the wrong kind, with a warning: false,
+// output unchanged.
 template <class Read>
 bool Leniently(const Read& read)
 {
-    try {
-        return read();
-    } catch (const Bastra::Errors& errors) {
-        if (!IsDataDamage(errors))
-            throw;
-        return false;
-    }
+    return FieldDetail::ReadTolerantly(read, [] {});
 }
 
 // ValueTraits<M> where, unless strict, a number without a finite value is

@@ -125,7 +125,8 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
          "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /CA 1 /IT /LineDimension /L [0 0 10 10] "
          "/LE [/None /OpenArrow] /IC [1 0 0] /LL 5 /Cap true /LLO 2 /CP /Top /Measure 12 0 R /CO [0 1] >>"},
         // A line without /L has its points at 0 and writes them.
-        {"<< /Subtype /Line /Rect [0 0 1 1] >>", "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /CA 1 /L [0 0 0 0] >>"},
+        {"<< /Subtype /Line /Rect [0 0 1 1] >>",
+         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /CA 1 /L [0 0 0 0] >>"},
         {"<< /Subtype /Square /Rect [0 0 1 1] /RD [1 2 3 4] /BE << /S /C /I 1 >> /IC [0 0 1] /Vertices [1 2] >>",
          "<< /Type /Annot /Subtype /Square /Rect [0 0 1 1] /CA 1 /IC [0 0 1] /BE << /S /C /I 1 >> /RD [1 2 3 4] "
          "/Vertices [1 2] >>"},
@@ -214,7 +215,8 @@ TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
          "/IT /Line >>"},
         {"<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/None /None] /Cap false /LL 0 /CP /Inline >>",
          "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /CA 1 /L [0 0 1 1] >>"},
-        {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /Q >>", "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /CA 1 /Sy /Q >>"},
+        {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /Q >>",
+         "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /CA 1 /Sy /Q >>"},
         {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /None >>", "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /CA 1 >>"},
         {"<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name 5 >>",
          "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] /CA 1 /Name 5 >>"},
@@ -508,7 +510,8 @@ TEST_F(Dictionary_AnnotationTest, NewAnnotationsAreWrittenWithTheirDefaultsLeftO
     Annot line;
     line.subtype = Subtype::Line;
     line.line.le.end = Annot::LineEndingStyle::OpenArrow;
-    ExpectWrittenAs(line, "<< /Type /Annot /Subtype /Line /Rect [0 0 0 0] /CA 1 /L [0 0 0 0] /LE [/None /OpenArrow] >>");
+    ExpectWrittenAs(line,
+                    "<< /Type /Annot /Subtype /Line /Rect [0 0 0 0] /CA 1 /L [0 0 0 0] /LE [/None /OpenArrow] >>");
     Annot polygon;
     polygon.subtype = Subtype::Polygon;
     polygon.polygon.le.start = Annot::LineEndingStyle::Diamond;
@@ -527,9 +530,18 @@ TEST_F(Dictionary_AnnotationTest, NewAnnotationsAreWrittenWithTheirDefaultsLeftO
     // are left out.
     Annot ink;
     ink.subtype = Subtype::Ink;
-    EXPECT_TRUE(ink.SaveSerialize()->IsEqual(*Parse("<< /Type /Annot /Subtype /Ink /Rect [0 0 0 0] /CA 1 /InkList [] >>")));
+    ExpectWrittenAs(ink, "<< /Type /Annot /Subtype /Ink /Rect [0 0 0 0] /CA 1 /InkList [] >>");
     ink.inkList = {{}, {Annot::Point(1, 2)}, {}};
     ExpectWrittenAs(ink, "<< /Type /Annot /Subtype /Ink /Rect [0 0 0 0] /CA 1 /InkList [[1 2]] >>");
+
+    // An enumerator outside its table has no name to write.
+    Annot outside;
+    outside.subtype = static_cast<Subtype>(99);
+    EXPECT_EQ(Code(ExpectErrors([&] { outside.SaveSerialize(); })), CodeText(ERR_OBJECT_NOT_FOUND));
+    Annot highlighting;
+    highlighting.subtype = Subtype::Link;
+    highlighting.link.h = static_cast<Annot::Link::H>(7);
+    EXPECT_EQ(Code(ExpectErrors([&] { highlighting.SaveSerialize(); })), CodeText(ERR_OBJECT_NOT_FOUND));
 }
 
 TEST_F(Dictionary_AnnotationTest, NumbersWithoutAFiniteValueAreNeitherReadNorWritten)
