@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """One-off transcription of the annotation dictionary's name tables into
-Folvex/ADP/AnnotationNameTables.inc.
+Folvex/ADP/Annotations/AnnotationNameTables.inc.
 
-Usage: annotation_name_tables.py TABLES.md > Folvex/ADP/AnnotationNameTables.inc
+Usage: annotation_name_tables.py TABLES.md > Folvex/ADP/Annotations/AnnotationNameTables.inc
 
 TABLES.md describes each table after a line that starts with its name in
 backquotes: the long ones as Markdown rows of (value, name) column pairs, the

@@ -7,7 +7,7 @@
 // unknown line ending as none) is the annotation dictionary's decision.
 #pragma once
 
-#include "Folvex/ADP/AnnotationNameTables.inc"
+#include "Folvex/ADP/Annotations/AnnotationNameTables.inc"
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/COS/NameString.h"
 

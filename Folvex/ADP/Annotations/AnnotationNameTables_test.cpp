@@ -1,4 +1,4 @@
-#include "Folvex/ADP/AnnotationNameTables.h"
+#include "Folvex/ADP/Annotations/AnnotationNameTables.h"
 
 #include <functional>
 #include <vector>

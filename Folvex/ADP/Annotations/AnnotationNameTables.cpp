@@ -1,4 +1,4 @@
-#include "AnnotationNameTables.h"
+#include "Folvex/ADP/Annotations/AnnotationNameTables.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -1,0 +1,348 @@
+// An annotation dictionary of any subtype but Widget (a widget is a form
+// field): the entries every annotation has, the entries of markup
+// annotations, and one group of members per subtype. Only the markup group
+// (for the markup subtypes) and the group of the annotation's own subtype are
+// read and written; the entries of any other group stay as they were found.
+//
+// An annotation of a subtype the name table does not know (Redact,
+// RichMedia, Projection, ...) is carried as a generic annotation: its common
+// members are read, its /Subtype is kept in otherSubtype and written back,
+// and every other entry is kept unchanged.
+//
+// Entries of another helper's or a later subsystem's classes are held as
+// stubs, which keep the value unchanged (a reference stays a reference).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Bastra/Geometry.h"
+#include "Folvex/ADP/Annotations/AnnotationNameTables.h"
+#include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/Boolean.h"
+#include "Folvex/ADP/ByteString.h"
+#include "Folvex/ADP/Date.h"
+#include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
+#include "Folvex/ADP/Document/Dictionary_Measure.h"
+#include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/ADP/Fonts/Dictionary_Font.h"
+#include "Folvex/ADP/Integer.h"
+#include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/Number.h"
+#include "Folvex/ADP/Rectangle.h"
+#include "Folvex/ADP/Stream.h"
+#include "Folvex/ADP/String.h"
+#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/TextStream.h"
+#include "Folvex/ADP/TextString.h"
+#include "Folvex/ADP/TypedDictionary.h"
+#include "Folvex/CoordinateSpaces.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_Annotation;
+typedef Memory::SwapablePtr<Dictionary_Annotation> Dictionary_AnnotationPtr;
+
+// The line endings of a line or polyline (/LE): start and end.
+struct AnnotationLineEndings
+{
+    LineEndingStyle start = LineEndingStyle::None;
+    LineEndingStyle end = LineEndingStyle::None;
+
+    friend bool operator==(const AnnotationLineEndings& a, const AnnotationLineEndings& b)
+    {
+        return a.start == b.start && a.end == b.end;
+    }
+};
+
+class Dictionary_Annotation : public TypedDictionary<Dictionary_Annotation>
+{
+public:
+    using LineEndingStyle = ADP::LineEndingStyle;
+    using Subtype = AnnotationSubtype;
+    using Point = Bastra::Point<UserSpace>;
+    using PointList = std::vector<Point>;
+    // Four points in the order the file gives them.
+    using Quadrilateral = std::array<Point, 4>;
+    using QuadrilateralList = std::vector<Quadrilateral>;
+    // One list of points per stroke.
+    using InkList = std::vector<PointList>;
+    using LineEndings = AnnotationLineEndings;
+
+    // The entries of markup annotations (Text, FreeText to Ink,
+    // FileAttachment and Sound).
+    struct Markup
+    {
+        using RT = MarkupReplyType;
+        static const FieldTable<Markup>& Fields();
+
+        TextStringPtr t;                    // T
+        Dictionary_AnnotationPtr popup;     // Popup
+        double ca = 1.0;                    // CA, always written
+        TextStringPtr rcText;               // RC as a text string
+        TextStreamPtr rcStream;             // RC as a stream; written after the text form
+        DatePtr creationDate;               // CreationDate
+        Dictionary_AnnotationPtr irt;       // IRT
+        std::u16string subj;                // Subj
+        RT rt = RT::Reply;                  // RT
+        COS::NameString it;                 // IT; never the name of the annotation's own subtype
+        StubPtr exData;                     // ExData (Dictionary_3D_AnnotationsMarkupExternalData)
+    };
+
+    struct Text
+    {
+        // The icons of text annotations.
+        struct Name
+        {
+            static const COS::NameString comment, help, insert, key, newParagraph, note, paragraph, check,
+                checkmark, circle, cross, crossHairs, rightArrow, rightPointer, star, upArrow, upLeftArrow;
+        };
+        // Review states (/State is a text string).
+        struct State
+        {
+            static const std::u16string marked, unmarked, accepted, rejected, cancelled, completed, none;
+        };
+        struct StateModel
+        {
+            static const std::u16string marked, review;
+        };
+        static const FieldTable<Text>& Fields();
+
+        bool open = false;                  // Open
+        COS::NameString name = Name::note;  // Name; neither the default nor an empty name is written
+        std::u16string state;               // State
+        std::u16string stateModel;          // StateModel
+    };
+
+    struct Link
+    {
+        using H = LinkHighlightMode;
+        static const FieldTable<Link>& Fields();
+
+        StubPtr a;                          // A (Dictionary_Action)
+        StubPtr destination;                // Dest as an array (Destination)
+        NamePtr destinationName;            // Dest as a name
+        ByteStringPtr destinationString;    // Dest as a string; written last
+        H h = H::Invert;                    // H
+        StubPtr pa;                         // PA (Dictionary_Action)
+        QuadrilateralList quadPoints;       // QuadPoints
+    };
+
+    struct FreeText
+    {
+        using Q = FreeTextQuadding;
+        // Intents.
+        struct IT
+        {
+            static const COS::NameString freeTextCallout, freeTextTypeWriter;
+        };
+        static const FieldTable<FreeText>& Fields();
+
+        StringPtr da;                       // DA
+        Q q = Q::Left;                      // Q
+        TextStringPtr rcText;               // RC as a text string (also read into the markup group)
+        TextStreamPtr rcStream;             // RC as a stream
+        TextStringPtr ds;                   // DS
+        PointList cl;                       // CL: two or three points
+        StubPtr be;                         // BE (Dictionary_BorderEffect)
+        RectangleDiffPtr rd;                // RD
+        LineEndingStyle le = LineEndingStyle::None; // LE: one name
+    };
+
+    struct Line
+    {
+        using CP = LineCaptionPosition;
+        struct IT
+        {
+            static const COS::NameString lineArrow, lineDimension;
+        };
+        static const FieldTable<Line>& Fields();
+
+        std::array<Point, 2> l;             // L: start and end, always written
+        LineEndings le;                     // LE
+        std::vector<double> ic;             // IC
+        double ll = 0;                      // LL
+        double lle = 0;                     // LLE
+        bool cap = false;                   // Cap
+        NumberPtr llo;                      // LLO
+        CP cp = CP::Inline;                 // CP
+        Dictionary_MeasurePtr measure;      // Measure
+        std::vector<double> co;             // CO
+    };
+
+    // The group of Square and the group of Circle.
+    struct SquareAndCircle
+    {
+        static const FieldTable<SquareAndCircle>& Fields();
+
+        std::vector<double> ic;             // IC
+        StubPtr be;                         // BE (Dictionary_BorderEffect)
+        RectangleDiffPtr rd;                // RD
+    };
+
+    // The group of Polygon and the group of PolyLine.
+    struct PolygonAndPolyLine
+    {
+        struct IT
+        {
+            static const COS::NameString polygonCloud, polygonDimension, polyLineDimension;
+        };
+        static const FieldTable<PolygonAndPolyLine>& Fields();
+
+        PointList vertices;                 // Vertices
+        LineEndings le;                     // LE, for polygons too
+        std::vector<double> ic;             // IC
+        StubPtr be;                         // BE (Dictionary_BorderEffect)
+        Dictionary_MeasurePtr measure;      // Measure
+    };
+
+    struct Stamp
+    {
+        // The stamp icons, in declaration order.
+        struct Name
+        {
+            static const COS::NameString approved, asIs, confidential, departmental, draft, experimental,
+                expired, final, forComment, forPublicRelease, notApproved, notForPublicRelease, sold, topSecret,
+                sbApproved, sbCompleted, sbConfidential, sbDraft, sbFinal, sbForComment, sbForPublicRelease,
+                sbInformationOnly, sbNotApproved, sbNotForPublicRelease, sbPreliminaryResults, sbVoid,
+                sbRejected, shAccepted, shInitialHere, shSignHere, shWitness;
+        };
+        static const FieldTable<Stamp>& Fields();
+
+        COS::NameString name = Name::draft; // Name
+        double rotate = 0;                  // Rotate
+    };
+
+    struct Caret
+    {
+        using Sy = CaretSymbol;
+        static const FieldTable<Caret>& Fields();
+
+        RectangleDiffPtr rd;                // RD
+        Sy sy = Sy::None;                   // Sy
+    };
+
+    struct FileAttachment
+    {
+        struct Name
+        {
+            static const COS::NameString graph, paperclip, pushPin, tag;
+        };
+        static const FieldTable<FileAttachment>& Fields();
+
+        Dictionary_FileSpecificationPtr fs; // FS
+        COS::NameString name = Name::pushPin; // Name, read from a name or a string
+    };
+
+    struct Sound
+    {
+        struct Name
+        {
+            static const COS::NameString speaker, mic;
+        };
+        static const FieldTable<Sound>& Fields();
+
+        StubPtr sound;                      // Sound (Stream_Sound)
+        COS::NameString name = Name::speaker; // Name
+    };
+
+    struct ThreeD
+    {
+        static const FieldTable<ThreeD>& Fields();
+
+        StreamPtr ddStream;                 // 3DD as a stream
+        StubPtr ddReference;                // 3DD as a dictionary (Dictionary_3D_Reference); written last
+        IntegerPtr dvInteger;               // 3DV as an index
+        TextStringPtr dvText;               // 3DV as a view's name
+        NamePtr dvName;                     // 3DV as F, L or D
+        StubPtr dvView;                     // 3DV as a dictionary (Dictionary_3D_View); written last
+        StubPtr da;                         // 3DA (Dictionary_3D_Activation)
+        BooleanPtr di;                      // 3DI
+        RectanglePtr db;                    // 3DB
+    };
+
+    // Subtype Text, every member at its default.
+    Dictionary_Annotation();
+    // Reads an annotation: /Type absent or Annot, a /Subtype other than
+    // Widget (absent or Widget is ERR_PDF_SYNTAX) and a /Rect (absent is
+    // ERR_PDF_OBJECT_DAMAGED); the markup group and the group of the subtype
+    // with their checks. A value of another class that cannot be read leaves
+    // its member empty and its entry as found, with a warning.
+    Dictionary_Annotation(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_Annotation() override;
+
+    // A dictionary classified as an annotation (not a widget, not without
+    // /Subtype); a reference is bound unread without check, and with check
+    // only when its target is such a dictionary. Throws only the parse errors
+    // of a direct dictionary.
+    static Dictionary_AnnotationPtr Create(Document& document, const COS::ConstObjectPtr& object, bool check);
+    static const FieldTable<Dictionary_Annotation>& Fields();
+    // The accepted /Type names: Annot.
+    static const std::vector<COS::NameString>& TypeNames();
+
+    // Whether the subtype carries the markup group.
+    static bool IsMarkup(Subtype subtype);
+    // Whether this annotation's own subtype is the one given (never for an
+    // annotation of an unknown subtype).
+    bool Is(Subtype kind) const { return otherSubtype.empty() && subtype == kind; }
+
+    Subtype subtype = Subtype::Text;        // Subtype, always written
+    COS::NameString otherSubtype;           // a /Subtype outside the table: written instead, no group active
+    Bastra::RectAlt<UserSpace> rect;        // Rect, normalised when read, always written
+    std::u16string contents;                // Contents
+    Dictionary_PagePtr page;                // P
+    std::u16string nm;                      // NM
+    DatePtr mDate;                          // M as a date
+    TextStringPtr mText;                    // M as text; written last
+    std::uint32_t f = 0;                    // F
+    StubPtr ap;                             // AP (Dictionary_Appearance)
+    NamePtr as;                             // AS
+    std::array<double, 3> border{{0, 0, 1}}; // Border: horizontal and vertical corner radius, width
+    std::vector<double> borderDash;         // Border, its fourth element
+    StubPtr bs;                             // BS (Dictionary_BorderStyle)
+    std::vector<double> c;                  // C
+    IntegerPtr structParent;                // StructParent
+    StubPtr ocGroup;                        // OC with /Type /OCG (Dictionary_OC_Group)
+    StubPtr ocMembership;                   // OC with /Type /OCMD (Dictionary_OC_Membership); written last
+
+    Markup markup;
+    Text text;
+    Link link;
+    FreeText freeText;
+    Line line;
+    SquareAndCircle square;
+    SquareAndCircle circle;
+    PolygonAndPolyLine polygon;
+    PolygonAndPolyLine polyLine;
+    QuadrilateralList quadPoints;           // QuadPoints of Highlight, Underline, Squiggly and StrikeOut
+    Stamp stamp;
+    Caret caret;
+    InkList inkList;                        // InkList of Ink; a stroke without points is not written
+    Dictionary_AnnotationPtr popupParent;   // Parent of Popup
+    bool popupOpen = false;                 // Open of Popup
+    FileAttachment fileAttachment;
+    Sound sound;
+    TextStringPtr movieT;                   // T of Movie
+    StubPtr movieMovie;                     // Movie (Dictionary_Movie)
+    BooleanPtr movieABoolean;               // A of Movie as a boolean
+    StubPtr movieAActivation;               // A of Movie as a dictionary (Dictionary_MovieActivation); written last
+    TextStringPtr screenT;                  // T of Screen
+    StubPtr screenMK;                       // MK (Dictionary_AppearanceCharacteristics)
+    StubPtr screenA;                        // A of Screen (Dictionary_Action)
+    StubPtr screenAA;                       // AA (Dictionary_AdditionalActions)
+    NamePtr printerMarkMN;                  // MN of PrinterMark
+    DatePtr trapNetLastModified;            // LastModified of TrapNet
+    StubPtr trapNetVersion;                 // Version of TrapNet
+    Memory::SwapablePtr<Array<NamePtr>> trapNetAnnotStates;           // AnnotStates
+    Memory::SwapablePtr<Array<Dictionary_FontPtr>> trapNetFontFauxing; // FontFauxing
+    StubPtr watermarkFixedPrint;            // FixedPrint (Dictionary_FixedPrint)
+    ThreeD threeD;
+};
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
