@@ -636,7 +636,7 @@ void WriteMovieActivation(const X& self, COS::Object& out)
 bool Read3DData(X::ThreeD& self, Document& document, const COS::ConstObjectPtr& value)
 {
     CreateTolerantly(self.ddStream, document, value, true);
-    self.ddReference = FormStub(document, value, true, Kind::Dictionary);
+    CreateTolerantly(self.ddReference, document, value, true);
     return !self.ddStream.IsEmpty() || !self.ddReference.IsEmpty();
 }
 
@@ -651,7 +651,7 @@ bool Read3DView(X::ThreeD& self, Document& document, const COS::ConstObjectPtr& 
     CreateTolerantly(self.dvInteger, document, value, true);
     CreateTolerantly(self.dvText, document, value, true);
     CreateTolerantly(self.dvName, document, value, true);
-    self.dvView = FormStub(document, value, true, Kind::Dictionary);
+    CreateTolerantly(self.dvView, document, value, true);
     return !self.dvInteger.IsEmpty() || !self.dvText.IsEmpty() || !self.dvName.IsEmpty() || !self.dvView.IsEmpty();
 }
 
@@ -699,7 +699,7 @@ const FieldTable<X::Markup>& X::Markup::Fields()
         Field::Plain<&R::subj, TextStringTraits>("Subj").Strict(),
         Field::Enum<&R::rt>("RT", MarkupReplyTypeMap()),
         // IT is a row of the annotation, which knows the subtype.
-        Field::Handle<&R::exData>("ExData"),
+        Field::TolerantHandle<&R::exData>("ExData"),
     };
     return table;
 }
@@ -739,7 +739,7 @@ const FieldTable<X::FreeText>& X::FreeText::Fields()
         Field::TolerantHandle<&R::ds>("DS"),
         Field::Custom<R>("CL", &ReadCallout, &WriteCallout),
         // (the intent check of the annotation runs here)
-        Field::Handle<&R::be>("BE"),
+        Field::TolerantHandle<&R::be>("BE"),
         Field::TolerantHandle<&R::rd>("RD"),
         Field::Enum<&R::le>("LE", LineEndingStyleMap()),
     };
@@ -770,7 +770,7 @@ const FieldTable<X::SquareAndCircle>& X::SquareAndCircle::Fields()
     using R = X::SquareAndCircle;
     static const FieldTable<R> table = {
         NumberList<&R::ic>("IC"),
-        Field::Handle<&R::be>("BE"),
+        Field::TolerantHandle<&R::be>("BE"),
         Field::TolerantHandle<&R::rd>("RD"),
     };
     return table;
@@ -783,7 +783,7 @@ const FieldTable<X::PolygonAndPolyLine>& X::PolygonAndPolyLine::Fields()
         Field::Custom<R>("Vertices", &ReadVertices, &WriteVertices),
         Field::Custom<R>("LE", &ReadPairOfEndings<R>, &WritePairOfEndings<R>),
         NumberList<&R::ic>("IC"),
-        Field::Handle<&R::be>("BE"),
+        Field::TolerantHandle<&R::be>("BE"),
         // (the intent check of the annotation runs here)
         Field::TolerantHandle<&R::measure>("Measure"),
     };
@@ -836,7 +836,7 @@ const FieldTable<X::ThreeD>& X::ThreeD::Fields()
     static const FieldTable<R> table = {
         Field::Custom<R>("3DD", &Read3DData, &Write3DData),
         Field::Custom<R>("3DV", &Read3DView, &Write3DView),
-        Field::Handle<&R::da>("3DA"),
+        Field::TolerantHandle<&R::da>("3DA"),
         Field::TolerantHandle<&R::di>("3DI"),
         Field::TolerantHandle<&R::db>("3DB"),
     };
@@ -875,10 +875,10 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::Plain<&X::nm, TextStringTraits>("NM").Strict(),
         Field::TolerantAlternatives<&X::mDate, &X::mText>("M"),
         Field::Plain<&X::f, Lenient<std::uint32_t>>("F"),
-        Field::Handle<&X::ap>("AP"),
+        Field::TolerantHandle<&X::ap>("AP"),
         Field::TolerantHandle<&X::as>("AS"),
         Field::Custom<X>("Border", &ReadBorder, &WriteBorder),
-        Field::Handle<&X::bs>("BS"),
+        Field::TolerantHandle<&X::bs>("BS"),
         NumberList<&X::c>("C"),
         Field::TolerantHandle<&X::structParent>("StructParent"),
         Field::Custom<X>("OC", &ReadOC, &WriteOC),
@@ -916,7 +916,7 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::Handle<&X::movieMovie>("Movie").When(&Of<Subtype::Movie>),
         Field::Custom<X>("A", &ReadMovieActivation, &WriteMovieActivation).When(&Of<Subtype::Movie>),
         Field::TolerantHandle<&X::screenT>("T").When(&Of<Subtype::Screen>),
-        Field::Handle<&X::screenMK>("MK").When(&Of<Subtype::Screen>),
+        Field::TolerantHandle<&X::screenMK>("MK").When(&Of<Subtype::Screen>),
         Field::Handle<&X::screenA>("A").When(&Of<Subtype::Screen>),
         Field::Handle<&X::screenAA>("AA").When(&Of<Subtype::Screen>),
         Field::TolerantHandle<&X::printerMarkMN>("MN").When(&Of<Subtype::PrinterMark>),
@@ -924,7 +924,7 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::Handle<&X::trapNetVersion>("Version").When(&Of<Subtype::TrapNet>),
         Field::TolerantHandle<&X::trapNetAnnotStates>("AnnotStates").When(&Of<Subtype::TrapNet>),
         Field::TolerantHandle<&X::trapNetFontFauxing>("FontFauxing").When(&Of<Subtype::TrapNet>),
-        Field::Handle<&X::watermarkFixedPrint>("FixedPrint").When(&Of<Subtype::Watermark>),
+        Field::TolerantHandle<&X::watermarkFixedPrint>("FixedPrint").When(&Of<Subtype::Watermark>),
         Field::Record<&X::threeD>(&Of<Subtype::ThreeD>),
     };
     return table;

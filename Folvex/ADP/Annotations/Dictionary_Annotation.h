@@ -19,6 +19,15 @@
 #include <vector>
 
 #include "Bastra/Geometry.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_Activation.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_AnnotationsMarkupExternalData.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_Reference.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_View.h"
+#include "Folvex/ADP/Annotations/Dictionary_Appearance.h"
+#include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
+#include "Folvex/ADP/Annotations/Dictionary_BorderEffect.h"
+#include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
+#include "Folvex/ADP/Annotations/Dictionary_FixedPrint.h"
 #include "Folvex/ADP/Annotations/AnnotationNameTables.h"
 #include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/Boolean.h"
@@ -90,7 +99,7 @@ public:
         std::u16string subj;                // Subj
         RT rt = RT::Reply;                  // RT
         COS::NameString it;                 // IT; never the name of the annotation's own subtype
-        StubPtr exData;                     // ExData (Dictionary_3D_AnnotationsMarkupExternalData)
+        Dictionary_3D_AnnotationsMarkupExternalDataPtr exData;                     // ExData
     };
 
     struct Text
@@ -148,7 +157,7 @@ public:
         TextStreamPtr rcStream;             // RC as a stream
         TextStringPtr ds;                   // DS
         PointList cl;                       // CL: two or three points
-        StubPtr be;                         // BE (Dictionary_BorderEffect)
+        Dictionary_BorderEffectPtr be;                         // BE
         RectangleDiffPtr rd;                // RD
         LineEndingStyle le = LineEndingStyle::None; // LE: one name
     };
@@ -180,7 +189,7 @@ public:
         static const FieldTable<SquareAndCircle>& Fields();
 
         std::vector<double> ic;             // IC
-        StubPtr be;                         // BE (Dictionary_BorderEffect)
+        Dictionary_BorderEffectPtr be;                         // BE
         RectangleDiffPtr rd;                // RD
     };
 
@@ -196,7 +205,7 @@ public:
         PointList vertices;                 // Vertices
         LineEndings le;                     // LE, for polygons too
         std::vector<double> ic;             // IC
-        StubPtr be;                         // BE (Dictionary_BorderEffect)
+        Dictionary_BorderEffectPtr be;                         // BE
         Dictionary_MeasurePtr measure;      // Measure
     };
 
@@ -255,12 +264,12 @@ public:
         static const FieldTable<ThreeD>& Fields();
 
         StreamPtr ddStream;                 // 3DD as a stream
-        StubPtr ddReference;                // 3DD as a dictionary (Dictionary_3D_Reference); written last
+        Dictionary_3D_ReferencePtr ddReference;                // 3DD as a dictionary; written last
         IntegerPtr dvInteger;               // 3DV as an index
         TextStringPtr dvText;               // 3DV as a view's name
         NamePtr dvName;                     // 3DV as F, L or D
-        StubPtr dvView;                     // 3DV as a dictionary (Dictionary_3D_View); written last
-        StubPtr da;                         // 3DA (Dictionary_3D_Activation)
+        Dictionary_3D_ViewPtr dvView;                     // 3DV as a dictionary; written last
+        Dictionary_3D_ActivationPtr da;                         // 3DA
         BooleanPtr di;                      // 3DI
         RectanglePtr db;                    // 3DB
     };
@@ -299,11 +308,11 @@ public:
     DatePtr mDate;                          // M as a date
     TextStringPtr mText;                    // M as text; written last
     std::uint32_t f = 0;                    // F
-    StubPtr ap;                             // AP (Dictionary_Appearance)
+    Dictionary_AppearancePtr ap;                             // AP
     NamePtr as;                             // AS
     std::array<double, 3> border{{0, 0, 1}}; // Border: horizontal and vertical corner radius, width
     std::vector<double> borderDash;         // Border, its fourth element
-    StubPtr bs;                             // BS (Dictionary_BorderStyle)
+    Dictionary_BorderStylePtr bs;                             // BS
     std::vector<double> c;                  // C
     IntegerPtr structParent;                // StructParent
     StubPtr ocGroup;                        // OC with /Type /OCG (Dictionary_OC_Group)
@@ -331,7 +340,7 @@ public:
     BooleanPtr movieABoolean;               // A of Movie as a boolean
     StubPtr movieAActivation;               // A of Movie as a dictionary (Dictionary_MovieActivation); written last
     TextStringPtr screenT;                  // T of Screen
-    StubPtr screenMK;                       // MK (Dictionary_AppearanceCharacteristics)
+    Dictionary_AppearanceCharacteristicsPtr screenMK;                       // MK
     StubPtr screenA;                        // A of Screen (Dictionary_Action)
     StubPtr screenAA;                       // AA (Dictionary_AdditionalActions)
     NamePtr printerMarkMN;                  // MN of PrinterMark
@@ -339,7 +348,7 @@ public:
     StubPtr trapNetVersion;                 // Version of TrapNet
     Memory::SwapablePtr<Array<NamePtr>> trapNetAnnotStates;           // AnnotStates
     Memory::SwapablePtr<Array<Dictionary_FontPtr>> trapNetFontFauxing; // FontFauxing
-    StubPtr watermarkFixedPrint;            // FixedPrint (Dictionary_FixedPrint)
+    Dictionary_FixedPrintPtr watermarkFixedPrint;            // FixedPrint
     ThreeD threeD;
 };
 

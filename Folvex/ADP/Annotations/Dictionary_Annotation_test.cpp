@@ -108,7 +108,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
          "/Subj (s) /RT /Group /StructParent 3 /P 3 0 R /AS /Off /AP 9 0 R /BS << /W 2 >> /Vendor 5 /Type /Annot "
          "/CreationDate 13 0 R /IRT 11 0 R /Popup 12 0 R /ExData << /Type /ExData /Subtype /Markup3D >> >>",
          "<< /Type /Annot /Subtype /Text /Rect [50 20 100 200] /Contents (hi) /P 3 0 R /NM (n1) "
-         "/M (D:20200101120000Z) /F 4 /AP 9 0 R /AS /Off /Border [0 0 2 [3 1]] /BS << /W 2 >> /C [1 0 0] "
+         "/M (D:20200101120000Z) /F 4 /AP 9 0 R /AS /Off /Border [0 0 2 [3 1]] /BS << /Type /Border /W 2 >> /C [1 0 0] "
          "/StructParent 3 /T (me) /Popup 12 0 R /CA 0.5 /CreationDate 13 0 R /IRT 11 0 R /Subj (s) "
          "/RT /Group /ExData << /Type /ExData /Subtype /Markup3D >> /Open true /Name /Comment /State (Accepted) "
          "/StateModel (Review) /Vendor 5 >>"},
@@ -634,10 +634,11 @@ TEST_F(Dictionary_AnnotationFileTest, AnnotationsOfAPageAreReadChangedAndSavedAl
         "<< /Type /Annot /Subtype /Link /Rect [50 50 150 70] /Border [0 0 0] /A << /S /URI /URI (https://x.test/) >> "
         "/H /P /QuadPoints [50 50 150 50 150 70 50 70] >>",
         "<< /Type /Annot /Subtype /Line /Rect [0 0 200 200] /L [10 10 190 190] /LE [/OpenArrow /None] /IC [0 0 1] "
-        "/IT /LineArrow /Cap true /C [0 0 1] /CA 1 /BS << /W 2 /S /D /D [3 1] >> >>",
+        "/IT /LineArrow /Cap true /C [0 0 1] /CA 1 /BS << /Type /Border /W 2 /S /D /D [3 1] >> >>",
         "<< /Type /Annot /Subtype /Highlight /Rect [0 0 100 20] /QuadPoints [0 20 100 20 0 0 100 0] /C [1 1 0] "
         "/CreationDate (D:20240101000000Z) /Subj (hl) /CA 0.5 >>",
-        "<< /Type /Annot /Subtype /Ink /Rect [0 0 50 50] /InkList [[1 1 10 10 20 5] [5 5 6 6]] /BS << /W 3 >> /CA 1 >>",
+        "<< /Type /Annot /Subtype /Ink /Rect [0 0 50 50] /InkList [[1 1 10 10 20 5] [5 5 6 6]] "
+        "/BS << /Type /Border /W 3 >> /CA 1 >>",
         "<< /Type /Annot /Subtype /FreeText /Rect [200 200 300 250] /DA (/Helv 12 Tf 0 g) /Q 1 /IT /FreeTextCallout "
         "/CL [200 200 250 225 300 250] /LE /OpenArrow /RD [1 1 1 1] /Contents (free) /CA 1 >>",
         "<< /Type /Annot /Subtype /Redact /Rect [0 0 10 10] /QuadPoints [0 10 10 10 0 0 10 0] /OverlayText (gone) "
