@@ -1,6 +1,8 @@
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Annotations/Dictionary_Bead.h"
+#include "Folvex/ADP/Annotations/FormFieldStub.h"
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/PageRotation.h"
 #include "Folvex/ADP/TolerantRows.h"
@@ -50,7 +52,7 @@ const FieldTable<Dictionary_Page>& Dictionary_Page::Fields()
         Field::Handle<&X::beads>("B"),
         Field::Handle<&X::duration>("Dur"),
         Field::Handle<&X::transition>("Trans"),
-        Field::Handle<&X::annotations>("Annots"),
+        Field::TolerantHandle<&X::annotations>("Annots"),
         Field::Handle<&X::additionalActions>("AA"),
         Field::Handle<&X::metadata>("Metadata"),
         Field::Handle<&X::pieceInfo>("PieceInfo"),

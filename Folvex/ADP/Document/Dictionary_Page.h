@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/Array2.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_BoxColorInformation.h"
@@ -23,8 +24,12 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
+class Dictionary_Annotation;
 class Dictionary_Bead;
+class FormFieldStub;
+typedef Memory::SwapablePtr<Dictionary_Annotation> Dictionary_AnnotationPtr;
 typedef Memory::SwapablePtr<Dictionary_Bead> Dictionary_BeadPtr;
+typedef Memory::SwapablePtr<FormFieldStub> FormFieldStubPtr;
 
 class Dictionary_Page : public TypedDictionary<Dictionary_Page>
 {
@@ -62,7 +67,9 @@ public:
     Memory::SwapablePtr<Array<Dictionary_BeadPtr>> beads;         // B
     NumberPtr duration;                                           // Dur
     Dictionary_TransitionPtr transition;                          // Trans
-    StubPtr annotations;                                          // Annots
+    // Annots: each element a form field (a widget or a field dictionary) or
+    // another annotation.
+    Memory::SwapablePtr<Array2<FormFieldStubPtr, Dictionary_AnnotationPtr>> annotations;
     StubPtr additionalActions;                                    // AA
     Stream_MetadataPtr metadata;                                  // Metadata
     Dictionary_PagePiecePtr pieceInfo;                            // PieceInfo
