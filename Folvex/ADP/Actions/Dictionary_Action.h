@@ -22,8 +22,6 @@
 #include "Folvex/ADP/ASCIIString.h"
 #include "Folvex/ADP/Actions/Destination.h"
 #include "Folvex/ADP/Array.h"
-#include "Folvex/ADP/Array2.h"
-#include "Folvex/ADP/Array3.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
@@ -161,8 +159,9 @@ public:
         StubPtr tAnnotation;        // T, an annotation (Dictionary_Annotation)
         StubPtr tField;             // T, a form field (Dictionary_InteractiveForm_Field)
         TextStringPtr tName;        // T, a field's fully qualified name
-        // T, an array of annotations, fields and names (the first two as stubs)
-        Memory::SwapablePtr<Array3<StubPtr, StubPtr, TextStringPtr>> tArray;
+        // T, an array of annotations, fields and names
+        // (Array3<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>)
+        StubPtr tArray;
         bool h = true;              // H
     };
 
@@ -176,23 +175,20 @@ public:
         std::string n; // N, a name; written always, empty when unset
     };
 
-    // Fields or field names (the fields as stubs of Dictionary_InteractiveForm_Field).
-    typedef Array2<StubPtr, TextStringPtr> FieldList;
-
     struct SubmitForm
     {
         static const FieldTable<SubmitForm>& Fields();
         Dictionary_FileSpecificationPtr f;     // F, required: the URL
         StringPtr fString;                     // F as a string
-        Memory::SwapablePtr<FieldList> fields; // Fields
-        std::uint32_t flags = 0;               // Flags; written with the defined bits only
+        StubPtr fields;          // Fields (Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>)
+        std::uint32_t flags = 0; // Flags; written with the defined bits only
     };
 
     struct ResetForm
     {
         static const FieldTable<ResetForm>& Fields();
-        Memory::SwapablePtr<FieldList> fields; // Fields
-        std::uint32_t flags = 0;               // Flags; written with bit 1 only
+        StubPtr fields;          // Fields (Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>)
+        std::uint32_t flags = 0; // Flags; written with bit 1 only
     };
 
     struct ImportData

@@ -53,6 +53,29 @@ const Bimap<COS::NameString, X::SetOCGState::StateName>& StateNames()
     return table;
 }
 
+// /T of a hide action: an annotation or a field (both dictionaries), a
+// field's name, or an array of these; a reference is offered to the form of
+// what it names.
+bool ReadHideTarget(X::Hide& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value)
+        return true;
+    bool any = ActionFields::CreateStub<COS::Object::Type::Dictionary>(self.tAnnotation, document, value, true);
+    any = ActionFields::CreateStub<COS::Object::Type::Dictionary>(self.tField, document, value, true) || any;
+    any = ActionFields::CreateForm(self.tName, document, value, true) || any;
+    any = ActionFields::CreateStub<COS::Object::Type::Array>(self.tArray, document, value, true) || any;
+    return any;
+}
+
+// The forms in member order; the last set one stands.
+void WriteHideTarget(const X::Hide& self, COS::Object& out)
+{
+    Serialize(out, "T", self.tAnnotation);
+    Serialize(out, "T", self.tField);
+    Serialize(out, "T", self.tName);
+    Serialize(out, "T", self.tArray);
+}
+
 // /Volume from -1 to 1; a number outside stays as read and the member at
 // its default 1.
 bool ReadVolume(X::Sound& self, Document& document, const COS::ConstObjectPtr& value)
@@ -147,7 +170,7 @@ const FieldTable<X::Hide>& X::Hide::Fields()
 {
     typedef X::Hide R;
     static const FieldTable<R> table = {
-        ActionFields::Forms<&R::tAnnotation, &R::tField, &R::tName, &R::tArray>("T").Check(),
+        Field::Custom<R>("T", &ReadHideTarget, &WriteHideTarget),
         Field::Plain<&R::h>("H"),
     };
     return table;
@@ -158,7 +181,7 @@ const FieldTable<X::SubmitForm>& X::SubmitForm::Fields()
     typedef X::SubmitForm R;
     static const FieldTable<R> table = {
         ActionFields::Forms<&R::f, &R::fString>("F").Check().Required(ERR_PDF_STRUCTURE),
-        Field::Handle<&R::fields>("Fields"),
+        ActionFields::StubOf<&R::fields, COS::Object::Type::Array>("Fields"),
         Field::Plain<&R::flags, SubmitFlags>("Flags"),
     };
     return table;
@@ -168,7 +191,7 @@ const FieldTable<X::ResetForm>& X::ResetForm::Fields()
 {
     typedef X::ResetForm R;
     static const FieldTable<R> table = {
-        Field::Handle<&R::fields>("Fields"),
+        ActionFields::StubOf<&R::fields, COS::Object::Type::Array>("Fields"),
         Field::Plain<&R::flags, ResetFlags>("Flags"),
     };
     return table;
