@@ -101,6 +101,15 @@ TEST_F(Dictionary_AdditionalActionsTest, TriggersAreWrittenInTheirOrderAndWhatIs
     EXPECT_FALSE(AA::Create(*document, actionRef, true).IsEmpty());
     EXPECT_TRUE(AA::Create(*document, Parse("[" + action + "]"), true).IsEmpty());
 
+    // A trigger by reference to an action of a kind the model lacks, or
+    // without /S, reads as a generic action that writes itself as it was.
+    const COS::ObjectPtr unknown = Put("<< /S /GoToDp /Dp 3 0 R >>");
+    const COS::ObjectPtr kindless = Put("<< /Type /Action /Vendor 1 >>");
+    const AA holder(*document, Parse("<< /O " + Ref(unknown) + " /C " + Ref(kindless) + " >>"));
+    ASSERT_TRUE(holder.o->unknownKind && holder.c->unknownKind);
+    EXPECT_EQ(Text(*holder.o->SaveSerialize()), Text(*Parse("<< /Type /Action /S /GoToDp /Dp 3 0 R >>")));
+    EXPECT_EQ(Text(*holder.c->SaveSerialize()), Text(*Parse("<< /Type /Action /Vendor 1 >>")));
+
     AA made;
     EXPECT_EQ(Text(*made.SaveSerialize()), Text(*Parse("<< >>")));
     made.ws = Dictionary_Action::Create(*document, actionRef, false);
