@@ -192,8 +192,9 @@ std::vector<Dictionary_ActionPtr> Dictionary_Action::Chain(const Dictionary_Acti
                 for (const auto& element : *list)
                     followers.push_back(element);
         } catch (const std::bad_cast&) {
-            COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, current.action.GetRef()->objID.number,
-                                                           current.action.GetRef()->objID.generation)));
+            // An object the document holds as another class.
+            const COS::ObjID id = current.action.GetObjID();
+            COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, id.number, id.generation)));
             continue;
         } catch (const Bastra::Errors& errors) {
             if (!IsDataDamage(errors))

@@ -421,14 +421,17 @@ TEST_F(Dictionary_ActionTest, TheChainRunsDepthFirstAndRefusesLoops)
     const COS::ObjectPtr c = Put("<< /S /Named /N /C /Next << /S /Named /N /D >> >>");
     const COS::ObjectPtr notAnAction = Put("<< /Type /Page >>");
     const COS::ObjectPtr damaged = Put("<< /S /GoToR /Next << /S /Named /N /Lost >> >>");
+    // An object the document already holds as a page.
+    const COS::ObjectPtr loadedPage = Put("<< /Type /Page >>");
+    ASSERT_TRUE(Dictionary_Page::Create(*document, loadedPage, false)->parent.IsEmpty());
     const Dictionary_ActionPtr root = Action::Create(
         *document,
         Parse("<< /S /Named /N /A /Next [<< /S /Named /N /B /Next " + Ref(c) + " >> null " + Ref(notAnAction) + " " +
-              Ref(damaged) + " << /S /Foo /Next << /S /Named /N /E >> >>] >>"),
+              Ref(damaged) + " " + Ref(loadedPage) + " << /S /Foo /Next << /S /Named /N /E >> >>] >>"),
         false);
     COS::Testing::WarningCollector warnings;
     EXPECT_EQ(Names(Action::Chain(root)), (std::vector<std::string>{"A", "B", "C", "D", "?", "E"}));
-    EXPECT_EQ(warnings.received.size(), 2u);
+    EXPECT_EQ(warnings.received.size(), 3u);
     EXPECT_TRUE(Action::Chain(Dictionary_ActionPtr()).empty());
 
     // A loop through references, an action that follows itself, and an
