@@ -1,0 +1,299 @@
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
+
+#include <typeinfo>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Actions/ActionRows.h"
+#include "Folvex/ADP/ContainerSupport.h"
+#include "Folvex/ADP/TolerantRows.h"
+#include "Folvex/ADP/TreeNodes.h"
+#include "Folvex/COS/WarningHandler.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+namespace {
+
+typedef Dictionary_Action X;
+
+// The names of the kinds, in the order of their values.
+const char* const KindNames[] = {"GoTo",       "GoToR",      "GoToE",     "Launch",     "Thread",      "URI",
+                                 "Sound",      "Movie",      "Hide",      "Named",      "SubmitForm",  "ResetForm",
+                                 "ImportData", "JavaScript", "SetOCGState", "Rendition", "Trans",      "GoTo3DView"};
+constexpr std::uint32_t KindCount = sizeof(KindNames) / sizeof(KindNames[0]);
+
+// Whether the kind's rows are read and written: a known kind equal to K.
+template <X::S K>
+bool IsKind(const X& self)
+{
+    return !self.unknownKind && self.s == K;
+}
+
+// /S: a kind of the table sets s; anything else makes the action generic
+// and keeps /S as read. A missing /S, or one that is no name, is damage and
+// is reported; a name the table lacks is a kind this model does not hold.
+bool ReadKind(X& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    self.unknownKind = true;
+    std::string name;
+    bool isName = false;
+    if (value) {
+        try {
+            isName = GetName(document, value, name, false);
+        } catch (const Bastra::Errors& errors) {
+            if (!IsDataDamage(errors))
+                throw;
+        }
+    }
+    if (!isName) {
+        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, "S")));
+        return false;
+    }
+    // Compared exactly: "goto" is no kind.
+    for (std::uint32_t i = 0; i < KindCount; ++i) {
+        if (name == KindNames[i]) {
+            self.s = static_cast<X::S>(i);
+            self.unknownKind = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A generic action writes its /S as read, in its place.
+void WriteKind(const X& self, COS::Object& out)
+{
+    if (self.unknownKind) {
+        if (const COS::ConstObjectPtr kept = self.keptEntries.Get("S"))
+            out.dictItems.Set("S", boost::make_shared<COS::Object>(*kept));
+        return;
+    }
+    if (const char* name = X::KindName(self.s))
+        out.dictItems.Set("S", MakeName(std::string(name)));
+}
+
+// /URI: ASCII text. A value that is not (no string, or bytes above 127) is
+// reported and stays as read, so that it is written back unchanged; the
+// member is then empty. A missing /URI is reported too.
+bool ReadURI(X& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value) {
+        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, "URI")));
+        return true;
+    }
+    try {
+        return GetString(document, value, self.uri.uri, true);
+    } catch (const Bastra::Errors& errors) {
+        if (!IsDataDamage(errors))
+            throw;
+        self.uri.uri.clear();
+        COS::ReportWarning(errors);
+        return false;
+    }
+}
+
+// Always written, empty when unset; but an empty member whose entry was
+// kept as read leaves the entry to be written back as it was.
+void WriteURI(const X& self, COS::Object& out)
+{
+    if (self.uri.uri.empty() && self.keptEntries.Get("URI"))
+        return;
+    out.dictItems.Set("URI", MakeString(self.uri.uri));
+}
+
+} // namespace
+
+Dictionary_Action::Dictionary_Action() : TypedDictionary(TypeNames(), true) {}
+
+Dictionary_Action::Dictionary_Action(Document& document, const COS::ConstObjectPtr& object)
+    : TypedDictionary(document, object, TypeNames(), true)
+{
+    // Actions given directly inside one another's /Next are read recursively.
+    ContainerDepthGuard depth;
+    ReadFields(*this, document, object);
+}
+
+Dictionary_Action::~Dictionary_Action() = default;
+
+Dictionary_ActionPtr Dictionary_Action::Create(Document& document, const COS::ConstObjectPtr& object, bool check)
+{
+    return ADP::Create<Dictionary_Action>(document, object, check, AcceptTypeNames{TypeNames(), true});
+}
+
+const std::vector<COS::NameString>& Dictionary_Action::TypeNames()
+{
+    static const std::vector<COS::NameString> names = {COS::NameConvert("Action")};
+    return names;
+}
+
+const char* Dictionary_Action::KindName(S kind)
+{
+    const auto index = static_cast<std::uint32_t>(kind);
+    return index < KindCount ? KindNames[index] : nullptr;
+}
+
+const FieldTable<Dictionary_Action>& Dictionary_Action::Fields()
+{
+    static const FieldTable<X> table = {
+        Field::Custom<X>("S", &ReadKind, &WriteKind),
+        Field::TolerantAlternatives<&X::next, &X::nextArray>("Next"),
+        Field::Record<&X::goTo>(&IsKind<S::GoTo>),
+        Field::Record<&X::remoteGoTo>(&IsKind<S::GoToR>),
+        Field::Record<&X::embeddedGoTo>(&IsKind<S::GoToE>),
+        Field::Record<&X::launch>(&IsKind<S::Launch>),
+        Field::Record<&X::thread>(&IsKind<S::Thread>),
+        Field::Custom<X>("URI", &ReadURI, &WriteURI).When(&IsKind<S::URI>),
+        Field::Record<&X::uri>(&IsKind<S::URI>),
+        Field::Record<&X::sound>(&IsKind<S::Sound>),
+        Field::Record<&X::movie>(&IsKind<S::Movie>),
+        Field::Record<&X::hide>(&IsKind<S::Hide>),
+        Field::Record<&X::named>(&IsKind<S::Named>),
+        Field::Record<&X::submitForm>(&IsKind<S::SubmitForm>),
+        Field::Record<&X::resetForm>(&IsKind<S::ResetForm>),
+        Field::Record<&X::importData>(&IsKind<S::ImportData>),
+        Field::Record<&X::javaScript>(&IsKind<S::JavaScript>),
+        Field::Record<&X::setOCGState>(&IsKind<S::SetOCGState>),
+        Field::Record<&X::rendition>(&IsKind<S::Rendition>),
+        Field::Record<&X::trans>(&IsKind<S::Trans>),
+        Field::Record<&X::goTo3DView>(&IsKind<S::GoTo3DView>),
+    };
+    return table;
+}
+
+std::vector<Dictionary_ActionPtr> Dictionary_Action::Chain(const Dictionary_ActionPtr& action)
+{
+    std::vector<Dictionary_ActionPtr> chain;
+    if (action.IsEmpty())
+        return chain;
+    struct Pending
+    {
+        Dictionary_ActionPtr action;
+        std::size_t depth;
+    };
+    // Last in, first out: an action's followers are pushed in reverse.
+    std::vector<Pending> pending{Pending{action, 0}};
+    TreeNodes::VisitedNodes visited;
+    while (!pending.empty()) {
+        const Pending current = pending.back();
+        pending.pop_back();
+        if (current.action.IsEmpty())
+            continue;
+        visited.Enter(current.action, current.depth);
+        std::vector<Dictionary_ActionPtr> followers;
+        try {
+            const Dictionary_Action& loaded = *current.action;
+            const Dictionary_ActionPtr next = loaded.next;
+            const Memory::SwapablePtr<Array<Dictionary_ActionPtr>> list = loaded.nextArray;
+            if (!next.IsEmpty())
+                followers.push_back(next);
+            if (!list.IsEmpty())
+                for (const auto& element : *list)
+                    followers.push_back(element);
+        } catch (const std::bad_cast&) {
+            // An object the document holds as another class.
+            const COS::ObjID id = current.action.GetObjID();
+            COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, id.number, id.generation)));
+            continue;
+        } catch (const Bastra::Errors& errors) {
+            if (!IsDataDamage(errors))
+                throw;
+            COS::ReportWarning(errors);
+            continue;
+        }
+        chain.push_back(current.action);
+        for (auto it = followers.rbegin(); it != followers.rend(); ++it)
+            pending.push_back(Pending{*it, current.depth + 1});
+    }
+    return chain;
+}
+
+// The records of the kinds -----------------------------------------------------------------
+
+const FieldTable<X::GoTo>& X::GoTo::Fields()
+{
+    typedef X::GoTo R;
+    static const FieldTable<R> table = {ActionFields::Forms<&R::d, &R::dName, &R::dString>("D").Check()};
+    return table;
+}
+
+const FieldTable<X::RemoteGoTo>& X::RemoteGoTo::Fields()
+{
+    typedef X::RemoteGoTo R;
+    static const FieldTable<R> table = {
+        ActionFields::Forms<&R::f, &R::fString>("F").Check().Required(ERR_PDF_STRUCTURE),
+        ActionFields::Forms<&R::d, &R::dName, &R::dString>("D").Check(),
+        Field::Handle<&R::newWindow>("NewWindow"),
+    };
+    return table;
+}
+
+const FieldTable<X::EmbeddedGoTo>& X::EmbeddedGoTo::Fields()
+{
+    typedef X::EmbeddedGoTo R;
+    static const FieldTable<R> table = {
+        Field::Handle<&R::f>("F"),
+        ActionFields::Forms<&R::d, &R::dName, &R::dString>("D").Check(),
+        Field::Handle<&R::newWindow>("NewWindow"),
+        ActionFields::StubOf<&R::t>("T"),
+    };
+    return table;
+}
+
+const FieldTable<X::Launch>& X::Launch::Fields()
+{
+    typedef X::Launch R;
+    static const FieldTable<R> table = {
+        ActionFields::Forms<&R::f, &R::fString>("F").Check(),
+        ActionFields::StubOf<&R::win>("Win"),
+        Field::Handle<&R::newWindow>("NewWindow"),
+    };
+    return table;
+}
+
+const FieldTable<X::Thread>& X::Thread::Fields()
+{
+    typedef X::Thread R;
+    static const FieldTable<R> table = {
+        ActionFields::Forms<&R::f, &R::fString>("F").Check(),
+        ActionFields::Forms<&R::dIndex, &R::dTitle, &R::dThread>("D").Check(),
+        ActionFields::Forms<&R::bIndex, &R::bBead>("B").Check(),
+    };
+    return table;
+}
+
+const FieldTable<X::URI>& X::URI::Fields()
+{
+    typedef X::URI R;
+    static const FieldTable<R> table = {Field::Plain<&R::isMap>("IsMap")};
+    return table;
+}
+
+const FieldTable<X::Named>& X::Named::Fields()
+{
+    typedef X::Named R;
+    static const FieldTable<R> table = {Field::Plain<&R::n, NameBytes>("N").Strict().Always()};
+    return table;
+}
+
+const FieldTable<X::Trans>& X::Trans::Fields()
+{
+    typedef X::Trans R;
+    static const FieldTable<R> table = {Field::Handle<&R::trans>("Trans")};
+    return table;
+}
+
+const FieldTable<X::GoTo3DView>& X::GoTo3DView::Fields()
+{
+    typedef X::GoTo3DView R;
+    static const FieldTable<R> table = {
+        ActionFields::StubOf<&R::ta>("TA"),
+        ActionFields::Forms<&R::v, &R::vIndex, &R::vName, &R::vSelector>("V"),
+    };
+    return table;
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

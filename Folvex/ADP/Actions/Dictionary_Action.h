@@ -1,0 +1,307 @@
+// An action dictionary of any kind: the kind /S, the /Next actions that
+// follow, and one record of members per kind, of which only the current
+// kind's record is read and written. Entries no row of the kind takes
+// (another kind's keys, keys the class does not model, values of a kind a
+// member does not take) are kept and written back after the class's own.
+//
+// An action whose /S is absent or names no kind of the table is carried as
+// a generic action: unknownKind is set, s stays GoTo, no record is read or
+// written, and every entry, /S included, is written back as read; its /Next
+// is read as for every kind.
+//
+// Members of classes this model does not hold yet are generic stubs
+// (StubPtr) that keep their value as read; they take only values of the
+// kind their class would take.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/Actions/Destination.h"
+#include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/Boolean.h"
+#include "Folvex/ADP/ByteString.h"
+#include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
+#include "Folvex/ADP/Document/Dictionary_Thread.h"
+#include "Folvex/ADP/Document/Dictionary_Transition.h"
+#include "Folvex/ADP/Integer.h"
+#include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/String.h"
+#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/TextStream.h"
+#include "Folvex/ADP/TextString.h"
+#include "Folvex/ADP/TypedDictionary.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Dictionary_Action;
+typedef Memory::SwapablePtr<Dictionary_Action> Dictionary_ActionPtr;
+
+class Dictionary_Action : public TypedDictionary<Dictionary_Action>
+{
+public:
+    // The kinds, spelt as the file's names.
+    enum class S : std::uint32_t
+    {
+        GoTo = 0,
+        GoToR = 1,
+        GoToE = 2,
+        Launch = 3,
+        Thread = 4,
+        URI = 5,
+        Sound = 6,
+        Movie = 7,
+        Hide = 8,
+        Named = 9,
+        SubmitForm = 10,
+        ResetForm = 11,
+        ImportData = 12,
+        JavaScript = 13,
+        SetOCGState = 14,
+        Rendition = 15,
+        Trans = 16,
+        GoTo3DView = 17
+    };
+
+    struct GoTo
+    {
+        static const FieldTable<GoTo>& Fields();
+        DestinationPtr d;       // D, explicit
+        NamePtr dName;          // D, named by a name
+        ByteStringPtr dString;  // D, named by a string
+    };
+
+    struct RemoteGoTo
+    {
+        static const FieldTable<RemoteGoTo>& Fields();
+        Dictionary_FileSpecificationPtr f; // F, required
+        StringPtr fString;                 // F as a string
+        DestinationPtr d;                  // D, explicit; its page is a page number
+        NamePtr dName;
+        ByteStringPtr dString;
+        BooleanPtr newWindow;              // NewWindow
+    };
+
+    struct EmbeddedGoTo
+    {
+        static const FieldTable<EmbeddedGoTo>& Fields();
+        Dictionary_FileSpecificationPtr f; // F, the root document
+        DestinationPtr d;                  // D
+        NamePtr dName;
+        ByteStringPtr dString;
+        BooleanPtr newWindow;              // NewWindow
+        StubPtr t;                         // T, a target dictionary (Dictionary_Target)
+    };
+
+    struct Launch
+    {
+        static const FieldTable<Launch>& Fields();
+        Dictionary_FileSpecificationPtr f; // F
+        StringPtr fString;                 // F as a string
+        StubPtr win;                       // Win (Dictionary_WindowsLaunchParameter)
+        BooleanPtr newWindow;              // NewWindow
+    };
+
+    struct Thread
+    {
+        static const FieldTable<Thread>& Fields();
+        Dictionary_FileSpecificationPtr f; // F
+        StringPtr fString;                 // F as a string
+        IntegerPtr dIndex;                 // D, index in the catalog's /Threads
+        TextStringPtr dTitle;              // D, the thread's title
+        Dictionary_ThreadPtr dThread;      // D, the thread
+        IntegerPtr bIndex;                 // B, index of the bead in its thread
+        StubPtr bBead;                     // B, the bead (Dictionary_Bead)
+    };
+
+    // /URI is read by the action's own row (a value it cannot hold as ASCII
+    // stays as read, see Dictionary_Action::Fields); the record reads IsMap.
+    struct URI
+    {
+        static const FieldTable<URI>& Fields();
+        ASCIIString uri;     // URI; written always, empty when unset
+        bool isMap = false;  // IsMap
+    };
+
+    struct Sound
+    {
+        static const FieldTable<Sound>& Fields();
+        StubPtr sound;            // Sound, a stream (Stream_Sound)
+        double volume = 1.0;      // Volume, -1 to 1; another value stays as read
+        bool synchronous = false; // Synchronous
+        bool repeat = false;      // Repeat
+        bool mix = false;         // Mix
+    };
+
+    struct Movie
+    {
+        enum Operation : std::uint32_t
+        {
+            Play = 0,
+            Stop = 1,
+            Pause = 2,
+            Resume = 3
+        };
+        static const FieldTable<Movie>& Fields();
+        StubPtr annotation;            // Annotation (Dictionary_Annotation)
+        TextStringPtr t;               // T, the movie annotation's title
+        Operation operation = Play;    // Operation; a name outside the four stays as read
+    };
+
+    struct Hide
+    {
+        static const FieldTable<Hide>& Fields();
+        StubPtr tAnnotation;        // T, an annotation (Dictionary_Annotation)
+        StubPtr tField;             // T, a form field (Dictionary_InteractiveForm_Field)
+        TextStringPtr tName;        // T, a field's fully qualified name
+        // T, an array of annotations, fields and names
+        // (Array3<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>)
+        StubPtr tArray;
+        bool h = true;              // H
+    };
+
+    struct Named
+    {
+        static constexpr const char* s_NextPage = "NextPage";
+        static constexpr const char* s_PrevPage = "PrevPage";
+        static constexpr const char* s_FirstPage = "FirstPage";
+        static constexpr const char* s_LastPage = "LastPage";
+        static const FieldTable<Named>& Fields();
+        std::string n; // N, a name; written always, empty when unset
+    };
+
+    struct SubmitForm
+    {
+        static const FieldTable<SubmitForm>& Fields();
+        Dictionary_FileSpecificationPtr f;     // F, required: the URL
+        StringPtr fString;                     // F as a string
+        StubPtr fields;          // Fields (Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>)
+        std::uint32_t flags = 0; // Flags; written with the defined bits only
+    };
+
+    struct ResetForm
+    {
+        static const FieldTable<ResetForm>& Fields();
+        StubPtr fields;          // Fields (Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>)
+        std::uint32_t flags = 0; // Flags; written with bit 1 only
+    };
+
+    struct ImportData
+    {
+        static const FieldTable<ImportData>& Fields();
+        Dictionary_FileSpecificationPtr f; // F, required: the FDF file
+        StringPtr fString;                 // F as a string
+    };
+
+    struct JavaScript
+    {
+        static const FieldTable<JavaScript>& Fields();
+        TextStringPtr js;       // JS as a text string
+        TextStreamPtr jsStream; // JS as a stream; written after js, so it stands
+    };
+
+    struct SetOCGState
+    {
+        enum StateName : std::uint32_t
+        {
+            ON = 0,
+            OFF = 1,
+            Toggle = 2
+        };
+        static const FieldTable<SetOCGState>& Fields();
+        // State, required: each state name with the groups (Dictionary_OC_Group) after it
+        std::vector<std::pair<StateName, std::vector<StubPtr>>> state;
+        bool preserveRB = true; // PreserveRB
+    };
+
+    struct Rendition
+    {
+        static const FieldTable<Rendition>& Fields();
+        StubPtr r;              // R (Dictionary_Rendition)
+        StubPtr an;             // AN, the screen annotation (Dictionary_Annotation)
+        IntegerPtr op;          // OP
+        TextStringPtr js;       // JS as a text string
+        TextStreamPtr jsStream; // JS as a stream
+    };
+
+    struct Trans
+    {
+        static const FieldTable<Trans>& Fields();
+        Dictionary_TransitionPtr trans; // Trans
+    };
+
+    struct GoTo3DView
+    {
+        static const FieldTable<GoTo3DView>& Fields();
+        StubPtr ta;           // TA, the 3D annotation (Dictionary_Annotation)
+        StubPtr v;            // V, a 3D view dictionary (Dictionary_3D_View)
+        IntegerPtr vIndex;    // V, index of a view
+        TextStringPtr vName;  // V, a view's internal name
+        NamePtr vSelector;    // V, F L N P or D
+    };
+
+    // A GoTo action without a destination.
+    Dictionary_Action();
+    // A /Type other than Action is ERR_PDF_SYNTAX. An unknown or missing /S
+    // gives a generic action (see above). The kind's own checks: a GoToR,
+    // SubmitForm or ImportData without /F, a SetOCGState without /State or
+    // with a /State that is not a direct array or in which a state name has
+    // no group, is ERR_PDF_STRUCTURE; a /State element where a state name is
+    // due that is not ON, OFF or Toggle, and a Named /N that is not a name,
+    // ERR_PDF_SYNTAX; what a direct sub-object's parse raises passes on. A
+    // /URI that is no string or holds bytes above 127 is reported as a
+    // warning and kept as read. A /Next that cannot be read as actions is
+    // reported as a warning and kept as read. Directly nested actions are
+    // read to at most MaxContainerDepth.
+    Dictionary_Action(Document& document, const COS::ConstObjectPtr& object);
+    ~Dictionary_Action() override;
+
+    // A direct dictionary whose /Type is absent or Action, or a reference
+    // (with check, to such a dictionary); else an empty handle.
+    static Dictionary_ActionPtr Create(Document& document, const COS::ConstObjectPtr& object, bool check);
+    static const FieldTable<Dictionary_Action>& Fields();
+    static const std::vector<COS::NameString>& TypeNames();
+    // The name of a kind; null for a value outside the table.
+    static const char* KindName(S kind);
+
+    // The actions that run when action runs, in order: the action itself,
+    // then each action of its /Next (one, or each of an array), each followed
+    // by its own /Next before the next one. An action reached a second time
+    // (a chain that loops or joins itself) or nested deeper than
+    // MaxTreeDepth is ERR_PDF_STRUCTURE. An action that cannot be read as
+    // one (damaged, or an object of another class) is left out with a
+    // warning, and so is its /Next; an empty slot of an array is skipped.
+    static std::vector<Dictionary_ActionPtr> Chain(const Dictionary_ActionPtr& action);
+
+    S s = S::GoTo;            // S
+    bool unknownKind = false; // /S absent or not in the table: a generic action
+    Dictionary_ActionPtr next;                             // Next, one action
+    Memory::SwapablePtr<Array<Dictionary_ActionPtr>> nextArray; // Next, an array; written after next
+    GoTo goTo;
+    RemoteGoTo remoteGoTo;
+    EmbeddedGoTo embeddedGoTo;
+    Launch launch;
+    Thread thread;
+    URI uri;
+    Sound sound;
+    Movie movie;
+    Hide hide;
+    Named named;
+    SubmitForm submitForm;
+    ResetForm resetForm;
+    ImportData importData;
+    JavaScript javaScript;
+    SetOCGState setOCGState;
+    Rendition rendition;
+    Trans trans;
+    GoTo3DView goTo3DView;
+};
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

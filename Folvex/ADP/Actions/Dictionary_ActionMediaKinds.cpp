@@ -1,0 +1,240 @@
+// The records of the media, form, script and state kinds of an action.
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Actions/ActionRows.h"
+#include "Folvex/ADP/Bimap.h"
+#include "Folvex/ADP/Makers.h"
+#include "Folvex/ADP/Serialize.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+namespace {
+
+typedef Dictionary_Action X;
+
+// Flags with only the bits of Mask written.
+template <std::uint32_t Mask>
+struct MaskedFlags
+{
+    static bool Get(Document& document, const COS::ConstObjectPtr& value, std::uint32_t& out, bool strict)
+    {
+        return GetInteger(document, value, out, strict);
+    }
+    static COS::ObjectPtr Make(std::uint32_t value) { return MakeInteger(value & Mask); }
+};
+
+// The bits a submit-form action defines: 1 to 12 and 14.
+typedef MaskedFlags<0x2FFF> SubmitFlags;
+// Include/Exclude, the one bit of a reset-form action.
+typedef MaskedFlags<1> ResetFlags;
+
+const Bimap<COS::NameString, X::Movie::Operation>& Operations()
+{
+    static const Bimap<COS::NameString, X::Movie::Operation> table = {
+        {COS::NameConvert("Play"), X::Movie::Play},
+        {COS::NameConvert("Stop"), X::Movie::Stop},
+        {COS::NameConvert("Pause"), X::Movie::Pause},
+        {COS::NameConvert("Resume"), X::Movie::Resume},
+    };
+    return table;
+}
+
+const Bimap<COS::NameString, X::SetOCGState::StateName>& StateNames()
+{
+    static const Bimap<COS::NameString, X::SetOCGState::StateName> table = {
+        {COS::NameConvert("ON"), X::SetOCGState::ON},
+        {COS::NameConvert("OFF"), X::SetOCGState::OFF},
+        {COS::NameConvert("Toggle"), X::SetOCGState::Toggle},
+    };
+    return table;
+}
+
+// /T of a hide action: an annotation or a field (both dictionaries), a
+// field's name, or an array of these; a reference is offered to the form of
+// what it names.
+bool ReadHideTarget(X::Hide& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value)
+        return true;
+    bool any = ActionFields::CreateStub<COS::Object::Type::Dictionary>(self.tAnnotation, document, value, true);
+    any = ActionFields::CreateStub<COS::Object::Type::Dictionary>(self.tField, document, value, true) || any;
+    any = ActionFields::CreateForm(self.tName, document, value, true) || any;
+    any = ActionFields::CreateStub<COS::Object::Type::Array>(self.tArray, document, value, true) || any;
+    return any;
+}
+
+// The forms in member order; the last set one stands.
+void WriteHideTarget(const X::Hide& self, COS::Object& out)
+{
+    Serialize(out, "T", self.tAnnotation);
+    Serialize(out, "T", self.tField);
+    Serialize(out, "T", self.tName);
+    Serialize(out, "T", self.tArray);
+}
+
+// /Volume from -1 to 1; a number outside stays as read and the member at
+// its default 1.
+bool ReadVolume(X::Sound& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    double volume = 1.0;
+    if (!value || !GetDouble(document, value, volume, false) || volume < -1.0 || volume > 1.0)
+        return !value;
+    self.volume = volume;
+    return true;
+}
+
+void WriteVolume(const X::Sound& self, COS::Object& out)
+{
+    if (self.volume != 1.0)
+        out.dictItems.Set("Volume", MakeDouble(self.volume));
+}
+
+// /State: a direct array of runs, each a state name and the groups after it
+// (dictionaries or references, each kept as its stub).
+bool ReadState(X::SetOCGState& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value)
+        return true;
+    if (value->kind != COS::Object::Type::Array)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    const COS::Array& items = value->arrayItems;
+    const std::size_t count = items.Size();
+    std::size_t at = 0;
+    while (at < count) {
+        const COS::ConstObjectPtr& name = items[at];
+        if (name->kind != COS::Object::Type::Name)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, at);
+        X::SetOCGState::StateName state;
+        try {
+            state = StateNames().Map(COS::NameConvert(name->valueText));
+        } catch (const Bastra::Errors&) {
+            FOLVEX_THROW(ERR_PDF_SYNTAX, at);
+        }
+        std::vector<StubPtr> groups;
+        for (++at; at < count; ++at) {
+            const COS::Object::Type kind = items[at]->kind;
+            if (kind != COS::Object::Type::Dictionary && kind != COS::Object::Type::Reference)
+                break;
+            groups.push_back(Stub::Create(document, items[at], false));
+        }
+        if (groups.empty())
+            FOLVEX_THROW(ERR_PDF_STRUCTURE, at);
+        self.state.emplace_back(state, std::move(groups));
+    }
+    return true;
+}
+
+void WriteState(const X::SetOCGState& self, COS::Object& out)
+{
+    COS::ObjectPtr array = boost::make_shared<COS::Object>();
+    array->MakeArray();
+    for (const auto& run : self.state) {
+        array->arrayItems.PushBack(MakeName(StateNames().Map(run.first)));
+        for (const StubPtr& group : run.second)
+            array->arrayItems.PushBack(Serialize(group));
+    }
+    out.dictItems.Set("State", array);
+}
+
+} // namespace
+
+const FieldTable<X::Sound>& X::Sound::Fields()
+{
+    typedef X::Sound R;
+    static const FieldTable<R> table = {
+        ActionFields::StubOf<&R::sound, COS::Object::Type::Stream>("Sound"),
+        Field::Custom<R>("Volume", &ReadVolume, &WriteVolume),
+        Field::Plain<&R::synchronous>("Synchronous"),
+        Field::Plain<&R::repeat>("Repeat"),
+        Field::Plain<&R::mix>("Mix"),
+    };
+    return table;
+}
+
+const FieldTable<X::Movie>& X::Movie::Fields()
+{
+    typedef X::Movie R;
+    static const FieldTable<R> table = {
+        ActionFields::StubOf<&R::annotation>("Annotation"),
+        Field::Handle<&R::t>("T"),
+        Field::Enum<&R::operation>("Operation", Operations()),
+    };
+    return table;
+}
+
+const FieldTable<X::Hide>& X::Hide::Fields()
+{
+    typedef X::Hide R;
+    static const FieldTable<R> table = {
+        Field::Custom<R>("T", &ReadHideTarget, &WriteHideTarget),
+        Field::Plain<&R::h>("H"),
+    };
+    return table;
+}
+
+const FieldTable<X::SubmitForm>& X::SubmitForm::Fields()
+{
+    typedef X::SubmitForm R;
+    static const FieldTable<R> table = {
+        ActionFields::Forms<&R::f, &R::fString>("F").Check().Required(ERR_PDF_STRUCTURE),
+        ActionFields::StubOf<&R::fields, COS::Object::Type::Array>("Fields"),
+        Field::Plain<&R::flags, SubmitFlags>("Flags"),
+    };
+    return table;
+}
+
+const FieldTable<X::ResetForm>& X::ResetForm::Fields()
+{
+    typedef X::ResetForm R;
+    static const FieldTable<R> table = {
+        ActionFields::StubOf<&R::fields, COS::Object::Type::Array>("Fields"),
+        Field::Plain<&R::flags, ResetFlags>("Flags"),
+    };
+    return table;
+}
+
+const FieldTable<X::ImportData>& X::ImportData::Fields()
+{
+    typedef X::ImportData R;
+    static const FieldTable<R> table = {
+        ActionFields::Forms<&R::f, &R::fString>("F").Check().Required(ERR_PDF_STRUCTURE),
+    };
+    return table;
+}
+
+const FieldTable<X::JavaScript>& X::JavaScript::Fields()
+{
+    typedef X::JavaScript R;
+    static const FieldTable<R> table = {ActionFields::Forms<&R::js, &R::jsStream>("JS").Check()};
+    return table;
+}
+
+const FieldTable<X::SetOCGState>& X::SetOCGState::Fields()
+{
+    typedef X::SetOCGState R;
+    static const FieldTable<R> table = {
+        Field::Custom<R>("State", &ReadState, &WriteState).Required(ERR_PDF_STRUCTURE),
+        Field::Plain<&R::preserveRB>("PreserveRB"),
+    };
+    return table;
+}
+
+const FieldTable<X::Rendition>& X::Rendition::Fields()
+{
+    typedef X::Rendition R;
+    static const FieldTable<R> table = {
+        ActionFields::StubOf<&R::r>("R"),
+        ActionFields::StubOf<&R::an>("AN"),
+        Field::Handle<&R::op>("OP"),
+        ActionFields::Forms<&R::js, &R::jsStream>("JS").Check(),
+    };
+    return table;
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,476 @@
+// Action dictionaries: every kind read into its record and written back in
+// key order, the several forms of one key, the entries no row takes kept,
+// actions of unknown kinds carried unchanged, the refusals of each kind,
+// /Next as one action or an array, and the walk over a /Next chain that
+// refuses loops.
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
+
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/ADP/Document/StructureTesting.h"
+#include "Folvex/COS/WarningTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace {
+
+using Bastra::ExpectErrors;
+using Testing::Code;
+using Testing::CodeText;
+using Testing::Parse;
+using Testing::StreamOf;
+using Testing::Text;
+typedef Dictionary_Action Action;
+
+class Dictionary_ActionTest : public Testing::StructureTest
+{
+protected:
+    void SetUp() override
+    {
+        StructureTest::SetUp();
+        page = Ref(Put("<< /Type /Page >>"));
+        annotationRef = Put("<< /Type /Annot /Subtype /Screen /Rect [0 0 1 1] >>");
+        annotation = Ref(annotationRef);
+        field = Ref(Put("<< /FT /Tx /T (name) >>"));
+        sound = Ref(Put(StreamOf("<< /Type /Sound /R 8000 >>", "abcd")));
+        script = Ref(Put(StreamOf("<< >>", "app.alert(1)")));
+        thread = Ref(Put("<< /Type /Thread /I << /Title (T) >> >>"));
+        bead = Ref(Put("<< /Type /Bead /R [0 0 1 1] >>"));
+        groups[0] = Ref(Put("<< /Type /OCG /Name (A) >>"));
+        groups[1] = Ref(Put("<< /Type /OCG /Name (B) >>"));
+        groups[2] = Ref(Put("<< /Type /OCG /Name (C) >>"));
+        array = Ref(Put("[/ON " + groups[0] + "]"));
+        view = Ref(Put("<< /Type /3DView /XN (Front) >>"));
+    }
+
+    // Whether the text of what the object writes equals that of the PDF text
+    // (keys in order).
+    template <class T>
+    static ::testing::AssertionResult WritesAs(const T& object, const std::string& expected)
+    {
+        const std::string written = Text(*object.SaveSerialize());
+        const std::string wanted = Text(*Parse(expected));
+        if (written == wanted)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "written " << written << "\nexpected " << wanted;
+    }
+
+    COS::ObjectPtr annotationRef;
+    std::string page, annotation, field, sound, script, thread, bead, groups[3], array, view;
+};
+
+struct Case
+{
+    std::string input;
+    std::string written; // the whole dictionary written back, keys in order
+    std::function<void(const Action&)> members;
+    std::size_t warnings = 0;
+    bool stable = true; // what was written is written the same way once more
+};
+
+void RunCases(Document& document, const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        COS::Testing::WarningCollector warnings;
+        Dictionary_ActionPtr read;
+        const Bastra::Errors errors = Bastra::CaughtErrors([&] { read = Action::Create(document, Parse(c.input), false); });
+        ASSERT_TRUE(errors.empty()) << Code(errors) << " " << errors.back().function;
+        ASSERT_FALSE(read.IsEmpty());
+        EXPECT_EQ(warnings.received.size(), c.warnings);
+        if (c.members)
+            c.members(*read);
+        const std::string written = Text(*read->SaveSerialize());
+        EXPECT_EQ(written, Text(*Parse(c.written)));
+        // What was written reads back and writes the same once more.
+        if (c.stable)
+            EXPECT_EQ(Text(*Action(document, read->SaveSerialize()).SaveSerialize()), written);
+    }
+}
+
+TEST_F(Dictionary_ActionTest, NavigationKindsAreReadIntoTheirRecordsAndWrittenInKeyOrder)
+{
+    const std::string P = page;
+    RunCases(*document,
+        {
+            {"<< /Type /Action /S /GoTo /D [" + P + " /Fit] >>", "<< /Type /Action /S /GoTo /D [" + P + " /Fit] >>",
+             [](const Action& a) {
+                 EXPECT_EQ(a.s, Action::S::GoTo);
+                 EXPECT_FALSE(a.unknownKind);
+                 ASSERT_FALSE(a.goTo.d.IsEmpty());
+                 EXPECT_EQ(a.goTo.d->type, Destination::Fit);
+                 EXPECT_TRUE(a.goTo.dName.IsEmpty() && a.goTo.dString.IsEmpty());
+             }},
+            {"<< /S /GoTo /D /Intro >>", "<< /Type /Action /S /GoTo /D /Intro >>",
+             [](const Action& a) { EXPECT_TRUE(a.goTo.d.IsEmpty() && !a.goTo.dName.IsEmpty()); }},
+            {"<< /D (Intro) /S /GoTo >>", "<< /Type /Action /S /GoTo /D (Intro) >>",
+             [](const Action& a) { EXPECT_TRUE(!a.goTo.dString.IsEmpty() && a.goTo.dName.IsEmpty()); }},
+            // A destination dictionary no form takes stays as read.
+            {"<< /S /GoTo /D << /D [" + P + " /Fit] >> >>", "<< /Type /Action /S /GoTo /D << /D [" + P + " /Fit] >> >>",
+             [](const Action& a) { EXPECT_TRUE(a.goTo.d.IsEmpty() && a.goTo.dName.IsEmpty() && a.goTo.dString.IsEmpty()); }},
+            {"<< /S /GoToR /NewWindow true /D [4 /FitH 100] /F (other.pdf) >>",
+             "<< /Type /Action /S /GoToR /F (other.pdf) /D [4 /FitH 100] /NewWindow true >>",
+             [](const Action& a) {
+                 EXPECT_TRUE(a.remoteGoTo.f.IsEmpty() && !a.remoteGoTo.fString.IsEmpty());
+                 EXPECT_EQ(a.remoteGoTo.d->pageNo, 5u);
+                 EXPECT_TRUE(a.remoteGoTo.newWindow->value);
+             }},
+            {"<< /S /GoToR /F << /Type /Filespec /F (x.pdf) >> /D /Chapter >>",
+             "<< /Type /Action /S /GoToR /F << /Type /Filespec /F (x.pdf) >> /D /Chapter >>",
+             [](const Action& a) { EXPECT_EQ(a.remoteGoTo.f->fileName, "x.pdf"); }},
+            {"<< /S /GoToE /T << /R /C /N (Embedded) >> /D (Ch) /NewWindow false >>",
+             "<< /Type /Action /S /GoToE /D (Ch) /NewWindow false /T << /R /C /N (Embedded) >> >>",
+             [](const Action& a) {
+                 EXPECT_TRUE(a.embeddedGoTo.f.IsEmpty());
+                 EXPECT_FALSE(a.embeddedGoTo.t.IsEmpty());
+                 EXPECT_FALSE(a.embeddedGoTo.dString.IsEmpty());
+             }},
+            // Keys the class does not model are written back after its own.
+            {"<< /S /Launch /Mac (mac-app) /F (app.exe) /Unix (unix-app) /Win << /F (cmd.exe) /P (/c) >> >>",
+             "<< /Type /Action /S /Launch /F (app.exe) /Win << /F (cmd.exe) /P (/c) >> /Mac (mac-app) /Unix (unix-app) >>",
+             [](const Action& a) { EXPECT_TRUE(!a.launch.fString.IsEmpty() && !a.launch.win.IsEmpty()); }},
+            {"<< /S /Thread /D 2 /B 0 >>", "<< /Type /Action /S /Thread /D 2 /B 0 >>",
+             [](const Action& a) {
+                 EXPECT_EQ(a.thread.dIndex->value, 2);
+                 EXPECT_TRUE(a.thread.dTitle.IsEmpty() && a.thread.dThread.IsEmpty());
+                 EXPECT_EQ(a.thread.bIndex->value, 0);
+                 EXPECT_TRUE(a.thread.bBead.IsEmpty());
+             }},
+            {"<< /S /Thread /F (t.pdf) /D (Chapter) /B " + bead + " >>",
+             "<< /Type /Action /S /Thread /F (t.pdf) /D (Chapter) /B " + bead + " >>",
+             [](const Action& a) {
+                 EXPECT_TRUE(!a.thread.dTitle.IsEmpty() && a.thread.dIndex.IsEmpty());
+                 EXPECT_TRUE(!a.thread.bBead.IsEmpty() && a.thread.bIndex.IsEmpty());
+             }},
+            {"<< /S /Thread /D " + thread + " >>", "<< /Type /Action /S /Thread /D " + thread + " >>",
+             [](const Action& a) { EXPECT_TRUE(!a.thread.dThread.IsEmpty() && a.thread.dTitle.IsEmpty()); }},
+            {"<< /S /URI /IsMap true /URI (http://example.com/a?b) >>",
+             "<< /Type /Action /S /URI /URI (http://example.com/a?b) /IsMap true >>",
+             [](const Action& a) {
+                 EXPECT_EQ(ASCIIConvert(a.uri.uri), "http://example.com/a?b");
+                 EXPECT_TRUE(a.uri.isMap);
+             }},
+            {"<< /S /URI /URI (x) /IsMap false >>", "<< /Type /Action /S /URI /URI (x) >>", nullptr},
+            {"<< /S /URI /IsMap 1 >>", "<< /Type /Action /S /URI /URI () /IsMap 1 >>",
+             [](const Action& a) { EXPECT_TRUE(a.uri.uri.empty() && !a.uri.isMap); }, 1},
+            // Bytes no ASCII text holds, and a URI of another kind, stay as
+            // read instead of being emptied.
+            {"<< /S /URI /URI (http://example.com/caf\\351) >>",
+             "<< /Type /Action /S /URI /URI (http://example.com/caf\\351) >>",
+             [](const Action& a) { EXPECT_TRUE(a.uri.uri.empty()); }, 1},
+            {"<< /S /URI /URI 5 >>", "<< /Type /Action /S /URI /URI 5 >>", nullptr, 1},
+            {"<< /S /Named /N /NextPage >>", "<< /Type /Action /S /Named /N /NextPage >>",
+             [](const Action& a) { EXPECT_EQ(a.named.n, Action::Named::s_NextPage); }},
+            {"<< /S /Named >>", "<< /Type /Action /S /Named /N / >>", nullptr},
+            {"<< /S /Trans /Trans << /S /Dissolve /D 2 >> >>", "<< /Type /Action /S /Trans /Trans << /S /Dissolve /D 2 >> >>",
+             [](const Action& a) { EXPECT_FALSE(a.trans.trans.IsEmpty()); }},
+            // A reference fills every form of /V with the one object.
+            {"<< /S /GoTo3DView /TA " + annotation + " /V " + view + " >>",
+             "<< /Type /Action /S /GoTo3DView /TA " + annotation + " /V " + view + " >>",
+             [](const Action& a) {
+                 const auto& g = a.goTo3DView;
+                 EXPECT_FALSE(g.ta.IsEmpty());
+                 EXPECT_TRUE(!g.v.IsEmpty() && !g.vIndex.IsEmpty() && !g.vName.IsEmpty() && !g.vSelector.IsEmpty());
+                 EXPECT_EQ(g.vSelector.GetObjID(), g.v.GetObjID());
+             }},
+            {"<< /S /GoTo3DView /V /F >>", "<< /Type /Action /S /GoTo3DView /V /F >>",
+             [](const Action& a) {
+                 const auto& g = a.goTo3DView;
+                 EXPECT_TRUE(g.v.IsEmpty() && g.vIndex.IsEmpty() && g.vName.IsEmpty() && !g.vSelector.IsEmpty());
+             }},
+            {"<< /S /GoTo3DView /V 2 >>", "<< /Type /Action /S /GoTo3DView /V 2 >>",
+             [](const Action& a) { EXPECT_TRUE(!a.goTo3DView.vIndex.IsEmpty() && a.goTo3DView.v.IsEmpty()); }},
+            {"<< /S /GoTo3DView /V << /Type /3DView /XN (Top) >> >>",
+             "<< /Type /Action /S /GoTo3DView /V << /Type /3DView /XN (Top) >> >>",
+             [](const Action& a) { EXPECT_TRUE(!a.goTo3DView.v.IsEmpty() && a.goTo3DView.vName.IsEmpty()); }},
+            // The keys of another kind are kept, not read.
+            {"<< /S /GoTo /D /x /URI (y) /N /LastPage >>", "<< /Type /Action /S /GoTo /D /x /URI (y) /N /LastPage >>",
+             [](const Action& a) { EXPECT_TRUE(a.uri.uri.empty() && a.named.n.empty()); }},
+        });
+}
+
+TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecordsAndWrittenInKeyOrder)
+{
+    const std::string A = groups[0], B = groups[1], C = groups[2];
+    RunCases(*document,
+        {
+            {"<< /S /Sound /Sound " + sound + " /Volume 0.5 /Synchronous false /Repeat true /Mix true >>",
+             "<< /Type /Action /S /Sound /Sound " + sound + " /Volume 0.5 /Repeat true /Mix true >>",
+             [](const Action& a) {
+                 EXPECT_FALSE(a.sound.sound.IsEmpty());
+                 EXPECT_EQ(a.sound.volume, 0.5);
+                 EXPECT_TRUE(!a.sound.synchronous && a.sound.repeat && a.sound.mix);
+             }},
+            {"<< /S /Sound /Volume -1 >>", "<< /Type /Action /S /Sound /Volume -1 >>",
+             [](const Action& a) { EXPECT_EQ(a.sound.volume, -1.0); }},
+            // A volume outside -1 to 1 is no volume: the member keeps 1 and
+            // the entry is written back as read.
+            {"<< /S /Sound /Volume 2 /Synchronous 1 >>", "<< /Type /Action /S /Sound /Volume 2 /Synchronous 1 >>",
+             [](const Action& a) { EXPECT_TRUE(a.sound.volume == 1.0 && !a.sound.synchronous); }},
+            {"<< /S /Movie /Annotation " + annotation + " /T (Clip) /Operation /Stop >>",
+             "<< /Type /Action /S /Movie /Annotation " + annotation + " /T (Clip) /Operation /Stop >>",
+             [](const Action& a) {
+                 EXPECT_FALSE(a.movie.annotation.IsEmpty());
+                 EXPECT_EQ(a.movie.operation, Action::Movie::Stop);
+             }},
+            {"<< /S /Movie /Operation /Play >>", "<< /Type /Action /S /Movie >>", nullptr},
+            {"<< /S /Movie /Operation /play /Annotation (no) >>", "<< /Type /Action /S /Movie /Operation /play /Annotation (no) >>",
+             [](const Action& a) {
+                 EXPECT_EQ(a.movie.operation, Action::Movie::Play);
+                 EXPECT_TRUE(a.movie.annotation.IsEmpty());
+             }},
+            {"<< /S /Hide /T (form.name) /H false >>", "<< /Type /Action /S /Hide /T (form.name) /H false >>",
+             [](const Action& a) {
+                 EXPECT_TRUE(!a.hide.tName.IsEmpty() && a.hide.tAnnotation.IsEmpty() && a.hide.tField.IsEmpty());
+                 EXPECT_FALSE(a.hide.h);
+             }},
+            {"<< /S /Hide /T " + field + " /H true >>", "<< /Type /Action /S /Hide /T " + field + " >>",
+             [](const Action& a) {
+                 EXPECT_TRUE(!a.hide.tField.IsEmpty() && a.hide.tName.IsEmpty() && a.hide.tArray.IsEmpty());
+                 EXPECT_TRUE(a.hide.h);
+             }},
+            {"<< /S /Hide /T [" + annotation + " (a.b)] >>", "<< /Type /Action /S /Hide /T [" + annotation + " (a.b)] >>",
+             [](const Action& a) {
+                 EXPECT_FALSE(a.hide.tArray.IsEmpty());
+                 EXPECT_TRUE(a.hide.tAnnotation.IsEmpty() && a.hide.tName.IsEmpty());
+             }},
+            {"<< /S /SubmitForm /F << /FS /URL /F (http://x/) >> /Fields [" + field + " (a.b)] /Flags 16383 >>",
+             "<< /Type /Action /S /SubmitForm /F << /Type /Filespec /FS /URL /F (http://x/) >> /Fields [" + field +
+                 " (a.b)] /Flags 12287 >>",
+             [](const Action& a) {
+                 EXPECT_FALSE(a.submitForm.f.IsEmpty());
+                 EXPECT_FALSE(a.submitForm.fields.IsEmpty());
+                 EXPECT_EQ(a.submitForm.flags, 16383u);
+             }},
+            {"<< /S /SubmitForm /F (http://x/) /Flags 0 >>", "<< /Type /Action /S /SubmitForm /F (http://x/) >>", nullptr},
+            {"<< /S /SubmitForm /F (http://x/) /Flags -1 >>", "<< /Type /Action /S /SubmitForm /F (http://x/) /Flags -1 >>",
+             [](const Action& a) { EXPECT_EQ(a.submitForm.flags, 0u); }},
+            {"<< /S /ResetForm /Fields [(a)] /Flags 1 >>", "<< /Type /Action /S /ResetForm /Fields [(a)] /Flags 1 >>", nullptr},
+            // Flags that are not 0 are written, with their one defined bit.
+            {"<< /S /ResetForm /Flags 2 >>", "<< /Type /Action /S /ResetForm /Flags 0 >>",
+             [](const Action& a) { EXPECT_EQ(a.resetForm.flags, 2u); }, 0, false},
+            {"<< /S /ImportData /F (data.fdf) >>", "<< /Type /Action /S /ImportData /F (data.fdf) >>",
+             [](const Action& a) { EXPECT_FALSE(a.importData.fString.IsEmpty()); }},
+            {"<< /S /JavaScript /JS (app.alert\\(1\\)) >>", "<< /Type /Action /S /JavaScript /JS (app.alert\\(1\\)) >>",
+             [](const Action& a) { EXPECT_TRUE(!a.javaScript.js.IsEmpty() && a.javaScript.jsStream.IsEmpty()); }},
+            {"<< /S /JavaScript /JS " + script + " >>", "<< /Type /Action /S /JavaScript /JS " + script + " >>",
+             [](const Action& a) { EXPECT_TRUE(a.javaScript.js.IsEmpty() && !a.javaScript.jsStream.IsEmpty()); }},
+            {"<< /S /SetOCGState /PreserveRB false /State [/ON " + A + " " + B + " /OFF " + C + "] >>",
+             "<< /Type /Action /S /SetOCGState /State [/ON " + A + " " + B + " /OFF " + C + "] /PreserveRB false >>",
+             [&](const Action& a) {
+                 const auto& state = a.setOCGState.state;
+                 ASSERT_EQ(state.size(), 2u);
+                 EXPECT_EQ(state[0].first, Action::SetOCGState::ON);
+                 EXPECT_EQ(state[0].second.size(), 2u);
+                 EXPECT_EQ(state[1].first, Action::SetOCGState::OFF);
+                 EXPECT_EQ(state[1].second.size(), 1u);
+                 EXPECT_FALSE(a.setOCGState.preserveRB);
+             }},
+            {"<< /S /SetOCGState /State [] /PreserveRB true >>", "<< /Type /Action /S /SetOCGState /State [] >>",
+             [](const Action& a) { EXPECT_TRUE(a.setOCGState.state.empty() && a.setOCGState.preserveRB); }},
+            // A group given directly is kept as it is, whatever its /Type.
+            {"<< /S /SetOCGState /State [/Toggle << /Name (X) >>] >>",
+             "<< /Type /Action /S /SetOCGState /State [/Toggle << /Name (X) >>] >>", nullptr},
+            {"<< /S /Rendition /OP 0 >>", "<< /Type /Action /S /Rendition /OP 0 >>",
+             [](const Action& a) {
+                 EXPECT_EQ(a.rendition.op->value, 0);
+                 EXPECT_TRUE(a.rendition.r.IsEmpty() && a.rendition.an.IsEmpty());
+             }},
+            // Nothing of a rendition action is lost or invented: /R is kept
+            // whole (no /W or other defaults appear), the keys it does not
+            // model stay.
+            {"<< /S /Rendition /JS " + script + " /AN " + annotation +
+                 " /R << /S /MR /C << /S /MCD /D (a.mp4) >> /P << /BE << /V 50 >> >> /N (clip) >> /OP 4 /Vendor 1 >>",
+             "<< /Type /Action /S /Rendition /R << /S /MR /C << /S /MCD /D (a.mp4) >> /P << /BE << /V 50 >> >> /N (clip) >> /AN " +
+                 annotation + " /OP 4 /JS " + script + " /Vendor 1 >>",
+             [](const Action& a) {
+                 EXPECT_TRUE(!a.rendition.r.IsEmpty() && !a.rendition.an.IsEmpty() && !a.rendition.jsStream.IsEmpty());
+             }},
+        });
+}
+
+TEST_F(Dictionary_ActionTest, ActionsOfUnknownKindsAreCarriedUnchanged)
+{
+    RunCases(*document,
+        {
+            {"<< /S /RichMediaExecute /TA " + annotation + " /CMD << /C (play) >> >>",
+             "<< /Type /Action /S /RichMediaExecute /TA " + annotation + " /CMD << /C (play) >> >>",
+             [](const Action& a) {
+                 EXPECT_TRUE(a.unknownKind);
+                 EXPECT_EQ(a.s, Action::S::GoTo);
+                 EXPECT_TRUE(a.goTo.d.IsEmpty() && a.goTo.dName.IsEmpty());
+             }},
+            // Compared exactly: "goto" is no kind, so its /D stays as read.
+            {"<< /S /goto /D [" + page + " /Fit] /Next << /S /Named /N /FirstPage >> >>",
+             "<< /Type /Action /S /goto /Next << /Type /Action /S /Named /N /FirstPage >> /D [" + page + " /Fit] >>",
+             [](const Action& a) {
+                 EXPECT_TRUE(a.unknownKind && a.goTo.d.IsEmpty());
+                 ASSERT_FALSE(a.next.IsEmpty());
+                 EXPECT_EQ(a.next->named.n, "FirstPage");
+             }},
+            {"<< /Type /Action /D /x >>", "<< /Type /Action /D /x >>", [](const Action& a) { EXPECT_TRUE(a.unknownKind); }, 1},
+            {"<< /S (GoTo) /D /x >>", "<< /Type /Action /S (GoTo) /D /x >>",
+             [](const Action& a) { EXPECT_TRUE(a.unknownKind && a.goTo.dName.IsEmpty()); }, 1},
+        });
+
+    // A kind set later is written with its record.
+    Action made(*document, Parse("<< /S /Foo /Bar 1 >>"));
+    made.unknownKind = false;
+    made.s = Action::S::Named;
+    made.named.n = Action::Named::s_LastPage;
+    EXPECT_TRUE(WritesAs(made, "<< /Type /Action /S /Named /N /LastPage /Bar 1 >>"));
+    // A value outside the kinds writes no /S and no record.
+    Action odd;
+    odd.s = static_cast<Action::S>(18);
+    EXPECT_TRUE(WritesAs(odd, "<< /Type /Action >>"));
+}
+
+TEST_F(Dictionary_ActionTest, KindsMissingWhatTheyNeedAreRefused)
+{
+    const struct
+    {
+        std::string input;
+        ErrorCode error;
+    } cases[] = {
+        {"<< /Type /Annot /S /GoTo >>", ERR_PDF_SYNTAX},
+        {"<< /S /GoToR /D /x >>", ERR_PDF_STRUCTURE},
+        {"<< /S /SubmitForm /Flags 4 >>", ERR_PDF_STRUCTURE},
+        {"<< /S /ImportData >>", ERR_PDF_STRUCTURE},
+        {"<< /S /Named /N (NextPage) >>", ERR_PDF_SYNTAX},
+        {"<< /S /SetOCGState >>", ERR_PDF_STRUCTURE},
+        {"<< /S /SetOCGState /State /ON >>", ERR_PDF_STRUCTURE},
+        {"<< /S /SetOCGState /State " + array + " >>", ERR_PDF_STRUCTURE},
+        {"<< /S /SetOCGState /State [/ON /OFF " + groups[2] + "] >>", ERR_PDF_STRUCTURE},
+        {"<< /S /SetOCGState /State [/Hide " + groups[2] + "] >>", ERR_PDF_SYNTAX},
+        {"<< /S /SetOCGState /State [" + groups[2] + "] >>", ERR_PDF_SYNTAX},
+        {"<< /S /SetOCGState /State [/ON " + groups[0] + " 5] >>", ERR_PDF_SYNTAX},
+        {"<< /S /GoTo /D [" + page + " /Fit 3] >>", ERR_PDF_SYNTAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(Code(ExpectErrors([&] { Action(*document, Parse(c.input)); })), CodeText(c.error));
+    }
+    // A GoToE action needs no /F.
+    EXPECT_TRUE(WritesAs(Action(*document, Parse("<< /S /GoToE /D (x) >>")), "<< /Type /Action /S /GoToE /D (x) >>"));
+    // Create answers a dictionary of another /Type with an empty handle, and
+    // a checked reference to one as well.
+    EXPECT_TRUE(Action::Create(*document, Parse("<< /Type /Annot /S /GoTo >>"), false).IsEmpty());
+    EXPECT_TRUE(Action::Create(*document, annotationRef, true).IsEmpty());
+    EXPECT_FALSE(Action::Create(*document, annotationRef, false).IsEmpty());
+    EXPECT_TRUE(Action::Create(*document, Parse("/GoTo"), false).IsEmpty());
+}
+
+TEST_F(Dictionary_ActionTest, NextIsOneActionOrAnArrayAndAnythingElseIsKept)
+{
+    const COS::ObjectPtr first = Reserve();
+    const COS::ObjectPtr second = Reserve();
+    Write(first, "<< /S /Named /N /NextPage /Next " + Ref(second) + " >>");
+    Write(second, "<< /S /Named /N /PrevPage /Next " + Ref(first) + " >>");
+    RunCases(*document,
+        {
+            {"<< /S /Named /N /NextPage /Next << /S /URI /URI (http://a/) >> >>",
+             "<< /Type /Action /S /Named /Next << /Type /Action /S /URI /URI (http://a/) >> /N /NextPage >>",
+             [](const Action& a) { EXPECT_TRUE(!a.next.IsEmpty() && a.nextArray.IsEmpty()); }},
+            {"<< /S /Named /N /NextPage /Next [<< /S /Named /N /LastPage >> " + Ref(first) + "] >>",
+             "<< /Type /Action /S /Named /Next [<< /Type /Action /S /Named /N /LastPage >> " + Ref(first) +
+                 "] /N /NextPage >>",
+             [](const Action& a) {
+                 EXPECT_TRUE(a.next.IsEmpty());
+                 ASSERT_FALSE(a.nextArray.IsEmpty());
+                 EXPECT_EQ(a.nextArray->size(), 2u);
+             }},
+            // Two actions that name each other as /Next are bound unread.
+            {"<< /S /GoTo /D /x /Next " + Ref(first) + " >>", "<< /Type /Action /S /GoTo /Next " + Ref(first) + " /D /x >>",
+             [&](const Action& a) {
+                 EXPECT_EQ(a.next.GetObjID(), first->objID);
+                 EXPECT_FALSE(Loaded(first));
+             }},
+            {"<< /S /GoTo /D /x /Next 5 >>", "<< /Type /Action /S /GoTo /D /x /Next 5 >>",
+             [](const Action& a) { EXPECT_TRUE(a.next.IsEmpty() && a.nextArray.IsEmpty()); }},
+            // A following action that cannot be read does not fail the one
+            // before it: /Next stays as read, with a warning.
+            {"<< /S /GoTo /D /x /Next << /S /GoToR >> >>", "<< /Type /Action /S /GoTo /D /x /Next << /S /GoToR >> >>",
+             [](const Action& a) { EXPECT_TRUE(a.next.IsEmpty()); }, 1},
+        });
+
+    Action both;
+    both.named.n = "x";
+    both.s = Action::S::Named;
+    both.next = Action::Create(*document, Parse("<< /S /Named /N /A >>"), false);
+    both.nextArray = Array<Dictionary_ActionPtr>::Create(*document, Parse("[<< /S /Named /N /B >>]"), false);
+    EXPECT_TRUE(WritesAs(both, "<< /Type /Action /S /Named /Next [<< /Type /Action /S /Named /N /B >>] /N /x >>"));
+}
+
+// The actions a chain runs, by the /N of each Named action.
+std::vector<std::string> Names(const std::vector<Dictionary_ActionPtr>& chain)
+{
+    std::vector<std::string> names;
+    for (const Dictionary_ActionPtr& action : chain)
+        names.push_back(action->unknownKind ? std::string("?") : action->named.n);
+    return names;
+}
+
+TEST_F(Dictionary_ActionTest, TheChainRunsDepthFirstAndRefusesLoops)
+{
+    const COS::ObjectPtr c = Put("<< /S /Named /N /C /Next << /S /Named /N /D >> >>");
+    const COS::ObjectPtr notAnAction = Put("<< /Type /Page >>");
+    const COS::ObjectPtr damaged = Put("<< /S /GoToR /Next << /S /Named /N /Lost >> >>");
+    // An object the document already holds as a page.
+    const COS::ObjectPtr loadedPage = Put("<< /Type /Page >>");
+    ASSERT_TRUE(Dictionary_Page::Create(*document, loadedPage, false)->parent.IsEmpty());
+    const Dictionary_ActionPtr root = Action::Create(
+        *document,
+        Parse("<< /S /Named /N /A /Next [<< /S /Named /N /B /Next " + Ref(c) + " >> null " + Ref(notAnAction) + " " +
+              Ref(damaged) + " " + Ref(loadedPage) + " << /S /Foo /Next << /S /Named /N /E >> >>] >>"),
+        false);
+    COS::Testing::WarningCollector warnings;
+    EXPECT_EQ(Names(Action::Chain(root)), (std::vector<std::string>{"A", "B", "C", "D", "?", "E"}));
+    EXPECT_EQ(warnings.received.size(), 3u);
+    EXPECT_TRUE(Action::Chain(Dictionary_ActionPtr()).empty());
+
+    // A loop through references, an action that follows itself, and an
+    // action joined twice.
+    const COS::ObjectPtr first = Reserve();
+    const COS::ObjectPtr second = Reserve();
+    Write(first, "<< /S /Named /N /One /Next [" + Ref(second) + "] >>");
+    Write(second, "<< /S /Named /N /Two /Next " + Ref(first) + " >>");
+    const COS::ObjectPtr self = Reserve();
+    Write(self, "<< /S /Named /N /Self /Next " + Ref(self) + " >>");
+    const COS::ObjectPtr shared = Put("<< /S /Named /N /Shared >>");
+    const std::string twice = "<< /S /Named /N /Top /Next [" + Ref(shared) + " " + Ref(shared) + "] >>";
+    for (const Dictionary_ActionPtr& start :
+         {Action::Create(*document, first, false), Action::Create(*document, self, false),
+          Action::Create(*document, Parse(twice), false)}) {
+        EXPECT_EQ(Code(ExpectErrors([&] { Action::Chain(start); })), CodeText(ERR_PDF_STRUCTURE));
+    }
+
+    // A chain deeper than the walk follows.
+    COS::ObjectPtr last = Put("<< /S /Named /N /End >>");
+    for (int i = 0; i < 600; ++i)
+        last = Put("<< /S /Named /N /Step /Next " + Ref(last) + " >>");
+    EXPECT_EQ(Code(ExpectErrors([&] { Action::Chain(Action::Create(*document, last, false)); })),
+              CodeText(ERR_PDF_STRUCTURE));
+}
+
+// A chain of actions given directly inside one another, as deep as a file
+// may nest objects: read, walked and written back whole.
+TEST_F(Dictionary_ActionTest, DirectlyNestedChainsAreReadAndWrittenWhole)
+{
+    std::string text = "<< /Type /Action /S /Named /N /Last >>";
+    for (int i = 0; i < 500; ++i)
+        text = "<< /Type /Action /S /Named /Next " + text + " /N /Step >>";
+    const Dictionary_ActionPtr read = Action::Create(*document, Parse(text), false);
+    EXPECT_EQ(Text(*read->SaveSerialize()), Text(*Parse(text)));
+    EXPECT_EQ(Action::Chain(read).size(), 501u);
+}
+
+} // namespace
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
