@@ -18,6 +18,7 @@
 #include "Folvex/ADP/Document/OfferedKinds.h"
 #include "Folvex/ADP/FieldDescriptors.h"
 #include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -41,11 +42,12 @@ bool CreateStub(StubPtr& handle, Document& document, const COS::ConstObjectPtr& 
     return !handle.IsEmpty();
 }
 
+// A form's own class; damaged data of one form gives an empty handle and
+// leaves the value to the others (or to the kept entries).
 template <class H>
 bool CreateForm(H& handle, Document& document, const COS::ConstObjectPtr& value, bool check)
 {
-    handle = H::element_type::Create(document, value, check);
-    return !handle.IsEmpty();
+    return CreateTolerantly(handle, document, value, check);
 }
 
 // The stub forms of several-form keys stand for dictionary classes.

@@ -5,6 +5,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Actions/ActionRows.h"
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/TolerantRows.h"
 #include "Folvex/ADP/TreeNodes.h"
@@ -288,7 +289,7 @@ const FieldTable<X::GoTo3DView>& X::GoTo3DView::Fields()
 {
     typedef X::GoTo3DView R;
     static const FieldTable<R> table = {
-        ActionFields::StubOf<&R::ta>("TA"),
+        Field::TolerantHandle<&R::ta>("TA"),
         ActionFields::Forms<&R::v, &R::vIndex, &R::vName, &R::vSelector>("V"),
     };
     return table;

@@ -21,6 +21,9 @@
 
 #include "Folvex/ADP/ASCIIString.h"
 #include "Folvex/ADP/Actions/Destination.h"
+#include "Folvex/ADP/Annotations/Dictionary_3D_View.h"
+#include "Folvex/ADP/Annotations/Dictionary_Bead.h"
+#include "Folvex/ADP/Annotations/FormFieldStub.h"
 #include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
@@ -38,6 +41,9 @@
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
+
+class Dictionary_Annotation;
+typedef Memory::SwapablePtr<Dictionary_Annotation> Dictionary_AnnotationPtr;
 
 class Dictionary_Action;
 typedef Memory::SwapablePtr<Dictionary_Action> Dictionary_ActionPtr;
@@ -116,7 +122,7 @@ public:
         TextStringPtr dTitle;              // D, the thread's title
         Dictionary_ThreadPtr dThread;      // D, the thread
         IntegerPtr bIndex;                 // B, index of the bead in its thread
-        StubPtr bBead;                     // B, the bead (Dictionary_Bead)
+        Dictionary_BeadPtr bBead;          // B, the bead
     };
 
     // /URI is read by the action's own row (a value it cannot hold as ASCII
@@ -148,7 +154,7 @@ public:
             Resume = 3
         };
         static const FieldTable<Movie>& Fields();
-        StubPtr annotation;            // Annotation (Dictionary_Annotation)
+        Dictionary_AnnotationPtr annotation; // Annotation
         TextStringPtr t;               // T, the movie annotation's title
         Operation operation = Play;    // Operation; a name outside the four stays as read
     };
@@ -156,8 +162,8 @@ public:
     struct Hide
     {
         static const FieldTable<Hide>& Fields();
-        StubPtr tAnnotation;        // T, an annotation (Dictionary_Annotation)
-        StubPtr tField;             // T, a form field (Dictionary_InteractiveForm_Field)
+        Dictionary_AnnotationPtr tAnnotation; // T, an annotation
+        FormFieldStubPtr tField;    // T, a form field (kept as read)
         TextStringPtr tName;        // T, a field's fully qualified name
         // T, an array of annotations, fields and names
         // (Array3<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>)
@@ -223,7 +229,7 @@ public:
     {
         static const FieldTable<Rendition>& Fields();
         StubPtr r;              // R (Dictionary_Rendition)
-        StubPtr an;             // AN, the screen annotation (Dictionary_Annotation)
+        Dictionary_AnnotationPtr an; // AN, the screen annotation
         IntegerPtr op;          // OP
         TextStringPtr js;       // JS as a text string
         TextStreamPtr jsStream; // JS as a stream
@@ -238,8 +244,8 @@ public:
     struct GoTo3DView
     {
         static const FieldTable<GoTo3DView>& Fields();
-        StubPtr ta;           // TA, the 3D annotation (Dictionary_Annotation)
-        StubPtr v;            // V, a 3D view dictionary (Dictionary_3D_View)
+        Dictionary_AnnotationPtr ta; // TA, the 3D annotation
+        Dictionary_3D_ViewPtr v;     // V, a 3D view dictionary
         IntegerPtr vIndex;    // V, index of a view
         TextStringPtr vName;  // V, a view's internal name
         NamePtr vSelector;    // V, F L N P or D

@@ -4,6 +4,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Actions/ActionRows.h"
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/Serialize.h"
@@ -60,8 +61,8 @@ bool ReadHideTarget(X::Hide& self, Document& document, const COS::ConstObjectPtr
 {
     if (!value)
         return true;
-    bool any = ActionFields::CreateStub<COS::Object::Type::Dictionary>(self.tAnnotation, document, value, true);
-    any = ActionFields::CreateStub<COS::Object::Type::Dictionary>(self.tField, document, value, true) || any;
+    bool any = ActionFields::CreateForm(self.tAnnotation, document, value, true);
+    any = ActionFields::CreateForm(self.tField, document, value, true) || any;
     any = ActionFields::CreateForm(self.tName, document, value, true) || any;
     any = ActionFields::CreateStub<COS::Object::Type::Array>(self.tArray, document, value, true) || any;
     return any;
@@ -159,7 +160,7 @@ const FieldTable<X::Movie>& X::Movie::Fields()
 {
     typedef X::Movie R;
     static const FieldTable<R> table = {
-        ActionFields::StubOf<&R::annotation>("Annotation"),
+        Field::TolerantHandle<&R::annotation>("Annotation"),
         Field::Handle<&R::t>("T"),
         Field::Enum<&R::operation>("Operation", Operations()),
     };
@@ -228,7 +229,7 @@ const FieldTable<X::Rendition>& X::Rendition::Fields()
     typedef X::Rendition R;
     static const FieldTable<R> table = {
         ActionFields::StubOf<&R::r>("R"),
-        ActionFields::StubOf<&R::an>("AN"),
+        Field::TolerantHandle<&R::an>("AN"),
         Field::Handle<&R::op>("OP"),
         ActionFields::Forms<&R::js, &R::jsStream>("JS").Check(),
     };

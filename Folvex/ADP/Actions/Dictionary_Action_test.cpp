@@ -350,12 +350,15 @@ TEST_F(Dictionary_ActionTest, KindsMissingWhatTheyNeedAreRefused)
         {"<< /S /SetOCGState /State [/Hide " + groups[2] + "] >>", ERR_PDF_SYNTAX},
         {"<< /S /SetOCGState /State [" + groups[2] + "] >>", ERR_PDF_SYNTAX},
         {"<< /S /SetOCGState /State [/ON " + groups[0] + " 5] >>", ERR_PDF_SYNTAX},
-        {"<< /S /GoTo /D [" + page + " /Fit 3] >>", ERR_PDF_SYNTAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(Code(ExpectErrors([&] { Action(*document, Parse(c.input)); })), CodeText(c.error));
     }
+    // A malformed destination is kept as read and leaves the action whole.
+    const Action damaged(*document, Parse("<< /S /GoTo /D [" + page + " /Fit 3] >>"));
+    EXPECT_TRUE(damaged.goTo.d.IsEmpty());
+    EXPECT_TRUE(WritesAs(damaged, "<< /Type /Action /S /GoTo /D [" + page + " /Fit 3] >>"));
     // A GoToE action needs no /F.
     EXPECT_TRUE(WritesAs(Action(*document, Parse("<< /S /GoToE /D (x) >>")), "<< /Type /Action /S /GoToE /D (x) >>"));
     // Create answers a dictionary of another /Type with an empty handle, and

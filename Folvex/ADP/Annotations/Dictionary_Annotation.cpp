@@ -449,7 +449,7 @@ FieldDescriptor<X> IntentCheck(bool (*active)(const X&))
 
 bool ReadLinkDest(X::Link& self, Document& document, const COS::ConstObjectPtr& value)
 {
-    self.destination = FormStub(document, value, true, Kind::Array);
+    CreateTolerantly(self.destination, document, value, true);
     CreateTolerantly(self.destinationName, document, value, true);
     CreateTolerantly(self.destinationString, document, value, true);
     return !self.destination.IsEmpty() || !self.destinationName.IsEmpty() || !self.destinationString.IsEmpty();
@@ -720,10 +720,10 @@ const FieldTable<X::Link>& X::Link::Fields()
 {
     using R = X::Link;
     static const FieldTable<R> table = {
-        Field::Handle<&R::a>("A"),
+        Field::TolerantHandle<&R::a>("A").Check(),
         Field::Custom<R>("Dest", &ReadLinkDest, &WriteLinkDest),
         Field::Enum<&R::h>("H", LinkHighlightModeMap()),
-        Field::Handle<&R::pa>("PA"),
+        Field::TolerantHandle<&R::pa>("PA"),
         Field::Custom<R>("QuadPoints", &ReadLinkQuadPoints, &WriteLinkQuadPoints),
     };
     return table;
@@ -917,8 +917,8 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::Custom<X>("A", &ReadMovieActivation, &WriteMovieActivation).When(&Of<Subtype::Movie>),
         Field::TolerantHandle<&X::screenT>("T").When(&Of<Subtype::Screen>),
         Field::TolerantHandle<&X::screenMK>("MK").When(&Of<Subtype::Screen>),
-        Field::Handle<&X::screenA>("A").When(&Of<Subtype::Screen>),
-        Field::Handle<&X::screenAA>("AA").When(&Of<Subtype::Screen>),
+        Field::TolerantHandle<&X::screenA>("A").When(&Of<Subtype::Screen>),
+        Field::TolerantHandle<&X::screenAA>("AA").When(&Of<Subtype::Screen>),
         Field::TolerantHandle<&X::printerMarkMN>("MN").When(&Of<Subtype::PrinterMark>),
         Field::TolerantHandle<&X::trapNetLastModified>("LastModified").When(&Of<Subtype::TrapNet>),
         Field::Handle<&X::trapNetVersion>("Version").When(&Of<Subtype::TrapNet>),

@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "Bastra/Geometry.h"
+#include "Folvex/ADP/Actions/Destination.h"
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
+#include "Folvex/ADP/Actions/Dictionary_AdditionalActions.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_Activation.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_AnnotationsMarkupExternalData.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_Reference.h"
@@ -132,12 +135,12 @@ public:
         using H = LinkHighlightMode;
         static const FieldTable<Link>& Fields();
 
-        StubPtr a;                          // A (Dictionary_Action)
-        StubPtr destination;                // Dest as an array (Destination)
+        Dictionary_ActionPtr a;                          // A
+        DestinationPtr destination;                // Dest as an array
         NamePtr destinationName;            // Dest as a name
         ByteStringPtr destinationString;    // Dest as a string; written last
         H h = H::Invert;                    // H
-        StubPtr pa;                         // PA (Dictionary_Action)
+        Dictionary_ActionPtr pa;                         // PA
         QuadrilateralList quadPoints;       // QuadPoints
     };
 
@@ -341,8 +344,8 @@ public:
     StubPtr movieAActivation;               // A of Movie as a dictionary (Dictionary_MovieActivation); written last
     TextStringPtr screenT;                  // T of Screen
     Dictionary_AppearanceCharacteristicsPtr screenMK;                       // MK
-    StubPtr screenA;                        // A of Screen (Dictionary_Action)
-    StubPtr screenAA;                       // AA (Dictionary_AdditionalActions)
+    Dictionary_ActionPtr screenA;                        // A of Screen
+    Dictionary_AdditionalActionsPtr screenAA;                       // AA
     NamePtr printerMarkMN;                  // MN of PrinterMark
     DatePtr trapNetLastModified;            // LastModified of TrapNet
     StubPtr trapNetVersion;                 // Version of TrapNet

@@ -114,7 +114,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
          "/StateModel (Review) /Vendor 5 >>"},
         {"<< /Subtype /Link /Rect [0 0 1 1] /H /O /QuadPoints [0 0 1 0 1 1 0 1] /PA 9 0 R /Dest [3 0 R /Fit] "
          "/A << /S /URI /URI (x) >> /CA 0.3 >>",
-         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /A << /S /URI /URI (x) >> /Dest [3 0 R /Fit] /H /O "
+         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /A << /Type /Action /S /URI /URI (x) >> /Dest [3 0 R /Fit] /H /O "
          "/PA 9 0 R /QuadPoints [0 0 1 0 1 1 0 1] /CA 0.3 >>"},
         {"<< /Subtype /FreeText /Rect [0 0 1 1] /DA (/Helv 12 Tf) /Q 2 /RC (rich) /DS (font: x) /CL [1 2 3 4] "
          "/IT /FreeTextTypewriter /LE /OpenArrow /BE << /S /C >> /RD [1 1 1 1] >>",
@@ -169,7 +169,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
          "<< /Type /Annot /Subtype /Movie /Rect [0 0 1 1] /A << /Start 0 >> >>"},
         {"<< /Subtype /Screen /Rect [0 0 1 1] /AA << /E 4 0 R >> /A << /S /JavaScript /JS (x) >> /MK << /R 90 >> "
          "/T (s) >>",
-         "<< /Type /Annot /Subtype /Screen /Rect [0 0 1 1] /T (s) /MK << /R 90 >> /A << /S /JavaScript /JS (x) >> "
+         "<< /Type /Annot /Subtype /Screen /Rect [0 0 1 1] /T (s) /MK << /R 90 >> /A << /Type /Action /S /JavaScript /JS (x) >> "
          "/AA << /E 4 0 R >> >>"},
         {"<< /Subtype /PrinterMark /Rect [0 0 1 1] /MN /ColorBar >>",
          "<< /Type /Annot /Subtype /PrinterMark /Rect [0 0 1 1] /MN /ColorBar >>"},
@@ -631,8 +631,8 @@ TEST_F(Dictionary_AnnotationFileTest, AnnotationsOfAPageAreReadChangedAndSavedAl
         "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (note) /Popup 5 0 R /M (D:20240102030405Z) "
         "/F 4 /C [1 1 0] /T (Ann) /CA 0.75 /Name /Comment /Open true /NM (n1) /P 3 0 R >>",
         "<< /Type /Annot /Subtype /Popup /Rect [40 40 140 100] /Parent 4 0 R /Open true /P 3 0 R >>",
-        "<< /Type /Annot /Subtype /Link /Rect [50 50 150 70] /Border [0 0 0] /A << /S /URI /URI (https://x.test/) >> "
-        "/H /P /QuadPoints [50 50 150 50 150 70 50 70] >>",
+        "<< /Type /Annot /Subtype /Link /Rect [50 50 150 70] /Border [0 0 0] "
+        "/A << /Type /Action /S /URI /URI (https://x.test/) >> /H /P /QuadPoints [50 50 150 50 150 70 50 70] >>",
         "<< /Type /Annot /Subtype /Line /Rect [0 0 200 200] /L [10 10 190 190] /LE [/OpenArrow /None] /IC [0 0 1] "
         "/IT /LineArrow /Cap true /C [0 0 1] /CA 1 /BS << /Type /Border /W 2 /S /D /D [3 1] >> >>",
         "<< /Type /Annot /Subtype /Highlight /Rect [0 0 100 20] /QuadPoints [0 20 100 20 0 0 100 0] /C [1 1 0] "
