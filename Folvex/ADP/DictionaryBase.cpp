@@ -62,9 +62,14 @@ COS::ObjectPtr DictionaryBase::StartObject() const
 {
     COS::ObjectPtr out = boost::make_shared<COS::Object>();
     out->MakeDictionary();
-    if (typeNames)
+    if (typeNames && writesType)
         out->dictItems.Set("Type", boost::make_shared<COS::Object>(COS::NameConvert(typeNames->front()), true));
     return out;
+}
+
+void DictionaryBase::KeepTypeAsRead(const COS::ConstObjectPtr& object)
+{
+    writesType = object && object->kind == COS::Object::Type::Dictionary && object->dictItems.Get("Type");
 }
 
 COS::ObjectPtr DictionaryBase::SaveSerialize() const

@@ -43,6 +43,11 @@ public:
 
     const std::vector<COS::NameString>& GetTypeNames() const;
 
+    // For a class whose /Type is optional and says nothing more: a
+    // dictionary read without /Type is written back without one (a new one,
+    // and one read with it, write it).
+    void KeepTypeAsRead(const COS::ConstObjectPtr& object);
+
     // The entries the class does not model (and values its rows turned down),
     // in file order; written back after the class's own entries, unless the
     // class wrote the key itself. Owners may erase entries here.
@@ -50,6 +55,7 @@ public:
 
 private:
     const std::vector<COS::NameString>* typeNames = nullptr;
+    bool writesType = true;
 };
 
 } // namespace ADP

@@ -111,6 +111,9 @@ Dictionary_Action::Dictionary_Action() : TypedDictionary(TypeNames(), true) {}
 Dictionary_Action::Dictionary_Action(Document& document, const COS::ConstObjectPtr& object)
     : TypedDictionary(document, object, TypeNames(), true)
 {
+    // A link or outline item rewritten keeps its actions as the file gave
+    // them: the /Type of an action says nothing its /S does not.
+    KeepTypeAsRead(object);
     // Actions given directly inside one another's /Next are read recursively.
     ContainerDepthGuard depth;
     ReadFields(*this, document, object);

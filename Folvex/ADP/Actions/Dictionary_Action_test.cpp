@@ -107,25 +107,25 @@ TEST_F(Dictionary_ActionTest, NavigationKindsAreReadIntoTheirRecordsAndWrittenIn
                  EXPECT_EQ(a.goTo.d->type, Destination::Fit);
                  EXPECT_TRUE(a.goTo.dName.IsEmpty() && a.goTo.dString.IsEmpty());
              }},
-            {"<< /S /GoTo /D /Intro >>", "<< /Type /Action /S /GoTo /D /Intro >>",
+            {"<< /S /GoTo /D /Intro >>", "<< /S /GoTo /D /Intro >>",
              [](const Action& a) { EXPECT_TRUE(a.goTo.d.IsEmpty() && !a.goTo.dName.IsEmpty()); }},
-            {"<< /D (Intro) /S /GoTo >>", "<< /Type /Action /S /GoTo /D (Intro) >>",
+            {"<< /D (Intro) /S /GoTo >>", "<< /S /GoTo /D (Intro) >>",
              [](const Action& a) { EXPECT_TRUE(!a.goTo.dString.IsEmpty() && a.goTo.dName.IsEmpty()); }},
             // A destination dictionary no form takes stays as read.
-            {"<< /S /GoTo /D << /D [" + P + " /Fit] >> >>", "<< /Type /Action /S /GoTo /D << /D [" + P + " /Fit] >> >>",
+            {"<< /S /GoTo /D << /D [" + P + " /Fit] >> >>", "<< /S /GoTo /D << /D [" + P + " /Fit] >> >>",
              [](const Action& a) { EXPECT_TRUE(a.goTo.d.IsEmpty() && a.goTo.dName.IsEmpty() && a.goTo.dString.IsEmpty()); }},
             {"<< /S /GoToR /NewWindow true /D [4 /FitH 100] /F (other.pdf) >>",
-             "<< /Type /Action /S /GoToR /F (other.pdf) /D [4 /FitH 100] /NewWindow true >>",
+             "<< /S /GoToR /F (other.pdf) /D [4 /FitH 100] /NewWindow true >>",
              [](const Action& a) {
                  EXPECT_TRUE(a.remoteGoTo.f.IsEmpty() && !a.remoteGoTo.fString.IsEmpty());
                  EXPECT_EQ(a.remoteGoTo.d->pageNo, 5u);
                  EXPECT_TRUE(a.remoteGoTo.newWindow->value);
              }},
             {"<< /S /GoToR /F << /Type /Filespec /F (x.pdf) >> /D /Chapter >>",
-             "<< /Type /Action /S /GoToR /F << /Type /Filespec /F (x.pdf) >> /D /Chapter >>",
+             "<< /S /GoToR /F << /Type /Filespec /F (x.pdf) >> /D /Chapter >>",
              [](const Action& a) { EXPECT_EQ(a.remoteGoTo.f->fileName, "x.pdf"); }},
             {"<< /S /GoToE /T << /R /C /N (Embedded) >> /D (Ch) /NewWindow false >>",
-             "<< /Type /Action /S /GoToE /D (Ch) /NewWindow false /T << /R /C /N (Embedded) >> >>",
+             "<< /S /GoToE /D (Ch) /NewWindow false /T << /R /C /N (Embedded) >> >>",
              [](const Action& a) {
                  EXPECT_TRUE(a.embeddedGoTo.f.IsEmpty());
                  EXPECT_FALSE(a.embeddedGoTo.t.IsEmpty());
@@ -133,9 +133,9 @@ TEST_F(Dictionary_ActionTest, NavigationKindsAreReadIntoTheirRecordsAndWrittenIn
              }},
             // Keys the class does not model are written back after its own.
             {"<< /S /Launch /Mac (mac-app) /F (app.exe) /Unix (unix-app) /Win << /F (cmd.exe) /P (/c) >> >>",
-             "<< /Type /Action /S /Launch /F (app.exe) /Win << /F (cmd.exe) /P (/c) >> /Mac (mac-app) /Unix (unix-app) >>",
+             "<< /S /Launch /F (app.exe) /Win << /F (cmd.exe) /P (/c) >> /Mac (mac-app) /Unix (unix-app) >>",
              [](const Action& a) { EXPECT_TRUE(!a.launch.fString.IsEmpty() && !a.launch.win.IsEmpty()); }},
-            {"<< /S /Thread /D 2 /B 0 >>", "<< /Type /Action /S /Thread /D 2 /B 0 >>",
+            {"<< /S /Thread /D 2 /B 0 >>", "<< /S /Thread /D 2 /B 0 >>",
              [](const Action& a) {
                  EXPECT_EQ(a.thread.dIndex->value, 2);
                  EXPECT_TRUE(a.thread.dTitle.IsEmpty() && a.thread.dThread.IsEmpty());
@@ -143,54 +143,54 @@ TEST_F(Dictionary_ActionTest, NavigationKindsAreReadIntoTheirRecordsAndWrittenIn
                  EXPECT_TRUE(a.thread.bBead.IsEmpty());
              }},
             {"<< /S /Thread /F (t.pdf) /D (Chapter) /B " + bead + " >>",
-             "<< /Type /Action /S /Thread /F (t.pdf) /D (Chapter) /B " + bead + " >>",
+             "<< /S /Thread /F (t.pdf) /D (Chapter) /B " + bead + " >>",
              [](const Action& a) {
                  EXPECT_TRUE(!a.thread.dTitle.IsEmpty() && a.thread.dIndex.IsEmpty());
                  EXPECT_TRUE(!a.thread.bBead.IsEmpty() && a.thread.bIndex.IsEmpty());
              }},
-            {"<< /S /Thread /D " + thread + " >>", "<< /Type /Action /S /Thread /D " + thread + " >>",
+            {"<< /S /Thread /D " + thread + " >>", "<< /S /Thread /D " + thread + " >>",
              [](const Action& a) { EXPECT_TRUE(!a.thread.dThread.IsEmpty() && a.thread.dTitle.IsEmpty()); }},
             {"<< /S /URI /IsMap true /URI (http://example.com/a?b) >>",
-             "<< /Type /Action /S /URI /URI (http://example.com/a?b) /IsMap true >>",
+             "<< /S /URI /URI (http://example.com/a?b) /IsMap true >>",
              [](const Action& a) {
                  EXPECT_EQ(ASCIIConvert(a.uri.uri), "http://example.com/a?b");
                  EXPECT_TRUE(a.uri.isMap);
              }},
-            {"<< /S /URI /URI (x) /IsMap false >>", "<< /Type /Action /S /URI /URI (x) >>", nullptr},
-            {"<< /S /URI /IsMap 1 >>", "<< /Type /Action /S /URI /URI () /IsMap 1 >>",
+            {"<< /S /URI /URI (x) /IsMap false >>", "<< /S /URI /URI (x) >>", nullptr},
+            {"<< /S /URI /IsMap 1 >>", "<< /S /URI /URI () /IsMap 1 >>",
              [](const Action& a) { EXPECT_TRUE(a.uri.uri.empty() && !a.uri.isMap); }, 1},
             // Bytes no ASCII text holds, and a URI of another kind, stay as
             // read instead of being emptied.
             {"<< /S /URI /URI (http://example.com/caf\\351) >>",
-             "<< /Type /Action /S /URI /URI (http://example.com/caf\\351) >>",
+             "<< /S /URI /URI (http://example.com/caf\\351) >>",
              [](const Action& a) { EXPECT_TRUE(a.uri.uri.empty()); }, 1},
-            {"<< /S /URI /URI 5 >>", "<< /Type /Action /S /URI /URI 5 >>", nullptr, 1},
-            {"<< /S /Named /N /NextPage >>", "<< /Type /Action /S /Named /N /NextPage >>",
+            {"<< /S /URI /URI 5 >>", "<< /S /URI /URI 5 >>", nullptr, 1},
+            {"<< /S /Named /N /NextPage >>", "<< /S /Named /N /NextPage >>",
              [](const Action& a) { EXPECT_EQ(a.named.n, Action::Named::s_NextPage); }},
-            {"<< /S /Named >>", "<< /Type /Action /S /Named /N / >>", nullptr},
-            {"<< /S /Trans /Trans << /S /Dissolve /D 2 >> >>", "<< /Type /Action /S /Trans /Trans << /S /Dissolve /D 2 >> >>",
+            {"<< /S /Named >>", "<< /S /Named /N / >>", nullptr},
+            {"<< /S /Trans /Trans << /S /Dissolve /D 2 >> >>", "<< /S /Trans /Trans << /S /Dissolve /D 2 >> >>",
              [](const Action& a) { EXPECT_FALSE(a.trans.trans.IsEmpty()); }},
             // A reference fills every form of /V with the one object.
             {"<< /S /GoTo3DView /TA " + annotation + " /V " + view + " >>",
-             "<< /Type /Action /S /GoTo3DView /TA " + annotation + " /V " + view + " >>",
+             "<< /S /GoTo3DView /TA " + annotation + " /V " + view + " >>",
              [](const Action& a) {
                  const auto& g = a.goTo3DView;
                  EXPECT_FALSE(g.ta.IsEmpty());
                  EXPECT_TRUE(!g.v.IsEmpty() && !g.vIndex.IsEmpty() && !g.vName.IsEmpty() && !g.vSelector.IsEmpty());
                  EXPECT_EQ(g.vSelector.GetObjID(), g.v.GetObjID());
              }},
-            {"<< /S /GoTo3DView /V /F >>", "<< /Type /Action /S /GoTo3DView /V /F >>",
+            {"<< /S /GoTo3DView /V /F >>", "<< /S /GoTo3DView /V /F >>",
              [](const Action& a) {
                  const auto& g = a.goTo3DView;
                  EXPECT_TRUE(g.v.IsEmpty() && g.vIndex.IsEmpty() && g.vName.IsEmpty() && !g.vSelector.IsEmpty());
              }},
-            {"<< /S /GoTo3DView /V 2 >>", "<< /Type /Action /S /GoTo3DView /V 2 >>",
+            {"<< /S /GoTo3DView /V 2 >>", "<< /S /GoTo3DView /V 2 >>",
              [](const Action& a) { EXPECT_TRUE(!a.goTo3DView.vIndex.IsEmpty() && a.goTo3DView.v.IsEmpty()); }},
             {"<< /S /GoTo3DView /V << /Type /3DView /XN (Top) >> >>",
-             "<< /Type /Action /S /GoTo3DView /V << /Type /3DView /XN (Top) >> >>",
+             "<< /S /GoTo3DView /V << /Type /3DView /XN (Top) >> >>",
              [](const Action& a) { EXPECT_TRUE(!a.goTo3DView.v.IsEmpty() && a.goTo3DView.vName.IsEmpty()); }},
             // The keys of another kind are kept, not read.
-            {"<< /S /GoTo /D /x /URI (y) /N /LastPage >>", "<< /Type /Action /S /GoTo /D /x /URI (y) /N /LastPage >>",
+            {"<< /S /GoTo /D /x /URI (y) /N /LastPage >>", "<< /S /GoTo /D /x /URI (y) /N /LastPage >>",
              [](const Action& a) { EXPECT_TRUE(a.uri.uri.empty() && a.named.n.empty()); }},
         });
 }
@@ -201,68 +201,68 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
     RunCases(*document,
         {
             {"<< /S /Sound /Sound " + sound + " /Volume 0.5 /Synchronous false /Repeat true /Mix true >>",
-             "<< /Type /Action /S /Sound /Sound " + sound + " /Volume 0.5 /Repeat true /Mix true >>",
+             "<< /S /Sound /Sound " + sound + " /Volume 0.5 /Repeat true /Mix true >>",
              [](const Action& a) {
                  EXPECT_FALSE(a.sound.sound.IsEmpty());
                  EXPECT_EQ(a.sound.volume, 0.5);
                  EXPECT_TRUE(!a.sound.synchronous && a.sound.repeat && a.sound.mix);
              }},
-            {"<< /S /Sound /Volume -1 >>", "<< /Type /Action /S /Sound /Volume -1 >>",
+            {"<< /S /Sound /Volume -1 >>", "<< /S /Sound /Volume -1 >>",
              [](const Action& a) { EXPECT_EQ(a.sound.volume, -1.0); }},
             // A volume outside -1 to 1 is no volume: the member keeps 1 and
             // the entry is written back as read.
-            {"<< /S /Sound /Volume 2 /Synchronous 1 >>", "<< /Type /Action /S /Sound /Volume 2 /Synchronous 1 >>",
+            {"<< /S /Sound /Volume 2 /Synchronous 1 >>", "<< /S /Sound /Volume 2 /Synchronous 1 >>",
              [](const Action& a) { EXPECT_TRUE(a.sound.volume == 1.0 && !a.sound.synchronous); }},
             {"<< /S /Movie /Annotation " + annotation + " /T (Clip) /Operation /Stop >>",
-             "<< /Type /Action /S /Movie /Annotation " + annotation + " /T (Clip) /Operation /Stop >>",
+             "<< /S /Movie /Annotation " + annotation + " /T (Clip) /Operation /Stop >>",
              [](const Action& a) {
                  EXPECT_FALSE(a.movie.annotation.IsEmpty());
                  EXPECT_EQ(a.movie.operation, Action::Movie::Stop);
              }},
-            {"<< /S /Movie /Operation /Play >>", "<< /Type /Action /S /Movie >>", nullptr},
-            {"<< /S /Movie /Operation /play /Annotation (no) >>", "<< /Type /Action /S /Movie /Operation /play /Annotation (no) >>",
+            {"<< /S /Movie /Operation /Play >>", "<< /S /Movie >>", nullptr},
+            {"<< /S /Movie /Operation /play /Annotation (no) >>", "<< /S /Movie /Operation /play /Annotation (no) >>",
              [](const Action& a) {
                  EXPECT_EQ(a.movie.operation, Action::Movie::Play);
                  EXPECT_TRUE(a.movie.annotation.IsEmpty());
              }},
-            {"<< /S /Hide /T (form.name) /H false >>", "<< /Type /Action /S /Hide /T (form.name) /H false >>",
+            {"<< /S /Hide /T (form.name) /H false >>", "<< /S /Hide /T (form.name) /H false >>",
              [](const Action& a) {
                  EXPECT_TRUE(!a.hide.tName.IsEmpty() && a.hide.tAnnotation.IsEmpty() && a.hide.tField.IsEmpty());
                  EXPECT_FALSE(a.hide.h);
              }},
-            {"<< /S /Hide /T " + field + " /H true >>", "<< /Type /Action /S /Hide /T " + field + " >>",
+            {"<< /S /Hide /T " + field + " /H true >>", "<< /S /Hide /T " + field + " >>",
              [](const Action& a) {
                  EXPECT_TRUE(!a.hide.tField.IsEmpty() && a.hide.tName.IsEmpty() && a.hide.tArray.IsEmpty());
                  EXPECT_TRUE(a.hide.h);
              }},
-            {"<< /S /Hide /T [" + annotation + " (a.b)] >>", "<< /Type /Action /S /Hide /T [" + annotation + " (a.b)] >>",
+            {"<< /S /Hide /T [" + annotation + " (a.b)] >>", "<< /S /Hide /T [" + annotation + " (a.b)] >>",
              [](const Action& a) {
                  EXPECT_FALSE(a.hide.tArray.IsEmpty());
                  EXPECT_TRUE(a.hide.tAnnotation.IsEmpty() && a.hide.tName.IsEmpty());
              }},
             {"<< /S /SubmitForm /F << /FS /URL /F (http://x/) >> /Fields [" + field + " (a.b)] /Flags 16383 >>",
-             "<< /Type /Action /S /SubmitForm /F << /Type /Filespec /FS /URL /F (http://x/) >> /Fields [" + field +
+             "<< /S /SubmitForm /F << /Type /Filespec /FS /URL /F (http://x/) >> /Fields [" + field +
                  " (a.b)] /Flags 12287 >>",
              [](const Action& a) {
                  EXPECT_FALSE(a.submitForm.f.IsEmpty());
                  EXPECT_FALSE(a.submitForm.fields.IsEmpty());
                  EXPECT_EQ(a.submitForm.flags, 16383u);
              }},
-            {"<< /S /SubmitForm /F (http://x/) /Flags 0 >>", "<< /Type /Action /S /SubmitForm /F (http://x/) >>", nullptr},
-            {"<< /S /SubmitForm /F (http://x/) /Flags -1 >>", "<< /Type /Action /S /SubmitForm /F (http://x/) /Flags -1 >>",
+            {"<< /S /SubmitForm /F (http://x/) /Flags 0 >>", "<< /S /SubmitForm /F (http://x/) >>", nullptr},
+            {"<< /S /SubmitForm /F (http://x/) /Flags -1 >>", "<< /S /SubmitForm /F (http://x/) /Flags -1 >>",
              [](const Action& a) { EXPECT_EQ(a.submitForm.flags, 0u); }},
-            {"<< /S /ResetForm /Fields [(a)] /Flags 1 >>", "<< /Type /Action /S /ResetForm /Fields [(a)] /Flags 1 >>", nullptr},
+            {"<< /S /ResetForm /Fields [(a)] /Flags 1 >>", "<< /S /ResetForm /Fields [(a)] /Flags 1 >>", nullptr},
             // Flags that are not 0 are written, with their one defined bit.
-            {"<< /S /ResetForm /Flags 2 >>", "<< /Type /Action /S /ResetForm /Flags 0 >>",
+            {"<< /S /ResetForm /Flags 2 >>", "<< /S /ResetForm /Flags 0 >>",
              [](const Action& a) { EXPECT_EQ(a.resetForm.flags, 2u); }, 0, false},
-            {"<< /S /ImportData /F (data.fdf) >>", "<< /Type /Action /S /ImportData /F (data.fdf) >>",
+            {"<< /S /ImportData /F (data.fdf) >>", "<< /S /ImportData /F (data.fdf) >>",
              [](const Action& a) { EXPECT_FALSE(a.importData.fString.IsEmpty()); }},
-            {"<< /S /JavaScript /JS (app.alert\\(1\\)) >>", "<< /Type /Action /S /JavaScript /JS (app.alert\\(1\\)) >>",
+            {"<< /S /JavaScript /JS (app.alert\\(1\\)) >>", "<< /S /JavaScript /JS (app.alert\\(1\\)) >>",
              [](const Action& a) { EXPECT_TRUE(!a.javaScript.js.IsEmpty() && a.javaScript.jsStream.IsEmpty()); }},
-            {"<< /S /JavaScript /JS " + script + " >>", "<< /Type /Action /S /JavaScript /JS " + script + " >>",
+            {"<< /S /JavaScript /JS " + script + " >>", "<< /S /JavaScript /JS " + script + " >>",
              [](const Action& a) { EXPECT_TRUE(a.javaScript.js.IsEmpty() && !a.javaScript.jsStream.IsEmpty()); }},
             {"<< /S /SetOCGState /PreserveRB false /State [/ON " + A + " " + B + " /OFF " + C + "] >>",
-             "<< /Type /Action /S /SetOCGState /State [/ON " + A + " " + B + " /OFF " + C + "] /PreserveRB false >>",
+             "<< /S /SetOCGState /State [/ON " + A + " " + B + " /OFF " + C + "] /PreserveRB false >>",
              [&](const Action& a) {
                  const auto& state = a.setOCGState.state;
                  ASSERT_EQ(state.size(), 2u);
@@ -272,12 +272,12 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
                  EXPECT_EQ(state[1].second.size(), 1u);
                  EXPECT_FALSE(a.setOCGState.preserveRB);
              }},
-            {"<< /S /SetOCGState /State [] /PreserveRB true >>", "<< /Type /Action /S /SetOCGState /State [] >>",
+            {"<< /S /SetOCGState /State [] /PreserveRB true >>", "<< /S /SetOCGState /State [] >>",
              [](const Action& a) { EXPECT_TRUE(a.setOCGState.state.empty() && a.setOCGState.preserveRB); }},
             // A group given directly is kept as it is, whatever its /Type.
             {"<< /S /SetOCGState /State [/Toggle << /Name (X) >>] >>",
-             "<< /Type /Action /S /SetOCGState /State [/Toggle << /Name (X) >>] >>", nullptr},
-            {"<< /S /Rendition /OP 0 >>", "<< /Type /Action /S /Rendition /OP 0 >>",
+             "<< /S /SetOCGState /State [/Toggle << /Name (X) >>] >>", nullptr},
+            {"<< /S /Rendition /OP 0 >>", "<< /S /Rendition /OP 0 >>",
              [](const Action& a) {
                  EXPECT_EQ(a.rendition.op->value, 0);
                  EXPECT_TRUE(a.rendition.r.IsEmpty() && a.rendition.an.IsEmpty());
@@ -287,7 +287,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
             // model stay.
             {"<< /S /Rendition /JS " + script + " /AN " + annotation +
                  " /R << /S /MR /C << /S /MCD /D (a.mp4) >> /P << /BE << /V 50 >> >> /N (clip) >> /OP 4 /Vendor 1 >>",
-             "<< /Type /Action /S /Rendition /R << /S /MR /C << /S /MCD /D (a.mp4) >> /P << /BE << /V 50 >> >> /N (clip) >> /AN " +
+             "<< /S /Rendition /R << /S /MR /C << /S /MCD /D (a.mp4) >> /P << /BE << /V 50 >> >> /N (clip) >> /AN " +
                  annotation + " /OP 4 /JS " + script + " /Vendor 1 >>",
              [](const Action& a) {
                  EXPECT_TRUE(!a.rendition.r.IsEmpty() && !a.rendition.an.IsEmpty() && !a.rendition.jsStream.IsEmpty());
@@ -300,7 +300,7 @@ TEST_F(Dictionary_ActionTest, ActionsOfUnknownKindsAreCarriedUnchanged)
     RunCases(*document,
         {
             {"<< /S /RichMediaExecute /TA " + annotation + " /CMD << /C (play) >> >>",
-             "<< /Type /Action /S /RichMediaExecute /TA " + annotation + " /CMD << /C (play) >> >>",
+             "<< /S /RichMediaExecute /TA " + annotation + " /CMD << /C (play) >> >>",
              [](const Action& a) {
                  EXPECT_TRUE(a.unknownKind);
                  EXPECT_EQ(a.s, Action::S::GoTo);
@@ -308,14 +308,14 @@ TEST_F(Dictionary_ActionTest, ActionsOfUnknownKindsAreCarriedUnchanged)
              }},
             // Compared exactly: "goto" is no kind, so its /D stays as read.
             {"<< /S /goto /D [" + page + " /Fit] /Next << /S /Named /N /FirstPage >> >>",
-             "<< /Type /Action /S /goto /Next << /Type /Action /S /Named /N /FirstPage >> /D [" + page + " /Fit] >>",
+             "<< /S /goto /Next << /S /Named /N /FirstPage >> /D [" + page + " /Fit] >>",
              [](const Action& a) {
                  EXPECT_TRUE(a.unknownKind && a.goTo.d.IsEmpty());
                  ASSERT_FALSE(a.next.IsEmpty());
                  EXPECT_EQ(a.next->named.n, "FirstPage");
              }},
             {"<< /Type /Action /D /x >>", "<< /Type /Action /D /x >>", [](const Action& a) { EXPECT_TRUE(a.unknownKind); }, 1},
-            {"<< /S (GoTo) /D /x >>", "<< /Type /Action /S (GoTo) /D /x >>",
+            {"<< /S (GoTo) /D /x >>", "<< /S (GoTo) /D /x >>",
              [](const Action& a) { EXPECT_TRUE(a.unknownKind && a.goTo.dName.IsEmpty()); }, 1},
         });
 
@@ -324,7 +324,7 @@ TEST_F(Dictionary_ActionTest, ActionsOfUnknownKindsAreCarriedUnchanged)
     made.unknownKind = false;
     made.s = Action::S::Named;
     made.named.n = Action::Named::s_LastPage;
-    EXPECT_TRUE(WritesAs(made, "<< /Type /Action /S /Named /N /LastPage /Bar 1 >>"));
+    EXPECT_TRUE(WritesAs(made, "<< /S /Named /N /LastPage /Bar 1 >>"));
     // A value outside the kinds writes no /S and no record.
     Action odd;
     odd.s = static_cast<Action::S>(18);
@@ -358,9 +358,9 @@ TEST_F(Dictionary_ActionTest, KindsMissingWhatTheyNeedAreRefused)
     // A malformed destination is kept as read and leaves the action whole.
     const Action damaged(*document, Parse("<< /S /GoTo /D [" + page + " /Fit 3] >>"));
     EXPECT_TRUE(damaged.goTo.d.IsEmpty());
-    EXPECT_TRUE(WritesAs(damaged, "<< /Type /Action /S /GoTo /D [" + page + " /Fit 3] >>"));
+    EXPECT_TRUE(WritesAs(damaged, "<< /S /GoTo /D [" + page + " /Fit 3] >>"));
     // A GoToE action needs no /F.
-    EXPECT_TRUE(WritesAs(Action(*document, Parse("<< /S /GoToE /D (x) >>")), "<< /Type /Action /S /GoToE /D (x) >>"));
+    EXPECT_TRUE(WritesAs(Action(*document, Parse("<< /S /GoToE /D (x) >>")), "<< /S /GoToE /D (x) >>"));
     // Create answers a dictionary of another /Type with an empty handle, and
     // a checked reference to one as well.
     EXPECT_TRUE(Action::Create(*document, Parse("<< /Type /Annot /S /GoTo >>"), false).IsEmpty());
@@ -378,10 +378,10 @@ TEST_F(Dictionary_ActionTest, NextIsOneActionOrAnArrayAndAnythingElseIsKept)
     RunCases(*document,
         {
             {"<< /S /Named /N /NextPage /Next << /S /URI /URI (http://a/) >> >>",
-             "<< /Type /Action /S /Named /Next << /Type /Action /S /URI /URI (http://a/) >> /N /NextPage >>",
+             "<< /S /Named /Next << /S /URI /URI (http://a/) >> /N /NextPage >>",
              [](const Action& a) { EXPECT_TRUE(!a.next.IsEmpty() && a.nextArray.IsEmpty()); }},
             {"<< /S /Named /N /NextPage /Next [<< /S /Named /N /LastPage >> " + Ref(first) + "] >>",
-             "<< /Type /Action /S /Named /Next [<< /Type /Action /S /Named /N /LastPage >> " + Ref(first) +
+             "<< /S /Named /Next [<< /S /Named /N /LastPage >> " + Ref(first) +
                  "] /N /NextPage >>",
              [](const Action& a) {
                  EXPECT_TRUE(a.next.IsEmpty());
@@ -389,16 +389,16 @@ TEST_F(Dictionary_ActionTest, NextIsOneActionOrAnArrayAndAnythingElseIsKept)
                  EXPECT_EQ(a.nextArray->size(), 2u);
              }},
             // Two actions that name each other as /Next are bound unread.
-            {"<< /S /GoTo /D /x /Next " + Ref(first) + " >>", "<< /Type /Action /S /GoTo /Next " + Ref(first) + " /D /x >>",
+            {"<< /S /GoTo /D /x /Next " + Ref(first) + " >>", "<< /S /GoTo /Next " + Ref(first) + " /D /x >>",
              [&](const Action& a) {
                  EXPECT_EQ(a.next.GetObjID(), first->objID);
                  EXPECT_FALSE(Loaded(first));
              }},
-            {"<< /S /GoTo /D /x /Next 5 >>", "<< /Type /Action /S /GoTo /D /x /Next 5 >>",
+            {"<< /S /GoTo /D /x /Next 5 >>", "<< /S /GoTo /D /x /Next 5 >>",
              [](const Action& a) { EXPECT_TRUE(a.next.IsEmpty() && a.nextArray.IsEmpty()); }},
             // A following action that cannot be read does not fail the one
             // before it: /Next stays as read, with a warning.
-            {"<< /S /GoTo /D /x /Next << /S /GoToR >> >>", "<< /Type /Action /S /GoTo /D /x /Next << /S /GoToR >> >>",
+            {"<< /S /GoTo /D /x /Next << /S /GoToR >> >>", "<< /S /GoTo /D /x /Next << /S /GoToR >> >>",
              [](const Action& a) { EXPECT_TRUE(a.next.IsEmpty()); }, 1},
         });
 
@@ -407,7 +407,7 @@ TEST_F(Dictionary_ActionTest, NextIsOneActionOrAnArrayAndAnythingElseIsKept)
     both.s = Action::S::Named;
     both.next = Action::Create(*document, Parse("<< /S /Named /N /A >>"), false);
     both.nextArray = Array<Dictionary_ActionPtr>::Create(*document, Parse("[<< /S /Named /N /B >>]"), false);
-    EXPECT_TRUE(WritesAs(both, "<< /Type /Action /S /Named /Next [<< /Type /Action /S /Named /N /B >>] /N /x >>"));
+    EXPECT_TRUE(WritesAs(both, "<< /Type /Action /S /Named /Next [<< /S /Named /N /B >>] /N /x >>"));
 }
 
 // The actions a chain runs, by the /N of each Named action.

@@ -44,7 +44,7 @@ TEST_F(Dictionary_AdditionalActionsTest, TriggersAreWrittenInTheirOrderAndWhatIs
         {"<< >>", "<< >>", [](const AA& aa) { EXPECT_TRUE(aa.e.IsEmpty() && aa.c.IsEmpty() && aa.dp.IsEmpty()); }, 0},
         // Order of the file does not count: the triggers are written in theirs.
         {"<< /DP " + action + " /PO " + action + " /Bl " + action + " /Fo << /S /Named /N /LastPage >> /E " + action + " >>",
-         "<< /E " + action + " /Fo << /Type /Action /S /Named /N /LastPage >> /Bl " + action + " /PO " + action +
+         "<< /E " + action + " /Fo << /S /Named /N /LastPage >> /Bl " + action + " /PO " + action +
              " /DP " + action + " >>",
          [this, &actionRef](const AA& aa) {
              EXPECT_EQ(aa.bl.GetObjID(), aa.po.GetObjID());
@@ -56,7 +56,7 @@ TEST_F(Dictionary_AdditionalActionsTest, TriggersAreWrittenInTheirOrderAndWhatIs
              " /X " + action + " /D " + action + " /U " + action + " /PC " + action + " /PV " + action + " /PI " +
              action + " /WC " + action + " /WS " + action + " /DS " + action + " /WP " + action + " >>",
          "<< /X " + action + " /D " + action + " /U " + action + " /PC " + action + " /PV " + action + " /PI " + action +
-             " /O " + action + " /C << /Type /Action /S /JavaScript /JS (calc\\(\\)) >> /K " + action + " /F " + action +
+             " /O " + action + " /C << /S /JavaScript /JS (calc\\(\\)) >> /K " + action + " /F " + action +
              " /V " + action + " /WC " + action + " /WS " + action + " /DS " + action + " /WP " + action + " >>",
          [](const AA& aa) {
              for (const Dictionary_ActionPtr* trigger : {&aa.x, &aa.d, &aa.u, &aa.pc, &aa.pv, &aa.pi, &aa.o, &aa.c, &aa.k,
@@ -77,7 +77,7 @@ TEST_F(Dictionary_AdditionalActionsTest, TriggersAreWrittenInTheirOrderAndWhatIs
         // An action of a kind the model lacks is carried as it is; one that
         // cannot be read is kept as read, with a warning, and fails nothing.
         {"<< /PO << /S /GoToR /D /x >> /PC << /S /RichMediaExecute /TA 1 0 R >> >>",
-         "<< /PC << /Type /Action /S /RichMediaExecute /TA 1 0 R >> /PO << /S /GoToR /D /x >> >>",
+         "<< /PC << /S /RichMediaExecute /TA 1 0 R >> /PO << /S /GoToR /D /x >> >>",
          [](const AA& aa) {
              EXPECT_TRUE(aa.po.IsEmpty());
              ASSERT_FALSE(aa.pc.IsEmpty());
@@ -107,7 +107,7 @@ TEST_F(Dictionary_AdditionalActionsTest, TriggersAreWrittenInTheirOrderAndWhatIs
     const COS::ObjectPtr kindless = Put("<< /Type /Action /Vendor 1 >>");
     const AA holder(*document, Parse("<< /O " + Ref(unknown) + " /C " + Ref(kindless) + " >>"));
     ASSERT_TRUE(holder.o->unknownKind && holder.c->unknownKind);
-    EXPECT_EQ(Text(*holder.o->SaveSerialize()), Text(*Parse("<< /Type /Action /S /GoToDp /Dp 3 0 R >>")));
+    EXPECT_EQ(Text(*holder.o->SaveSerialize()), Text(*Parse("<< /S /GoToDp /Dp 3 0 R >>")));
     EXPECT_EQ(Text(*holder.c->SaveSerialize()), Text(*Parse("<< /Type /Action /Vendor 1 >>")));
 
     AA made;

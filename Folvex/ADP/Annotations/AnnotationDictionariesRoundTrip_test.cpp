@@ -78,7 +78,7 @@ TEST_F(AnnotationDictionariesRoundTripTest, DictionariesWrittenBackFromTheirClas
     pdf.Add(21, "<< /Type /Bead /T 20 0 R /N 22 0 R /V 22 0 R /P 3 0 R /R [0 0 100 100] >>");
     pdf.Add(22, "<< /Type /Bead /T 20 0 R /N 21 0 R /V 21 0 R /P 3 0 R /R [100 0 200 100] >>");
     pdf.Add(30, "<< /Chap1 31 0 R /Chap2 [3 0 R /Fit] >>");
-    pdf.Add(31, "<< /D [3 0 R /XYZ 0 200 0] /Vorix true >>");
+    pdf.Add(31, "<< /D [3 0 R /XYZ 0 200 null] /Vorix true >>");
     pdf.Add(40, "<< /Type /SVCert /Subject [<3082>] /Issuer <3083> /URL (http://ca.example) /URLType /Browser "
                 "/Ff 3 >>");
     pdf.Add(41, "<< /Type /FWParams /D [200 100] /P 4 /T true /TT [(en) (Title)] >>");

@@ -394,6 +394,18 @@ bool ReadIntent(X& self, Document& document, const COS::ConstObjectPtr& value)
     return true;
 }
 
+bool ReadOpacity(X::Markup& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    self.caAbsent = !value;
+    return !value || Lenient<double>::Get(document, value, self.ca, false);
+}
+
+void WriteOpacity(const X::Markup& self, COS::Object& out)
+{
+    if (!self.caAbsent || !(self.ca == DefaultOf<X::Markup>().ca))
+        out.dictItems.Set("CA", Lenient<double>::Make(self.ca));
+}
+
 // An opacity that could not be read stays as it was while the member holds
 // the default.
 void KeepUnreadOpacity(const X& self, COS::Object& out)
@@ -692,7 +704,7 @@ const FieldTable<X::Markup>& X::Markup::Fields()
     static const FieldTable<R> table = {
         Field::Handle<&R::t>("T"),
         Field::TolerantHandle<&R::popup>("Popup"),
-        Field::Plain<&R::ca, Lenient<double>>("CA").Always(),
+        Field::Custom<R>("CA", &ReadOpacity, &WriteOpacity),
         Field::TolerantAlternatives<&R::rcText, &R::rcStream>("RC"),
         Field::TolerantHandle<&R::creationDate>("CreationDate"),
         Field::TolerantHandle<&R::irt>("IRT"),

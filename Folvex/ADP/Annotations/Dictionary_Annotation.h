@@ -92,9 +92,13 @@ public:
         using RT = MarkupReplyType;
         static const FieldTable<Markup>& Fields();
 
+        // Read from an annotation without /CA: a rewritten annotation then
+        // gains no /CA 1 (new annotations always write it).
+        bool caAbsent = false;
+
         TextStringPtr t;                    // T
         Dictionary_AnnotationPtr popup;     // Popup
-        double ca = 1.0;                    // CA, always written
+        double ca = 1.0;                    // CA, written unless read absent and still 1
         TextStringPtr rcText;               // RC as a text string
         TextStreamPtr rcStream;             // RC as a stream; written after the text form
         DatePtr creationDate;               // CreationDate

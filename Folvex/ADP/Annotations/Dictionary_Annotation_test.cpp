@@ -102,7 +102,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
 {
     const std::string model = Ref(Put(StreamOf("<< /Type /3D /Subtype /U3D >>", "3d data")));
     ExpectWritten({
-        {"<< /Subtype /Text /Rect [0 0 10 10] >>", "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /CA 1 >>"},
+        {"<< /Subtype /Text /Rect [0 0 10 10] >>", "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] >>"},
         {"<< /StateModel (Review) /State (Accepted) /Name /Comment /Open true /CA 0.5 /T (me) /Rect [100 200 50 20] "
          "/Subtype /Text /Contents (hi) /F 4 /Border [0 0 2 [3 1]] /C [1 0 0] /NM (n1) /M (D:20200101120000Z) "
          "/Subj (s) /RT /Group /StructParent 3 /P 3 0 R /AS /Off /AP 9 0 R /BS << /W 2 >> /Vendor 5 /Type /Annot "
@@ -114,62 +114,62 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
          "/StateModel (Review) /Vendor 5 >>"},
         {"<< /Subtype /Link /Rect [0 0 1 1] /H /O /QuadPoints [0 0 1 0 1 1 0 1] /PA 9 0 R /Dest [3 0 R /Fit] "
          "/A << /S /URI /URI (x) >> /CA 0.3 >>",
-         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /A << /Type /Action /S /URI /URI (x) >> /Dest [3 0 R /Fit] /H /O "
+         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /A << /S /URI /URI (x) >> /Dest [3 0 R /Fit] /H /O "
          "/PA 9 0 R /QuadPoints [0 0 1 0 1 1 0 1] /CA 0.3 >>"},
         {"<< /Subtype /FreeText /Rect [0 0 1 1] /DA (/Helv 12 Tf) /Q 2 /RC (rich) /DS (font: x) /CL [1 2 3 4] "
          "/IT /FreeTextTypewriter /LE /OpenArrow /BE << /S /C >> /RD [1 1 1 1] >>",
-         "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] /CA 1 /RC (rich) /IT /FreeTextTypeWriter "
+         "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] /RC (rich) /IT /FreeTextTypeWriter "
          "/DA (/Helv 12 Tf) /Q 2 /DS (font: x) /CL [1 2 3 4] /BE << /S /C >> /RD [1 1 1 1] /LE /OpenArrow >>"},
         {"<< /Subtype /Line /Rect [0 0 1 1] /CO [0 1] /CP /Top /LLO 2 /Measure 12 0 R /IT /LineDimension /Cap true "
          "/LLE 0 /LL 5 /IC [1 0 0] /LE [/None /OpenArrow] /L [0 0 10 10] >>",
-         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /CA 1 /IT /LineDimension /L [0 0 10 10] "
+         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /IT /LineDimension /L [0 0 10 10] "
          "/LE [/None /OpenArrow] /IC [1 0 0] /LL 5 /Cap true /LLO 2 /CP /Top /Measure 12 0 R /CO [0 1] >>"},
         // A line without /L has its points at 0 and writes them.
         {"<< /Subtype /Line /Rect [0 0 1 1] >>",
-         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /CA 1 /L [0 0 0 0] >>"},
+         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 0 0] >>"},
         {"<< /Subtype /Square /Rect [0 0 1 1] /RD [1 2 3 4] /BE << /S /C /I 1 >> /IC [0 0 1] /Vertices [1 2] >>",
-         "<< /Type /Annot /Subtype /Square /Rect [0 0 1 1] /CA 1 /IC [0 0 1] /BE << /S /C /I 1 >> /RD [1 2 3 4] "
+         "<< /Type /Annot /Subtype /Square /Rect [0 0 1 1] /IC [0 0 1] /BE << /S /C /I 1 >> /RD [1 2 3 4] "
          "/Vertices [1 2] >>"},
         {"<< /Subtype /Circle /Rect [0 0 1 1] /RD [1 2 3 4] /IC [1] >>",
-         "<< /Type /Annot /Subtype /Circle /Rect [0 0 1 1] /CA 1 /IC [1] /RD [1 2 3 4] >>"},
+         "<< /Type /Annot /Subtype /Circle /Rect [0 0 1 1] /IC [1] /RD [1 2 3 4] >>"},
         {"<< /Subtype /Polygon /Rect [0 0 1 1] /IT /PolygonCloud /LE [/Circle /Square] /Vertices [0 0 10 10 20 0] "
          "/Measure 12 0 R /BE << /S /C >> /IC [1] >>",
-         "<< /Type /Annot /Subtype /Polygon /Rect [0 0 1 1] /CA 1 /IT /PolygonCloud /Vertices [0 0 10 10 20 0] "
+         "<< /Type /Annot /Subtype /Polygon /Rect [0 0 1 1] /IT /PolygonCloud /Vertices [0 0 10 10 20 0] "
          "/LE [/Circle /Square] /IC [1] /BE << /S /C >> /Measure 12 0 R >>"},
         {"<< /Subtype /PolyLine /Rect [0 0 1 1] /Vertices [0 0 1 1] /IT /PolyLineDimension >>",
-         "<< /Type /Annot /Subtype /PolyLine /Rect [0 0 1 1] /CA 1 /IT /PolyLineDimension /Vertices [0 0 1 1] >>"},
+         "<< /Type /Annot /Subtype /PolyLine /Rect [0 0 1 1] /IT /PolyLineDimension /Vertices [0 0 1 1] >>"},
         {"<< /Subtype /Highlight /Rect [0 0 1 1] /QuadPoints [0 0 1 0 1 1 0 1 2 2 3 2 3 3 2 3] >>",
-         "<< /Type /Annot /Subtype /Highlight /Rect [0 0 1 1] /CA 1 "
+         "<< /Type /Annot /Subtype /Highlight /Rect [0 0 1 1] "
          "/QuadPoints [0 0 1 0 1 1 0 1 2 2 3 2 3 3 2 3] >>"},
         {"<< /Subtype /Underline /Rect [0 0 1 1] /QuadPoints [0 0 1 0 1 1 0 1] >>",
-         "<< /Type /Annot /Subtype /Underline /Rect [0 0 1 1] /CA 1 /QuadPoints [0 0 1 0 1 1 0 1] >>"},
+         "<< /Type /Annot /Subtype /Underline /Rect [0 0 1 1] /QuadPoints [0 0 1 0 1 1 0 1] >>"},
         {"<< /Subtype /Squiggly /Rect [0 0 1 1] /QuadPoints [0 0 1 0 1 1 0 1] >>",
-         "<< /Type /Annot /Subtype /Squiggly /Rect [0 0 1 1] /CA 1 /QuadPoints [0 0 1 0 1 1 0 1] >>"},
+         "<< /Type /Annot /Subtype /Squiggly /Rect [0 0 1 1] /QuadPoints [0 0 1 0 1 1 0 1] >>"},
         {"<< /Subtype /StrikeOut /Rect [0 0 1 1] /QuadPoints [0 0 1 0 1 1 0 1] >>",
-         "<< /Type /Annot /Subtype /StrikeOut /Rect [0 0 1 1] /CA 1 /QuadPoints [0 0 1 0 1 1 0 1] >>"},
+         "<< /Type /Annot /Subtype /StrikeOut /Rect [0 0 1 1] /QuadPoints [0 0 1 0 1 1 0 1] >>"},
         {"<< /Subtype /Stamp /Rect [0 0 1 1] /Rotate 90 /Name /Approved >>",
-         "<< /Type /Annot /Subtype /Stamp /Rect [0 0 1 1] /CA 1 /Name /Approved /Rotate 90 >>"},
+         "<< /Type /Annot /Subtype /Stamp /Rect [0 0 1 1] /Name /Approved /Rotate 90 >>"},
         {"<< /Subtype /Stamp /Rect [0 0 1 1] /Rotate 0 /Name /Draft >>",
-         "<< /Type /Annot /Subtype /Stamp /Rect [0 0 1 1] /CA 1 >>"},
+         "<< /Type /Annot /Subtype /Stamp /Rect [0 0 1 1] >>"},
         {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /P /RD [1 1 1 1] >>",
-         "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /CA 1 /RD [1 1 1 1] /Sy /P >>"},
+         "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /RD [1 1 1 1] /Sy /P >>"},
         {"<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2 3 4] [5]] >>",
-         "<< /Type /Annot /Subtype /Ink /Rect [0 0 1 1] /CA 1 /InkList [[1 2 3 4]] >>"},
+         "<< /Type /Annot /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2 3 4]] >>"},
         {"<< /Subtype /Popup /Rect [0 0 1 1] /Open true /Parent 7 0 R >>",
          "<< /Type /Annot /Subtype /Popup /Rect [0 0 1 1] /Parent 7 0 R /Open true >>"},
         {"<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name (Graph) /FS 8 0 R >>",
-         "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] /CA 1 /FS 8 0 R /Name /Graph >>"},
+         "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] /FS 8 0 R /Name /Graph >>"},
         {"<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name /PushPin >>",
-         "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] /CA 1 >>"},
+         "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] >>"},
         {"<< /Subtype /Sound /Rect [0 0 1 1] /Name /Mic /Sound 9 0 R >>",
-         "<< /Type /Annot /Subtype /Sound /Rect [0 0 1 1] /CA 1 /Sound 9 0 R /Name /Mic >>"},
+         "<< /Type /Annot /Subtype /Sound /Rect [0 0 1 1] /Sound 9 0 R /Name /Mic >>"},
         {"<< /Subtype /Movie /Rect [0 0 1 1] /A true /Movie << /F (m.mov) >> /T (clip) >>",
          "<< /Type /Annot /Subtype /Movie /Rect [0 0 1 1] /T (clip) /Movie << /F (m.mov) >> /A true >>"},
         {"<< /Subtype /Movie /Rect [0 0 1 1] /A << /Start 0 >> >>",
          "<< /Type /Annot /Subtype /Movie /Rect [0 0 1 1] /A << /Start 0 >> >>"},
         {"<< /Subtype /Screen /Rect [0 0 1 1] /AA << /E 4 0 R >> /A << /S /JavaScript /JS (x) >> /MK << /R 90 >> "
          "/T (s) >>",
-         "<< /Type /Annot /Subtype /Screen /Rect [0 0 1 1] /T (s) /MK << /R 90 >> /A << /Type /Action /S /JavaScript /JS (x) >> "
+         "<< /Type /Annot /Subtype /Screen /Rect [0 0 1 1] /T (s) /MK << /R 90 >> /A << /S /JavaScript /JS (x) >> "
          "/AA << /E 4 0 R >> >>"},
         {"<< /Subtype /PrinterMark /Rect [0 0 1 1] /MN /ColorBar >>",
          "<< /Type /Annot /Subtype /PrinterMark /Rect [0 0 1 1] /MN /ColorBar >>"},
@@ -197,38 +197,38 @@ TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
         {"<< /Subtype /Link /Rect [0 0 1 1] /H /Foo /F -1 /Dest 5 >>",
          "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /H /Foo /F -1 /Dest 5 >>"},
         {"<< /Subtype /Text /Rect [0 0 10] /F 4294967296 /RT /Foo /C /Red /Open 1 /Name 5 >>",
-         "<< /Type /Annot /Subtype /Text /Rect [0 0 10] /CA 1 /F 4294967296 /RT /Foo /C /Red /Open 1 /Name 5 >>"},
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 10] /F 4294967296 /RT /Foo /C /Red /Open 1 /Name 5 >>"},
         {"<< /Subtype /Text /Rect 4 0 R /CA (x) /Border 5 0 R >>",
          "<< /Type /Annot /Subtype /Text /Rect 4 0 R /CA (x) /Border 5 0 R >>"},
         {"<< /Subtype /Text /Rect [0 0 1 1] /Border [1 2 3 4 5] >>",
-         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /CA 1 /Border [1 2 3 4 5] >>"},
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Border [1 2 3 4 5] >>"},
         {"<< /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1 5] >>",
-         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /CA 1 /Border [0 0 1 5] >>"},
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1 5] >>"},
         {"<< /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1] /Open false /Name /Note /RT /R >>",
-         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /CA 1 >>"},
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>"},
         {"<< /Subtype /FreeText /Rect [0 0 1 1] /Q 3 /CL [1 2 3 4 5] /LE [/OpenArrow] >>",
-         "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] /CA 1 /Q 3 /CL [1 2 3 4 5] /LE [/OpenArrow] >>"},
+         "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] /Q 3 /CL [1 2 3 4 5] /LE [/OpenArrow] >>"},
         {"<< /Subtype /FreeText /Rect [0 0 1 1] /Q 0 /LE /None >>",
-         "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] /CA 1 >>"},
+         "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] >>"},
         {"<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/OpenArrow /Foo] /CP /Bottom /IT /Line >>",
-         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /CA 1 /L [0 0 1 1] /LE [/OpenArrow /Foo] /CP /Bottom "
+         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/OpenArrow /Foo] /CP /Bottom "
          "/IT /Line >>"},
         {"<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/None /None] /Cap false /LL 0 /CP /Inline >>",
-         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /CA 1 /L [0 0 1 1] >>"},
+         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] >>"},
         {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /Q >>",
-         "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /CA 1 /Sy /Q >>"},
-        {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /None >>", "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /CA 1 >>"},
+         "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /Sy /Q >>"},
+        {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /None >>", "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] >>"},
         {"<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name 5 >>",
-         "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] /CA 1 /Name 5 >>"},
+         "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] /Name 5 >>"},
         // Keys of another subtype's group, and entries of the markup group on
         // an annotation that has none, are not read and stay as they were.
         {"<< /Subtype /Square /Rect [0 0 1 1] /Vertices [0 0 10] /InkList 7 /L (x) >>",
-         "<< /Type /Annot /Subtype /Square /Rect [0 0 1 1] /CA 1 /Vertices [0 0 10] /InkList 7 /L (x) >>"},
+         "<< /Type /Annot /Subtype /Square /Rect [0 0 1 1] /Vertices [0 0 10] /InkList 7 /L (x) >>"},
         {"<< /Subtype /Popup /Rect [0 0 1 1] /IT /Foo /RT /Group /CA 0.5 /Subj 5 >>",
          "<< /Type /Annot /Subtype /Popup /Rect [0 0 1 1] /IT /Foo /RT /Group /CA 0.5 /Subj 5 >>"},
         // A value of another class that cannot be read stays as found.
         {"<< /Subtype /Text /Rect [0 0 1 1] /M (D:2020/13/45) /P << /Type /Pages >> /Popup << /Subtype /Widget >> >>",
-         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /M (D:2020/13/45) /CA 1 /P << /Type /Pages >> "
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /M (D:2020/13/45) /P << /Type /Pages >> "
          "/Popup << /Subtype /Widget >> >>"},
     });
 }
@@ -600,7 +600,7 @@ TEST_F(Dictionary_AnnotationTest, LinksBetweenAnnotationsAreBoundNotFollowed)
     ASSERT_FALSE(handle.IsEmpty());
     EXPECT_EQ(handle->markup.popup->popupParent->markup.irt->subtype, Subtype::Text);
     EXPECT_TRUE(handle->SaveSerialize()->IsEqual(
-        *Parse("<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Popup " + Ref(popup) + " /CA 1 /IRT " + Ref(note) +
+        *Parse("<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Popup " + Ref(popup) + " /IRT " + Ref(note) +
                " >>")));
 
     // Direct popups nested past the depth limit: the innermost that cannot be
@@ -632,7 +632,7 @@ TEST_F(Dictionary_AnnotationFileTest, AnnotationsOfAPageAreReadChangedAndSavedAl
         "/F 4 /C [1 1 0] /T (Ann) /CA 0.75 /Name /Comment /Open true /NM (n1) /P 3 0 R >>",
         "<< /Type /Annot /Subtype /Popup /Rect [40 40 140 100] /Parent 4 0 R /Open true /P 3 0 R >>",
         "<< /Type /Annot /Subtype /Link /Rect [50 50 150 70] /Border [0 0 0] "
-        "/A << /Type /Action /S /URI /URI (https://x.test/) >> /H /P /QuadPoints [50 50 150 50 150 70 50 70] >>",
+        "/A << /S /URI /URI (https://x.test/) >> /H /P /QuadPoints [50 50 150 50 150 70 50 70] >>",
         "<< /Type /Annot /Subtype /Line /Rect [0 0 200 200] /L [10 10 190 190] /LE [/OpenArrow /None] /IC [0 0 1] "
         "/IT /LineArrow /Cap true /C [0 0 1] /CA 1 /BS << /Type /Border /W 2 /S /D /D [3 1] >> >>",
         "<< /Type /Annot /Subtype /Highlight /Rect [0 0 100 20] /QuadPoints [0 20 100 20 0 0 100 0] /C [1 1 0] "

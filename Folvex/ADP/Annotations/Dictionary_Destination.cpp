@@ -47,10 +47,9 @@ Memory::SwapablePtr<Dictionary_Destination> Dictionary_Destination::Create(Docum
 const FieldTable<Dictionary_Destination>& Dictionary_Destination::Fields()
 {
     using X = Dictionary_Destination;
-    using XObjectRows::Stubbed;
     using XObjectRows::Typed;
     static const FieldTable<X> table = {
-        XObjectRows::Alternatives<X, Stubbed<&X::D_Array, ArrayKind>, Typed<&X::D_Name>, Typed<&X::D_String>>("D"),
+        XObjectRows::Alternatives<X, Typed<&X::D_Array>, Typed<&X::D_Name>, Typed<&X::D_String>>("D"),
     };
     return table;
 }

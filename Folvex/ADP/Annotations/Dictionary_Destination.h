@@ -6,7 +6,7 @@
 
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Name.h"
-#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/Actions/Destination.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -30,7 +30,7 @@ public:
     static const FieldTable<Dictionary_Destination>& Fields();
 
     // Only /D is written: the last of these that is set.
-    StubPtr D_Array;      // an explicit destination
+    DestinationPtr D_Array; // an explicit destination
     NamePtr D_Name;       // a name of a destination
     ByteStringPtr D_String; // a string naming a destination
 };

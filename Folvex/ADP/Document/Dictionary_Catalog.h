@@ -29,7 +29,11 @@
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/Graphics/Dictionary_PDF_X_OutputIntent.h"
 #include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/Actions/Destination.h"
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
+#include "Folvex/ADP/Actions/Dictionary_AdditionalActions.h"
 #include "Folvex/ADP/Annotations/Dictionary_Destination.h"
+#include "Folvex/ADP/Dictionary3.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -81,7 +85,7 @@ public:
     Dictionary_PageTreeNodePtr pages;                                                   // Pages
     Memory::SwapablePtr<Dictionary_NumberTreeNode<Dictionary_PageLabelPtr>> pageLabels; // PageLabels
     Dictionary_NamePtr names;                                                           // Names
-    StubPtr dests;                                                                      // Dests
+    Memory::SwapablePtr<Dictionary3<DestinationPtr, Dictionary_DestinationPtr, Dictionary_ActionPtr>> dests; // Dests
     Dictionary_ViewerPreferencesPtr viewerPreferences;                                  // ViewerPreferences
     PageLayout pageLayout = PageLayout::SinglePage;                                     // PageLayout
     PageMode pageMode = PageMode::UseNone;                                              // PageMode
@@ -93,13 +97,13 @@ public:
     // one object. When several are set the last in this order is written.
     struct
     {
-        StubPtr destination;           // an array
+        DestinationPtr destination;    // an array
         NamePtr name;                  // a name: a named destination
         ByteStringPtr byteString;      // a string: a named destination
         Dictionary_DestinationPtr destinationDictionary; // a dictionary without /S
-        StubPtr action;                // a dictionary whose /Type is absent or Action
+        Dictionary_ActionPtr action;   // a dictionary whose /Type is absent or Action
     } openAction;
-    StubPtr additionalActions;                                                  // AA
+    Dictionary_AdditionalActionsPtr additionalActions;                          // AA
     StubPtr uri;                                                                // URI
     StubPtr acroForm;                                                           // AcroForm
     Stream_MetadataPtr metadata;                                                // Metadata

@@ -206,7 +206,10 @@ TEST_F(Dictionary_CatalogTest, OneObjectBoundAsDestinationAndActionKeepsBothHand
     ASSERT_FALSE(open.action.IsEmpty());
     EXPECT_TRUE(open.destinationDictionary.IsSameObject(open.action));
     EXPECT_EQ(open.action.GetObjID(), target->objID);
-    EXPECT_TRUE(open.action->object->IsEqual(*Parse("<< /D [3 0 R /Fit] >>")));
+    // The object loads as the class first asked for; the other handle then
+    // throws but stays bound.
+    EXPECT_EQ(open.destinationDictionary->D_Array->page.GetObjID(), COS::ObjID(3, 0));
+    EXPECT_THROW(open.action.Get(), std::bad_cast);
 
     // Read as a class it is not, the object throws but stays bound.
     const NamePtr wrong(open.action);
@@ -224,7 +227,7 @@ TEST_F(Dictionary_CatalogTest, ANewCatalogWritesItsTypeAndOnlyNamedValues)
     catalog.pageLayout = static_cast<Catalog::PageLayout>(9);
     catalog.pageMode = Catalog::PageMode::UseThumbs;
     catalog.openAction.name.Reset(new Name("Intro"));
-    catalog.openAction.action.Reset(new Stub(*document, Parse("<< /S /Named /N /NextPage >>")));
+    catalog.openAction.action.Reset(new Dictionary_Action(*document, Parse("<< /S /Named /N /NextPage >>")));
     // The last set form stands.
     EXPECT_TRUE(catalog.SaveSerialize()->IsEqual(
         *Parse("<< /Type /Catalog /PageMode /UseThumbs /OpenAction << /S /Named /N /NextPage >> >>")));

@@ -10,6 +10,9 @@
 #include "Folvex/ADP/Document/Dictionary_Slideshow.h"
 #include "Folvex/ADP/Document/Dictionary_WebCapture_ContentSet.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
+#include "Folvex/ADP/Actions/Destination.h"
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
+#include "Folvex/ADP/Annotations/Dictionary_Destination.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -32,9 +35,9 @@ public:
 
     static const FieldTable<Dictionary_Name>& Fields();
 
-    Memory::SwapablePtr<Dictionary_NameTreeNode3<StubPtr, StubPtr, StubPtr>> dests;               // Dests
+    Memory::SwapablePtr<Dictionary_NameTreeNode3<DestinationPtr, Dictionary_DestinationPtr, Dictionary_ActionPtr>> dests; // Dests
     Memory::SwapablePtr<Dictionary_NameTreeNode<Stream_XObject_FormPtr>> appearances;             // AP
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> javaScript;                             // JavaScript
+    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_ActionPtr>> javaScript;                // JavaScript
     Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_PagePtr>> pages;                       // Pages
     Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_PagePtr>> templates;                   // Templates
     Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_WebCapture_ContentSetPtr>> ids;        // IDS

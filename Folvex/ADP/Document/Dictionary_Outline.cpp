@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "Folvex/ADP/ContainerSupport.h"
-#include "Folvex/ADP/Document/OfferedKinds.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -48,8 +48,7 @@ bool Dictionary_Outline::ReadDestination(Dictionary_Outline& self, Document& doc
 {
     if (!value)
         return true;
-    if (OfferedKinds::Offered<OfferedKinds::ArrayKind>(document, value))
-        self.destination = std::decay_t<decltype(self.destination)>::element_type::Create(document, value, true);
+    CreateTolerantly(self.destination, document, value, true);
     self.destinationName = Name::Create(document, value, true);
     self.destinationString = ByteString::Create(document, value, true);
     return !self.destination.IsEmpty() || !self.destinationName.IsEmpty() || !self.destinationString.IsEmpty();
@@ -76,7 +75,7 @@ const FieldTable<Dictionary_Outline>& Dictionary_Outline::Fields()
         Field::Handle<&X::prev>("Prev"),
         Field::Handle<&X::next>("Next"),
         Field::Custom<X>("Dest", &X::ReadDestination, &X::WriteDestination),
-        Field::Handle<&X::action>("A"),
+        Field::TolerantHandle<&X::action>("A"),
         Field::Plain<&X::color>("C").Strict(),
         Field::Plain<&X::flags>("F"),
     };

@@ -17,7 +17,8 @@
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
-#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/Actions/Destination.h"
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -121,10 +122,10 @@ public:
     Dictionary_OutlinePtr parent;    // Parent
     Dictionary_OutlinePtr prev;      // Prev
     Dictionary_OutlinePtr next;      // Next
-    StubPtr destination;             // Dest: an explicit destination (an array)
+    DestinationPtr destination;      // Dest: an explicit destination (an array)
     NamePtr destinationName;         // Dest: a named destination given as a name
     ByteStringPtr destinationString; // Dest: a named destination given as a string
-    StubPtr action;                  // A
+    Dictionary_ActionPtr action;     // A
     std::vector<double> color;       // C, as many components as read
     std::uint32_t flags = 0;         // F, bits kept as read
 

@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 
+#include "Folvex/ADP/Actions/Dictionary_AdditionalActions.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Annotations/Dictionary_Bead.h"
 #include "Folvex/ADP/Annotations/FormFieldStub.h"
@@ -53,7 +54,7 @@ const FieldTable<Dictionary_Page>& Dictionary_Page::Fields()
         Field::Handle<&X::duration>("Dur"),
         Field::Handle<&X::transition>("Trans"),
         Field::TolerantHandle<&X::annotations>("Annots"),
-        Field::Handle<&X::additionalActions>("AA"),
+        Field::TolerantHandle<&X::additionalActions>("AA"),
         Field::Handle<&X::metadata>("Metadata"),
         Field::Handle<&X::pieceInfo>("PieceInfo"),
         Field::Handle<&X::structParents>("StructParents"),

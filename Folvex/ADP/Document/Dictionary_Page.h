@@ -24,9 +24,11 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
+class Dictionary_AdditionalActions;
 class Dictionary_Annotation;
 class Dictionary_Bead;
 class FormFieldStub;
+typedef Memory::SwapablePtr<Dictionary_AdditionalActions> Dictionary_AdditionalActionsPtr;
 typedef Memory::SwapablePtr<Dictionary_Annotation> Dictionary_AnnotationPtr;
 typedef Memory::SwapablePtr<Dictionary_Bead> Dictionary_BeadPtr;
 typedef Memory::SwapablePtr<FormFieldStub> FormFieldStubPtr;
@@ -70,7 +72,7 @@ public:
     // Annots: each element a form field (a widget or a field dictionary) or
     // another annotation.
     Memory::SwapablePtr<Array2<FormFieldStubPtr, Dictionary_AnnotationPtr>> annotations;
-    StubPtr additionalActions;                                    // AA
+    Dictionary_AdditionalActionsPtr additionalActions;            // AA
     Stream_MetadataPtr metadata;                                  // Metadata
     Dictionary_PagePiecePtr pieceInfo;                            // PieceInfo
     IntegerPtr structParents;                                     // StructParents

@@ -108,9 +108,13 @@ void ChangeTree(const Memory::SwapablePtr<Node>& root, Seen& seen)
         };
         if constexpr (SingleValued<typename Node::Item>::value) {
             change(item.value);
-        } else {
+        } else if (!item.valueA.IsEmpty()) {
             change(item.valueA);
+        } else if (!item.valueB.IsEmpty()) {
+            // A destination dictionary without /S is also bound as an action
+            // to the same object, which loads as one class only.
             change(item.valueB);
+        } else {
             change(item.valueC);
         }
         ++seen.names;
@@ -248,7 +252,7 @@ protected:
             return std::string();
         std::string ps = "%!PS\n"
                          "[/Title (Chapter 1) /Count 2 /Page 1 /OUT pdfmark\n"
-                         "[/Title (Section 1.1) /Page 1 /View [/XYZ 0 700 0] /OUT pdfmark\n"
+                         "[/Title (Section 1.1) /Page 1 /View [/XYZ 0 700 1.5] /OUT pdfmark\n"
                          "[/Title (Section 1.2) /Count -1 /Page 2 /OUT pdfmark\n"
                          "[/Title (Deep) /Dest /d1 /OUT pdfmark\n"
                          "[/Title <FEFF00C400DF00200032> /Dest /d2 /C [1 0 0] /F 2 /OUT pdfmark\n"
@@ -429,9 +433,10 @@ TEST_F(NavigationFilesTest, NamedDestinationsAreFoundByTheirLimits)
     Dests::Item item;
     EXPECT_FALSE(Dests::Find(catalog->names->dests, "d41", item));
     typedef std::decay_t<decltype(catalog->names->javaScript)>::element_type Scripts;
-    StubPtr script;
+    Dictionary_ActionPtr script;
     ASSERT_TRUE(Scripts::Find(catalog->names->javaScript, "b", script));
-    EXPECT_NE(script->object->dictItems.Get("JS"), nullptr);
+    EXPECT_EQ(script->s, Dictionary_Action::S::JavaScript);
+    EXPECT_FALSE(script->javaScript.js.IsEmpty());
     Dictionary_PageLabelPtr label;
     ASSERT_TRUE(PageLabelTree::Find(catalog->pageLabels, 1, label));
     EXPECT_EQ(label->start, 5u);
