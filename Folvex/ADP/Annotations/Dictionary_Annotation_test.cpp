@@ -108,7 +108,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
          "/Subj (s) /RT /Group /StructParent 3 /P 3 0 R /AS /Off /AP 9 0 R /BS << /W 2 >> /Vendor 5 /Type /Annot "
          "/CreationDate 13 0 R /IRT 11 0 R /Popup 12 0 R /ExData << /Type /ExData /Subtype /Markup3D >> >>",
          "<< /Type /Annot /Subtype /Text /Rect [50 20 100 200] /Contents (hi) /P 3 0 R /NM (n1) "
-         "/M (D:20200101120000Z) /F 4 /AP 9 0 R /AS /Off /Border [0 0 2 [3 1]] /BS << /Type /Border /W 2 >> /C [1 0 0] "
+         "/M (D:20200101120000Z) /F 4 /AP 9 0 R /AS /Off /Border [0 0 2 [3 1]] /BS << /W 2 >> /C [1 0 0] "
          "/StructParent 3 /T (me) /Popup 12 0 R /CA 0.5 /CreationDate 13 0 R /IRT 11 0 R /Subj (s) "
          "/RT /Group /ExData << /Type /ExData /Subtype /Markup3D >> /Open true /Name /Comment /State (Accepted) "
          "/StateModel (Review) /Vendor 5 >>"},

@@ -11,6 +11,8 @@ Dictionary_BorderStyle::Dictionary_BorderStyle() : TypedDictionary(TypeNames(), 
 Dictionary_BorderStyle::Dictionary_BorderStyle(Document& document, const COS::ConstObjectPtr& object)
     : TypedDictionary(document, object, TypeNames(), true)
 {
+    // A rewritten annotation keeps its border style as the file gave it.
+    KeepTypeAsRead(object);
     ReadFields(*this, document, object);
 }
 

@@ -36,21 +36,21 @@ TEST_F(Dictionary_BorderStyleTest, ValuesAreReadAndOnlyThoseUnlikeTheDefaultsWri
     };
     typedef enum Dictionary_BorderStyle::S Style;
     const std::vector<Row> rows = {
-        {"<< >>", 1, Style::Solid, {3}, "<< /Type /Border >>"},
-        {"<< /W 1 /S /S /D [3] >>", 1, Style::Solid, {3}, "<< /Type /Border >>"},
+        {"<< >>", 1, Style::Solid, {3}, "<< >>"},
+        {"<< /W 1 /S /S /D [3] >>", 1, Style::Solid, {3}, "<< >>"},
         {"<< /Type /Border /W 0 >>", 0, Style::Solid, {3}, "<< /Type /Border /W 0 >>"},
-        {"<< /S /D /D [3 0] /W 2.5 >>", 2.5, Style::Dashed, {3, 0}, "<< /Type /Border /W 2.5 /S /D /D [3 0] >>"},
-        {"<< /S /B >>", 1, Style::Beveled, {3}, "<< /Type /Border /S /B >>"},
-        {"<< /S /I >>", 1, Style::Inset, {3}, "<< /Type /Border /S /I >>"},
-        {"<< /S /U >>", 1, Style::Underline, {3}, "<< /Type /Border /S /U >>"},
+        {"<< /S /D /D [3 0] /W 2.5 >>", 2.5, Style::Dashed, {3, 0}, "<< /W 2.5 /S /D /D [3 0] >>"},
+        {"<< /S /B >>", 1, Style::Beveled, {3}, "<< /S /B >>"},
+        {"<< /S /I >>", 1, Style::Inset, {3}, "<< /S /I >>"},
+        {"<< /S /U >>", 1, Style::Underline, {3}, "<< /S /U >>"},
         // An empty dash array says "no dashes" and is written as such.
-        {"<< /D [] >>", 1, Style::Solid, {}, "<< /Type /Border /D [] >>"},
-        {"<< /D 5 >>", 1, Style::Solid, {}, "<< /Type /Border /D [] >>"},
-        {"<< /D [4 /X 2] >>", 1, Style::Solid, {4}, "<< /Type /Border /D [4] >>"},
+        {"<< /D [] >>", 1, Style::Solid, {}, "<< /D [] >>"},
+        {"<< /D 5 >>", 1, Style::Solid, {}, "<< /D [] >>"},
+        {"<< /D [4 /X 2] >>", 1, Style::Solid, {4}, "<< /D [4] >>"},
         // A style outside the table and a width that is no number read as
         // the defaults and travel on unchanged; so do unknown keys.
         {"<< /S /X /W (wide) /Vorix [1 2] >>", 1, Style::Solid, {3},
-         "<< /Type /Border /S /X /W (wide) /Vorix [1 2] >>"},
+         "<< /S /X /W (wide) /Vorix [1 2] >>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -60,6 +60,7 @@ TEST_F(Dictionary_BorderStyleTest, ValuesAreReadAndOnlyThoseUnlikeTheDefaultsWri
         EXPECT_EQ(read.D, row.D);
         ExpectWritten(read, row.written);
     }
+    // A new border style names its type; one read without /Type stays so.
     ExpectWritten(Dictionary_BorderStyle(), "<< /Type /Border >>");
 }
 
