@@ -19,12 +19,16 @@
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Errors.h"
+#include "Folvex/ADP/Actions/Destination.h"
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
+#include "Folvex/ADP/Actions/Dictionary_AdditionalActions.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_Activation.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_AnnotationsMarkupExternalData.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_Background.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_LightingScheme.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_Reference.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_View.h"
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Annotations/Dictionary_Appearance.h"
 #include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
 #include "Folvex/ADP/Annotations/Dictionary_Bead.h"
@@ -35,6 +39,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_FixedPrint.h"
 #include "Folvex/ADP/Annotations/Dictionary_FloatingWindowParameters.h"
 #include "Folvex/ADP/Annotations/Dictionary_IconFit.h"
+#include "Folvex/ADP/Annotations/FormFieldStub.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Dictionary_NumberTreeNode.h"
 #include "Folvex/ADP/Document.h"
@@ -171,7 +176,9 @@ typedef ClassList<
     ADP::Dictionary_FontDescriptor_CIDFonts_Style, ADP::Stream_FontFile, ADP::Dictionary_CID_Font,
     ADP::Dictionary_Encoding, ADP::Array_Font_Encoding_Differences, ADP::Dictionary_Font,
     ADP::Dictionary_VorixStdFonts, ADP::Array_VorixSysFonts,
-    // Annotations and their parts.
+    // Annotations and their parts, actions and destinations.
+    ADP::Dictionary_Annotation, ADP::FormFieldStub, ADP::Dictionary_Action, ADP::Dictionary_AdditionalActions,
+    ADP::Destination,
     ADP::Dictionary_3D_Activation, ADP::Dictionary_3D_AnnotationsMarkupExternalData, ADP::Dictionary_3D_Background,
     ADP::Dictionary_3D_LightingScheme, ADP::Dictionary_3D_Reference, ADP::Dictionary_3D_View,
     ADP::Dictionary_Appearance, ADP::Dictionary_AppearanceCharacteristics, ADP::Dictionary_Bead,
@@ -269,6 +276,11 @@ void Walk(ADP::Document&, const COS::ConstObjectPtr&, const ADP::Dictionary_Outl
     Outline::ForEachDescendant(item, [&](const ADP::Dictionary_OutlinePtr&, std::size_t) { return count.More(); });
     Outline::ForEachKidBackwards(item, [&](const ADP::Dictionary_OutlinePtr&) { return count.More(); });
     Outline::ForEachAncestor(item, [&](const ADP::Dictionary_OutlinePtr&) { return count.More(); });
+}
+
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const ADP::Dictionary_ActionPtr& action)
+{
+    (void)ADP::Dictionary_Action::Chain(action);
 }
 
 void Walk(ADP::Document& document, const COS::ConstObjectPtr&, const ADP::Dictionary_ThreadPtr& thread)

@@ -4,6 +4,7 @@
 // set through pdfmark.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,7 +85,11 @@ protected:
     // document and the information dictionary with the /Producer that the
     // store writes into them), every stream's data equal. The document's
     // version is 1.7.
-    void ExpectSameAsSource(const std::string& source, const std::string& written)
+    // expected, when given, turns each source object into what the written
+    // file holds instead (a class's writer may leave out an entry that only
+    // spells out its default).
+    void ExpectSameAsSource(const std::string& source, const std::string& written,
+                            const std::function<void(COS::Object&)>& expected = nullptr)
     {
         const COS::Document::Ptr before = Open(source);
         const std::map<COS::ObjID, COS::Testing::Json> after = COS::Testing::QpdfObjects(written);
@@ -120,6 +125,8 @@ protected:
                     }
                 }
             }
+            if (expected)
+                expected(*object);
             if (id == before->GetDocInfoObjID())
                 object->dictItems.Set("Producer", boost::make_shared<COS::Object>(GetLibraryNameVersionString(), false));
             EXPECT_EQ(COS::Testing::Compare(*object, after.at(id), std::to_string(id.number)), "");
@@ -146,13 +153,14 @@ protected:
 
     // The saved target against its source: an update keeps the source's
     // bytes in front; qpdf finds it clean and reads what the source holds.
-    void ExpectWrittenBack(const std::string& source, const std::string& target, bool rewrite)
+    void ExpectWrittenBack(const std::string& source, const std::string& target, bool rewrite,
+                           const std::function<void(COS::Object&)>& expected = nullptr)
     {
         if (!rewrite)
             EXPECT_EQ(ReadBytes(target).compare(0, ReadBytes(source).size(), ReadBytes(source)), 0);
         std::string check;
         EXPECT_TRUE(COS::Testing::QpdfCheckClean(target, &check)) << check;
-        ExpectSameAsSource(source, target);
+        ExpectSameAsSource(source, target, expected);
     }
 
     // pdfinfo's lines (with the options given) but for those that name the
