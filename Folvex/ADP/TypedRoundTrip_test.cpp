@@ -37,17 +37,8 @@ using COS::Testing::PdfBuilder;
 using COS::Testing::QpdfObjects;
 using COS::Testing::RunCommand;
 
-typedef std::function<COS::ObjectPtr(Document&, const COS::ConstObjectPtr&)> Rewrite;
-
-template <class T>
-Rewrite Through()
-{
-    return [](Document& document, const COS::ConstObjectPtr& reference) {
-        const Memory::SwapablePtr<T> handle = T::Create(document, reference, true);
-        EXPECT_FALSE(handle.IsEmpty());
-        return handle->SaveSerialize();
-    };
-}
+typedef Testing::ClassRewrite Rewrite;
+using Testing::ThroughClass;
 
 class TypedRoundTripTest : public Testing::TypedTest
 {
@@ -92,12 +83,12 @@ TEST_F(TypedRoundTripTest, ObjectsWrittenBackFromTheirClassesAreWhatQpdfReadBefo
     WriteBytes(target, ReadBytes(source));
 
     std::vector<std::pair<std::string, Rewrite>> classes = {
-        {"Measure", Through<Dictionary_Measure>()},  {"TextStream", Through<TextStream>()},
-        {"Rectangle", Through<Rectangle>()},         {"Number", Through<Number>()},
-        {"Name", Through<Name>()},                   {"String", Through<String>()},
-        {"TextString", Through<TextString>()},       {"Boolean", Through<Boolean>()},
-        {"Integer", Through<Integer>()},             {"Stub", Through<Stub>()},
-        {"RectangleDiff", Through<RectangleDiff>()},
+        {"Measure", ThroughClass<Dictionary_Measure>()},  {"TextStream", ThroughClass<TextStream>()},
+        {"Rectangle", ThroughClass<Rectangle>()},         {"Number", ThroughClass<Number>()},
+        {"Name", ThroughClass<Name>()},                   {"String", ThroughClass<String>()},
+        {"TextString", ThroughClass<TextString>()},       {"Boolean", ThroughClass<Boolean>()},
+        {"Integer", ThroughClass<Integer>()},             {"Stub", ThroughClass<Stub>()},
+        {"RectangleDiff", ThroughClass<RectangleDiff>()},
     };
     std::vector<COS::ObjID> rewritten;
     {
@@ -110,11 +101,11 @@ TEST_F(TypedRoundTripTest, ObjectsWrittenBackFromTheirClassesAreWhatQpdfReadBefo
         const COS::ObjectPtr pageRef = pages->dictItems.Get("Kids")->arrayItems[0];
         const COS::ObjectPtr page = cos.ReadIndirectObject(*pageRef);
         std::vector<std::pair<COS::ObjectPtr, Rewrite>> targets = {
-            {page->dictItems.Get("Contents"), Through<Stream>()},
-            {page->dictItems.Get("BoxColorInfo"), Through<Dictionary_BoxColorInformation>()},
+            {page->dictItems.Get("Contents"), ThroughClass<Stream>()},
+            {page->dictItems.Get("BoxColorInfo"), ThroughClass<Dictionary_BoxColorInformation>()},
         };
         const COS::ObjectPtr colours = cos.ReadIndirectObject(*page->dictItems.Get("BoxColorInfo"));
-        targets.push_back({colours->dictItems.Get("TrimBox"), Through<Dictionary_BoxStyle>()});
+        targets.push_back({colours->dictItems.Get("TrimBox"), ThroughClass<Dictionary_BoxStyle>()});
         const COS::ObjectPtr privates = page->dictItems.Get("VorixPrivate");
         ASSERT_EQ(privates->arrayItems.Size(), classes.size());
         for (std::size_t i = 0; i < classes.size(); ++i)

@@ -2,6 +2,7 @@
 // values from PDF syntax, and indirect objects placed in the document.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,20 @@ protected:
 
     std::unique_ptr<Document> document;
 };
+
+// How a round-trip test writes an object of the file back: through the
+// class it names, checked on reading.
+typedef std::function<COS::ObjectPtr(Document&, const COS::ConstObjectPtr&)> ClassRewrite;
+
+template <class T>
+ClassRewrite ThroughClass()
+{
+    return [](Document& document, const COS::ConstObjectPtr& reference) {
+        const Memory::SwapablePtr<T> handle = T::Create(document, reference, true);
+        EXPECT_FALSE(handle.IsEmpty());
+        return handle->SaveSerialize();
+    };
+}
 
 } // namespace Testing
 } // namespace ADP

@@ -34,17 +34,8 @@ using COS::Testing::PdfBuilder;
 using COS::Testing::QpdfObjects;
 using COS::Testing::RunCommand;
 
-typedef std::function<COS::ObjectPtr(Document&, const COS::ConstObjectPtr&)> Rewrite;
-
-template <class T>
-Rewrite Through()
-{
-    return [](Document& document, const COS::ConstObjectPtr& reference) {
-        const Memory::SwapablePtr<T> handle = T::Create(document, reference, true);
-        EXPECT_FALSE(handle.IsEmpty());
-        return handle->SaveSerialize();
-    };
-}
+typedef Testing::ClassRewrite Rewrite;
+using Testing::ThroughClass;
 
 class AnnotationDictionariesRoundTripTest : public Testing::TypedTest
 {
@@ -109,16 +100,16 @@ TEST_F(AnnotationDictionariesRoundTripTest, DictionariesWrittenBackFromTheirClas
         const COS::ObjectPtr dests = read(catalog->dictItems.Get("Dests"));
         const COS::ObjectPtr privates = page->dictItems.Get("VorixPrivate");
         const std::vector<std::pair<COS::ObjectPtr, Rewrite>> targets = {
-            {widget->dictItems.Get("BS"), Through<Dictionary_BorderStyle>()},
-            {widget->dictItems.Get("MK"), Through<Dictionary_AppearanceCharacteristics>()},
-            {widget->dictItems.Get("AP"), Through<Dictionary_Appearance>()},
-            {circle->dictItems.Get("BE"), Through<Dictionary_BorderEffect>()},
-            {watermark->dictItems.Get("FixedPrint"), Through<Dictionary_FixedPrint>()},
-            {firstBead, Through<Dictionary_Bead>()},
-            {read(firstBead)->dictItems.Get("N"), Through<Dictionary_Bead>()},
-            {dests->dictItems.Get("Chap1"), Through<Dictionary_Destination>()},
-            {privates->arrayItems[0], Through<Dictionary_CertificateSeedValue>()},
-            {privates->arrayItems[1], Through<Dictionary_FloatingWindowParameters>()},
+            {widget->dictItems.Get("BS"), ThroughClass<Dictionary_BorderStyle>()},
+            {widget->dictItems.Get("MK"), ThroughClass<Dictionary_AppearanceCharacteristics>()},
+            {widget->dictItems.Get("AP"), ThroughClass<Dictionary_Appearance>()},
+            {circle->dictItems.Get("BE"), ThroughClass<Dictionary_BorderEffect>()},
+            {watermark->dictItems.Get("FixedPrint"), ThroughClass<Dictionary_FixedPrint>()},
+            {firstBead, ThroughClass<Dictionary_Bead>()},
+            {read(firstBead)->dictItems.Get("N"), ThroughClass<Dictionary_Bead>()},
+            {dests->dictItems.Get("Chap1"), ThroughClass<Dictionary_Destination>()},
+            {privates->arrayItems[0], ThroughClass<Dictionary_CertificateSeedValue>()},
+            {privates->arrayItems[1], ThroughClass<Dictionary_FloatingWindowParameters>()},
         };
         for (const auto& entry : targets) {
             ASSERT_TRUE(entry.first && entry.first->kind == COS::Object::Type::Reference);
