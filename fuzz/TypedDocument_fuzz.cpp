@@ -41,6 +41,17 @@
 #include "Folvex/ADP/Annotations/Dictionary_IconFit.h"
 #include "Folvex/ADP/Annotations/FormFieldStub.h"
 #include "Folvex/ADP/Date.h"
+#include "Folvex/ADP/Media/Dictionary_Media_Duration.h"
+#include "Folvex/ADP/Media/Dictionary_Media_PlayParameters.h"
+#include "Folvex/ADP/Media/Dictionary_Media_ScreenParameters.h"
+#include "Folvex/ADP/Media/Dictionary_Movie.h"
+#include "Folvex/ADP/Media/Dictionary_MovieActivation.h"
+#include "Folvex/ADP/Media/Dictionary_Projection.h"
+#include "Folvex/ADP/Media/Dictionary_RenderMode.h"
+#include "Folvex/ADP/Media/Dictionary_Target.h"
+#include "Folvex/ADP/Media/Dictionary_URI.h"
+#include "Folvex/ADP/Media/Dictionary_WindowsLaunchParameter.h"
+#include "Folvex/ADP/Media/Stream_Sound.h"
 #include "Folvex/ADP/Dictionary_NumberTreeNode.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Document/Dictionary_ApplicationData.h"
@@ -179,6 +190,11 @@ typedef ClassList<
     // Annotations and their parts, actions and destinations.
     ADP::Dictionary_Annotation, ADP::FormFieldStub, ADP::Dictionary_Action, ADP::Dictionary_AdditionalActions,
     ADP::Destination,
+    // Media.
+    ADP::Dictionary_Media_Duration, ADP::Dictionary_Media_PlayParameters, ADP::Dictionary_Media_PlayParameters_MH_BE,
+    ADP::Dictionary_Media_ScreenParameters, ADP::Dictionary_Media_ScreenParameters_MH_BE, ADP::Dictionary_Movie,
+    ADP::Dictionary_MovieActivation, ADP::Dictionary_Projection, ADP::Dictionary_RenderMode, ADP::Dictionary_Target,
+    ADP::Dictionary_URI, ADP::Dictionary_WindowsLaunchParameter, ADP::Stream_Sound,
     ADP::Dictionary_3D_Activation, ADP::Dictionary_3D_AnnotationsMarkupExternalData, ADP::Dictionary_3D_Background,
     ADP::Dictionary_3D_LightingScheme, ADP::Dictionary_3D_Reference, ADP::Dictionary_3D_View,
     ADP::Dictionary_Appearance, ADP::Dictionary_AppearanceCharacteristics, ADP::Dictionary_Bead,

@@ -240,7 +240,7 @@ const FieldTable<X::EmbeddedGoTo>& X::EmbeddedGoTo::Fields()
         Field::Handle<&R::f>("F"),
         ActionFields::Forms<&R::d, &R::dName, &R::dString>("D").Check(),
         Field::Handle<&R::newWindow>("NewWindow"),
-        ActionFields::StubOf<&R::t>("T"),
+        Field::TolerantHandle<&R::t>("T"),
     };
     return table;
 }
@@ -250,7 +250,7 @@ const FieldTable<X::Launch>& X::Launch::Fields()
     typedef X::Launch R;
     static const FieldTable<R> table = {
         ActionFields::Forms<&R::f, &R::fString>("F").Check(),
-        ActionFields::StubOf<&R::win>("Win"),
+        Field::TolerantHandle<&R::win>("Win"),
         Field::Handle<&R::newWindow>("NewWindow"),
     };
     return table;

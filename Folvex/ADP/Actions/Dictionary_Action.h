@@ -30,6 +30,9 @@
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Document/Dictionary_Thread.h"
 #include "Folvex/ADP/Document/Dictionary_Transition.h"
+#include "Folvex/ADP/Media/Dictionary_Target.h"
+#include "Folvex/ADP/Media/Dictionary_WindowsLaunchParameter.h"
+#include "Folvex/ADP/Media/Stream_Sound.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/String.h"
@@ -101,7 +104,7 @@ public:
         NamePtr dName;
         ByteStringPtr dString;
         BooleanPtr newWindow;              // NewWindow
-        StubPtr t;                         // T, a target dictionary (Dictionary_Target)
+        Dictionary_TargetPtr t;            // T, a target dictionary
     };
 
     struct Launch
@@ -109,7 +112,7 @@ public:
         static const FieldTable<Launch>& Fields();
         Dictionary_FileSpecificationPtr f; // F
         StringPtr fString;                 // F as a string
-        StubPtr win;                       // Win (Dictionary_WindowsLaunchParameter)
+        Dictionary_WindowsLaunchParameterPtr win; // Win
         BooleanPtr newWindow;              // NewWindow
     };
 
@@ -137,7 +140,7 @@ public:
     struct Sound
     {
         static const FieldTable<Sound>& Fields();
-        StubPtr sound;            // Sound, a stream (Stream_Sound)
+        Stream_SoundPtr sound;    // Sound, a stream
         double volume = 1.0;      // Volume, -1 to 1; another value stays as read
         bool synchronous = false; // Synchronous
         bool repeat = false;      // Repeat

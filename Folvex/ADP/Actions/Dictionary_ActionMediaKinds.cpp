@@ -147,7 +147,7 @@ const FieldTable<X::Sound>& X::Sound::Fields()
 {
     typedef X::Sound R;
     static const FieldTable<R> table = {
-        ActionFields::StubOf<&R::sound, COS::Object::Type::Stream>("Sound"),
+        Field::TolerantHandle<&R::sound>("Sound"),
         Field::Custom<R>("Volume", &ReadVolume, &WriteVolume),
         Field::Plain<&R::synchronous>("Synchronous"),
         Field::Plain<&R::repeat>("Repeat"),

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "Folvex/ADP/Annotations/Dictionary_3D_Background.h"
+#include "Folvex/ADP/Media/Dictionary_Projection.h"
+#include "Folvex/ADP/Media/Dictionary_RenderMode.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_LightingScheme.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Name.h"
@@ -34,10 +36,10 @@ public:
     NamePtr MS;                          // MS: how the camera position is given
     StringPtr U3DPath;                   // U3DPath: the path of the view node, when a single string
     NumberPtr CO;                        // CO: the distance to the centre of orbit
-    StubPtr P;                           // P: the projection, kept as read
+    Dictionary_ProjectionPtr P;          // P: the projection
     StreamPtr O;                         // O: the overlay form
     Dictionary_3D_BackgroundPtr BG;      // BG: the background
-    StubPtr RM;                          // RM: the render mode, kept as read
+    Dictionary_RenderModePtr RM;         // RM: the render mode
     Dictionary_3D_LightingSchemePtr LS;  // LS: the lighting scheme
     BooleanPtr NR;                       // NR: whether nodes the view does not name return to their initial state
 };

@@ -635,7 +635,7 @@ void WriteAttachmentIcon(const X::FileAttachment& self, COS::Object& out)
 bool ReadMovieActivation(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     CreateTolerantly(self.movieABoolean, document, value, true);
-    self.movieAActivation = FormStub(document, value, true, Kind::Dictionary);
+    CreateTolerantly(self.movieAActivation, document, value, true);
     return !self.movieABoolean.IsEmpty() || !self.movieAActivation.IsEmpty();
 }
 
@@ -836,7 +836,7 @@ const FieldTable<X::Sound>& X::Sound::Fields()
 {
     using R = X::Sound;
     static const FieldTable<R> table = {
-        Field::Handle<&R::sound>("Sound"),
+        Field::TolerantHandle<&R::sound>("Sound"),
         IconName<&R::name>("Name"),
     };
     return table;
@@ -925,7 +925,7 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::Record<&X::fileAttachment>(&Of<Subtype::FileAttachment>),
         Field::Record<&X::sound>(&Of<Subtype::Sound>),
         Field::TolerantHandle<&X::movieT>("T").When(&Of<Subtype::Movie>),
-        Field::Handle<&X::movieMovie>("Movie").When(&Of<Subtype::Movie>),
+        Field::TolerantHandle<&X::movieMovie>("Movie").When(&Of<Subtype::Movie>),
         Field::Custom<X>("A", &ReadMovieActivation, &WriteMovieActivation).When(&Of<Subtype::Movie>),
         Field::TolerantHandle<&X::screenT>("T").When(&Of<Subtype::Screen>),
         Field::TolerantHandle<&X::screenMK>("MK").When(&Of<Subtype::Screen>),

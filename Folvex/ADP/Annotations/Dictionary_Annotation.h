@@ -33,6 +33,9 @@
 #include "Folvex/ADP/Annotations/Dictionary_FixedPrint.h"
 #include "Folvex/ADP/Annotations/AnnotationNameTables.h"
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/Media/Dictionary_Movie.h"
+#include "Folvex/ADP/Media/Dictionary_MovieActivation.h"
+#include "Folvex/ADP/Media/Stream_Sound.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Date.h"
@@ -262,7 +265,7 @@ public:
         };
         static const FieldTable<Sound>& Fields();
 
-        StubPtr sound;                      // Sound (Stream_Sound)
+        Stream_SoundPtr sound;              // Sound
         COS::NameString name = Name::speaker; // Name
     };
 
@@ -343,9 +346,9 @@ public:
     FileAttachment fileAttachment;
     Sound sound;
     TextStringPtr movieT;                   // T of Movie
-    StubPtr movieMovie;                     // Movie (Dictionary_Movie)
+    Dictionary_MoviePtr movieMovie;         // Movie
     BooleanPtr movieABoolean;               // A of Movie as a boolean
-    StubPtr movieAActivation;               // A of Movie as a dictionary (Dictionary_MovieActivation); written last
+    Dictionary_MovieActivationPtr movieAActivation; // A of Movie as a dictionary; written last
     TextStringPtr screenT;                  // T of Screen
     Dictionary_AppearanceCharacteristicsPtr screenMK;                       // MK
     Dictionary_ActionPtr screenA;                        // A of Screen

@@ -34,6 +34,7 @@
 #include "Folvex/ADP/Actions/Dictionary_AdditionalActions.h"
 #include "Folvex/ADP/Annotations/Dictionary_Destination.h"
 #include "Folvex/ADP/Dictionary3.h"
+#include "Folvex/ADP/Media/Dictionary_URI.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -104,7 +105,7 @@ public:
         Dictionary_ActionPtr action;   // a dictionary whose /Type is absent or Action
     } openAction;
     Dictionary_AdditionalActionsPtr additionalActions;                          // AA
-    StubPtr uri;                                                                // URI
+    Dictionary_URIPtr uri;                                                      // URI
     StubPtr acroForm;                                                           // AcroForm
     Stream_MetadataPtr metadata;                                                // Metadata
     StubPtr structTreeRoot;                                                     // StructTreeRoot
