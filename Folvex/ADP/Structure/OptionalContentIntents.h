@@ -1,0 +1,49 @@
+// The /Intent entry of optional-content groups and configurations: one name
+// or an array of names, held as a list of names without their slash. The
+// intent View is what an absent entry means, so a list of View alone is not
+// written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Folvex/COS/Object.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+class Document;
+
+namespace OptionalContentIntents {
+
+// Clears out, then reads a name (or a reference to one) as a list of one, or
+// an array of names (or a reference to one) up to its first element that is
+// not a name. True when the whole value was taken. A value of another kind
+// answers false and leaves the list empty, so that the entry is kept as
+// found; for an array cut short the names read are what is written back.
+bool Read(Document& document, const COS::ConstObjectPtr& value, std::vector<std::string>& out);
+
+// The value written for a list: null for an empty list or for View alone, a
+// name for one name, an array of names for several.
+COS::ObjectPtr Make(const std::vector<std::string>& intents);
+
+// The Custom row hooks of a class whose member is `intents`.
+template <class X>
+bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    return Read(document, value, self.intents);
+}
+
+template <class X>
+void WriteRow(const X& self, COS::Object& out)
+{
+    const COS::ObjectPtr value = Make(self.intents);
+    if (value)
+        out.dictItems.Set("Intent", value);
+}
+
+} // namespace OptionalContentIntents
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
