@@ -52,7 +52,7 @@ TEST_F(Dictionary_StructureTreeTest, EveryFormOfKidsIsReadIntoOneMemberAndWritte
     {
         std::string kids;
         std::string forms;
-        std::string written; // when not the text read
+        std::string written = {}; // when not the text read
     };
     const std::vector<Row> rows = {
         {"3", "-I---"},
