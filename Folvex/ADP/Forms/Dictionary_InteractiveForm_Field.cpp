@@ -75,6 +75,8 @@ bool HasWidgetKeys(const X& self)
 // as it was found.
 bool ReadFieldType(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
+    if (!value)
+        return false;
     COS::NameString name;
     if (!GetName(document, value, name, false))
         return false;
@@ -104,6 +106,8 @@ void WriteFieldType(const X& self, COS::Object& out)
 // value that is no array, holds no kids and stays as it was found.
 bool ReadKids(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
+    if (!value)
+        return false;
     return self.kids.Fill(document, value, false) && !self.kids.empty();
 }
 
@@ -117,6 +121,8 @@ void WriteKids(const X& self, COS::Object& out)
 template <NamePtr X::*N, TextStringPtr X::*T, X::TextListPtr X::*L, StubPtr X::*S>
 bool ReadValue(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
+    if (!value)
+        return false;
     bool any = false;
     any = CreateTolerantly(self.*N, document, value, true) || any;
     any = CreateTolerantly(self.*T, document, value, true) || any;
@@ -141,6 +147,8 @@ constexpr char defaultValueKey[] = "DV";
 // first; anything else leaves the rectangle at zero and the entry as found.
 bool ReadRect(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
+    if (!value)
+        return false;
     double numbers[4] = {0, 0, 0, 0};
     bool read = false;
     FieldDetail::ReadTolerantly([&] { return read = GetArrayOfDouble(document, value, numbers, 4, false); },
@@ -169,6 +177,8 @@ void WriteRect(const X& self, COS::Object& out)
 
 bool ReadOC(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
+    if (!value)
+        return false;
     self.ocGroup = FormStubs::OfKind(document, value, true, Kind::Dictionary, "OCG");
     self.ocMembership = FormStubs::OfKind(document, value, true, Kind::Dictionary, "OCMD");
     return !self.ocGroup.IsEmpty() || !self.ocMembership.IsEmpty();
@@ -183,6 +193,8 @@ void WriteOC(const X& self, COS::Object& out)
 // H: a name outside the five keeps I (and is written as I).
 bool ReadHighlightingMode(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
+    if (!value)
+        return false;
     COS::NameString name;
     if (GetName(document, value, name, false)) {
         try {
@@ -206,6 +218,8 @@ void WriteHighlightingMode(const X& self, COS::Object& out)
 // VorixAPTemplate: its presence selects Gray unless it names another shade.
 bool ReadAppearanceTemplate(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
+    if (!value) // absent: no template was chosen
+        return false;
     self.appearanceTemplate = X::AppearanceTemplate::Gray;
     COS::NameString name;
     if (GetName(document, value, name, false)) {

@@ -48,11 +48,11 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, FieldAndWidgetKeysAreWrittenInKeyOr
         // A widget: /Type is added, /Rect normalised, /H written always.
         {"<< /Subtype /Widget /Rect [100 200 50 20] >>", FT::None, 1,
          "<< /Type /Annot /Subtype /Widget /Rect [50 20 100 200] /H /I >>"},
-        {"<< /F 4 /AS /Off /MK << /CA (4) >> /H /P /Rect [0 0 10 10] /Subtype /Widget /Type /Annot /FT /Btn "
+        {"<< /F 4 /AS /Off /MK << /R 0 /CA (4) >> /H /P /Rect [0 0 10 10] /Subtype /Widget /Type /Annot /FT /Btn "
          "/Parent 1 0 R /T (c) >>",
          FT::Button, 1,
          "<< /FT /Btn /Parent 1 0 R /T (c) /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /F 4 /AS /Off "
-         "/H /P /MK << /CA (4) >> >>"},
+         "/H /P /MK << /R 0 /CA (4) >> >>"},
         // Widget keys without /Subtype are no widget's: kept as they are.
         {"<< /FT /Tx /Rect [0 0 1 1] /F 4 /H /N >>", FT::Text, 0, "<< /FT /Tx /Rect [0 0 1 1] /F 4 /H /N >>"},
         // An unknown highlighting mode reads as I; F 0 is the default.

@@ -39,8 +39,8 @@ TEST_F(Dictionary_SignatureFieldSeedValueTest, EntriesAreReadAndWrittenInKeyOrde
          1,
          "<< /Ff 7 /SubFilter [/adbe.pkcs7.detached] /Reasons [(ok)] /V /One /MDP << /P 2 >> "
          "/TimeStamp << /URL (http://ts) >> /LegalAttestation [(x)] /DigestMethod [/SHA256] >>"},
-        // A certificate constraint of the wrong /Type stays as it was.
-        {"<< /Cert << /Type /Font >> >>", 0, "<< /Cert << /Type /Font >> >>"},
+        // A certificate constraint of another kind stays as it was.
+        {"<< /Cert [1 2] >>", 0, "<< /Cert [1 2] >>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

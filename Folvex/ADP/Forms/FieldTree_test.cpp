@@ -21,6 +21,14 @@ using Testing::CodeText;
 
 typedef Dictionary_InteractiveForm_Field FormField;
 
+// PDF text without the separator the writer ends it with.
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
 class FieldTreeTest : public Testing::DocumentStructureTest
 {
 protected:
@@ -32,7 +40,7 @@ protected:
             list.push_back(FormField::Create(*document, root, false));
         std::vector<std::string> names;
         FieldTree::ForEachField(list, [&](const Dictionary_InteractiveForm_FieldPtr&, const FormField& field) {
-            names.push_back(field.partialName.IsEmpty() ? "-" : Testing::Text(*field.partialName->SaveSerialize()));
+            names.push_back(field.partialName.IsEmpty() ? "-" : Trimmed(Testing::Text(*field.partialName->SaveSerialize())));
             return names.size() < stopAfter;
         });
         return names;
@@ -53,7 +61,7 @@ TEST_F(FieldTreeTest, FieldsAreVisitedInTreeOrder)
     std::vector<std::string> chain;
     FieldTree::ForEachAncestor(FormField::Create(*document, c, false),
                                [&](const Dictionary_InteractiveForm_FieldPtr&, const FormField& field) {
-                                   chain.push_back(Testing::Text(*field.partialName->SaveSerialize()));
+                                   chain.push_back(Trimmed(Testing::Text(*field.partialName->SaveSerialize())));
                                    return true;
                                });
     EXPECT_EQ(chain, (std::vector<std::string>{"(c)", "(a)"}));

@@ -57,10 +57,10 @@ TEST_F(FormDictionariesRoundTripTest, FormAndFieldsWrittenBackFromTheirClassesAr
                 "/DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 30 0 R >> >> /CO [20 0 R] /VorixForm 1 >>");
     pdf.Add(20, "<< /FT /Tx /T (name) /TU (Your name) /V (Ann) /DA (/Helv 12 Tf 0 g) /MaxLen 40 /Q 0 "
                 "/Type /Annot /Subtype /Widget /Rect [20 250 200 270] /P 3 0 R /F 4 /H /I "
-                "/MK << /BG [1 1 1] /BC [0 0 0] >> /BS << /W 1 /S /S >> /Border [0 0 1] >>");
+                "/MK << /R 0 /BG [1 1 1] /BC [0 0 0] >> /BS << /W 2 /S /D >> /Border [0 0 1] >>");
     pdf.Add(21, "<< /FT /Btn /T (agree) /V /Yes /DV /Off /Type /Annot /Subtype /Widget /Rect [20 220 34 234] "
                 "/P 3 0 R /F 4 /AS /Yes /AP << /N << /Yes 4 0 R /Off 5 0 R >> >> /H /P "
-                "/MK << /CA (4) >> /C [0 0 1] >>");
+                "/MK << /R 0 /CA (4) >> /C [0 0 1] >>");
     pdf.Add(22, "<< /FT /Btn /Ff 49152 /T (size) /V /L /Kids [23 0 R 24 0 R] /VorixGroup (kept) >>");
     pdf.Add(23, "<< /Parent 22 0 R /Type /Annot /Subtype /Widget /Rect [20 190 34 204] /P 3 0 R /F 4 /AS /L "
                 "/AP << /N << /L 4 0 R /Off 5 0 R >> >> /H /O /NM (radio-l) >>");
