@@ -1,0 +1,37 @@
+#include "Folvex/ADP/Media/Dictionary_MediaOffset.h"
+
+#include "Folvex/ADP/Media/MediaKind.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+namespace {
+typedef Dictionary_MediaOffset X;
+typedef enum X::Subtype Kind;
+} // namespace
+
+Dictionary_MediaOffset::Dictionary_MediaOffset() = default;
+
+Dictionary_MediaOffset::Dictionary_MediaOffset(Document& document, const COS::ConstObjectPtr& object)
+    : MediaTypedDictionary(document, object)
+{
+    ReadFields(*this, document, object);
+}
+
+Dictionary_MediaOffset::~Dictionary_MediaOffset() = default;
+
+const FieldTable<Dictionary_MediaOffset>& Dictionary_MediaOffset::Fields()
+{
+    static const FieldTable<X> table = {
+        Field::Custom<X>("S", &MediaKind::ReadRow<X>, &MediaKind::WriteRow<X>),
+        Field::Handle<&X::T>("T").When(&MediaKind::IsKind<X, Kind::T>).Required(ERR_PDF_SYNTAX),
+        Field::Handle<&X::F>("F").When(&MediaKind::IsKind<X, Kind::F>).Required(ERR_PDF_SYNTAX),
+        Field::Handle<&X::M>("M").When(&MediaKind::IsKind<X, Kind::M>).Required(ERR_PDF_SYNTAX),
+    };
+    return table;
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle

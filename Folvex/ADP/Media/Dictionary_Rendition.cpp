@@ -1,0 +1,83 @@
+#include "Folvex/ADP/Media/Dictionary_Rendition.h"
+
+#include "Folvex/ADP/Actions/ActionRows.h"
+#include "Folvex/ADP/ContainerSupport.h"
+#include "Folvex/ADP/Media/MediaKind.h"
+#include "Folvex/ADP/Media/MediaWalk.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+
+namespace {
+typedef Dictionary_Rendition X;
+typedef enum X::Subtype Kind;
+} // namespace
+
+Dictionary_Rendition_MH_BE::Dictionary_Rendition_MH_BE() = default;
+
+Dictionary_Rendition_MH_BE::Dictionary_Rendition_MH_BE(Document& document, const COS::ConstObjectPtr& object)
+    : TypedDictionary(document, object)
+{
+    ReadFields(*this, document, object);
+}
+
+Dictionary_Rendition_MH_BE::~Dictionary_Rendition_MH_BE() = default;
+
+const FieldTable<Dictionary_Rendition_MH_BE>& Dictionary_Rendition_MH_BE::Fields()
+{
+    typedef Dictionary_Rendition_MH_BE R;
+    static const FieldTable<R> table = {Field::Handle<&R::C>("C")};
+    return table;
+}
+
+Dictionary_Rendition::Dictionary_Rendition() = default;
+
+Dictionary_Rendition::Dictionary_Rendition(Document& document, const COS::ConstObjectPtr& object)
+    : MediaTypedDictionary(document, object)
+{
+    // Alternatives given directly are read recursively.
+    ContainerDepthGuard depth;
+    ReadFields(*this, document, object);
+}
+
+Dictionary_Rendition::~Dictionary_Rendition() = default;
+
+const FieldTable<Dictionary_Rendition>& Dictionary_Rendition::Fields()
+{
+    constexpr auto isMedia = &MediaKind::IsKind<X, Kind::MR>;
+    static const FieldTable<X> table = {
+        Field::Custom<X>("S", &MediaKind::ReadRow<X>, &MediaKind::WriteRow<X>),
+        Field::Handle<&X::R>("R").When(&MediaKind::IsKind<X, Kind::SR>).Required(ERR_PDF_SYNTAX),
+        Field::Handle<&X::C>("C").When(isMedia),
+        ActionFields::StubOf<&X::P>("P").When(isMedia),
+        ActionFields::StubOf<&X::SP>("SP").When(isMedia),
+        Field::Handle<&X::N>("N"),
+        Field::Handle<&X::MH>("MH"),
+        Field::Handle<&X::BE>("BE"),
+    };
+    return table;
+}
+
+std::vector<Dictionary_RenditionPtr> Dictionary_Rendition::MediaRenditions(const Dictionary_RenditionPtr& rendition)
+{
+    std::vector<Dictionary_RenditionPtr> media;
+    const std::vector<Dictionary_RenditionPtr> all =
+        MediaWalk::Follow(rendition, [](const Dictionary_Rendition& current) {
+            std::vector<Dictionary_RenditionPtr> alternatives;
+            if (!current.unknownKind && current.Subtype == Kind::SR && !current.R.IsEmpty())
+                for (const auto& element : *current.R)
+                    alternatives.push_back(element);
+            return alternatives;
+        });
+    for (const Dictionary_RenditionPtr& each : all) {
+        const Dictionary_Rendition& loaded = *each;
+        if (!loaded.unknownKind && loaded.Subtype == Kind::MR)
+            media.push_back(each);
+    }
+    return media;
+}
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
