@@ -41,6 +41,28 @@
 #include "Folvex/ADP/Annotations/Dictionary_IconFit.h"
 #include "Folvex/ADP/Annotations/FormFieldStub.h"
 #include "Folvex/ADP/Date.h"
+#include "Folvex/ADP/Forms/Dictionary_InteractiveForm.h"
+#include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
+#include "Folvex/ADP/Forms/Dictionary_LegalAttestation.h"
+#include "Folvex/ADP/Forms/Dictionary_Permissions.h"
+#include "Folvex/ADP/Forms/Dictionary_Signature.h"
+#include "Folvex/ADP/Forms/Dictionary_SignatureFieldLock.h"
+#include "Folvex/ADP/Forms/Dictionary_SignatureFieldSeedValue.h"
+#include "Folvex/ADP/Forms/Dictionary_SignatureReference.h"
+#include "Folvex/ADP/Media/Dictionary_MediaClip.h"
+#include "Folvex/ADP/Media/Dictionary_MediaOffset.h"
+#include "Folvex/ADP/Media/Dictionary_Media_Criteria.h"
+#include "Folvex/ADP/Media/Dictionary_Media_Permissions.h"
+#include "Folvex/ADP/Media/Dictionary_Media_Players.h"
+#include "Folvex/ADP/Media/Dictionary_Rendition.h"
+#include "Folvex/ADP/Media/Dictionary_SoftwareIdentifier.h"
+#include "Folvex/ADP/Media/Dictionary_Timespan.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Configuration.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Usage.h"
+#include "Folvex/ADP/Structure/Dictionary_StructureReferences.h"
+#include "Folvex/ADP/Structure/Dictionary_StructureTree.h"
 #include "Folvex/ADP/Media/Dictionary_Media_Duration.h"
 #include "Folvex/ADP/Media/Dictionary_Media_PlayParameters.h"
 #include "Folvex/ADP/Media/Dictionary_Media_ScreenParameters.h"
@@ -190,6 +212,16 @@ typedef ClassList<
     // Annotations and their parts, actions and destinations.
     ADP::Dictionary_Annotation, ADP::FormFieldStub, ADP::Dictionary_Action, ADP::Dictionary_AdditionalActions,
     ADP::Destination,
+    // Forms, signatures, optional content, structure and renditions.
+    ADP::Dictionary_InteractiveForm, ADP::Dictionary_InteractiveForm_Field, ADP::Dictionary_LegalAttestation,
+    ADP::Dictionary_MarkInformation, ADP::Dictionary_MarkedContentReference, ADP::Dictionary_OC_Configuration,
+    ADP::Dictionary_OC_Group, ADP::Dictionary_OC_Membership, ADP::Dictionary_OC_Properties, ADP::Dictionary_OC_Usage,
+    ADP::Dictionary_ObjectReference, ADP::Dictionary_Permissions, ADP::Dictionary_Signature,
+    ADP::Dictionary_SignatureFieldLock, ADP::Dictionary_SignatureFieldSeedValue, ADP::Dictionary_SignatureReference,
+    ADP::Dictionary_StructureElement, ADP::Dictionary_StructureTreeRoot, ADP::Dictionary_UsageApplication,
+    ADP::Dictionary_UserProperty, ADP::Dictionary_Rendition, ADP::Dictionary_Media_Criteria,
+    ADP::Dictionary_SoftwareIdentifier, ADP::Dictionary_Media_Players, ADP::Dictionary_MediaClip,
+    ADP::Dictionary_Media_Permissions, ADP::Dictionary_MediaOffset, ADP::Dictionary_Timespan,
     // Media.
     ADP::Dictionary_Media_Duration, ADP::Dictionary_Media_PlayParameters, ADP::Dictionary_Media_PlayParameters_MH_BE,
     ADP::Dictionary_Media_ScreenParameters, ADP::Dictionary_Media_ScreenParameters_MH_BE, ADP::Dictionary_Movie,

@@ -34,6 +34,12 @@
 #include "Folvex/ADP/Actions/Dictionary_AdditionalActions.h"
 #include "Folvex/ADP/Annotations/Dictionary_Destination.h"
 #include "Folvex/ADP/Dictionary3.h"
+#include "Folvex/ADP/Forms/Dictionary_InteractiveForm.h"
+#include "Folvex/ADP/Forms/Dictionary_LegalAttestation.h"
+#include "Folvex/ADP/Forms/Dictionary_Permissions.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Configuration.h"
+#include "Folvex/ADP/Structure/Dictionary_StructureReferences.h"
+#include "Folvex/ADP/Structure/Dictionary_StructureTree.h"
 #include "Folvex/ADP/Media/Dictionary_URI.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
@@ -106,17 +112,17 @@ public:
     } openAction;
     Dictionary_AdditionalActionsPtr additionalActions;                          // AA
     Dictionary_URIPtr uri;                                                      // URI
-    StubPtr acroForm;                                                           // AcroForm
+    Dictionary_InteractiveFormPtr acroForm;                                     // AcroForm
     Stream_MetadataPtr metadata;                                                // Metadata
-    StubPtr structTreeRoot;                                                     // StructTreeRoot
-    StubPtr markInfo;                                                           // MarkInfo
+    Dictionary_StructureTreeRootPtr structTreeRoot;                             // StructTreeRoot
+    Dictionary_MarkInformationPtr markInfo;                                     // MarkInfo
     TextStringPtr lang;                                                         // Lang
     Dictionary_WebCapture_InformationPtr spiderInfo;                            // SpiderInfo
     Memory::SwapablePtr<Array<Dictionary_PDF_X_OutputIntentPtr>> outputIntents; // OutputIntents
     Dictionary_PagePiecePtr pieceInfo;                                          // PieceInfo
-    StubPtr ocProperties;                                                       // OCProperties
-    StubPtr perms;                                                              // Perms
-    StubPtr legal;                                                              // Legal
+    Dictionary_OC_PropertiesPtr ocProperties;                                   // OCProperties
+    Dictionary_PermissionsPtr perms;                                            // Perms
+    Dictionary_LegalAttestationPtr legal;                                       // Legal
     Memory::SwapablePtr<Array<Dictionary_RequirementPtr>> requirements;         // Requirements
     Dictionary_CollectionPtr collection;                                        // Collection
     BooleanPtr needsRendering;                                                  // NeedsRendering
