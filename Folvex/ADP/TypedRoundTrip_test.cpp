@@ -111,14 +111,7 @@ TEST_F(TypedRoundTripTest, ObjectsWrittenBackFromTheirClassesAreWhatQpdfReadBefo
         for (std::size_t i = 0; i < classes.size(); ++i)
             targets.push_back({privates->arrayItems[i], classes[i].second});
 
-        for (const auto& entry : targets) {
-            ASSERT_TRUE(entry.first && entry.first->kind == COS::Object::Type::Reference);
-            COS::ObjectPtr written = entry.second(typed, entry.first);
-            if (written->kind == COS::Object::Type::Stream)
-                cos.EncodeIndirectObject(*written, nullptr, false);
-            cos.WriteIndirectObject(entry.first->objID, *written);
-            rewritten.push_back(entry.first->objID);
-        }
+        rewritten = Testing::RewriteThroughClasses(typed, targets);
         ASSERT_TRUE(cos.Finalize(nullptr));
     }
 

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -14,6 +17,7 @@
 #include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Reader.h"
 #include "Folvex/COS/Writer.h"
@@ -126,6 +130,46 @@ ClassRewrite ThroughClass()
         EXPECT_FALSE(handle.IsEmpty());
         return handle->SaveSerialize();
     };
+}
+
+// Writes each target (a reference) back through its rewrite into the
+// document's store, a stream encoded as its dictionary says; the ids
+// written, in order.
+inline std::vector<COS::ObjID> RewriteThroughClasses(
+    Document& typed, const std::vector<std::pair<COS::ObjectPtr, ClassRewrite>>& targets)
+{
+    std::vector<COS::ObjID> rewritten;
+    COS::Document& cos = *typed.GetCOSDocument();
+    for (const auto& entry : targets) {
+        if (!entry.first || entry.first->kind != COS::Object::Type::Reference) {
+            ADD_FAILURE() << "a target is no reference";
+            continue;
+        }
+        const COS::ObjectPtr written = entry.second(typed, entry.first);
+        if (written->kind == COS::Object::Type::Stream)
+            cos.EncodeIndirectObject(*written, nullptr, false);
+        cos.WriteIndirectObject(entry.first->objID, *written);
+        rewritten.push_back(entry.first->objID);
+    }
+    return rewritten;
+}
+
+// qpdf finds the target clean and every rewritten object as in the source,
+// but for the entries named in ignored.
+inline void ExpectRewrittenAsSource(const std::string& source, const std::string& target,
+                                    const std::vector<COS::ObjID>& rewritten,
+                                    const std::set<std::string>& ignored = {})
+{
+    std::string check;
+    EXPECT_TRUE(COS::Testing::QpdfCheckClean(target, &check)) << check;
+    const std::map<COS::ObjID, COS::Testing::Json> before = COS::Testing::QpdfObjects(source);
+    const std::map<COS::ObjID, COS::Testing::Json> after = COS::Testing::QpdfObjects(target);
+    ASSERT_FALSE(before.empty());
+    for (const COS::ObjID& id : rewritten) {
+        SCOPED_TRACE(id.number);
+        ASSERT_TRUE(before.count(id) && after.count(id));
+        EXPECT_TRUE(COS::Testing::JsonSame(before.at(id), after.at(id), ignored));
+    }
 }
 
 } // namespace Testing

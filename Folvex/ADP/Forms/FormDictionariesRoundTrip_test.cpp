@@ -116,24 +116,11 @@ TEST_F(FormDictionariesRoundTripTest, FormAndFieldsWrittenBackFromTheirClassesAr
         typedef Dictionary_InteractiveForm_Field::FT FT;
         EXPECT_EQ(types, (std::vector<FT>{FT::Text, FT::Button, FT::Button, FT::None, FT::None, FT::Choice,
                                           FT::Signature}));
-        for (const auto& entry : targets) {
-            const COS::ObjectPtr written = entry.second(typed, entry.first);
-            cos.WriteIndirectObject(entry.first->objID, *written);
-            rewritten.push_back(entry.first->objID);
-        }
+        rewritten = Testing::RewriteThroughClasses(typed, targets);
         ASSERT_TRUE(cos.Finalize(nullptr));
     }
 
-    std::string check;
-    EXPECT_TRUE(COS::Testing::QpdfCheckClean(target, &check)) << check;
-    const std::map<COS::ObjID, Json> before = QpdfObjects(source);
-    const std::map<COS::ObjID, Json> after = QpdfObjects(target);
-    ASSERT_FALSE(before.empty());
-    for (const COS::ObjID& id : rewritten) {
-        SCOPED_TRACE(id.number);
-        ASSERT_TRUE(before.count(id) && after.count(id));
-        EXPECT_TRUE(JsonSame(before.at(id), after.at(id), {}));
-    }
+    Testing::ExpectRewrittenAsSource(source, target, rewritten);
     EXPECT_EQ(rewritten.size(), 10u);
     EXPECT_GT(ReadBytes(target).size(), ReadBytes(source).size());
 }

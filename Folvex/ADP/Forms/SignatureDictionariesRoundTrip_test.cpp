@@ -85,25 +85,11 @@ TEST_F(SignatureDictionariesRoundTripTest, DictionariesWrittenBackFromTheirClass
             {permsDictionary->dictItems.Get("UR3"), ThroughClass<Dictionary_Signature>()},
             {catalog->dictItems.Get("Legal"), ThroughClass<Dictionary_LegalAttestation>()},
         };
-        for (const auto& entry : targets) {
-            ASSERT_TRUE(entry.first && entry.first->kind == COS::Object::Type::Reference);
-            const COS::ObjectPtr written = entry.second(typed, entry.first);
-            cos.WriteIndirectObject(entry.first->objID, *written);
-            rewritten.push_back(entry.first->objID);
-        }
+        rewritten = Testing::RewriteThroughClasses(typed, targets);
         ASSERT_TRUE(cos.Finalize(nullptr));
     }
 
-    std::string check;
-    EXPECT_TRUE(COS::Testing::QpdfCheckClean(target, &check)) << check;
-    const std::map<COS::ObjID, Json> before = QpdfObjects(source);
-    const std::map<COS::ObjID, Json> after = QpdfObjects(target);
-    ASSERT_FALSE(before.empty());
-    for (const COS::ObjID& id : rewritten) {
-        SCOPED_TRACE(id.number);
-        ASSERT_TRUE(before.count(id) && after.count(id));
-        EXPECT_TRUE(JsonSame(before.at(id), after.at(id), {}));
-    }
+    Testing::ExpectRewrittenAsSource(source, target, rewritten);
     EXPECT_EQ(rewritten.size(), 4u);
     // The update really holds new copies of them.
     EXPECT_GT(ReadBytes(target).size(), ReadBytes(source).size());

@@ -111,27 +111,12 @@ TEST_F(MediaRoundTripTest, MoviesSoundsAndParametersWrittenBackAreWhatQpdfReadBe
             {privates->arrayItems[5], ThroughClass<Dictionary_Media_ScreenParameters>()},
             {privates->arrayItems[6], ThroughClass<Dictionary_Media_Duration>()},
         };
-        for (const auto& entry : targets) {
-            ASSERT_TRUE(entry.first && entry.first->kind == COS::Object::Type::Reference);
-            const COS::ObjectPtr written = entry.second(typed, entry.first);
-            cos.WriteIndirectObject(entry.first->objID, *written);
-            rewritten.push_back(entry.first->objID);
-        }
+        rewritten = Testing::RewriteThroughClasses(typed, targets);
         ASSERT_TRUE(cos.Finalize(nullptr));
     }
 
-    std::string check;
-    EXPECT_TRUE(COS::Testing::QpdfCheckClean(target, &check)) << check;
-    const std::map<COS::ObjID, Json> before = QpdfObjects(source);
-    const std::map<COS::ObjID, Json> after = QpdfObjects(target);
-    ASSERT_FALSE(before.empty());
     // How a stream's data are stored is the writer's choice.
-    const std::set<std::string> storage = {"/Length", "/Filter", "/DecodeParms"};
-    for (const COS::ObjID& id : rewritten) {
-        SCOPED_TRACE(id.number);
-        ASSERT_TRUE(before.count(id) && after.count(id));
-        EXPECT_TRUE(JsonSame(before.at(id), after.at(id), storage));
-    }
+    Testing::ExpectRewrittenAsSource(source, target, rewritten, {"/Length", "/Filter", "/DecodeParms"});
     EXPECT_EQ(rewritten.size(), 11u);
     const std::string show = "qpdf --show-object=" + std::to_string(sound.number) + " --filtered-stream-data '";
     EXPECT_EQ(CommandOutput(show + target + "'"), samples);

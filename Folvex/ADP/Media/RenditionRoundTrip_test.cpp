@@ -90,12 +90,7 @@ TEST_F(RenditionRoundTripTest, RenditionsAndClipsWrittenBackFromTheirClassesAreW
             {privates->arrayItems[0], ThroughClass<Dictionary_Rendition>()},
             {privates->arrayItems[1], ThroughClass<Dictionary_MediaClip>()},
         };
-        for (const auto& entry : targets) {
-            ASSERT_TRUE(entry.first && entry.first->kind == COS::Object::Type::Reference);
-            const COS::ObjectPtr written = entry.second(typed, entry.first);
-            cos.WriteIndirectObject(entry.first->objID, *written);
-            rewritten.push_back(entry.first->objID);
-        }
+        rewritten = Testing::RewriteThroughClasses(typed, targets);
         // The selector offers the referenced rendition and the direct one;
         // the kind this model does not hold is passed over.
         const Dictionary_RenditionPtr selector = Dictionary_Rendition::Create(typed, privates->arrayItems[0], true);
@@ -105,16 +100,7 @@ TEST_F(RenditionRoundTripTest, RenditionsAndClipsWrittenBackFromTheirClassesAreW
         ASSERT_TRUE(cos.Finalize(nullptr));
     }
 
-    std::string check;
-    EXPECT_TRUE(COS::Testing::QpdfCheckClean(target, &check)) << check;
-    const std::map<COS::ObjID, Json> before = QpdfObjects(source);
-    const std::map<COS::ObjID, Json> after = QpdfObjects(target);
-    ASSERT_FALSE(before.empty());
-    for (const COS::ObjID& id : rewritten) {
-        SCOPED_TRACE(id.number);
-        ASSERT_TRUE(before.count(id) && after.count(id));
-        EXPECT_TRUE(JsonSame(before.at(id), after.at(id), {}));
-    }
+    Testing::ExpectRewrittenAsSource(source, target, rewritten);
     EXPECT_EQ(rewritten.size(), 4u);
     EXPECT_GT(ReadBytes(target).size(), ReadBytes(source).size());
 }
