@@ -1,14 +1,12 @@
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
 
-#include <typeinfo>
-
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Actions/ActionRows.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/ContainerSupport.h"
+#include "Folvex/ADP/NodeChain.h"
 #include "Folvex/ADP/TolerantRows.h"
-#include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
@@ -168,49 +166,17 @@ const FieldTable<Dictionary_Action>& Dictionary_Action::Fields()
 
 std::vector<Dictionary_ActionPtr> Dictionary_Action::Chain(const Dictionary_ActionPtr& action)
 {
-    std::vector<Dictionary_ActionPtr> chain;
-    if (action.IsEmpty())
-        return chain;
-    struct Pending
-    {
-        Dictionary_ActionPtr action;
-        std::size_t depth;
-    };
-    // Last in, first out: an action's followers are pushed in reverse.
-    std::vector<Pending> pending{Pending{action, 0}};
-    TreeNodes::VisitedNodes visited;
-    while (!pending.empty()) {
-        const Pending current = pending.back();
-        pending.pop_back();
-        if (current.action.IsEmpty())
-            continue;
-        visited.Enter(current.action, current.depth);
+    return NodeChain::Follow(action, [](const Dictionary_Action& loaded) {
         std::vector<Dictionary_ActionPtr> followers;
-        try {
-            const Dictionary_Action& loaded = *current.action;
-            const Dictionary_ActionPtr next = loaded.next;
-            const Memory::SwapablePtr<Array<Dictionary_ActionPtr>> list = loaded.nextArray;
-            if (!next.IsEmpty())
-                followers.push_back(next);
-            if (!list.IsEmpty())
-                for (const auto& element : *list)
-                    followers.push_back(element);
-        } catch (const std::bad_cast&) {
-            // An object the document holds as another class.
-            const COS::ObjID id = current.action.GetObjID();
-            COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, id.number, id.generation)));
-            continue;
-        } catch (const Bastra::Errors& errors) {
-            if (!IsDataDamage(errors))
-                throw;
-            COS::ReportWarning(errors);
-            continue;
-        }
-        chain.push_back(current.action);
-        for (auto it = followers.rbegin(); it != followers.rend(); ++it)
-            pending.push_back(Pending{*it, current.depth + 1});
-    }
-    return chain;
+        const Dictionary_ActionPtr next = loaded.next;
+        const Memory::SwapablePtr<Array<Dictionary_ActionPtr>> list = loaded.nextArray;
+        if (!next.IsEmpty())
+            followers.push_back(next);
+        if (!list.IsEmpty())
+            for (const auto& element : *list)
+                followers.push_back(element);
+        return followers;
+    });
 }
 
 // The records of the kinds -----------------------------------------------------------------

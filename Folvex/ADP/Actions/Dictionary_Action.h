@@ -30,6 +30,7 @@
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Document/Dictionary_Thread.h"
 #include "Folvex/ADP/Document/Dictionary_Transition.h"
+#include "Folvex/ADP/Media/Dictionary_Rendition.h"
 #include "Folvex/ADP/Media/Dictionary_Target.h"
 #include "Folvex/ADP/Media/Dictionary_WindowsLaunchParameter.h"
 #include "Folvex/ADP/Media/Stream_Sound.h"
@@ -231,7 +232,7 @@ public:
     struct Rendition
     {
         static const FieldTable<Rendition>& Fields();
-        StubPtr r;              // R (Dictionary_Rendition)
+        Dictionary_RenditionPtr r;   // R
         Dictionary_AnnotationPtr an; // AN, the screen annotation
         IntegerPtr op;          // OP
         TextStringPtr js;       // JS as a text string

@@ -228,7 +228,7 @@ const FieldTable<X::Rendition>& X::Rendition::Fields()
 {
     typedef X::Rendition R;
     static const FieldTable<R> table = {
-        ActionFields::StubOf<&R::r>("R"),
+        Field::TolerantHandle<&R::r>("R"),
         Field::TolerantHandle<&R::an>("AN"),
         Field::Handle<&R::op>("OP"),
         ActionFields::Forms<&R::js, &R::jsStream>("JS").Check(),

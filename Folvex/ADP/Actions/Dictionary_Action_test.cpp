@@ -47,6 +47,7 @@ protected:
         groups[2] = Ref(Put("<< /Type /OCG /Name (C) >>"));
         array = Ref(Put("[/ON " + groups[0] + "]"));
         view = Ref(Put("<< /Type /3DView /XN (Front) >>"));
+        rendition = Ref(Put("<< /S /SR >>"));
     }
 
     // Whether the text of what the object writes equals that of the PDF text
@@ -62,7 +63,7 @@ protected:
     }
 
     COS::ObjectPtr annotationRef;
-    std::string page, annotation, field, sound, script, thread, bead, groups[3], array, view;
+    std::string page, annotation, field, sound, script, thread, bead, groups[3], array, view, rendition;
 };
 
 struct Case
@@ -282,16 +283,32 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
                  EXPECT_EQ(a.rendition.op->value, 0);
                  EXPECT_TRUE(a.rendition.r.IsEmpty() && a.rendition.an.IsEmpty());
              }},
-            // Nothing of a rendition action is lost or invented: /R is kept
-            // whole (no /W or other defaults appear), the keys it does not
-            // model stay.
+            // Nothing of a rendition action is lost or invented: /R is read
+            // into its class, which names the /Type of each of its
+            // dictionaries but adds no /W or other defaults; the keys it
+            // does not model stay.
             {"<< /S /Rendition /JS " + script + " /AN " + annotation +
                  " /R << /S /MR /C << /S /MCD /D (a.mp4) >> /P << /BE << /V 50 >> >> /N (clip) >> /OP 4 /Vendor 1 >>",
-             "<< /S /Rendition /R << /S /MR /C << /S /MCD /D (a.mp4) >> /P << /BE << /V 50 >> >> /N (clip) >> /AN " +
+             "<< /S /Rendition /R << /Type /Rendition /S /MR /C << /Type /MediaClip /S /MCD /D (a.mp4) >> "
+             "/P << /Type /MediaPlayParams /BE << /V 50 >> >> /N (clip) >> /AN " +
                  annotation + " /OP 4 /JS " + script + " /Vendor 1 >>",
              [](const Action& a) {
                  EXPECT_TRUE(!a.rendition.r.IsEmpty() && !a.rendition.an.IsEmpty() && !a.rendition.jsStream.IsEmpty());
+                 EXPECT_EQ(a.rendition.r->Subtype, Dictionary_Rendition::Subtype::MR);
+                 ASSERT_FALSE(a.rendition.r->P.IsEmpty());
+                 EXPECT_EQ(a.rendition.r->P->BE->V->value, 50);
              }},
+            // A rendition by reference stays unread; one of another /Type,
+            // or one its class cannot read (a selector without /R), leaves
+            // the member empty, never fails the action, and is written back
+            // as read, after the action's own keys.
+            {"<< /S /Rendition /R " + rendition + " /OP 1 >>", "<< /S /Rendition /R " + rendition + " /OP 1 >>",
+             [](const Action& a) { EXPECT_TRUE(a.rendition.r.IsIndirect()); }},
+            {"<< /S /Rendition /R << /Type /Foo /S /MR >> /OP 0 >>",
+             "<< /S /Rendition /OP 0 /R << /Type /Foo /S /MR >> >>",
+             [](const Action& a) { EXPECT_TRUE(a.rendition.r.IsEmpty()); }},
+            {"<< /S /Rendition /R << /S /SR >> /OP 0 >>", "<< /S /Rendition /OP 0 /R << /S /SR >> >>",
+             [](const Action& a) { EXPECT_TRUE(a.rendition.r.IsEmpty()); }, 1},
         });
 }
 

@@ -13,7 +13,7 @@
 #include "Folvex/ADP/Actions/Destination.h"
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
 #include "Folvex/ADP/Annotations/Dictionary_Destination.h"
-#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/Media/Dictionary_Rendition.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -44,7 +44,8 @@ public:
     Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_WebCapture_ContentSetPtr>> urls;       // URLS
     Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_FileSpecificationPtr>> embeddedFiles;  // EmbeddedFiles
     Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_SlideshowPtr>> alternatePresentations; // AlternatePresentations
-    Memory::SwapablePtr<Dictionary_NameTreeNode<StubPtr>> renditions;                             // Renditions
+    // Renditions: a value no rendition class takes is kept as read.
+    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_RenditionPtr, true>> renditions;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Name> Dictionary_NamePtr;

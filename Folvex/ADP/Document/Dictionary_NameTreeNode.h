@@ -2,12 +2,20 @@
 // appearance streams, JavaScript actions, pages, templates, web-capture
 // content sets, embedded files, alternate presentations and renditions of
 // the name dictionary), over the handle type T of the values.
+//
+// A tree whose values the document once carried whatever they were (so that
+// no file lost any of them) is made with keepRefused: a value its class does
+// not take, or cannot read, is then kept as read and written back in its
+// place, as the slots of a typed array do, instead of being written as null.
 #pragma once
 
 #include <string>
+#include <type_traits>
 
+#include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/NameTreeNodeFrame.h"
 #include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -22,10 +30,24 @@ struct NameTreeItem
     T value;
 };
 
+// An entry of a tree made with keepRefused: besides the value, the value as
+// read when the class did not take it. A caller that sets value clears kept.
 template <class T>
-class Dictionary_NameTreeNode : public NameTreeNodeFrame<Dictionary_NameTreeNode<T>, NameTreeItem<T>>
+struct KeptNameTreeItem
 {
-    typedef NameTreeNodeFrame<Dictionary_NameTreeNode<T>, NameTreeItem<T>> Frame;
+    std::string key;
+    T value;
+    COS::ConstObjectPtr kept;
+};
+
+template <class T, bool keepRefused = false>
+class Dictionary_NameTreeNode
+    : public NameTreeNodeFrame<Dictionary_NameTreeNode<T, keepRefused>,
+                               std::conditional_t<keepRefused, KeptNameTreeItem<T>, NameTreeItem<T>>>
+{
+    typedef NameTreeNodeFrame<Dictionary_NameTreeNode<T, keepRefused>,
+                              std::conditional_t<keepRefused, KeptNameTreeItem<T>, NameTreeItem<T>>>
+        Frame;
 
 public:
     typedef T Value;
@@ -36,7 +58,9 @@ public:
     Dictionary_NameTreeNode() = default;
     // Reads one node as the frame says; each value goes to T's Create
     // without check, and is kept even when that gives an empty handle (a
-    // direct value of a kind T does not take).
+    // direct value of a kind T does not take). With keepRefused, a value
+    // whose class reports it damaged is an empty handle too (with a
+    // warning) and never fails the node.
     Dictionary_NameTreeNode(Document& document, const COS::ConstObjectPtr& object) { this->Read(document, object); }
     ~Dictionary_NameTreeNode() override = default;
 
@@ -54,10 +78,21 @@ public:
 
     static void ReadValue(Document& document, const COS::ConstObjectPtr& element, Item& item)
     {
-        item.value = T::element_type::Create(document, element, false);
+        if constexpr (keepRefused) {
+            if (!CreateTolerantly(item.value, document, element, false))
+                item.kept = KeepElement(element);
+        } else {
+            item.value = T::element_type::Create(document, element, false);
+        }
     }
-    // The value, or null for an empty one.
-    static COS::ObjectPtr WriteValue(const Item& item) { return Serialize(item.value); }
+    // The value, or for an empty one the value as read it kept, else null.
+    static COS::ObjectPtr WriteValue(const Item& item)
+    {
+        if constexpr (keepRefused)
+            return SerializeSlot(item.value, item.kept);
+        else
+            return Serialize(item.value);
+    }
 };
 
 } // namespace ADP

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/TypedTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -67,6 +68,40 @@ TEST_F(NameDictionaryTest, ATreeOfAnotherKindIsLeftAbsentButKept)
     // A direct root is read with its dictionary and fails it.
     EXPECT_EQ(Code(ExpectErrors([&] { Dictionary_Name(*document, Parse("<< /Dests << /Names [(a)] >> >>")); })),
               CodeText(ERR_PDF_SYNTAX));
+}
+
+// The renditions tree holds its values in their class; a value no rendition
+// class takes, or one it cannot read, is kept as read and written back in
+// its place, and never fails the tree.
+TEST_F(NameDictionaryTest, RenditionsLoadAsTheirClassAndRefusedValuesAreKept)
+{
+    const COS::ObjectPtr referenced = Put("<< /S /MR /N (far) >>");
+    const std::string names = "[(a) << /S /MR /P << /BE << /V 5 >> >> >> (b) " + Ref(referenced) +
+                              " (c) 7 (d) << /Type /Foo /S /MR >> (e) << /S /SR >> (f) null]";
+    COS::Testing::WarningCollector warnings;
+    const Dictionary_Name read(*document, Parse("<< /Renditions << /Names " + names + " >> >>"));
+    ASSERT_FALSE(read.renditions.IsEmpty());
+    const auto& items = read.renditions->items;
+    ASSERT_EQ(items.size(), 6u);
+    ASSERT_FALSE(items[0].value.IsEmpty());
+    ASSERT_FALSE(items[0].value->P.IsEmpty());
+    EXPECT_EQ(items[0].value->P->BE->V->value, 5);
+    EXPECT_TRUE(items[1].value.IsIndirect());
+    EXPECT_FALSE(Loaded(referenced));
+    for (std::size_t i = 2; i < items.size(); ++i)
+        EXPECT_TRUE(items[i].value.IsEmpty()) << i;
+    // The selector without alternatives is reported.
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeText(ERR_PDF_SYNTAX)});
+    EXPECT_TRUE(read.SaveSerialize()->IsEqual(*Parse(
+        "<< /Renditions << /Names [(a) << /Type /Rendition /S /MR /P << /Type /MediaPlayParams /BE << /V 5 >> >> >> "
+        "(b) " + Ref(referenced) + " (c) 7 (d) << /Type /Foo /S /MR >> (e) << /S /SR >> (f) null] >> >>")));
+
+    // A value the caller sets replaces the one kept.
+    auto& tree = *read.renditions;
+    tree.items[2].value = Dictionary_RenditionPtr(new Dictionary_Rendition());
+    tree.items[2].kept.reset();
+    EXPECT_TRUE(tree.SaveSerialize()->dictItems.Get("Names")->arrayItems[5]->IsEqual(
+        *Parse("<< /Type /Rendition /S /MR >>")));
 }
 
 TEST_F(NameDictionaryTest, CreateTakesDictionariesOnly)

@@ -3,7 +3,7 @@
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/TextTraits.h"
 #include "Folvex/ADP/Media/MediaKind.h"
-#include "Folvex/ADP/Media/MediaWalk.h"
+#include "Folvex/ADP/NodeChain.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -94,7 +94,7 @@ const FieldTable<Dictionary_MediaClip>& Dictionary_MediaClip::Fields()
 
 std::vector<Dictionary_MediaClipPtr> Dictionary_MediaClip::Sources(const Dictionary_MediaClipPtr& clip)
 {
-    return MediaWalk::Follow(clip, [](const Dictionary_MediaClip& current) {
+    return NodeChain::Follow(clip, [](const Dictionary_MediaClip& current) {
         return !current.unknownKind && current.Subtype == Kind::MCS ? std::vector<Dictionary_MediaClipPtr>{current.sectionD}
                                                                     : std::vector<Dictionary_MediaClipPtr>();
     });

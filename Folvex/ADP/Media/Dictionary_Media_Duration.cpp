@@ -56,7 +56,9 @@ const FieldTable<Dictionary_Media_Duration>& Dictionary_Media_Duration::Fields()
     typedef Dictionary_Media_Duration X;
     static const FieldTable<X> table = {
         Field::TolerantEnum<&X::subtype>("S", Kinds()).Strict().Required(ERR_PDF_SYNTAX).Always(),
-        Field::Handle<&X::T>("T").Required(ERR_PDF_SYNTAX).When(&IsTimeSpan),
+        // A time span its class refuses (or cannot read) leaves the member
+        // empty and is kept as read, so it is never dropped.
+        Field::TolerantHandle<&X::T>("T").Required(ERR_PDF_SYNTAX).When(&IsTimeSpan),
     };
     return table;
 }

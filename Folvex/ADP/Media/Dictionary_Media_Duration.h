@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/Media/Dictionary_Timespan.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 
@@ -29,7 +29,8 @@ public:
     // /Type, when present, must be the name MediaDuration; /S is required and
     // must be one of the names I, F and T; /T is required for the kind T.
     // Each failure is ERR_PDF_SYNTAX. /T of the other kinds is not read and
-    // is kept as it was found.
+    // is kept as it was found, and so is a /T that is no time span (with a
+    // warning when it is a damaged one).
     Dictionary_Media_Duration(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_Media_Duration() override;
 
@@ -43,7 +44,7 @@ public:
     // Written after /Type: /S always (nothing for a value outside the
     // kinds), then /T for the kind T only, when set.
     Subtype subtype = Subtype::I;
-    StubPtr T; // the time span (Dictionary_Timespan)
+    Dictionary_TimespanPtr T; // the time span
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_Duration> Dictionary_Media_DurationPtr;

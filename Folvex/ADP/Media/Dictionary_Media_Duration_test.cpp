@@ -2,9 +2,13 @@
 // time span its class turns down kept as it was, and the refusals.
 #include "Folvex/ADP/Media/Dictionary_Media_Duration.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Media/MediaTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -12,6 +16,8 @@ namespace ADP {
 namespace {
 
 using Testing::Parse;
+using Testing::CodeText;
+using Testing::Ref;
 
 typedef Dictionary_Media_Duration Duration;
 typedef Duration::Subtype Kind;
@@ -36,18 +42,40 @@ TEST_F(Dictionary_Media_DurationTest, TheKindDecidesWhetherTheTimeSpanIsReadAndW
         },
         [&](const Duration& duration, std::size_t row) {
             EXPECT_EQ(duration.subtype, kinds[row]);
-            EXPECT_EQ(duration.T.IsEmpty(), row != 2 && row != 3);
+            EXPECT_EQ(duration.T.IsEmpty(), row != 2);
         });
 
     // A time span set on another kind stays in memory unwritten; a kind
     // outside the list writes /Type alone.
     Duration made;
-    made.T = StubPtr(new Stub(*document, Parse("<< /S /S /V 1 >>")));
+    made.T = Dictionary_Timespan::Create(*document, Parse("<< /S /S /V 1 >>"), false);
     ExpectWritten(made, "<< /Type /MediaDuration /S /I >>");
     made.subtype = Kind::T;
-    ExpectWritten(made, "<< /Type /MediaDuration /S /T /T << /S /S /V 1 >> >>");
+    ExpectWritten(made, "<< /Type /MediaDuration /S /T /T << /Type /Timespan /S /S /V 1 >> >>");
     made.subtype = static_cast<Kind>(7);
     EXPECT_TRUE(made.SaveSerialize()->IsEqual(*Parse("<< /Type /MediaDuration >>")));
+}
+
+// The time span loads as its class; one its class cannot read is reported,
+// never fails the duration, and is written back as it was.
+TEST_F(Dictionary_Media_DurationTest, TheTimeSpanLoadsAsItsClassAndADamagedOneIsKept)
+{
+    const Duration direct(*document, Parse("<< /S /T /T << /S /S /V 2.5 >> >>"));
+    ASSERT_FALSE(direct.T.IsEmpty());
+    ASSERT_FALSE(direct.T->V.IsEmpty());
+    EXPECT_EQ(direct.T->V->GetAsDouble(), 2.5);
+
+    const COS::ObjectPtr target = Put("<< /Type /Timespan /S /S /V 7 >>");
+    const Duration referenced(*document, Parse("<< /S /T /T " + Ref(target) + " >>"));
+    ASSERT_FALSE(referenced.T.IsEmpty());
+    EXPECT_EQ(referenced.T->V->GetAsDouble(), 7.0);
+    ExpectWritten(referenced, "<< /Type /MediaDuration /S /T /T " + Ref(target) + " >>");
+
+    COS::Testing::WarningCollector warnings;
+    const Duration damaged(*document, Parse("<< /S /T /T << /S /S >> >>"));
+    EXPECT_TRUE(damaged.T.IsEmpty());
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeText(ERR_PDF_SYNTAX)});
+    ExpectWritten(damaged, "<< /Type /MediaDuration /S /T /T << /S /S >> >>");
 }
 
 TEST_F(Dictionary_Media_DurationTest, MissingOrUnknownKindsAndAMissingTimeSpanAreRefused)

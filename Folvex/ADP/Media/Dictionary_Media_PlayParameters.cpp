@@ -1,5 +1,7 @@
 #include "Folvex/ADP/Media/Dictionary_Media_PlayParameters.h"
 
+#include "Folvex/ADP/TolerantRows.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
@@ -52,7 +54,8 @@ const FieldTable<Dictionary_Media_PlayParameters>& Dictionary_Media_PlayParamete
 {
     typedef Dictionary_Media_PlayParameters X;
     static const FieldTable<X> table = {
-        Field::Handle<&X::PL>("PL"),
+        // Damaged players leave the member empty and are kept as read.
+        Field::TolerantHandle<&X::PL>("PL"),
         Field::Handle<&X::MH>("MH"),
         Field::Handle<&X::BE>("BE"),
     };

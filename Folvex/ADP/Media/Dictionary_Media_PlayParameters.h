@@ -10,8 +10,8 @@
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Media/Dictionary_Media_Duration.h"
+#include "Folvex/ADP/Media/Dictionary_Media_Players.h"
 #include "Folvex/ADP/Number.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 
@@ -57,7 +57,7 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     // Written after /Type in this order, each when set.
-    StubPtr PL; // the players (Dictionary_Media_Players)
+    Dictionary_Media_PlayersPtr PL; // the players
     Dictionary_Media_PlayParameters_MH_BEPtr MH;
     Dictionary_Media_PlayParameters_MH_BEPtr BE;
 };

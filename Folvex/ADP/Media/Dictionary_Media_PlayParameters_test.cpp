@@ -3,16 +3,19 @@
 #include "Folvex/ADP/Media/Dictionary_Media_PlayParameters.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Media/MediaTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 namespace {
 
+using Testing::CodeText;
 using Testing::Parse;
 
 typedef Dictionary_Media_PlayParameters Play;
@@ -76,6 +79,32 @@ TEST_F(Dictionary_Media_PlayParametersTest, ParametersWriteTheirTypeFirstAndKeep
     EXPECT_FALSE(Play::Create(*document, Put("<< /MH << >> >>"), true).IsEmpty());
     EXPECT_TRUE(Settings::Create(*document, Put("[1 2]"), true).IsEmpty());
     EXPECT_TRUE(Settings::Create(*document, Parse("7"), false).IsEmpty());
+}
+
+// The players load as their class; players of another /Type, or ones their
+// class cannot read, leave the member empty, never fail the parameters, and
+// are written back as read.
+TEST_F(Dictionary_Media_PlayParametersTest, PlayersLoadAsTheirClassAndRefusedOnesAreKept)
+{
+    const Play read(*document, Parse("<< /PL << /MU [<< /PID << /U (vnd.example:p) >> >>] /NU [] >> >>"));
+    ASSERT_FALSE(read.PL.IsEmpty());
+    ASSERT_FALSE(read.PL->MU.IsEmpty());
+    EXPECT_EQ(read.PL->MU->size(), 1u);
+    EXPECT_FALSE(read.PL->NU.IsEmpty());
+
+    COS::Testing::WarningCollector warnings;
+    for (const std::string& text : {std::string("<< /Type /MediaPlayParams /PL << /Type /MediaClip /MU [] >> >>"),
+                                    std::string("<< /Type /MediaPlayParams /PL << /MU [<< >>] >> >>"),
+                                    std::string("<< /Type /MediaPlayParams /PL [1] >>")}) {
+        SCOPED_TRACE(text);
+        const Play play(*document, Parse(text));
+        EXPECT_TRUE(play.PL.IsEmpty());
+        ExpectWritten(play, text);
+    }
+    // The damaged value is reported each time it is read (writing reads back).
+    EXPECT_FALSE(warnings.received.empty());
+    for (const std::string& code : warnings.Codes())
+        EXPECT_EQ(code, CodeText(ERR_PDF_SYNTAX));
 }
 
 } // namespace

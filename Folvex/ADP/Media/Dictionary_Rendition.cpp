@@ -1,9 +1,9 @@
 #include "Folvex/ADP/Media/Dictionary_Rendition.h"
 
-#include "Folvex/ADP/Actions/ActionRows.h"
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Media/MediaKind.h"
-#include "Folvex/ADP/Media/MediaWalk.h"
+#include "Folvex/ADP/NodeChain.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -50,8 +50,9 @@ const FieldTable<Dictionary_Rendition>& Dictionary_Rendition::Fields()
         Field::Custom<X>("S", &MediaKind::ReadRow<X>, &MediaKind::WriteRow<X>),
         Field::Handle<&X::R>("R").When(&MediaKind::IsKind<X, Kind::SR>).Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::C>("C").When(isMedia),
-        ActionFields::StubOf<&X::P>("P").When(isMedia),
-        ActionFields::StubOf<&X::SP>("SP").When(isMedia),
+        // Damaged parameters leave their member empty and are kept as read.
+        Field::TolerantHandle<&X::P>("P").When(isMedia),
+        Field::TolerantHandle<&X::SP>("SP").When(isMedia),
         Field::Handle<&X::N>("N"),
         Field::Handle<&X::MH>("MH"),
         Field::Handle<&X::BE>("BE"),
@@ -63,7 +64,7 @@ std::vector<Dictionary_RenditionPtr> Dictionary_Rendition::MediaRenditions(const
 {
     std::vector<Dictionary_RenditionPtr> media;
     const std::vector<Dictionary_RenditionPtr> all =
-        MediaWalk::Follow(rendition, [](const Dictionary_Rendition& current) {
+        NodeChain::Follow(rendition, [](const Dictionary_Rendition& current) {
             std::vector<Dictionary_RenditionPtr> alternatives;
             if (!current.unknownKind && current.Subtype == Kind::SR && !current.R.IsEmpty())
                 for (const auto& element : *current.R)

@@ -6,9 +6,6 @@
 // carried as a generic rendition: no kind's keys are read or written, and
 // every entry is written back as read. Also the must-honour and
 // best-effort dictionaries (/MH, /BE) that hold the rendition's criteria.
-//
-// Members of classes this model does not hold yet are generic stubs
-// (StubPtr) that keep their value as read.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +15,9 @@
 #include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/Media/Dictionary_MediaClip.h"
 #include "Folvex/ADP/Media/Dictionary_Media_Criteria.h"
+#include "Folvex/ADP/Media/Dictionary_Media_PlayParameters.h"
+#include "Folvex/ADP/Media/Dictionary_Media_ScreenParameters.h"
 #include "Folvex/ADP/Media/MediaTypedDictionary.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -62,9 +60,10 @@ public:
     Dictionary_Rendition();
     // A wrong /Type is ERR_PDF_SYNTAX, and so is a selector rendition
     // without /R. A value of the wrong kind leaves its member empty and is
-    // kept as read. What a direct member's own parse raises passes on;
-    // renditions given directly inside one another are read to at most
-    // MaxContainerDepth.
+    // kept as read. What a direct member's own parse raises passes on, but
+    // play or screen parameters that cannot be read are reported and kept
+    // as read; renditions given directly inside one another are read to at
+    // most MaxContainerDepth.
     Dictionary_Rendition(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_Rendition() override;
 
@@ -83,8 +82,8 @@ public:
     Dictionary_Rendition_MH_BEPtr MH;   // MH, of both kinds
     Dictionary_Rendition_MH_BEPtr BE;   // BE, of both kinds
     Dictionary_MediaClipPtr C;          // C, of a media rendition
-    StubPtr P;                          // P, of a media rendition (Dictionary_Media_PlayParameters)
-    StubPtr SP;                         // SP, of a media rendition (Dictionary_Media_ScreenParameters)
+    Dictionary_Media_PlayParametersPtr P;    // P, of a media rendition
+    Dictionary_Media_ScreenParametersPtr SP; // SP, of a media rendition
     Memory::SwapablePtr<Array<Dictionary_RenditionPtr>> R; // R, of a selector: the alternatives
 };
 

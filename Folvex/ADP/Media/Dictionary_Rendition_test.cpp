@@ -45,7 +45,8 @@ TEST_F(Dictionary_RenditionTest, KindsReadTheirOwnKeysAndKeepTheRest)
         {"<< /BE << /C << /A true >> >> /N (Clip) /SP << /W 1 >> /P << /C << >> >> /C << /S /MCD >> /S /MR "
          "/Vorix 1 >>",
          Kind::MR, false, "N BE C P SP",
-         "<< /Type /Rendition /S /MR /C << /Type /MediaClip /S /MCD >> /P << /C << >> >> /SP << /W 1 >> /N (Clip) "
+         "<< /Type /Rendition /S /MR /C << /Type /MediaClip /S /MCD >> /P << /Type /MediaPlayParams /C << >> >> "
+         "/SP << /Type /MediaScreenParams /W 1 >> /N (Clip) "
          "/BE << /C << /Type /MediaCriteria /A true >> >> /Vorix 1 >>"},
         // The other kind's keys are not read but kept.
         {"<< /S /MR /R [1] /MH << >> >>", Kind::MR, false, "MH", "<< /Type /Rendition /S /MR /MH << >> /R [1] >>"},
@@ -96,6 +97,52 @@ TEST_F(Dictionary_RenditionTest, NewAndChangedRenditionsWriteTheirKindOnly)
     read.Subtype = Kind::SR;
     read.R = made.R;
     ExpectWritten(read, "<< /Type /Rendition /S /SR /R [] /N (n) >>");
+}
+
+// Play and screen parameters load as their classes; parameters their class
+// refuses or cannot read leave the member empty, never fail the rendition,
+// and are written back as read.
+TEST_F(Dictionary_RenditionTest, ParametersLoadAsTheirClassesAndRefusedOnesAreKept)
+{
+    const Dictionary_Rendition read(
+        *document, Parse("<< /S /MR /P << /MH << /V 80 >> /PL << /MU [] >> >> /SP << /BE << /W 3 >> >> >>"));
+    ASSERT_FALSE(read.P.IsEmpty());
+    ASSERT_FALSE(read.P->MH.IsEmpty());
+    EXPECT_EQ(read.P->MH->V->value, 80);
+    EXPECT_FALSE(read.P->PL.IsEmpty());
+    ASSERT_FALSE(read.SP.IsEmpty());
+    ASSERT_FALSE(read.SP->BE.IsEmpty());
+    EXPECT_EQ(read.SP->BE->W->value, 3);
+
+    const COS::ObjectPtr play = Put("<< /Type /MediaPlayParams /BE << /A true >> >>");
+    const COS::ObjectPtr screen = Put("<< /Type /MediaScreenParams >>");
+    const Dictionary_Rendition referenced(*document,
+                                          Parse("<< /S /MR /P " + Ref(play) + " /SP " + Ref(screen) + " >>"));
+    EXPECT_FALSE(Loaded(play));
+    ASSERT_FALSE(referenced.P.IsEmpty());
+    EXPECT_TRUE(referenced.P.IsIndirect());
+    ExpectWritten(referenced, "<< /Type /Rendition /S /MR /P " + Ref(play) + " /SP " + Ref(screen) + " >>");
+    EXPECT_FALSE(referenced.P->BE.IsEmpty());
+
+    COS::Testing::WarningCollector warnings;
+    const std::vector<std::string> kept = {
+        // Another /Type: not the class's, kept.
+        "<< /Type /Rendition /S /MR /P << /Type /Foo /V 1 >> /SP << /Type /MediaPlayParams >> >>",
+        // A duration inside that cannot be read: reported, kept.
+        "<< /Type /Rendition /S /MR /P << /MH << /D << /S /X >> >> >> >>",
+        "<< /Type /Rendition /S /MR /P [1] /SP 2 >>",
+    };
+    for (const std::string& text : kept) {
+        SCOPED_TRACE(text);
+        const Dictionary_Rendition rendition(*document, Parse(text));
+        EXPECT_TRUE(rendition.P.IsEmpty());
+        EXPECT_TRUE(rendition.SP.IsEmpty());
+        ExpectWritten(rendition, text);
+    }
+    // The damaged value is reported each time it is read (writing reads back).
+    EXPECT_FALSE(warnings.received.empty());
+    for (const std::string& code : warnings.Codes())
+        EXPECT_EQ(code, CodeText(ERR_PDF_SYNTAX));
 }
 
 TEST_F(Dictionary_RenditionTest, FaultsOfTheRenditionItself)

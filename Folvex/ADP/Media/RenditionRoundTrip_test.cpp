@@ -48,7 +48,8 @@ TEST_F(RenditionRoundTripTest, RenditionsAndClipsWrittenBackFromTheirClassesAreW
     pdf.Add(5, "<< /Type /Annot /Subtype /Screen /Rect [10 10 110 110] /P 3 0 R /A 6 0 R >>");
     pdf.Add(6, "<< /Type /Action /S /Rendition /R 10 0 R /AN 5 0 R /OP 0 >>");
     // Every typed dictionary carries its /Type, which the classes always write.
-    pdf.Add(10, "<< /Type /Rendition /S /MR /N (Movie) /C 11 0 R /P << /BE << /C 1 >> >> /SP << /W 0 >> "
+    pdf.Add(10, "<< /Type /Rendition /S /MR /N (Movie) /C 11 0 R /P << /Type /MediaPlayParams /BE << /C 1 >> >> "
+                "/SP << /Type /MediaScreenParams /W 0 >> "
                 "/MH << /C << /Type /MediaCriteria /A true /D << /Type /MinBitDepth /V 8 /M 1 >> "
                 "/V [<< /U (vnd.example:viewer) /L [5] >>] /P [/1.5] /Vorix 3 >> >> "
                 "/BE << /C << /Type /MediaCriteria /S false >> >> /Vorix (kept) >>");

@@ -1,10 +1,11 @@
-// The walk over the links of media dictionaries (a selector rendition's
-// alternatives, a clip section's source): depth first, each node before the
-// nodes it links to, these in their order. A node reached a second time (a
-// chain that loops or joins itself) or nested deeper than MaxTreeDepth is
-// ERR_PDF_STRUCTURE. A node that cannot be read as its class (damaged, or
-// an object the document holds as another class) is left out with a
-// warning, and so are its links; an empty link is skipped.
+// The walk over a chain of typed nodes linked by handles (an action's /Next
+// actions, a selector rendition's alternatives, a clip section's source):
+// depth first, each node before the nodes it links to, these in their
+// order. A node reached a second time (a chain that loops or joins itself)
+// or nested deeper than MaxTreeDepth is ERR_PDF_STRUCTURE. A node that
+// cannot be read as its class (damaged, or an object the document holds as
+// another class) is left out with a warning, and so are its links; an empty
+// link is skipped.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
-namespace MediaWalk {
+namespace NodeChain {
 
 // links(node) gives the handles a loaded node links to.
 template <class Node, class Links>
@@ -61,7 +62,7 @@ std::vector<Memory::SwapablePtr<Node>> Follow(const Memory::SwapablePtr<Node>& s
     return visited;
 }
 
-} // namespace MediaWalk
+} // namespace NodeChain
 } // namespace ADP
 } // namespace Folvex
 } // namespace Vantrelle
