@@ -39,7 +39,6 @@
 #include "Folvex/ADP/Annotations/Dictionary_FixedPrint.h"
 #include "Folvex/ADP/Annotations/Dictionary_FloatingWindowParameters.h"
 #include "Folvex/ADP/Annotations/Dictionary_IconFit.h"
-#include "Folvex/ADP/Annotations/FormFieldStub.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
@@ -211,7 +210,7 @@ typedef ClassList<
     ADP::Dictionary_Encoding, ADP::Array_Font_Encoding_Differences, ADP::Dictionary_Font,
     ADP::Dictionary_VorixStdFonts, ADP::Array_VorixSysFonts,
     // Annotations and their parts, actions and destinations.
-    ADP::Dictionary_Annotation, ADP::FormFieldStub, ADP::Dictionary_Action, ADP::Dictionary_AdditionalActions,
+    ADP::Dictionary_Annotation, ADP::Dictionary_Action, ADP::Dictionary_AdditionalActions,
     ADP::Destination,
     // Forms, signatures, optional content, structure and renditions.
     ADP::Dictionary_InteractiveForm, ADP::Dictionary_InteractiveForm_Field, ADP::Dictionary_LegalAttestation,

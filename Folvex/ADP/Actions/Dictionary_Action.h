@@ -23,8 +23,9 @@
 #include "Folvex/ADP/Actions/Destination.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_View.h"
 #include "Folvex/ADP/Annotations/Dictionary_Bead.h"
-#include "Folvex/ADP/Annotations/FormFieldStub.h"
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/Array2.h"
+#include "Folvex/ADP/Array3.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
@@ -48,6 +49,9 @@ namespace ADP {
 
 class Dictionary_Annotation;
 typedef Memory::SwapablePtr<Dictionary_Annotation> Dictionary_AnnotationPtr;
+
+class Dictionary_InteractiveForm_Field;
+typedef Memory::SwapablePtr<Dictionary_InteractiveForm_Field> Dictionary_InteractiveForm_FieldPtr;
 
 class Dictionary_Action;
 typedef Memory::SwapablePtr<Dictionary_Action> Dictionary_ActionPtr;
@@ -167,11 +171,11 @@ public:
     {
         static const FieldTable<Hide>& Fields();
         Dictionary_AnnotationPtr tAnnotation; // T, an annotation
-        FormFieldStubPtr tField;    // T, a form field (kept as read)
+        Dictionary_InteractiveForm_FieldPtr tField; // T, a form field or its widget
         TextStringPtr tName;        // T, a field's fully qualified name
         // T, an array of annotations, fields and names
-        // (Array3<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>)
-        StubPtr tArray;
+        Memory::SwapablePtr<Array3<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>>
+            tArray;
         bool h = true;              // H
     };
 
@@ -190,14 +194,16 @@ public:
         static const FieldTable<SubmitForm>& Fields();
         Dictionary_FileSpecificationPtr f;     // F, required: the URL
         StringPtr fString;                     // F as a string
-        StubPtr fields;          // Fields (Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>)
+        // Fields: fields, and fields given by their fully qualified names
+        Memory::SwapablePtr<Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
         std::uint32_t flags = 0; // Flags; written with the defined bits only
     };
 
     struct ResetForm
     {
         static const FieldTable<ResetForm>& Fields();
-        StubPtr fields;          // Fields (Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>)
+        // Fields: fields, and fields given by their fully qualified names
+        Memory::SwapablePtr<Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
         std::uint32_t flags = 0; // Flags; written with bit 1 only
     };
 

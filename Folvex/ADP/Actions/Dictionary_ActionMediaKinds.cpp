@@ -6,6 +6,7 @@
 #include "Folvex/ADP/Actions/ActionRows.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Bimap.h"
+#include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/Serialize.h"
 
@@ -64,7 +65,7 @@ bool ReadHideTarget(X::Hide& self, Document& document, const COS::ConstObjectPtr
     bool any = ActionFields::CreateForm(self.tAnnotation, document, value, true);
     any = ActionFields::CreateForm(self.tField, document, value, true) || any;
     any = ActionFields::CreateForm(self.tName, document, value, true) || any;
-    any = ActionFields::CreateStub<COS::Object::Type::Array>(self.tArray, document, value, true) || any;
+    any = ActionFields::CreateForm(self.tArray, document, value, true) || any;
     return any;
 }
 
@@ -182,7 +183,7 @@ const FieldTable<X::SubmitForm>& X::SubmitForm::Fields()
     typedef X::SubmitForm R;
     static const FieldTable<R> table = {
         ActionFields::Forms<&R::f, &R::fString>("F").Check().Required(ERR_PDF_STRUCTURE),
-        ActionFields::StubOf<&R::fields, COS::Object::Type::Array>("Fields"),
+        Field::TolerantHandle<&R::fields>("Fields"),
         Field::Plain<&R::flags, SubmitFlags>("Flags"),
     };
     return table;
@@ -192,7 +193,7 @@ const FieldTable<X::ResetForm>& X::ResetForm::Fields()
 {
     typedef X::ResetForm R;
     static const FieldTable<R> table = {
-        ActionFields::StubOf<&R::fields, COS::Object::Type::Array>("Fields"),
+        Field::TolerantHandle<&R::fields>("Fields"),
         Field::Plain<&R::flags, ResetFlags>("Flags"),
     };
     return table;

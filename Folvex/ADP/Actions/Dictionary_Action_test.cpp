@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Document/StructureTesting.h"
+#include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
@@ -309,6 +311,77 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
              [](const Action& a) { EXPECT_TRUE(a.rendition.r.IsEmpty()); }},
             {"<< /S /Rendition /R << /S /SR >> /OP 0 >>", "<< /S /Rendition /OP 0 /R << /S /SR >> >>",
              [](const Action& a) { EXPECT_TRUE(a.rendition.r.IsEmpty()); }, 1},
+        });
+}
+
+TEST_F(Dictionary_ActionTest, FormTargetsAreFieldsAnnotationsOrNames)
+{
+    typedef Dictionary_InteractiveForm_Field Field;
+    const std::string link = Ref(Put("<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] >>"));
+    const std::string list = Ref(Put("[" + field + " (a.b)]"));
+    RunCases(*document,
+        {
+            // One field, by reference or inline, loads as its class.
+            {"<< /S /Hide /T " + field + " >>", "<< /S /Hide /T " + field + " >>",
+             [](const Action& a) {
+                 ASSERT_FALSE(a.hide.tField.IsEmpty());
+                 EXPECT_TRUE(a.hide.tField.IsIndirect());
+                 EXPECT_EQ(a.hide.tField->fieldType, Field::FT::Text);
+                 EXPECT_TRUE(a.hide.tAnnotation.IsEmpty());
+             }},
+            {"<< /S /Hide /T << /Subtype /Widget /Rect [0 0 1 1] /T (w) /H /N >> >>",
+             "<< /S /Hide /T << /T (w) /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /H /N >> >>",
+             [](const Action& a) {
+                 ASSERT_FALSE(a.hide.tField.IsEmpty());
+                 EXPECT_EQ(a.hide.tField->widget, 1);
+                 EXPECT_TRUE(a.hide.tAnnotation.IsEmpty());
+             }},
+            // A widget its class refuses (a /Type that is not Annot) is
+            // neither kind and stays as it was found.
+            {"<< /S /Hide /T << /Type /Foo /Subtype /Widget >> >>",
+             "<< /S /Hide /T << /Type /Foo /Subtype /Widget >> >>",
+             [](const Action& a) { EXPECT_TRUE(a.hide.tField.IsEmpty() && a.hide.tAnnotation.IsEmpty()); }, 1},
+            // An array of the three kinds; an element of none is kept in place.
+            {"<< /S /Hide /T [" + annotation + " " + field + " (a.b) 5] >>",
+             "<< /S /Hide /T [" + annotation + " " + field + " (a.b) 5] >>",
+             [](const Action& a) {
+                 ASSERT_FALSE(a.hide.tArray.IsEmpty());
+                 const auto& items = *a.hide.tArray;
+                 ASSERT_EQ(items.size(), 4u);
+                 EXPECT_EQ(items[0].first->subtype, Dictionary_Annotation::Subtype::Screen);
+                 EXPECT_TRUE(items[0].second.IsEmpty());
+                 EXPECT_EQ(items[1].second->fieldType, Field::FT::Text);
+                 EXPECT_TRUE(items[1].first.IsEmpty());
+                 EXPECT_FALSE(items[2].third.IsEmpty());
+                 EXPECT_TRUE(items[3].first.IsEmpty() && items[3].second.IsEmpty() && items[3].third.IsEmpty());
+             }},
+            // Fields of a form action: fields and names; a link annotation
+            // and a number are neither and are kept.
+            {"<< /S /SubmitForm /F (http://x/) /Fields [" + field + " (a.b) " + link + " 7] >>",
+             "<< /S /SubmitForm /F (http://x/) /Fields [" + field + " (a.b) " + link + " 7] >>",
+             [](const Action& a) {
+                 ASSERT_FALSE(a.submitForm.fields.IsEmpty());
+                 const auto& items = *a.submitForm.fields;
+                 ASSERT_EQ(items.size(), 4u);
+                 EXPECT_EQ(items[0].first->partialName->value, u"name");
+                 EXPECT_EQ(items[1].second->value, u"a.b");
+                 for (std::size_t i = 2; i < 4; ++i)
+                     EXPECT_TRUE(items[i].first.IsEmpty() && items[i].second.IsEmpty()) << i;
+             }},
+            // Given by reference, the list stays a reference.
+            {"<< /S /ResetForm /Fields " + list + " >>", "<< /S /ResetForm /Fields " + list + " >>",
+             [](const Action& a) {
+                 ASSERT_FALSE(a.resetForm.fields.IsEmpty());
+                 EXPECT_TRUE(a.resetForm.fields.IsIndirect());
+                 EXPECT_EQ(a.resetForm.fields->size(), 2u);
+                 EXPECT_FALSE((*a.resetForm.fields)[0].first.IsEmpty());
+             }},
+            // A list whose field its class refuses is kept whole.
+            {"<< /S /ResetForm /Fields [<< /Type /Foo /Subtype /Widget >> (a)] >>",
+             "<< /S /ResetForm /Fields [<< /Type /Foo /Subtype /Widget >> (a)] >>",
+             [](const Action& a) { EXPECT_TRUE(a.resetForm.fields.IsEmpty()); }, 1},
+            {"<< /S /ResetForm /Fields (a) >>", "<< /S /ResetForm /Fields (a) >>",
+             [](const Action& a) { EXPECT_TRUE(a.resetForm.fields.IsEmpty()); }},
         });
 }
 

@@ -13,13 +13,13 @@
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
 #include "Folvex/ADP/Actions/Dictionary_AdditionalActions.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
-#include "Folvex/ADP/Annotations/FormFieldStub.h"
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
 #include "Folvex/ADP/Document/Dictionary_Outline.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/DocumentStructureTesting.h"
 #include "Folvex/ADP/Document/PageTree.h"
+#include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 
 namespace Vantrelle {
 namespace Folvex {

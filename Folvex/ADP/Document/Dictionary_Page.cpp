@@ -3,9 +3,9 @@
 #include "Folvex/ADP/Actions/Dictionary_AdditionalActions.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Annotations/Dictionary_Bead.h"
-#include "Folvex/ADP/Annotations/FormFieldStub.h"
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/PageRotation.h"
+#include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {

@@ -27,11 +27,11 @@ namespace ADP {
 class Dictionary_AdditionalActions;
 class Dictionary_Annotation;
 class Dictionary_Bead;
-class FormFieldStub;
+class Dictionary_InteractiveForm_Field;
 typedef Memory::SwapablePtr<Dictionary_AdditionalActions> Dictionary_AdditionalActionsPtr;
 typedef Memory::SwapablePtr<Dictionary_Annotation> Dictionary_AnnotationPtr;
 typedef Memory::SwapablePtr<Dictionary_Bead> Dictionary_BeadPtr;
-typedef Memory::SwapablePtr<FormFieldStub> FormFieldStubPtr;
+typedef Memory::SwapablePtr<Dictionary_InteractiveForm_Field> Dictionary_InteractiveForm_FieldPtr;
 
 class Dictionary_Page : public TypedDictionary<Dictionary_Page>
 {
@@ -71,7 +71,7 @@ public:
     Dictionary_TransitionPtr transition;                          // Trans
     // Annots: each element a form field (a widget or a field dictionary) or
     // another annotation.
-    Memory::SwapablePtr<Array2<FormFieldStubPtr, Dictionary_AnnotationPtr>> annotations;
+    Memory::SwapablePtr<Array2<Dictionary_InteractiveForm_FieldPtr, Dictionary_AnnotationPtr>> annotations;
     Dictionary_AdditionalActionsPtr additionalActions;            // AA
     Stream_MetadataPtr metadata;                                  // Metadata
     Dictionary_PagePiecePtr pieceInfo;                            // PieceInfo

@@ -1,5 +1,6 @@
 // Pages and their separation information: every entry read and written
-// back, the two forms of the contents, and what never fails a page.
+// back, the two forms of the contents, the annotations as fields or other
+// annotations, and what never fails a page.
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 
 #include <string>
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Document/StructureTesting.h"
+#include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
@@ -192,6 +195,63 @@ TEST_F(Dictionary_PageTest, SeparationColorantIsANameOrAString)
     both.deviceColorantName.Reset(new Name("Cyan"));
     both.deviceColorantString = String::Create(*document, Parse("(Magenta)"), false);
     EXPECT_TRUE(Written(both.SaveSerialize(), "<< /DeviceColorant (Magenta) >>"));
+}
+
+TEST_F(Dictionary_PageTest, AnnotationsAreFieldsOrOtherAnnotationsAndTheRestIsKept)
+{
+    const COS::ObjectPtr widget = Put("<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [0 0 10 10] >>");
+    const COS::ObjectPtr field = Put("<< /FT /Btn /T (parent) /Kids [] >>");
+    const COS::ObjectPtr link = Put("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] >>");
+    const COS::ObjectPtr redact = Put("<< /Type /Annot /Subtype /Redact /Rect [0 0 10 10] /OverlayText (x) >>");
+    // A widget given by a string /Subtype counts as one by its text.
+    const COS::ObjectPtr spelt = Put("<< /Subtype (Widget) /Rect [0 0 1 1] >>");
+    const std::string annots = "[" + Ref(widget) + " " + Ref(field) + " " + Ref(spelt) + " " + Ref(link) + " " +
+                               Ref(redact) +
+                               " << /Type /Annot /Subtype /Text /Rect [1 1 2 2] /CA 1 >> 5 (text) "
+                               "<< /Subtype /Widget /FT /Ch /Rect [5 5 1 1] /T (inline) >>]";
+    const Dictionary_Page page(*document, Parse("<< /Type /Page /Annots " + annots + " >>"));
+    ASSERT_FALSE(page.annotations.IsEmpty());
+    const auto& items = *page.annotations;
+    ASSERT_EQ(items.size(), 9u);
+    const bool isField[] = {true, true, true, false, false, false, false, false, true};
+    const bool isAnnotation[] = {false, false, false, true, true, true, false, false, false};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(!items[i].first.IsEmpty(), isField[i]);
+        EXPECT_EQ(!items[i].second.IsEmpty(), isAnnotation[i]);
+    }
+    // The fields load as their class: a widget, a field without widget
+    // keys, and one written inline.
+    EXPECT_EQ(items[0].first->fieldType, Dictionary_InteractiveForm_Field::FT::Text);
+    EXPECT_EQ(items[0].first->widget, 1);
+    EXPECT_EQ(items[1].first->fieldType, Dictionary_InteractiveForm_Field::FT::Button);
+    EXPECT_EQ(items[1].first->widget, 0);
+    EXPECT_TRUE(items[0].first.IsIndirect());
+    EXPECT_FALSE(items[8].first.IsIndirect());
+    EXPECT_EQ(items[8].first->fieldType, Dictionary_InteractiveForm_Field::FT::Choice);
+    EXPECT_EQ(items[4].second->otherSubtype, COS::NameConvert("Redact"));
+    EXPECT_EQ(items[5].second->subtype, Dictionary_Annotation::Subtype::Text);
+    // Every element is written back in place: references as references,
+    // the inline widget inline (its rectangle normalised, the keys a
+    // widget always has added).
+    const std::string written = "[" + Ref(widget) + " " + Ref(field) + " " + Ref(spelt) + " " + Ref(link) + " " +
+                                Ref(redact) +
+                                " << /Type /Annot /Subtype /Text /Rect [1 1 2 2] /CA 1 >> 5 (text) "
+                                "<< /FT /Ch /T (inline) /Type /Annot /Subtype /Widget /Rect [1 1 5 5] /H /I >>]";
+    EXPECT_TRUE(page.SaveSerialize()->dictItems.Get("Annots")->IsEqual(*page.annotations->SaveSerialize()));
+    EXPECT_TRUE(Written(page.annotations->SaveSerialize(), written));
+}
+
+TEST_F(Dictionary_PageTest, AnInlineFieldItsClassRefusesLeavesTheAnnotationsAsRead)
+{
+    // A widget whose /Type is not Annot: the list is not read, and the
+    // entry travels on unchanged.
+    const std::string annots = "[<< /Type /Foo /Subtype /Widget /Rect [0 0 1 1] >>]";
+    COS::Testing::WarningCollector warnings;
+    const Dictionary_Page page(*document, Parse("<< /Type /Page /Annots " + annots + " >>"));
+    EXPECT_TRUE(page.annotations.IsEmpty());
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeText(ERR_PDF_SYNTAX)});
+    EXPECT_TRUE(Written(page.SaveSerialize(), "<< /Type /Page /Annots " + annots + " >>"));
 }
 
 } // namespace

@@ -117,8 +117,9 @@ void WriteKids(const X& self, COS::Object& out)
         out.dictItems.Set("Kids", self.kids.SaveSerialize());
 }
 
-// V and DV: a name, a text, a list of texts or a signature dictionary.
-template <NamePtr X::*N, TextStringPtr X::*T, X::TextListPtr X::*L, StubPtr X::*S>
+// V and DV: a name, a text, a list of texts or a signature dictionary. A
+// signature dictionary its class refuses is left as it was found.
+template <NamePtr X::*N, TextStringPtr X::*T, X::TextListPtr X::*L, Dictionary_SignaturePtr X::*S>
 bool ReadValue(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -127,11 +128,11 @@ bool ReadValue(X& self, Document& document, const COS::ConstObjectPtr& value)
     any = CreateTolerantly(self.*N, document, value, true) || any;
     any = CreateTolerantly(self.*T, document, value, true) || any;
     any = CreateTolerantly(self.*L, document, value, true) || any;
-    self.*S = FormStubs::OfKind(document, value, true, Kind::Dictionary);
-    return any || !(self.*S).IsEmpty();
+    any = CreateTolerantly(self.*S, document, value, true) || any;
+    return any;
 }
 
-template <const char* Key, NamePtr X::*N, TextStringPtr X::*T, X::TextListPtr X::*L, StubPtr X::*S>
+template <const char* Key, NamePtr X::*N, TextStringPtr X::*T, X::TextListPtr X::*L, Dictionary_SignaturePtr X::*S>
 void WriteValue(const X& self, COS::Object& out)
 {
     Serialize(out, Key, self.*N);

@@ -13,8 +13,9 @@
 // back, /Kids given by reference or as an empty array are read as they
 // are, and a value no member takes stays as it was found.
 //
-// Entries of classes not modelled yet (the signature value, optional
-// content) are held as stubs, which keep the value unchanged.
+// Entries of classes not modelled yet (optional content) are held as
+// stubs, which keep the value unchanged. A signature value that its class
+// refuses as damaged stays as it was found.
 #pragma once
 
 #include <array>
@@ -29,6 +30,7 @@
 #include "Folvex/ADP/Array2.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/ADP/Forms/Dictionary_SignatureFieldLock.h"
 #include "Folvex/ADP/Forms/Dictionary_SignatureFieldSeedValue.h"
 #include "Folvex/ADP/Integer.h"
@@ -108,11 +110,11 @@ public:
     NamePtr valueName;                                // V as a name
     TextStringPtr valueText;                          // V as a text
     TextListPtr valueTexts;                           // V as a list of texts
-    StubPtr valueSignature;                           // V as a signature (Dictionary_Signature); written last
+    Dictionary_SignaturePtr valueSignature;           // V as a signature; written last
     NamePtr defaultValueName;                         // DV as a name
     TextStringPtr defaultValueText;                   // DV as a text
     TextListPtr defaultValueTexts;                    // DV as a list of texts
-    StubPtr defaultValueSignature;                    // DV as a signature (Dictionary_Signature); written last
+    Dictionary_SignaturePtr defaultValueSignature;    // DV as a signature; written last
     Dictionary_AdditionalActionsPtr additionalActions; // AA
     StringPtr defaultAppearance;                      // DA, bytes
     IntegerPtr quadding;                              // Q

@@ -5,10 +5,12 @@
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/DocumentStructureTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -18,7 +20,9 @@ namespace {
 using Bastra::ExpectErrors;
 using Testing::Code;
 using Testing::CodeText;
+using Testing::Keys;
 using Testing::Parse;
+using Testing::Text;
 
 typedef Dictionary_InteractiveForm_Field FormField;
 
@@ -133,6 +137,80 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, OneAlternativeTakesEachValue)
         made.valueName = Name::Create(*document, Parse("/On"), false);
         made.valueText = TextString::Create(*document, Parse("(t)"), false);
         ExpectWritten(made, "<< /V (t) >>");
+    }
+}
+
+TEST_F(Dictionary_InteractiveForm_FieldTest, ASignatureValueIsASignatureWrittenBackAsRead)
+{
+    // Bytes a literal string must escape, and a NUL, among the signature's.
+    const std::string bytes = std::string("\x00\x28\x29\x5C\x0D\xFF", 6) + std::string(26, '\x01');
+    std::string hex = "<";
+    for (const char byte : bytes) {
+        static const char digits[] = "0123456789ABCDEF";
+        hex += digits[static_cast<unsigned char>(byte) >> 4];
+        hex += digits[static_cast<unsigned char>(byte) & 15];
+    }
+    hex += ">";
+    const std::string signature = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /Contents " +
+                                  hex + " /ByteRange [0 100 166 300] /M (D:20240102030405Z) /Vorix [1 2] >>";
+    const COS::ObjectPtr indirect = Put(signature);
+    const std::vector<Dictionary_Signature::OffsetLength> ranges = {{0, 100}, {166, 300}};
+    {
+        // By reference: the class behind the handle, written back as the
+        // reference.
+        const FormField read(*document, Parse("<< /FT /Sig /V " + Ref(indirect) + " >>"));
+        ASSERT_FALSE(read.valueSignature.IsEmpty());
+        EXPECT_TRUE(read.valueSignature.IsIndirect());
+        EXPECT_EQ(read.valueSignature->Filter, "Adobe.PPKLite");
+        EXPECT_EQ(read.valueSignature->Contents, bytes);
+        EXPECT_EQ(read.valueSignature->ByteRange, ranges);
+        EXPECT_TRUE(read.valueName.IsEmpty() && read.valueText.IsEmpty() && read.valueTexts.IsEmpty());
+        ExpectWritten(read, "<< /FT /Sig /V " + Ref(indirect) + " >>");
+    }
+    {
+        // Inline, as V and DV: the same dictionary comes out, entry for
+        // entry and in the same order, the signed bytes and ranges unchanged.
+        const FormField read(*document, Parse("<< /FT /Sig /V " + signature + " /DV " + signature + " >>"));
+        ASSERT_FALSE(read.valueSignature.IsEmpty());
+        ASSERT_FALSE(read.defaultValueSignature.IsEmpty());
+        EXPECT_FALSE(read.valueSignature.IsIndirect());
+        EXPECT_EQ(read.valueSignature->Contents, bytes);
+        EXPECT_EQ(read.defaultValueSignature->ByteRange, ranges);
+        ExpectWritten(read, "<< /FT /Sig /V " + signature + " /DV " + signature + " >>");
+        const COS::ObjectPtr written = read.SaveSerialize();
+        for (const char* key : {"V", "DV"}) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(Text(*written->dictItems.Get(key)), Text(*Parse(signature)));
+            EXPECT_EQ(written->dictItems.Get(key)->dictItems.Get("Contents")->valueText, bytes);
+        }
+    }
+    {
+        // A reference is bound whatever its target's /Type, as the class's
+        // Create does, and stays the reference.
+        const COS::ObjectPtr other = Put("<< /Type /Foo >>");
+        const FormField read(*document, Parse("<< /FT /Sig /V " + Ref(other) + " >>"));
+        EXPECT_FALSE(read.valueSignature.IsEmpty());
+        ExpectWritten(read, "<< /FT /Sig /V " + Ref(other) + " >>");
+    }
+}
+
+TEST_F(Dictionary_InteractiveForm_FieldTest, ASignatureValueItsClassRefusesStaysAsFound)
+{
+    const std::string refused[] = {
+        "<< /Type /Foo /Contents <00> >>",
+        "<< /Type /Sig /ByteRange [0 10 5 10] >>", // overlapping ranges
+        "<< /Type /Sig /ByteRange [0 -1] >>",      // a negative length
+        "<< /Contents 5 /Filter /Adobe.PPKLite >>",
+    };
+    for (const std::string& value : refused) {
+        SCOPED_TRACE(value);
+        COS::Testing::WarningCollector warnings;
+        const std::string text = "<< /FT /Sig /T (s) /V " + value + " /DV " + value + " >>";
+        const FormField read(*document, Parse(text));
+        EXPECT_TRUE(read.valueSignature.IsEmpty());
+        EXPECT_TRUE(read.defaultValueSignature.IsEmpty());
+        EXPECT_EQ(warnings.received.size(), 2u);
+        ExpectWritten(read, text);
     }
 }
 
