@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/DocumentStructureTesting.h"
+#include "Folvex/ADP/Structure/OptionalContentTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -193,6 +194,17 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, OnlyFieldsAndWidgetsAreTaken)
     EXPECT_FALSE(FormField::Create(*document, Put("<< /Subtype /Widget /Rect [0 0 1 1] >>"), true).IsEmpty());
     EXPECT_TRUE(FormField::Create(*document, Missing(), true).IsEmpty());
     EXPECT_TRUE(FormField::Create(*document, Parse("7"), false).IsEmpty());
+}
+
+TEST_F(Dictionary_InteractiveForm_FieldTest, OptionalContentOfAWidgetLoadsAsItsClassAndAnythingElseIsKept)
+{
+    Testing::ExpectOptionalContentRow([&](const std::string& text) { return Ref(Put(text)); },
+                                      [&](const std::string& oc) {
+                                          const FormField read(*document, Parse("<< /FT /Btn /T (b) /Subtype /Widget "
+                                                                                "/Rect [0 0 1 1] /OC " + oc + " >>"));
+                                          return Testing::OptionalContentHolder{read.ocGroup, read.ocMembership,
+                                                                                read.SaveSerialize()};
+                                      });
 }
 
 } // namespace
