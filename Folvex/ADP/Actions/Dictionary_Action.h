@@ -38,6 +38,7 @@
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/String.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextStream.h"
 #include "Folvex/ADP/TextString.h"
@@ -230,8 +231,11 @@ public:
             Toggle = 2
         };
         static const FieldTable<SetOCGState>& Fields();
-        // State, required: each state name with the groups (Dictionary_OC_Group) after it
-        std::vector<std::pair<StateName, std::vector<StubPtr>>> state;
+        // State, required: each state name with the groups after it
+        std::vector<std::pair<StateName, std::vector<Dictionary_OC_GroupPtr>>> state;
+        // State as read when a group given in it directly is no group: state
+        // stays empty and, while it does, this is written back unchanged.
+        COS::ObjectPtr stateAsRead;
         bool preserveRB = true; // PreserveRB
     };
 

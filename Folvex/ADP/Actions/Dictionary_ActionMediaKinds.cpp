@@ -9,6 +9,7 @@
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -96,7 +97,9 @@ void WriteVolume(const X::Sound& self, COS::Object& out)
 }
 
 // /State: a direct array of runs, each a state name and the groups after it
-// (dictionaries or references, each kept as its stub).
+// (dictionaries or references; a reference is bound unread). A group given
+// directly that is no group, or one its class finds damaged, would be lost
+// in a handle: the array is then kept as read instead of read into state.
 bool ReadState(X::SetOCGState& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -106,6 +109,8 @@ bool ReadState(X::SetOCGState& self, Document& document, const COS::ConstObjectP
     const COS::Array& items = value->arrayItems;
     const std::size_t count = items.Size();
     std::size_t at = 0;
+    bool allGroups = true;
+    std::vector<std::pair<X::SetOCGState::StateName, std::vector<Dictionary_OC_GroupPtr>>> runs;
     while (at < count) {
         const COS::ConstObjectPtr& name = items[at];
         if (name->kind != COS::Object::Type::Name)
@@ -116,27 +121,36 @@ bool ReadState(X::SetOCGState& self, Document& document, const COS::ConstObjectP
         } catch (const Bastra::Errors&) {
             FOLVEX_THROW(ERR_PDF_SYNTAX, at);
         }
-        std::vector<StubPtr> groups;
+        std::vector<Dictionary_OC_GroupPtr> groups;
         for (++at; at < count; ++at) {
             const COS::Object::Type kind = items[at]->kind;
             if (kind != COS::Object::Type::Dictionary && kind != COS::Object::Type::Reference)
                 break;
-            groups.push_back(Stub::Create(document, items[at], false));
+            groups.push_back(CreateTolerantly<Dictionary_OC_Group>(document, items[at], false));
+            allGroups = allGroups && !groups.back().IsEmpty();
         }
         if (groups.empty())
             FOLVEX_THROW(ERR_PDF_STRUCTURE, at);
-        self.state.emplace_back(state, std::move(groups));
+        runs.emplace_back(state, std::move(groups));
     }
+    if (allGroups)
+        self.state = std::move(runs);
+    else
+        self.stateAsRead = boost::make_shared<COS::Object>(*value);
     return true;
 }
 
 void WriteState(const X::SetOCGState& self, COS::Object& out)
 {
+    if (self.state.empty() && self.stateAsRead) {
+        out.dictItems.Set("State", boost::make_shared<COS::Object>(*self.stateAsRead));
+        return;
+    }
     COS::ObjectPtr array = boost::make_shared<COS::Object>();
     array->MakeArray();
     for (const auto& run : self.state) {
         array->arrayItems.PushBack(MakeName(StateNames().Map(run.first)));
-        for (const StubPtr& group : run.second)
+        for (const Dictionary_OC_GroupPtr& group : run.second)
             array->arrayItems.PushBack(Serialize(group));
     }
     out.dictItems.Set("State", array);

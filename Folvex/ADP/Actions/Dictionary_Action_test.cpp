@@ -274,12 +274,29 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
                  EXPECT_EQ(state[1].first, Action::SetOCGState::OFF);
                  EXPECT_EQ(state[1].second.size(), 1u);
                  EXPECT_FALSE(a.setOCGState.preserveRB);
+                 // The groups are bound to their class, read when first used.
+                 EXPECT_FALSE(state[0].second[1].IsLoaded());
+                 EXPECT_EQ(state[0].second[1]->name, u"B");
+                 EXPECT_FALSE(a.setOCGState.stateAsRead);
+             }},
+            // A group given directly is read at once.
+            {"<< /S /SetOCGState /State [/OFF << /Type /OCG /Name (D) >> " + A + "] >>",
+             "<< /S /SetOCGState /State [/OFF << /Type /OCG /Name (D) >> " + A + "] >>",
+             [](const Action& a) {
+                 ASSERT_EQ(a.setOCGState.state.size(), 1u);
+                 ASSERT_EQ(a.setOCGState.state[0].second.size(), 2u);
+                 EXPECT_EQ(a.setOCGState.state[0].second[0]->name, u"D");
              }},
             {"<< /S /SetOCGState /State [] /PreserveRB true >>", "<< /S /SetOCGState /State [] >>",
              [](const Action& a) { EXPECT_TRUE(a.setOCGState.state.empty() && a.setOCGState.preserveRB); }},
-            // A group given directly is kept as it is, whatever its /Type.
+            // A dictionary given directly that is no group, or a damaged
+            // one, keeps the whole array as it is, and the action whole.
             {"<< /S /SetOCGState /State [/Toggle << /Name (X) >>] >>",
-             "<< /S /SetOCGState /State [/Toggle << /Name (X) >>] >>", nullptr},
+             "<< /S /SetOCGState /State [/Toggle << /Name (X) >>] >>",
+             [](const Action& a) { EXPECT_TRUE(a.setOCGState.state.empty() && a.setOCGState.stateAsRead); }},
+            {"<< /S /SetOCGState /State [/ON " + A + " /OFF << /Type /OCG /Name 7 >>] /PreserveRB false >>",
+             "<< /S /SetOCGState /State [/ON " + A + " /OFF << /Type /OCG /Name 7 >>] /PreserveRB false >>",
+             [](const Action& a) { EXPECT_TRUE(a.setOCGState.state.empty() && a.setOCGState.stateAsRead); }, 1},
             {"<< /S /Rendition /OP 0 >>", "<< /S /Rendition /OP 0 >>",
              [](const Action& a) {
                  EXPECT_EQ(a.rendition.op->value, 0);

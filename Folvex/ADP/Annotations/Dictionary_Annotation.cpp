@@ -13,6 +13,7 @@
 #include "Folvex/ADP/Getters.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/ObjectResolution.h"
+#include "Folvex/ADP/Structure/OptionalContentRows.h"
 #include "Folvex/ADP/TolerantRows.h"
 #include "Folvex/COS/WarningHandler.h"
 
@@ -169,35 +170,6 @@ template <auto P, class R = FieldDetail::ClassOf<P>>
 FieldDescriptor<R> NumberList(const char* key)
 {
     return Field::Plain<P, Lenient<std::vector<double>>>(key);
-}
-
-// A stub of one form of an entry that holds several kinds of value: it takes
-// a direct object of its kind (a dictionary with the /Type given, where one
-// is given), and a reference whose target is such an object; without check
-// any reference.
-StubPtr FormStub(Document& document, const COS::ConstObjectPtr& value, bool check, Kind kind,
-                 const char* type = nullptr)
-{
-    if (!value)
-        return StubPtr();
-    COS::ConstObjectPtr target = value;
-    if (value->kind == Kind::Reference) {
-        if (!check)
-            return Stub::Create(document, value, false);
-        COS::ObjectPtr read;
-        try {
-            if (!document.GetCOSObjectSkeleton(*value, read).empty() || !read)
-                return StubPtr();
-        } catch (const Bastra::Errors&) {
-            return StubPtr();
-        }
-        target = read;
-    }
-    if (target->kind != kind)
-        return StubPtr();
-    if (type && !Leniently([&] { return CheckDictionaryType(document, target, std::string(type), false, false); }))
-        return StubPtr();
-    return Stub::Create(document, value, check);
 }
 
 // The numbers of an array into a list of points taken pairwise.
@@ -359,19 +331,6 @@ void WriteBorder(const X& self, COS::Object& out)
     if (!self.borderDash.empty())
         array->arrayItems.PushBack(MakeArrayOfDouble(self.borderDash));
     out.dictItems.Set("Border", array);
-}
-
-bool ReadOC(X& self, Document& document, const COS::ConstObjectPtr& value)
-{
-    self.ocGroup = FormStub(document, value, true, Kind::Dictionary, "OCG");
-    self.ocMembership = FormStub(document, value, true, Kind::Dictionary, "OCMD");
-    return !self.ocGroup.IsEmpty() || !self.ocMembership.IsEmpty();
-}
-
-void WriteOC(const X& self, COS::Object& out)
-{
-    Serialize(out, "OC", self.ocGroup);
-    Serialize(out, "OC", self.ocMembership);
 }
 
 // Markup ---------------------------------------------------------------------
@@ -893,7 +852,7 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::TolerantHandle<&X::bs>("BS"),
         NumberList<&X::c>("C"),
         Field::TolerantHandle<&X::structParent>("StructParent"),
-        Field::Custom<X>("OC", &ReadOC, &WriteOC),
+        Field::OptionalContent<&X::ocGroup, &X::ocMembership>("OC"),
         // Markup: IT between RT and ExData.
         Slice(markupRows, 0, 8),
         Field::Custom<X>("IT", &ReadIntent, &WriteIntent).When(&IsMarkupAnnotation),

@@ -49,6 +49,7 @@
 #include "Folvex/ADP/Rectangle.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/ADP/String.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextStream.h"
 #include "Folvex/ADP/TextString.h"
@@ -325,8 +326,8 @@ public:
     Dictionary_BorderStylePtr bs;                             // BS
     std::vector<double> c;                  // C
     IntegerPtr structParent;                // StructParent
-    StubPtr ocGroup;                        // OC with /Type /OCG (Dictionary_OC_Group)
-    StubPtr ocMembership;                   // OC with /Type /OCMD (Dictionary_OC_Membership); written last
+    Dictionary_OC_GroupPtr ocGroup;           // OC with /Type /OCG
+    Dictionary_OC_MembershipPtr ocMembership; // OC with /Type /OCMD; written last
 
     Markup markup;
     Text text;

@@ -15,6 +15,7 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/ADP/Document/FileClassTesting.h"
+#include "Folvex/ADP/Structure/OptionalContentTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -677,6 +678,16 @@ TEST_F(Dictionary_AnnotationFileTest, AnnotationsOfAPageAreReadChangedAndSavedAl
         EXPECT_EQ(Annot::Create(typed, boost::make_shared<COS::Object>(COS::ObjID(11, 0)), true)->otherSubtype,
                   N("Redact"));
     });
+}
+
+TEST_F(Dictionary_AnnotationTest, OptionalContentLoadsAsItsClassAndAnythingElseIsKept)
+{
+    Testing::ExpectOptionalContentRow([&](const std::string& text) { return Ref(Put(text)); },
+                                      [&](const std::string& oc) {
+                                          const Annot read = Read("<< /Subtype /Square /Rect [0 0 1 1] /OC " + oc + " >>");
+                                          return Testing::OptionalContentHolder{read.ocGroup, read.ocMembership,
+                                                                                read.SaveSerialize()};
+                                      });
 }
 
 } // namespace

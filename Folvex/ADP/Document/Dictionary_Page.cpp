@@ -6,11 +6,37 @@
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/PageRotation.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
+#include "Folvex/ADP/Graphics/Dictionary_GroupAttributes.h"
 #include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
+
+namespace {
+
+// Group: the page's transparency group. One given inline keeps the file's
+// choice of /Type, so that an unchanged page writes back what it read; one
+// its class refuses (an /S other than Transparency) is kept as found, with a
+// warning, and never fails the page.
+bool ReadGroup(Dictionary_Page& self, Document& document, const COS::ConstObjectPtr& value,
+               const FieldDescriptor<Dictionary_Page>& row)
+{
+    if (!CreateTolerantly(self.group, document, value, row.check))
+        return false;
+    if (value->kind == COS::Object::Type::Dictionary)
+        self.group->KeepTypeAsRead(value);
+    return true;
+}
+
+FieldDescriptor<Dictionary_Page> GroupRow()
+{
+    FieldDescriptor<Dictionary_Page> row = Field::Handle<&Dictionary_Page::group>("Group");
+    row.read = &ReadGroup;
+    return row;
+}
+
+} // namespace
 
 Dictionary_Page::Dictionary_Page() = default;
 
@@ -48,7 +74,7 @@ const FieldTable<Dictionary_Page>& Dictionary_Page::Fields()
         Field::Handle<&X::boxColorInfo>("BoxColorInfo"),
         Field::Alternatives<&X::contentsStream, &X::contentsArray>("Contents"),
         RotationField<X>(),
-        Field::Handle<&X::group>("Group"),
+        GroupRow(),
         Field::Handle<&X::thumbnail>("Thumb"),
         Field::Handle<&X::beads>("B"),
         Field::Handle<&X::duration>("Dur"),

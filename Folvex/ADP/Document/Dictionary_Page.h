@@ -27,10 +27,12 @@ namespace ADP {
 class Dictionary_AdditionalActions;
 class Dictionary_Annotation;
 class Dictionary_Bead;
+class Dictionary_GroupAttributes;
 class Dictionary_InteractiveForm_Field;
 typedef Memory::SwapablePtr<Dictionary_AdditionalActions> Dictionary_AdditionalActionsPtr;
 typedef Memory::SwapablePtr<Dictionary_Annotation> Dictionary_AnnotationPtr;
 typedef Memory::SwapablePtr<Dictionary_Bead> Dictionary_BeadPtr;
+typedef Memory::SwapablePtr<Dictionary_GroupAttributes> Dictionary_GroupAttributesPtr;
 typedef Memory::SwapablePtr<Dictionary_InteractiveForm_Field> Dictionary_InteractiveForm_FieldPtr;
 
 class Dictionary_Page : public TypedDictionary<Dictionary_Page>
@@ -64,7 +66,7 @@ public:
     StreamPtr contentsStream;                                     // Contents as one stream
     Memory::SwapablePtr<Array<StreamPtr>> contentsArray;          // Contents as an array; written after the stream
     IntegerPtr rotation;                                          // Rotate
-    StubPtr group;                                                // Group
+    Dictionary_GroupAttributesPtr group;                          // Group: the page's transparency group
     StreamPtr thumbnail;                                          // Thumb
     Memory::SwapablePtr<Array<Dictionary_BeadPtr>> beads;         // B
     NumberPtr duration;                                           // Dur

@@ -11,6 +11,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Document/StructureTesting.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
+#include "Folvex/ADP/Graphics/Dictionary_GroupAttributes.h"
 #include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
@@ -252,6 +253,44 @@ TEST_F(Dictionary_PageTest, AnInlineFieldItsClassRefusesLeavesTheAnnotationsAsRe
     EXPECT_TRUE(page.annotations.IsEmpty());
     EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeText(ERR_PDF_SYNTAX)});
     EXPECT_TRUE(Written(page.SaveSerialize(), "<< /Type /Page /Annots " + annots + " >>"));
+}
+
+TEST_F(Dictionary_PageTest, TheTransparencyGroupLoadsAsItsClassAndIsWrittenBackAsRead)
+{
+    typedef Dictionary_GroupAttributes::Subtype Subtype;
+    const std::string byReference = Ref(Put("<< /S /Transparency /I true >>"));
+    struct Row
+    {
+        std::string group;
+        bool taken;
+    };
+    const std::vector<Row> rows = {
+        // Without /Type, with it, by reference: each stays as the file has it.
+        {"<< /S /Transparency /CS /DeviceRGB /K true >>", true},
+        {"<< /Type /Group /S /Transparency /I false >>", true},
+        {byReference, true},
+        // Not a transparency group: kept, never failing the page.
+        {"<< /S /Knockout >>", false},
+        {"<< /Type /Group >>", false},
+        {"<< /Type /Pattern /S /Transparency >>", false},
+        {"[/Transparency]", false},
+        {"/Transparency", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.group);
+        const std::string text = "<< /Type /Page /Group " + row.group + " /Rotate 90 >>";
+        const Dictionary_Page read(*document, Parse(text));
+        EXPECT_EQ(!read.group.IsEmpty(), row.taken);
+        if (row.taken)
+            EXPECT_EQ(read.group->S, Subtype::Transparency);
+        EXPECT_TRUE(Written(read.SaveSerialize(), text));
+    }
+    const Dictionary_Page colored(*document, Parse("<< /Type /Page /Group << /S /Transparency /CS /DeviceRGB >> >>"));
+    EXPECT_FALSE(colored.group->CS.IsEmpty());
+    // A group set by a caller is written whole, with its /Type.
+    Dictionary_Page made;
+    made.group = Dictionary_GroupAttributes::Create(*document, Parse("<< /S /Transparency >>"), false);
+    EXPECT_TRUE(Written(made.SaveSerialize(), "<< /Type /Page /Group << /Type /Group /S /Transparency >> >>"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
+#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/ADP/Graphics/Dictionary_Pattern_Type2.h"
 #include "Folvex/ADP/Graphics/Shading.h"
 #include "Folvex/ADP/Graphics/Stream_Pattern_Type1.h"
@@ -13,6 +14,7 @@
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_PostScript.h"
 #include "Folvex/ADP/ObjectResolution.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
 #include "Folvex/ADP/TolerantRows.h"
 #include "Folvex/COS/ErrorCodes.h"
 

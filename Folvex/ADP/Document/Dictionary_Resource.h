@@ -31,6 +31,9 @@ namespace ADP {
 // this header.
 class ColorSpace;
 class Dictionary_Font;
+class Dictionary_GraphicsStateParameter;
+class Dictionary_OC_Group;
+class Dictionary_OC_Membership;
 class Dictionary_Pattern_Type2;
 class Shading;
 class Stream_Pattern_Type1;
@@ -39,6 +42,9 @@ class Stream_XObject_Image;
 class Stream_XObject_PostScript;
 typedef Memory::SwapablePtr<ColorSpace> ColorSpacePtr;
 typedef Memory::SwapablePtr<Dictionary_Font> Dictionary_FontPtr;
+typedef Memory::SwapablePtr<Dictionary_GraphicsStateParameter> Dictionary_GraphicsStateParameterPtr;
+typedef Memory::SwapablePtr<Dictionary_OC_Group> Dictionary_OC_GroupPtr;
+typedef Memory::SwapablePtr<Dictionary_OC_Membership> Dictionary_OC_MembershipPtr;
 typedef Memory::SwapablePtr<Dictionary_Pattern_Type2> Dictionary_Pattern_Type2Ptr;
 typedef Memory::SwapablePtr<Shading> ShadingPtr;
 typedef Memory::SwapablePtr<Stream_Pattern_Type1> Stream_Pattern_Type1Ptr;
@@ -69,14 +75,16 @@ public:
 
     static const FieldTable<Dictionary_Resource>& Fields();
 
-    Dictionary<StubPtr> extGState;                                              // ExtGState: graphics states
+    Dictionary<Dictionary_GraphicsStateParameterPtr> extGState;                 // ExtGState: graphics states
     Dictionary<ColorSpacePtr> colorSpace;                                       // ColorSpace
     Dictionary2<Stream_Pattern_Type1Ptr, Dictionary_Pattern_Type2Ptr> pattern;  // Pattern: tiling, shading
     Dictionary<ShadingPtr> shading;                                             // Shading
     Dictionary3<Stream_XObject_ImagePtr, Stream_XObject_PostScriptPtr, Stream_XObject_FormPtr> xObject; // XObject
     Dictionary<Dictionary_FontPtr> font;                                        // Font
     std::set<Proc> procSet;                                                     // ProcSet
-    Dictionary3<StubPtr, StubPtr, StubPtr> properties; // Properties: group, membership, other
+    // Properties: optional-content groups (/Type /OCG), memberships (/Type
+    // /OCMD), and any other property list, kept as read.
+    Dictionary3<Dictionary_OC_GroupPtr, Dictionary_OC_MembershipPtr, StubPtr> properties;
 
 private:
     // The rows' hooks (Dictionary_Resource.cpp).

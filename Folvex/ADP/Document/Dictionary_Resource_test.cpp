@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/StructureTesting.h"
+#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -133,6 +135,51 @@ TEST_F(Dictionary_ResourceTest, ACategoryByReferenceStaysOneUntilItChanges)
     made.xObject.first["X"] = Stream_XObject_Image::Create(*document, Parse("[" + image + "]")->arrayItems[0], false);
     made.xObject.third["X"] = Stream_XObject_Form::Create(*document, Parse("[" + form + "]")->arrayItems[0], false);
     EXPECT_TRUE(Written(made.SaveSerialize(), "<< /XObject << /X " + form + " >> >>"));
+}
+
+TEST_F(Dictionary_ResourceTest, PropertyListsAndGraphicsStatesLoadAsTheirClasses)
+{
+    const std::string group = Ref(Put("<< /Type /OCG /Name (Layer) >>"));
+    const std::string membership = Ref(Put("<< /Type /OCMD /OCGs " + group + " /P /AllOff >>"));
+    const std::string state = Ref(Put("<< /Type /ExtGState /CA 0.5 >>"));
+    const std::string text =
+        "<< /ExtGState << /GS0 " + state + " /GS1 << /ca 0.25 /BM /Multiply >> /GS2 << /Type /Pattern >> /GS3 7 >> "
+        "/Properties << /P0 " + group + " /P1 " + membership + " /P2 << /Type /OCG /Name (Inline) >> "
+        "/P3 << /Type /OCMD /OCGs [" + group + "] >> /P4 << /MCID 1 /Vendor (v) >> /P5 " +
+        Ref(Put("<< /Type /OCGX >>")) + " /P6 " + Ref(Missing()) + " /P7 3 >> >>";
+    const Dictionary_Resource read(*document, Parse(text));
+    const auto& properties = read.properties;
+    EXPECT_EQ(properties.first.size(), 2u);
+    EXPECT_EQ(properties.second.size(), 2u);
+    ASSERT_TRUE(properties.first.count("P0") && properties.first.count("P2"));
+    ASSERT_TRUE(properties.second.count("P1") && properties.second.count("P3"));
+    // Groups and memberships by reference are bound, read when first used.
+    EXPECT_FALSE(properties.first.at("P0").IsLoaded());
+    EXPECT_EQ(properties.first.at("P0")->name, u"Layer");
+    EXPECT_EQ(properties.first.at("P2")->name, u"Inline");
+    EXPECT_EQ(properties.second.at("P1")->policy, Dictionary_OC_Membership::VisibilityPolicy::AllOff);
+    EXPECT_FALSE(properties.second.at("P3")->groups.IsEmpty());
+    // Any other property list stays a stub, or kept as found.
+    EXPECT_TRUE(properties.third.count("P4") && properties.third.count("P5") && properties.third.count("P6"));
+    EXPECT_EQ(properties.third.size() + properties.keptEntries.Size(), 4u);
+
+    ASSERT_EQ(read.extGState.values.size(), 2u);
+    EXPECT_FALSE(read.extGState.values.at("GS0").IsLoaded());
+    EXPECT_EQ(read.extGState.values.at("GS0")->CA->GetAsDouble(), 0.5);
+    EXPECT_EQ(read.extGState.values.at("GS1")->GetBlendMode(), "Multiply");
+    EXPECT_EQ(read.extGState.keptEntries.Size(), 2u);
+    // Everything written back as read: a graphics state given inline gains
+    // no /Type, references stay references.
+    EXPECT_TRUE(Written(read.SaveSerialize(), text));
+
+    // A direct group its class finds damaged keeps the whole category as
+    // found, and the rest of the dictionary reads.
+    const std::string damaged = "<< /Properties << /P0 " + group + " /P1 << /Type /OCG /Name 5 >> >> /ExtGState << "
+                                "/GS0 " + state + " >> >>";
+    const Dictionary_Resource kept(*document, Parse(damaged));
+    EXPECT_TRUE(kept.properties.first.empty() && kept.properties.second.empty() && kept.properties.third.empty());
+    EXPECT_EQ(kept.extGState.values.size(), 1u);
+    EXPECT_TRUE(Written(kept.SaveSerialize(), damaged));
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 #include "Folvex/ADP/ArrayGetters.h"
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/ADP/DictionaryChecks.h"
-#include "Folvex/ADP/Forms/FormStubs.h"
 #include "Folvex/ADP/Getters.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/Structure/OptionalContentRows.h"
 #include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
@@ -176,21 +176,6 @@ void WriteRect(const X& self, COS::Object& out)
     out.dictItems.Set("Rect", MakeArrayOfDouble(self.rect.data(), 4));
 }
 
-bool ReadOC(X& self, Document& document, const COS::ConstObjectPtr& value)
-{
-    if (!value)
-        return false;
-    self.ocGroup = FormStubs::OfKind(document, value, true, Kind::Dictionary, "OCG");
-    self.ocMembership = FormStubs::OfKind(document, value, true, Kind::Dictionary, "OCMD");
-    return !self.ocGroup.IsEmpty() || !self.ocMembership.IsEmpty();
-}
-
-void WriteOC(const X& self, COS::Object& out)
-{
-    Serialize(out, "OC", self.ocGroup);
-    Serialize(out, "OC", self.ocMembership);
-}
-
 // H: a name outside the five keeps I (and is written as I).
 bool ReadHighlightingMode(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
@@ -313,7 +298,7 @@ const FieldTable<Dictionary_InteractiveForm_Field>& Dictionary_InteractiveForm_F
         Field::TolerantHandle<&X::appearance>("AP").When(&HasWidgetKeys),
         Field::Handle<&X::appearanceState>("AS").When(&HasWidgetKeys),
         Field::Handle<&X::structParent>("StructParent").When(&HasWidgetKeys),
-        Field::Custom<X>("OC", &ReadOC, &WriteOC).When(&HasWidgetKeys),
+        Field::OptionalContent<&X::ocGroup, &X::ocMembership>("OC").When(&HasWidgetKeys),
         Field::Custom<X>("H", &ReadHighlightingMode, &WriteHighlightingMode).When(&HasWidgetKeys),
         Field::TolerantHandle<&X::appearanceCharacteristics>("MK").When(&HasWidgetKeys),
         Field::TolerantHandle<&X::action>("A").When(&HasWidgetKeys),

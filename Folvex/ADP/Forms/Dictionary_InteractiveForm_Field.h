@@ -36,6 +36,7 @@
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/String.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextStream.h"
 #include "Folvex/ADP/TextString.h"
@@ -141,8 +142,8 @@ public:
     Dictionary_AppearancePtr appearance;              // AP
     NamePtr appearanceState;                          // AS
     IntegerPtr structParent;                          // StructParent
-    StubPtr ocGroup;                                  // OC with /Type /OCG (Dictionary_OC_Group)
-    StubPtr ocMembership;                             // OC with /Type /OCMD (Dictionary_OC_Membership); written last
+    Dictionary_OC_GroupPtr ocGroup;                   // OC with /Type /OCG
+    Dictionary_OC_MembershipPtr ocMembership;         // OC with /Type /OCMD; written last
     HighlightingMode highlightingMode = HighlightingMode::I; // H, always written
     Dictionary_AppearanceCharacteristicsPtr appearanceCharacteristics; // MK
     Dictionary_ActionPtr action;                      // A

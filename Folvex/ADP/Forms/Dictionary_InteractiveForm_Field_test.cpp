@@ -11,6 +11,7 @@
 
 #include "Folvex/ADP/Document/DocumentStructureTesting.h"
 #include "Folvex/COS/WarningTesting.h"
+#include "Folvex/ADP/Structure/OptionalContentTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -271,6 +272,17 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, OnlyFieldsAndWidgetsAreTaken)
     EXPECT_FALSE(FormField::Create(*document, Put("<< /Subtype /Widget /Rect [0 0 1 1] >>"), true).IsEmpty());
     EXPECT_TRUE(FormField::Create(*document, Missing(), true).IsEmpty());
     EXPECT_TRUE(FormField::Create(*document, Parse("7"), false).IsEmpty());
+}
+
+TEST_F(Dictionary_InteractiveForm_FieldTest, OptionalContentOfAWidgetLoadsAsItsClassAndAnythingElseIsKept)
+{
+    Testing::ExpectOptionalContentRow([&](const std::string& text) { return Ref(Put(text)); },
+                                      [&](const std::string& oc) {
+                                          const FormField read(*document, Parse("<< /FT /Btn /T (b) /Subtype /Widget "
+                                                                                "/Rect [0 0 1 1] /OC " + oc + " >>"));
+                                          return Testing::OptionalContentHolder{read.ocGroup, read.ocMembership,
+                                                                                read.SaveSerialize()};
+                                      });
 }
 
 } // namespace

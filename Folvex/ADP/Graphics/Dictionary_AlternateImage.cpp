@@ -1,7 +1,7 @@
 #include "Folvex/ADP/Graphics/Dictionary_AlternateImage.h"
 
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
-#include "Folvex/ADP/Graphics/XObjectRows.h"
+#include "Folvex/ADP/Structure/OptionalContentRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -20,11 +20,10 @@ Dictionary_AlternateImage::~Dictionary_AlternateImage() = default;
 const FieldTable<Dictionary_AlternateImage>& Dictionary_AlternateImage::Fields()
 {
     typedef Dictionary_AlternateImage X;
-    using namespace XObjectRows;
     static const FieldTable<X> table = {
         Field::Handle<&X::Image>("Image"),
         Field::Handle<&X::DefaultForPrinting>("DefaultForPrinting"),
-        Alternatives<X, Stubbed<&X::OC_Group, OCGroupKind>, Stubbed<&X::OC_Membership, OCMembershipKind>>("OC"),
+        Field::OptionalContent<&X::OC_Group, &X::OC_Membership>("OC"),
     };
     return table;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Folvex/ADP/Boolean.h"
-#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -24,8 +24,8 @@ public:
 
     Memory::SwapablePtr<Stream_XObject_Image> Image;
     BooleanPtr DefaultForPrinting;
-    StubPtr OC_Group;      // OC: an optional-content group
-    StubPtr OC_Membership; // OC: an optional-content membership dictionary
+    Dictionary_OC_GroupPtr OC_Group;           // OC: an optional-content group
+    Dictionary_OC_MembershipPtr OC_Membership; // OC: an optional-content membership dictionary
 };
 
 typedef Memory::SwapablePtr<Dictionary_AlternateImage> Dictionary_AlternateImagePtr;

@@ -42,6 +42,11 @@ TEST_F(Dictionary_AlternateImageTest, ReadsItsImageAndOptionalContent)
     EXPECT_FALSE(X::Create(*document, Put("<< /Type /Anything >>"), true).IsEmpty());
 }
 
+TEST_F(Dictionary_AlternateImageTest, OptionalContentLoadsAsItsClassAndAnythingElseIsKept)
+{
+    ExpectOptionalContent<X>("<< /DefaultForPrinting true");
+}
+
 } // namespace
 } // namespace ADP
 } // namespace Folvex

@@ -116,6 +116,9 @@ Dictionary_GraphicsStateParameter::Dictionary_GraphicsStateParameter(Document& d
                                                                      const COS::ConstObjectPtr& object)
     : TypedDictionary(document, object, TypeNames(), true)
 {
+    // /Type says nothing a graphics state needs: one read without it is
+    // written back without it, so that resources round trip unchanged.
+    KeepTypeAsRead(object);
     ReadFields(*this, document, object);
 }
 

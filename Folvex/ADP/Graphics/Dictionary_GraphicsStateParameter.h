@@ -52,8 +52,9 @@ public:
     typedef FixedArray2<Dictionary_FontPtr, NumberPtr> FontAndSize;
 
     Dictionary_GraphicsStateParameter();
-    // /Type, when present, must be ExtGState (else ERR_PDF_SYNTAX). A value of
-    // a kind no member takes is kept and written back as read.
+    // /Type, when present, must be ExtGState (else ERR_PDF_SYNTAX), and is
+    // written back only when it was read (a new one writes it). A value of a
+    // kind no member takes is kept and written back as read.
     Dictionary_GraphicsStateParameter(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_GraphicsStateParameter() override;
 

@@ -28,7 +28,9 @@ TEST_F(Dictionary_GraphicsStateParameterTest, ReadsEveryKeyAndWritesThemInTableO
     const std::string bg = ref(Put("<< /FunctionType 2 /Domain [0 1] /N 2 >>"));
     const COS::ObjectPtr font = Put("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     Run<X>({
-        {"<< >>", "<< /Type /ExtGState >>"},
+        // /Type is written back as the file has it: absent or ExtGState.
+        {"<< >>", "<< >>"},
+        {"<< /Type /ExtGState >>", "<< /Type /ExtGState >>"},
         {"<< /TK true /AIS false /ca 0.4 /CA 0.5 /SMask /None /BM /Multiply /SA true /SM 0.02 /FL 1 /HT /Default "
          "/TR2 /Default /TR /Identity /UCR2 /Default /UCR " + ucr + " /BG2 /Default /BG " + bg + " /Font [" + ref(font) + " 12] "
          "/OPM 1 /op false /OP true /RI /Perceptual /D [[6 2] 1] /ML 4 /LJ 2 /LC 1 /LW 5 /Type /ExtGState "
@@ -60,7 +62,7 @@ TEST_F(Dictionary_GraphicsStateParameterTest, ReadsEveryKeyAndWritesThemInTableO
         {"<< /TR [" + ucr + " " + bg + " " + ucr + " " + bg + "] /TR2 << /FunctionType 2 /Domain [0 1] /N 1 >> "
          "/HT << /Type /Halftone /HalftoneType 1 /Frequency 60 /Angle 45 /SpotFunction /Round >> "
          "/SMask << /S /Alpha /G 4 0 R >> >>",
-         "<< /Type /ExtGState /TR [" + ucr + " " + bg + " " + ucr + " " + bg + "] /TR2 << /FunctionType 2 /Domain [0 1] /N 1 >> "
+         "<< /TR [" + ucr + " " + bg + " " + ucr + " " + bg + "] /TR2 << /FunctionType 2 /Domain [0 1] /N 1 >> "
          "/HT << /Type /Halftone /HalftoneType 1 /Frequency 60 /Angle 45 /SpotFunction /Round >> "
          "/SMask << /Type /Mask /S /Alpha /G 4 0 R >> >>",
          ERR_UNKNOWN,
@@ -76,7 +78,7 @@ TEST_F(Dictionary_GraphicsStateParameterTest, ReadsEveryKeyAndWritesThemInTableO
          }},
         // Values of a kind no form takes stay as they were.
         {"<< /TR [" + ucr + " /Identity] /TR2 [<< /Foo 1 >>] /Font [<< /Type /Pattern >> 12] >>",
-         "<< /Type /ExtGState /TR [" + ucr + " /Identity] /TR2 [<< /Foo 1 >>] /Font [<< /Type /Pattern >> 12] >>",
+         "<< /TR [" + ucr + " /Identity] /TR2 [<< /Foo 1 >>] /Font [<< /Type /Pattern >> 12] >>",
          ERR_UNKNOWN,
          [](const X& state) {
              EXPECT_TRUE(state.TR_Array.IsEmpty() && state.TR_Function.IsEmpty() && state.TR_Name.IsEmpty());
@@ -84,7 +86,7 @@ TEST_F(Dictionary_GraphicsStateParameterTest, ReadsEveryKeyAndWritesThemInTableO
              EXPECT_TRUE(state.Font.IsEmpty());
          }},
         {"<< /TR 1 /BG2 [1 2] /HT << /Type /Pattern >> /SMask (none) /BM 7 /LW /Thick >>",
-         "<< /Type /ExtGState /TR 1 /BG2 [1 2] /HT << /Type /Pattern >> /SMask (none) /BM 7 /LW /Thick >>",
+         "<< /TR 1 /BG2 [1 2] /HT << /Type /Pattern >> /SMask (none) /BM 7 /LW /Thick >>",
          ERR_UNKNOWN,
          [](const X& state) {
              EXPECT_TRUE(state.TR_Function.IsEmpty() && state.TR_Array.IsEmpty() && state.TR_Name.IsEmpty());

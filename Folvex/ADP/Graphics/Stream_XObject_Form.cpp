@@ -4,6 +4,7 @@
 
 #include "Folvex/ADP/Create.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
+#include "Folvex/ADP/Structure/OptionalContentRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -67,7 +68,7 @@ const FieldTable<Stream_XObject_Form>& Stream_XObject_Form::Fields()
         Field::Handle<&X::StructParent>("StructParent"),
         Field::Handle<&X::StructParents>("StructParents"),
         Field::Handle<&X::OPI>("OPI"),
-        Alternatives<X, Stubbed<&X::OC_Group, OCGroupKind>, Stubbed<&X::OC_Membership, OCMembershipKind>>("OC"),
+        Field::OptionalContent<&X::OC_Group, &X::OC_Membership>("OC"),
         Field::Handle<&X::Name>("Name"),
     };
     return table;

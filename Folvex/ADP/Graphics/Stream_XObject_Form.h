@@ -13,7 +13,7 @@
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/StreamBase.h"
-#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -50,8 +50,8 @@ public:
     IntegerPtr StructParent;
     IntegerPtr StructParents;
     Dictionary_OPI_VersionPtr OPI;
-    StubPtr OC_Group;      // OC: an optional-content group
-    StubPtr OC_Membership; // OC: an optional-content membership dictionary
+    Dictionary_OC_GroupPtr OC_Group;           // OC: an optional-content group
+    Dictionary_OC_MembershipPtr OC_Membership; // OC: an optional-content membership dictionary
     NamePtr Name;
 };
 

@@ -104,6 +104,11 @@ TEST_F(Stream_XObject_FormTest, ANewFormIsWrittenWithWhatWasSet)
     EXPECT_EQ(again.data, form.data);
 }
 
+TEST_F(Stream_XObject_FormTest, OptionalContentLoadsAsItsClassAndAnythingElseIsKept)
+{
+    ExpectOptionalContent<X>("<< /Subtype /Form /BBox [0 0 1 1]");
+}
+
 } // namespace
 } // namespace ADP
 } // namespace Folvex

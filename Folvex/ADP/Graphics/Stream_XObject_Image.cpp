@@ -4,6 +4,7 @@
 #include "Folvex/ADP/Create.h"
 #include "Folvex/ADP/Graphics/XObjectRows.h"
 #include "Folvex/ADP/Makers.h"
+#include "Folvex/ADP/Structure/OptionalContentRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -112,7 +113,7 @@ const FieldTable<Stream_XObject_Image>& Stream_XObject_Image::Fields()
         Field::Handle<&X::ID>("ID"),
         Field::Handle<&X::OPI>("OPI"),
         Field::Handle<&X::Metadata>("Metadata").Check(),
-        Alternatives<X, Stubbed<&X::OC_Group, OCGroupKind>, Stubbed<&X::OC_Membership, OCMembershipKind>>("OC"),
+        Field::OptionalContent<&X::OC_Group, &X::OC_Membership>("OC"),
         KeepingDefault<&X::Matte>("Matte").Strict(),
     };
     return table;

@@ -15,7 +15,7 @@
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/StreamBase.h"
-#include "Folvex/ADP/Stub.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -70,8 +70,8 @@ public:
     ByteStringPtr ID;
     Dictionary_OPI_VersionPtr OPI;
     Stream_MetadataPtr Metadata;
-    StubPtr OC_Group;      // OC: an optional-content group
-    StubPtr OC_Membership; // OC: an optional-content membership dictionary
+    Dictionary_OC_GroupPtr OC_Group;           // OC: an optional-content group
+    Dictionary_OC_MembershipPtr OC_Membership; // OC: an optional-content membership dictionary
     std::vector<double> Matte;
 };
 

@@ -219,6 +219,11 @@ TEST_F(Stream_XObject_ImageTest, SampleDataSizesAreCountedIn64Bits)
     }
 }
 
+TEST_F(Stream_XObject_ImageTest, OptionalContentLoadsAsItsClassAndAnythingElseIsKept)
+{
+    ExpectOptionalContent<X>("<< /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8");
+}
+
 } // namespace
 } // namespace ADP
 } // namespace Folvex

@@ -12,18 +12,6 @@ namespace XObjectRows {
 
 namespace {
 
-// /Type of a dictionary or stream among the names (absent counts when
-// absentAccepted); a check that throws answers no.
-bool TypeAmong(Document& document, const COS::ConstObjectPtr& object, const std::vector<COS::NameString>& names,
-               bool absentAccepted)
-{
-    try {
-        return CheckDictionaryType(document, object, names, false, absentAccepted);
-    } catch (const Bastra::Errors&) {
-        return false;
-    }
-}
-
 std::vector<COS::NameString> NamesOf(std::initializer_list<const char*> texts)
 {
     std::vector<COS::NameString> names;
@@ -76,20 +64,6 @@ COS::ConstObjectPtr KindOf(Document& document, const COS::ConstObjectPtr& value)
     } catch (const Bastra::Errors&) {
         return COS::ConstObjectPtr();
     }
-}
-
-bool OCGroupKind::Accepts(Document& document, const COS::ConstObjectPtr& value)
-{
-    static const std::vector<COS::NameString> names = NamesOf({"OCG"});
-    const COS::ConstObjectPtr object = KindOf(document, value);
-    return object && object->kind == COS::Object::Type::Dictionary && TypeAmong(document, object, names, false);
-}
-
-bool OCMembershipKind::Accepts(Document& document, const COS::ConstObjectPtr& value)
-{
-    static const std::vector<COS::NameString> names = NamesOf({"OCMD"});
-    const COS::ConstObjectPtr object = KindOf(document, value);
-    return object && object->kind == COS::Object::Type::Dictionary && TypeAmong(document, object, names, false);
 }
 
 } // namespace XObjectRows

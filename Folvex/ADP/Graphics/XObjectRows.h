@@ -5,10 +5,7 @@
 //                            a key that takes one of several forms, one
 //                            member each, every form offered the value; a
 //                            form is Typed<&X::m> (its class's Create with
-//                            check decides) or Stubbed<&X::m, Kind> (a stub,
-//                            which takes anything, so Kind tells the form by
-//                            its COS kind and dictionary entries, read from a
-//                            reference's target without its stream data).
+//                            check decides) or a form of the caller's own.
 //                            The last set form is written.
 //   KeepingDefault<&X::m, Traits>("K")
 //                            a plain value written only when it differs from
@@ -51,19 +48,6 @@ namespace XObjectRows {
 // Null when a reference cannot be read or names nothing.
 COS::ConstObjectPtr KindOf(Document& document, const COS::ConstObjectPtr& value);
 
-// Kinds of the optional-content values, held in stubs until their classes
-// join the model.
-// An optional-content group: a dictionary whose /Type is OCG.
-struct OCGroupKind
-{
-    static bool Accepts(Document& document, const COS::ConstObjectPtr& value);
-};
-// An optional-content membership dictionary: /Type OCMD.
-struct OCMembershipKind
-{
-    static bool Accepts(Document& document, const COS::ConstObjectPtr& value);
-};
-
 // The kind test of the XObject classes, on a stream (for a reference, its
 // target read without data): /Type absent, XObject or Xobject, and /Subtype
 // the class's name (absent accepted unless required). Never throws.
@@ -95,20 +79,6 @@ struct Typed
     {
         using T = typename FieldDetail::HandleTarget<FieldDetail::TypeOf<P>>::Type;
         self.*P = T::Create(document, value, true);
-        return !(self.*P).IsEmpty();
-    }
-};
-
-// A form held by a stub; Kind::Accepts tells whether the value is of it.
-template <auto P, class Kind>
-struct Stubbed
-{
-    static constexpr auto member = P;
-
-    template <class X>
-    static bool Read(X& self, Document& document, const COS::ConstObjectPtr& value)
-    {
-        self.*P = Kind::Accepts(document, value) ? Stub::Create(document, value, false) : StubPtr();
         return !(self.*P).IsEmpty();
     }
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/ADP/Structure/OptionalContentTesting.h"
 #include "Folvex/ADP/TypedTesting.h"
 
 namespace Vantrelle {
@@ -68,6 +69,20 @@ protected:
             // What was written parses again and writes the same.
             EXPECT_TRUE(X(*document, written).SaveSerialize()->IsEqual(*written));
         }
+    }
+
+    // The /OC cases of OptionalContentTesting.h on a class with the members
+    // OC_Group and OC_Membership; head is its dictionary without the closing
+    // brackets, to which /OC is added.
+    template <class X>
+    void ExpectOptionalContent(const std::string& head)
+    {
+        ExpectOptionalContentRow([&](const std::string& text) { return Ref(Put(text)); },
+                                 [&](const std::string& oc) {
+                                     const X read(*document, Input<X>(head + " /OC " + oc + " >>"));
+                                     return OptionalContentHolder{read.OC_Group, read.OC_Membership,
+                                                                  read.SaveSerialize()};
+                                 });
     }
 };
 
