@@ -51,8 +51,9 @@ public:
     // reference (the array's failures as for Array::Fill). Both classes'
     // Create see every element with check set, so a referenced element is
     // read once per class to learn its kind, and is still kept as a lazy
-    // handle. An element neither class takes, or one that cannot be read,
-    // gives an item with no handle that keeps the value as read; one both
+    // handle. An element neither class takes, one that cannot be read, or a
+    // direct one its class finds damaged (a warning; OfferElement) gives an
+    // item with no handle that keeps the value as read; one both
     // take is ambiguous: ERR_PDF_STRUCTURE with throwOnError set, else such
     // an item too.
     bool Fill(Document& document, COS::ConstObjectPtr object, bool throwOnError)
@@ -73,8 +74,8 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             const COS::ConstObjectPtr element = array->arrayItems[i];
             Item item;
-            item.first = T1::element_type::Create(document, element, true);
-            item.second = T2::element_type::Create(document, element, true);
+            item.first = OfferElement<T1>(document, element);
+            item.second = OfferElement<T2>(document, element);
             if (!item.first.IsEmpty() && !item.second.IsEmpty()) {
                 if (throwOnError)
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);

@@ -73,9 +73,9 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             const COS::ConstObjectPtr element = array->arrayItems[i];
             Item item;
-            item.first = T1::element_type::Create(document, element, true);
-            item.second = T2::element_type::Create(document, element, true);
-            item.third = T3::element_type::Create(document, element, true);
+            item.first = OfferElement<T1>(document, element);
+            item.second = OfferElement<T2>(document, element);
+            item.third = OfferElement<T3>(document, element);
             if (!item.first.IsEmpty() && !item.second.IsEmpty() && !item.third.IsEmpty()) {
                 if (throwOnError)
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);

@@ -14,6 +14,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/COS/ObjectPtr.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -83,6 +84,24 @@ COS::ObjectPtr SerializeSlot(const Memory::SwapablePtrBase& handle, const COS::C
 // A copy of an element no class took, for a slot to keep and write back in
 // its place; null for a null pointer.
 COS::ConstObjectPtr KeepElement(const COS::ConstObjectPtr& element);
+
+// An element of a mixed array offered to one of its classes (Create with
+// check). A direct element of the class's kind that the class finds damaged
+// is not taken (a warning says why), so the array keeps it as read in its
+// slot instead of failing as a whole: one odd widget must not hide every
+// other annotation of a page.
+template <class Handle>
+Handle OfferElement(Document& document, const COS::ConstObjectPtr& element)
+{
+    try {
+        return Handle::element_type::Create(document, element, true);
+    } catch (const Bastra::Errors& errors) {
+        if (!IsDataDamage(errors))
+            throw;
+        COS::ReportWarning(errors);
+        return Handle();
+    }
+}
 
 // Copies of the kept entries whose names out does not hold yet, appended in
 // the order they were read.

@@ -393,10 +393,16 @@ TEST_F(Dictionary_ActionTest, FormTargetsAreFieldsAnnotationsOrNames)
                  EXPECT_EQ(a.resetForm.fields->size(), 2u);
                  EXPECT_FALSE((*a.resetForm.fields)[0].first.IsEmpty());
              }},
-            // A list whose field its class refuses is kept whole.
+            // A field its class refuses is kept in its slot (a warning);
+            // the rest of the list is still read.
             {"<< /S /ResetForm /Fields [<< /Type /Foo /Subtype /Widget >> (a)] >>",
              "<< /S /ResetForm /Fields [<< /Type /Foo /Subtype /Widget >> (a)] >>",
-             [](const Action& a) { EXPECT_TRUE(a.resetForm.fields.IsEmpty()); }, 1},
+             [](const Action& a) {
+                 ASSERT_FALSE(a.resetForm.fields.IsEmpty());
+                 ASSERT_EQ(a.resetForm.fields->size(), 2u);
+                 EXPECT_TRUE((*a.resetForm.fields)[0].first.IsEmpty() && (*a.resetForm.fields)[0].second.IsEmpty());
+                 EXPECT_EQ((*a.resetForm.fields)[1].second->value, u"a");
+             }, 1},
             {"<< /S /ResetForm /Fields (a) >>", "<< /S /ResetForm /Fields (a) >>",
              [](const Action& a) { EXPECT_TRUE(a.resetForm.fields.IsEmpty()); }},
         });

@@ -243,14 +243,19 @@ TEST_F(Dictionary_PageTest, AnnotationsAreFieldsOrOtherAnnotationsAndTheRestIsKe
     EXPECT_TRUE(Written(page.annotations->SaveSerialize(), written));
 }
 
-TEST_F(Dictionary_PageTest, AnInlineFieldItsClassRefusesLeavesTheAnnotationsAsRead)
+TEST_F(Dictionary_PageTest, AnInlineFieldItsClassRefusesIsKeptInItsSlot)
 {
-    // A widget whose /Type is not Annot: the list is not read, and the
-    // entry travels on unchanged.
-    const std::string annots = "[<< /Type /Foo /Subtype /Widget /Rect [0 0 1 1] >>]";
+    // A widget whose /Type is not Annot: that element is kept as read with a
+    // warning, and the page's other annotations are still read.
+    const COS::ObjectPtr link = Put("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] >>");
+    const std::string annots = "[<< /Type /Foo /Subtype /Widget /Rect [0 0 1 1] >> " + Ref(link) + "]";
     COS::Testing::WarningCollector warnings;
     const Dictionary_Page page(*document, Parse("<< /Type /Page /Annots " + annots + " >>"));
-    EXPECT_TRUE(page.annotations.IsEmpty());
+    ASSERT_FALSE(page.annotations.IsEmpty());
+    ASSERT_EQ(page.annotations->size(), 2u);
+    EXPECT_TRUE((*page.annotations)[0].first.IsEmpty());
+    EXPECT_TRUE((*page.annotations)[0].second.IsEmpty());
+    EXPECT_FALSE((*page.annotations)[1].second.IsEmpty());
     EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeText(ERR_PDF_SYNTAX)});
     EXPECT_TRUE(Written(page.SaveSerialize(), "<< /Type /Page /Annots " + annots + " >>"));
 }

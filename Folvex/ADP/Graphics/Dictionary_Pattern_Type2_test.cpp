@@ -25,7 +25,7 @@ TEST_F(Dictionary_Pattern_Type2Test, ReadsTheShadingMatrixAndGraphicsState)
     Run<X>({
         {"<< /ExtGState << /CA 0.5 >> /Matrix [1 0 0 1 20 0] /Shading " + shading + " /PatternType 2 /Vendor 1 >>",
          "<< /Type /Pattern /PatternType 2 /Shading " + shading + " /Matrix [1 0 0 1 20 0] "
-         "/ExtGState << /Type /ExtGState /CA 0.5 >> /Vendor 1 >>",
+         "/ExtGState << /CA 0.5 >> /Vendor 1 >>",
          ERR_UNKNOWN,
          [](const X& p) {
              EXPECT_FALSE(p.Shading.IsEmpty());
