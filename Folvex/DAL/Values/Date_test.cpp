@@ -441,19 +441,6 @@ TEST(DALDate, TheClockGivesLocalTimeWithTheMachinesOffset)
     }
 }
 
-// The value after "Key:" on the tool's line for that key.
-std::string Field(const std::string& output, const std::string& key)
-{
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.compare(0, key.size() + 1, key + ":") == 0) {
-            const std::size_t start = line.find_first_not_of(' ', key.size() + 1);
-            return start == std::string::npos ? std::string() : line.substr(start);
-        }
-    return "<" + key + " missing>";
-}
-
 // Dates given to the typed layer land in a saved file as another reader
 // sees them, and read back as the same dates.
 class DALDateFile : public ADP::Testing::TypedSuite
@@ -501,8 +488,8 @@ TEST_F(DALDateFile, OtherReadersSeeOurDatesInTheDocumentInformation)
         // The tool leaves out zero offset minutes ("+02"), which our
         // parser takes as well: its text must read as the very same date.
         const std::string output = CommandOutput("pdfinfo -isodates '" + path + "' 2>&1");
-        EXPECT_EQ(Date(Field(output, "CreationDate")), created) << output;
-        EXPECT_EQ(Date(Field(output, "ModDate")), modified) << output;
+        EXPECT_EQ(Date(COS::Testing::ToolField(output, "CreationDate")), created) << output;
+        EXPECT_EQ(Date(COS::Testing::ToolField(output, "ModDate")), modified) << output;
 
         std::unique_ptr<ADP::Document> document = ADP::Testing::OpenWritable(path);
         ADP::Dictionary_DocumentInformationPtr info(document->documentInfo);

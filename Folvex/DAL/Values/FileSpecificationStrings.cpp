@@ -5,6 +5,7 @@
 
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Lexical.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -30,18 +31,6 @@ bool IsEscaped(unsigned char byte)
     default:
         return byte < 0x20 || byte > 'z';
     }
-}
-
-// The value of a hexadecimal digit; -1 for any other character.
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // A Unicode scalar value: no surrogate, nothing above U+10FFFF.
@@ -117,8 +106,8 @@ std::wstring FileSpecificationStringURL2URI(const std::string& text)
         }
         if (text.size() - i < 3)
             FOLVEX_THROW(ERR_PDF_SYNTAX, text, i);
-        const int high = HexValue(text[i + 1]);
-        const int low = HexValue(text[i + 2]);
+        const int high = COS::HexValue(static_cast<unsigned char>(text[i + 1]));
+        const int low = COS::HexValue(static_cast<unsigned char>(text[i + 2]));
         if (high < 0 || low < 0) {
             const std::string pair = text.substr(i + 1, 2);
             Bastra::Errors errors(BASTRA_ERROR(
