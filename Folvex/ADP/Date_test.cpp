@@ -310,23 +310,11 @@ protected:
     std::string m_Path;
 };
 
-// The value after "Key:" on the tool's line for that key.
-std::string Field(const std::string& output, const std::string& key)
-{
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.compare(0, key.size() + 1, key + ":") == 0) {
-            const std::size_t start = line.find_first_not_of(' ', key.size() + 1);
-            return start == std::string::npos ? std::string() : line.substr(start);
-        }
-    return "<" + key + " missing>";
-}
-
 TEST_F(ADPDateTools, OtherReadersReadOurDates)
 {
     using Folvex::COS::Testing::CommandOutput;
     using Folvex::COS::Testing::HaveTool;
+    using Folvex::COS::Testing::ToolField;
     if (!HaveTool("pdfinfo") || !HaveTool("qpdf"))
         GTEST_SKIP() << "pdfinfo or qpdf not installed";
 
@@ -337,8 +325,8 @@ TEST_F(ADPDateTools, OtherReadersReadOurDates)
     WriteDocument({{"CreationDate", WriteDate(created)}, {"ModDate", WriteDate(modified)}});
 
     const std::string info = CommandOutput("pdfinfo -isodates '" + m_Path + "' 2>&1");
-    EXPECT_EQ(Field(info, "CreationDate"), "2020-01-15T22:20:00Z") << info;
-    EXPECT_EQ(Field(info, "ModDate"), "2020-02-29T23:59:58-08:45") << info;
+    EXPECT_EQ(ToolField(info, "CreationDate"), "2020-01-15T22:20:00Z") << info;
+    EXPECT_EQ(ToolField(info, "ModDate"), "2020-02-29T23:59:58-08:45") << info;
 
     const std::string check = CommandOutput("qpdf --check '" + m_Path + "' 2>&1; echo \"exit=$?\"");
     EXPECT_NE(check.find("exit=0"), std::string::npos) << check;

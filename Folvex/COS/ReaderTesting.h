@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include <boost/make_shared.hpp>
@@ -45,6 +46,20 @@ inline std::string CommandOutput(const std::string& command)
         pclose(pipe);
     }
     return output;
+}
+
+// The value after "Key:" on a tool's line for that key (pdfinfo's layout);
+// "<Key missing>" when no line has it.
+inline std::string ToolField(const std::string& output, const std::string& key)
+{
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.compare(0, key.size() + 1, key + ":") == 0) {
+            const std::size_t start = line.find_first_not_of(' ', key.size() + 1);
+            return start == std::string::npos ? std::string() : line.substr(start);
+        }
+    return "<" + key + " missing>";
 }
 
 // The indirect objects of one PDF file, found through its last classic
