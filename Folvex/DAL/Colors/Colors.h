@@ -1,0 +1,138 @@
+// The colour manager of one document: the ICC profiles of the six working
+// colour spaces, profiles of calibrated, Lab and ICC-based PDF colour spaces,
+// and the PDF colour spaces the layer writes for the working spaces.
+//
+// Built once per document and read-only afterwards: the working profiles are
+// shared by every conversion of the document, and two references denote the
+// same working profile exactly when they point to the same Profile object
+// (the conversions skip the transform then). No lock of its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include <boost/noncopyable.hpp>
+#include <lcms2.h>
+
+#include "Folvex/ADP/Graphics/ColorSpace.h"
+#include "Folvex/DAL/Colors/WorkingSpaces.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+class Document;
+}
+namespace DAL {
+
+class Colors : private boost::noncopyable
+{
+public:
+    // One Little CMS profile, always held by std::shared_ptr and never copied;
+    // the handle may be empty (an embedded profile the engine cannot read).
+    class Profile : private boost::noncopyable
+    {
+    public:
+        // Takes ownership of the handle.
+        explicit Profile(cmsHPROFILE handle) : m_Handle(handle) {}
+        ~Profile();
+
+        cmsHPROFILE GetHandle() const { return m_Handle; }
+        // The component count of the profile's data colour space and whether
+        // that space is subtractive (its floating-point values reach the
+        // engine in percent). An empty handle is ERR_WRONG_PARAM, a space
+        // outside gray, the three-component spaces, LuvK, CMY and CMYK
+        // ERR_WRONG_PARAM carrying its signature.
+        std::tuple<std::uint8_t, bool> GetInfo() const;
+        // The engine's pixel format of doubles in the data colour space (gray,
+        // RGB, CMYK, Lab or XYZ), with one extra channel when alpha is set.
+        // An empty handle, or another space, fails as GetInfo.
+        cmsUInt32Number GetFormatLCMS(bool alpha) const;
+
+    private:
+        cmsHPROFILE m_Handle;
+    };
+    typedef std::shared_ptr<Profile> ProfilePtr;
+
+    // Builds the six working profiles and the three defaults in this order:
+    // gray 1.8, gray 2.2, default gray, sRGB, Adobe RGB, Apple RGB, default
+    // RGB, CMYK (from the data folder), default CMYK. A profile the engine
+    // cannot create is ERR_UNKNOWN; a default gray other than 1 or 2, RGB
+    // other than 3 to 5 or CMYK other than 6 is ERR_INCONSISTENCY carrying
+    // it; the CMYK profile's look-up and read failures pass on, and data the
+    // engine cannot open are ERR_RESOURCE_DAMAGED. The document receives the
+    // ICC profile streams that CreateColorSpace makes.
+    Colors(ADP::Document& document, const ColorDefaults& defaults);
+    virtual ~Colors();
+
+    const ColorDefaults& GetDefaults() const { return m_Defaults; }
+
+    // The working space's own profile (not the default's); a value outside 1
+    // to 6 is ERR_INCONSISTENCY carrying it.
+    ProfilePtr GetProfile(ColorSpace space) const;
+    // The profile of a typed PDF colour space: the shared default profile for
+    // the device families; a new profile on every call for CalGray, CalRGB,
+    // Lab and ICCBased (the last possibly with an empty handle). A CalGray or
+    // CalRGB gamma below 1, or a CalRGB matrix column that names no
+    // chromaticity, is reported as an ERR_PDF_SYNTAX warning and answered
+    // with the default gray or RGB profile. An empty handle is
+    // ERR_WRONG_PARAM; Indexed, Pattern, Separation, DeviceN and unknown
+    // families are ERR_INCONSISTENCY carrying the family (the conversions
+    // reduce those to their base or alternate space first).
+    ProfilePtr GetProfile(const ADP::ColorSpacePtr space) const;
+
+    // ---- PDF colour spaces of the working spaces ----
+
+    // A new, unregistered typed colour space for the working space: the
+    // device space when matching is on and the value is the default of its
+    // colour model; else CalGray, CalRGB or, for CMYK, an ICCBased space
+    // whose new profile stream (the data folder's profile, N 4, alternate
+    // DeviceCMYK) is registered with the document on every call. A value
+    // outside 1 to 6 is ERR_WRONG_PARAM carrying it.
+    ADP::ColorSpacePtr CreateColorSpace(ColorSpace space) const;
+    // Whether the typed colour space is the device space or the space that
+    // CreateColorSpace makes for the working space under the given settings
+    // (exact comparison of every number; for CMYK the profile's bytes, read
+    // afresh only when everything else matches). A profile stream whose
+    // range list is empty or four 0 1 pairs counts alike, so a space this
+    // layer wrote is recognised again after reading. An empty handle or a
+    // value outside 1 to 6 is ERR_WRONG_PARAM.
+    static bool IsEqualCS(const ColorDefaults& settings, ColorSpace space, ADP::ColorSpacePtr pdfSpace);
+    // The colour component count of a typed colour space (1, 3 or 4, N of an
+    // ICC profile stream, the colorant count of DeviceN). An empty handle
+    // fails in typed access; Pattern is ERR_WRONG_PARAM; more than 255
+    // DeviceN colorants ERR_PDF_STRUCTURE carrying the count; an unknown
+    // family ERR_INCONSISTENCY carrying it.
+    static std::uint8_t GetCompNum(const ADP::ColorSpacePtr space);
+    // 1, 3 or 4 by colour model; a value outside 1 to 6 is
+    // ERR_INCONSISTENCY carrying it.
+    static std::uint8_t GetCompNum(ColorSpace space);
+    // Replaces color with the initial colour of the space (0 for gray and
+    // index spaces, black for RGB and CMYK, full tint for Separation and
+    // DeviceN, and the value nearest to 0 within each range for Lab and
+    // ICCBased). An empty handle is ERR_WRONG_PARAM, Pattern
+    // ERR_NOT_IMPLEMENTED, an unknown family ERR_INCONSISTENCY carrying it;
+    // color is left empty after a failure.
+    static void GetDefaultColor(ADP::ColorSpacePtr space, std::vector<double>& color);
+
+private:
+    ProfilePtr GetProfileOfCalGray(const ADP::ColorSpace& space) const;
+    ProfilePtr GetProfileOfCalRGB(const ADP::ColorSpace& space) const;
+
+    ADP::Document& m_Document;
+    const ColorDefaults m_Defaults;
+    ProfilePtr m_Gray18;
+    ProfilePtr m_Gray22;
+    ProfilePtr m_DefaultGray;
+    ProfilePtr m_SRGB;
+    ProfilePtr m_AdobeRGB;
+    ProfilePtr m_AppleRGB;
+    ProfilePtr m_DefaultRGB;
+    ProfilePtr m_CMYK;
+    ProfilePtr m_DefaultCMYK;
+};
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

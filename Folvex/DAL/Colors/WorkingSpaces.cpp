@@ -1,0 +1,28 @@
+#include "WorkingSpaces.h"
+
+#include "Bastra/Files.h"
+#include "Bastra/Paths.h"
+#include "Folvex/COS/Initialization.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+std::wstring CMYKProfileRelativePath()
+{
+    return Bastra::DirAddDelimiter(L"ICCs") + L"ISOcoated_v2_bas.ICC";
+}
+
+std::wstring CMYKProfilePath()
+{
+    return COS::GetResourceFullPath(CMYKProfileRelativePath(), false);
+}
+
+std::string ReadCMYKProfile()
+{
+    return Bastra::FileReadContent(CMYKProfilePath());
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
