@@ -72,15 +72,13 @@ Operator_J::Operator_J(LineCapStyle style)
 Operator_J::Operator_J(const COS::Content::Operator& op, PDFVersion, bool)
     : Operator(OperatorType_J)
 {
-    const OperandReader reader(op, __PRETTY_FUNCTION__);
-    reader.Check("J", 1);
-    m_LineCapStyle = static_cast<LineCapStyle>(reader.Integer(0, ButtCap, ProjectingSquareCap));
+    m_LineCapStyle = static_cast<LineCapStyle>(
+        ReadInteger(op, __PRETTY_FUNCTION__, m_Type, ButtCap, ProjectingSquareCap));
 }
 
 void Operator_J::SaveSerialize(COS::Content::Operator& out) const
 {
-    BeginOperator(out, "J");
-    AppendInteger(out, m_LineCapStyle);
+    WriteInteger(out, m_Type, m_LineCapStyle);
 }
 
 Operator_j::Operator_j(LineJoinStyle style)
@@ -92,15 +90,13 @@ Operator_j::Operator_j(LineJoinStyle style)
 Operator_j::Operator_j(const COS::Content::Operator& op, PDFVersion, bool)
     : Operator(OperatorType_j)
 {
-    const OperandReader reader(op, __PRETTY_FUNCTION__);
-    reader.Check("j", 1);
-    m_LineJoinStyle = static_cast<LineJoinStyle>(reader.Integer(0, MiterJoin, BevelJoin));
+    m_LineJoinStyle = static_cast<LineJoinStyle>(
+        ReadInteger(op, __PRETTY_FUNCTION__, m_Type, MiterJoin, BevelJoin));
 }
 
 void Operator_j::SaveSerialize(COS::Content::Operator& out) const
 {
-    BeginOperator(out, "j");
-    AppendInteger(out, m_LineJoinStyle);
+    WriteInteger(out, m_Type, m_LineJoinStyle);
 }
 
 // M ------------------------------------------------------------------------------

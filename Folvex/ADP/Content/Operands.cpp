@@ -106,6 +106,20 @@ void WriteNumbers(COS::Content::Operator& out, OperatorType type,
         AppendNumber(out, value);
 }
 
+std::int64_t ReadInteger(const COS::Content::Operator& op, const char* function, OperatorType type,
+                         std::int64_t minimum, std::int64_t maximum)
+{
+    const OperandReader reader(op, function);
+    reader.Check(GetKeyword(type), 1);
+    return reader.Integer(0, minimum, maximum);
+}
+
+void WriteInteger(COS::Content::Operator& out, OperatorType type, long long value)
+{
+    BeginOperator(out, GetKeyword(type));
+    AppendInteger(out, value);
+}
+
 void BeginOperator(COS::Content::Operator& out, const char* keyword)
 {
     out.Clear();

@@ -77,6 +77,13 @@ void ReadNumbers(const COS::Content::Operator& op, const char* function, Operato
 void WriteNumbers(COS::Content::Operator& out, OperatorType type,
                   std::initializer_list<double> values);
 
+// The whole parse of an operator with one whole-number operand within
+// [minimum, maximum] (see OperandReader::Integer).
+std::int64_t ReadInteger(const COS::Content::Operator& op, const char* function, OperatorType type,
+                         std::int64_t minimum, std::int64_t maximum);
+// Clears out, gives it the keyword of type and appends the integer.
+void WriteInteger(COS::Content::Operator& out, OperatorType type, long long value);
+
 // Clears out and gives it the keyword.
 void BeginOperator(COS::Content::Operator& out, const char* keyword);
 // Appends a number in the COS number text. A value that is not finite

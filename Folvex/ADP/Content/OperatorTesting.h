@@ -2,6 +2,8 @@
 // bytes, write one back to content bytes, and check the code of a failure.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,26 @@ std::string ParseError(const std::string& bytes, PDFVersion version = PDF_1_7, b
 {
     const COS::Content::Operator op = Untyped(bytes);
     return ErrorCodeOf([&] { T parsed(op, version, strict); });
+}
+
+// One row of an operator table: the bytes read, the class built from them
+// (parse), its type code, its double members in order and the bytes written.
+struct OperatorRow
+{
+    std::string bytes;
+    std::function<std::unique_ptr<Operator>(const COS::Content::Operator&)> parse;
+    OperatorType type;
+    std::function<std::vector<double>(const Operator&)> members;
+    std::vector<double> expected;
+    std::string written;
+};
+
+// Parses as T reading strictly as PDF 1.0 (only classes without a minimum
+// version pass).
+template <class T>
+std::unique_ptr<Operator> ParseStrictAs(const COS::Content::Operator& op)
+{
+    return std::unique_ptr<Operator>(new T(op, PDF_1_0, true));
 }
 
 } // namespace Testing

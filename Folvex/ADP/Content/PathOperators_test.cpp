@@ -20,24 +20,6 @@ class PathOperators : public InitializedTest
 {
 };
 
-// One row: the bytes read, the class built from them (through a parse
-// function), its type code, the member values in order and the bytes written.
-struct Row
-{
-    std::string bytes;
-    std::function<std::unique_ptr<Operator>(const COS::Content::Operator&)> parse;
-    OperatorType type;
-    std::function<std::vector<double>(const Operator&)> members;
-    std::vector<double> expected;
-    std::string written;
-};
-
-template <class T>
-std::unique_ptr<Operator> ParseAs(const COS::Content::Operator& op)
-{
-    return std::unique_ptr<Operator>(new T(op, PDF_1_0, true));
-}
-
 template <class T>
 std::vector<double> NoMembers(const Operator&)
 {
@@ -46,64 +28,64 @@ std::vector<double> NoMembers(const Operator&)
 
 TEST_F(PathOperators, ReadAndWrittenBack)
 {
-    const Row rows[] = {
-        {"10 20 m", ParseAs<Operator_m>, OperatorType_m,
+    const OperatorRow rows[] = {
+        {"10 20 m", ParseStrictAs<Operator_m>, OperatorType_m,
          [](const Operator& op) {
              const auto& m = static_cast<const Operator_m&>(op);
              return std::vector<double>{m.m_X, m.m_Y};
          },
          {10, 20}, "10 20 m "},
-        {"-1.5 2.25 l", ParseAs<Operator_l>, OperatorType_l,
+        {"-1.5 2.25 l", ParseStrictAs<Operator_l>, OperatorType_l,
          [](const Operator& op) {
              const auto& l = static_cast<const Operator_l&>(op);
              return std::vector<double>{l.m_X, l.m_Y};
          },
          {-1.5, 2.25}, "-1.5 2.25 l "},
-        {"1 2 3 4 5 6 c", ParseAs<Operator_c>, OperatorType_c,
+        {"1 2 3 4 5 6 c", ParseStrictAs<Operator_c>, OperatorType_c,
          [](const Operator& op) {
              const auto& c = static_cast<const Operator_c&>(op);
              return std::vector<double>{c.m_X1, c.m_Y1, c.m_X2, c.m_Y2, c.m_X3, c.m_Y3};
          },
          {1, 2, 3, 4, 5, 6}, "1 2 3 4 5 6 c "},
-        {"1 2 3 4 v", ParseAs<Operator_v>, OperatorType_v,
+        {"1 2 3 4 v", ParseStrictAs<Operator_v>, OperatorType_v,
          [](const Operator& op) {
              const auto& v = static_cast<const Operator_v&>(op);
              return std::vector<double>{v.m_X2, v.m_Y2, v.m_X3, v.m_Y3};
          },
          {1, 2, 3, 4}, "1 2 3 4 v "},
-        {"1 2 3 4 y", ParseAs<Operator_y>, OperatorType_y,
+        {"1 2 3 4 y", ParseStrictAs<Operator_y>, OperatorType_y,
          [](const Operator& op) {
              const auto& y = static_cast<const Operator_y&>(op);
              return std::vector<double>{y.m_X1, y.m_Y1, y.m_X3, y.m_Y3};
          },
          {1, 2, 3, 4}, "1 2 3 4 y "},
-        {"h", ParseAs<Operator_h>, OperatorType_h, NoMembers<Operator_h>, {}, "h "},
-        {"10 20 30 40 re", ParseAs<Operator_re>, OperatorType_re,
+        {"h", ParseStrictAs<Operator_h>, OperatorType_h, NoMembers<Operator_h>, {}, "h "},
+        {"10 20 30 40 re", ParseStrictAs<Operator_re>, OperatorType_re,
          [](const Operator& op) {
              const auto& re = static_cast<const Operator_re&>(op);
              return std::vector<double>{re.m_X, re.m_Y, re.m_Width, re.m_Height};
          },
          {10, 20, 30, 40}, "10 20 30 40 re "},
-        {"10 20 -30 -40.000 re", ParseAs<Operator_re>, OperatorType_re,
+        {"10 20 -30 -40.000 re", ParseStrictAs<Operator_re>, OperatorType_re,
          [](const Operator& op) {
              const auto& re = static_cast<const Operator_re&>(op);
              return std::vector<double>{re.m_X, re.m_Y, re.m_Width, re.m_Height};
          },
          {10, 20, -30, -40}, "10 20 -30 -40 re "},
-        {"S", ParseAs<Operator_S>, OperatorType_S, NoMembers<Operator_S>, {}, "S "},
-        {"s", ParseAs<Operator_s>, OperatorType_s, NoMembers<Operator_s>, {}, "s "},
-        {"f", ParseAs<Operator_f>, OperatorType_f, NoMembers<Operator_f>, {}, "f "},
-        {"F", ParseAs<Operator_f>, OperatorType_f, NoMembers<Operator_f>, {}, "f "},
-        {"f*", ParseAs<Operator_f_star>, OperatorType_f_star, NoMembers<Operator_f_star>, {}, "f* "},
-        {"B", ParseAs<Operator_B>, OperatorType_B, NoMembers<Operator_B>, {}, "B "},
-        {"B*", ParseAs<Operator_B_star>, OperatorType_B_star, NoMembers<Operator_B_star>, {}, "B* "},
-        {"b", ParseAs<Operator_b>, OperatorType_b, NoMembers<Operator_b>, {}, "b "},
-        {"b*", ParseAs<Operator_b_star>, OperatorType_b_star, NoMembers<Operator_b_star>, {}, "b* "},
-        {"n", ParseAs<Operator_n>, OperatorType_n, NoMembers<Operator_n>, {}, "n "},
-        {"W", ParseAs<Operator_W>, OperatorType_W, NoMembers<Operator_W>, {}, "W "},
-        {"W*", ParseAs<Operator_W_star>, OperatorType_W_star, NoMembers<Operator_W_star>, {}, "W* "},
+        {"S", ParseStrictAs<Operator_S>, OperatorType_S, NoMembers<Operator_S>, {}, "S "},
+        {"s", ParseStrictAs<Operator_s>, OperatorType_s, NoMembers<Operator_s>, {}, "s "},
+        {"f", ParseStrictAs<Operator_f>, OperatorType_f, NoMembers<Operator_f>, {}, "f "},
+        {"F", ParseStrictAs<Operator_f>, OperatorType_f, NoMembers<Operator_f>, {}, "f "},
+        {"f*", ParseStrictAs<Operator_f_star>, OperatorType_f_star, NoMembers<Operator_f_star>, {}, "f* "},
+        {"B", ParseStrictAs<Operator_B>, OperatorType_B, NoMembers<Operator_B>, {}, "B "},
+        {"B*", ParseStrictAs<Operator_B_star>, OperatorType_B_star, NoMembers<Operator_B_star>, {}, "B* "},
+        {"b", ParseStrictAs<Operator_b>, OperatorType_b, NoMembers<Operator_b>, {}, "b "},
+        {"b*", ParseStrictAs<Operator_b_star>, OperatorType_b_star, NoMembers<Operator_b_star>, {}, "b* "},
+        {"n", ParseStrictAs<Operator_n>, OperatorType_n, NoMembers<Operator_n>, {}, "n "},
+        {"W", ParseStrictAs<Operator_W>, OperatorType_W, NoMembers<Operator_W>, {}, "W "},
+        {"W*", ParseStrictAs<Operator_W_star>, OperatorType_W_star, NoMembers<Operator_W_star>, {}, "W* "},
     };
-    for (const Row& row : rows) {
+    for (const OperatorRow& row : rows) {
         SCOPED_TRACE(row.bytes);
         const std::unique_ptr<Operator> op = row.parse(Untyped(row.bytes));
         EXPECT_EQ(op->m_Type, row.type);

@@ -113,15 +113,13 @@ Operator_Tr::Operator_Tr(TextRenderingMode mode)
 Operator_Tr::Operator_Tr(const COS::Content::Operator& op, PDFVersion, bool)
     : Operator(OperatorType_Tr)
 {
-    const OperandReader reader(op, __PRETTY_FUNCTION__);
-    reader.Check("Tr", 1);
-    m_TextRenderingMode = static_cast<TextRenderingMode>(reader.Integer(0, Fill, Clip));
+    m_TextRenderingMode = static_cast<TextRenderingMode>(
+        ReadInteger(op, __PRETTY_FUNCTION__, m_Type, Fill, Clip));
 }
 
 void Operator_Tr::SaveSerialize(COS::Content::Operator& out) const
 {
-    BeginOperator(out, "Tr");
-    AppendInteger(out, m_TextRenderingMode);
+    WriteInteger(out, m_Type, m_TextRenderingMode);
 }
 
 Operator_Ts::Operator_Ts(double rise)

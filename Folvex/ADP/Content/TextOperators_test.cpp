@@ -20,25 +20,6 @@ class TextOperators : public InitializedTest
 {
 };
 
-// One row: the bytes read, the class built from them, its type code, the
-// double members in order and the bytes written.
-struct Row
-{
-    std::string bytes;
-    std::function<std::unique_ptr<Operator>(const COS::Content::Operator&)> parse;
-    OperatorType type;
-    std::function<std::vector<double>(const Operator&)> members;
-    std::vector<double> expected;
-    std::string written;
-};
-
-template <class T>
-std::unique_ptr<Operator> ParseAs(const COS::Content::Operator& op)
-{
-    // No text operator has a minimum version.
-    return std::unique_ptr<Operator>(new T(op, PDF_1_0, true));
-}
-
 std::vector<double> None(const Operator&)
 {
     return {};
@@ -52,52 +33,52 @@ std::vector<double> One(const Operator& op)
 
 TEST_F(TextOperators, ReadAndWrittenBack)
 {
-    const Row rows[] = {
-        {"BT", ParseAs<Operator_BT>, OperatorType_BT, None, {}, "BT "},
-        {"ET", ParseAs<Operator_ET>, OperatorType_ET, None, {}, "ET "},
-        {"T*", ParseAs<Operator_T_star>, OperatorType_T_star, None, {}, "T* "},
-        {"0.5 Tc", ParseAs<Operator_Tc>, OperatorType_Tc, One<Operator_Tc, &Operator_Tc::m_CharSpacing>,
+    const OperatorRow rows[] = {
+        {"BT", ParseStrictAs<Operator_BT>, OperatorType_BT, None, {}, "BT "},
+        {"ET", ParseStrictAs<Operator_ET>, OperatorType_ET, None, {}, "ET "},
+        {"T*", ParseStrictAs<Operator_T_star>, OperatorType_T_star, None, {}, "T* "},
+        {"0.5 Tc", ParseStrictAs<Operator_Tc>, OperatorType_Tc, One<Operator_Tc, &Operator_Tc::m_CharSpacing>,
          {0.5}, "0.5 Tc "},
-        {"-2 Tw", ParseAs<Operator_Tw>, OperatorType_Tw, One<Operator_Tw, &Operator_Tw::m_WordSpacing>,
+        {"-2 Tw", ParseStrictAs<Operator_Tw>, OperatorType_Tw, One<Operator_Tw, &Operator_Tw::m_WordSpacing>,
          {-2}, "-2 Tw "},
-        {"100 Tz", ParseAs<Operator_Tz>, OperatorType_Tz,
+        {"100 Tz", ParseStrictAs<Operator_Tz>, OperatorType_Tz,
          One<Operator_Tz, &Operator_Tz::m_HorizontalScaling>, {1.0}, "100 Tz "},
-        {"50 Tz", ParseAs<Operator_Tz>, OperatorType_Tz,
+        {"50 Tz", ParseStrictAs<Operator_Tz>, OperatorType_Tz,
          One<Operator_Tz, &Operator_Tz::m_HorizontalScaling>, {0.5}, "50 Tz "},
-        {"110 Tz", ParseAs<Operator_Tz>, OperatorType_Tz,
+        {"110 Tz", ParseStrictAs<Operator_Tz>, OperatorType_Tz,
          One<Operator_Tz, &Operator_Tz::m_HorizontalScaling>, {1.1}, "110 Tz "},
-        {"0 Tz", ParseAs<Operator_Tz>, OperatorType_Tz,
+        {"0 Tz", ParseStrictAs<Operator_Tz>, OperatorType_Tz,
          One<Operator_Tz, &Operator_Tz::m_HorizontalScaling>, {0}, "0 Tz "},
-        {"14.5 TL", ParseAs<Operator_TL>, OperatorType_TL, One<Operator_TL, &Operator_TL::m_Leading>,
+        {"14.5 TL", ParseStrictAs<Operator_TL>, OperatorType_TL, One<Operator_TL, &Operator_TL::m_Leading>,
          {14.5}, "14.5 TL "},
-        {"-3 Ts", ParseAs<Operator_Ts>, OperatorType_Ts, One<Operator_Ts, &Operator_Ts::m_Rise>, {-3},
+        {"-3 Ts", ParseStrictAs<Operator_Ts>, OperatorType_Ts, One<Operator_Ts, &Operator_Ts::m_Rise>, {-3},
          "-3 Ts "},
-        {"0 -14 Td", ParseAs<Operator_Td>, OperatorType_Td,
+        {"0 -14 Td", ParseStrictAs<Operator_Td>, OperatorType_Td,
          [](const Operator& op) {
              const auto& td = static_cast<const Operator_Td&>(op);
              return std::vector<double>{td.m_TX, td.m_TY};
          },
          {0, -14}, "0 -14 Td "},
-        {"1 0 0 1 100 700 Tm", ParseAs<Operator_Tm>, OperatorType_Tm,
+        {"1 0 0 1 100 700 Tm", ParseStrictAs<Operator_Tm>, OperatorType_Tm,
          [](const Operator& op) {
              const auto& tm = static_cast<const Operator_Tm&>(op);
              return std::vector<double>{tm.m_A, tm.m_B, tm.m_C, tm.m_D, tm.m_E, tm.m_F};
          },
          {1, 0, 0, 1, 100, 700}, "1 0 0 1 100 700 Tm "},
-        {"500 0 d0", ParseAs<Operator_d0>, OperatorType_d0,
+        {"500 0 d0", ParseStrictAs<Operator_d0>, OperatorType_d0,
          [](const Operator& op) {
              const auto& d0 = static_cast<const Operator_d0&>(op);
              return std::vector<double>{d0.m_WX, d0.m_WY};
          },
          {500, 0}, "500 0 d0 "},
-        {"500 0 0 0 450 700 d1", ParseAs<Operator_d1>, OperatorType_d1,
+        {"500 0 0 0 450 700 d1", ParseStrictAs<Operator_d1>, OperatorType_d1,
          [](const Operator& op) {
              const auto& d1 = static_cast<const Operator_d1&>(op);
              return std::vector<double>{d1.m_WX, d1.m_WY, d1.m_LLX, d1.m_LLY, d1.m_URX, d1.m_URY};
          },
          {500, 0, 0, 0, 450, 700}, "500 0 0 0 450 700 d1 "},
     };
-    for (const Row& row : rows) {
+    for (const OperatorRow& row : rows) {
         SCOPED_TRACE(row.bytes);
         const std::unique_ptr<Operator> op = row.parse(Untyped(row.bytes));
         EXPECT_EQ(op->m_Type, row.type);
