@@ -14,7 +14,7 @@
 #include "Folvex/ADP/MemoryTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
-#include "Folvex/COS/Security/SignatureTesting.h"
+#include "Folvex/ADP/TypedSignatureTesting.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
 #include "Folvex/IO/File.h"
 #include "Folvex/IO/StringBuffer.h"
@@ -561,21 +561,8 @@ TEST_F(DocumentSaveTest, ANewDocumentIsSavedIntoAFileAndThenUpdated)
 }
 
 // A rewrite with a pending signature signs the new file once.
-// The signature fixture starts the COS layer with its trust folder; the
-// typed object model is started on top of it for each test.
-class DocumentSaveSignatureTest : public Vantrelle::SignatureTesting::SignatureTest
+class DocumentSaveSignatureTest : public Testing::TypedSignatureTest
 {
-protected:
-    void SetUp() override
-    {
-        Vantrelle::SignatureTesting::SignatureTest::SetUp();
-        ASSERT_TRUE(ADP::Initialize({}, L"", nullptr, nullptr).empty());
-    }
-    void TearDown() override
-    {
-        ADP::UnInitialize();
-        Vantrelle::SignatureTesting::SignatureTest::TearDown();
-    }
 };
 
 TEST_F(DocumentSaveSignatureTest, ARewriteSignsOnce)

@@ -16,6 +16,16 @@ Dictionary_AdditionalActions::Dictionary_AdditionalActions(Document& document, c
 
 Dictionary_AdditionalActions::~Dictionary_AdditionalActions() = default;
 
+std::vector<Dictionary_ActionPtr> Dictionary_AdditionalActions::Actions() const
+{
+    std::vector<Dictionary_ActionPtr> actions;
+    for (const Dictionary_ActionPtr* action : {&e, &x, &d, &u, &fo, &bl, &po, &pc, &pv, &pi, &o, &c, &k, &f, &v, &wc,
+                                               &ws, &ds, &wp, &dp})
+        if (!action->IsEmpty())
+            actions.push_back(*action);
+    return actions;
+}
+
 const FieldTable<Dictionary_AdditionalActions>& Dictionary_AdditionalActions::Fields()
 {
     typedef Dictionary_AdditionalActions X;

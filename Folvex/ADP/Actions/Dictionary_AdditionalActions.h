@@ -7,6 +7,8 @@
 // and is written back unchanged, as is every key outside the twenty.
 #pragma once
 
+#include <vector>
+
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
 
 namespace Vantrelle {
@@ -24,6 +26,10 @@ public:
     ~Dictionary_AdditionalActions() override;
 
     static const FieldTable<Dictionary_AdditionalActions>& Fields();
+
+    // The actions of the triggers that are set, in the order of the members
+    // below (code that changes every action of a document walks them).
+    std::vector<Dictionary_ActionPtr> Actions() const;
 
     // Annotations
     Dictionary_ActionPtr e;  // E: the cursor enters the active area

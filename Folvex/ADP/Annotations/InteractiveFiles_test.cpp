@@ -107,15 +107,10 @@ std::size_t ChangeTriggers(const Dictionary_AdditionalActionsPtr& triggers, Foun
     if (triggers.IsEmpty())
         return 0;
     triggers.PrepareChange();
-    std::size_t count = 0;
-    for (const Dictionary_ActionPtr* action :
-         {&triggers->e, &triggers->x, &triggers->d, &triggers->u, &triggers->fo, &triggers->bl, &triggers->po,
-          &triggers->pc, &triggers->pv, &triggers->pi, &triggers->o, &triggers->c, &triggers->k, &triggers->f,
-          &triggers->v, &triggers->wc, &triggers->ws, &triggers->ds, &triggers->wp, &triggers->dp}) {
-        count += action->IsEmpty() ? 0 : 1;
-        ChangeActions(*action, found);
-    }
-    return count;
+    const std::vector<Dictionary_ActionPtr> actions = triggers->Actions();
+    for (const Dictionary_ActionPtr& action : actions)
+        ChangeActions(action, found);
+    return actions.size();
 }
 
 void ChangeAnnotation(const Dictionary_AnnotationPtr& annotation, Found& found)

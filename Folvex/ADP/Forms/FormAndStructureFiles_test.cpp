@@ -35,7 +35,7 @@
 #include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
 #include "Folvex/ADP/Structure/Dictionary_StructureReferences.h"
 #include "Folvex/ADP/Structure/Dictionary_StructureTree.h"
-#include "Folvex/COS/Security/SignatureTesting.h"
+#include "Folvex/ADP/TypedSignatureTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -97,11 +97,8 @@ void TouchTriggers(const Dictionary_AdditionalActionsPtr& triggers, Found& found
     if (triggers.IsEmpty())
         return;
     triggers.PrepareChange();
-    for (const Dictionary_ActionPtr* action :
-         {&triggers->e, &triggers->x, &triggers->d, &triggers->u, &triggers->fo, &triggers->bl, &triggers->po,
-          &triggers->pc, &triggers->pv, &triggers->pi, &triggers->o, &triggers->c, &triggers->k, &triggers->f,
-          &triggers->v, &triggers->wc, &triggers->ws, &triggers->ds, &triggers->wp, &triggers->dp})
-        TouchActions(*action, found);
+    for (const Dictionary_ActionPtr& action : triggers->Actions())
+        TouchActions(action, found);
 }
 
 void TouchForm(const Dictionary_InteractiveFormPtr& form, Found& found, bool change)
@@ -540,21 +537,8 @@ TEST_F(FormAndStructureFilesTest, SoundAndARenditionAreWrittenBackAsTheToolsSawT
     ExpectEachWrittenThroughItsClass(source, 7u, {"/Name", "/MK", "/E"});
 }
 
-// The signature fixture starts the COS layer with its trust folder; the typed
-// object model is started on top of it for each test.
-class FormAndStructureSignedFileTest : public Vantrelle::SignatureTesting::SignatureTest
+class FormAndStructureSignedFileTest : public Testing::TypedSignatureTest
 {
-protected:
-    void SetUp() override
-    {
-        Vantrelle::SignatureTesting::SignatureTest::SetUp();
-        ASSERT_TRUE(ADP::Initialize({}, L"", nullptr, nullptr).empty());
-    }
-    void TearDown() override
-    {
-        ADP::UnInitialize();
-        Vantrelle::SignatureTesting::SignatureTest::TearDown();
-    }
 };
 
 TEST_F(FormAndStructureSignedFileTest, AnUnrelatedChangeSavedAsAnUpdateKeepsTheSignatureValid)
