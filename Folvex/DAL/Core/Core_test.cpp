@@ -12,6 +12,7 @@
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
 #include "Folvex/IO/StringBuffer.h"
 
@@ -27,20 +28,8 @@ using COS::Testing::JsonParser;
 using COS::Testing::PdfBuilder;
 using COS::Testing::RunCommand;
 
-// The code and the data items of the first record an action throws.
-template <typename Action>
-std::pair<std::string, std::vector<std::wstring>> Failure(Action action)
-{
-    const Bastra::Errors errors = Bastra::ExpectErrors(action);
-    if (errors.empty())
-        return {};
-    return {errors.front().code, std::vector<std::wstring>(errors.front().data.begin(), errors.front().data.end())};
-}
-
-std::string CodeOf(ErrorCode code)
-{
-    return GetErrorCodeString(code);
-}
+using Testing::CodeOf;
+using Testing::Failure;
 
 // "n g R" of every page, in the order qpdf gives them.
 std::vector<std::string> QpdfPageOrder(const std::string& path)
