@@ -1,0 +1,141 @@
+// The shared state of one open document of the access layer: the typed
+// object store, the catalog and information handles, the colour manager,
+// the page list, the document lock and the page-list history that undo and
+// redo keep in step with the store's.
+//
+// The document facade makes one core per document and hands it out as a
+// Core::Ptr; every object of the layer that belongs to the document holds
+// that pointer and uses the public members directly. The core is the typed
+// store's snapshot synchroniser for as long as it lives.
+//
+// Nothing here takes the document lock by itself: callers that share a
+// document between threads bracket their work with Lock and Unlock.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <vector>
+
+#include <boost/noncopyable.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/thread/recursive_mutex.hpp>
+
+#include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/Document/Dictionary_Catalog.h"
+#include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
+#include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/ADP/Document/Dictionary_PageTreeNode.h"
+#include "Folvex/COS/Security/SecurityHandler.h"
+#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Core/DocumentOptions.h"
+#include "Folvex/IO/Stream.h"
+
+namespace Vantrelle {
+namespace Bastra {
+class ProgressMonitor;
+class ProgressReporter;
+} // namespace Bastra
+namespace Folvex {
+namespace DAL {
+
+// The editable content of a page or form XObject, cached by the core.
+class Content;
+
+class Core : public SnapshotSynchronizer, private boost::noncopyable
+{
+public:
+    typedef boost::shared_ptr<Core> Ptr;
+    // The page handles in document order; index 0 is the first page.
+    typedef std::vector<ADP::Dictionary_PagePtr> PagesADP;
+
+    // A new empty document (catalog and information dictionary, no pages:
+    // the facade builds the page tree).
+    explicit Core(const DocumentOptions& options);
+    // The document in stream; the handler and the monitor may be null.
+    // Opening fails with the store's errors, with ERR_MM_GENERAL_FAILURE
+    // when the catalog has no page tree, as CollectPages fails, and with
+    // "Bastra::aborted" when the monitor asks to stop during the page walk.
+    Core(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr securityHandler, const DocumentOptions& options,
+         Bastra::ProgressMonitor* monitor);
+    // Stops being the store's synchroniser, then destroys the members in
+    // reverse order.
+    ~Core() override;
+
+    // ---- Saving ----
+    // Whether anything changed since the document was opened or last saved.
+    bool IsModified() const;
+    // Into the stream the document was read from; clears the page-list
+    // history first (the store drops its own steps as it saves).
+    void Save(Bastra::ProgressMonitor* monitor);
+    // Into another stream, which must be set, writable and empty (else
+    // ERR_WRONG_PARAM, checked before anything changes).
+    void SaveTo(IO::Stream::Ptr target, Bastra::ProgressMonitor* monitor);
+
+    // ---- The document lock (recursive) ----
+    void Lock();
+    // True when taken; false when another thread holds it.
+    bool TryLock();
+    void Unlock();
+
+    // ---- Undo and redo, the page list in step with the typed store ----
+    // Opens an undo step; returns the store's number of undo steps, 0 with
+    // undo off. A store that opens no step: ERR_INCONSISTENCY.
+    std::size_t TakeSnapshot();
+    // Goes back one step, keeping it for redo when keepRedo is set; returns
+    // the store's remaining undo steps. None: ERR_INCONSISTENCY.
+    std::size_t Undo(bool keepRedo);
+    // Goes forward one step; returns the store's remaining redo steps. None:
+    // ERR_INCONSISTENCY.
+    std::size_t Redo();
+    // The number of steps; the page-list history and the store disagreeing
+    // is ERR_INCONSISTENCY carrying both counts.
+    std::size_t GetUndoSteps() const;
+    std::size_t GetRedoSteps() const;
+    // A change is about to be recorded: every redo step goes.
+    void OnStateChange() override;
+
+    // ---- The document's state, read and edited by the layer ----
+    // Declared in this order so that destruction runs in the reverse one.
+private:
+    boost::recursive_mutex m_Lock;
+
+public:
+    DocumentOptions m_Options;
+    ADP::Document m_Document;
+    ADP::Memory::SwapablePtr<ADP::Dictionary_Catalog> m_Catalog;
+    // Empty when the document has no information dictionary.
+    ADP::Memory::SwapablePtr<ADP::Dictionary_DocumentInformation> m_Info;
+    // The editable contents made so far, oldest first; never an empty
+    // pointer.
+    std::vector<boost::shared_ptr<Content>> m_Contents;
+    // Built over the typed document with the library's default working
+    // spaces of the moment.
+    Colors m_Colors;
+    PagesADP m_Pages;
+
+private:
+    // One copy of the page list per undo step, oldest first, and per redo
+    // step, newest last.
+    std::list<PagesADP> m_UndoPages;
+    std::list<PagesADP> m_RedoPages;
+
+    void CollectDocumentPages(Bastra::ProgressMonitor* monitor);
+    // The first steps of both saves: the page-list history ends.
+    void PrepareSave();
+};
+
+// Appends the pages below node to pages, depth first and kids in array
+// order, reporting the page count on the reporter after each page. An empty
+// node is ERR_WRONG_PARAM; a kid that is neither a node nor a page is
+// ERR_PDF_STRUCTURE carrying the object number and generation of the node
+// that lists it. A node met twice (a cycle, or a subtree listed twice, which
+// could multiply the pages beyond any bound), nodes nested deeper than
+// ADP::MaxPageTreeDepth, or a node loaded as another class is
+// ERR_PDF_STRUCTURE carrying that node's object number and generation. Pages
+// are neither loaded nor checked for duplicates. /Count is never read.
+void CollectPages(const ADP::Dictionary_PageTreeNodePtr node, Core::PagesADP& pages,
+                  Bastra::ProgressReporter& reporter);
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,366 @@
+// The document core over real files: the page list against qpdf's view,
+// damaged page trees, saving in place and into another stream, the
+// modification test, the page-list history in step with the typed store,
+// and the document lock.
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Bastra/ErrorsTesting.h"
+#include "Bastra/Progress.h"
+#include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
+#include "Folvex/ADP/Document/PageTree.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/ColorsTesting.h"
+#include "Folvex/DAL/Core/CoreTesting.h"
+#include "Folvex/IO/StringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace {
+
+using COS::Testing::CommandOutput;
+using COS::Testing::HaveTool;
+using COS::Testing::Json;
+using COS::Testing::JsonParser;
+using COS::Testing::PdfBuilder;
+using COS::Testing::RunCommand;
+
+using Testing::CodeOf;
+using Testing::Failure;
+
+// "n g R" of every page, in the order qpdf gives them.
+std::vector<std::string> QpdfPageOrder(const std::string& path)
+{
+    const std::string text = CommandOutput("qpdf --json --json-key=pages '" + path + "' 2>/dev/null");
+    const Json json = JsonParser(text).Parse();
+    std::vector<std::string> order;
+    if (const Json* pages = json.Get("pages"))
+        for (const Json& page : pages->items)
+            if (const Json* object = page.Get("object"))
+                order.push_back(object->text);
+    return order;
+}
+
+std::vector<std::string> OurPageOrder(const Core& core)
+{
+    std::vector<std::string> order;
+    for (const ADP::Dictionary_PagePtr& page : core.m_Pages) {
+        const COS::ObjID id = page.GetObjID();
+        order.push_back(std::to_string(id.number) + " " + std::to_string(id.generation) + " R");
+    }
+    return order;
+}
+
+// The objects the handles refer to, compared by identity.
+std::vector<const ADP::Memory::SwapableRef*> Refs(const Core::PagesADP& pages)
+{
+    std::vector<const ADP::Memory::SwapableRef*> refs;
+    for (const ADP::Dictionary_PagePtr& page : pages)
+        refs.push_back(page.GetRef());
+    return refs;
+}
+
+// A monitor that asks to stop at once.
+class AbortingMonitor : public Bastra::ProgressMonitor
+{
+public:
+    bool Show(long long&, long long&) override { return true; }
+    void SetProgress(long long) override {}
+    void Hide() override {}
+    bool Abort() override { return true; }
+};
+
+class DocumentCoreTest : public Testing::CoreTest
+{
+protected:
+    // A three-page file from Ghostscript, rewritten by qpdf with the given
+    // object-stream mode; empty when a tool fails.
+    std::string MakeFile(const std::string& name, const std::string& objectStreams = "preserve")
+    {
+        const std::string made = MakeGhostscriptFile(name + ".gs.pdf");
+        if (made.empty())
+            return made;
+        const std::string path = Path(name);
+        if (!RunCommand("qpdf --object-streams=" + objectStreams + " '" + made + "' '" + path + "' 2>/dev/null"))
+            return std::string();
+        return path;
+    }
+
+    // A hand-made file: catalog 1, root node 2 with the given body, and
+    // the extra objects.
+    std::string MakeTree(const std::string& name, const std::string& root,
+                         const std::vector<std::pair<COS::ObjNo, std::string>>& objects)
+    {
+        PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, root);
+        for (const auto& object : objects)
+            pdf.Add(object.first, object.second);
+        pdf.StartXRef(pdf.Table("/Size " + std::to_string(objects.size() + 3) + " /Root 1 0 R"));
+        const std::string path = Path(name);
+        WriteBytes(path, pdf.bytes);
+        return path;
+    }
+
+    static std::string Page(COS::ObjNo parent)
+    {
+        return "<< /Type /Page /Parent " + std::to_string(parent) + " 0 R /MediaBox [0 0 200 200] >>";
+    }
+};
+
+TEST_F(DocumentCoreTest, PagesAreListedInTheOrderQpdfShows)
+{
+    if (!HaveTool("gs") || !HaveTool("qpdf"))
+        GTEST_SKIP() << "needs gs and qpdf";
+    // Flat trees from Ghostscript with and without object streams, a tree
+    // qpdf reorders, and a nested tree whose first kid is a node.
+    std::vector<std::string> files;
+    for (const char* streams : {"disable", "generate"})
+        files.push_back(MakeFile(std::string("flat-") + streams + ".pdf", streams));
+    const std::string reordered = Path("reordered.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --empty --pages '" + files[0] + "' 3,1,2 -- '" + reordered + "' 2>/dev/null"));
+    files.push_back(reordered);
+    files.push_back(MakeTree("nested.pdf", "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 3 >>",
+                             {{3, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 4 0 R] /Count 2 >>"},
+                              {4, Page(3)},
+                              {5, Page(3)},
+                              {6, Page(2)}}));
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        ASSERT_FALSE(path.empty());
+        const std::vector<std::string> expected = QpdfPageOrder(path);
+        ASSERT_EQ(expected.size(), 3u);
+        const Core::Ptr core = OpenCore(path);
+        EXPECT_EQ(OurPageOrder(*core), expected);
+        EXPECT_FALSE(core->m_Catalog.IsEmpty());
+    }
+}
+
+// Page trees a damaged or hostile file may hold: each opens with the pages
+// it really has, or fails with a clean error list.
+TEST_F(DocumentCoreTest, DamagedPageTreesOpenOrFailCleanly)
+{
+    struct Row
+    {
+        const char* name;
+        std::string root;
+        std::vector<std::pair<COS::ObjNo, std::string>> objects;
+        std::size_t pages;   // when it opens
+        ErrorCode failure;   // ERR_NO_ERROR-like 0 when it opens
+        std::vector<std::wstring> data;
+    };
+    const std::vector<Row> rows = {
+        {"empty kids", "<< /Type /Pages /Kids [] /Count 0 >>", {}, 0, ErrorCode(0), {}},
+        {"huge count", "<< /Type /Pages /Kids [3 0 R] /Count 2147483647 >>", {{3, Page(2)}}, 1, ErrorCode(0), {}},
+        {"count too small", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>", {{3, Page(2)}, {4, Page(2)}}, 2,
+         ErrorCode(0), {}},
+        {"cycle through a kid", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         {{3, Page(2)}, {4, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 2 0 R] /Count 1 >>"}, {5, Page(4)}}, 0,
+         ERR_PDF_STRUCTURE, {L"2", L"0"}},
+        {"node that lists itself", "<< /Type /Pages /Kids [2 0 R] /Count 1 >>", {}, 0, ERR_PDF_STRUCTURE,
+         {L"2", L"0"}},
+        {"subtree listed twice", "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>",
+         {{3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1 >>"}, {4, Page(3)}}, 0, ERR_PDF_STRUCTURE,
+         {L"3", L"0"}},
+        {"kid that is no node or page", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         {{3, Page(2)}, {4, "<< /Type /Pages /Parent 2 0 R /Kids [42] /Count 1 >>"}}, 0, ERR_PDF_STRUCTURE,
+         {L"4", L"0"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = MakeTree(std::string(row.name) + ".pdf", row.root, row.objects);
+        if (row.failure == ErrorCode(0)) {
+            const Core::Ptr core = OpenCore(path);
+            EXPECT_EQ(core->m_Pages.size(), row.pages);
+            if (HaveTool("qpdf"))
+                EXPECT_EQ(OurPageOrder(*core), QpdfPageOrder(path));
+        } else {
+            EXPECT_EQ(Failure([&] { OpenCore(path); }), std::make_pair(CodeOf(row.failure), row.data));
+        }
+    }
+    // A negative count is refused while the root is read; either way no
+    // core is left.
+    const std::string negative = MakeTree("negative.pdf", "<< /Type /Pages /Kids [3 0 R] /Count -5 >>", {{3, Page(2)}});
+    const Bastra::Errors errors = Bastra::ExpectErrors([&] { OpenCore(negative); });
+    EXPECT_FALSE(errors.empty());
+}
+
+TEST_F(DocumentCoreTest, ATreeDeeperThanTheLimitFails)
+{
+    // A chain of nodes nested below the walk's depth limit, one page at
+    // the bottom.
+    const std::size_t depth = ADP::MaxPageTreeDepth + 5;
+    std::vector<std::pair<COS::ObjNo, std::string>> objects;
+    for (std::size_t i = 0; i < depth; ++i) {
+        const COS::ObjNo self = 3 + i;
+        objects.push_back({self, "<< /Type /Pages /Parent " + std::to_string(self - 1) + " 0 R /Kids [" +
+                                     std::to_string(self + 1) + " 0 R] /Count 1 >>"});
+    }
+    objects.push_back({3 + depth, Page(2 + depth)});
+    const std::string path = MakeTree("deep.pdf", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", objects);
+    EXPECT_EQ(Failure([&] { OpenCore(path); }).first, CodeOf(ERR_PDF_STRUCTURE));
+}
+
+TEST_F(DocumentCoreTest, TheWalkCanBeAbortedAndCollectPagesRefusesAnEmptyNode)
+{
+    const std::string path =
+        MakeTree("two.pdf", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", {{3, Page(2)}, {4, Page(2)}});
+    AbortingMonitor monitor;
+    EXPECT_EQ(Failure([&] { OpenCore(path, 0, &monitor); }).first,
+              Bastra::GetErrorCodeString(Bastra::ErrorCode::aborted));
+    Core::PagesADP pages;
+    Bastra::ProgressReporter reporter(nullptr, 0, 0);
+    EXPECT_EQ(Failure([&] { CollectPages(ADP::Dictionary_PageTreeNodePtr(), pages, reporter); }),
+              std::make_pair(CodeOf(ERR_WRONG_PARAM), std::vector<std::wstring>()));
+}
+
+TEST_F(DocumentCoreTest, ANewDocumentHasNoPagesAndCountsAsModified)
+{
+    Core core(Testing::StandardOptions());
+    EXPECT_TRUE(core.m_Pages.empty());
+    EXPECT_FALSE(core.m_Catalog.IsEmpty());
+    EXPECT_FALSE(core.m_Info.IsEmpty());
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(core.m_Colors.GetDefaults().gray, ColorSpace::Gray18);
+}
+
+TEST_F(DocumentCoreTest, SavingInPlaceAndIntoAnotherStreamPassesQpdf)
+{
+    if (!HaveTool("gs") || !HaveTool("qpdf"))
+        GTEST_SKIP() << "needs gs and qpdf";
+    const std::string path = MakeFile("save.pdf");
+    ASSERT_FALSE(path.empty());
+    const std::vector<std::string> order = QpdfPageOrder(path);
+    {
+        const Core::Ptr core = OpenCore(path);
+        EXPECT_FALSE(core->IsModified());
+        ASSERT_FALSE(core->m_Info.IsEmpty());
+        core->m_Info.PrepareChange();
+        core->m_Info->title.value = u"Changed by the core";
+        EXPECT_TRUE(core->IsModified());
+
+        // Targets that are refused before anything changes.
+        const std::string full = ReadBytes(path);
+        EXPECT_EQ(Failure([&] { core->SaveTo(IO::Stream::Ptr(), nullptr); }).first, CodeOf(ERR_WRONG_PARAM));
+        EXPECT_EQ(Failure([&] { core->SaveTo(OpenStream(path), nullptr); }).first, CodeOf(ERR_WRONG_PARAM));
+        std::string notEmpty = "x";
+        EXPECT_EQ(Failure([&] { core->SaveTo(boost::make_shared<IO::StringBuffer>(notEmpty), nullptr); }).first,
+                  CodeOf(ERR_WRONG_PARAM));
+        EXPECT_EQ(notEmpty, "x");
+        EXPECT_TRUE(core->IsModified());
+
+        core->Save(nullptr);
+        EXPECT_FALSE(core->IsModified());
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        EXPECT_GT(ReadBytes(path).size(), full.size());
+        EXPECT_EQ(QpdfPageOrder(path), order);
+
+        core->m_Info.PrepareChange();
+        core->m_Info->author.value = u"Written elsewhere";
+        EXPECT_TRUE(core->IsModified());
+        const std::string copy = Path("copy.pdf");
+        core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(copy), true, false), nullptr);
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(copy, &check)) << check;
+        EXPECT_EQ(QpdfPageOrder(copy).size(), order.size());
+        if (HaveTool("pdfinfo")) {
+            const std::string info = CommandOutput("pdfinfo '" + copy + "' 2>/dev/null");
+            EXPECT_NE(info.find("Changed by the core"), std::string::npos) << info;
+            EXPECT_NE(info.find("Written elsewhere"), std::string::npos) << info;
+        }
+    }
+    const Core::Ptr reopened = OpenCore(path);
+    EXPECT_FALSE(reopened->IsModified());
+    EXPECT_EQ(OurPageOrder(*reopened), order);
+    EXPECT_TRUE(reopened->m_Info->title.value == u"Changed by the core");
+}
+
+TEST_F(DocumentCoreTest, UndoAndRedoMoveThePageListWithTheStore)
+{
+    if (!HaveTool("gs") || !HaveTool("qpdf"))
+        GTEST_SKIP() << "needs gs and qpdf";
+    const std::string path = MakeFile("undo.pdf");
+    ASSERT_FALSE(path.empty());
+    const Core::Ptr core = OpenCore(path, 2);
+    const Core::PagesADP all = core->m_Pages;
+    ASSERT_EQ(all.size(), 3u);
+
+    EXPECT_EQ(core->TakeSnapshot(), 1u);
+    core->m_Pages.erase(core->m_Pages.begin() + 1);
+    core->m_Pages[0].PrepareChange();
+    const Core::PagesADP without = core->m_Pages;
+
+    EXPECT_EQ(core->Undo(true), 0u);
+    EXPECT_EQ(Refs(core->m_Pages), Refs(all));
+    EXPECT_EQ(core->GetUndoSteps(), 0u);
+    EXPECT_EQ(core->GetRedoSteps(), 1u);
+    EXPECT_EQ(core->Redo(), 0u);
+    EXPECT_EQ(Refs(core->m_Pages), Refs(without));
+    EXPECT_EQ(core->GetUndoSteps(), 1u);
+    EXPECT_EQ(core->GetRedoSteps(), 0u);
+
+    // Undone for good: no redo step is left anywhere.
+    EXPECT_EQ(core->Undo(false), 0u);
+    EXPECT_EQ(Refs(core->m_Pages), Refs(all));
+    EXPECT_EQ(core->GetRedoSteps(), 0u);
+    EXPECT_EQ(Failure([&] { core->Redo(); }).first, CodeOf(ERR_INCONSISTENCY));
+    EXPECT_EQ(Failure([&] { core->Undo(true); }).first, CodeOf(ERR_INCONSISTENCY));
+
+    // The limit keeps the newest two steps.
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(core->TakeSnapshot(), std::min<std::size_t>(i + 1, 2));
+        core->m_Pages.erase(core->m_Pages.begin());
+    }
+    EXPECT_EQ(core->GetUndoSteps(), 2u);
+
+    // A change recorded after an undo drops the redo steps of the store
+    // and of the page list together.
+    EXPECT_TRUE(core->m_Pages.empty());
+    all[2].PrepareChange();
+    EXPECT_EQ(core->Undo(true), 1u);
+    EXPECT_EQ(core->m_Pages.size(), 1u);
+    EXPECT_EQ(core->GetRedoSteps(), 1u);
+    core->m_Info.PrepareChange();
+    EXPECT_EQ(core->GetRedoSteps(), 0u);
+    EXPECT_EQ(core->GetUndoSteps(), 1u);
+
+    // Saving ends the history.
+    core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(Path("history.pdf")), true, false), nullptr);
+    EXPECT_EQ(core->GetUndoSteps(), 0u);
+    EXPECT_EQ(core->GetRedoSteps(), 0u);
+}
+
+TEST_F(DocumentCoreTest, WithUndoOffNoStepIsTaken)
+{
+    Core core(Testing::StandardOptions());
+    EXPECT_EQ(core.TakeSnapshot(), 0u);
+    EXPECT_EQ(core.GetUndoSteps(), 0u);
+    EXPECT_EQ(Failure([&] { core.Undo(true); }), std::make_pair(CodeOf(ERR_INCONSISTENCY), std::vector<std::wstring>()));
+    EXPECT_EQ(Failure([&] { core.Redo(); }).first, CodeOf(ERR_INCONSISTENCY));
+}
+
+TEST_F(DocumentCoreTest, TheLockIsRecursiveAndExcludesOtherThreads)
+{
+    Core core(Testing::StandardOptions());
+    core.Lock();
+    EXPECT_TRUE(core.TryLock());
+    std::atomic<int> other{-1};
+    std::thread([&] { other = core.TryLock() ? 1 : 0; }).join();
+    EXPECT_EQ(other, 0);
+    core.Unlock();
+    core.Unlock();
+    std::thread([&] {
+        other = core.TryLock() ? 1 : 0;
+        if (other == 1)
+            core.Unlock();
+    }).join();
+    EXPECT_EQ(other, 1);
+}
+
+} // namespace
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
