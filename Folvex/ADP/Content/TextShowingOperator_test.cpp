@@ -2,13 +2,23 @@
 
 #include <charconv>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "Folvex/ADP/Content/ColorOperators.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/OperatorTesting.h"
+#include "Folvex/ADP/Content/PathOperators.h"
+#include "Folvex/ADP/Content/TextOperators.h"
+#include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/IO/StreamTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -286,6 +296,99 @@ TEST_F(TextShowingOperator, NewOperatorsAndCopies)
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->m_TMCTMCacheValid);
     EXPECT_NE(dynamic_cast<const DrawingOperator*>(&base), nullptr);
+}
+
+// The operator read as its typed class, strictly as PDF 1.7, and written back.
+template <class T>
+COS::Content::Operator Through(const COS::Content::Operator& op)
+{
+    COS::Content::Operator out;
+    T(op, PDF_1_7, true).SaveSerialize(out);
+    return out;
+}
+
+// The same for the keywords of the page below.
+COS::Content::Operator Rewritten(const COS::Content::Operator& op)
+{
+    typedef COS::Content::Operator (*Rewrite)(const COS::Content::Operator&);
+    static const std::map<std::string, Rewrite> rewrites = {
+        {"TJ", Through<Operator_TJ>}, {"CS", Through<Operator_CS>}, {"cs", Through<Operator_cs>},
+        {"SC", Through<Operator_SC>}, {"sc", Through<Operator_sc>}, {"SCN", Through<Operator_SCN>},
+        {"scn", Through<Operator_scn>}, {"G", Through<Operator_G>}, {"g", Through<Operator_g>},
+        {"RG", Through<Operator_RG>}, {"rg", Through<Operator_rg>}, {"K", Through<Operator_K>},
+        {"k", Through<Operator_k>}, {"sh", Through<Operator_sh>}, {"q", Through<Operator_q>},
+        {"Q", Through<Operator_Q>}, {"re", Through<Operator_re>}, {"f", Through<Operator_f>},
+        {"S", Through<Operator_S>}, {"w", Through<Operator_w>}, {"BT", Through<Operator_BT>},
+        {"ET", Through<Operator_ET>}, {"Tf", Through<Operator_Tf>}, {"Td", Through<Operator_Td>},
+    };
+    const auto found = rewrites.find(op.keyword);
+    if (found == rewrites.end()) {
+        ADD_FAILURE() << "no class for " << op.keyword;
+        return op;
+    }
+    return found->second(op);
+}
+
+// A one-page PDF of the content, with a font F1, a shading Sh1 and a
+// pattern P1.
+std::string PageWith(const std::string& content)
+{
+    COS::Testing::PdfBuilder pdf("%PDF-1.7\n");
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    const std::string shading = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] "
+                                "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] "
+                                "/C1 [0 0 1] /N 1 >> >>";
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
+               "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+               ">> >> /Shading << /Sh1 " + shading + " >> /Pattern << /P1 << /PatternType 2 "
+               "/Shading " + shading + " >> >> >> >>");
+    pdf.Add(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                   "\nendstream");
+    pdf.StartXRef(pdf.Table("/Size 5 /Root 1 0 R"));
+    return pdf.bytes;
+}
+
+TEST_F(TextShowingOperator, RewrittenPageRendersAsTheOriginal)
+{
+    if (!COS::Testing::HaveTool("pdftoppm") || !COS::Testing::HaveTool("qpdf"))
+        GTEST_SKIP() << "pdftoppm or qpdf missing";
+    // Colours in every form, a shading, a pattern fill and text with
+    // adjustments spelled in ways that are written differently.
+    const std::string content =
+        "q /Sh1 sh Q\n"
+        "0.5 g 10 10 40 40 re f 0.25 G 4 w 60 10 40 40 re S\n"
+        "1 .5 +0 rg 110 10 40 40 re f 0 0 1 RG 160 10 30 40 re S\n"
+        "0 1 0 0.0 k 10 60 40 40 re f 0 0 0 1 K 60 60 40 40 re S\n"
+        "/DeviceRGB cs 0.2 0.8 0.2 sc 110 60 40 40 re f\n"
+        "/DeviceGray CS 0.6 SC 160 60 30 40 re S\n"
+        "/DeviceCMYK cs 0 0 1 0 sc 10 110 40 30 re f\n"
+        "/Pattern cs /P1 scn 60 110 130 30 re f\n"
+        "/DeviceRGB CS 1 0 0 SCN 2 w 10 145 180 10 re S\n"
+        "0 g BT /F1 14 Tf 10 170 Td [(Ad) -250.0 (just) 120 (ed) -1000 (T) 80.50 (ext)] TJ ET\n"
+        "BT /F1 9 Tf 10 185 Td [() (A) 0 (B) -0 (C) 10 20 (D) 1234567.125] TJ ET\n";
+    std::vector<COS::Content::Operator> rewritten;
+    for (const COS::Content::Operator& op : COS::Content::Testing::Tokenise(content))
+        rewritten.push_back(Rewritten(op));
+    const std::string written = COS::Content::Testing::WriteAll(rewritten);
+    EXPECT_NE(written, content);
+    EXPECT_NE(written.find("[ (Ad) -250 (just) 120 (ed) -1000 (T) 80.5 (ext) ] TJ"),
+              std::string::npos)
+        << written;
+
+    const IO::Testing::ScratchDir scratch;
+    const std::wstring path = scratch.Path();
+    const std::string folder(path.begin(), path.end());
+    COS::Testing::WriteBytes(folder + "original.pdf", PageWith(content));
+    COS::Testing::WriteBytes(folder + "rewritten.pdf", PageWith(written));
+    EXPECT_TRUE(COS::Testing::QpdfCheckClean(folder + "rewritten.pdf"));
+    const std::string before = COS::Testing::Render(folder + "original.pdf", folder + "a");
+    const std::string after = COS::Testing::Render(folder + "rewritten.pdf", folder + "b");
+    ASSERT_FALSE(before.empty());
+    // The page draws something: an empty page renders differently.
+    COS::Testing::WriteBytes(folder + "empty.pdf", PageWith(""));
+    EXPECT_NE(before, COS::Testing::Render(folder + "empty.pdf", folder + "c"));
+    EXPECT_TRUE(before == after) << "the rewritten page renders differently";
 }
 
 } // namespace
