@@ -4,7 +4,6 @@
 #   vantrelle_library_tests(<target> [DIRS dir...] [LIBS lib...])
 #
 # DIRS are the library's source folders (default: the current one).
-include(GoogleTest)
 
 function(vantrelle_library_tests target)
   if(NOT VANTRELLE_BUILD_TESTS)
@@ -30,9 +29,15 @@ function(vantrelle_library_tests target)
     <gtest/gtest.h> <gmock/gmock.h>
     <boost/filesystem.hpp> <boost/make_shared.hpp> <boost/shared_ptr.hpp>
     <algorithm> <cstdint> <cstdlib> <functional> <map> <memory> <set> <sstream> <string> <vector>)
-  gtest_discover_tests(${target}_tests
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VANTRELLE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # One CTest test per GoogleTest suite, listed once the executable is built
+  # (GroupedTestsList.cmake says why).
+  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests_suites.cmake")
+  add_custom_command(TARGET ${target}_tests POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "EXE=$<TARGET_FILE:${target}_tests>" -D "OUT=${_list}"
+            -D "ENVIRONMENT=VANTRELLE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/GroupedTestsList.cmake"
+    VERBATIM)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_list}")
 endfunction()
 
 # The library sources of the given folders: every *.cpp but the tests.

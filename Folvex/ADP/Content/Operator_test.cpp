@@ -10,7 +10,7 @@
 namespace C = Vantrelle::Folvex::ADP::Content;
 namespace COS = Vantrelle::Folvex::COS;
 
-TEST(ContentOperator, EveryCodeHasItsFixedValue)
+TEST(OperatorModel, EveryCodeHasItsFixedValue)
 {
     const std::uint32_t codes[] = {
         C::OperatorType_Null,    C::OperatorType_Undocumented, C::OperatorType_q,
@@ -50,7 +50,7 @@ TEST(ContentOperator, EveryCodeHasItsFixedValue)
 
 // Every predicate is true exactly for its listed codes; the sweep covers the
 // gaps between categories, the unused codes and values no operator has.
-TEST(ContentOperator, CategoryPredicatesCoverExactlyTheirCodes)
+TEST(OperatorModel, CategoryPredicatesCoverExactlyTheirCodes)
 {
     typedef bool (C::Operator::*Predicate)() const;
     struct Row
@@ -94,7 +94,7 @@ TEST(ContentOperator, CategoryPredicatesCoverExactlyTheirCodes)
     }
 }
 
-TEST(ContentOperator, NamedCategoryEdges)
+TEST(OperatorModel, NamedCategoryEdges)
 {
     C::Operator_Null op;
     const C::OperatorType outside[] = {C::OperatorType_CS,
@@ -112,7 +112,7 @@ TEST(ContentOperator, NamedCategoryEdges)
     }
 }
 
-TEST(ContentOperator, NullOperatorClearsItsTarget)
+TEST(OperatorModel, NullOperatorClearsItsTarget)
 {
     const C::Operator_Null null;
     EXPECT_EQ(null.m_Type, C::OperatorType_Null);
@@ -128,7 +128,7 @@ TEST(ContentOperator, NullOperatorClearsItsTarget)
     EXPECT_EQ(copy.m_Type, C::OperatorType_Null);
 }
 
-TEST(ContentOperator, NewDrawingPartsHoldTheIdentity)
+TEST(OperatorModel, NewDrawingPartsHoldTheIdentity)
 {
     const C::TextDrawingOperator text;
     EXPECT_EQ(text.m_CTMCache, Vantrelle::Folvex::DecomposedMatrixC2US());
@@ -144,7 +144,7 @@ TEST(ContentOperator, NewDrawingPartsHoldTheIdentity)
     EXPECT_EQ(copy.m_TMCTMCache.m_Rotation, 90);
 }
 
-TEST(ContentOperator, KeywordsOfTheTypeCodes)
+TEST(OperatorModel, KeywordsOfTheTypeCodes)
 {
     EXPECT_STREQ(C::GetKeyword(C::OperatorType_f), "f");
     EXPECT_STREQ(C::GetKeyword(C::OperatorType_f_star), "f*");
