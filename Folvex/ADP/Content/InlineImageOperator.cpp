@@ -64,21 +64,6 @@ std::uint32_t WholeNumber(const COS::Object& number, std::uint32_t maximum, cons
     return static_cast<std::uint32_t>(value);
 }
 
-// The device family of a name in full or abbreviated form; false for any
-// other name.
-bool DeviceFamily(const std::string& name, Family& family)
-{
-    if (COS::IsCSNameDeviceGray(name, true))
-        family = Family::DeviceGray;
-    else if (COS::IsCSNameDeviceRGB(name, true))
-        family = Family::DeviceRGB;
-    else if (COS::IsCSNameDeviceCMYK(name, true))
-        family = Family::DeviceCMYK;
-    else
-        return false;
-    return true;
-}
-
 ColorSpacePtr NewSpace(Family family)
 {
     return ColorSpacePtr(new ColorSpace(family));
@@ -99,7 +84,7 @@ ColorSpacePtr DeviceElement(const COS::ConstObjectPtr& element, const Refusal& r
 {
     const std::string& name = NameElement(element, refuse);
     Family family;
-    if (!DeviceFamily(name, family))
+    if (!ColorSpace::DeviceFamily(name, family))
         refuse(ERR_PDF_SYNTAX, name);
     return NewSpace(family);
 }
@@ -195,7 +180,7 @@ Operator_BI_ID_EI::Operator_BI_ID_EI(const COS::Content::Operator& op, PDFVersio
     if (const COS::ConstObjectPtr space = dict.GetAny("ColorSpace", "CS")) {
         if (space->kind == Kind::Name) {
             Family family;
-            if (DeviceFamily(space->valueText, family))
+            if (ColorSpace::DeviceFamily(space->valueText, family))
                 m_CS = NewSpace(family);
             else
                 m_CSName = space->valueText;

@@ -18,22 +18,6 @@ class MarkedContentOperators : public InitializedTest
 {
 };
 
-// Reads bytes as T, checks the members and the type code, and checks what T
-// and a copy of it write back; what was written reads back the same.
-template <class T>
-void RoundTrip(const std::string& bytes, OperatorType type, const std::string& written,
-               const std::function<void(const T&)>& check)
-{
-    SCOPED_TRACE(bytes);
-    const T op = Parse<T>(bytes);
-    EXPECT_EQ(op.m_Type, type);
-    check(op);
-    EXPECT_EQ(Write(op), written);
-    EXPECT_EQ(Write(Parse<T>(written)), written);
-    const T copy(op);
-    EXPECT_EQ(Write(copy), written);
-}
-
 TEST_F(MarkedContentOperators, ReadAndWrittenBack)
 {
     RoundTrip<Operator_Do>("/Im1 Do", OperatorType_Do, "/Im1 Do ",
