@@ -19,24 +19,6 @@ class GraphicsStateOperators : public InitializedTest
 {
 };
 
-// Reads bytes as T, checks the members and the type code, and checks what T
-// writes back.
-template <class T>
-void RoundTrip(const std::string& bytes, OperatorType type, const std::string& written,
-               const std::function<void(const T&)>& check)
-{
-    SCOPED_TRACE(bytes);
-    const T op = Parse<T>(bytes);
-    EXPECT_EQ(op.m_Type, type);
-    check(op);
-    EXPECT_EQ(Write(op), written);
-    // What was written reads back to the same operator.
-    EXPECT_EQ(Write(Parse<T>(written)), written);
-    // A copy is the same value.
-    const T copy(op);
-    EXPECT_EQ(Write(copy), written);
-}
-
 TEST_F(GraphicsStateOperators, ReadAndWrittenBack)
 {
     RoundTrip<Operator_q>("q", OperatorType_q, "q ", [](const Operator_q&) {});

@@ -72,6 +72,22 @@ std::string ParseError(const std::string& bytes, PDFVersion version = PDF_1_7, b
     return ErrorCodeOf([&] { T parsed(op, version, strict); });
 }
 
+// Reads bytes as T, checks the type code and (check) the members, and checks
+// what T and a copy of it write back; what was written reads back the same.
+template <class T>
+void RoundTrip(const std::string& bytes, OperatorType type, const std::string& written,
+               const std::function<void(const T&)>& check)
+{
+    SCOPED_TRACE(bytes);
+    const T op = Parse<T>(bytes);
+    EXPECT_EQ(op.m_Type, type);
+    check(op);
+    EXPECT_EQ(Write(op), written);
+    EXPECT_EQ(Write(Parse<T>(written)), written);
+    const T copy(op);
+    EXPECT_EQ(Write(copy), written);
+}
+
 // One row of an operator table: the bytes read, the class built from them
 // (parse), its type code, its double members in order and the bytes written.
 struct OperatorRow

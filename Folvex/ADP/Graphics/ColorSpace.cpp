@@ -44,25 +44,11 @@ bool IsOneOf(Kind kind, std::initializer_list<Kind> kinds)
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-// The device family a name gives, abbreviations and CalCMYK included.
-bool DeviceFamily(const std::string& name, Family& family)
-{
-    if (COS::IsCSNameDeviceGray(name, true))
-        family = Family::DeviceGray;
-    else if (COS::IsCSNameDeviceRGB(name, true))
-        family = Family::DeviceRGB;
-    else if (COS::IsCSNameDeviceCMYK(name, true))
-        family = Family::DeviceCMYK;
-    else
-        return false;
-    return true;
-}
-
 // The family an array's first name gives; Other for a name we do not know.
 Family ArrayFamily(const std::string& name)
 {
     Family family;
-    if (DeviceFamily(name, family))
+    if (ColorSpace::DeviceFamily(name, family))
         return family;
     static const std::pair<const char*, Family> c_Names[] = {
         {"CalGray", Family::CalGray}, {"CalRGB", Family::CalRGB},         {"Lab", Family::Lab},
@@ -204,6 +190,19 @@ void WalkSpace(LinkWalk& walk, const ColorSpacePtr& space)
 } // namespace
 
 // ---- Construction ----
+
+bool ColorSpace::DeviceFamily(const std::string& name, Type& family)
+{
+    if (COS::IsCSNameDeviceGray(name, true))
+        family = Type::DeviceGray;
+    else if (COS::IsCSNameDeviceRGB(name, true))
+        family = Type::DeviceRGB;
+    else if (COS::IsCSNameDeviceCMYK(name, true))
+        family = Type::DeviceCMYK;
+    else
+        return false;
+    return true;
+}
 
 ColorSpace::ColorSpace(Type family)
     : CommonProperties(Memory::Swapable::PriorityValue), Family(family), CalRGBParams(), readFamily(family)

@@ -97,6 +97,10 @@ public:
         Memory::SwapablePtr<Dictionary_CS_DeviceN_Attributes> Attributes;
     };
 
+    // The device family a name gives, in full or abbreviated form (G, RGB,
+    // CMYK; CalCMYK counts as DeviceCMYK); false for any other name.
+    static bool DeviceFamily(const std::string& name, Type& family);
+
     // An empty space of the family (not checked): every handle and text
     // empty, HiVal 0, the CIE-based defaults in force (white and black point
     // [1 1 1] and [0 0 0], gamma 1, identity matrix, Lab range
