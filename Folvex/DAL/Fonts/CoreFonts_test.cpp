@@ -3,6 +3,7 @@
 // pdffonts, pdftotext and qpdf on a page that uses them), deletion and the
 // use counts of system fonts.
 #include <fstream>
+#include <sstream>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -174,6 +175,147 @@ TEST_F(CoreFontsTest, UseCountsOfSystemFonts)
     EXPECT_EQ(GetSysFontRefCount(*core, font), -1);
     core->DelFontResADP(standard);
     EXPECT_EQ(core->m_Catalog->vorixSysFonts->Items.size(), 1u);
+}
+
+// The pdffonts row of the font: type, then the encoding, emb, sub and uni
+// columns. Empty when the font is not listed.
+std::vector<std::string> PdffontsRow(const std::string& listing, const std::string& baseFont,
+                                     const std::string& type)
+{
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, baseFont.size() + 1, baseFont + " ") != 0)
+            continue;
+        const std::size_t at = line.find(type, baseFont.size());
+        if (at == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(at + type.size()));
+        std::vector<std::string> columns{type};
+        std::string column;
+        while (rest >> column)
+            columns.push_back(column);
+        return columns;
+    }
+    return {};
+}
+
+TEST_F(CoreFontsTest, FontsFromFilesAreEmbeddedByTheirFormatAndShowTheirText)
+{
+    if (!HaveTool("qpdf") || !HaveTool("pdffonts") || !HaveTool("pdftotext"))
+        GTEST_SKIP() << "needs qpdf and poppler-utils";
+    struct Row
+    {
+        std::string path, baseFont, pdffontsType;
+        bool embed;
+        // 1 FontFile, 2 FontFile2, 3 FontFile3 (with subtype), 0 none.
+        int fontFile;
+        std::string fileSubtype;
+    };
+    const Row rows[] = {
+        {kDejaVuSans, "DejaVuSans", "TrueType", true, 2, ""},
+        {kLiberation, "LiberationSerif", "TrueType", true, 2, ""},
+        {kDejaVuMono, "DejaVuSansMono-BoldOblique", "TrueType", true, 2, ""},
+        {kNimbusType1, "NimbusSans-Regular", "Type 1", true, 1, ""},
+        {kNimbusOpenType, "NimbusSans-Regular", "Type 1C (OT)", true, 3, "OpenType"},
+        {kDejaVuSans, "DejaVuSans", "TrueType", false, 0, ""},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        if (!std::ifstream(row.path).good())
+            continue;
+        const std::string name = "font" + std::to_string(n++);
+        std::string path;
+        {
+            const Core::Ptr core = PageCore(name + ".pdf");
+            const ADP::Dictionary_FontPtr font = core->AddFontResADP(Wide(row.path), row.embed);
+            EXPECT_EQ(font->BaseFont, row.baseFont);
+            EXPECT_EQ(font->Widths.size(), 256u);
+            EXPECT_TRUE(font->WidthsMatchCharRange());
+            const ADP::Dictionary_FontDescriptorPtr descriptor = font->FontDescriptor;
+            ASSERT_FALSE(descriptor.IsEmpty());
+            EXPECT_EQ(descriptor->FontFile.IsEmpty(), row.fontFile != 1);
+            EXPECT_EQ(descriptor->FontFile2.IsEmpty(), row.fontFile != 2);
+            EXPECT_EQ(descriptor->FontFile3.IsEmpty(), row.fontFile != 3);
+            if (row.fontFile == 3) {
+                EXPECT_EQ(descriptor->FontFile3->Subtype->value, row.fileSubtype);
+            }
+            if (row.fontFile == 1) {
+                const ADP::Stream_FontFilePtr file = descriptor->FontFile;
+                EXPECT_EQ(file->Length1->value + file->Length2->value + file->Length3->value,
+                          static_cast<std::int64_t>(file->data.size()));
+            }
+            EXPECT_EQ(core->m_Catalog->vorixSysFonts->Items.back().Embedded, row.embed);
+            path = SaveWithFont(*core, font, name + "-out.pdf");
+        }
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const std::string listing = CommandOutput("pdffonts '" + path + "' 2>&1");
+        const std::vector<std::string> columns = PdffontsRow(listing, row.baseFont, row.pdffontsType);
+        ASSERT_GE(columns.size(), 3u) << listing;
+        EXPECT_EQ(columns[2], row.embed ? "yes" : "no") << listing;
+        if (row.embed) {
+            const std::string text = CommandOutput("pdftotext '" + path + "' - 2>&1");
+            EXPECT_NE(text.find("Hello fonts"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST_F(CoreFontsTest, MetricsWidthsAndFlagsComeFromTheFaceInThousandthsOfAnEm)
+{
+    if (!std::ifstream(kDejaVuMono).good() || !std::ifstream(kDejaVuSans).good())
+        GTEST_SKIP() << "needs fonts-dejavu-core";
+    const Core::Ptr core = NewCore();
+    const ADP::Dictionary_FontPtr mono = core->AddFontResADP(Wide(kDejaVuMono), false);
+    // Italic, bold, fixed pitch and nonsymbolic.
+    EXPECT_EQ(mono->FontDescriptor->Flags, 32u + 64u + 262144u + 1u);
+    EXPECT_EQ(mono->Subtype, ADP::Dictionary_Font::Subtype::TrueType);
+    EXPECT_EQ(mono->Widths['A'], 602);
+    EXPECT_EQ(mono->Widths[0x80], 602); // the Euro sign through WinAnsi
+    EXPECT_EQ(mono->Widths[0x81], 0);   // unused in WinAnsi
+    EXPECT_EQ(mono->Widths[0], 0);
+
+    const ADP::Dictionary_FontPtr sans = core->AddFontResADP(Wide(kDejaVuSans), false);
+    const ADP::Dictionary_FontDescriptorPtr descriptor = sans->FontDescriptor;
+    EXPECT_EQ(descriptor->Flags, 32u);
+    EXPECT_EQ(descriptor->FontName, "DejaVuSans");
+    EXPECT_EQ(descriptor->FontFamily->value, "DejaVu Sans");
+    // 2048 units per em: ascender 1901 and descender -483.
+    EXPECT_EQ(descriptor->Ascent->GetAsDouble(), 928);
+    EXPECT_EQ(descriptor->Descent->GetAsDouble(), -236);
+    EXPECT_EQ(descriptor->CapHeight->GetAsDouble(), 729);
+    EXPECT_GT(descriptor->StemV->GetAsDouble(), 0);
+    EXPECT_EQ(sans->Widths[' '], 318);
+}
+
+TEST_F(CoreFontsTest, FontsFromBytesAreNotRecordedAndBadBytesChangeNothing)
+{
+    if (!std::ifstream(kDejaVuSans).good())
+        GTEST_SKIP() << "needs fonts-dejavu-core";
+    const Core::Ptr core = NewCore();
+    const std::string bytes = ReadBytes(kDejaVuSans);
+    const ADP::Dictionary_FontPtr font =
+        core->AddFontResADP(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), true);
+    EXPECT_EQ(font->Subtype, ADP::Dictionary_Font::Subtype::TrueType);
+    ASSERT_FALSE(font->FontDescriptor->FontFile2.IsEmpty());
+    EXPECT_EQ(font->FontDescriptor->FontFile2->data, bytes);
+    EXPECT_EQ(font->FontDescriptor->FontFile2->Length1->value, static_cast<std::int64_t>(bytes.size()));
+    EXPECT_TRUE(core->m_Catalog->vorixSysFonts.IsEmpty());
+    EXPECT_EQ(GetSysFontRefCount(*core, font), -1);
+
+    const auto nullData = Failure([&] { core->AddFontResADP(nullptr, 10, true); });
+    EXPECT_EQ(nullData.first, CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(nullData.second.size(), 2u);
+    EXPECT_EQ(Failure([&] { core->AddFontResADP(reinterpret_cast<const std::uint8_t*>(bytes.data()), 0, true); })
+                  .first,
+              CodeOf(ERR_WRONG_PARAM));
+    // Half a font file: FreeType or the glyph loads refuse it.
+    EXPECT_FALSE(Bastra::ExpectErrors([&] {
+                     core->AddFontResADP(reinterpret_cast<const std::uint8_t*>(bytes.data()), 100, true);
+                 }).empty());
+    EXPECT_EQ(Failure([&] { core->AddFontResADP(Wide(Path("missing.ttf")), true); }).first,
+              CodeOf(ERR_WRONG_PARAM));
 }
 
 } // namespace
