@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <list>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "Folvex/COS/Security/SecurityHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/DocumentOptions.h"
+#include "Folvex/DAL/Fonts/StandardFonts.h"
 #include "Folvex/IO/Stream.h"
 
 namespace Vantrelle {
@@ -93,6 +96,26 @@ public:
     std::size_t GetRedoSteps() const;
     // A change is about to be recorded: every redo step goes.
     void OnStateChange() override;
+
+    // ---- Fonts (CoreFonts.cpp) ----
+    // A new Type1 dictionary of the standard font, without descriptor or
+    // widths; a temporary one stays out of the document. A value outside the
+    // table is ERR_WRONG_PARAM.
+    ADP::Dictionary_FontPtr CreateStdFontADP(StandardFont value, bool temporary);
+    // The same by short name ("Helv"); another name is ERR_PDF_STRUCTURE.
+    ADP::Dictionary_FontPtr CreateStdFontADP(const std::string& shortName, bool temporary);
+    // The document's one dictionary of the standard font, kept in the
+    // catalog's standard-font map and made on first use.
+    ADP::Dictionary_FontPtr AddStdFontResADP(StandardFont value);
+    // A new font from a font file (see FontProgram.h), recorded in the
+    // catalog's system-font array with a count of 0.
+    ADP::Dictionary_FontPtr AddFontResADP(const std::wstring& path, bool embed);
+    // A new font from font bytes, not recorded; null data or size 0 is
+    // ERR_WRONG_PARAM.
+    ADP::Dictionary_FontPtr AddFontResADP(const std::uint8_t* data, size_t size, bool embed);
+    // Drops the font's system-font items and standard-font slot, then
+    // deletes the font object. Empty or direct: ERR_WRONG_PARAM.
+    void DelFontResADP(ADP::Dictionary_FontPtr font);
 
     // ---- The document's state, read and edited by the layer ----
     // Declared in this order so that destruction runs in the reverse one.
