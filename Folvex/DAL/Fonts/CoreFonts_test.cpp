@@ -275,6 +275,9 @@ TEST_F(CoreFontsTest, MetricsWidthsAndFlagsComeFromTheFaceInThousandthsOfAnEm)
     EXPECT_EQ(mono->Widths[0x80], 602); // the Euro sign through WinAnsi
     EXPECT_EQ(mono->Widths[0x81], 0);   // unused in WinAnsi
     EXPECT_EQ(mono->Widths[0], 0);
+    // The slant the font program states (post table: -11 degrees).
+    ASSERT_FALSE(mono->FontDescriptor->ItalicAngle.IsEmpty());
+    EXPECT_EQ(mono->FontDescriptor->ItalicAngle->GetAsDouble(), -11);
 
     const ADP::Dictionary_FontPtr sans = core->AddFontResADP(Wide(kDejaVuSans), false);
     const ADP::Dictionary_FontDescriptorPtr descriptor = sans->FontDescriptor;
@@ -286,6 +289,8 @@ TEST_F(CoreFontsTest, MetricsWidthsAndFlagsComeFromTheFaceInThousandthsOfAnEm)
     EXPECT_EQ(descriptor->Descent->GetAsDouble(), -236);
     EXPECT_EQ(descriptor->CapHeight->GetAsDouble(), 729);
     EXPECT_GT(descriptor->StemV->GetAsDouble(), 0);
+    ASSERT_FALSE(descriptor->ItalicAngle.IsEmpty());
+    EXPECT_EQ(descriptor->ItalicAngle->GetAsDouble(), 0);
     EXPECT_EQ(sans->Widths[' '], 318);
 }
 

@@ -5,6 +5,8 @@
 
 #include FT_CID_H
 #include FT_FONT_FORMATS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TYPE1_TABLES_H
 
 #include "Folvex/COS/ErrorCodes.h"
 
@@ -112,6 +114,20 @@ const FT_Glyph_Metrics& LetterMetrics(FT_Face face, const GlyphLookup& lookup, c
     return LoadUnscaled(face, glyph);
 }
 
+// The italic angle in degrees counter-clockwise from the vertical, as the
+// font program states it (a Type 1 font's FontInfo, else the post table of
+// an SFNT font); 0 for an upright font or one that does not say. Every font
+// descriptor must carry it.
+double ItalicAngle(FT_Face face)
+{
+    PS_FontInfoRec info;
+    if (FT_Get_PS_Font_Info(face, &info) == 0)
+        return static_cast<double>(info.italic_angle);
+    if (const TT_Postscript* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST)))
+        return static_cast<double>(post->italicAngle) / 65536.0;
+    return 0.0;
+}
+
 ADP::Dictionary_FontDescriptorPtr MakeDescriptor(FT_Face face, const GlyphLookup& lookup,
                                                  const std::string& postScriptName)
 {
@@ -130,6 +146,8 @@ ADP::Dictionary_FontDescriptorPtr MakeDescriptor(FT_Face face, const GlyphLookup
     descriptor->StemV = GlyphSpaceNumber(LetterMetrics(face, lookup, 'l').width, units);
     descriptor->Ascent = GlyphSpaceNumber(face->ascender, units);
     descriptor->Descent = GlyphSpaceNumber(face->descender, units);
+    const double italicAngle = ItalicAngle(face);
+    descriptor->ItalicAngle = ADP::NumberPtr(new ADP::Number(std::isfinite(italicAngle) ? italicAngle : 0.0));
     if (face->style_name) {
         const std::string style = face->style_name;
         if (style == "Condensed" || style == "Normal" || style == "Expanded")
