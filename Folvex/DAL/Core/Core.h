@@ -37,6 +37,7 @@
 #include "Folvex/COS/Security/SecurityHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/DocumentOptions.h"
+#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/IO/Stream.h"
 
 namespace Vantrelle {
@@ -117,6 +118,25 @@ public:
     void NamesDestsSet(const std::string& name, const std::pair<ADP::DestinationPtr, ADP::Dictionary_ActionPtr>& value);
     // Replaces every named destination by all.
     void NamesDestsSet(const std::map<std::string, std::pair<ADP::DestinationPtr, ADP::Dictionary_ActionPtr>>& all);
+
+    // ---- Form fields and their widgets (Folvex/DAL/Forms/FormFields.h) ----
+    typedef DAL::FieldWidgetPair FieldWidgetPair;
+    // Clears fields, then lists every terminal field of the form, depth
+    // first: (field, 1) for one that is its own widget, else (field, 0).
+    void EnumTerminalFormFields(std::vector<std::pair<ADP::Dictionary_InteractiveForm_FieldPtr, FormFieldDicType>>&
+                                    fields) const;
+    // The form-field entries of the page's /Annots, in page order. An empty
+    // page is ERR_WRONG_PARAM.
+    std::vector<ADP::Dictionary_InteractiveForm_FieldPtr> EnumWidgets(const ADP::Dictionary_PagePtr page) const;
+    // Each widget of the page with its terminal field, in page order;
+    // nothing without a form. Pairing the fields of many pages: build one
+    // FormWidgetIndex and ask it per page.
+    std::vector<FieldWidgetPair> EnumTerminalFormFields(const ADP::Dictionary_PagePtr page) const;
+    // Appends field to the form's /Fields, making the form (an indirect
+    // object) when the catalog has none. The object that holds /Fields is
+    // flagged modified first: the form, or the catalog for a form written
+    // inside it. An empty handle is ERR_WRONG_PARAM.
+    void AddFieldToAcroForm(ADP::Dictionary_InteractiveForm_FieldPtr field);
 
     // ---- The document's state, read and edited by the layer ----
     // Declared in this order so that destruction runs in the reverse one.
