@@ -45,15 +45,6 @@ protected:
         WriteBytes(path, pdf.bytes);
         return path;
     }
-
-    std::string SaveCopy(const Core::Ptr& core, const std::string& name)
-    {
-        const std::string path = Path(name);
-        core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(path), true, false), nullptr);
-        std::string check;
-        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
-        return path;
-    }
 };
 
 TEST_F(CoreNamesTest, AnEmptyCoreIsRefused)

@@ -120,15 +120,6 @@ protected:
         return Field::Create(core->m_Document, boost::make_shared<COS::Object>(COS::ObjID(number, 0)), true);
     }
 
-    std::string Save(const Core::Ptr& core, const std::string& name)
-    {
-        const std::string path = Path(name);
-        core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(path), true, false), nullptr);
-        std::string check;
-        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
-        return path;
-    }
-
     FieldPtr NewTextField(const Core::Ptr& core, const std::string& name)
     {
         FieldPtr field(new Field(core->m_Document,
