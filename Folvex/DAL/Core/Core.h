@@ -16,21 +16,31 @@
 #include <cstdint>
 #include <string>
 #include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <boost/logic/tribool.hpp>
 
 #include <boost/noncopyable.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 
+#include "Folvex/ADP/Actions/Destination.h"
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
+#include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/Dictionary_PageTreeNode.h"
 #include "Folvex/COS/Security/SecurityHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/DocumentOptions.h"
 #include "Folvex/DAL/Fonts/StandardFonts.h"
+#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/IO/Stream.h"
 
 namespace Vantrelle {
@@ -117,6 +127,40 @@ public:
     // deletes the font object. Empty or direct: ERR_WRONG_PARAM.
     void DelFontResADP(ADP::Dictionary_FontPtr font);
 
+    // ---- Named destinations, of the catalog's /Dests dictionary and of the
+    // /Dests name tree (Folvex/DAL/Names/NamedDestinations.h) ----
+    // Every name of both stores, sorted byte-wise, each once.
+    std::set<std::string> NamesDestsGetNames() const;
+    // One name of one store: the name tree when which is true, the /Dests
+    // dictionary when false; indeterminate finds nothing.
+    std::pair<ADP::DestinationPtr, ADP::Dictionary_ActionPtr> NamesDestsGet(const std::string& name,
+                                                                             const boost::tribool which) const;
+    // Every named destination of both stores.
+    std::map<std::string, std::pair<ADP::DestinationPtr, ADP::Dictionary_ActionPtr>> NamesDestsGet() const;
+    // Sets name to a destination or an action; both empty removes it.
+    void NamesDestsSet(const std::string& name, const std::pair<ADP::DestinationPtr, ADP::Dictionary_ActionPtr>& value);
+    // Replaces every named destination by all.
+    void NamesDestsSet(const std::map<std::string, std::pair<ADP::DestinationPtr, ADP::Dictionary_ActionPtr>>& all);
+
+    // ---- Form fields and their widgets (Folvex/DAL/Forms/FormFields.h) ----
+    typedef DAL::FieldWidgetPair FieldWidgetPair;
+    // Clears fields, then lists every terminal field of the form, depth
+    // first: (field, 1) for one that is its own widget, else (field, 0).
+    void EnumTerminalFormFields(std::vector<std::pair<ADP::Dictionary_InteractiveForm_FieldPtr, FormFieldDicType>>&
+                                    fields) const;
+    // The form-field entries of the page's /Annots, in page order. An empty
+    // page is ERR_WRONG_PARAM.
+    std::vector<ADP::Dictionary_InteractiveForm_FieldPtr> EnumWidgets(const ADP::Dictionary_PagePtr page) const;
+    // Each widget of the page with its terminal field, in page order;
+    // nothing without a form. Pairing the fields of many pages: build one
+    // FormWidgetIndex and ask it per page.
+    std::vector<FieldWidgetPair> EnumTerminalFormFields(const ADP::Dictionary_PagePtr page) const;
+    // Appends field to the form's /Fields, making the form (an indirect
+    // object) when the catalog has none. The object that holds /Fields is
+    // flagged modified first: the form, or the catalog for a form written
+    // inside it. An empty handle is ERR_WRONG_PARAM.
+    void AddFieldToAcroForm(ADP::Dictionary_InteractiveForm_FieldPtr field);
+
     // ---- The document's state, read and edited by the layer ----
     // Declared in this order so that destruction runs in the reverse one.
 private:
@@ -158,6 +202,24 @@ private:
 // are neither loaded nor checked for duplicates. /Count is never read.
 void CollectPages(const ADP::Dictionary_PageTreeNodePtr node, Core::PagesADP& pages,
                   Bastra::ProgressReporter& reporter);
+
+// The attachments of the core's document: the /EmbeddedFiles name tree, as
+// Folvex/DAL/Names/EmbeddedFiles.h works on it. An empty core pointer is
+// ERR_WRONG_PARAM.
+//
+// The file specification of name; empty when the tree does not hold it.
+ADP::Dictionary_FileSpecificationPtr NameTreeGetEmbeddedFileADP(const boost::shared_ptr<Core> core,
+                                                                const std::string& name);
+// Both vectors cleared, then filled in parallel in tree order.
+void NameTreeGetEmbeddedFilesADP(const boost::shared_ptr<Core> core, std::vector<std::string>& names,
+                                 std::vector<ADP::Dictionary_FileSpecificationPtr>& specifications);
+// Adds name with the file specification (shared, not copied).
+void NameTreeAddEmbeddedFileADP(const boost::shared_ptr<Core> core, const std::string& name,
+                                const ADP::Dictionary_FileSpecificationPtr specification);
+// Removes name.
+void NameTreeRemoveEmbeddedFile(const boost::shared_ptr<Core> core, const std::string& name);
+// Refreshes the ranges of the tree's nodes.
+void NameTreeRefreshEmbeddedFiles(const boost::shared_ptr<Core> core);
 
 } // namespace DAL
 } // namespace Folvex

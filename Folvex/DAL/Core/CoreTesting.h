@@ -50,6 +50,17 @@ protected:
         return boost::make_shared<Core>(boost::make_shared<IO::File>(COS::Testing::Wide(path), false, false),
                                         COS::SecurityHandler::Ptr(), StandardOptions(maxUndoSteps), monitor);
     }
+
+    // Saves the core into a new file of the test's folder; the path, once
+    // qpdf finds the file clean.
+    std::string SaveCopy(const Core::Ptr& core, const std::string& name)
+    {
+        const std::string path = Path(name);
+        core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(path), true, false), nullptr);
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        return path;
+    }
 };
 
 } // namespace Testing

@@ -82,8 +82,8 @@ void NameTreeGetEmbeddedFilesADP(const ADP::Dictionary_CatalogPtr& catalog, std:
     TreeGatherRecursive<std::string, EmbeddedFilesNode>(names, specifications, root);
 }
 
-void NameTreeAddEmbeddedFileADP(const ADP::Dictionary_CatalogPtr& catalog, const std::string& name,
-                                const ADP::Dictionary_FileSpecificationPtr specification)
+void NameTreeAddEmbeddedFileADP(ADP::Document& document, const ADP::Dictionary_CatalogPtr& catalog,
+                                const std::string& name, const ADP::Dictionary_FileSpecificationPtr specification)
 {
     RequireCatalog(catalog);
     if (name.empty() || specification.IsEmpty())
@@ -102,12 +102,13 @@ void NameTreeAddEmbeddedFileADP(const ADP::Dictionary_CatalogPtr& catalog, const
     {
         const Pins pins(catalog, root);
         Holder holder = RootHolder(catalog, root);
-        TreeAddRecursive<std::string, EmbeddedFilesNode>(name, holder, root, specification, true);
+        TreeAddRecursive<std::string, EmbeddedFilesNode>(name, holder, root, specification, true, &document);
     }
     Refresh(catalog, root);
 }
 
-void NameTreeRemoveEmbeddedFile(const ADP::Dictionary_CatalogPtr& catalog, const std::string& name)
+void NameTreeRemoveEmbeddedFile(ADP::Document& document, const ADP::Dictionary_CatalogPtr& catalog,
+                                const std::string& name)
 {
     RequireCatalog(catalog);
     if (name.empty())
@@ -118,7 +119,7 @@ void NameTreeRemoveEmbeddedFile(const ADP::Dictionary_CatalogPtr& catalog, const
     {
         const Pins pins(catalog, root);
         Holder holder = RootHolder(catalog, root);
-        if (!TreeRemoveRecursive<std::string, EmbeddedFilesNode>(name, holder, root, true))
+        if (!TreeRemoveRecursive<std::string, EmbeddedFilesNode>(name, holder, root, true, &document))
             FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     }
     Refresh(catalog, root);

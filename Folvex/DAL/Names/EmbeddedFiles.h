@@ -5,9 +5,12 @@
 // The tree is never split or rebalanced: a key goes into the leaf whose
 // range holds it, and a key outside every kid's range gets a one-entry leaf
 // of its own at the level where the descent stops. A tree created here has
-// a leaf root that takes every entry. Nodes created here are direct objects
-// inside their holders. A leaf below the root that loses its last entry is
-// dropped from its parent, and so is a parent left without kids; the ranges
+// a leaf root that takes every entry. A new name dictionary and a new root
+// are direct objects inside their holders; a new leaf below the root is
+// registered as an indirect object, since kids are references. A leaf below
+// the root that loses its last entry is dropped from its parent, and so is a
+// parent left without kids, and a dropped node that was an indirect object
+// is deleted rather than left unreferenced in the file; the ranges
 // (/Limits) of the nodes below the root are refreshed after every change.
 // The root's own /Limits, which a file may carry, are never trusted: a
 // removal ignores them, and a refresh corrects them.
@@ -19,8 +22,8 @@
 //
 //   NameTreeGetEmbeddedFileADP(core, name)  -> NameTreeGetEmbeddedFileADP(core->catalog, name)
 //   NameTreeGetEmbeddedFilesADP(core, n, s) -> NameTreeGetEmbeddedFilesADP(core->catalog, n, s)
-//   NameTreeAddEmbeddedFileADP(core, n, s)  -> NameTreeAddEmbeddedFileADP(core->catalog, n, s)
-//   NameTreeRemoveEmbeddedFile(core, name)  -> NameTreeRemoveEmbeddedFile(core->catalog, name)
+//   NameTreeAddEmbeddedFileADP(core, n, s)  -> NameTreeAddEmbeddedFileADP(core->document, core->catalog, n, s)
+//   NameTreeRemoveEmbeddedFile(core, name)  -> NameTreeRemoveEmbeddedFile(core->document, core->catalog, name)
 //   NameTreeRefreshEmbeddedFiles(core)      -> NameTreeRefreshEmbeddedFiles(core->catalog)
 #pragma once
 
@@ -28,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Document/Dictionary_Name.h"
@@ -172,7 +176,7 @@ typename Node::Ptr NewLeaf(const Key& key, const typename Node::Value& value)
 
 template <class Key, class Node>
 void Add(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, const typename Node::Ptr& node,
-         const typename Node::Value& value, bool isRoot, Guard& guard)
+         const typename Node::Value& value, bool isRoot, ADP::Document* document, Guard& guard)
 {
     if (node.IsEmpty() || value.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -200,12 +204,15 @@ void Add(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, con
         if (key < limits[0])
             break;
         if (!(limits[1] < key)) {
-            Add<Key, Node>(key, holder, loaded.kids[at], value, false, guard);
+            Add<Key, Node>(key, holder, loaded.kids[at], value, false, document, guard);
             return;
         }
     }
     holder.SetNew();
-    loaded.kids.insert(loaded.kids.begin() + static_cast<std::ptrdiff_t>(at), NewLeaf<Key, Node>(key, value));
+    const typename Node::Ptr leaf = NewLeaf<Key, Node>(key, value);
+    if (document != nullptr)
+        document->AddNewObject(leaf);
+    loaded.kids.insert(loaded.kids.begin() + static_cast<std::ptrdiff_t>(at), leaf);
     if (!isRoot && loaded.limits.size() == 2) {
         if (at == 0)
             loaded.limits[0] = key;
@@ -223,7 +230,7 @@ bool IsBare(const Node& node)
 
 template <class Key, class Node>
 bool Remove(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, const typename Node::Ptr& node,
-            bool isRoot, Guard& guard)
+            bool isRoot, ADP::Document* document, Guard& guard)
 {
     if (node.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -250,7 +257,7 @@ bool Remove(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, 
         if (key < limits[0] || limits[1] < key)
             continue;
         TreeLastIndirectObject<typename Node::Ptr> kidHolder = holder;
-        if (!Remove<Key, Node>(key, kidHolder, kid, false, guard))
+        if (!Remove<Key, Node>(key, kidHolder, kid, false, document, guard))
             return false;
         // A kid left with nothing is dropped, so that every node below the
         // root keeps a range. A node that loses its last kid this way would
@@ -260,6 +267,8 @@ bool Remove(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, 
             loaded.kids.erase(loaded.kids.begin() + static_cast<std::ptrdiff_t>(at));
             if (loaded.kids.empty())
                 loaded.items.clear();
+            if (document != nullptr && kid.IsIndirect())
+                document->DeleteObject(kid);
         }
         return true;
     }
@@ -343,24 +352,26 @@ void TreeGatherRecursive(typename std::vector<Key>& keys, typename std::vector<t
 // or as a new one-entry leaf where no kid's range holds it. A key already
 // in that leaf is ERR_OBJECT_ALREADY_EXISTS. Every change is preceded by
 // flagging the holder, which follows the walk down to the deepest indirect
-// node. The caller refreshes the limits afterwards.
+// node. A new leaf is registered in document as an indirect object; without
+// a document it stays direct. The caller refreshes the limits afterwards.
 template <class Key, class Node>
 void TreeAddRecursive(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, typename Node::Ptr node,
-                      typename Node::Value value, bool isRoot)
+                      typename Node::Value value, bool isRoot, ADP::Document* document = nullptr)
 {
     EmbeddedFilesDetail::Guard guard;
-    EmbeddedFilesDetail::Add<Key, Node>(key, holder, node, value, isRoot, guard);
+    EmbeddedFilesDetail::Add<Key, Node>(key, holder, node, value, isRoot, document, guard);
 }
 
 // Removes the entry key; false when the tree does not hold it. The limits
 // of node itself are not trusted when it is the root (isRoot). Emptied
-// nodes below node are dropped.
+// nodes below node are dropped; with a document, those that are indirect
+// objects are deleted from it.
 template <class Key, class Node>
 bool TreeRemoveRecursive(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, typename Node::Ptr node,
-                         bool isRoot = true)
+                         bool isRoot = true, ADP::Document* document = nullptr)
 {
     EmbeddedFilesDetail::Guard guard;
-    return EmbeddedFilesDetail::Remove<Key, Node>(key, holder, node, isRoot, guard);
+    return EmbeddedFilesDetail::Remove<Key, Node>(key, holder, node, isRoot, document, guard);
 }
 
 // Sets the limits of every node below node to the range it holds, flagging
@@ -390,14 +401,17 @@ void NameTreeGetEmbeddedFilesADP(const ADP::Dictionary_CatalogPtr& catalog, std:
 // Adds name with the file specification (shared, so one the caller
 // registered as an indirect object is written as a reference), creating a
 // direct name dictionary and tree when missing, then refreshes the limits.
-// An empty specification is ERR_WRONG_PARAM, a name already there
+// A new leaf becomes an indirect object of document, the catalog's
+// document. An empty specification is ERR_WRONG_PARAM, a name already there
 // ERR_OBJECT_ALREADY_EXISTS.
-void NameTreeAddEmbeddedFileADP(const ADP::Dictionary_CatalogPtr& catalog, const std::string& name,
-                                const ADP::Dictionary_FileSpecificationPtr specification);
+void NameTreeAddEmbeddedFileADP(ADP::Document& document, const ADP::Dictionary_CatalogPtr& catalog,
+                                const std::string& name, const ADP::Dictionary_FileSpecificationPtr specification);
 
-// Removes name, then refreshes the limits. No name dictionary, no tree, or
-// a name not in the tree: ERR_OBJECT_NOT_FOUND.
-void NameTreeRemoveEmbeddedFile(const ADP::Dictionary_CatalogPtr& catalog, const std::string& name);
+// Removes name, then refreshes the limits; a node left empty and dropped is
+// deleted from document when it is an indirect object. No name dictionary,
+// no tree, or a name not in the tree: ERR_OBJECT_NOT_FOUND.
+void NameTreeRemoveEmbeddedFile(ADP::Document& document, const ADP::Dictionary_CatalogPtr& catalog,
+                                const std::string& name);
 
 // Refreshes the limits of the tree's nodes; nothing without a tree.
 void NameTreeRefreshEmbeddedFiles(const ADP::Dictionary_CatalogPtr& catalog);

@@ -43,8 +43,11 @@ protected:
                                                          true);
     }
 
-    void Add(const std::string& name, COS::ObjNo spec = 4) { NameTreeAddEmbeddedFileADP(catalog, name, Spec(spec)); }
-    void Remove(const std::string& name) { NameTreeRemoveEmbeddedFile(catalog, name); }
+    void Add(const std::string& name, COS::ObjNo spec = 4)
+    {
+        NameTreeAddEmbeddedFileADP(*opened, catalog, name, Spec(spec));
+    }
+    void Remove(const std::string& name) { NameTreeRemoveEmbeddedFile(*opened, catalog, name); }
 
     std::vector<std::string> Names()
     {
@@ -91,7 +94,7 @@ TEST_F(EmbeddedFilesTest, AttachmentsAreAddedInKeyOrderAndRemoved)
     EXPECT_EQ(Code(Bastra::ExpectErrors([&] { Remove("a"); })), CodeText(ERR_OBJECT_NOT_FOUND));
     EXPECT_EQ(Code(Bastra::ExpectErrors([&] { Add(""); })), CodeText(ERR_WRONG_PARAM));
     EXPECT_EQ(Code(Bastra::ExpectErrors([&] {
-                  NameTreeAddEmbeddedFileADP(catalog, "a", ADP::Dictionary_FileSpecificationPtr());
+                  NameTreeAddEmbeddedFileADP(*opened, catalog, "a", ADP::Dictionary_FileSpecificationPtr());
               })),
               CodeText(ERR_WRONG_PARAM));
     NameTreeRefreshEmbeddedFiles(catalog);

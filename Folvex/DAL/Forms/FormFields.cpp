@@ -1,0 +1,250 @@
+#include "Folvex/DAL/Forms/FormFields.h"
+
+#include <cstddef>
+
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
+#include "Folvex/ADP/MemoryHandles.h"
+#include "Folvex/ADP/TreeNodes.h"
+#include "Folvex/COS/ErrorCodes.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+typedef ADP::Dictionary_InteractiveForm_Field Field;
+typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
+
+bool HasFieldType(const Field& field)
+{
+    return field.fieldType != Field::FT::None || !field.otherFieldType.empty();
+}
+
+bool HasFieldEntries(const Field& field)
+{
+    return !field.kids.empty() || field.partialName || field.alternateName || field.mappingName || field.fieldFlags ||
+           field.valueName || field.valueText || field.valueTexts || field.valueSignature || field.defaultValueName ||
+           field.defaultValueText || field.defaultValueTexts || field.defaultValueSignature ||
+           field.defaultAppearance || field.quadding || field.defaultStyle || field.richValueText ||
+           field.richValueStream || field.options || field.maxLength || field.topIndex || field.selectedIndices ||
+           field.lock || field.seedValue;
+}
+
+bool EntriesMissing(const Field& field)
+{
+    if (HasFieldType(field))
+        return false;
+    if (field.parent.IsEmpty())
+        return true;
+    return !HasFieldEntries(field);
+}
+
+bool EntriesMissing(const FieldPtr& dictionary)
+{
+    if (dictionary.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const Field& loaded = ADP::TreeNodes::Load(dictionary);
+    return EntriesMissing(loaded);
+}
+
+// Classifies dictionaries during one walk. Whether a parent has a kid
+// without field entries is found once per parent, so classifying all kids
+// of a field is linear in their number.
+class Classifier
+{
+public:
+    FormFieldDicType Type(const FieldPtr& dictionary)
+    {
+        const Field& loaded = *dictionary; // an empty handle fails here
+        const ADP::Memory::AutoLockPtr pin(dictionary);
+        if (!loaded.IsWidget())
+            return FormFieldDicType_Field;
+        if (EntriesMissing(loaded))
+            return FormFieldDicType_Widget;
+        if (loaded.parent.IsEmpty())
+            return FormFieldDicType_FieldAndWidget;
+        // The dictionary has field entries itself, so whether it is skipped
+        // among its parent's kids changes nothing.
+        return ParentHasBareKid(loaded.parent) ? FormFieldDicType_Widget : FormFieldDicType_FieldAndWidget;
+    }
+
+private:
+    bool ParentHasBareKid(const FieldPtr& parent)
+    {
+        const auto known = bareKid.find(parent.GetRef());
+        if (known != bareKid.end())
+            return known->second;
+        const Field& loaded = ADP::TreeNodes::Load(parent);
+        const ADP::Memory::AutoLockPtr pin(parent);
+        bool found = false;
+        for (const FieldPtr& kid : loaded.kids)
+            if (EntriesMissing(kid)) {
+                found = true;
+                break;
+            }
+        bareKid.emplace(parent.GetRef(), found);
+        return found;
+    }
+
+    std::unordered_map<const ADP::Memory::SwapableRef*, bool> bareKid;
+};
+
+// One walk over a field tree: the dictionaries entered, the depth, the
+// classifier.
+struct Walk
+{
+    ADP::TreeNodes::VisitedNodes visited;
+    std::size_t depth = 0;
+    Classifier classifier;
+};
+
+// Enters field (of type already known) for one level of a walk; collects
+// widgets instead of terminal fields when widgets is set.
+void Descend(const FieldPtr& field, FormFieldDicType type, bool widgets, FormFieldList& out, Walk& walk)
+{
+    if (type == FormFieldDicType_FieldAndWidget) {
+        out.emplace_back(field, type);
+        return;
+    }
+    if (type == FormFieldDicType_Widget)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    walk.visited.Enter(field, walk.depth);
+    const Field& loaded = ADP::TreeNodes::Load(field);
+    const ADP::Memory::AutoLockPtr pin(field);
+    if (loaded.kids.empty())
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    const FieldPtr first = loaded.kids.front();
+    const FormFieldDicType firstType = walk.classifier.Type(first);
+    if (firstType != FormFieldDicType_Widget) {
+        ++walk.depth;
+        for (std::size_t at = 0; at < loaded.kids.size(); ++at) {
+            const FieldPtr kid = loaded.kids[at];
+            if (kid.IsEmpty())
+                FOLVEX_THROW(ERR_WRONG_PARAM);
+            Descend(kid, at == 0 ? firstType : walk.classifier.Type(kid), widgets, out, walk);
+        }
+        --walk.depth;
+        return;
+    }
+    for (std::size_t at = 1; at < loaded.kids.size(); ++at)
+        if (walk.classifier.Type(loaded.kids[at]) != FormFieldDicType_Widget)
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    if (!widgets) {
+        out.emplace_back(field, FormFieldDicType_Field);
+        return;
+    }
+    for (const FieldPtr& kid : loaded.kids)
+        out.emplace_back(kid, FormFieldDicType_Widget);
+}
+
+void Enumerate(const FieldPtr& field, bool widgets, FormFieldList& out, Walk& walk)
+{
+    if (field.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    Descend(field, walk.classifier.Type(field), widgets, out, walk);
+}
+
+} // namespace
+
+bool FormFieldEntriesMissing(ADP::Dictionary_InteractiveForm_FieldPtr dictionary)
+{
+    return EntriesMissing(dictionary);
+}
+
+FormFieldDicType GetFormFieldDicType(ADP::Dictionary_InteractiveForm_FieldPtr dictionary)
+{
+    return Classifier().Type(dictionary);
+}
+
+void EnumTerminalFormChildFields(ADP::Dictionary_InteractiveForm_FieldPtr field, FormFieldList& fields)
+{
+    Walk walk;
+    Enumerate(field, false, fields, walk);
+}
+
+void EnumTerminalFormChildWidgets(ADP::Dictionary_InteractiveForm_FieldPtr field, FormFieldList& widgets)
+{
+    Walk walk;
+    Enumerate(field, true, widgets, walk);
+}
+
+void EnumTerminalFormFields(const ADP::Dictionary_CatalogPtr& catalog, FormFieldList& fields)
+{
+    const ADP::Dictionary_InteractiveFormPtr form = catalog->acroForm;
+    if (form.IsEmpty())
+        return;
+    const ADP::Memory::AutoLockPtr pin(form);
+    // One walk over all roots: a field listed under two roots is a damaged
+    // tree, as a field two parents share is.
+    Walk walk;
+    for (const FieldPtr& root : form->fields)
+        if (!root.IsEmpty())
+            Enumerate(root, false, fields, walk);
+}
+
+std::vector<ADP::Dictionary_InteractiveForm_FieldPtr> EnumWidgets(const ADP::Dictionary_PagePtr& page)
+{
+    if (page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    std::vector<FieldPtr> widgets;
+    const auto annotations = page->annotations;
+    if (annotations.IsEmpty())
+        return widgets;
+    for (const auto& item : *annotations)
+        if (!item.first.IsEmpty())
+            widgets.push_back(item.first);
+    return widgets;
+}
+
+FormWidgetIndex::FormWidgetIndex(const ADP::Dictionary_CatalogPtr& catalog)
+{
+    if (catalog.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    hasForm = !catalog->acroForm.IsEmpty();
+    EnumTerminalFormFields(catalog, fields);
+    for (const auto& entry : fields) {
+        if (entry.second != FormFieldDicType_Field)
+            continue;
+        const Field& loaded = ADP::TreeNodes::Load(entry.first);
+        for (const FieldPtr& kid : loaded.kids)
+            owners.emplace(kid.GetRef(), entry.first);
+    }
+}
+
+std::vector<FieldWidgetPair> FormWidgetIndex::Pair(const std::vector<FieldPtr>& widgets) const
+{
+    std::vector<FieldWidgetPair> pairs;
+    if (!hasForm)
+        return pairs;
+    pairs.reserve(widgets.size());
+    Classifier classifier;
+    for (const FieldPtr& widget : widgets) {
+        switch (classifier.Type(widget)) {
+        case FormFieldDicType_FieldAndWidget:
+            pairs.push_back(FieldWidgetPair{widget, widget});
+            break;
+        case FormFieldDicType_Widget: {
+            const auto owner = owners.find(widget.GetRef());
+            if (owner == owners.end())
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            pairs.push_back(FieldWidgetPair{owner->second, widget});
+            break;
+        }
+        default:
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        }
+    }
+    return pairs;
+}
+
+std::vector<FieldWidgetPair> FormWidgetIndex::PageFields(const ADP::Dictionary_PagePtr& page) const
+{
+    if (!hasForm)
+        return std::vector<FieldWidgetPair>();
+    return Pair(EnumWidgets(page));
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
