@@ -244,13 +244,17 @@ TEST_F(ContentOperatorsPages, GhostscriptPagesRoundTripThroughTypedOperators)
 
     std::vector<std::string> contents;
     size_t inlineImages = 0;
+    size_t markedContent = 0;
     for (const ContentStream& stream : streams) {
         Operators list;
         const std::string content = pdf.substr(stream.start, stream.length);
         ASSERT_EQ(ErrorCodeOf([&] { LoadBytes(content, list, true); }), "") << content;
         ASSERT_GT(list.size(), 5u);
         for (const Operator* op : list)
+        {
             inlineImages += op->m_Type == OperatorType_BI_ID_EI ? 1 : 0;
+            markedContent += op->IsMarkedContentOperator() ? 1 : 0;
+        }
         std::string written;
         ASSERT_EQ(ErrorCodeOf([&] { written = SaveBytes(list); }), "");
         // What was written reads back to the same operators.
@@ -261,5 +265,6 @@ TEST_F(ContentOperatorsPages, GhostscriptPagesRoundTripThroughTypedOperators)
         contents.push_back(written);
     }
     EXPECT_EQ(inlineImages, 4u);
+    EXPECT_GE(markedContent, 4u);
     ExpectSameRendering(ReplaceContentStreams(pdf, streams, contents), 2);
 }

@@ -20,12 +20,15 @@ namespace COS {
 namespace Content {
 namespace Testing {
 
-// Text in two fonts, strokes, curves, fills, a clip, a dash pattern, grey,
+// Text in two fonts (marked content around some), strokes, curves, fills, a clip, a dash pattern, grey,
 // RGB and CMYK colour, and small images that the PDF writer turns into
 // inline images (grey, RGB and a mask), on two pages.
 inline const char* const kPage = R"PS(
 /Helvetica findfont 24 scalefont setfont
+[/Span <</ActualText (Hello)>> /BDC pdfmark
 72 760 moveto (Hello, content \(world\)) show
+[/EMC pdfmark
+[/Artifact /BMC pdfmark 0.9 setgray 20 20 10 10 rectfill [/EMC pdfmark
 /Times-Italic findfont 14 scalefont setfont
 72 730 moveto (Second line with [brackets] and a tab	here) show
 newpath 72 600 moveto 300 650 lineto 200 500 400 550 500 600 curveto closepath
