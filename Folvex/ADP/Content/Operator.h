@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "Folvex/COS/Content/ContentOperator.h"
+#include "Folvex/COS/PDFVersion.h"
 #include "Folvex/DecomposedMatrix.h"
 
 namespace Vantrelle {
@@ -125,6 +128,21 @@ public:
     // Clears out, then gives it this operator's keyword and its operands in
     // stream order.
     virtual void SaveSerialize(COS::Content::Operator& out) const = 0;
+
+    // Builds the typed form of op into out, which must be empty
+    // (ERR_WRONG_PARAM with its size otherwise): one operator, or the
+    // operators that a shorthand stands for ("TD" as TL and Td, "Tj" as TJ,
+    // "'" as T* and TJ, "\"" as Tw, Tc, T* and TJ; "F" as f). A keyword
+    // without a class of its own (letter case counts) becomes
+    // Operator_Undocumented, also when reading strictly. On failure out is
+    // left empty. Defined with the operator table in OperatorFactory.cpp.
+    static void Create(const COS::Content::Operator& op, PDFVersion version, bool strict,
+                       std::vector<std::unique_ptr<Operator> >& out);
+
+    // A copy of the same class, member for member, cached matrices included.
+    // A type code outside the table, or one that does not match the class,
+    // is ERR_INCONSISTENCY with the code.
+    std::unique_ptr<Operator> Clone() const;
 
     // The categories. The comparisons are unsigned; no category holds the
     // remaining graphics-state operators (w J j M d ri i gs), CS, cs, sh, the

@@ -1,0 +1,270 @@
+#include "Folvex/ADP/Content/ContentOperators.h"
+
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include "Folvex/ADP/Content/OperatorFactory.h"
+#include "Folvex/ADP/Content/OperatorTesting.h"
+#include "Folvex/COS/Content/ContentPageTesting.h"
+#include "Folvex/COS/Filter/FilterTesting.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+#include "Folvex/IO/StringBuffer.h"
+
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::Folvex::ADP::Content;
+using namespace Vantrelle::Folvex::ADP::Content::Testing;
+
+namespace {
+
+class ContentOperators : public InitializedTest
+{
+};
+
+// Inline images are decoded and encoded through the scratch buffer.
+class ContentOperatorsPages : public COS::Content::Testing::PageFileTest
+{
+protected:
+    void SetUp() override
+    {
+        PageFileTest::SetUp();
+        COS::AllocateBuffer(COS::Filter::Testing::c_TestBufferSize);
+    }
+    void TearDown() override
+    {
+        COS::FreeBuffer();
+        PageFileTest::TearDown();
+    }
+};
+
+void LoadBytes(const std::string& bytes, Operators& list, bool strict = false)
+{
+    Load(boost::make_shared<IO::ConstStringBuffer>(bytes), PDF_1_7, strict, list);
+}
+
+std::string SaveBytes(Operators& list)
+{
+    std::string out;
+    COS::Compression lossless;
+    lossless.imageCompr = COS::Compression::IMAGE_COMPR_LOSSLESS;
+    Save(list, PDF_1_7, lossless, boost::make_shared<IO::StringBuffer>(out));
+    return out;
+}
+
+std::vector<OperatorType> TypesOf(const Operators& list)
+{
+    std::vector<OperatorType> types;
+    for (const Operator* op : list)
+        types.push_back(op->m_Type);
+    return types;
+}
+
+// The cached matrix of the n-th drawing operator of the list.
+const DecomposedMatrixC2US& CTMOfDrawing(const Operators& list, size_t n)
+{
+    for (const Operator* op : list) {
+        if (const DrawingOperator* drawing = dynamic_cast<const DrawingOperator*>(op)) {
+            if (n-- == 0)
+                return drawing->m_CTMCache;
+        }
+    }
+    throw std::runtime_error("no such drawing operator");
+}
+
+DecomposedMatrixC2US Decomposed(double a, double b, double c, double d, double e, double f)
+{
+    DecomposedMatrixC2US matrix(DecomposedMatrixC2US::MatrixType(a, b, c, d, e, f));
+    matrix.Decompose();
+    return matrix;
+}
+
+} // namespace
+
+TEST_F(ContentOperators, EmptyStreamAndEmptyList)
+{
+    Operators list;
+    LoadBytes("", list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(SaveBytes(list), "");
+}
+
+TEST_F(ContentOperators, TransformationIsTrackedIntoDrawingOperators)
+{
+    struct Row
+    {
+        const char* bytes;
+        size_t drawing;
+        DecomposedMatrixC2US expected;
+    };
+    const Row rows[] = {
+        {"q 2 0 0 2 10 20 cm 0 0 m 5 5 l S Q 0 0 m 1 1 l S", 0, Decomposed(2, 0, 0, 2, 10, 20)},
+        {"q 2 0 0 2 10 20 cm 0 0 m 5 5 l S Q 0 0 m 1 1 l S", 1, DecomposedMatrixC2US()},
+        {"Q Q S", 0, DecomposedMatrixC2US()},
+        {"1 0 0 1 5 5 cm 2 0 0 2 0 0 cm f", 0, Decomposed(2, 0, 0, 2, 5, 5)},
+        {"0 1 -1 0 0 0 cm /Im1 Do", 0, Decomposed(0, 1, -1, 0, 0, 0)},
+        {"1 0.5 0 1 0 0 cm BT (a) Tj ET", 0, Decomposed(1, 0.5, 0, 1, 0, 0)},
+        {"q 3 0 0 3 0 0 cm q 1 0 0 1 4 4 cm Q b Q B", 0, Decomposed(3, 0, 0, 3, 0, 0)},
+        {"q 3 0 0 3 0 0 cm q 1 0 0 1 4 4 cm Q b Q B", 1, DecomposedMatrixC2US()},
+        // Text matrices and clipping do not change the transformation.
+        {"BT 1 0 0 1 50 50 Tm 5 5 Td (a) ' ET W n", 1, DecomposedMatrixC2US()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        Operators list;
+        LoadBytes(row.bytes, list);
+        EXPECT_TRUE(CTMOfDrawing(list, row.drawing) == row.expected);
+    }
+    // The cases of the decomposition: a quarter turn is lifted out, a skew
+    // stays in the matrix and only the translation is split off.
+    const DecomposedMatrixC2US turned = Decomposed(0, 1, -1, 0, 0, 0);
+    EXPECT_EQ(turned.m_Rotation, 270.0);
+    EXPECT_EQ(turned.m_ScaleX, 1.0);
+    const DecomposedMatrixC2US skewed = Decomposed(1, 0.5, 0, 1, 0, 0);
+    EXPECT_EQ(skewed.m_B, 0.5);
+    EXPECT_EQ(skewed.m_Rotation, 0.0);
+    const DecomposedMatrixC2US scaled = Decomposed(2, 0, 0, 2, 10, 20);
+    EXPECT_EQ(scaled.m_TranslateX, 10.0);
+    EXPECT_EQ(scaled.m_ScaleY, 2.0);
+    EXPECT_EQ(scaled.m_A, 1.0);
+}
+
+TEST_F(ContentOperators, AppendingStartsEveryStreamFromTheIdentity)
+{
+    Operators list;
+    LoadBytes("2 0 0 2 0 0 cm q S", list);
+    LoadBytes("S", list);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_TRUE(CTMOfDrawing(list, 0) == Decomposed(2, 0, 0, 2, 0, 0));
+    EXPECT_TRUE(CTMOfDrawing(list, 1) == DecomposedMatrixC2US());
+}
+
+TEST_F(ContentOperators, ShorthandsArriveRewritten)
+{
+    Operators list;
+    LoadBytes("BT 1 2 TD (a) Tj (b) ' 1 2 (c) \" ET F", list);
+    EXPECT_EQ(TypesOf(list), (std::vector<OperatorType>{
+                                 OperatorType_BT, OperatorType_TL, OperatorType_Td, OperatorType_TJ,
+                                 OperatorType_T_star, OperatorType_TJ, OperatorType_Tw, OperatorType_Tc,
+                                 OperatorType_T_star, OperatorType_TJ, OperatorType_ET, OperatorType_f}));
+    EXPECT_EQ(SaveBytes(list), "BT -2 TL 1 2 Td [ (a) ] TJ T* [ (b) ] TJ 1 Tw 2 Tc T* [ (c) ] TJ ET f ");
+}
+
+TEST_F(ContentOperators, StrictReadingRefusesUnknownOperatorsOutsideCompatibilitySections)
+{
+    struct Row
+    {
+        const char* bytes;
+        bool fails;
+    };
+    const Row rows[] = {
+        {"q foo Q", true},
+        {"BX foo EX", false},
+        {"BX BX foo EX foo EX", false},
+        {"BX EX foo", true},
+        {"EX BX foo EX", false},
+        {"EX foo", true},
+        {"BX foo EX EX foo", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        Operators list;
+        EXPECT_EQ(ErrorCodeOf([&] { LoadBytes(row.bytes, list, true); }),
+                  row.fails ? CodeText(ERR_PDF_STREAM_CORRUPTED) : std::string());
+        Operators lenient;
+        LoadBytes(row.bytes, lenient, false);
+        EXPECT_FALSE(lenient.empty());
+    }
+    // Kept with keyword and operands when not strict.
+    Operators list;
+    LoadBytes("1 (a) /N foo", list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front()->m_Type, OperatorType_Undocumented);
+    EXPECT_EQ(SaveBytes(list), "1 (a) /N foo ");
+}
+
+TEST_F(ContentOperators, AFailedLoadLeavesTheListAsItWas)
+{
+    Operators list;
+    LoadBytes("q", list);
+    // A wrong operand fails the whole stream, also when not strict.
+    EXPECT_EQ(ErrorCodeOf([&] { LoadBytes("Q 0 0 m 1.0 J S", list); }), CodeText(ERR_WRONG_FORMAT));
+    EXPECT_EQ(TypesOf(list), std::vector<OperatorType>{OperatorType_q});
+
+    // A plain consumer keeps what it got before the error.
+    Operators received;
+    const std::string failing = "Q 0 0 m 1.0 J S";
+    EXPECT_EQ(ErrorCodeOf([&] {
+                  Load(boost::make_shared<IO::ConstStringBuffer>(failing), PDF_1_7,
+                       false, static_cast<Consumer&>(received));
+              }),
+              CodeText(ERR_WRONG_FORMAT));
+    EXPECT_EQ(received.size(), 2u);
+}
+
+TEST_F(ContentOperators, WriterSkipsOperatorsThatWriteNothing)
+{
+    Operators list;
+    LoadBytes("q Q", list);
+    // Operands without a keyword, as a stream can end.
+    COS::Content::Operator bare;
+    bare.operands.push_back(boost::make_shared<COS::Object>(1));
+    list.push_back(new Operator_Undocumented(bare, PDF_1_7, false));
+    delete list.front();
+    list.front() = new Operator_Null();
+    EXPECT_EQ(SaveBytes(list), "Q ");
+
+    // A null entry cannot be written: an error, not a crash.
+    list.push_back(nullptr);
+    EXPECT_EQ(ErrorCodeOf([&] { SaveBytes(list); }), CodeText(ERR_INCONSISTENCY));
+}
+
+TEST_F(ContentOperators, EnumerationStopsAtTheFirstRefusal)
+{
+    Operators list;
+    LoadBytes("q Q q Q", list);
+    struct StopAfterTwo : Consumer
+    {
+        int seen = 0;
+        bool Consume(const Operator&) override { return ++seen < 2; }
+    } consumer;
+    list.Enumerate(consumer);
+    EXPECT_EQ(consumer.seen, 2);
+}
+
+TEST_F(ContentOperatorsPages, GhostscriptPagesRoundTripThroughTypedOperators)
+{
+    using namespace COS::Content::Testing;
+    std::string pdf;
+    if (!MakeGhostscriptPages(pdf))
+        GTEST_SKIP() << "Ghostscript did not run";
+    const std::vector<ContentStream> streams = FindContentStreams(pdf);
+    ASSERT_EQ(streams.size(), 2u);
+
+    std::vector<std::string> contents;
+    size_t inlineImages = 0;
+    size_t markedContent = 0;
+    for (const ContentStream& stream : streams) {
+        Operators list;
+        const std::string content = pdf.substr(stream.start, stream.length);
+        ASSERT_EQ(ErrorCodeOf([&] { LoadBytes(content, list, true); }), "") << content;
+        ASSERT_GT(list.size(), 5u);
+        for (const Operator* op : list)
+        {
+            inlineImages += op->m_Type == OperatorType_BI_ID_EI ? 1 : 0;
+            markedContent += op->IsMarkedContentOperator() ? 1 : 0;
+        }
+        std::string written;
+        ASSERT_EQ(ErrorCodeOf([&] { written = SaveBytes(list); }), "");
+        // What was written reads back to the same operators.
+        Operators reread;
+        LoadBytes(written, reread, true);
+        EXPECT_EQ(TypesOf(reread), TypesOf(list));
+        EXPECT_EQ(SaveBytes(reread), written);
+        contents.push_back(written);
+    }
+    EXPECT_EQ(inlineImages, 4u);
+    EXPECT_GE(markedContent, 4u);
+    ExpectSameRendering(ReplaceContentStreams(pdf, streams, contents), 2);
+}
