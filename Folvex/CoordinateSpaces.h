@@ -48,6 +48,12 @@ struct GlyphSpace
     typedef double Unit;
 };
 
+// Glyph-space thousandths of an em, the unit of font metrics and PDF widths.
+struct FontSpace
+{
+    typedef double Unit;
+};
+
 // Coordinates whose space is not known.
 struct UndefinedSpace
 {
