@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/TypedTesting.h"
+#include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
 
 namespace Vantrelle {
@@ -21,16 +22,12 @@ namespace {
 
 typedef ADP::ColorSpace::Type Family;
 
-std::string CodeOf(ErrorCode code)
-{
-    return GetErrorCodeString(code);
-}
+using Testing::CodeOf;
 
 template <typename Action>
 std::string FailureCode(Action action)
 {
-    const Bastra::Errors errors = Bastra::ExpectErrors(action);
-    return errors.empty() ? std::string() : errors.front().code;
+    return Testing::Failure(action).first;
 }
 
 class ColorSpaceHelpersTest : public Testing::CoreTest

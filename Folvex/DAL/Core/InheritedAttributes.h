@@ -12,6 +12,10 @@
 // loops) or a chain of more than 512 nodes fails with
 // ERR_PDF_STRUCTURE, and so does a parent the document holds as another
 // class. A node that cannot be loaded passes its errors on.
+//
+// The object layer's page walks (ADP/Document/PageTree.h) have the same
+// names for pages, found by argument lookup: code that sees both calls these
+// as DAL::GetInheritedElement_... .
 #pragma once
 
 #include "Folvex/ADP/Document/Dictionary_Page.h"

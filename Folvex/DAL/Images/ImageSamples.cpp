@@ -11,11 +11,6 @@ namespace Helpers {
 
 namespace {
 
-bool IsSampleDepth(std::uint8_t bits)
-{
-    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
-}
-
 std::uint32_t MaxSample(std::uint8_t bits)
 {
     return (std::uint32_t(1) << bits) - 1;
@@ -66,6 +61,11 @@ void CheckImage(std::uint32_t width, std::uint32_t height, std::uint8_t componen
 }
 
 } // namespace
+
+bool IsSampleDepth(std::uint8_t bits)
+{
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
+}
 
 std::uint64_t CalcMinStride(std::uint32_t width, std::uint8_t components, std::uint8_t bitsPerComponent)
 {

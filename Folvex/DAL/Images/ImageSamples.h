@@ -13,6 +13,9 @@ namespace Folvex {
 namespace DAL {
 namespace Helpers {
 
+// 1, 2, 4, 8 or 16: the depths of packed samples.
+bool IsSampleDepth(std::uint8_t bits);
+
 // ceil(width x components x bitsPerComponent / 8), computed in 64 bits.
 std::uint64_t CalcMinStride(std::uint32_t width, std::uint8_t components, std::uint8_t bitsPerComponent);
 

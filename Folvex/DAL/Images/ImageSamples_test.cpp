@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Bastra/ErrorsTesting.h"
-#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Images/FreeImageRescale.h"
 #include "Folvex/DAL/Images/MemoryObject.h"
 
@@ -20,16 +19,7 @@ namespace {
 
 typedef std::vector<std::uint8_t> Bytes;
 
-std::string FirstCode(const std::function<void()>& action)
-{
-    const Bastra::Errors errors = Bastra::ExpectErrors(action);
-    return errors.empty() ? std::string() : errors.front().code;
-}
-
-std::string CodeOf(ErrorCode code)
-{
-    return GetErrorCodeString(code);
-}
+using Testing::CodeOf;
 
 TEST(ImageSamplesTest, SamplesConvertToEightAndSixteenBits)
 {
@@ -132,7 +122,7 @@ TEST(ImageSamplesTest, SizesThatDoNotFitAreRefusedBeforeAnyByteIsRead)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(FirstCode(row.call), CodeOf(row.code));
+        EXPECT_EQ(Testing::Failure(row.call).first, CodeOf(row.code));
     }
 }
 

@@ -17,11 +17,6 @@ namespace DAL {
 
 namespace {
 
-bool IsRequestableDepth(std::uint8_t depth)
-{
-    return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-}
-
 // The typed stream's data are samples only once every filter was undone.
 const std::string& Samples(const ADP::Stream_XObject_Image& stream)
 {
@@ -69,7 +64,7 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
 {
     if (imageHandle.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (!IsRequestableDepth(requestedDepth))
+    if (!Helpers::IsSampleDepth(requestedDepth))
         FOLVEX_THROW(ERR_WRONG_PARAM, requestedDepth);
 
     const ADP::Memory::AutoLockPtr imagePin(imageHandle);
