@@ -19,18 +19,11 @@ void CIDToUnicodeCMap::LoadChained(const IO::Stream::Ptr& stream, const std::vec
     ClearEntries();
     try
     {
-        const COS::Reader::Ptr reader = MakeCMapReader(stream);
-        reader->SetStreamPos(0);
-        ReadEntries(*reader, false, [this, &names](const std::string& name) {
-            const std::vector<std::string> chain = ExtendCMapChain(names, name);
-            m_BaseCMap = boost::make_shared<CIDToUnicodeCMap>();
-            m_BaseCMap->LoadStandardChained(name, chain);
-        });
+        ReadEntries(stream, false, BaseLoader(*this, names));
     }
     catch (Bastra::Errors& errors)
     {
-        IndexEntries();
-        errors.push_back(FOLVEX_ERROR(ERR_PDF_RESOURCE_DAMAGED));
+        FailLoad(errors);
         throw;
     }
     IndexEntries();

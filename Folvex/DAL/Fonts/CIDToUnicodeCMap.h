@@ -47,6 +47,8 @@ public:
     Ptr m_BaseCMap;
 
 private:
+    friend class UnicodeCMap;
+
     // names: the CMaps whose loading led here, to refuse a "usecmap" ring.
     void LoadChained(const IO::Stream::Ptr& stream, const std::vector<std::string>& names);
     void LoadStandardChained(const std::string& name, const std::vector<std::string>& names);

@@ -37,91 +37,30 @@ end
 end
 )";
 
-const std::string l_IdentityH = R"(%!PS-Adobe-3.0 Resource-CMap
-%%DocumentNeededResources: ProcSet (CIDInit)
-%%IncludeResource: ProcSet (CIDInit)
-%%BeginResource: CMap (Identity-H)
-%%Title: (Identity-H Adobe Identity 0)
-%%Version: 10.003
-%%EndComments
+// The standard resource text of an Identity CMap, with its usual header
+// comments.
+std::string IdentityCMapText(const std::string& name, const std::string& included, const char* xuid, int wmode,
+                             const std::string& body)
+{
+    return "%!PS-Adobe-3.0 Resource-CMap\n"
+           "%%DocumentNeededResources: ProcSet (CIDInit)\n"
+           "%%IncludeResource: ProcSet (CIDInit)\n" +
+           included + "%%BeginResource: CMap (" + name + ")\n%%Title: (" + name +
+           " Adobe Identity 0)\n%%Version: 10.003\n%%EndComments\n\n"
+           "/CIDInit /ProcSet findresource begin\n\n12 dict begin\n\nbegincmap\n\n"
+           "/CIDSystemInfo 3 dict dup begin\n  /Registry (Adobe) def\n  /Ordering (Identity) def\n"
+           "  /Supplement 0 def\nend def\n\n/CMapName /" +
+           name + " def\n/CMapVersion 10.003 def\n/CMapType 1 def\n\n/UIDOffset 0 def\n/XUID [" + xuid +
+           "] def\n\n/WMode " + std::to_string(wmode) + " def\n\n" + body +
+           "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n\n%%EndResource\n%%EOF\n";
+}
 
-/CIDInit /ProcSet findresource begin
-
-12 dict begin
-
-begincmap
-
-/CIDSystemInfo 3 dict dup begin
-  /Registry (Adobe) def
-  /Ordering (Identity) def
-  /Supplement 0 def
-end def
-
-/CMapName /Identity-H def
-/CMapVersion 10.003 def
-/CMapType 1 def
-
-/UIDOffset 0 def
-/XUID [1 10 25404 9999] def
-
-/WMode 0 def
-
-1 begincodespacerange
-  <0000> <FFFF>
-endcodespacerange
-
-1 begincidrange
-<0000> <FFFF> 0
-endcidrange
-endcmap
-CMapName currentdict /CMap defineresource pop
-end
-end
-
-%%EndResource
-%%EOF
-)";
-
-const std::string l_IdentityV = R"(%!PS-Adobe-3.0 Resource-CMap
-%%DocumentNeededResources: ProcSet (CIDInit)
-%%IncludeResource: ProcSet (CIDInit)
-%%IncludeResource: CMap (Identity-H)
-%%BeginResource: CMap (Identity-V)
-%%Title: (Identity-V Adobe Identity 0)
-%%Version: 10.003
-%%EndComments
-
-/CIDInit /ProcSet findresource begin
-
-12 dict begin
-
-begincmap
-
-/CIDSystemInfo 3 dict dup begin
-  /Registry (Adobe) def
-  /Ordering (Identity) def
-  /Supplement 0 def
-end def
-
-/CMapName /Identity-V def
-/CMapVersion 10.003 def
-/CMapType 1 def
-
-/UIDOffset 0 def
-/XUID [1 10 25404 9991] def
-
-/WMode 1 def
-
-/Identity-H usecmap
-
-endcmap
-CMapName currentdict /CMap defineresource pop
-end
-end
-
-%%EndResource
-%%EOF
-)";
+const std::string l_IdentityH =
+    IdentityCMapText("Identity-H", "", "1 10 25404 9999", 0,
+                     "1 begincodespacerange\n  <0000> <FFFF>\nendcodespacerange\n\n"
+                     "1 begincidrange\n<0000> <FFFF> 0\nendcidrange\n");
+const std::string l_IdentityV = IdentityCMapText("Identity-V", "%%IncludeResource: CMap (Identity-H)\n",
+                                                 "1 10 25404 9991", 1, "/Identity-H usecmap\n\n");
 
 bool ByteBelow(char a, char b)
 {

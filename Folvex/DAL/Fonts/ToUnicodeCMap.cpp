@@ -23,13 +23,7 @@ void ToUnicodeCMap::LoadChained(const IO::Stream::Ptr& stream, const std::vector
     ClearEntries();
     try
     {
-        const COS::Reader::Ptr reader = MakeCMapReader(stream);
-        reader->SetStreamPos(0);
-        ReadEntries(*reader, true, [this, &names](const std::string& name) {
-            const std::vector<std::string> chain = ExtendCMapChain(names, name);
-            m_BaseCMap = boost::make_shared<ToUnicodeCMap>();
-            m_BaseCMap->LoadStandardChained(name, chain);
-        });
+        ReadEntries(stream, true, BaseLoader(*this, names));
         IndexEntries();
         return;
     }
@@ -62,8 +56,7 @@ void ToUnicodeCMap::LoadDamaged(const IO::Stream::Ptr& stream)
     }
     catch (Bastra::Errors& errors)
     {
-        IndexEntries();
-        errors.push_back(FOLVEX_ERROR(ERR_PDF_RESOURCE_DAMAGED));
+        FailLoad(errors);
         throw;
     }
     IndexEntries();

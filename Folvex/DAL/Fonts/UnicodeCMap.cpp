@@ -142,6 +142,20 @@ void UnicodeCMap::ReadEntries(COS::Reader& reader, bool forgiveCodeSpace,
     ReadCMapText(reader, handler, static_cast<bool>(useCMap));
 }
 
+void UnicodeCMap::ReadEntries(const IO::Stream::Ptr& stream, bool forgiveCodeSpace,
+                              const std::function<void(const std::string&)>& useCMap)
+{
+    const COS::Reader::Ptr reader = MakeCMapReader(stream);
+    reader->SetStreamPos(0);
+    ReadEntries(*reader, forgiveCodeSpace, useCMap);
+}
+
+void UnicodeCMap::FailLoad(Bastra::Errors& errors)
+{
+    IndexEntries();
+    errors.push_back(FOLVEX_ERROR(ERR_PDF_RESOURCE_DAMAGED));
+}
+
 UnicodeCMap::Answer UnicodeCMap::OwnCharCode2Unicode(const std::string& codes, size_t& size,
                                                      std::u16string& text) const
 {

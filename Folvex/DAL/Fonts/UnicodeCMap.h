@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Fonts/CMap.h"
 
@@ -51,6 +53,24 @@ protected:
     // called for "usecmap" after a name, or the word is ignored when empty.
     void ReadEntries(COS::Reader& reader, bool forgiveCodeSpace,
                      const std::function<void(const std::string&)>& useCMap);
+    // ReadEntries from the start of stream.
+    void ReadEntries(const IO::Stream::Ptr& stream, bool forgiveCodeSpace,
+                     const std::function<void(const std::string&)>& useCMap);
+    // Indexes what a failed load left and appends the damage record.
+    void FailLoad(Bastra::Errors& errors);
+
+    // What "usecmap" does while map is loaded from the CMaps named in names
+    // (Map is a friend of this class): a new base of the same class, loaded
+    // by name unless the name closes a ring.
+    template <typename Map>
+    static std::function<void(const std::string&)> BaseLoader(Map& map, const std::vector<std::string>& names)
+    {
+        return [&map, &names](const std::string& name) {
+            const std::vector<std::string> chain = ExtendCMapChain(names, name);
+            map.m_BaseCMap = boost::make_shared<Map>();
+            map.m_BaseCMap->LoadStandardChained(name, chain);
+        };
+    }
 
     Answer OwnCharCode2Unicode(const std::string& codes, size_t& size, std::u16string& text) const;
     bool OwnUnicode2CharCode(const std::u16string& text, size_t& units, std::string& code) const;
