@@ -23,12 +23,7 @@ using Testing::Wrap;
 class CIDToUnicodeCMapTest : public Testing::CMapTest
 {
 protected:
-    CIDToUnicodeCMap::Ptr Load(const std::string& text)
-    {
-        const CIDToUnicodeCMap::Ptr map = boost::make_shared<CIDToUnicodeCMap>();
-        map->Load(Stream(text));
-        return map;
-    }
+    CIDToUnicodeCMap::Ptr Load(const std::string& text) { return LoadMap<CIDToUnicodeCMap>(text); }
     static std::u16string Text(const CIDToUnicodeCMap& map, CID cid)
     {
         std::u16string text;

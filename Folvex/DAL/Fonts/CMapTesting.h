@@ -61,6 +61,15 @@ protected:
         return boost::make_shared<IO::ConstStringBuffer>(*m_Texts.back());
     }
 
+    // A map of class Map loaded from text.
+    template <typename Map>
+    boost::shared_ptr<Map> LoadMap(const std::string& text)
+    {
+        const boost::shared_ptr<Map> map = boost::make_shared<Map>();
+        map->Load(Stream(text));
+        return map;
+    }
+
     static std::string LastCode(const Bastra::Errors& errors) { return COS::Testing::LastCode(errors); }
     static std::string Code(ErrorCode code) { return GetErrorCodeString(code); }
 

@@ -28,12 +28,7 @@ using Testing::Wrap;
 class ToUnicodeCMapTest : public Testing::CMapTest
 {
 protected:
-    ToUnicodeCMap::Ptr Load(const std::string& text)
-    {
-        const ToUnicodeCMap::Ptr map = boost::make_shared<ToUnicodeCMap>();
-        map->Load(Stream(text));
-        return map;
-    }
+    ToUnicodeCMap::Ptr Load(const std::string& text) { return LoadMap<ToUnicodeCMap>(text); }
     Bastra::Errors LoadFails(const std::string& text)
     {
         return Bastra::ExpectErrors([&] { Load(text); });
