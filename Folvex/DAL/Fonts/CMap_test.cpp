@@ -1,0 +1,162 @@
+// The CMap model: entry records and their checks, stepping codes, the index
+// of boxes against a plain scan in read order, and the Identity CMaps built
+// into the program as the reader sees them.
+#include "Folvex/DAL/Fonts/CMap.h"
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/DAL/Fonts/CMapTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Helpers {
+namespace {
+
+class CMapModelTest : public Testing::CMapTest
+{
+};
+
+TEST_F(CMapModelTest, EntryRecordsCheckTheirBounds)
+{
+    struct Row
+    {
+        std::string low, high;
+        ErrorCode code;
+    };
+    for (const Row& row : {Row{"", "", ERR_WRONG_PARAM}, Row{"\x01", "\x01\x02", ERR_WRONG_PARAM},
+                           Row{"\x10\x10", "\x20\x0F", ERR_PDF_SYNTAX}})
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { CSRange(row.low, row.high); })), Code(row.code));
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { CSChar(""); })), Code(ERR_WRONG_PARAM));
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { BFChar("A", ""); })), Code(ERR_WRONG_PARAM));
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { CIDChar("A", 0); })), Code(ERR_WRONG_PARAM));
+    // The span is the number of the byte differences.
+    EXPECT_EQ(CIDRange(std::string("\x01\x00", 2), "\x02\x10", 100).m_LastCID, 100u + 0x110u);
+    const CSChar ab("AB");
+    EXPECT_TRUE(ab.CharCodeMatches("ABC", 0));
+    EXPECT_TRUE(ab.CharCodeMatches("ABC", 2));
+    EXPECT_FALSE(ab.CharCodeMatches("ABC", 1));
+    EXPECT_FALSE(ab.CharCodeMatches("A", 0));
+}
+
+TEST_F(CMapModelTest, AdjustCodeCarriesAcrossBytes)
+{
+    struct Row
+    {
+        std::string code;
+        std::uint32_t n;
+        std::string stepped;
+    };
+    for (const Row& row : {Row{std::string("\x00\xFF", 2), 1, std::string("\x01\x00", 2)},
+                           Row{"\xFF\xFF", 2, std::string("\x00\x01", 2)}, Row{"", 5, ""},
+                           Row{"\x01\x02\x03\x04\x05\x06\x07\x08", 0x100, "\x01\x02\x03\x04\x05\x06\x08\x08"}})
+    {
+        std::string code = row.code;
+        AdjustCode(code, row.n);
+        EXPECT_EQ(code, row.stepped);
+    }
+    std::string nine(9, '\0');
+    const Bastra::Errors errors = Bastra::ExpectErrors([&] { AdjustCode(nine, 1); });
+    EXPECT_EQ(LastCode(errors), Code(ERR_NOT_IMPLEMENTED));
+    ASSERT_EQ(errors.back().data.size(), 1u);
+    EXPECT_EQ(errors.back().data.front(), L"9");
+}
+
+// The index answers as a scan in read order would, for overlapping boxes
+// of mixed lengths.
+TEST_F(CMapModelTest, RangeIndexFindsTheFirstBoxInReadOrder)
+{
+    std::mt19937 random(17);
+    auto byte = [&random](int low, int high) {
+        return static_cast<char>(std::uniform_int_distribution<int>(low, high)(random));
+    };
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<CSRange> boxes;
+        for (int i = 0; i < 60; ++i)
+        {
+            std::string low, high;
+            const int length = 1 + i % 2;
+            for (int b = 0; b < length; ++b)
+            {
+                const char a = byte(0, 15), c = byte(0, 15);
+                low += std::min(a, c);
+                high += std::max(a, c);
+            }
+            boxes.emplace_back(low, high);
+        }
+        RangeIndex index;
+        index.Build(boxes);
+        for (int q = 0; q < 300; ++q)
+        {
+            const std::string codes = {byte(0, 16), byte(0, 16)};
+            size_t expected = RangeIndex::NoEntry;
+            for (size_t i = 0; i < boxes.size() && expected == RangeIndex::NoEntry; ++i)
+                if (boxes[i].Matches(codes))
+                    expected = i;
+            ASSERT_EQ(index.Find(boxes, codes), expected) << round << " " << q;
+            ASSERT_EQ(index.Find(boxes, codes.substr(0, 1)),
+                      [&] {
+                          for (size_t i = 0; i < boxes.size(); ++i)
+                              if (boxes[i].Matches(codes.substr(0, 1)))
+                                  return i;
+                          return RangeIndex::NoEntry;
+                      }());
+        }
+    }
+}
+
+// What a loader of encoding CMaps sees of the built-in Identity texts.
+class Recorder : public CMapTextHandler
+{
+public:
+    void UseCMap(const std::string& name) override { words.push_back("usecmap " + name); }
+    void CodeSpace(const std::string& low, const std::string& high) override
+    {
+        words.push_back("space " + COS::Testing::Hex(low) + " " + COS::Testing::Hex(high));
+    }
+    void BFCharEntry(const std::string&, const std::string&) override { words.push_back("bfchar"); }
+    void BFRangeEntry(const std::string&, const std::string&, const std::string&) override
+    {
+        words.push_back("bfrange");
+    }
+    bool ReadsBFSections() const override { return false; }
+    void Other(const COS::Object& previous, const COS::Object& object, COS::Reader&) override
+    {
+        if (object.valueText == "begincidrange" || (previous.valueText == "WMode" && !object.valueText.empty()))
+            words.push_back(object.valueText);
+    }
+    std::vector<std::string> words;
+};
+
+TEST_F(CMapModelTest, BuiltInIdentityTextsRead)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::string> words;
+    };
+    for (const Row& row : {Row{"Identity-H", {"0", "space 0000 ffff", "begincidrange"}},
+                           Row{"Identity-V", {"1", "usecmap Identity-H"}},
+                           Row{"Adobe-Identity-UCS2", {"space 0000 ffff"}}})
+    {
+        const std::string* text = FindBuiltInCMap(row.name);
+        ASSERT_NE(text, nullptr);
+        Recorder recorder;
+        const COS::Reader::Ptr reader = MakeCMapReader(OpenStandardCMap(row.name));
+        ReadCMapText(*reader, recorder, true);
+        EXPECT_EQ(recorder.words, row.words) << row.name;
+    }
+    EXPECT_EQ(FindBuiltInCMap("Identity"), nullptr);
+    EXPECT_TRUE(IsSafeCMapName("UniJIS-UCS2-H"));
+    for (const char* name : {"", ".", "..", "../x", "a/b", "a b", "x\\y", ".profile"})
+        EXPECT_FALSE(IsSafeCMapName(name)) << name;
+}
+
+} // namespace
+} // namespace Helpers
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
