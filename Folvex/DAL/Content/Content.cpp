@@ -356,8 +356,11 @@ bool Content::OptimizeOnLoad()
 std::string Content::Write()
 {
     std::string bytes;
+    // Inline images are written losslessly: they were decoded when the page
+    // was read, and an edit of one operator must not turn every image of
+    // the page into a lossy one (nor lose quality again at each save).
     COS::Compression compression;
-    compression.imageCompr = COS::Compression::IMAGE_COMPR_LOSSY;
+    compression.imageCompr = COS::Compression::IMAGE_COMPR_LOSSLESS;
     compression.imageComprQuality = 100;
     compression.bilevelImageCompr = COS::Compression::BILEVEL_IMAGE_COMPR_COMPRESS;
     compression.streamCompr = COS::Compression::STREAM_COMPR_COMPRESS;
