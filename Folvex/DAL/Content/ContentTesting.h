@@ -8,6 +8,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Bastra/ErrorsTesting.h"
+
 #include "Folvex/ADP/Content/ContentOperators.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Stream.h"
@@ -18,6 +20,14 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 namespace Testing {
+
+// The code of the last record of the list the action throws.
+template <typename Action>
+std::string CodeThrown(Action action)
+{
+    const Bastra::Errors errors = Bastra::ExpectErrors(action);
+    return errors.empty() ? std::string() : errors.back().code;
+}
 
 // The typed operators of the text, each owned by the caller.
 inline std::vector<std::unique_ptr<ADP::Content::Operator>> ParseOps(const std::string& text)

@@ -3,7 +3,6 @@
 // cache).
 #include <gtest/gtest.h>
 
-#include "Bastra/ErrorsTesting.h"
 #include "Folvex/ADP/Content/OperatorFactory.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Content.h"
@@ -15,18 +14,12 @@ namespace Folvex {
 namespace DAL {
 namespace {
 
+using Testing::CodeThrown;
 using Testing::NewPage;
 using Testing::ParseOp;
 using Testing::WriteOps;
 
 const char* const kStart = "q 1 0 0 1 5 5 cm 0 0 10 10 re f Q BT /F1 12 Tf (a) Tj ET";
-
-template <typename Action>
-std::string CodeThrown(Action action)
-{
-    const Bastra::Errors errors = Bastra::ExpectErrors(action);
-    return errors.empty() ? std::string() : errors.back().code;
-}
 
 // The position of the first operator of the type.
 Content::OpIt Find(Content& content, ADP::Content::OperatorType type)

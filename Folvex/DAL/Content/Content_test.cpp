@@ -3,7 +3,6 @@
 // transformation cache and the load-time optimisation.
 #include <gtest/gtest.h>
 
-#include "Bastra/ErrorsTesting.h"
 #include "Folvex/ADP/Content/OperatorFactory.h"
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
@@ -17,18 +16,12 @@ namespace Folvex {
 namespace DAL {
 namespace {
 
+using Testing::CodeThrown;
 using Testing::NewPage;
 using Testing::NewStream;
 using Testing::ParseOp;
 using Testing::Types;
 using Testing::WriteOps;
-
-template <typename Action>
-std::string CodeThrown(Action action)
-{
-    const Bastra::Errors errors = Bastra::ExpectErrors(action);
-    return errors.empty() ? std::string() : errors.back().code;
-}
 
 ADP::Dictionary_FontPtr NewFont()
 {

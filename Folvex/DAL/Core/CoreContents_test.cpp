@@ -2,7 +2,6 @@
 // before dropping, and contents taking part in the core's undo and redo.
 #include <gtest/gtest.h>
 
-#include "Bastra/ErrorsTesting.h"
 #include "Folvex/ADP/Content/OperatorFactory.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Content.h"
@@ -14,16 +13,10 @@ namespace Folvex {
 namespace DAL {
 namespace {
 
+using Testing::CodeThrown;
 using Testing::NewPage;
 using Testing::ParseOp;
 using Testing::WriteOps;
-
-template <typename Action>
-std::string CodeThrown(Action action)
-{
-    const Bastra::Errors errors = Bastra::ExpectErrors(action);
-    return errors.empty() ? std::string() : errors.back().code;
-}
 
 class ContentCacheTest : public Testing::CoreTest
 {
