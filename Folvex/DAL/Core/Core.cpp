@@ -113,23 +113,25 @@ void Core::CollectDocumentPages(Bastra::ProgressMonitor* monitor)
 Core::~Core()
 {
     // Handles that outlive the core must not call back into it.
+    DetachContents();
     m_Document.SetSnapshotSynchronizer(nullptr);
 }
 
 bool Core::IsModified() const
 {
-    return m_Document.IsModified();
+    return m_Document.IsModified() || AnyContentModified();
 }
 
-void Core::PrepareSave()
+void Core::PrepareSave(Bastra::ProgressMonitor* monitor)
 {
     m_UndoPages.clear();
     m_RedoPages.clear();
+    SaveContents(monitor);
 }
 
 void Core::Save(Bastra::ProgressMonitor* monitor)
 {
-    PrepareSave();
+    PrepareSave(monitor);
     m_Document.Save(monitor);
 }
 
@@ -137,7 +139,7 @@ void Core::SaveTo(IO::Stream::Ptr target, Bastra::ProgressMonitor* monitor)
 {
     if (!target || target->IsReadOnly() || target->GetLength() != 0)
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    PrepareSave();
+    PrepareSave(monitor);
     m_Document.SaveTo(target, monitor);
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@
 
 #include <boost/noncopyable.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 #include <boost/thread/recursive_mutex.hpp>
 
 #include "Folvex/ADP/Actions/Destination.h"
@@ -36,6 +38,7 @@
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/Dictionary_PageTreeNode.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/COS/Security/SecurityHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/DocumentOptions.h"
@@ -83,6 +86,39 @@ public:
     // Into another stream, which must be set, writable and empty (else
     // ERR_WRONG_PARAM, checked before anything changes).
     void SaveTo(IO::Stream::Ptr target, Bastra::ProgressMonitor* monitor);
+
+    // ---- The editable contents (CoreContents.cpp) ----
+    // The one content of the page (or form XObject), made on first use with
+    // the document's undo limit, the core as its synchroniser and, while an
+    // undo step is open, a first step of its own. Contents are found by the
+    // identity of the object, not by object number. An empty handle is
+    // ERR_WRONG_PARAM; a content that cannot be parsed leaves the cache as
+    // it was.
+    boost::shared_ptr<Content> GetContent(ADP::Dictionary_PagePtr page);
+    boost::shared_ptr<Content> GetContent(ADP::Stream_XObject_FormPtr form);
+    // Whether the cache holds the content; never makes one.
+    bool ContentExists(ADP::Dictionary_PagePtr page) const;
+    bool ContentExists(ADP::Stream_XObject_FormPtr form) const;
+    // Trims the cache towards 10 contents, oldest first, dropping those that
+    // only the cache holds and whose snapshots record nothing. Each is saved
+    // before it goes: one whose save fails stays cached, and the failure
+    // passes on once the walk is over.
+    void ReleaseUnrefContent();
+
+    // Trims the core's content cache when it ends, as every holder of a
+    // content (editor, token) lets go of it. Failures are not thrown from
+    // the destructor: a content whose save fails stays cached, and the
+    // document's save reports it.
+    class AutoContentRelease
+    {
+    public:
+        // An empty core is ERR_WRONG_PARAM.
+        explicit AutoContentRelease(Ptr core);
+        ~AutoContentRelease();
+
+    private:
+        Ptr m_Core;
+    };
 
     // ---- The document lock (recursive) ----
     void Lock();
@@ -186,9 +222,23 @@ private:
     std::list<PagesADP> m_UndoPages;
     std::list<PagesADP> m_RedoPages;
 
+    // Each cached content by its page or form object, in step with
+    // m_Contents (rebuilt from it should the two ever disagree).
+    mutable std::unordered_map<const ADP::Memory::SwapableRef*, boost::weak_ptr<Content>> m_PageContents;
+    mutable std::unordered_map<const ADP::Memory::SwapableRef*, boost::weak_ptr<Content>> m_FormContents;
+
     void CollectDocumentPages(Bastra::ProgressMonitor* monitor);
-    // The first steps of both saves: the page-list history ends.
-    void PrepareSave();
+    // The first steps of both saves: the page-list history ends, and every
+    // cached content is written back, then the cache trimmed.
+    void PrepareSave(Bastra::ProgressMonitor* monitor);
+    // CoreContents.cpp: the cached content of the object, or null.
+    boost::shared_ptr<Content> FindContent(const ADP::Memory::SwapableRef* object, bool form) const;
+    template <class Handle>
+    boost::shared_ptr<Content> GetContentOf(const Handle& owner, bool form);
+    void SaveContents(Bastra::ProgressMonitor* monitor);
+    bool AnyContentModified() const;
+    // Contents that outlive the core never call back into it.
+    void DetachContents();
 };
 
 // Appends the pages below node to pages, depth first and kids in array

@@ -1,13 +1,26 @@
-// The document lock and the undo and redo steps of the page list, kept in
-// step with those of the typed store.
+// The document lock and the undo and redo steps of the page list and of
+// every cached content, kept in step with those of the typed store.
 #include <cstdint>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Core/Core.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
+
+namespace {
+
+// A content never has more steps than the store: it joins the history later
+// at most, with the same limit. Right after a snapshot it has one at least.
+void CheckContentSteps(std::size_t store, std::size_t content, bool opened = false)
+{
+    if (content > store || (opened && content == 0))
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint64_t>(store), static_cast<std::uint64_t>(content));
+}
+
+} // namespace
 
 void Core::Lock()
 {
@@ -36,6 +49,8 @@ std::size_t Core::TakeSnapshot()
     const std::size_t steps = m_Document.TakeSnapshot();
     if (steps == 0)
         FOLVEX_THROW(ERR_INCONSISTENCY);
+    for (const boost::shared_ptr<Content>& content : m_Contents)
+        CheckContentSteps(steps, content->TakeSnapshot(), true);
     return steps;
 }
 
@@ -47,7 +62,10 @@ std::size_t Core::Undo(bool keepRedo)
         m_RedoPages.push_back(m_Pages);
     m_Pages.swap(m_UndoPages.back());
     m_UndoPages.pop_back();
-    return m_Document.Undo(keepRedo);
+    const std::size_t steps = m_Document.Undo(keepRedo);
+    for (const boost::shared_ptr<Content>& content : m_Contents)
+        CheckContentSteps(steps, content->Undo(keepRedo));
+    return steps;
 }
 
 std::size_t Core::Redo()
@@ -58,7 +76,10 @@ std::size_t Core::Redo()
     m_UndoPages.push_back(m_Pages);
     m_Pages.swap(m_RedoPages.back());
     m_RedoPages.pop_back();
-    return m_Document.Redo();
+    const std::size_t steps = m_Document.Redo();
+    for (const boost::shared_ptr<Content>& content : m_Contents)
+        CheckContentSteps(steps, content->Redo());
+    return steps;
 }
 
 std::size_t Core::GetUndoSteps() const
@@ -83,6 +104,8 @@ void Core::OnStateChange()
 {
     m_RedoPages.clear();
     m_Document.ClearRedoStack();
+    for (const boost::shared_ptr<Content>& content : m_Contents)
+        content->ClearRedoStack();
 }
 
 } // namespace DAL

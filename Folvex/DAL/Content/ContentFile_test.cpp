@@ -1,0 +1,168 @@
+// Contents of real files edited through the core and saved: the outside
+// tools check the result (qpdf finds it clean, pdftoppm renders the edit,
+// or the start again after an undo, pdftotext misses erased text).
+#include <gtest/gtest.h>
+
+#include "Folvex/ADP/Content/OperatorFactory.h"
+#include "Folvex/COS/Content/ContentPageTesting.h"
+#include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Content/ContentTesting.h"
+#include "Folvex/DAL/Core/CoreTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace {
+
+using COS::Testing::CommandOutput;
+using COS::Testing::HaveTool;
+using COS::Testing::PdfBuilder;
+using COS::Testing::Render;
+using COS::Testing::RunCommand;
+using Testing::ParseOps;
+using Testing::WriteOps;
+
+// The colour of one pixel of a binary PPM, counted from the top left; all
+// -1 when the image is not one.
+std::vector<int> Pixel(const std::string& ppm, int x, int y)
+{
+    int width = 0, height = 0, depth = 0, used = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &depth, &used) != 3 || x >= width || y >= height)
+        return {-1, -1, -1};
+    const std::size_t at = static_cast<std::size_t>(used + 1) + 3 * (static_cast<std::size_t>(y) * width + x);
+    if (at + 3 > ppm.size())
+        return {-1, -1, -1};
+    return {static_cast<unsigned char>(ppm[at]), static_cast<unsigned char>(ppm[at + 1]),
+            static_cast<unsigned char>(ppm[at + 2])};
+}
+
+class ContentFileTest : public Testing::CoreTest
+{
+protected:
+    // The two Ghostscript pages of the content tests; empty without gs.
+    std::string MakePages()
+    {
+        WriteBytes(Path("page.ps"), COS::Content::Testing::kPage);
+        const std::string pdf = Path("original.pdf");
+        if (!RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf + "' '" + Path("page.ps") +
+                        "' >/dev/null 2>&1"))
+            return std::string();
+        return pdf;
+    }
+
+    // The edits of the tests: a red square at the bottom left appended,
+    // the first text shown erased, every grey fill made black.
+    static void Edit(Content& content)
+    {
+        Content::Operators& ops = content.GetOperators();
+        for (std::unique_ptr<ADP::Content::Operator>& op : ParseOps("q 1 0 0 rg 0 0 200 200 re f Q"))
+            content.InsertOperator(ops.end(), std::move(op));
+        for (Content::OpIt it = ops.begin(); it != ops.end(); ++it)
+            if ((*it)->m_Type == ADP::Content::OperatorType_TJ) {
+                content.EraseOperator(it);
+                break;
+            }
+        for (Content::OpIt it = ops.begin(); it != ops.end(); ++it)
+            if ((*it)->m_Type == ADP::Content::OperatorType_g)
+                content.ReplaceOperator(it, Testing::ParseOp("0 g"));
+    }
+};
+
+TEST_F(ContentFileTest, EditsSavedThroughTheCoreRenderAndUndoGivesTheStartBack)
+{
+    if (!HaveTool("gs") || !HaveTool("qpdf") || !HaveTool("pdftoppm") || !HaveTool("pdftotext"))
+        GTEST_SKIP() << "needs gs, qpdf, pdftoppm and pdftotext";
+    const std::string original = MakePages();
+    ASSERT_FALSE(original.empty());
+    const std::string before = Render(original, Path("before"));
+    ASSERT_FALSE(before.empty());
+
+    // Edited, undone and redone, then saved.
+    {
+        const Core::Ptr core = OpenCore(original, 5);
+        EXPECT_FALSE(core->IsModified());
+        core->TakeSnapshot();
+        const Content::Ptr content = core->GetContent(core->m_Pages[0]);
+        Edit(*content);
+        EXPECT_TRUE(core->IsModified());
+        const std::string edited = WriteOps(content->GetOperators());
+        core->Undo(true);
+        core->Redo();
+        EXPECT_TRUE(WriteOps(content->GetOperators()) == edited);
+        const std::string path = SaveCopy(core, "edited.pdf");
+        const std::string after = Render(path, Path("after"));
+        // 36 dpi: the square covers the bottom left 100 pixels.
+        const int height = 792 / 2;
+        EXPECT_EQ(Pixel(after, 5, height - 5), (std::vector<int>{255, 0, 0}));
+        EXPECT_EQ(Pixel(before, 5, height - 5), (std::vector<int>{255, 255, 255}));
+        EXPECT_EQ(CommandOutput("pdftotext -f 1 -l 1 '" + original + "' - 2>/dev/null").find("Hello, content"),
+                  0u);
+        EXPECT_EQ(CommandOutput("pdftotext -f 1 -l 1 '" + path + "' - 2>/dev/null").find("Hello"),
+                  std::string::npos);
+        // The page now has one content stream and its date of change.
+        const Core::Ptr reopened = OpenCore(path);
+        const ADP::Dictionary_PagePtr page = reopened->m_Pages[0];
+        EXPECT_FALSE(page->contentsStream.IsEmpty());
+        EXPECT_TRUE(page->contentsArray.IsEmpty());
+        EXPECT_FALSE(page->lastModified.IsEmpty());
+        EXPECT_TRUE(WriteOps(reopened->GetContent(page)->GetOperators()) == edited);
+    }
+
+    // Changed in a later step and undone: written back as it started.
+    {
+        const Core::Ptr core = OpenCore(original, 5);
+        core->TakeSnapshot();
+        const Content::Ptr content = core->GetContent(core->m_Pages[0]);
+        const std::string start = WriteOps(content->GetOperators());
+        // A change of nothing, so that the content is written.
+        content->BackupOperator(content->GetOperators().begin(), Content::Modify);
+        core->TakeSnapshot();
+        Edit(*content);
+        core->Undo(true);
+        EXPECT_TRUE(content->IsModified());
+        EXPECT_TRUE(WriteOps(content->GetOperators()) == start);
+        const std::string path = SaveCopy(core, "undone.pdf");
+        EXPECT_TRUE(Render(path, Path("undone")) == before);
+        EXPECT_FALSE(OpenCore(path)->m_Pages[0]->lastModified.IsEmpty());
+    }
+}
+
+TEST_F(ContentFileTest, AFormXObjectIsEditedForEveryUse)
+{
+    if (!HaveTool("qpdf") || !HaveTool("pdftoppm"))
+        GTEST_SKIP() << "needs qpdf and pdftoppm";
+    // A page that draws form 5 twice; the form fills a square in a colour.
+    auto make = [&](const std::string& name, const std::string& colour) {
+        const std::string page = "q 2 0 0 2 10 10 cm /Fm0 Do Q q 1 0 0 1 200 200 cm /Fm0 Do Q";
+        const std::string form = colour + " rg 0 0 50 50 re f";
+        PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R"
+                   " /Resources << /XObject << /Fm0 5 0 R >> >> >>");
+        pdf.Add(4, "<< /Length " + std::to_string(page.size()) + " >>\nstream\n" + page + "\nendstream");
+        pdf.Add(5, "<< /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Length " + std::to_string(form.size()) +
+                       " >>\nstream\n" + form + "\nendstream");
+        pdf.StartXRef(pdf.Table("/Size 6 /Root 1 0 R"));
+        WriteBytes(Path(name), pdf.bytes);
+        return Path(name);
+    };
+    const std::string blue = make("blue.pdf", "0 0 1");
+    const std::string red = make("red.pdf", "1 0 0");
+
+    const Core::Ptr core = OpenCore(blue);
+    const ADP::Stream_XObject_FormPtr form = core->m_Pages[0]->resources->xObject.third["Fm0"];
+    ASSERT_FALSE(form.IsEmpty());
+    const Content::Ptr content = core->GetContent(form);
+    EXPECT_EQ(core->GetContent(form), content);
+    content->ReplaceOperator(content->GetOperators().begin(), Testing::ParseOp("1 0 0 rg"));
+    const std::string path = SaveCopy(core, "edited.pdf");
+    const std::string rendered = Render(path, Path("edited"));
+    EXPECT_FALSE(rendered.empty());
+    EXPECT_TRUE(rendered == Render(red, Path("red")));
+}
+
+} // namespace
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,245 @@
+// The content model over pages and forms made in memory: parsing one stream
+// or an array of them, saving into one stream, resource names, the
+// transformation cache and the load-time optimisation.
+#include <gtest/gtest.h>
+
+#include "Folvex/ADP/Content/OperatorFactory.h"
+#include "Folvex/ADP/Fonts/Dictionary_Font.h"
+#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Content/ContentTesting.h"
+#include "Folvex/DAL/Core/CoreTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace {
+
+using Testing::CodeThrown;
+using Testing::NewPage;
+using Testing::NewStream;
+using Testing::ParseOp;
+using Testing::Types;
+using Testing::WriteOps;
+
+ADP::Dictionary_FontPtr NewFont()
+{
+    return ADP::Dictionary_FontPtr(new ADP::Dictionary_Font());
+}
+
+class ContentModelTest : public Testing::CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::CoreTest::SetUp();
+        core = boost::make_shared<Core>(Testing::StandardOptions());
+    }
+    std::unique_ptr<Content> Make(const ADP::Dictionary_PagePtr& page, std::size_t limit = 5)
+    {
+        return std::unique_ptr<Content>(new Content(core->m_Document, page, limit));
+    }
+
+    Core::Ptr core;
+};
+
+TEST_F(ContentModelTest, ArraysOfStreamsAreJoinedAndSavedAsOne)
+{
+    ADP::Dictionary_PagePtr page(new ADP::Dictionary_Page());
+    page->contentsArray = ADP::Memory::SwapablePtr<ADP::Array<ADP::StreamPtr>>(new ADP::Array<ADP::StreamPtr>());
+    // "q" and "Q" only parse as two operators with the space between them;
+    // an empty slot adds nothing.
+    page->contentsArray->push_back(NewStream("q"));
+    page->contentsArray->push_back(ADP::StreamPtr());
+    page->contentsArray->push_back(NewStream("Q"));
+    std::unique_ptr<Content> content = Make(page);
+    EXPECT_EQ(Types(content->GetOperators()), (std::vector<int>{10, 11}));
+
+    content->TakeSnapshot();
+    content->InsertOperator(std::next(content->GetOperators().begin()), ParseOp("2 w"));
+    content->Save();
+    EXPECT_EQ(content->GetUndoSteps(), 0u);
+    EXPECT_FALSE(content->IsModified());
+    EXPECT_TRUE(page->contentsArray.IsEmpty());
+    ASSERT_FALSE(page->contentsStream.IsEmpty());
+    EXPECT_EQ(page->contentsStream->data, "q 2 w Q ");
+    EXPECT_FALSE(page->lastModified.IsEmpty());
+}
+
+TEST_F(ContentModelTest, SavingWritesOnlyWhatChanged)
+{
+    // No contents: an empty list; nothing written while unchanged.
+    ADP::Dictionary_PagePtr empty(new ADP::Dictionary_Page());
+    std::unique_ptr<Content> content = Make(empty);
+    EXPECT_TRUE(content->GetOperators().empty());
+    content->TakeSnapshot();
+    content->Save();
+    EXPECT_EQ(content->GetUndoSteps(), 0u);
+    EXPECT_TRUE(empty->contentsStream.IsEmpty());
+    EXPECT_TRUE(empty->lastModified.IsEmpty());
+    // After an insertion a new stream, registered with the document.
+    content->InsertOperator(content->GetOperators().end(), ParseOp("0 0 5 5 re"));
+    content->Save();
+    ASSERT_FALSE(empty->contentsStream.IsEmpty());
+    EXPECT_TRUE(empty->contentsStream.IsIndirect());
+    EXPECT_EQ(empty->contentsStream->data, "0 0 5 5 re ");
+    EXPECT_FALSE(empty->lastModified.IsEmpty());
+
+    // One stream is rewritten in place, its old filter dropped.
+    ADP::Dictionary_PagePtr page = NewPage("1 w");
+    const ADP::StreamPtr stream = page->contentsStream;
+    COS::ObjectPtr filter = boost::make_shared<COS::Object>();
+    filter->MakeName("FlateDecode");
+    stream->keptEntries.Set("Filter", filter);
+    std::unique_ptr<Content> single = Make(page);
+    single->ReplaceOperator(single->GetOperators().begin(), ParseOp("4 w"));
+    single->Save();
+    EXPECT_TRUE(page->contentsStream.IsSameObject(stream));
+    EXPECT_EQ(stream->data, "4 w ");
+    EXPECT_EQ(stream->keptEntries.Get("Filter"), nullptr);
+
+    // An abandoned content (a deleted page) writes nothing.
+    ADP::Dictionary_PagePtr deleted = NewPage("1 w");
+    std::unique_ptr<Content> abandoned = Make(deleted);
+    abandoned->ReplaceOperator(abandoned->GetOperators().begin(), ParseOp("3 w"));
+    abandoned->Abandon();
+    abandoned->Save();
+    EXPECT_EQ(deleted->contentsStream->data, "1 w");
+    EXPECT_TRUE(deleted->lastModified.IsEmpty());
+}
+
+TEST_F(ContentModelTest, FormsAreParsedAndSavedWithoutDate)
+{
+    ADP::Stream_XObject_FormPtr form(new ADP::Stream_XObject_Form());
+    form->data = "0 0 1 rg 0 0 10 10 re f";
+    Content content(core->m_Document, form, 0);
+    EXPECT_EQ(Types(content.GetOperators()), (std::vector<int>{119, 36, 42}));
+    EXPECT_TRUE(content.GetPage().IsEmpty());
+    content.ReplaceOperator(content.GetOperators().begin(), ParseOp("1 0 0 rg"));
+    content.Save();
+    EXPECT_EQ(form->data, "1 0 0 rg 0 0 10 10 re f ");
+    EXPECT_TRUE(form->LastModified.IsEmpty());
+
+    EXPECT_EQ(CodeThrown([&] { Content(core->m_Document, ADP::Stream_XObject_FormPtr(), 0); }),
+              COS::Testing::CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(CodeThrown([&] { Content(core->m_Document, ADP::Dictionary_PagePtr(), 0); }),
+              COS::Testing::CodeOf(ERR_WRONG_PARAM));
+}
+
+TEST_F(ContentModelTest, ResourcesGetFreshNamesInAPrivateCopy)
+{
+    // Inherited resources: fonts F0 and F2, and a form whose own resources
+    // name a graphics state F1.
+    ADP::Dictionary_ResourcePtr inherited(new ADP::Dictionary_Resource());
+    const ADP::Dictionary_FontPtr f0 = NewFont(), f2 = NewFont();
+    inherited->font.values["F0"] = f0;
+    inherited->font.values["F2"] = f2;
+    ADP::Dictionary_PageTreeNodePtr parent(new ADP::Dictionary_PageTreeNode());
+    parent->resources = inherited;
+    ADP::Dictionary_PagePtr page = NewPage("");
+    page->parent = parent;
+    std::unique_ptr<Content> content = Make(page);
+    EXPECT_TRUE(content->GetResources().IsSameObject(inherited));
+
+    // An object held already keeps its name, and nothing is copied.
+    EXPECT_EQ(content->AddResourceIfNotExists(f2), "F2");
+    EXPECT_TRUE(page->resources.IsEmpty());
+    // A new one takes the smallest free counter, in a copy of its own.
+    const ADP::Dictionary_FontPtr added = NewFont();
+    EXPECT_EQ(content->AddResourceIfNotExists(added), "F1");
+    ASSERT_FALSE(page->resources.IsEmpty());
+    EXPECT_FALSE(page->resources.IsSameObject(inherited));
+    EXPECT_EQ(inherited->font.values.size(), 2u);
+    EXPECT_TRUE(page->resources->font.values["F2"].IsSameObject(f2));
+    EXPECT_EQ(content->AddResourceIfNotExists(added), "F1");
+    // Equal contents are another object.
+    EXPECT_EQ(content->AddResourceIfNotExists(NewFont()), "F3");
+
+    // Names of nested forms count, forms that refer to each other end.
+    ADP::Stream_XObject_FormPtr form(new ADP::Stream_XObject_Form());
+    form->Resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
+    form->Resources->extGState.values["F4"] =
+        ADP::Dictionary_GraphicsStateParameterPtr(new ADP::Dictionary_GraphicsStateParameter());
+    form->Resources->xObject.third["Self"] = form;
+    page->resources->xObject.third["Fm0"] = form;
+    EXPECT_EQ(content->AddResourceIfNotExists(NewFont()), "F5");
+    EXPECT_EQ(content->AddResourceIfNotExists(
+                  ADP::Dictionary_GraphicsStateParameterPtr(new ADP::Dictionary_GraphicsStateParameter())),
+              "GS0");
+    form->Resources->xObject.third.clear(); // the cycle would outlive the test
+
+    std::string name;
+    Content::GenerateUniqueName(ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource()), name);
+    EXPECT_EQ(name, "RES0");
+    name = "PDF";
+    Content::GenerateUniqueName(ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource()), name);
+    EXPECT_EQ(name, "PDF0");
+
+    const std::string wrongParam = COS::Testing::CodeOf(ERR_WRONG_PARAM);
+    EXPECT_EQ(CodeThrown([&] { Content::GenerateUniqueName(ADP::Dictionary_ResourcePtr(), name); }), wrongParam);
+    EXPECT_EQ(CodeThrown([&] { content->AddResourceIfNotExists(ADP::Dictionary_FontPtr()); }), wrongParam);
+    EXPECT_EQ(CodeThrown([&] { content->AddResourceIfNotExists(ADP::ColorSpacePtr()); }), wrongParam);
+}
+
+TEST_F(ContentModelTest, AParentCycleIsADamagedTree)
+{
+    ADP::Dictionary_PageTreeNodePtr node(new ADP::Dictionary_PageTreeNode());
+    node->parent = node;
+    ADP::Dictionary_PagePtr page = NewPage("");
+    page->parent = node;
+    std::unique_ptr<Content> content = Make(page);
+    EXPECT_EQ(CodeThrown([&] { content->AddResourceIfNotExists(NewFont()); }), COS::Testing::CodeOf(ERR_PDF_STRUCTURE));
+    node->parent = ADP::Dictionary_PageTreeNodePtr();
+}
+
+TEST_F(ContentModelTest, TheTransformationCacheFollowsSavedStates)
+{
+    std::unique_ptr<Content> content = Make(NewPage("Q q 2 0 0 2 0 0 cm Q 0 1 -1 0 5 5 cm 0 0 1 1 re f"));
+    Content::OpIt f = std::prev(content->GetOperators().end());
+    auto* drawing = dynamic_cast<ADP::Content::DrawingOperator*>(*f);
+    ASSERT_NE(drawing, nullptr);
+    drawing->m_CTMCache = DecomposedMatrixC2US();
+    content->CalcCTMCache(f);
+    // A quarter turn moved into the parts, the scale of the closed block gone.
+    EXPECT_EQ(drawing->m_CTMCache.m_TranslateX, 5);
+    EXPECT_EQ(drawing->m_CTMCache.m_TranslateY, 5);
+    EXPECT_EQ(drawing->m_CTMCache.m_Rotation, 270);
+    EXPECT_EQ(drawing->m_CTMCache.m_ScaleX, 1);
+    EXPECT_EQ(drawing->m_CTMCache.m_ScaleY, 1);
+}
+
+TEST_F(ContentModelTest, TheOptimisationKeepsTextStateThatIsUsed)
+{
+    struct Row
+    {
+        const char* in;
+        const char* out;
+    };
+    const std::vector<Row> rows = {
+        {"BT /F1 12 Tf (x) Tj 5 TL ET", "BT /F1 12 Tf [ (x) ] TJ ET "},
+        // The first operator is never looked at.
+        {"5 Tc 1 w", "5 Tc 1 w "},
+        // A font set before a closed block still serves text after it.
+        {"1 w BT /F1 12 Tf ET q Q BT (x) Tj ET", "1 w BT /F1 12 Tf ET q Q BT [ (x) ] TJ ET "},
+        // A font set inside a closed block does not reach text after it.
+        {"1 w q BT /F1 12 Tf ET Q BT 2 Tc 1 0 0 1 0 0 Tm (x) Tj ET", "1 w q BT ET Q BT 2 Tc 1 0 0 1 0 0 Tm [ (x) ] TJ ET "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.in);
+        std::unique_ptr<Content> content = Make(NewPage(row.in));
+        EXPECT_FALSE(content->OptimizeOnLoad());
+        EXPECT_EQ(WriteOps(content->GetOperators()), row.out);
+        EXPECT_FALSE(content->IsModified());
+    }
+    // Positions handed to snapshot records must stay valid.
+    std::unique_ptr<Content> content = Make(NewPage("1 w 2 Tc"));
+    content->TakeSnapshot();
+    content->EraseOperator(content->GetOperators().begin());
+    EXPECT_EQ(CodeThrown([&] { content->OptimizeOnLoadOnePass(); }), COS::Testing::CodeOf(ERR_INCONSISTENCY));
+}
+
+} // namespace
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
