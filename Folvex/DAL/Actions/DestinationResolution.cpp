@@ -46,12 +46,16 @@ Destination::Ptr Destination::GetNamedDestination() const
 ADP::Dictionary_PagePtr Destination::GetPageADP() const
 {
     if (!m_Page.IsEmpty()) {
-        // A reference in a file may name anything; only a page is answered.
+        // A reference in a file may name anything; only a page is answered,
+        // and the error says which object was taken for one.
+        const COS::ObjID id = m_Page.GetObjID();
         try {
             m_Page.operator->();
         } catch (const std::bad_cast&) {
-            const COS::ObjID id = m_Page.GetObjID();
             FOLVEX_THROW(ERR_PDF_STRUCTURE, id.number, id.generation);
+        } catch (Bastra::Errors& errors) {
+            errors.push_back(FOLVEX_ERROR(ERR_PDF_STRUCTURE, id.number, id.generation));
+            throw;
         }
         return m_Page;
     }
