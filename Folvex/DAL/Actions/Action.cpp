@@ -1,9 +1,8 @@
 #include "Folvex/DAL/Actions/Action.h"
 
-#include <typeinfo>
-
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -30,17 +29,14 @@ public:
 bool Readable(const ADP::Dictionary_ActionPtr& entry)
 {
     try {
-        entry.operator->();
+        LoadTyped(entry);
         return true;
-    } catch (const std::bad_cast&) {
-        const COS::ObjID id = entry.GetObjID();
-        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, id.number, id.generation)));
     } catch (const Bastra::Errors& errors) {
         if (!IsDataDamage(errors))
             throw;
         COS::ReportWarning(errors);
+        return false;
     }
-    return false;
 }
 
 } // namespace
@@ -66,14 +62,7 @@ Action::~Action() = default;
 
 const ADP::Dictionary_Action& Action::Read(const ADP::Dictionary_ActionPtr& action)
 {
-    if (action.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    try {
-        return *action;
-    } catch (const std::bad_cast&) {
-        const COS::ObjID id = action.GetObjID();
-        FOLVEX_THROW(ERR_PDF_STRUCTURE, id.number, id.generation);
-    }
+    return LoadTyped(action);
 }
 
 void Action::ReadNext(const ADP::Dictionary_Action& action)

@@ -111,6 +111,15 @@ inline std::map<std::string, std::pair<unsigned, std::string>> PdfinfoDests(cons
     return dests;
 }
 
+// Whether a code text is one of the codes.
+inline bool OneOf(const std::string& code, const std::vector<ErrorCode>& codes)
+{
+    for (const ErrorCode candidate : codes)
+        if (code == GetErrorCodeString(candidate))
+            return true;
+    return false;
+}
+
 class ActionsTest : public CoreTest
 {
 protected:

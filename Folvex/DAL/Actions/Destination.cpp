@@ -1,8 +1,10 @@
 #include "Folvex/DAL/Actions/Destination.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -37,7 +39,7 @@ Destination::Destination(bool remote, ADP::DestinationPtr destination, Core::Ptr
 {
     if (destination.IsEmpty() || !core)
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    const ADP::Destination& typed = *destination;
+    const ADP::Destination& typed = LoadTyped(destination);
     m_PageNo = typed.pageNo;
     m_Type = typed.type;
     m_Left = typed.left;
@@ -56,7 +58,7 @@ Destination::Destination(bool remote, ADP::NamePtr name, Core::Ptr core)
 {
     if (name.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    m_Name = name->value;
+    m_Name = LoadTyped(name).value;
 }
 
 Destination::Destination(bool remote, ADP::ByteStringPtr string, Core::Ptr core)
@@ -64,7 +66,7 @@ Destination::Destination(bool remote, ADP::ByteStringPtr string, Core::Ptr core)
 {
     if (string.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    m_String = string->value;
+    m_String = LoadTyped(string).value;
 }
 
 // ---- Built from values ----
@@ -194,61 +196,52 @@ const Destination& Destination::Explicit(Ptr& keep) const
     return *keep;
 }
 
-double Destination::GetLeft() const
+namespace {
+
+constexpr std::uint32_t Views(std::initializer_list<ADP::Destination::Type> types)
+{
+    std::uint32_t set = 0;
+    for (const ADP::Destination::Type type : types)
+        set |= 1u << type;
+    return set;
+}
+
+} // namespace
+
+double Destination::ViewNumber(double Destination::*number, std::uint32_t views) const
 {
     Ptr keep;
     const Destination& d = Explicit(keep);
-    switch (d.m_Type) {
-    case ADP::Destination::XYZ:
-    case ADP::Destination::FitV:
-    case ADP::Destination::FitR:
-    case ADP::Destination::FitBV:
-        return d.m_Left;
-    default:
+    if (d.m_Type > ADP::Destination::FitBV || (views & (1u << d.m_Type)) == 0)
         NotSupported();
-    }
+    return d.*number;
+}
+
+double Destination::GetLeft() const
+{
+    typedef ADP::Destination D;
+    return ViewNumber(&Destination::m_Left, Views({D::XYZ, D::FitV, D::FitR, D::FitBV}));
 }
 
 double Destination::GetRight() const
 {
-    Ptr keep;
-    const Destination& d = Explicit(keep);
-    if (d.m_Type != ADP::Destination::FitR)
-        NotSupported();
-    return d.m_Right;
+    return ViewNumber(&Destination::m_Right, Views({ADP::Destination::FitR}));
 }
 
 double Destination::GetTop() const
 {
-    Ptr keep;
-    const Destination& d = Explicit(keep);
-    switch (d.m_Type) {
-    case ADP::Destination::XYZ:
-    case ADP::Destination::FitH:
-    case ADP::Destination::FitR:
-    case ADP::Destination::FitBH:
-        return d.m_Top;
-    default:
-        NotSupported();
-    }
+    typedef ADP::Destination D;
+    return ViewNumber(&Destination::m_Top, Views({D::XYZ, D::FitH, D::FitR, D::FitBH}));
 }
 
 double Destination::GetBottom() const
 {
-    Ptr keep;
-    const Destination& d = Explicit(keep);
-    if (d.m_Type != ADP::Destination::FitR)
-        NotSupported();
-    return d.m_Bottom;
+    return ViewNumber(&Destination::m_Bottom, Views({ADP::Destination::FitR}));
 }
 
 double Destination::GetZoom() const
 {
-    Ptr keep;
-    const Destination& d = Explicit(keep);
-    if (d.m_Type != ADP::Destination::XYZ)
-        NotSupported();
-    return d.m_Zoom;
+    return ViewNumber(&Destination::m_Zoom, Views({ADP::Destination::XYZ}));
 }
 
 std::string Destination::GetName() const

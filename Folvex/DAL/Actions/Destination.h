@@ -142,6 +142,9 @@ private:
     // The explicit destination whose numbers the getters answer: this one,
     // or for a named one the resolved one (held by keep).
     const Destination& Explicit(Ptr& keep) const;
+    // The number of the explicit destination when its view is one of the
+    // set (bit n for view n), else ERR_OBJ_NOT_SUPPORTED_OPERATION.
+    double ViewNumber(double Destination::*number, std::uint32_t views) const;
 };
 
 } // namespace DAL

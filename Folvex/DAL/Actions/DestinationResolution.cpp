@@ -1,13 +1,12 @@
 // What a destination needs the document for: the explicit destination a
 // named one stands for, and the page it shows.
-#include <typeinfo>
-
 #include <boost/logic/tribool.hpp>
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Actions/Destination.h"
 #include "Folvex/DAL/Actions/GoToAction.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -50,11 +49,11 @@ ADP::Dictionary_PagePtr Destination::GetPageADP() const
         // and the error says which object was taken for one.
         const COS::ObjID id = m_Page.GetObjID();
         try {
-            m_Page.operator->();
-        } catch (const std::bad_cast&) {
-            FOLVEX_THROW(ERR_PDF_STRUCTURE, id.number, id.generation);
+            LoadTyped(m_Page);
         } catch (Bastra::Errors& errors) {
-            errors.push_back(FOLVEX_ERROR(ERR_PDF_STRUCTURE, id.number, id.generation));
+            // The class's own refusal stays first.
+            if (errors.back().code != GetErrorCodeString(ERR_PDF_STRUCTURE))
+                errors.push_back(FOLVEX_ERROR(ERR_PDF_STRUCTURE, id.number, id.generation));
             throw;
         }
         return m_Page;

@@ -186,10 +186,7 @@ TEST_F(DalDestinationResolutionTest, DamagedDestinationsTable)
             continue;
         }
         const auto failure = Failure([&] { named.GetPageNo(); });
-        bool known = false;
-        for (ErrorCode code : row.codes)
-            known = known || failure.first == CodeOf(code);
-        EXPECT_TRUE(known) << row.what << ": " << failure.first;
+        EXPECT_TRUE(Testing::OneOf(failure.first, row.codes)) << row.what << ": " << failure.first;
     }
 }
 

@@ -113,10 +113,7 @@ TEST_F(DalGoToActionTest, DamagedDestinationsAreRefusedClearly)
             continue;
         }
         const auto failure = Failure([&] { Action::Create(action, core); });
-        bool known = false;
-        for (ErrorCode code : row.codes)
-            known = known || failure.first == CodeOf(code);
-        EXPECT_TRUE(known) << row.d << ": " << failure.first;
+        EXPECT_TRUE(Testing::OneOf(failure.first, row.codes)) << row.d << ": " << failure.first;
     }
 }
 
