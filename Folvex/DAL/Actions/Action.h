@@ -1,0 +1,87 @@
+// The base of every action of the access layer: its kind, the document core
+// it belongs to, and the actions that follow it (its /Next chain).
+//
+// Actions are values. A wrapped action copies what it needs out of the
+// dictionary when it is built (OtherAction alone keeps the dictionary); a
+// new action receives everything in its constructor. Nothing changes an
+// action afterwards: to change one, build a new one and store what its
+// MakeADPObject gives.
+//
+// The /Next chain is read depth first while the action is built. A chain
+// that loops or joins itself, or nests deeper than ADP::MaxTreeDepth, is
+// ERR_PDF_STRUCTURE; an entry that cannot be read as an action at all is
+// left out with a warning.
+#pragma once
+
+#include <limits>
+#include <vector>
+
+#include <boost/noncopyable.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "Folvex/ADP/Actions/Dictionary_Action.h"
+#include "Folvex/DAL/Core/Core.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+class Action : private boost::noncopyable
+{
+public:
+    typedef boost::shared_ptr<Action> Ptr;
+    typedef boost::shared_ptr<const Action> ConstPtr;
+    // The kinds, numbered as the typed dictionary numbers /S.
+    typedef ADP::Dictionary_Action::S Type;
+
+    // The kind of an action whose /S is absent or names no kind the library
+    // knows. It is outside the table on purpose, so that no caller takes
+    // such an action for a go-to.
+    static constexpr Type Unknown = static_cast<Type>(std::numeric_limits<std::uint32_t>::max());
+
+    virtual ~Action();
+
+    // The action of the dictionary's kind. An empty handle is
+    // ERR_WRONG_PARAM; a kind above the table's last one ERR_INCONSISTENCY
+    // with the kind; a handle that names something other than an action
+    // dictionary ERR_PDF_STRUCTURE with its object number and generation.
+    // A null core fails in the constructors with ERR_WRONG_PARAM. Kinds
+    // without a class of their own are carried as an OtherAction.
+    static Ptr Create(ADP::Dictionary_ActionPtr action, Core::Ptr core);
+
+    Type GetType() const { return m_Type; }
+
+    // A new dictionary holding /Next only; each kind adds /S and its keys.
+    virtual ADP::Dictionary_ActionPtr MakeADPObject() const;
+
+    // Actions are never compared by content: every pair differs, an action
+    // and itself included.
+    bool operator==(const Action&) const { return false; }
+    bool operator!=(const Action&) const { return true; }
+
+protected:
+    // Wraps action (kind is not compared with its /S: each kind checks its
+    // own) and reads the /Next chain. An empty handle or a null core is
+    // ERR_WRONG_PARAM.
+    Action(Type kind, ADP::Dictionary_ActionPtr action, Core::Ptr core);
+    // A new action without /Next. A null core is ERR_WRONG_PARAM.
+    Action(Type kind, Core::Ptr core);
+
+    const Core::Ptr& GetCore() const { return m_Core; }
+
+    // The dictionary behind the handle, loaded. An empty handle is
+    // ERR_WRONG_PARAM; one that names something other than an action
+    // dictionary ERR_PDF_STRUCTURE with its object number and generation.
+    static const ADP::Dictionary_Action& Read(const ADP::Dictionary_ActionPtr& action);
+
+private:
+    std::vector<Ptr> m_Next;
+    Type m_Type;
+    Core::Ptr m_Core;
+
+    void ReadNext(const ADP::Dictionary_Action& action);
+};
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

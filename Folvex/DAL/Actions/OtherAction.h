@@ -1,0 +1,47 @@
+// An action carried as its dictionary: the kinds the access layer reads no
+// further (Thread, Sound, Movie, ImportData, JavaScript, SetOCGState, Trans,
+// GoTo3DView) and actions whose /S names no kind. Writing it gives back the
+// very dictionary it was read from, so nothing of it is lost.
+#pragma once
+
+#include "Folvex/DAL/Actions/Action.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+class OtherAction : public Action
+{
+public:
+    // An empty handle or a null core is ERR_WRONG_PARAM; a kind with a class
+    // of its own ERR_INCONSISTENCY.
+    OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core);
+    ~OtherAction() override;
+
+    // The dictionary the action was read from.
+    ADP::Dictionary_ActionPtr MakeADPObject() const override;
+
+    // Whether the kind is one this class stands for; the others have their
+    // own class.
+    static bool IsOtherKind(const ADP::Dictionary_Action& action);
+
+private:
+    friend class Action;
+    struct Carry
+    {
+    };
+    // Any kind: how the factory carries a kind whose own class the library
+    // does not have yet.
+    OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core, Carry);
+
+    static Type KindOf(const ADP::Dictionary_Action& action)
+    {
+        return action.unknownKind ? Unknown : action.s;
+    }
+
+    ADP::Dictionary_ActionPtr m_Action;
+};
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
