@@ -3,12 +3,14 @@
 // the file being read), ModDate and file identifiers, the modification
 // test, undo and redo of a page addition, and the lock.
 #include <atomic>
+#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Security/StandardSecurityHandler.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
 #include "Folvex/DAL/Values/Date.h"
 
@@ -251,6 +253,35 @@ TEST_F(DocumentLifecycleTest, UndoAndRedoOfAPageAddition)
     ExpectClean(copy);
     EXPECT_EQ(PdfinfoValue(copy, "Pages"), "4");
     EXPECT_EQ(document->GetUndoSteps(), 0u);
+}
+
+TEST_F(DocumentLifecycleTest, AnEncryptedFileOpensWithItsPasswordAndStaysEncrypted)
+{
+    const std::string plain = MakePages("plain.pdf", 2);
+    ASSERT_FALSE(plain.empty());
+    const std::string path = Path("locked.pdf");
+    ASSERT_TRUE(COS::Testing::RunCommand("qpdf --encrypt user owner 128 --use-aes=y -- '" + plain + "' '" + path +
+                                         "' 2>/dev/null"));
+    const auto open = [&](const std::string& password) {
+        return boost::make_shared<Document>(boost::make_shared<IO::File>(Wide(path), false, false),
+                                            boost::make_shared<COS::StandardSecurityHandler>(password),
+                                            Testing::StandardOptions(), nullptr);
+    };
+    EXPECT_EQ(COS::Testing::LastCode(Bastra::ExpectErrors([&] { open("wrong"); })), CodeOf(ERR_PDF_WRONG_PASSWORD));
+
+    const Document::Ptr document = open("user");
+    ASSERT_EQ(document->GetPagesNum(), 2u);
+    EXPECT_EQ(document->GetPage(2)->GetMediaBox(), RectAltUS(0, 0, 612, 792));
+    EXPECT_FALSE(document->IsModified());
+    document->GetPage(2)->SetRotation(Bastra::RightAnglesDegs(90, true));
+    document->Save(nullptr);
+    const std::string check = COS::Testing::CommandOutput("qpdf --password=user --check '" + path + "' 2>&1");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+    EXPECT_NE(COS::Testing::CommandOutput("qpdf --show-encryption --password=owner '" + path + "' 2>&1")
+                  .find("R = 4"),
+              std::string::npos);
+    const std::string info = COS::Testing::CommandOutput("pdfinfo -upw user -f 2 -l 2 '" + path + "' 2>/dev/null");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Page +2 rot: +90"))) << info;
 }
 
 TEST_F(DocumentLifecycleTest, IdentifiersNeedPdf11AndTheLockIsTheCores)
