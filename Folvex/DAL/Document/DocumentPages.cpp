@@ -96,15 +96,15 @@ Page::Ptr Document::GetPage(const std::uint32_t index) const
     const std::uint32_t count = GetPagesNum();
     if (index == 0 || index > count)
         FOLVEX_THROW(ERR_WRONG_PARAM, index, count);
-    return boost::make_shared<Page>(m_Core, m_Core->m_Pages[index - 1]);
+    return boost::make_shared<Page>(m_Core, m_Core->m_Pages[index - 1], index - 1);
 }
 
 void Document::GetPages(std::vector<Page::Ptr>& pages) const
 {
     pages.clear();
     pages.reserve(m_Core->m_Pages.size());
-    for (const ADP::Dictionary_PagePtr& page : m_Core->m_Pages)
-        pages.push_back(boost::make_shared<Page>(m_Core, page));
+    for (std::size_t i = 0; i < m_Core->m_Pages.size(); ++i)
+        pages.push_back(boost::make_shared<Page>(m_Core, m_Core->m_Pages[i], i));
 }
 
 std::vector<Page::Ptr> Document::GetPages() const
@@ -131,7 +131,7 @@ Page::Ptr Document::AddPage(const std::uint32_t index)
     m_Core->m_Pages.insert(m_Core->m_Pages.begin() + static_cast<std::ptrdiff_t>(index - 1), page);
     page->parent = place.parent;
     UpdatePageTreeCounts(m_Core, +1, place.parent, ADP::Dictionary_PageTreeNodePtr());
-    return boost::make_shared<Page>(m_Core, page);
+    return boost::make_shared<Page>(m_Core, page, index - 1);
 }
 
 void UpdatePageTreeCounts(const Core::Ptr core, const std::int32_t delta, const ADP::Dictionary_PageTreeNodePtr node,

@@ -11,7 +11,6 @@ namespace Folvex {
 namespace DAL {
 namespace {
 
-using COS::Testing::HaveTool;
 using COS::Testing::PdfBuilder;
 using COS::Testing::QpdfCheckClean;
 using COS::Testing::Wide;
@@ -22,13 +21,6 @@ using Testing::PdfinfoValue;
 class DocumentPageListTest : public Testing::DocumentFacadeTest
 {
 protected:
-    void SetUp() override
-    {
-        Testing::DocumentFacadeTest::SetUp();
-        if (!HaveTool("gs") || !HaveTool("qpdf") || !HaveTool("pdfinfo"))
-            GTEST_SKIP() << "needs gs, qpdf and pdfinfo";
-    }
-
     // The object numbers of the pages, in list order.
     static std::vector<COS::ObjNo> Numbers(const Document& document)
     {

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -112,9 +113,19 @@ inline bool Renders(const std::string& path, const std::string& prefix)
            boost::filesystem::exists(prefix + "-1.png");
 }
 
+// Skips a test when one of the outside tools it needs is missing.
 class DocumentFacadeTest : public CoreTest
 {
 protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        for (const std::string& tool : NeededTools())
+            if (!COS::Testing::HaveTool(tool))
+                GTEST_SKIP() << "needs " << tool;
+    }
+    virtual std::vector<std::string> NeededTools() const { return {"gs", "qpdf", "pdfinfo"}; }
+
     // A file of count pages from Ghostscript (US Letter, a line of text on
     // each); empty when gs fails.
     std::string MakePages(const std::string& name, int count)

@@ -19,7 +19,6 @@ namespace Folvex {
 namespace DAL {
 namespace {
 
-using COS::Testing::HaveTool;
 using COS::Testing::PdfBuilder;
 using COS::Testing::QpdfCheckClean;
 using COS::Testing::Wide;
@@ -30,13 +29,6 @@ using Testing::PdfinfoValue;
 class DocumentLifecycleTest : public Testing::DocumentFacadeTest
 {
 protected:
-    void SetUp() override
-    {
-        Testing::DocumentFacadeTest::SetUp();
-        if (!HaveTool("gs") || !HaveTool("qpdf") || !HaveTool("pdfinfo"))
-            GTEST_SKIP() << "needs gs, qpdf and pdfinfo";
-    }
-
     static IO::File::Ptr NewFile(const std::string& path)
     {
         return boost::make_shared<IO::File>(Wide(path), true, false);
@@ -201,6 +193,11 @@ TEST_F(DocumentLifecycleTest, SavingOntoTheFileBeingReadKeepsAGoodFile)
     EXPECT_EQ(ReadBytes(full), "occupied");
     EXPECT_TRUE(document->GetCore()->m_Info.IsModified());
     EXPECT_EQ(Failure([&] { document->SaveTo(std::wstring(), nullptr); }).first, CodeOf(ERR_WRONG_PARAM));
+    EXPECT_FALSE(Failure([&] { document->SaveTo(Wide(Path("missing/out.pdf")), nullptr); }).first.empty());
+    // The document still saves where it works.
+    document->SaveTo(Wide(path), nullptr);
+    ExpectClean(path);
+    EXPECT_EQ(PdfinfoValue(path, "Pages"), "7");
 }
 
 TEST_F(DocumentLifecycleTest, AFileWithoutInformationIsUntouchedUntilChangedAndThenGetsOne)

@@ -55,6 +55,11 @@ Page::Page(boost::shared_ptr<Core> core, ADP::Dictionary_PagePtr page) : m_Core(
         FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
+Page::Page(boost::shared_ptr<Core> core, ADP::Dictionary_PagePtr page, std::size_t index) : Page(core, page)
+{
+    m_IndexHint = index;
+}
+
 Page::~Page() = default;
 
 const ADP::Dictionary_PagePtr& Page::Checked() const
@@ -83,9 +88,13 @@ std::uint32_t Page::GetPageNo() const
 {
     const ADP::Dictionary_PagePtr& page = Checked();
     const Core::PagesADP& pages = m_Core->m_Pages;
+    if (m_IndexHint < pages.size() && pages[m_IndexHint].IsSameObject(page))
+        return static_cast<std::uint32_t>(m_IndexHint + 1);
     for (std::size_t i = 0; i < pages.size(); ++i)
-        if (pages[i].IsSameObject(page))
+        if (pages[i].IsSameObject(page)) {
+            m_IndexHint = i;
             return static_cast<std::uint32_t>(i + 1);
+        }
     const COS::ObjID id = page.GetObjID();
     FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint64_t>(id.number), static_cast<std::uint16_t>(id.generation));
 }
@@ -171,10 +180,10 @@ RectAltUS Page::GetArtBox() const
 
 void Page::StoreOwnBox(ADP::RectanglePtr ADP::Dictionary_Page::*slot, const RectAltUS& box)
 {
+    const ADP::Dictionary_PagePtr& page = Checked();
     CheckFinite(box);
     if (GetOwnOrCropBox(slot) == box)
         return;
-    const ADP::Dictionary_PagePtr& page = Checked();
     page.PrepareChange();
     (*page).*slot = MakeRectangle(box);
 }
@@ -187,10 +196,10 @@ void Page::SetMediaBox(const RectAltUS& box)
     if (current == box)
         return;
     // Read before the first change, so that a failing walk changes nothing.
-    const bool cropBoxInherited = !ADP::GetInheritedElement_CropBox(page).IsEmpty();
+    const bool cropBoxGiven = !ADP::GetInheritedElement_CropBox(page).IsEmpty();
     page.PrepareChange();
     // A page that showed its media box as crop box keeps showing that area.
-    if (!cropBoxInherited)
+    if (!cropBoxGiven)
         page->cropBox = MakeRectangle(current);
     page->mediaBox = MakeRectangle(box);
 }

@@ -10,6 +10,7 @@
 // had defaulted to it shows: the old area is written into it first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <boost/shared_ptr.hpp>
@@ -32,6 +33,10 @@ public:
 
     // An empty core or page is ERR_WRONG_PARAM.
     Page(boost::shared_ptr<Core> core, ADP::Dictionary_PagePtr page);
+    // The same for a page that stands at index (from 0) of the core's page
+    // list, which lets GetPageNo answer without a search while the list
+    // keeps it there.
+    Page(boost::shared_ptr<Core> core, ADP::Dictionary_PagePtr page, std::size_t index);
     virtual ~Page();
 
     // Every member below but IsValid refuses a handle without page with
@@ -91,6 +96,9 @@ private:
 
     boost::shared_ptr<Core> m_Core;
     ADP::Dictionary_PagePtr m_Page;
+    // Where the page was last found in the page list; checked before use,
+    // so a stale place only costs a search.
+    mutable std::size_t m_IndexHint = 0;
 };
 
 } // namespace DAL

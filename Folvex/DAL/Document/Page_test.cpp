@@ -16,7 +16,6 @@ namespace Folvex {
 namespace DAL {
 namespace {
 
-using COS::Testing::HaveTool;
 using COS::Testing::QpdfCheckClean;
 using COS::Testing::RunCommand;
 using COS::Testing::Wide;
@@ -26,12 +25,7 @@ using Testing::Failure;
 class PageHandleTest : public Testing::DocumentFacadeTest
 {
 protected:
-    void SetUp() override
-    {
-        Testing::DocumentFacadeTest::SetUp();
-        if (!HaveTool("gs") || !HaveTool("qpdf") || !HaveTool("fix-qdf") || !HaveTool("pdfinfo"))
-            GTEST_SKIP() << "needs gs, qpdf, fix-qdf and pdfinfo";
-    }
+    std::vector<std::string> NeededTools() const override { return {"gs", "qpdf", "pdfinfo", "fix-qdf"}; }
 
     // Inserts entries at the start of the dictionary of page number page of
     // a QDF file.
