@@ -5,10 +5,14 @@
 #include <typeinfo>
 #include <unordered_set>
 
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Files.h"
 #include "Bastra/Progress.h"
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/Initialization.h"
+#include "Folvex/IO/File.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -141,6 +145,30 @@ void Core::SaveTo(IO::Stream::Ptr target, Bastra::ProgressMonitor* monitor)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     PrepareSave(monitor);
     m_Document.SaveTo(target, monitor);
+}
+
+void Core::SaveToFile(const std::wstring& path, Bastra::ProgressMonitor* monitor)
+{
+    if (path.empty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const bool existed = Bastra::FileDirExists(path);
+    const IO::File::Ptr target = boost::make_shared<IO::File>(path, !existed, false);
+    PrepareSave();
+    try {
+        m_Document.SaveTo(target, monitor);
+    } catch (...) {
+        // The empty file made for the save goes again; one the store has
+        // already replaced is the document's file now and stays.
+        if (!existed) {
+            try {
+                target->Close();
+                if (Bastra::GetFileSize(path) == 0)
+                    Bastra::FileRemove(path);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
 }
 
 } // namespace DAL

@@ -86,6 +86,11 @@ public:
     // Into another stream, which must be set, writable and empty (else
     // ERR_WRONG_PARAM, checked before anything changes).
     void SaveTo(IO::Stream::Ptr target, Bastra::ProgressMonitor* monitor);
+    // Into the file at path, made when missing. An existing file, also the
+    // one the document is read from, is never emptied or written into: the
+    // store completes the new file beside it and renames it over, so a
+    // failure leaves it whole. An empty path is ERR_WRONG_PARAM.
+    void SaveToFile(const std::wstring& path, Bastra::ProgressMonitor* monitor);
 
     // ---- The editable contents (CoreContents.cpp) ----
     // The one content of the page (or form XObject), made on first use with

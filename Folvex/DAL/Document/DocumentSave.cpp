@@ -1,0 +1,128 @@
+// The modification test and saving: a modified document gets a new ModDate
+// in its information dictionary, then the core writes it. Saving never puts
+// the file being read at risk: a save onto that very file is built beside it
+// and renamed over it.
+#include <sys/stat.h>
+
+#include "Bastra/StringKinds.h"
+#include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Document/Document.h"
+#include "Folvex/DAL/Values/Date.h"
+#include "Folvex/IO/File.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+// Whether the typed document's only change is the information dictionary
+// the store reserved, at opening, for a file that has none: the store counts
+// that reservation as a change, but the file is untouched.
+bool OnlyReservedInfo(const ADP::Document& document)
+{
+    const COS::Document::Ptr cos = document.GetCOSDocument();
+    if (!cos)
+        return false;
+    const COS::ObjID info = cos->GetDocInfoObjID();
+    if (!cos->IsReservedOnly(info))
+        return false;
+    // Encryption to be added or removed rewrites the file.
+    if (document.IsEncrypted() != (document.GetSecurityHandler() != nullptr))
+        return false;
+    // New, freed or rewritten numbers of the store itself; entry 0 heads
+    // the free list, which the reservation changed.
+    for (const COS::CRTEntry& entry : cos->crt)
+        if (entry.id.number != 0 && entry.id.number != info.number && entry.IsModified())
+            return false;
+    // Typed objects changed since opening.
+    std::vector<COS::ObjID> ids;
+    cos->GetExistingIndirectObjects(ids, 0, 0);
+    for (const COS::ObjID& id : ids) {
+        const ADP::Memory::ObjRepPtr entry = document.GetObjectPtr(id);
+        if (entry.GetRef() != nullptr && entry.GetRef()->modified)
+            return false;
+    }
+    return true;
+}
+
+// The file a stream reads or writes; empty for any other stream.
+std::wstring FilePath(const IO::Stream::Ptr& stream)
+{
+    const IO::File* file = dynamic_cast<const IO::File*>(stream.get());
+    return file != nullptr ? file->GetFilePath() : std::wstring();
+}
+
+// Whether two paths name one file (device and inode), both existing.
+bool SameFile(const std::wstring& a, const std::wstring& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    struct stat first, second;
+    if (::stat(Bastra::ToU8Sys(a).c_str(), &first) != 0 || ::stat(Bastra::ToU8Sys(b).c_str(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+bool Document::IsModified() const
+{
+    if (!m_Core->IsModified())
+        return false;
+    return !OnlyReservedInfo(m_Core->m_Document);
+}
+
+void Document::StampModification()
+{
+    if (!IsModified())
+        return;
+    // The store binds an information dictionary to every document (one it
+    // reserves when a file has none); a core that lost its handle takes the
+    // store's again.
+    if (m_Core->m_Info.IsEmpty())
+        m_Core->m_Info = m_Core->m_Document.documentInfo;
+    if (m_Core->m_Info.IsEmpty())
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    const ADP::DatePtr now = Date::GetCurrent();
+    m_Core->m_Info.PrepareChange();
+    m_Core->m_Info->modDate = now;
+}
+
+void Document::Save(Bastra::ProgressMonitor* monitor)
+{
+    StampModification();
+    m_Core->Save(monitor);
+}
+
+void Document::SaveTo(IO::Stream::Ptr stream, Bastra::ProgressMonitor* monitor)
+{
+    StampModification();
+    // A stream over the file being read holds its bytes, so the core would
+    // refuse it; it is saved as a file, replaced only once the new one is
+    // complete.
+    const std::wstring path = FilePath(stream);
+    const COS::Document::Ptr cos = m_Core->m_Document.GetCOSDocument();
+    if (cos && SameFile(path, FilePath(cos->stream))) {
+        // Opened by emptying it: the bytes being read are gone already, and
+        // writing on would report a broken file as saved.
+        if (stream->GetLength() == 0)
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+        m_Core->SaveToFile(path, monitor);
+        return;
+    }
+    m_Core->SaveTo(stream, monitor);
+}
+
+void Document::SaveTo(const std::wstring& path, Bastra::ProgressMonitor* monitor)
+{
+    if (path.empty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    StampModification();
+    m_Core->SaveToFile(path, monitor);
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

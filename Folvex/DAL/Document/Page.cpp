@@ -1,0 +1,240 @@
+#include "Folvex/DAL/Document/Page.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "Folvex/ADP/Document/PageTree.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Values/Date.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+RectAltUS Normalized(const ADP::RectanglePtr& rectangle)
+{
+    const ADP::Rectangle& r = *rectangle;
+    return RectAltUS(r.llx.GetAsDouble(), r.lly.GetAsDouble(), r.urx.GetAsDouble(), r.ury.GetAsDouble())
+        .GetNormalized();
+}
+
+// A new rectangle holding the four values as given.
+ADP::RectanglePtr MakeRectangle(const RectAltUS& box)
+{
+    return ADP::RectanglePtr(new ADP::Rectangle(box.GetX0(), box.GetY0(), box.GetX1(), box.GetY1()));
+}
+
+// A box a setter may store: a PDF number has no NaN or infinity.
+void CheckFinite(const RectAltUS& box)
+{
+    for (const double value : {box.GetX0(), box.GetY0(), box.GetX1(), box.GetY1()})
+        if (!std::isfinite(value))
+            FOLVEX_THROW(ERR_WRONG_PARAM, value);
+}
+
+// What a setter accepts.
+bool UsableUserUnit(double value)
+{
+    return std::isfinite(value) && value >= 1;
+}
+
+// What a file may hold: a positive number.
+bool ReadableUserUnit(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+} // namespace
+
+Page::Page(boost::shared_ptr<Core> core, ADP::Dictionary_PagePtr page) : m_Core(core), m_Page(page)
+{
+    if (!m_Core || m_Page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+Page::Page(boost::shared_ptr<Core> core, ADP::Dictionary_PagePtr page, std::size_t index) : Page(core, page)
+{
+    m_IndexHint = index;
+}
+
+Page::~Page() = default;
+
+const ADP::Dictionary_PagePtr& Page::Checked() const
+{
+    if (m_Page.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    return m_Page;
+}
+
+bool Page::operator==(const Page& other) const
+{
+    return Checked().IsSameObject(other.m_Page) && !other.m_Page.IsEmpty();
+}
+
+bool Page::operator!=(const Page& other) const
+{
+    return !(*this == other);
+}
+
+bool Page::IsValid() const
+{
+    return m_Core && !m_Page.IsEmpty();
+}
+
+std::uint32_t Page::GetPageNo() const
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    const Core::PagesADP& pages = m_Core->m_Pages;
+    if (m_IndexHint < pages.size() && pages[m_IndexHint].IsSameObject(page))
+        return static_cast<std::uint32_t>(m_IndexHint + 1);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].IsSameObject(page)) {
+            m_IndexHint = i;
+            return static_cast<std::uint32_t>(i + 1);
+        }
+    const COS::ObjID id = page.GetObjID();
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint64_t>(id.number), static_cast<std::uint16_t>(id.generation));
+}
+
+Date Page::GetLastModified() const
+{
+    const ADP::DatePtr date = Checked()->lastModified;
+    if (date.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    return Date(date);
+}
+
+double Page::GetUserUnit() const
+{
+    const double value = Checked()->userUnit;
+    return ReadableUserUnit(value) ? value : 1.0;
+}
+
+void Page::SetUserUnit(double userUnit)
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    if (!UsableUserUnit(userUnit))
+        FOLVEX_THROW(ERR_WRONG_PARAM, userUnit);
+    if (page->userUnit == userUnit)
+        return;
+    page.PrepareChange();
+    page->userUnit = userUnit;
+}
+
+Bastra::RightAnglesDegs Page::GetRotation() const
+{
+    const ADP::IntegerPtr rotation = ADP::GetInheritedElement_Rotate(Checked());
+    if (rotation.IsEmpty())
+        return Bastra::RightAnglesDegs();
+    const std::int64_t value = rotation->value;
+    const std::int64_t reduced = ((value % 360) + 360) % 360;
+    return Bastra::RightAnglesDegs(static_cast<std::uint16_t>(reduced), true);
+}
+
+void Page::SetRotation(const Bastra::RightAnglesDegs& rotation)
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    if (GetRotation() == rotation)
+        return;
+    page.PrepareChange();
+    page->rotation = ADP::IntegerPtr(new ADP::Integer(static_cast<std::int64_t>(rotation.GetDegrees())));
+}
+
+RectAltUS Page::GetMediaBox() const
+{
+    const ADP::RectanglePtr box = ADP::GetInheritedElement_MediaBox(Checked());
+    if (box.IsEmpty())
+        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+    return Normalized(box);
+}
+
+RectAltUS Page::GetCropBox() const
+{
+    const ADP::RectanglePtr box = ADP::GetInheritedElement_CropBox(Checked());
+    return box.IsEmpty() ? GetMediaBox() : Normalized(box);
+}
+
+RectAltUS Page::GetOwnOrCropBox(ADP::RectanglePtr ADP::Dictionary_Page::*slot) const
+{
+    const ADP::RectanglePtr box = (*Checked()).*slot;
+    return box.IsEmpty() ? GetCropBox() : Normalized(box);
+}
+
+RectAltUS Page::GetBleedBox() const
+{
+    return GetOwnOrCropBox(&ADP::Dictionary_Page::bleedBox);
+}
+
+RectAltUS Page::GetTrimBox() const
+{
+    return GetOwnOrCropBox(&ADP::Dictionary_Page::trimBox);
+}
+
+RectAltUS Page::GetArtBox() const
+{
+    return GetOwnOrCropBox(&ADP::Dictionary_Page::artBox);
+}
+
+void Page::StoreOwnBox(ADP::RectanglePtr ADP::Dictionary_Page::*slot, const RectAltUS& box)
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    CheckFinite(box);
+    if (GetOwnOrCropBox(slot) == box)
+        return;
+    page.PrepareChange();
+    (*page).*slot = MakeRectangle(box);
+}
+
+void Page::SetMediaBox(const RectAltUS& box)
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    CheckFinite(box);
+    const RectAltUS current = GetMediaBox();
+    if (current == box)
+        return;
+    // Read before the first change, so that a failing walk changes nothing.
+    const bool cropBoxGiven = !ADP::GetInheritedElement_CropBox(page).IsEmpty();
+    page.PrepareChange();
+    // A page that showed its media box as crop box keeps showing that area.
+    if (!cropBoxGiven)
+        page->cropBox = MakeRectangle(current);
+    page->mediaBox = MakeRectangle(box);
+}
+
+void Page::SetCropBox(const RectAltUS& box)
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    CheckFinite(box);
+    const RectAltUS current = GetCropBox();
+    if (current == box)
+        return;
+    page.PrepareChange();
+    // Bleed, trim and art boxes that followed the crop box keep their area.
+    for (ADP::RectanglePtr ADP::Dictionary_Page::*slot :
+         {&ADP::Dictionary_Page::bleedBox, &ADP::Dictionary_Page::trimBox, &ADP::Dictionary_Page::artBox})
+        if (((*page).*slot).IsEmpty())
+            (*page).*slot = MakeRectangle(current);
+    page->cropBox = MakeRectangle(box);
+}
+
+void Page::SetBleedBox(const RectAltUS& box)
+{
+    StoreOwnBox(&ADP::Dictionary_Page::bleedBox, box);
+}
+
+void Page::SetTrimBox(const RectAltUS& box)
+{
+    StoreOwnBox(&ADP::Dictionary_Page::trimBox, box);
+}
+
+void Page::SetArtBox(const RectAltUS& box)
+{
+    StoreOwnBox(&ADP::Dictionary_Page::artBox, box);
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,106 @@
+// The handle of one page of a document: the document core and the page's
+// typed dictionary. It caches nothing: each call reads the page and the core
+// afresh, so two handles of one page always agree, and two handles compare
+// equal when they refer to the same page dictionary.
+//
+// Boxes are read normalised (left <= right, bottom <= top) and stored as
+// given. MediaBox and CropBox are inherited from the page-tree nodes above
+// the page; BleedBox, TrimBox and ArtBox default to the crop box and the
+// crop box to the media box. Setting a box never changes what a box that
+// had defaulted to it shows: the old area is written into it first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <boost/shared_ptr.hpp>
+
+#include "Bastra/GeometryAngle.h"
+#include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/UserSpaceGeometry.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+class Core;
+class Date;
+
+class Page
+{
+public:
+    typedef boost::shared_ptr<Page> Ptr;
+
+    // An empty core or page is ERR_WRONG_PARAM.
+    Page(boost::shared_ptr<Core> core, ADP::Dictionary_PagePtr page);
+    // The same for a page that stands at index (from 0) of the core's page
+    // list, which lets GetPageNo answer without a search while the list
+    // keeps it there.
+    Page(boost::shared_ptr<Core> core, ADP::Dictionary_PagePtr page, std::size_t index);
+    virtual ~Page();
+
+    // Every member below but IsValid refuses a handle without page with
+    // ERR_OBJECT_NOT_FOUND (for == and !=, only this side is tested).
+    bool operator==(const Page& other) const;
+    bool operator!=(const Page& other) const;
+    bool IsValid() const;
+
+    // The page's number counted from 1, by its place in the core's page
+    // list; a page not in the list is ERR_INCONSISTENCY with its object
+    // number and generation.
+    std::uint32_t GetPageNo() const;
+    // The page's own LastModified; none: ERR_OBJECT_NOT_FOUND.
+    Date GetLastModified() const;
+
+    // UserUnit, 1 when absent; a stored value that is not a finite positive
+    // number, which no viewer can apply, also reads as 1.
+    double GetUserUnit() const;
+    // A value that is not finite or below 1 is ERR_WRONG_PARAM with the
+    // value; the current value changes nothing.
+    void SetUserUnit(double userUnit);
+
+    // The rotation in effect: the page's own Rotate, else the nearest
+    // node's, else 0, reduced into 0..359 (450 is 90, -90 is 270). A value
+    // off the quarter turns was already brought to the nearest one when the
+    // page or node was read.
+    Bastra::RightAnglesDegs GetRotation() const;
+    // Writes the page's own Rotate unless the rotation in effect is the
+    // given one.
+    void SetRotation(const Bastra::RightAnglesDegs& rotation);
+
+    // No MediaBox on the page or any node above it: ERR_MM_GENERAL_FAILURE.
+    RectAltUS GetMediaBox() const;
+    RectAltUS GetCropBox() const;
+    RectAltUS GetBleedBox() const;
+    RectAltUS GetTrimBox() const;
+    RectAltUS GetArtBox() const;
+    // Each setter changes nothing, and flags nothing, when the box in effect
+    // equals box exactly. A value that is not finite is ERR_WRONG_PARAM.
+    void SetMediaBox(const RectAltUS& box);
+    void SetCropBox(const RectAltUS& box);
+    void SetBleedBox(const RectAltUS& box);
+    void SetTrimBox(const RectAltUS& box);
+    void SetArtBox(const RectAltUS& box);
+
+    boost::shared_ptr<Core> GetCore() const { return m_Core; }
+    ADP::Dictionary_PagePtr GetPageADP() const { return m_Page; }
+
+private:
+    // The page handle, after the test every member makes.
+    const ADP::Dictionary_PagePtr& Checked() const;
+    // The box the page itself holds in slot, or the crop box in effect.
+    RectAltUS GetOwnOrCropBox(ADP::RectanglePtr ADP::Dictionary_Page::*slot) const;
+    // Flags the page and stores box in its own slot, unless the box in
+    // effect equals it.
+    void StoreOwnBox(ADP::RectanglePtr ADP::Dictionary_Page::*slot, const RectAltUS& box);
+
+    boost::shared_ptr<Core> m_Core;
+    ADP::Dictionary_PagePtr m_Page;
+    // Where the page was last found in the page list; checked before use,
+    // so a stale place only costs a search.
+    mutable std::size_t m_IndexHint = 0;
+};
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
