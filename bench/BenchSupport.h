@@ -64,41 +64,68 @@ inline const boost::filesystem::path& WorkDir()
     return dir;
 }
 
-// A file of about `objects` objects (many small pages), with a classic
-// cross-reference table or with object streams and a cross-reference
-// stream, made on first use; empty when Ghostscript or qpdf fails.
-inline std::string LargeInput(long objects, bool objectStreams)
+// The PostScript of `pages` small pages, each with a line and a filled
+// square.
+inline std::string SmallPages(long pages)
 {
-    static std::map<std::pair<long, bool>, std::string> made;
-    const auto key = std::make_pair(objects, objectStreams);
+    std::ostringstream ps;
+    ps << "1 1 " << pages
+       << " { /n exch def newpath 100 100 moveto n 300 mod 200 add 250 lineto stroke "
+          "10 10 n 100 mod 20 add 50 rectfill showpage } for";
+    return ps.str();
+}
+
+// The PostScript of `pages` pages in the manner of a printed text page:
+// twenty lines of text in two fonts, a rule under each, a framed box and a
+// grey fill, about 150 content operators a page.
+inline std::string TextPages(long pages)
+{
+    std::ostringstream ps;
+    ps << "1 1 " << pages
+       << " { /n exch def 0 1 19 { /r exch def r 2 mod 0 eq { /Helvetica } { /Times-Roman } ifelse "
+          "findfont 11 scalefont setfont 72 740 r 30 mul sub moveto (Line of page text, number ) show "
+          "n 10 string cvs show 0.5 setlinewidth 72 736 r 30 mul sub moveto 540 736 r 30 mul sub lineto "
+          "stroke } for 0.8 setgray 400 60 100 50 rectfill 0 setgray 400 60 100 50 rectstroke showpage } for";
+    return ps.str();
+}
+
+// The Ghostscript file of the PostScript `ps`, named `name`, rewritten by
+// qpdf with a classic cross-reference table or with object streams and a
+// cross-reference stream; made on first use and read once so that no case
+// pays for bringing it into the page cache. Empty when Ghostscript or qpdf
+// fails.
+inline std::string GhostscriptInput(const std::string& name, const std::string& ps, bool objectStreams)
+{
+    static std::map<std::pair<std::string, bool>, std::string> made;
+    const auto key = std::make_pair(name, objectStreams);
     const auto found = made.find(key);
     if (found != made.end())
         return found->second;
-    const std::string base = (WorkDir() / ("gs-" + std::to_string(objects) + ".pdf")).string();
+    const std::string base = (WorkDir() / ("gs-" + name + ".pdf")).string();
     if (!boost::filesystem::exists(base)) {
-        // Per page a page object and a content stream remain once qpdf has
-        // made the stream lengths direct.
-        const long pages = objects / 2;
-        std::ostringstream ps;
-        ps << "1 1 " << pages
-           << " { /n exch def newpath 100 100 moveto n 300 mod 200 add 250 lineto stroke "
-              "10 10 n 100 mod 20 add 50 rectfill showpage } for";
-        if (!Run("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + base + "' -c '" + ps.str() + "'"))
+        if (!Run("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + base + "' -c '" + ps + "'"))
             return std::string();
     }
-    const std::string path =
-        (WorkDir() / (std::to_string(objects) + (objectStreams ? "-objstm" : "-table") + ".pdf")).string();
+    const std::string path = (WorkDir() / (name + (objectStreams ? "-objstm" : "-table") + ".pdf")).string();
     if (!Run(std::string("qpdf --object-streams=") + (objectStreams ? "generate" : "disable") + " '" + base +
              "' '" + path + "'"))
         return std::string();
-    // Read once, so that no case pays for bringing the file into the page
-    // cache.
     std::ifstream warm(path, std::ios::binary);
     std::vector<char> block(1 << 20);
     while (warm.read(block.data(), static_cast<std::streamsize>(block.size())) || warm.gcount() > 0) {
     }
     made[key] = path;
     return path;
+}
+
+// A file of about `objects` objects (many small pages), with a classic
+// cross-reference table or with object streams and a cross-reference
+// stream.
+inline std::string LargeInput(long objects, bool objectStreams)
+{
+    // Per page a page object and a content stream remain once qpdf has made
+    // the stream lengths direct.
+    return GhostscriptInput(std::to_string(objects), SmallPages(objects / 2), objectStreams);
 }
 
 // Sets the high-water mark of resident memory back to the current size.
@@ -173,13 +200,14 @@ bool MeasureOurs(benchmark::State& state, Figure& figure, Work work)
     return true;
 }
 
-// Runs qpdf under /usr/bin/time; false when it failed.
-inline bool RunQpdf(const std::string& arguments, Figure& figure)
+// Runs an outside program (its name and arguments as for the shell) under
+// /usr/bin/time; false when it failed.
+inline bool RunMeasured(const std::string& command, Figure& figure, int allowedStatus = 0)
 {
     const std::string measured = (WorkDir() / "time.txt").string();
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(
-        ("/usr/bin/time -f '%U %S %M' -o '" + measured + "' qpdf " + arguments + " >/dev/null 2>&1").c_str());
+        ("/usr/bin/time -f '%U %S %M' -o '" + measured + "' " + command + " >/dev/null 2>&1").c_str());
     figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::ifstream in(measured);
     std::string last;
@@ -191,8 +219,14 @@ inline bool RunQpdf(const std::string& arguments, Figure& figure)
     std::istringstream(last) >> user >> system >> peak;
     figure.cpuSeconds = user + system;
     figure.peakKB = peak;
-    // qpdf exits with 3 for warnings only; that still counts.
-    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == allowedStatus);
+}
+
+// Runs qpdf under /usr/bin/time; false when it failed. qpdf exits with 3 for
+// warnings only; that still counts.
+inline bool RunQpdf(const std::string& arguments, Figure& figure)
+{
+    return RunMeasured("qpdf " + arguments, figure, 3);
 }
 
 // Starts the foundation and the object layer (temporary folder, scratch
