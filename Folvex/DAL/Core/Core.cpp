@@ -153,7 +153,7 @@ void Core::SaveToFile(const std::wstring& path, Bastra::ProgressMonitor* monitor
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const bool existed = Bastra::FileDirExists(path);
     const IO::File::Ptr target = boost::make_shared<IO::File>(path, !existed, false);
-    PrepareSave();
+    PrepareSave(monitor);
     try {
         m_Document.SaveTo(target, monitor);
     } catch (...) {

@@ -109,6 +109,8 @@ public:
     // before it goes: one whose save fails stays cached, and the failure
     // passes on once the walk is over.
     void ReleaseUnrefContent();
+    // Whether a cached content holds edits not yet written to its stream.
+    bool AnyContentModified() const;
 
     // Trims the core's content cache when it ends, as every holder of a
     // content (editor, token) lets go of it. Failures are not thrown from
@@ -241,7 +243,6 @@ private:
     template <class Handle>
     boost::shared_ptr<Content> GetContentOf(const Handle& owner, bool form);
     void SaveContents(Bastra::ProgressMonitor* monitor);
-    bool AnyContentModified() const;
     // Contents that outlive the core never call back into it.
     void DetachContents();
 };

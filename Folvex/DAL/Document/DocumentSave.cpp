@@ -71,6 +71,8 @@ bool Document::IsModified() const
 {
     if (!m_Core->IsModified())
         return false;
+    if (m_Core->AnyContentModified())
+        return true;
     return !OnlyReservedInfo(m_Core->m_Document);
 }
 
