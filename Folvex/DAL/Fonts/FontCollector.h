@@ -129,7 +129,8 @@ public:
     void GetSystemFonts(std::vector<std::pair<std::string, std::wstring>>& fonts) const;
 
     // Fill a fresh record from a font file (false when FreeType cannot open
-    // it or it has no PostScript name) or from a metrics row.
+    // it or it has no PostScript name) or from a metrics row. The file form
+    // uses the catalogue's own FreeType library: one thread at a time.
     bool InitFontRecord(const std::wstring& fontFilePath, FontRecord& record) const;
     bool InitFontRecord(std::size_t metricsIndex, FontRecord& record) const;
 
