@@ -1,0 +1,498 @@
+#include "Folvex/DAL/Fonts/FontCollector.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/make_shared.hpp>
+#include <fontconfig/fontconfig.h>
+
+#include "Bastra/Paths.h"
+#include "Bastra/StringKinds.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Initialization.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Helpers {
+
+namespace fs = std::filesystem;
+
+boost::mutex FontCollector::m_Lock;
+FontCollector::Ptr FontCollector::m_Instance;
+
+namespace {
+
+// Font folders nest rarely more than a few levels; a deeper tree is a loop
+// through bind mounts or a tree not meant for us.
+const int l_MaxFolderDepth = 32;
+
+struct CommonFontName
+{
+    FontCollector::CommonFont font;
+    const char* name;
+    bool regularTolerated;
+};
+
+#define FOLVEX_COMMON_FONT_ROW(value, name, regular) {static_cast<FontCollector::CommonFont>(value), name, regular},
+#include "Folvex/DAL/Fonts/FontNameTables.inc"
+const CommonFontName l_CommonFonts[] = {FOLVEX_COMMON_FONTS(FOLVEX_COMMON_FONT_ROW)};
+#undef FOLVEX_COMMON_FONT_ROW
+
+// Names whose words say nothing a match could use, replaced whole.
+const std::pair<const char*, const char*> l_WholeNames[] = {{"JCsmPC", "PCMyungjo"},
+                                                             {"SIL-Hei-Med-Jian", "Hei"},
+                                                             {"SIL-Kai-Reg-Jian", "Kai"},
+                                                             {"JCfg", "PilGi"},
+                                                             {"JCHEadA", "HeadLineA"}};
+
+// Free fonts made to the metrics of common Windows families: a file of the
+// family on the left is matched under the family on the right, so that a
+// document asking for Arial gets Liberation Sans with Arial's widths. The
+// longer family comes first.
+struct StandIn
+{
+    std::vector<std::string> family;
+    std::vector<std::string> replaced;
+};
+const StandIn l_StandIns[] = {{{"Liberation", "Sans", "Narrow"}, {"Arial", "Narrow"}},
+                              {{"Liberation", "Sans"}, {"Arial"}},
+                              {{"Liberation", "Serif"}, {"Times", "New", "Roman"}},
+                              {{"Liberation", "Mono"}, {"Courier", "New"}},
+                              {{"Carlito"}, {"Calibri"}},
+                              {{"Caladea"}, {"Cambria"}}};
+
+// Words after which a digit starts a word of its own ("Wingdings3").
+bool EndsWordBeforeDigit(const std::string& word)
+{
+    return word == "Wingdings" || word == "Pinpoint" || word == "Outline";
+}
+
+// Two-letter vendor and script tags that always stand as words ("PSMT").
+bool IsTagWord(const std::string& word)
+{
+    static const char* const tags[] = {"MT", "MS", "PS", "MV", "UI", "GK", "CY"};
+    return std::find(std::begin(tags), std::end(tags), word) != std::end(tags);
+}
+
+void SplitAtBlanks(const std::string& text, std::vector<std::string>& words)
+{
+    std::string word;
+    for (const char c : text) {
+        if (c == ' ') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+}
+
+std::string JoinWords(const std::vector<std::string>& words)
+{
+    std::string joined;
+    for (const std::string& word : words) {
+        if (!joined.empty())
+            joined += ' ';
+        joined += word;
+    }
+    return joined;
+}
+
+void ReplaceStandInFamily(std::vector<std::string>& words)
+{
+    for (const StandIn& standIn : l_StandIns) {
+        if (words.size() >= standIn.family.size() &&
+            std::equal(standIn.family.begin(), standIn.family.end(), words.begin())) {
+            words.erase(words.begin(), words.begin() + standIn.family.size());
+            words.insert(words.begin(), standIn.replaced.begin(), standIn.replaced.end());
+            return;
+        }
+    }
+}
+
+// The regular files of a folder tree in path order. Folder links are not
+// followed; a folder that cannot be listed is left out with what it holds.
+void CollectFiles(const fs::path& folder, int depth, std::vector<fs::path>& files)
+{
+    if (depth > l_MaxFolderDepth)
+        return;
+    std::error_code error;
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+    if (error)
+        return;
+    std::vector<fs::path> folders;
+    std::vector<fs::path> own;
+    for (const fs::directory_iterator end; it != end; it.increment(error)) {
+        if (error)
+            break;
+        std::error_code kindError;
+        const fs::file_status status = it->symlink_status(kindError);
+        if (kindError)
+            continue;
+        if (fs::is_directory(status))
+            folders.push_back(it->path());
+        else if (fs::is_regular_file(it->status(kindError)) && !kindError)
+            own.push_back(it->path()); // never a device or a pipe
+    }
+    std::sort(own.begin(), own.end());
+    files.insert(files.end(), own.begin(), own.end());
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& sub : folders)
+        CollectFiles(sub, depth + 1, files);
+}
+
+bool HasEnding(const std::string& path, bool dataFolder)
+{
+    if (dataFolder)
+        return boost::algorithm::iends_with(path, ".ttf") || boost::algorithm::iends_with(path, ".pfb");
+    return boost::algorithm::iends_with(path, ".ttf") || boost::algorithm::iends_with(path, ".otf") ||
+           boost::algorithm::iends_with(path, ".tte");
+}
+
+// The folders fontconfig is configured to scan; none when it cannot load
+// its configuration.
+std::vector<std::string> FontconfigFolders()
+{
+    std::vector<std::string> folders;
+    FcConfig* const config = FcInitLoadConfig();
+    if (config == nullptr)
+        return folders;
+    if (FcStrList* const list = FcConfigGetConfigDirs(config)) {
+        while (FcChar8* const dir = FcStrListNext(list))
+            folders.push_back(reinterpret_cast<const char*>(dir));
+        FcStrListDone(list);
+    }
+    FcConfigDestroy(config);
+    return folders;
+}
+
+bool IsInside(const fs::path& inner, const fs::path& outer)
+{
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (i == inner.end() || *i != *o)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CompareNoCaseASCII(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+FontCollector::Ptr FontCollector::Instance(std::size_t minSysFonts)
+{
+    boost::mutex::scoped_lock lock(m_Lock);
+    if (!m_Instance)
+        m_Instance = boost::make_shared<FontCollector>(minSysFonts);
+    return m_Instance;
+}
+
+std::vector<std::wstring> FontCollector::SystemFontFolders()
+{
+    std::vector<std::string> candidates = {"/Library/Fonts", "/Network/Library/Fonts", "/System/Library/Fonts",
+                                           "/System Folder/Fonts"};
+    const std::vector<std::string> configured = FontconfigFolders();
+    candidates.insert(candidates.end(), configured.begin(), configured.end());
+    candidates.push_back("/usr/share/fonts");
+    candidates.push_back("/usr/local/share/fonts");
+    if (const char* home = std::getenv("HOME")) {
+        if (*home != 0) {
+            candidates.push_back(std::string(home) + "/.local/share/fonts");
+            candidates.push_back(std::string(home) + "/.fonts");
+        }
+    }
+    // Each tree once: a folder equal to or inside one taken before is left
+    // out, and one that holds folders taken before replaces them.
+    std::vector<fs::path> roots;
+    for (const std::string& candidate : candidates) {
+        std::error_code error;
+        if (!fs::is_directory(candidate, error))
+            continue;
+        const fs::path root = fs::canonical(candidate, error);
+        if (error)
+            continue;
+        if (std::any_of(roots.begin(), roots.end(), [&](const fs::path& r) { return IsInside(root, r); }))
+            continue;
+        const auto inner = std::find_if(roots.begin(), roots.end(), [&](const fs::path& r) { return IsInside(r, root); });
+        if (inner != roots.end()) {
+            *inner = root;
+            roots.erase(std::remove_if(inner + 1, roots.end(), [&](const fs::path& r) { return IsInside(r, root); }),
+                        roots.end());
+        } else {
+            roots.push_back(root);
+        }
+    }
+    std::vector<std::wstring> folders;
+    for (const fs::path& root : roots) {
+        try {
+            std::wstring wide;
+            Bastra::U8SysToWStr(root.string(), wide);
+            folders.push_back(wide);
+        } catch (const Bastra::Errors&) {
+            // A folder whose name is not UTF-8 cannot be named to the rest
+            // of the library.
+        }
+    }
+    return folders;
+}
+
+FontCollector::FontCollector(std::size_t minSysFonts)
+    : FontCollector(minSysFonts == MetricsOnly ? std::vector<std::wstring>() : SystemFontFolders(),
+                    [] {
+                        std::vector<std::wstring> dataFolders;
+                        COS::GetDataDirPaths(dataFolders);
+                        for (std::wstring& folder : dataFolders)
+                            folder = Bastra::DirAddDelimiter(folder + L"Fonts");
+                        return dataFolders;
+                    }(),
+                    minSysFonts)
+{
+}
+
+FontCollector::FontCollector(const std::vector<std::wstring>& systemFolders,
+                             const std::vector<std::wstring>& dataFontFolders, std::size_t minSysFonts)
+    : m_Library(boost::make_shared<FreeType::Library>())
+{
+    if (minSysFonts != MetricsOnly) {
+        for (const std::wstring& folder : systemFolders)
+            ScanFolder(folder, false);
+    }
+    // East Asian "Gothic" faces of the system are sans fonts that match
+    // Western names far too eagerly.
+    m_Fonts.erase(std::remove_if(m_Fonts.begin(), m_Fonts.end(),
+                                 [](const FontRecord& r) { return r.m_Name.find("Gothic") != std::string::npos; }),
+                  m_Fonts.end());
+    const std::size_t systemFontCount = m_Fonts.size();
+    for (const std::wstring& folder : dataFontFolders)
+        ScanFolder(folder, true);
+    if (systemFontCount < minSysFonts)
+        UseMetricsTable();
+    FindCommonFonts();
+}
+
+FontCollector::FontCollector(const std::vector<FontRecord>& records)
+    : m_Fonts(records), m_Library(boost::make_shared<FreeType::Library>())
+{
+    FindCommonFonts();
+}
+
+void FontCollector::ScanFolder(const std::wstring& folder, bool dataFolder)
+{
+    if (folder.empty())
+        return;
+    std::vector<fs::path> files;
+    CollectFiles(fs::path(Bastra::ToU8Sys(folder)), 0, files);
+    for (const fs::path& file : files) {
+        const std::string path = file.string();
+        if (!HasEnding(path, dataFolder))
+            continue;
+        // The Zapf Dingbats resource is answered by name, never matched.
+        if (dataFolder && path.find("ZapfDingbats.pfb") != std::string::npos)
+            continue;
+        FontRecord record;
+        bool ok = false;
+        std::wstring widePath;
+        try {
+            Bastra::U8SysToWStr(path, widePath);
+            ok = InitFontRecord(widePath, record);
+        } catch (const Bastra::Errors&) {
+            ok = false;
+        }
+        if (ok)
+            m_Fonts.push_back(record);
+        else if (dataFolder)
+            FOLVEX_THROW(ERR_RESOURCE_DAMAGED, widePath.empty() ? folder : widePath);
+    }
+}
+
+void FontCollector::UseMetricsTable()
+{
+    m_Fonts.clear();
+    const std::size_t count = GetFontMetricsNum();
+    m_Fonts.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        FontRecord record;
+        if (!InitFontRecord(i, record))
+            FOLVEX_THROW(ERR_RESOURCE_DAMAGED, static_cast<std::uint64_t>(i));
+        m_Fonts.push_back(record);
+    }
+}
+
+void FontCollector::FindCommonFonts()
+{
+    for (const FontRecord& record : m_Fonts) {
+        for (const CommonFontName& common : l_CommonFonts) {
+            if (IsExactMatch(record, common.name, "PS", "MT", "MS", common.regularTolerated ? "Regular" : nullptr)) {
+                m_CommonFonts[common.font] = record;
+                break;
+            }
+        }
+    }
+}
+
+const FontRecord* FontCollector::GetCommonFont(CommonFont font) const
+{
+    const auto found = m_CommonFonts.find(font);
+    return found == m_CommonFonts.end() ? nullptr : &found->second;
+}
+
+void FontCollector::GetSystemFonts(std::vector<std::pair<std::string, std::wstring>>& fonts) const
+{
+    fonts.clear();
+    for (const FontRecord& record : m_Fonts) {
+        if (!record.m_FilePath.empty())
+            fonts.emplace_back(record.m_Name, record.m_FilePath);
+    }
+}
+
+bool FontCollector::InitFontRecord(const std::wstring& fontFilePath, FontRecord& record) const
+{
+    if (fontFilePath.empty())
+        return false;
+    record.m_FilePath = fontFilePath;
+    // FreeType reads only the tables it needs from the file: the name is all
+    // the catalogue keeps, and the face is closed at once.
+    FT_Face face = nullptr;
+    if (FT_New_Face(m_Library->GetHandle(), Bastra::ToU8Sys(fontFilePath).c_str(), 0, &face) != 0)
+        return false;
+    const char* const psName = face->num_faces >= 1 ? FT_Get_Postscript_Name(face) : nullptr;
+    const std::string name = psName != nullptr ? psName : "";
+    FT_Done_Face(face);
+    if (name.empty())
+        return false;
+    return SplitPSNameComponents(record, name);
+}
+
+bool FontCollector::InitFontRecord(std::size_t metricsIndex, FontRecord& record) const
+{
+    record.m_MetricsIndex = metricsIndex;
+    return SplitPSNameComponents(record, GetFontMetricFullName(metricsIndex));
+}
+
+bool FontCollector::SplitPSNameComponents(FontRecord& record, const std::string& psName)
+{
+    if (!record.m_Name.empty()) {
+        SplitAtBlanks(record.m_Name, record.m_Components);
+        return !record.m_Components.empty();
+    }
+    for (const auto& whole : l_WholeNames) {
+        if (psName == whole.first) {
+            record.m_Name = whole.second;
+            record.m_Components.assign(1, whole.second);
+            return true;
+        }
+    }
+    if (psName.empty())
+        return !record.m_Components.empty();
+
+    enum State { Start, AfterUpper, AfterLower, AfterBreak } state = Start;
+    std::vector<std::string> words;
+    std::string w;
+    const auto emit = [&] {
+        words.push_back(w);
+        w.clear();
+    };
+    for (const char c : psName) {
+        if (c >= '0' && c <= '9') {
+            if (EndsWordBeforeDigit(w))
+                emit();
+            w += c;
+        } else if (c >= 'a' && c <= 'z') {
+            if (state == AfterUpper && w.size() >= 2) {
+                words.push_back(w.substr(0, w.size() - 1));
+                w.erase(0, w.size() - 1);
+            }
+            w += c;
+            state = AfterLower;
+        } else if (c >= 'A' && c <= 'Z') {
+            if (state != AfterUpper && !w.empty()) {
+                emit();
+                w = c;
+            } else {
+                w += c;
+            }
+            if (IsTagWord(w)) {
+                emit();
+                state = AfterBreak;
+            } else {
+                state = AfterUpper;
+            }
+        } else {
+            state = AfterBreak;
+            if (!w.empty())
+                emit();
+        }
+    }
+    if (!w.empty())
+        emit();
+
+    // "PMingLiU": the "Li" of a Chinese family name belongs to the word
+    // after it.
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] == "Li") {
+            words[i] += words[i + 1];
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+    }
+    record.m_Name = JoinWords(words);
+    ReplaceStandInFamily(words);
+    record.m_Components.insert(record.m_Components.end(), words.begin(), words.end());
+    return !record.m_Components.empty();
+}
+
+bool FontCollector::IsExactMatch(const FontRecord& record, const std::string& name, const char* ignore1,
+                                 const char* ignore2, const char* ignore3, const char* ignore4)
+{
+    if (name.empty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (record.m_Name == name)
+        return true;
+    FontRecord wanted;
+    wanted.m_Name = name;
+    if (!SplitPSNameComponents(wanted, std::string()) || record.m_Components.empty())
+        return false;
+    const std::vector<std::string>& words = wanted.m_Components;
+    std::size_t cursor = 0;
+    for (const std::string& component : record.m_Components) {
+        if (cursor < words.size() && component == words[cursor]) {
+            ++cursor;
+            continue;
+        }
+        const bool ignored = (ignore1 != nullptr && component == ignore1) ||
+                             (ignore2 != nullptr && component == ignore2) ||
+                             (ignore3 != nullptr && component == ignore3) ||
+                             (ignore4 != nullptr && component == ignore4);
+        if (!ignored)
+            return false;
+    }
+    return cursor == words.size();
+}
+
+} // namespace Helpers
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
