@@ -203,6 +203,34 @@ TEST_F(ContentOperators, AFailedLoadLeavesTheListAsItWas)
     EXPECT_EQ(received.size(), 2u);
 }
 
+// A number that would be written as -0 (a negated zero, as TD makes of a
+// zero ty, or a negative value below the ten decimals) reads back as 0; it is
+// written as 0 at once, so that what was written saves to the same bytes.
+TEST_F(ContentOperators, NumbersThatRoundToZeroAreWrittenAsZero)
+{
+    struct Case
+    {
+        const char* input;
+        const char* written;
+    };
+    for (const Case& c : {
+             Case{"BT 1 0 TD ET", "BT 0 TL 1 0 Td ET "},
+             Case{"-0.00000000001 Tc 0 -0.00000000001 m", "0 Tc 0 0 m "},
+             Case{"[1 -0.00000000001] -0.00000000001 d", "[ 1 0 ] 0 d "},
+             Case{"[(a) -0.00000000001] TJ", "[ (a) 0 ] TJ "},
+             Case{"-0.00000000001 0 0 rg", "0 0 0 rg "},
+         }) {
+        SCOPED_TRACE(c.input);
+        Operators list;
+        LoadBytes(c.input, list);
+        const std::string written = SaveBytes(list);
+        EXPECT_EQ(written, c.written);
+        Operators reread;
+        LoadBytes(written, reread);
+        EXPECT_EQ(SaveBytes(reread), written);
+    }
+}
+
 TEST_F(ContentOperators, WriterSkipsOperatorsThatWriteNothing)
 {
     Operators list;
