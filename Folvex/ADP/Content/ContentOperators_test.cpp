@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Content/ContentOperators.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,30 @@ TEST_F(ContentOperators, NumbersThatRoundToZeroAreWrittenAsZero)
         LoadBytes(written, reread);
         EXPECT_EQ(SaveBytes(reread), written);
     }
+}
+
+// The list takes over what it is handed to keep; the list's plain Consume
+// keeps a copy, as any consumer that is only lent the operator must.
+TEST_F(ContentOperators, ListTakesOverHandedOperatorsAndCopiesLentOnes)
+{
+    Operators list;
+    std::unique_ptr<Operator> owned(new Operator_q());
+    const Operator* const handed = owned.get();
+    EXPECT_TRUE(list.ConsumeOwned(owned));
+    EXPECT_FALSE(owned);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.back(), handed);
+
+    const Operator_Q lent;
+    EXPECT_TRUE(list.Consume(lent));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_NE(list.back(), &lent);
+    EXPECT_EQ(SaveBytes(list), "q Q ");
+
+    // Nothing to take: an error, and the list is unchanged.
+    std::unique_ptr<Operator> none;
+    EXPECT_EQ(ErrorCodeOf([&] { list.ConsumeOwned(none); }), CodeText(ERR_WRONG_PARAM));
+    EXPECT_EQ(list.size(), 2u);
 }
 
 TEST_F(ContentOperators, WriterSkipsOperatorsThatWriteNothing)
