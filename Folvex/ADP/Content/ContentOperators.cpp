@@ -22,6 +22,16 @@ bool Operators::Consume(const Operator& op)
     return true;
 }
 
+bool Operators::ConsumeOwned(std::unique_ptr<Operator>& op)
+{
+    if (!op)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    // Owned by op until the list holds it, so a failed push_back leaks nothing.
+    push_back(op.get());
+    op.release();
+    return true;
+}
+
 Operators::~Operators()
 {
     for (Operator* op : *this)
@@ -91,7 +101,7 @@ bool Reader::Consume(const COS::Content::Operator& op)
     if (built.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     bool goOn = false;
-    for (const std::unique_ptr<Operator>& typed : built) {
+    for (std::unique_ptr<Operator>& typed : built) {
         if (!typed)
             FOLVEX_THROW(ERR_WRONG_PARAM);
         Track(*typed);
@@ -99,7 +109,7 @@ bool Reader::Consume(const COS::Content::Operator& op)
             drawing->m_CTMCache = DecomposedMatrixC2US(m_CTM);
             drawing->m_CTMCache.Decompose();
         }
-        if (m_Next.Consume(*typed))
+        if (m_Next.ConsumeOwned(typed))
             goOn = true;
     }
     return goOn;

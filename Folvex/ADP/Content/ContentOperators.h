@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 #include <boost/noncopyable.hpp>
@@ -31,6 +32,10 @@ class Consumer
 {
 public:
     virtual bool Consume(const Operator& op) = 0;
+    // The same for an operator the sender has no further use for: a consumer
+    // that keeps operators may take it over (leaving op empty) instead of
+    // copying it. By default the operator is only lent, as to Consume.
+    virtual bool ConsumeOwned(std::unique_ptr<Operator>& op) { return Consume(*op); }
 
 protected:
     ~Consumer() = default;
@@ -56,6 +61,8 @@ public:
     Operators() = default;
     // Appends a clone of op; always goes on.
     bool Consume(const Operator& op) override;
+    // Appends op itself, without a copy; always goes on.
+    bool ConsumeOwned(std::unique_ptr<Operator>& op) override;
     virtual ~Operators();
     // Passes every entry in order; stops at the first false. A null entry
     // is ERR_INCONSISTENCY (nothing could be written for it).
@@ -86,7 +93,8 @@ public:
     Reader(PDFVersion version, bool strict, ADP::Content::Consumer& next);
     // True when the next stage answered true for at least one of the
     // operators built from op. Every operator of a shorthand group is
-    // passed, also after a false.
+    // passed, also after a false; each is handed over to be kept (the
+    // reader has no further use for it).
     bool Consume(const COS::Content::Operator& op) override;
 
 private:

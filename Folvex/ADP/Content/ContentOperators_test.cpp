@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Content/ContentOperators.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,58 @@ TEST_F(ContentOperators, AFailedLoadLeavesTheListAsItWas)
               }),
               CodeText(ERR_WRONG_FORMAT));
     EXPECT_EQ(received.size(), 2u);
+}
+
+// A number that would be written as -0 (a negated zero, as TD makes of a
+// zero ty, or a negative value below the ten decimals) reads back as 0; it is
+// written as 0 at once, so that what was written saves to the same bytes.
+TEST_F(ContentOperators, NumbersThatRoundToZeroAreWrittenAsZero)
+{
+    struct Case
+    {
+        const char* input;
+        const char* written;
+    };
+    for (const Case& c : {
+             Case{"BT 1 0 TD ET", "BT 0 TL 1 0 Td ET "},
+             Case{"-0.00000000001 Tc 0 -0.00000000001 m", "0 Tc 0 0 m "},
+             Case{"[1 -0.00000000001] -0.00000000001 d", "[ 1 0 ] 0 d "},
+             Case{"[(a) -0.00000000001] TJ", "[ (a) 0 ] TJ "},
+             Case{"-0.00000000001 0 0 rg", "0 0 0 rg "},
+         }) {
+        SCOPED_TRACE(c.input);
+        Operators list;
+        LoadBytes(c.input, list);
+        const std::string written = SaveBytes(list);
+        EXPECT_EQ(written, c.written);
+        Operators reread;
+        LoadBytes(written, reread);
+        EXPECT_EQ(SaveBytes(reread), written);
+    }
+}
+
+// The list takes over what it is handed to keep; the list's plain Consume
+// keeps a copy, as any consumer that is only lent the operator must.
+TEST_F(ContentOperators, ListTakesOverHandedOperatorsAndCopiesLentOnes)
+{
+    Operators list;
+    std::unique_ptr<Operator> owned(new Operator_q());
+    const Operator* const handed = owned.get();
+    EXPECT_TRUE(list.ConsumeOwned(owned));
+    EXPECT_FALSE(owned);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.back(), handed);
+
+    const Operator_Q lent;
+    EXPECT_TRUE(list.Consume(lent));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_NE(list.back(), &lent);
+    EXPECT_EQ(SaveBytes(list), "q Q ");
+
+    // Nothing to take: an error, and the list is unchanged.
+    std::unique_ptr<Operator> none;
+    EXPECT_EQ(ErrorCodeOf([&] { list.ConsumeOwned(none); }), CodeText(ERR_WRONG_PARAM));
+    EXPECT_EQ(list.size(), 2u);
 }
 
 TEST_F(ContentOperators, WriterSkipsOperatorsThatWriteNothing)

@@ -151,7 +151,7 @@ void Operator_d::SaveSerialize(COS::Content::Operator& out) const
     dashes->MakeArray();
     dashes->arrayItems.Reserve(m_DashArray.size());
     for (double dash : m_DashArray)
-        dashes->arrayItems.PushBack(boost::make_shared<COS::Object>(dash));
+        dashes->arrayItems.PushBack(NumberObject(dash));
     out.operands.push_back(dashes);
     AppendNumber(out, m_DashPhase);
 }

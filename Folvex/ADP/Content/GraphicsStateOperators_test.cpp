@@ -91,8 +91,10 @@ TEST_F(GraphicsStateOperators, ReadAndWrittenBack)
 
 TEST_F(GraphicsStateOperators, NumbersBeyondTenDecimals)
 {
-    // A value that rounds to zero keeps its sign; tiny values are lost.
-    EXPECT_EQ(Write(Operator_w(-0.00000000001)), "-0 w ");
+    // Tiny values are lost. A negative one is written as 0, not -0, which
+    // would read back as 0 and so write other bytes the next time.
+    EXPECT_EQ(Write(Operator_w(-0.00000000001)), "0 w ");
+    EXPECT_EQ(Write(Operator_w(-0.0)), "0 w ");
     EXPECT_EQ(Write(Operator_w(0.00000000004)), "0 w ");
     EXPECT_EQ(Write(Operator_w(1.0 / 3)), "0.3333333333 w ");
     EXPECT_EQ(Write(Operator_w(1e15)), "1000000000000000 w ");

@@ -277,7 +277,7 @@ void Operator_BI_ID_EI::SaveSerialize(COS::Content::Operator& out) const
         decode->MakeArray();
         decode->arrayItems.Reserve(m_Decode.size());
         for (double value : m_Decode)
-            decode->arrayItems.PushBack(boost::make_shared<COS::Object>(value));
+            decode->arrayItems.PushBack(NumberObject(value));
         dict.Set("D", decode);
     }
     if (m_ImageMask)

@@ -126,9 +126,17 @@ void BeginOperator(COS::Content::Operator& out, const char* keyword)
     out.keyword = keyword;
 }
 
+COS::ObjectPtr NumberObject(double value)
+{
+    const COS::ObjectPtr number = boost::make_shared<COS::Object>(value);
+    if (number->valueText == "-0")
+        *number = COS::Object(0);
+    return number;
+}
+
 void AppendNumber(COS::Content::Operator& out, double value)
 {
-    out.operands.push_back(boost::make_shared<COS::Object>(value));
+    out.operands.push_back(NumberObject(value));
 }
 
 void AppendInteger(COS::Content::Operator& out, long long value)

@@ -86,8 +86,13 @@ void WriteInteger(COS::Content::Operator& out, OperatorType type, long long valu
 
 // Clears out and gives it the keyword.
 void BeginOperator(COS::Content::Operator& out, const char* keyword);
-// Appends a number in the COS number text. A value that is not finite
-// cannot be written: ERR_WRONG_PARAM.
+// A number object in the COS number text, except that a value whose text
+// would be "-0" (negative zero, or a negative value that rounds to zero at
+// ten decimals) is 0: "-0" reads back as positive zero, so the next write
+// would give other bytes. A value that is not finite cannot be written:
+// ERR_WRONG_PARAM.
+COS::ObjectPtr NumberObject(double value);
+// Appends NumberObject(value).
 void AppendNumber(COS::Content::Operator& out, double value);
 // Appends a plain decimal integer.
 void AppendInteger(COS::Content::Operator& out, long long value);

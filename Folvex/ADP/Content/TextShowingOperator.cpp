@@ -123,7 +123,7 @@ void Operator_TJ::SaveSerialize(COS::Content::Operator& out) const
     elements->arrayItems.Reserve(m_Items.size());
     for (const Item& item : m_Items) {
         if (item.m_IsAdjustment)
-            elements->arrayItems.PushBack(boost::make_shared<COS::Object>(ArrayNumber(item.m_AdjTS)));
+            elements->arrayItems.PushBack(NumberObject(ArrayNumber(item.m_AdjTS)));
         else
             elements->arrayItems.PushBack(boost::make_shared<COS::Object>(item.m_Str, false));
     }
