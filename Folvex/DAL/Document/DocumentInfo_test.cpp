@@ -213,6 +213,30 @@ TEST_F(DocumentInfoTest, SettingTheSameTextStillCountsAsAChange)
     EXPECT_EQ(PdfinfoValue(source, "Title"), "Same");
 }
 
+TEST_F(DocumentInfoTest, ALostInformationHandleIsBoundAgainAndALostCatalogIsRefused)
+{
+    const std::string source = MakeFile("handles.pdf", "/Title (Kept)");
+    const Document::Ptr document = OpenDocument(source);
+    const Core::Ptr core = document->GetCore();
+    core->m_Info = ADP::Dictionary_DocumentInformationPtr();
+    EXPECT_EQ(document->GetTitle(), u"Kept");
+    core->m_Info = ADP::Dictionary_DocumentInformationPtr();
+    document->SetAuthor(u"Set");
+    const std::string path = Path("handles-out.pdf");
+    document->SaveTo(Wide(path), nullptr);
+    EXPECT_EQ(PdfinfoValue(path, "Author"), "Set");
+    EXPECT_EQ(PdfinfoValue(path, "Title"), "Kept");
+
+    core->m_Catalog = ADP::Dictionary_CatalogPtr();
+    std::string packet = "stale";
+    EXPECT_EQ(Failure([&] { document->GetMetadata(packet); }).first, CodeOf(ERR_INCONSISTENCY));
+    EXPECT_TRUE(packet.empty());
+    EXPECT_EQ(Failure([&] { document->SetMetadata("<a/>"); }).first, CodeOf(ERR_INCONSISTENCY));
+    // The information does not depend on the catalog.
+    document->SetTitle(u"Still");
+    EXPECT_EQ(document->GetTitle(), u"Still");
+}
+
 TEST_F(DocumentInfoTest, TrappedReadsOnlyTheTwoNames)
 {
     const struct

@@ -15,6 +15,7 @@
 #include <Poco/DOM/Text.h>
 #include <Poco/Exception.h>
 
+#include "Bastra/StringKinds.h"
 #include "Bastra/XMLChecks.h"
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
 #include "Folvex/COS/ErrorCodes.h"
@@ -62,45 +63,20 @@ XmpName NameOf(XmpProperty property)
     return {xmp, "xmp", "ModifyDate", XmpForm::Simple};
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The text as UTF-8 that XML can carry. Information texts may hold what XML
 // cannot (control characters, a NUL, a lone surrogate): those become U+FFFD,
 // so the packet stays well-formed.
-std::string XmlText(const std::u16string& text)
+std::string XmlText(std::u16string text)
 {
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
             ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if ((c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || c == 0xFFFE || c == 0xFFFF)
-            c = 0xFFFD;
-        AppendUtf8(out, c);
+        else if ((c >= 0xD800 && c < 0xE000) || (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || c == 0xFFFE ||
+                 c == 0xFFFF)
+            text[i] = 0xFFFD;
     }
-    return out;
+    return Bastra::ToU8Sys(text);
 }
 
 bool IsNamed(const Poco::XML::Node* node, const std::string& space, const std::string& local)
