@@ -10,7 +10,9 @@
 //
 // The members are grouped by concept, one source file per group:
 // Document.cpp (construction, identifiers, lock, undo), DocumentSave.cpp
-// (modification test and saving), DocumentPages.cpp (the page list).
+// (modification test and saving), DocumentPages.cpp (the page list),
+// DocumentInfo.cpp and DocumentMetadata.cpp (document information and the
+// XML metadata packet).
 //
 // No member takes the document lock by itself: callers that share a
 // document between threads bracket their calls with Lock and Unlock.
@@ -24,8 +26,10 @@
 #include <boost/noncopyable.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Values/Date.h"
 
 namespace Vantrelle {
 namespace Bastra {
@@ -104,6 +108,43 @@ public:
     // ERR_OUT_OF_RANGE with the index, changing nothing. A document without
     // pages gets it under the root of its page tree.
     Page::Ptr AddPage(const std::uint32_t index);
+
+    // ---- Document information and XML metadata (DocumentInfo.cpp,
+    // DocumentMetadata.cpp) ----
+    // The five texts of the information dictionary as UTF-16 without a
+    // byte-order mark; empty when the entry is absent. A core that lost its
+    // information handle takes the store's again; without one the members
+    // throw ERR_INCONSISTENCY.
+    std::u16string GetTitle() const;
+    std::u16string GetAuthor() const;
+    std::u16string GetSubject() const;
+    std::u16string GetKeywords() const;
+    std::u16string GetCreator() const;
+    // Replace the entry's text as given (the empty text drops the entry at
+    // save) and flag the dictionary as modified even when the text is the
+    // same. A metadata packet the document already has is kept in step: its
+    // matching property (dc:title, dc:creator, dc:description, pdf:Keywords,
+    // xmp:CreatorTool) takes the same text, or goes with the empty text. A
+    // packet that is no readable XMP is left as it is, with a warning.
+    void SetTitle(const std::u16string& title);
+    void SetAuthor(const std::u16string& author);
+    void SetSubject(const std::u16string& subject);
+    void SetKeywords(const std::u16string& keywords);
+    void SetCreator(const std::u16string& creator);
+    // ERR_OBJECT_NOT_FOUND when the entry is absent. ModDate is set only by
+    // saving a modified document (which sets xmp:ModifyDate with it).
+    Date GetCreationDate() const;
+    Date GetModDate() const;
+    // Unknown when the entry is absent or is no name True or False.
+    ADP::Dictionary_DocumentInformation::Trapped GetTrapped() const;
+    // The bytes of the catalog's metadata stream; empty without one. The
+    // output is emptied first, also when the member throws (ERR_INCONSISTENCY
+    // without a catalog).
+    void GetMetadata(std::string& packet) const;
+    // Creates, replaces or (with the empty packet) removes the metadata
+    // stream; the same packet as stored changes nothing. The packet passes as
+    // it is, unchecked and without touching the information dictionary.
+    void SetMetadata(const std::string& packet) const;
 
 private:
     void InitDefPageDimensions();

@@ -8,6 +8,7 @@
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Document/Document.h"
+#include "Folvex/DAL/Document/DocumentMetadata.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/IO/File.h"
 
@@ -80,16 +81,13 @@ void Document::StampModification()
 {
     if (!IsModified())
         return;
-    // The store binds an information dictionary to every document (one it
-    // reserves when a file has none); a core that lost its handle takes the
-    // store's again.
-    if (m_Core->m_Info.IsEmpty())
-        m_Core->m_Info = m_Core->m_Document.documentInfo;
-    if (m_Core->m_Info.IsEmpty())
-        FOLVEX_THROW(ERR_INCONSISTENCY);
-    const ADP::DatePtr now = Date::GetCurrent();
-    m_Core->m_Info.PrepareChange();
-    m_Core->m_Info->modDate = now;
+    const ADP::Dictionary_DocumentInformationPtr& info = BindInfo(*m_Core);
+    const Date now = Date::GetCurrent();
+    info.PrepareChange();
+    info->modDate = now;
+    // An XMP packet states the modification date too; a stale one would
+    // contradict the information dictionary.
+    KeepMetadataInStep(*m_Core, XmpProperty::ModifyDate, Bastra::ToU16(now.ToWString()));
 }
 
 void Document::Save(Bastra::ProgressMonitor* monitor)
