@@ -14,9 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/Store/DocumentWriteTesting.h"
-#include "Folvex/DAL/Actions/ActionsTesting.h"
 #include "Folvex/DAL/Actions/GoToAction.h"
+#include "Folvex/DAL/Document/CatalogTesting.h"
 #include "Folvex/DAL/Document/Document.h"
 
 namespace Vantrelle {
@@ -26,69 +25,14 @@ namespace {
 
 using COS::Testing::Json;
 using COS::Testing::PdfBuilder;
-using COS::Testing::QpdfCheckClean;
 using COS::Testing::Wide;
 using Testing::CodeOf;
 using Testing::Failure;
+using Testing::QpdfCatalog;
 using Testing::HaveTool;
 using Testing::RunCommand;
 
 const double NOT_SET = ADP::Destination::NOT_SET;
-
-// qpdf's view of a saved file: its objects and its catalog.
-struct QpdfFile
-{
-    std::map<COS::ObjID, Json> objects;
-    Json catalog;
-
-    explicit QpdfFile(const std::string& path) : objects(COS::Testing::QpdfObjects(path))
-    {
-        const std::string trailer = COS::Testing::CommandOutput("qpdf --show-object=trailer '" + path + "'");
-        const std::size_t root = trailer.find("/Root ");
-        unsigned long long number = 0;
-        if (root != std::string::npos && std::sscanf(trailer.c_str() + root, "/Root %llu", &number) == 1) {
-            const auto found = objects.find(COS::ObjID(number, 0));
-            if (found != objects.end())
-                catalog = found->second;
-        }
-    }
-
-    // The value under key, a reference followed once; null when absent.
-    Json Get(const Json& dictionary, const std::string& key) const
-    {
-        const Json* value = dictionary.Get(key);
-        if (value == nullptr)
-            return Json();
-        unsigned long long number = 0;
-        unsigned generation = 0;
-        if (value->kind == Json::String && std::sscanf(value->text.c_str(), "%llu %u R", &number, &generation) == 2) {
-            const auto found = objects.find(COS::ObjID(number, static_cast<std::uint16_t>(generation)));
-            return found == objects.end() ? Json() : found->second;
-        }
-        return *value;
-    }
-
-    // The reference of page n (counted from 1) of a flat page tree.
-    std::string PageReference(std::size_t n) const
-    {
-        const Json kids = Get(Get(catalog, "/Pages"), "/Kids");
-        return n >= 1 && n <= kids.items.size() ? kids.items[n - 1].text : std::string();
-    }
-
-    // The /Dest of every link annotation, as qpdf writes it ("/gamma",
-    // "u:beta").
-    std::multiset<std::string> LinkTargets() const
-    {
-        std::multiset<std::string> targets;
-        for (const auto& object : objects) {
-            const Json* subtype = object.second.Get("/Subtype");
-            const Json* dest = object.second.Get("/Dest");
-            if (subtype != nullptr && subtype->text == "/Link" && dest != nullptr)
-                targets.insert(dest->text);
-        }
-        return targets;
-    }
-};
 
 class DocumentOpenActionTest : public Testing::ActionsTest
 {
@@ -118,12 +62,6 @@ protected:
                         "' >/dev/null 2>&1"))
             return std::string();
         return pdf;
-    }
-
-    void ExpectClean(const std::string& path)
-    {
-        std::string check;
-        EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
     }
 
     // Saves in place (an appended update) and in full into another file;
@@ -206,8 +144,8 @@ TEST_F(DocumentOpenActionTest, EveryViewOfAPageIsWrittenAsTheOpenAction)
             saved = SaveBoth(*document, path, "open" + std::to_string(index) + "-full.pdf");
         }
         for (const std::string& file : saved) {
-            ExpectClean(file);
-            const QpdfFile qpdf(file);
+            Testing::ExpectQpdfClean(file);
+            const QpdfCatalog qpdf(file);
             const Json open = qpdf.Get(qpdf.catalog, "/OpenAction");
             ASSERT_EQ(open.kind, Json::Array) << file;
             EXPECT_EQ(open.items[0].text, qpdf.PageReference(3)) << file;
@@ -253,9 +191,9 @@ TEST_F(DocumentOpenActionTest, EachFormReplacesTheOtherAndRemovalLeavesNoEntry)
     EXPECT_EQ(read.second->GetType(), ADP::Dictionary_Action::S::GoTo);
     EXPECT_TRUE(core->m_Catalog->openAction.byteString.IsEmpty());
     document->Save(nullptr);
-    ExpectClean(path);
+    Testing::ExpectQpdfClean(path);
     {
-        const QpdfFile qpdf(path);
+        const QpdfCatalog qpdf(path);
         const Json open = qpdf.Get(qpdf.catalog, "/OpenAction");
         ASSERT_EQ(open.kind, Json::Object);
         EXPECT_EQ(open.Get("/S")->text, "/GoTo");
@@ -272,8 +210,8 @@ TEST_F(DocumentOpenActionTest, EachFormReplacesTheOtherAndRemovalLeavesNoEntry)
     reopened->SetOpenAction(Destination::Ptr());
     EXPECT_FALSE(reopened->GetOpenAction().first || reopened->GetOpenAction().second);
     reopened->Save(nullptr);
-    ExpectClean(path);
-    const QpdfFile qpdf(path);
+    Testing::ExpectQpdfClean(path);
+    const QpdfCatalog qpdf(path);
     EXPECT_EQ(qpdf.catalog.Get("/OpenAction"), nullptr);
 }
 
@@ -337,7 +275,7 @@ TEST_F(DocumentOpenActionTest, NamedDestinationsAreEditedWhereTheyLiveAndLinksFo
     }
     for (const std::string& file : saved) {
         SCOPED_TRACE(file);
-        ExpectClean(file);
+        Testing::ExpectQpdfClean(file);
         // pdfinfo follows the go-to actions too.
         const std::map<std::string, std::pair<unsigned, std::string>> expected{
             {"alpha", {2, "XYZ"}},   {"delta", {3, "FitH"}},     {"epsilon", {2, "FitR"}},
@@ -346,7 +284,7 @@ TEST_F(DocumentOpenActionTest, NamedDestinationsAreEditedWhereTheyLiveAndLinksFo
         EXPECT_EQ(listed, expected);
 
         // The name object's entry stays in the dictionary that holds it.
-        const QpdfFile qpdf(file);
+        const QpdfCatalog qpdf(file);
         const Json dests = qpdf.Get(qpdf.catalog, "/Dests");
         EXPECT_NE(dests.Get("/gamma"), nullptr);
         EXPECT_EQ(dests.Get("/beta"), nullptr);
@@ -379,7 +317,7 @@ TEST_F(DocumentOpenActionTest, NamedDestinationsAreEditedWhereTheyLiveAndLinksFo
     document->SetNamedDests(all);
     EXPECT_EQ(document->GetNamedDestsNames(), std::set<std::string>{"only"});
     document->Save(nullptr);
-    ExpectClean(saved[1]);
+    Testing::ExpectQpdfClean(saved[1]);
     const std::map<std::string, std::pair<unsigned, std::string>> only{{"only", {3, "FitB"}}};
     EXPECT_EQ(Testing::PdfinfoDests(saved[1]), only);
 }

@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/Store/DocumentWriteTesting.h"
-#include "Folvex/DAL/Actions/ActionsTesting.h"
+#include "Folvex/DAL/Document/CatalogTesting.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
 
 namespace Vantrelle {
@@ -21,81 +20,14 @@ namespace {
 
 using COS::Testing::Json;
 using COS::Testing::PdfBuilder;
-using COS::Testing::QpdfCheckClean;
 using COS::Testing::Wide;
 using Testing::CodeOf;
 using Testing::Failure;
+using Testing::JsonText;
+using Testing::QpdfCatalog;
 typedef ADP::Dictionary_ViewerPreferences Preferences;
 typedef ADP::Dictionary_Catalog Catalog;
 typedef struct ADP::Dictionary_ViewerPreferences::PrintPageRange PageRange;
-
-// A value of qpdf's JSON as short text: names and references as qpdf
-// writes them, arrays in brackets.
-std::string Text(const Json& value)
-{
-    switch (value.kind) {
-    case Json::Null:
-        return "null";
-    case Json::Bool:
-        return value.boolean ? "true" : "false";
-    case Json::Number:
-        return Testing::NumberText(value.number);
-    case Json::String:
-        return value.text;
-    case Json::Array: {
-        std::string text = "[";
-        for (const Json& item : value.items)
-            text += (text.size() > 1 ? " " : "") + Text(item);
-        return text + "]";
-    }
-    case Json::Object:
-        break;
-    }
-    return "<<>>";
-}
-
-// qpdf's view of the catalog, and of the objects it refers to.
-struct QpdfCatalog
-{
-    std::map<COS::ObjID, Json> objects;
-    Json catalog;
-
-    explicit QpdfCatalog(const std::string& path) : objects(COS::Testing::QpdfObjects(path))
-    {
-        const std::string trailer = COS::Testing::CommandOutput("qpdf --show-object=trailer '" + path + "'");
-        unsigned long long number = 0;
-        const std::size_t root = trailer.find("/Root ");
-        if (root != std::string::npos && std::sscanf(trailer.c_str() + root, "/Root %llu", &number) == 1) {
-            const auto found = objects.find(COS::ObjID(number, 0));
-            if (found != objects.end())
-                catalog = found->second;
-        }
-    }
-
-    // The value under key, a reference followed once; null when absent.
-    Json Get(const Json& dictionary, const std::string& key) const
-    {
-        const Json* value = dictionary.Get(key);
-        if (value == nullptr)
-            return Json();
-        unsigned long long number = 0;
-        unsigned generation = 0;
-        if (value->kind == Json::String && std::sscanf(value->text.c_str(), "%llu %u R", &number, &generation) == 2) {
-            const auto found = objects.find(COS::ObjID(number, static_cast<std::uint16_t>(generation)));
-            return found == objects.end() ? Json() : found->second;
-        }
-        return *value;
-    }
-
-    // Every entry of the viewer-preferences dictionary as text.
-    std::map<std::string, std::string> Preferences() const
-    {
-        std::map<std::string, std::string> entries;
-        for (const auto& member : Get(catalog, "/ViewerPreferences").members)
-            entries[member.first] = Text(member.second);
-        return entries;
-    }
-};
 
 class DocumentViewerTest : public Testing::DocumentFacadeTest
 {
@@ -205,11 +137,6 @@ protected:
         document.SetNumCopies(1);
     }
 
-    void ExpectClean(const std::string& path)
-    {
-        std::string check;
-        EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
-    }
 };
 
 TEST_F(DocumentViewerTest, EveryPreferenceIsWrittenIntoTheCatalogByBothKindsOfSave)
@@ -230,12 +157,12 @@ TEST_F(DocumentViewerTest, EveryPreferenceIsWrittenIntoTheCatalogByBothKindsOfSa
     }
     for (const std::string& saved : {path, full}) {
         SCOPED_TRACE(saved);
-        ExpectClean(saved);
+        Testing::ExpectQpdfClean(saved);
         const QpdfCatalog qpdf(saved);
-        EXPECT_EQ(qpdf.Preferences(), EverythingInFile());
+        EXPECT_EQ(qpdf.Entries("/ViewerPreferences"), EverythingInFile());
         EXPECT_EQ(qpdf.catalog.Get("/ViewerPreferences")->kind, Json::Object) << "written inside the catalog";
-        EXPECT_EQ(Text(qpdf.Get(qpdf.catalog, "/PageMode")), "/FullScreen");
-        EXPECT_EQ(Text(qpdf.Get(qpdf.catalog, "/PageLayout")), "/TwoPageRight");
+        EXPECT_EQ(JsonText(qpdf.Get(qpdf.catalog, "/PageMode")), "/FullScreen");
+        EXPECT_EQ(JsonText(qpdf.Get(qpdf.catalog, "/PageLayout")), "/TwoPageRight");
         ExpectEverything(*OpenDocument(saved));
     }
 
@@ -246,11 +173,11 @@ TEST_F(DocumentViewerTest, EveryPreferenceIsWrittenIntoTheCatalogByBothKindsOfSa
     SetDefaults(*document);
     ExpectDefaults(*document);
     document->Save(nullptr);
-    ExpectClean(full);
+    Testing::ExpectQpdfClean(full);
     const QpdfCatalog qpdf(full);
     ASSERT_NE(qpdf.catalog.Get("/ViewerPreferences"), nullptr);
     const std::map<std::string, std::string> left{{"/NonFullScreenPageMode", "/UseThumbs"}};
-    EXPECT_EQ(qpdf.Preferences(), left);
+    EXPECT_EQ(qpdf.Entries("/ViewerPreferences"), left);
     EXPECT_EQ(qpdf.catalog.Get("/PageMode"), nullptr);
     EXPECT_EQ(qpdf.catalog.Get("/PageLayout"), nullptr);
 }
@@ -275,10 +202,10 @@ TEST_F(DocumentViewerTest, DefaultsStoredOnAPlainFileChangeAndFlagNothing)
     fresh.SetHideToolbar(false);
     const std::string saved = Path("fresh.pdf");
     fresh.SaveTo(Wide(saved), nullptr);
-    ExpectClean(saved);
+    Testing::ExpectQpdfClean(saved);
     const QpdfCatalog qpdf(saved);
     ASSERT_NE(qpdf.catalog.Get("/ViewerPreferences"), nullptr);
-    EXPECT_TRUE(qpdf.Preferences().empty());
+    EXPECT_TRUE(qpdf.Entries("/ViewerPreferences").empty());
 }
 
 TEST_F(DocumentViewerTest, AnIndirectDictionaryIsChangedWhereItIs)
@@ -307,14 +234,14 @@ TEST_F(DocumentViewerTest, AnIndirectDictionaryIsChangedWhereItIs)
     document->SetPageLayout(Catalog::PageLayout::SinglePage);
     EXPECT_TRUE(core->m_Catalog.IsModified());
     document->Save(nullptr);
-    ExpectClean(path);
+    Testing::ExpectQpdfClean(path);
 
     const QpdfCatalog qpdf(path);
-    EXPECT_EQ(Text(*qpdf.catalog.Get("/ViewerPreferences")), "4 0 R");
+    EXPECT_EQ(JsonText(*qpdf.catalog.Get("/ViewerPreferences")), "4 0 R");
     EXPECT_EQ(qpdf.catalog.Get("/PageLayout"), nullptr) << "single page is the default";
     const std::map<std::string, std::string> expected{
         {"/Direction", "/R2L"}, {"/FitWindow", "true"}, {"/PrintPageRange", "[1 2]"}};
-    EXPECT_EQ(qpdf.Preferences(), expected);
+    EXPECT_EQ(qpdf.Entries("/ViewerPreferences"), expected);
 }
 
 TEST_F(DocumentViewerTest, RefusalsChangeNothing)
