@@ -20,13 +20,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/noncopyable.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
+#include "Folvex/ADP/Document/Dictionary_Catalog.h"
+#include "Folvex/ADP/Document/Dictionary_ViewerPreferences.h"
+#include "Folvex/DAL/Actions/Action.h"
+#include "Folvex/DAL/Actions/Destination.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Values/Date.h"
@@ -145,6 +152,105 @@ public:
     // stream; the same packet as stored changes nothing. The packet passes as
     // it is, unchecked and without touching the information dictionary.
     void SetMetadata(const std::string& packet) const;
+
+    // ---- Viewer preferences, page layout and page mode (DocumentViewer.cpp) ----
+    // The viewer preferences live in the catalog's /ViewerPreferences; a
+    // document without one reads every value as its default. A setter that
+    // stores the value already there (the default, when there is no
+    // dictionary) changes and flags nothing; any other value creates the
+    // dictionary inside the catalog when missing, and it stays there. Enum
+    // values are not range-checked: one outside the list is kept and left
+    // out of the file. Every member first needs the core's catalog (else
+    // ERR_INCONSISTENCY).
+    bool GetHideToolbar() const;
+    void SetHideToolbar(bool value);
+    bool GetHideMenubar() const;
+    void SetHideMenubar(bool value);
+    bool GetHideWindowUI() const;
+    void SetHideWindowUI(bool value);
+    bool GetFitWindow() const;
+    void SetFitWindow(bool value);
+    bool GetCenterWindow() const;
+    void SetCenterWindow(bool value);
+    bool GetDisplayDocTitle() const;
+    void SetDisplayDocTitle(bool value);
+    // Only meaningful in full-screen mode: UseNone while the page mode is
+    // another one. Setting it in another page mode is
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION, so callers set the page mode first.
+    enum ADP::Dictionary_ViewerPreferences::NonFullScreenPageMode GetNonFullScreenPageMode() const;
+    void SetNonFullScreenPageMode(enum ADP::Dictionary_ViewerPreferences::NonFullScreenPageMode value);
+    enum ADP::Dictionary_ViewerPreferences::Direction GetDirection() const;
+    void SetDirection(enum ADP::Dictionary_ViewerPreferences::Direction value);
+    ADP::Dictionary_ViewerPreferences::Boundary GetViewArea() const;
+    void SetViewArea(ADP::Dictionary_ViewerPreferences::Boundary value);
+    ADP::Dictionary_ViewerPreferences::Boundary GetViewClip() const;
+    void SetViewClip(ADP::Dictionary_ViewerPreferences::Boundary value);
+    ADP::Dictionary_ViewerPreferences::Boundary GetPrintArea() const;
+    void SetPrintArea(ADP::Dictionary_ViewerPreferences::Boundary value);
+    ADP::Dictionary_ViewerPreferences::Boundary GetPrintClip() const;
+    void SetPrintClip(ADP::Dictionary_ViewerPreferences::Boundary value);
+    enum ADP::Dictionary_ViewerPreferences::PrintScaling GetPrintScaling() const;
+    void SetPrintScaling(enum ADP::Dictionary_ViewerPreferences::PrintScaling value);
+    enum ADP::Dictionary_ViewerPreferences::Duplex GetDuplex() const;
+    void SetDuplex(enum ADP::Dictionary_ViewerPreferences::Duplex value);
+    enum ADP::Dictionary_ViewerPreferences::PickTrayByPDFSize GetPickTrayByPDFSize() const;
+    void SetPickTrayByPDFSize(enum ADP::Dictionary_ViewerPreferences::PickTrayByPDFSize value);
+    // Pairs of first and last page. The getter empties range first; the
+    // setter refuses an odd count with ERR_WRONG_PARAM, and the empty range
+    // clears a stored one.
+    void GetPrintPageRange(struct ADP::Dictionary_ViewerPreferences::PrintPageRange& range) const;
+    void SetPrintPageRange(const struct ADP::Dictionary_ViewerPreferences::PrintPageRange& range);
+    // 1 to 5; any other count is ERR_OUT_OF_RANGE with the count. 1 is the
+    // default and is not written.
+    std::uint32_t GetNumCopies() const;
+    void SetNumCopies(std::uint32_t count);
+    // The catalog's /PageLayout and /PageMode. Changing the page mode leaves
+    // a stored NonFullScreenPageMode as it is.
+    ADP::Dictionary_Catalog::PageLayout GetPageLayout() const;
+    void SetPageLayout(ADP::Dictionary_Catalog::PageLayout value);
+    ADP::Dictionary_Catalog::PageMode GetPageMode() const;
+    void SetPageMode(ADP::Dictionary_Catalog::PageMode value);
+
+    // ---- Open action and named destinations (DocumentOpenAction.cpp) ----
+    // A destination (first) or an action (second); at most one is set.
+    typedef std::pair<Destination::Ptr, Action::Ptr> DestinationOrAction;
+    typedef std::map<std::string, DestinationOrAction> NamedDestinations;
+    // The catalog's /OpenAction: an explicit destination, a named one (by
+    // name or by string), the destination of a destination dictionary, or
+    // an action of any kind; both empty when there is none, or when a
+    // destination dictionary has no usable /D.
+    DestinationOrAction GetOpenAction() const;
+    // The open action becomes the destination, or is removed when the
+    // pointer is empty. A remote destination is ERR_WRONG_PARAM, refused
+    // before anything changes.
+    void SetOpenAction(const Destination::Ptr destination);
+    // The open action becomes the action (any kind), or is removed when the
+    // pointer is empty.
+    void SetOpenAction(Action::Ptr action);
+    // The names of both stores of named destinations.
+    std::set<std::string> GetNamedDestsNames() const;
+    // The named destination, found in the /Dests dictionary or, failing
+    // that, in the name tree. An empty name is ERR_WRONG_PARAM, a name in
+    // neither ERR_OBJECT_NOT_FOUND; an entry that is an action other than
+    // a go-to is ERR_PDF_STRUCTURE.
+    DestinationOrAction GetNamedDest(const std::string& name) const;
+    // Sets a name to an explicit local destination, or removes the name
+    // when the pointer is empty. An empty name is ERR_WRONG_PARAM; a named
+    // or remote destination is ERR_WRONG_PARAM with the name.
+    void SetNamedDest(const std::string& name, const Destination::Ptr destination);
+    // Sets a name to a go-to action to a local destination, or removes the
+    // name when the pointer is empty. An empty name is ERR_WRONG_PARAM;
+    // another kind, or a go-to to a remote destination, is ERR_WRONG_PARAM
+    // with the name, because no reader could use it.
+    void SetNamedDest(const std::string& name, const Action::Ptr action);
+    // Every named destination. Failures as GetNamedDest, with the name.
+    NamedDestinations GetNamedDests() const;
+    // Replaces every named destination. Each entry needs a name and an
+    // explicit local destination (an action beside it is ignored) or else
+    // a go-to action as SetNamedDest takes it; any other entry is
+    // ERR_WRONG_PARAM (with the name when there is one), found before
+    // anything changes. An empty map removes them all.
+    void SetNamedDests(const NamedDestinations& all);
 
 private:
     void InitDefPageDimensions();
