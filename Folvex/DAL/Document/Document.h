@@ -10,7 +10,8 @@
 //
 // The members are grouped by concept, one source file per group:
 // Document.cpp (construction, identifiers, lock, undo), DocumentSave.cpp
-// (modification test and saving), DocumentPages.cpp (the page list).
+// (modification test and saving), DocumentPages.cpp (the page list),
+// DocumentEncryption.cpp (encryption and permissions).
 //
 // No member takes the document lock by itself: callers that share a
 // document between threads bracket their calls with Lock and Unlock.
@@ -104,6 +105,21 @@ public:
     // ERR_OUT_OF_RANGE with the index, changing nothing. A document without
     // pages gets it under the root of its page tree.
     Page::Ptr AddPage(const std::uint32_t index);
+
+    // ---- Encryption and permissions (DocumentEncryption.cpp) ----
+    // The document keeps the handler; it takes effect at the next save,
+    // which then rewrites the whole file. Until then these report the
+    // handler that is set, not the state of the file on disk.
+    // Sets the handler the next save applies; an empty one removes
+    // encryption. The handler already set changes nothing.
+    void Encrypt(COS::SecurityHandler::Ptr handler);
+    // Removes the handler: true when there was one.
+    bool Decrypt();
+    // Whether a handler is set, from opening an encrypted file or Encrypt.
+    bool IsEncrypted() const;
+    // The standard handler's permission bits (StandardPermission); no
+    // handler, or one of another kind, is ERR_OBJ_NOT_SUPPORTED_OPERATION.
+    std::uint32_t GetPermissions() const;
 
 private:
     void InitDefPageDimensions();
