@@ -230,6 +230,8 @@ public:
     // changing nothing, when it is the target already.
     bool EncryptDecrypt(COS::SecurityHandler::Ptr handler);
     COS::SecurityHandler::Ptr GetSecurityHandler() const { return currentSecurityHandler; }
+    // The handler the next save applies (null: none).
+    COS::SecurityHandler::Ptr GetTargetSecurityHandler() const { return targetSecurityHandler; }
     // Validates one signature dictionary against the COS document; a
     // changed document is never reported as covered by the signature.
     COS::SigStatus SigValidate(const Memory::SwapablePtr<Dictionary_Signature>& signature,

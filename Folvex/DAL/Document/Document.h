@@ -12,7 +12,9 @@
 // Document.cpp (construction, identifiers, lock, undo), DocumentSave.cpp
 // (modification test and saving), DocumentPages.cpp (the page list),
 // DocumentInfo.cpp and DocumentMetadata.cpp (document information and the
-// XML metadata packet).
+// XML metadata packet), DocumentViewer.cpp (viewer preferences, page layout
+// and mode), DocumentOpenAction.cpp (open action and named destinations),
+// DocumentEncryption.cpp (encryption and permissions).
 //
 // No member takes the document lock by itself: callers that share a
 // document between threads bracket their calls with Lock and Unlock.
@@ -251,6 +253,21 @@ public:
     // ERR_WRONG_PARAM (with the name when there is one), found before
     // anything changes. An empty map removes them all.
     void SetNamedDests(const NamedDestinations& all);
+
+    // ---- Encryption and permissions (DocumentEncryption.cpp) ----
+    // The document keeps the handler; it takes effect at the next save,
+    // which then rewrites the whole file. Until then these report the
+    // handler that is set, not the state of the file on disk.
+    // Sets the handler the next save applies; an empty one removes
+    // encryption. The handler already set changes nothing.
+    void Encrypt(COS::SecurityHandler::Ptr handler);
+    // Removes the handler: true when there was one.
+    bool Decrypt();
+    // Whether a handler is set, from opening an encrypted file or Encrypt.
+    bool IsEncrypted() const;
+    // The standard handler's permission bits (StandardPermission); no
+    // handler, or one of another kind, is ERR_OBJ_NOT_SUPPORTED_OPERATION.
+    std::uint32_t GetPermissions() const;
 
 private:
     void InitDefPageDimensions();

@@ -29,8 +29,9 @@ bool OnlyReservedInfo(const ADP::Document& document)
     const COS::ObjID info = cos->GetDocInfoObjID();
     if (!cos->IsReservedOnly(info))
         return false;
-    // Encryption to be added or removed rewrites the file.
-    if (document.IsEncrypted() != (document.GetSecurityHandler() != nullptr))
+    // Encryption added, removed or replaced by another handler rewrites the
+    // file.
+    if (document.GetTargetSecurityHandler() != document.GetSecurityHandler())
         return false;
     // New, freed or rewritten numbers of the store itself; entry 0 heads
     // the free list, which the reservation changed.

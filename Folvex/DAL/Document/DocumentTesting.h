@@ -142,6 +142,20 @@ protected:
         return pdf;
     }
 
+    // A hand-made file of one page without a document information
+    // dictionary, under the given header.
+    std::string MakeWithoutInfo(const std::string& name, const std::string& header = "%PDF-1.4\n")
+    {
+        COS::Testing::PdfBuilder pdf(header);
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>");
+        pdf.StartXRef(pdf.Table("/Size 4 /Root 1 0 R /ID [<0011223344> <5566778899>]"));
+        const std::string path = Path(name);
+        WriteBytes(path, pdf.bytes);
+        return path;
+    }
+
     static Document::Ptr OpenDocument(const std::string& path, std::uint64_t maxUndoSteps = 0, bool readOnly = false)
     {
         return boost::make_shared<Document>(
