@@ -5,6 +5,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Fonts/CMaps.h"
 #include "Folvex/DAL/Fonts/DeclaredFontName.h"
 #include "Folvex/DAL/Fonts/FontMetrics.h"
 
@@ -47,7 +48,7 @@ const Ligature c_Ligatures[] = {
 
 } // namespace
 
-BasicFont::BasicFont(const boost::shared_ptr<std::uint64_t>& timeStampCounter, CMaps& /*cmaps*/,
+BasicFont::BasicFont(const boost::shared_ptr<std::uint64_t>& timeStampCounter, CMaps& cmaps,
                      const ADP::Dictionary_FontPtr& font, const FreeType::Library::Ptr& library,
                      const std::string& mappedName, const std::wstring& fontFilePath, std::size_t metricsIndex)
     : m_Font(font),
@@ -79,6 +80,8 @@ BasicFont::BasicFont(const boost::shared_ptr<std::uint64_t>& timeStampCounter, C
         m_BaseFontName = m_Face->GetPostScriptName();
     if (m_BaseFontName.empty())
         m_BaseFontName = "Times-Roman";
+
+    m_ToUnicodeCMap = cmaps.CreateToUnicodeCMaps(m_Font);
 }
 
 BasicFont::~BasicFont()

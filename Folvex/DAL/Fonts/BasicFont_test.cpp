@@ -23,6 +23,7 @@ public:
     using BasicFont::BasicFont;
     using BasicFont::m_FaceFromProgram;
     using BasicFont::m_FontProgram;
+    using BasicFont::m_ToUnicodeCMap;
 
     std::size_t GetCharCodeSize(const std::string&) const override { return 1; }
     std::size_t GetU16Code(const std::string& codes, std::u16string& text) const override
@@ -55,7 +56,7 @@ protected:
     boost::shared_ptr<ProbeFont> Build(const ADP::Dictionary_FontPtr& font, const std::string& path = std::string(),
                                        std::size_t metricsIndex = NoFontMetrics)
     {
-        return boost::make_shared<ProbeFont>(counter, UnusedCMaps(), font, library, "Mapped",
+        return boost::make_shared<ProbeFont>(counter, cmaps, font, library, "Mapped",
                                              COS::Testing::Wide(path), metricsIndex);
     }
 };
@@ -63,11 +64,11 @@ protected:
 TEST_F(BasicFontTest, RefusesMissingPartsAndType0FontsWithoutOneDescendant)
 {
     const ADP::Dictionary_FontPtr font = MakeFont(Subtype::Type1, "Helvetica");
-    EXPECT_EQ(FailureCode([&] { ProbeFont(nullptr, UnusedCMaps(), font, library, "", L"", 0); }),
+    EXPECT_EQ(FailureCode([&] { ProbeFont(nullptr, cmaps, font, library, "", L"", 0); }),
               Code(ERR_WRONG_PARAM));
-    EXPECT_EQ(FailureCode([&] { ProbeFont(counter, UnusedCMaps(), ADP::Dictionary_FontPtr(), library, "", L"", 0); }),
+    EXPECT_EQ(FailureCode([&] { ProbeFont(counter, cmaps, ADP::Dictionary_FontPtr(), library, "", L"", 0); }),
               Code(ERR_WRONG_PARAM));
-    EXPECT_EQ(FailureCode([&] { ProbeFont(counter, UnusedCMaps(), font, nullptr, "", L"", 0); }),
+    EXPECT_EQ(FailureCode([&] { ProbeFont(counter, cmaps, font, nullptr, "", L"", 0); }),
               Code(ERR_WRONG_PARAM));
 
     const ADP::Dictionary_FontPtr type0 = MakeFont(Subtype::Type0, "Outer");
@@ -306,7 +307,7 @@ TEST_F(BasicFontTest, GhostscriptFontsAnswerAsTheOutsideToolsSay)
     for (const auto& entry : fonts) {
         SCOPED_TRACE(entry.first);
         const boost::shared_ptr<ProbeFont> helper = boost::make_shared<ProbeFont>(
-            counter, UnusedCMaps(), entry.second.first, library, "", L"", FindFontMetrics("Arial"));
+            counter, cmaps, entry.second.first, library, "", L"", FindFontMetrics("Arial"));
         const auto row = listed.find(helper->GetBaseFontName());
         ASSERT_NE(row, listed.end());
         EXPECT_EQ(helper->IsEmbedded(), row->second.second == "yes");
@@ -316,6 +317,7 @@ TEST_F(BasicFontTest, GhostscriptFontsAnswerAsTheOutsideToolsSay)
         EXPECT_EQ(type == Subtype::Type1, row->second.first.compare(0, 6, "Type 1") == 0);
 
         const COS::Testing::Json& dictionary = objects.at(COS::ObjID(entry.second.second, 0));
+        EXPECT_EQ(static_cast<bool>(helper->m_ToUnicodeCMap), dictionary.Get("/ToUnicode") != nullptr);
         const COS::Testing::Json* reference = dictionary.Get("/FontDescriptor");
         if (reference == nullptr) {
             EXPECT_FALSE(helper->IsEmbedded());

@@ -7,18 +7,19 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <type_traits>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/Fonts/FontTesting.h"
 #include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/DAL/Fonts/BasicFont.h"
+#include "Folvex/DAL/Fonts/CMaps.h"
 #include "Folvex/DAL/Fonts/FontMetrics.h"
 #include "Folvex/IO/File.h"
 
@@ -32,14 +33,6 @@ typedef enum ADP::Dictionary_Font::Subtype Subtype;
 
 const char* const c_DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const c_UrwTimes = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1";
-
-// The constructors do not ask the CMap factory for anything yet, so plain
-// storage stands in for it.
-inline CMaps& UnusedCMaps()
-{
-    static std::aligned_storage<64, 16>::type storage;
-    return *reinterpret_cast<CMaps*>(&storage);
-}
 
 // The code text of the last record of what action throws; "" when nothing.
 template <typename Action>
@@ -81,6 +74,7 @@ class FontHelperTest : public ADP::Testing::TypedSuite
 protected:
     FreeType::Library::Ptr library = boost::make_shared<FreeType::Library>();
     boost::shared_ptr<std::uint64_t> counter = boost::make_shared<std::uint64_t>(0);
+    CMaps cmaps;
 
     static bool HaveTools()
     {
@@ -121,16 +115,7 @@ protected:
     static std::map<std::string, std::pair<ADP::Dictionary_FontPtr, std::uint64_t>> Fonts(ADP::Document& document)
     {
         std::map<std::string, std::pair<ADP::Dictionary_FontPtr, std::uint64_t>> fonts;
-        const COS::Document& cos = *document.GetCOSDocument();
-        std::vector<COS::ObjID> ids;
-        cos.GetExistingIndirectObjects(ids, 0, 0);
-        for (const COS::ObjID& id : ids) {
-            const COS::ObjectPtr skeleton = cos.ReadIndirectObjectSkeleton(id);
-            if (skeleton->kind != COS::Object::Type::Dictionary)
-                continue;
-            const COS::ObjectPtr type = skeleton->dictItems.Get("Type");
-            if (!type || type->valueText != "Font")
-                continue;
+        for (const COS::ObjID& id : ADP::Testing::FontObjectIDs(*document.GetCOSDocument())) {
             const ADP::Dictionary_FontPtr font =
                 ADP::Dictionary_Font::Create(document, boost::make_shared<COS::Object>(id), true);
             if (!font.IsEmpty())

@@ -2,7 +2,7 @@
 // the embedded face and the Symbolic flag; the per-code queries over the 256
 // records, with the lowest-code search of the encoder; and the fonts of a
 // Ghostscript file, intact and damaged, whose records a small subclass fills
-// from the Widths array and the ToUnicode CMap.
+// from the Widths array and the ToUnicode CMap the base obtained.
 #include <algorithm>
 #include <optional>
 
@@ -20,21 +20,20 @@ using namespace Testing;
 class TableFont : public SimpleFont
 {
 public:
-    TableFont(const boost::shared_ptr<std::uint64_t>& counter, const ADP::Dictionary_FontPtr& font,
+    TableFont(const boost::shared_ptr<std::uint64_t>& counter, CMaps& cmaps, const ADP::Dictionary_FontPtr& font,
               const FreeType::Library::Ptr& library, bool fill)
-        : SimpleFont(counter, UnusedCMaps(), font, library, "", L"", NoFontMetrics)
+        : SimpleFont(counter, cmaps, font, library, "", L"", NoFontMetrics)
     {
         if (!fill)
             return;
-        ToUnicodeCMap toUnicode;
-        if (!font->ToUnicode.IsEmpty())
-            toUnicode.LoadEmbedded(font->ToUnicode);
         for (unsigned code = 0; code < 256; ++code) {
             const std::optional<double> width = font->WidthOf(static_cast<unsigned char>(code));
             m_Glyphs[code].m_Width = width ? *width * 0.001 : 0;
             std::size_t size = 1;
+            if (!m_ToUnicodeCMap)
+                continue;
             try {
-                toUnicode.CharCode2Unicode(std::string(1, static_cast<char>(code)), size, m_Glyphs[code].m_Unicode);
+                m_ToUnicodeCMap->CharCode2Unicode(std::string(1, static_cast<char>(code)), size, m_Glyphs[code].m_Unicode);
             } catch (const Bastra::Errors&) {
                 m_Glyphs[code].m_Unicode.clear();
             }
@@ -54,7 +53,7 @@ class SimpleFontTest : public FontHelperTest
 protected:
     boost::shared_ptr<TableFont> Build(const ADP::Dictionary_FontPtr& font, bool fill = false)
     {
-        return boost::make_shared<TableFont>(counter, font, library, fill);
+        return boost::make_shared<TableFont>(counter, cmaps, font, library, fill);
     }
 };
 
