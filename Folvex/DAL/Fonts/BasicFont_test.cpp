@@ -132,7 +132,8 @@ TEST_F(BasicFontTest, TheFaceSharesTheProgramAndOutlivesTheHelper)
     boost::shared_ptr<ProbeFont> helper = Build(font);
     const FreeType::Face::Ptr face = helper->GetFace();
     helper.reset();
-    font->FontDescriptor->FontFile2->data.assign(font->FontDescriptor->FontFile2->data.size(), '\0');
+    // Neither the helper nor the stream it read is left; the face still is.
+    font->FontDescriptor->FontFile2 = ADP::Stream_FontFilePtr();
     EXPECT_NE(face->GetGID(std::string("A")), 0u);
     EXPECT_GT(face->GetGlyphHorAdvance(face->GetGID(std::string("A")), FT_LOAD_NO_SCALE), 0);
 }

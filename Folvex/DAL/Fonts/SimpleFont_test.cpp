@@ -33,7 +33,8 @@ public:
             if (!m_ToUnicodeCMap)
                 continue;
             try {
-                m_ToUnicodeCMap->CharCode2Unicode(std::string(1, static_cast<char>(code)), size, m_Glyphs[code].m_Unicode);
+                m_ToUnicodeCMap->CharCode2Unicode(std::string(1, static_cast<char>(code)), size,
+                                                  m_Glyphs[code].m_Unicode);
             } catch (const Bastra::Errors&) {
                 m_Glyphs[code].m_Unicode.clear();
             }
