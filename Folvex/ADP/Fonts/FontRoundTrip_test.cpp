@@ -21,6 +21,7 @@
 #include "Folvex/ADP/Fonts/Array_VorixSysFonts.h"
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/ADP/Fonts/Dictionary_VorixStdFonts.h"
+#include "Folvex/ADP/Fonts/FontTesting.h"
 #include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
@@ -53,16 +54,7 @@ public:
     void Run()
     {
         const COS::Document& cos = *document.GetCOSDocument();
-        std::vector<COS::ObjID> ids;
-        cos.GetExistingIndirectObjects(ids, 0, 0);
-        for (const COS::ObjID& id : ids) {
-            const COS::ObjectPtr skeleton = cos.ReadIndirectObjectSkeleton(id);
-            if (skeleton->kind != COS::Object::Type::Dictionary)
-                continue;
-            const COS::ObjectPtr type = skeleton->dictItems.Get("Type");
-            const COS::ObjectPtr subtype = skeleton->dictItems.Get("Subtype");
-            if (!type || type->valueText != "Font" || (subtype && subtype->valueText.rfind("CIDFontType", 0) == 0))
-                continue;
+        for (const COS::ObjID& id : Testing::FontObjectIDs(cos)) {
             const Dictionary_FontPtr font =
                 Dictionary_Font::Create(document, boost::make_shared<COS::Object>(id), true);
             EXPECT_FALSE(font.IsEmpty()) << id.number;

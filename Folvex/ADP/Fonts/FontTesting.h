@@ -11,11 +11,31 @@
 
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/Object.h"
+#include "Folvex/COS/Store/Document.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 namespace Testing {
+
+// The numbers of the document's font dictionaries (by their /Type), CIDFonts
+// left out, in the document's order.
+inline std::vector<COS::ObjID> FontObjectIDs(const COS::Document& cos)
+{
+    std::vector<COS::ObjID> ids;
+    cos.GetExistingIndirectObjects(ids, 0, 0);
+    std::vector<COS::ObjID> fonts;
+    for (const COS::ObjID& id : ids) {
+        const COS::ObjectPtr skeleton = cos.ReadIndirectObjectSkeleton(id);
+        if (skeleton->kind != COS::Object::Type::Dictionary)
+            continue;
+        const COS::ObjectPtr type = skeleton->dictItems.Get("Type");
+        const COS::ObjectPtr subtype = skeleton->dictItems.Get("Subtype");
+        if (type && type->valueText == "Font" && !(subtype && subtype->valueText.rfind("CIDFontType", 0) == 0))
+            fonts.push_back(id);
+    }
+    return fonts;
+}
 
 // Whether written is what expected says: equal values (numbers by value),
 // the same keys in the same order, and for a stream the same data.

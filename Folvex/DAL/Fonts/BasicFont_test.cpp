@@ -1,0 +1,354 @@
+// The font-helper base: building over embedded programs, system fonts and
+// damaged descriptors, the settled base name, descriptor flags and their
+// guesses from the name, the box chain, time stamps, whole-string decoding
+// and encoding, and the ligature tables; and the fonts of a Ghostscript file
+// against what pdffonts and qpdf say about them.
+#include <cmath>
+
+#include "Folvex/DAL/Fonts/FontHelperTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Helpers {
+namespace {
+
+using namespace Testing;
+
+// Codes are bytes; a byte decodes to the character of its value, byte 0 to
+// nothing, and only ASCII encodes back.
+class ProbeFont : public BasicFont
+{
+public:
+    using BasicFont::BasicFont;
+    using BasicFont::m_FaceFromProgram;
+    using BasicFont::m_FontProgram;
+    using BasicFont::m_ToUnicodeCMap;
+
+    std::size_t GetCharCodeSize(const std::string&) const override { return 1; }
+    std::size_t GetU16Code(const std::string& codes, std::u16string& text) const override
+    {
+        ++calls;
+        const unsigned char byte = static_cast<unsigned char>(codes.at(0));
+        text = byte == 0 ? std::u16string() : std::u16string(1, byte);
+        return 1;
+    }
+    std::size_t GetCharCode(const std::u16string& text, std::string& code) const override
+    {
+        ++calls;
+        code.clear();
+        if (text.at(0) >= 0x80)
+            FOLVEX_THROW(ERR_CANNOT_MAP_CHARACTER);
+        code.assign(1, static_cast<char>(text[0]));
+        return 1;
+    }
+    double GetWidth(const std::string&) const override { return 0; }
+    bool IsHorWriteMode() const override { return true; }
+    FreeType::Face::Ptr GetFace() const override { return m_Face; }
+    FreeType::GID GetGID(const std::string&) const override { return 0; }
+
+    mutable int calls = 0;
+};
+
+class BasicFontTest : public FontHelperTest
+{
+protected:
+    boost::shared_ptr<ProbeFont> Build(const ADP::Dictionary_FontPtr& font, const std::string& path = std::string(),
+                                       std::size_t metricsIndex = NoFontMetrics)
+    {
+        return boost::make_shared<ProbeFont>(counter, cmaps, font, library, "Mapped",
+                                             COS::Testing::Wide(path), metricsIndex);
+    }
+};
+
+TEST_F(BasicFontTest, RefusesMissingPartsAndType0FontsWithoutOneDescendant)
+{
+    const ADP::Dictionary_FontPtr font = MakeFont(Subtype::Type1, "Helvetica");
+    EXPECT_EQ(FailureCode([&] { ProbeFont(nullptr, cmaps, font, library, "", L"", 0); }),
+              Code(ERR_WRONG_PARAM));
+    EXPECT_EQ(FailureCode([&] { ProbeFont(counter, cmaps, ADP::Dictionary_FontPtr(), library, "", L"", 0); }),
+              Code(ERR_WRONG_PARAM));
+    EXPECT_EQ(FailureCode([&] { ProbeFont(counter, cmaps, font, nullptr, "", L"", 0); }),
+              Code(ERR_WRONG_PARAM));
+
+    const ADP::Dictionary_FontPtr type0 = MakeFont(Subtype::Type0, "Outer");
+    EXPECT_EQ(FailureCode([&] { Build(type0); }), Code(ERR_PDF_RESOURCE_DAMAGED));
+    type0->DescendantFonts.push_back(ADP::Dictionary_CID_FontPtr());
+    EXPECT_EQ(FailureCode([&] { Build(type0); }), Code(ERR_PDF_RESOURCE_DAMAGED));
+    type0->DescendantFonts.front() = ADP::Dictionary_CID_FontPtr(new ADP::Dictionary_CID_Font());
+    type0->DescendantFonts.front()->FontDescriptor = MakeDescriptor(1);
+    type0->DescendantFonts.front()->FontDescriptor->FontFile2 = MakeFontFile(BasicFontTest::ReadBytes(c_DejaVuSans));
+    const boost::shared_ptr<ProbeFont> helper = Build(type0);
+    EXPECT_TRUE(helper->IsEmbedded());
+    EXPECT_TRUE(helper->m_FaceFromProgram);
+    EXPECT_TRUE(helper->IsFlagSet(FixedPitch)); // the descendant's descriptor
+    EXPECT_EQ(helper->GetBaseFontName(), "Outer");
+}
+
+TEST_F(BasicFontTest, ARejectedProgramFallsBackToTheSystemFontAndKeepsTheDeclaredName)
+{
+    const ADP::Dictionary_FontPtr font = MakeFont(Subtype::Type1, "Garbled");
+    font->FontDescriptor = MakeDescriptor(32);
+    font->FontDescriptor->FontFile = MakeFontFile("%!PS-AdobeFont-1.0 but nothing after");
+    boost::shared_ptr<ProbeFont> helper = Build(font, c_UrwTimes);
+    EXPECT_TRUE(helper->IsEmbedded());
+    EXPECT_FALSE(helper->m_FaceFromProgram);
+    EXPECT_FALSE(helper->m_FontProgram);
+    ASSERT_TRUE(helper->GetFace());
+    EXPECT_EQ(helper->GetFace()->GetPostScriptName(), "NimbusRoman-Regular");
+    EXPECT_EQ(helper->GetBaseFontName(), "Garbled");
+
+    // An empty program is no program either; without a name anywhere the
+    // font is Times-Roman, whatever system face was opened.
+    font->BaseFont.clear();
+    font->FontDescriptor->FontFile = MakeFontFile("");
+    helper = Build(font, c_DejaVuSans);
+    EXPECT_TRUE(helper->IsEmbedded());
+    EXPECT_TRUE(helper->GetFace());
+    EXPECT_EQ(helper->GetBaseFontName(), "Times-Roman");
+
+    // The name of the embedded face is taken when the dictionary has none.
+    font->Subtype = Subtype::TrueType;
+    font->FontDescriptor->FontFile = ADP::Stream_FontFilePtr();
+    font->FontDescriptor->FontFile2 = MakeFontFile(BasicFontTest::ReadBytes(c_DejaVuSans));
+    helper = Build(font, c_UrwTimes);
+    EXPECT_TRUE(helper->m_FaceFromProgram);
+    EXPECT_EQ(helper->GetBaseFontName(), "DejaVuSans");
+
+    // A Type 3 font never opens a face; a system font that cannot be read
+    // fails the construction.
+    EXPECT_FALSE(Build(MakeFont(Subtype::Type3, "Shapes"), c_DejaVuSans)->GetFace());
+    EXPECT_EQ(FailureCode([&] { Build(MakeFont(Subtype::Type1, "Gone"), Path("missing.ttf")); }),
+              Code(ERR_WRONG_PARAM));
+    WriteBytes(Path("junk.ttf"), "not a font");
+    EXPECT_FALSE(FailureCode([&] { Build(MakeFont(Subtype::Type1, "Junk"), Path("junk.ttf")); }).empty());
+}
+
+TEST_F(BasicFontTest, TheFaceSharesTheProgramAndOutlivesTheHelper)
+{
+    const ADP::Dictionary_FontPtr font = MakeFont(Subtype::TrueType, "DejaVuSans");
+    font->FontDescriptor = MakeDescriptor(32);
+    font->FontDescriptor->FontFile2 = MakeFontFile(BasicFontTest::ReadBytes(c_DejaVuSans));
+    boost::shared_ptr<ProbeFont> helper = Build(font);
+    const FreeType::Face::Ptr face = helper->GetFace();
+    helper.reset();
+    // Neither the helper nor the stream it read is left; the face still is.
+    font->FontDescriptor->FontFile2 = ADP::Stream_FontFilePtr();
+    EXPECT_NE(face->GetGID(std::string("A")), 0u);
+    EXPECT_GT(face->GetGlyphHorAdvance(face->GetGID(std::string("A")), FT_LOAD_NO_SCALE), 0);
+}
+
+TEST_F(BasicFontTest, FlagsComeFromTheDescriptorOrAreGuessedFromTheName)
+{
+    struct Row
+    {
+        const char* name;
+        long flags; // -1: no descriptor
+        FontDescriptorFlag flag;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"Anything", 0, Symbolic, true},
+        {"Anything", 32, Symbolic, false},
+        {"Anything", 4 | 32, Symbolic, false},
+        {"Symbol", 32, Symbolic, true},
+        {"Symbol", 32, Nonsymbolic, false},
+        {"XYZapfDingbatsZ", 32, Nonsymbolic, false},
+        {"Anything", 32, Nonsymbolic, true},
+        {"Helvetica-Oblique", -1, Italic, true},
+        {"Helvetica-Oblique", 32, Italic, false},
+        {"Times-Italic", -1, Italic, true},
+        {"MyConsolasBold", -1, FixedPitch, true},
+        {"AFixedOne", -1, FixedPitch, true},
+        {"courier", -1, FixedPitch, false},
+        {"Courier", -1, FixedPitch, true},
+        {"Symbol", -1, Symbolic, true},
+        {"Helvetica", -1, Symbolic, false},
+        {"Helvetica", -1, Nonsymbolic, false},
+        {"Helvetica", -1, Serif, false},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, Serif, true},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, Script, true},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, AllCap, true},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, SmallCap, true},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, ForceBold, true},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, FixedPitch, false},
+        {"Courier", 0, FixedPitch, false},
+    };
+    for (const Row& row : rows) {
+        const ADP::Dictionary_FontPtr font = MakeFont(Subtype::Type1, row.name);
+        if (row.flags >= 0)
+            font->FontDescriptor = MakeDescriptor(static_cast<unsigned int>(row.flags));
+        EXPECT_EQ(Build(font)->IsFlagSet(row.flag), row.expected) << row.name << " " << row.flags << " " << row.flag;
+    }
+    for (long flags : {-1L, 0L}) {
+        const ADP::Dictionary_FontPtr font = MakeFont(Subtype::Type1, "Helvetica");
+        if (flags >= 0)
+            font->FontDescriptor = MakeDescriptor(0);
+        const boost::shared_ptr<ProbeFont> helper = Build(font);
+        const Bastra::Errors errors =
+            Bastra::ExpectErrors([&] { helper->IsFlagSet(static_cast<FontDescriptorFlag>(16)); });
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back().code, Code(ERR_WRONG_PARAM));
+    }
+}
+
+TEST_F(BasicFontTest, BoxesComeFromTheFaceTheMetricsRowOrTheDescriptor)
+{
+    // No face: the metrics row, in ems.
+    const std::size_t row = FindFontMetrics("Arial");
+    ASSERT_NE(row, NoFontMetrics);
+    RectAltTS box;
+    EXPECT_TRUE(Build(MakeFont(Subtype::TrueType, "Arial"), "", row)->GetBoundingBox(box));
+    const RectAltF metrics = GetFontMetricBBox(row);
+    EXPECT_DOUBLE_EQ(box.GetX0(), 0);
+    EXPECT_DOUBLE_EQ(box.GetY0(), metrics.GetY0() / 1000);
+    EXPECT_DOUBLE_EQ(box.GetX1(), metrics.GetX1() / 1000);
+    EXPECT_DOUBLE_EQ(box.GetY1(), metrics.GetY1() / 1000);
+
+    // No face and no row: the descriptor, normalised, or nothing.
+    const ADP::Dictionary_FontPtr font = MakeFont(Subtype::TrueType, "Unknown");
+    EXPECT_EQ(FailureCode([&] { Build(font)->GetBoundingBox(box); }), Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    font->FontDescriptor = MakeDescriptor(32);
+    EXPECT_EQ(FailureCode([&] { Build(font)->GetBoundingBox(box); }), Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    font->FontDescriptor->FontBBox = ADP::RectanglePtr(new ADP::Rectangle(1000.0, 800.0, 0.0, -200.0));
+    EXPECT_FALSE(Build(font)->GetBoundingBox(box));
+    EXPECT_DOUBLE_EQ(box.GetX0(), 0);
+    EXPECT_DOUBLE_EQ(box.GetY0(), -0.2);
+    EXPECT_DOUBLE_EQ(box.GetX1(), 1);
+    EXPECT_DOUBLE_EQ(box.GetY1(), 0.8);
+    font->FontDescriptor->FontBBox = ADP::RectanglePtr(new ADP::Rectangle(0.0, 0.0, 0.0, 500.0));
+    EXPECT_EQ(FailureCode([&] { Build(font)->GetBoundingBox(box); }), Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+
+    // A face: its own box, whatever the descriptor says.
+    font->FontDescriptor->FontFile2 = MakeFontFile(BasicFontTest::ReadBytes(c_DejaVuSans));
+    const boost::shared_ptr<ProbeFont> helper = Build(font);
+    EXPECT_TRUE(helper->GetBoundingBox(box));
+    const RectAltTS faceBox = FreeType::Face(library, COS::Testing::Wide(c_DejaVuSans)).GetBoundingBox();
+    EXPECT_EQ(box.GetX0(), faceBox.GetX0());
+    EXPECT_EQ(box.GetY1(), faceBox.GetY1());
+}
+
+TEST_F(BasicFontTest, EveryUseStampsExceptTheQuietOnes)
+{
+    const boost::shared_ptr<ProbeFont> first = Build(MakeFont(Subtype::Type1, "Helvetica"), "", 3);
+    const boost::shared_ptr<ProbeFont> second = Build(MakeFont(Subtype::Type1, "Courier"));
+    EXPECT_EQ(first->GetTimeStamp(), 1u);
+    EXPECT_EQ(second->GetTimeStamp(), 2u);
+    first->GetBaseFontName();
+    EXPECT_EQ(first->GetTimeStamp(), 3u);
+    RectAltTS box;
+    first->GetBoundingBox(box);
+    first->IsEmbedded();
+    BasicFont::GetBaseFontName(MakeFont(Subtype::Type1, "X"));
+    EXPECT_EQ(*counter, 3u);
+    std::string name;
+    std::wstring path;
+    std::size_t index = 0;
+    second->GetSystemFontMatch(name, path, index);
+    EXPECT_EQ(name, "Mapped");
+    EXPECT_EQ(path, L"");
+    EXPECT_EQ(index, NoFontMetrics);
+    EXPECT_EQ(second->GetFontType(), Subtype::Type1);
+    second->IsFlagSet(Italic);
+    EXPECT_EQ(second->GetTimeStamp(), 6u);
+    EXPECT_GT(second->GetTimeStamp(), first->GetTimeStamp());
+}
+
+TEST_F(BasicFontTest, WholeStringsDecodeAndEncodeCodeByCode)
+{
+    const boost::shared_ptr<ProbeFont> helper = Build(MakeFont(Subtype::Type1, "Helvetica"));
+    EXPECT_EQ(helper->GetU16Codes(""), u"");
+    EXPECT_EQ(helper->GetCharCodes(u""), "");
+    EXPECT_EQ(helper->calls, 0);
+    EXPECT_EQ(helper->GetU16Codes(std::string("a\0b", 3)), u"ab");
+    EXPECT_EQ(helper->GetCharCodes(u"abc"), "abc");
+    EXPECT_EQ(FailureCode([&] { helper->GetCharCodes(u"ab\u00e9c"); }), Code(ERR_CANNOT_MAP_CHARACTER));
+    EXPECT_EQ(FailureCode([&] { helper->GetCharName("a"); }), Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    EXPECT_EQ(FailureCode([&] { helper->GetCharProc("a"); }), Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+}
+
+TEST_F(BasicFontTest, LigaturesMapBothWays)
+{
+    const std::pair<const char16_t*, std::uint16_t> rows[] = {
+        {u"ff", 0xFB00}, {u"fi", 0xFB01}, {u"fl", 0xFB02}, {u"ffi", 0xFB03},
+        {u"ffl", 0xFB04}, {u"st", 0xFB06}, {u"f", 0}, {u"t", 0}, {u"fff", 0}, {u"ft", 0},
+    };
+    for (const auto& row : rows) {
+        std::uint16_t ligature = 1;
+        EXPECT_EQ(BasicFont::UnicodeMultipleToSingle(row.first, ligature), row.second != 0);
+        EXPECT_EQ(ligature, row.second);
+        if (row.second != 0) {
+            std::u16string text = u"old";
+            EXPECT_TRUE(BasicFont::UnicodeSingleToMultiple(row.second, text));
+            EXPECT_EQ(text, row.first);
+        }
+    }
+    std::uint16_t ligature = 0;
+    EXPECT_EQ(FailureCode([&] { BasicFont::UnicodeMultipleToSingle(u"", ligature); }), Code(ERR_WRONG_PARAM));
+    std::u16string text = u"kept";
+    EXPECT_FALSE(BasicFont::UnicodeSingleToMultiple(0, text));
+    EXPECT_EQ(text, u"kept");
+    EXPECT_FALSE(BasicFont::UnicodeSingleToMultiple(0xFB05, text));
+    EXPECT_EQ(text, u"");
+}
+
+TEST_F(BasicFontTest, GhostscriptFontsAnswerAsTheOutsideToolsSay)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "needs gs, qpdf and poppler-utils";
+    const std::string pdf = MakeFontsFile();
+    ASSERT_FALSE(pdf.empty());
+    const auto listed = PdfFonts(pdf);
+    const auto objects = COS::Testing::QpdfObjects(pdf);
+    const boost::shared_ptr<ADP::Document> document = OpenTyped(pdf);
+    const auto fonts = Fonts(*document);
+    ASSERT_EQ(fonts.size(), 3u);
+    ASSERT_EQ(listed.size(), 3u);
+    int embeddedFaces = 0;
+    for (const auto& entry : fonts) {
+        SCOPED_TRACE(entry.first);
+        const boost::shared_ptr<ProbeFont> helper = boost::make_shared<ProbeFont>(
+            counter, cmaps, entry.second.first, library, "", L"", FindFontMetrics("Arial"));
+        const auto row = listed.find(helper->GetBaseFontName());
+        ASSERT_NE(row, listed.end());
+        EXPECT_EQ(helper->IsEmbedded(), row->second.second == "yes");
+        embeddedFaces += helper->m_FaceFromProgram ? 1 : 0;
+        const Subtype type = helper->GetFontType();
+        EXPECT_EQ(type == Subtype::TrueType, row->second.first == "TrueType");
+        EXPECT_EQ(type == Subtype::Type1, row->second.first.compare(0, 6, "Type 1") == 0);
+
+        const COS::Testing::Json& dictionary = objects.at(COS::ObjID(entry.second.second, 0));
+        EXPECT_EQ(static_cast<bool>(helper->m_ToUnicodeCMap), dictionary.Get("/ToUnicode") != nullptr);
+        const COS::Testing::Json* reference = dictionary.Get("/FontDescriptor");
+        if (reference == nullptr) {
+            EXPECT_FALSE(helper->IsEmbedded());
+            EXPECT_FALSE(helper->IsFlagSet(Symbolic));
+            continue;
+        }
+        unsigned long long number = 0;
+        ASSERT_EQ(std::sscanf(reference->text.c_str(), "%llu", &number), 1);
+        const COS::Testing::Json& descriptor = objects.at(COS::ObjID(number, 0));
+        const unsigned flags = static_cast<unsigned>(descriptor.Get("/Flags")->number);
+        for (FontDescriptorFlag flag : {FixedPitch, Serif, Script, Italic, ForceBold})
+            EXPECT_EQ(helper->IsFlagSet(flag), (flags & flag) != 0) << flag;
+        EXPECT_EQ(helper->IsFlagSet(Symbolic), (flags & Nonsymbolic) == 0);
+
+        // The face of the embedded program has a box of its own; it holds
+        // every glyph the descriptor's box was made of.
+        RectAltTS box;
+        ASSERT_TRUE(helper->GetBoundingBox(box));
+        const COS::Testing::Json* declared = descriptor.Get("/FontBBox");
+        ASSERT_TRUE(declared != nullptr && declared->items.size() == 4);
+        EXPECT_LE(box.GetX0(), declared->items[0].number / 1000 + 0.002);
+        EXPECT_LE(box.GetY0(), declared->items[1].number / 1000 + 0.002);
+        EXPECT_GE(box.GetX1(), declared->items[2].number / 1000 - 0.002);
+        EXPECT_GE(box.GetY1(), declared->items[3].number / 1000 - 0.002);
+    }
+    EXPECT_EQ(embeddedFaces, 2);
+}
+
+} // namespace
+} // namespace Helpers
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
