@@ -24,20 +24,8 @@ class ContentOperators : public InitializedTest
 {
 };
 
-// Inline images are decoded and encoded through the scratch buffer.
-class ContentOperatorsPages : public COS::Content::Testing::PageFileTest
+class ContentOperatorsPages : public COS::Content::Testing::InlineImagePageFileTest
 {
-protected:
-    void SetUp() override
-    {
-        PageFileTest::SetUp();
-        COS::AllocateBuffer(COS::Filter::Testing::c_TestBufferSize);
-    }
-    void TearDown() override
-    {
-        COS::FreeBuffer();
-        PageFileTest::TearDown();
-    }
 };
 
 void LoadBytes(const std::string& bytes, Operators& list, bool strict = false)

@@ -77,21 +77,9 @@ void ExpectSame(const std::vector<Affine>& ours, const std::vector<Affine>& thei
             << what << " " << i << ": ours " << Show(ours[i]) << "mutool " << Show(theirs[i]);
 }
 
-class ContentTrace : public COS::Content::Testing::PageFileTest
+class ContentTrace : public COS::Content::Testing::InlineImagePageFileTest
 {
 protected:
-    void SetUp() override
-    {
-        PageFileTest::SetUp();
-        // Inline images are decoded through the scratch buffer.
-        COS::AllocateBuffer(COS::Filter::Testing::c_TestBufferSize);
-    }
-    void TearDown() override
-    {
-        COS::FreeBuffer();
-        PageFileTest::TearDown();
-    }
-
     std::string Output(const std::string& command, const char* name) const
     {
         if (std::system((command + " > " + Path(name) + " 2>/dev/null").c_str()) != 0)

@@ -13,6 +13,7 @@
 
 #include "Bastra/Files.h"
 #include "Folvex/COS/Content/ContentTesting.h"
+#include "Folvex/COS/Filter/FilterTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -184,6 +185,23 @@ protected:
     }
 
     boost::filesystem::path dir;
+};
+
+// Pages whose inline images are decoded and encoded through the scratch
+// buffer.
+class InlineImagePageFileTest : public PageFileTest
+{
+protected:
+    void SetUp() override
+    {
+        PageFileTest::SetUp();
+        AllocateBuffer(Filter::Testing::c_TestBufferSize);
+    }
+    void TearDown() override
+    {
+        FreeBuffer();
+        PageFileTest::TearDown();
+    }
 };
 
 } // namespace Testing
