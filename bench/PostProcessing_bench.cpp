@@ -115,8 +115,8 @@ void BM_QpdfEncrypt(benchmark::State& state)
     Figure figure;
     figure.objects = c_Pages;
     for (auto _ : state) {
-        if (!RunQpdf(std::string("--allow-weak-crypto --encrypt ") + c_UserPassword + " " + c_OwnerPassword + " 128 --use-aes=n -- '" +
-                         path + "' '" + out + "'",
+        if (!RunQpdf(std::string("--allow-weak-crypto --encrypt ") + c_UserPassword + " " + c_OwnerPassword +
+                         " 128 --use-aes=n -- '" + path + "' '" + out + "'",
                      figure)) {
             state.SkipWithError("qpdf failed");
             return;
