@@ -4,6 +4,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/filesystem.hpp>
@@ -111,18 +112,36 @@ TEST(MintorGSInfo, NoneFound)
 }
 
 // A folder that cannot be read is passed over, not the end of the search.
+// Root reads every folder, so then the search runs in a child process as an
+// unprivileged user.
 TEST(MintorGSInfo, UnreadableFolderIsPassedOver)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     ScratchDir configured;
     MakeFile(configured.Path() + L"a/closed/gs");
     MakeFile(configured.Path() + L"z/gs");
+    for (const wchar_t* folder : {L"", L"a", L"z"})
+        chmod(Bastra::ToU8Sys(configured.Path() + folder).c_str(), 0755);
+    chmod(Bastra::ToU8Sys(configured.Path() + L"z/gs").c_str(), 0644);
     chmod(Bastra::ToU8Sys(configured.Path() + L"a/closed").c_str(), 0);
-    GSInfo info;
-    EXPECT_NO_THROW(info = FindGSInfo(configured.Path(), {}));
+    const auto search = [&]() -> bool {
+        try {
+            return FindGSInfo(configured.Path(), {}).filePath == configured.Path() + L"z/gs";
+        } catch (...) {
+            return false;
+        }
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(search());
+    } else {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0)
+            _exit(setgid(65534) == 0 && setuid(65534) == 0 && search() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
     chmod(Bastra::ToU8Sys(configured.Path() + L"a/closed").c_str(), 0700);
-    EXPECT_EQ(info.filePath, configured.Path() + L"z/gs");
 }
 
 // The engine's own search: the configured folder first, then this machine's
