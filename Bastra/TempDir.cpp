@@ -187,6 +187,56 @@ TempDirHandle* TempDirHandle::Create(std::wstring root, const std::wstring& name
     return new TempDirHandleImpl(std::wstring(), dir.str(), privateDir.str());
 }
 
+TempDirHandle* TempDirHandle::CreatePrivate(std::wstring root, const std::wstring& name, int major, int minor)
+{
+    if (HoldsDelimiterOrZero(name))
+        BASTRA_THROW(wrongParam, name);
+    std::wstring base;
+    if (root.empty()) {
+        std::unique_ptr<TempDirHandle> shared(Create(root, name, major, minor));
+        base = shared->GetDirPath();
+        // Only the folder path is wanted: nothing of this process is in it
+        // yet, so the handle's clean-up has nothing to remove.
+    } else {
+        if (!FileDirExists(root))
+            BASTRA_THROW(wrongParam, L"Temporary directoy does not exist at: " + root);
+        base = DirAddDelimiter(root);
+        if (!name.empty())
+            base += name + L"_";
+    }
+    // mkdtemp draws the name from a random source and creates the folder
+    // exclusively with mode 0700.
+    U8StringSys pattern = ToU8Sys(base) + "XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+        const int error = errno;
+        ThrowCannotCreate(BASTRA_ERROR(CErrorInfo(error), base), base);
+    }
+    std::wstring dirPath;
+    U8SysToWStr(std::string(buffer.data()), dirPath);
+    try {
+        return new PrivateTempDirHandle(DirAddDelimiter(dirPath));
+    } catch (...) {
+        rmdir(buffer.data());
+        throw;
+    }
+}
+
+PrivateTempDirHandle::PrivateTempDirHandle(const std::wstring& dirPath)
+    : TempDirHandleImpl(std::wstring(), dirPath, dirPath)
+{
+}
+
+PrivateTempDirHandle::~PrivateTempDirHandle()
+{
+    try {
+        boost::system::error_code error;
+        fs::remove_all(fs::path(ToU8Sys(DirRemoveDelimiter(m_DirPath))), error);
+    } catch (...) {
+    }
+}
+
 TempDirHandleImpl::TempDirHandleImpl(const std::wstring& handleName, const std::wstring& dirPath,
                                      const std::wstring& privateDirPath)
     : m_HandleName(handleName), m_DirPath(dirPath), m_PrivateDirPath(privateDirPath)

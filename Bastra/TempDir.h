@@ -38,6 +38,14 @@ public:
     // folder and puts the name into every file name; major and minor are not
     // used. The caller owns the handle.
     static TempDirHandle* Create(std::wstring root, const std::wstring& name, int major, int minor);
+
+    // Like Create, but the handle works in a fresh folder of its own, made
+    // inside the folder Create would use with mode 0700 and a random name
+    // ([name_]XXXXXX), so that no one can guess, plant or read it even when
+    // the root is shared. Deleting the handle removes that folder with
+    // everything in it. For components whose temporary files hold
+    // unencrypted documents that outside programs write by path.
+    static TempDirHandle* CreatePrivate(std::wstring root, const std::wstring& name, int major, int minor);
 };
 
 class TempDirHandleImpl : public TempDirHandle, private boost::noncopyable
@@ -60,6 +68,16 @@ protected:
     std::wstring m_PrivateDirPath;
     mutable std::uint32_t m_Counter = 0;
     mutable std::mutex m_Lock;
+};
+
+// The folder of CreatePrivate: GetFilePath checks it as a private folder
+// (ours, not writable by others) and makes it again, 0700, if it vanished.
+class PrivateTempDirHandle : public TempDirHandleImpl
+{
+public:
+    explicit PrivateTempDirHandle(const std::wstring& dirPath);
+    // Removes the folder and all it holds; never throws.
+    ~PrivateTempDirHandle() override;
 };
 
 // Creates a fresh file at a new name of the handle and opens it for reading

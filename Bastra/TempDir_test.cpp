@@ -335,3 +335,54 @@ TEST_F(TempDirTest, ThreadsSharingAHandleGetDistinctNames)
 }
 
 } // namespace
+
+// Documents that outside programs write by path go into a folder that no one
+// else can guess or enter, in the user's own place as well as in a shared
+// root; the folder goes away with the handle.
+TEST_F(TempDirTest, PrivateFolderHasARandomNameAndGoesWithItsHandle)
+{
+    const std::wstring shared = m_Base + L"shared";
+    DirCreate(shared);
+    chmod(ToU8Sys(shared).c_str(), 01777);
+    struct Case
+    {
+        std::wstring root;
+        std::wstring parent;  // where the folder must appear
+        std::wstring stem;    // its name up to the random part
+    };
+    const Case cases[] = {{L"", m_Private + L"Engine/5.0/", L""}, {shared, shared + L"/", L"Engine_"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToU8Sys(c.root));
+        std::unique_ptr<TempDirHandle> one(TempDirHandle::CreatePrivate(c.root, L"Engine", 5, 0));
+        std::unique_ptr<TempDirHandle> two(TempDirHandle::CreatePrivate(c.root, L"Engine", 5, 0));
+        const std::wstring dir = one->GetDirPath();
+        ASSERT_EQ(GetParentDirPath(dir), c.parent);
+        const std::wstring name = GetFileDirName(dir);
+        EXPECT_EQ(name.size(), c.stem.size() + 6);
+        EXPECT_EQ(name.compare(0, c.stem.size(), c.stem), 0);
+        EXPECT_NE(dir, two->GetDirPath());
+        EXPECT_EQ(StatTool(dir), "700 " + std::to_string(geteuid()) + " directory");
+
+        const std::wstring file = one->GetFilePath(L"doc", L"pdf");
+        EXPECT_EQ(file, dir + Pid() + L"_doc_00000000.pdf");
+        FileWriteContent(file, std::string("%PDF-1.4\n"));
+        DirCreate(dir + L"sub");
+        one.reset();
+        EXPECT_FALSE(FileDirExists(dir)) << "removed with all it held";
+        EXPECT_TRUE(IsDir(two->GetDirPath()));
+    }
+
+    // Removed from outside, it comes back private at the same name.
+    std::unique_ptr<TempDirHandle> handle(TempDirHandle::CreatePrivate(L"", L"Engine", 5, 0));
+    fs::remove_all(ToU8Sys(DirRemoveDelimiter(handle->GetDirPath())));
+    const std::wstring path = handle->GetFilePath(L"", L"ps");
+    EXPECT_EQ(StatTool(handle->GetDirPath()), "700 " + std::to_string(geteuid()) + " directory");
+    EXPECT_EQ(GetParentDirPath(path), handle->GetDirPath());
+
+    const Errors missing = ExpectErrors([&] { TempDirHandle::CreatePrivate(m_Base + L"missing", L"E", 1, 0); });
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].code, GetErrorCodeString(wrongParam));
+    const Errors slash = ExpectErrors([&] { TempDirHandle::CreatePrivate(shared, L"a/b", 1, 0); });
+    ASSERT_EQ(slash.size(), 1u);
+    EXPECT_EQ(slash[0].code, GetErrorCodeString(wrongParam));
+}

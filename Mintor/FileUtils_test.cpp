@@ -1,0 +1,76 @@
+#include "Mintor/FileUtils.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "Bastra/ErrorsTesting.h"
+#include "Bastra/Files.h"
+#include "Bastra/StringKinds.h"
+#include "Mintor/EngineTesting.h"
+#include "Mintor/ErrorCodes.h"
+
+namespace Vantrelle {
+namespace Mintor {
+namespace {
+
+using Testing::ScratchDir;
+
+TEST(MintorFileClearReadOnlyFlag, AddsOwnerWriteOnly)
+{
+    ScratchDir dir;
+    const std::wstring path = dir.Path() + L"copy.ps";
+    const std::string path8 = Bastra::ToU8Sys(path);
+    for (const unsigned int mode : {0444u, 0400u, 0644u, 0555u}) {
+        Bastra::FileWriteContent(path, std::string("x"));
+        chmod(path8.c_str(), mode);
+        FileClearReadOnlyFlag(path);
+        struct stat st;
+        ASSERT_EQ(stat(path8.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode | 0200u) << std::oct << mode;
+        Bastra::FileRemove(path);
+    }
+
+    const Bastra::Errors missing = Bastra::ExpectErrors([&] { FileClearReadOnlyFlag(path); });
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].code, GetErrorCodeString(ERR_FILE_IO));
+    const std::vector<std::wstring> items(missing[0].data.begin(), missing[0].data.end());
+    EXPECT_EQ(items, (std::vector<std::wstring>{std::to_wstring(ENOENT),
+                                                Bastra::ToWStr(std::generic_category().message(ENOENT), L'?')}));
+
+    const Bastra::Errors empty = Bastra::ExpectErrors([] { FileClearReadOnlyFlag(L""); });
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].code, GetErrorCodeString(ERR_WRONG_PARAM));
+}
+
+TEST(MintorPopulateMergeFileArray, OnlyQuotedPathsCount)
+{
+    using List = std::vector<std::wstring>;
+    const struct
+    {
+        std::wstring text;
+        List paths;
+    } cases[] = {
+        {L"\"/a/one.pdf\";\"/b/two.pdf\"", {L"/a/one.pdf", L"/b/two.pdf"}},
+        {L"/a/one.pdf;/b/two.pdf", {}},
+        {L"\"/a/one.pdf\"; \"/b/tw", {L"/a/one.pdf"}},
+        {L"\"\" \"x y.ps\" junk \"\"", {L"x y.ps"}},
+        {L"", {}},
+        {L"\"", {}},
+        {L"text \"", {}},
+        {L"\"\"\"\"\"a\"", {L"a"}},
+        {L"\"caf\u00e9.pdf\"", {L"caf\u00e9.pdf"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PopulateMergeFileArray(c.text), c.paths) << Bastra::ToU8Sys(c.text);
+}
+
+} // namespace
+} // namespace Mintor
+} // namespace Vantrelle
