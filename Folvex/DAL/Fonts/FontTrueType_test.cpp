@@ -78,32 +78,33 @@ protected:
         return boost::make_shared<FontTrueType>(counter, cmaps, font, library, mappedName, path, metrics);
     }
 
-    static bool HaveAllTools() { return HaveTools() && COS::Testing::HaveTool("mutool"); }
+    std::string pdf;
+    boost::shared_ptr<ADP::Document> document;
 
-    // DejaVu Sans and Liberation Sans as Ghostscript embeds them; the Greek
-    // letters and a chess king re-encoded at A to D join the DejaVu subset.
-    std::string MakeTrueTypeFile()
+    // DejaVu Sans and Liberation Sans as Ghostscript embeds them, opened; the
+    // Greek letters and a chess king re-encoded at A to D join the DejaVu
+    // subset. False when the outside tools are missing.
+    bool OpenTrueTypeFile()
     {
-        WriteBytes(Path("Fontmap"), std::string("/DejaVuSans (") + c_DejaVuSans + ") ;\n/LiberationSans (" +
-                                        c_LiberationSans + ") ;\n");
-        WriteBytes(Path("tt.ps"),
-                   std::string("%!PS\n"
-                               "/DejaVuSans findfont 18 scalefont setfont 72 760 moveto (Hello \\(caf\\351\\) fine) "
-                               "show\n"
-                               "/LiberationSans findfont 18 scalefont setfont 72 730 moveto (") +
-                       c_LiberationLine +
-                       ") show\n"
-                       "/DejaVuSans findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} forall\n"
-                       "/Encoding 256 array def 0 1 255 {Encoding exch /.notdef put} for\n"
-                       "Encoding 65 /alpha put Encoding 66 /beta put Encoding 67 /gamma put Encoding 68 /uni2654 "
-                       "put\n"
-                       "currentdict end /DejaVuGreek exch definefont 18 scalefont setfont\n"
-                       "72 700 moveto (ABCD) show showpage\n");
-        const std::string pdf = Path("tt.pdf");
-        const bool made = COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sFONTMAP='" + Path("Fontmap") +
-                                                   "':Fontmap.GS -sDEVICE=pdfwrite -o '" + pdf + "' '" +
-                                                   Path("tt.ps") + "' >/dev/null 2>&1");
-        return made ? pdf : std::string();
+        if (!HaveTools() || !COS::Testing::HaveTool("mutool"))
+            return false;
+        pdf = RunGhostscript(
+            std::string("/DejaVuSans (") + c_DejaVuSans + ") ;\n/LiberationSans (" + c_LiberationSans + ") ;\n",
+            std::string("%!PS\n"
+                        "/DejaVuSans findfont 18 scalefont setfont 72 760 moveto (Hello \\(caf\\351\\) fine) show\n"
+                        "/LiberationSans findfont 18 scalefont setfont 72 730 moveto (") +
+                c_LiberationLine +
+                ") show\n"
+                "/DejaVuSans findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} forall\n"
+                "/Encoding 256 array def 0 1 255 {Encoding exch /.notdef put} for\n"
+                "Encoding 65 /alpha put Encoding 66 /beta put Encoding 67 /gamma put Encoding 68 /uni2654 put\n"
+                "currentdict end /DejaVuGreek exch definefont 18 scalefont setfont\n"
+                "72 700 moveto (ABCD) show showpage\n",
+            "tt");
+        EXPECT_FALSE(pdf.empty());
+        if (!pdf.empty())
+            document = OpenTyped(pdf);
+        return true;
     }
 
     // The file's font whose BaseFont ends with base.
@@ -129,11 +130,9 @@ protected:
 
 TEST_F(FontTrueTypeTest, GhostscriptSubsetsDecodeAndMeasureAsMutoolAndPopplerRead)
 {
-    if (!HaveAllTools())
+    if (!OpenTrueTypeFile())
         GTEST_SKIP() << "needs gs, qpdf, poppler-utils and mutool";
-    const std::string pdf = MakeTrueTypeFile();
-    ASSERT_FALSE(pdf.empty());
-    const boost::shared_ptr<ADP::Document> document = OpenTyped(pdf);
+    ASSERT_TRUE(document);
     const auto fonts = Fonts(*document);
     ASSERT_EQ(fonts.size(), 2u);
     const auto rows = PdfFonts(pdf);
@@ -195,11 +194,9 @@ TEST_F(FontTrueTypeTest, GhostscriptSubsetsDecodeAndMeasureAsMutoolAndPopplerRea
 
 TEST_F(FontTrueTypeTest, SymbolicSubsetWithoutToUnicodeTakesMacRomanNames)
 {
-    if (!HaveAllTools())
+    if (!OpenTrueTypeFile())
         GTEST_SKIP() << "needs gs, qpdf, poppler-utils and mutool";
-    const std::string pdf = MakeTrueTypeFile();
-    ASSERT_FALSE(pdf.empty());
-    const boost::shared_ptr<ADP::Document> document = OpenTyped(pdf);
+    ASSERT_TRUE(document);
     const ADP::Dictionary_FontPtr dejaVu = FontNamed(*document, "DejaVuSans");
     ASSERT_FALSE(dejaVu.IsEmpty());
     const boost::shared_ptr<FontTrueType> withMap = Build(dejaVu);
@@ -370,11 +367,9 @@ TEST_F(FontTrueTypeTest, FontsWithoutProgramTakeBuiltInOrSystemWidths)
 
 TEST_F(FontTrueTypeTest, NonEmbeddedFontMeasuresWithTheCataloguesSystemFont)
 {
-    if (!HaveAllTools())
+    if (!OpenTrueTypeFile())
         GTEST_SKIP() << "needs gs, qpdf, poppler-utils and mutool";
-    const std::string pdf = MakeTrueTypeFile();
-    ASSERT_FALSE(pdf.empty());
-    const boost::shared_ptr<ADP::Document> document = OpenTyped(pdf);
+    ASSERT_TRUE(document);
     const ADP::Dictionary_FontPtr liberation = FontNamed(*document, "LiberationSans");
     ASSERT_FALSE(liberation.IsEmpty());
     // The program and the widths (MissingWidth too) left out: the face of
@@ -404,6 +399,114 @@ TEST_F(FontTrueTypeTest, NonEmbeddedFontMeasuresWithTheCataloguesSystemFont)
         EXPECT_EQ(font->GetFace()->GetGlyphName(font->GetGID(code)), glyph.glyph);
     }
     EXPECT_EQ(checked, std::string(c_LiberationLine).size());
+}
+
+// The offset of a table's entry in a TrueType table directory; npos when the
+// program has no such table.
+std::size_t TableEntry(const std::string& program, const char* tag)
+{
+    const std::size_t count = (static_cast<unsigned char>(program[4]) << 8) | static_cast<unsigned char>(program[5]);
+    for (std::size_t i = 0; i < count && 12 + 16 * i + 16 <= program.size(); ++i)
+        if (program.compare(12 + 16 * i, 4, tag) == 0)
+            return 12 + 16 * i;
+    return std::string::npos;
+}
+
+std::size_t TableOffset(const std::string& program, std::size_t entry)
+{
+    std::size_t offset = 0;
+    for (std::size_t i = 8; i < 12; ++i)
+        offset = (offset << 8) | static_cast<unsigned char>(program[entry + i]);
+    return offset;
+}
+
+TEST_F(FontTrueTypeTest, DamagedProgramsGiveNoGlyphRatherThanAnotherOne)
+{
+    const std::string program = ReadBytes(c_DejaVuSans);
+    const std::size_t cmap = TableEntry(program, "cmap"), maxp = TableEntry(program, "maxp");
+    ASSERT_NE(cmap, std::string::npos);
+    ASSERT_NE(maxp, std::string::npos);
+
+    // A program without any character map cannot serve the font (without
+    // glyph names either, or FreeType makes a Unicode map of them).
+    const std::size_t post = TableEntry(program, "post");
+    ASSERT_NE(post, std::string::npos);
+    std::string withoutMaps = program;
+    withoutMaps[cmap + 3] = 'q';
+    withoutMaps[post + 3] = 'u';
+    ADP::Dictionary_FontPtr font = DejaVuFont("WinAnsiEncoding");
+    font->FontDescriptor->FontFile2 = MakeFontFile(withoutMaps);
+    EXPECT_EQ(FailureCode([&] { Build(font); }), Testing::Code(ERR_UNKNOWN));
+
+    // A glyph count cut to 40 while the maps still name later glyphs: those
+    // codes get no glyph and no width, never the advance of a glyph loaded
+    // before them.
+    std::string fewGlyphs = program;
+    const std::size_t count = TableOffset(program, maxp) + 4;
+    fewGlyphs[count] = 0;
+    fewGlyphs[count + 1] = 40;
+    font = DejaVuFont("WinAnsiEncoding");
+    font->FontDescriptor->FontFile2 = MakeFontFile(fewGlyphs);
+    font->Encoding_Dictionary = ADP::Dictionary_EncodingPtr(new ADP::Dictionary_Encoding());
+    font->Encoding_Dictionary->Differences =
+        ADP::Array_Font_Encoding_DifferencesPtr(new ADP::Array_Font_Encoding_Differences());
+    font->Encoding_Dictionary->Differences->GlyphNames[0x7A] = "uni2654";
+    const boost::shared_ptr<FontTrueType> helper = Build(font);
+    ASSERT_EQ(helper->GetFace()->GetHandle()->num_glyphs, 40);
+    const boost::shared_ptr<FontTrueType> intact = Build(DejaVuFont("WinAnsiEncoding"));
+    int kept = 0, dropped = 0;
+    for (unsigned c = 0; c < 256; ++c) {
+        const std::string code = Code(static_cast<unsigned char>(c));
+        const FreeType::GID gid = intact->GetGID(code);
+        SCOPED_TRACE(c);
+        if (gid != 0 && gid < 40 && c != 0x7A) {
+            EXPECT_EQ(helper->GetGID(code), gid);
+            EXPECT_DOUBLE_EQ(helper->GetWidth(code), intact->GetWidth(code));
+            ++kept;
+        } else {
+            EXPECT_EQ(helper->GetGID(code), 0u);
+            EXPECT_EQ(helper->GetWidth(code), 0);
+            dropped += gid != 0;
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(dropped, 0);
+}
+
+TEST_F(FontTrueTypeTest, SymbolicFontsShowTheBulletForCodesTheyLack)
+{
+    // DejaVu Sans has no symbol map: a symbolic font over it reads codes
+    // through its MacRoman map, and a code that map leaves out takes the
+    // glyph at 0xB7 there.
+    const ADP::Dictionary_FontPtr font = MakeFont(Subtype::TrueType, "DejaVuSans");
+    font->FontDescriptor = MakeDescriptor(4);
+    font->FontDescriptor->FontFile2 = MakeFontFile(ReadBytes(c_DejaVuSans));
+    const boost::shared_ptr<FontTrueType> helper = Build(font);
+    ASSERT_TRUE(helper->GetFace()->CharmapEncodingIs(FreeType::Face::ENC_MAC_ROMAN));
+
+    FreeType::Face face(library, COS::Testing::Wide(c_DejaVuSans));
+    ASSERT_TRUE(face.SetCharmap(FreeType::Face::ENC_MAC_ROMAN));
+    const FreeType::GID bullet = face.GetGID(0xB7ul);
+    ASSERT_NE(bullet, 0u);
+    int lacking = 0;
+    for (unsigned c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        const FreeType::GID own = face.GetGID(static_cast<unsigned long>(c));
+        const std::string code = Code(static_cast<unsigned char>(c));
+        EXPECT_EQ(helper->GetGID(code), own != 0 ? own : bullet);
+        if (own == 0) {
+            std::u16string text;
+            helper->GetU16Code(code, text);
+            EXPECT_EQ(text, std::u16string(1, static_cast<char16_t>(c)));
+            ++lacking;
+        }
+    }
+    EXPECT_GT(lacking, 0);
+    // A found glyph gives its code the MacRoman name: 0x80 reads as
+    // Adieresis. The text of a code shown by the bullet is the code itself.
+    std::u16string text;
+    helper->GetU16Code("\x80", text);
+    EXPECT_EQ(text, u"\u00C4");
 }
 
 } // namespace
