@@ -84,23 +84,32 @@ protected:
         return true;
     }
 
+    // Ghostscript's PDF of a PostScript program with the fonts of a font
+    // map (lines "/Name (path) ;"), both written to the test's folder; the
+    // file, or empty when gs fails.
+    std::string RunGhostscript(const std::string& fontmap, const std::string& program, const std::string& name)
+    {
+        WriteBytes(Path(name + ".Fontmap"), fontmap);
+        WriteBytes(Path(name + ".ps"), program);
+        const std::string pdf = Path(name + ".pdf");
+        const bool made = COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sFONTMAP='" +
+                                                   Path(name + ".Fontmap") + "':Fontmap.GS -sDEVICE=pdfwrite -o '" +
+                                                   pdf + "' '" + Path(name + ".ps") + "' >/dev/null 2>&1");
+        return made ? pdf : std::string();
+    }
+
     // The Ghostscript file; empty when gs fails.
     std::string MakeFontsFile()
     {
-        WriteBytes(Path("Fontmap"), std::string("/DejaVuSans (") + c_DejaVuSans + ") ;\n");
-        WriteBytes(Path("fonts.ps"),
+        return RunGhostscript(std::string("/DejaVuSans (") + c_DejaVuSans + ") ;\n",
                    "%!PS\n"
                    "/DejaVuSans findfont 18 scalefont setfont 72 760 moveto (DejaVu fine) show\n"
                    "/Helvetica findfont 18 scalefont setfont 72 730 moveto (Helvetica plain) show\n"
                    "/Times-Roman findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} forall\n"
                    "/Encoding Encoding 256 array copy def Encoding 65 /fi put Encoding 66 /Euro put\n"
                    "Encoding 67 /germandbls put currentdict end /TimesCustom exch definefont 18 scalefont setfont\n"
-                   "72 700 moveto (ABC Times) show showpage\n");
-        const std::string pdf = Path("fonts.pdf");
-        const bool made = COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sFONTMAP='" + Path("Fontmap") +
-                                                   "':Fontmap.GS -sDEVICE=pdfwrite -o '" + pdf + "' '" +
-                                                   Path("fonts.ps") + "' >/dev/null 2>&1");
-        return made ? pdf : std::string();
+                              "72 700 moveto (ABC Times) show showpage\n",
+                              "fonts");
     }
 
     static boost::shared_ptr<ADP::Document> OpenTyped(const std::string& path)
