@@ -260,3 +260,25 @@ TEST_F(SpoolfeedRun, DiscoveryWithoutAMatchingPrinterPrintsNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SpoolfeedWithoutRoot, RefusesToRun)
+{
+    if (geteuid() != 0 || access("/usr/sbin/runuser", X_OK) != 0)
+        GTEST_SKIP() << "needs root and runuser to run the program as another user";
+    // Discovery and a job alike: nothing happens without root rights.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"runuser", "-u", "nobody", "--", SPOOLFEED_PATH},
+          std::vector<std::string>{"runuser", "-u", "nobody", "--", SPOOLFEED_PATH, "1", "nobody", "t", "1", ""}})
+    {
+        const RunResult run = RunProgram("/usr/sbin/runuser", args);
+        if (run.exitCode == 126 || run.exitCode == 127)
+            GTEST_SKIP() << "the user nobody cannot run the built program here: " << run.err;
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_NE(run.err.find("CRIT: Must be root"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+} // namespace
