@@ -23,10 +23,14 @@ namespace {
 
 const char* const kQueue = "VantrellePDF";
 
-// Runs a shell command; its standard output, or nullopt-like failure flag.
+// Runs a shell command; true when it succeeds. Its output (standard output
+// and error) goes to `output` when given.
 bool Shell(const std::string& command, std::string* output = nullptr)
 {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    // The scheduler's tools live in the system folders, which a test
+    // runner's PATH may leave out.
+    const std::string line = "PATH=/usr/local/sbin:/usr/sbin:/sbin:$PATH; " + command + " 2>&1";
+    FILE* pipe = popen(line.c_str(), "r");
     if (pipe == nullptr)
         return false;
     std::string text;

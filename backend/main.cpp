@@ -6,6 +6,7 @@
 // or is cancelled removes its file and exits with 5, which makes the print
 // system cancel the job.
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -198,6 +199,7 @@ int Spool(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    std::setlocale(LC_ALL, "");
     std::signal(SIGPIPE, SIG_IGN);
     InstallTerminationHandler();
     fdLog = stderr;
