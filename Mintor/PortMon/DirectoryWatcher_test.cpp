@@ -1,0 +1,147 @@
+// The spool watcher on a folder of its own, with files made by the test.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "Mintor/PortMon/MessageTransport.h"
+
+using namespace Vantrelle::Mintor;
+
+namespace {
+
+// Records the jobs it receives; the thread runs only while it is whole.
+class RecordingTransport : public PortMon::MessageTransport
+{
+public:
+    explicit RecordingTransport(const std::string& dir) : PortMon::MessageTransport(dir, 1) { Start(); }
+    ~RecordingTransport() override { Stop(); }
+
+    void OnNewJob(const std::wstring& title, const std::wstring& path) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.emplace_back(title, path);
+        m_changed.notify_all();
+    }
+
+    // Waits until `count` jobs have arrived; false after the time limit.
+    bool WaitForJobs(std::size_t count, int seconds = 20)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(seconds),
+                                  [&] { return m_jobs.size() >= count; });
+    }
+
+    std::vector<std::pair<std::wstring, std::wstring>> Jobs()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_jobs;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::pair<std::wstring, std::wstring>> m_jobs;
+};
+
+class DirectoryWatcherTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/portmon-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = std::string(pattern) + "/";
+        m_user = PortMon::DirectoryWatcher(nullptr, m_dir, 1).GetUserName();
+        if (m_user.empty())
+            GTEST_SKIP() << "the test's user has no entry in the user database";
+    }
+    void TearDown() override { std::system(("rm -rf " + m_dir).c_str()); }
+
+    std::string Spool(const std::string& name, const std::string& title, mode_t mode = 0600)
+    {
+        const std::string path = m_dir + name;
+        // Written at 0200 and opened up at the end, as the backend does, so
+        // that a scan never sees a half-written file of mode 0600.
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+        EXPECT_GE(fd, 0) << path;
+        const std::string content = "%!PS-Adobe-3.0\n%%Vorix: " + title + "\nshowpage\n%%EOF\n";
+        EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        fchmod(fd, mode);
+        close(fd);
+        return path;
+    }
+
+    std::string Job(int id) const { return m_user + "_" + std::to_string(id) + ".ps"; }
+
+    std::string m_dir;
+    std::string m_user;
+};
+
+TEST_F(DirectoryWatcherTest, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEachOnce)
+{
+    Spool(Job(3), "three");
+    Spool(Job(1), "one \xC3\xBC \xFF");
+    Spool(Job(2), "two");
+    Spool(Job(2147483647), "highest");
+    Spool(Job(0), "zero is no job");
+    Spool(m_user + "_99999999999.ps", "beyond the job counter");
+    Spool(m_user + "_07.ps", "seven");
+    Spool(m_user + "_7.ps", "seven again"); // the same number: taken once
+    Spool(Job(4), "being written", 0200);
+    Spool(Job(5), "readable by others", 0644);
+    Spool(Job(6), ""); // no title: passed over
+    ASSERT_EQ(symlink((m_dir + Job(3)).c_str(), (m_dir + Job(8)).c_str()), 0);
+    ASSERT_EQ(mkfifo((m_dir + Job(9)).c_str(), 0600), 0);
+    if (geteuid() == 0)
+    {
+        // Planted by another user, at mode 0600.
+        const std::string planted = Spool(Job(10), "planted");
+        ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
+    }
+
+    RecordingTransport transport(m_dir);
+    ASSERT_TRUE(transport.WaitForJobs(5));
+    // A file finished later, and a lower number turning up after higher
+    // ones (a held job released), are taken on a later pass.
+    chmod((m_dir + Job(4)).c_str(), 0600);
+    Spool(Job(11), "later, lower than the highest");
+    ASSERT_TRUE(transport.WaitForJobs(7));
+    // One more file proves at least one further pass saw all the others.
+    Spool(Job(12), "last");
+    ASSERT_TRUE(transport.WaitForJobs(8));
+
+    const auto jobs = transport.Jobs();
+    ASSERT_EQ(jobs.size(), 8u);
+    auto widePath = [&](const std::string& name) {
+        const std::string path = m_dir + name;
+        return std::wstring(path.begin(), path.end());
+    };
+    EXPECT_EQ(jobs[0], std::make_pair(std::wstring(L"one \u00FC \uFFFD"), widePath(Job(1))));
+    EXPECT_EQ(jobs[1], std::make_pair(std::wstring(L"two"), widePath(Job(2))));
+    EXPECT_EQ(jobs[2], std::make_pair(std::wstring(L"three"), widePath(Job(3))));
+    EXPECT_EQ(jobs[3].first.substr(0, 5), L"seven");
+    EXPECT_EQ(jobs[4], std::make_pair(std::wstring(L"highest"), widePath(Job(2147483647))));
+    // 4 and 11 arrive on the same later pass, in ascending order.
+    EXPECT_EQ(jobs[5], std::make_pair(std::wstring(L"being written"), widePath(Job(4))));
+    EXPECT_EQ(jobs[6], std::make_pair(std::wstring(L"later, lower than the highest"), widePath(Job(11))));
+    EXPECT_EQ(jobs[7], std::make_pair(std::wstring(L"last"), widePath(Job(12))));
+}
+
+TEST_F(DirectoryWatcherTest, StopsWithinASecond)
+{
+    RecordingTransport transport(m_dir);
+    // Let the watcher reach its pause between scans, then stop it.
+    Spool(Job(1), "one");
+    ASSERT_TRUE(transport.WaitForJobs(1));
+    const auto start = std::chrono::steady_clock::now();
+    transport.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+} // namespace

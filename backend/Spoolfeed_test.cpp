@@ -1,0 +1,284 @@
+// The backend program run directly, as the print system runs it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "SpoolfeedTesting.h"
+
+using namespace Vantrelle::Spoolfeed::Testing;
+
+namespace {
+
+const char* const kUser = "nobody";
+
+class SpoolfeedRun : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "the backend must run as root; these tests need root";
+        const struct passwd* entry = getpwnam(kUser);
+        if (entry == nullptr)
+            GTEST_SKIP() << "no user '" << kUser << "' on this machine";
+        m_uid = entry->pw_uid;
+        static int counter = 0;
+        m_jobId = "7" + std::to_string(getpid()) + std::to_string(++counter);
+        m_spoolPath = "/tmp/" + std::string(kUser) + "_" + m_jobId + ".ps";
+        m_inputPath = "/tmp/spoolfeed-test-input-" + m_jobId;
+        unlink(m_spoolPath.c_str());
+    }
+
+    void TearDown() override
+    {
+        unlink(m_spoolPath.c_str());
+        unlink(m_inputPath.c_str());
+    }
+
+    std::vector<std::string> JobArgs(const std::string& title, const std::string& user = kUser)
+    {
+        return {"spoolfeed:/", m_jobId, user, title, "1", ""};
+    }
+
+    std::string WriteInput(const std::string& content)
+    {
+        FILE* file = std::fopen(m_inputPath.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), file);
+        std::fclose(file);
+        return m_inputPath;
+    }
+
+    // The spool file as the user receives it: its content, mode 0600 and
+    // the user as owner.
+    void ExpectHandedOver(const std::string& content)
+    {
+        struct stat status;
+        ASSERT_EQ(lstat(m_spoolPath.c_str(), &status), 0) << m_spoolPath;
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(status.st_uid, m_uid);
+        EXPECT_EQ(status.st_nlink, 1u);
+        EXPECT_EQ(ReadWholeFile(m_spoolPath), content);
+    }
+
+    bool SpoolFileExists() const
+    {
+        struct stat status;
+        return lstat(m_spoolPath.c_str(), &status) == 0;
+    }
+
+    uid_t m_uid = 0;
+    std::string m_jobId;
+    std::string m_spoolPath;
+    std::string m_inputPath;
+};
+
+struct CopyCase
+{
+    const char* name;
+    std::string title;
+    std::string input;
+    std::string expected;
+};
+
+std::string LongHeaderLine()
+{
+    // A first line of 5000 bytes: the comment follows its first 4095 bytes,
+    // and a %%EOF at byte 4095 is inside the line, not at its start.
+    std::string line = "%!PS" + std::string(4091, 'a') + "%%EOF" + std::string(899, 'b') + "\n";
+    return line;
+}
+
+const CopyCase kCopyCases[] = {
+    {"header, title, cut after the end comment", "Q r",
+     "%!PS-Adobe-3.0\nshowpage\n%%EOF\nafter the end\n",
+     "%!PS-Adobe-3.0\n%%Vorix: Q r\nshowpage\n%%EOF\n"},
+    {"control characters of the title become blanks, UTF-8 stays", "a\r\nb\tc \xC3\xBC\xE2\x82\xAC",
+     "%!PS\n%%EOF\n", "%!PS\n%%Vorix: a  b c \xC3\xBC\xE2\x82\xAC\n%%EOF\n"},
+    {"embedded EPS keeps its own end comment", "eps",
+     "%!PS-Adobe-3.0\n%%BeginDocument: a.eps\n%!PS-Adobe-3.0 EPSF-3.0\n%%BeginDocument: b.eps\n"
+     "%%EOF\n%%EndDocument\n%%EOF\n%%EndDocument\nshowpage\n%%EOF\ntrailer\n",
+     "%!PS-Adobe-3.0\n%%Vorix: eps\n%%BeginDocument: a.eps\n%!PS-Adobe-3.0 EPSF-3.0\n"
+     "%%BeginDocument: b.eps\n%%EOF\n%%EndDocument\n%%EOF\n%%EndDocument\nshowpage\n%%EOF\n"},
+    {"end comment inside a line does not end the copy", "t", "%!PS\nx %%EOF\ny\n",
+     "%!PS\n%%Vorix: t\nx %%EOF\ny\n"},
+    {"header after other lines", "t", "junk\n%!PS\nz\n", "junk\n%!PS\n%%Vorix: t\nz\n"},
+    {"header inside a line is no header", "t", "junk %!PS\nz\n", "junk %!PS\nz\n"},
+    {"no header, no comment", "t", "plain\ntext", "plain\ntext"},
+    {"empty input", "t", "", ""},
+    {"empty title", "", "%!PS\n", "%!PS\n%%Vorix: \n"},
+    {"zero bytes are copied", "t", std::string("%!PS\n\0\0x\n", 9), std::string("%!PS\n%%Vorix: t\n\0\0x\n", 20)},
+    {"long first line", "t", LongHeaderLine() + "%%EOF\nrest\n",
+     LongHeaderLine().substr(0, 4095) + "%%Vorix: t\n" + LongHeaderLine().substr(4095) + "%%EOF\n"},
+};
+
+TEST_F(SpoolfeedRun, CopiesTheJobFromStandardInputAndFromAFile)
+{
+    // Every case through standard input, the first two through a file too
+    // (each run of the program costs the sanitizers' start-up).
+    int index = 0;
+    for (const CopyCase& c : kCopyCases)
+    {
+        for (bool fromFile : {false, true})
+        {
+            if (fromFile && index >= 2)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (fromFile ? " (file)" : " (stdin)"));
+            const std::string input = WriteInput(c.input);
+            std::vector<std::string> args = JobArgs(c.title);
+            if (fromFile)
+                args.push_back(input);
+            const RunResult run = RunProgram(SPOOLFEED_PATH, args, fromFile ? "" : input);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            ExpectHandedOver(c.expected);
+            unlink(m_spoolPath.c_str());
+        }
+        ++index;
+    }
+}
+
+TEST_F(SpoolfeedRun, CutsALongTitleAtACharacterBoundary)
+{
+    const std::string title = std::string(4084, 'x') + "\xC3\xBC" + "tail";
+    const std::string input = WriteInput("%!PS\n");
+    const RunResult run = RunProgram(SPOOLFEED_PATH, JobArgs(title), input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ExpectHandedOver("%!PS\n%%Vorix: " + std::string(4084, 'x') + "\n");
+}
+
+TEST_F(SpoolfeedRun, RefusesWithoutLeavingAFile)
+{
+    const std::string input = WriteInput("%!PS\nshowpage\n");
+    struct Refusal
+    {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const std::vector<Refusal> refusals = {
+        {"unknown user", {"spoolfeed:/", m_jobId, "no-such-user-x9", "t", "1", ""}},
+        {"slash in the user name", {"spoolfeed:/", m_jobId, "../etc/x", "t", "1", ""}},
+        {"slash in the job id", {"spoolfeed:/", "1/2", kUser, "t", "1", ""}},
+        {"input file missing", {"spoolfeed:/", m_jobId, kUser, "t", "1", "", "/nonexistent/job.ps"}},
+        {"user name too long for the path", {"spoolfeed:/", m_jobId, std::string(300, 'u'), "t", "1", ""}},
+    };
+    for (const Refusal& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.name);
+        const RunResult run = RunProgram(SPOOLFEED_PATH, refusal.args, input);
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_FALSE(SpoolFileExists());
+    }
+    const RunResult unknown = RunProgram(SPOOLFEED_PATH, refusals[0].args, input);
+    EXPECT_NE(unknown.err.find("DEBUG: getpwnam() errno:"), std::string::npos) << unknown.err;
+}
+
+TEST_F(SpoolfeedRun, NeverWritesThroughAFileOrLinkAtTheTargetName)
+{
+    const std::string input = WriteInput("%!PS\nshowpage\n");
+    const std::string victim = m_inputPath + ".victim";
+    {
+        FILE* file = std::fopen(victim.c_str(), "wb");
+        std::fputs("victim", file);
+        std::fclose(file);
+    }
+    // A planted regular file stays as it was.
+    {
+        FILE* file = std::fopen(m_spoolPath.c_str(), "wb");
+        std::fputs("planted", file);
+        std::fclose(file);
+    }
+    RunResult run = RunProgram(SPOOLFEED_PATH, JobArgs("t"), input);
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_EQ(ReadWholeFile(m_spoolPath), "planted");
+    // So does a symbolic link and the file it points at.
+    unlink(m_spoolPath.c_str());
+    ASSERT_EQ(symlink(victim.c_str(), m_spoolPath.c_str()), 0);
+    run = RunProgram(SPOOLFEED_PATH, JobArgs("t"), input);
+    EXPECT_EQ(run.exitCode, 5);
+    struct stat status;
+    ASSERT_EQ(lstat(m_spoolPath.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(ReadWholeFile(victim), "victim");
+    ASSERT_EQ(stat(victim.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 0u);
+    unlink(victim.c_str());
+}
+
+TEST_F(SpoolfeedRun, AReadErrorRemovesThePartialFile)
+{
+    // A folder opens for reading but fails on the first read.
+    const RunResult run =
+        RunProgram(SPOOLFEED_PATH, {"spoolfeed:/", m_jobId, kUser, "t", "1", "", "/tmp"});
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_NE(run.err.find("CRIT: read() errno:"), std::string::npos) << run.err;
+    EXPECT_FALSE(SpoolFileExists());
+}
+
+TEST_F(SpoolfeedRun, TerminationMidJobRemovesThePartialFile)
+{
+    int input = -1;
+    const pid_t pid = StartWithPipe(SPOOLFEED_PATH, JobArgs("t"), input);
+    ASSERT_GT(pid, 0);
+    const std::string part = "%!PS\nfirst page\n";
+    ASSERT_EQ(write(input, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    // The file is there, still root's and write-only, while the job streams.
+    ASSERT_TRUE(WaitFor([&] { return SpoolFileExists(); }, 20));
+    struct stat status;
+    ASSERT_EQ(lstat(m_spoolPath.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0200u);
+    EXPECT_EQ(status.st_uid, 0u);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(WaitExitCode(pid), 5);
+    close(input);
+    EXPECT_FALSE(SpoolFileExists());
+}
+
+TEST_F(SpoolfeedRun, WrongArgumentCountsLogTheUsage)
+{
+    for (std::size_t count : {2u, 3u, 4u, 5u, 8u, 9u})
+    {
+        std::vector<std::string> args = {"spoolfeed"};
+        while (args.size() < count)
+            args.push_back("x");
+        const RunResult run = RunProgram(SPOOLFEED_PATH, args);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_NE(run.err.find("DEBUG: Usage: spoolfeed job-id user title copies options [file]\n"),
+                  std::string::npos);
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+TEST_F(SpoolfeedRun, DiscoveryWithoutAMatchingPrinterPrintsNothing)
+{
+    const RunResult run = RunProgram(SPOOLFEED_PATH, {"no-printer-uses-this-name"});
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+} // namespace
+
+namespace {
+
+TEST(SpoolfeedWithoutRoot, RefusesToRun)
+{
+    if (geteuid() != 0 || access("/usr/sbin/runuser", X_OK) != 0)
+        GTEST_SKIP() << "needs root and runuser to run the program as another user";
+    // Discovery and a job alike: nothing happens without root rights.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"runuser", "-u", "nobody", "--", SPOOLFEED_PATH},
+          std::vector<std::string>{"runuser", "-u", "nobody", "--", SPOOLFEED_PATH, "1", "nobody", "t", "1", ""}})
+    {
+        const RunResult run = RunProgram("/usr/sbin/runuser", args);
+        if (run.exitCode == 126 || run.exitCode == 127)
+            GTEST_SKIP() << "the user nobody cannot run the built program here: " << run.err;
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_NE(run.err.find("CRIT: Must be root"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+} // namespace

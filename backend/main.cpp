@@ -1,0 +1,223 @@
+// spoolfeed: the print-system backend of the virtual PDF printer. Without
+// arguments it names the printer it serves; with the job arguments it copies
+// the job into "/tmp/<user>_<job-id>.ps" for the job's user, whose own
+// application converts it. The file is written by root with mode 0200 and
+// handed to the user (mode 0600) only once it is complete; a run that fails
+// or is cancelled removes its file and exits with 5, which makes the print
+// system cancel the job.
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cups/cups.h>
+
+#include "Discovery.h"
+#include "SpoolCopy.h"
+
+using namespace Vantrelle::Spoolfeed;
+
+namespace {
+
+constexpr int kExitCancel = 5;
+
+FILE* fdLog = nullptr;
+char spoolPath[256];
+// Set while a spool file of this run exists that must not outlive a failure.
+volatile std::sig_atomic_t spoolCreated = 0;
+
+// The print system stops a cancelled job with SIGTERM: the partial file
+// goes, so neither the user nor the watcher is left with a file nobody can
+// read or remove.
+extern "C" void OnTerminate(int)
+{
+    if (spoolCreated)
+        ::unlink(spoolPath);
+    static const char text[] = "DEBUG: Job stopped, spool file removed\n";
+    const ssize_t ignored = ::write(STDERR_FILENO, text, sizeof(text) - 1);
+    (void)ignored;
+    ::_exit(kExitCancel);
+}
+
+void BlockTermination(bool block)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+void InstallTerminationHandler()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = OnTerminate;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// Removes the partial spool file and ends the run as a cancelled job.
+[[noreturn]] void Fail(int fd)
+{
+    BlockTermination(true);
+    if (spoolCreated)
+    {
+        ::unlink(spoolPath);
+        spoolCreated = 0;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    std::fprintf(fdLog, "DEBUG: Spool file removed\n");
+    std::exit(kExitCancel);
+}
+
+int Discover(const char* programName)
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests(&dests);
+    const std::string line = DiscoveryLine(programName, count, dests);
+    cupsFreeDests(count, dests);
+    if (line.empty())
+        return kExitCancel;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    std::fprintf(fdLog, "DEBUG: Sent printer description to cups daemon: %s\n", line.c_str());
+    return 0;
+}
+
+int Spool(int argc, char** argv)
+{
+    const char* jobId = argv[1];
+    const char* user = argv[2];
+    const char* title = argv[3];
+
+    int in = STDIN_FILENO;
+    if (argc == 7)
+    {
+        std::fprintf(fdLog, "DEBUG: Reading from: %s\n", argv[6]);
+        in = ::open(argv[6], O_RDONLY | O_CLOEXEC);
+        if (in < 0)
+        {
+            std::fprintf(fdLog, "CRIT: open() errno: %i [%s]\n", errno, argv[6]);
+            return kExitCancel;
+        }
+    }
+    else
+        std::fprintf(fdLog, "DEBUG: Reading from: stdin\n");
+
+    if (std::strchr(user, '/') != nullptr || std::strchr(jobId, '/') != nullptr ||
+        *user == '\0' || *jobId == '\0')
+    {
+        std::fprintf(fdLog, "CRIT: user name or job id unfit for a file name\n");
+        return kExitCancel;
+    }
+    const int length = std::snprintf(spoolPath, sizeof(spoolPath), "%s%s_%s.ps", "/tmp/", user, jobId);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof(spoolPath))
+    {
+        std::fprintf(fdLog, "CRIT: spool file name too long\n");
+        return kExitCancel;
+    }
+
+    // The owner is known before anything is written: a job of an unknown
+    // user would only leave a file nobody but root can read.
+    errno = 0;
+    const struct passwd* entry = ::getpwnam(user);
+    if (entry == nullptr)
+    {
+        std::fprintf(fdLog, "DEBUG: getpwnam() errno: %i\n", errno);
+        std::fprintf(fdLog, "CRIT: unknown user [%s]\n", user);
+        return kExitCancel;
+    }
+    const uid_t owner = entry->pw_uid;
+
+    BlockTermination(true);
+    const int fd = ::open(spoolPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0200);
+    if (fd < 0)
+    {
+        std::fprintf(fdLog, "CRIT: open() errno: %i [%s]\n", errno, spoolPath);
+        return kExitCancel;
+    }
+    spoolCreated = 1;
+    BlockTermination(false);
+    std::fprintf(fdLog, "DEBUG: Spooling to \"%s\" started\n", spoolPath);
+
+    const std::string comment = TitleCommentLine(title);
+    const CopyOutcome outcome = CopyJob(in, fd, comment);
+    if (outcome.status == CopyOutcome::ReadFailed)
+    {
+        std::fprintf(fdLog, "CRIT: read() errno: %i [%s]\n", outcome.errorNumber, spoolPath);
+        Fail(fd);
+    }
+    if (outcome.status == CopyOutcome::WriteFailed)
+    {
+        std::fprintf(fdLog, "CRIT: write(%i) errno: %i [%s]\n", outcome.commentFailed ? 2 : 1,
+                     outcome.errorNumber, spoolPath);
+        Fail(fd);
+    }
+    if (in != STDIN_FILENO)
+        ::close(in);
+
+    // Mode and owner change on the open descriptor: the path may no longer
+    // name our file, and a link placed there must not be followed.
+    if (::fchmod(fd, 0600) != 0)
+    {
+        std::fprintf(fdLog, "CRIT: fchmod() errno: %i [%s]\n", errno, spoolPath);
+        Fail(fd);
+    }
+    if (::fchown(fd, owner, ::getegid()) != 0)
+    {
+        std::fprintf(fdLog, "CRIT: chown( \"%s\", %i, %i ) errno: %i\n", spoolPath,
+                     static_cast<int>(owner), static_cast<int>(::getegid()), errno);
+        Fail(fd);
+    }
+    BlockTermination(true);
+    if (::close(fd) != 0)
+    {
+        std::fprintf(fdLog, "CRIT: close() errno: %i [%s]\n", errno, spoolPath);
+        Fail(-1);
+    }
+    // From here on the file is the user's: a late stop stays blocked and
+    // the run ends as the success it is.
+    spoolCreated = 0;
+    std::fprintf(fdLog, "DEBUG: Spooling finished\n");
+    std::fprintf(fdLog, "DEBUG: Spool file owner changed successfuly to %s\n", user);
+    std::fprintf(fdLog, "DEBUG: Spooled: %s\n", spoolPath);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    std::signal(SIGPIPE, SIG_IGN);
+    InstallTerminationHandler();
+    fdLog = stderr;
+    std::setvbuf(stderr, nullptr, _IOLBF, 0);
+
+    std::fprintf(fdLog, "DEBUG: ------ %5i ------\n", static_cast<int>(::getpid()));
+    for (int i = 0; i < argc; ++i)
+        std::fprintf(fdLog, "DEBUG: arg[%i] = %s\n", i, argv[i]);
+
+    if (::setuid(0) != 0)
+    {
+        std::fprintf(fdLog, "CRIT: Must be root");
+        return kExitCancel;
+    }
+    if (argc == 1)
+        return Discover(argv[0]);
+    if (argc == 6 || argc == 7)
+        return Spool(argc, argv);
+    std::fprintf(fdLog, "DEBUG: Usage: spoolfeed job-id user title copies options [file]\n");
+    return kExitCancel;
+}
