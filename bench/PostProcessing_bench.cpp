@@ -69,8 +69,8 @@ long PostProcess(const std::string& path, const std::string& outPath)
     document.SetPageMode(ADP::Dictionary_Catalog::PageMode::UseOutlines);
 
     const DAL::Page::Ptr page = document.GetPage(c_OpenPage);
-    document.SetOpenAction(boost::make_shared<DAL::Destination>(
-        document.GetCore(), page->GetPageADP(), ADP::Destination::NOT_SET, 700.0, ADP::Destination::NOT_SET));
+    document.SetOpenAction(
+        boost::make_shared<DAL::Destination>(page, ADP::Destination::NOT_SET, 700.0, ADP::Destination::NOT_SET));
 
     document.Encrypt(boost::make_shared<COS::StandardSecurityHandler>(
         c_UserPassword, c_OwnerPassword, COS::PermissionAll, true, true, true,

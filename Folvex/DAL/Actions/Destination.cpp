@@ -5,6 +5,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Document/Page.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -78,9 +79,15 @@ Destination::Destination(Core::Ptr core, bool remote, std::uint32_t pageNo)
         FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
-Destination::Destination(Core::Ptr core, ADP::Dictionary_PagePtr page) : m_Core(core), m_Page(page)
+Destination::Destination(const PagePtr& page)
 {
-    if (!core || page.IsEmpty())
+    if (!page)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    m_Core = page->GetCore();
+    m_Page = page->GetPageADP();
+    // A page handle always has both; a destination without them could
+    // never be resolved or written.
+    if (!m_Core || m_Page.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
@@ -90,8 +97,7 @@ Destination::Destination(Core::Ptr core, bool remote, std::uint32_t pageNo, doub
     SetXYZ(left, top, zoom);
 }
 
-Destination::Destination(Core::Ptr core, ADP::Dictionary_PagePtr page, double left, double top, double zoom)
-    : Destination(core, page)
+Destination::Destination(PagePtr page, double left, double top, double zoom) : Destination(page)
 {
     SetXYZ(left, top, zoom);
 }
@@ -102,7 +108,7 @@ Destination::Destination(Core::Ptr core, bool remote, std::uint32_t pageNo, bool
     m_Type = boundingBox ? ADP::Destination::FitB : ADP::Destination::Fit;
 }
 
-Destination::Destination(Core::Ptr core, ADP::Dictionary_PagePtr page, bool boundingBox) : Destination(core, page)
+Destination::Destination(PagePtr page, bool boundingBox) : Destination(page)
 {
     m_Type = boundingBox ? ADP::Destination::FitB : ADP::Destination::Fit;
 }
@@ -114,9 +120,7 @@ Destination::Destination(Core::Ptr core, bool remote, std::uint32_t pageNo, doub
     SetOneCoordinate(coordinate, horizontal, boundingBox);
 }
 
-Destination::Destination(Core::Ptr core, ADP::Dictionary_PagePtr page, double coordinate, bool horizontal,
-                         bool boundingBox)
-    : Destination(core, page)
+Destination::Destination(PagePtr page, double coordinate, bool horizontal, bool boundingBox) : Destination(page)
 {
     SetOneCoordinate(coordinate, horizontal, boundingBox);
 }
@@ -128,9 +132,7 @@ Destination::Destination(Core::Ptr core, bool remote, std::uint32_t pageNo, doub
     SetFitR(left, bottom, right, top);
 }
 
-Destination::Destination(Core::Ptr core, ADP::Dictionary_PagePtr page, double left, double bottom, double right,
-                         double top)
-    : Destination(core, page)
+Destination::Destination(PagePtr page, double left, double bottom, double right, double top) : Destination(page)
 {
     SetFitR(left, bottom, right, top);
 }

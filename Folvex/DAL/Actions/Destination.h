@@ -29,11 +29,14 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+class Page;
+
 class Destination : private boost::noncopyable
 {
 public:
     typedef boost::shared_ptr<Destination> Ptr;
     typedef boost::shared_ptr<const Destination> ConstPtr;
+    typedef boost::shared_ptr<Page> PagePtr;
 
     // Every refusal below is ERR_WRONG_PARAM.
     //
@@ -47,20 +50,21 @@ public:
     // XYZ. Page number 0 is refused, and so is a zoom below 0 (with the
     // zoom) or a number that is infinite; NOT_SET is held.
     Destination(Core::Ptr core, bool remote, std::uint32_t pageNo, double left, double top, double zoom);
-    // XYZ on a page of the core: local. An empty core or page is refused.
-    Destination(Core::Ptr core, ADP::Dictionary_PagePtr page, double left, double top, double zoom);
+    // XYZ on a page: local, with the page's core and page dictionary. An
+    // empty page, or a page handle without core or page, is refused.
+    Destination(PagePtr page, double left, double top, double zoom);
     // Fit, or FitB with boundingBox.
     Destination(Core::Ptr core, bool remote, std::uint32_t pageNo, bool boundingBox);
-    Destination(Core::Ptr core, ADP::Dictionary_PagePtr page, bool boundingBox);
+    Destination(PagePtr page, bool boundingBox);
     // FitH (horizontal), FitV, FitBH, FitBV (boundingBox): the coordinate is
     // the top of the horizontal views and the left of the vertical ones.
     Destination(Core::Ptr core, bool remote, std::uint32_t pageNo, double coordinate, bool horizontal,
                 bool boundingBox);
-    Destination(Core::Ptr core, ADP::Dictionary_PagePtr page, double coordinate, bool horizontal, bool boundingBox);
+    Destination(PagePtr page, double coordinate, bool horizontal, bool boundingBox);
     // FitR; none of the four may be NOT_SET.
     Destination(Core::Ptr core, bool remote, std::uint32_t pageNo, double left, double bottom, double right,
                 double top);
-    Destination(Core::Ptr core, ADP::Dictionary_PagePtr page, double left, double bottom, double right, double top);
+    Destination(PagePtr page, double left, double bottom, double right, double top);
     // Named: by a name when isName, else by a string. An empty text is
     // refused.
     Destination(Core::Ptr core, bool remote, const std::string& text, bool isName);
@@ -100,6 +104,9 @@ public:
     // that is no page ERR_PDF_STRUCTURE with its object number and
     // generation; a remote destination ERR_OBJ_NOT_SUPPORTED_OPERATION.
     ADP::Dictionary_PagePtr GetPageADP() const;
+    // A new page handle over the page GetPageADP finds, with the same
+    // failures; empty for a destination that names no page at all.
+    PagePtr GetPage() const;
     // The 1-based page number; 0 for a destination that names no page. A
     // page dictionary not in the document's page list is ERR_INCONSISTENCY
     // with its object number and generation.
@@ -134,7 +141,7 @@ private:
     // The shared start of the page-number constructors and of the page
     // constructors.
     Destination(Core::Ptr core, bool remote, std::uint32_t pageNo);
-    Destination(Core::Ptr core, ADP::Dictionary_PagePtr page);
+    explicit Destination(const PagePtr& page);
     void SetXYZ(double left, double top, double zoom);
     void SetOneCoordinate(double coordinate, bool horizontal, bool boundingBox);
     void SetFitR(double left, double bottom, double right, double top);

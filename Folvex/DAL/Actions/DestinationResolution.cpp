@@ -1,12 +1,14 @@
 // What a destination needs the document for: the explicit destination a
 // named one stands for, and the page it shows.
 #include <boost/logic/tribool.hpp>
+#include <boost/make_shared.hpp>
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Actions/Destination.h"
 #include "Folvex/DAL/Actions/GoToAction.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Document/Page.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -73,6 +75,18 @@ ADP::Dictionary_PagePtr Destination::GetPageADP() const
     if (m_Remote)
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     return GetNamedDestination()->GetPageADP();
+}
+
+Destination::PagePtr Destination::GetPage() const
+{
+    const ADP::Dictionary_PagePtr page = GetPageADP();
+    if (page.IsEmpty())
+        return PagePtr();
+    // A page found at all belongs to this destination's document: a remote
+    // destination has failed above, and a named one shares the core.
+    if (m_PageNo != 0)
+        return boost::make_shared<Page>(m_Core, page, static_cast<std::size_t>(m_PageNo - 1));
+    return boost::make_shared<Page>(m_Core, page);
 }
 
 std::uint32_t Destination::GetPageNo() const

@@ -9,6 +9,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/ActionsTesting.h"
 #include "Folvex/DAL/Actions/Destination.h"
+#include "Folvex/DAL/Document/Page.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -62,6 +63,11 @@ TEST_F(DalDestinationResolutionTest, NamesResolveAsPdfinfoFindsThem)
         const Destination named(core, false, row.name, !row.inTree);
         EXPECT_EQ(named.GetPageNo(), row.page) << row.name;
         EXPECT_TRUE(named.GetPageADP().IsSameObject(core->m_Pages[row.page - 1])) << row.name;
+        // The page handle of a name is the resolved page's, in its document.
+        const Page::Ptr page = named.GetPage();
+        ASSERT_TRUE(page) << row.name;
+        EXPECT_EQ(page->GetCore(), core);
+        EXPECT_EQ(page->GetPageNo(), row.page) << row.name;
         EXPECT_EQ(named.GetNamedDestination()->GetType(), row.type) << row.name;
         const auto found = listed.find(row.name);
         // pdfinfo lists the explicit destinations of both stores.
@@ -110,17 +116,30 @@ TEST_F(DalDestinationResolutionTest, PagesOutsideTheDocument)
 
     const Destination beyond(core, false, 5u, false);
     EXPECT_EQ(beyond.GetPageNo(), 5u);
-    const auto failure = Failure([&] { beyond.GetPageADP(); });
-    EXPECT_EQ(failure.first, CodeOf(ERR_OBJECT_NOT_FOUND));
-    EXPECT_EQ(failure.second, (std::vector<std::wstring>{L"5", L"3"}));
+    for (const auto& failure :
+         {Failure([&] { beyond.GetPageADP(); }), Failure([&] { beyond.GetPage(); })}) {
+        EXPECT_EQ(failure.first, CodeOf(ERR_OBJECT_NOT_FOUND));
+        EXPECT_EQ(failure.second, (std::vector<std::wstring>{L"5", L"3"}));
+    }
+    // A page number inside the document gives that page; a remote one has
+    // no document to look in.
+    const Page::Ptr second = Destination(core, false, 2u, true).GetPage();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, Page(core, core->m_Pages[1]));
+    EXPECT_EQ(second->GetPageNo(), 2u);
+    EXPECT_EQ(Failure([&] { Destination(core, true, 2u, true).GetPage(); }).first,
+              CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    EXPECT_EQ(Failure([&] { Destination(core, true, "x", true).GetPage(); }).first,
+              CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
 
     // A page dropped from the list still answers its dictionary, but no
     // number.
     const ADP::Dictionary_PagePtr last = core->m_Pages[2];
-    const Destination onLast(core, last, true);
+    const Destination onLast(boost::make_shared<Page>(core, last), true);
     EXPECT_EQ(onLast.GetPageNo(), 3u);
     core->m_Pages.pop_back();
     EXPECT_TRUE(onLast.GetPageADP().IsSameObject(last));
+    EXPECT_TRUE(onLast.GetPage()->GetPageADP().IsSameObject(last));
     const auto dropped = Failure([&] { onLast.GetPageNo(); });
     EXPECT_EQ(dropped.first, CodeOf(ERR_INCONSISTENCY));
     EXPECT_EQ(dropped.second, (std::vector<std::wstring>{L"5", L"0"}));
@@ -129,6 +148,7 @@ TEST_F(DalDestinationResolutionTest, PagesOutsideTheDocument)
     const Destination nowhere(false, ADP::DestinationPtr(new ADP::Destination()), core);
     EXPECT_EQ(nowhere.GetPageNo(), 0u);
     EXPECT_TRUE(nowhere.GetPageADP().IsEmpty());
+    EXPECT_FALSE(nowhere.GetPage());
     const Destination orphan(Core::Ptr(), false, "x", true);
     EXPECT_EQ(Failure([&] { orphan.GetPageNo(); }).first, CodeOf(ERR_WRONG_PARAM));
     EXPECT_EQ(Failure([&] { beyond.GetNamedDestination(); }).first, CodeOf(ERR_WRONG_PARAM));

@@ -11,6 +11,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/ActionsTesting.h"
 #include "Folvex/DAL/Actions/Destination.h"
+#include "Folvex/DAL/Document/Page.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -30,7 +31,7 @@ const double Infinite = std::numeric_limits<double>::infinity();
 struct ViewRow
 {
     const char* what;
-    std::function<Destination::Ptr(const Core::Ptr&, const ADP::Dictionary_PagePtr&)> make;
+    std::function<Destination::Ptr(const Page::Ptr&)> make;
     ADP::Destination::Type type;
     // left, right, top, bottom, zoom; a getter the view refuses is absent.
     std::vector<std::pair<int, double>> numbers;
@@ -67,68 +68,68 @@ std::vector<ViewRow> ViewRows()
     typedef ADP::Destination D;
     return {
         {"xyz",
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 10.5, 700.0, 2.0);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 10.5, 700.0, 2.0);
          },
          D::XYZ,
          {{Left, 10.5}, {Top, 700}, {Zoom, 2}},
          "/XYZ 10.5 700 2"},
         {"xyz keeping everything",
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, NotSet, NotSet, 0.0);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, NotSet, NotSet, 0.0);
          },
          D::XYZ,
          {{Left, NotSet}, {Top, NotSet}, {Zoom, 0}},
          "/XYZ null null null"},
         // A zoom that is not set is held, and written as null like zoom 0.
         {"xyz zoom not set",
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 0.0, 792, NotSet);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 0.0, 792, NotSet);
          },
          D::XYZ,
          {{Left, 0}, {Top, 792}, {Zoom, NotSet}},
          "/XYZ 0 792 null"},
         {"fit",
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) { return boost::make_shared<Destination>(c, p, false); },
+         [](const Page::Ptr& p) { return boost::make_shared<Destination>(p, false); },
          D::Fit,
          {},
          "/Fit"},
         {"fitb",
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) { return boost::make_shared<Destination>(c, p, true); },
+         [](const Page::Ptr& p) { return boost::make_shared<Destination>(p, true); },
          D::FitB,
          {},
          "/FitB"},
         {"fith",
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 500.0, true, false);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 500.0, true, false);
          },
          D::FitH,
          {{Top, 500}},
          "/FitH 500"},
         {"fitv",
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 72.0, false, false);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 72.0, false, false);
          },
          D::FitV,
          {{Left, 72}},
          "/FitV 72"},
         {"fitbh not set",
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, NotSet, true, true);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, NotSet, true, true);
          },
          D::FitBH,
          {{Top, NotSet}},
          "/FitBH null"},
         {"fitbv",
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 500.0, false, true);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 500.0, false, true);
          },
          D::FitBV,
          {{Left, 500}},
          "/FitBV 500"},
         {"fitr",
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 10.0, 20.0, 300.0, 400.0);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 10.0, 20.0, 300.0, 400.0);
          },
          D::FitR,
          {{Left, 10}, {Bottom, 20}, {Right, 300}, {Top, 400}},
@@ -170,7 +171,7 @@ protected:
 TEST_F(DalDestinationTest, EachViewAnswersItsOwnNumbers)
 {
     for (const ViewRow& row : ViewRows()) {
-        const Destination::Ptr d = row.make(core, core->m_Pages[1]);
+        const Destination::Ptr d = row.make(boost::make_shared<Page>(core, core->m_Pages[1]));
         EXPECT_TRUE(d->IsExplicit());
         EXPECT_FALSE(d->IsRemote());
         ExpectNumbers(*d, row);
@@ -218,8 +219,8 @@ TEST_F(DalDestinationTest, PageNumberConstructorsMakeTheSameViews)
 TEST_F(DalDestinationTest, ConstructorsRefuseWhatCannotBeWritten)
 {
     const Core::Ptr none;
-    const ADP::Dictionary_PagePtr page = core->m_Pages[0];
-    const ADP::Dictionary_PagePtr noPage;
+    const Page::Ptr page = boost::make_shared<Page>(core, core->m_Pages[0]);
+    const Page::Ptr noPage;
     struct Row
     {
         const char* what;
@@ -229,21 +230,20 @@ TEST_F(DalDestinationTest, ConstructorsRefuseWhatCannotBeWritten)
     const std::vector<Row> rows{
         {"xyz page 0", [&] { Destination(core, false, 0u, 0.0, 0.0, 1.0); }, 0},
         {"xyz zoom -1", [&] { Destination(core, false, 1u, 0.0, 0.0, -1.0); }, 1},
-        {"xyz on a page, zoom -1", [&] { Destination(core, page, 0.0, 0.0, -1.0); }, 1},
+        {"xyz on a page, zoom -1", [&] { Destination(page, 0.0, 0.0, -1.0); }, 1},
         {"xyz infinite left", [&] { Destination(core, false, 1u, Infinite, 0.0, 1.0); }, 0},
-        {"xyz infinite zoom", [&] { Destination(core, page, 0.0, 0.0, Infinite); }, 0},
+        {"xyz infinite zoom", [&] { Destination(page, 0.0, 0.0, Infinite); }, 0},
         {"fit page 0", [&] { Destination(core, false, 0u, false); }, 0},
         {"one coordinate page 0", [&] { Destination(core, false, 0u, 1.0, true, false); }, 0},
-        {"one coordinate infinite", [&] { Destination(core, page, -Infinite, true, false); }, 0},
+        {"one coordinate infinite", [&] { Destination(page, -Infinite, true, false); }, 0},
         {"fitr page 0", [&] { Destination(core, false, 0u, 1.0, 2.0, 3.0, 4.0); }, 0},
         {"fitr unset bottom", [&] { Destination(core, false, 1u, 1.0, NotSet, 3.0, 4.0); }, 0},
-        {"fitr on a page, unset top", [&] { Destination(core, page, 1.0, 2.0, 3.0, NotSet); }, 0},
-        {"fitr infinite right", [&] { Destination(core, page, 1.0, 2.0, Infinite, 4.0); }, 0},
-        {"xyz empty page", [&] { Destination(core, noPage, 0.0, 0.0, 1.0); }, 0},
-        {"fit empty page", [&] { Destination(core, noPage, true); }, 0},
-        {"one coordinate empty page", [&] { Destination(core, noPage, 1.0, false, false); }, 0},
-        {"fitr empty page", [&] { Destination(core, noPage, 1.0, 2.0, 3.0, 4.0); }, 0},
-        {"page without core", [&] { Destination(none, page, true); }, 0},
+        {"fitr on a page, unset top", [&] { Destination(page, 1.0, 2.0, 3.0, NotSet); }, 0},
+        {"fitr infinite right", [&] { Destination(page, 1.0, 2.0, Infinite, 4.0); }, 0},
+        {"xyz empty page", [&] { Destination(noPage, 0.0, 0.0, 1.0); }, 0},
+        {"fit empty page", [&] { Destination(noPage, true); }, 0},
+        {"one coordinate empty page", [&] { Destination(noPage, 1.0, false, false); }, 0},
+        {"fitr empty page", [&] { Destination(noPage, 1.0, 2.0, 3.0, 4.0); }, 0},
         {"empty text", [&] { Destination(core, false, std::string(), true); }, 0},
         {"empty typed destination", [&] { Destination(false, ADP::DestinationPtr(), core); }, 0},
         {"typed destination without core, remote",
@@ -295,7 +295,7 @@ TEST_F(DalDestinationTest, EveryViewIsWrittenAndReadBack)
         GTEST_SKIP() << "needs qpdf and pdfinfo";
     const std::vector<ViewRow> rows = ViewRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Destination::Ptr d = rows[i].make(core, core->m_Pages[i % 3]);
+        const Destination::Ptr d = rows[i].make(boost::make_shared<Page>(core, core->m_Pages[i % 3]));
         core->NamesDestsSet(rows[i].what, {d->MakeADPObjectD(), ADP::Dictionary_ActionPtr()});
     }
     const std::string path = SaveCopy(core, "views.pdf");

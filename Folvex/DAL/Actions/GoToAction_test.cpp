@@ -6,6 +6,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/ActionsTesting.h"
 #include "Folvex/DAL/Actions/GoToAction.h"
+#include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
@@ -70,7 +71,8 @@ TEST_F(DalGoToActionTest, ANewActionSharesItsDestinationAndWritesNullForWhatIsNo
     AddThreePages(pdf);
     const Core::Ptr core = CoreOf(pdf);
     const double notSet = ADP::Destination::NOT_SET;
-    const Destination::Ptr destination = boost::make_shared<Destination>(core, core->m_Pages[2], notSet, notSet, notSet);
+    const Destination::Ptr destination = boost::make_shared<Destination>(boost::make_shared<Page>(core, core->m_Pages[2]), notSet,
+                                                                           notSet, notSet);
     const GoToAction action(core, destination);
     EXPECT_EQ(action.GetDestination(), destination);
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -52,16 +53,30 @@ struct QpdfCatalog
     std::map<COS::ObjID, Json> objects;
     Json catalog;
 
-    explicit QpdfCatalog(const std::string& path) : objects(COS::Testing::QpdfObjects(path))
+    // With nearOnly, qpdf is asked for the catalog and the objects it
+    // refers to, not for every object: a file of thousands of pages makes
+    // megabytes of JSON. The references are taken from the catalog as
+    // --show-object prints it, so that qpdf's slower JSON mode runs once.
+    explicit QpdfCatalog(const std::string& path, bool nearOnly = false)
     {
         const std::string trailer = COS::Testing::CommandOutput("qpdf --show-object=trailer '" + path + "'");
         const std::size_t root = trailer.find("/Root ");
         unsigned long long number = 0;
-        if (root != std::string::npos && std::sscanf(trailer.c_str() + root, "/Root %llu", &number) == 1) {
-            const auto found = objects.find(COS::ObjID(number, 0));
-            if (found != objects.end())
-                catalog = found->second;
+        if (root == std::string::npos || std::sscanf(trailer.c_str() + root, "/Root %llu", &number) != 1)
+            return;
+        std::string options;
+        if (nearOnly) {
+            options = "--json-object=" + std::to_string(number);
+            const std::string text = COS::Testing::CommandOutput("qpdf --show-object=" + std::to_string(number) +
+                                                                 " '" + path + "'");
+            const std::regex reference("([0-9]+) ([0-9]+) R");
+            for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it)
+                options += " --json-object='" + it->str() + "'";
         }
+        objects = COS::Testing::QpdfObjects(path, options);
+        const auto found = objects.find(COS::ObjID(number, 0));
+        if (found != objects.end())
+            catalog = found->second;
     }
 
     // The value under key, a reference followed once; null when absent.

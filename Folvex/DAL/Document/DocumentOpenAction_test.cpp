@@ -80,7 +80,7 @@ TEST_F(DocumentOpenActionTest, EveryViewOfAPageIsWrittenAsTheOpenAction)
 {
     const std::string source = MakeThreePages("source.pdf");
     ASSERT_FALSE(source.empty());
-    typedef std::function<Destination::Ptr(const Core::Ptr&, const ADP::Dictionary_PagePtr&)> Make;
+    typedef std::function<Destination::Ptr(const Page::Ptr&)> Make;
     struct Row
     {
         ADP::Destination::Type type;
@@ -89,44 +89,44 @@ TEST_F(DocumentOpenActionTest, EveryViewOfAPageIsWrittenAsTheOpenAction)
     };
     const std::vector<Row> rows{
         {ADP::Destination::XYZ,
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, NOT_SET, 700, NOT_SET);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, NOT_SET, 700, NOT_SET);
          },
          "/XYZ null 700 null"},
         {ADP::Destination::XYZ,
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 10, 20, 1.5);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 10, 20, 1.5);
          },
          "/XYZ 10 20 1.5"},
         {ADP::Destination::Fit,
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) { return boost::make_shared<Destination>(c, p, false); },
+         [](const Page::Ptr& p) { return boost::make_shared<Destination>(p, false); },
          "/Fit"},
         {ADP::Destination::FitB,
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) { return boost::make_shared<Destination>(c, p, true); },
+         [](const Page::Ptr& p) { return boost::make_shared<Destination>(p, true); },
          "/FitB"},
         {ADP::Destination::FitH,
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 500.0, true, false);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 500.0, true, false);
          },
          "/FitH 500"},
         {ADP::Destination::FitV,
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 72.0, false, false);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 72.0, false, false);
          },
          "/FitV 72"},
         {ADP::Destination::FitBH,
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 400.0, true, true);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 400.0, true, true);
          },
          "/FitBH 400"},
         {ADP::Destination::FitBV,
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 36.0, false, true);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 36.0, false, true);
          },
          "/FitBV 36"},
         {ADP::Destination::FitR,
-         [](const Core::Ptr& c, const ADP::Dictionary_PagePtr& p) {
-             return boost::make_shared<Destination>(c, p, 10.0, 20.0, 300.0, 400.0);
+         [](const Page::Ptr& p) {
+             return boost::make_shared<Destination>(p, 10.0, 20.0, 300.0, 400.0);
          },
          "/FitR 10 20 300 400"},
     };
@@ -139,7 +139,7 @@ TEST_F(DocumentOpenActionTest, EveryViewOfAPageIsWrittenAsTheOpenAction)
         {
             const Document::Ptr document = Open(path);
             EXPECT_FALSE(document->GetOpenAction().first || document->GetOpenAction().second);
-            document->SetOpenAction(row.make(document->GetCore(), document->GetPage(3)->GetPageADP()));
+            document->SetOpenAction(row.make(document->GetPage(3)));
             EXPECT_TRUE(document->IsModified());
             saved = SaveBoth(*document, path, "open" + std::to_string(index) + "-full.pdf");
         }
@@ -183,7 +183,7 @@ TEST_F(DocumentOpenActionTest, EachFormReplacesTheOtherAndRemovalLeavesNoEntry)
     EXPECT_TRUE(core->m_Catalog->openAction.name.IsEmpty());
 
     // An action replaces the destination, and the reverse.
-    const Destination::Ptr second = boost::make_shared<Destination>(core, document->GetPage(2)->GetPageADP(), true);
+    const Destination::Ptr second = boost::make_shared<Destination>(document->GetPage(2), true);
     document->SetOpenAction(Action::Ptr(new GoToAction(core, second)));
     Document::DestinationOrAction read = document->GetOpenAction();
     ASSERT_TRUE(read.second);
@@ -260,11 +260,11 @@ TEST_F(DocumentOpenActionTest, NamedDestinationsAreEditedWhereTheyLiveAndLinksFo
         ASSERT_TRUE(via.second);
         EXPECT_EQ(via.second->GetType(), ADP::Dictionary_Action::S::GoTo);
 
-        document->SetNamedDest("gamma", boost::make_shared<Destination>(core, document->GetPage(1)->GetPageADP(), false));
+        document->SetNamedDest("gamma", boost::make_shared<Destination>(document->GetPage(1), false));
         document->SetNamedDest("beta", Destination::Ptr());
-        document->SetNamedDest("epsilon", boost::make_shared<Destination>(core, document->GetPage(2)->GetPageADP(),
+        document->SetNamedDest("epsilon", boost::make_shared<Destination>(document->GetPage(2),
                                                                            10.0, 20.0, 300.0, 400.0));
-        const Destination::Ptr third = boost::make_shared<Destination>(core, document->GetPage(3)->GetPageADP(), 500.0,
+        const Destination::Ptr third = boost::make_shared<Destination>(document->GetPage(3), 500.0,
                                                                        true, false);
         document->SetNamedDest("delta", Action::Ptr(new GoToAction(core, third)));
         // Names just written are found again.
@@ -311,9 +311,8 @@ TEST_F(DocumentOpenActionTest, NamedDestinationsAreEditedWhereTheyLiveAndLinksFo
 
     // Replacing all of them.
     const Document::Ptr document = Open(saved[1]);
-    const Core::Ptr core = document->GetCore();
     Document::NamedDestinations all;
-    all["only"].first = boost::make_shared<Destination>(core, document->GetPage(3)->GetPageADP(), true);
+    all["only"].first = boost::make_shared<Destination>(document->GetPage(3), true);
     document->SetNamedDests(all);
     EXPECT_EQ(document->GetNamedDestsNames(), std::set<std::string>{"only"});
     document->Save(nullptr);
@@ -328,7 +327,7 @@ TEST_F(DocumentOpenActionTest, RefusedNamedDestinationsLeaveTheStoresAlone)
     ASSERT_FALSE(path.empty());
     const Document::Ptr document = Open(path);
     const Core::Ptr core = document->GetCore();
-    const Destination::Ptr first = boost::make_shared<Destination>(core, document->GetPage(1)->GetPageADP(), false);
+    const Destination::Ptr first = boost::make_shared<Destination>(document->GetPage(1), false);
     document->SetNamedDest("first", first);
     document->Save(nullptr);
     ASSERT_FALSE(document->IsModified());

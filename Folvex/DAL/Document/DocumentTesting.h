@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
@@ -113,6 +115,20 @@ inline bool Renders(const std::string& path, const std::string& prefix)
            boost::filesystem::exists(prefix + "-1.png");
 }
 
+// A file of count pages from Ghostscript at pdf (US Letter, a line of text
+// on each); empty when gs fails.
+inline std::string MakePagesAt(const std::string& pdf, int count)
+{
+    const std::string ps = pdf + ".ps";
+    std::ofstream(ps, std::ios::binary | std::ios::trunc)
+        << "%!PS\n<< /PageSize [612 792] >> setpagedevice\n/Helvetica findfont 12 scalefont setfont\n1 1 " << count
+        << " { /n exch def 72 700 moveto (Page ) show n 8 string cvs show showpage } for\n";
+    if (!COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf + "' '" + ps +
+                                  "' >/dev/null 2>&1"))
+        return std::string();
+    return pdf;
+}
+
 // Skips a test when one of the outside tools it needs is missing.
 class DocumentFacadeTest : public CoreTest
 {
@@ -128,18 +144,30 @@ protected:
 
     // A file of count pages from Ghostscript (US Letter, a line of text on
     // each); empty when gs fails.
-    std::string MakePages(const std::string& name, int count)
+    std::string MakePages(const std::string& name, int count) { return MakePagesAt(Path(name), count); }
+
+    // The same file made at most once per run of the test program, in a
+    // folder that goes when the program ends; tests copy it before they
+    // change it. Keeps the large files from being made for every test.
+    static std::string SharedPages(int count)
     {
-        const std::string ps = Path(name + ".ps");
-        WriteBytes(ps, "%!PS\n<< /PageSize [612 792] >> setpagedevice\n"
-                       "/Helvetica findfont 12 scalefont setfont\n"
-                       "1 1 " + std::to_string(count) +
-                           " { /n exch def 72 700 moveto (Page ) show n 8 string cvs show showpage } for\n");
-        const std::string pdf = Path(name);
-        if (!COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf + "' '" + ps +
-                                      "' >/dev/null 2>&1"))
-            return std::string();
-        return pdf;
+        struct Folder
+        {
+            const boost::filesystem::path path =
+                boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("gs-pages-%%%%-%%%%-%%%%");
+            Folder() { boost::filesystem::create_directories(path); }
+            ~Folder()
+            {
+                boost::system::error_code ignored;
+                boost::filesystem::remove_all(path, ignored);
+            }
+        };
+        static const Folder folder;
+        static std::map<int, std::string> made;
+        const auto found = made.find(count);
+        if (found != made.end())
+            return found->second;
+        return made[count] = MakePagesAt((folder.path / ("gs" + std::to_string(count) + ".pdf")).string(), count);
     }
 
     // A hand-made file of one page without a document information
