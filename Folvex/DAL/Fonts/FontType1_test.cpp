@@ -6,6 +6,7 @@
 #include <cmath>
 #include <regex>
 
+#include "Bastra/StringKinds.h"
 #include "Folvex/DAL/Fonts/Encoding.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
 #include "Folvex/DAL/Fonts/FontType1.h"
@@ -18,6 +19,8 @@ namespace {
 
 using namespace Testing;
 
+const char* const c_UrwDingbats = "/usr/share/fonts/type1/urw-base35/D050000L.t1";
+
 std::string Byte(unsigned code)
 {
     return std::string(1, static_cast<char>(code));
@@ -26,9 +29,11 @@ std::string Byte(unsigned code)
 class FontType1Test : public FontHelperTest
 {
 protected:
-    boost::shared_ptr<FontType1> Build(const ADP::Dictionary_FontPtr& font, std::size_t metricsIndex = NoFontMetrics)
+    boost::shared_ptr<FontType1> Build(const ADP::Dictionary_FontPtr& font, std::size_t metricsIndex = NoFontMetrics,
+                                       const std::string& systemFont = std::string())
     {
-        return boost::make_shared<FontType1>(counter, cmaps, font, library, "", L"", metricsIndex);
+        return boost::make_shared<FontType1>(counter, cmaps, font, library, "", COS::Testing::Wide(systemFont),
+                                             metricsIndex);
     }
 
     static void SetDifferences(const ADP::Dictionary_FontPtr& font, const std::map<unsigned char, std::string>& names,
@@ -269,6 +274,7 @@ protected:
         WriteBytes(Path("urw.ps"), "%!PS\n"
                                    "/URWBookman-Light findfont 18 scalefont setfont 72 760 moveto (Hello, World!) show\n"
                                    "/Helvetica findfont 18 scalefont setfont 72 730 moveto (Plain text) show\n"
+                                   "/ZapfDingbats findfont 18 scalefont setfont 72 700 moveto (!\"#4) show\n"
                                    "showpage\n");
         const std::string pdf = Path("urw.pdf");
         const bool made = COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf +
@@ -293,13 +299,12 @@ protected:
         std::string line, font;
         std::smatch match;
         while (std::getline(lines, line)) {
-            if (std::regex_search(line, match, span))
+            if (std::regex_search(line, match, span)) {
                 font = match[1];
-            else if (std::regex_search(line, match, glyph)) {
-                std::u16string unicode;
-                for (char c : match[1].str())
-                    unicode += static_cast<char16_t>(static_cast<unsigned char>(c));
-                glyphs.push_back({font, unicode, std::stod(match[2])});
+            } else if (std::regex_search(line, match, glyph)) {
+                const std::string unicode = match[1];
+                glyphs.push_back(
+                    {font, Bastra::ToU16(Bastra::U8String(unicode.begin(), unicode.end())), std::stod(match[2])});
             }
         }
         return glyphs;
@@ -317,16 +322,21 @@ TEST_F(FontType1FileTest, EmbeddedCffAndLeftOutFontsAgreeWithMutoolAndPdftotext)
     std::map<std::string, ADP::Dictionary_FontPtr> dictionaries;
     for (const auto& entry : Fonts(*document))
         dictionaries[entry.first.substr(entry.first.find('+') + 1)] = entry.second.first;
-    ASSERT_EQ(dictionaries.size(), 2u);
+    ASSERT_EQ(dictionaries.size(), 3u);
     ASSERT_EQ(dictionaries.count("URWBookman-Light"), 1u);
     ASSERT_EQ(dictionaries.count("Helvetica"), 1u);
     ASSERT_EQ(rows.at("Helvetica"), std::make_pair(std::string("Type 1"), std::string("no")));
 
-    const std::map<std::string, std::string> shown = {{"URWBookman-Light", "Hello, World!"},
-                                                      {"Helvetica", "Plain text"}};
+    ASSERT_EQ(rows.at("ZapfDingbats"), std::make_pair(std::string("Type 1"), std::string("no")));
+
+    const std::map<std::string, std::string> shown = {
+        {"URWBookman-Light", "Hello, World!"}, {"Helvetica", "Plain text"}, {"ZapfDingbats", "!\"#4"}};
+    // Helvetica without a face, measured by the metric-compatible row;
+    // ZapfDingbats on the system's program, measured by its advances.
     std::map<std::string, boost::shared_ptr<FontType1>> fonts;
     for (const auto& entry : dictionaries)
-        fonts[entry.first] = Build(entry.second, FindFontMetrics("Arial"));
+        fonts[entry.first] = Build(entry.second, FindFontMetrics("Arial"),
+                                   entry.first == "ZapfDingbats" ? c_UrwDingbats : "");
     EXPECT_TRUE(fonts["URWBookman-Light"]->IsEmbedded());
     EXPECT_NO_THROW(fonts["URWBookman-Light"]->GetFace());
     EXPECT_FALSE(fonts["Helvetica"]->IsEmbedded());
@@ -334,7 +344,10 @@ TEST_F(FontType1FileTest, EmbeddedCffAndLeftOutFontsAgreeWithMutoolAndPdftotext)
     // Per code: the Unicode and the advance mutool reads, in page order.
     const std::vector<Glyph> glyphs = Trace(pdf);
     std::size_t at = 0;
-    for (const char* base : {"URWBookman-Light", "Helvetica"}) {
+    // Ghostscript names the dingbats by Differences over WinAnsi.
+    EXPECT_EQ(fonts["ZapfDingbats"]->GetCharName("4"), "a20");
+    EXPECT_NO_THROW(fonts["ZapfDingbats"]->GetFace());
+    for (const char* base : {"URWBookman-Light", "Helvetica", "ZapfDingbats"}) {
         const std::string& codes = shown.at(base);
         for (char code : codes) {
             SCOPED_TRACE(std::string(base) + " " + code);
@@ -346,18 +359,17 @@ TEST_F(FontType1FileTest, EmbeddedCffAndLeftOutFontsAgreeWithMutoolAndPdftotext)
             EXPECT_EQ(text, glyph.unicode);
             // Helvetica's widths come from the metric-compatible row.
             EXPECT_NEAR(fonts[base]->GetWidth(std::string(1, code)), glyph.advance, 0.0015);
-            EXPECT_EQ(fonts[base]->GetCharName(std::string(1, code)).empty(), false);
+            EXPECT_FALSE(fonts[base]->GetCharName(std::string(1, code)).empty());
         }
     }
     EXPECT_EQ(at, glyphs.size());
 
     // The lines pdftotext reads, decoded from the same codes.
     std::istringstream lines(COS::Testing::CommandOutput("pdftotext -raw '" + pdf + "' -"));
-    for (const char* base : {"URWBookman-Light", "Helvetica"}) {
+    for (const char* base : {"URWBookman-Light", "Helvetica", "ZapfDingbats"}) {
         std::string line;
         std::getline(lines, line);
-        const std::u16string decoded = fonts[base]->GetU16Codes(shown.at(base));
-        EXPECT_EQ(std::string(decoded.begin(), decoded.end()), line) << base;
+        EXPECT_EQ(Bastra::ToU8Sys(fonts[base]->GetU16Codes(shown.at(base))), line) << base;
     }
 
     // Without Widths and MissingWidth, the embedded program's own advances
