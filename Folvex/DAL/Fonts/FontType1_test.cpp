@@ -264,6 +264,30 @@ TEST_F(FontType1Test, ToUnicodeComesFirstExceptForGapsAndZeros)
     EXPECT_DOUBLE_EQ(font->GetWidth("\x41"), 0.667);
 }
 
+TEST_F(FontType1Test, DingbatsAreNamedByTheirOwnTableAndReadAsDingbats)
+{
+    FreeType::Face dingbats(library, COS::Testing::Wide(c_UrwDingbats));
+    for (bool embedded : {true, false}) {
+        SCOPED_TRACE(embedded);
+        const ADP::Dictionary_FontPtr dictionary = MakeFont(Subtype::Type1, "ZapfDingbats");
+        dictionary->FontDescriptor = MakeDescriptor(Symbolic);
+        if (embedded)
+            dictionary->FontDescriptor->FontFile = MakeFontFile(ReadBytes(c_UrwDingbats));
+        const boost::shared_ptr<FontType1> font = Build(dictionary, NoFontMetrics, embedded ? "" : c_UrwDingbats);
+        EXPECT_EQ(font->GetBaseEncoding(), SimpleFont::BASE_ENC_ZAPFDINGBATS);
+        EXPECT_EQ(font->IsEmbedded(), embedded);
+        for (const auto& row : {std::make_pair("!", "a1"), std::make_pair("4", "a20"), std::make_pair("\x80", "a89")}) {
+            SCOPED_TRACE(row.second);
+            EXPECT_EQ(font->GetCharName(row.first), row.second);
+            const FreeType::GID gid = dingbats.GetGID(std::string(row.second));
+            ASSERT_NE(gid, 0u);
+            EXPECT_EQ(font->GetGID(row.first), gid);
+            EXPECT_DOUBLE_EQ(font->GetWidth(row.first), dingbats.GetGlyphHorAdvance(gid, FT_LOAD_NO_SCALE));
+        }
+        EXPECT_EQ(font->GetU16Codes("!4"), u"\u2701\u2714");
+    }
+}
+
 // The font dictionaries of a Ghostscript file by base name without subset
 // prefix.
 class FontType1FileTest : public FontType1Test
