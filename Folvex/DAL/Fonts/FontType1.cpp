@@ -1,6 +1,6 @@
 #include "Folvex/DAL/Fonts/FontType1.h"
 
-#include <cctype>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -113,7 +113,8 @@ std::optional<char16_t> NumericNameUnit(const std::string& name)
     if (name.size() != 5 || name[0] != 'C')
         return std::nullopt;
     std::size_t at = 1;
-    while (at < name.size() && std::isspace(static_cast<unsigned char>(name[at])))
+    // The C locale's blanks, whatever locale the process runs in.
+    while (at < name.size() && std::strchr(" \t\n\v\f\r", name[at]) != nullptr && name[at] != '\0')
         ++at;
     bool negative = false;
     if (at < name.size() && (name[at] == '+' || name[at] == '-'))
