@@ -63,6 +63,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_Dir.empty())
+            return; // skipped before SetUp
         SetCredentialStore(nullptr);
         Bastra::DirRemove(Bastra::ToWStr(m_Dir, L'?'), true);
         Bastra::UnInitialize();
