@@ -183,14 +183,7 @@ void Options::LoadRoot(const Bastra::XML::Node& root, const std::wstring* storeP
 
 void Options::Load(const std::wstring& path)
 {
-    if (path.empty())
-        MINTOR_THROW(ERR_WRONG_PARAM);
-    if (!Bastra::FileDirExists(path))
-        MINTOR_THROW(ERR_FILE_OPEN);
-    const Bastra::XML::Doc doc(path, Bastra::XML::Doc::Stub());
-    const Bastra::XML::Node root = doc.GetRootNode();
-    if (root.GetName() != KEY_ROT)
-        MINTOR_THROW(ERR_WRONG_FORMAT);
+    const Bastra::XML::Node root = LoadOptionFileRoot(path, KEY_ROT);
     Reset();
     const std::wstring storePath = FullPath(path);
     LoadRoot(root, &storePath);

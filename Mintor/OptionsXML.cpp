@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "Bastra/Files.h"
 #include "Bastra/Initialization.h"
 #include "Bastra/NumberParsing.h"
 #include "Mintor/ErrorCodes.h"
@@ -122,6 +123,20 @@ void XMLAddVar(Bastra::XML::Node& parent, const std::wstring& name, int value)
 void XMLAddVar(Bastra::XML::Node& parent, const std::wstring& name, double value)
 {
     AddElement(parent, name).SetValue(NumberText(value));
+}
+
+Bastra::XML::Node LoadOptionFileRoot(const std::wstring& path, const std::wstring& rootName)
+{
+    if (path.empty())
+        MINTOR_THROW(ERR_WRONG_PARAM);
+    if (!Bastra::FileDirExists(path))
+        MINTOR_THROW(ERR_FILE_OPEN);
+    const Bastra::XML::Doc doc(path, Bastra::XML::Doc::Stub());
+    // The node keeps the document alive.
+    Bastra::XML::Node root = doc.GetRootNode();
+    if (root.GetName() != rootName)
+        MINTOR_THROW(ERR_WRONG_FORMAT);
+    return root;
 }
 
 } // namespace Mintor

@@ -25,5 +25,12 @@ void XMLAddVar(Bastra::XML::Node& parent, const std::wstring& name, bool value);
 void XMLAddVar(Bastra::XML::Node& parent, const std::wstring& name, int value);
 void XMLAddVar(Bastra::XML::Node& parent, const std::wstring& name, double value);
 
+// The root element of the option file at the path, for the loads of both
+// option generations: an empty path fails with "Mintor::ERR_WRONG_PARAM",
+// nothing at the path with "Mintor::ERR_FILE_OPEN", a file that cannot be
+// read or parsed with the XML loader's error, and a root of another name
+// with "Mintor::Wrong format of the parameter or object".
+Bastra::XML::Node LoadOptionFileRoot(const std::wstring& path, const std::wstring& rootName);
+
 } // namespace Mintor
 } // namespace Vantrelle
