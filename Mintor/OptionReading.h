@@ -202,6 +202,21 @@ void LoadMisc(Section& s, const Bastra::XML::Node& parent)
     Read<std::wstring>(e, Section::VAR_MERGE_AFTER, s, &Section::SetMergeAfterList);
 }
 
+// The eight sections of a root element in file order; the security section
+// is read through the caller's function, which may look up kept passwords.
+template <typename Options, typename SecurityLoad>
+void LoadSections(Options& o, const Bastra::XML::Node& root, const SecurityLoad& loadSecurity)
+{
+    o.GetDocument().Load(root);
+    loadSecurity(o.GetSecurity());
+    o.GetPage().Load(root);
+    o.GetCompression().Load(root);
+    o.GetFonts().Load(root);
+    o.GetColor().Load(root);
+    o.GetView().Load(root);
+    o.GetMisc().Load(root);
+}
+
 } // namespace OptionReading
 } // namespace Mintor
 } // namespace Vantrelle

@@ -15,6 +15,12 @@ void Options::Security::Load(const Bastra::XML::Node& parent, const PasswordLook
     OptionReading::LoadSecurity(*this, parent, lookup);
 }
 
+void Options::Page::SetScale(int value)
+{
+    MINTOR_CHECK_RANGE(value, 1, 10000);
+    m_Scale = value;
+}
+
 void Options::View::SetPageLayout(PageLayout value)
 {
     MINTOR_CHECK_RANGE(value, 0, 5);

@@ -8,6 +8,7 @@
 #include "Bastra/Paths.h"
 #include "Mintor/CredentialStore.h"
 #include "Mintor/ErrorCodes.h"
+#include "Mintor/OptionReading.h"
 
 namespace Vantrelle {
 namespace Mintor {
@@ -164,21 +165,15 @@ void Options::LoadRoot(const Bastra::XML::Node& root, const std::wstring* storeP
         if (version != VAL_ROT_VERSION)
             MINTOR_THROW(ERR_FILE_WRONG_FORMAT, version);
     }
-    m_Document.Load(root);
-    if (storePath != nullptr) {
-        const std::wstring& file = *storePath;
-        m_Security.Load(root, [&file](const wchar_t* element, std::string& password) {
-            return GetCredentialStore().Lookup(file, element, password) && !password.empty();
+    OptionReading::LoadSections(*this, root, [&root, storePath](Security& security) {
+        if (storePath == nullptr) {
+            security.Load(root);
+            return;
+        }
+        security.Load(root, [storePath](const wchar_t* element, std::string& password) {
+            return GetCredentialStore().Lookup(*storePath, element, password) && !password.empty();
         });
-    } else {
-        m_Security.Load(root);
-    }
-    m_Page.Load(root);
-    m_Compression.Load(root);
-    m_Fonts.Load(root);
-    m_Color.Load(root);
-    m_View.Load(root);
-    m_Misc.Load(root);
+    });
 }
 
 void Options::Load(const std::wstring& path)

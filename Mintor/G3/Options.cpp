@@ -43,6 +43,14 @@ void Options::Page::Reset()
     m_PaperHeight = 279.0;
 }
 
+void Options::Page::SetScale(int value)
+{
+    // This generation reported a refused scale without the value.
+    if (value < 1 || value > 10000)
+        MINTOR_THROW(ERR_WRONG_PARAM);
+    m_Scale = value;
+}
+
 void Options::View::SetPageLayout(PageLayout value)
 {
     // Only the first four layouts existed in this generation.
@@ -54,14 +62,7 @@ void Options::Load(const Bastra::XML::Node& root)
 {
     if (!root.HasAttribute(ATR_ROT_VERSION) || root.GetAttributeValue(ATR_ROT_VERSION) != VAL_ROT_VERSION)
         MINTOR_THROW(ERR_FILE_WRONG_FORMAT);
-    m_Document.Load(root);
-    m_Security.Load(root);
-    m_Page.Load(root);
-    m_Compression.Load(root);
-    m_Fonts.Load(root);
-    m_Color.Load(root);
-    m_View.Load(root);
-    m_Misc.Load(root);
+    OptionReading::LoadSections(*this, root, [&root](Security& security) { security.Load(root); });
 }
 
 void Options::Load(const std::wstring& path)

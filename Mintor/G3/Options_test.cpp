@@ -113,7 +113,7 @@ TEST_F(MintorLegacyOptions, ValuesTheLegacyRulesRefuse)
     };
     const Case cases[] = {
         {"<Page><Scale></Scale></Page>", Bastra::GetErrorCodeString(Bastra::wrongParam), {}},
-        {"<Page><Scale>0</Scale></Page>", CodeText(ERR_WRONG_PARAM), {L"0"}},
+        {"<Page><Scale>0</Scale></Page>", CodeText(ERR_WRONG_PARAM), {}},
         {"<Page><PaperWidth>0.5</PaperWidth></Page>", CodeText(ERR_WRONG_PARAM), {}},
         {"<Page><PaperSize>5</PaperSize></Page>", CodeText(ERR_WRONG_PARAM), {L"5"}},
         {"<View><PageLayout>4</PageLayout></View>", CodeText(ERR_WRONG_PARAM), {L"4"}},
