@@ -33,12 +33,6 @@ std::string Code2(unsigned value)
     return std::string{static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
 }
 
-std::string ReadWhole(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class FontType0Test : public FontHelperTest
 {
 protected:
@@ -96,7 +90,7 @@ protected:
     static void Embed(const ADP::Dictionary_FontPtr& font)
     {
         ADP::Dictionary_FontDescriptorPtr descriptor = MakeDescriptor(4);
-        ADP::Stream_FontFilePtr file = MakeFontFile(ReadWhole(c_DejaVuSans));
+        ADP::Stream_FontFilePtr file = MakeFontFile(ReadBytes(c_DejaVuSans));
         descriptor->FontFile2 = file;
         font->DescendantFonts.front()->FontDescriptor = descriptor;
     }
@@ -441,17 +435,6 @@ std::vector<std::vector<TracedGlyph>> Trace(const std::string& pdf)
     return spans;
 }
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (const char byte : bytes) {
-        hex += digits[static_cast<unsigned char>(byte) >> 4];
-        hex += digits[static_cast<unsigned char>(byte) & 15];
-    }
-    return hex;
-}
-
 std::string StreamObject(const std::string& dictionary, const std::string& data)
 {
     return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
@@ -491,7 +474,7 @@ protected:
             std::string unicode;
             for (const char16_t unitOfText : text)
                 unicode += Code2(unitOfText);
-            bfchars += "<" + Hex(Code2(cid)) + "> <" + Hex(unicode) + ">\n";
+            bfchars += "<" + COS::Testing::Hex(Code2(cid)) + "> <" + COS::Testing::Hex(unicode) + ">\n";
         }
         for (const char16_t unit : shown) {
             const auto at = std::find_if(std::begin(texts), std::end(texts),
@@ -508,8 +491,9 @@ protected:
         pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
         pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 10 0 R "
                    "/F2 20 0 R >> >> /Contents 4 0 R >>");
-        pdf.Add(4, StreamObject("", "BT /F1 20 Tf 72 700 Td <" + Hex(m_Codes1) + "> Tj ET\nBT /F2 20 Tf 72 650 Td <" +
-                                        Hex(m_Codes2) + "> Tj ET"));
+        pdf.Add(4, StreamObject("", "BT /F1 20 Tf 72 700 Td <" + COS::Testing::Hex(m_Codes1) +
+                                        "> Tj ET\nBT /F2 20 Tf 72 650 Td <" + COS::Testing::Hex(m_Codes2) +
+                                        "> Tj ET"));
         pdf.Add(10, "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H "
                     "/DescendantFonts [11 0 R] /ToUnicode 15 0 R >>");
         pdf.Add(11, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /DejaVuSans /CIDSystemInfo << /Registry "
@@ -518,7 +502,7 @@ protected:
         const std::string metrics = "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80";
         pdf.Add(12, "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 4 /FontBBox [-1021 -463 1793 1232] " +
                         metrics + " /FontFile2 13 0 R >>");
-        pdf.Add(13, StreamObject("", ReadWhole(c_DejaVuSans)));
+        pdf.Add(13, StreamObject("", ReadBytes(c_DejaVuSans)));
         pdf.Add(14, StreamObject("", map));
         pdf.Add(15, StreamObject("", DAL::Testing::Wrap("1 begincodespacerange <0000> <FFFF> endcodespacerange\n" +
                                           std::to_string(cid) + " beginbfchar\n" + bfchars + "endbfchar")));
@@ -630,7 +614,7 @@ TEST_F(FontType0Test, DamagedWidthsAndGlyphMapsLeaveTheFontUsable)
         {"a map of odd length, inside", "/CIDToGIDMap 9 0 R", 1, 1.0, 0x0203},
         {"a map name not Identity", "/CIDToGIDMap /Other", 7, 1.0, 7},
     };
-    const std::string dejaVu = ReadWhole(c_DejaVuSans);
+    const std::string dejaVu = ReadBytes(c_DejaVuSans);
     for (const auto& row : rows) {
         COS::Testing::PdfBuilder pdf;
         COS::Testing::AddMinimalPages(pdf);
