@@ -42,6 +42,7 @@
 #include "Folvex/COS/Security/SecurityHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/DocumentOptions.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Fonts/StandardFonts.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/IO/Stream.h"
@@ -218,6 +219,8 @@ public:
     // The editable contents made so far, oldest first; never an empty
     // pointer.
     std::vector<boost::shared_ptr<Content>> m_Contents;
+    // The helpers of the document's fonts, built on first use.
+    Helpers::Fonts m_Fonts;
     // Built over the typed document with the library's default working
     // spaces of the moment.
     Colors m_Colors;

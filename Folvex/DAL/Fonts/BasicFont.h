@@ -107,6 +107,8 @@ public:
     // The name the dictionary declares, as it holds it; may be empty.
     static std::string GetBaseFontName(const ADP::Dictionary_FontPtr& font);
     bool IsEmbedded() const { return m_Embedded; }
+    // The font dictionary the helper was built for.
+    const ADP::Dictionary_FontPtr& GetFontDictionary() const { return m_Font; }
     // One descriptor flag, with guesses from the name for a font without a
     // descriptor. A value not in FontDescriptorFlag is ERR_WRONG_PARAM.
     bool IsFlagSet(FontDescriptorFlag flag) const;
