@@ -19,7 +19,7 @@ namespace {
 
 using Helpers::Testing::Code;
 using Helpers::Testing::FailureCode;
-typedef ADP::Dictionary_Font::Subtype Subtype;
+typedef enum ADP::Dictionary_Font::Subtype Subtype;
 
 class FontHandleTest : public Testing::CoreTest
 {
