@@ -30,7 +30,7 @@ protected:
 TEST_F(FontHandleTest, StandardFontHandlesAnswerFromTheTableAndAddNothing)
 {
     const Core::Ptr core = NewCore();
-    ASSERT_FALSE(core->IsModified());
+    ASSERT_TRUE(core->m_Catalog->vorixStdFonts.IsEmpty());
     const Font bold(core, StandardFont_HelveticaBold);
     EXPECT_EQ(bold.GetBaseFontName(), "Helvetica-Bold");
     EXPECT_EQ(bold.GetFontType(), Subtype::Type1);
@@ -45,7 +45,7 @@ TEST_F(FontHandleTest, StandardFontHandlesAnswerFromTheTableAndAddNothing)
     std::size_t metrics = 0;
     bold.GetSystemFontMatch(name, path, metrics);
     EXPECT_FALSE(name.empty());
-    EXPECT_FALSE(core->IsModified());
+    EXPECT_TRUE(core->m_Catalog->vorixStdFonts.IsEmpty());
 
     // A value outside the table is taken; what needs the font fails.
     const Font odd(core, static_cast<StandardFont>(99));

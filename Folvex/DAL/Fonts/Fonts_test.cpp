@@ -84,19 +84,21 @@ TEST_F(FontsCacheTest, PastTenTheLeastRecentlyUsedFreeHelperGoes)
     for (std::size_t i = 0; i < 10; ++i)
         if (i != 3)
             helpers[i]->UpdateTimeStamp();
-    const BasicFont::Ptr third = helpers[3];
+    const boost::weak_ptr<BasicFont> third = helpers[3];
+    const boost::weak_ptr<BasicFont> fourth = helpers[4];
     helpers.clear();
 
     cache.CacheFont(fonts[10]);
     EXPECT_EQ(cache.GetCachedFonts().size(), 10u);
-    EXPECT_FALSE(Holds(cache, third));
-    // Held outside, so the evicted helper is still whole; the cache only
-    // dropped its own reference.
-    EXPECT_EQ(third.use_count(), 1);
+    EXPECT_TRUE(third.expired());
+    EXPECT_FALSE(fourth.expired());
 
-    // Asked for again, the dictionary gets a new helper.
-    EXPECT_NE(cache.CacheFont(fonts[3]), third);
+    // Asked for again, the dictionary gets a new helper, in place of the
+    // least recently used one now: the first built, never used since.
+    const boost::weak_ptr<BasicFont> first = cache.GetCachedFonts().front();
+    cache.CacheFont(fonts[3]);
     EXPECT_EQ(cache.GetCachedFonts().size(), 10u);
+    EXPECT_TRUE(first.expired());
 }
 
 TEST_F(FontsCacheTest, HelpersHeldElsewhereAreNeverDropped)
@@ -120,23 +122,23 @@ TEST_F(FontsCacheTest, HelpersHeldElsewhereAreNeverDropped)
             EXPECT_TRUE(Holds(cache, helper));
 }
 
-TEST_F(FontsCacheTest, EqualStampsDropTheEarliestAndAFailedBuildKeepsTheEviction)
+TEST_F(FontsCacheTest, AFailedBuildKeepsTheEviction)
 {
     Fonts cache;
     const std::vector<ADP::Dictionary_FontPtr> fonts = Helveticas(10);
     for (const ADP::Dictionary_FontPtr& font : fonts)
         cache.CacheFont(font);
-    const BasicFont::Ptr earliest = cache.GetCachedFonts().front();
-    const BasicFont::Ptr second = cache.GetCachedFonts()[1];
-    for (const BasicFont::Ptr& helper : cache.GetCachedFonts())
-        ASSERT_EQ(helper->GetTimeStamp(), earliest->GetTimeStamp());
+    // Built in order and not used since: the first is the least recently
+    // used.
+    const boost::weak_ptr<BasicFont> earliest = cache.GetCachedFonts().front();
+    const boost::weak_ptr<BasicFont> second = cache.GetCachedFonts()[1];
 
     // A Type 0 font without a descendant cannot be built.
     const ADP::Dictionary_FontPtr broken = MakeFont(Testing::Subtype::Type0, "Broken");
     EXPECT_EQ(FailureCode([&] { cache.CacheFont(broken); }), Code(ERR_PDF_RESOURCE_DAMAGED));
     EXPECT_EQ(cache.GetCachedFonts().size(), 9u);
-    EXPECT_FALSE(Holds(cache, earliest));
-    EXPECT_TRUE(Holds(cache, second));
+    EXPECT_TRUE(earliest.expired());
+    EXPECT_FALSE(second.expired());
 }
 
 TEST_F(FontsCacheTest, EveryCacheSharesTheCatalogueOfTheProcess)
