@@ -23,6 +23,10 @@ inline QCoreApplication* EnsureApplication()
 {
     if (QCoreApplication::instance() == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt wants a private runtime folder; give it one of the test's own.
+        static QTemporaryDir runtimeDir;
+        if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtimeDir.isValid())
+            qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
         static int argc = 1;
         static char name[] = "QZACommon_tests";
         static char* argv[] = {name, nullptr};
