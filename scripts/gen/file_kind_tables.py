@@ -108,7 +108,7 @@ for value, name, file_types, first_only, description, mask in filter_rows:
     values.append(int(value))
     flag = "true" if first_only == "yes" else "false"
     out.append(f'QZA_FILTER({value}, {ident(name)}, {flag}, "{quoted(description)}", L"{mask}", '
-               f"{', '.join(names)})")
+               f"{', '.join('Kindra::FileType::' + n for n in names)})")
 assert values == list(range(27)), values
 with open(os.path.join(root, "QZA/Common/FilterTable.inc"), "w", encoding="utf-8") as f:
     f.write("\n".join(out) + "\n")
