@@ -80,6 +80,10 @@ std::wstring GetFileExtStr(const FileExt fileExt)
 
 FileExt GetFileExt(const std::wstring& fileName)
 {
+    // What a system call would see ends at the first U+0000; classifying the
+    // rest would name a kind the file does not have.
+    if (fileName.find(L'\0') != std::wstring::npos)
+        QZA_THROW(ERR_WRONG_PARAM, fileName);
     const std::wstring extension = LastElementExtension(fileName);
     if (!extension.empty())
         for (const FileExtRow& row : s_FileExtToStr)

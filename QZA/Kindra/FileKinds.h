@@ -36,7 +36,8 @@ typedef std::unordered_set<FileType, EnumClassHasher> FileTypes;
 std::wstring GetFileExtStr(FileExt fileExt);
 
 // The extension of the name's last element, matched without regard to case;
-// Other when the name has none or it is not in the table.
+// Other when the name has none or it is not in the table. A name holding
+// U+0000 fails with QZA::ERR_WRONG_PARAM.
 FileExt GetFileExt(const std::wstring& fileName);
 
 // The text of the type's primary extension (".jpg" for JPEG). Fails for Other
@@ -55,7 +56,8 @@ std::vector<FileExt> GetFileExtsInOrder(FileType fileType, bool firstOnly);
 // QZA::ERR_WRONG_PARAM for a value outside the table.
 FileType GetFileType(FileExt fileExt);
 
-// The type of the name's extension; Other for an unrecognised one.
+// The type of the name's extension; Other for an unrecognised one. Fails as
+// GetFileExt on a name.
 FileType GetFileType(const std::wstring& fileName);
 
 } // namespace Kindra

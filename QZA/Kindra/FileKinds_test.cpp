@@ -163,6 +163,9 @@ TEST(KindraFileKinds, ValuesOutsideTheTablesFail)
     ExpectFailure(Bastra::ExpectErrors([&] { GetFileExts(badType, true); }), QZA::ERR_WRONG_PARAM, L"40");
     ExpectFailure(Bastra::ExpectErrors([&] { GetFileExt(badType); }), QZA::ERR_WRONG_PARAM, L"40");
     ExpectFailure(Bastra::ExpectErrors([&] { GetFileType(static_cast<FileExt>(-1)); }), QZA::ERR_WRONG_PARAM, L"-1");
+    const std::wstring withNul(L"x.exe\0.pdf", 10);
+    EXPECT_TRUE(Bastra::ExpectErrors([&] { GetFileExt(withNul); }).Has(QZA::GetErrorCodeString(QZA::ERR_WRONG_PARAM)));
+    EXPECT_TRUE(Bastra::ExpectErrors([&] { GetFileType(withNul); }).Has(QZA::GetErrorCodeString(QZA::ERR_WRONG_PARAM)));
 }
 
 TEST(KindraFileKinds, HasherGivesTheUnderlyingValue)
