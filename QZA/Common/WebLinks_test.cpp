@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "QZA/Common/Config.h"
+#include "QZA/Common/Paths.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -82,6 +83,10 @@ TEST_F(QZAWebLinks, OpenerIsReplaceable)
     EXPECT_FALSE(OpenURL(QUrl(QStringLiteral("https://host.example/a"))));
     ASSERT_EQ(1, opened.size());
     EXPECT_EQ(QStringLiteral("https://host.example/a"), opened[0].toString());
+    // Files go to their default viewer the same way.
+    EXPECT_FALSE(ShellOpenFile(QStringLiteral("/tmp/a b#c.pdf")));
+    ASSERT_EQ(2, opened.size());
+    EXPECT_EQ(QStringLiteral("/tmp/a b#c.pdf"), opened[1].toLocalFile());
 }
 
 } // namespace
