@@ -104,6 +104,47 @@ TEST_F(QZAThemeImages, ResourceNamesOfTheWidgetKitResolve)
     EXPECT_TRUE(GetThemeImage(UIThemeLight, ImageTypeNormal, QString()).isEmpty());
 }
 
+TEST_F(QZAThemeImages, ThemedVariantsComeFirst)
+{
+    // The test's own resources hold these variants under ":/Images/":
+    // L/ThemeTest/A-Normal, ThemeTest/A-Normal, ThemeTest/A;
+    // L/ThemeTest/B-Enabled, ThemeTest/B-Normal; D/ThemeTest/C, ThemeTest/C-Hover;
+    // D/ThemeTest/D-Disabled.
+    struct Row
+    {
+        UITheme theme;
+        ImageType type;
+        const char* name;
+        const char* found;
+    };
+    const Row rows[] = {
+        {UIThemeLight, ImageTypeNormal, "A", ":/Images/L/ThemeTest/A-Normal.svg"},
+        {UIThemeDark, ImageTypeNormal, "A", ":/Images/ThemeTest/A-Normal.svg"},
+        {UIThemeDark, ImageTypeNone, "A", ":/Images/ThemeTest/A.svg"},
+        // the themed partner state wins over the plain state
+        {UIThemeLight, ImageTypeNormal, "B", ":/Images/L/ThemeTest/B-Enabled.svg"},
+        {UIThemeDark, ImageTypeNormal, "B", ":/Images/ThemeTest/B-Normal.svg"},
+        // the themed plain name wins over the plain state
+        {UIThemeDark, ImageTypeHover, "C", ":/Images/D/ThemeTest/C.svg"},
+        {UIThemeLight, ImageTypeHover, "C", ":/Images/ThemeTest/C-Hover.svg"},
+        {UIThemeDark, ImageTypeFocus, "C", ":/Images/D/ThemeTest/C.svg"},
+        {UIThemeDark, ImageTypeDisabled, "D", ":/Images/D/ThemeTest/D-Disabled.svg"},
+        {UIThemeLight, ImageTypeDisabled, "D", ""},
+        // any theme other than dark is light
+        {static_cast<UITheme>(7), ImageTypeNormal, "A", ":/Images/L/ThemeTest/A-Normal.svg"},
+    };
+    for (const Row& row : rows) {
+        const QString name = QStringLiteral(":/Images/ThemeTest/%1.svg").arg(QLatin1String(row.name));
+        EXPECT_EQ(QString::fromLatin1(row.found), GetThemeImage(row.theme, row.type, name))
+            << row.theme << " " << row.type << " " << row.name;
+    }
+    // The two-argument lookup puts no theme folder in.
+    EXPECT_EQ(QStringLiteral(":/Images/ThemeTest/C-Hover.svg"),
+              GetThemeImage(ImageTypeHover, QStringLiteral(":/Images/ThemeTest/C.svg")));
+    // Only the exact prefix ":/Images/" takes a theme folder.
+    EXPECT_TRUE(GetThemeImage(UIThemeDark, ImageTypeNone, QStringLiteral(":/images/ThemeTest/C.svg")).isEmpty());
+}
+
 TEST_F(QZAThemeImages, StateFallbacks)
 {
     const QString plain = Touch(QStringLiteral("B.svg"));
