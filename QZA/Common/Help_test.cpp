@@ -97,6 +97,18 @@ TEST_F(QZAHelp, HostileFolderNameStaysInsideTheUrl)
     EXPECT_TRUE(url.isLocalFile());
     EXPECT_EQ(data + QStringLiteral("Help/index.html"), url.toLocalFile());
     EXPECT_EQ(QStringLiteral("h.osz6nshhbyh8"), url.fragment());
+
+    // The same for an anchor with markup, a quote and a hash of its own.
+    m_Opened.clear();
+    OpenHelpFile("t\"><b>&#x", UILangEnglish, data, m_User);
+    ASSERT_EQ(1, m_Opened.size());
+    QFile again(Redirect());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    const QByteArray second = again.readAll();
+    EXPECT_FALSE(second.contains("<b>"));
+    const QUrl withAnchor(RedirectTarget(second), QUrl::StrictMode);
+    EXPECT_EQ(data + QStringLiteral("Help/index.html"), withAnchor.toLocalFile());
+    EXPECT_EQ(QStringLiteral("t\"><b>&#x"), withAnchor.fragment(QUrl::FullyDecoded));
 }
 
 TEST_F(QZAHelp, OtherRoads)
