@@ -4,8 +4,9 @@ SVG (Tiny-compatible: rect, circle, polygon only) and once as a PNG at scale
 1, rasterised here with 4x4 supersampling so that no outside tool is needed.
 
 Usage: ui_artwork.py OUTPUT_DIR
-Writes OUTPUT_DIR/Icons/... and OUTPUT_DIR/Images/... and prints the list of
-written files relative to OUTPUT_DIR (for the resource collection file)."""
+Writes OUTPUT_DIR/Icons/... and OUTPUT_DIR/Images/... and the resource
+collection file OUTPUT_DIR/Artwork.qrc that lists them (":/Icons/...",
+":/Images/...")."""
 import math
 import os
 import struct
@@ -270,8 +271,11 @@ def main():
     check_boxes(out)
     radio_buttons(out)
     arrows(out)
-    for name in sorted(WRITTEN):
-        print(name)
+    lines = ["<!DOCTYPE RCC>", '<RCC version="1.0">', '  <qresource prefix="/">']
+    lines += ["    <file>%s</file>" % name for name in sorted(WRITTEN)]
+    lines += ["  </qresource>", "</RCC>"]
+    with open(os.path.join(out, "Artwork.qrc"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
 
 
 if __name__ == "__main__":
