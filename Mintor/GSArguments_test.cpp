@@ -31,7 +31,7 @@ TEST(MintorGSArguments, FontBlockWritesEachNameAsOneString)
         {L"", L"Times New Roman", L"<< /NeverEmbed [ (Times New Roman) ] >> setdistillerparams"},
         // Nothing is trimmed; the characters that end or escape a string are
         // escaped, so no name reaches the PostScript as code.
-        {L" A ;B", L"x) pop (y;back\\slash;(", 
+        {L" A ;B", L"x) pop (y;back\\slash;(",
          L"<< /AlwaysEmbed [ ( A ) (B) ] /NeverEmbed [ (x\\) pop \\(y) (back\\\\slash) (\\() ] >> setdistillerparams"},
         {L"Ärial", L"", L"<< /AlwaysEmbed [ (Ärial) ] >> setdistillerparams"},
     };

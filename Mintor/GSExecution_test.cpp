@@ -292,11 +292,12 @@ TEST(MintorGSExecution, EveryOptionMapsToItsArguments)
                         "-dDownsampleColorImages=false"};
              e.gray[1] = "-dAutoFilterGrayImages=false";
              e.gray.insert(e.gray.begin() + 2, "-dGrayImageFilter=/DCTEncode");
-             e.postScript = {"-c",     "<<", "/ColorImageDict", "<</QFactor", "0.1", "/Blend", "0", "/HSample", "[1",
-                             "1",      "1",  "1]",              "/VSample",   "[1",  "1",      "1", "1]",       ">>",
-                             ">>",     "setdistillerparams",    "-c",         "<<",  "/GrayImageDict", "<</QFactor",
-                             "1.3",    "/Blend", "1", "/HSample", "[2", "1", "1", "2]", "/VSample", "[2", "1", "1",
-                             "2]",     ">>", ">>", "setdistillerparams"};
+             e.postScript = {"-c", "<<", "/ColorImageDict", "<</QFactor", "0.1", "/Blend", "0",
+                             "/HSample", "[1", "1", "1", "1]", "/VSample", "[1", "1", "1", "1]",
+                             ">>", ">>", "setdistillerparams",
+                             "-c", "<<", "/GrayImageDict", "<</QFactor", "1.3", "/Blend", "1",
+                             "/HSample", "[2", "1", "1", "2]", "/VSample", "[2", "1", "1", "2]",
+                             ">>", ">>", "setdistillerparams"};
          }},
         {"colour average 72, grey subsample 2400",
          [](Options& o) {
@@ -315,7 +316,10 @@ TEST(MintorGSExecution, EveryOptionMapsToItsArguments)
          [](Options& o) { o.GetCompression().GetGreyscaleImages().SetDownsample(CI::DownsampleNone); },
          [](Expected& e) { e.gray.resize(2), e.gray.push_back("-dDownsampleGrayImages=false"); }},
         {"mono none", [](Options& o) { o.GetCompression().GetMonochromeImages().SetCompression(Mono::MonoNone); },
-         [](Expected& e) { e.mono.erase(e.mono.begin(), e.mono.begin() + 3), e.mono.insert(e.mono.begin(), "-dEncodeMonoImages=false"); }},
+         [](Expected& e) {
+             e.mono.erase(e.mono.begin(), e.mono.begin() + 3);
+             e.mono.insert(e.mono.begin(), "-dEncodeMonoImages=false");
+         }},
         {"mono CCITT", [](Options& o) { o.GetCompression().GetMonochromeImages().SetCompression(Mono::MonoCCITT); },
          [](Expected& e) { e.mono[2] = "-dMonoImageFilter=/CCITTFaxEncode"; }},
         {"mono run length",
@@ -328,7 +332,10 @@ TEST(MintorGSExecution, EveryOptionMapsToItsArguments)
              o.GetCompression().GetMonochromeImages().SetDownsample(CI::DownsampleAverage);
              o.GetCompression().GetMonochromeImages().SetResolution(600);
          },
-         [](Expected& e) { e.mono[4] = "-dMonoImageDownsampleType=/Average", e.mono[5] = "-dMonoImageResolution=600"; }},
+         [](Expected& e) {
+             e.mono[4] = "-dMonoImageDownsampleType=/Average";
+             e.mono[5] = "-dMonoImageResolution=600";
+         }},
         {"mono no downsampling",
          [](Options& o) { o.GetCompression().GetMonochromeImages().SetDownsample(CI::DownsampleNone); },
          [](Expected& e) { e.mono.resize(3), e.mono.push_back("-dDownsampleMonoImages=false"); }},
@@ -467,7 +474,8 @@ TEST(MintorGSExecution, MergeCopiesSurroundTheInputAndAreRemoved)
 
     // Also when Ghostscript cannot be started at all.
     chmod(Bastra::ToU8Sys(gs.Base() + L"bin/gs").c_str(), 0644);
-    const Bastra::Errors errors = Bastra::ExpectErrors([&] { ExecuteGS(options, input, gs.Scratch() + L"o2.pdf", nullptr); });
+    const Bastra::Errors errors =
+        Bastra::ExpectErrors([&] { ExecuteGS(options, input, gs.Scratch() + L"o2.pdf", nullptr); });
     EXPECT_EQ(CodeOf(errors), GetErrorCodeString(ERR_PROC_CREATE));
     EXPECT_EQ(FirstItem(errors), std::to_wstring(EACCES));
     EXPECT_TRUE(fs::is_empty(temp));
@@ -715,13 +723,13 @@ TEST_F(MintorGSExecutionReal, MergedDocumentsSurroundTheInput)
     const std::wstring pdf = Out(L"merged.pdf");
     ExecuteGS(options,
               Write(L"second.ps", "%!PS\n/Helvetica findfont 24 scalefont setfont\n"
-                                  "72 700 moveto (Second part) show showpage\n"),
+                                  "72 700 moveto (Second half) show showpage\n"),
               pdf, nullptr);
     EXPECT_TRUE(Checks(pdf));
     EXPECT_EQ(Pages(pdf), 2);
     const std::string text = Text(pdf);
-    EXPECT_LT(text.find("Hello Mintor"), text.find("Second part")) << text;
-    EXPECT_NE(text.find("Second part"), std::string::npos);
+    EXPECT_LT(text.find("Hello Mintor"), text.find("Second half")) << text;
+    EXPECT_NE(text.find("Second half"), std::string::npos);
 }
 
 TEST_F(MintorGSExecutionReal, APostScriptErrorMidJobIsAFailure)
