@@ -444,6 +444,25 @@ TEST(MintorGSExecution, PathsPassWholeAndPercentSignsStayLiteral)
     EXPECT_EQ(gs.Read(L"inputs"), "%!PS input\n");
 }
 
+// File names that Ghostscript would read as an option, a file of arguments
+// or a pipe reach it as plain relative paths.
+TEST(MintorGSExecution, RelativePathsCannotBecomeOptionsOrPipes)
+{
+    FakeGS gs;
+    const boost::filesystem::path previous = boost::filesystem::current_path();
+    boost::filesystem::current_path(Bastra::ToU8Sys(gs.Scratch()));
+    WriteFile(gs.Scratch() + L"-dNOSAFER", "%!PS input\n");
+    WriteFile(gs.Scratch() + L"@args", "%!PS input\n");
+    ExecuteGS(Options(), L"-dNOSAFER", L"|touch pwned", nullptr);
+    Args args = gs.Argv();
+    EXPECT_EQ(args.back(), "./-dNOSAFER");
+    EXPECT_EQ(args[args.size() - 6], "-sOutputFile=./|touch pwned");
+    ExecuteGS(Options(), L"@args", L"out.pdf", nullptr);
+    args = gs.Argv();
+    boost::filesystem::current_path(previous);
+    EXPECT_EQ(args.back(), "./@args");
+}
+
 TEST(MintorGSExecution, MergeCopiesSurroundTheInputAndAreRemoved)
 {
     FakeGS gs;
