@@ -110,16 +110,27 @@ TEST_F(QZAMintorOptions, RoundTripKeepsPasswordsOutOfTheFile)
 
 TEST_F(QZAMintorOptions, FactoryFileResetAndDamagedUserFile)
 {
-    // The shipped factory file holds the engine's defaults.
+    double width = 0;
+    double height = 0;
+    // The shipped factory file is what the engine writes for its defaults.
     InstallFactoryFile();
+    const QString written = UserFile(QStringLiteral("defaults.mintort"));
+    MintorOptions().SaveTo(written);
+    EXPECT_EQ(Read(written), Read(FactoryPath()));
+    MintorOptions defaults;
+    defaults.LoadFrom(written);
+    ASSERT_TRUE(QFile::remove(written));
+
     MintorOptions options = Changed();
     options.Reset();
-    EXPECT_TRUE(options == MintorOptions());
-    EXPECT_TRUE(options.GetOptions() == MO());
+    EXPECT_TRUE(options == defaults);
+    EXPECT_EQ(MO::Page::PaperLetter, options.GetOptions().GetPage().GetPaperSize(width, height));
+    EXPECT_EQ(216, width);
+    EXPECT_EQ(279, height);
 
     options = Changed();
     EXPECT_TRUE(options.LoadDefault());
-    EXPECT_TRUE(options == MintorOptions());
+    EXPECT_TRUE(options == defaults);
 
     // A damaged user file is logged and passed over for the factory file.
     const MintorOptions saved = Changed();
@@ -131,7 +142,7 @@ TEST_F(QZAMintorOptions, FactoryFileResetAndDamagedUserFile)
         Write(DefaultPath(), bytes);
         options = Changed();
         EXPECT_TRUE(options.LoadDefault()) << bytes.left(40).constData();
-        EXPECT_TRUE(options == MintorOptions()) << bytes.left(40).constData();
+        EXPECT_TRUE(options == defaults) << bytes.left(40).constData();
     }
     Write(DefaultPath(), whole.left(whole.size() / 2));
     const QString log = LogOf([] { MintorOptions().LoadDefault(); });
