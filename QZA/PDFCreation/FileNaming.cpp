@@ -2,16 +2,14 @@
 
 #include <set>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
 
-#include "QZA/Common/Message.h"
+#include "QZA/Common/ErrorDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -195,9 +193,7 @@ bool GetAutoFileName(std::wstring& path, QWidget* parent)
     Bastra::Errors errors;
     if (GetAutoFileName(path, errors))
         return true;
-    QZA_LOG << errors;
-    QMessageBox::critical(parent, QCoreApplication::translate("QObject", "Error"),
-                          QString::fromStdWString(errors.Print(false)));
+    ShowErrorDialog(errors, parent);
     return false;
 }
 

@@ -8,13 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "QZA/Common/ErrorDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/PDFCreation/WidgetsTesting.h"
 
@@ -244,31 +244,25 @@ TEST_F(AutoFileNameTest, OneClaimWinsARace)
 
 TEST_F(AutoFileNameTest, FailureIsShownOverTheParent)
 {
-    QApplication* application = Testing::EnsureWidgetApplication();
-    if (application == nullptr)
+    if (Testing::EnsureWidgetApplication() == nullptr)
         GTEST_SKIP() << "the test process has an application without widgets";
-    QWidget parent;
     QWidget* shownParent = nullptr;
-    bool shown = false;
-    // Runs inside the box's own event loop.
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if ((box = qobject_cast<QMessageBox*>(widget)) != nullptr)
-                    break;
-        }
-        ASSERT_NE(box, nullptr);
-        shown = true;
-        shownParent = box->parentWidget();
-        EXPECT_TRUE(box->text().contains(QStringLiteral("no file name extension")));
-        box->done(QMessageBox::Ok);
+    QStringList shown;
+    // Watches what would be shown, without a box waiting for a click.
+    const ErrorDialogPresenter previous = SetErrorDialogPresenter([&](const QString& text, QWidget* parent) {
+        shown << text;
+        shownParent = parent;
     });
+    QWidget widget;
+    QWidget* const parent = &widget;
     std::wstring path = L"/x/y.z/report";
-    EXPECT_FALSE(GetAutoFileName(path, &parent));
+    EXPECT_FALSE(GetAutoFileName(path, parent));
+    SetErrorDialogPresenter(previous);
     EXPECT_EQ(path, L"/x/y.z/report");
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(shownParent, &parent);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("QZA::ERR_WRONG_PARAM")));
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("no file name extension")));
+    EXPECT_EQ(shownParent, parent);
 }
 
 } // namespace
