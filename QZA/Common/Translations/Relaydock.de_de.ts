@@ -63,6 +63,14 @@ Der Standardwert wird verwendet.</translation>
         <source>Do Nothing</source>
         <translation>Nichts tun</translation>
     </message>
+    <message>
+        <source>Working</source>
+        <translation>In Arbeit</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
 </context>
 <context>
     <name>Vantrelle::QZA::MainDialog</name>

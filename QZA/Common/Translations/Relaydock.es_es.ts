@@ -63,6 +63,14 @@ Se usará el valor predeterminado.</translation>
         <source>Do Nothing</source>
         <translation>No hacer nada</translation>
     </message>
+    <message>
+        <source>Working</source>
+        <translation>Procesando</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Cancelando...</translation>
+    </message>
 </context>
 <context>
     <name>Vantrelle::QZA::MainDialog</name>

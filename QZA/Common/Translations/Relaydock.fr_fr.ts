@@ -63,6 +63,14 @@ La valeur par défaut sera utilisée.</translation>
         <source>Do Nothing</source>
         <translation>Ne rien faire</translation>
     </message>
+    <message>
+        <source>Working</source>
+        <translation>Traitement en cours</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annulation...</translation>
+    </message>
 </context>
 <context>
     <name>Vantrelle::QZA::MainDialog</name>

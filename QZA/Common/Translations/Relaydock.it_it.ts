@@ -63,6 +63,14 @@ Verrà usato il valore predefinito.</translation>
         <source>Do Nothing</source>
         <translation>Non fare nulla</translation>
     </message>
+    <message>
+        <source>Working</source>
+        <translation>Elaborazione in corso</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annullamento...</translation>
+    </message>
 </context>
 <context>
     <name>Vantrelle::QZA::MainDialog</name>

@@ -63,6 +63,14 @@ Será usado o valor predefinido.</translation>
         <source>Do Nothing</source>
         <translation>Não fazer nada</translation>
     </message>
+    <message>
+        <source>Working</source>
+        <translation>A processar</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>A cancelar...</translation>
+    </message>
 </context>
 <context>
     <name>Vantrelle::QZA::MainDialog</name>
