@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,21 @@ TEST_F(ProgressMonitorMintorTest, MessagesOutsideTheTableAreEmpty)
     monitor.SetMessage(static_cast<Mintor::ProgressMonitor::Message>(-1));
     monitor.SetMessage(Mintor::ProgressMonitor::MSG_PREPARING_FILES);
     EXPECT_EQ(receiver.Take(), QStringList({"show", "msg ", "msg ", "msg Preparing files"}));
+}
+
+// The step texts go through the shipped translations.
+TEST_F(ProgressMonitorMintorTest, TranslatedStepText)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(VANTRELLE_DATA_DIR "/Relaydock.de_de.qm")));
+    QCoreApplication::installTranslator(&translator);
+    ProgressMonitorMintor monitor;
+    Receiver receiver(monitor);
+    long long min = 0, max = 0;
+    ASSERT_TRUE(monitor.Show(min, max));
+    monitor.SetMessage(Mintor::ProgressMonitor::MSG_SAVING_RESULT);
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(receiver.Take(), QStringList({"show", QString::fromUtf8("msg Ergebnis-PDF wird gespeichert")}));
 }
 
 // The popup's cancel reaches the engine on the creation thread, which then
