@@ -16,6 +16,7 @@
 #include "QZA/PDFCreation/ProgressLabels.h"
 #include "QZA/PDFCreation/ProgressMonitorMintor.h"
 #include "QZA/PDFCreation/ProgressTesting.h"
+#include "QZA/PDFCreation/UIOptions.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -159,6 +160,21 @@ TEST_F(ProgressPopupTest, PaintsTheThemedRoundedBackground)
     EXPECT_EQ(image.pixelColor(5, image.height() - 5), QColor(224, 224, 224));
     // The border.
     EXPECT_EQ(image.pixelColor(image.width() / 2, 0).rgb(), QColor(160, 160, 160).rgb());
+}
+
+TEST_F(ProgressPopupTest, TakesTheThemeOfTheInterfaceOptions)
+{
+    UIOptions* options = UIOptions::GetInstance();
+    const UITheme saved = options->GetUITheme();
+    options->SetUITheme(UIThemeDark);
+    {
+        PDFCreationProgressWidget popup(QStringLiteral("Doc"), QString());
+        popup.Show();
+        const QImage image = popup.grab().toImage();
+        EXPECT_EQ(image.pixelColor(5, image.height() - 5), QColor(66, 66, 66));
+        EXPECT_TRUE(popup.GetNameLabel()->styleSheet().contains(QStringLiteral("rgb(222, 222, 222)")));
+    }
+    options->SetUITheme(saved);
 }
 
 // The engine reports on its own thread; the popup follows on the GUI thread.

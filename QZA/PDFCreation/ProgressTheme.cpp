@@ -5,6 +5,7 @@
 #include <QPen>
 
 #include "QZA/Common/UIScale.h"
+#include "QZA/PDFCreation/UIOptions.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -19,9 +20,7 @@ constexpr ColorType TextKind = static_cast<ColorType>(14);
 
 UITheme GetCurrentUITheme()
 {
-    // The interface options are not wired in yet; the light theme is their
-    // built-in default.
-    return UIThemeLight;
+    return UIOptions::GetInstance()->GetUITheme();
 }
 
 QColor GetBackgroundColor(UITheme theme)

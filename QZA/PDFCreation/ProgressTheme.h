@@ -13,8 +13,8 @@ namespace Vantrelle {
 namespace QZA {
 namespace Progress {
 
-// The theme the interface options name; every progress widget asks it when
-// it styles or paints itself.
+// The theme the interface options name (UIOptions); every progress widget
+// asks it when it styles or paints itself.
 UITheme GetCurrentUITheme();
 
 // The background colour of the progress windows and the colour of their
