@@ -22,7 +22,7 @@ namespace Vantrelle {
 namespace QZA {
 namespace {
 
-using Testing::EnsureProgressApplication;
+using Testing::EnsureWidgetApplication;
 using Testing::ProcessEventsUntil;
 using Testing::ScopedUIScale;
 
@@ -31,7 +31,7 @@ class ProgressPopupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (EnsureProgressApplication() == nullptr)
+        if (EnsureWidgetApplication() == nullptr)
             GTEST_SKIP() << "needs a widget application";
     }
     ScopedUIScale m_scale{1.0};

@@ -15,7 +15,7 @@ namespace Vantrelle {
 namespace QZA {
 namespace {
 
-using Testing::EnsureProgressApplication;
+using Testing::EnsureWidgetApplication;
 using Testing::ProcessEventsUntil;
 using Testing::ScopedUIScale;
 
@@ -24,7 +24,7 @@ class ProgressDialogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (EnsureProgressApplication() == nullptr)
+        if (EnsureWidgetApplication() == nullptr)
             GTEST_SKIP() << "needs a widget application";
     }
     ScopedUIScale m_scale{1.0};

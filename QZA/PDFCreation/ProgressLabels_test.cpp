@@ -12,7 +12,7 @@ namespace Vantrelle {
 namespace QZA {
 namespace {
 
-using Testing::EnsureProgressApplication;
+using Testing::EnsureWidgetApplication;
 using Testing::ScopedUIScale;
 
 class ProgressWidgetsTest : public ::testing::Test
@@ -20,7 +20,7 @@ class ProgressWidgetsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (EnsureProgressApplication() == nullptr)
+        if (EnsureWidgetApplication() == nullptr)
             GTEST_SKIP() << "needs a widget application";
     }
     ScopedUIScale m_scale{1.0};

@@ -1,35 +1,20 @@
-// Test helpers of the progress windows: the process's one widget
-// application on the "offscreen" platform, and a wait for queued signals.
+// Test helpers of the progress windows: a wait for queued signals, deferred
+// deletes run at once, and a UI scale set for one test (the widget
+// application itself comes from WidgetsTesting.h).
 #pragma once
 
 #include <functional>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QTemporaryDir>
 
 #include "QZA/Common/UIScale.h"
+#include "QZA/PDFCreation/WidgetsTesting.h"
 
 namespace Vantrelle {
 namespace QZA {
 namespace Testing {
-
-// Null when the process already has an application without widgets.
-inline QApplication* EnsureProgressApplication()
-{
-    if (QCoreApplication::instance() == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QTemporaryDir runtimeDir;
-        if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtimeDir.isValid())
-            qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-        static int argc = 1;
-        static char name[] = "QZAPDFCreation_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
 
 // Delivers events until the condition holds; false if it still does not
 // after a generous bound (a hung test fails instead of waiting forever).

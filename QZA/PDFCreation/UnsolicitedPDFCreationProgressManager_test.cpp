@@ -14,7 +14,7 @@ namespace QZA {
 namespace {
 
 using Manager = UnsolicitedPDFCreationProgressManager;
-using Testing::EnsureProgressApplication;
+using Testing::EnsureWidgetApplication;
 using Testing::FlushDeferredDeletes;
 using Testing::ProcessEventsUntil;
 using Testing::ScopedUIScale;
@@ -58,7 +58,7 @@ class ProgressManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (EnsureProgressApplication() == nullptr)
+        if (EnsureWidgetApplication() == nullptr)
             GTEST_SKIP() << "needs a widget application";
     }
     ScopedUIScale m_scale{1.0};
