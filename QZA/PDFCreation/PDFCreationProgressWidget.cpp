@@ -1,6 +1,9 @@
 #include "QZA/PDFCreation/PDFCreationProgressWidget.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -22,6 +25,19 @@ QVBoxLayout* NewColumn()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(GetUIScaledSize(10));
     return column;
+}
+
+// A name or path too long for the screen is cut in the middle, so that the
+// popup stays on the screen; the whole text stays in the tool tip.
+void FitToWidth(Progress::Label* label, int width)
+{
+    label->ensurePolished();
+    const QString text = label->text();
+    const QFontMetrics metrics = label->fontMetrics();
+    if (width <= 0 || metrics.horizontalAdvance(text) <= width)
+        return;
+    label->setToolTip(text);
+    label->setText(metrics.elidedText(text, Qt::ElideMiddle, width));
 }
 
 } // namespace
@@ -86,6 +102,14 @@ PDFCreationProgressWidget::PDFCreationProgressWidget(const QString& name, const 
     mainLayout->addLayout(right);
 
     setLayout(mainLayout);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // All but the text column: margins, spacings and both buttons.
+        const int others = 2 * margin + 5 * GetUIScaledSize(10) + m_cancelButton->width() + m_closeButton->width();
+        const int textWidth = screen->geometry().width() - others;
+        FitToWidth(m_nameLabel, textWidth);
+        if (m_detailLabel != nullptr)
+            FitToWidth(m_detailLabel, textWidth);
+    }
     m_display.Bind(m_progressBar, m_progressLabel, m_dotsLabel);
 }
 

@@ -3,7 +3,9 @@
 #include <future>
 #include <thread>
 
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,25 @@ TEST_F(ProgressPopupTest, ShowsNameAndPathAsPlainText)
     EXPECT_TRUE(popup.testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_EQ(popup.GetStepText(), "Creating PDF");
     EXPECT_EQ(popup.GetMessageDepth(), 1);
+}
+
+TEST_F(ProgressPopupTest, LongNamesAreCutToKeepThePopupOnTheScreen)
+{
+    const QString title = QStringLiteral("Start ") + QString(3000, QLatin1Char('x')) + QStringLiteral(" end");
+    const QString path = QStringLiteral("/home/u/") + QString(3000, QLatin1Char('y')) + QStringLiteral(".pdf");
+    PDFCreationProgressWidget popup(title, path);
+    popup.Show();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_LE(popup.width(), screen.width());
+    EXPECT_EQ(popup.GetNameLabel()->toolTip(), title);
+    EXPECT_TRUE(popup.GetNameLabel()->text().startsWith(QStringLiteral("Start ")));
+    EXPECT_TRUE(popup.GetNameLabel()->text().endsWith(QStringLiteral(" end")));
+    EXPECT_EQ(popup.GetDetailLabel()->toolTip(), path);
+    EXPECT_TRUE(popup.GetDetailLabel()->text().endsWith(QStringLiteral(".pdf")));
+    // Short texts are left whole.
+    PDFCreationProgressWidget small(QStringLiteral("Doc"), QStringLiteral("/tmp/Doc.pdf"));
+    EXPECT_EQ(small.GetNameLabel()->text(), "Doc");
+    EXPECT_TRUE(small.GetNameLabel()->toolTip().isEmpty());
 }
 
 TEST_F(ProgressPopupTest, EmptyDetailLeavesOneTextLine)
