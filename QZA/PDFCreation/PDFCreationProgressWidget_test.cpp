@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,24 @@ TEST_F(ProgressPopupTest, LongNamesAreCutToKeepThePopupOnTheScreen)
     PDFCreationProgressWidget small(QStringLiteral("Doc"), QStringLiteral("/tmp/Doc.pdf"));
     EXPECT_EQ(small.GetNameLabel()->text(), "Doc");
     EXPECT_TRUE(small.GetNameLabel()->toolTip().isEmpty());
+}
+
+TEST_F(ProgressPopupTest, TextsAreTranslated)
+{
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral(VANTRELLE_DATA_DIR "/Relaydock.fr_fr.qm")));
+    QCoreApplication::installTranslator(&french);
+    {
+        PDFCreationProgressWidget popup(QStringLiteral("Doc"), QString());
+        EXPECT_EQ(popup.GetStepText(), QString::fromUtf8("Création du PDF"));
+        EXPECT_EQ(popup.GetCancelButton()->text(), "&Annuler");
+        popup.OnProgressShow();
+        popup.OnProgressHide();
+        EXPECT_EQ(popup.GetStepText(), QString::fromUtf8("Création du PDF")) << "the base text is translated too";
+        popup.OnAbort();
+        EXPECT_EQ(popup.GetStepText(), "Annulation");
+    }
+    QCoreApplication::removeTranslator(&french);
 }
 
 TEST_F(ProgressPopupTest, EmptyDetailLeavesOneTextLine)
