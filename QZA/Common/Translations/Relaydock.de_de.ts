@@ -44,6 +44,18 @@ Der Standardwert wird verwendet.</translation>
         <translation>&amp;Abbrechen</translation>
     </message>
     <message>
+        <source>Creating PDF...</source>
+        <translation>PDF wird erstellt...</translation>
+    </message>
+    <message>
+        <source>Creating PDF</source>
+        <translation>PDF wird erstellt</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>

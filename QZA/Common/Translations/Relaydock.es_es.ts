@@ -44,6 +44,18 @@ Se usará el valor predeterminado.</translation>
         <translation>&amp;Cancelar</translation>
     </message>
     <message>
+        <source>Creating PDF...</source>
+        <translation>Creando PDF...</translation>
+    </message>
+    <message>
+        <source>Creating PDF</source>
+        <translation>Creando PDF</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Cancelando...</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;Aceptar</translation>
     </message>

@@ -44,6 +44,18 @@ La valeur par défaut sera utilisée.</translation>
         <translation>&amp;Annuler</translation>
     </message>
     <message>
+        <source>Creating PDF...</source>
+        <translation>Création du PDF...</translation>
+    </message>
+    <message>
+        <source>Creating PDF</source>
+        <translation>Création du PDF</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annulation...</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>

@@ -44,6 +44,18 @@ Verrà usato il valore predefinito.</translation>
         <translation>&amp;Annulla</translation>
     </message>
     <message>
+        <source>Creating PDF...</source>
+        <translation>Creazione del PDF...</translation>
+    </message>
+    <message>
+        <source>Creating PDF</source>
+        <translation>Creazione del PDF</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annullamento...</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>

@@ -44,6 +44,18 @@ Será usado o valor predefinido.</translation>
         <translation>&amp;Cancelar</translation>
     </message>
     <message>
+        <source>Creating PDF...</source>
+        <translation>A criar PDF...</translation>
+    </message>
+    <message>
+        <source>Creating PDF</source>
+        <translation>A criar PDF</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>A cancelar...</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
