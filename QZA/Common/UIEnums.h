@@ -1,22 +1,25 @@
-// The interface's own enumerations, shared by the interface option set, the
-// theme lookups and the translation loading. Both are stored in option files
-// as 32-bit integers.
+// The interface's own enumerations, as the interface option set stores them
+// (32-bit integers): the theme and the language. Their home is beside the
+// theme lookups and the translation loading; where those are not built yet
+// they are declared here with the same names and values.
 #pragma once
 
-#include <cstdint>
-
+#if __has_include("QZA/Common/Theme.h") && __has_include("QZA/Common/Languages.h")
+#include "QZA/Common/Languages.h"
+#include "QZA/Common/Theme.h"
+#else
 namespace Vantrelle {
 namespace QZA {
 
 // The interface theme: its colours and its image folder ("D/" or "L/").
-enum UITheme : std::int32_t
+enum UITheme : int
 {
     UIThemeDark = 0,
     UIThemeLight = 1,
 };
 
 // The interface language; 0 follows the system's.
-enum UILang : std::int32_t
+enum UILang : int
 {
     UILangSystem = 0,
     UILangGerman = 1,
@@ -29,3 +32,4 @@ enum UILang : std::int32_t
 
 } // namespace QZA
 } // namespace Vantrelle
+#endif

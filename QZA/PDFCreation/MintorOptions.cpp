@@ -43,6 +43,17 @@ std::wstring ToWide(const QString& text)
     return text.toStdWString();
 }
 
+// Passwords reach the engine as their UTF-8 bytes.
+QString FromUtf8(const std::string& bytes)
+{
+    return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+std::string ToUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
 // The name under which the engine keeps a file's passwords: the path as
 // given when absolute, else from the working folder, as the engine's own
 // loader looks them up.
@@ -80,7 +91,7 @@ std::wstring StoreName(const std::wstring& path)
         RunGuarded(__PRETTY_FUNCTION__, __LINE__, [&] { m_Section.Set##Name(value); });                   \
     }
 #define QZA_FACADE_TEXT(Facade, Name) QZA_FACADE_MEMBER(Facade, Name, QString, FromWide, ToWide)
-#define QZA_FACADE_PASSWORD(Facade, Name) QZA_FACADE_MEMBER(Facade, Name, QString, QString::fromStdString, [](const QString& text) { return text.toStdString(); })
+#define QZA_FACADE_PASSWORD(Facade, Name) QZA_FACADE_MEMBER(Facade, Name, QString, FromUtf8, ToUtf8)
 
 // ---- Document ----
 

@@ -85,7 +85,13 @@ Bastra::XML::Doc Options::BuildDocument() const
 void Options::SaveDefault() const
 {
     // The old file is replaced only once the new one is safely written.
-    BuildDocument().SaveReplace(NativeWide(GetDefaultFilePath()));
+    const QString path = GetDefaultFilePath();
+    try {
+        BuildDocument().SaveReplace(NativeWide(path));
+    } catch (Bastra::Errors& errors) {
+        errors.push_back(QZA_ERROR(ERR_FILE_SAVE, path.toStdWString()));
+        throw;
+    }
 }
 
 void Options::SaveTo(const QString& path) const

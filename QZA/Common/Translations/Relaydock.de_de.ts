@@ -44,6 +44,18 @@ Der Standardwert wird verwendet.</translation>
         <translation>&amp;Abbrechen</translation>
     </message>
     <message>
+        <source>Creating PDF...</source>
+        <translation>PDF wird erstellt...</translation>
+    </message>
+    <message>
+        <source>Creating PDF</source>
+        <translation>PDF wird erstellt</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -62,6 +74,70 @@ Der Standardwert wird verwendet.</translation>
     <message>
         <source>Do Nothing</source>
         <translation>Nichts tun</translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation>In Arbeit</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
+    <message>
+        <source>Preparing files</source>
+        <translation>Dateien werden vorbereitet</translation>
+    </message>
+    <message>
+        <source>Creating job</source>
+        <translation>Auftrag wird erstellt</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Producing PostScript file</source>
+        <translation>PostScript-Datei wird erzeugt</translation>
+    </message>
+    <message>
+        <source>Merging hyperlinks, bookmarks, comments</source>
+        <translation>Hyperlinks, Lesezeichen und Kommentare werden zusammengeführt</translation>
+    </message>
+    <message>
+        <source>Generating PDF file</source>
+        <translation>PDF-Datei wird erzeugt</translation>
+    </message>
+    <message>
+        <source>Loading document</source>
+        <translation>Dokument wird geladen</translation>
+    </message>
+    <message>
+        <source>Resizing pages</source>
+        <translation>Seitengröße wird angepasst</translation>
+    </message>
+    <message>
+        <source>Adding document information</source>
+        <translation>Dokumentinformationen werden hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Applying view options</source>
+        <translation>Anzeigeoptionen werden angewendet</translation>
+    </message>
+    <message>
+        <source>Encrypting</source>
+        <translation>Verschlüsselung</translation>
+    </message>
+    <message>
+        <source>Adding image</source>
+        <translation>Bild wird hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Drawing image</source>
+        <translation>Bild wird gezeichnet</translation>
+    </message>
+    <message>
+        <source>Saving result PDF</source>
+        <translation>Ergebnis-PDF wird gespeichert</translation>
     </message>
 </context>
 <context>

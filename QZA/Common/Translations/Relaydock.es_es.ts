@@ -44,6 +44,18 @@ Se usará el valor predeterminado.</translation>
         <translation>&amp;Cancelar</translation>
     </message>
     <message>
+        <source>Creating PDF...</source>
+        <translation>Creando PDF...</translation>
+    </message>
+    <message>
+        <source>Creating PDF</source>
+        <translation>Creando PDF</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Cancelando...</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;Aceptar</translation>
     </message>
@@ -62,6 +74,70 @@ Se usará el valor predeterminado.</translation>
     <message>
         <source>Do Nothing</source>
         <translation>No hacer nada</translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation>Procesando</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Cancelando...</translation>
+    </message>
+    <message>
+        <source>Preparing files</source>
+        <translation>Preparando archivos</translation>
+    </message>
+    <message>
+        <source>Creating job</source>
+        <translation>Creando trabajo</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Imprimiendo</translation>
+    </message>
+    <message>
+        <source>Producing PostScript file</source>
+        <translation>Generando archivo PostScript</translation>
+    </message>
+    <message>
+        <source>Merging hyperlinks, bookmarks, comments</source>
+        <translation>Combinando hipervínculos, marcadores y comentarios</translation>
+    </message>
+    <message>
+        <source>Generating PDF file</source>
+        <translation>Generando archivo PDF</translation>
+    </message>
+    <message>
+        <source>Loading document</source>
+        <translation>Cargando documento</translation>
+    </message>
+    <message>
+        <source>Resizing pages</source>
+        <translation>Ajustando el tamaño de las páginas</translation>
+    </message>
+    <message>
+        <source>Adding document information</source>
+        <translation>Añadiendo información del documento</translation>
+    </message>
+    <message>
+        <source>Applying view options</source>
+        <translation>Aplicando opciones de visualización</translation>
+    </message>
+    <message>
+        <source>Encrypting</source>
+        <translation>Cifrando</translation>
+    </message>
+    <message>
+        <source>Adding image</source>
+        <translation>Añadiendo imagen</translation>
+    </message>
+    <message>
+        <source>Drawing image</source>
+        <translation>Dibujando imagen</translation>
+    </message>
+    <message>
+        <source>Saving result PDF</source>
+        <translation>Guardando el PDF resultante</translation>
     </message>
 </context>
 <context>

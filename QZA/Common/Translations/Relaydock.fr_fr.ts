@@ -44,6 +44,18 @@ La valeur par défaut sera utilisée.</translation>
         <translation>&amp;Annuler</translation>
     </message>
     <message>
+        <source>Creating PDF...</source>
+        <translation>Création du PDF...</translation>
+    </message>
+    <message>
+        <source>Creating PDF</source>
+        <translation>Création du PDF</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annulation...</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -62,6 +74,70 @@ La valeur par défaut sera utilisée.</translation>
     <message>
         <source>Do Nothing</source>
         <translation>Ne rien faire</translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation>Traitement en cours</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annulation...</translation>
+    </message>
+    <message>
+        <source>Preparing files</source>
+        <translation>Préparation des fichiers</translation>
+    </message>
+    <message>
+        <source>Creating job</source>
+        <translation>Création de la tâche</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Impression</translation>
+    </message>
+    <message>
+        <source>Producing PostScript file</source>
+        <translation>Production du fichier PostScript</translation>
+    </message>
+    <message>
+        <source>Merging hyperlinks, bookmarks, comments</source>
+        <translation>Fusion des hyperliens, signets et commentaires</translation>
+    </message>
+    <message>
+        <source>Generating PDF file</source>
+        <translation>Génération du fichier PDF</translation>
+    </message>
+    <message>
+        <source>Loading document</source>
+        <translation>Chargement du document</translation>
+    </message>
+    <message>
+        <source>Resizing pages</source>
+        <translation>Redimensionnement des pages</translation>
+    </message>
+    <message>
+        <source>Adding document information</source>
+        <translation>Ajout des informations du document</translation>
+    </message>
+    <message>
+        <source>Applying view options</source>
+        <translation>Application des options d'affichage</translation>
+    </message>
+    <message>
+        <source>Encrypting</source>
+        <translation>Chiffrement</translation>
+    </message>
+    <message>
+        <source>Adding image</source>
+        <translation>Ajout de l'image</translation>
+    </message>
+    <message>
+        <source>Drawing image</source>
+        <translation>Dessin de l'image</translation>
+    </message>
+    <message>
+        <source>Saving result PDF</source>
+        <translation>Enregistrement du PDF final</translation>
     </message>
 </context>
 <context>

@@ -44,6 +44,18 @@ Verrà usato il valore predefinito.</translation>
         <translation>&amp;Annulla</translation>
     </message>
     <message>
+        <source>Creating PDF...</source>
+        <translation>Creazione del PDF...</translation>
+    </message>
+    <message>
+        <source>Creating PDF</source>
+        <translation>Creazione del PDF</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annullamento...</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -62,6 +74,70 @@ Verrà usato il valore predefinito.</translation>
     <message>
         <source>Do Nothing</source>
         <translation>Non fare nulla</translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation>Elaborazione in corso</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Annullamento...</translation>
+    </message>
+    <message>
+        <source>Preparing files</source>
+        <translation>Preparazione dei file</translation>
+    </message>
+    <message>
+        <source>Creating job</source>
+        <translation>Creazione del lavoro</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Stampa</translation>
+    </message>
+    <message>
+        <source>Producing PostScript file</source>
+        <translation>Produzione del file PostScript</translation>
+    </message>
+    <message>
+        <source>Merging hyperlinks, bookmarks, comments</source>
+        <translation>Unione di collegamenti ipertestuali, segnalibri e commenti</translation>
+    </message>
+    <message>
+        <source>Generating PDF file</source>
+        <translation>Generazione del file PDF</translation>
+    </message>
+    <message>
+        <source>Loading document</source>
+        <translation>Caricamento del documento</translation>
+    </message>
+    <message>
+        <source>Resizing pages</source>
+        <translation>Ridimensionamento delle pagine</translation>
+    </message>
+    <message>
+        <source>Adding document information</source>
+        <translation>Aggiunta delle informazioni sul documento</translation>
+    </message>
+    <message>
+        <source>Applying view options</source>
+        <translation>Applicazione delle opzioni di visualizzazione</translation>
+    </message>
+    <message>
+        <source>Encrypting</source>
+        <translation>Cifratura</translation>
+    </message>
+    <message>
+        <source>Adding image</source>
+        <translation>Aggiunta dell'immagine</translation>
+    </message>
+    <message>
+        <source>Drawing image</source>
+        <translation>Disegno dell'immagine</translation>
+    </message>
+    <message>
+        <source>Saving result PDF</source>
+        <translation>Salvataggio del PDF risultante</translation>
     </message>
 </context>
 <context>

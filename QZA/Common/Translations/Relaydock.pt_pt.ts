@@ -44,6 +44,18 @@ Será usado o valor predefinido.</translation>
         <translation>&amp;Cancelar</translation>
     </message>
     <message>
+        <source>Creating PDF...</source>
+        <translation>A criar PDF...</translation>
+    </message>
+    <message>
+        <source>Creating PDF</source>
+        <translation>A criar PDF</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>A cancelar...</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -62,6 +74,70 @@ Será usado o valor predefinido.</translation>
     <message>
         <source>Do Nothing</source>
         <translation>Não fazer nada</translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation>A processar</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>A cancelar...</translation>
+    </message>
+    <message>
+        <source>Preparing files</source>
+        <translation>A preparar ficheiros</translation>
+    </message>
+    <message>
+        <source>Creating job</source>
+        <translation>A criar trabalho</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>A imprimir</translation>
+    </message>
+    <message>
+        <source>Producing PostScript file</source>
+        <translation>A produzir ficheiro PostScript</translation>
+    </message>
+    <message>
+        <source>Merging hyperlinks, bookmarks, comments</source>
+        <translation>A juntar hiperligações, marcadores e comentários</translation>
+    </message>
+    <message>
+        <source>Generating PDF file</source>
+        <translation>A gerar ficheiro PDF</translation>
+    </message>
+    <message>
+        <source>Loading document</source>
+        <translation>A carregar documento</translation>
+    </message>
+    <message>
+        <source>Resizing pages</source>
+        <translation>A redimensionar páginas</translation>
+    </message>
+    <message>
+        <source>Adding document information</source>
+        <translation>A adicionar informações do documento</translation>
+    </message>
+    <message>
+        <source>Applying view options</source>
+        <translation>A aplicar opções de visualização</translation>
+    </message>
+    <message>
+        <source>Encrypting</source>
+        <translation>A encriptar</translation>
+    </message>
+    <message>
+        <source>Adding image</source>
+        <translation>A adicionar imagem</translation>
+    </message>
+    <message>
+        <source>Drawing image</source>
+        <translation>A desenhar imagem</translation>
+    </message>
+    <message>
+        <source>Saving result PDF</source>
+        <translation>A guardar PDF resultante</translation>
     </message>
 </context>
 <context>
