@@ -206,14 +206,29 @@ bool WaitChildProcess(pid_t pid, bool block, int& status)
     }
 }
 
+namespace {
+
+// Ghostscript reads an operand that starts with "-" as an option, one that
+// starts with "@" as a file of arguments, and an output name that starts
+// with "|" as a pipe to a command. A relative path is therefore handed on
+// with "./" before it, so a file name can never change what Ghostscript does.
+std::wstring AsPathOperand(const std::wstring& path)
+{
+    if (path.empty() || path[0] == L'/')
+        return path;
+    return L"./" + path;
+}
+
+} // namespace
+
 void ExecuteGS(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
                ProgressMonitor* monitor)
 {
-    std::vector<std::wstring> args = MakeGSArguments(options, outputPath);
+    std::vector<std::wstring> args = MakeGSArguments(options, AsPathOperand(outputPath));
 
     FilesAutoRemove mergeBeforeCopies;
     AddMergeCopies(options.GetMisc().GetMergeBeforeList(), args, mergeBeforeCopies);
-    args.push_back(inputPath);
+    args.push_back(AsPathOperand(inputPath));
     FilesAutoRemove mergeAfterCopies;
     AddMergeCopies(options.GetMisc().GetMergeAfterList(), args, mergeAfterCopies);
 

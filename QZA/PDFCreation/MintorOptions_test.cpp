@@ -1,0 +1,295 @@
+#include "QZA/PDFCreation/MintorOptions.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "Bastra/ErrorsTesting.h"
+#include "Mintor/ErrorCodes.h"
+#include "Mintor/OptionsTesting.h"
+#include "QZA/Errors/ErrorCodes.h"
+#include "QZA/PDFCreation/Options.h"
+#include "QZA/PDFCreation/OptionsTesting.h"
+
+namespace Vantrelle {
+namespace QZA {
+namespace {
+
+using MO = Mintor::Options;
+
+std::string CodeOf(const Bastra::Errors& errors)
+{
+    return errors.empty() ? std::string() : errors.front().code;
+}
+
+class QZAMintorOptions : public Testing::OptionSetTest
+{
+protected:
+    void SetUp() override
+    {
+        Testing::OptionSetTest::SetUp();
+        Mintor::SetCredentialStore(&m_Store);
+    }
+    void TearDown() override
+    {
+        Mintor::SetCredentialStore(nullptr);
+        QFile::remove(FactoryPath());
+        Testing::OptionSetTest::TearDown();
+    }
+
+    static QString FactoryPath() { return GetDataDirPath(true) + QLatin1String(MintorOptions::FileName); }
+    QString DefaultPath() const { return UserFile(QLatin1String(MintorOptions::FileName)); }
+    // The factory file the build ships, placed in this program's data folder.
+    static void InstallFactoryFile()
+    {
+        ASSERT_TRUE(QDir().mkpath(GetDataDirPath(false)));
+        QFile::remove(FactoryPath());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRELLE_DATA_DIR "/Options.Mintor.mintort"), FactoryPath()));
+    }
+
+    // A set with a value changed in every section.
+    static MintorOptions Changed()
+    {
+        MintorOptions options;
+        options.GetDocument().SetTitle(QStringLiteral("Zürich \U0001F600 <&>"));
+        options.GetSecurity().SetSecurePDF(true);
+        options.GetSecurity().SetPasswordOpen(QStringLiteral("öffnen"));
+        options.GetSecurity().SetAllowPrint(false);
+        options.GetPage().SetPaperSize(MO::Page::PaperCustom, 100, 200);
+        options.GetPage().SetScale(50);
+        options.GetCompression().GetColorImages().SetResolution(72);
+        options.GetCompression().GetGreyscaleImages().SetQuality(MO::Compression::QualityHigh);
+        options.GetCompression().GetMonochromeImages().SetCompression(MO::Compression::MonochromeImages::MonoFlate);
+        options.GetFonts().SetUseNeverList(QStringLiteral("Courier;Times New Roman"));
+        options.GetColor().SetColorModel(MO::Color::ColorModelGray);
+        options.GetView().SetPageLayout(MO::View::LayoutTwoColumnRight);
+        options.GetMisc().SetMergeAfterList(QStringLiteral("/a/b.pdf"));
+        return options;
+    }
+
+    Mintor::MemoryCredentialStore m_Store;
+};
+
+TEST_F(QZAMintorOptions, RoundTripKeepsPasswordsOutOfTheFile)
+{
+    const MintorOptions saved = Changed();
+    EXPECT_TRUE(m_Boxes.isEmpty()) << m_Boxes.join(QLatin1Char('\n')).toStdString();
+    saved.SaveDefault();
+    const QByteArray text = Read(DefaultPath());
+    EXPECT_TRUE(text.contains("<Mintor")) << text.constData();
+    EXPECT_FALSE(text.contains(QStringLiteral("öffnen").toUtf8()));
+    EXPECT_EQ("öffnen", (m_Store.entries[{DefaultPath().toStdWString(), L"PasswordOpen"}]));
+
+    MintorOptions loaded;
+    EXPECT_FALSE(loaded.LoadDefault());
+    EXPECT_TRUE(loaded == saved);
+    EXPECT_EQ(QStringLiteral("Zürich \U0001F600 <&>"), loaded.GetDocument().GetTitle());
+    EXPECT_EQ(QStringLiteral("öffnen"), loaded.GetSecurity().GetPasswordOpen());
+    double width = 0;
+    double height = 0;
+    EXPECT_EQ(MO::Page::PaperCustom, loaded.GetPage().GetPaperSize(width, height));
+    EXPECT_EQ(100, width);
+    EXPECT_EQ(200, height);
+
+    // Saving again replaces the file and leaves nothing else behind.
+    MintorOptions other = saved;
+    other.GetSecurity().SetPasswordOpen(QString());
+    other.GetView().SetZoomPercentage(250);
+    other.SaveDefault();
+    loaded.LoadDefault();
+    EXPECT_EQ(250, loaded.GetView().GetZoomPercentage());
+    EXPECT_TRUE(loaded.GetSecurity().GetPasswordOpen().isEmpty());
+    EXPECT_EQ(0u, m_Store.entries.count({DefaultPath().toStdWString(), L"PasswordOpen"}));
+    EXPECT_EQ(QStringList{QLatin1String(MintorOptions::FileName)}, Entries(m_Home.UserDataDirPath()));
+    EXPECT_TRUE(m_Boxes.isEmpty()) << m_Boxes.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(QZAMintorOptions, FactoryFileResetAndDamagedUserFile)
+{
+    double width = 0;
+    double height = 0;
+    // The shipped factory file is what the engine writes for its defaults.
+    InstallFactoryFile();
+    const QString written = UserFile(QStringLiteral("defaults.mintort"));
+    MintorOptions().SaveTo(written);
+    EXPECT_EQ(Read(written), Read(FactoryPath()));
+    MintorOptions defaults;
+    defaults.LoadFrom(written);
+    ASSERT_TRUE(QFile::remove(written));
+
+    MintorOptions options = Changed();
+    options.Reset();
+    EXPECT_TRUE(options == defaults);
+    EXPECT_EQ(MO::Page::PaperLetter, options.GetOptions().GetPage().GetPaperSize(width, height));
+    EXPECT_EQ(216, width);
+    EXPECT_EQ(279, height);
+
+    options = Changed();
+    EXPECT_TRUE(options.LoadDefault());
+    EXPECT_TRUE(options == defaults);
+
+    // A damaged user file is logged and passed over for the factory file.
+    const MintorOptions saved = Changed();
+    saved.SaveDefault();
+    const QByteArray whole = Read(DefaultPath());
+    const QByteArray cases[] = {whole.left(whole.size() / 2), QByteArray(), "<Mintor Version=\"9.9\"/>",
+                                "<Other/>", QByteArray(QZA::Options::MaxFileSize + 1, '<')};
+    for (const QByteArray& bytes : cases) {
+        Write(DefaultPath(), bytes);
+        options = Changed();
+        EXPECT_TRUE(options.LoadDefault()) << bytes.left(40).constData();
+        EXPECT_TRUE(options == defaults) << bytes.left(40).constData();
+    }
+    Write(DefaultPath(), whole.left(whole.size() / 2));
+    const QString log = LogOf([] { MintorOptions().LoadDefault(); });
+    EXPECT_TRUE(log.contains(QStringLiteral("Option file not loaded, factory options used: ") + DefaultPath()))
+        << log.toStdString();
+
+    // Without a factory file there is nothing to fall back on.
+    ASSERT_TRUE(QFile::remove(FactoryPath()));
+    const Bastra::Errors missing = Bastra::ExpectErrors([&] { options.LoadDefault(); });
+    EXPECT_EQ(GetErrorCodeString(ERR_MISSING_RESOURCE), CodeOf(missing));
+    ASSERT_FALSE(missing.empty());
+    EXPECT_EQ(std::list<std::wstring>{FactoryPath().toStdWString()}, missing.front().data);
+    QFile::remove(DefaultPath());
+    EXPECT_EQ(GetErrorCodeString(ERR_MISSING_RESOURCE), CodeOf(Bastra::ExpectErrors([&] { options.Reset(); })));
+    EXPECT_TRUE(m_Boxes.isEmpty());
+}
+
+TEST_F(QZAMintorOptions, FailedLoadsAndSavesChangeNothing)
+{
+    MintorOptions options = Changed();
+    const MintorOptions before = options;
+    const Bastra::Errors absent = Bastra::ExpectErrors([&] { options.LoadFrom(DefaultPath()); });
+    EXPECT_EQ(GetErrorCodeString(ERR_FILE_OPEN), CodeOf(absent));
+    ASSERT_FALSE(absent.empty());
+    EXPECT_EQ(std::list<std::wstring>{DefaultPath().toStdWString()}, absent.front().data);
+    EXPECT_TRUE(options == before);
+
+    // A damaged or foreign file leaves every option as it was.
+    MintorOptions().SaveTo(DefaultPath());
+    const QByteArray whole = Read(DefaultPath());
+    const QByteArray damaged[] = {whole.left(whole.size() - 20), "<Mintor Version=\"5.0\"/>",
+                                  "<QZA><Options/></QZA>"};
+    for (const QByteArray& bytes : damaged) {
+        Write(DefaultPath(), bytes);
+        EXPECT_FALSE(Bastra::ExpectErrors([&] { options.LoadFrom(DefaultPath()); }).empty());
+        EXPECT_TRUE(options == before) << bytes.constData();
+    }
+
+    // A failed save keeps the old file (a size limit stops root as well).
+    MintorOptions().SaveTo(DefaultPath());
+    const QByteArray old = Read(DefaultPath());
+    const int code = RunInChild([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {64, 64};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 2;
+        const Bastra::Errors errors = Bastra::CaughtErrors([] { Changed().SaveDefault(); });
+        return errors.Has(GetErrorCodeString(ERR_FILE_SAVE)) ? 0 : 3;
+    });
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(old, Read(DefaultPath()));
+    EXPECT_EQ(QStringList{QLatin1String(MintorOptions::FileName)}, Entries(m_Home.UserDataDirPath()));
+    EXPECT_EQ(GetErrorCodeString(ERR_WRONG_PARAM), CodeOf(Bastra::ExpectErrors([&] { options.SaveTo(QString()); })));
+}
+
+TEST_F(QZAMintorOptions, RejectedValuesShowOneBoxAndKeepTheOldValue)
+{
+    MintorOptions options;
+    MintorOptions::Compression::ColorImages& color = options.GetCompression().GetColorImages();
+    color.SetResolution(300);
+    color.SetResolution(MO::Compression::PDF_IMG_RES_MAX + 1);
+    ASSERT_EQ(1, m_Boxes.size());
+    EXPECT_TRUE(m_Boxes.front().contains(QLatin1String(Mintor::GetErrorCodeString(Mintor::ERR_WRONG_PARAM))))
+        << m_Boxes.front().toStdString();
+    EXPECT_EQ(300, color.GetResolution());
+    // The caller goes on with its next setter.
+    options.GetCompression().GetGreyscaleImages().SetResolution(200);
+    EXPECT_EQ(200, options.GetCompression().GetGreyscaleImages().GetResolution());
+    EXPECT_EQ(1, m_Boxes.size());
+
+    struct Row
+    {
+        std::function<void()> set;
+        std::function<bool()> kept;
+    };
+    const Row rows[] = {
+        {[&] { options.GetView().SetZoomPercentage(-1); }, [&] { return options.GetView().GetZoomPercentage() == 100; }},
+        {[&] { options.GetPage().SetScale(0); }, [&] { return options.GetPage().GetScale() == 100; }},
+        {[&] { options.GetFonts().SetPercentage(101); }, [&] { return options.GetFonts().GetPercentage() == 100; }},
+        {[&] { options.GetColor().SetColorModel(MO::Color::ColorModel(9)); },
+         [&] { return options.GetColor().GetColorModel() == MO::Color::ColorModelRGB; }},
+        {[&] { options.GetPage().SetPaperSize(MO::Page::PaperCustom, 0, 10); },
+         [&] {
+             double w = 0, h = 0;
+             return options.GetPage().GetPaperSize(w, h) == MO::Page::PaperLetter;
+         }},
+    };
+    for (const Row& row : rows) {
+        m_Boxes.clear();
+        row.set();
+        EXPECT_EQ(1, m_Boxes.size());
+        EXPECT_TRUE(row.kept());
+    }
+}
+
+TEST_F(QZAMintorOptions, PasswordsAreUtf8Bytes)
+{
+    MintorOptions options;
+    MintorOptions::Security& security = options.GetSecurity();
+    const QString sixteen(16, QChar(0x00E9)); // 32 bytes in UTF-8
+    security.SetPasswordOpen(sixteen);
+    EXPECT_TRUE(m_Boxes.isEmpty());
+    EXPECT_EQ(sixteen, security.GetPasswordOpen());
+    EXPECT_EQ(sixteen.toUtf8().toStdString(), options.GetOptions().GetSecurity().GetPasswordOpen());
+
+    // Seventeen characters are 34 bytes, over the engine's limit.
+    security.SetPasswordOpen(QString(17, QChar(0x00E9)));
+    EXPECT_EQ(1, m_Boxes.size());
+    EXPECT_EQ(sixteen, security.GetPasswordOpen());
+    // The euro sign holds a byte the engine refuses.
+    m_Boxes.clear();
+    security.SetPasswordChange(QStringLiteral("a\u20ACb"));
+    EXPECT_EQ(1, m_Boxes.size());
+    EXPECT_TRUE(security.GetPasswordChange().isEmpty());
+    // No box ever shows a password.
+    for (const QString& box : m_Boxes)
+        EXPECT_FALSE(box.contains(QStringLiteral("\u20AC")));
+}
+
+TEST_F(QZAMintorOptions, CopiesAssignmentAndEquality)
+{
+    MintorOptions source = Changed();
+    MintorOptions target;
+    target = source;
+    EXPECT_TRUE(target == source);
+    EXPECT_EQ(QLatin1String(MintorOptions::FileName), target.GetFileName());
+    // The target's facades still work on the target's own options.
+    source.GetDocument().SetTitle(QStringLiteral("later"));
+    EXPECT_NE(QStringLiteral("later"), target.GetDocument().GetTitle());
+    target.GetView().SetPageNumber(9);
+    EXPECT_EQ(9, target.GetOptions().GetView().GetPageNumber());
+    EXPECT_EQ(1, source.GetOptions().GetView().GetPageNumber());
+
+    const MintorOptions copy(source);
+    EXPECT_TRUE(copy == source);
+    source.GetMisc().SetRetainComments(true);
+    EXPECT_FALSE(copy.GetMisc().GetRetainComments());
+    EXPECT_TRUE(copy != source);
+    EXPECT_EQ(&copy.GetOptions().GetMisc(), &copy.GetOptions().GetMisc());
+
+    MintorOptions moved;
+    moved = MintorOptions(copy);
+    EXPECT_TRUE(moved == copy);
+    EXPECT_EQ(MintorOptions::GetInstance(), MintorOptions::GetInstance());
+    EXPECT_TRUE(m_Boxes.isEmpty());
+}
+
+} // namespace
+} // namespace QZA
+} // namespace Vantrelle

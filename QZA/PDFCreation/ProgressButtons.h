@@ -1,0 +1,42 @@
+// The buttons of the progress popups and the progress dialog: the Cancel
+// button and the small close button drawn from its state images.
+#pragma once
+
+#include <QPushButton>
+#include <QString>
+
+namespace Vantrelle {
+namespace QZA {
+namespace Progress {
+
+// A text button of fixed scaled size that never takes the focus.
+class StandardButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit StandardButton(const QString& text, QWidget* parent = nullptr);
+};
+
+// An image-only button of fixed scaled size, drawn from the state images
+// of ":/Images/Widgets/CloseButton" in the current theme.
+class CloseButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit CloseButton(QWidget* parent = nullptr);
+
+    // ":/Images/Widgets/CloseButton.svg" or ".png", as the UI scale asks.
+    QString GetResourceName() const { return m_resource; }
+    // The image for the button's present state; empty when none exists.
+    QString GetStateImage() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_resource;
+};
+
+} // namespace Progress
+} // namespace QZA
+} // namespace Vantrelle
