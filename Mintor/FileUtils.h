@@ -17,5 +17,15 @@ void FileClearReadOnlyFlag(const std::wstring& path);
 // ends the list.
 std::vector<std::wstring> PopulateMergeFileArray(std::wstring list);
 
+// Copies the file at source to a new file at target, which must not exist:
+// the bytes go to a hidden sibling of target, created exclusively, and that
+// sibling takes the target's name only when nothing has appeared there in the
+// meantime. So target never holds a partial copy, and a file that exists
+// there is never replaced. Nothing at source: ERR_FILE_OPEN with errno and
+// the path; something at target: ERR_FILE_CREATE with the path; a failing
+// read, write or close: ERR_FILE_IO with errno and the path; the sibling is
+// removed on every failure.
+void FileCopyToNew(const std::wstring& source, const std::wstring& target);
+
 } // namespace Mintor
 } // namespace Vantrelle

@@ -1,5 +1,6 @@
 #include "Mintor/FileUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -7,6 +8,9 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +73,55 @@ TEST(MintorPopulateMergeFileArray, OnlyQuotedPathsCount)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PopulateMergeFileArray(c.text), c.paths) << Bastra::ToU8Sys(c.text);
+}
+
+// The folder's entries, so that a test sees a sibling left behind.
+std::vector<std::string> Entries(const std::wstring& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : boost::filesystem::directory_iterator(Bastra::ToU8Sys(folder)))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(MintorFileCopyToNew, CopiesWholeOrLeavesEverythingAsItWas)
+{
+    ScratchDir dir;
+    const std::wstring source = dir.Path() + L"source.pdf";
+    std::string content(3 << 20, 'x');
+    content[12345] = 'y';
+    Bastra::FileWriteContent(source, content);
+
+    const std::wstring target = dir.Path() + L"r\u00e9sultat final.pdf";
+    FileCopyToNew(source, target);
+    EXPECT_EQ(Bastra::FileReadContent(target), content);
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"r\xc3\xa9sultat final.pdf", "source.pdf"}));
+
+    // An existing output is never replaced.
+    const std::wstring existing = dir.Path() + L"existing.pdf";
+    Bastra::FileWriteContent(existing, "keep me");
+    const Bastra::Errors errors = Bastra::ExpectErrors([&] { FileCopyToNew(source, existing); });
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().code, GetErrorCodeString(ERR_FILE_CREATE));
+    EXPECT_EQ(Bastra::FileReadContent(existing), "keep me");
+
+    // Nor is a link, even one that leads nowhere.
+    const std::wstring link = dir.Path() + L"link.pdf";
+    ASSERT_EQ(symlink("/nonexistent/target.pdf", Bastra::ToU8Sys(link).c_str()), 0);
+    EXPECT_EQ(Bastra::CaughtErrors([&] { FileCopyToNew(source, link); }).front().code,
+              GetErrorCodeString(ERR_FILE_CREATE));
+
+    EXPECT_EQ(Bastra::CaughtErrors([&] { FileCopyToNew(dir.Path() + L"missing.pdf", dir.Path() + L"new.pdf"); })
+                  .front()
+                  .code,
+              GetErrorCodeString(ERR_FILE_OPEN));
+    EXPECT_EQ(Bastra::CaughtErrors([&] { FileCopyToNew(source, dir.Path() + L"no/such/folder.pdf"); }).front().code,
+              GetErrorCodeString(ERR_FILE_CREATE));
+    EXPECT_EQ(Bastra::CaughtErrors([&] { FileCopyToNew(source, L""); }).front().code,
+              GetErrorCodeString(ERR_WRONG_PARAM));
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"existing.pdf", "link.pdf", "r\xc3\xa9sultat final.pdf",
+                                                             "source.pdf"}));
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+// The document information a finished PDF carries, from the document section
+// of the creation options.
+#pragma once
+
+#include "Folvex/DAL/Document/Document.h"
+#include "Mintor/Options.h"
+
+namespace Vantrelle {
+namespace Mintor {
+
+// Title, author, subject and keywords, in this order, each only when the
+// option is not empty: an empty option keeps what the document holds (what
+// Ghostscript wrote from the print job).
+void AddDocumentInfo(const Options& options, Folvex::DAL::Document::Ptr document);
+
+} // namespace Mintor
+} // namespace Vantrelle

@@ -1,0 +1,45 @@
+// The engine's main road: one PostScript file to a finished PDF. Ghostscript
+// writes a raw PDF into the engine's temporary folder; the document library
+// then applies the page, document-information, display and security options,
+// saves it, and the result is copied to the output path.
+#pragma once
+
+#include <string>
+
+#include "Folvex/DAL/Core/DocumentOptions.h"
+#include "Mintor/Options.h"
+#include "Mintor/Progress.h"
+
+namespace Vantrelle {
+namespace Mintor {
+
+// The options every document the engine opens or makes is given: object
+// streams cached, freed numbers reused, 200 objects per object stream, undo
+// off, no text blocks, gap factor 0.2.
+Folvex::DAL::DocumentOptions GetEngineDocumentOptions();
+
+// Converts the PostScript file at inputPath into a PDF at outputPath, which
+// must not exist. extraPath must be empty or name an existing file; it is
+// not used otherwise. Same as PS2PDFInternal on a copy of the input.
+void PS2PDF(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
+            const std::wstring& extraPath, ProgressMonitor* monitor);
+
+// As PS2PDF; with inPlace, Ghostscript reads the input file itself instead
+// of a temporary copy.
+//
+// Path checks, before anything is made: an empty input or output path is
+// ERR_WRONG_PARAM, nothing at the input path ERR_FILE_OPEN, something at the
+// output path ERR_FILE_CREATE, a non-empty extraPath naming nothing
+// ERR_FILE_OPEN. Then the errors of Ghostscript, of the document library
+// and of the option steps pass on unchanged (a job asking for resized
+// pages, which cannot be done yet, fails with ERR_OBJ_NOT_SUPPORTED_OPERATION
+// and "ResizePages"). An abort is ERR_ABORTED or "Bastra::aborted".
+//
+// The output appears whole or not at all: it is written beside its final
+// name and takes that name only at the end, never over a file that appeared
+// there meanwhile. Every temporary file goes on every way out.
+void PS2PDFInternal(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
+                    const std::wstring& extraPath, bool inPlace, ProgressMonitor* monitor);
+
+} // namespace Mintor
+} // namespace Vantrelle

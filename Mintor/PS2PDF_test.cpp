@@ -1,0 +1,263 @@
+#include "Mintor/PS2PDF.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include "Mintor/EngineTesting.h"
+#include "Mintor/PostProcessingTesting.h"
+
+namespace Vantrelle {
+namespace Mintor {
+namespace {
+
+using namespace Testing;
+using Folvex::DAL::Testing::JsonText;
+
+// Records the stage it accepted: its messages and positions. Stages opened
+// while one is shown (Ghostscript's, the document library's) are declined,
+// so only the conversion's own steps are seen. Asks for an abort from a
+// given call on.
+class StepMonitor : public ProgressMonitor
+{
+public:
+    bool Show(long long& from, long long& to) override
+    {
+        if (m_Shown)
+            return false;
+        m_Shown = true;
+        calls.push_back("show " + std::to_string(from) + ".." + std::to_string(to));
+        return true;
+    }
+    void SetProgress(long long position) override { calls.push_back("step " + std::to_string(position)); }
+    void Hide() override
+    {
+        m_Shown = false;
+        calls.push_back("hide");
+    }
+    bool Abort() override { return abortAt >= 0 && static_cast<int>(calls.size()) >= abortAt; }
+    void SetMessage(Message message) override { calls.push_back("msg " + std::to_string(message)); }
+
+    std::vector<std::string> calls;
+    int abortAt = -1;
+
+private:
+    bool m_Shown = false;
+};
+
+class MintorPS2PDF : public PostProcessingTest
+{
+protected:
+    // A print job of count Letter pages with a line of text each.
+    std::wstring Job(int count, const std::string& name = "job.ps")
+    {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary)
+            << "%!PS-Adobe-3.0\n<< /PageSize [612 792] >> setpagedevice\n/Helvetica findfont 12 scalefont setfont\n"
+            << "1 1 " << count << " { /n exch def 72 700 moveto (Page ) show n 8 string cvs show showpage } for\n";
+        return Wide(path);
+    }
+    std::wstring Out(const std::string& name) { return Wide(Path(name)); }
+
+    // What the engine's temporary folder holds.
+    static std::vector<std::string> TempFiles()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : boost::filesystem::directory_iterator(Bastra::ToU8Sys(GetTempDirPath())))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    EngineScope m_Engine;
+};
+
+TEST_F(MintorPS2PDF, PathsAreCheckedBeforeAnythingIsMade)
+{
+    const std::wstring job = Job(1);
+    const std::wstring existing = Out("existing.pdf");
+    std::ofstream(Bastra::ToU8Sys(existing)) << "old output";
+    struct Row
+    {
+        std::wstring input, output, extra;
+        ErrorCode code;
+    };
+    const std::vector<Row> rows = {
+        {L"", Out("a.pdf"), L"", ERR_WRONG_PARAM},
+        {Out("missing.ps"), Out("a.pdf"), L"", ERR_FILE_OPEN},
+        {job, L"", L"", ERR_WRONG_PARAM},
+        {job, existing, L"", ERR_FILE_CREATE},
+        {job, Out("a.pdf"), Out("missing.txt"), ERR_FILE_OPEN},
+    };
+    for (const Row& row : rows) {
+        const Bastra::Errors errors =
+            Bastra::ExpectErrors([&] { PS2PDF(Options(), row.input, row.output, row.extra, nullptr); });
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front().code, Code(row.code));
+        EXPECT_TRUE(errors.front().data.empty());
+    }
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_FALSE(boost::filesystem::exists(Path("a.pdf")));
+    // Ghostscript's unencrypted output passes through this folder only.
+    struct stat st;
+    ASSERT_EQ(lstat(Bastra::ToU8Sys(GetTempDirPath()).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(ReadBytes(Bastra::ToU8Sys(existing)), "old output");
+}
+
+// A finished job: the document information, the view and the encryption of
+// the options, as pdfinfo and qpdf read them.
+TEST_F(MintorPS2PDF, FinishedFileCarriesInfoViewAndEncryption)
+{
+    Options options;
+    options.GetDocument().SetTitle(L"Rapport d'\u00e9t\u00e9 \u2014 \u5831\u544a");
+    options.GetDocument().SetAuthor(L"Zo\u00eb \u00c5ngstr\u00f6m");
+    options.GetDocument().SetSubject(L"Quarterly figures");
+    options.GetDocument().SetKeywords(L"print, report");
+    options.GetView().SetHideMenubar(true);
+    options.GetView().SetCenterWindow(true);
+    options.GetView().SetPageLayout(Options::View::LayoutTwoColumnRight);
+    options.GetView().SetPageMode(Options::View::PageModeUseOutlines);
+    options.GetView().SetPageNumber(3);
+    options.GetView().SetZoomMode(Options::View::ZoomFitPage);
+    options.GetSecurity().SetSecurePDF(true);
+    options.GetSecurity().SetPasswordOpen("open sesame");
+    options.GetSecurity().SetPasswordChange("change me");
+    options.GetSecurity().SetAllowCopyContent(false);
+    options.GetSecurity().SetAllowFillForms(false);
+
+    const std::wstring out = Out("r\u00e9sultat.pdf");
+    PS2PDF(options, Job(3), out, L"", nullptr);
+    const std::string path = Bastra::ToU8Sys(out);
+
+    EXPECT_TRUE(QpdfChecks(path, "open sesame"));
+    EXPECT_FALSE(QpdfChecks(path, ""));
+    std::map<std::string, std::string> shown = QpdfEncryption(path, "change me");
+    EXPECT_EQ(shown["Supplied password is owner password"], "");
+    EXPECT_EQ(shown["extract for any purpose"], "not allowed");
+    EXPECT_EQ(shown["modify forms"], "not allowed");
+    EXPECT_EQ(shown["print high resolution"], "allowed");
+    EXPECT_EQ(shown["modify other"], "allowed");
+    const std::string json = CommandOutput("qpdf --json=2 --json-key=encrypt --password='change me' '" + path + "'");
+    EXPECT_NE(json.find("\"bits\": 128"), std::string::npos) << json;
+
+    const std::string pw = "-upw 'open sesame'";
+    EXPECT_EQ(PdfinfoValue(path, "Title", pw), "Rapport d'\u00e9t\u00e9 \u2014 \u5831\u544a");
+    EXPECT_EQ(PdfinfoValue(path, "Author", pw), "Zo\u00eb \u00c5ngstr\u00f6m");
+    EXPECT_EQ(PdfinfoValue(path, "Subject", pw), "Quarterly figures");
+    EXPECT_EQ(PdfinfoValue(path, "Keywords", pw), "print, report");
+    EXPECT_EQ(PdfinfoValue(path, "Pages", pw), "3");
+    EXPECT_EQ(PdfinfoValue(path, "Encrypted", pw).substr(0, 3), "yes");
+
+    // The view, through qpdf's decrypted copy.
+    const std::string plain = Path("plain.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --decrypt --password='open sesame' '" + path + "' '" + plain + "'"));
+    const QpdfCatalog qpdf(plain);
+    const std::map<std::string, std::string> preferences{
+        {"/HideMenubar", "true"}, {"/CenterWindow", "true"}, {"/DisplayDocTitle", "true"}};
+    EXPECT_EQ(qpdf.Entries("/ViewerPreferences"), preferences);
+    EXPECT_EQ(JsonText(qpdf.Get(qpdf.catalog, "/PageLayout")), "/TwoColumnRight");
+    EXPECT_EQ(JsonText(qpdf.Get(qpdf.catalog, "/PageMode")), "/UseOutlines");
+    const Folvex::COS::Testing::Json open = qpdf.Get(qpdf.catalog, "/OpenAction");
+    ASSERT_EQ(open.kind, Folvex::COS::Testing::Json::Array);
+    EXPECT_EQ(open.items[0].text, qpdf.PageReference(3));
+    EXPECT_TRUE(Folvex::DAL::Testing::Renders(plain, Path("render")));
+
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(MintorPS2PDF, StepsReachTheMonitorInOrder)
+{
+    StepMonitor monitor;
+    PS2PDF(Options(), Job(1), Out("steps.pdf"), L"", &monitor);
+    const std::vector<std::string> expected = {
+        "show 0..11", "msg 0",  "msg 5",  "step 2",  "msg 6",  "step 3",  "msg 7", "step 4",
+        "msg 8",      "step 8", "msg 9",  "step 9", "msg 10",  "step 10", "msg 13", "step 11", "hide"};
+    EXPECT_EQ(monitor.calls, expected);
+    Folvex::DAL::Testing::ExpectQpdfClean(Path("steps.pdf"));
+    EXPECT_EQ(QpdfEncryption(Path("steps.pdf"), "")["File is not encrypted"], "");
+}
+
+// A job that fails or is aborted at any point leaves no output, no temporary
+// file, and an existing file of another name as it was.
+TEST_F(MintorPS2PDF, FailedJobsLeaveNothingBehind)
+{
+    const std::wstring job = Job(2);
+
+    Options equal;
+    equal.GetSecurity().SetSecurePDF(true);
+    equal.GetSecurity().SetPasswordOpen("same");
+    equal.GetSecurity().SetPasswordChange("same");
+    Options resize;
+    resize.GetPage().SetResizePages(true);
+    Options farPage;
+    farPage.GetView().SetPageNumber(5);
+    struct Row
+    {
+        const char* name;
+        Options options;
+        std::string code;
+    };
+    const std::vector<Row> rows = {
+        {"equal passwords", equal, Code(ERR_ENCRYPT)},
+        {"resize", resize, Code(ERR_OBJ_NOT_SUPPORTED_OPERATION)},
+        {"start page", farPage, Code(ERR_WRONG_PARAM)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring out = Out(std::string(row.name) + ".pdf");
+        EXPECT_EQ(ThrownCode([&] { PS2PDF(row.options, job, out, L"", nullptr); }), row.code);
+        EXPECT_FALSE(Bastra::FileDirExists(out));
+        EXPECT_TRUE(TempFiles().empty());
+    }
+
+    // A PostScript error is no success, even though Ghostscript wrote pages.
+    const std::string broken = Path("broken.ps");
+    std::ofstream(broken) << "%!PS\n72 700 moveto /Helvetica findfont 12 scalefont setfont (One) show showpage\n"
+                             "undefinedoperator\n";
+    EXPECT_NE(ThrownCode([&] { PS2PDF(Options(), Wide(broken), Out("broken.pdf"), L"", nullptr); }), "");
+    EXPECT_FALSE(boost::filesystem::exists(Path("broken.pdf")));
+    EXPECT_TRUE(TempFiles().empty());
+
+    // Aborts at every step of the conversion.
+    for (int at = 1; at < 16; ++at) {
+        SCOPED_TRACE(at);
+        StepMonitor monitor;
+        monitor.abortAt = at;
+        const std::string code = ThrownCode([&] { PS2PDF(Options(), job, Out("aborted.pdf"), L"", &monitor); });
+        EXPECT_TRUE(code == Code(ERR_ABORTED) || code == "Bastra::aborted") << code;
+        EXPECT_FALSE(boost::filesystem::exists(Path("aborted.pdf")));
+        EXPECT_TRUE(TempFiles().empty());
+    }
+}
+
+TEST_F(MintorPS2PDF, InputIsNeverChanged)
+{
+    const std::wstring job = Job(1);
+    const std::string job8 = Bastra::ToU8Sys(job);
+    ASSERT_EQ(chmod(job8.c_str(), 0444), 0);
+    const std::string before = ReadBytes(job8);
+    const std::wstring extra = Out("extra.txt");
+    std::ofstream(Bastra::ToU8Sys(extra)) << "unused";
+
+    PS2PDF(Options(), job, Out("copy.pdf"), extra, nullptr);
+    PS2PDFInternal(Options(), job, Out("inplace.pdf"), L"", true, nullptr);
+    for (const char* name : {"copy.pdf", "inplace.pdf"}) {
+        Folvex::DAL::Testing::ExpectQpdfClean(Path(name));
+        EXPECT_EQ(PdfinfoValue(Path(name), "Pages"), "1");
+    }
+    struct stat st;
+    ASSERT_EQ(stat(job8.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(ReadBytes(job8), before);
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+} // namespace
+} // namespace Mintor
+} // namespace Vantrelle

@@ -1,0 +1,35 @@
+// Bringing every page of a finished PDF to the paper size of the creation
+// options, its content scaled by the scale percentage and kept centred.
+#pragma once
+
+#include "Folvex/DAL/Document/Document.h"
+#include "Folvex/UserSpaceGeometry.h"
+#include "Mintor/Options.h"
+#include "Mintor/Progress.h"
+
+namespace Vantrelle {
+namespace Mintor {
+
+// The paper width and height in millimetres, exchanged when the orientation
+// is landscape. No unit conversion.
+void GetPageDimensions(const Options& options, double& width, double& height);
+
+// The size in points a page must have before it is scaled by the scale
+// percentage, so that it has the paper size afterwards: the paper size in
+// points divided by the scale factor.
+void GetResizeTarget(const Options& options, double& width, double& height);
+
+// The box grown or shrunk equally on both sides to width x height, so that
+// what it held stays centred.
+Folvex::RectAltUS CenteredBox(const Folvex::RectAltUS& box, double width, double height);
+
+// Nothing when resizing is off. Otherwise every page gets the paper size with
+// its content scaled and centred; the monitor sees one step per page.
+// Scaling a page's content is not available yet, so a job that asks for
+// resizing fails with ERR_OBJ_NOT_SUPPORTED_OPERATION naming the option
+// "ResizePages", before any page is changed, rather than succeeding at the
+// old size.
+void ResizePages(const Options& options, Folvex::DAL::Document::Ptr document, ProgressMonitor* monitor);
+
+} // namespace Mintor
+} // namespace Vantrelle
