@@ -5,6 +5,16 @@
 
 #include <gtest/gtest.h>
 
+// Leaks the leak checker must not count in any test program: fontconfig,
+// which Qt starts as soon as anything is painted or a widget asks for the
+// application font, keeps its configuration for the life of the process and
+// never frees it (the one Qt application of a test process is never
+// destroyed either). Nothing of ours calls fontconfig itself.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");

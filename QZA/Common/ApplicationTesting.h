@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,12 +17,16 @@ namespace Vantrelle {
 namespace QZA {
 namespace Testing {
 
-// The process's one Qt application, made on the "offscreen" platform so that
-// no display is needed. Made once; later calls return the same object.
+// The process's one Qt application (a widget application, so that dialogs can
+// be shown), made on the "offscreen" platform so that no display is needed
+// and without the desktop's platform theme, so that file dialogs are Qt's own
+// and never block on a native one. Made once; later calls return the same
+// object.
 inline QCoreApplication* EnsureApplication()
 {
     if (QCoreApplication::instance() == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        qunsetenv("QT_QPA_PLATFORMTHEME");
         // Qt wants a private runtime folder; give it one of the test's own.
         static QTemporaryDir runtimeDir;
         if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtimeDir.isValid())
@@ -30,7 +34,7 @@ inline QCoreApplication* EnsureApplication()
         static int argc = 1;
         static char name[] = "QZACommon_tests";
         static char* argv[] = {name, nullptr};
-        static QGuiApplication* application = new QGuiApplication(argc, argv);
+        static QApplication* application = new QApplication(argc, argv);
         (void)application;
     }
     return QCoreApplication::instance();

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -12,6 +11,7 @@
 
 #include "Bastra/Files.h"
 #include "Bastra/TempDir.h"
+#include "QZA/Common/WebLinks.h"
 #include "QZA/Errors/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -178,7 +178,7 @@ void SetLastOpenSaveDirPath(const QString& path)
 
 bool ShellOpenFile(const QString& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return OpenURL(QUrl::fromLocalFile(path));
 }
 
 } // namespace QZA

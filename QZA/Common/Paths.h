@@ -46,7 +46,8 @@ QString GetLastOpenSaveDirPath();
 // changes nothing.
 void SetLastOpenSaveDirPath(const QString& path);
 
-// Opens the file with the desktop's default handler; whether it accepted.
+// Opens the file with the desktop's default handler (through the opener of
+// WebLinks.h); whether it accepted.
 bool ShellOpenFile(const QString& path);
 
 // The folder rules as pure functions of the executable folder, so that they

@@ -1,0 +1,37 @@
+// Running Ghostscript as a child process for one conversion.
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+#include "Options.h"
+#include "Progress.h"
+
+namespace Vantrelle {
+namespace Mintor {
+
+// Converts the PostScript file at inputPath into a PDF at outputPath with
+// Ghostscript's pdfwrite device, the PDFs of the merge lists copied into the
+// engine's temporary folder and put before and after the input. Needs the
+// engine to be initialised. With a monitor, asks it for an abort twice a
+// second; an abort ends the child (SIGTERM, then SIGKILL if it lingers),
+// reaps it and throws ERR_ABORTED.
+//
+// Throws Bastra::Errors: ERR_GS_NOT_FOUND; the copy errors of a merge file;
+// ERR_PROC_CREATE when the child cannot be created or Ghostscript cannot be
+// started in it; ERR_PROC_FAILED with the exit code when Ghostscript ends
+// with a code other than 0 (its output may then be a truncated PDF);
+// ERR_PROC_GET_EXIT_CODE with the signal number when a signal ended it;
+// ERR_WAIT; ERR_ABORTED. The merge copies are removed on every way out; the
+// output is left for the caller.
+void ExecuteGS(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
+               ProgressMonitor* monitor);
+
+// Waits for the child (blocking or not) and fills its wait status. True when
+// it has ended or no longer exists (status 0), false while it runs (only when
+// not blocking). Other failures of waitpid: ERR_WAIT with errno.
+bool WaitChildProcess(pid_t pid, bool block, int& status);
+
+} // namespace Mintor
+} // namespace Vantrelle
