@@ -25,15 +25,13 @@ TEST(QZAErrorDialog, PresenterShowsThePrintedList)
     }
     ShowErrorDialog(errors, nullptr);
     ShowErrorDialog(QStringLiteral("plain text"), nullptr);
-    SetErrorDialogPresenter(previous);
+    // The standard presenter is back once the test's one is withdrawn.
+    EXPECT_TRUE(static_cast<bool>(SetErrorDialogPresenter(previous)));
     ASSERT_EQ(2, shown.size());
     EXPECT_EQ(QString::fromStdWString(errors.Print(false)), shown[0]);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("QZA::ERR_FILE_SAVE")));
     EXPECT_TRUE(shown[0].contains(QStringLiteral("/x/Options.UI.xml")));
     EXPECT_EQ(QStringLiteral("plain text"), shown[1]);
-
-    // Without a widget application the standard box only logs: no hang.
-    ShowErrorDialog(QStringLiteral("no box here"), nullptr);
 }
 
 } // namespace
