@@ -32,6 +32,9 @@ TEST(QZAErrorDialog, PresenterShowsThePrintedList)
     EXPECT_TRUE(shown[0].contains(QStringLiteral("QZA::ERR_FILE_SAVE")));
     EXPECT_TRUE(shown[0].contains(QStringLiteral("/x/Options.UI.xml")));
     EXPECT_EQ(QStringLiteral("plain text"), shown[1]);
+
+    // Headless, the standard box logs instead of waiting for a click.
+    ShowErrorDialog(QStringLiteral("no box on this platform"), nullptr);
 }
 
 } // namespace
