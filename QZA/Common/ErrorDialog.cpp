@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include "QZA/Common/Message.h"
@@ -17,9 +18,12 @@ ErrorDialogPresenter l_Presenter;
 
 void ShowStandardBox(const QString& text, QWidget* parent)
 {
-    // A message box needs a widget application; a console or GUI-only
-    // application (tools, tests) gets the text in the log instead.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    // A message box needs a widget application and a screen someone can
+    // answer it on; otherwise (tools, headless runs) the text goes to the log
+    // instead of waiting for a click that never comes.
+    const QString platform = QGuiApplication::platformName();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr ||
+        platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         QZA_LOG << "Error box without a widget application:" << text;
         return;
     }

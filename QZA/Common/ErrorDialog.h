@@ -23,8 +23,9 @@ void ShowErrorDialog(const QString& text, QWidget* parent);
 // What shows one error box: the text and the parent widget.
 using ErrorDialogPresenter = std::function<void(const QString& text, QWidget* parent)>;
 // Replaces the presenter and returns the previous one; an empty presenter
-// returns to the standard message box. Without a widget application the
-// standard presenter only logs the text.
+// returns to the standard message box. Without a widget application, or on
+// a platform without a screen ("offscreen", "minimal"), the standard
+// presenter only logs the text.
 ErrorDialogPresenter SetErrorDialogPresenter(ErrorDialogPresenter presenter);
 
 } // namespace QZA
