@@ -11,17 +11,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QObject>
-#include <QPushButton>
 
 #include "Mintor/ErrorCodes.h"
 #include "QZA/Common/ErrorDialog.h"
-#include "QZA/Common/FileDialogs.h"
 #include "QZA/Common/Message.h"
 #include "QZA/Common/Paths.h"
 #include "QZA/Errors/ErrorCodes.h"
+#include "QZA/PDFCreation/ExistingPDFDialog.h"
 #include "QZA/PDFCreation/FileNaming.h"
+#include "QZA/PDFCreation/GhostScriptDialog.h"
+#include "QZA/PDFCreation/MainDialog.h"
 #include "QZA/PDFCreation/PDFCreationProgressWidget.h"
 #include "QZA/PDFCreation/PDFCreationThread.h"
 #include "QZA/PDFCreation/UnsolicitedPDFCreationProgressManager.h"
@@ -47,39 +47,24 @@ bool CanReplace(const QString& path)
 
 void PDFCreationProcedure::Prompts::ShowGhostscriptMissing()
 {
-    ShowErrorDialog(QObject::tr("This operation requires GhostScript.\nPlease, install from the link below and try "
-                                "again:") +
-                        QStringLiteral("\nhttps://ghostscript.com/releases/"),
-                    nullptr);
+    GhostScriptDialog dialog(nullptr);
+    dialog.exec();
 }
 
 bool PDFCreationProcedure::Prompts::AskOutputPath(QString& path, MintorOptions& options,
                                                   PDFCreationOptions& pdfOptions)
 {
-    (void)options;
-    (void)pdfOptions;
-    const QString chosen = ShowSaveAsDialog(nullptr, path, Filters{}, false, true);
-    if (chosen.isNull())
+    MainDialog dialog(path, options, pdfOptions, nullptr);
+    if (!dialog.Exec())
         return false;
-    path = QDir::toNativeSeparators(chosen);
+    path = dialog.GetFileName();
     return true;
 }
 
 int PDFCreationProcedure::Prompts::AskExistingFile()
 {
-    QMessageBox box(QMessageBox::Question, QObject::tr("Existing PDF File"),
-                    QObject::tr("A File With the Specified Name Already Exists, Choose Action:"));
-    QPushButton* replace = box.addButton(QObject::tr("&Replace"), QMessageBox::AcceptRole);
-    QPushButton* alter =
-        box.addButton(QObject::tr("&Automatically Alter the Output PDF File Name"), QMessageBox::AcceptRole);
-    box.addButton(QObject::tr("&Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(alter);
-    box.exec();
-    if (box.clickedButton() == replace)
-        return 1;
-    if (box.clickedButton() == alter)
-        return 2;
-    return 0;
+    ExistingPDFDialog dialog(nullptr);
+    return dialog.Exec();
 }
 
 void PDFCreationProcedure::Prompts::ShowErrors(const Bastra::Errors& errors)
