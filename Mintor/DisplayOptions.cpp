@@ -55,7 +55,14 @@ void AddDisplayOptions(const Options& options, Folvex::DAL::Document::Ptr docume
     if (layout >= Options::View::LayoutSinglePage && layout <= Options::View::LayoutTwoPageRight)
         document->SetPageLayout(static_cast<Dictionary_Catalog::PageLayout>(layout));
 
-    document->SetOpenAction(MakeOpenDestination(view, *document));
+    // A start page beyond a short print job opens it at its last page: the
+    // option is one for every job, and failing the job for it would lose the
+    // printed document.
+    Options::View openView = view;
+    const std::uint32_t pages = document->GetPagesNum();
+    if (view.GetPageNumber() > 0 && pages > 0 && static_cast<std::uint32_t>(view.GetPageNumber()) > pages)
+        openView.SetPageNumber(static_cast<int>(pages));
+    document->SetOpenAction(MakeOpenDestination(openView, *document));
 }
 
 } // namespace Mintor

@@ -105,20 +105,27 @@ TEST_F(MintorDisplayOptions, NonFullScreenModeOnlyWithFullScreen)
     EXPECT_EQ(qpdf.Entries("/ViewerPreferences"), preferences);
 }
 
-TEST_F(MintorDisplayOptions, StartPageBeyondTheDocumentFailsAfterThePreferences)
+TEST_F(MintorDisplayOptions, StartPageBeyondTheDocumentOpensTheLastPage)
 {
     Options options;
     options.GetView().SetHideToolbar(true);
     options.GetView().SetPageLayout(Options::View::LayoutOneColumn);
     options.GetView().SetPageNumber(3);
     const Folvex::DAL::Document::Ptr document = OpenPages(2);
-    const Bastra::Errors errors = Bastra::ExpectErrors([&] { AddDisplayOptions(options, document); });
+    AddDisplayOptions(options, document);
+    EXPECT_TRUE(document->GetHideToolbar());
+    EXPECT_EQ(document->GetPageLayout(), Folvex::ADP::Dictionary_Catalog::PageLayout::OneColumn);
+    const std::string path = SaveNew(document, "far.pdf");
+    const QpdfCatalog qpdf(path);
+    EXPECT_EQ(OpenAction(qpdf), "2 /XYZ 0 792 1");
+
+    // The destination itself stays strict about the page.
+    const Bastra::Errors errors =
+        Bastra::ExpectErrors([&] { MakeOpenDestination(options.GetView(), *document); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors.front().code, Code(ERR_WRONG_PARAM));
     ASSERT_EQ(errors.front().data.size(), 1u);
     EXPECT_EQ(errors.front().data.front(), L"3");
-    EXPECT_TRUE(document->GetHideToolbar());
-    EXPECT_EQ(document->GetPageLayout(), Folvex::ADP::Dictionary_Catalog::PageLayout::OneColumn);
     EXPECT_EQ(ThrownCode([&] { AddDisplayOptions(options, Folvex::DAL::Document::Ptr()); }), Code(ERR_WRONG_PARAM));
 }
 

@@ -195,8 +195,6 @@ TEST_F(MintorPS2PDF, FailedJobsLeaveNothingBehind)
     equal.GetSecurity().SetPasswordChange("same");
     Options resize;
     resize.GetPage().SetResizePages(true);
-    Options farPage;
-    farPage.GetView().SetPageNumber(5);
     struct Row
     {
         const char* name;
@@ -206,7 +204,6 @@ TEST_F(MintorPS2PDF, FailedJobsLeaveNothingBehind)
     const std::vector<Row> rows = {
         {"equal passwords", equal, Code(ERR_ENCRYPT)},
         {"resize", resize, Code(ERR_OBJ_NOT_SUPPORTED_OPERATION)},
-        {"start page", farPage, Code(ERR_WRONG_PARAM)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

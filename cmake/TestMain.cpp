@@ -10,9 +10,14 @@
 // application font, keeps its configuration for the life of the process and
 // never frees it (the one Qt application of a test process is never
 // destroyed either). Nothing of ours calls fontconfig itself.
+// Qt's offscreen platform plugin never frees its screen when an application
+// object is destroyed; tests of a program's start-up and shut-down make and
+// destroy applications. Its frames show only when allocations are unwound in
+// full, which such tests ask for (fast_unwind_on_malloc=0).
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libqoffscreen.so\n";
 }
 
 int main(int argc, char** argv)

@@ -1,6 +1,9 @@
 #include "QZA/Common/ErrorDialog.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,8 +35,22 @@ TEST(QZAErrorDialog, PresenterShowsThePrintedList)
     EXPECT_TRUE(shown[0].contains(QStringLiteral("/x/Options.UI.xml")));
     EXPECT_EQ(QStringLiteral("plain text"), shown[1]);
 
-    // Without a widget application the standard box only logs: no hang.
-    ShowErrorDialog(QStringLiteral("no box here"), nullptr);
+    // The standard box is modal, shows its text plainly and returns once
+    // closed.
+    QString boxText;
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxText = box->text();
+            boxFormat = box->textFormat();
+            box->close();
+        }
+    });
+    closer.start(10);
+    ShowErrorDialog(QStringLiteral("<b>not bold</b>"), nullptr);
+    EXPECT_EQ(QStringLiteral("<b>not bold</b>"), boxText);
+    EXPECT_EQ(Qt::PlainText, boxFormat);
 }
 
 } // namespace

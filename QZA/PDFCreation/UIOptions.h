@@ -3,7 +3,8 @@
 // themed widget asks them for the current theme.
 #pragma once
 
-#include "QZA/Common/UIEnums.h"
+#include "QZA/Common/Languages.h"
+#include "QZA/Common/Theme.h"
 #include "QZA/PDFCreation/Options.h"
 
 namespace Vantrelle {

@@ -1,0 +1,78 @@
+#include "QZA/Relaydock/RelaydockApplication.h"
+
+#include <stdexcept>
+
+#include <QEvent>
+#include <QMetaType>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include "QZA/Common/ErrorDialog.h"
+#include "QZA/Errors/ErrorCodes.h"
+#include "QZA/Relaydock/ControllerTesting.h"
+
+namespace Vantrelle {
+namespace QZA {
+namespace {
+
+// A receiver whose event handler throws what it is told to.
+class Thrower : public QObject
+{
+public:
+    int kind = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        if (kind == 0)
+            QZA_THROW(ERR_WRONG_FORMAT, L"payload");
+        throw std::runtime_error("plain");
+    }
+};
+
+class RelaydockApplicationTest : public Testing::WidgetApplicationSuite
+{
+};
+
+TEST_F(RelaydockApplicationTest, IsTheRunningApplicationAndKnowsTheInterfaceTypes)
+{
+    EXPECT_NE(RelaydockApplication::GetInstance(), nullptr);
+    for (const char* name : {"QZA::UITheme", "QZA::PageRange", "QZA::CommonUnit"})
+        EXPECT_NE(QMetaType::type(name), QMetaType::UnknownType) << name;
+    // A page range travels in a variant as a pair.
+    const QVariant range = QVariant::fromValue(qMakePair(2u, 7u));
+    EXPECT_TRUE(range.canConvert<QtMetaTypePrivate::QPairVariantInterfaceImpl>());
+}
+
+TEST_F(RelaydockApplicationTest, ExceptionsOfEventHandlersAreShownAndTheEventCountsAsUnhandled)
+{
+    QStringList shown;
+    const ErrorDialogPresenter previous =
+        SetErrorDialogPresenter([&shown](const QString& text, QWidget*) { shown << text; });
+    Thrower thrower;
+    QEvent event(QEvent::User);
+
+    thrower.kind = 0;
+    EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QLatin1String(GetErrorCodeString(ERR_WRONG_FORMAT))));
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("payload")));
+
+    thrower.kind = 1;
+    EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], QStringLiteral("Unknown error has been detected"));
+
+    // The application goes on delivering.
+    QEvent other(QEvent::None);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &other));
+    EXPECT_EQ(shown.size(), 2);
+    SetErrorDialogPresenter(previous);
+}
+
+} // namespace
+} // namespace QZA
+} // namespace Vantrelle

@@ -1,0 +1,183 @@
+#include "QZA/Relaydock/Startup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "Bastra/Initialization.h"
+#include "Folvex/DAL/Core/Initialization.h"
+#include "Mintor/Engine.h"
+#include "QZA/Common/ErrorDialog.h"
+#include "QZA/Errors/ErrorCodes.h"
+#include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
+#include "QZA/Relaydock/MainController.h"
+#include "QZA/Relaydock/ControllerTesting.h"
+
+namespace Vantrelle {
+namespace QZA {
+namespace {
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Testing::PrepareHeadlessQt();
+        PrintingJobSecurityRequest::Reset();
+        ASSERT_TRUE(m_spool.isValid());
+        Testing::CopyFactoryCreationOptions(m_home);
+        m_settings.watchDir = (m_spool.path() + QStringLiteral("/")).toStdString();
+        m_previousError = SetErrorDialogPresenter([this](const QString& text, QWidget*) { m_errors << text; });
+    }
+    void TearDown() override
+    {
+        SetErrorDialogPresenter(m_previousError);
+        PrintingJobSecurityRequest::Reset();
+    }
+
+    // Runs the program; the log takes standard output while it runs, and the
+    // test's output comes back afterwards.
+    int Run()
+    {
+        std::fflush(stdout);
+        const int saved = dup(STDOUT_FILENO);
+        static char name[] = "Relaydock";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        const int code = RunRelaydock(argc, argv, m_settings);
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        return code;
+    }
+    QString Log() const
+    {
+        QFile file(m_home.UserDataDirPath() + QStringLiteral("/Relaydock.log"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
+    }
+    static void ExpectNothingStarted()
+    {
+        EXPECT_FALSE(Mintor::IsInitialized());
+        EXPECT_FALSE(Folvex::DAL::IsInitialized());
+        EXPECT_FALSE(Bastra::IsInitialized());
+    }
+
+    Testing::TempHome m_home;
+    QTemporaryDir m_spool;
+    StartupSettings m_settings;
+    QStringList m_errors;
+    ErrorDialogPresenter m_previousError;
+    bool m_started = false;
+};
+
+TEST_F(StartupTest, RunsUntilQuitAndLeavesNoThreadBehind)
+{
+    const int threadsBefore = Testing::ThreadCount();
+    m_settings.started = [this](MainController& controller) {
+        m_started = true;
+        EXPECT_NE(controller.GetMessageListener(), nullptr);
+        EXPECT_TRUE(Mintor::IsInitialized());
+        QTimer::singleShot(0, &controller, [&controller] { controller.Quit(true); });
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(m_started);
+    EXPECT_TRUE(m_errors.isEmpty());
+    ExpectNothingStarted();
+    EXPECT_EQ(Testing::ThreadCountSettledAt(threadsBefore), threadsBefore);
+
+    const QString log = Log();
+    const char* stages[] = {"Initialing Bastra...",        "Loading options...",          "Initialing libraries...",
+                            "Initialing Folvex...",        "Initialing Mintor...",        "Uninitialing Mintor...",
+                            "Uninitialing Folvex...",      "Uninitialing file system...", "Uninitialing Bastra...",
+                            "Uninitialing the rest..."};
+    int from = 0;
+    for (const char* stage : stages) {
+        const int at = log.indexOf(QStringLiteral("---------------------------------------- ") + QLatin1String(stage), from);
+        EXPECT_GE(at, 0) << stage;
+        if (at >= 0)
+            from = at;
+    }
+}
+
+TEST_F(StartupTest, FailingLibraryStartRollsBackWhatStarted)
+{
+    struct Case
+    {
+        bool failFolvex;
+        QStringList present;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {false,
+         {QStringLiteral("Uninitialing Folvex..."), QStringLiteral("Uninitialing file system..."),
+          QStringLiteral("Uninitialing Bastra...")},
+         {QStringLiteral("Uninitialing Mintor...")}},
+        {true,
+         {QStringLiteral("Uninitialing file system..."), QStringLiteral("Uninitialing Bastra...")},
+         {QStringLiteral("Uninitialing Mintor..."), QStringLiteral("Uninitialing Folvex...")}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(m_home.UserDataDirPath() + QStringLiteral("/Relaydock.log"));
+        m_settings = StartupSettings();
+        m_settings.watchDir = (m_spool.path() + QStringLiteral("/")).toStdString();
+        m_settings.started = [this](MainController&) { m_started = true; };
+        const auto failing = [](auto&&...) { return Bastra::Errors(QZA_ERROR(ERR_NOT_INITIALIZED)); };
+        if (c.failFolvex)
+            m_settings.initializeFolvex = failing;
+        else
+            m_settings.initializeMintor = failing;
+
+        EXPECT_EQ(Run(), 0);
+        EXPECT_FALSE(m_started);
+        ExpectNothingStarted();
+        const QString log = Log();
+        EXPECT_TRUE(log.contains(QLatin1String(GetErrorCodeString(ERR_NOT_INITIALIZED))));
+        for (const QString& line : c.present)
+            EXPECT_TRUE(log.contains(line)) << line.toStdString();
+        for (const QString& line : c.absent)
+            EXPECT_FALSE(log.contains(line)) << line.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Uninitialing the rest...")));
+    }
+}
+
+TEST_F(StartupTest, UnloadableCreationOptionsAreShownAndStopTheStart)
+{
+    // The set itself falls back to the factory file when the user's is
+    // damaged; what is left to fail is a missing or damaged factory file.
+    m_settings.loadCreationOptions = [] { QZA_THROW(ERR_WRONG_FORMAT, L"Options.Mintor.mintort"); };
+    m_settings.started = [this](MainController&) { m_started = true; };
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(m_started);
+    ASSERT_EQ(m_errors.size(), 1);
+    // One box: the message first, then the load's own errors.
+    const QString text = m_errors[0];
+    const int message = text.indexOf(QStringLiteral(
+        "One of the application components is missing or corrupted (Options.Mintor.mintort)."));
+    const int cause = text.indexOf(QLatin1String(GetErrorCodeString(ERR_WRONG_FORMAT)));
+    EXPECT_GE(message, 0);
+    EXPECT_GT(cause, message);
+    EXPECT_TRUE(text.contains(QLatin1String(GetErrorCodeString(ERR_MISSING_RESOURCE))));
+    ExpectNothingStarted();
+    EXPECT_TRUE(Log().contains(QStringLiteral("Uninitialing Mintor...")));
+}
+
+} // namespace
+} // namespace QZA
+} // namespace Vantrelle
+
+// Each run of the program makes and destroys an application object, whose
+// offscreen screen Qt never frees (the leak is suppressed by the plugin's
+// name, which only a full unwind of the allocation shows).
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
