@@ -23,6 +23,7 @@
 #include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
 #include "QZA/PDFCreation/UnsolicitedPDFCreationProgressManager.h"
 #include "QZA/Relaydock/ConsumingPrintingJobsThread.h"
+#include "QZA/Relaydock/ControllerTesting.h"
 #include "QZA/Relaydock/MintorMessageListener.h"
 #include "QZA/Relaydock/RelaydockTesting.h"
 
@@ -110,9 +111,12 @@ public:
     int existingAnswer = 0;
 };
 
-TEST(PDFCreationProcedurePaths, ProposedFromTheNamingOptions)
+class PDFCreationProcedurePaths : public WidgetApplicationSuite
 {
-    EnsureApplication();
+};
+
+TEST_F(PDFCreationProcedurePaths, ProposedFromTheNamingOptions)
+{
     TempHome home;
     QTemporaryDir out;
     const QString documents = GetUserDocumentsDirPath();
@@ -144,12 +148,11 @@ TEST(PDFCreationProcedurePaths, ProposedFromTheNamingOptions)
 
 // Real conversions of jobs handed to the procedure, with options that save
 // into a folder of the test's own.
-class PDFCreationProcedureTest : public ::testing::Test
+class PDFCreationProcedureTest : public WidgetApplicationSuite
 {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
         qRegisterMetaType<PrintingJob>("PrintingJob");
         for (const char* tool : {"gs", "qpdf", "pdftotext"})
             if (!HaveTool(tool))
