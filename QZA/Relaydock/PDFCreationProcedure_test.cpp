@@ -15,6 +15,7 @@
 
 #include "Mintor/PortMon/DirectoryWatcher.h"
 #include "QZA/Common/ApplicationTesting.h"
+#include "QZA/Common/ErrorDialog.h"
 #include "QZA/Common/Paths.h"
 #include "QZA/Common/UIScale.h"
 #include "QZA/Errors/ErrorCodes.h"
@@ -24,6 +25,7 @@
 #include "QZA/PDFCreation/UnsolicitedPDFCreationProgressManager.h"
 #include "QZA/Relaydock/ConsumingPrintingJobsThread.h"
 #include "QZA/Relaydock/ControllerTesting.h"
+#include "QZA/Relaydock/MainController.h"
 #include "QZA/Relaydock/MintorMessageListener.h"
 #include "QZA/Relaydock/RelaydockTesting.h"
 
@@ -358,6 +360,41 @@ TEST_F(PDFCreationProcedureTest, AFailedJobReportsItsErrors)
     EXPECT_FALSE(m_receiver.lastErrors.empty());
     EXPECT_TRUE(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(QFile::exists(spool));
+}
+
+// The controller's own hand-over: a job converted and remembered, and a
+// conversion still running at shut-down aborted with its Ghostscript child.
+TEST_F(PDFCreationProcedureTest, ControllerConvertsJobsAndStopsThemAtShutdown)
+{
+    ASSERT_TRUE(QDir().mkpath(m_home->UserDataDirPath()));
+    QStringList errors;
+    const ErrorDialogPresenter saved =
+        SetErrorDialogPresenter([&errors](const QString& text, QWidget*) { errors << text; });
+    QTemporaryDir watched;
+    auto controller = std::make_unique<MainController>(nullptr, (watched.path() + "/").toStdString());
+
+    const QString memo = Spool("u_20.ps", "Memo");
+    controller->CreatePDFProcedure({"Memo", memo});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return controller->GetRecentPaths().contains(Out("Memo.pdf")); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return controller->GetRunningThreads().isEmpty(); }));
+    EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 0);
+    EXPECT_TRUE(QpdfChecks(Out("Memo.pdf")));
+    EXPECT_FALSE(QFile::exists(memo));
+
+    const int childrenBefore = ChildProcessCount();
+    const QString endless = m_spool.path() + "/u_21.ps";
+    WriteEndlessPostScriptJob(endless);
+    controller->CreatePDFProcedure({"Endless", endless});
+    ASSERT_EQ(controller->GetRunningThreads().size(), 1);
+    EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 1);
+    controller->Shutdown();
+    EXPECT_TRUE(controller->GetRunningThreads().isEmpty());
+    EXPECT_EQ(ChildProcessCount(), childrenBefore);
+    EXPECT_FALSE(QFile::exists(endless));
+    EXPECT_FALSE(QFile::exists(Out("Endless.pdf")));
+    controller.reset();
+    SetErrorDialogPresenter(saved);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 } // namespace
