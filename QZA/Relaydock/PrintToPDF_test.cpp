@@ -16,6 +16,8 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +71,11 @@ protected:
     {
         if (::geteuid() != 0)
             GTEST_SKIP() << "installing the printer and making a user need root";
+        // The scheduler is shared with the other print-system tests, which
+        // may run at the same time and stop a scheduler they started.
+        m_lock = ::open("/run/vantrelle-print-tests.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ASSERT_GE(m_lock, 0);
+        ASSERT_EQ(::flock(m_lock, LOCK_EX), 0);
         if (!Shell("command -v cupsd && command -v lp && command -v lpadmin && command -v useradd && "
                    "command -v runuser && command -v gs && command -v qpdf && command -v pdftotext"))
             GTEST_SKIP() << "the print scheduler, useradd, Ghostscript, qpdf or pdftotext is missing";
@@ -84,6 +91,12 @@ protected:
             << output;
         if (!AsUser("test -x '" RELAYDOCK_PATH "'"))
             GTEST_SKIP() << "the test's user cannot run the program where it was built";
+    }
+
+    ~PrintToPDF() override
+    {
+        if (m_lock >= 0)
+            ::close(m_lock);
     }
 
     void TearDown() override
@@ -135,6 +148,8 @@ protected:
         ASSERT_GT(m_programGroup, 1) << output;
     }
 
+    // Held from SetUp until the fixture goes, after TearDown.
+    int m_lock = -1;
     bool m_schedulerWasRunning = true;
     bool m_userMade = false;
     std::string m_user;
