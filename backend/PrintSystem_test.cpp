@@ -12,6 +12,8 @@
 #include <fstream>
 #include <pwd.h>
 #include <regex>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +67,11 @@ protected:
     {
         if (geteuid() != 0)
             GTEST_SKIP() << "installing the printer and making a user need root";
+        // The scheduler is shared with the other print-system tests, which
+        // may run at the same time and stop a scheduler they started.
+        m_lock = open("/run/vantrelle-print-tests.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ASSERT_GE(m_lock, 0);
+        ASSERT_EQ(flock(m_lock, LOCK_EX), 0);
         if (!Shell("command -v cupsd && command -v lp && command -v lpadmin && command -v useradd"))
             GTEST_SKIP() << "the print scheduler (cupsd, lp, lpadmin) or useradd is missing";
         m_schedulerWasRunning = SchedulerRunning();
@@ -76,6 +83,12 @@ protected:
         m_uid = entry->pw_uid;
         m_dir = "/tmp/spoolfeed-print-" + std::to_string(getpid());
         ASSERT_TRUE(Shell("mkdir -p " + m_dir + " && chmod 755 " + m_dir));
+    }
+
+    ~PrintSystem() override
+    {
+        if (m_lock >= 0)
+            close(m_lock);
     }
 
     void TearDown() override
@@ -149,6 +162,8 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return JobCompleted(job); }, 60)) << "job " << job << " not completed";
     }
 
+    // Held from SetUp until the fixture goes, after TearDown.
+    int m_lock = -1;
     bool m_schedulerWasRunning = true;
     bool m_userMade = false;
     std::string m_user;

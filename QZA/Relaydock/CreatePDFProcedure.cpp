@@ -1,30 +1,36 @@
-// The per-job procedure and what the controller needs to know of a creation
-// thread. Until the creation thread and its procedure exist, a job is
-// logged and left where it is: its spool file stays and comes back at the
-// next start.
+// The controller's side of the per-job procedure and of its creation
+// threads: each job the consumer hands over goes through the procedure,
+// which starts one creation thread as the controller's child.
 #include <QThread>
 
-#include "QZA/Common/Message.h"
 #include "QZA/Errors/ErrorCodes.h"
+#include "QZA/PDFCreation/PDFCreationThread.h"
 #include "QZA/Relaydock/MainController.h"
+#include "QZA/Relaydock/PDFCreationProcedure.h"
 
 namespace Vantrelle {
 namespace QZA {
 
 void MainController::CreatePDFProcedure(PrintingJob job)
 {
-    QZA_LOG << "No creation procedure in this build; the job stays queued in its spool file:" << job.psFilePath;
+    PDFCreationProcedure procedure(
+        this, [this](PDFCreationThread* thread) { AddCreationThread(thread); }, m_progressManager);
+    procedure.Run(job);
 }
 
 Bastra::Errors MainController::CreationThreadErrors(QObject* thread)
 {
-    (void)thread;
+    if (auto* creation = qobject_cast<PDFCreationThread*>(thread))
+        return creation->GetErrors();
     return Bastra::Errors(QZA_ERROR(ERR_UNKNOWN));
 }
 
 void MainController::AbortCreationThread(QThread* thread)
 {
-    thread->requestInterruption();
+    if (auto* creation = qobject_cast<PDFCreationThread*>(thread))
+        creation->Abort();
+    else
+        thread->requestInterruption();
 }
 
 } // namespace QZA

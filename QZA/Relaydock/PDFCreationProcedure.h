@@ -1,0 +1,78 @@
+// The per-job creation procedure: what the main controller does with each
+// job the consumer hands over (on the GUI thread, one job at a time). It
+// checks for Ghostscript, works on snapshots of both option sets, proposes
+// the output path, lets the user confirm it when the options ask for it,
+// applies the rule for an output that exists, and starts one creation thread
+// with a progress popup. A job it gives up on is dropped: no thread, nothing
+// counted, and the spool file stays where it is.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "Bastra/Errors.h"
+#include "QZA/PDFCreation/MintorOptions.h"
+#include "QZA/PDFCreation/PDFCreationOptions.h"
+#include "QZA/PDFCreation/PrintingJob.h"
+
+class QObject;
+
+namespace Vantrelle {
+namespace QZA {
+
+class PDFCreationThread;
+class UnsolicitedPDFCreationProgressManager;
+
+class PDFCreationProcedure
+{
+public:
+    // The questions and boxes of the procedure, each modal and without
+    // parent. The default ones are the application's; tests answer them.
+    class Prompts
+    {
+    public:
+        virtual ~Prompts() = default;
+        // Ghostscript cannot be found.
+        virtual void ShowGhostscriptMissing();
+        // The save-as prompt: may change the path and, for this job alone,
+        // the two snapshots. False: cancelled.
+        virtual bool AskOutputPath(QString& path, MintorOptions& options, PDFCreationOptions& pdfOptions);
+        // Something exists at the output path: 0 cancel, 1 replace, 2 a
+        // numbered new name.
+        virtual int AskExistingFile();
+        virtual void ShowErrors(const Bastra::Errors& errors);
+    };
+
+    // controller: the new threads' Qt parent and the receiver of their
+    // results, by its slots OnPDFCreationSucceeded(QString,QString,int),
+    // OnPDFCreationAborted() and OnPDFCreationFailed() (queued).
+    // addRunningThread: takes each thread into the controller's running list
+    // before it starts, and connects its finished() to the clean-up, which
+    // lowers the conversion count. progressManager: shows the job's popup
+    // (none when null). prompts: null for the application's own.
+    PDFCreationProcedure(QObject* controller, std::function<void(PDFCreationThread*)> addRunningThread,
+                         UnsolicitedPDFCreationProgressManager* progressManager, Prompts* prompts = nullptr);
+
+    // The procedure for one job: the started thread, or null when the job
+    // was dropped.
+    PDFCreationThread* Run(const PrintingJob& job);
+
+    // The output path proposed for a job from the naming options: the last
+    // created PDF's path as it is (mode 1), or a folder (the last PDF's for
+    // mode 2, else the output folder when it exists, else the documents
+    // folder) with the job's default file name.
+    static QString ProposeOutputPath(const QString& docName, const PDFCreationOptions& options);
+
+private:
+    void ShowError(Bastra::Error error);
+
+    QObject* m_controller;
+    std::function<void(PDFCreationThread*)> m_addRunningThread;
+    UnsolicitedPDFCreationProgressManager* m_progressManager;
+    Prompts m_defaultPrompts;
+    Prompts* m_prompts;
+};
+
+} // namespace QZA
+} // namespace Vantrelle

@@ -1,0 +1,404 @@
+#include "QZA/Relaydock/PDFCreationProcedure.h"
+
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "Mintor/PortMon/DirectoryWatcher.h"
+#include "QZA/Common/ApplicationTesting.h"
+#include "QZA/Common/ErrorDialog.h"
+#include "QZA/Common/Paths.h"
+#include "QZA/Common/UIScale.h"
+#include "QZA/Errors/ErrorCodes.h"
+#include "QZA/PDFCreation/CreationTesting.h"
+#include "QZA/PDFCreation/PDFCreationThread.h"
+#include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
+#include "QZA/PDFCreation/UnsolicitedPDFCreationProgressManager.h"
+#include "QZA/Relaydock/ConsumingPrintingJobsThread.h"
+#include "QZA/Relaydock/ControllerTesting.h"
+#include "QZA/Relaydock/MainController.h"
+#include "QZA/Relaydock/MintorMessageListener.h"
+#include "QZA/Relaydock/RelaydockTesting.h"
+
+namespace Vantrelle {
+namespace QZA {
+
+// Receives the creation threads' results the way the main controller does.
+class ResultsReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList events;
+    QStringList succeeded;
+    QList<int> actions;
+    int running = 0;
+    Bastra::Errors lastErrors;
+
+    void AddRunningThread(PDFCreationThread* thread)
+    {
+        ++running;
+        connect(thread, &QThread::finished, this, &ResultsReceiver::CleanUpCreationThread, Qt::QueuedConnection);
+    }
+
+public slots:
+    void OnPDFCreationSucceeded(QString pdfFilePath, QString password, int openResultAction)
+    {
+        (void)password;
+        events << "succeeded";
+        succeeded << pdfFilePath;
+        actions << openResultAction;
+    }
+    void OnPDFCreationAborted() { events << "aborted"; }
+    void OnPDFCreationFailed()
+    {
+        events << "failed";
+        lastErrors = qobject_cast<PDFCreationThread*>(sender())->GetErrors();
+    }
+    void CleanUpCreationThread()
+    {
+        events << "cleaned";
+        --running;
+        PrintingJobSecurityRequest::DecrementNumberOfInProgressConversionsJobs();
+        sender()->deleteLater();
+    }
+};
+
+namespace {
+
+using Queue = PrintingJobSecurityRequest;
+using namespace Testing;
+
+// Answers the procedure's questions as a test says, and notes them.
+class ScriptedPrompts : public PDFCreationProcedure::Prompts
+{
+public:
+    void ShowGhostscriptMissing() override { asked << "gs"; }
+    bool AskOutputPath(QString& path, MintorOptions& options, PDFCreationOptions& pdfOptions) override
+    {
+        (void)options;
+        asked << "save-as " + path;
+        if (!acceptSaveAs)
+            return false;
+        if (!saveAsPath.isNull())
+            path = saveAsPath;
+        pdfOptions.SetOpenResultAction(saveAsAction);
+        return true;
+    }
+    int AskExistingFile() override
+    {
+        asked << "existing";
+        return existingAnswer;
+    }
+    void ShowErrors(const Bastra::Errors& errors) override
+    {
+        for (const Bastra::Error& error : errors)
+            asked << QString::fromStdString(error.code) + " " +
+                         (error.data.empty() ? QString() : QString::fromStdWString(error.data.front()));
+    }
+
+    QStringList asked;
+    bool acceptSaveAs = true;
+    QString saveAsPath;
+    PDFCreationOptions::OpenResultAction saveAsAction = PDFCreationOptions::OpenContainingFolder;
+    int existingAnswer = 0;
+};
+
+class PDFCreationProcedurePaths : public WidgetApplicationSuite
+{
+};
+
+TEST_F(PDFCreationProcedurePaths, ProposedFromTheNamingOptions)
+{
+    TempHome home;
+    QTemporaryDir out;
+    const QString documents = GetUserDocumentsDirPath();
+    struct Row
+    {
+        PDFCreationOptions::DefaultFileName mode;
+        QString last, outputDir, title, expected;
+    };
+    const QList<Row> rows = {
+        {PDFCreationOptions::LastDirWithDefaultName, "/Users/u/Out/old.pdf", "", "Invoice 12.txt",
+         "/Users/u/Out/Invoice 12.pdf"},
+        {PDFCreationOptions::LastDirWithDefaultName, "", out.path(), "Invoice 12.txt", out.path() + "/Invoice 12.pdf"},
+        {PDFCreationOptions::LastFilePathAsIs, "/Users/u/Out/old.PDF", out.path(), "Anything", "/Users/u/Out/old.PDF"},
+        {PDFCreationOptions::OutputDirWithDefaultName, "/x/y.pdf", out.path() + "/missing", "Memo",
+         documents + "/Memo.pdf"},
+        {PDFCreationOptions::OutputDirWithDefaultName, "", out.path() + "/", "Memo", out.path() + "/Memo.pdf"},
+        {PDFCreationOptions::OutputDirWithDefaultName, "", out.path(), "", out.path() + "/Document.pdf"},
+        {PDFCreationOptions::OutputDirWithDefaultName, "", out.path(), "a/b:c\x01.doc", out.path() + "/b_c_.pdf"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expected.toStdString());
+        PDFCreationOptions options;
+        options.SetDefaultFileName(row.mode);
+        options.SetLastFilePath(row.last);
+        options.SetOutputDirPath(row.outputDir);
+        EXPECT_EQ(PDFCreationProcedure::ProposeOutputPath(row.title, options), row.expected);
+    }
+}
+
+// Real conversions of jobs handed to the procedure, with options that save
+// into a folder of the test's own.
+class PDFCreationProcedureTest : public WidgetApplicationSuite
+{
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<PrintingJob>("PrintingJob");
+        for (const char* tool : {"gs", "qpdf", "pdftotext"})
+            if (!HaveTool(tool))
+                GTEST_SKIP() << "needs " << tool;
+        Queue::Reset();
+        // The popups size themselves by the interface scale.
+        m_savedScale = GetUIScaleFactor();
+        SetUIScaleFactor(1);
+        m_home = std::make_unique<TempHome>();
+        m_libraries = std::make_unique<ConversionLibraries>();
+        m_savedOptions = *PDFCreationOptions::GetInstance();
+        PDFCreationOptions& options = *PDFCreationOptions::GetInstance();
+        options.SetPromptDestination(false);
+        options.SetDefaultFileName(PDFCreationOptions::OutputDirWithDefaultName);
+        options.SetOutputDirPath(m_out.path());
+        options.SetReplaceExistingAction(PDFCreationOptions::AlterFileName);
+        options.SetOpenResultAction(PDFCreationOptions::OpenNothing);
+        m_procedure = std::make_unique<PDFCreationProcedure>(
+            &m_receiver, [this](PDFCreationThread* thread) { m_receiver.AddRunningThread(thread); }, &m_progress,
+            &m_prompts);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(ProcessEventsUntil([this] { return m_receiver.running == 0; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_home)
+            *PDFCreationOptions::GetInstance() = m_savedOptions;
+        m_procedure.reset();
+        m_libraries.reset();
+        m_home.reset();
+        Queue::Reset();
+        SetUIScaleFactor(m_savedScale);
+    }
+
+    QString Out(const QString& name) const { return m_out.path() + "/" + name; }
+    QString Spool(const QString& name, const std::string& title = "job")
+    {
+        const QString path = m_spool.path() + "/" + name;
+        WritePostScriptJob(path, 1, title);
+        return path;
+    }
+    void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    bool WaitForResults(int count)
+    {
+        return ProcessEventsUntil([&] { return m_receiver.events.count("cleaned") == count; });
+    }
+
+    double m_savedScale = 0;
+    QTemporaryDir m_out;
+    QTemporaryDir m_spool;
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<ConversionLibraries> m_libraries;
+    PDFCreationOptions m_savedOptions;
+    ResultsReceiver m_receiver;
+    UnsolicitedPDFCreationProgressManager m_progress;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<PDFCreationProcedure> m_procedure;
+};
+
+// From a spool folder through the listener, the queue and the consumer to
+// the procedure and finished PDFs named after the job titles; two jobs with
+// one title get two names.
+TEST_F(PDFCreationProcedureTest, FromSpoolFolderToFinishedPDFs)
+{
+    char pattern[] = "/tmp/creation-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = std::string(pattern) + "/";
+    const std::string user = Mintor::PortMon::DirectoryWatcher(nullptr, dir, 1).GetUserName();
+    if (user.empty()) {
+        QDir(pattern).removeRecursively();
+        GTEST_SKIP() << "the test's user has no entry in the user database";
+    }
+    JobReceiver controller;
+    controller.onJob = [this](const PrintingJob& job) { m_procedure->Run(job); };
+    ConsumingPrintingJobsThread consumer;
+    controller.ConnectBlocking(&consumer, &ConsumingPrintingJobsThread::NewPrintingRequested);
+    auto listener = std::make_unique<MintorMessageListener>(nullptr, dir);
+    QObject::connect(listener.get(), &MintorMessageListener::MessageReceivedToListener, &controller,
+                     [&](const QString& name, const QString& path) {
+                         Queue::EnqueuePrintingJob({name, path});
+                         if (!consumer.isRunning())
+                             consumer.start();
+                     });
+    QStringList spools;
+    for (int id = 1; id <= 3; ++id) {
+        const std::string path = dir + user + "_" + std::to_string(id) + ".ps";
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        WritePostScriptJob(QString::fromStdString(path), id, id == 3 ? "Budget 2026.xlsx" : "Minutes");
+        chmod(path.c_str(), 0600);
+        spools << QString::fromStdString(path);
+    }
+    ASSERT_TRUE(WaitForResults(3));
+    EXPECT_EQ(m_receiver.events.count("succeeded"), 3) << m_receiver.events.join(",").toStdString();
+    EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"Budget 2026.pdf", "Minutes (0).pdf", "Minutes.pdf"}));
+    for (const QString& name : {"Budget 2026.pdf", "Minutes (0).pdf", "Minutes.pdf"})
+        EXPECT_TRUE(QpdfChecks(Out(name))) << name.toStdString();
+    EXPECT_NE(PdfText(Out("Budget 2026.pdf")).find("Page 3 of Budget"), std::string::npos);
+    for (const QString& spool : spools)
+        EXPECT_FALSE(QFile::exists(spool));
+    EXPECT_TRUE(m_prompts.asked.isEmpty()) << m_prompts.asked.join(",").toStdString();
+
+    listener.reset();
+    consumer.Stop(&controller);
+    QDir(pattern).removeRecursively();
+}
+
+// The rules for an output that exists. The old file is never removed before
+// the new one is complete, and a job given up on keeps its spool file.
+TEST_F(PDFCreationProcedureTest, ExistingOutputFollowsTheRule)
+{
+    PDFCreationOptions& options = *PDFCreationOptions::GetInstance();
+    WriteFile(Out("Report.pdf"), "old");
+
+    // Ask, cancelled: dropped without a message.
+    options.SetReplaceExistingAction(PDFCreationOptions::AskUser);
+    m_prompts.existingAnswer = 0;
+    const QString spool = Spool("u_1.ps", "Report");
+    EXPECT_EQ(m_procedure->Run({"Report", spool}), nullptr);
+    EXPECT_EQ(m_prompts.asked, QStringList({"existing"}));
+    EXPECT_TRUE(QFile::exists(spool));
+    EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 0);
+
+    // An unknown rule.
+    m_prompts.asked.clear();
+    options.SetReplaceExistingAction(static_cast<PDFCreationOptions::ReplaceExistingAction>(7));
+    EXPECT_EQ(m_procedure->Run({"Report", spool}), nullptr);
+    EXPECT_EQ(m_prompts.asked, QStringList({"QZA::ERR_INCONSISTENCY "}));
+
+    // Replace, asked: the new PDF takes the old one's place.
+    m_prompts.asked.clear();
+    options.SetReplaceExistingAction(PDFCreationOptions::AskUser);
+    m_prompts.existingAnswer = 1;
+    ASSERT_NE(m_procedure->Run({"Report", spool}), nullptr);
+    EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 1);
+    ASSERT_TRUE(WaitForResults(1));
+    EXPECT_EQ(m_receiver.succeeded, QStringList({Out("Report.pdf")}));
+    EXPECT_TRUE(QpdfChecks(Out("Report.pdf")));
+    EXPECT_FALSE(QFile::exists(spool));
+
+    // Replace, without a question, a folder that cannot be replaced.
+    m_prompts.asked.clear();
+    ASSERT_TRUE(QDir(m_out.path()).mkdir("Folder.pdf"));
+    options.SetReplaceExistingAction(PDFCreationOptions::ReplaceExisting);
+    const QString second = Spool("u_2.ps", "Folder");
+    EXPECT_EQ(m_procedure->Run({"Folder", second}), nullptr);
+    EXPECT_EQ(m_prompts.asked, QStringList({"QZA::ERR_FILE_CREATE File removal failed"}));
+    EXPECT_TRUE(QFile::exists(second));
+
+    // Replace without a question.
+    m_prompts.asked.clear();
+    EXPECT_NE(m_procedure->Run({"Report", second}), nullptr);
+    ASSERT_TRUE(WaitForResults(2));
+    EXPECT_TRUE(m_prompts.asked.isEmpty());
+    EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Report.pdf"}));
+}
+
+// The save-as prompt: cancelling drops the job; what it changes holds for
+// this job only.
+TEST_F(PDFCreationProcedureTest, SaveAsPromptWorksOnThisJobAlone)
+{
+    PDFCreationOptions::GetInstance()->SetPromptDestination(true);
+    const QString spool = Spool("u_5.ps", "Letter");
+    m_prompts.acceptSaveAs = false;
+    EXPECT_EQ(m_procedure->Run({"Letter.odt", spool}), nullptr);
+    EXPECT_EQ(m_prompts.asked, QStringList({"save-as " + Out("Letter.pdf")}));
+    EXPECT_TRUE(QFile::exists(spool));
+    EXPECT_TRUE(m_progress.GetWidgets().isEmpty());
+
+    m_prompts.acceptSaveAs = true;
+    m_prompts.saveAsPath = Out("Chosen name.pdf");
+    ASSERT_NE(m_procedure->Run({"Letter.odt", spool}), nullptr);
+    ASSERT_TRUE(WaitForResults(1));
+    EXPECT_EQ(m_receiver.succeeded, QStringList({Out("Chosen name.pdf")}));
+    EXPECT_EQ(m_receiver.actions, QList<int>({PDFCreationOptions::OpenContainingFolder}));
+    EXPECT_EQ(PDFCreationOptions::GetInstance()->GetOpenResultAction(), PDFCreationOptions::OpenNothing);
+    EXPECT_TRUE(QpdfChecks(Out("Chosen name.pdf")));
+
+    // An empty confirmed path is an error box, not a conversion.
+    m_prompts.asked.clear();
+    m_prompts.saveAsPath = "";
+    const QString other = Spool("u_6.ps");
+    EXPECT_EQ(m_procedure->Run({"Letter", other}), nullptr);
+    EXPECT_EQ(m_prompts.asked.value(1), "QZA::ERR_INCONSISTENCY Output file name is empty");
+    EXPECT_TRUE(QFile::exists(other));
+}
+
+// A job that fails: an error list, no output, the spool file gone.
+TEST_F(PDFCreationProcedureTest, AFailedJobReportsItsErrors)
+{
+    const QString spool = m_spool.path() + "/u_9.ps";
+    WriteBrokenPostScriptJob(spool);
+    ASSERT_NE(m_procedure->Run({"Broken", spool}), nullptr);
+    ASSERT_TRUE(WaitForResults(1));
+    EXPECT_EQ(m_receiver.events, QStringList({"failed", "cleaned"}));
+    EXPECT_FALSE(m_receiver.lastErrors.empty());
+    EXPECT_TRUE(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(QFile::exists(spool));
+}
+
+// The controller's own hand-over: a job converted and remembered, and a
+// conversion still running at shut-down aborted with its Ghostscript child.
+TEST_F(PDFCreationProcedureTest, ControllerConvertsJobsAndStopsThemAtShutdown)
+{
+    ASSERT_TRUE(QDir().mkpath(m_home->UserDataDirPath()));
+    QStringList errors;
+    const ErrorDialogPresenter saved =
+        SetErrorDialogPresenter([&errors](const QString& text, QWidget*) { errors << text; });
+    QTemporaryDir watched;
+    auto controller = std::make_unique<MainController>(nullptr, (watched.path() + "/").toStdString());
+
+    const QString memo = Spool("u_20.ps", "Memo");
+    controller->CreatePDFProcedure({"Memo", memo});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return controller->GetRecentPaths().contains(Out("Memo.pdf")); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return controller->GetRunningThreads().isEmpty(); }));
+    EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 0);
+    EXPECT_TRUE(QpdfChecks(Out("Memo.pdf")));
+    EXPECT_FALSE(QFile::exists(memo));
+
+    const int childrenBefore = ChildProcessCount();
+    const QString endless = m_spool.path() + "/u_21.ps";
+    WriteEndlessPostScriptJob(endless);
+    controller->CreatePDFProcedure({"Endless", endless});
+    ASSERT_EQ(controller->GetRunningThreads().size(), 1);
+    EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 1);
+    controller->Shutdown();
+    EXPECT_TRUE(controller->GetRunningThreads().isEmpty());
+    EXPECT_EQ(ChildProcessCount(), childrenBefore);
+    EXPECT_FALSE(QFile::exists(endless));
+    EXPECT_FALSE(QFile::exists(Out("Endless.pdf")));
+    controller.reset();
+    SetErrorDialogPresenter(saved);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+} // namespace
+} // namespace QZA
+} // namespace Vantrelle
+
+#include "PDFCreationProcedure_test.moc"
