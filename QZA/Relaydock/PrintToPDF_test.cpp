@@ -15,6 +15,10 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
+#include <vector>
+#include <algorithm>
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -148,6 +152,42 @@ protected:
         ASSERT_GT(m_programGroup, 1) << output;
     }
 
+    // Writes the option file that saves every result into `out` without a
+    // prompt and starts the program; its temporary folders go inside the
+    // user's home, which the test removes.
+    void StartWithResultsIn(const std::string& out)
+    {
+        std::string output;
+        ASSERT_TRUE(AsUser("mkdir -p '" + m_home + "/run' '" + m_home + "/tmp' && chmod 700 '" + m_home +
+                               "/run' && '" RELAYDOCK_PATH "' --write-default-options '" + out + "'",
+                           &output))
+            << output;
+        StartProgram();
+    }
+
+    // Prints the file as the user under the title; answers the spool file
+    // the backend writes for the job.
+    std::string Print(const std::string& file, const std::string& title)
+    {
+        std::string output;
+        EXPECT_TRUE(Shell("chown " + m_user + " '" + file + "'"));
+        EXPECT_TRUE(Shell("runuser -u " + m_user + " -- lp -d " + kQueue + " -t '" + title + "' '" + file + "'", &output))
+            << output;
+        std::smatch match;
+        EXPECT_TRUE(std::regex_search(output, match, std::regex(std::string(kQueue) + "-([0-9]+)"))) << output;
+        const std::string spool = "/tmp/" + m_user + "_" + match[1].str() + ".ps";
+        m_spoolFiles.push_back(spool);
+        return spool;
+    }
+
+    // What the program and the folders hold, for failure messages.
+    std::string Diagnostics(const std::string& out)
+    {
+        std::string log;
+        Shell("cat '" + m_home + "/program.log'; ls -la '" + out + "' /tmp", &log);
+        return log;
+    }
+
     // Held from SetUp until the fixture goes, after TearDown.
     int m_lock = -1;
     bool m_schedulerWasRunning = true;
@@ -161,30 +201,16 @@ protected:
 TEST_F(PrintToPDF, APrintedJobBecomesAPDFNamedAfterItsTitle)
 {
     const std::string out = m_home + "/Out";
-    std::string output;
-    // Its temporary folders go inside its home, which the test removes.
-    ASSERT_TRUE(AsUser("mkdir -p '" + m_home + "/run' '" + m_home + "/tmp' && chmod 700 '" + m_home + "/run' && '" RELAYDOCK_PATH
-                       "' --write-default-options '" + out + "'",
-                       &output))
-        << output;
-    StartProgram();
+    StartWithResultsIn(out);
 
     const std::string job = m_home + "/job.ps";
     Testing::WritePostScriptJob(QString::fromStdString(job), 2, "Quarterly");
-    ASSERT_TRUE(Shell("chown " + m_user + " '" + job + "'"));
     const std::string title = "Quarterly Summary";
-    ASSERT_TRUE(Shell("runuser -u " + m_user + " -- lp -d " + kQueue + " -t '" + title + "' '" + job + "'", &output))
-        << output;
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(output, match, std::regex(std::string(kQueue) + "-([0-9]+)"))) << output;
-    const std::string spool = "/tmp/" + m_user + "_" + match[1].str() + ".ps";
-    m_spoolFiles.push_back(spool);
+    const std::string spool = Print(job, title);
 
     const std::string pdf = out + "/" + title + ".pdf";
     const bool made = Testing::ProcessEventsUntil([&] { return Exists(pdf); }, 180);
-    std::string log;
-    Shell("cat '" + m_home + "/program.log'; ls -la '" + out + "' /tmp", &log);
-    ASSERT_TRUE(made) << "no " << pdf << "\n" << log;
+    ASSERT_TRUE(made) << "no " << pdf << "\n" << Diagnostics(out);
     EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(spool); }, 30)) << spool << " is still there";
     EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(pdf)));
     const std::string text = Testing::PdfText(QString::fromStdString(pdf));
@@ -193,6 +219,86 @@ TEST_F(PrintToPDF, APrintedJobBecomesAPDFNamedAfterItsTitle)
     struct stat st;
     ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
     EXPECT_NE(st.st_uid, 0u);
+}
+
+// A PDF printed through the scheduler, five jobs of one title at once, a job
+// with a PostScript error, and quitting from outside while Ghostscript runs.
+TEST_F(PrintToPDF, PDFFilesBatchesErrorsAndQuitting)
+{
+    const std::string out = m_home + "/Out";
+    StartWithResultsIn(out);
+
+    // A PDF file: the scheduler turns it into PostScript for the queue.
+    const std::string source = m_home + "/source.ps";
+    const std::string pdfJob = m_home + "/printed.pdf";
+    Testing::WritePostScriptJob(QString::fromStdString(source), 3, "Ledger");
+    ASSERT_TRUE(Shell("gs -q -sDEVICE=pdfwrite -dNOPAUSE -dBATCH -sOutputFile='" + pdfJob + "' '" + source + "'"));
+    const std::string fromPdfSpool = Print(pdfJob, "From PDF");
+    const std::string fromPdf = out + "/From PDF.pdf";
+    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(fromPdf); }, 180)) << Diagnostics(out);
+    EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(fromPdf)));
+    EXPECT_NE(Testing::PdfText(QString::fromStdString(fromPdf)).find("Page 3 of Ledger"), std::string::npos);
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(fromPdfSpool); }, 30));
+
+    // Five jobs of one title at once: five results, none lost or mixed.
+    std::vector<std::string> batchSpools;
+    for (int n = 1; n <= 5; ++n) {
+        const std::string job = m_home + "/batch" + std::to_string(n) + ".ps";
+        Testing::WritePostScriptJob(QString::fromStdString(job), n, "Batch " + std::to_string(n));
+        batchSpools.push_back(Print(job, "Batch"));
+    }
+    const auto batchResults = [&] {
+        std::vector<std::string> found;
+        std::string listing;
+        Shell("ls -1 '" + out + "'", &listing);
+        std::istringstream lines(listing);
+        for (std::string line; std::getline(lines, line);)
+            if (line.compare(0, 5, "Batch") == 0 && line.size() > 4 && line.compare(line.size() - 4, 4, ".pdf") == 0)
+                found.push_back(out + "/" + line);
+        return found;
+    };
+    ASSERT_TRUE(Testing::ProcessEventsUntil(
+        [&] {
+            return batchResults().size() == 5 &&
+                   std::none_of(batchSpools.begin(), batchSpools.end(), [](const std::string& p) { return Exists(p); });
+        },
+        300))
+        << Diagnostics(out);
+    std::set<std::string> texts;
+    for (const std::string& pdf : batchResults()) {
+        EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(pdf))) << pdf;
+        const std::string text = Testing::PdfText(QString::fromStdString(pdf));
+        for (int n = 1; n <= 5; ++n)
+            if (text.find("of Batch " + std::to_string(n)) != std::string::npos)
+                texts.insert(std::to_string(n));
+    }
+    EXPECT_EQ(texts.size(), 5u) << "every job's own pages in one of the results";
+
+    // A PostScript error: no output, and the spool file goes.
+    const std::string broken = m_home + "/broken.ps";
+    Testing::WriteBrokenPostScriptJob(QString::fromStdString(broken));
+    const std::string brokenSpool = Print(broken, "Broken");
+    // The spool file goes once the job has ended, after any result.
+    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(brokenSpool); }, 180)) << Diagnostics(out);
+    EXPECT_FALSE(Exists(out + "/Broken.pdf")) << Diagnostics(out);
+
+    // Quitting from outside while Ghostscript works: the program ends, its
+    // Ghostscript child with it, and its temporary folder goes.
+    const std::string endless = m_home + "/endless.ps";
+    Testing::WriteEndlessPostScriptJob(QString::fromStdString(endless));
+    Print(endless, "Endless");
+    const std::string gsRunning = "pgrep -u " + m_user + " -x gs";
+    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Shell(gsRunning); }, 120)) << Diagnostics(out);
+    ASSERT_TRUE(Shell("pkill -TERM -u " + m_user + " -x Relaydock"));
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Shell("pgrep -u " + m_user + " -x Relaydock"); }, 60))
+        << Diagnostics(out);
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Shell(gsRunning); }, 10)) << "Ghostscript outlived the program";
+    // The per-user folders ("Vantrelle Inc (user)/name/version") stay for
+    // the next start; the conversion's private folder and files go.
+    std::string leftovers;
+    Shell("find '" + m_home + "/tmp' -mindepth 4 -o -not -type d", &leftovers);
+    EXPECT_EQ(leftovers, "") << "temporary files left behind";
+    EXPECT_FALSE(Exists(out + "/Endless.pdf"));
 }
 
 #endif

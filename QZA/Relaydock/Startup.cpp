@@ -22,6 +22,7 @@
 #include "QZA/PDFCreation/PDFCreationOptions.h"
 #include "QZA/PDFCreation/UIOptions.h"
 #include "QZA/Relaydock/MainController.h"
+#include "QZA/Relaydock/QuitSignals.h"
 #include "QZA/Relaydock/RelaydockApplication.h"
 #include "QZA/Relaydock/Translation.h"
 
@@ -169,6 +170,7 @@ int RunRelaydock(int argc, char** argv, const StartupSettings& settings)
         std::unique_ptr<MainController> controller(new MainController(nullptr, settings.watchDir));
         controller->CreateMessageListener();
         QGuiApplication::setQuitOnLastWindowClosed(false);
+        QuitSignals quitSignals;
         if (settings.started)
             settings.started(*controller);
         const int loopResult = application.exec();
