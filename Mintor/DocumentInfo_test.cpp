@@ -43,6 +43,35 @@ TEST_F(MintorDocumentInfo, NonEmptyOptionsReplaceWhatThePrintJobSet)
     EXPECT_EQ(PdfinfoValue(path, "Subject"), "Job subject");
 }
 
+// The print system's header names the job and its user as PostScript
+// strings; title and author are the text they hold, not the notation.
+TEST_F(MintorDocumentInfo, APrintHeaderTitleLosesItsStringNotation)
+{
+    struct Row
+    {
+        const char* header;
+        const char* title;
+    };
+    int n = 0;
+    for (const Row& row : {Row{"(Quarterly Report)", "Quarterly Report"}, Row{"(a \\(b\\) c)", "a (b) c"},
+                           Row{"Plain words", "Plain words"}}) {
+        SCOPED_TRACE(row.header);
+        const std::string name = std::to_string(++n);
+        const std::string ps = Path("header" + name + ".ps");
+        std::ofstream(ps) << "%!PS-Adobe-3.0\n%%Title: " << row.header << "\n%%For: " << row.header
+                          << "\n%%EndComments\n/Helvetica findfont 12 scalefont setfont 72 700 moveto (Hi) show "
+                             "showpage\n";
+        const std::string made = Path("header" + name + ".pdf");
+        ASSERT_TRUE(RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + made + "' '" + ps +
+                               "' >/dev/null 2>&1"));
+        const Folvex::DAL::Document::Ptr document = OpenDocument(made);
+        AddDocumentInfo(Options(), document);
+        const std::string path = SaveNew(document, "header-info" + name + ".pdf");
+        EXPECT_EQ(PdfinfoValue(path, "Title"), row.title);
+        EXPECT_EQ(PdfinfoValue(path, "Author"), row.title);
+    }
+}
+
 } // namespace
 } // namespace Mintor
 } // namespace Vantrelle

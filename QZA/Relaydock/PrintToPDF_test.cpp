@@ -215,6 +215,12 @@ TEST_F(PrintToPDF, APrintedJobBecomesAPDFNamedAfterItsTitle)
     EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(pdf)));
     const std::string text = Testing::PdfText(QString::fromStdString(pdf));
     EXPECT_NE(text.find("Page 2 of Quarterly"), std::string::npos) << text;
+    // The job's title and user are the document's title and author, as the
+    // viewer shows them.
+    std::string info;
+    ASSERT_TRUE(Shell("pdfinfo '" + pdf + "'", &info));
+    EXPECT_TRUE(std::regex_search(info, std::regex("(^|\n)Title: +" + title + "\n"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("\nAuthor: +" + m_user + "\n"))) << info;
     // The result belongs to the user who printed.
     struct stat st;
     ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
