@@ -201,19 +201,7 @@ void FontTrueType::FillGlyphs(bool hasEncoding, bool symbolic)
         else
             builtInWidth = !m_Face;
 
-        std::u16string unicode;
-        if (m_ToUnicodeCMap) {
-            std::size_t size = 1;
-            try {
-                m_ToUnicodeCMap->CharCode2Unicode(std::string(1, static_cast<char>(code)), size, unicode);
-            } catch (const Bastra::Errors& errors) {
-                if (errors.empty() || errors.back().code != GetErrorCodeString(ERR_CANNOT_MAP_CHARACTER))
-                    throw;
-                unicode.clear();
-            }
-            if (unicode.find(u'\0') != std::u16string::npos)
-                unicode.clear();
-        }
+        std::u16string unicode = ToUnicodeOfCode(static_cast<unsigned char>(code));
         if (unicode.empty() && !name.empty() && name != ".notdef")
             unicode = UnicodeOfName(name, zapfDingbats);
         if (unicode.empty() && name != ".notdef")

@@ -22,11 +22,6 @@ namespace {
 
 typedef std::array<double, 6> Matrix;
 
-bool LastCodeIs(const Bastra::Errors& errors, ErrorCode code)
-{
-    return !errors.empty() && errors.back().code == GetErrorCodeString(code);
-}
-
 // The glyph names of the base encoding; null where the font starts from none.
 const TextEnc* BaseTable(SimpleFont::BaseEncoding encoding)
 {
@@ -108,19 +103,7 @@ FontType3::FontType3(const boost::shared_ptr<std::uint64_t>& timeStampCounter, C
         const std::optional<double> declared = dictionary.WidthOf(byte);
         const double width = std::fabs(declared ? *declared : missingWidth);
 
-        std::u16string unicode;
-        if (m_ToUnicodeCMap) {
-            std::size_t size = 1;
-            try {
-                m_ToUnicodeCMap->CharCode2Unicode(std::string(1, static_cast<char>(byte)), size, unicode);
-            } catch (const Bastra::Errors& errors) {
-                if (!LastCodeIs(errors, ERR_CANNOT_MAP_CHARACTER))
-                    throw;
-                unicode.clear();
-            }
-            if (unicode.find(u'\0') != std::u16string::npos)
-                unicode.clear();
-        }
+        std::u16string unicode = ToUnicodeOfCode(static_cast<unsigned char>(byte));
         if (unicode.empty() && !name.empty() && name != ".notdef") {
             std::uint16_t unit = 0;
             if ((zapfDingbats && g_UniEncZapfDingbats.GetCode(name, unit)) || g_UniEncAdobe.GetCode(name, unit) ||

@@ -144,6 +144,24 @@ FreeType::GID SimpleFont::GetGID(const std::string& codes) const
     return RecordOf(codes).m_GID;
 }
 
+std::u16string SimpleFont::ToUnicodeOfCode(unsigned char code) const
+{
+    std::u16string unicode;
+    if (!m_ToUnicodeCMap)
+        return unicode;
+    std::size_t size = 1;
+    try {
+        m_ToUnicodeCMap->CharCode2Unicode(std::string(1, static_cast<char>(code)), size, unicode);
+    } catch (const Bastra::Errors& errors) {
+        if (errors.empty() || errors.back().code != GetErrorCodeString(ERR_CANNOT_MAP_CHARACTER))
+            throw;
+        unicode.clear();
+    }
+    if (unicode.find(u'\0') != std::u16string::npos)
+        unicode.clear();
+    return unicode;
+}
+
 } // namespace Helpers
 } // namespace DAL
 } // namespace Folvex

@@ -66,6 +66,11 @@ public:
     BaseEncoding GetBaseEncoding() const { return m_BaseEncoding; }
 
 protected:
+    // The text the font's ToUnicode CMap gives the one-byte code; empty when
+    // there is no CMap, the CMap does not map the code or maps it to text
+    // holding a NUL. Other failures of the CMap are thrown.
+    std::u16string ToUnicodeOfCode(unsigned char code) const;
+
     BaseEncoding m_BaseEncoding = BASE_ENC_NONE;
     std::array<GlyphRecord, 256> m_Glyphs;
 
