@@ -11,6 +11,7 @@
 #include "QZA/Common/UIScale.h"
 #include "QZA/PDFCreation/ProgressBar.h"
 #include "QZA/PDFCreation/ProgressButtons.h"
+#include "QZA/PDFCreation/ProgressDisplay.h"
 #include "QZA/PDFCreation/ProgressLabels.h"
 #include "QZA/PDFCreation/ProgressMonitorMintor.h"
 #include "QZA/PDFCreation/ProgressTheme.h"
@@ -75,19 +76,7 @@ PDFCreationProgressWidget::PDFCreationProgressWidget(const QString& name, const 
         m_detailLabel = new Progress::Label(detail, this);
         middle->addWidget(m_detailLabel, 0, Qt::AlignBottom);
     }
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(GetUIScaledSize(10));
-    m_progressBar = new Progress::ProgressBar(this);
-    m_progressBar->setRange(0, GetUIScaledSize(300));
-    m_progressBar->setValue(0);
-    row->addWidget(m_progressBar, 128);
-    m_progressLabel = new Progress::ProgressLabel(this);
-    m_progressLabel->setMinimumWidth(GetUIScaledSize(35));
-    m_progressLabel->SetRange(0, GetUIScaledSize(300));
-    m_progressLabel->SetValue(0);
-    row->addWidget(m_progressLabel, 128);
-    middle->addLayout(row);
+    middle->addLayout(Progress::MakeBarRow(this, 128, m_progressBar, m_progressLabel));
     m_dotsLabel = new Progress::AnimatedDotsLabel(QCoreApplication::translate("QObject", "Creating PDF"), this);
     middle->addWidget(m_dotsLabel, 0, Qt::AlignTop);
     middle->addSpacing(GetUIScaledSize(10));

@@ -8,6 +8,7 @@
 #include "QZA/Common/UIScale.h"
 #include "QZA/PDFCreation/ProgressBar.h"
 #include "QZA/PDFCreation/ProgressButtons.h"
+#include "QZA/PDFCreation/ProgressDisplay.h"
 #include "QZA/PDFCreation/ProgressLabels.h"
 #include "QZA/PDFCreation/ProgressMonitorAdapter.h"
 #include "QZA/PDFCreation/ProgressTheme.h"
@@ -88,19 +89,7 @@ void ProgressDialog::Build(const QString& message, bool cancelAtTop)
     middle->addSpacing(GetUIScaledSize(10));
     m_topLayout = NewColumn();
     middle->addLayout(m_topLayout);
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(GetUIScaledSize(10));
-    m_progressBar = new Progress::ProgressBar(this);
-    m_progressBar->setRange(0, GetUIScaledSize(300));
-    m_progressBar->setValue(0);
-    row->addWidget(m_progressBar, 32);
-    m_progressLabel = new Progress::ProgressLabel(this);
-    m_progressLabel->setMinimumWidth(GetUIScaledSize(35));
-    m_progressLabel->SetRange(0, GetUIScaledSize(300));
-    m_progressLabel->SetValue(0);
-    row->addWidget(m_progressLabel, 32);
-    middle->addLayout(row);
+    middle->addLayout(Progress::MakeBarRow(this, 32, m_progressBar, m_progressLabel));
     m_dotsLabel = new Progress::AnimatedDotsLabel(message, this);
     middle->addWidget(m_dotsLabel, 32);
     m_bottomLayout = NewColumn();

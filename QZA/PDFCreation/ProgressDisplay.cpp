@@ -1,11 +1,31 @@
 #include "QZA/PDFCreation/ProgressDisplay.h"
 
+#include <QHBoxLayout>
+
+#include "QZA/Common/UIScale.h"
 #include "QZA/PDFCreation/ProgressBar.h"
 #include "QZA/PDFCreation/ProgressLabels.h"
 
 namespace Vantrelle {
 namespace QZA {
 namespace Progress {
+
+QHBoxLayout* MakeBarRow(QWidget* parent, int stretch, ProgressBar*& bar, ProgressLabel*& percent)
+{
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(GetUIScaledSize(10));
+    bar = new ProgressBar(parent);
+    bar->setRange(0, GetUIScaledSize(300));
+    bar->setValue(0);
+    row->addWidget(bar, stretch);
+    percent = new ProgressLabel(parent);
+    percent->setMinimumWidth(GetUIScaledSize(35));
+    percent->SetRange(0, GetUIScaledSize(300));
+    percent->SetValue(0);
+    row->addWidget(percent, stretch);
+    return row;
+}
 
 void Display::OnShow()
 {

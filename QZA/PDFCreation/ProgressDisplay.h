@@ -7,6 +7,9 @@
 #include <QStack>
 #include <QString>
 
+class QHBoxLayout;
+class QWidget;
+
 namespace Vantrelle {
 namespace QZA {
 namespace Progress {
@@ -14,6 +17,10 @@ namespace Progress {
 class AnimatedDotsLabel;
 class ProgressBar;
 class ProgressLabel;
+
+// The row of the bar and its percentage, both at 0 on a scaled range of
+// 300, each with the given stretch; the widgets are made with the parent.
+QHBoxLayout* MakeBarRow(QWidget* parent, int stretch, ProgressBar*& bar, ProgressLabel*& percent);
 
 class Display
 {
