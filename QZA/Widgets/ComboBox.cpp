@@ -2,15 +2,13 @@
 
 #include <QAbstractItemView>
 
-#include "QZA/Widgets/CurrentUITheme.h"
+#include "QZA/Common/UIScale.h"
 #include "QZA/Widgets/ScrollBar.h"
-#include "QZA/Widgets/StyleSheetPieces.h"
+#include "QZA/Widgets/StyleSheet.h"
 
 namespace Vantrelle {
 namespace QZA {
 namespace {
-
-using namespace StyleSheetPieces;
 
 CommonUnit UnitOfIndex(int index)
 {
@@ -28,10 +26,10 @@ QString DropDownImage(const char* state)
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
     setAttribute(Qt::WA_LayoutUsesWidgetRect);
-    setFixedHeight(S(22));
+    setFixedHeight(GetUIScaledSize(22));
     QAbstractItemView* list = view();
     list->setVerticalScrollBar(new ScrollBar(Qt::Vertical, list));
-    OnUIThemeChanged(CurrentUITheme());
+    OnUIThemeChanged(GetCurrentUITheme());
 }
 
 ComboBox::~ComboBox() = default;
@@ -50,19 +48,19 @@ void ComboBox::OnUIThemeChanged(UITheme theme)
         "QComboBox::drop-down:on{\timage: url(\"%15\");}"
         "QComboBox::drop-down:hover{\timage: url(\"%16\");}"
         "QComboBox::drop-down:disabled{\timage: url(\"%17\");}");
-    setStyleSheet(sheet.arg(S(1))
-                      .arg(C(theme, 11))
-                      .arg(S(22))
-                      .arg(S(11))
-                      .arg(C(theme, 12))
-                      .arg(C(theme, 9))
-                      .arg(C(theme, 13))
-                      .arg(C(theme, 10))
-                      .arg(C(theme, 12))
-                      .arg(C(theme, 9))
-                      .arg(PrintForStylesheet(S(1), S(1), S(1), 0))
-                      .arg(S(20))
-                      .arg(S(16))
+    setStyleSheet(sheet.arg(GetUIScaledSize(1))
+                      .arg(SheetColor(theme, 11))
+                      .arg(GetUIScaledSize(22))
+                      .arg(GetUIScaledSize(11))
+                      .arg(SheetColor(theme, 12))
+                      .arg(SheetColor(theme, 9))
+                      .arg(SheetColor(theme, 13))
+                      .arg(SheetColor(theme, 10))
+                      .arg(SheetColor(theme, 12))
+                      .arg(SheetColor(theme, 9))
+                      .arg(PrintForStylesheet(GetUIScaledSize(1), GetUIScaledSize(1), GetUIScaledSize(1), 0))
+                      .arg(GetUIScaledSize(20))
+                      .arg(GetUIScaledSize(16))
                       .arg(DropDownImage("normal"))
                       .arg(DropDownImage("down"))
                       .arg(DropDownImage("hover"))
@@ -76,7 +74,7 @@ UnitsComboBox::UnitsComboBox(QWidget* parent) : ComboBox(parent), m_Units(UnitOf
     addItem(QObject::tr("cm"));
     addItem(QObject::tr("mm"));
     addItem(QObject::tr("Points"));
-    setMinimumWidth(S(80));
+    setMinimumWidth(GetUIScaledSize(80));
     setInsertPolicy(QComboBox::NoInsert);
     setCurrentIndex(static_cast<int>(m_Units));
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &UnitsComboBox::OnCurrentIndexChanged);

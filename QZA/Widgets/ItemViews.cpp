@@ -1,14 +1,12 @@
 #include "QZA/Widgets/ItemViews.h"
 
-#include "QZA/Widgets/CurrentUITheme.h"
+#include "QZA/Common/UIScale.h"
 #include "QZA/Widgets/ScrollBar.h"
-#include "QZA/Widgets/StyleSheetPieces.h"
+#include "QZA/Widgets/StyleSheet.h"
 
 namespace Vantrelle {
 namespace QZA {
 namespace {
-
-using namespace StyleSheetPieces;
 
 // Scroll bars first, then headers, each themed before it is installed.
 template <typename Table>
@@ -24,7 +22,7 @@ void InstallKitChildren(Table* table)
 
 HeaderView::HeaderView(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
-    OnUIThemeChanged(CurrentUITheme());
+    OnUIThemeChanged(GetCurrentUITheme());
 }
 
 HeaderView::~HeaderView() = default;
@@ -32,21 +30,21 @@ HeaderView::~HeaderView() = default;
 void HeaderView::OnUIThemeChanged(UITheme theme)
 {
     const QString sheet =
-        QStringLiteral("QHeaderView{\tbackground-color: ") + C(theme, 7) + QStringLiteral(";\tfont-size: %1px;\tcolor: ") +
-        C(theme, 14) +
+        QStringLiteral("QHeaderView{\tbackground-color: ") + SheetColor(theme, 7) + QStringLiteral(";\tfont-size: %1px;\tcolor: ") +
+        SheetColor(theme, 14) +
         QStringLiteral(";}QHeaderView::down-arrow{\timage: none;}QHeaderView::up-arrow{\timage: none;}") +
         QStringLiteral("QHeaderView::section{\tborder-top: 0px solid transparent;\tborder-right: %2px solid ") +
-        C(theme, 11) + QStringLiteral(";\tborder-bottom: %2px solid ") + C(theme, 11) +
-        QStringLiteral(";\tborder-left: 0px solid transparent;\tbackground-color: ") + C(theme, 7) +
-        QStringLiteral(";\tfont-size: %1px;\tcolor: ") + C(theme, 14) + QStringLiteral(";}");
-    setStyleSheet(sheet.arg(S(11)).arg(S(1)));
+        SheetColor(theme, 11) + QStringLiteral(";\tborder-bottom: %2px solid ") + SheetColor(theme, 11) +
+        QStringLiteral(";\tborder-left: 0px solid transparent;\tbackground-color: ") + SheetColor(theme, 7) +
+        QStringLiteral(";\tfont-size: %1px;\tcolor: ") + SheetColor(theme, 14) + QStringLiteral(";}");
+    setStyleSheet(sheet.arg(GetUIScaledSize(11)).arg(GetUIScaledSize(1)));
     update();
 }
 
 TableView::TableView(QWidget* parent) : QTableView(parent)
 {
     InstallKitChildren(this);
-    OnUIThemeChanged(CurrentUITheme());
+    OnUIThemeChanged(GetCurrentUITheme());
 }
 
 TableView::~TableView() = default;
@@ -54,29 +52,29 @@ TableView::~TableView() = default;
 void TableView::OnUIThemeChanged(UITheme theme)
 {
     const QString sheet = QStringLiteral("QTableView{\tborder: 0px solid transparent;\tfont-size: %1px;\tbackground-color:") +
-                          C(theme, 16) + QStringLiteral(";\tcolor: ") + C(theme, 14) +
-                          QStringLiteral(";\tgridline-color: ") + C(theme, 11) +
-                          QStringLiteral(";}QTableCornerButton::section{\tborder: %2px solid ") + C(theme, 11) +
-                          QStringLiteral(";\tborder-left: 0px solid transparent;\tbackground-color: ") + C(theme, 7) +
+                          SheetColor(theme, 16) + QStringLiteral(";\tcolor: ") + SheetColor(theme, 14) +
+                          QStringLiteral(";\tgridline-color: ") + SheetColor(theme, 11) +
+                          QStringLiteral(";}QTableCornerButton::section{\tborder: %2px solid ") + SheetColor(theme, 11) +
+                          QStringLiteral(";\tborder-left: 0px solid transparent;\tbackground-color: ") + SheetColor(theme, 7) +
                           QStringLiteral(";}");
-    setStyleSheet(sheet.arg(S(11)).arg(S(1)));
+    setStyleSheet(sheet.arg(GetUIScaledSize(11)).arg(GetUIScaledSize(1)));
     update();
 }
 
 TableWidget::TableWidget(QWidget* parent) : QTableWidget(parent)
 {
     InstallKitChildren(this);
-    OnUIThemeChanged(CurrentUITheme());
+    OnUIThemeChanged(GetCurrentUITheme());
 }
 
 TableWidget::~TableWidget() = default;
 
 void TableWidget::OnUIThemeChanged(UITheme theme)
 {
-    const QString sheet = QStringLiteral("QTableWidget{\tbackground-color: ") + C(theme, 16) +
-                          QStringLiteral(";\tborder: %2px solid ") + C(theme, 11) +
-                          QStringLiteral(";\tfont-size: %1px;\tcolor: ") + C(theme, 14) + QStringLiteral(";}");
-    setStyleSheet(sheet.arg(S(11)).arg(S(1)));
+    const QString sheet = QStringLiteral("QTableWidget{\tbackground-color: ") + SheetColor(theme, 16) +
+                          QStringLiteral(";\tborder: %2px solid ") + SheetColor(theme, 11) +
+                          QStringLiteral(";\tfont-size: %1px;\tcolor: ") + SheetColor(theme, 14) + QStringLiteral(";}");
+    setStyleSheet(sheet.arg(GetUIScaledSize(11)).arg(GetUIScaledSize(1)));
     update();
 }
 

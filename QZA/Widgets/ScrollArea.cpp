@@ -1,27 +1,25 @@
 #include "QZA/Widgets/ScrollArea.h"
 
-#include "QZA/Widgets/CurrentUITheme.h"
+#include "QZA/Common/UIScale.h"
 #include "QZA/Widgets/ScrollBar.h"
-#include "QZA/Widgets/StyleSheetPieces.h"
+#include "QZA/Widgets/StyleSheet.h"
 
 namespace Vantrelle {
 namespace QZA {
-
-using namespace StyleSheetPieces;
 
 ScrollArea::ScrollArea(QWidget* parent) : QScrollArea(parent)
 {
     setHorizontalScrollBar(new ScrollBar(Qt::Horizontal, this));
     setVerticalScrollBar(new ScrollBar(Qt::Vertical, this));
-    OnUIThemeChanged(CurrentUITheme());
+    OnUIThemeChanged(GetCurrentUITheme());
 }
 
 ScrollArea::~ScrollArea() = default;
 
 void ScrollArea::OnUIThemeChanged(UITheme theme)
 {
-    setStyleSheet(QStringLiteral("QScrollArea{\tbackground-color: ") + C(theme, 7) + QStringLiteral(";\tborder: ") +
-                  P(1) + QStringLiteral(" solid ") + C(theme, 11) + QStringLiteral(";}"));
+    setStyleSheet(QStringLiteral("QScrollArea{\tbackground-color: ") + SheetColor(theme, 7) + QStringLiteral(";\tborder: ") +
+                  SheetSize(1) + QStringLiteral(" solid ") + SheetColor(theme, 11) + QStringLiteral(";}"));
     update();
 }
 

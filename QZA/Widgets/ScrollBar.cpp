@@ -1,15 +1,13 @@
 #include "QZA/Widgets/ScrollBar.h"
 
 #include "QZA/Common/ThemeImages.h"
-#include "QZA/Widgets/CurrentUITheme.h"
-#include "QZA/Widgets/StyleSheetPieces.h"
+#include "QZA/Common/UIScale.h"
+#include "QZA/Widgets/StyleSheet.h"
 #include "QZA/Widgets/WidgetsResources.h"
 
 namespace Vantrelle {
 namespace QZA {
 namespace {
-
-using namespace StyleSheetPieces;
 
 struct Axis
 {
@@ -58,21 +56,21 @@ QString ScrollBarSheet(UITheme theme, const Axis& axis)
 {
     const QString name = QLatin1String(axis.name);
     const QString sides = QStringLiteral(";\t") + QLatin1String(axis.side1) + QStringLiteral(": %2px solid ") +
-                          C(theme, 29) + QStringLiteral(";\t") + QLatin1String(axis.side2) +
-                          QStringLiteral(": %2px solid ") + C(theme, 29) + QStringLiteral(";\t") +
+                          SheetColor(theme, 29) + QStringLiteral(";\t") + QLatin1String(axis.side2) +
+                          QStringLiteral(": %2px solid ") + SheetColor(theme, 29) + QStringLiteral(";\t") +
                           QLatin1String(axis.end1) + QStringLiteral(": 0px;\t") + QLatin1String(axis.end2) +
                           QStringLiteral(": 0px;");
     QString sheet = QStringLiteral("QScrollBar::") + name + QStringLiteral("{\tborder: 0px;\tbackground: ") +
-                    C(theme, 26) + QStringLiteral(";\t") + QLatin1String(axis.thickness) +
+                    SheetColor(theme, 26) + QStringLiteral(";\t") + QLatin1String(axis.thickness) +
                     QStringLiteral(": %1px;\tmargin: ") + QLatin1String(axis.margin) +
-                    QStringLiteral(";}QScrollBar::handle:") + name + QStringLiteral("{\tbackground: ") + C(theme, 27) +
+                    QStringLiteral(";}QScrollBar::handle:") + name + QStringLiteral("{\tbackground: ") + SheetColor(theme, 27) +
                     sides + QStringLiteral("\t") + QLatin1String(axis.minLength) +
                     QStringLiteral(": %3px;}QScrollBar::handle:") + name + QStringLiteral(":hover{\tbackground: ") +
-                    C(theme, 28) + sides + QStringLiteral("}QScrollBar::add-line:") + name +
-                    QStringLiteral("{\tborder: 0px;\tbackground: ") + C(theme, 26) + QStringLiteral(";\t") +
+                    SheetColor(theme, 28) + sides + QStringLiteral("}QScrollBar::add-line:") + name +
+                    QStringLiteral("{\tborder: 0px;\tbackground: ") + SheetColor(theme, 26) + QStringLiteral(";\t") +
                     QLatin1String(axis.lineLength) + QStringLiteral(": %1px;\tsubcontrol-position: ") +
                     QLatin1String(axis.addPosition) + QStringLiteral(";\tsubcontrol-origin: margin;}QScrollBar::sub-line:") +
-                    name + QStringLiteral("{\tborder: 0px;\tbackground: ") + C(theme, 26) + QStringLiteral(";\t") +
+                    name + QStringLiteral("{\tborder: 0px;\tbackground: ") + SheetColor(theme, 26) + QStringLiteral(";\t") +
                     QLatin1String(axis.lineLength) + QStringLiteral(": %1px;\tsubcontrol-position: ") +
                     QLatin1String(axis.subPosition) + QStringLiteral(";\tsubcontrol-origin: margin;}QScrollBar::") +
                     QLatin1String(axis.arrow1) + QLatin1Char(':') + name + QStringLiteral("{\timage: url(\"");
@@ -80,7 +78,7 @@ QString ScrollBarSheet(UITheme theme, const Axis& axis)
     sheet += ArrowRules(theme, axis, axis.arrow2, axis.image2, false);
     sheet += QStringLiteral("\");}QScrollBar::add-page:") + name + QStringLiteral(", QScrollBar::sub-page:") + name +
              QStringLiteral("{\tbackground: none;}");
-    return sheet.arg(S(16)).arg(S(4)).arg(S(20));
+    return sheet.arg(GetUIScaledSize(16)).arg(GetUIScaledSize(4)).arg(GetUIScaledSize(20));
 }
 
 } // namespace
@@ -88,7 +86,7 @@ QString ScrollBarSheet(UITheme theme, const Axis& axis)
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent)
 {
     InitWidgetsResources();
-    OnUIThemeChanged(CurrentUITheme());
+    OnUIThemeChanged(GetCurrentUITheme());
 }
 
 ScrollBar::~ScrollBar() = default;

@@ -1,12 +1,11 @@
 #include "QZA/Widgets/Slider.h"
 
-#include "QZA/Widgets/StyleSheetPieces.h"
+#include "QZA/Common/UIScale.h"
+#include "QZA/Widgets/StyleSheet.h"
 #include "QZA/Widgets/WidgetsResources.h"
 
 namespace Vantrelle {
 namespace QZA {
-
-using namespace StyleSheetPieces;
 
 Slider::Slider(QWidget* parent) : QSlider(parent)
 {
@@ -29,7 +28,7 @@ Slider::Slider(QWidget* parent) : QSlider(parent)
         "%1px;height: %2px;}"
         "QSlider::handle:pressed{image: url(\":/Images/OptionsDialog/slider_horizontal_thumb_pressed.svg\");width: "
         "%1px;height: %2px;}");
-    setStyleSheet(sheet.arg(S(11)).arg(S(21)));
+    setStyleSheet(sheet.arg(GetUIScaledSize(11)).arg(GetUIScaledSize(21)));
 }
 
 Slider::~Slider() = default;

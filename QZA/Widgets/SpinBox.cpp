@@ -4,22 +4,20 @@
 
 #include <QStringList>
 
-#include "QZA/Widgets/CurrentUITheme.h"
-#include "QZA/Widgets/StyleSheetPieces.h"
+#include "QZA/Common/UIScale.h"
+#include "QZA/Widgets/StyleSheet.h"
 
 namespace Vantrelle {
 namespace QZA {
 namespace {
 
-using namespace StyleSheetPieces;
-
 QString FieldRules(UITheme theme, const QString& className)
 {
-    return className + QStringLiteral("{\tbackground-color: ") + C(theme, 9) + QStringLiteral(";\tborder: %3px solid ") +
-           C(theme, 11) + QStringLiteral(";\tborder-radius: %3px;\tfont-size: %1px;\tcolor: ") + C(theme, 12) +
-           QStringLiteral(";}") + className + QStringLiteral(":disabled{\tbackground-color: ") + C(theme, 10) +
-           QStringLiteral(";\tborder: %3px solid ") + C(theme, 11) +
-           QStringLiteral(";\tborder-radius: %3px;\tfont-size: %1px;\tcolor: ") + C(theme, 13);
+    return className + QStringLiteral("{\tbackground-color: ") + SheetColor(theme, 9) + QStringLiteral(";\tborder: %3px solid ") +
+           SheetColor(theme, 11) + QStringLiteral(";\tborder-radius: %3px;\tfont-size: %1px;\tcolor: ") + SheetColor(theme, 12) +
+           QStringLiteral(";}") + className + QStringLiteral(":disabled{\tbackground-color: ") + SheetColor(theme, 10) +
+           QStringLiteral(";\tborder: %3px solid ") + SheetColor(theme, 11) +
+           QStringLiteral(";\tborder-radius: %3px;\tfont-size: %1px;\tcolor: ") + SheetColor(theme, 13);
 }
 
 // One spin button's rules: the base rule, then the three state rules in the
@@ -46,14 +44,14 @@ QString SpinSheet(UITheme theme, const QString& className, const QStringList& st
         FieldRules(theme, className) + QStringLiteral(";}") +
         ButtonRules(className, "down-button", "spin-down", "bottom right", "border-bottom", "%4", stateOrder) +
         ButtonRules(className, "up-button", "spin-up", "top right", "border-top", "%6", stateOrder);
-    return sheet.arg(S(11))
+    return sheet.arg(GetUIScaledSize(11))
         .arg(GetUIScaledResourceFormat())
-        .arg(S(1))
-        .arg(S(1))
-        .arg(S(1))
-        .arg(S(1))
-        .arg(S(12))
-        .arg(S(8));
+        .arg(GetUIScaledSize(1))
+        .arg(GetUIScaledSize(1))
+        .arg(GetUIScaledSize(1))
+        .arg(GetUIScaledSize(1))
+        .arg(GetUIScaledSize(12))
+        .arg(GetUIScaledSize(8));
 }
 
 } // namespace
@@ -61,8 +59,8 @@ QString SpinSheet(UITheme theme, const QString& className, const QStringList& st
 SpinBox::SpinBox(QWidget* parent) : QSpinBox(parent)
 {
     setAttribute(Qt::WA_LayoutUsesWidgetRect);
-    setFixedHeight(S(22));
-    OnUIThemeChanged(CurrentUITheme());
+    setFixedHeight(GetUIScaledSize(22));
+    OnUIThemeChanged(GetCurrentUITheme());
 }
 
 SpinBox::~SpinBox() = default;
@@ -77,8 +75,8 @@ void SpinBox::OnUIThemeChanged(UITheme theme)
 DoubleSpinBox::DoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
 {
     setAttribute(Qt::WA_LayoutUsesWidgetRect);
-    setFixedHeight(S(22));
-    OnUIThemeChanged(CurrentUITheme());
+    setFixedHeight(GetUIScaledSize(22));
+    OnUIThemeChanged(GetCurrentUITheme());
 }
 
 DoubleSpinBox::~DoubleSpinBox() = default;

@@ -1,26 +1,24 @@
 #include "QZA/Widgets/TextEdit.h"
 
-#include "QZA/Widgets/CurrentUITheme.h"
-#include "QZA/Widgets/StyleSheetPieces.h"
+#include "QZA/Common/UIScale.h"
+#include "QZA/Widgets/StyleSheet.h"
 
 namespace Vantrelle {
 namespace QZA {
 namespace {
-
-using namespace StyleSheetPieces;
 
 // The field sheet shared by the multi-line fields; the plain one names no
 // line style in its border.
 QString FieldSheet(UITheme theme, const QString& className, bool solidBorder)
 {
     const QString border = solidBorder ? QStringLiteral(";\tborder: %2px solid ") : QStringLiteral(";\tborder: %2px ");
-    const QString sheet = className + QStringLiteral("{\tbackground-color: ") + C(theme, 9) + border + C(theme, 11) +
-                          QStringLiteral(";\tborder-radius: %2px;\tfont-size: %1px;\tcolor: ") + C(theme, 12) +
+    const QString sheet = className + QStringLiteral("{\tbackground-color: ") + SheetColor(theme, 9) + border + SheetColor(theme, 11) +
+                          QStringLiteral(";\tborder-radius: %2px;\tfont-size: %1px;\tcolor: ") + SheetColor(theme, 12) +
                           QStringLiteral(";}") + className + QStringLiteral(":disabled{\tbackground-color: ") +
-                          C(theme, 10) + border + C(theme, 11) +
-                          QStringLiteral(";\tborder-radius: %2px;\tfont-size: %1px;\tcolor: ") + C(theme, 13) +
+                          SheetColor(theme, 10) + border + SheetColor(theme, 11) +
+                          QStringLiteral(";\tborder-radius: %2px;\tfont-size: %1px;\tcolor: ") + SheetColor(theme, 13) +
                           QStringLiteral(";}");
-    return sheet.arg(S(11)).arg(S(1));
+    return sheet.arg(GetUIScaledSize(11)).arg(GetUIScaledSize(1));
 }
 
 } // namespace
@@ -28,7 +26,7 @@ QString FieldSheet(UITheme theme, const QString& className, bool solidBorder)
 PlainTextEdit::PlainTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setAttribute(Qt::WA_LayoutUsesWidgetRect);
-    OnUIThemeChanged(CurrentUITheme());
+    OnUIThemeChanged(GetCurrentUITheme());
 }
 
 PlainTextEdit::~PlainTextEdit() = default;
@@ -42,7 +40,7 @@ void PlainTextEdit::OnUIThemeChanged(UITheme theme)
 TextEdit::TextEdit(QWidget* parent) : QTextEdit(parent)
 {
     setAttribute(Qt::WA_LayoutUsesWidgetRect);
-    OnUIThemeChanged(CurrentUITheme());
+    OnUIThemeChanged(GetCurrentUITheme());
 }
 
 TextEdit::~TextEdit() = default;
