@@ -4,6 +4,8 @@
 // grabbed widgets.
 #pragma once
 
+#include <ostream>
+
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
@@ -14,6 +16,12 @@
 #include "QZA/Common/ThemeImages.h"
 #include "QZA/Common/UIScale.h"
 #include "QZA/Common/UIThemedWidget.h"
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace Vantrelle {
 namespace QZA {
@@ -64,6 +72,9 @@ protected:
     {
         EnsureApplication();
         InitThemeResources();
+        // Reads the screen (device pixel ratio 1 offscreen); the factor is
+        // pinned by each test.
+        InitScaleValues();
     }
     void SetUp() override
     {
