@@ -3,8 +3,6 @@
 // notation.
 #pragma once
 
-#include <ostream>
-
 #include <QRegularExpression>
 #include <QString>
 
@@ -26,11 +24,3 @@ inline QString WithColors(QString text, UITheme theme)
 } // namespace Testing
 } // namespace QZA
 } // namespace Vantrelle
-
-QT_BEGIN_NAMESPACE
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
