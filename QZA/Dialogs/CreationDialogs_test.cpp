@@ -27,6 +27,7 @@
 #include "QZA/Dialogs/MessageDialog.h"
 #include "QZA/PDFCreation/MintorOptions.h"
 #include "QZA/PDFCreation/PDFCreationOptions.h"
+#include "QZA/Widgets/LinkLabel.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -106,11 +107,11 @@ TEST_F(CreationDialogs, GhostscriptNoticeLinkOpensTheDownloadPageAndCloses)
     {
         GhostScriptDialog dialog;
         EXPECT_EQ(dialog.windowTitle(), "GhostScript");
-        auto* link = dialog.findChild<DialogKit::LinkLabel*>("link");
+        auto* link = dialog.findChild<LinkLabel*>("link");
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->text(), GhostScriptDialog::DownloadURL);
         ModalDriver driver({[](QWidget* d) {
-            QTest::mouseClick(d->findChild<DialogKit::LinkLabel*>("link"), Qt::LeftButton);
+            QTest::mouseClick(d->findChild<LinkLabel*>("link"), Qt::LeftButton);
         }});
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
         EXPECT_TRUE(driver.Done());

@@ -14,14 +14,14 @@ namespace Vantrelle {
 namespace QZA {
 
 Dialog::HelpButton::HelpButton(QWidget* parent)
-    : DialogKit::ImageButton(QStringLiteral(":/Images/Dialog/HelpButton.svg"), parent)
+    : ImageButton(QStringLiteral(":/Images/Dialog/HelpButton.svg"), parent)
 {
     setFixedSize(GetUIScaledSize(26), GetUIScaledSize(26));
     setFocusPolicy(Qt::NoFocus);
 }
 
 Dialog::SettingsButton::SettingsButton(QWidget* parent)
-    : DialogKit::ImageButton(QStringLiteral(":/Images/Dialog/SettingsButton.svg"), parent)
+    : ImageButton(QStringLiteral(":/Images/Dialog/SettingsButton.svg"), parent)
 {
     setFixedSize(GetUIScaledSize(26), GetUIScaledSize(26));
     setFocusPolicy(Qt::NoFocus);

@@ -9,8 +9,8 @@
 #include <QVector>
 
 #include "QZA/Common/UIThemedWidget.h"
-#include "QZA/Dialogs/DialogKit.h"
-
+#include "QZA/Widgets/Button.h"
+#include "QZA/Widgets/ImageButton.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -20,17 +20,15 @@ class Dialog : public QDialog, public virtual UIThemedWidget
     Q_OBJECT
 
 public:
-    using StandardButton = DialogKit::StandardButton;
-
     // The round button that opens the help file at the dialog's anchor.
-    class HelpButton : public DialogKit::ImageButton
+    class HelpButton : public ImageButton
     {
     public:
         explicit HelpButton(QWidget* parent);
     };
 
     // The settings button of the button row (no dialog asks for it).
-    class SettingsButton : public DialogKit::ImageButton
+    class SettingsButton : public ImageButton
     {
     public:
         explicit SettingsButton(QWidget* parent);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "QZA/Common/UIScale.h"
+#include "QZA/Widgets/Label.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -14,7 +15,7 @@ ExistingPDFDialog::ExistingPDFDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Existing PDF File"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     GetMainLayout()->addWidget(
-        new DialogKit::Label(QStringLiteral("A File With the Specified Name Already Exists, Choose Action:"), this));
+        new Label(QStringLiteral("A File With the Specified Name Already Exists, Choose Action:"), this));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(GetUIScaledSize(10));
@@ -22,9 +23,9 @@ ExistingPDFDialog::ExistingPDFDialog(QWidget* parent)
     row->addSpacing(GetUIScaledSize(10));
     auto* column = new QVBoxLayout;
     column->setSpacing(GetUIScaledSize(10));
-    m_Replace = new DialogKit::RadioButton(QStringLiteral("&Replace"), this);
+    m_Replace = new RadioButton(QStringLiteral("&Replace"), this);
     m_Replace->setObjectName(QStringLiteral("replace"));
-    m_AlterName = new DialogKit::RadioButton(QStringLiteral("&Automatically Alter the Output PDF File Name"), this);
+    m_AlterName = new RadioButton(QStringLiteral("&Automatically Alter the Output PDF File Name"), this);
     m_AlterName->setObjectName(QStringLiteral("alter"));
     m_AlterName->setChecked(true);
     column->addWidget(m_Replace);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QZA/Dialogs/Dialog.h"
+#include "QZA/Widgets/RadioButton.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -25,16 +26,16 @@ public:
     // choice, Cancel after Cancel, Escape or closing the window.
     int Exec();
 
-    DialogKit::RadioButton* GetReplaceButton() const { return m_Replace; }
-    DialogKit::RadioButton* GetAlterNameButton() const { return m_AlterName; }
+    RadioButton* GetReplaceButton() const { return m_Replace; }
+    RadioButton* GetAlterNameButton() const { return m_AlterName; }
 
 private slots:
     void OkClicked();
     void CancelClicked();
 
 private:
-    DialogKit::RadioButton* m_Replace;
-    DialogKit::RadioButton* m_AlterName;
+    RadioButton* m_Replace;
+    RadioButton* m_AlterName;
     StandardButton* m_Ok;
     StandardButton* m_Cancel;
 };

@@ -4,6 +4,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "QZA/Widgets/Label.h"
+#include "QZA/Widgets/LinkLabel.h"
+
 namespace Vantrelle {
 namespace QZA {
 
@@ -12,12 +15,12 @@ GhostScriptDialog::GhostScriptDialog(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("GhostScript"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    GetMainLayout()->addWidget(new DialogKit::Label(
+    GetMainLayout()->addWidget(new Label(
         QObject::tr("This operation requires GhostScript.\nPlease, install from the link below and try again:"), this));
     const QString address = QString::fromLatin1(DownloadURL);
-    auto* link = new DialogKit::LinkLabel(address, address, this);
+    auto* link = new LinkLabel(address, address, this);
     link->setObjectName(QStringLiteral("link"));
-    connect(link, &DialogKit::LinkLabel::Clicked, this, [this](const QString& text) {
+    connect(link, &LinkLabel::Clicked, this, [this](const QString& text) {
         // A link the system cannot open still closes the notice.
         QDesktopServices::openUrl(QUrl(text));
         accept();

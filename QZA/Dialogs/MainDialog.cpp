@@ -14,6 +14,7 @@
 #include "QZA/Common/UIScale.h"
 #include "QZA/PDFCreation/MintorOptions.h"
 #include "QZA/PDFCreation/PDFCreationOptions.h"
+#include "QZA/Widgets/Label.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -28,8 +29,8 @@ MainDialog::MainDialog(const QString& path, MintorOptions& options, PDFCreationO
 
     auto* pathRow = new QHBoxLayout;
     pathRow->setSpacing(GetUIScaledSize(10));
-    pathRow->addWidget(new DialogKit::Label(QStringLiteral("Save PDF As:"), this));
-    m_PathEdit = new DialogKit::LineEdit(this);
+    pathRow->addWidget(new Label(QStringLiteral("Save PDF As:"), this));
+    m_PathEdit = new LineEdit(this);
     m_PathEdit->setObjectName(QStringLiteral("path"));
     m_PathEdit->setMinimumWidth(GetUIScaledSize(250));
     m_PathEdit->setText(path);
@@ -42,8 +43,8 @@ MainDialog::MainDialog(const QString& path, MintorOptions& options, PDFCreationO
 
     auto* resultRow = new QHBoxLayout;
     resultRow->setSpacing(GetUIScaledSize(10));
-    resultRow->addWidget(new DialogKit::Label(QStringLiteral("When PDF Is Created:"), this));
-    m_OpenResult = new DialogKit::ComboBox(this);
+    resultRow->addWidget(new Label(QStringLiteral("When PDF Is Created:"), this));
+    m_OpenResult = new ComboBox(this);
     m_OpenResult->setObjectName(QStringLiteral("openResult"));
     m_OpenResult->setMinimumWidth(GetUIScaledSize(200));
     m_OpenResult->setEditable(false);

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include "QZA/Dialogs/Dialog.h"
+#include "QZA/Widgets/ComboBox.h"
+#include "QZA/Widgets/LineEdit.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -27,8 +29,8 @@ public:
     // The accepted path, in native separators.
     QString GetFileName() const;
 
-    DialogKit::LineEdit* GetPathEdit() const { return m_PathEdit; }
-    DialogKit::ComboBox* GetOpenResultCombo() const { return m_OpenResult; }
+    LineEdit* GetPathEdit() const { return m_PathEdit; }
+    ComboBox* GetOpenResultCombo() const { return m_OpenResult; }
 
 private slots:
     void BrowseClicked();
@@ -45,8 +47,8 @@ private:
 
     MintorOptions& m_Options;
     PDFCreationOptions& m_PDFOptions;
-    DialogKit::LineEdit* m_PathEdit;
-    DialogKit::ComboBox* m_OpenResult;
+    LineEdit* m_PathEdit;
+    ComboBox* m_OpenResult;
     StandardButton* m_Browse;
     StandardButton* m_OptionsButton;
     StandardButton* m_Cancel;

@@ -12,6 +12,8 @@
 
 #include "QZA/Common/Message.h"
 #include "QZA/Common/UIScale.h"
+#include "QZA/Widgets/ImageLabel.h"
+#include "QZA/Widgets/Label.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -104,7 +106,7 @@ MessageDialog::MessageDialog(int variant, const QString& title, const QString& t
     row->setSpacing(GetUIScaledSize(10));
     auto* iconColumn = new QVBoxLayout;
     iconColumn->setSpacing(GetUIScaledSize(10));
-    auto* icon = new DialogKit::ImageLabel(GetIconPath(variant, m_Question), GetUIScaledSize(46),
+    auto* icon = new ImageLabel(GetIconPath(variant, m_Question), GetUIScaledSize(46),
                                            GetUIScaledSize(45), this);
     icon->setObjectName(QStringLiteral("icon"));
     iconColumn->addWidget(icon);
@@ -112,7 +114,7 @@ MessageDialog::MessageDialog(int variant, const QString& title, const QString& t
     row->addLayout(iconColumn);
 
     // Texts hold paths and job titles: never markup.
-    auto* label = new DialogKit::Label(QString(), this);
+    auto* label = new Label(QString(), this);
     label->setObjectName(QStringLiteral("text"));
     label->setTextFormat(Qt::PlainText);
     label->setText(FormatMsg(text));
@@ -120,8 +122,8 @@ MessageDialog::MessageDialog(int variant, const QString& title, const QString& t
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     const int widest = GetUIScaledSize(800);
     if (variant == Information) {
-        const int least = minTextWidth == 0 ? GetUIScaledSize(300) : static_cast<int>(qMin<unsigned>(minTextWidth, 100000));
-        label->setMinimumWidth(qMin(least, widest));
+        const unsigned asked = minTextWidth == 0 ? static_cast<unsigned>(GetUIScaledSize(300)) : minTextWidth;
+        label->setMinimumWidth(static_cast<int>(qMin(asked, static_cast<unsigned>(widest))));
     }
     label->setMaximumWidth(widest);
     row->addWidget(label, 1);

@@ -12,6 +12,7 @@
 
 #include "QZA/Dialogs/DialogsTesting.h"
 #include "QZA/Errors/ErrorCodes.h"
+#include "QZA/Widgets/ImageLabel.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -122,7 +123,7 @@ TEST_F(MessageBoxes, InformationQuestionLooksAndFocusesAsAsked)
         EXPECT_TRUE(dialog->IsQuestion());
         EXPECT_EQ(ButtonNames(box), QStringList({"yes", "no"}));
         EXPECT_EQ(box->focusWidget(), box->findChild<QPushButton*>("no"));
-        EXPECT_EQ(box->findChild<DialogKit::ImageLabel*>("icon")->GetImage(),
+        EXPECT_EQ(box->findChild<ImageLabel*>("icon")->EnabledImage(),
                   ":/Images/MessageBox/Information-Question.svg");
         QTest::keyClick(box, Qt::Key_Return);
     }});
@@ -171,7 +172,7 @@ TEST_F(MessageBoxes, ErrorBoxCopiesItsPlainTextAndStaysOpen)
         auto* label = box->findChild<QLabel*>("text");
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         EXPECT_TRUE(label->text().startsWith(text));
-        EXPECT_EQ(box->findChild<DialogKit::ImageLabel*>("icon")->GetImage(), ":/Images/MessageBox/Error.svg");
+        EXPECT_EQ(box->findChild<ImageLabel*>("icon")->EnabledImage(), ":/Images/MessageBox/Error.svg");
         QTest::mouseClick(box->findChild<QPushButton*>("copy"), Qt::LeftButton);
         EXPECT_TRUE(box->isVisible());
         QTest::mouseClick(box->findChild<QPushButton*>("ok"), Qt::LeftButton);
@@ -249,7 +250,7 @@ TEST_F(MessageBoxes, TextWidthLimits)
     }
     MessageDialog unknown(7, QString(), "x", 0, 0, 0, nullptr);
     EXPECT_TRUE(unknown.windowTitle().isEmpty());
-    EXPECT_TRUE(unknown.findChild<DialogKit::ImageLabel*>("icon")->GetImage().isEmpty());
+    EXPECT_TRUE(unknown.findChild<ImageLabel*>("icon")->EnabledImage().isEmpty());
     EXPECT_EQ(ButtonNames(&unknown), QStringList({"ok"}));
 }
 
