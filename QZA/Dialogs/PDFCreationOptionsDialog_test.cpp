@@ -654,6 +654,78 @@ TEST_F(PDFCreationOptionsDialogTest, ViewPageKeepsWhatItCannotShow)
     EXPECT_TRUE(m_Boxes.isEmpty());
 }
 
+// OK with "Save as Default" writes the creation options, and the output
+// options only where the dialog shows them; the box keeps its state from one
+// showing to the next.
+TEST_F(PDFCreationOptionsDialogTest, SaveAsDefaultWritesWhatTheDialogShows)
+{
+    PDFCreationOptionsDialog dialog(Appearance::Basic, m_Mintor, m_PDF, nullptr);
+    ASSERT_EQ(QDialog::Accepted, RunModal(dialog, [&] {
+                  SetChecked(&dialog, QStringLiteral("Save as &Default"), true);
+                  Type(Named<QLineEdit>(&dialog, "title"), QStringLiteral("Default"));
+                  Click(Button(&dialog, QStringLiteral("&OK")));
+              }));
+    MintorOptions stored;
+    stored.LoadFrom(UserFile(QLatin1String(MintorOptions::FileName)));
+    EXPECT_EQ(QStringLiteral("Default"), stored.GetDocument().GetTitle());
+    EXPECT_FALSE(QFileInfo::exists(UserFile(QLatin1String(PDFCreationOptions::FileName))));
+    RunModal(dialog, [&] { EXPECT_TRUE(dialog.GetSaveAsDefaultBox()->isChecked()); });
+    EXPECT_EQ(QStringList{QLatin1String(MintorOptions::FileName)}, Entries(m_Home.UserDataDirPath()));
+}
+
+// Controls that do not apply are disabled, and still saved.
+TEST_F(PDFCreationOptionsDialogTest, ControlsFollowWhatTheyDependOn)
+{
+    m_Mintor.GetFonts().SetEmbedAllFonts(false);
+    m_Mintor.GetFonts().SetSubsetFonts(true);
+    m_Mintor.GetFonts().SetPercentage(40);
+    m_Mintor.GetCompression().GetColorImages().SetCompression(Mintor::Options::Compression::CompressionJPEG);
+    m_Mintor.GetView().SetZoomMode(Mintor::Options::View::ZoomFitWidth);
+    m_Mintor.GetView().SetZoomPercentage(300);
+    PDFCreationOptionsDialog dialog(Appearance::PerJob, m_Mintor, m_PDF, nullptr);
+    ASSERT_EQ(QDialog::Accepted, RunModal(dialog, [&] {
+                  QWidget* fonts = Page(dialog, QStringLiteral("Fonts && Colors"));
+                  QAbstractButton* subset =
+                      Button(fonts, QStringLiteral("Subset Fonts When &Percentage of Characters Used Is Less Than:"));
+                  auto* percentage = Named<QSpinBox>(fonts, "percentage");
+                  EXPECT_FALSE(subset->isEnabled());
+                  EXPECT_FALSE(percentage->isEnabled());
+                  SetChecked(fonts, QStringLiteral("&Embed All Fonts"), true);
+                  EXPECT_TRUE(subset->isEnabled());
+                  EXPECT_TRUE(percentage->isEnabled());
+                  SetChecked(fonts, QStringLiteral("&Embed All Fonts"), false);
+
+                  QWidget* color = Named<QWidget>(&dialog, "colorImages");
+                  EXPECT_TRUE(Named<QComboBox>(color, "quality")->isEnabled());
+                  Named<QComboBox>(color, "compression")->setCurrentIndex(3);
+                  EXPECT_FALSE(Named<QComboBox>(color, "quality")->isEnabled());
+                  Named<QComboBox>(color, "compression")->setCurrentIndex(2);
+
+                  EXPECT_FALSE(Named<QSpinBox>(&dialog, "zoomPercentage")->isEnabled());
+                  EXPECT_FALSE(Named<QComboBox>(&dialog, "pageModeAfterFullScreen")->isEnabled());
+
+                  QWidget* security = Page(dialog, QStringLiteral("Security"));
+                  auto* owner = Named<QLineEdit>(security, "owner");
+                  QAbstractButton* print = Button(security, QStringLiteral("Allow &Printing"));
+                  EXPECT_FALSE(owner->isEnabled());
+                  EXPECT_FALSE(print->isEnabled());
+                  SetChecked(security, QStringLiteral("S&ecure PDF"), true);
+                  EXPECT_TRUE(owner->isEnabled());
+                  EXPECT_FALSE(print->isEnabled());
+                  QTest::keyClick(owner, Qt::Key_A);
+                  EXPECT_TRUE(print->isEnabled());
+                  QTest::keyClick(owner, Qt::Key_Backspace);
+                  EXPECT_FALSE(print->isEnabled());
+                  SetChecked(security, QStringLiteral("S&ecure PDF"), false);
+                  Click(Button(&dialog, QStringLiteral("&OK")));
+              }));
+    EXPECT_TRUE(m_Mintor.GetFonts().GetSubsetFonts());
+    EXPECT_EQ(40, m_Mintor.GetFonts().GetPercentage());
+    EXPECT_EQ(300, m_Mintor.GetView().GetZoomPercentage());
+    EXPECT_EQ(Mintor::Options::Compression::CompressionJPEG,
+              m_Mintor.GetCompression().GetColorImages().GetCompression());
+}
+
 } // namespace
 } // namespace QZA
 } // namespace Vantrelle
