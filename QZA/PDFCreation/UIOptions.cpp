@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "QZA/Common/UIThemedWidget.h"
+
 namespace Vantrelle {
 namespace QZA {
 
@@ -13,8 +15,13 @@ UIOptions::UIOptions()
 
 UIOptions* UIOptions::GetInstance()
 {
-    static UIOptions instance;
-    return &instance;
+    // The themed widgets ask the application's options for the theme.
+    static UIOptions* const instance = [] {
+        static UIOptions options;
+        SetUIThemeSource([] { return options.GetUITheme(); });
+        return &options;
+    }();
+    return instance;
 }
 
 void UIOptions::SetUIScaleFactor(double value)
