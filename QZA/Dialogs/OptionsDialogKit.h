@@ -1,37 +1,37 @@
-// The widgets the options dialog and its tabs are built from. The themed kit
-// classes take these names' place one line each as they arrive; until then
-// the plain Qt widgets stand in, with the same roles.
+// The widgets the options dialog and its pages are built from: the themed
+// kit. The dialog base stays a plain QDialog until the themed one arrives,
+// when it takes its place here in one line.
 #pragma once
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
-#include <QTabWidget>
-#include <QTextEdit>
-#include <QWidget>
+
+#include "QZA/Widgets/Button.h"
+#include "QZA/Widgets/CheckBox.h"
+#include "QZA/Widgets/ComboBox.h"
+#include "QZA/Widgets/GroupBox.h"
+#include "QZA/Widgets/Label.h"
+#include "QZA/Widgets/LineEdit.h"
+#include "QZA/Widgets/RadioButton.h"
+#include "QZA/Widgets/SpinBox.h"
+#include "QZA/Widgets/TabWidget.h"
+#include "QZA/Widgets/TextEdit.h"
 
 namespace Vantrelle {
 namespace QZA {
 namespace OptionsDialogKit {
 
 using Dialog = QDialog;
-using Tab = QWidget;
-using TabWidget = QTabWidget;
-using GroupBox = QGroupBox;
-using StandardButton = QPushButton;
-using CheckBox = QCheckBox;
-using RadioButton = QRadioButton;
-using Label = QLabel;
-using LineEdit = QLineEdit;
-using TextEdit = QTextEdit;
-using SpinBox = QSpinBox;
-using ComboBox = QComboBox;
+using Tab = ::Vantrelle::QZA::Tab;
+using TabWidget = ::Vantrelle::QZA::TabWidget;
+using GroupBox = ::Vantrelle::QZA::GroupBox;
+using StandardButton = ::Vantrelle::QZA::StandardButton;
+using CheckBox = ::Vantrelle::QZA::CheckBox;
+using RadioButton = ::Vantrelle::QZA::RadioButton;
+using Label = ::Vantrelle::QZA::Label;
+using LineEdit = ::Vantrelle::QZA::LineEdit;
+using TextEdit = ::Vantrelle::QZA::TextEdit;
+using SpinBox = ::Vantrelle::QZA::SpinBox;
+using ComboBox = ::Vantrelle::QZA::ComboBox;
 
 } // namespace OptionsDialogKit
 } // namespace QZA

@@ -20,6 +20,7 @@
 #include "Mintor/OptionsTesting.h"
 #include "QZA/Common/FileDialogs.h"
 #include "QZA/Common/Paths.h"
+#include "QZA/Common/ThemeImages.h"
 #include "QZA/PDFCreation/OptionsTesting.h"
 
 namespace Vantrelle {
@@ -181,6 +182,7 @@ protected:
     void SetUp() override
     {
         Testing::OptionSetTest::SetUp();
+        InitThemeResources();
         SetUIScaleFactor(1);
         Mintor::SetCredentialStore(&m_Store);
         SetUseNativeFileDialogsQuery([] { return false; });
@@ -241,6 +243,7 @@ TEST_F(PDFCreationOptionsDialogTest, AppearanceDecidesPagesBoxAndWindow)
         EXPECT_EQ(row.saveAsDefault, dialog.GetSaveAsDefaultBox() != nullptr);
         EXPECT_EQ(row.onTop, dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(QStringLiteral("PDF Creation Options"), dialog.windowTitle());
+        EXPECT_FALSE(dialog.grab().isNull());
     }
 }
 
