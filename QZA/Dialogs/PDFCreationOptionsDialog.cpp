@@ -186,8 +186,10 @@ void PDFCreationOptionsDialog::OKButtonPressed()
     m_PDFCreationOptions = m_OwnPDFCreationOptions;
     if (m_SaveAsDefault != nullptr && m_SaveAsDefault->isChecked()) {
         RUN_REPORTED([this] { m_OwnMintorOptions.SaveDefault(); });
+        // The user asked for this file: a failure is shown, not only logged
+        // as the set's own quiet save would.
         if (m_Appearance == Appearance::Full)
-            m_OwnPDFCreationOptions.SaveDefault();
+            RUN_REPORTED([this] { m_OwnPDFCreationOptions.Options::SaveDefault(); });
     }
     accept();
 }

@@ -108,6 +108,32 @@ private:
     OnWindows<QFileDialog> m_Handler;
 };
 
+// A full disk for this process while it lives: files stop growing at 64
+// bytes.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        EXPECT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &m_Saved));
+        m_Handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = 64;
+        EXPECT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_Saved);
+        std::signal(SIGXFSZ, m_Handler);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit m_Saved{};
+    void (*m_Handler)(int) = nullptr;
+};
+
 template <typename T = QAbstractButton>
 T* Button(QWidget* root, const QString& text)
 {
@@ -538,18 +564,10 @@ TEST_F(PDFCreationOptionsDialogTest, FailedTemplateStepsShowErrorsAndKeepFiles)
         EXPECT_EQ(1, m_Boxes.size());
         EXPECT_EQ(QStringLiteral("Mine"), Named<QLineEdit>(&dialog, "title")->text());
         {
-            // A full disk, for this process: files stop growing at 64 bytes.
             Warnings overwrite;
             FileChoice choice(kept);
-            rlimit limit{};
-            ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &limit));
-            const rlimit saved = limit;
-            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-            limit.rlim_cur = 64;
-            ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+            FullDisk full;
             Click(Button(&dialog, QStringLiteral("&Save to File...")));
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, previousHandler);
         }
         ASSERT_EQ(2, m_Boxes.size());
         EXPECT_TRUE(m_Boxes[1].contains(QStringLiteral("QZA::ERR_FILE_SAVE")));
@@ -727,6 +745,29 @@ TEST_F(PDFCreationOptionsDialogTest, ControlsFollowWhatTheyDependOn)
     EXPECT_EQ(300, m_Mintor.GetView().GetZoomPercentage());
     EXPECT_EQ(Mintor::Options::Compression::CompressionJPEG,
               m_Mintor.GetCompression().GetColorImages().GetCompression());
+}
+
+// Default files that cannot be written are reported; the dialog still
+// applies the values and closes, and the old files stay as they were.
+TEST_F(PDFCreationOptionsDialogTest, FailedDefaultSavesAreShown)
+{
+    const QString mintorFile = UserFile(QLatin1String(MintorOptions::FileName));
+    const QString pdfFile = UserFile(QLatin1String(PDFCreationOptions::FileName));
+    Write(mintorFile, "old");
+    Write(pdfFile, "old");
+    PDFCreationOptionsDialog dialog(Appearance::Full, m_Mintor, m_PDF, nullptr);
+    ASSERT_EQ(QDialog::Accepted, RunModal(dialog, [&] {
+                  SetChecked(&dialog, QStringLiteral("Save as &Default"), true);
+                  Type(Named<QLineEdit>(&dialog, "title"), QStringLiteral("Applied"));
+                  FullDisk full;
+                  Click(Button(&dialog, QStringLiteral("&OK")));
+              }));
+    EXPECT_EQ(QStringLiteral("Applied"), m_Mintor.GetDocument().GetTitle());
+    ASSERT_EQ(2, m_Boxes.size());
+    for (const QString& box : m_Boxes)
+        EXPECT_TRUE(box.contains(QStringLiteral("QZA::ERR_FILE_SAVE"))) << box.toStdString();
+    EXPECT_EQ(QByteArray("old"), Read(mintorFile));
+    EXPECT_EQ(QByteArray("old"), Read(pdfFile));
 }
 
 } // namespace
