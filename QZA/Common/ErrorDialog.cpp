@@ -3,10 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QMessageBox>
-
 #include "QZA/Common/Message.h"
 
 namespace Vantrelle {
@@ -16,20 +12,11 @@ namespace {
 std::mutex l_Lock;
 ErrorDialogPresenter l_Presenter;
 
-void ShowStandardBox(const QString& text, QWidget* parent)
+// Until the application installs its box (and in tools that have none),
+// the text goes to the log.
+void ShowStandardBox(const QString& text, QWidget*)
 {
-    // A message box needs a widget application and a screen someone can
-    // answer it on; otherwise (tools, headless runs) the text goes to the log
-    // instead of waiting for a click that never comes.
-    const QString platform = QGuiApplication::platformName();
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr ||
-        platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
-        QZA_LOG << "Error box without a widget application:" << text;
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    QZA_LOG << "Error box without a box installed:" << text;
 }
 
 ErrorDialogPresenter CurrentPresenter()

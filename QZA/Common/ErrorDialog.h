@@ -1,6 +1,7 @@
-// The modal error box of the application. The box itself is replaceable, so
-// that the themed box can take its place and tests can watch what would be
-// shown without a window waiting for a click.
+// The modal error box of the application. The box itself is replaceable:
+// the application installs its themed box at start-up (InstallMessageDialogs
+// of QZA/Dialogs), and tests watch what would be shown without a window
+// waiting for a click.
 #pragma once
 
 #include <functional>
@@ -22,10 +23,8 @@ void ShowErrorDialog(const QString& text, QWidget* parent);
 
 // What shows one error box: the text and the parent widget.
 using ErrorDialogPresenter = std::function<void(const QString& text, QWidget* parent)>;
-// Replaces the presenter and returns the previous one; an empty presenter
-// returns to the standard message box. Without a widget application, or on
-// a platform without a screen ("offscreen", "minimal"), the standard
-// presenter only logs the text.
+// Replaces the presenter and returns the previous one. Without a presenter
+// (an empty one included) the text only goes to the log.
 ErrorDialogPresenter SetErrorDialogPresenter(ErrorDialogPresenter presenter);
 
 } // namespace QZA

@@ -33,8 +33,8 @@ TEST(QZAErrorDialog, PresenterShowsThePrintedList)
     EXPECT_TRUE(shown[0].contains(QStringLiteral("/x/Options.UI.xml")));
     EXPECT_EQ(QStringLiteral("plain text"), shown[1]);
 
-    // Headless, the standard box logs instead of waiting for a click.
-    ShowErrorDialog(QStringLiteral("no box on this platform"), nullptr);
+    // Without a presenter the text only goes to the log.
+    ShowErrorDialog(QStringLiteral("no box installed"), nullptr);
 }
 
 } // namespace

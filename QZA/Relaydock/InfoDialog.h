@@ -1,13 +1,13 @@
-// The modal question and information box of the tray. The box itself is
-// replaceable, so that the themed box can take its place and tests can
-// answer without a window waiting for a click.
+// The tray's questions go to the themed message box (ShowInfoDialog of
+// QZA/Dialogs/MessageDialog.h). Its answers under the tray's names, and the
+// hook through which tests answer instead of a box.
 #pragma once
 
 #include <functional>
 
 #include <QString>
 
-class QWidget;
+#include "QZA/Dialogs/MessageDialog.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -15,23 +15,18 @@ namespace QZA {
 // The buttons, combined with |, and the answers.
 enum InfoDialogButton : unsigned int
 {
-    InfoDialogYes = 1,
-    InfoDialogNo = 2,
-    InfoDialogOk = 4,
-    InfoDialogCancel = 8,
+    InfoDialogYes = MessageDialog::Yes,
+    InfoDialogNo = MessageDialog::No,
+    InfoDialogOk = MessageDialog::Ok,
+    InfoDialogCancel = MessageDialog::Cancel,
 };
 
-// Shows the text with the buttons and returns the one pressed. Escape or
-// closing the box answers Cancel when offered, else No when offered (else
-// the default button). minWidth 0 keeps the box's own width.
-unsigned int ShowInfoDialog(const QString& text, unsigned int buttons, unsigned int defaultButton, QWidget* parent,
-                            unsigned int minWidth = 0);
-
-// What shows one box: text, buttons, default button; returns the answer.
+// What answers an information question: text, buttons, default button;
+// returns the answer.
 using InfoDialogPresenter =
     std::function<unsigned int(const QString& text, unsigned int buttons, unsigned int defaultButton)>;
 // Replaces the presenter and returns the previous one; an empty presenter
-// returns to the standard message box.
+// returns to the message box.
 InfoDialogPresenter SetInfoDialogPresenter(InfoDialogPresenter presenter);
 
 } // namespace QZA

@@ -17,6 +17,7 @@
 #include "QZA/Common/MessagesLogger.h"
 #include "QZA/Common/Paths.h"
 #include "QZA/Common/UIScale.h"
+#include "QZA/Dialogs/MessageDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/PDFCreation/MintorOptions.h"
 #include "QZA/PDFCreation/PDFCreationOptions.h"
@@ -125,6 +126,7 @@ int RunRelaydock(int argc, char** argv, const StartupSettings& settings)
         // Qt installation here, not from a folder beside the program.
         RelaydockApplication application(argc, argv);
         QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+        InstallMessageDialogs();
 
         UIOptions::GetInstance()->LoadDefault();
         SetUIScaleFactor(UIOptions::GetInstance()->GetUIScaleFactor());
