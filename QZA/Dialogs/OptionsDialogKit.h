@@ -1,10 +1,8 @@
 // The widgets the options dialog and its pages are built from: the themed
-// kit. The dialog base stays a plain QDialog until the themed one arrives,
-// when it takes its place here in one line.
+// kit and the themed dialog base.
 #pragma once
 
-#include <QDialog>
-
+#include "QZA/Dialogs/Dialog.h"
 #include "QZA/Widgets/Button.h"
 #include "QZA/Widgets/CheckBox.h"
 #include "QZA/Widgets/ComboBox.h"
@@ -20,7 +18,7 @@ namespace Vantrelle {
 namespace QZA {
 namespace OptionsDialogKit {
 
-using Dialog = QDialog;
+using Dialog = ::Vantrelle::QZA::Dialog;
 using Tab = ::Vantrelle::QZA::Tab;
 using TabWidget = ::Vantrelle::QZA::TabWidget;
 using GroupBox = ::Vantrelle::QZA::GroupBox;

@@ -49,15 +49,12 @@ Filters TemplateFilters()
 
 PDFCreationOptionsDialog::PDFCreationOptionsDialog(const Appearance appearance, MintorOptions& mintorOptions,
                                                    PDFCreationOptions& pdfCreationOptions, QWidget* parent)
-    : OptionsDialogKit::Dialog(parent)
+    : OptionsDialogKit::Dialog("h.osz6nshhbyh8", false, parent)
     , m_Appearance(appearance)
     , m_MintorOptions(mintorOptions)
     , m_PDFCreationOptions(pdfCreationOptions)
 {
     using namespace OptionsDialogKit;
-    // The help button of the themed dialog base opens the help file at this
-    // dialog's section.
-    setProperty("helpAnchor", QStringLiteral("h.osz6nshhbyh8"));
     setWindowTitle(QObject::tr("PDF Creation Options"));
     Qt::WindowFlags flags = windowFlags() & ~Qt::WindowContextHelpButtonHint;
     if (appearance == Appearance::Full)
@@ -82,15 +79,15 @@ PDFCreationOptionsDialog::PDFCreationOptionsDialog(const Appearance appearance, 
         m_TabWidget->addTab(m_Output, QObject::tr("Output"));
     }
 
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = GetMainLayout();
     layout->addWidget(m_TabWidget);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->setSpacing(GetUIScaledSize(10));
     fileRow->addStretch();
-    m_RestoreStandard = new StandardButton(QObject::tr("&Restore Standard"), this);
-    m_LoadFromFile = new StandardButton(QObject::tr("&Load from File..."), this);
-    m_SaveToFile = new StandardButton(QObject::tr("&Save to File..."), this);
+    m_RestoreStandard = new OptionsDialogKit::StandardButton(QObject::tr("&Restore Standard"), this);
+    m_LoadFromFile = new OptionsDialogKit::StandardButton(QObject::tr("&Load from File..."), this);
+    m_SaveToFile = new OptionsDialogKit::StandardButton(QObject::tr("&Save to File..."), this);
     fileRow->addWidget(m_RestoreStandard);
     fileRow->addWidget(m_LoadFromFile);
     fileRow->addWidget(m_SaveToFile);
@@ -100,24 +97,14 @@ PDFCreationOptionsDialog::PDFCreationOptionsDialog(const Appearance appearance, 
     connect(m_LoadFromFile, &QAbstractButton::clicked, this, &PDFCreationOptionsDialog::LoadFromFile);
     connect(m_SaveToFile, &QAbstractButton::clicked, this, &PDFCreationOptionsDialog::SaveToFile);
 
-    m_OK = new StandardButton(QObject::tr("&OK"), this);
-    m_Cancel = new StandardButton(QObject::tr("&Cancel"), this);
+    m_OK = new OptionsDialogKit::StandardButton(QObject::tr("&OK"), this);
+    m_Cancel = new OptionsDialogKit::StandardButton(QObject::tr("&Cancel"), this);
     connect(m_OK, &QAbstractButton::clicked, this, &PDFCreationOptionsDialog::OKButtonPressed);
     connect(m_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     if (appearance != Appearance::PerJob)
-        m_SaveAsDefault = new CheckBox(QObject::tr("Save as &Default"), this);
+        m_SaveAsDefault = new OptionsDialogKit::CheckBox(QObject::tr("Save as &Default"), this);
 
-    // The bottom row of the dialog base: the check box on the left, OK and
-    // Cancel on the right.
-    auto* bottomRow = new QHBoxLayout;
-    bottomRow->setSpacing(GetUIScaledSize(10));
-    if (m_SaveAsDefault != nullptr)
-        bottomRow->addWidget(m_SaveAsDefault);
-    bottomRow->addStretch();
-    bottomRow->addWidget(m_OK);
-    bottomRow->addWidget(m_Cancel);
-    layout->addLayout(bottomRow);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FinishLayout(m_SaveAsDefault, m_OK, m_Cancel);
 
     m_TabWidget->setFocus();
     m_OK->setDefault(true);

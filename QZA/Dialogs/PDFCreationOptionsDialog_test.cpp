@@ -21,6 +21,8 @@
 #include "QZA/Common/FileDialogs.h"
 #include "QZA/Common/Paths.h"
 #include "QZA/Common/ThemeImages.h"
+#include "QZA/Dialogs/MainDialog.h"
+#include "QZA/Dialogs/MessageDialog.h"
 #include "QZA/PDFCreation/OptionsTesting.h"
 
 namespace Vantrelle {
@@ -64,14 +66,17 @@ private:
     bool m_Busy = false;
 };
 
-// Answers every warning with OK and keeps its text.
+// Answers every warning with OK and keeps its text; the file dialog's
+// overwrite question is answered yes.
 class Warnings
 {
 public:
     Warnings()
-        : m_Handler([this](QMessageBox* box) {
-              texts << box->text();
-              // The file dialog's overwrite question is answered yes.
+        : m_Boxes([this](MessageDialog* box) {
+              texts << box->GetText();
+              box->accept();
+          })
+        , m_Questions([](QMessageBox* box) {
               if (QAbstractButton* yes = box->button(QMessageBox::Yes))
                   yes->click();
               else
@@ -82,7 +87,8 @@ public:
     QStringList texts;
 
 private:
-    OnWindows<QMessageBox> m_Handler;
+    OnWindows<MessageDialog> m_Boxes;
+    OnWindows<QMessageBox> m_Questions;
 };
 
 // Picks the path in the file dialog (empty: cancels it).
@@ -768,6 +774,34 @@ TEST_F(PDFCreationOptionsDialogTest, FailedDefaultSavesAreShown)
         EXPECT_TRUE(box.contains(QStringLiteral("QZA::ERR_FILE_SAVE"))) << box.toStdString();
     EXPECT_EQ(QByteArray("old"), Read(mintorFile));
     EXPECT_EQ(QByteArray("old"), Read(pdfFile));
+}
+
+// The save-as prompt's options button opens the per-job dialog over the job's
+// sets, and shows the open-result action the dialog left.
+TEST_F(PDFCreationOptionsDialogTest, SaveAsPromptOpensThePerJobDialog)
+{
+    m_PDF.SetOpenResultAction(PDFCreationOptions::OpenContainingFolder);
+    m_Mintor.GetDocument().SetTitle(QStringLiteral("Job"));
+    MainDialog prompt(TempPath(QStringLiteral("a.pdf")), m_Mintor, m_PDF);
+    auto* openResult = prompt.findChild<QComboBox*>();
+    ASSERT_NE(nullptr, openResult);
+    EXPECT_EQ(2, openResult->currentIndex());
+    bool perJob = false;
+    OnWindows<PDFCreationOptionsDialog> options([&](PDFCreationOptionsDialog* dialog) {
+        perJob = dialog->GetAppearance() == Appearance::PerJob && dialog->parentWidget() == &prompt;
+        EXPECT_EQ(QStringLiteral("Job"), Named<QLineEdit>(dialog, "title")->text());
+        Click(Button(dialog, QStringLiteral("&Restore Standard")));
+        Click(Button(dialog, QStringLiteral("&OK")));
+    });
+    QTimer::singleShot(0, &prompt, [&] {
+        Click(Named<QPushButton>(&prompt, "options"));
+        prompt.reject();
+    });
+    prompt.exec();
+    EXPECT_TRUE(perJob);
+    EXPECT_TRUE(m_Mintor.GetDocument().GetTitle().isEmpty());
+    EXPECT_EQ(PDFCreationOptions::OpenNothing, m_PDF.GetOpenResultAction());
+    EXPECT_EQ(3, openResult->currentIndex());
 }
 
 } // namespace

@@ -2,31 +2,17 @@
 
 #include <string>
 
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include "Mintor/OptionRules.h"
 #include "QZA/Common/UIScale.h"
+#include "QZA/Dialogs/MessageDialog.h"
 #include "QZA/PDFCreation/MintorOptions.h"
 
 namespace Vantrelle {
 namespace QZA {
-namespace {
-
-// A modal warning with an OK button. The themed message box takes its place
-// when the kit has one.
-void ShowWarning(const QString& message, QWidget* parent)
-{
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), message, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-} // namespace
-
 CreationPasswordsGroupBox::CreationPasswordsGroupBox(const QString& title, MintorOptions& options, QWidget* parent)
     : OptionsDialogKit::GroupBox(title, parent), m_Options(options)
 {
@@ -212,7 +198,7 @@ bool PDFCreationSecurityTabWidget::IsValuesValid()
         message = CheckPassword(user, QObject::tr("User"));
     if (message.isEmpty())
         return true;
-    ShowWarning(message, this);
+    ShowWarningDialog(message, this, 0);
     return false;
 }
 
