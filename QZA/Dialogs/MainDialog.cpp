@@ -12,6 +12,7 @@
 #include "QZA/Common/FileDialogs.h"
 #include "QZA/Common/Message.h"
 #include "QZA/Common/UIScale.h"
+#include "QZA/Dialogs/PDFCreationOptionsDialog.h"
 #include "QZA/PDFCreation/MintorOptions.h"
 #include "QZA/PDFCreation/PDFCreationOptions.h"
 #include "QZA/Widgets/Label.h"
@@ -57,8 +58,6 @@ MainDialog::MainDialog(const QString& path, MintorOptions& options, PDFCreationO
     m_OptionsButton = new StandardButton(QStringLiteral("O&ptions..."), this);
     m_OptionsButton->setObjectName(QStringLiteral("options"));
     connect(m_OptionsButton, &QPushButton::clicked, this, &MainDialog::OptionsClicked);
-    // The per-job options dialog is not part of the application yet.
-    m_OptionsButton->setEnabled(false);
     resultRow->addWidget(m_OptionsButton);
     GetMainLayout()->addLayout(resultRow);
 
@@ -102,9 +101,15 @@ void MainDialog::BrowseClicked()
 
 void MainDialog::OptionsClicked()
 {
-    // The per-job options dialog goes here; until it exists the button is
-    // disabled and nothing changes.
-    (void)m_Options;
+    // The job's own options, edited in a dialog of their own; it stays a
+    // child of this prompt until the prompt goes.
+    auto* dialog = new PDFCreationOptionsDialog(PDFCreationOptionsDialog::Appearance::PerJob, m_Options,
+                                                m_PDFOptions, this);
+    if (dialog->exec() == 0)
+        return;
+    // Restore Standard there also resets the job's open-result action.
+    const int action = static_cast<int>(m_PDFOptions.GetOpenResultAction());
+    m_OpenResult->setCurrentIndex(action >= 0 && action <= 3 ? action : 3);
 }
 
 void MainDialog::OpenResultActionChanged()

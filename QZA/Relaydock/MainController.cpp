@@ -17,6 +17,7 @@
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Common/Message.h"
 #include "QZA/Common/ThemeImages.h"
+#include "QZA/Dialogs/PDFCreationOptionsDialog.h"
 #include "QZA/PDFCreation/MintorOptions.h"
 #include "QZA/PDFCreation/PDFCreationOptions.h"
 #include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
@@ -58,11 +59,11 @@ MainController::MainController(QWidget* parent, const std::string& watchDir)
             &MainController::CreatePDFProcedure, Qt::BlockingQueuedConnection);
     connect(m_menuTimer, &QTimer::timeout, this, &MainController::HideSystemTryIconMenu);
 
-    // Until the full options dialog arrives, a plain window stands for it.
-    auto* dialog = new QDialog(nullptr);
-    dialog->setWindowTitle(tr("PDF Creation Options"));
-    dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowStaysOnTopHint);
-    m_optionsDialog = dialog;
+    // One options dialog for the controller's life, over the sets every new
+    // job starts from.
+    m_optionsDialog = new PDFCreationOptionsDialog(PDFCreationOptionsDialog::Appearance::Full,
+                                                   *MintorOptions::GetInstance(),
+                                                   *PDFCreationOptions::GetInstance(), nullptr);
 
     for (int i = 0; i < RecentCount; ++i) {
         m_recentPaths.append(QString());
@@ -190,7 +191,7 @@ void MainController::MessageClicked()
 void MainController::ShowOptionDialog()
 {
     if (!m_optionsDialog->isVisible())
-        m_optionsDialog->show();
+        m_optionsDialog->Show();
     else if (!m_optionsDialog->isActiveWindow())
         m_optionsDialog->activateWindow();
 }

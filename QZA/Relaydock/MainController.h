@@ -32,6 +32,7 @@ namespace QZA {
 
 class ConsumingPrintingJobsThread;
 class MintorMessageListener;
+class PDFCreationOptionsDialog;
 class UnsolicitedPDFCreationProgressManager;
 
 class MainController : public QObject
@@ -129,7 +130,7 @@ private:
     // Kept in memory only, never logged or written.
     QList<QString> m_recentPasswords;
     QTimer* m_menuTimer = nullptr;
-    QWidget* m_optionsDialog = nullptr;
+    PDFCreationOptionsDialog* m_optionsDialog = nullptr;
     UnsolicitedPDFCreationProgressManager* m_progressManager = nullptr;
     QList<QThread*> m_runningThreads;
     MintorMessageListener* m_listener = nullptr;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "QZA/Common/ErrorDialog.h"
+#include "QZA/Dialogs/PDFCreationOptionsDialog.h"
 #include "QZA/PDFCreation/PDFCreationOptions.h"
 #include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
 #include "QZA/Relaydock/ConsumingPrintingJobsThread.h"
@@ -151,8 +152,16 @@ TEST_F(MainControllerTest, TrayMenuOffersOptionsAndExit)
     // "Options..." shows the options window, once.
     controller->GetTrayMenu()->actions().first()->trigger();
     int shown = 0;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        shown += widget->isVisible() && widget->windowTitle() == QStringLiteral("PDF Creation Options");
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == QStringLiteral("PDF Creation Options")) {
+            ++shown;
+            // The full dialog, with the output options of the application.
+            auto* dialog = qobject_cast<PDFCreationOptionsDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->GetAppearance(), PDFCreationOptionsDialog::Appearance::Full);
+            EXPECT_EQ(dialog->GetTabWidget()->count(), 6);
+        }
+    }
     EXPECT_EQ(shown, 1);
 }
 
