@@ -35,6 +35,15 @@ protected:
 
 class RelaydockApplicationTest : public Testing::WidgetApplicationSuite
 {
+protected:
+    // A process holds one application object; when an earlier suite of the
+    // same run made a plain one, these tests need a process of their own
+    // (as CTest gives every suite).
+    void SetUp() override
+    {
+        if (RelaydockApplication::GetInstance() == nullptr)
+            GTEST_SKIP() << "another suite made this process's application; run this suite alone";
+    }
 };
 
 TEST_F(RelaydockApplicationTest, IsTheRunningApplicationAndKnowsTheInterfaceTypes)
