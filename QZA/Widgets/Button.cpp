@@ -8,7 +8,7 @@ namespace Vantrelle {
 namespace QZA {
 
 Button::Button(const QString& text, QWidget* parent, Color color, const Flags& flags)
-    : QPushButton(text, parent)
+    : StatePushButton(text, parent)
     , m_Color(color)
     , m_Flags(flags)
 {
@@ -44,41 +44,6 @@ QColor Button::BorderColor(UITheme theme) const
     if (m_Flags.count(Flag::NoBorderWhenNormal) != 0)
         return QColor(Qt::transparent);
     return primary ? kind(4) : QColor(128, 128, 128, 255);
-}
-
-void Button::mousePressEvent(QMouseEvent* event)
-{
-    m_Pressed = true;
-    QAbstractButton::mousePressEvent(event);
-    update();
-    // A popup menu ran inside the press and took the mouse: no release or
-    // leave event will come to reset the state.
-    if (menu() != nullptr) {
-        m_Hovered = false;
-        m_Pressed = false;
-        update();
-    }
-}
-
-void Button::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_Pressed = false;
-    QAbstractButton::mouseReleaseEvent(event);
-    update();
-}
-
-void Button::enterEvent(QEvent* event)
-{
-    m_Hovered = true;
-    QWidget::enterEvent(event);
-    update();
-}
-
-void Button::leaveEvent(QEvent* event)
-{
-    m_Hovered = false;
-    QWidget::leaveEvent(event);
-    update();
 }
 
 void Button::paintEvent(QPaintEvent* event)

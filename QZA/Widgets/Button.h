@@ -10,13 +10,15 @@
 #include <QColor>
 #include <QPushButton>
 
+#include "QZA/Widgets/StatePushButton.h"
+
 #include "QZA/Common/UIThemedWidget.h"
 #include "QZA/Kindra/EnumClassHasher.h"
 
 namespace Vantrelle {
 namespace QZA {
 
-class Button : public QPushButton, public virtual UIThemedWidget
+class Button : public StatePushButton, public virtual UIThemedWidget
 {
     Q_OBJECT
 
@@ -43,17 +45,11 @@ public:
     QColor BorderColor(UITheme theme) const;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     const Color m_Color;
     const Flags m_Flags;
-    bool m_Hovered = false;
-    bool m_Pressed = false;
 };
 
 // OK, Cancel, Browse and the like: the standard look, S(140) x S(26).

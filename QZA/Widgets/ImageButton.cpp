@@ -6,7 +6,7 @@ namespace Vantrelle {
 namespace QZA {
 
 ImageButton::ImageButton(const QString& imageName, QWidget* parent)
-    : QPushButton(QString(), parent)
+    : StatePushButton(QString(), parent)
     , m_ImageName(imageName)
 {
     setAttribute(Qt::WA_LayoutUsesWidgetRect);
@@ -46,50 +46,7 @@ void ImageButton::setText(const QString& text)
 
 QString ImageButton::CurrentImage() const
 {
-    if (!isEnabled())
-        return m_DisabledImage;
-    if (m_Hovered && !m_Pressed)
-        return m_HoverImage;
-    if (isChecked() || m_Pressed)
-        return m_PressedImage;
-    if (hasFocus())
-        return m_FocusImage;
-    return m_NormalImage;
-}
-
-void ImageButton::mousePressEvent(QMouseEvent* event)
-{
-    m_Pressed = true;
-    QAbstractButton::mousePressEvent(event);
-    update();
-    // The popup menu took the mouse inside the press: no release or leave
-    // event will come to reset the state.
-    if (menu() != nullptr) {
-        m_Hovered = false;
-        m_Pressed = false;
-        update();
-    }
-}
-
-void ImageButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_Pressed = false;
-    QAbstractButton::mouseReleaseEvent(event);
-    update();
-}
-
-void ImageButton::enterEvent(QEvent* event)
-{
-    m_Hovered = true;
-    QWidget::enterEvent(event);
-    update();
-}
-
-void ImageButton::leaveEvent(QEvent* event)
-{
-    m_Hovered = false;
-    QWidget::leaveEvent(event);
-    update();
+    return StateImage(m_NormalImage, m_PressedImage, m_HoverImage, m_DisabledImage, m_FocusImage);
 }
 
 void ImageButton::paintEvent(QPaintEvent*)

@@ -5,13 +5,15 @@
 
 #include <QPushButton>
 
+#include "QZA/Widgets/StatePushButton.h"
+
 #include "QZA/Common/UIThemedWidget.h"
 #include "QZA/Widgets/ImagePainter.h"
 
 namespace Vantrelle {
 namespace QZA {
 
-class ImageButton : public QPushButton, public virtual UIThemedWidget
+class ImageButton : public StatePushButton, public virtual UIThemedWidget
 {
     Q_OBJECT
 
@@ -34,10 +36,6 @@ public:
     bool IsVector() const { return m_VectorImage; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -47,8 +45,6 @@ private:
     QString m_HoverImage;
     QString m_DisabledImage;
     QString m_FocusImage;
-    bool m_Hovered = false;
-    bool m_Pressed = false;
     bool m_VectorImage = false;
     ImagePainter m_Painter;
 };

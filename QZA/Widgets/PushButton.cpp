@@ -7,7 +7,7 @@ namespace Vantrelle {
 namespace QZA {
 
 PushButton::PushButton(const QString& text, const QString& imageName, int fontSize, QWidget* parent)
-    : QPushButton(text, parent)
+    : StatePushButton(text, parent)
     , m_FontSize(fontSize)
 {
     setAttribute(Qt::WA_LayoutUsesWidgetRect);
@@ -39,49 +39,7 @@ void PushButton::SetImages(const QString& imageName)
 
 QString PushButton::CurrentImage() const
 {
-    if (!isEnabled())
-        return m_DisabledImage;
-    if (m_Hovered && !m_Pressed)
-        return m_HoverImage;
-    if (isChecked() || m_Pressed)
-        return m_PressedImage;
-    if (hasFocus())
-        return m_FocusImage;
-    return m_NormalImage;
-}
-
-void PushButton::mousePressEvent(QMouseEvent* event)
-{
-    m_Pressed = true;
-    QAbstractButton::mousePressEvent(event);
-    update();
-    // A popup menu ran inside the press and took the mouse.
-    if (menu() != nullptr) {
-        m_Hovered = false;
-        m_Pressed = false;
-        update();
-    }
-}
-
-void PushButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_Pressed = false;
-    QAbstractButton::mouseReleaseEvent(event);
-    update();
-}
-
-void PushButton::enterEvent(QEvent* event)
-{
-    m_Hovered = true;
-    QWidget::enterEvent(event);
-    update();
-}
-
-void PushButton::leaveEvent(QEvent* event)
-{
-    m_Hovered = false;
-    QWidget::leaveEvent(event);
-    update();
+    return StateImage(m_NormalImage, m_PressedImage, m_HoverImage, m_DisabledImage, m_FocusImage);
 }
 
 void PushButton::paintEvent(QPaintEvent* event)

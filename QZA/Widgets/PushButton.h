@@ -4,13 +4,15 @@
 
 #include <QPushButton>
 
+#include "QZA/Widgets/StatePushButton.h"
+
 #include "QZA/Common/UIThemedWidget.h"
 #include "QZA/Widgets/ImagePainter.h"
 
 namespace Vantrelle {
 namespace QZA {
 
-class PushButton : public QPushButton, public virtual UIThemedWidget
+class PushButton : public StatePushButton, public virtual UIThemedWidget
 {
     Q_OBJECT
 
@@ -29,10 +31,6 @@ public:
     QString CurrentImage() const;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -42,8 +40,6 @@ private:
     QString m_HoverImage;
     QString m_DisabledImage;
     QString m_FocusImage;
-    bool m_Hovered = false;
-    bool m_Pressed = false;
     bool m_VectorImage = false;
     ImagePainter m_Painter;
 };
