@@ -19,46 +19,46 @@ namespace Vantrelle {
 namespace QZA {
 namespace Progress {
 
-StandardButton::StandardButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+StandardButton::StandardButton(const QString& text, QWidget* parent) : Button(text, parent, Button::Standard)
 {
     setFixedSize(GetUIScaledSize(100), GetUIScaledSize(26));
     setFocusPolicy(Qt::NoFocus);
 }
 
-CloseButton::CloseButton(QWidget* parent)
-    : QPushButton(parent),
-      m_resource(QStringLiteral(":/Images/Widgets/CloseButton.%1").arg(GetUIScaledResourceFormat()))
+namespace {
+
+// The close button's image name; its artwork is registered first, since the
+// image button resolves the state images as it is made.
+QString CloseButtonResource()
 {
     static std::once_flag once;
     std::call_once(once, RegisterProgressArtwork);
+    return QStringLiteral(":/Images/Widgets/CloseButton.%1").arg(GetUIScaledResourceFormat());
+}
+
+} // namespace
+
+CloseButton::CloseButton(QWidget* parent)
+    : ImageButton(CloseButtonResource(), parent),
+      m_resource(CloseButtonResource())
+{
     setFixedSize(GetUIScaledSize(14), GetUIScaledSize(14));
     setFocusPolicy(Qt::NoFocus);
 }
 
 QString CloseButton::GetStateImage() const
 {
-    ImageType state = ImageTypeNormal;
-    if (!isEnabled())
-        state = ImageTypeDisabled;
-    else if (isDown())
-        state = ImageTypePressed;
-    else if (underMouse())
-        state = ImageTypeHover;
-    return GetThemeImage(GetCurrentUITheme(), state, m_resource);
+    return CurrentImage();
 }
 
-void CloseButton::paintEvent(QPaintEvent*)
+void CloseButton::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    const QString image = GetStateImage();
-    if (!image.isEmpty()) {
-        const std::unique_ptr<QPixmap> pixmap = GetPixmap(image, width(), height());
-        if (pixmap && !pixmap->isNull()) {
-            painter.drawPixmap(rect(), *pixmap);
-            return;
-        }
+    if (!GetStateImage().isEmpty()) {
+        ImageButton::paintEvent(event);
+        return;
     }
     // Without its images the button still shows what it does.
+    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(isEnabled() ? QColor(128, 128, 128) : QColor(192, 192, 192), GetUIScaledSize(2)));
     const int inset = GetUIScaledSize(3);

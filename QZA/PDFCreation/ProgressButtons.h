@@ -2,24 +2,26 @@
 // button and the small close button drawn from its state images.
 #pragma once
 
-#include <QPushButton>
 #include <QString>
+
+#include "QZA/Widgets/Button.h"
+#include "QZA/Widgets/ImageButton.h"
 
 namespace Vantrelle {
 namespace QZA {
 namespace Progress {
 
-// A text button of fixed scaled size that never takes the focus.
-class StandardButton : public QPushButton
+// A themed text button of fixed scaled size that never takes the focus.
+class StandardButton : public Button
 {
     Q_OBJECT
 public:
     explicit StandardButton(const QString& text, QWidget* parent = nullptr);
 };
 
-// An image-only button of fixed scaled size, drawn from the state images
+// A themed image button of fixed scaled size, drawn from the state images
 // of ":/Images/Widgets/CloseButton" in the current theme.
-class CloseButton : public QPushButton
+class CloseButton : public ImageButton
 {
     Q_OBJECT
 public:

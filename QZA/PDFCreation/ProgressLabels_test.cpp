@@ -1,6 +1,8 @@
 #include "QZA/PDFCreation/ProgressLabels.h"
 
+#include <QApplication>
 #include <QMetaObject>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -153,7 +155,9 @@ TEST_F(ProgressWidgetsTest, CloseButtonFindsItsStateImages)
     close.setEnabled(false);
     EXPECT_EQ(close.GetStateImage(), ":/Images/Widgets/CloseButton-Disabled." + format);
     close.setEnabled(true);
-    close.setDown(true);
+    // Held down by the mouse.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&close, &press);
     EXPECT_EQ(close.GetStateImage(), ":/Images/Widgets/CloseButton-Pressed." + format);
     {
         ScopedUIScale scale(2.0);

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -25,6 +24,7 @@
 #include "QZA/Relaydock/ConsumingPrintingJobsThread.h"
 #include "QZA/Relaydock/InfoDialog.h"
 #include "QZA/Relaydock/MintorMessageListener.h"
+#include "QZA/Widgets/Menu.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -147,7 +147,7 @@ void MainController::CreateSystemTryIconMenuActions()
 
 void MainController::CreateSystemTryIconMenu()
 {
-    m_trayMenu = new QMenu(nullptr);
+    m_trayMenu = new Menu(nullptr);
     m_trayMenu->addAction(m_optionsAction);
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(m_exitAction);
@@ -275,7 +275,7 @@ void MainController::AddRecentResult(const QString& path, const QString& passwor
     m_trayMenu->removeAction(m_exitAction);
     m_recentPaths[n] = path;
     m_recentPasswords[n] = password;
-    QMenu* submenu = new QMenu(QFileInfo(path).fileName(), nullptr);
+    Menu* submenu = new Menu(QFileInfo(path).fileName(), nullptr);
     m_trayMenu->addMenu(submenu);
     for (int j = 3 * n; j < 3 * n + 3; ++j)
         submenu->addAction(m_recentActions[j]);

@@ -22,7 +22,6 @@
 #include "QZA/PDFCreation/PrintingJob.h"
 
 class QAction;
-class QMenu;
 class QThread;
 class QTimer;
 class QWidget;
@@ -32,6 +31,7 @@ namespace QZA {
 
 class ConsumingPrintingJobsThread;
 class MintorMessageListener;
+class Menu;
 class PDFCreationOptionsDialog;
 class UnsolicitedPDFCreationProgressManager;
 
@@ -57,7 +57,7 @@ public:
     void Shutdown();
 
     // What the tests and the start-up code look at.
-    QMenu* GetTrayMenu() const { return m_trayMenu; }
+    Menu* GetTrayMenu() const { return m_trayMenu; }
     QSystemTrayIcon* GetTrayIcon() const { return m_trayIcon; }
     int GetRecentCount() const { return m_recentCount; }
     QList<QString> GetRecentPaths() const { return m_recentPaths; }
@@ -124,8 +124,8 @@ private:
     QAction* m_optionsAction = nullptr;
     QAction* m_closingSeparator = nullptr;
     QAction* m_recentActions[RecentCount * 3] = {};
-    QVector<QMenu*> m_recentSubmenus;
-    QMenu* m_trayMenu = nullptr;
+    QVector<Menu*> m_recentSubmenus;
+    Menu* m_trayMenu = nullptr;
     QList<QString> m_recentPaths;
     // Kept in memory only, never logged or written.
     QList<QString> m_recentPasswords;

@@ -16,12 +16,14 @@
 #include <gtest/gtest.h>
 
 #include "QZA/Common/ErrorDialog.h"
+#include "QZA/Common/Theme.h"
 #include "QZA/Dialogs/PDFCreationOptionsDialog.h"
 #include "QZA/PDFCreation/PDFCreationOptions.h"
 #include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
 #include "QZA/Relaydock/ConsumingPrintingJobsThread.h"
 #include "QZA/Relaydock/InfoDialog.h"
 #include "QZA/Relaydock/ControllerTesting.h"
+#include "QZA/Widgets/Menu.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -148,6 +150,10 @@ TEST_F(MainControllerTest, TrayMenuOffersOptionsAndExit)
     EXPECT_EQ(controller->GetTrayIcon()->contextMenu(), controller->GetTrayMenu());
     EXPECT_EQ(MenuLayout(controller->GetTrayMenu()),
               (QStringList{QStringLiteral("Options..."), QStringLiteral("-"), QStringLiteral("Exit")}));
+    // The themed menu: the theme's panel colour behind the entries.
+    EXPECT_TRUE(controller->GetTrayMenu()->styleSheet().contains(
+        QStringLiteral("background-color: ") + PrintForStylesheet(GetThemeColor(GetCurrentUITheme(), ColorType(7)))))
+        << controller->GetTrayMenu()->styleSheet().toStdString();
 
     // "Options..." shows the options window, once.
     controller->GetTrayMenu()->actions().first()->trigger();
@@ -181,8 +187,11 @@ TEST_F(MainControllerTest, SixResultsKeepTheNewestFiveOldestOnTop)
                            QStringLiteral("[F.pdf]"), QStringLiteral("-"), QStringLiteral("Exit")}));
     EXPECT_EQ(controller->GetRecentPaths(), paths.mid(1));
     for (const QAction* action : controller->GetTrayMenu()->actions()) {
-        if (action->menu() != nullptr)
+        if (action->menu() != nullptr) {
             EXPECT_EQ(MenuLayout(action->menu()), ResultActionTexts);
+            // Each result's submenu is themed like the menu it sits in.
+            EXPECT_NE(qobject_cast<Menu*>(action->menu()), nullptr);
+        }
     }
 
     // The last result is remembered in the option file and in the process.
