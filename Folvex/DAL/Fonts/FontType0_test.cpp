@@ -451,6 +451,9 @@ protected:
 
     void SetUp() override
     {
+        // The test's own folder: the files below go there, not into the
+        // folder the tests run from.
+        FontType0Test::SetUp();
         for (const char* tool : {"qpdf", "mutool", "pdftotext"})
             if (!COS::Testing::HaveTool(tool))
                 GTEST_SKIP() << tool << " missing";
