@@ -16,27 +16,6 @@ namespace Helpers {
 
 namespace {
 
-const TextEnc* GlyphNameTable(SimpleFont::BaseEncoding encoding)
-{
-    switch (encoding) {
-    case SimpleFont::BASE_ENC_STANDARD:
-        return &g_IntEncStandard;
-    case SimpleFont::BASE_ENC_MACROMAN:
-        return &g_IntEncMacRoman;
-    case SimpleFont::BASE_ENC_WINANSI:
-        return &g_IntEncWinAnsi;
-    case SimpleFont::BASE_ENC_MACEXPERT:
-        return &g_IntEncMacExpert;
-    case SimpleFont::BASE_ENC_PDFDOC:
-        return &g_IntEncPDF;
-    case SimpleFont::BASE_ENC_ZAPFDINGBATS:
-        return &g_IntEncZapfDingbats;
-    case SimpleFont::BASE_ENC_NONE:
-        break;
-    }
-    return nullptr;
-}
-
 // Glyph lookups in the face with the selected charmap. A glyph id the face
 // does not have (a damaged map or name table) counts as no glyph, so that no
 // width or outline is taken from some other glyph.
@@ -150,7 +129,7 @@ void FontTrueType::FillGlyphs(bool hasEncoding, bool symbolic)
     }
     const bool zapfDingbats = m_BaseFontName.find("ZapfDingbats") != std::string::npos;
     const bool wingdings = m_BaseFontName.find("Wingdings") != std::string::npos;
-    const TextEnc* const baseTable = GlyphNameTable(m_BaseEncoding);
+    const TextEnc* const baseTable = BaseEncodingNames(m_BaseEncoding);
     const TextEnc& macTable = m_BaseFontName == "Symbol" ? g_IntEncSymbol : g_IntEncMacOS;
     std::optional<GlyphFinder> finder;
     if (m_Face)

@@ -39,30 +39,6 @@ std::vector<Face::Encoding> CharmapKinds(SimpleFont::BaseEncoding base, bool sym
     }
 }
 
-// The names of the codes under the base encoding. A PDFDoc font names its
-// codes by the PDFDoc table, as the TrueType helper does: without names its
-// codes 0x18..0x1F and 0x80..0xA0 would read as the wrong characters and
-// reach the wrong glyphs of a program with a standard character map.
-const TextEnc* BaseNames(SimpleFont::BaseEncoding base)
-{
-    switch (base) {
-    case SimpleFont::BASE_ENC_STANDARD:
-        return &g_IntEncStandard;
-    case SimpleFont::BASE_ENC_MACROMAN:
-        return &g_IntEncMacRoman;
-    case SimpleFont::BASE_ENC_WINANSI:
-        return &g_IntEncWinAnsi;
-    case SimpleFont::BASE_ENC_MACEXPERT:
-        return &g_IntEncMacExpert;
-    case SimpleFont::BASE_ENC_PDFDOC:
-        return &g_IntEncPDF;
-    case SimpleFont::BASE_ENC_ZAPFDINGBATS:
-        return &g_IntEncZapfDingbats;
-    default:
-        return nullptr;
-    }
-}
-
 // The table asked first for the code of a glyph name in a character map,
 // before the general chain; null when the chain alone is asked.
 const TextEnc* FirstCodeTable(SimpleFont::BaseEncoding base, bool unicodeMap, bool embedded)
@@ -75,7 +51,7 @@ const TextEnc* FirstCodeTable(SimpleFont::BaseEncoding base, bool unicodeMap, bo
             return unicodeMap ? &g_UniEncZapfDingbats : &g_IntEncZapfDingbats;
         return unicodeMap ? &g_ExtEncZapfDingbats : nullptr;
     default:
-        return unicodeMap ? &g_UniEncAdobe : BaseNames(base);
+        return unicodeMap ? &g_UniEncAdobe : SimpleFont::BaseEncodingNames(base);
     }
 }
 
@@ -241,7 +217,7 @@ void FontType1::FillGlyphs()
         }
     }
     const bool zapfDingbats = m_BaseFontName.find("ZapfDingbats") != std::string::npos;
-    const TextEnc* const baseNames = BaseNames(m_BaseEncoding);
+    const TextEnc* const baseNames = BaseEncodingNames(m_BaseEncoding);
     const bool hasMetrics = m_MetricsIndex < GetFontMetricsNum();
     std::optional<GlyphSearch> search;
     if (m_Face)

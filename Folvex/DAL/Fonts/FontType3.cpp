@@ -22,27 +22,6 @@ namespace {
 
 typedef std::array<double, 6> Matrix;
 
-// The glyph names of the base encoding; null where the font starts from none.
-const TextEnc* BaseTable(SimpleFont::BaseEncoding encoding)
-{
-    switch (encoding) {
-    case SimpleFont::BASE_ENC_STANDARD:
-        return &g_IntEncStandard;
-    case SimpleFont::BASE_ENC_MACROMAN:
-        return &g_IntEncMacRoman;
-    case SimpleFont::BASE_ENC_WINANSI:
-        return &g_IntEncWinAnsi;
-    case SimpleFont::BASE_ENC_MACEXPERT:
-        return &g_IntEncMacExpert;
-    case SimpleFont::BASE_ENC_ZAPFDINGBATS:
-        return &g_IntEncZapfDingbats;
-    case SimpleFont::BASE_ENC_PDFDOC:
-    case SimpleFont::BASE_ENC_NONE:
-        break;
-    }
-    return nullptr;
-}
-
 // The x extent of glyph space's (0, 0)-(width, 1) in text space; 0 when the
 // matrix makes it something not finite.
 double TextSpaceWidth(double width, const Matrix& m)
@@ -84,7 +63,7 @@ FontType3::FontType3(const boost::shared_ptr<std::uint64_t>& timeStampCounter, C
             missingWidth = m_FontDescriptor->MissingWidth->GetAsDouble();
     }
     const bool zapfDingbats = m_BaseFontName.find("ZapfDingbats") != std::string::npos;
-    const TextEnc* const table = BaseTable(m_BaseEncoding);
+    const TextEnc* const table = BaseEncodingNames(m_BaseEncoding);
 
     for (unsigned code = 0; code < 256; ++code) {
         const unsigned char byte = static_cast<unsigned char>(code);

@@ -162,6 +162,27 @@ std::u16string SimpleFont::ToUnicodeOfCode(unsigned char code) const
     return unicode;
 }
 
+const TextEnc* SimpleFont::BaseEncodingNames(BaseEncoding encoding)
+{
+    switch (encoding) {
+    case BASE_ENC_STANDARD:
+        return &g_IntEncStandard;
+    case BASE_ENC_MACROMAN:
+        return &g_IntEncMacRoman;
+    case BASE_ENC_WINANSI:
+        return &g_IntEncWinAnsi;
+    case BASE_ENC_MACEXPERT:
+        return &g_IntEncMacExpert;
+    case BASE_ENC_PDFDOC:
+        return &g_IntEncPDF;
+    case BASE_ENC_ZAPFDINGBATS:
+        return &g_IntEncZapfDingbats;
+    case BASE_ENC_NONE:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace Helpers
 } // namespace DAL
 } // namespace Folvex

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Folvex/DAL/Fonts/BasicFont.h"
+#include "Folvex/DAL/Fonts/Encoding.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -64,6 +65,11 @@ public:
     FreeType::GID GetGID(const std::string& codes) const override;
 
     BaseEncoding GetBaseEncoding() const { return m_BaseEncoding; }
+    // The glyph names of a base encoding, null for none. A PDFDoc font names
+    // its codes by the PDFDoc table: without names its codes 0x18..0x1F and
+    // 0x80..0xA0 would read as the wrong characters and reach the wrong
+    // glyphs of a program.
+    static const TextEnc* BaseEncodingNames(BaseEncoding encoding);
 
 protected:
     // The text the font's ToUnicode CMap gives the one-byte code; empty when
