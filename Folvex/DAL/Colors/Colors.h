@@ -18,6 +18,7 @@
 
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/DAL/Colors/WorkingSpaces.h"
+#include "Folvex/DAL/Functions/Functions.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -62,11 +63,13 @@ public:
     // other than 3 to 5 or CMYK other than 6 is ERR_INCONSISTENCY carrying
     // it; the CMYK profile's look-up and read failures pass on, and data the
     // engine cannot open are ERR_RESOURCE_DAMAGED. The document receives the
-    // ICC profile streams that CreateColorSpace makes.
-    Colors(ADP::Document& document, const ColorDefaults& defaults);
+    // ICC profile streams that CreateColorSpace makes; the function evaluator
+    // (which must outlive this object) evaluates tint transforms.
+    Colors(ADP::Document& document, Functions& functions, const ColorDefaults& defaults);
     virtual ~Colors();
 
     const ColorDefaults& GetDefaults() const { return m_Defaults; }
+    Functions& GetFunctions() const { return m_Functions; }
 
     // The working space's own profile (not the default's); a value outside 1
     // to 6 is ERR_INCONSISTENCY carrying it.
@@ -121,6 +124,7 @@ private:
     ProfilePtr GetProfileOfCalRGB(const ADP::ColorSpace& space) const;
 
     ADP::Document& m_Document;
+    Functions& m_Functions;
     const ColorDefaults m_Defaults;
     ProfilePtr m_Gray18;
     ProfilePtr m_Gray22;

@@ -84,6 +84,7 @@ protected:
 
     boost::filesystem::path folder;
     std::unique_ptr<ADP::Document> document;
+    Functions functions;
 };
 
 } // namespace Testing
