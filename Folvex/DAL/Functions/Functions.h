@@ -66,9 +66,14 @@ public:
                                        std::vector<int>& strides, int bitsPerSample, int j, double largest,
                                        std::vector<double>& decode);
 
+    // The deepest nesting of stitching functions evaluated; deeper is
+    // ERR_PDF_STRUCTURE (a function that holds itself never ends otherwise).
+    static const unsigned c_MaxNesting = 32;
+
 private:
     size_t Execute(ADP::FunctionPtr function, const double* input, const size_t inputCount, double* output,
                    const size_t outputCapacity, unsigned depth) const;
+    static size_t GetFuncN(ADP::FunctionPtr function, unsigned depth);
 };
 
 } // namespace DAL
