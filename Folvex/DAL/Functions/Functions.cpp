@@ -332,9 +332,11 @@ size_t Functions::Execute(ADP::FunctionPtr function, const double* input, const 
         std::vector<PSOperator> program;
         size_t index = 0;
         LexesToOps(lexes, index, program);
+        // One stack serves every set; it is emptied before each.
+        std::vector<PSOperand> stack;
+        stack.reserve(c_PSMaxStackDepth);
         for (size_t s = 0; s < sets; ++s) {
-            std::vector<PSOperand> stack;
-            stack.reserve(c_PSMaxStackDepth);
+            stack.clear();
             for (size_t i = 0; i < m; ++i)
                 stack.push_back(PSOperand::MakeReal(Clip(input[s * m + i], domain[2 * i], domain[2 * i + 1])));
             ExecuteOps(program, stack);
