@@ -8,16 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/DAL/Images/SampleConversion.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 namespace Helpers {
-
-// 1, 2, 4, 8 or 16: the depths of packed samples.
-bool IsSampleDepth(std::uint8_t bits);
-
-// ceil(width x components x bitsPerComponent / 8), computed in 64 bits.
-std::uint64_t CalcMinStride(std::uint32_t width, std::uint8_t components, std::uint8_t bitsPerComponent);
 
 // A one-component mask from an image's samples and a colour-key array of
 // one [minimum maximum] pair per component: 0 for a pixel whose every
