@@ -272,6 +272,18 @@ TEST_F(ImageConversionTest, EveryProfileFamilyAtEveryDepthAgreesWithPopplerOrTra
             if (c.transicc.empty()) {
                 expected = Render(ImagePDF(width, height, c.pdfSpace, bpc, samples, c.profile, c.n), Path("render"),
                                   width, height);
+                // poppler sees the image's components and depth as written.
+                std::istringstream listed(CommandOutput("pdfimages -list '" + Path("render.pdf") + "' 2>/dev/null"));
+                std::string line, field;
+                for (int i = 0; i < 3; ++i)
+                    std::getline(listed, line);
+                std::istringstream fields(line);
+                std::vector<std::string> columns;
+                while (fields >> field)
+                    columns.push_back(field);
+                ASSERT_GE(columns.size(), 8u);
+                EXPECT_EQ(columns[6], std::to_string(n));
+                EXPECT_EQ(columns[7], std::to_string(bpc));
             } else {
                 std::ofstream(Path("profile.icc"), std::ios::binary) << c.profile;
                 std::vector<double> values(std::size_t(width) * height * n);
