@@ -482,19 +482,25 @@ TEST_F(ImageConversionTest, AlphaIsCarriedRescaledOrMadeOpaque)
         return colours;
     }();
     Cache cache;
-    for (ColorSpace target : {ColorSpace::CMYK, ColorSpace::SRGB, ColorSpace::Gray22}) {
-        for (std::uint8_t bpcOut : {8, 16}) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(target)) + " at " + std::to_string(bpcOut));
-            const std::size_t nOut = Colors::GetCompNum(target);
-            const std::size_t size = bpcOut / 8;
-            const Bytes plain = Convert(width, height, Space(Family::DeviceRGB), 8, rgb, target, bpcOut, cache);
-            const Bytes withAlpha =
-                Convert(width, height, Space(Family::DeviceRGB), 8, rgba, target, bpcOut, cache, {}, true);
-            for (std::size_t p = 0; p < width * height; ++p) {
-                const auto colour = withAlpha.begin() + p * (nOut + 1) * size;
-                EXPECT_TRUE(std::equal(colour, colour + nOut * size, plain.begin() + p * nOut * size));
-                const unsigned alpha = size == 1 ? colour[nOut] : (colour[2 * nOut] << 8 | colour[2 * nOut + 1]);
-                EXPECT_EQ(alpha, rgba[p * 4 + 3] * (size == 1 ? 1u : 257u)) << "pixel " << p;
+    // Lab and ICC-based sources bound their decoded values by a range, which
+    // the alpha sample extends.
+    const ADP::ColorSpacePtr sources[] = {Space(Family::DeviceRGB), LabSpace(),
+                                          ICCSpace(ReadFile(std::string(PlatformProfiles) + "a98.icc"), 3)};
+    for (const ADP::ColorSpacePtr& source : sources) {
+        for (ColorSpace target : {ColorSpace::CMYK, ColorSpace::SRGB, ColorSpace::Gray22}) {
+            for (std::uint8_t bpcOut : {8, 16}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(source->Family)) + " to " +
+                             std::to_string(static_cast<int>(target)) + " at " + std::to_string(bpcOut));
+                const std::size_t nOut = Colors::GetCompNum(target);
+                const std::size_t size = bpcOut / 8;
+                const Bytes plain = Convert(width, height, source, 8, rgb, target, bpcOut, cache);
+                const Bytes withAlpha = Convert(width, height, source, 8, rgba, target, bpcOut, cache, {}, true);
+                for (std::size_t p = 0; p < width * height; ++p) {
+                    const auto colour = withAlpha.begin() + p * (nOut + 1) * size;
+                    EXPECT_TRUE(std::equal(colour, colour + nOut * size, plain.begin() + p * nOut * size));
+                    const unsigned alpha = size == 1 ? colour[nOut] : (colour[2 * nOut] << 8 | colour[2 * nOut + 1]);
+                    EXPECT_EQ(alpha, rgba[p * 4 + 3] * (size == 1 ? 1u : 257u)) << "pixel " << p;
+                }
             }
         }
     }
