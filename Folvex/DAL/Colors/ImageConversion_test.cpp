@@ -513,6 +513,23 @@ TEST_F(ImageConversionTest, AlphaIsCarriedRescaledOrMadeOpaque)
     EXPECT_FALSE(cache);
 }
 
+TEST_F(ImageConversionTest, RepeatedColoursConvertAsEachPixelAlone)
+{
+    // Runs of one colour, the alpha changing within a run.
+    const Bytes cmyka = {10, 20, 30, 40, 255, 10, 20, 30, 40, 128, 10, 20, 30, 40, 0,  90, 0, 0,  0, 7,
+                         90, 0,  0,  0,  8,   10, 20, 30, 40, 9,   10, 20, 30, 41, 10, 10, 20, 30, 41, 11};
+    const std::uint32_t width = 4, height = 2;
+    Cache cache;
+    const Bytes whole =
+        Convert(width, height, Space(Family::DeviceCMYK), 8, cmyka, ColorSpace::SRGB, 8, cache, {}, true);
+    for (std::size_t p = 0; p < width * height; ++p) {
+        const Bytes one(cmyka.begin() + p * 5, cmyka.begin() + (p + 1) * 5);
+        EXPECT_EQ(Convert(1, 1, Space(Family::DeviceCMYK), 8, one, ColorSpace::SRGB, 8, cache, {}, true),
+                  Bytes(whole.begin() + p * 4, whole.begin() + (p + 1) * 4))
+            << "pixel " << p;
+    }
+}
+
 TEST_F(ImageConversionTest, UnusableEmbeddedProfilesGiveWayToTheAlternate)
 {
     const std::uint32_t width = 4, height = 2;
