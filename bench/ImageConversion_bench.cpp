@@ -21,6 +21,7 @@
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Functions/Functions.h"
 
 namespace {
 
@@ -88,8 +89,9 @@ const std::vector<std::uint8_t>& RGBImage()
 
 struct Manager
 {
-    Manager() : document(new ADP::Document(ADP::DocumentOptions())), colors(new DAL::Colors(*document, {})) {}
+    Manager() : document(new ADP::Document(ADP::DocumentOptions())), colors(new DAL::Colors(*document, functions, {})) {}
     std::unique_ptr<ADP::Document> document;
+    DAL::Functions functions;
     std::unique_ptr<DAL::Colors> colors;
 };
 

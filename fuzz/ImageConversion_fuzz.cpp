@@ -19,6 +19,7 @@
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/ADP/Initialization.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Functions/Functions.h"
 #include "Folvex/DAL/Images/SampleConversion.h"
 
 using namespace Vantrelle;
@@ -85,7 +86,7 @@ struct Setup
         if (!ADP::Initialize({std::wstring(folder.begin(), folder.end())}, L"", nullptr, nullptr).empty())
             std::abort();
         document.reset(new ADP::Document(ADP::DocumentOptions()));
-        colors.reset(new DAL::Colors(*document, DAL::ColorDefaults()));
+        colors.reset(new DAL::Colors(*document, functions, DAL::ColorDefaults()));
         cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
         gray = SavedProfile(cmsCreateGrayProfile(cmsD50_xyY(), linear));
         cmsFreeToneCurve(linear);
@@ -93,6 +94,7 @@ struct Setup
         lab = SavedProfile(cmsCreateLab4Profile(nullptr));
     }
     std::unique_ptr<ADP::Document> document;
+    DAL::Functions functions;
     std::unique_ptr<DAL::Colors> colors;
     std::string gray, rgb, lab;
 };
