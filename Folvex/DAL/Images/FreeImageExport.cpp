@@ -80,6 +80,17 @@ std::vector<std::uint8_t> WidenMask(std::uint32_t width, std::uint32_t stride, s
 // The bitmap encoded in the format, copied into a buffer of our own.
 MemoryObject Encode(fipImage& bitmap, FREE_IMAGE_FORMAT format)
 {
+    // The library's PNM writer stores a 1-bit bitmap's bits as they are,
+    // though in PBM a set bit is black: our bitmaps set it for white, so
+    // they are inverted first, or the file would show the negative.
+    const bool pnm = format == FIF_PBM || format == FIF_PBMRAW || format == FIF_PGM || format == FIF_PGMRAW ||
+                     format == FIF_PPM || format == FIF_PPMRAW;
+    if (pnm && bitmap.getBitsPerPixel() == 1 && !bitmap.invert())
+        FOLVEX_THROW(ERR_UNKNOWN);
+    // The platform's JPEG-XR encoder copies between overlapping blocks while
+    // it starts, then fails on every bitmap: it is not called at all.
+    if (format == FIF_JXR)
+        FOLVEX_THROW(ERR_UNKNOWN);
     fipMemoryIO stream;
     if (!bitmap.saveToMemory(format, stream, 0))
         FOLVEX_THROW(ERR_UNKNOWN);
