@@ -14,7 +14,7 @@
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Images/FreeImageImport.h"
-#include "Folvex/DAL/Images/ImageSamples.h"
+#include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {

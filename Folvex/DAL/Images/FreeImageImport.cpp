@@ -9,7 +9,7 @@
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Images/ImageSamples.h"
+#include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {
