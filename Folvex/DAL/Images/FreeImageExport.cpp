@@ -234,7 +234,7 @@ void SaveImage(const std::uint32_t width, const std::uint32_t stride, const std:
                const bool maskFilter, const std::uint8_t maskBitsPerComponent, const std::uint8_t* const maskSamples,
                const std::wstring& path)
 {
-    if (path.empty())
+    if (path.empty() || path.find(L'\0') != std::wstring::npos)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (Bastra::FileDirExists(path))
         FOLVEX_THROW(ERR_FILE_SAVE);

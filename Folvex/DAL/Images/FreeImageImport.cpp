@@ -233,7 +233,10 @@ void UnInit()
 
 ADP::Stream_XObject_ImagePtr CreateImageADP(const std::wstring& path, DAL::Core::Ptr core)
 {
-    if (!Bastra::FileDirExists(path))
+    // The library takes the path as a C string: a zero would name another.
+    if (path.find(L'\0') != std::wstring::npos)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (path.empty() || !Bastra::FileDirExists(path))
         FOLVEX_THROW(ERR_FILE_OPEN);
     fipImage bitmap(FIT_BITMAP, 0, 0, 0);
     if (!bitmap.load(Bastra::ToU8Sys(path).c_str(), 0))

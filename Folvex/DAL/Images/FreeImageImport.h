@@ -31,8 +31,8 @@ void UnInit();
 // 8-bit DeviceGray soft mask. The document receives the lookup stream, the
 // soft mask and the image, in that order, and nothing when the import fails.
 //
-// A missing path is ERR_FILE_OPEN, data the library cannot read
-// ERR_WRONG_FORMAT. Encoded bytes of 4 GiB or more (beyond what the library
+// A missing path is ERR_FILE_OPEN, a path holding U+0000 ERR_WRONG_PARAM,
+// data the library cannot read ERR_WRONG_FORMAT. Encoded bytes of 4 GiB or more (beyond what the library
 // takes), a null pointer with a non-zero count and an empty core are
 // ERR_WRONG_PARAM. Bitmaps are checked as FIToImage says.
 ADP::Stream_XObject_ImagePtr CreateImageADP(const std::wstring& path, DAL::Core::Ptr core);

@@ -326,6 +326,8 @@ TEST_F(FreeImageImportTest, RefusedInputsAndLayouts)
     };
     const std::vector<Row> rows = {
         {"a missing file", [&] { CreateImageADP(Wide(Path("missing.png")), core); }, ERR_FILE_OPEN, {}},
+        {"a path holding a zero", [&] { CreateImageADP(Wide(text) + std::wstring(1, L'\0') + L"x", core); },
+         ERR_WRONG_PARAM, {}},
         {"a file that is no image", [&] { CreateImageADP(Wide(text), core); }, ERR_WRONG_FORMAT, {}},
         {"bytes that are no image", [&] { CreateImageADP(garbage.data(), garbage.size(), core); }, ERR_WRONG_FORMAT,
          {}},
