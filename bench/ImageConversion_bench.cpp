@@ -1,8 +1,9 @@
 // Whole-image colour conversion: a 4,000 x 3,000 8-bit CMYK image into
 // sRGB through Colors::ConvertImage, beside plain lcms2 code that makes one
 // 8-bit transform over the same profiles, and beside mutool drawing a PDF
-// page that shows only that image (under the same profile); an 8-bit RGB
-// image into sRGB, which is a copy. Mpx/s of each case in the table at the
+// page that shows only that image (under the same profile); the same for an
+// image of flat blocks of colour; an 8-bit RGB image into sRGB, which is a
+// copy. Mpx/s of each case in the table at the
 // end (wall time of the last run; mutool's includes reading the PDF and
 // writing its raster).
 #include <cstdint>
@@ -63,6 +64,22 @@ const std::vector<std::uint8_t>& CMYKImage()
     return image;
 }
 
+// A page of flat blocks of colour, 100 x 100 pixels each, in the manner of
+// a chart or a scanned form.
+const std::vector<std::uint8_t>& FlatCMYKImage()
+{
+    static const std::vector<std::uint8_t> image = [] {
+        std::vector<std::uint8_t> samples(std::size_t(Width) * Height * 4);
+        std::size_t i = 0;
+        for (std::uint32_t y = 0; y < Height; ++y)
+            for (std::uint32_t x = 0; x < Width; ++x)
+                for (std::uint32_t c = 0; c < 4; ++c)
+                    samples[i++] = static_cast<std::uint8_t>(((x / 100) * 37 + (y / 100) * 91 + c * 53) & 255);
+        return samples;
+    }();
+    return image;
+}
+
 const std::vector<std::uint8_t>& RGBImage()
 {
     static const std::vector<std::uint8_t> image = Image(3);
@@ -116,6 +133,11 @@ void ConvertWithOurs(benchmark::State& state, ADP::ColorSpace::Type family, cons
 void BM_CMYKToSRGB_Ours(benchmark::State& state)
 {
     ConvertWithOurs(state, ADP::ColorSpace::Type::DeviceCMYK, CMYKImage(), 4, "CMYK to sRGB, ours");
+}
+
+void BM_FlatCMYKToSRGB_Ours(benchmark::State& state)
+{
+    ConvertWithOurs(state, ADP::ColorSpace::Type::DeviceCMYK, FlatCMYKImage(), 4, "CMYK to sRGB, flat blocks, ours");
 }
 
 void BM_RGBToSRGB_Ours(benchmark::State& state)
@@ -210,6 +232,7 @@ void BM_CMYKToSRGB_Mutool(benchmark::State& state)
 BENCHMARK(BM_CMYKToSRGB_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CMYKToSRGB_LCMS)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CMYKToSRGB_Mutool)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FlatCMYKToSRGB_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RGBToSRGB_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

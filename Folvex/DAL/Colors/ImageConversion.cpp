@@ -268,6 +268,8 @@ void ConvertThroughTransform(const ImageConversion& r, const Colors::Profile& so
     const std::size_t nOutA = r.OutputSamples();
     std::vector<double> in;
     std::vector<double> out;
+    std::vector<double> distinct;
+    std::vector<double> converted;
     RowFailures failures;
     for (std::uint32_t row = 0; row < r.cy; ++row) {
         failures.Run([&] {
@@ -275,7 +277,32 @@ void ConvertThroughTransform(const ImageConversion& r, const Colors::Profile& so
             out.assign(nOutA * r.cx, 0.0);
             Helpers::SamplesIntToDouble(r.width, 1, r.x0, r.cx, 0, 1, static_cast<std::uint32_t>(nSrcA), decode, range,
                                         r.bpc, r.stride, r.SourceRow(r.y0 + row), in.data(), in.size());
-            transformation.Transform(in.data(), r.cx, out.data());
+            // Flat areas repeat a colour from pixel to pixel: each run is
+            // transformed once (the transform gives every pixel the same
+            // result on its own).
+            distinct.clear();
+            std::uint32_t runs = 0;
+            for (std::size_t x = 0; x < r.cx; ++x) {
+                const double* pixel = in.data() + x * nSrcA;
+                if (x == 0 || !std::equal(pixel, pixel + r.nSrc, pixel - nSrcA)) {
+                    distinct.insert(distinct.end(), pixel, pixel + nSrcA);
+                    ++runs;
+                }
+            }
+            if (runs == r.cx) {
+                transformation.Transform(in.data(), r.cx, out.data());
+            } else {
+                converted.assign(nOutA * runs, 0.0);
+                transformation.Transform(distinct.data(), runs, converted.data());
+                std::size_t run = 0;
+                for (std::size_t x = 0; x < r.cx; ++x) {
+                    const double* pixel = in.data() + x * nSrcA;
+                    if (x != 0 && !std::equal(pixel, pixel + r.nSrc, pixel - nSrcA))
+                        ++run;
+                    std::copy(converted.begin() + run * nOutA, converted.begin() + (run + 1) * nOutA,
+                              out.begin() + x * nOutA);
+                }
+            }
             if (r.outputAlpha)
                 for (std::size_t x = 0; x < r.cx; ++x)
                     out[x * nOutA + r.nOut] = r.sourceAlpha ? in[x * nSrcA + r.nSrc] : 1.0;
@@ -320,7 +347,18 @@ void Colors::ConvertImageWithProfile(const ImageConversion& request) const
                 usable = true;
         }
         if (!usable) {
+            // The samples hold N components a pixel: an alternate of another
+            // count would be read past the rows the caller has.
             ADP::ColorSpacePtr fallback = stream.Alternate;
+            if (!fallback.IsEmpty()) {
+                bool fits = false;
+                try {
+                    fits = GetCompNum(fallback) == stream.N;
+                } catch (const Bastra::Errors&) {
+                }
+                if (!fits)
+                    fallback = ADP::ColorSpacePtr();
+            }
             if (fallback.IsEmpty()) {
                 Family family;
                 switch (stream.N) {

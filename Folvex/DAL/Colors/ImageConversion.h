@@ -1,4 +1,4 @@
-// The pieces that the whole-image colour conversions share: the arguments of
+// What the whole-image colour conversions share: the arguments of
 // one region conversion, with the sample counts derived from them, and the
 // collecting of failures on the paths that work row by row.
 //

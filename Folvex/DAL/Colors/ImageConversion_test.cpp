@@ -482,19 +482,25 @@ TEST_F(ImageConversionTest, AlphaIsCarriedRescaledOrMadeOpaque)
         return colours;
     }();
     Cache cache;
-    for (ColorSpace target : {ColorSpace::CMYK, ColorSpace::SRGB, ColorSpace::Gray22}) {
-        for (std::uint8_t bpcOut : {8, 16}) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(target)) + " at " + std::to_string(bpcOut));
-            const std::size_t nOut = Colors::GetCompNum(target);
-            const std::size_t size = bpcOut / 8;
-            const Bytes plain = Convert(width, height, Space(Family::DeviceRGB), 8, rgb, target, bpcOut, cache);
-            const Bytes withAlpha =
-                Convert(width, height, Space(Family::DeviceRGB), 8, rgba, target, bpcOut, cache, {}, true);
-            for (std::size_t p = 0; p < width * height; ++p) {
-                const auto colour = withAlpha.begin() + p * (nOut + 1) * size;
-                EXPECT_TRUE(std::equal(colour, colour + nOut * size, plain.begin() + p * nOut * size));
-                const unsigned alpha = size == 1 ? colour[nOut] : (colour[2 * nOut] << 8 | colour[2 * nOut + 1]);
-                EXPECT_EQ(alpha, rgba[p * 4 + 3] * (size == 1 ? 1u : 257u)) << "pixel " << p;
+    // Lab and ICC-based sources bound their decoded values by a range, which
+    // the alpha sample extends.
+    const ADP::ColorSpacePtr sources[] = {Space(Family::DeviceRGB), LabSpace(),
+                                          ICCSpace(ReadFile(std::string(PlatformProfiles) + "a98.icc"), 3)};
+    for (const ADP::ColorSpacePtr& source : sources) {
+        for (ColorSpace target : {ColorSpace::CMYK, ColorSpace::SRGB, ColorSpace::Gray22}) {
+            for (std::uint8_t bpcOut : {8, 16}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(source->Family)) + " to " +
+                             std::to_string(static_cast<int>(target)) + " at " + std::to_string(bpcOut));
+                const std::size_t nOut = Colors::GetCompNum(target);
+                const std::size_t size = bpcOut / 8;
+                const Bytes plain = Convert(width, height, source, 8, rgb, target, bpcOut, cache);
+                const Bytes withAlpha = Convert(width, height, source, 8, rgba, target, bpcOut, cache, {}, true);
+                for (std::size_t p = 0; p < width * height; ++p) {
+                    const auto colour = withAlpha.begin() + p * (nOut + 1) * size;
+                    EXPECT_TRUE(std::equal(colour, colour + nOut * size, plain.begin() + p * nOut * size));
+                    const unsigned alpha = size == 1 ? colour[nOut] : (colour[2 * nOut] << 8 | colour[2 * nOut + 1]);
+                    EXPECT_EQ(alpha, rgba[p * 4 + 3] * (size == 1 ? 1u : 257u)) << "pixel " << p;
+                }
             }
         }
     }
@@ -505,6 +511,23 @@ TEST_F(ImageConversionTest, AlphaIsCarriedRescaledOrMadeOpaque)
     for (std::size_t p = 0; p < width * height; ++p)
         EXPECT_EQ(output[p * 5 + 4], 255);
     EXPECT_FALSE(cache);
+}
+
+TEST_F(ImageConversionTest, RepeatedColoursConvertAsEachPixelAlone)
+{
+    // Runs of one colour, the alpha changing within a run.
+    const Bytes cmyka = {10, 20, 30, 40, 255, 10, 20, 30, 40, 128, 10, 20, 30, 40, 0,  90, 0, 0,  0, 7,
+                         90, 0,  0,  0,  8,   10, 20, 30, 40, 9,   10, 20, 30, 41, 10, 10, 20, 30, 41, 11};
+    const std::uint32_t width = 4, height = 2;
+    Cache cache;
+    const Bytes whole =
+        Convert(width, height, Space(Family::DeviceCMYK), 8, cmyka, ColorSpace::SRGB, 8, cache, {}, true);
+    for (std::size_t p = 0; p < width * height; ++p) {
+        const Bytes one(cmyka.begin() + p * 5, cmyka.begin() + (p + 1) * 5);
+        EXPECT_EQ(Convert(1, 1, Space(Family::DeviceCMYK), 8, one, ColorSpace::SRGB, 8, cache, {}, true),
+                  Bytes(whole.begin() + p * 4, whole.begin() + (p + 1) * 4))
+            << "pixel " << p;
+    }
 }
 
 TEST_F(ImageConversionTest, UnusableEmbeddedProfilesGiveWayToTheAlternate)
@@ -522,6 +545,8 @@ TEST_F(ImageConversionTest, UnusableEmbeddedProfilesGiveWayToTheAlternate)
         {"no profile, N 3", ICCSpace("no profile at all", 3), Space(Family::DeviceRGB), {}},
         {"RGB profile, N 4", ICCSpace(srgb, 4), Space(Family::DeviceCMYK), {L"3", L"4"}},
         {"RGB profile, N 1, CalGray alternate", ICCSpace(srgb, 1, CalGraySpace()), CalGraySpace(), {L"3", L"1"}},
+        // An alternate of another component count would read past the rows.
+        {"no profile, N 1, RGB alternate", ICCSpace("", 1, Space(Family::DeviceRGB)), Space(Family::DeviceGray), {}},
     };
     for (const Case& c : cases) {
         for (bool alpha : {false, true}) {
