@@ -219,6 +219,17 @@ ADP::Stream_XObject_ImagePtr SoftMask(fipImage& bitmap, const BitmapFacts& facts
     return mask;
 }
 
+// Refuses a bitmap larger than MaxImportBytes before the library decodes
+// it: the header alone is read, where the format's plug-in can do that, so
+// that sizes a file merely claims reserve nothing.
+void CheckClaimedSize(fipImage& header)
+{
+    const std::uint64_t bytes =
+        std::uint64_t(header.getHeight()) * ((std::uint64_t(header.getWidth()) * header.getBitsPerPixel() + 7) / 8);
+    if (bytes > MaxImportBytes)
+        FOLVEX_THROW(ERR_WRONG_FORMAT, header.getWidth(), header.getHeight(), header.getBitsPerPixel());
+}
+
 } // namespace
 
 void Init()
@@ -238,8 +249,17 @@ ADP::Stream_XObject_ImagePtr CreateImageADP(const std::wstring& path, DAL::Core:
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (path.empty() || !Bastra::FileDirExists(path))
         FOLVEX_THROW(ERR_FILE_OPEN);
+    const std::string path8 = Bastra::ToU8Sys(path);
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path8.c_str(), 0);
+    if (format == FIF_UNKNOWN)
+        format = FreeImage_GetFIFFromFilename(path8.c_str());
+    if (format != FIF_UNKNOWN && FreeImage_FIFSupportsNoPixels(format)) {
+        fipImage header(FIT_BITMAP, 0, 0, 0);
+        if (header.load(path8.c_str(), FIF_LOAD_NOPIXELS))
+            CheckClaimedSize(header);
+    }
     fipImage bitmap(FIT_BITMAP, 0, 0, 0);
-    if (!bitmap.load(Bastra::ToU8Sys(path).c_str(), 0))
+    if (!bitmap.load(path8.c_str(), 0))
         FOLVEX_THROW(ERR_WRONG_FORMAT);
     return FIToImage(bitmap, core);
 }
@@ -254,7 +274,16 @@ ADP::Stream_XObject_ImagePtr CreateImageADP(const std::uint8_t* const data, cons
     if (data == nullptr && size != 0)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     // The library only reads from a stream it did not allocate.
-    fipMemoryIO memory(const_cast<BYTE*>(data), static_cast<DWORD>(size));
+    BYTE* bytes = const_cast<BYTE*>(data);
+    {
+        fipMemoryIO probe(bytes, static_cast<DWORD>(size));
+        const FREE_IMAGE_FORMAT format = probe.getFileType();
+        fipImage header(FIT_BITMAP, 0, 0, 0);
+        if (format != FIF_UNKNOWN && FreeImage_FIFSupportsNoPixels(format) &&
+            header.loadFromMemory(format, probe, FIF_LOAD_NOPIXELS))
+            CheckClaimedSize(header);
+    }
+    fipMemoryIO memory(bytes, static_cast<DWORD>(size));
     fipImage bitmap(FIT_BITMAP, 0, 0, 0);
     if (!bitmap.loadFromMemory(memory, 0))
         FOLVEX_THROW(ERR_WRONG_FORMAT);

@@ -19,6 +19,9 @@ namespace Vantrelle {
 namespace Folvex {
 namespace FreeImage {
 
+// The largest bitmap an import decodes; sizes come from the file.
+constexpr std::uint64_t MaxImportBytes = std::uint64_t(1) << 30;
+
 // Start and stop of the image library, with its built-in plug-ins only.
 // Called by the access layer's reference-counted start and stop.
 void Init();
@@ -32,7 +35,10 @@ void UnInit();
 // soft mask and the image, in that order, and nothing when the import fails.
 //
 // A missing path is ERR_FILE_OPEN, a path holding U+0000 ERR_WRONG_PARAM,
-// data the library cannot read ERR_WRONG_FORMAT. Encoded bytes of 4 GiB or more (beyond what the library
+// data the library cannot read ERR_WRONG_FORMAT, and so is a bitmap whose
+// header claims more than MaxImportBytes (carrying width, height and bits
+// per pixel; checked before decoding for the formats whose header the
+// library reads alone). Encoded bytes of 4 GiB or more (beyond what the library
 // takes), a null pointer with a non-zero count and an empty core are
 // ERR_WRONG_PARAM. Bitmaps are checked as FIToImage says.
 ADP::Stream_XObject_ImagePtr CreateImageADP(const std::wstring& path, DAL::Core::Ptr core);

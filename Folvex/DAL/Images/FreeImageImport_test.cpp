@@ -316,6 +316,20 @@ TEST_F(FreeImageImportTest, RefusedInputsAndLayouts)
     Owned sixteen(FreeImage_Allocate(4, 4, 16));
     Owned integers(FreeImage_AllocateT(FIT_UINT16, 4, 4, 16));
     Bytes buffer(64);
+    // A BMP whose header claims 2^30 rows of 7 pixels.
+    FIBITMAP* small = MakeBitmap(24, false, {});
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    ASSERT_TRUE(FreeImage_SaveToMemory(FIF_BMP, small, memory, 0));
+    FreeImage_Unload(small);
+    BYTE* encoded = nullptr;
+    DWORD encodedSize = 0;
+    FreeImage_AcquireMemory(memory, &encoded, &encodedSize);
+    Bytes huge(encoded, encoded + encodedSize);
+    FreeImage_CloseMemory(memory);
+    huge[22] = huge[23] = huge[24] = 0;
+    huge[25] = 0x40;
+    const std::string hugeFile = Path("huge.bmp");
+    COS::Testing::WriteBytes(hugeFile, std::string(huge.begin(), huge.end()));
 
     struct Row
     {
@@ -333,6 +347,10 @@ TEST_F(FreeImageImportTest, RefusedInputsAndLayouts)
          {}},
         {"4 GiB of bytes", [&] { CreateImageADP(garbage.data(), std::size_t(1) << 32, core); }, ERR_WRONG_PARAM,
          {L"4294967296"}},
+        {"a header claiming 2^30 rows, in memory", [&] { CreateImageADP(huge.data(), huge.size(), core); },
+         ERR_WRONG_FORMAT, {L"7", L"1073741824", L"24"}},
+        {"a header claiming 2^30 rows, in a file", [&] { CreateImageADP(Wide(hugeFile), core); }, ERR_WRONG_FORMAT,
+         {L"7", L"1073741824", L"24"}},
         {"16 bits per pixel", [&] { FIToImage(sixteen.image, core); }, ERR_NOT_IMPLEMENTED, {L"16"}},
         {"a bitmap of integers", [&] { FIToImage(integers.image, core); }, ERR_NOT_IMPLEMENTED, {L"2"}},
         {"rows from 8 to 24 bits", [&] { CopyFlipChannelsRows(1, 4, 1, 8, buffer.data(), 4, 24, buffer.data()); },
