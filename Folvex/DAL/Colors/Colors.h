@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <boost/noncopyable.hpp>
+#include <boost/shared_array.hpp>
 #include <lcms2.h>
 
 #include "Folvex/ADP/Graphics/ColorSpace.h"
@@ -26,6 +27,8 @@ namespace ADP {
 class Document;
 }
 namespace DAL {
+
+struct ImageConversion;
 
 class Colors : private boost::noncopyable
 {
@@ -150,6 +153,46 @@ public:
     // color is left empty after a failure.
     static void GetDefaultColor(ADP::ColorSpacePtr space, std::vector<double>& color);
 
+    // ---- Image colour conversion ----
+
+    // Converts the region of columns x0 to x0 + cx - 1 and rows y0 to y0 +
+    // cy - 1 of a width x height image in the typed colour space (samples of
+    // bpc bits, rows stride bytes apart, an alpha sample after the colour of
+    // each pixel when sourceAlpha is set) into the output, which holds the
+    // region alone: cy rows outputStride bytes apart of the target's
+    // components at bpcOut (8 or 16) bits, with an alpha sample when
+    // outputAlpha is set. The Decode array is empty or holds one pair per
+    // source sample. Only the magnitudes of the strides count: rows run
+    // towards higher addresses. The undercolour-removal and black-generation
+    // functions are handed to nested conversions, never evaluated.
+    //
+    // cache is the caller's lookup table of images of at most 256 colours:
+    // filled when empty, read when not. It carries no key, so a caller keeps
+    // it only for the same source space, depth, Decode array and target.
+    //
+    // Returns true; every failure throws. Argument faults are ERR_WRONG_PARAM
+    // (carrying the Decode length, bpcOut or the output stride where it is
+    // the fault) and nothing is written; an output shorter than the region's
+    // rows is ERR_SMALL_BUFFER carrying its size; a space without profile
+    // data, or an ICC profile that does not fit its stream, converts through
+    // the alternate space after a warning. Failures of single rows are
+    // collected and thrown together after the last row, the other rows
+    // staying written. Nested conversions deeper than the layer's link limit
+    // are ERR_PDF_STRUCTURE.
+    bool ConvertImage(std::uint32_t width, std::uint32_t height, std::uint32_t x0, std::uint32_t cx, std::uint32_t y0,
+                      std::uint32_t cy, const ADP::ColorSpacePtr space, bool sourceAlpha, std::vector<double> decode,
+                      std::uint8_t bpc, std::int32_t stride, const std::uint8_t* source, ColorSpace target,
+                      bool outputAlpha, std::uint8_t bpcOut, std::int32_t outputStride, std::uint8_t* output,
+                      size_t outputSize, ADP::FunctionPtr undercolorRemoval, ADP::FunctionPtr blackGeneration,
+                      boost::shared_array<std::uint8_t>& cache) const;
+    // The region form over the whole image.
+    bool ConvertImage(std::uint32_t width, std::uint32_t height, const ADP::ColorSpacePtr space, bool sourceAlpha,
+                      const std::vector<double>& decode, std::uint8_t bpc, std::int32_t stride,
+                      const std::uint8_t* source, ColorSpace target, bool outputAlpha, std::uint8_t bpcOut,
+                      std::int32_t outputStride, std::uint8_t* output, size_t outputSize,
+                      ADP::FunctionPtr undercolorRemoval, ADP::FunctionPtr blackGeneration,
+                      boost::shared_array<std::uint8_t>& cache) const;
+
 private:
     // The profile step of the buffer form: one transform (or a copy) from
     // the source space's profile to the target's; an unusable ICC-based
@@ -168,6 +211,13 @@ private:
                                      std::uint32_t colours, ColorSpace target, double* output,
                                      std::uint32_t outputCapacity, const ADP::FunctionPtr& undercolorRemoval,
                                      const ADP::FunctionPtr& blackGeneration) const;
+    // The paths of the image conversion, after its checks: device,
+    // calibrated, Lab and ICC-based sources through their profiles; Indexed,
+    // Separation and DeviceN sources reduced to another space first.
+    void ConvertImageWithProfile(const ImageConversion& request) const;
+    void ConvertImageIndexed(const ImageConversion& request) const;
+    void ConvertImageSeparation(const ImageConversion& request) const;
+    void ConvertImageDeviceN(const ImageConversion& request) const;
 
     ProfilePtr GetProfileOfCalGray(const ADP::ColorSpace& space) const;
     ProfilePtr GetProfileOfCalRGB(const ADP::ColorSpace& space) const;

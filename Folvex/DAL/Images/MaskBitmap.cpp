@@ -9,7 +9,8 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Images/FreeImageRescale.h"
-#include "Folvex/DAL/Images/ImageSamples.h"
+#include "Folvex/DAL/Images/MaskHelpers.h"
+#include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -86,8 +87,6 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
     std::vector<double> decode = {0.0, 1.0};
     bool interpolate = false;
     bool invert = false;
-    // How many bytes data may be read from.
-    std::size_t dataSize = 0;
 
     if (!image.Mask_Image.IsEmpty()) {
         const ADP::Stream_XObject_Image& mask = ADP::TreeNodes::Load(image.Mask_Image);
@@ -101,7 +100,6 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
         decode = mask.Decode; // empty: no decoding
         interpolate = mask.Interpolate;
         data = reinterpret_cast<const std::uint8_t*>(samples.data());
-        dataSize = samples.size();
         invert = true;
     } else if (!image.Mask_Array.empty()) {
         const std::uint8_t components = Colors::GetCompNum(image.ColorSpace);
@@ -113,7 +111,7 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
         MemoryObject bitmap = NewBitmap(BitmapBytes(imageHeight, imageWidth));
         const std::vector<std::uint16_t> ranges(image.Mask_Array.begin(), image.Mask_Array.end());
         Helpers::GenerateColorKeyMask(imageWidth, imageHeight, components, bits, RowSize(rowSize),
-                                      reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size(), ranges,
+                                      reinterpret_cast<const std::uint8_t*>(samples.data()), ranges,
                                       8, keyStride, bitmap.Data(), bitmap.Size());
         width = imageWidth;
         depth = 8;
@@ -121,7 +119,6 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
         height = imageHeight;
         buffer = std::move(bitmap);
         data = buffer.Data();
-        dataSize = buffer.Size();
     } else {
         const ADP::Stream_XObject_Image& softMask = ADP::TreeNodes::Load(image.SMask);
         if (softMask.ColorSpace.IsEmpty())
@@ -140,20 +137,18 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
             decode = softMask.Decode;
         interpolate = softMask.Interpolate;
         data = reinterpret_cast<const std::uint8_t*>(samples.data());
-        dataSize = samples.size();
     }
 
     const bool trivialDecode = decode.empty() || (decode.size() == 2 && decode[0] == 0.0 && decode[1] == 1.0);
     if (depth != requestedDepth || !trivialDecode) {
         const std::uint64_t newStride = Helpers::CalcMinStride(width, 1, requestedDepth);
         MemoryObject bitmap = NewBitmap(BitmapBytes(height, newStride));
-        Helpers::ResampleAndDecodeImage(width, height, 1, decode, depth, stride, data, dataSize, 1, requestedDepth,
+        Helpers::ResampleAndDecodeImage(width, height, 1, decode, depth, stride, data, 1, requestedDepth,
                                         RowSize(newStride), bitmap.Data(), bitmap.Size());
         stride = RowSize(newStride);
         depth = requestedDepth;
         buffer = std::move(bitmap);
         data = buffer.Data();
-        dataSize = buffer.Size();
     }
 
     if (invert) {
@@ -163,7 +158,6 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
             bitmap.Data()[i] = static_cast<std::uint8_t>(~data[i]);
         buffer = std::move(bitmap);
         data = buffer.Data();
-        dataSize = buffer.Size();
     }
 
     if (rescale && (width != imageWidth || height != imageHeight)) {

@@ -1,0 +1,252 @@
+// Whole-image colour conversion: a 4,000 x 3,000 8-bit CMYK image into
+// sRGB through Colors::ConvertImage, beside plain lcms2 code that makes one
+// 8-bit transform over the same profiles, and beside mutool drawing a PDF
+// page that shows only that image (under the same profile); the same for an
+// image of flat blocks of colour; an 8-bit RGB image into sRGB, which is a
+// copy. Mpx/s of each case in the table at the
+// end (wall time of the last run; mutool's includes reading the PDF and
+// writing its raster).
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/shared_array.hpp>
+#include <lcms2.h>
+
+#include "BenchSupport.h"
+#include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/Graphics/ColorSpace.h"
+#include "Folvex/DAL/Colors/Colors.h"
+
+namespace {
+
+using namespace Vantrelle;
+using namespace Vantrelle::BenchSupport;
+namespace DAL = Folvex::DAL;
+namespace ADP = Folvex::ADP;
+
+const std::uint32_t Width = 4000;
+const std::uint32_t Height = 3000;
+const double Megapixels = Width * double(Height) / 1e6;
+
+std::string DataFolder()
+{
+    return VANTRELLE_DATA_DIR;
+}
+
+std::string CMYKProfilePath()
+{
+    return DataFolder() + "/ICCs/ISOcoated_v2_bas.ICC";
+}
+
+// Smooth ramps with some noise, so that neighbouring pixels differ.
+std::vector<std::uint8_t> Image(std::uint32_t components)
+{
+    std::vector<std::uint8_t> samples(std::size_t(Width) * Height * components);
+    std::uint32_t seed = 12345;
+    std::size_t i = 0;
+    for (std::uint32_t y = 0; y < Height; ++y)
+        for (std::uint32_t x = 0; x < Width; ++x)
+            for (std::uint32_t c = 0; c < components; ++c) {
+                seed = seed * 1664525u + 1013904223u;
+                samples[i++] = static_cast<std::uint8_t>((x * (c + 1) / 16 + y / (12 * (c + 1)) + (seed >> 29)) & 255);
+            }
+    return samples;
+}
+
+const std::vector<std::uint8_t>& CMYKImage()
+{
+    static const std::vector<std::uint8_t> image = Image(4);
+    return image;
+}
+
+// A page of flat blocks of colour, 100 x 100 pixels each, in the manner of
+// a chart or a scanned form.
+const std::vector<std::uint8_t>& FlatCMYKImage()
+{
+    static const std::vector<std::uint8_t> image = [] {
+        std::vector<std::uint8_t> samples(std::size_t(Width) * Height * 4);
+        std::size_t i = 0;
+        for (std::uint32_t y = 0; y < Height; ++y)
+            for (std::uint32_t x = 0; x < Width; ++x)
+                for (std::uint32_t c = 0; c < 4; ++c)
+                    samples[i++] = static_cast<std::uint8_t>(((x / 100) * 37 + (y / 100) * 91 + c * 53) & 255);
+        return samples;
+    }();
+    return image;
+}
+
+const std::vector<std::uint8_t>& RGBImage()
+{
+    static const std::vector<std::uint8_t> image = Image(3);
+    return image;
+}
+
+struct Manager
+{
+    Manager() : document(new ADP::Document(ADP::DocumentOptions())), colors(new DAL::Colors(*document, {})) {}
+    std::unique_ptr<ADP::Document> document;
+    std::unique_ptr<DAL::Colors> colors;
+};
+
+Manager& Colors()
+{
+    static const bool started = [] {
+        if (!ADP::Initialize({Wide(DataFolder())}, L"", nullptr, nullptr).empty())
+            std::abort();
+        return true;
+    }();
+    (void)started;
+    static Manager manager;
+    return manager;
+}
+
+void RecordRate(benchmark::State& state, const std::string& name, const Figure& figure)
+{
+    state.counters["Mpx_per_s"] = figure.seconds > 0 ? Megapixels / figure.seconds : 0;
+    Figures()[name] = figure;
+}
+
+void ConvertWithOurs(benchmark::State& state, ADP::ColorSpace::Type family, const std::vector<std::uint8_t>& image,
+                     std::uint32_t components, const std::string& name)
+{
+    Manager& manager = Colors();
+    const ADP::ColorSpacePtr space(new ADP::ColorSpace(family));
+    std::vector<std::uint8_t> output(std::size_t(Width) * Height * 3);
+    Figure figure;
+    if (!MeasureOurs(state, figure, [&] {
+            boost::shared_array<std::uint8_t> cache;
+            manager.colors->ConvertImage(Width, Height, space, false, {}, 8, Width * components, image.data(),
+                                         DAL::ColorSpace::SRGB, false, 8, Width * 3, output.data(), output.size(),
+                                         ADP::FunctionPtr(), ADP::FunctionPtr(), cache);
+            return 1L;
+        }))
+        return;
+    benchmark::DoNotOptimize(output.data());
+    RecordRate(state, name, figure);
+}
+
+void BM_CMYKToSRGB_Ours(benchmark::State& state)
+{
+    ConvertWithOurs(state, ADP::ColorSpace::Type::DeviceCMYK, CMYKImage(), 4, "CMYK to sRGB, ours");
+}
+
+void BM_FlatCMYKToSRGB_Ours(benchmark::State& state)
+{
+    ConvertWithOurs(state, ADP::ColorSpace::Type::DeviceCMYK, FlatCMYKImage(), 4, "CMYK to sRGB, flat blocks, ours");
+}
+
+void BM_RGBToSRGB_Ours(benchmark::State& state)
+{
+    ConvertWithOurs(state, ADP::ColorSpace::Type::DeviceRGB, RGBImage(), 3, "RGB to sRGB (copy), ours");
+}
+
+// What a program would write with lcms2 alone: one 8-bit transform made
+// from the same two profiles, run over the whole image.
+void BM_CMYKToSRGB_LCMS(benchmark::State& state)
+{
+    const std::vector<std::uint8_t>& image = CMYKImage();
+    std::vector<std::uint8_t> output(std::size_t(Width) * Height * 3);
+    Figure figure;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        cmsHPROFILE cmyk = cmsOpenProfileFromFile(CMYKProfilePath().c_str(), "r");
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHTRANSFORM transform =
+            cmsCreateTransform(cmyk, TYPE_CMYK_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+        if (!transform) {
+            state.SkipWithError("no transform");
+            return;
+        }
+        cmsDoTransform(transform, image.data(), output.data(), Width * Height);
+        cmsDeleteTransform(transform);
+        cmsCloseProfile(cmyk);
+        cmsCloseProfile(srgb);
+        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(figure.seconds);
+    }
+    benchmark::DoNotOptimize(output.data());
+    RecordRate(state, "CMYK to sRGB, lcms2 8-bit", figure);
+}
+
+// A one-page PDF of 4,000 x 3,000 points that shows only the image, its
+// samples stored unfiltered under an ICC-based space of the CMYK profile.
+std::string ImagePDF()
+{
+    const std::string path = (WorkDir() / "cmyk-image.pdf").string();
+    if (boost::filesystem::exists(path))
+        return path;
+    std::ifstream in(CMYKProfilePath(), std::ios::binary);
+    const std::string profile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t>& image = CMYKImage();
+    const std::string size = std::to_string(Width) + " " + std::to_string(Height);
+    const std::string content = "q " + std::to_string(Width) + " 0 0 " + std::to_string(Height) + " 0 0 cm /Im0 Do Q";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size +
+            "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(Width) + " /Height " +
+            std::to_string(Height) + " /ColorSpace [/ICCBased 6 0 R] /BitsPerComponent 8 /Length " +
+            std::to_string(image.size()) + " >>\nstream\n" + std::string(image.begin(), image.end()) + "\nendstream",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /N 4 /Length " + std::to_string(profile.size()) + " >>\nstream\n" + profile + "\nendstream"};
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+    return path;
+}
+
+void BM_CMYKToSRGB_Mutool(benchmark::State& state)
+{
+    const std::string pdf = ImagePDF();
+    const std::string out = (WorkDir() / "page.pnm").string();
+    Figure figure;
+    for (auto _ : state) {
+        if (!RunMeasured("mutool draw -q -r 72 -c rgb -o '" + out + "' '" + pdf + "' 1", figure)) {
+            state.SkipWithError("mutool failed");
+            return;
+        }
+        state.SetIterationTime(figure.seconds);
+    }
+    RecordRate(state, "CMYK to sRGB, mutool draw (whole page)", figure);
+}
+
+BENCHMARK(BM_CMYKToSRGB_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CMYKToSRGB_LCMS)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CMYKToSRGB_Mutool)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FlatCMYKToSRGB_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RGBToSRGB_Ours)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n%-44s %10s %10s\n", "case (4,000 x 3,000 pixels, 8 bits)", "wall s", "Mpx/s");
+    for (const auto& entry : Figures())
+        std::printf("%-44s %10.3f %10.1f\n", entry.first.c_str(), entry.second.seconds,
+                    entry.second.seconds > 0 ? Megapixels / entry.second.seconds : 0.0);
+    return 0;
+}
