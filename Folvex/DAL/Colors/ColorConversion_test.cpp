@@ -360,27 +360,6 @@ TEST_F(ColorConversionTest, SpecialColorantsAndProcessNamesNeedNoTintTransform)
               std::make_pair(CodeOf(ERR_INCONSISTENCY), std::vector<std::wstring>{L"0"}));
 }
 
-// A PDF file of the objects (numbered from 1) with its cross-reference table.
-std::string PDFFile(const std::vector<std::string>& objects)
-{
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char entry[24];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 // Spot colours over device alternates with type 2 and type 4 tint
 // transforms.
 struct Spot
@@ -475,7 +454,7 @@ TEST_F(SpotColourTest, RGBAlternatesAgreeWithARenderingOfFlatPatches)
                  " 10] /Resources << /ColorSpace << " + resources.str() + ">> >> /Contents 4 0 R >>";
     objects[3] = "<< /Length " + std::to_string(content.str().size()) + " >>\nstream\n" + content.str() +
                  "\nendstream";
-    std::ofstream(Path("patches.pdf"), std::ios::binary) << PDFFile(objects);
+    std::ofstream(Path("patches.pdf"), std::ios::binary) << Testing::PDFFile(objects);
 
     ASSERT_EQ(CommandOutput("mutool draw -q -N -O 0 -c rgb -r 72 -o '" + Path("patches.pnm") + "' '" +
                             Path("patches.pdf") + "' 2>&1"),

@@ -193,6 +193,17 @@ public:
                       ADP::FunctionPtr undercolorRemoval, ADP::FunctionPtr blackGeneration,
                       boost::shared_array<std::uint8_t>& cache) const;
 
+    // One row of width pixels (bpc-bit samples from source) into one output
+    // row: the region form with a one-row image, both strides the minimal
+    // ones (alpha samples counted). Only a first column of 0 fits the
+    // region; any other is ERR_WRONG_PARAM. The Separation and DeviceN
+    // image paths convert their alternate rows with it.
+    bool ConvertImageRow(std::uint32_t firstColumn, std::uint32_t width, const ADP::ColorSpacePtr space,
+                         bool sourceAlpha, const std::vector<double>& decode, std::uint8_t bpc,
+                         const std::uint8_t* source, ColorSpace target, bool outputAlpha, std::uint8_t bpcOut,
+                         std::uint8_t* output, size_t outputSize, const ADP::FunctionPtr undercolorRemoval,
+                         const ADP::FunctionPtr blackGeneration, boost::shared_array<std::uint8_t>& cache) const;
+
 private:
     // The profile step of the buffer form: one transform (or a copy) from
     // the source space's profile to the target's; an unusable ICC-based
