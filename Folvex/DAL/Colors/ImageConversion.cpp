@@ -347,7 +347,18 @@ void Colors::ConvertImageWithProfile(const ImageConversion& request) const
                 usable = true;
         }
         if (!usable) {
+            // The samples hold N components a pixel: an alternate of another
+            // count would be read past the rows the caller has.
             ADP::ColorSpacePtr fallback = stream.Alternate;
+            if (!fallback.IsEmpty()) {
+                bool fits = false;
+                try {
+                    fits = GetCompNum(fallback) == stream.N;
+                } catch (const Bastra::Errors&) {
+                }
+                if (!fits)
+                    fallback = ADP::ColorSpacePtr();
+            }
             if (fallback.IsEmpty()) {
                 Family family;
                 switch (stream.N) {

@@ -546,6 +546,8 @@ TEST_F(ImageConversionTest, UnusableEmbeddedProfilesGiveWayToTheAlternate)
         {"no profile, N 3", ICCSpace("no profile at all", 3), Space(Family::DeviceRGB), {}},
         {"RGB profile, N 4", ICCSpace(srgb, 4), Space(Family::DeviceCMYK), {L"3", L"4"}},
         {"RGB profile, N 1, CalGray alternate", ICCSpace(srgb, 1, CalGraySpace()), CalGraySpace(), {L"3", L"1"}},
+        // An alternate of another component count would read past the rows.
+        {"no profile, N 1, RGB alternate", ICCSpace("", 1, Space(Family::DeviceRGB)), Space(Family::DeviceGray), {}},
     };
     for (const Case& c : cases) {
         for (bool alpha : {false, true}) {

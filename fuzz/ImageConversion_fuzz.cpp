@@ -1,0 +1,194 @@
+// Drives the whole-image colour conversion with arbitrary spaces (embedded
+// profiles readable or not, of any component count, alternates that loop),
+// sizes, regions, depths, strides, Decode arrays, alpha flags and targets.
+// The source is exactly as long as its rows span and the output exactly its
+// stated size, so the sanitizers catch any access outside them.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/shared_array.hpp>
+#include <lcms2.h>
+
+#include "Bastra/Errors.h"
+#include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
+#include "Folvex/ADP/Initialization.h"
+#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Images/SampleConversion.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+typedef ADP::ColorSpace::Type Family;
+
+namespace {
+
+class Input
+{
+public:
+    Input(const std::uint8_t* data, std::size_t size) : m_Data(data), m_Size(size) {}
+
+    std::uint8_t Byte() { return m_Pos < m_Size ? m_Data[m_Pos++] : 0; }
+    std::uint32_t Upto(std::uint32_t limit) { return Byte() % (limit + 1); }
+    double Number()
+    {
+        static const double specials[] = {0, 1, 0.5, -1, 100, std::numeric_limits<double>::quiet_NaN(),
+                                          std::numeric_limits<double>::infinity(), -128, 127, 1e300};
+        const std::uint8_t b = Byte();
+        return b < 160 ? (b - 32) / 64.0 : specials[b % (sizeof specials / sizeof specials[0])];
+    }
+    std::vector<double> Pairs(std::size_t samples)
+    {
+        const std::uint8_t kind = Byte() % 4;
+        const std::size_t count = kind == 0 || kind == 1 ? 0 : kind == 3 ? Byte() % 8 : 2 * samples;
+        std::vector<double> values;
+        for (std::size_t i = 0; i < count; ++i)
+            values.push_back(Number());
+        return values;
+    }
+    std::vector<std::uint8_t> Bytes(std::size_t length)
+    {
+        std::vector<std::uint8_t> bytes(length);
+        for (std::size_t i = 0; i < length; ++i)
+            bytes[i] = m_Size ? m_Data[(m_Pos + i) % m_Size] : std::uint8_t(i);
+        return bytes;
+    }
+
+private:
+    const std::uint8_t* m_Data;
+    std::size_t m_Size;
+    std::size_t m_Pos = 0;
+};
+
+std::string SavedProfile(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    std::string bytes;
+    if (profile && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0) {
+        bytes.resize(size);
+        cmsSaveProfileToMem(profile, &bytes[0], &size);
+    }
+    if (profile)
+        cmsCloseProfile(profile);
+    return bytes;
+}
+
+struct Setup
+{
+    Setup()
+    {
+        const std::string folder = VANTRELLE_DATA_DIR;
+        if (!ADP::Initialize({std::wstring(folder.begin(), folder.end())}, L"", nullptr, nullptr).empty())
+            std::abort();
+        document.reset(new ADP::Document(ADP::DocumentOptions()));
+        colors.reset(new DAL::Colors(*document, DAL::ColorDefaults()));
+        cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+        gray = SavedProfile(cmsCreateGrayProfile(cmsD50_xyY(), linear));
+        cmsFreeToneCurve(linear);
+        rgb = SavedProfile(cmsCreate_sRGBProfile());
+        lab = SavedProfile(cmsCreateLab4Profile(nullptr));
+    }
+    std::unique_ptr<ADP::Document> document;
+    std::unique_ptr<DAL::Colors> colors;
+    std::string gray, rgb, lab;
+};
+
+Setup& Once()
+{
+    static Setup setup;
+    return setup;
+}
+
+ADP::ColorSpacePtr Space(Input& in, Setup& setup, int depth)
+{
+    static const Family families[] = {Family::DeviceGray, Family::DeviceRGB, Family::DeviceCMYK,
+                                      Family::CalGray,    Family::CalRGB,    Family::Lab,
+                                      Family::ICCBased,   Family::ICCBased,  Family::Pattern};
+    const Family family = families[in.Byte() % (sizeof families / sizeof families[0])];
+    ADP::ColorSpacePtr space(new ADP::ColorSpace(family));
+    if (family == Family::Lab)
+        for (double& bound : space->LabParams.Range)
+            bound = in.Number();
+    if (family == Family::ICCBased) {
+        ADP::Stream_ICC_ProfilePtr stream(new ADP::Stream_ICC_Profile());
+        const std::uint8_t kind = in.Byte() % 5;
+        stream->data = kind == 0 ? setup.gray : kind == 1 ? setup.rgb : kind == 2 ? setup.lab : "no profile";
+        stream->N = std::uint8_t(in.Upto(5));
+        stream->Range = in.Pairs(stream->N);
+        if (depth < 2 && in.Byte() % 2)
+            stream->Alternate = Space(in, setup, depth + 1);
+        space->ICCBasedParams.Profile = stream;
+    }
+    return space;
+}
+
+std::int32_t Stride(Input& in, std::uint64_t minStride)
+{
+    const std::uint8_t b = in.Byte();
+    std::int64_t stride = b % 4 == 0 ? 0 : std::int64_t(minStride) + (b % 4 == 1 ? 0 : b % 4 == 2 ? 3 : -1);
+    if (b & 0x80)
+        stride = -stride;
+    return std::int32_t(stride);
+}
+
+std::uint64_t Magnitude(std::int32_t stride)
+{
+    return stride < 0 ? std::uint64_t(-std::int64_t(stride)) : std::uint64_t(stride);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Setup& setup = Once();
+    Input in(data, size);
+    ADP::ColorSpacePtr space = Space(in, setup, 0);
+    // Sometimes an alternate chain that leads back to its start.
+    if (space->Family == Family::ICCBased && in.Byte() % 8 == 0)
+        space->ICCBasedParams.Profile->Alternate = space;
+
+    const std::uint32_t W = in.Upto(24), H = in.Upto(8);
+    const std::uint32_t x0 = in.Upto(W), y0 = in.Upto(H);
+    const std::uint32_t cx = in.Byte() % 4 ? W - x0 : in.Upto(W), cy = in.Byte() % 4 ? H - y0 : in.Upto(H);
+    static const std::uint8_t depths[] = {1, 2, 4, 8, 16, 3};
+    const std::uint8_t bpc = depths[in.Byte() % 6];
+    const bool sourceAlpha = in.Byte() % 3 == 0;
+    const bool outputAlpha = in.Byte() % 3 == 0 ? !sourceAlpha : sourceAlpha;
+    const DAL::ColorSpace target = static_cast<DAL::ColorSpace>(in.Upto(7));
+    static const std::uint8_t outDepths[] = {8, 16, 8, 4};
+    const std::uint8_t bpcOut = outDepths[in.Byte() % 4];
+
+    std::uint8_t nSrc = 1, nOut = 1;
+    try {
+        nSrc = DAL::Colors::GetCompNum(space);
+        nOut = DAL::Colors::GetCompNum(target);
+    } catch (const Bastra::Errors&) {
+    }
+    const std::uint8_t nSrcA = std::uint8_t(nSrc + sourceAlpha), nOutA = std::uint8_t(nOut + outputAlpha);
+    const std::uint64_t srcMin = DAL::Helpers::CalcMinStride(W, nSrcA, bpc);
+    const std::int32_t stride = Stride(in, srcMin);
+    std::uint64_t sourceBytes = (H == 0 ? 0 : (H - 1) * Magnitude(stride)) + srcMin;
+    if (stride != 0 && Magnitude(stride) < srcMin)
+        sourceBytes = H * Magnitude(stride); // rows refused before they are read
+    const std::vector<std::uint8_t> source = in.Bytes(std::size_t(sourceBytes == 0 ? 1 : sourceBytes));
+    const std::vector<double> decode = in.Pairs(nSrcA);
+    const std::int32_t outputStride = Stride(in, DAL::Helpers::CalcMinStride(cx, nOutA, bpcOut));
+    std::vector<std::uint8_t> output(std::size_t(in.Upto(255)) * 8, 0xEE);
+
+    boost::shared_array<std::uint8_t> cache;
+    for (int pass = 0; pass < 2; ++pass) {
+        try {
+            setup.colors->ConvertImage(W, H, x0, cx, y0, cy, space, sourceAlpha, decode, bpc, stride, source.data(),
+                                       target, outputAlpha, bpcOut, outputStride, output.data(), output.size(),
+                                       ADP::FunctionPtr(), ADP::FunctionPtr(), cache);
+        } catch (const Bastra::Errors&) {
+        }
+    }
+    if (space->Family == Family::ICCBased)
+        space->ICCBasedParams.Profile->Alternate = ADP::ColorSpacePtr(); // no cycle left behind
+    return 0;
+}
