@@ -255,6 +255,21 @@ size_t Functions::Execute(ADP::FunctionPtr function, const double* input, const 
                 upper[i] = static_cast<int>(std::ceil(e));
                 fractions[i] = e - lower[i];
             }
+            if (m == 1) {
+                // One input: blend two samples per output directly.
+                const int width = layout.bits * static_cast<int>(n);
+                for (size_t j = 0; j < n; ++j) {
+                    const int offset = layout.bits * static_cast<int>(j);
+                    const int jj = static_cast<int>(j);
+                    const double low =
+                        DecodeSample(data, offset + width * lower[0], layout.bits, layout.largest, layout.decode, jj);
+                    const double high = lower[0] == upper[0] ? low
+                                                             : DecodeSample(data, offset + width * upper[0], layout.bits,
+                                                                            layout.largest, layout.decode, jj);
+                    output[s * n + j] = Clip((high - low) * fractions[0] + low, range[2 * j], range[2 * j + 1]);
+                }
+                continue;
+            }
             for (size_t j = 0; j < n; ++j) {
                 const double value =
                     CalculateSampledFunc(static_cast<int>(m) - 1, layout.bits * static_cast<int>(j), lower, upper,
@@ -332,9 +347,11 @@ size_t Functions::Execute(ADP::FunctionPtr function, const double* input, const 
         std::vector<PSOperator> program;
         size_t index = 0;
         LexesToOps(lexes, index, program);
+        // One stack serves every set; it is emptied before each.
+        std::vector<PSOperand> stack;
+        stack.reserve(c_PSMaxStackDepth);
         for (size_t s = 0; s < sets; ++s) {
-            std::vector<PSOperand> stack;
-            stack.reserve(c_PSMaxStackDepth);
+            stack.clear();
             for (size_t i = 0; i < m; ++i)
                 stack.push_back(PSOperand::MakeReal(Clip(input[s * m + i], domain[2 * i], domain[2 * i + 1])));
             ExecuteOps(program, stack);
