@@ -85,7 +85,7 @@ struct Setup
         if (!ADP::Initialize({std::wstring(folder.begin(), folder.end())}, L"", nullptr, nullptr).empty())
             std::abort();
         document.reset(new ADP::Document(ADP::DocumentOptions()));
-        colors.reset(new DAL::Colors(*document, DAL::ColorDefaults()));
+        colors.reset(new DAL::Colors(*document, functions, DAL::ColorDefaults()));
         cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
         gray = SavedProfile(cmsCreateGrayProfile(cmsD50_xyY(), linear));
         cmsFreeToneCurve(linear);
@@ -93,6 +93,7 @@ struct Setup
         lab = SavedProfile(cmsCreateLab4Profile(nullptr));
     }
     std::unique_ptr<ADP::Document> document;
+    DAL::Functions functions;
     std::unique_ptr<DAL::Colors> colors;
     std::string gray, rgb, lab;
 };

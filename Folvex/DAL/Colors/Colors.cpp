@@ -82,7 +82,8 @@ void Warn(Values... values)
 
 } // namespace
 
-Colors::Colors(ADP::Document& document, const ColorDefaults& defaults) : m_Document(document), m_Defaults(defaults)
+Colors::Colors(ADP::Document& document, Functions& functions, const ColorDefaults& defaults)
+    : m_Document(document), m_Functions(functions), m_Defaults(defaults)
 {
     m_Gray18 = GrayProfile(1.8);
     m_Gray22 = GrayProfile(2.2);

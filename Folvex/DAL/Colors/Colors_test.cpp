@@ -30,7 +30,7 @@ class ColorsProfileTest : public Testing::ColorsTest
 protected:
     Colors& Manager(const ColorDefaults& defaults = ColorDefaults())
     {
-        colors.reset(new Colors(*document, defaults));
+        colors.reset(new Colors(*document, functions, defaults));
         return *colors;
     }
 

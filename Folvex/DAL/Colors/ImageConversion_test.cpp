@@ -104,7 +104,7 @@ protected:
     void SetUp() override
     {
         Testing::ColorsTest::SetUp();
-        colors.reset(new Colors(*document, ColorDefaults()));
+        colors.reset(new Colors(*document, functions, ColorDefaults()));
     }
 
     // The whole image into tightly packed rows.
@@ -122,6 +122,7 @@ protected:
         return output;
     }
 
+    Functions functions;
     std::unique_ptr<Colors> colors;
 };
 

@@ -33,7 +33,7 @@ class PdfColorSpacesTest : public Testing::ColorsTest
 protected:
     Colors& Manager(const ColorDefaults& defaults)
     {
-        colors.reset(new Colors(*document, defaults));
+        colors.reset(new Colors(*document, functions, defaults));
         return *colors;
     }
     static ADP::ColorSpacePtr Space(Family family) { return ADP::ColorSpacePtr(new ADP::ColorSpace(family)); }
@@ -281,24 +281,25 @@ protected:
 
     boost::filesystem::path folder;
     std::unique_ptr<ADP::Document> document;
+    Functions functions;
 };
 
 TEST_F(MissingProfileTest, AMissingProfileFailsTheLookUpAndADamagedOneIsRefused)
 {
-    const auto missing = Failure([&] { Colors(*document, ColorDefaults()); });
+    const auto missing = Failure([&] { Colors(*document, functions, ColorDefaults()); });
     EXPECT_EQ(missing.first, "Bastra::externalResourceNotFound");
 
     const std::string path = (folder / "ICCs" / "ISOcoated_v2_bas.ICC").string();
     for (const std::string& bytes : {std::string(), std::string("not a profile")}) {
         Bastra::FileRemove(Wide(path));
         Bastra::FileWriteContent(Wide(path), bytes);
-        EXPECT_EQ(Failure([&] { Colors(*document, ColorDefaults()); }).first, CodeOf(ERR_RESOURCE_DAMAGED));
+        EXPECT_EQ(Failure([&] { Colors(*document, functions, ColorDefaults()); }).first, CodeOf(ERR_RESOURCE_DAMAGED));
     }
     // CreateColorSpace registers nothing when the profile cannot be read.
     Bastra::FileRemove(Wide(path));
     Bastra::FileWriteContent(Wide(path), Bastra::FileReadContent(Wide(Testing::BuildDataFolder() +
                                                                        "/ICCs/ISOcoated_v2_bas.ICC")));
-    Colors manager(*document, Defaults(1, 3, 6, false));
+    Colors manager(*document, functions, Defaults(1, 3, 6, false));
     Bastra::FileRemove(Wide(path));
     std::vector<COS::ObjID> before;
     document->GetCOSDocument()->GetExistingIndirectObjects(before, 0, 0);

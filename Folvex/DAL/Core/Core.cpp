@@ -85,7 +85,7 @@ void CollectPages(const ADP::Dictionary_PageTreeNodePtr node, Core::PagesADP& pa
 
 Core::Core(const DocumentOptions& options)
     : m_Options(options), m_Document(options.storeOptions), m_Catalog(m_Document.catalog),
-      m_Info(m_Document.documentInfo), m_Colors(m_Document, GetColorDefaults())
+      m_Info(m_Document.documentInfo), m_Colors(m_Document, m_Functions, GetColorDefaults())
 {
     m_Document.SetSnapshotSynchronizer(this);
 }
@@ -93,7 +93,7 @@ Core::Core(const DocumentOptions& options)
 Core::Core(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr securityHandler, const DocumentOptions& options,
            Bastra::ProgressMonitor* monitor)
     : m_Options(options), m_Document(stream, securityHandler, options.storeOptions, monitor),
-      m_Catalog(m_Document.catalog), m_Info(m_Document.documentInfo), m_Colors(m_Document, GetColorDefaults())
+      m_Catalog(m_Document.catalog), m_Info(m_Document.documentInfo), m_Colors(m_Document, m_Functions, GetColorDefaults())
 {
     m_Document.SetSnapshotSynchronizer(this);
     try {

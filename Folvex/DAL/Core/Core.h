@@ -205,6 +205,9 @@ public:
     // inside it. An empty handle is ERR_WRONG_PARAM.
     void AddFieldToAcroForm(ADP::Dictionary_InteractiveForm_FieldPtr field);
 
+    // The document's function evaluator (stateless, shared by every caller).
+    Functions& GetFunctions() { return m_Functions; }
+
     // ---- The document's state, read and edited by the layer ----
     // Declared in this order so that destruction runs in the reverse one.
 private:
@@ -221,6 +224,9 @@ public:
     std::vector<boost::shared_ptr<Content>> m_Contents;
     // The helpers of the document's fonts, built on first use.
     Helpers::Fonts m_Fonts;
+    // The document's function evaluator; built before the colour manager,
+    // which keeps a reference to it.
+    Functions m_Functions;
     // Built over the typed document with the library's default working
     // spaces of the moment.
     Colors m_Colors;
