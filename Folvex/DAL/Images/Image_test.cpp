@@ -116,15 +116,18 @@ TEST_F(ImageTest, SamplesAgreeWithPopplersRendering)
     {
         const char* name;
         const char* setup; // colour space, or the fill of a stencil
-        unsigned bits, components;
+        unsigned bits, components, converted;
         bool stencil;
     };
     const std::vector<Row> rows = {
-        {"8-bit gray", "/DeviceGray setcolorspace", 8, 1, false},
-        {"8-bit RGB", "/DeviceRGB setcolorspace", 8, 3, false},
-        {"4-bit RGB", "/DeviceRGB setcolorspace", 4, 3, false},
-        {"1-bit gray", "/DeviceGray setcolorspace", 1, 1, false},
-        {"a stencil mask", "0 0 0 setrgbcolor", 1, 1, true},
+        {"8-bit gray", "/DeviceGray setcolorspace", 8, 1, 1, false},
+        {"8-bit RGB", "/DeviceRGB setcolorspace", 8, 3, 3, false},
+        {"4-bit RGB", "/DeviceRGB setcolorspace", 4, 3, 3, false},
+        {"1-bit gray", "/DeviceGray setcolorspace", 1, 1, 1, false},
+        {"a stencil mask", "0 0 0 setrgbcolor", 1, 1, 1, true},
+        {"2-bit Indexed", "[/Indexed /DeviceRGB 3 <ff0000 00ff00 0000ff 80c040>] setcolorspace", 2, 1, 3, false},
+        {"8-bit Separation over RGB",
+         "[/Separation /Spot /DeviceRGB {dup 0.5 mul exch 1 exch sub 0.2}] setcolorspace", 8, 1, 3, false},
     };
     std::string ps = "%!PS\n<< /PageSize [8 6] >> setpagedevice\n";
     for (const Row& row : rows) {
@@ -137,7 +140,7 @@ TEST_F(ImageTest, SamplesAgreeWithPopplersRendering)
             ps += "8 6 true [8 0 0 -6 0 6] {<" + Hex(data) + ">} imagemask\n";
         else
             ps += "<< /ImageType 1 /Width 8 /Height 6 /BitsPerComponent " + std::to_string(row.bits) +
-                  " /Decode [" + (row.components == 1 ? "0 1" : "0 1 0 1 0 1") +
+                  " /Decode [" + (row.components == 1 ? (row.bits == 2 ? "0 3" : "0 1") : "0 1 0 1 0 1") +
                   "] /ImageMatrix [8 0 0 -6 0 6] /DataSource <" + Hex(data) + "> >> image\n";
         ps += "showpage\n";
     }
@@ -162,7 +165,7 @@ TEST_F(ImageTest, SamplesAgreeWithPopplersRendering)
         EXPECT_EQ(image.IsMask(), row.stencil);
         EXPECT_EQ(image.GetBPC(), 8);
         const Bytes samples = ToBytes(image.GetSamples());
-        const unsigned components = row.components == 1 ? 1 : 3;
+        const unsigned components = row.converted;
         ASSERT_EQ(samples.size(), std::size_t(W * H * components));
 
         const std::string stem = Path("page" + std::to_string(page + 1));
