@@ -88,6 +88,37 @@ public:
     // reduce those to their base or alternate space first).
     ProfilePtr GetProfile(const ADP::ColorSpacePtr space) const;
 
+    // ---- Colour conversion ----
+    // Every form returns true or throws. The last two arguments are the
+    // undercolour-removal and black-generation functions of the graphics
+    // state in force; they are passed on to nested conversions and never
+    // evaluated (conversion into CMYK relies on the ICC transform alone).
+
+    // One colour of a typed space into a working space; output is resized
+    // to the target's component count first, so an input of more than one
+    // colour fails the capacity check.
+    bool ConvertColor(const ADP::ColorSpacePtr source, const std::vector<double>& input, ColorSpace target,
+                      std::vector<double>& output, const ADP::FunctionPtr undercolorRemoval,
+                      const ADP::FunctionPtr blackGeneration) const;
+    // inputCount / (source components) colours lying one after the other
+    // into outputCapacity values of the target. Indexed colours are looked
+    // up, Separation and DeviceN colours reduced by their colorants or tint
+    // transform, and each converted from its base or alternate space; the
+    // other families go through one transform between the two profiles (or
+    // are copied when both are the same profile). Lab and ICC-based values
+    // are clamped to their ranges first. An ICC-based space whose profile is
+    // unusable is reported as an ERR_PDF_STRUCTURE warning and converted
+    // through its Alternate, else the device space of its component count.
+    // Nothing is written to output before the last step.
+    bool ConvertColor(const ADP::ColorSpacePtr source, const double* input, std::uint32_t inputCount,
+                      ColorSpace target, double* output, std::uint32_t outputCapacity,
+                      const ADP::FunctionPtr undercolorRemoval, const ADP::FunctionPtr blackGeneration) const;
+    // One colour of a working space into a device, calibrated, Lab or
+    // ICC-based space; output is cleared first.
+    bool ConvertColor(ColorSpace source, const std::vector<double>& input, const ADP::ColorSpacePtr target,
+                      std::vector<double>& output, const ADP::FunctionPtr undercolorRemoval,
+                      const ADP::FunctionPtr blackGeneration) const;
+
     // ---- PDF colour spaces of the working spaces ----
 
     // A new, unregistered typed colour space for the working space: the
@@ -162,7 +193,35 @@ public:
                       ADP::FunctionPtr undercolorRemoval, ADP::FunctionPtr blackGeneration,
                       boost::shared_array<std::uint8_t>& cache) const;
 
+    // One row of width pixels (bpc-bit samples from source) into one output
+    // row: the region form with a one-row image, both strides the minimal
+    // ones (alpha samples counted). Only a first column of 0 fits the
+    // region; any other is ERR_WRONG_PARAM. The Separation and DeviceN
+    // image paths convert their alternate rows with it.
+    bool ConvertImageRow(std::uint32_t firstColumn, std::uint32_t width, const ADP::ColorSpacePtr space,
+                         bool sourceAlpha, const std::vector<double>& decode, std::uint8_t bpc,
+                         const std::uint8_t* source, ColorSpace target, bool outputAlpha, std::uint8_t bpcOut,
+                         std::uint8_t* output, size_t outputSize, const ADP::FunctionPtr undercolorRemoval,
+                         const ADP::FunctionPtr blackGeneration, boost::shared_array<std::uint8_t>& cache) const;
+
 private:
+    // The profile step of the buffer form: one transform (or a copy) from
+    // the source space's profile to the target's; an unusable ICC-based
+    // profile takes the fallback instead.
+    void ConvertThroughProfiles(const ADP::ColorSpacePtr& source, const double* values, std::uint32_t count,
+                                std::uint32_t colours, ColorSpace target, double* output,
+                                std::uint32_t outputCapacity, const ADP::FunctionPtr& undercolorRemoval,
+                                const ADP::FunctionPtr& blackGeneration) const;
+    void ConvertSpecial(const ADP::ColorSpacePtr& source, const double* input, std::uint32_t inputCount,
+                        std::uint32_t colours, ColorSpace target, double* output, std::uint32_t outputCapacity,
+                        const ADP::FunctionPtr& undercolorRemoval, const ADP::FunctionPtr& blackGeneration) const;
+    // Converts values through a tint transform into the alternate space and
+    // from there into the target.
+    void ConvertThroughTintTransform(const ADP::ColorSpacePtr& alternate, const ADP::FunctionPtr& tintTransform,
+                                     const double* input, std::uint32_t inputCount, std::uint32_t components,
+                                     std::uint32_t colours, ColorSpace target, double* output,
+                                     std::uint32_t outputCapacity, const ADP::FunctionPtr& undercolorRemoval,
+                                     const ADP::FunctionPtr& blackGeneration) const;
     // The paths of the image conversion, after its checks: device,
     // calibrated, Lab and ICC-based sources through their profiles; Indexed,
     // Separation and DeviceN sources reduced to another space first.

@@ -4,6 +4,7 @@
 // a scratch folder.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,27 @@ inline ColorDefaults Defaults(int gray, int rgb, int cmyk, bool match)
     defaults.cmyk = static_cast<ColorSpace>(cmyk);
     defaults.matchNewToDevice = match;
     return defaults;
+}
+
+// A PDF file of the objects (numbered from 1) with its cross-reference table.
+inline std::string PDFFile(const std::vector<std::string>& objects)
+{
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
 }
 
 class ColorsTest : public ::testing::Test

@@ -122,6 +122,7 @@ protected:
         return output;
     }
 
+    Functions functions;
     std::unique_ptr<Colors> colors;
 };
 

@@ -1,25 +1,260 @@
-// Images in Indexed, Separation and DeviceN spaces: not converted yet.
+// Images in Indexed, Separation and DeviceN spaces: the colour table of an
+// Indexed image is converted once and its indices expanded; Separation and
+// DeviceN rows are reduced by their colorants or tint transform and each
+// row converted from the alternate space.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/ColorConversion.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/ImageConversion.h"
+#include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-void Colors::ConvertImageIndexed(const ImageConversion&) const
+namespace {
+
+typedef ADP::ColorSpace::Type Family;
+
+std::int32_t StrideOf(std::uint64_t bytes)
 {
-    FOLVEX_THROW(ERR_NOT_IMPLEMENTED, static_cast<std::uint32_t>(ADP::ColorSpace::Type::Indexed));
+    if (bytes > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        FOLVEX_THROW(ERR_WRONG_PARAM, bytes);
+    return static_cast<std::int32_t>(bytes);
 }
 
-void Colors::ConvertImageSeparation(const ImageConversion&) const
+// The sample helpers count some sizes in 32 bits; a larger buffer is offered
+// as the largest size they take, which only makes their checks stricter.
+std::uint32_t HelperSize(std::uint64_t size)
 {
-    FOLVEX_THROW(ERR_NOT_IMPLEMENTED, static_cast<std::uint32_t>(ADP::ColorSpace::Type::Separation));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::uint32_t>::max()));
 }
 
-void Colors::ConvertImageDeviceN(const ImageConversion&) const
+// Source row y0 + row of the region as cx pixels of doubles, the image's
+// Decode array applied (an inverted tint image stays inverted).
+std::vector<double> DecodeRow(const ImageConversion& r, std::uint32_t row)
 {
-    FOLVEX_THROW(ERR_NOT_IMPLEMENTED, static_cast<std::uint32_t>(ADP::ColorSpace::Type::DeviceN));
+    std::vector<double> values(static_cast<std::size_t>(r.cx) * r.SourceSamples(), 0.0);
+    Helpers::SamplesIntToDouble(r.width, r.height, r.x0, r.cx, r.y0 + row, 1, r.SourceSamples(), r.decode, {}, r.bpc,
+                                r.stride, r.source, values.data(), values.size());
+    return values;
+}
+
+// The colour samples of decoded pixels, without their alpha samples.
+std::vector<double> ColourSamples(const ImageConversion& r, const std::vector<double>& pixels)
+{
+    if (!r.sourceAlpha)
+        return pixels;
+    std::vector<double> colours;
+    colours.reserve(static_cast<std::size_t>(r.cx) * r.nSrc);
+    for (std::size_t p = 0; p < r.cx; ++p) {
+        const double* pixel = pixels.data() + p * r.SourceSamples();
+        colours.insert(colours.end(), pixel, pixel + r.nSrc);
+    }
+    return colours;
+}
+
+// Packs cx colours of nOut values into output row `row`, with an alpha
+// sample after each when the output has one: the source's alpha when it has
+// one, else opaque.
+void PackRow(const ImageConversion& r, std::uint32_t row, const std::vector<double>& colours,
+             const std::vector<double>* source)
+{
+    std::vector<double> samples;
+    const std::vector<double>* packed = &colours;
+    if (r.outputAlpha) {
+        samples.reserve(static_cast<std::size_t>(r.cx) * r.OutputSamples());
+        for (std::size_t p = 0; p < r.cx; ++p) {
+            samples.insert(samples.end(), colours.begin() + p * r.nOut, colours.begin() + (p + 1) * r.nOut);
+            samples.push_back(r.sourceAlpha && source ? (*source)[p * r.SourceSamples() + r.nSrc] : 1.0);
+        }
+        packed = &samples;
+    }
+    Helpers::SamplesDoubleToInt(r.cx, 1, r.OutputSamples(), {}, packed->data(), r.bpcOut,
+                                StrideOf(r.OutputStep()), r.OutputRow(row), r.OutputStep());
+}
+
+// Converts one row of alternate colours (cx pixels of doubles) into output
+// row `row`: packed at 8 bits (16 for 16-bit images, so no precision is lost
+// to a narrow source depth) and converted by the nested row conversion.
+void ConvertAlternateRow(const Colors& colors, const ImageConversion& r, std::uint32_t row,
+                         const ADP::ColorSpacePtr& alternate, std::uint8_t nAlt, const std::vector<double>& values,
+                         boost::mutex& mutex)
+{
+    const std::uint8_t depth = r.bpc == 16 ? 16 : 8;
+    std::vector<std::uint8_t> alternateRow(Helpers::CalcMinStride(r.cx, nAlt, depth), 0);
+    Helpers::SamplesDoubleToInt(r.cx, 1, nAlt, {}, values.data(), depth, StrideOf(alternateRow.size()),
+                                alternateRow.data(), alternateRow.size());
+    const boost::mutex::scoped_lock lock(mutex);
+    colors.ConvertImageRow(0, r.cx, alternate, false, {}, depth, alternateRow.data(), r.target, r.outputAlpha,
+                           r.bpcOut, r.OutputRow(row), r.OutputStep(), r.undercolorRemoval, r.blackGeneration,
+                           *r.cache);
+}
+
+// The tint path of Separation and DeviceN images.
+void ConvertImageThroughTint(const Colors& colors, const ImageConversion& r, const ADP::ColorSpacePtr& alternate,
+                                 const ADP::FunctionPtr& tintTransform)
+{
+    const std::uint8_t nAlt = Colors::GetCompNum(alternate);
+    if (tintTransform.IsEmpty() || Functions::GetFuncM(tintTransform) != r.nSrc)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    if (Functions::GetFuncN(tintTransform) != nAlt)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    RowFailures failures;
+    for (std::uint32_t row = 0; row < r.cy; ++row)
+        failures.Run([&] {
+            const std::vector<double> tints = ColourSamples(r, DecodeRow(r, row));
+            std::vector<double> values(static_cast<std::size_t>(r.cx) * nAlt, 0.0);
+            {
+                const boost::mutex::scoped_lock lock(failures.Mutex());
+                colors.GetFunctions().Execute(tintTransform, tints.data(), tints.size(), values.data(),
+                                              values.size());
+            }
+            ConvertAlternateRow(colors, r, row, alternate, nAlt, values, failures.Mutex());
+        });
+    failures.Finish();
+}
+
+// Rows of one special colorant ("All" when tint is set, else "None"),
+// written directly in the target. "None" reads the source only to keep its
+// checks.
+void ConvertSpecialColorant(const ImageConversion& r, bool all, bool readSource)
+{
+    RowFailures failures;
+    for (std::uint32_t row = 0; row < r.cy; ++row)
+        failures.Run([&] {
+            std::vector<double> pixels;
+            if (readSource)
+                pixels = DecodeRow(r, row);
+            std::vector<double> colours(static_cast<std::size_t>(r.cx) * r.nOut, 0.0);
+            if (all) {
+                const std::vector<double> tints = ColourSamples(r, pixels);
+                GetTint(r.target, tints.data(), static_cast<std::uint32_t>(tints.size()), colours.data());
+            } else {
+                GetNone(r.target, colours.data(), colours.size());
+            }
+            PackRow(r, row, colours, readSource ? &pixels : nullptr);
+        });
+    failures.Finish();
+}
+
+} // namespace
+
+bool Colors::ConvertImageRow(std::uint32_t firstColumn, std::uint32_t width, const ADP::ColorSpacePtr space,
+                             bool sourceAlpha, const std::vector<double>& decode, std::uint8_t bpc,
+                             const std::uint8_t* source, ColorSpace target, bool outputAlpha, std::uint8_t bpcOut,
+                             std::uint8_t* output, size_t outputSize, const ADP::FunctionPtr undercolorRemoval,
+                             const ADP::FunctionPtr blackGeneration, boost::shared_array<std::uint8_t>& cache) const
+{
+    if (space.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const std::uint8_t nSrcA = static_cast<std::uint8_t>(GetCompNum(space) + (sourceAlpha ? 1 : 0));
+    const std::uint8_t nOutA = static_cast<std::uint8_t>(GetCompNum(target) + (outputAlpha ? 1 : 0));
+    // Both strides count the alpha samples, so a row with alpha is laid out
+    // as the region conversion expects it.
+    const std::int32_t stride = StrideOf(Helpers::CalcMinStride(width, nSrcA, bpc));
+    const std::int32_t outputStride = StrideOf(Helpers::CalcMinStride(width, nOutA, bpcOut));
+    return ConvertImage(width, 1, firstColumn, width, 0, 1, space, sourceAlpha, decode, bpc, stride, source, target,
+                        outputAlpha, bpcOut, outputStride, output, outputSize, undercolorRemoval, blackGeneration,
+                        cache);
+}
+
+void Colors::ConvertImageIndexed(const ImageConversion& r) const
+{
+    const ADP::ColorSpace& space = *r.space.operator->();
+    if (r.sourceAlpha)
+        FOLVEX_THROW(ERR_NOT_IMPLEMENTED, static_cast<std::uint32_t>(Family::Indexed));
+    const ADP::Memory::AutoLockPtr pin(space.IndexedParams.Lookup_Stream);
+    const ADP::ColorSpacePtr& base = space.IndexedParams.Base;
+    CheckNestedSpace(Family::Indexed, base);
+    const std::uint8_t nBase = GetCompNum(base);
+    const std::uint32_t n = static_cast<std::uint32_t>(space.IndexedParams.HiVal) + 1;
+    const std::string& lookup = IndexedLookup(space);
+    if (lookup.size() < static_cast<std::size_t>(n) * nBase)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE, n, nBase, lookup.size());
+
+    // The colour table: n entries of nOut samples at bpcOut bits.
+    const std::uint64_t tableSize = Helpers::CalcMinStride(n, r.nOut, r.bpcOut);
+    std::vector<std::uint8_t> table(tableSize, 0);
+    ConvertImage(n, 1, base, false, {}, 8, StrideOf(static_cast<std::uint64_t>(n) * nBase),
+                 reinterpret_cast<const std::uint8_t*>(lookup.data()), r.target, false, r.bpcOut,
+                 StrideOf(tableSize), table.data(), table.size(), r.undercolorRemoval, r.blackGeneration, *r.cache);
+
+    if (r.decode.empty() && !r.outputAlpha) {
+        Helpers::SamplesIndexToInt(r.width, r.height, r.x0, r.cx, r.y0, r.cy, r.bpc, r.stride, r.source, table.data(),
+                                   n, r.bpcOut, r.nOut, r.outputStride, r.output, HelperSize(r.outputSize));
+        return;
+    }
+    // A Decode array maps each sample value to an index (rounded, held to 0
+    // to hival), and an output alpha sample is opaque: both are folded into
+    // a table indexed by the raw sample value.
+    const std::uint32_t entries = !r.decode.empty() && r.bpc <= 8 ? (1u << r.bpc) : n;
+    const std::size_t sampleBytes = r.bpcOut / 8;
+    const std::size_t colourBytes = r.nOut * sampleBytes;
+    const std::size_t entryBytes = r.OutputSamples() * sampleBytes;
+    std::vector<std::uint8_t> expanded(entries * entryBytes, 0xFF);
+    const double largest = static_cast<double>((1u << std::min<unsigned>(r.bpc, 16)) - 1);
+    const double hival = space.IndexedParams.HiVal;
+    for (std::uint32_t v = 0; v < entries; ++v) {
+        std::uint32_t index = v;
+        if (!r.decode.empty()) {
+            const double decoded = r.decode[0] + v * (r.decode[1] - r.decode[0]) / largest;
+            index = static_cast<std::uint32_t>(
+                std::isnan(decoded) ? 0.0 : std::min(hival, std::max(0.0, std::floor(decoded + 0.5))));
+        }
+        std::copy_n(table.begin() + index * colourBytes, colourBytes, expanded.begin() + v * entryBytes);
+    }
+    Helpers::SamplesIndexToInt(r.width, r.height, r.x0, r.cx, r.y0, r.cy, r.bpc, r.stride, r.source, expanded.data(),
+                               entries, r.bpcOut, r.OutputSamples(), r.outputStride, r.output,
+                               HelperSize(r.outputSize));
+}
+
+void Colors::ConvertImageSeparation(const ImageConversion& r) const
+{
+    const ADP::ColorSpace& space = *r.space.operator->();
+    const std::string& name = space.SeparationParams.ColorantName;
+    if (name == "All" || name == "None") {
+        ConvertSpecialColorant(r, name == "All", true);
+        return;
+    }
+    CheckNestedSpace(Family::Separation, space.SeparationParams.AlternateSpace);
+    ConvertImageThroughTint(*this, r, space.SeparationParams.AlternateSpace, space.SeparationParams.TintTransform);
+}
+
+void Colors::ConvertImageDeviceN(const ImageConversion& r) const
+{
+    const ADP::ColorSpace& space = *r.space.operator->();
+    const std::vector<std::string>& names = space.DeviceNParams.ColorantNames;
+    // Without colorants a pixel has no samples to count.
+    if (names.empty())
+        FOLVEX_THROW(ERR_PDF_STRUCTURE, static_cast<std::uint32_t>(Family::DeviceN));
+    const ADP::ColorSpacePtr& alternate = space.DeviceNParams.AlternateSpace;
+    CheckNestedSpace(Family::DeviceN, alternate);
+    std::vector<int> indices;
+    if (alternate->Family == Family::DeviceCMYK && GetCMYKColorants(names, indices)) {
+        // Process colorants map straight into DeviceCMYK.
+        RowFailures failures;
+        for (std::uint32_t row = 0; row < r.cy; ++row)
+            failures.Run([&] {
+                const std::vector<double> tints = ColourSamples(r, DecodeRow(r, row));
+                std::vector<double> values(static_cast<std::size_t>(r.cx) * 4, 0.0);
+                for (std::size_t p = 0; p < r.cx; ++p)
+                    for (std::size_t j = 0; j < names.size(); ++j)
+                        values[p * 4 + indices[j]] = tints[p * names.size() + j];
+                ConvertAlternateRow(*this, r, row, alternate, 4, values, failures.Mutex());
+            });
+        failures.Finish();
+        return;
+    }
+    if (std::all_of(names.begin(), names.end(), [](const std::string& name) { return name == "None"; })) {
+        ConvertSpecialColorant(r, false, false);
+        return;
+    }
+    ConvertImageThroughTint(*this, r, alternate, space.DeviceNParams.TintTransform);
 }
 
 } // namespace DAL

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <new>
 
-#include <FreeImage.h>
-
 #include "Folvex/ADP/Initialization.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Images/FreeImageImport.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -69,7 +68,7 @@ Bastra::Errors Initialize(const std::vector<std::wstring>& dataDirs, const std::
         // model started and counted without a stop that would balance it.
         // Debian's shared FreeImage has already initialised itself when it
         // was loaded; this only moves its own count.
-        FreeImage_Initialise(TRUE);
+        FreeImage::Init();
         l_DefaultGrayCS = defaultGray;
         l_DefaultRGBCS = defaultRGB;
         l_DefaultCMYKCS = defaultCMYK;
@@ -91,10 +90,15 @@ Bastra::Errors UnInitialize()
             --l_InitCount;
             return Bastra::Errors();
         }
+        // The image library stops before the typed object model; should the
+        // model refuse to stop, the library is started again, so that the
+        // count and the two stay in step.
+        FreeImage::UnInit();
         Bastra::Errors errors = ADP::UnInitialize();
-        if (!errors.empty())
+        if (!errors.empty()) {
+            FreeImage::Init();
             return errors;
-        FreeImage_DeInitialise();
+        }
         l_InitCount = 0;
         return Bastra::Errors();
     }

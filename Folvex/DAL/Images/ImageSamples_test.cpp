@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/DAL/Colors/ColorsTesting.h"
-#include "Folvex/DAL/Images/FreeImageRescale.h"
+#include "Folvex/DAL/Images/FreeImageExport.h"
 #include "Folvex/DAL/Images/MemoryObject.h"
 
 namespace Vantrelle {

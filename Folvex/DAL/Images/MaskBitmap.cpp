@@ -8,7 +8,7 @@
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
-#include "Folvex/DAL/Images/FreeImageRescale.h"
+#include "Folvex/DAL/Images/FreeImageExport.h"
 #include "Folvex/DAL/Images/MaskHelpers.h"
 #include "Folvex/DAL/Images/SampleConversion.h"
 

@@ -16,8 +16,15 @@ class MemoryObject
 {
 public:
     MemoryObject() noexcept = default;
-    MemoryObject(const MemoryObject&) = delete;
-    MemoryObject& operator=(const MemoryObject&) = delete;
+    // A copy owns a block of its own; a failed allocation throws
+    // std::bad_alloc.
+    MemoryObject(const MemoryObject& other) { Assign(other.m_Data, other.m_Size); }
+    MemoryObject& operator=(const MemoryObject& other)
+    {
+        if (this != &other)
+            Assign(other.m_Data, other.m_Size);
+        return *this;
+    }
     MemoryObject(MemoryObject&& other) noexcept { Swap(other); }
     MemoryObject& operator=(MemoryObject&& other) noexcept
     {
@@ -31,10 +38,13 @@ public:
     const std::uint8_t* Data() const noexcept { return m_Data; }
     std::size_t Size() const noexcept { return m_Size; }
 
-    // Resizes the block, keeping its first bytes; new bytes get fill. A
-    // failed allocation throws std::bad_alloc and leaves the buffer as it was.
+    // Resizes the block, keeping its first bytes; new bytes get fill. The
+    // current size changes nothing, 0 frees the block. A failed allocation
+    // throws std::bad_alloc and leaves the buffer as it was.
     void Realloc(std::size_t size, std::uint8_t fill)
     {
+        if (size == m_Size)
+            return;
         if (size == 0) {
             Free();
             return;
