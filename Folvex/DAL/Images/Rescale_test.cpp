@@ -20,7 +20,7 @@ typedef std::vector<std::uint8_t> Bytes;
 
 using Testing::CodeOf;
 
-TEST(ImageSamplesTest, RescalingRefusesSizesThatDoNotFit)
+TEST(RescaleTest, RefusesSizesThatDoNotFit)
 {
     Bytes src(8, 0);
     struct Row
@@ -45,7 +45,7 @@ TEST(ImageSamplesTest, RescalingRefusesSizesThatDoNotFit)
     }
 }
 
-TEST(ImageSamplesTest, RescalingKeepsUniformRowsAndTheirOrder)
+TEST(RescaleTest, KeepsUniformRowsAndTheirOrder)
 {
     // Top row 200, bottom row 10: the order of rows survives FreeImage's
     // bottom-up storage.
@@ -58,7 +58,7 @@ TEST(ImageSamplesTest, RescalingKeepsUniformRowsAndTheirOrder)
     EXPECT_EQ(scaled.Data()[21], 10);
 }
 
-TEST(ImageSamplesTest, TheBufferOwnsExactCopies)
+TEST(MemoryObjectTest, OwnsExactCopies)
 {
     MemoryObject buffer;
     const Bytes bytes = {1, 2, 3};
