@@ -89,7 +89,9 @@ const std::vector<std::uint8_t>& RGBImage()
 
 struct Manager
 {
-    Manager() : document(new ADP::Document(ADP::DocumentOptions())), colors(new DAL::Colors(*document, functions, {})) {}
+    Manager() : document(new ADP::Document(ADP::DocumentOptions())), colors(new DAL::Colors(*document, functions, {}))
+    {
+    }
     std::unique_ptr<ADP::Document> document;
     DAL::Functions functions;
     std::unique_ptr<DAL::Colors> colors;

@@ -1,7 +1,7 @@
 // Images in Indexed, Separation and DeviceN spaces: the colour table of an
 // Indexed image is converted once and its indices expanded; Separation and
-// DeviceN rows are reduced by their colorants or tint transform and each
-// row converted from the alternate space.
+// DeviceN rows are reduced by their colorants or tint transform and
+// converted from the alternate space in blocks of rows.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -78,45 +78,122 @@ void PackRow(const ImageConversion& r, std::uint32_t row, const std::vector<doub
                                 StrideOf(r.OutputStep()), r.OutputRow(row), r.OutputStep());
 }
 
-// Converts one row of alternate colours (cx pixels of doubles) into output
-// row `row`: packed at 8 bits (16 for 16-bit images, so no precision is lost
-// to a narrow source depth) and converted by the nested row conversion.
-void ConvertAlternateRow(const Colors& colors, const ImageConversion& r, std::uint32_t row,
-                         const ADP::ColorSpacePtr& alternate, std::uint8_t nAlt, const std::vector<double>& values,
-                         boost::mutex& mutex)
+// Replaces each pixel of the region (an index of indexBits bits) by its
+// entry of the colour table (entries x nOut samples at bpcOut bits), with an
+// opaque alpha sample after it when the output has alpha.
+void ExpandIndices(const ImageConversion& r, const std::vector<std::uint8_t>& table, std::uint32_t entries,
+                   std::uint8_t indexBits)
 {
+    if (!r.outputAlpha) {
+        Helpers::SamplesIndexToInt(r.width, r.height, r.x0, r.cx, r.y0, r.cy, indexBits, r.stride, r.source,
+                                   table.data(), entries, r.bpcOut, r.nOut, r.outputStride, r.output,
+                                   HelperSize(r.outputSize));
+        return;
+    }
+    const std::size_t sampleBytes = r.bpcOut / 8;
+    const std::size_t colourBytes = r.nOut * sampleBytes;
+    const std::size_t entryBytes = r.OutputSamples() * sampleBytes;
+    std::vector<std::uint8_t> withAlpha(entries * entryBytes, 0xFF);
+    for (std::size_t e = 0; e < entries; ++e)
+        std::copy_n(table.begin() + e * colourBytes, colourBytes, withAlpha.begin() + e * entryBytes);
+    Helpers::SamplesIndexToInt(r.width, r.height, r.x0, r.cx, r.y0, r.cy, indexBits, r.stride, r.source,
+                               withAlpha.data(), entries, r.bpcOut, r.OutputSamples(), r.outputStride, r.output,
+                               HelperSize(r.outputSize));
+}
+
+// A colour table of entries x nOut samples at bpcOut bits: the alternate
+// colours (entries x nAlt doubles) packed at 8 bits and converted at once.
+std::vector<std::uint8_t> AlternateTable(const Colors& colors, const ImageConversion& r,
+                                         const ADP::ColorSpacePtr& alternate, std::uint8_t nAlt,
+                                         const std::vector<double>& values, std::uint32_t entries)
+{
+    const std::uint64_t alternateStride = Helpers::CalcMinStride(entries, nAlt, 8);
+    std::vector<std::uint8_t> alternates(alternateStride, 0);
+    Helpers::SamplesDoubleToInt(entries, 1, nAlt, {}, values.data(), 8, StrideOf(alternateStride), alternates.data(),
+                                alternates.size());
+    const std::uint64_t tableSize = Helpers::CalcMinStride(entries, r.nOut, r.bpcOut);
+    std::vector<std::uint8_t> table(tableSize, 0);
+    colors.ConvertImage(entries, 1, alternate, false, {}, 8, StrideOf(alternateStride), alternates.data(), r.target,
+                        false, r.bpcOut, StrideOf(tableSize), table.data(), table.size(), r.undercolorRemoval,
+                        r.blackGeneration, *r.cache);
+    return table;
+}
+
+// How many rows of alternate colours go through one nested conversion: each
+// nested conversion may build its own colour transform, which costs far more
+// than converting a row, while the rows' buffers stay small.
+constexpr std::uint32_t AlternateRowsPerBlock = 64;
+
+// The region reduced to the alternate space: reduce(tints, values, mutex)
+// turns pixels of nSrc colour samples into pixels of nAlt alternate values.
+// A pixel of at most 8 bits takes one of at most 256 values: those are
+// reduced and converted once into a colour table, and the pixels expanded
+// from it, as an Indexed image's are. Otherwise the rows are reduced one by
+// one, packed at 8 bits (16 for 16-bit images, so no precision is lost to
+// the source depth) and converted a block of rows at a time; a row whose
+// reduction fails is collected and keeps the alternate colour 0, a failing
+// block conversion is collected once.
+template <class Reduce>
+void ConvertThroughAlternate(const Colors& colors, const ImageConversion& r, const ADP::ColorSpacePtr& alternate,
+                             std::uint8_t nAlt, Reduce reduce)
+{
+    const unsigned pixelBits = static_cast<unsigned>(r.nSrc) * r.bpc;
+    if (!r.sourceAlpha && (pixelBits == 1 || pixelBits == 2 || pixelBits == 4 || pixelBits == 8)) {
+        const std::uint32_t entries = 1u << pixelBits;
+        const unsigned largest = (1u << r.bpc) - 1;
+        std::vector<double> tints(static_cast<std::size_t>(entries) * r.nSrc);
+        for (std::uint32_t e = 0; e < entries; ++e)
+            for (unsigned k = 0; k < r.nSrc; ++k) {
+                const unsigned v = (e >> (r.bpc * (r.nSrc - 1 - k))) & largest;
+                tints[e * r.nSrc + k] = r.decode.empty()
+                                            ? v / double(largest)
+                                            : r.decode[2 * k] + v * (r.decode[2 * k + 1] - r.decode[2 * k]) / largest;
+            }
+        std::vector<double> values(static_cast<std::size_t>(entries) * nAlt, 0.0);
+        boost::mutex mutex;
+        reduce(tints, values, mutex);
+        ExpandIndices(r, AlternateTable(colors, r, alternate, nAlt, values, entries), entries,
+                      static_cast<std::uint8_t>(pixelBits));
+        return;
+    }
     const std::uint8_t depth = r.bpc == 16 ? 16 : 8;
-    std::vector<std::uint8_t> alternateRow(Helpers::CalcMinStride(r.cx, nAlt, depth), 0);
-    Helpers::SamplesDoubleToInt(r.cx, 1, nAlt, {}, values.data(), depth, StrideOf(alternateRow.size()),
-                                alternateRow.data(), alternateRow.size());
-    const boost::mutex::scoped_lock lock(mutex);
-    colors.ConvertImageRow(0, r.cx, alternate, false, {}, depth, alternateRow.data(), r.target, r.outputAlpha,
-                           r.bpcOut, r.OutputRow(row), r.OutputStep(), r.undercolorRemoval, r.blackGeneration,
-                           *r.cache);
+    const std::uint64_t alternateStride = Helpers::CalcMinStride(r.cx, nAlt, depth);
+    RowFailures failures;
+    for (std::uint32_t first = 0; first < r.cy; first += AlternateRowsPerBlock) {
+        const std::uint32_t rows = std::min(AlternateRowsPerBlock, r.cy - first);
+        std::vector<std::uint8_t> block(alternateStride * rows, 0);
+        for (std::uint32_t i = 0; i < rows; ++i)
+            failures.Run([&] {
+                std::vector<double> values(static_cast<std::size_t>(r.cx) * nAlt, 0.0);
+                reduce(ColourSamples(r, DecodeRow(r, first + i)), values, failures.Mutex());
+                Helpers::SamplesDoubleToInt(r.cx, 1, nAlt, {}, values.data(), depth, StrideOf(alternateStride),
+                                            block.data() + i * alternateStride, alternateStride);
+            });
+        failures.Run([&] {
+            const boost::mutex::scoped_lock lock(failures.Mutex());
+            colors.ConvertImage(r.cx, rows, alternate, false, {}, depth, StrideOf(alternateStride), block.data(),
+                                r.target, r.outputAlpha, r.bpcOut, StrideOf(r.OutputStep()), r.OutputRow(first),
+                                r.OutputStep() * rows, r.undercolorRemoval, r.blackGeneration, *r.cache);
+        });
+    }
+    failures.Finish();
 }
 
 // The tint path of Separation and DeviceN images.
 void ConvertImageThroughTint(const Colors& colors, const ImageConversion& r, const ADP::ColorSpacePtr& alternate,
-                                 const ADP::FunctionPtr& tintTransform)
+                             const ADP::FunctionPtr& tintTransform)
 {
     const std::uint8_t nAlt = Colors::GetCompNum(alternate);
     if (tintTransform.IsEmpty() || Functions::GetFuncM(tintTransform) != r.nSrc)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     if (Functions::GetFuncN(tintTransform) != nAlt)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    RowFailures failures;
-    for (std::uint32_t row = 0; row < r.cy; ++row)
-        failures.Run([&] {
-            const std::vector<double> tints = ColourSamples(r, DecodeRow(r, row));
-            std::vector<double> values(static_cast<std::size_t>(r.cx) * nAlt, 0.0);
-            {
-                const boost::mutex::scoped_lock lock(failures.Mutex());
-                colors.GetFunctions().Execute(tintTransform, tints.data(), tints.size(), values.data(),
-                                              values.size());
-            }
-            ConvertAlternateRow(colors, r, row, alternate, nAlt, values, failures.Mutex());
-        });
-    failures.Finish();
+    ConvertThroughAlternate(colors, r, alternate, nAlt,
+                            [&](const std::vector<double>& tints, std::vector<double>& values, boost::mutex& mutex) {
+                                const boost::mutex::scoped_lock lock(mutex);
+                                colors.GetFunctions().Execute(tintTransform, tints.data(), tints.size(),
+                                                              values.data(), values.size());
+                            });
 }
 
 // Rows of one special colorant ("All" when tint is set, else "None"),
@@ -184,33 +261,24 @@ void Colors::ConvertImageIndexed(const ImageConversion& r) const
                  reinterpret_cast<const std::uint8_t*>(lookup.data()), r.target, false, r.bpcOut,
                  StrideOf(tableSize), table.data(), table.size(), r.undercolorRemoval, r.blackGeneration, *r.cache);
 
-    if (r.decode.empty() && !r.outputAlpha) {
-        Helpers::SamplesIndexToInt(r.width, r.height, r.x0, r.cx, r.y0, r.cy, r.bpc, r.stride, r.source, table.data(),
-                                   n, r.bpcOut, r.nOut, r.outputStride, r.output, HelperSize(r.outputSize));
+    if (r.decode.empty() || r.bpc > 8) {
+        ExpandIndices(r, table, n, r.bpc);
         return;
     }
     // A Decode array maps each sample value to an index (rounded, held to 0
-    // to hival), and an output alpha sample is opaque: both are folded into
-    // a table indexed by the raw sample value.
-    const std::uint32_t entries = !r.decode.empty() && r.bpc <= 8 ? (1u << r.bpc) : n;
-    const std::size_t sampleBytes = r.bpcOut / 8;
-    const std::size_t colourBytes = r.nOut * sampleBytes;
-    const std::size_t entryBytes = r.OutputSamples() * sampleBytes;
-    std::vector<std::uint8_t> expanded(entries * entryBytes, 0xFF);
-    const double largest = static_cast<double>((1u << std::min<unsigned>(r.bpc, 16)) - 1);
+    // to hival): folded into a table indexed by the raw sample value.
+    const std::uint32_t entries = 1u << r.bpc;
+    const std::size_t entryBytes = r.nOut * (r.bpcOut / 8);
+    std::vector<std::uint8_t> remapped(entries * entryBytes, 0);
+    const double largest = static_cast<double>(entries - 1);
     const double hival = space.IndexedParams.HiVal;
     for (std::uint32_t v = 0; v < entries; ++v) {
-        std::uint32_t index = v;
-        if (!r.decode.empty()) {
-            const double decoded = r.decode[0] + v * (r.decode[1] - r.decode[0]) / largest;
-            index = static_cast<std::uint32_t>(
-                std::isnan(decoded) ? 0.0 : std::min(hival, std::max(0.0, std::floor(decoded + 0.5))));
-        }
-        std::copy_n(table.begin() + index * colourBytes, colourBytes, expanded.begin() + v * entryBytes);
+        const double decoded = r.decode[0] + v * (r.decode[1] - r.decode[0]) / largest;
+        const std::size_t index = static_cast<std::size_t>(
+            std::isnan(decoded) ? 0.0 : std::min(hival, std::max(0.0, std::floor(decoded + 0.5))));
+        std::copy_n(table.begin() + index * entryBytes, entryBytes, remapped.begin() + v * entryBytes);
     }
-    Helpers::SamplesIndexToInt(r.width, r.height, r.x0, r.cx, r.y0, r.cy, r.bpc, r.stride, r.source, expanded.data(),
-                               entries, r.bpcOut, r.OutputSamples(), r.outputStride, r.output,
-                               HelperSize(r.outputSize));
+    ExpandIndices(r, remapped, entries, r.bpc);
 }
 
 void Colors::ConvertImageSeparation(const ImageConversion& r) const
@@ -237,17 +305,12 @@ void Colors::ConvertImageDeviceN(const ImageConversion& r) const
     std::vector<int> indices;
     if (alternate->Family == Family::DeviceCMYK && GetCMYKColorants(names, indices)) {
         // Process colorants map straight into DeviceCMYK.
-        RowFailures failures;
-        for (std::uint32_t row = 0; row < r.cy; ++row)
-            failures.Run([&] {
-                const std::vector<double> tints = ColourSamples(r, DecodeRow(r, row));
-                std::vector<double> values(static_cast<std::size_t>(r.cx) * 4, 0.0);
-                for (std::size_t p = 0; p < r.cx; ++p)
-                    for (std::size_t j = 0; j < names.size(); ++j)
-                        values[p * 4 + indices[j]] = tints[p * names.size() + j];
-                ConvertAlternateRow(*this, r, row, alternate, 4, values, failures.Mutex());
-            });
-        failures.Finish();
+        ConvertThroughAlternate(*this, r, alternate, 4,
+                                [&](const std::vector<double>& tints, std::vector<double>& values, boost::mutex&) {
+                                    for (std::size_t p = 0; p < tints.size() / names.size(); ++p)
+                                        for (std::size_t j = 0; j < names.size(); ++j)
+                                            values[p * 4 + indices[j]] = tints[p * names.size() + j];
+                                });
         return;
     }
     if (std::all_of(names.begin(), names.end(), [](const std::string& name) { return name == "None"; })) {

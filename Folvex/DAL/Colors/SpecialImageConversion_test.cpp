@@ -247,17 +247,25 @@ TEST_F(SpecialImageTest, RegionsRowsAndCollectedFailures)
               }).first,
               CodeOf(ERR_WRONG_PARAM));
 
-    // A tint transform that fails on every row: one list after the last row.
+    // A tint transform that fails on every row of a 16-bit image: one list
+    // after the last row. An 8-bit image evaluates it once, for its table.
     const ADP::ColorSpacePtr failing =
         TypedSpace({"[/Separation /Spot /DeviceRGB @]", "<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1] >>",
                     "{ pop pop }", 8, ""});
     Bytes output(10 * 2 * 3, 0);
     const Bastra::Errors errors = Bastra::ExpectErrors([&] {
         Cache fresh;
-        colors->ConvertImage(2, 10, failing, false, {}, 8, 2, Bytes(20, 0x80).data(), ColorSpace::SRGB, false, 8, 6,
+        colors->ConvertImage(2, 10, failing, false, {}, 16, 4, Bytes(40, 0x80).data(), ColorSpace::SRGB, false, 8, 6,
                              output.data(), output.size(), {}, {}, fresh);
     });
     EXPECT_GE(errors.size(), 10u);
+    const Bastra::Errors once = Bastra::ExpectErrors([&] {
+        Cache fresh;
+        colors->ConvertImage(2, 10, failing, false, {}, 8, 2, Bytes(20, 0x80).data(), ColorSpace::SRGB, false, 8, 6,
+                             output.data(), output.size(), {}, {}, fresh);
+    });
+    EXPECT_FALSE(once.empty());
+    EXPECT_LT(once.size(), 10u);
 }
 
 TEST_F(SpecialImageTest, Refusals)
