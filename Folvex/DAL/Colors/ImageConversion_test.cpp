@@ -149,22 +149,7 @@ std::string ImagePDF(std::uint32_t width, std::uint32_t height, const std::strin
         "null",
         "<< /N " + std::to_string(profileN) + " /Length " + std::to_string(profile.size()) + " >>\nstream\n" +
             profile + "\nendstream"};
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return Testing::PDFFile(objects);
 }
 
 // pdftoppm's RGB of each image pixel, taken from the middle of its 4 x 4

@@ -13,6 +13,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Images/SampleTesting.h"
 
 namespace Vantrelle {
@@ -161,22 +162,7 @@ std::string MattePage(std::uint32_t w, std::uint32_t h, const Bytes& rgb, const 
          << std::string(alpha.begin(), alpha.end()) << "\nendstream";
     objects.push_back(mask.str());
 
-    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[21];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return Testing::PDFFile(objects);
 }
 
 TEST(DeblendTest, UnblendedColoursOverWhiteMatchARenderedPage)
