@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -129,6 +130,46 @@ inline std::string LargeInput(long objects, bool objectStreams)
 }
 
 // Sets the high-water mark of resident memory back to the current size.
+// Writes (once) a one-page PDF that shows only an 8-bit image, one point per
+// pixel, in the colour space given as PDF text; object 6 is the extra object
+// the space may refer to ("null" when none).
+inline std::string ImagePagePDF(const std::string& name, long width, long height, const std::string& space,
+                                const std::vector<std::uint8_t>& samples, const std::string& object6)
+{
+    const std::string path = (WorkDir() / name).string();
+    if (boost::filesystem::exists(path))
+        return path;
+    const std::string size = std::to_string(width) + " " + std::to_string(height);
+    const std::string content = "q " + std::to_string(width) + " 0 0 " + std::to_string(height) + " 0 0 cm /Im0 Do Q";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size +
+            "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R >>",
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " + std::to_string(height) +
+            " /ColorSpace " + space + " /BitsPerComponent 8 /Length " + std::to_string(samples.size()) +
+            " >>\nstream\n" + std::string(samples.begin(), samples.end()) + "\nendstream",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        object6.empty() ? "null" : object6};
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    std::ofstream(path, std::ios::binary) << pdf;
+    return path;
+}
+
 inline void ResetPeakMemory()
 {
     std::ofstream("/proc/self/clear_refs") << "5";

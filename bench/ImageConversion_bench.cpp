@@ -181,41 +181,10 @@ void BM_CMYKToSRGB_LCMS(benchmark::State& state)
 // samples stored unfiltered under an ICC-based space of the CMYK profile.
 std::string ImagePDF()
 {
-    const std::string path = (WorkDir() / "cmyk-image.pdf").string();
-    if (boost::filesystem::exists(path))
-        return path;
     std::ifstream in(CMYKProfilePath(), std::ios::binary);
     const std::string profile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::vector<std::uint8_t>& image = CMYKImage();
-    const std::string size = std::to_string(Width) + " " + std::to_string(Height);
-    const std::string content = "q " + std::to_string(Width) + " 0 0 " + std::to_string(Height) + " 0 0 cm /Im0 Do Q";
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size +
-            "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R >>",
-        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(Width) + " /Height " +
-            std::to_string(Height) + " /ColorSpace [/ICCBased 6 0 R] /BitsPerComponent 8 /Length " +
-            std::to_string(image.size()) + " >>\nstream\n" + std::string(image.begin(), image.end()) + "\nendstream",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        "<< /N 4 /Length " + std::to_string(profile.size()) + " >>\nstream\n" + profile + "\nendstream"};
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(path, std::ios::binary) << pdf;
-    return path;
+    return ImagePagePDF("cmyk-image.pdf", Width, Height, "[/ICCBased 6 0 R]", CMYKImage(),
+                        "<< /N 4 /Length " + std::to_string(profile.size()) + " >>\nstream\n" + profile + "\nendstream");
 }
 
 void BM_CMYKToSRGB_Mutool(benchmark::State& state)

@@ -129,39 +129,7 @@ void ConvertWithOurs(benchmark::State& state, const ADP::ColorSpacePtr& space, c
 // colour space (object 6 holds the tint transform when there is one).
 std::string ImagePDF(const std::string& name, const std::string& space, const std::string& function)
 {
-    const std::string path = (WorkDir() / name).string();
-    if (boost::filesystem::exists(path))
-        return path;
-    const std::vector<std::uint8_t>& image = Samples();
-    const std::string size = std::to_string(Width) + " " + std::to_string(Height);
-    const std::string content = "q " + std::to_string(Width) + " 0 0 " + std::to_string(Height) + " 0 0 cm /Im0 Do Q";
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + size +
-            "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R >>",
-        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(Width) + " /Height " +
-            std::to_string(Height) + " /ColorSpace " + space + " /BitsPerComponent 8 /Length " +
-            std::to_string(image.size()) + " >>\nstream\n" + std::string(image.begin(), image.end()) + "\nendstream",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        function.empty() ? "null" : function};
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(path, std::ios::binary) << pdf;
-    return path;
+    return ImagePagePDF(name, Width, Height, space, Samples(), function);
 }
 
 void DrawWithMutool(benchmark::State& state, const std::string& pdf, const std::string& name)
