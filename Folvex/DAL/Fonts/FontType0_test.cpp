@@ -15,6 +15,7 @@
 #include FT_FREETYPE_H
 
 #include "Bastra/StringKinds.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Fonts/CMapTesting.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
 #include "Folvex/DAL/Fonts/FontType0.h"
@@ -121,9 +122,18 @@ TEST_F(FontType0Test, AFontWithoutExactlyOneDescendantIsDamaged)
         EXPECT_EQ(Code(ERR_PDF_RESOURCE_DAMAGED), FailureCode([&] { Build(font); }));
     // The CMap factory's failures end the construction too.
     EXPECT_EQ(Code(ERR_OBJECT_NOT_FOUND), FailureCode([&] { Build(MakeType0("No-Such-CMap")); }));
+    // A CIDFont without its collection (missing, or refused as damaged)
+    // takes the encoding's, and says so.
     ADP::Dictionary_FontPtr noInfo = MakeType0("Identity-H");
     noInfo->DescendantFonts.front()->CIDSystemInfo = ADP::Dictionary_CID_SystemInfoPtr();
-    EXPECT_EQ(Code(ERR_PDF_SYNTAX), FailureCode([&] { Build(noInfo); }));
+    COS::Testing::WarningCollector warnings;
+    boost::shared_ptr<FontType0> helper;
+    EXPECT_EQ("", FailureCode([&] { helper = Build(noInfo); }));
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>{Code(ERR_PDF_SYNTAX)});
+    std::u16string text;
+    EXPECT_EQ(2u, helper->GetU16Code(Code2(0x41), text));
+    EXPECT_EQ(u"A", text);
 }
 
 TEST_F(FontType0Test, WidthsComeFromWAndDWOrW2AndDW2)
