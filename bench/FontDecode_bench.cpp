@@ -3,14 +3,18 @@
 // typed operator list, follows Tf to the page's font dictionaries, builds
 // their font helpers through the core's font cache and decodes every string
 // of every text-showing operator; "pdftotext -raw" reads the same file into
-// plain text. A third case walks the same content without the fonts.
+// plain text. A third case walks the same content without the fonts; the
+// last two decode a file of Japanese text over a predefined CMap.
 //
 // The file: 2,000 pages made by Ghostscript in the manner of printed text
 // pages (twenty lines in two embedded fonts a page), in a classic table.
 // Figures per case: wall time, CPU time, peak memory, and the characters
 // decoded (ours) or pages.
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
@@ -33,6 +37,70 @@ const long c_Pages = 2000;
 std::string Input()
 {
     return GhostscriptInput("text-" + std::to_string(c_Pages), TextPages(c_Pages), false);
+}
+
+// The file of Japanese text: c_Pages pages of forty lines of thirty
+// characters (hiragana and kanji) in a non-embedded CIDFontType0 over the
+// predefined UniJIS-UCS2-H, so that every code goes through the encoding
+// CMap and the collection's CID-to-Unicode map. Written by hand, then
+// compressed and checked by qpdf. Empty when qpdf fails.
+std::string CJKInput()
+{
+    static const std::string made = [] {
+        const std::string raw = (WorkDir() / "cjk-raw.pdf").string();
+        const std::string path = (WorkDir() / "cjk.pdf").string();
+        std::string pdf = "%PDF-1.7\n";
+        std::vector<std::size_t> offsets;
+        auto add = [&](const std::string& body) {
+            offsets.push_back(pdf.size());
+            pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+        };
+        std::string kids;
+        for (long page = 0; page < c_Pages; ++page)
+            kids += std::to_string(6 + 2 * page) + " 0 R ";
+        add("<< /Type /Catalog /Pages 2 0 R >>");
+        add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(c_Pages) + " >>");
+        add("<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /UniJIS-UCS2-H "
+            "/DescendantFonts [4 0 R] >>");
+        add("<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo << /Registry (Adobe) "
+            "/Ordering (Japan1) /Supplement 2 >> /FontDescriptor 5 0 R /DW 1000 >>");
+        add("<< /Type /FontDescriptor /FontName /Ryumin-Light /Flags 6 /FontBBox [-170 -331 1024 903] "
+            "/ItalicAngle 0 /Ascent 723 /Descent -241 /CapHeight 709 /StemV 69 >>");
+        static const char16_t kanji[] = u"\u65E5\u672C\u8A9E\u6587\u5B57\u5217\u6771\u4EAC\u5927\u5B66\u6F22\u5B57\u66F8\u8AAD\u8A71\u805E\u898B\u884C\u6765\u51FA\u5165\u4E0A\u4E0B\u4E2D";
+        unsigned long n = 0;
+        for (long page = 0; page < c_Pages; ++page) {
+            add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
+                "/Contents " + std::to_string(7 + 2 * page) + " 0 R >>");
+            std::string content = "BT /F1 10 Tf 12 TL 60 800 Td\n";
+            char hex[5];
+            for (int line = 0; line < 40; ++line) {
+                content += "<";
+                for (int i = 0; i < 30; ++i, ++n) {
+                    const unsigned unit = n % 3 == 2 ? kanji[(n / 3) % 24] : 0x3042 + (n % 80);
+                    std::snprintf(hex, sizeof hex, "%04X", unit);
+                    content += hex;
+                }
+                content += "> Tj T*\n";
+            }
+            content += "ET";
+            add("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        }
+        const std::size_t xref = pdf.size();
+        pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+        char entry[21];
+        for (const std::size_t offset : offsets) {
+            std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+            pdf += entry;
+        }
+        pdf += "trailer\n<< /Root 1 0 R /Size " + std::to_string(offsets.size() + 1) + " >>\nstartxref\n" +
+               std::to_string(xref) + "\n%%EOF\n";
+        std::ofstream(raw, std::ios::binary) << pdf;
+        if (!Run("qpdf --compress-streams=y --object-streams=disable '" + raw + "' '" + path + "'") ||
+            !Run("qpdf --check '" + path + "' >/dev/null"))
+            return std::string();
+        return path;
+    }();
+    return made;
 }
 
 // Decodes the strings of the text-showing operators handed to it through
@@ -108,10 +176,9 @@ long DecodeAll(const std::string& path, bool decode)
     return characters;
 }
 
-void Ours(benchmark::State& state, bool decode, const std::string& name)
+void Ours(benchmark::State& state, const std::string& path, bool decode, const std::string& name)
 {
     StartCore();
-    const std::string path = Input();
     if (path.empty()) {
         state.SkipWithError("Ghostscript or qpdf failed");
         return;
@@ -124,38 +191,61 @@ void Ours(benchmark::State& state, bool decode, const std::string& name)
 
 void BM_OursDecodeText(benchmark::State& state)
 {
-    Ours(state, true, "ours decode (characters)");
+    Ours(state, Input(), true, "ours decode (characters)");
 }
 
 // The same walk without the fonts: what the font layer adds is the
 // difference.
 void BM_OursContentOnly(benchmark::State& state)
 {
-    Ours(state, false, "ours content only (string bytes)");
+    Ours(state, Input(), false, "ours content only (string bytes)");
 }
 
-void BM_Pdftotext(benchmark::State& state)
+void Pdftotext(benchmark::State& state, const std::string& path, const std::string& name)
 {
-    const std::string path = Input();
     if (path.empty()) {
-        state.SkipWithError("Ghostscript or qpdf failed");
+        state.SkipWithError("making the input failed");
         return;
     }
     Figure figure;
     figure.objects = c_Pages;
     for (auto _ : state) {
-        if (!RunMeasured("pdftotext -raw '" + path + "' '" + (WorkDir() / "text.txt").string() + "'", figure)) {
+        if (!RunMeasured("pdftotext -raw '" + path + "' '" + (WorkDir() / "text.txt").string() + "' 2>/dev/null",
+                         figure)) {
             state.SkipWithError("pdftotext failed");
             return;
         }
         state.SetIterationTime(figure.seconds);
     }
-    Record(state, "pdftotext -raw (pages)", figure);
+    Record(state, name, figure);
+}
+
+void BM_Pdftotext(benchmark::State& state)
+{
+    Pdftotext(state, Input(), "pdftotext -raw (pages)");
+}
+
+void BM_OursDecodeJapanese(benchmark::State& state)
+{
+    Ours(state, CJKInput(), true, "ours decode Japanese (characters)");
+}
+
+void BM_OursContentOnlyJapanese(benchmark::State& state)
+{
+    Ours(state, CJKInput(), false, "ours content only Japanese (string bytes)");
+}
+
+void BM_PdftotextJapanese(benchmark::State& state)
+{
+    Pdftotext(state, CJKInput(), "pdftotext -raw Japanese (pages)");
 }
 
 BENCHMARK(BM_OursDecodeText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OursContentOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pdftotext)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OursDecodeJapanese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OursContentOnlyJapanese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PdftotextJapanese)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
