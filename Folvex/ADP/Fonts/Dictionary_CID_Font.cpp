@@ -145,10 +145,16 @@ bool Dictionary_CID_Font::ReadW(Dictionary_CID_Font& self, Document& document, c
 {
     if (!value)
         return true;
-    return ReadRanges<CIDWidthRange, 1>(document, value, self.W,
-                                   [](std::uint32_t first, std::uint32_t last, const double* values) {
-                                       return CIDWidthRange{first, last, values[0]};
-                                   });
+    // A damaged array leaves every CID at DW and the entry as it was found:
+    // one bad width must not cost the reader the whole font.
+    return FieldDetail::ReadTolerantly(
+        [&] {
+            return ReadRanges<CIDWidthRange, 1>(document, value, self.W,
+                                                [](std::uint32_t first, std::uint32_t last, const double* values) {
+                                                    return CIDWidthRange{first, last, values[0]};
+                                                });
+        },
+        [&] { self.W.clear(); });
 }
 
 void Dictionary_CID_Font::WriteW(const Dictionary_CID_Font& self, COS::Object& out)
@@ -160,14 +166,18 @@ bool Dictionary_CID_Font::ReadDW2(Dictionary_CID_Font& self, Document& document,
 {
     if (!value)
         return true;
-    const COS::ConstObjectPtr array = ReadObject(document, value, true);
-    if (!array || array->kind != COS::Object::Type::Array || array->arrayItems.Size() != 2)
-        return false;
-    std::array<double, 2> read = {{0, 0}};
-    GetDouble(document, array->arrayItems[0], read[0], true);
-    GetDouble(document, array->arrayItems[1], read[1], true);
-    self.DW2 = read;
-    return self.DW2 != DefaultOf<Dictionary_CID_Font>().DW2;
+    return FieldDetail::ReadTolerantly(
+        [&] {
+            const COS::ConstObjectPtr array = ReadObject(document, value, true);
+            if (!array || array->kind != COS::Object::Type::Array || array->arrayItems.Size() != 2)
+                return false;
+            std::array<double, 2> read = {{0, 0}};
+            GetDouble(document, array->arrayItems[0], read[0], true);
+            GetDouble(document, array->arrayItems[1], read[1], true);
+            self.DW2 = read;
+            return self.DW2 != DefaultOf<Dictionary_CID_Font>().DW2;
+        },
+        [&] { self.DW2 = DefaultOf<Dictionary_CID_Font>().DW2; });
 }
 
 void Dictionary_CID_Font::WriteDW2(const Dictionary_CID_Font& self, COS::Object& out)
@@ -181,10 +191,14 @@ bool Dictionary_CID_Font::ReadW2(Dictionary_CID_Font& self, Document& document, 
 {
     if (!value)
         return true;
-    return ReadRanges<CIDVerticalRange, 3>(document, value, self.W2,
-                                    [](std::uint32_t first, std::uint32_t last, const double* values) {
-                                        return CIDVerticalRange{first, last, values[0], values[1], values[2]};
-                                    });
+    return FieldDetail::ReadTolerantly(
+        [&] {
+            return ReadRanges<CIDVerticalRange, 3>(
+                document, value, self.W2, [](std::uint32_t first, std::uint32_t last, const double* values) {
+                    return CIDVerticalRange{first, last, values[0], values[1], values[2]};
+                });
+        },
+        [&] { self.W2.clear(); });
 }
 
 void Dictionary_CID_Font::WriteW2(const Dictionary_CID_Font& self, COS::Object& out)

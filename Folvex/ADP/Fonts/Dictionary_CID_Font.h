@@ -58,15 +58,17 @@ public:
     Dictionary_CID_Font();
     // /Type must be the name Font (absent: ERR_PDF_OBJECT_DAMAGED, another
     // value: ERR_PDF_SYNTAX). Subtype (CIDFontType0 or CIDFontType2) and
-    // BaseFont are required names (ERR_PDF_SYNTAX). In W and W2 a CID, width
-    // or metric that is no number is ERR_PDF_SYNTAX, a CID beyond 32 bits
-    // ERR_OUT_OF_RANGE, an element that cannot be resolved fails as its
-    // resolution does; a range whose last CID lies below its first or beyond
-    // 32 bits is left out, as are the CIDs of a list that would run past the
-    // last one. The ranges are sorted stably, so ranges with the same first
-    // CID keep their file order. Values no member can hold (a W that is no
-    // array, a DW2 of three numbers, ...) and defaults spelled out in the
-    // file are kept as they were read.
+    // BaseFont are required names (ERR_PDF_SYNTAX). A W, W2 or DW2 that holds
+    // a CID, width or metric that is no number, a CID beyond 32 bits or an
+    // element that cannot be resolved is damaged: its member stays empty (at
+    // its default for DW2), so those CIDs take the default metrics, the
+    // failure is reported as a warning and the entry is kept as it was read.
+    // A range whose last CID lies below its first or beyond 32 bits is left
+    // out, as are the CIDs of a list that would run past the last one. The
+    // ranges are sorted stably, so ranges with the same first CID keep their
+    // file order. Values no member can hold (a W that is no array, a DW2 of
+    // three numbers, ...) and defaults spelled out in the file are kept as
+    // they were read.
     Dictionary_CID_Font(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_CID_Font() override;
 

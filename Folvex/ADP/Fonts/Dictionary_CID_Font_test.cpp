@@ -8,6 +8,7 @@
 #include "Folvex/ADP/Fonts/CIDWidths.h"
 #include "Folvex/ADP/Fonts/FontTesting.h"
 #include "Folvex/ADP/Fonts/WArrayWriter.h"
+#include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -125,7 +126,7 @@ TEST_F(Dictionary_CID_FontTest, DefaultsAndValuesNoMemberHoldsAreWrittenAsRead)
                                            "/DW2 [880 -900] /W2 [1 1 -1000 250 880] >>")));
 }
 
-TEST_F(Dictionary_CID_FontTest, RequiredKeysAndStrictNumbers)
+TEST_F(Dictionary_CID_FontTest, RequiredKeys)
 {
     const Testing::FontRefusal cases[] = {
         {"<< /Subtype /CIDFontType0 /BaseFont /F >>", ERR_PDF_OBJECT_DAMAGED},
@@ -135,17 +136,43 @@ TEST_F(Dictionary_CID_FontTest, RequiredKeysAndStrictNumbers)
         {"<< /Type /Font /BaseFont /F >>", ERR_PDF_SYNTAX},
         {"<< /Type /Font /Subtype (CIDFontType0) /BaseFont /F >>", ERR_PDF_SYNTAX},
         {"<< /Type /Font /Subtype /CIDFontType0 >>", ERR_PDF_SYNTAX},
-        {"<< " + c_Head + " /W [1 [500 /wide]] >>", ERR_PDF_SYNTAX},
-        {"<< " + c_Head + " /W [1 2 /wide] >>", ERR_PDF_SYNTAX},
-        {"<< " + c_Head + " /W [-1 [500]] >>", ERR_OUT_OF_RANGE},
-        {"<< " + c_Head + " /W [(1) [500]] >>", ERR_PDF_SYNTAX},
-        {"<< " + c_Head + " /W [1 /two 500] >>", ERR_WRONG_FORMAT},
-        {"<< " + c_Head + " /W [1 99 0 R] >>", ERR_OBJECT_NOT_FOUND},
-        {"<< " + c_Head + " /W2 [1 [-1000 500 (x)]] >>", ERR_PDF_SYNTAX},
-        {"<< " + c_Head + " /DW2 [880 /x] >>", ERR_PDF_SYNTAX},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(Refuses<Dictionary_CID_Font>(*document, Parse(c.input), c.error)) << c.input;
+}
+
+TEST_F(Dictionary_CID_FontTest, DamagedMetricsGiveDefaultsWithAWarningAndAreKept)
+{
+    struct Case
+    {
+        const char* entry;
+        ErrorCode code;
+    };
+    const Case cases[] = {
+        {"/W [1 [500 /wide]]", ERR_PDF_SYNTAX},
+        {"/W [1 2 /wide]", ERR_PDF_SYNTAX},
+        {"/W [-1 [500]]", ERR_OUT_OF_RANGE},
+        {"/W [(1) [500]]", ERR_PDF_SYNTAX},
+        {"/W [1 /two 500]", ERR_WRONG_FORMAT},
+        {"/W [1 99 0 R]", ERR_OBJECT_NOT_FOUND},
+        {"/W [1 [500] 3 [600 (x)]]", ERR_PDF_SYNTAX},
+        {"/W2 [1 [-1000 500 (x)]]", ERR_PDF_SYNTAX},
+        {"/DW2 [880 /x]", ERR_PDF_SYNTAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        COS::Testing::WarningCollector warnings;
+        const std::string entries = std::string("/DW 750 ") + c.entry;
+        Dictionary_CID_Font font(*document, Font(entries));
+        EXPECT_TRUE(font.W.empty());
+        EXPECT_TRUE(font.W2.empty());
+        EXPECT_EQ(font.DW2, DefaultOf<Dictionary_CID_Font>().DW2);
+        const CIDWidths widths(font);
+        EXPECT_EQ(widths.Width(1), 750);
+        EXPECT_EQ(widths.VerticalMetrics(1).W1y, -1000);
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{GetErrorCodeString(c.code)});
+        ExpectWritten(entries, entries);
+    }
 }
 
 TEST_F(Dictionary_CID_FontTest, ElementsGivenByReferenceAreRead)

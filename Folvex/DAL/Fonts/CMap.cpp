@@ -258,6 +258,23 @@ void RangeIndex::BuildFrom(const std::vector<const CSRange*>& boxes)
         group.byLow.push_back(box);
         group.maxHigh.push_back(highest);
     }
+    for (Group& group : m_Groups)
+    {
+        if (group.length > 4 || group.length == 0)
+            continue;
+        bool even = true;
+        for (const size_t box : group.byLow)
+            even = even && boxes[box]->m_High.size() == group.length;
+        if (!even)
+            continue;
+        group.lowKeys.reserve(group.byLow.size());
+        group.maxHighKeys.reserve(group.byLow.size());
+        for (size_t p = 0; p < group.byLow.size(); ++p)
+        {
+            group.lowKeys.push_back(KeyOf(boxes[group.byLow[p]]->m_Low, group.length));
+            group.maxHighKeys.push_back(KeyOf(boxes[group.maxHigh[p]]->m_High, group.length));
+        }
+    }
 }
 
 const CSRange* BasicCMap::FindCSRange(const std::string& codes) const

@@ -194,7 +194,21 @@ private:
         size_t length = 0;
         std::vector<size_t> byLow;   // box indices sorted by low code
         std::vector<size_t> maxHigh; // index of the highest high code up to here
+        // For codes of up to four bytes (every box's high code as long as
+        // its low one): the same bounds as big-endian numbers, so that a
+        // search compares integers instead of byte strings.
+        std::vector<std::uint32_t> lowKeys;
+        std::vector<std::uint32_t> maxHighKeys;
     };
+
+    // The first length bytes of codes (at most four) as a big-endian number.
+    static std::uint32_t KeyOf(const std::string& codes, size_t length)
+    {
+        std::uint32_t key = 0;
+        for (size_t i = 0; i < length; ++i)
+            key = (key << 8) | static_cast<unsigned char>(codes[i]);
+        return key;
+    }
 
     void BuildFrom(const std::vector<const CSRange*>& boxes);
     template <typename At>
@@ -212,6 +226,20 @@ size_t RangeIndex::FindIn(const std::string& codes, At at) const
         if (group.length > codes.size())
             break;
         const size_t n = group.length;
+        if (!group.lowKeys.empty())
+        {
+            const std::uint32_t key = KeyOf(codes, n);
+            const auto above = std::upper_bound(group.lowKeys.begin(), group.lowKeys.end(), key);
+            for (size_t p = static_cast<size_t>(above - group.lowKeys.begin()); p-- > 0;)
+            {
+                if (key > group.maxHighKeys[p])
+                    break;
+                const size_t box = group.byLow[p];
+                if (box < best && at(box).Matches(codes))
+                    best = box;
+            }
+            continue;
+        }
         // The first box whose low code lies above the code.
         const auto above = std::upper_bound(group.byLow.begin(), group.byLow.end(), codes,
                                             [&at, n](const std::string& key, size_t box) {

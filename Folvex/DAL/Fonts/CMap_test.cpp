@@ -72,38 +72,46 @@ TEST_F(CMapModelTest, RangeIndexFindsTheFirstBoxInReadOrder)
     auto byte = [&random](int low, int high) {
         return static_cast<char>(std::uniform_int_distribution<int>(low, high)(random));
     };
+    // Small byte values crowd the boxes together; the full byte range and
+    // codes of up to five bytes take both the numeric and the byte-string
+    // search, high bytes (signed chars) included.
+    const struct
+    {
+        int maxByte;
+        int lengths;
+    } shapes[] = {{15, 2}, {255, 5}, {0x81, 4}};
+    for (const auto& shape : shapes)
     for (int round = 0; round < 20; ++round)
     {
         std::vector<CSRange> boxes;
         for (int i = 0; i < 60; ++i)
         {
             std::string low, high;
-            const int length = 1 + i % 2;
+            const int length = 1 + i % shape.lengths;
             for (int b = 0; b < length; ++b)
             {
-                const char a = byte(0, 15), c = byte(0, 15);
-                low += std::min(a, c);
-                high += std::max(a, c);
+                const char a = byte(0, shape.maxByte), c = byte(0, shape.maxByte);
+                low += static_cast<unsigned char>(a) < static_cast<unsigned char>(c) ? a : c;
+                high += static_cast<unsigned char>(a) < static_cast<unsigned char>(c) ? c : a;
             }
             boxes.emplace_back(low, high);
         }
         RangeIndex index;
         index.Build(boxes);
+        auto firstMatch = [&boxes](const std::string& codes) {
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (boxes[i].Matches(codes))
+                    return i;
+            return RangeIndex::NoEntry;
+        };
         for (int q = 0; q < 300; ++q)
         {
-            const std::string codes = {byte(0, 16), byte(0, 16)};
-            size_t expected = RangeIndex::NoEntry;
-            for (size_t i = 0; i < boxes.size() && expected == RangeIndex::NoEntry; ++i)
-                if (boxes[i].Matches(codes))
-                    expected = i;
-            ASSERT_EQ(index.Find(boxes, codes), expected) << round << " " << q;
-            ASSERT_EQ(index.Find(boxes, codes.substr(0, 1)),
-                      [&] {
-                          for (size_t i = 0; i < boxes.size(); ++i)
-                              if (boxes[i].Matches(codes.substr(0, 1)))
-                                  return i;
-                          return RangeIndex::NoEntry;
-                      }());
+            std::string codes;
+            for (int b = 0; b < shape.lengths; ++b)
+                codes += byte(0, std::min(shape.maxByte + 1, 255));
+            for (size_t size = 1; size <= codes.size(); ++size)
+                ASSERT_EQ(index.Find(boxes, codes.substr(0, size)), firstMatch(codes.substr(0, size)))
+                    << shape.maxByte << " " << round << " " << q << " " << size;
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "Folvex/ADP/MemoryHandles.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -226,10 +227,16 @@ CIDToUnicodeCMap::Ptr CMaps::CreateCIDToUnicodeCMaps(const ADP::Dictionary_FontP
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     const ADP::Dictionary_CID_FontPtr cidFont = descendants.front();
     const ADP::Dictionary_CID_SystemInfoPtr info = cidFont->CIDSystemInfo;
-    if (info.IsEmpty())
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
-    std::string registry = ADP::ASCIIConvert(info->Registry);
-    std::string ordering = ADP::ASCIIConvert(info->Ordering);
+    std::string registry;
+    std::string ordering;
+    if (info.IsEmpty()) {
+        // Missing or damaged: the language and the encoding may still name
+        // the collection, so the font is not lost over it.
+        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, "CIDSystemInfo")));
+    } else {
+        registry = ADP::ASCIIConvert(info->Registry);
+        ordering = ADP::ASCIIConvert(info->Ordering);
+    }
     if (!registry.empty() && !ordering.empty())
         if (const CIDToUnicodeCMap::Ptr map = TryCIDToUnicodeCMap(registry, ordering))
             return map;

@@ -73,7 +73,9 @@ public:
     // The CID-to-Unicode CMap of a Type 0 font: the collection of its
     // CIDFont, else the one its language names, else the one of its
     // encoding CMap; empty when none of them has a predefined CMap. A CIDFont
-    // without CIDSystemInfo (or a font without CIDFont) is ERR_PDF_SYNTAX.
+    // without (usable) CIDSystemInfo is reported as an ERR_PDF_SYNTAX warning
+    // and tried by its language and encoding; a font without CIDFont is
+    // ERR_PDF_SYNTAX.
     CIDToUnicodeCMap::Ptr CreateCIDToUnicodeCMaps(const ADP::Dictionary_FontPtr& font,
                                                   const EncodingCMap::ConstPtr& encoding);
     CIDToUnicodeCMap::Ptr CreateCIDToUnicodeCMap(const std::string& registry, const std::string& ordering);

@@ -123,17 +123,25 @@ std::size_t FontType0::GetU16Code(const std::string& codes, std::u16string& text
         }
     }
 
+    const auto remembered = m_TextOfCID.find(cid);
+    if (remembered != m_TextOfCID.end()) {
+        text = remembered->second;
+        return size;
+    }
+    bool mapped = false;
     if (m_CIDToUnicodeCMap) {
         try {
             m_CIDToUnicodeCMap->CID2Unicode(cid, text);
             DropIfNul(text);
-            return size;
+            mapped = true;
         } catch (const Bastra::Errors&) {
+            text.clear();
         }
-        text.clear();
     }
-
-    text.assign(1, static_cast<char16_t>(cid & 0xFFFF));
+    if (!mapped)
+        text.assign(1, static_cast<char16_t>(cid & 0xFFFF));
+    if (m_TextOfCID.size() < c_MaxRememberedCIDs)
+        m_TextOfCID.emplace(cid, text);
     return size;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "Folvex/ADP/Fonts/CIDWidths.h"
 #include "Folvex/DAL/Fonts/BasicFont.h"
@@ -75,6 +76,11 @@ private:
     bool m_HasGIDMap = false;
     std::string m_GIDMap;
     std::unique_ptr<const ADP::CIDWidths> m_Widths;
+    // The text of each CID already looked up in the collection's map (the
+    // map never changes once built), so that decoding long CJK text pays
+    // for each distinct glyph once. Bounded: past the limit the map is asked.
+    static const std::size_t c_MaxRememberedCIDs = 65536;
+    mutable std::unordered_map<CID, std::u16string> m_TextOfCID;
 };
 
 } // namespace Helpers

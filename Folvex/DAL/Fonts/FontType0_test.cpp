@@ -15,6 +15,7 @@
 #include FT_FREETYPE_H
 
 #include "Bastra/StringKinds.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Fonts/CMapTesting.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
 #include "Folvex/DAL/Fonts/FontType0.h"
@@ -121,9 +122,18 @@ TEST_F(FontType0Test, AFontWithoutExactlyOneDescendantIsDamaged)
         EXPECT_EQ(Code(ERR_PDF_RESOURCE_DAMAGED), FailureCode([&] { Build(font); }));
     // The CMap factory's failures end the construction too.
     EXPECT_EQ(Code(ERR_OBJECT_NOT_FOUND), FailureCode([&] { Build(MakeType0("No-Such-CMap")); }));
+    // A CIDFont without its collection (missing, or refused as damaged)
+    // takes the encoding's, and says so.
     ADP::Dictionary_FontPtr noInfo = MakeType0("Identity-H");
     noInfo->DescendantFonts.front()->CIDSystemInfo = ADP::Dictionary_CID_SystemInfoPtr();
-    EXPECT_EQ(Code(ERR_PDF_SYNTAX), FailureCode([&] { Build(noInfo); }));
+    COS::Testing::WarningCollector warnings;
+    boost::shared_ptr<FontType0> helper;
+    EXPECT_EQ("", FailureCode([&] { helper = Build(noInfo); }));
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>{Code(ERR_PDF_SYNTAX)});
+    std::u16string text;
+    EXPECT_EQ(2u, helper->GetU16Code(Code2(0x41), text));
+    EXPECT_EQ(u"A", text);
 }
 
 TEST_F(FontType0Test, WidthsComeFromWAndDWOrW2AndDW2)
@@ -443,7 +453,8 @@ std::string StreamObject(const std::string& dictionary, const std::string& data)
 // A file of two Type 0 fonts, written by hand and rewritten by qpdf (which
 // compresses the streams): F1 embeds the whole DejaVu Sans as CIDFontType2
 // with a CIDToGIDMap stream, W of its own and a ToUnicode CMap; F2 is a
-// non-embedded Japanese CIDFontType0 over the predefined UniJIS-UCS2-H.
+// non-embedded Japanese CIDFontType0 over the predefined UniJIS-UCS2-H; F3
+// another over 90ms-RKSJ-H, whose codes are one or two bytes long.
 class FontType0FileTest : public FontType0Test
 {
 protected:
@@ -488,14 +499,17 @@ protected:
         }
         m_Codes1 += Code2(6) + Code2(7);
         m_Codes2 = Code2(0x41) + Code2(0x3042) + Code2(0x65E5) + Code2(0x42);
+        // Shift-JIS: A, hiragana a, half-width katakana a, the sun, B.
+        m_Codes3 = std::string("A\x82\xA0\xB1\x93\xFA" "B");
 
         COS::Testing::PdfBuilder pdf;
         pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
         pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 10 0 R "
-                   "/F2 20 0 R >> >> /Contents 4 0 R >>");
+                   "/F2 20 0 R /F3 30 0 R >> >> /Contents 4 0 R >>");
         pdf.Add(4, StreamObject("", "BT /F1 20 Tf 72 700 Td <" + COS::Testing::Hex(m_Codes1) +
                                         "> Tj ET\nBT /F2 20 Tf 72 650 Td <" + COS::Testing::Hex(m_Codes2) +
+                                        "> Tj ET\nBT /F3 20 Tf 72 600 Td <" + COS::Testing::Hex(m_Codes3) +
                                         "> Tj ET"));
         pdf.Add(10, "<< /Type /Font /Subtype /Type0 /BaseFont /DejaVuSans /Encoding /Identity-H "
                     "/DescendantFonts [11 0 R] /ToUnicode 15 0 R >>");
@@ -516,7 +530,14 @@ protected:
                     "/W [34 [500] 35 35 650] >>");
         pdf.Add(22, "<< /Type /FontDescriptor /FontName /Ryumin-Light /Flags 6 /FontBBox [-170 -331 1024 903] " +
                         metrics + " >>");
-        pdf.StartXRef(pdf.Table("/Root 1 0 R /Size 23"));
+        pdf.Add(30, "<< /Type /Font /Subtype /Type0 /BaseFont /GothicBBB-Medium /Encoding /90ms-RKSJ-H "
+                    "/DescendantFonts [31 0 R] >>");
+        pdf.Add(31, "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /GothicBBB-Medium /CIDSystemInfo << "
+                    "/Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor 32 0 R /DW 950 "
+                    "/W [231 325 500 327 389 520] >>");
+        pdf.Add(32, "<< /Type /FontDescriptor /FontName /GothicBBB-Medium /Flags 4 /FontBBox [-174 -268 1001 "
+                    "944] " + metrics + " >>");
+        pdf.StartXRef(pdf.Table("/Root 1 0 R /Size 33"));
         const std::string built = Path("type0-built.pdf");
         m_Path = Path("type0.pdf");
         WriteBytes(built, pdf.bytes);
@@ -527,8 +548,10 @@ protected:
         const auto fonts = Fonts(*m_Document);
         ASSERT_EQ(1u, fonts.count("DejaVuSans"));
         ASSERT_EQ(1u, fonts.count("Ryumin-Light"));
+        ASSERT_EQ(1u, fonts.count("GothicBBB-Medium"));
         m_Embedded = Build(fonts.at("DejaVuSans").first);
         m_Japanese = Build(fonts.at("Ryumin-Light").first);
+        m_ShiftJIS = Build(fonts.at("GothicBBB-Medium").first);
     }
 
     // Per code: the text, the advance to the next glyph and, where the
@@ -558,8 +581,10 @@ protected:
     boost::shared_ptr<ADP::Document> m_Document;
     std::string m_Codes1;
     std::string m_Codes2;
+    std::string m_Codes3;
     boost::shared_ptr<FontType0> m_Embedded;
     boost::shared_ptr<FontType0> m_Japanese;
+    boost::shared_ptr<FontType0> m_ShiftJIS;
 };
 
 TEST_F(FontType0FileTest, EveryCodeAgreesWithMutoolTrace)
@@ -567,20 +592,22 @@ TEST_F(FontType0FileTest, EveryCodeAgreesWithMutoolTrace)
     EXPECT_TRUE(m_Embedded->IsEmbedded());
     EXPECT_FALSE(m_Japanese->IsEmbedded());
     const auto spans = Trace(m_Path);
-    ASSERT_EQ(2u, spans.size()) << COS::Testing::CommandOutput("mutool trace '" + m_Path + "'");
+    ASSERT_EQ(3u, spans.size()) << COS::Testing::CommandOutput("mutool trace '" + m_Path + "'");
     ExpectAgreement(*m_Embedded, m_Codes1, spans[0], true);
     ExpectAgreement(*m_Japanese, m_Codes2, spans[1], false);
+    ExpectAgreement(*m_ShiftJIS, m_Codes3, spans[2], false);
 }
 
 TEST_F(FontType0FileTest, TheTextAgreesWithPdftotext)
 {
     std::u16string expected;
     Bastra::U8SysToU16(COS::Testing::CommandOutput("pdftotext -enc UTF-8 '" + m_Path + "' - 2>/dev/null"), expected);
-    const std::u16string text = m_Embedded->GetU16Codes(m_Codes1) + u"\n" + m_Japanese->GetU16Codes(m_Codes2);
+    const std::u16string text = m_Embedded->GetU16Codes(m_Codes1) + u"\n" + m_Japanese->GetU16Codes(m_Codes2) +
+                                u"\n" + m_ShiftJIS->GetU16Codes(m_Codes3);
     expected.erase(std::remove(expected.begin(), expected.end(), u'\f'), expected.end());
     while (!expected.empty() && expected.back() == u'\n')
         expected.pop_back();
-    EXPECT_EQ(u"Hellofi\u00F6\u20AC\nA\u3042\u65E5B", text);
+    EXPECT_EQ(u"Hellofi\u00F6\u20AC\nA\u3042\u65E5B\nA\u3042\uFF71\u65E5B", text);
     EXPECT_EQ(expected, text);
     // And back: the text encodes to codes that decode to it again. Not
     // always to the same codes: the Japanese collection shares one CID
@@ -612,6 +639,12 @@ TEST_F(FontType0Test, DamagedWidthsAndGlyphMapsLeaveTheFontUsable)
         {"W no array", "/W 12 /DW 600", 1, 0.6, 1},
         {"a negative width", "/W [1 1 -500]", 1, -0.5, 1},
         {"DW no number", "/DW /Wide", 1, 1.0, 1},
+        // A damaged W gives every CID DW.
+        {"a width no number", "/W [1 [500 /wide] 9 [250]] /DW 600", 9, 0.6, 9},
+        {"a CID no number", "/W [(1) [500]] /DW 600", 1, 0.6, 1},
+        {"a negative CID", "/W [-1 [500]]", 1, 1.0, 1},
+        {"an element that is not there", "/W [1 99 0 R] /DW 600", 1, 0.6, 1},
+        {"a damaged W2", "/W [1 [500]] /W2 [1 [-1000 500 (x)]]", 1, 0.5, 1},
         {"a map under an unknown filter", "/CIDToGIDMap 8 0 R", 1, 1.0, 1},
         {"a map of odd length", "/CIDToGIDMap 9 0 R", 2, 1.0, 2},
         {"a map of odd length, inside", "/CIDToGIDMap 9 0 R", 1, 1.0, 0x0203},

@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Fonts/SimpleFont.h"
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -24,6 +25,13 @@ const EncodingName c_EncodingNames[] = {
     {"SymbolSetEncoding", SimpleFont::BASE_ENC_STANDARD},  {"ZapfDingbatsEncoding", SimpleFont::BASE_ENC_ZAPFDINGBATS},
 };
 
+// An encoding name no table answers to is damage of that one entry: the font
+// goes on as if it named no encoding.
+void WarnUnknownEncoding(const std::string& name)
+{
+    COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, name)));
+}
+
 } // namespace
 
 SimpleFont::SimpleFont(const boost::shared_ptr<std::uint64_t>& timeStampCounter, CMaps& cmaps,
@@ -46,7 +54,7 @@ void SimpleFont::DecideBaseEncoding()
                 m_BaseEncoding = row.encoding;
                 return;
             }
-        FOLVEX_THROW(ERR_PDF_SYNTAX, name);
+        WarnUnknownEncoding(name);
     }
     const ADP::Dictionary_EncodingPtr& dictionary = m_Font->Encoding_Dictionary;
     if (!dictionary.IsEmpty()) {
@@ -66,7 +74,7 @@ void SimpleFont::DecideBaseEncoding()
                 return;
             }
             if (base != "StandardEncoding")
-                FOLVEX_THROW(ERR_PDF_SYNTAX, base);
+                WarnUnknownEncoding(base);
         }
     }
     // Standard is the default only of a text font the program does not

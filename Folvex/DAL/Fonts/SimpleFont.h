@@ -43,7 +43,8 @@ public:
 
     // As BasicFont, then decides the base encoding; the records stay empty.
     // An Encoding name or a BaseEncoding name the helpers do not know is
-    // ERR_PDF_SYNTAX.
+    // reported as an ERR_PDF_SYNTAX warning and the font is read as if it
+    // named no encoding.
     SimpleFont(const boost::shared_ptr<std::uint64_t>& timeStampCounter, CMaps& cmaps,
                const ADP::Dictionary_FontPtr& font, const FreeType::Library::Ptr& library,
                const std::string& mappedName, const std::wstring& fontFilePath, std::size_t metricsIndex);

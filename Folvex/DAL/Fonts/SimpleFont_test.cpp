@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
 #include "Folvex/DAL/Fonts/SimpleFont.h"
 
@@ -113,14 +114,24 @@ TEST_F(SimpleFontTest, TheBaseEncodingFollowsTheEncodingEntryThenTheFont)
             << (row.baseEncoding ? row.baseEncoding : "-");
     }
 
+    // An unknown name costs that entry only: the font reads as if it named
+    // no encoding, and says so.
     for (const char* name : {"Identity-H", "Custom"}) {
-        const ADP::Dictionary_FontPtr font = MakeFont(Subtype::Type1, "Helvetica");
-        font->Encoding_Name = name;
-        EXPECT_EQ(FailureCode([&] { Build(font); }), Code(ERR_PDF_SYNTAX)) << name;
-        font->Encoding_Name.clear();
-        font->Encoding_Dictionary = ADP::Dictionary_EncodingPtr(new ADP::Dictionary_Encoding());
-        font->Encoding_Dictionary->BaseEncoding = ADP::NamePtr(new ADP::Name(name));
-        EXPECT_EQ(FailureCode([&] { Build(font); }), Code(ERR_PDF_SYNTAX)) << name;
+        for (long flags : {32L, 4L}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(flags));
+            const SimpleFont::BaseEncoding unnamed =
+                flags == 32 ? SimpleFont::BASE_ENC_STANDARD : SimpleFont::BASE_ENC_NONE;
+            COS::Testing::WarningCollector warnings;
+            const ADP::Dictionary_FontPtr font = MakeFont(Subtype::Type1, "Helvetica");
+            font->FontDescriptor = MakeDescriptor(static_cast<unsigned int>(flags));
+            font->Encoding_Name = name;
+            EXPECT_EQ(Build(font)->GetBaseEncoding(), unnamed);
+            font->Encoding_Name.clear();
+            font->Encoding_Dictionary = ADP::Dictionary_EncodingPtr(new ADP::Dictionary_Encoding());
+            font->Encoding_Dictionary->BaseEncoding = ADP::NamePtr(new ADP::Name(name));
+            EXPECT_EQ(Build(font)->GetBaseEncoding(), unnamed);
+            EXPECT_EQ(warnings.Codes(), std::vector<std::string>(2, Code(ERR_PDF_SYNTAX)));
+        }
     }
 }
 
