@@ -43,20 +43,9 @@ std::string ReadFile(const std::string& path)
     return data.str();
 }
 
-class ColorConversionTest : public Testing::ColorsTest
+class ColorConversionTest : public Testing::ColorManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        Testing::ColorsTest::SetUp();
-        colors.reset(new Colors(*document, functions, ColorDefaults()));
-    }
-    void TearDown() override
-    {
-        colors.reset();
-        Testing::ColorsTest::TearDown();
-    }
-
     // An object of the document; its reference as PDF text.
     std::string Put(const COS::ObjectPtr& object)
     {
@@ -163,8 +152,6 @@ protected:
             EXPECT_NEAR(ours[i], expected[i], tolerance) << "value " << i;
     }
 
-    Functions functions;
-    std::unique_ptr<Colors> colors;
 };
 
 const Colour grays = {0.0, 0.25, 0.5, 0.8, 1.0};

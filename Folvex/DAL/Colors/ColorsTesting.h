@@ -109,6 +109,25 @@ protected:
     Functions functions;
 };
 
+// A colour manager with the library's defaults over the fixture's document,
+// released before the document.
+class ColorManagerTest : public ColorsTest
+{
+protected:
+    void SetUp() override
+    {
+        ColorsTest::SetUp();
+        colors.reset(new Colors(*document, functions, ColorDefaults()));
+    }
+    void TearDown() override
+    {
+        colors.reset();
+        ColorsTest::TearDown();
+    }
+
+    std::unique_ptr<Colors> colors;
+};
+
 } // namespace Testing
 } // namespace DAL
 } // namespace Folvex

@@ -98,15 +98,9 @@ ADP::ColorSpacePtr LabSpace()
     return space;
 }
 
-class ImageConversionTest : public Testing::ColorsTest
+class ImageConversionTest : public Testing::ColorManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        Testing::ColorsTest::SetUp();
-        colors.reset(new Colors(*document, functions, ColorDefaults()));
-    }
-
     // The whole image into tightly packed rows.
     Bytes Convert(std::uint32_t width, std::uint32_t height, const ADP::ColorSpacePtr& space, std::uint8_t bpc,
                   const Bytes& samples, ColorSpace target, std::uint8_t bpcOut, Cache& cache,
@@ -122,8 +116,6 @@ protected:
         return output;
     }
 
-    Functions functions;
-    std::unique_ptr<Colors> colors;
 };
 
 // ---- Agreement with an outside renderer ----

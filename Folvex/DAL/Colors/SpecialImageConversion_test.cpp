@@ -48,20 +48,9 @@ struct SpecialImage
     std::string decode; // "" for none
 };
 
-class SpecialImageTest : public Testing::ColorsTest
+class SpecialImageTest : public Testing::ColorManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        Testing::ColorsTest::SetUp();
-        colors.reset(new Colors(*document, functions, ColorDefaults()));
-    }
-    void TearDown() override
-    {
-        colors.reset();
-        Testing::ColorsTest::TearDown();
-    }
-
     std::string Put(const COS::ObjectPtr& object)
     {
         const COS::ObjID id = document->GetCOSDocument()->CreateIndirectObject();
@@ -152,8 +141,6 @@ protected:
         return centres;
     }
 
-    Functions functions;
-    std::unique_ptr<Colors> colors;
 };
 
 TEST_F(SpecialImageTest, ImagesAgreeWithARenderingOfThePage)
