@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <FreeImagePlus.h>
 
@@ -224,10 +227,105 @@ ADP::Stream_XObject_ImagePtr SoftMask(fipImage& bitmap, const BitmapFacts& facts
 // that sizes a file merely claims reserve nothing.
 void CheckClaimedSize(fipImage& header)
 {
-    const std::uint64_t bytes =
-        std::uint64_t(header.getHeight()) * ((std::uint64_t(header.getWidth()) * header.getBitsPerPixel() + 7) / 8);
+    // The library pads every row to four bytes: a one-pixel-wide image of
+    // many rows takes four times the bytes its samples need.
+    const std::uint64_t bytes = std::uint64_t(header.getHeight()) *
+                                ((std::uint64_t(header.getWidth()) * header.getBitsPerPixel() + 31) / 32 * 4);
     if (bytes > MaxImportBytes)
         FOLVEX_THROW(ERR_WRONG_FORMAT, header.getWidth(), header.getHeight(), header.getBitsPerPixel());
+}
+
+std::uint32_t ReadBE32(const std::uint8_t* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// The bytes of the bitmap a GIF claims: the larger of its logical screen and
+// its first image (one byte a pixel, as the library loads it, in rows padded
+// to four bytes), or false when the first bytes do not say.
+bool ClaimedGIFBytes(const std::uint8_t* p, std::size_t n, std::uint64_t& bytes)
+{
+    if (n < 13 || std::memcmp(p, "GIF", 3) != 0)
+        return false;
+    bytes = std::uint64_t((p[6] | (p[7] << 8)) + 3) / 4 * 4 * (p[8] | (p[9] << 8));
+    std::size_t at = 13 + ((p[10] & 0x80) ? 3u * (2u << (p[10] & 7)) : 0u);
+    while (at < n) {
+        if (p[at] == 0x2C) {
+            if (at + 9 > n)
+                return true;
+            bytes = std::max<std::uint64_t>(bytes, std::uint64_t((p[at + 5] | (p[at + 6] << 8)) + 3) / 4 * 4 *
+                                                       (p[at + 7] | (p[at + 8] << 8)));
+            return true;
+        }
+        if (p[at] != 0x21 || at + 2 > n)
+            return true;
+        at += 2; // introducer and label, then sub-blocks up to an empty one
+        while (at < n && p[at] != 0)
+            at += std::size_t(p[at]) + 1;
+        ++at;
+    }
+    return true;
+}
+
+// The bytes a JPEG 2000 codestream or file claims (two bytes a component
+// at most), or false when the first bytes do not say.
+bool ClaimedJPEG2000Bytes(const std::uint8_t* p, std::size_t n, std::uint64_t& bytes)
+{
+    if (n >= 42 && p[0] == 0xFF && p[1] == 0x4F && p[2] == 0xFF && p[3] == 0x51) {
+        const std::uint32_t x = ReadBE32(p + 8), y = ReadBE32(p + 12), x0 = ReadBE32(p + 16), y0 = ReadBE32(p + 20);
+        const std::uint32_t components = (std::uint32_t(p[40]) << 8) | p[41];
+        bytes = std::uint64_t(x > x0 ? x - x0 : 0) * (y > y0 ? y - y0 : 0) * components * 2;
+        return true;
+    }
+    static const char ihdr[] = "ihdr";
+    const std::uint8_t* end = p + n;
+    const std::uint8_t* box = std::search(p, end, ihdr, ihdr + 4);
+    if (end - box < 14)
+        return false;
+    const std::uint32_t components = (std::uint32_t(box[12]) << 8) | box[13];
+    bytes = std::uint64_t(ReadBE32(box + 4)) * ReadBE32(box + 8) * components * 2;
+    return true;
+}
+
+// Checks, before the library decodes anything, that the bitmap a file
+// claims stays within MaxImportBytes. The header is read alone where the
+// format's plug-in can do that (a header it cannot read is not decoded
+// either); GIF and JPEG 2000 headers are read here; the other formats whose
+// plug-ins always decode in full at the size they read (their sizes are not
+// known beforehand) are refused, since a few bytes could claim gigabytes.
+template <class LoadHeader>
+void CheckBeforeDecoding(FREE_IMAGE_FORMAT format, const std::uint8_t* head, std::size_t headSize,
+                         LoadHeader loadHeader)
+{
+    if (format == FIF_UNKNOWN)
+        return; // the library will not decode it either
+    if (FreeImage_FIFSupportsNoPixels(format)) {
+        fipImage header(FIT_BITMAP, 0, 0, 0);
+        if (!loadHeader(header))
+            FOLVEX_THROW(ERR_WRONG_FORMAT);
+        CheckClaimedSize(header);
+        return;
+    }
+    std::uint64_t bytes = 0;
+    bool known = false;
+    if (format == FIF_GIF)
+        known = ClaimedGIFBytes(head, headSize, bytes);
+    else if (format == FIF_J2K || format == FIF_JP2)
+        known = ClaimedJPEG2000Bytes(head, headSize, bytes);
+    if (!known)
+        FOLVEX_THROW(ERR_WRONG_FORMAT, std::string(FreeImage_GetFormatFromFIF(format)));
+    if (bytes > MaxImportBytes)
+        FOLVEX_THROW(ERR_WRONG_FORMAT, bytes);
+}
+
+// The first bytes of a file, enough for the headers read here.
+std::vector<std::uint8_t> FileHead(const std::string& path8)
+{
+    std::vector<std::uint8_t> head(64 * 1024);
+    std::ifstream in(path8, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
+    head.resize(in ? head.size() : std::size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    return head;
 }
 
 } // namespace
@@ -253,11 +351,9 @@ ADP::Stream_XObject_ImagePtr CreateImageADP(const std::wstring& path, DAL::Core:
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path8.c_str(), 0);
     if (format == FIF_UNKNOWN)
         format = FreeImage_GetFIFFromFilename(path8.c_str());
-    if (format != FIF_UNKNOWN && FreeImage_FIFSupportsNoPixels(format)) {
-        fipImage header(FIT_BITMAP, 0, 0, 0);
-        if (header.load(path8.c_str(), FIF_LOAD_NOPIXELS))
-            CheckClaimedSize(header);
-    }
+    const std::vector<std::uint8_t> head = FileHead(path8);
+    CheckBeforeDecoding(format, head.data(), head.size(),
+                        [&](fipImage& header) { return header.load(path8.c_str(), FIF_LOAD_NOPIXELS) != FALSE; });
     fipImage bitmap(FIT_BITMAP, 0, 0, 0);
     if (!bitmap.load(path8.c_str(), 0))
         FOLVEX_THROW(ERR_WRONG_FORMAT);
@@ -278,10 +374,9 @@ ADP::Stream_XObject_ImagePtr CreateImageADP(const std::uint8_t* const data, cons
     {
         fipMemoryIO probe(bytes, static_cast<DWORD>(size));
         const FREE_IMAGE_FORMAT format = probe.getFileType();
-        fipImage header(FIT_BITMAP, 0, 0, 0);
-        if (format != FIF_UNKNOWN && FreeImage_FIFSupportsNoPixels(format) &&
-            header.loadFromMemory(format, probe, FIF_LOAD_NOPIXELS))
-            CheckClaimedSize(header);
+        CheckBeforeDecoding(format, data, size, [&](fipImage& header) {
+            return header.loadFromMemory(format, probe, FIF_LOAD_NOPIXELS) != FALSE;
+        });
     }
     fipMemoryIO memory(bytes, static_cast<DWORD>(size));
     fipImage bitmap(FIT_BITMAP, 0, 0, 0);

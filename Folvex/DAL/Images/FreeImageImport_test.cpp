@@ -330,6 +330,20 @@ TEST_F(FreeImageImportTest, RefusedInputsAndLayouts)
     huge[25] = 0x40;
     const std::string hugeFile = Path("huge.bmp");
     COS::Testing::WriteBytes(hugeFile, std::string(huge.begin(), huge.end()));
+    // Headers of a few bytes that claim gigabytes once rows are padded, or in
+    // formats whose plug-ins cannot read a header alone.
+    const std::string tallPGM = "P5\n1 900000000\n255\n";
+    const std::string wideGIF = std::string("GIF89a\xFF\xFF\xFF\xFF\x00\x00\x00,", 14);
+    std::string bigJ2K("\xFF\x4F\xFF\x51\x00\x29\x00\x00", 8);
+    for (std::uint32_t value : {100000u, 100000u, 0u, 0u, 100000u, 100000u, 0u, 0u})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bigJ2K += char((value >> shift) & 0xFF);
+    bigJ2K += std::string("\x00\x03\x07\x01\x01\x07\x01\x01\x07\x01\x01", 11);
+    std::string sgi("\x01\xDA\x00\x01\x00\x03\x00\x10\x00\x10\x00\x03", 12);
+    sgi.resize(600, '\0');
+    const auto fromText = [&](const std::string& bytes) {
+        CreateImageADP(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), core);
+    };
 
     struct Row
     {
@@ -351,6 +365,13 @@ TEST_F(FreeImageImportTest, RefusedInputsAndLayouts)
          ERR_WRONG_FORMAT, {L"7", L"1073741824", L"24"}},
         {"a header claiming 2^30 rows, in a file", [&] { CreateImageADP(Wide(hugeFile), core); }, ERR_WRONG_FORMAT,
          {L"7", L"1073741824", L"24"}},
+        {"a PGM of one pixel by 900,000,000 rows", [&] { fromText(tallPGM); }, ERR_WRONG_FORMAT,
+         {L"1", L"900000000", L"8"}},
+        {"a GIF claiming 65535 x 65535", [&] { fromText(wideGIF); }, ERR_WRONG_FORMAT, {L"4294901760"}},
+        {"a JPEG 2000 codestream claiming 100000 x 100000", [&] { fromText(bigJ2K); }, ERR_WRONG_FORMAT,
+         {L"60000000000"}},
+        {"an SGI image, whose size is known only by decoding", [&] { fromText(sgi); }, ERR_WRONG_FORMAT,
+         {L"SGI"}},
         {"16 bits per pixel", [&] { FIToImage(sixteen.image, core); }, ERR_NOT_IMPLEMENTED, {L"16"}},
         {"a bitmap of integers", [&] { FIToImage(integers.image, core); }, ERR_NOT_IMPLEMENTED, {L"2"}},
         {"rows from 8 to 24 bits", [&] { CopyFlipChannelsRows(1, 4, 1, 8, buffer.data(), 4, 24, buffer.data()); },
