@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <boost/make_shared.hpp>
 
+#include "Folvex/ADP/Document.h"
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Core/Initialization.h"
+#include "Folvex/DAL/Functions/Functions.h"
 #include "Folvex/IO/File.h"
 #include "bench/BenchSupport.h"
 
@@ -27,6 +31,27 @@ inline void StartCore()
         return true;
     }();
     (void)started;
+}
+
+// A colour manager with the default settings over a new typed document, for
+// the benchmarks of colour and image conversion.
+struct ColorManager
+{
+    ColorManager()
+        : document(new Folvex::ADP::Document(Folvex::ADP::DocumentOptions())),
+          colors(new Folvex::DAL::Colors(*document, functions, {}))
+    {
+    }
+    std::unique_ptr<Folvex::ADP::Document> document;
+    Folvex::DAL::Functions functions;
+    std::unique_ptr<Folvex::DAL::Colors> colors;
+};
+
+inline ColorManager& SharedColorManager()
+{
+    StartCore();
+    static ColorManager manager;
+    return manager;
 }
 
 // The store's defaults (no undo), no text blocks.

@@ -18,6 +18,7 @@
 #include <lcms2.h>
 
 #include "BenchSupport.h"
+#include "CoreSupport.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/DAL/Colors/Colors.h"
@@ -87,28 +88,6 @@ const std::vector<std::uint8_t>& RGBImage()
     return image;
 }
 
-struct Manager
-{
-    Manager() : document(new ADP::Document(ADP::DocumentOptions())), colors(new DAL::Colors(*document, functions, {}))
-    {
-    }
-    std::unique_ptr<ADP::Document> document;
-    DAL::Functions functions;
-    std::unique_ptr<DAL::Colors> colors;
-};
-
-Manager& Colors()
-{
-    static const bool started = [] {
-        if (!ADP::Initialize({Wide(DataFolder())}, L"", nullptr, nullptr).empty())
-            std::abort();
-        return true;
-    }();
-    (void)started;
-    static Manager manager;
-    return manager;
-}
-
 void RecordRate(benchmark::State& state, const std::string& name, const Figure& figure)
 {
     state.counters["Mpx_per_s"] = figure.seconds > 0 ? Megapixels / figure.seconds : 0;
@@ -118,7 +97,7 @@ void RecordRate(benchmark::State& state, const std::string& name, const Figure& 
 void ConvertWithOurs(benchmark::State& state, ADP::ColorSpace::Type family, const std::vector<std::uint8_t>& image,
                      std::uint32_t components, const std::string& name)
 {
-    Manager& manager = Colors();
+    ColorManager& manager = SharedColorManager();
     const ADP::ColorSpacePtr space(new ADP::ColorSpace(family));
     std::vector<std::uint8_t> output(std::size_t(Width) * Height * 3);
     Figure figure;

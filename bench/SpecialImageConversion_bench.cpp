@@ -14,6 +14,7 @@
 #include <boost/shared_array.hpp>
 
 #include "BenchSupport.h"
+#include "CoreSupport.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/DAL/Colors/Colors.h"
@@ -58,28 +59,6 @@ std::string Lookup()
     return table;
 }
 
-struct Manager
-{
-    Manager() : document(new ADP::Document(ADP::DocumentOptions())), colors(new DAL::Colors(*document, functions, {}))
-    {
-    }
-    std::unique_ptr<ADP::Document> document;
-    DAL::Functions functions;
-    std::unique_ptr<DAL::Colors> colors;
-};
-
-Manager& Colors()
-{
-    static const bool started = [] {
-        if (!ADP::Initialize({Wide(VANTRELLE_DATA_DIR)}, L"", nullptr, nullptr).empty())
-            std::abort();
-        return true;
-    }();
-    (void)started;
-    static Manager manager;
-    return manager;
-}
-
 ADP::ColorSpacePtr IndexedSpace()
 {
     ADP::ColorSpacePtr space(new ADP::ColorSpace(ADP::ColorSpace::Type::Indexed));
@@ -110,7 +89,7 @@ void RecordRate(benchmark::State& state, const std::string& name, const Figure& 
 
 void ConvertWithOurs(benchmark::State& state, const ADP::ColorSpacePtr& space, const std::string& name)
 {
-    Manager& manager = Colors();
+    ColorManager& manager = SharedColorManager();
     std::vector<std::uint8_t> output(std::size_t(Width) * Height * 3);
     Figure figure;
     if (!MeasureOurs(state, figure, [&] {

@@ -22,48 +22,17 @@
 #include "Folvex/DAL/Functions/Functions.h"
 #include "Folvex/DAL/Images/SampleConversion.h"
 
+#include "ColorsFuzzing.h"
+
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
 typedef ADP::ColorSpace::Type Family;
 
 namespace {
 
-class Input
-{
-public:
-    Input(const std::uint8_t* data, std::size_t size) : m_Data(data), m_Size(size) {}
-
-    std::uint8_t Byte() { return m_Pos < m_Size ? m_Data[m_Pos++] : 0; }
-    std::uint32_t Upto(std::uint32_t limit) { return Byte() % (limit + 1); }
-    double Number()
-    {
-        static const double specials[] = {0, 1, 0.5, -1, 100, std::numeric_limits<double>::quiet_NaN(),
-                                          std::numeric_limits<double>::infinity(), -128, 127, 1e300};
-        const std::uint8_t b = Byte();
-        return b < 160 ? (b - 32) / 64.0 : specials[b % (sizeof specials / sizeof specials[0])];
-    }
-    std::vector<double> Pairs(std::size_t samples)
-    {
-        const std::uint8_t kind = Byte() % 4;
-        const std::size_t count = kind == 0 || kind == 1 ? 0 : kind == 3 ? Byte() % 8 : 2 * samples;
-        std::vector<double> values;
-        for (std::size_t i = 0; i < count; ++i)
-            values.push_back(Number());
-        return values;
-    }
-    std::vector<std::uint8_t> Bytes(std::size_t length)
-    {
-        std::vector<std::uint8_t> bytes(length);
-        for (std::size_t i = 0; i < length; ++i)
-            bytes[i] = m_Size ? m_Data[(m_Pos + i) % m_Size] : std::uint8_t(i);
-        return bytes;
-    }
-
-private:
-    const std::uint8_t* m_Data;
-    std::size_t m_Size;
-    std::size_t m_Pos = 0;
-};
+using Fuzzing::FuzzInput;
+using Fuzzing::Magnitude;
+using Fuzzing::Stride;
 
 std::string SavedProfile(cmsHPROFILE profile)
 {
@@ -78,24 +47,17 @@ std::string SavedProfile(cmsHPROFILE profile)
     return bytes;
 }
 
-struct Setup
+// The shared colour manager, and profiles to embed in ICC-based spaces.
+struct Setup : Fuzzing::ColorManager
 {
     Setup()
     {
-        const std::string folder = VANTRELLE_DATA_DIR;
-        if (!ADP::Initialize({std::wstring(folder.begin(), folder.end())}, L"", nullptr, nullptr).empty())
-            std::abort();
-        document.reset(new ADP::Document(ADP::DocumentOptions()));
-        colors.reset(new DAL::Colors(*document, functions, DAL::ColorDefaults()));
         cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
         gray = SavedProfile(cmsCreateGrayProfile(cmsD50_xyY(), linear));
         cmsFreeToneCurve(linear);
         rgb = SavedProfile(cmsCreate_sRGBProfile());
         lab = SavedProfile(cmsCreateLab4Profile(nullptr));
     }
-    std::unique_ptr<ADP::Document> document;
-    DAL::Functions functions;
-    std::unique_ptr<DAL::Colors> colors;
     std::string gray, rgb, lab;
 };
 
@@ -105,7 +67,7 @@ Setup& Once()
     return setup;
 }
 
-ADP::ColorSpacePtr Space(Input& in, Setup& setup, int depth)
+ADP::ColorSpacePtr Space(FuzzInput& in, Setup& setup, int depth)
 {
     static const Family families[] = {Family::DeviceGray, Family::DeviceRGB, Family::DeviceCMYK,
                                       Family::CalGray,    Family::CalRGB,    Family::Lab,
@@ -128,26 +90,12 @@ ADP::ColorSpacePtr Space(Input& in, Setup& setup, int depth)
     return space;
 }
 
-std::int32_t Stride(Input& in, std::uint64_t minStride)
-{
-    const std::uint8_t b = in.Byte();
-    std::int64_t stride = b % 4 == 0 ? 0 : std::int64_t(minStride) + (b % 4 == 1 ? 0 : b % 4 == 2 ? 3 : -1);
-    if (b & 0x80)
-        stride = -stride;
-    return std::int32_t(stride);
-}
-
-std::uint64_t Magnitude(std::int32_t stride)
-{
-    return stride < 0 ? std::uint64_t(-std::int64_t(stride)) : std::uint64_t(stride);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Setup& setup = Once();
-    Input in(data, size);
+    FuzzInput in(data, size);
     ADP::ColorSpacePtr space = Space(in, setup, 0);
     // Sometimes an alternate chain that leads back to its start.
     if (space->Family == Family::ICCBased && in.Byte() % 8 == 0)

@@ -16,69 +16,22 @@
 #include "Folvex/DAL/Images/MaskHelpers.h"
 #include "Folvex/DAL/Images/SampleConversion.h"
 
+#include "ColorsFuzzing.h"
+
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex::DAL;
 
 namespace {
 
-class Input
+using Folvex::Fuzzing::FuzzInput;
+using Folvex::Fuzzing::Magnitude;
+using Folvex::Fuzzing::Stride;
+
+// A sample depth, valid or not.
+std::uint8_t Depth(FuzzInput& in)
 {
-public:
-    Input(const std::uint8_t* data, std::size_t size) : m_Data(data), m_Size(size) {}
-
-    std::uint8_t Byte() { return m_Pos < m_Size ? m_Data[m_Pos++] : 0; }
-    std::uint32_t Upto(std::uint32_t limit) { return limit == 0 ? 0 : Byte() % (limit + 1); }
-    std::uint8_t Depth()
-    {
-        static const std::uint8_t depths[] = {1, 2, 4, 8, 16, 1, 2, 4, 8, 16, 3, 0};
-        return depths[Byte() % sizeof depths];
-    }
-    double Number()
-    {
-        static const double specials[] = {0, 1, 0.5, -1, 2, std::numeric_limits<double>::quiet_NaN(),
-                                          std::numeric_limits<double>::infinity(),
-                                          -std::numeric_limits<double>::infinity(), 1e300, -1e-300};
-        const std::uint8_t b = Byte();
-        return b < 160 ? (b - 32) / 64.0 : specials[b % (sizeof specials / sizeof specials[0])];
-    }
-    std::vector<double> Pairs(std::size_t components)
-    {
-        const std::uint8_t kind = Byte() % 4;
-        std::size_t count = kind == 0 ? 0 : kind == 3 ? Byte() % 8 : 2 * components;
-        std::vector<double> values;
-        for (std::size_t i = 0; i < count; ++i)
-            values.push_back(Number());
-        return values;
-    }
-    // Bytes of the requested length, repeating what is left of the input.
-    std::vector<std::uint8_t> Bytes(std::size_t length)
-    {
-        std::vector<std::uint8_t> bytes(length);
-        for (std::size_t i = 0; i < length; ++i)
-            bytes[i] = m_Size ? m_Data[(m_Pos + i) % m_Size] : std::uint8_t(i);
-        return bytes;
-    }
-
-private:
-    const std::uint8_t* m_Data;
-    std::size_t m_Size;
-    std::size_t m_Pos = 0;
-};
-
-// A stride from a byte: 0, the minimum, a little more, or a little less,
-// either sign.
-std::int32_t Stride(Input& in, std::uint64_t minStride)
-{
-    const std::uint8_t b = in.Byte();
-    std::int64_t stride = b % 4 == 0 ? 0 : std::int64_t(minStride) + (b % 4 == 1 ? 0 : b % 4 == 2 ? 3 : -1);
-    if (b & 0x80)
-        stride = -stride;
-    return std::int32_t(stride);
-}
-
-std::uint64_t Magnitude(std::int32_t stride)
-{
-    return stride < 0 ? std::uint64_t(-std::int64_t(stride)) : std::uint64_t(stride);
+    static const std::uint8_t depths[] = {1, 2, 4, 8, 16, 1, 2, 4, 8, 16, 3, 0};
+    return depths[in.Byte() % sizeof depths];
 }
 
 // What a source of these rows spans: the caller's part of the contract.
@@ -106,13 +59,13 @@ void ExpectUntouchedOnFailure(std::vector<std::uint8_t>& dst, Call call)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Input in(data, size);
+    FuzzInput in(data, size);
     const std::uint32_t W = in.Upto(40), H = in.Upto(12);
     // Mostly regions inside the image, sometimes anywhere.
     const std::uint32_t x0 = in.Upto(W), y0 = in.Upto(H);
     const std::uint32_t w = in.Byte() % 4 ? W - x0 : in.Upto(W), h = in.Byte() % 4 ? H - y0 : in.Upto(H);
     const std::uint8_t n = std::uint8_t(in.Upto(4));
-    const std::uint8_t sb = in.Depth(), db = in.Depth();
+    const std::uint8_t sb = Depth(in), db = Depth(in);
     const std::uint32_t rows = H == 0 ? 1 : H;
 
     const std::uint64_t srcMin = Helpers::CalcMinStride(W, n, sb);
@@ -176,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Matte removal over image-sized buffers, the output possibly short.
     const std::uint64_t imageMin = Helpers::CalcMinStride(W, n, sb);
     const std::vector<std::uint8_t> image = in.Bytes(std::size_t(imageMin * H));
-    const std::uint8_t mb = in.Depth();
+    const std::uint8_t mb = Depth(in);
     const std::vector<std::uint8_t> mask = in.Bytes(std::size_t(Helpers::CalcMinStride(W, 1, mb) * H));
     std::vector<double> matte;
     for (std::uint8_t k = 0, count = std::uint8_t(in.Byte() % 5); k < count; ++k)

@@ -26,25 +26,14 @@
 #include "Folvex/DAL/Images/SampleConversion.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
+#include "ColorsFuzzing.h"
+
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
 
 namespace {
 
-struct Setup
-{
-    Setup()
-    {
-        const std::string folder = VANTRELLE_DATA_DIR;
-        if (!ADP::Initialize({std::wstring(folder.begin(), folder.end())}, L"", nullptr, nullptr).empty())
-            std::abort();
-        document.reset(new ADP::Document(ADP::DocumentOptions()));
-        colors.reset(new DAL::Colors(*document, functions, DAL::ColorDefaults()));
-    }
-    std::unique_ptr<ADP::Document> document;
-    DAL::Functions functions;
-    std::unique_ptr<DAL::Colors> colors;
-};
+typedef Fuzzing::ColorManager Setup;
 
 Setup& Once()
 {
