@@ -5,9 +5,9 @@
 #include <limits>
 #include <memory>
 
-#include "Folvex/ADP/Graphics/LinkWalk.h"
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/COS/WarningHandler.h"
+#include "Folvex/DAL/Colors/ColorConversion.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/Transformation.h"
 #include "Folvex/DAL/Images/SampleConversion.h"
@@ -19,24 +19,6 @@ namespace DAL {
 namespace {
 
 typedef ADP::ColorSpace::Type Family;
-
-// Conversions nest through the alternate and base spaces of the source; a
-// file can make those chains loop, so the nesting on one thread is counted.
-thread_local std::size_t t_NestedConversions = 0;
-
-class NestingGuard
-{
-public:
-    NestingGuard()
-    {
-        if (t_NestedConversions >= ADP::MaxGraphicsLinkDepth)
-            FOLVEX_THROW(ERR_PDF_STRUCTURE, static_cast<std::uint64_t>(t_NestedConversions));
-        ++t_NestedConversions;
-    }
-    ~NestingGuard() { --t_NestedConversions; }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-};
 
 void Warn(const Bastra::Errors& warning)
 {
@@ -92,7 +74,9 @@ bool Colors::ConvertImage(std::uint32_t width, std::uint32_t height, std::uint32
                           ADP::FunctionPtr undercolorRemoval, ADP::FunctionPtr blackGeneration,
                           boost::shared_array<std::uint8_t>& cache) const
 {
-    const NestingGuard nesting;
+    // Conversions nest through the base and alternate spaces of the source,
+    // which a file can make loop.
+    const ColorSpaceNesting nesting;
 
     if (space.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
