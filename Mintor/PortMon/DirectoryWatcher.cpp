@@ -161,12 +161,17 @@ bool DirectoryWatcher::TakeJob(int jobId, const std::string& path)
         return false;
     }
     FdCloser closer(fd);
+    // A job without a title line (no PostScript header, or not PostScript
+    // at all) is handed on untitled all the same: the application names it
+    // with its default name, or fails to convert it with a message, and
+    // removes the file either way. Dropping it here would leave it in the
+    // spool folder for ever, unseen.
     std::string title;
-    if (!ReadSpoolTitle(fd, title) || title.empty())
+    if (!ReadSpoolTitle(fd, title))
     {
-        std::fputs("MS.TR> Bad Format!\n", stdout);
+        title.clear();
+        std::fputs(("MS.TR> Bad Format! No title in \"" + path + "\", handed on untitled\n").c_str(), stdout);
         std::fflush(stdout);
-        return true;
     }
     std::wstring widePath;
     try

@@ -51,8 +51,8 @@ public:
     const std::string& GetUserName() const { return m_userName; }
 
 private:
-    // Hands on one file; true when it is done with (handed on, or without
-    // a title for good), false when it is not ready yet.
+    // Hands on one file, with an empty title when it has none; true when it
+    // is done with, false when it is not ready yet.
     bool TakeJob(int jobId, const std::string& path);
     void Trace(const std::string& line) const;
 

@@ -65,12 +65,16 @@ protected:
 
     std::string Spool(const std::string& name, const std::string& title, mode_t mode = 0600)
     {
+        return SpoolContent(name, "%!PS-Adobe-3.0\n%%Vorix: " + title + "\nshowpage\n%%EOF\n", mode);
+    }
+
+    std::string SpoolContent(const std::string& name, const std::string& content, mode_t mode = 0600)
+    {
         const std::string path = m_dir + name;
         // Written at 0200 and opened up at the end, as the backend does, so
         // that a scan never sees a half-written file of mode 0600.
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
         EXPECT_GE(fd, 0) << path;
-        const std::string content = "%!PS-Adobe-3.0\n%%Vorix: " + title + "\nshowpage\n%%EOF\n";
         EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
         fchmod(fd, mode);
         close(fd);
@@ -95,7 +99,12 @@ TEST_F(DirectoryWatcherTest, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEachO
     Spool(m_user + "_7.ps", "seven again"); // the same number: taken once
     Spool(Job(4), "being written", 0200);
     Spool(Job(5), "readable by others", 0644);
-    Spool(Job(6), ""); // no title: passed over
+    // Without a title, or without a title line at all, a job is still handed
+    // on, untitled.
+    Spool(Job(6), "");
+    SpoolContent(Job(13), std::string("\x89\x01\xFE\nzz\x00\x07\n\xFF", 10)); // random bytes
+    SpoolContent(Job(14), "%!PS\n");                                          // one line
+    SpoolContent(Job(15), "");                                                // nothing
     ASSERT_EQ(symlink((m_dir + Job(3)).c_str(), (m_dir + Job(8)).c_str()), 0);
     ASSERT_EQ(mkfifo((m_dir + Job(9)).c_str(), 0600), 0);
     if (geteuid() == 0)
@@ -106,18 +115,18 @@ TEST_F(DirectoryWatcherTest, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEachO
     }
 
     RecordingTransport transport(m_dir);
-    ASSERT_TRUE(transport.WaitForJobs(5));
+    ASSERT_TRUE(transport.WaitForJobs(9));
     // A file finished later, and a lower number turning up after higher
     // ones (a held job released), are taken on a later pass.
     chmod((m_dir + Job(4)).c_str(), 0600);
     Spool(Job(11), "later, lower than the highest");
-    ASSERT_TRUE(transport.WaitForJobs(7));
+    ASSERT_TRUE(transport.WaitForJobs(11));
     // One more file proves at least one further pass saw all the others.
     Spool(Job(12), "last");
-    ASSERT_TRUE(transport.WaitForJobs(8));
+    ASSERT_TRUE(transport.WaitForJobs(12));
 
     const auto jobs = transport.Jobs();
-    ASSERT_EQ(jobs.size(), 8u);
+    ASSERT_EQ(jobs.size(), 12u);
     auto widePath = [&](const std::string& name) {
         const std::string path = m_dir + name;
         return std::wstring(path.begin(), path.end());
@@ -125,12 +134,16 @@ TEST_F(DirectoryWatcherTest, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEachO
     EXPECT_EQ(jobs[0], std::make_pair(std::wstring(L"one \u00FC \uFFFD"), widePath(Job(1))));
     EXPECT_EQ(jobs[1], std::make_pair(std::wstring(L"two"), widePath(Job(2))));
     EXPECT_EQ(jobs[2], std::make_pair(std::wstring(L"three"), widePath(Job(3))));
-    EXPECT_EQ(jobs[3].first.substr(0, 5), L"seven");
-    EXPECT_EQ(jobs[4], std::make_pair(std::wstring(L"highest"), widePath(Job(2147483647))));
+    EXPECT_EQ(jobs[3], std::make_pair(std::wstring(), widePath(Job(6))));
+    EXPECT_EQ(jobs[4].first.substr(0, 5), L"seven");
+    EXPECT_EQ(jobs[5], std::make_pair(std::wstring(), widePath(Job(13))));
+    EXPECT_EQ(jobs[6], std::make_pair(std::wstring(), widePath(Job(14))));
+    EXPECT_EQ(jobs[7], std::make_pair(std::wstring(), widePath(Job(15))));
+    EXPECT_EQ(jobs[8], std::make_pair(std::wstring(L"highest"), widePath(Job(2147483647))));
     // 4 and 11 arrive on the same later pass, in ascending order.
-    EXPECT_EQ(jobs[5], std::make_pair(std::wstring(L"being written"), widePath(Job(4))));
-    EXPECT_EQ(jobs[6], std::make_pair(std::wstring(L"later, lower than the highest"), widePath(Job(11))));
-    EXPECT_EQ(jobs[7], std::make_pair(std::wstring(L"last"), widePath(Job(12))));
+    EXPECT_EQ(jobs[9], std::make_pair(std::wstring(L"being written"), widePath(Job(4))));
+    EXPECT_EQ(jobs[10], std::make_pair(std::wstring(L"later, lower than the highest"), widePath(Job(11))));
+    EXPECT_EQ(jobs[11], std::make_pair(std::wstring(L"last"), widePath(Job(12))));
 }
 
 TEST_F(DirectoryWatcherTest, StopsWithinASecond)
