@@ -1,5 +1,6 @@
 // The backend through a real print scheduler: the install script, jobs sent
-// with lp by a user made for the test, and a cancelled job.
+// with lp by a user made for the test, a cancelled job, jobs without a title
+// or without PostScript, and a job the scheduler's filter rejects.
 //
 // The test starts the scheduler only when none runs and then stops it again.
 // It leaves the queue VantrellePDF and the backend in the scheduler's backend
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <pwd.h>
 #include <regex>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -128,6 +130,29 @@ protected:
         return std::stoi(match[1]);
     }
 
+    // The install script as the tests run it.
+    bool Install(std::string* output = nullptr)
+    {
+        return Shell(std::string(VANTRELLE_SOURCE_DIR) + "/scripts/install-printer " + SPOOLFEED_PATH, output);
+    }
+
+    // A file of the test's folder that every user may read.
+    std::string WriteReadable(const std::string& name, const std::string& content)
+    {
+        const std::string path = m_dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        chmod(path.c_str(), 0644);
+        return path;
+    }
+
+    // Still waiting or printing: listed among the jobs not completed.
+    bool JobPending(int job)
+    {
+        std::string output;
+        Shell(std::string("lpstat -o ") + kQueue, &output);
+        return std::regex_search(output, std::regex(std::string(kQueue) + "-" + std::to_string(job) + "\\s"));
+    }
+
     bool JobCompleted(int job)
     {
         std::string output;
@@ -142,24 +167,39 @@ protected:
         return path;
     }
 
-    // The job arrives as the user's 0600 file with its title on line 2, and
-    // the scheduler counts it completed.
-    void ExpectSpooled(int job, const std::string& title)
+    // The job arrives as a file the user's watcher takes: a regular file of
+    // the user's with one link and mode 0600 at the job's spool name; and
+    // the scheduler counts the job completed. Returns the file's content.
+    std::string ExpectHandedOver(int job)
     {
         const std::string path = SpoolPath(job);
         struct stat status;
         const bool handedOver = WaitFor(
             [&] { return lstat(path.c_str(), &status) == 0 && status.st_uid == m_uid; }, 90);
-        ASSERT_TRUE(handedOver) << "no spool file " << path;
+        EXPECT_TRUE(handedOver) << "no spool file " << path;
+        if (!handedOver)
+            return std::string();
         EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_nlink, 1u);
         EXPECT_EQ(status.st_mode & 07777, 0600u);
-        std::ifstream in(path);
+        EXPECT_TRUE(WaitFor([&] { return JobCompleted(job); }, 60)) << "job " << job << " not completed";
+        return ReadWholeFile(path);
+    }
+
+    // As above, with PostScript whose title is on line 2, complete to its
+    // end-of-file comment.
+    void ExpectSpooled(int job, const std::string& title)
+    {
+        const std::string content = ExpectHandedOver(job);
+        std::istringstream in(content);
         std::string first, second;
         std::getline(in, first);
         std::getline(in, second);
         EXPECT_EQ(first.compare(0, 4, "%!PS"), 0) << first;
         EXPECT_EQ(second, "%%Vorix: " + title);
-        EXPECT_TRUE(WaitFor([&] { return JobCompleted(job); }, 60)) << "job " << job << " not completed";
+        const std::string end = "\n%%EOF\n";
+        EXPECT_TRUE(content.size() > end.size() && content.compare(content.size() - end.size(), end.size(), end) == 0)
+            << "job " << job << " incomplete";
     }
 
     // Held from SetUp until the fixture goes, after TearDown.
@@ -171,6 +211,9 @@ protected:
     std::string m_dir;
     std::vector<std::string> m_spoolFiles;
 };
+
+const char kOnePage[] = "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n"
+                        "/Helvetica findfont 24 scalefont setfont 72 700 moveto (Hello) show showpage\n%%EOF\n";
 
 TEST_F(PrintSystem, JobsOfAUserBecomeItsSpoolFiles)
 {
@@ -192,12 +235,7 @@ TEST_F(PrintSystem, JobsOfAUserBecomeItsSpoolFiles)
     EXPECT_EQ(discovery.out.compare(0, 15, "file spoolfeed "), 0) << discovery.out;
     EXPECT_NE(discovery.out.find("MFG:Vantrelle Inc.;"), std::string::npos) << discovery.out;
 
-    const std::string ps = m_dir + "/page.ps";
-    {
-        std::ofstream out(ps);
-        out << "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n"
-               "/Helvetica findfont 24 scalefont setfont 72 700 moveto (Hello) show showpage\n%%EOF\n";
-    }
+    const std::string ps = WriteReadable("page.ps", kOnePage);
     const std::string pdf = m_dir + "/page.pdf";
     ASSERT_TRUE(Shell("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + pdf + " " + ps, &output))
         << output;
@@ -216,6 +254,59 @@ TEST_F(PrintSystem, JobsOfAUserBecomeItsSpoolFiles)
     ASSERT_TRUE(Shell("cancel " + std::string(kQueue) + "-" + std::to_string(held), &output)) << output;
     EXPECT_TRUE(WaitFor([&] { return JobCompleted(held); }, 30));
     EXPECT_NE(lstat(SpoolPath(held).c_str(), &status), 0);
+}
+
+TEST_F(PrintSystem, UntitledAndNonPostScriptJobsReachTheUserAndEmptyOnesFailVisibly)
+{
+    std::string output;
+    ASSERT_TRUE(Install(&output)) << output;
+    const std::string ps = WriteReadable("page.ps", kOnePage);
+    // Bytes without any "%": the backend finds no header and no end comment
+    // in them, and the scheduler hands them over as they are.
+    std::string noise;
+    unsigned int state = 12345;
+    while (noise.size() < 3000)
+    {
+        state = state * 1103515245u + 12345u;
+        const char byte = static_cast<char>(state >> 23);
+        if (byte != '%')
+            noise += byte;
+    }
+    const std::string raw = WriteReadable("noise.bin", noise);
+    const std::string pdf = m_dir + "/page.pdf";
+    ASSERT_TRUE(Shell("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + pdf + " " + ps, &output))
+        << output;
+    const std::string truncated = WriteReadable("truncated.pdf", ReadWholeFile(pdf).substr(0, 500));
+
+    const int untitled = Print(ps, "");
+    const int random = Print(raw, "Noise");
+    const int damaged = Print(truncated, "Truncated");
+    ASSERT_GT(untitled, 0);
+    ASSERT_GT(random, 0);
+    ASSERT_GT(damaged, 0);
+
+    // Both reach the user as files the watcher takes: the untitled job with
+    // an empty title, the other unchanged, without a title line.
+    ExpectSpooled(untitled, "");
+    EXPECT_EQ(ExpectHandedOver(random), noise);
+
+    // The scheduler's filter rejects the damaged PDF and hands the backend
+    // nothing: the job is cancelled, not left waiting, with a message, and
+    // nothing reaches the user.
+    EXPECT_TRUE(WaitFor([&] { return JobCompleted(damaged); }, 60)) << "job " << damaged << " not completed";
+    EXPECT_FALSE(JobPending(damaged));
+    struct stat status;
+    EXPECT_NE(lstat(SpoolPath(damaged).c_str(), &status), 0);
+    ASSERT_TRUE(Shell(std::string("lpstat -l -W completed -o ") + kQueue, &output));
+    const std::regex withStatus(std::string(kQueue) + "-" + std::to_string(damaged) + "\\s[^\\n]*\\n\\s*Status: \\S");
+    EXPECT_TRUE(std::regex_search(output, withStatus)) << output;
+    // The scheduler shows the first error of a job, here the filter's; the
+    // backend's, which names the job and its title, is in its log.
+    const std::string log = ReadWholeFile("/var/log/cups/error_log");
+    if (!log.empty())
+        EXPECT_NE(log.find("Job " + std::to_string(damaged) + " \\\"Truncated\\\" was not printed: the print system "
+                           "handed over no data"),
+                  std::string::npos);
 }
 
 } // namespace

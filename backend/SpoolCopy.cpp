@@ -171,6 +171,7 @@ CopyOutcome CopyJob(int in, int out, const std::string& commentLine)
             outcome.status = CopyOutcome::WriteFailed;
             return outcome;
         }
+        outcome.bytesCopied += size;
         const bool lineStart = atLineStart;
         atLineStart = piece[size - 1] == '\n';
         if (!lineStart)

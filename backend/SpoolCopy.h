@@ -34,6 +34,8 @@ struct CopyOutcome
     Status status = Done;
     int errorNumber = 0;
     bool commentFailed = false;
+    // Bytes of the job read and written, the comment line not counted.
+    unsigned long long bytesCopied = 0;
 };
 
 // Copies the job from the descriptor `in` to `out` piece by piece. The

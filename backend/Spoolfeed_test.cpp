@@ -109,7 +109,6 @@ const CopyCase kCopyCases[] = {
     {"header after other lines", "t", "junk\n%!PS\nz\n", "junk\n%!PS\n%%Vorix: t\nz\n"},
     {"header inside a line is no header", "t", "junk %!PS\nz\n", "junk %!PS\nz\n"},
     {"no header, no comment", "t", "plain\ntext", "plain\ntext"},
-    {"empty input", "t", "", ""},
     {"empty title", "", "%!PS\n", "%!PS\n%%Vorix: \n"},
     {"zero bytes are copied", "t", std::string("%!PS\n\0\0x\n", 9), std::string("%!PS\n%%Vorix: t\n\0\0x\n", 20)},
     {"long first line", "t", LongHeaderLine() + "%%EOF\nrest\n",
@@ -174,6 +173,29 @@ TEST_F(SpoolfeedRun, RefusesWithoutLeavingAFile)
     }
     const RunResult unknown = RunProgram(SPOOLFEED_PATH, refusals[0].args, input);
     EXPECT_NE(unknown.err.find("DEBUG: getpwnam() errno:"), std::string::npos) << unknown.err;
+}
+
+TEST_F(SpoolfeedRun, AJobWithoutDataFailsWithAMessageAndLeavesNothing)
+{
+    // What the print system hands over when its filter rejects a damaged
+    // PDF: nothing, on standard input, or an empty file.
+    const std::string input = WriteInput("");
+    for (bool fromFile : {false, true})
+    {
+        SCOPED_TRACE(fromFile ? "file" : "stdin");
+        std::vector<std::string> args = JobArgs("Annual\nreport");
+        if (fromFile)
+            args.push_back(input);
+        const RunResult run = RunProgram(SPOOLFEED_PATH, args, fromFile ? "" : input);
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        // The print system keeps the last "ERROR: " line as the job's state
+        // message: it names the job, its title and the reason.
+        EXPECT_NE(run.err.find("ERROR: Job " + m_jobId + " \"Annual report\" was not printed: the print "
+                               "system handed over no data"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(SpoolFileExists());
+    }
 }
 
 TEST_F(SpoolfeedRun, NeverWritesThroughAFileOrLinkAtTheTargetName)

@@ -2,9 +2,11 @@
 // arguments it names the printer it serves; with the job arguments it copies
 // the job into "/tmp/<user>_<job-id>.ps" for the job's user, whose own
 // application converts it. The file is written by root with mode 0200 and
-// handed to the user (mode 0600) only once it is complete; a run that fails
-// or is cancelled removes its file and exits with 5, which makes the print
-// system cancel the job.
+// handed to the user (mode 0600) only once it is complete. A job without any
+// data (a document the print system's filters rejected) fails with an
+// "ERROR: " line that names it; that and every other run that fails or is
+// cancelled removes its file and exits with 5, which makes the print system
+// cancel the job.
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -26,6 +28,8 @@ using namespace Vantrelle::Spoolfeed;
 namespace {
 
 constexpr int kExitCancel = 5;
+// Room for the job title in a message to the print system.
+constexpr std::size_t kMessageTitleBytes = 256;
 
 FILE* fdLog = nullptr;
 char spoolPath[256];
@@ -166,6 +170,16 @@ int Spool(int argc, char** argv)
     }
     if (in != STDIN_FILENO)
         ::close(in);
+    // The print system hands over nothing when its filters rejected the
+    // document (a damaged PDF): an empty spool file would only vanish in
+    // the user's application, so the job fails where the user sees it.
+    if (outcome.bytesCopied == 0)
+    {
+        std::fprintf(fdLog, "ERROR: Job %s \"%s\" was not printed: the print system handed over no data "
+                            "(the document may be empty or damaged)\n",
+                     jobId, CleanTitle(title, kMessageTitleBytes).c_str());
+        Fail(fd);
+    }
 
     // Mode and owner change on the open descriptor: the path may no longer
     // name our file, and a link placed there must not be followed.
