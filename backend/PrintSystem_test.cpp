@@ -1,6 +1,7 @@
 // The backend through a real print scheduler: the install script, jobs sent
 // with lp by a user made for the test, a cancelled job, jobs without a title
-// or without PostScript, and a job the scheduler's filter rejects.
+// or without PostScript, a job the scheduler's filter rejects, and entries
+// another user plants at a job's spool name.
 //
 // The test starts the scheduler only when none runs and then stops it again.
 // It leaves the queue VantrellePDF and the backend in the scheduler's backend
@@ -104,6 +105,11 @@ protected:
             Shell("cancel -u " + m_user + " " + kQueue);
             Shell("userdel " + m_user);
         }
+        for (const std::string& user : m_otherUsers)
+        {
+            Shell("find /tmp -maxdepth 1 -user " + user + " -exec rm -rf {} +");
+            Shell("userdel " + user);
+        }
         // Stop the scheduler the install script started for this test, by
         // the process id it recorded.
         if (!m_schedulerWasRunning && SchedulerRunning())
@@ -134,6 +140,19 @@ protected:
     bool Install(std::string* output = nullptr)
     {
         return Shell(std::string(VANTRELLE_SOURCE_DIR) + "/scripts/install-printer " + SPOOLFEED_PATH, output);
+    }
+
+    // A further user for the test; removed with what it left in /tmp.
+    std::string MakeUser(const std::string& prefix)
+    {
+        const std::string user = prefix + std::to_string(getpid());
+        if (!Shell("useradd -M -s /usr/sbin/nologin " + user))
+        {
+            ADD_FAILURE() << "useradd failed";
+            return std::string();
+        }
+        m_otherUsers.push_back(user);
+        return user;
     }
 
     // A file of the test's folder that every user may read.
@@ -210,6 +229,7 @@ protected:
     uid_t m_uid = 0;
     std::string m_dir;
     std::vector<std::string> m_spoolFiles;
+    std::vector<std::string> m_otherUsers;
 };
 
 const char kOnePage[] = "%!PS-Adobe-3.0\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n"
@@ -307,6 +327,56 @@ TEST_F(PrintSystem, UntitledAndNonPostScriptJobsReachTheUserAndEmptyOnesFailVisi
         EXPECT_NE(log.find("Job " + std::to_string(damaged) + " \\\"Truncated\\\" was not printed: the print system "
                            "handed over no data"),
                   std::string::npos);
+}
+
+TEST_F(PrintSystem, WhatAnotherUserPlantsAtTheSpoolNameNeverCancelsAJob)
+{
+    std::string output;
+    ASSERT_TRUE(Install(&output)) << output;
+    const std::string other = MakeUser("vpdo");
+    ASSERT_FALSE(other.empty());
+    const std::string ps = WriteReadable("page.ps", kOnePage);
+    // A file of the user's that a planted link points at.
+    const std::string notes = WriteReadable("notes", "the user's notes");
+    ASSERT_EQ(chown(notes.c_str(), m_uid, 0), 0);
+
+    // The jobs wait while the other user plants at their spool names.
+    struct Plant
+    {
+        const char* title;
+        std::string command;
+        int job;
+    };
+    std::vector<Plant> plants = {
+        {"Link", "ln -s " + notes + " %s", 0},
+        {"File", "sh -c 'echo planted > %s'", 0},
+        {"Folder", "mkdir %s", 0},
+    };
+    for (Plant& plant : plants)
+    {
+        plant.job = Print(ps, plant.title, "-H hold");
+        ASSERT_GT(plant.job, 0);
+        std::string command = plant.command;
+        const std::string path = SpoolPath(plant.job);
+        command.replace(command.find("%s"), 2, path);
+        ASSERT_TRUE(Shell("runuser -u " + other + " -- " + command, &output)) << output;
+        struct stat status;
+        ASSERT_EQ(lstat(path.c_str(), &status), 0);
+        ASSERT_NE(status.st_uid, m_uid);
+    }
+    for (const Plant& plant : plants)
+        ASSERT_TRUE(Shell(std::string("lp -i ") + kQueue + "-" + std::to_string(plant.job) + " -H resume", &output))
+            << output;
+
+    for (const Plant& plant : plants)
+    {
+        SCOPED_TRACE(plant.title);
+        ExpectSpooled(plant.job, plant.title);
+    }
+    EXPECT_EQ(ReadWholeFile(notes), "the user's notes");
+    // Nothing of the other user's is left in /tmp.
+    ASSERT_TRUE(Shell("find /tmp -maxdepth 1 -user " + other, &output));
+    EXPECT_EQ(output, "");
 }
 
 } // namespace

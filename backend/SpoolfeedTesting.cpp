@@ -77,7 +77,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 }
 
 pid_t StartWithPipe(const std::string& program, const std::vector<std::string>& argv,
-                    int& inputWriteEnd)
+                    int& inputWriteEnd, const std::string& errorPath)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -86,7 +86,10 @@ pid_t StartWithPipe(const std::string& program, const std::vector<std::string>& 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (errorPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> args = ArgvPointers(argv);
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ) != 0)

@@ -22,9 +22,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
                      const std::string& inputPath = std::string());
 
 // Starts the program with a pipe as standard input; returns the child's pid
-// and the pipe's writing end, standard output and error go to /dev/null.
+// and the pipe's writing end. Standard output goes to /dev/null, standard
+// error to errorPath (empty: /dev/null).
 pid_t StartWithPipe(const std::string& program, const std::vector<std::string>& argv,
-                    int& inputWriteEnd);
+                    int& inputWriteEnd, const std::string& errorPath = std::string());
 
 // The exit code of a child, -1 when it did not exit normally.
 int WaitExitCode(pid_t pid);

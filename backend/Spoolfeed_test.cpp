@@ -3,7 +3,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <pwd.h>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,22 @@ using namespace Vantrelle::Spoolfeed::Testing;
 namespace {
 
 const char* const kUser = "nobody";
+
+// The random name the run wrote the job under, from its log; empty when the
+// log names none.
+std::string TemporaryPathOf(const std::string& log)
+{
+    std::smatch match;
+    if (!std::regex_search(log, match, std::regex("Spooling to \"(/tmp/\\.spoolfeed-[0-9a-f]{16})\"")))
+        return std::string();
+    return match[1];
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
 
 class SpoolfeedRun : public testing::Test
 {
@@ -35,8 +53,10 @@ protected:
 
     void TearDown() override
     {
-        unlink(m_spoolPath.c_str());
-        unlink(m_inputPath.c_str());
+        // What a failing planting test may leave: a link, file or folder.
+        std::system(("rm -rf " + m_spoolPath).c_str());
+        for (const char* suffix : {"", ".victim", ".log"})
+            unlink((m_inputPath + suffix).c_str());
     }
 
     std::vector<std::string> JobArgs(const std::string& title, const std::string& user = kUser)
@@ -134,6 +154,9 @@ TEST_F(SpoolfeedRun, CopiesTheJobFromStandardInputAndFromAFile)
             const RunResult run = RunProgram(SPOOLFEED_PATH, args, fromFile ? "" : input);
             EXPECT_EQ(run.exitCode, 0) << run.err;
             ExpectHandedOver(c.expected);
+            const std::string temporary = TemporaryPathOf(run.err);
+            EXPECT_FALSE(temporary.empty()) << run.err;
+            EXPECT_FALSE(PathExists(temporary));
             unlink(m_spoolPath.c_str());
         }
         ++index;
@@ -195,39 +218,98 @@ TEST_F(SpoolfeedRun, AJobWithoutDataFailsWithAMessageAndLeavesNothing)
                   std::string::npos)
             << run.err;
         EXPECT_FALSE(SpoolFileExists());
+        const std::string temporary = TemporaryPathOf(run.err);
+        EXPECT_FALSE(temporary.empty()) << run.err;
+        EXPECT_FALSE(PathExists(temporary));
     }
 }
 
-TEST_F(SpoolfeedRun, NeverWritesThroughAFileOrLinkAtTheTargetName)
+TEST_F(SpoolfeedRun, WhatAnotherUserPlantsAtTheSpoolNameNeverStopsTheJob)
 {
+    // Another user's entries in the shared, sticky /tmp at the name the job
+    // will take: the job still arrives whole and the user's, a file a link
+    // points at is never written, and what was planted is gone, except a
+    // folder with content, which stays under the run's random name.
+    const struct passwd* otherEntry = getpwnam("daemon");
+    if (otherEntry == nullptr || otherEntry->pw_uid == m_uid)
+        GTEST_SKIP() << "needs the user daemon besides " << kUser;
+    const uid_t other = otherEntry->pw_uid;
     const std::string input = WriteInput("%!PS\nshowpage\n");
     const std::string victim = m_inputPath + ".victim";
+    struct Plant
     {
-        FILE* file = std::fopen(victim.c_str(), "wb");
-        std::fputs("victim", file);
-        std::fclose(file);
+        const char* name;
+        std::function<void()> make;
+        bool left;
+    };
+    const std::string spool = m_spoolPath;
+    const std::vector<Plant> plants = {
+        {"file", [&] {
+             FILE* file = std::fopen(spool.c_str(), "wb");
+             std::fputs("planted", file);
+             std::fclose(file);
+         }, false},
+        {"link to a file of root's", [&] { ASSERT_EQ(symlink(victim.c_str(), spool.c_str()), 0); }, false},
+        {"empty folder", [&] { ASSERT_EQ(mkdir(spool.c_str(), 0777), 0); }, false},
+        {"folder with content", [&] {
+             ASSERT_EQ(mkdir(spool.c_str(), 0777), 0);
+             FILE* file = std::fopen((spool + "/inside").c_str(), "wb");
+             std::fclose(file);
+             ASSERT_EQ(chown((spool + "/inside").c_str(), other, other), 0);
+         }, true},
+        {"pipe", [&] { ASSERT_EQ(mkfifo(spool.c_str(), 0666), 0); }, false},
+    };
+    for (const Plant& plant : plants)
+    {
+        SCOPED_TRACE(plant.name);
+        {
+            FILE* file = std::fopen(victim.c_str(), "wb");
+            std::fputs("victim", file);
+            std::fclose(file);
+        }
+        plant.make();
+        ASSERT_EQ(lchown(spool.c_str(), other, other), 0);
+        const RunResult run = RunProgram(SPOOLFEED_PATH, JobArgs("t"), input);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        ExpectHandedOver("%!PS\n%%Vorix: t\nshowpage\n");
+        EXPECT_EQ(ReadWholeFile(victim), "victim");
+        const std::string temporary = TemporaryPathOf(run.err);
+        ASSERT_FALSE(temporary.empty()) << run.err;
+        EXPECT_EQ(PathExists(temporary), plant.left);
+        if (plant.left)
+        {
+            EXPECT_NE(run.err.find("stays as \"" + temporary + "\""), std::string::npos) << run.err;
+            std::system(("rm -rf " + temporary).c_str());
+        }
+        unlink(spool.c_str());
+        unlink(victim.c_str());
     }
-    // A planted regular file stays as it was.
+}
+
+TEST_F(SpoolfeedRun, TheUsersOwnFileAtTheSpoolNameIsMovedAside)
+{
+    // A file of the user's with this job's name may be a job not converted
+    // yet: the new job takes the name, and the old file is kept under the
+    // run's random name, which the user is told.
     {
         FILE* file = std::fopen(m_spoolPath.c_str(), "wb");
-        std::fputs("planted", file);
+        std::fputs("%!PS\n%%Vorix: earlier\n", file);
         std::fclose(file);
     }
-    RunResult run = RunProgram(SPOOLFEED_PATH, JobArgs("t"), input);
-    EXPECT_EQ(run.exitCode, 5);
-    EXPECT_EQ(ReadWholeFile(m_spoolPath), "planted");
-    // So does a symbolic link and the file it points at.
-    unlink(m_spoolPath.c_str());
-    ASSERT_EQ(symlink(victim.c_str(), m_spoolPath.c_str()), 0);
-    run = RunProgram(SPOOLFEED_PATH, JobArgs("t"), input);
-    EXPECT_EQ(run.exitCode, 5);
-    struct stat status;
-    ASSERT_EQ(lstat(m_spoolPath.c_str(), &status), 0);
-    EXPECT_TRUE(S_ISLNK(status.st_mode));
-    EXPECT_EQ(ReadWholeFile(victim), "victim");
-    ASSERT_EQ(stat(victim.c_str(), &status), 0);
-    EXPECT_EQ(status.st_uid, 0u);
-    unlink(victim.c_str());
+    ASSERT_EQ(chown(m_spoolPath.c_str(), m_uid, 0), 0);
+    ASSERT_EQ(chmod(m_spoolPath.c_str(), 0600), 0);
+    const std::string input = WriteInput("%!PS\nshowpage\n");
+    const RunResult run = RunProgram(SPOOLFEED_PATH, JobArgs("later"), input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ExpectHandedOver("%!PS\n%%Vorix: later\nshowpage\n");
+    const std::string temporary = TemporaryPathOf(run.err);
+    ASSERT_FALSE(temporary.empty()) << run.err;
+    EXPECT_NE(run.err.find("WARNING: Job " + m_jobId + " \"later\": a file of yours named \"" + m_spoolPath +
+                           "\" was moved aside to \"" + temporary + "\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadWholeFile(temporary), "%!PS\n%%Vorix: earlier\n");
+    unlink(temporary.c_str());
 }
 
 TEST_F(SpoolfeedRun, AReadErrorRemovesThePartialFile)
@@ -238,25 +320,39 @@ TEST_F(SpoolfeedRun, AReadErrorRemovesThePartialFile)
     EXPECT_EQ(run.exitCode, 5) << run.err;
     EXPECT_NE(run.err.find("CRIT: read() errno:"), std::string::npos) << run.err;
     EXPECT_FALSE(SpoolFileExists());
+    const std::string temporary = TemporaryPathOf(run.err);
+    ASSERT_FALSE(temporary.empty()) << run.err;
+    EXPECT_FALSE(PathExists(temporary));
 }
 
 TEST_F(SpoolfeedRun, TerminationMidJobRemovesThePartialFile)
 {
+    const std::string log = m_inputPath + ".log";
     int input = -1;
-    const pid_t pid = StartWithPipe(SPOOLFEED_PATH, JobArgs("t"), input);
+    const pid_t pid = StartWithPipe(SPOOLFEED_PATH, JobArgs("t"), input, log);
     ASSERT_GT(pid, 0);
     const std::string part = "%!PS\nfirst page\n";
     ASSERT_EQ(write(input, part.data(), part.size()), static_cast<ssize_t>(part.size()));
-    // The file is there, still root's and write-only, while the job streams.
-    ASSERT_TRUE(WaitFor([&] { return SpoolFileExists(); }, 20));
+    // The job streams into its random name, root's and write-only, and the
+    // spool name stays free meanwhile.
+    std::string temporary;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            temporary = TemporaryPathOf(ReadWholeFile(log));
+            return !temporary.empty();
+        },
+        20));
     struct stat status;
-    ASSERT_EQ(lstat(m_spoolPath.c_str(), &status), 0);
+    ASSERT_EQ(lstat(temporary.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0200u);
     EXPECT_EQ(status.st_uid, 0u);
+    EXPECT_FALSE(SpoolFileExists());
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_EQ(WaitExitCode(pid), 5);
     close(input);
+    EXPECT_FALSE(PathExists(temporary));
     EXPECT_FALSE(SpoolFileExists());
+    unlink(log.c_str());
 }
 
 TEST_F(SpoolfeedRun, WrongArgumentCountsLogTheUsage)

@@ -1,12 +1,17 @@
 // spoolfeed: the print-system backend of the virtual PDF printer. Without
 // arguments it names the printer it serves; with the job arguments it copies
-// the job into "/tmp/<user>_<job-id>.ps" for the job's user, whose own
-// application converts it. The file is written by root with mode 0200 and
-// handed to the user (mode 0600) only once it is complete. A job without any
-// data (a document the print system's filters rejected) fails with an
-// "ERROR: " line that names it; that and every other run that fails or is
-// cancelled removes its file and exits with 5, which makes the print system
-// cancel the job.
+// the job for the job's user, whose own application converts it, into the
+// spool file "/tmp/<user>_<job-id>.ps". The job is written by root under a
+// random hidden name "/tmp/.spoolfeed-<16 hex digits>" at mode 0200, given
+// mode 0600 and the user as owner, and only then moved to its spool name in
+// one step: the user's watcher never sees a partial file, and whatever
+// another user planted at that name is swapped out and removed (a file of
+// the user's own there is kept under a random name), so nobody but the user
+// can cancel, read or replace the job. A job without any data
+// (a document the print system's filters rejected) fails with an "ERROR: "
+// line that names it; that and every other run that fails or is cancelled
+// removes its file and exits with 5, which makes the print system cancel the
+// job.
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -22,18 +27,24 @@
 
 #include "Discovery.h"
 #include "SpoolCopy.h"
+#include "SpoolPlacement.h"
 
 using namespace Vantrelle::Spoolfeed;
 
 namespace {
 
 constexpr int kExitCancel = 5;
+// The folder every spool file is made in.
+const char kSpoolFolder[] = "/tmp/";
 // Room for the job title in a message to the print system.
 constexpr std::size_t kMessageTitleBytes = 256;
 
 FILE* fdLog = nullptr;
 char spoolPath[256];
-// Set while a spool file of this run exists that must not outlive a failure.
+// The file being written, under its random name until it is complete.
+char temporaryPath[256];
+// Set while the file at temporaryPath is this run's and must not outlive a
+// failure.
 volatile std::sig_atomic_t spoolCreated = 0;
 
 // The print system stops a cancelled job with SIGTERM: the partial file
@@ -42,7 +53,7 @@ volatile std::sig_atomic_t spoolCreated = 0;
 extern "C" void OnTerminate(int)
 {
     if (spoolCreated)
-        ::unlink(spoolPath);
+        ::unlink(temporaryPath);
     static const char text[] = "DEBUG: Job stopped, spool file removed\n";
     const ssize_t ignored = ::write(STDERR_FILENO, text, sizeof(text) - 1);
     (void)ignored;
@@ -76,7 +87,7 @@ void InstallTerminationHandler()
     BlockTermination(true);
     if (spoolCreated)
     {
-        ::unlink(spoolPath);
+        ::unlink(temporaryPath);
         spoolCreated = 0;
     }
     if (fd >= 0)
@@ -125,7 +136,7 @@ int Spool(int argc, char** argv)
         std::fprintf(fdLog, "CRIT: user name or job id unfit for a file name\n");
         return kExitCancel;
     }
-    const int length = std::snprintf(spoolPath, sizeof(spoolPath), "%s%s_%s.ps", "/tmp/", user, jobId);
+    const int length = std::snprintf(spoolPath, sizeof(spoolPath), "%s%s_%s.ps", kSpoolFolder, user, jobId);
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof(spoolPath))
     {
         std::fprintf(fdLog, "CRIT: spool file name too long\n");
@@ -145,27 +156,30 @@ int Spool(int argc, char** argv)
     const uid_t owner = entry->pw_uid;
 
     BlockTermination(true);
-    const int fd = ::open(spoolPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0200);
+    std::string created;
+    int openError = 0;
+    const int fd = CreateTemporarySpoolFile(kSpoolFolder, created, openError);
     if (fd < 0)
     {
-        std::fprintf(fdLog, "CRIT: open() errno: %i [%s]\n", errno, spoolPath);
+        std::fprintf(fdLog, "CRIT: open() errno: %i [%s]\n", openError, created.c_str());
         return kExitCancel;
     }
+    std::snprintf(temporaryPath, sizeof(temporaryPath), "%s", created.c_str());
     spoolCreated = 1;
     BlockTermination(false);
-    std::fprintf(fdLog, "DEBUG: Spooling to \"%s\" started\n", spoolPath);
+    std::fprintf(fdLog, "DEBUG: Spooling to \"%s\" for \"%s\" started\n", temporaryPath, spoolPath);
 
     const std::string comment = TitleCommentLine(title);
     const CopyOutcome outcome = CopyJob(in, fd, comment);
     if (outcome.status == CopyOutcome::ReadFailed)
     {
-        std::fprintf(fdLog, "CRIT: read() errno: %i [%s]\n", outcome.errorNumber, spoolPath);
+        std::fprintf(fdLog, "CRIT: read() errno: %i [%s]\n", outcome.errorNumber, temporaryPath);
         Fail(fd);
     }
     if (outcome.status == CopyOutcome::WriteFailed)
     {
         std::fprintf(fdLog, "CRIT: write(%i) errno: %i [%s]\n", outcome.commentFailed ? 2 : 1,
-                     outcome.errorNumber, spoolPath);
+                     outcome.errorNumber, temporaryPath);
         Fail(fd);
     }
     if (in != STDIN_FILENO)
@@ -181,29 +195,50 @@ int Spool(int argc, char** argv)
         Fail(fd);
     }
 
-    // Mode and owner change on the open descriptor: the path may no longer
-    // name our file, and a link placed there must not be followed.
+    // Mode and owner change on the open descriptor: the file is complete, and
+    // it is the user's before it gets the name the user's watcher looks for.
     if (::fchmod(fd, 0600) != 0)
     {
-        std::fprintf(fdLog, "CRIT: fchmod() errno: %i [%s]\n", errno, spoolPath);
+        std::fprintf(fdLog, "CRIT: fchmod() errno: %i [%s]\n", errno, temporaryPath);
         Fail(fd);
     }
     if (::fchown(fd, owner, ::getegid()) != 0)
     {
-        std::fprintf(fdLog, "CRIT: chown( \"%s\", %i, %i ) errno: %i\n", spoolPath,
+        std::fprintf(fdLog, "CRIT: chown( \"%s\", %i, %i ) errno: %i\n", temporaryPath,
                      static_cast<int>(owner), static_cast<int>(::getegid()), errno);
         Fail(fd);
     }
     BlockTermination(true);
     if (::close(fd) != 0)
     {
-        std::fprintf(fdLog, "CRIT: close() errno: %i [%s]\n", errno, spoolPath);
+        std::fprintf(fdLog, "CRIT: close() errno: %i [%s]\n", errno, temporaryPath);
         Fail(-1);
+    }
+    std::fprintf(fdLog, "DEBUG: Spooling finished\n");
+
+    const Placement placement = PlaceSpoolFile(temporaryPath, spoolPath, owner);
+    // The user's own file at the name is theirs to keep: the print system
+    // shows the job's user where it went.
+    if (placement.keptUsersFile)
+        std::fprintf(fdLog, "WARNING: Job %s \"%s\": a file of yours named \"%s\" was moved aside to \"%s\"\n",
+                     jobId, CleanTitle(title, kMessageTitleBytes).c_str(), spoolPath, placement.leftover.c_str());
+    if (placement.status == Placement::Failed)
+    {
+        std::fprintf(fdLog, "CRIT: rename() errno: %i [%s] [%s]\n", placement.errorNumber, temporaryPath,
+                     spoolPath);
+        Fail(-1);
+    }
+    if (placement.status == Placement::Replaced)
+    {
+        std::fprintf(fdLog, "DEBUG: A %s held \"%s\" and was swapped out\n", placement.displaced.c_str(),
+                     spoolPath);
+        if (!placement.keptUsersFile && !placement.leftover.empty())
+            std::fprintf(fdLog, "DEBUG: It could not be removed and stays as \"%s\"\n",
+                         placement.leftover.c_str());
     }
     // From here on the file is the user's: a late stop stays blocked and
     // the run ends as the success it is.
     spoolCreated = 0;
-    std::fprintf(fdLog, "DEBUG: Spooling finished\n");
     std::fprintf(fdLog, "DEBUG: Spool file owner changed successfuly to %s\n", user);
     std::fprintf(fdLog, "DEBUG: Spooled: %s\n", spoolPath);
     return 0;

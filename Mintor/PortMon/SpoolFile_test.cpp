@@ -37,6 +37,9 @@ TEST(SpoolFileName, OnlyTheUsersNameWithDigitsIsAJob)
         {"_12.ps", "", 12},
         {"alice_-1.ps", "alice", 0},
         {"alice_+1.ps", "alice", 0},
+        // The backend's temporary names, for any user.
+        {".spoolfeed-0123456789abcdef", "alice", 0},
+        {".spoolfeed-0123456789abcdef", "", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseJobFileName(c.name, c.user), c.expected) << c.name;
