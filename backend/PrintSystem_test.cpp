@@ -1,7 +1,7 @@
 // The backend through a real print scheduler: the install script, jobs sent
 // with lp by a user made for the test, a cancelled job, jobs without a title
-// or without PostScript, a job the scheduler's filter rejects, and entries
-// another user plants at a job's spool name.
+// or without PostScript, a job the scheduler's filter rejects, entries
+// another user plants at a job's spool name, and the queue's paper size.
 //
 // The test starts the scheduler only when none runs and then stops it again.
 // It leaves the queue VantrellePDF and the backend in the scheduler's backend
@@ -377,6 +377,66 @@ TEST_F(PrintSystem, WhatAnotherUserPlantsAtTheSpoolNameNeverCancelsAJob)
     // Nothing of the other user's is left in /tmp.
     ASSERT_TRUE(Shell("find /tmp -maxdepth 1 -user " + other, &output));
     EXPECT_EQ(output, "");
+}
+
+// Sets /etc/papersize for a test and puts back what was there.
+class SystemPaper
+{
+public:
+    SystemPaper() : m_existed(access(kPath, F_OK) == 0), m_saved(ReadWholeFile(kPath)) {}
+    ~SystemPaper()
+    {
+        if (m_existed)
+            Set(m_saved);
+        else
+            unlink(kPath);
+    }
+    static void Set(const std::string& content) { std::ofstream(kPath, std::ios::binary) << content; }
+
+private:
+    static constexpr const char* kPath = "/etc/papersize";
+    bool m_existed;
+    std::string m_saved;
+};
+
+TEST_F(PrintSystem, TheQueuesDefaultPaperIsTheSystems)
+{
+    std::string output;
+    {
+        SystemPaper paper;
+        for (const auto& size : {std::make_pair("letter", "Letter"), std::make_pair("a4", "A4")})
+        {
+            SCOPED_TRACE(size.first);
+            SystemPaper::Set(std::string(size.first) + "\n");
+            ASSERT_TRUE(Install(&output)) << output;
+            ASSERT_TRUE(Shell(std::string("lpoptions -p ") + kQueue + " -l", &output)) << output;
+            EXPECT_TRUE(std::regex_search(output, std::regex(std::string("PageSize/[^:]*:[^\\n]* \\*") + size.second +
+                                                             "( |\\n)")))
+                << output;
+        }
+
+        // A US Letter PDF printed on an A4 system asks for A4 pages.
+        const std::string ps = WriteReadable("page.ps", kOnePage);
+        const std::string pdf = m_dir + "/letter.pdf";
+        ASSERT_TRUE(Shell("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sPAPERSIZE=letter -dFIXEDMEDIA "
+                          "-sOutputFile=" + pdf + " " + ps + " && chmod 644 " + pdf,
+                          &output))
+            << output;
+        ASSERT_TRUE(Shell("pdfinfo " + pdf, &output));
+        ASSERT_TRUE(std::regex_search(output, std::regex("Page size: +612 x 792"))) << output;
+        const int job = Print(pdf, "Letter page");
+        ASSERT_GT(job, 0);
+        ExpectHandedOver(job);
+        const std::string converted = m_dir + "/converted.pdf";
+        ASSERT_TRUE(Shell("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + converted + " " +
+                              SpoolPath(job),
+                          &output))
+            << output;
+        ASSERT_TRUE(Shell("pdfinfo " + converted, &output));
+        EXPECT_TRUE(std::regex_search(output, std::regex("Page size: +595(\\.[0-9]+)? x 842(\\.[0-9]+)?"))) << output;
+    }
+    // The queue again as the system's paper says.
+    ASSERT_TRUE(Install(&output)) << output;
 }
 
 } // namespace
