@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fstream>
 #include <pwd.h>
 #include <regex>
@@ -49,6 +50,25 @@ bool Shell(const std::string& command, std::string* output = nullptr)
     return status == 0;
 }
 
+// Adds or removes a user. Other tests on this machine do the same at the
+// same time, and the tools give up at once while another holds the lock on
+// the user database: try again for a while.
+bool ChangeUsers(const std::string& command, std::string* output = nullptr)
+{
+    std::string text;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        if (Shell(command, &text))
+            return true;
+        if (text.find("lock") == std::string::npos)
+            break;
+        usleep(100000);
+    }
+    if (output != nullptr)
+        *output = text;
+    return false;
+}
+
 bool SchedulerRunning()
 {
     std::string text;
@@ -79,7 +99,8 @@ protected:
             GTEST_SKIP() << "the print scheduler (cupsd, lp, lpadmin) or useradd is missing";
         m_schedulerWasRunning = SchedulerRunning();
         m_user = "vpdf" + std::to_string(getpid());
-        ASSERT_TRUE(Shell("useradd -M -s /usr/sbin/nologin " + m_user)) << "useradd failed";
+        std::string output;
+        ASSERT_TRUE(ChangeUsers("useradd -M -s /usr/sbin/nologin " + m_user, &output)) << output;
         m_userMade = true;
         const struct passwd* entry = getpwnam(m_user.c_str());
         ASSERT_NE(entry, nullptr);
@@ -103,12 +124,12 @@ protected:
         if (m_userMade)
         {
             Shell("cancel -u " + m_user + " " + kQueue);
-            Shell("userdel " + m_user);
+            ChangeUsers("userdel " + m_user);
         }
         for (const std::string& user : m_otherUsers)
         {
             Shell("find /tmp -maxdepth 1 -user " + user + " -exec rm -rf {} +");
-            Shell("userdel " + user);
+            ChangeUsers("userdel " + user);
         }
         // Stop the scheduler the install script started for this test, by
         // the process id it recorded.
@@ -146,9 +167,10 @@ protected:
     std::string MakeUser(const std::string& prefix)
     {
         const std::string user = prefix + std::to_string(getpid());
-        if (!Shell("useradd -M -s /usr/sbin/nologin " + user))
+        std::string output;
+        if (!ChangeUsers("useradd -M -s /usr/sbin/nologin " + user, &output))
         {
-            ADD_FAILURE() << "useradd failed";
+            ADD_FAILURE() << output;
             return std::string();
         }
         m_otherUsers.push_back(user);
@@ -374,9 +396,21 @@ TEST_F(PrintSystem, WhatAnotherUserPlantsAtTheSpoolNameNeverCancelsAJob)
         ExpectSpooled(plant.job, plant.title);
     }
     EXPECT_EQ(ReadWholeFile(notes), "the user's notes");
-    // Nothing of the other user's is left in /tmp.
-    ASSERT_TRUE(Shell("find /tmp -maxdepth 1 -user " + other, &output));
-    EXPECT_EQ(output, "");
+    // Nothing of the other user's is left in /tmp. (Other programs' files
+    // come and go there meanwhile; one that is gone is no one's.)
+    const struct passwd* entry = getpwnam(other.c_str());
+    ASSERT_NE(entry, nullptr);
+    std::vector<std::string> left;
+    DIR* dir = opendir("/tmp");
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* item = readdir(dir))
+    {
+        struct stat status;
+        if (fstatat(dirfd(dir), item->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_uid == entry->pw_uid)
+            left.push_back(item->d_name);
+    }
+    closedir(dir);
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 // Sets /etc/papersize for a test and puts back what was there.
