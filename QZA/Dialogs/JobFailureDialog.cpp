@@ -26,7 +26,8 @@ PlainTextEdit* MakeView(const char* name, int width, int height, QWidget* parent
     auto* view = new PlainTextEdit(parent);
     view->setObjectName(QLatin1String(name));
     view->setReadOnly(true);
-    view->setMinimumSize(width, height);
+    view->setMinimumWidth(width);
+    view->setFixedHeight(height);
     return view;
 }
 
@@ -51,14 +52,14 @@ JobFailureDialog::JobFailureDialog(QWidget* parent)
 
     auto* column = new QVBoxLayout;
     column->setSpacing(GetUIScaledSize(6));
-    m_TextView = MakeView("text", GetUIScaledSize(460), GetUIScaledSize(90), this);
+    m_TextView = MakeView("text", GetUIScaledSize(480), GetUIScaledSize(110), this);
     m_TextView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     column->addWidget(m_TextView);
     column->addWidget(new HSeparator(this));
     auto* detailsLabel = new Label(QObject::tr("Details:"), this);
     detailsLabel->setTextFormat(Qt::PlainText);
     column->addWidget(detailsLabel);
-    m_DetailsView = MakeView("details", GetUIScaledSize(460), GetUIScaledSize(120), this);
+    m_DetailsView = MakeView("details", GetUIScaledSize(480), GetUIScaledSize(130), this);
     m_DetailsView->setLineWrapMode(QPlainTextEdit::NoWrap);
     column->addWidget(m_DetailsView);
     row->addLayout(column, 1);
