@@ -471,6 +471,9 @@ TEST_F(PDFCreationProcedureTest, ControllerConvertsJobsAndStopsThemAtShutdown)
     QStringList errors;
     const ErrorDialogPresenter saved =
         SetErrorDialogPresenter([&errors](const QString& text, QWidget*) { errors << text; });
+    QStringList failures;
+    const JobFailurePresenter savedFailures =
+        SetJobFailurePresenter([&failures](const QString& text, const QString&) { failures << text; });
     QTemporaryDir watched;
     auto controller = std::make_unique<MainController>(nullptr, (watched.path() + "/").toStdString());
 
@@ -481,6 +484,17 @@ TEST_F(PDFCreationProcedureTest, ControllerConvertsJobsAndStopsThemAtShutdown)
     EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 0);
     EXPECT_TRUE(QpdfChecks(Out("Memo.pdf")));
     EXPECT_FALSE(QFile::exists(memo));
+
+    // A failed job joins the job-failure box by its title and number, and
+    // nothing waits for the user: no modal error box.
+    const QString broken = m_spool.path() + "/u_22.ps";
+    WriteBrokenPostScriptJob(broken);
+    controller->CreatePDFProcedure({"Broken", broken});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return controller->GetRunningThreads().isEmpty() && !failures.isEmpty(); }));
+    EXPECT_EQ(failures, QStringList({"The print job \"Broken\" (job 22) could not be converted.\nGhostscript could "
+                                     "not convert the job's data and stopped with an error (Mintor::ERR_PROC_FAILED: "
+                                     "1)."}));
+    EXPECT_FALSE(QFile::exists(broken));
 
     const int childrenBefore = ChildProcessCount();
     const QString endless = m_spool.path() + "/u_21.ps";
@@ -494,6 +508,7 @@ TEST_F(PDFCreationProcedureTest, ControllerConvertsJobsAndStopsThemAtShutdown)
     EXPECT_FALSE(QFile::exists(endless));
     EXPECT_FALSE(QFile::exists(Out("Endless.pdf")));
     controller.reset();
+    SetJobFailurePresenter(savedFailures);
     SetErrorDialogPresenter(saved);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
