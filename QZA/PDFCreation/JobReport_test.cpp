@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Bastra/ErrorsTesting.h"
 #include "QZA/Common/ApplicationTesting.h"
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
@@ -45,28 +46,20 @@ TEST(JobReport, NumberAndLabelSayWhichJobItWas)
     }
 }
 
-Bastra::Errors Thrown(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const Bastra::Errors& errors) {
-        return errors;
-    }
-    return Bastra::Errors();
-}
+using Bastra::ExpectErrors;
 
 TEST(JobReport, ReasonIsTheLastRecordInWordsWithItsCodeAndData)
 {
-    const Bastra::Errors gsFailed = Thrown([] { MINTOR_THROW(ERR_PROC_FAILED, 1); });
+    const Bastra::Errors gsFailed = ExpectErrors([] { MINTOR_THROW(ERR_PROC_FAILED, 1); });
     EXPECT_EQ(GetFailureReason(gsFailed),
               "Ghostscript could not convert the job's data and stopped with an error (Mintor::ERR_PROC_FAILED: 1).");
-    EXPECT_EQ(GetFailureReason(Thrown([] { MINTOR_THROW(ERR_GS_NOT_FOUND); })),
+    EXPECT_EQ(GetFailureReason(ExpectErrors([] { MINTOR_THROW(ERR_GS_NOT_FOUND); })),
               "Ghostscript, which converts print jobs, cannot be found (Mintor::ERR_GS_NOT_FOUND).");
 
     // Codes without words of their own: the code and its data items.
-    EXPECT_EQ(GetFailureReason(Thrown([] { QZA_THROW(ERR_INCONSISTENCY, "Output file name is empty"); })),
+    EXPECT_EQ(GetFailureReason(ExpectErrors([] { QZA_THROW(ERR_INCONSISTENCY, "Output file name is empty"); })),
               "QZA::ERR_INCONSISTENCY: Output file name is empty.");
-    EXPECT_EQ(GetFailureReason(Thrown([] { QZA_THROW(ERR_INCONSISTENCY); })), "QZA::ERR_INCONSISTENCY.");
+    EXPECT_EQ(GetFailureReason(ExpectErrors([] { QZA_THROW(ERR_INCONSISTENCY); })), "QZA::ERR_INCONSISTENCY.");
 
     // The outermost record counts; line breaks in data stay out of the line.
     Bastra::Errors wrapped = gsFailed;
@@ -81,7 +74,7 @@ TEST(JobReport, ReasonIsTheLastRecordInWordsWithItsCodeAndData)
 TEST(JobReport, ReportNamesTheJobAndKeepsTheDetails)
 {
     Testing::EnsureApplication();
-    const Bastra::Errors errors = Thrown([] { MINTOR_THROW(ERR_PROC_FAILED, 1); });
+    const Bastra::Errors errors = ExpectErrors([] { MINTOR_THROW(ERR_PROC_FAILED, 1); });
     const JobFailureReport report = MakeJobFailureReport({"Quarterly", "/tmp/anna_12.ps"}, errors);
     EXPECT_EQ(report.text, "The print job \"Quarterly\" (job 12) could not be converted.\n"
                            "Ghostscript could not convert the job's data and stopped with an error "
