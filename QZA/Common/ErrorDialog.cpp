@@ -11,6 +11,7 @@ namespace {
 
 std::mutex l_Lock;
 ErrorDialogPresenter l_Presenter;
+JobFailurePresenter l_JobFailurePresenter;
 
 // Until the application installs its box (and in tools that have none),
 // the text goes to the log.
@@ -23,6 +24,12 @@ ErrorDialogPresenter CurrentPresenter()
 {
     std::lock_guard<std::mutex> lock(l_Lock);
     return l_Presenter;
+}
+
+JobFailurePresenter CurrentJobFailurePresenter()
+{
+    std::lock_guard<std::mutex> lock(l_Lock);
+    return l_JobFailurePresenter;
 }
 
 } // namespace
@@ -46,6 +53,20 @@ ErrorDialogPresenter SetErrorDialogPresenter(ErrorDialogPresenter presenter)
 {
     std::lock_guard<std::mutex> lock(l_Lock);
     std::swap(l_Presenter, presenter);
+    return presenter;
+}
+
+void ShowJobFailure(const QString& text, const QString& details)
+{
+    const JobFailurePresenter presenter = CurrentJobFailurePresenter();
+    if (presenter)
+        presenter(text, details);
+}
+
+JobFailurePresenter SetJobFailurePresenter(JobFailurePresenter presenter)
+{
+    std::lock_guard<std::mutex> lock(l_Lock);
+    std::swap(l_JobFailurePresenter, presenter);
     return presenter;
 }
 

@@ -1,7 +1,7 @@
-// The modal error box of the application. The box itself is replaceable:
-// the application installs its themed box at start-up (InstallMessageDialogs
-// of QZA/Dialogs), and tests watch what would be shown without a window
-// waiting for a click.
+// The modal error box of the application, and the box that reports failed
+// print jobs. The boxes themselves are replaceable: the application installs
+// its themed ones at start-up (InstallMessageDialogs of QZA/Dialogs), and
+// tests watch what would be shown without a window waiting for a click.
 #pragma once
 
 #include <functional>
@@ -26,6 +26,16 @@ using ErrorDialogPresenter = std::function<void(const QString& text, QWidget* pa
 // Replaces the presenter and returns the previous one. Without a presenter
 // (an empty one included) the text only goes to the log.
 ErrorDialogPresenter SetErrorDialogPresenter(ErrorDialogPresenter presenter);
+
+// A failed print job: the readable text (which job, and why) first, the
+// technical details below it. It never waits for the user: while such a box
+// is open, further failures join it instead of opening another. The caller
+// logs what it reports; without a presenter nothing more happens.
+void ShowJobFailure(const QString& text, const QString& details);
+
+using JobFailurePresenter = std::function<void(const QString& text, const QString& details)>;
+// Replaces the presenter and returns the previous one.
+JobFailurePresenter SetJobFailurePresenter(JobFailurePresenter presenter);
 
 } // namespace QZA
 } // namespace Vantrelle

@@ -37,6 +37,22 @@ TEST(QZAErrorDialog, PresenterShowsThePrintedList)
     ShowErrorDialog(QStringLiteral("no box installed"), nullptr);
 }
 
+TEST(QZAErrorDialog, JobFailuresGoToTheirPresenter)
+{
+    QStringList shown;
+    const JobFailurePresenter previous = SetJobFailurePresenter(
+        [&shown](const QString& text, const QString& details) { shown << text << details; });
+    ShowJobFailure(QStringLiteral("The print job \"A\" (job 1) could not be converted."), QStringLiteral("Code: X"));
+    const JobFailurePresenter mine = SetJobFailurePresenter(previous);
+    EXPECT_TRUE(static_cast<bool>(mine));
+    EXPECT_EQ(shown, QStringList({"The print job \"A\" (job 1) could not be converted.", "Code: X"}));
+    // Without a presenter nothing more happens (the reporter has logged).
+    const JobFailurePresenter none = SetJobFailurePresenter(JobFailurePresenter());
+    ShowJobFailure(QStringLiteral("nobody"), QString());
+    SetJobFailurePresenter(none);
+    EXPECT_EQ(shown.size(), 2);
+}
+
 } // namespace
 } // namespace QZA
 } // namespace Vantrelle

@@ -40,6 +40,7 @@
 #include "QZA/Common/UIScale.h"
 #include "QZA/Dialogs/ExistingPDFDialog.h"
 #include "QZA/Dialogs/GhostScriptDialog.h"
+#include "QZA/Dialogs/JobFailureDialog.h"
 #include "QZA/Dialogs/MainDialog.h"
 #include "QZA/Dialogs/MessageDialog.h"
 #include "QZA/Dialogs/PDFCreationOptionsDialog.h"
@@ -362,6 +363,19 @@ TEST_F(DialogScreenshotsUnderX, EveryDialogAtBothScalesAndThemes)
             {
                 GhostScriptDialog dialog;
                 Shoot(dialog, QStringLiteral("ghostscript"), theme, scale);
+            }
+            {
+                JobFailureDialog box;
+                box.AddFailure(QStringLiteral("The print job \"Quarterly\" (job 12) could not be converted.\n"
+                                              "Ghostscript could not convert the job's data and stopped with an "
+                                              "error (Mintor::ERR_PROC_FAILED: 1)."),
+                               QStringLiteral("The print job \"Quarterly\" (job 12):\nCode:     "
+                                              "Mintor::ERR_PROC_FAILED\nData#1:   1"));
+                box.AddFailure(QStringLiteral("The print job \"Document\" (job 13) could not be converted.\n"
+                                              "The PDF file could not be saved (QZA::ERR_FILE_SAVE)."),
+                               QStringLiteral("The print job \"Document\" (job 13):\nCode:     QZA::ERR_FILE_SAVE"));
+                Shoot(box, QStringLiteral("job-failures"), theme, scale);
+                ExpectOnScreen(box, GetThemeColor(theme, static_cast<ColorType>(7)));
             }
             for (const int variant : {MessageDialog::Error, MessageDialog::Warning, MessageDialog::Information}) {
                 MessageDialog box(variant, QString(), QStringLiteral("The file could not be written."), 0,

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "QZA/Common/Message.h"
+#include "QZA/Dialogs/JobFailureDialog.h"
 #include "QZA/Common/UIScale.h"
 #include "QZA/Widgets/ImageLabel.h"
 #include "QZA/Widgets/Label.h"
@@ -252,6 +253,15 @@ void InstallMessageDialogs()
     // A presenter set before (a test's) stays.
     if (previous)
         SetErrorDialogPresenter(std::move(previous));
+
+    // Failed print jobs: the reporter has logged them; where a screen is,
+    // they also go into the one job-failure box.
+    JobFailurePresenter previousJob = SetJobFailurePresenter([](const QString& text, const QString& details) {
+        if (CanAnswerBoxes())
+            JobFailureDialog::Report(text, details);
+    });
+    if (previousJob)
+        SetJobFailurePresenter(std::move(previousJob));
 }
 
 QuestionPresenter SetQuestionPresenter(QuestionPresenter presenter)

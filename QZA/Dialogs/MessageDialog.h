@@ -86,9 +86,11 @@ void ShowInfoDialog(const QString& text, QWidget* parent, unsigned minTextWidth 
 // through the replaceable presenter of QZA/Common/ErrorDialog.h).
 void ShowErrorBox(const QString& text, QWidget* parent);
 
-// Makes ShowErrorDialog show the error notice above. Where no one can
-// answer a box (no widget application, no screen) the text goes to the log
-// instead. A presenter already set is kept.
+// Makes ShowErrorDialog show the error notice above, and ShowJobFailure the
+// job-failure box (JobFailureDialog). Where no one can answer a box (no
+// widget application, no screen) the error notice's text goes to the log
+// instead, and a job's failure stays in the log its reporter wrote. A
+// presenter already set is kept.
 void InstallMessageDialogs();
 
 // What answers a question instead of a box: the variant, the text, the

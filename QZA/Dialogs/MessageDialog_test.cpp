@@ -5,12 +5,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "QZA/Dialogs/DialogsTesting.h"
+#include "QZA/Dialogs/JobFailureDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/Widgets/ImageLabel.h"
 
@@ -223,6 +225,57 @@ TEST_F(MessageBoxes, TheInstalledBoxShowsErrorListsAfterLoggingThem)
     ShowErrorDialog(QStringLiteral("caught"), nullptr);
     EXPECT_EQ(caught, QStringList({"caught"}));
     SetErrorDialogPresenter(none);
+}
+
+// Failed jobs: one box that names each job and its reason above the
+// details, opened without a modal loop, that takes later failures while it
+// is open; once closed, the next failure opens a new one.
+TEST_F(MessageBoxes, JobFailuresJoinOneBoxThatNeverWaits)
+{
+    JobFailureDialog* box = JobFailureDialog::Report(QStringLiteral("The print job \"<b>A</b>\" (job 1) failed."),
+                                                     QStringLiteral("Code: X::ONE"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(JobFailureDialog::GetOpenBox(), box);
+    EXPECT_EQ(JobFailureDialog::Report(QStringLiteral("The print job \"B\" (job 2) failed."),
+                                       QStringLiteral("Code: X::TWO")),
+              box);
+    EXPECT_EQ(box->GetFailureCount(), 2);
+    EXPECT_EQ(box->windowTitle(), "Error");
+    EXPECT_EQ(ButtonNames(box), QStringList({"ok", "copy"}));
+    EXPECT_EQ(box->findChild<QPlainTextEdit*>("text")->toPlainText(),
+              "The print job \"<b>A</b>\" (job 1) failed.\n\nThe print job \"B\" (job 2) failed.");
+    EXPECT_EQ(box->findChild<QPlainTextEdit*>("details")->toPlainText(), "Code: X::ONE\nCode: X::TWO");
+    EXPECT_TRUE(box->findChild<QPlainTextEdit*>("text")->isReadOnly());
+    QTest::mouseClick(box->findChild<QPushButton*>("copy"), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), box->GetText() + "\n\n" + box->GetDetails());
+
+    QPointer<JobFailureDialog> closed = box;
+    QTest::mouseClick(box->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(closed, nullptr);
+    EXPECT_EQ(JobFailureDialog::GetOpenBox(), nullptr);
+
+    // The box keeps the latest failures; the log has them all.
+    box = JobFailureDialog::Report(QStringLiteral("first"), QStringLiteral("d0"));
+    EXPECT_EQ(box->GetFailureCount(), 1);
+    for (int i = 1; i <= JobFailureDialog::MaxFailures; ++i)
+        JobFailureDialog::Report(QStringLiteral("failure %1").arg(i), QStringLiteral("d%1").arg(i));
+    EXPECT_EQ(box->GetFailureCount(), JobFailureDialog::MaxFailures);
+    EXPECT_TRUE(box->GetText().startsWith("1 earlier failure(s) are in the log only.\n\nfailure 1\n"));
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(JobFailureDialog::GetOpenBox(), nullptr);
+
+    // Installed where no one can answer a box (offscreen), a failure stays in
+    // the log its reporter wrote: no box waits for nobody.
+    const JobFailurePresenter none = SetJobFailurePresenter(JobFailurePresenter());
+    InstallMessageDialogs();
+    ShowJobFailure(QStringLiteral("logged"), QStringLiteral("only"));
+    EXPECT_EQ(JobFailureDialog::GetOpenBox(), nullptr);
+    SetJobFailurePresenter(none);
 }
 
 TEST_F(MessageBoxes, TextWidthLimits)

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include <QAbstractButton>
+#include <QDomDocument>
+#include <QMap>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -698,6 +700,89 @@ TEST_F(PDFCreationOptionsDialogTest, SaveAsDefaultWritesWhatTheDialogShows)
     EXPECT_FALSE(QFileInfo::exists(UserFile(QLatin1String(PDFCreationOptions::FileName))));
     RunModal(dialog, [&] { EXPECT_TRUE(dialog.GetSaveAsDefaultBox()->isChecked()); });
     EXPECT_EQ(QStringList{QLatin1String(MintorOptions::FileName)}, Entries(m_Home.UserDataDirPath()));
+}
+
+// Every value element of an option file by its path ("Page/PaperWidth").
+QMap<QString, QString> OptionElements(const QByteArray& xml)
+{
+    QMap<QString, QString> elements;
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(xml));
+    const std::function<void(const QDomElement&, const QString&)> walk = [&](const QDomElement& parent,
+                                                                               const QString& path) {
+        for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+            const QString childPath = path.isEmpty() ? child.tagName() : path + QLatin1Char('/') + child.tagName();
+            if (child.firstChildElement().isNull())
+                elements.insert(childPath, child.text());
+            else
+                walk(child, childPath);
+        }
+    };
+    walk(document.documentElement(), QString());
+    return elements;
+}
+
+// "Save as Default" writes back, element by element, what was read for every
+// setting the dialog does not show, and so does a template saved to a file.
+TEST_F(PDFCreationOptionsDialogTest, SettingsTheDialogDoesNotShowAreWrittenBackAsRead)
+{
+    QByteArray factory = Read(QStringLiteral(VANTRELLE_DATA_DIR "/Options.Mintor.mintort"));
+    ASSERT_FALSE(factory.isEmpty());
+    const QList<QPair<QByteArray, QByteArray>> hidden = {
+        {"<ResizePages>false</ResizePages>", "<ResizePages>true</ResizePages>"},
+        {"<PaperSize>4</PaperSize>", "<PaperSize>204</PaperSize>"},
+        {"<PaperWidth>216</PaperWidth>", "<PaperWidth>123.5</PaperWidth>"},
+        {"<PaperHeight>279</PaperHeight>", "<PaperHeight>456</PaperHeight>"},
+        {"<OrientationPortrait>true</OrientationPortrait>", "<OrientationPortrait>false</OrientationPortrait>"},
+        {"<Scale>100</Scale>", "<Scale>55</Scale>"},
+        {"<UseAlways/>", "<UseAlways>Arial;Times</UseAlways>"},
+        {"<UseNever/>", "<UseNever>Courier</UseNever>"},
+        {"<ColorModel>0</ColorModel>", "<ColorModel>2</ColorModel>"},
+        {"<RetainHyperlinks>false</RetainHyperlinks>", "<RetainHyperlinks>true</RetainHyperlinks>"},
+        {"<RetainBookmarks>false</RetainBookmarks>", "<RetainBookmarks>true</RetainBookmarks>"},
+        {"<RetainComments>false</RetainComments>", "<RetainComments>true</RetainComments>"},
+        {"<ConvertHeadingsToBookmarks>false</ConvertHeadingsToBookmarks>",
+         "<ConvertHeadingsToBookmarks>true</ConvertHeadingsToBookmarks>"},
+        {"<ExcelPrintEntireWorkbook>false</ExcelPrintEntireWorkbook>",
+         "<ExcelPrintEntireWorkbook>true</ExcelPrintEntireWorkbook>"},
+        {"<MergeBefore/>", "<MergeBefore>\"/x/before.pdf\"</MergeBefore>"},
+        {"<MergeAfter/>", "<MergeAfter>\"/x/after.pdf\"</MergeAfter>"},
+    };
+    QByteArray changed = factory;
+    for (const auto& row : hidden) {
+        ASSERT_TRUE(changed.contains(row.first)) << row.first.toStdString();
+        changed.replace(row.first, row.second);
+    }
+    // The shipped file as it is (a named paper size with its stored custom
+    // dimensions), and one with other values everywhere the dialog does not
+    // look.
+    for (const QByteArray& file : {factory, changed}) {
+        const QString defaults = UserFile(QLatin1String(MintorOptions::FileName));
+        Write(defaults, file);
+        m_Mintor.LoadDefault();
+        PDFCreationOptionsDialog dialog(Appearance::Full, m_Mintor, m_PDF, nullptr);
+        ASSERT_EQ(QDialog::Accepted, RunModal(dialog, [&] {
+                      SetChecked(&dialog, QStringLiteral("Save as &Default"), true);
+                      Click(Button(&dialog, QStringLiteral("&OK")));
+                  }));
+        const QMap<QString, QString> read = OptionElements(file);
+        ASSERT_EQ(read.size(), 59);
+        const auto expectAsRead = [&read](const QString& path) {
+            const QMap<QString, QString> written = OptionElements(Read(path));
+            EXPECT_EQ(written.keys(), read.keys());
+            for (auto it = read.cbegin(); it != read.cend(); ++it)
+                EXPECT_EQ(written.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+        };
+        expectAsRead(defaults);
+
+        // A template saved from the dialog keeps them too.
+        const QString saved = TempPath(QStringLiteral("Saved.mintort"));
+        QFile::remove(saved);
+        FileChoice choice(saved);
+        RunModal(dialog, [&] { Click(Button(&dialog, QStringLiteral("&Save to File..."))); });
+        expectAsRead(saved);
+        EXPECT_TRUE(m_Boxes.isEmpty()) << m_Boxes.join('\n').toStdString();
+    }
 }
 
 // Controls that do not apply are disabled, and still saved.

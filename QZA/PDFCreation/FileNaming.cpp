@@ -15,9 +15,11 @@
 namespace Vantrelle {
 namespace QZA {
 
+const wchar_t* const DefaultDocumentName = L"Document";
+
 namespace {
 
-const wchar_t* const FallbackName = L"Document";
+const wchar_t* const FallbackName = DefaultDocumentName;
 
 // Characters that no file name may hold on the systems our files travel to.
 bool IsInvalidFileNameChar(wchar_t c)
@@ -144,12 +146,26 @@ std::wstring RemoveInvalidFileNameChars(const std::wstring& name)
     return CutToUTF8Length(result, MaxFileNameBytes);
 }
 
+bool IsUsableTitle(const std::wstring& title)
+{
+    const std::wstring stem = GetFileStemName(title);
+    if (IsReservedName(stem) || stem == L"." || stem == L"..")
+        return false;
+    for (const wchar_t c : stem) {
+        if (!IsInvalidFileNameChar(c) && !IsControlChar(c) && !QChar::isSpace(static_cast<uint>(c)))
+            return true;
+    }
+    return false;
+}
+
+std::wstring GetJobDocumentName(const std::wstring& title)
+{
+    return IsUsableTitle(title) ? title : std::wstring(DefaultDocumentName);
+}
+
 std::wstring GetDefaultOutputFileName(const std::wstring& title, const std::wstring& extension)
 {
-    std::wstring name = title.empty() ? std::wstring() : GetFileStemName(title);
-    if (name.empty())
-        name = FallbackName;
-    name = RemoveInvalidFileNameChars(name);
+    std::wstring name = IsUsableTitle(title) ? RemoveInvalidFileNameChars(GetFileStemName(title)) : FallbackName;
     const std::size_t extensionLength = UTF8Length(extension);
     if (extensionLength < MaxFileNameBytes)
         name = CutToUTF8Length(name, MaxFileNameBytes - extensionLength);

@@ -27,10 +27,23 @@ std::wstring GetFileStemName(const std::wstring& name);
 // to MaxFileNameBytes in UTF-8.
 std::wstring RemoveInvalidFileNameChars(const std::wstring& name);
 
-// The default output file name of a job with this title: its stem ("Document"
-// when empty), made safe, cut so that the name with the extension fits
-// MaxFileNameBytes, and the extension (".pdf") appended. The folder is the
-// caller's.
+// The name every unnamed document takes.
+extern const wchar_t* const DefaultDocumentName;
+
+// Whether a job's title can name its document: its stem holds something
+// besides blanks and characters that no file name may hold, and is no
+// reserved device name, "." or "..".
+bool IsUsableTitle(const std::wstring& title);
+
+// The name a job goes by in its popup, its messages and, when nothing else
+// names it, its document: the title when usable, else "Document". The file
+// name derived from the same title (below) then agrees with it.
+std::wstring GetJobDocumentName(const std::wstring& title);
+
+// The default output file name of a job with this title: its stem made safe
+// ("Document" when the title is not usable), cut so that the name with the
+// extension fits MaxFileNameBytes, and the extension (".pdf") appended. The
+// folder is the caller's.
 std::wstring GetDefaultOutputFileName(const std::wstring& title, const std::wstring& extension = L".pdf");
 
 // The first free variant "<path before the extension dot> (n)<extension>",

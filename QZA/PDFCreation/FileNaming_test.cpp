@@ -88,9 +88,40 @@ TEST(FileNaming, DefaultOutputFileName)
         {L"../../../etc/cron.d/job", L"job.pdf"},
         {L"Line one\nLine two.txt", L"Line one_Line two.pdf"},
         {L"\u00c9t\u00e9 \U0001F600.txt", L"\u00c9t\u00e9 \U0001F600.pdf"},
+        // Nothing left to name the file with: the default name.
+        {L"   ", L"Document.pdf"},
+        {L" \t\u3000.txt", L"Document.pdf"},
+        {L"???", L"Document.pdf"},
+        {L"<*>|.doc", L"Document.pdf"},
+        {L"\x01\x02", L"Document.pdf"},
+        {L"a?", L"a_.pdf"},
+        {L" x ", L" x .pdf"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UTF8(GetDefaultOutputFileName(c.first)), UTF8(c.second)) << UTF8(c.first);
+}
+
+// The name a job goes by agrees with its file name: the title itself when
+// it can name a file, else the default name.
+TEST(FileNaming, JobDocumentName)
+{
+    const std::vector<std::pair<std::wstring, std::wstring>> cases = {
+        {L"Quarterly report.docx", L"Quarterly report.docx"},
+        {L"a?", L"a?"},
+        {L"", L"Document"},
+        {L"  ", L"Document"},
+        {L"???", L"Document"},
+        {L"notes/", L"Document"},
+        {L".profile", L"Document"},
+        {L"CON", L"Document"},
+        {L"..", L"Document"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UTF8(GetJobDocumentName(c.first)), UTF8(c.second)) << UTF8(c.first);
+        EXPECT_EQ(IsUsableTitle(c.first), c.first == c.second) << UTF8(c.first);
+        if (!IsUsableTitle(c.first))
+            EXPECT_EQ(UTF8(GetDefaultOutputFileName(c.first)), "Document.pdf") << UTF8(c.first);
+    }
 }
 
 // Long titles are cut to what one file name may hold, between characters.

@@ -7,6 +7,7 @@
 #include "Bastra/Paths.h"
 #include "Bastra/XML.h"
 #include "Mintor/CredentialStore.h"
+#include "Mintor/OptionsXML.h"
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/PDFCreation/Options.h"
@@ -271,6 +272,7 @@ MintorOptions::MintorOptions()
 MintorOptions::MintorOptions(const MintorOptions& other)
     : OptionsWrapper(other)
     , m_Options(other.m_Options)
+    , m_KeptPaper(other.m_KeptPaper)
     , m_DocumentFacade(m_Options.GetDocument())
     , m_SecurityFacade(m_Options.GetSecurity())
     , m_PageFacade(m_Options.GetPage())
@@ -286,7 +288,10 @@ MintorOptions::~MintorOptions() = default;
 
 void MintorOptions::CopyOptions(const MintorOptions& other)
 {
-    RunGuarded(__PRETTY_FUNCTION__, __LINE__, [&] { m_Options = other.m_Options; });
+    RunGuarded(__PRETTY_FUNCTION__, __LINE__, [&] {
+        m_Options = other.m_Options;
+        m_KeptPaper = other.m_KeptPaper;
+    });
 }
 
 MintorOptions& MintorOptions::operator=(const MintorOptions& other)
@@ -328,6 +333,7 @@ void MintorOptions::SaveTo(const QString& path) const
     Bastra::XML::Doc doc(Mintor::Options::KEY_ROT, FileLanguage);
     Bastra::XML::Node root = doc.GetRootNode();
     m_Options.Save(root);
+    WriteKeptPaperDimensions(root);
     // The old file is replaced only once the new one is complete; the
     // passwords follow the file into the store only once it is written.
     try {
@@ -357,8 +363,51 @@ void MintorOptions::LoadFrom(const QString& path)
     // Read into a fresh object so that a file failing half-way changes
     // nothing here.
     Mintor::Options loaded;
-    loaded.Load(QDir::toNativeSeparators(path).toStdWString());
+    const std::wstring nativePath = QDir::toNativeSeparators(path).toStdWString();
+    loaded.Load(nativePath);
     m_Options = loaded;
+    KeepPaperDimensions(nativePath, loaded);
+}
+
+void MintorOptions::KeepPaperDimensions(const std::wstring& path, const Mintor::Options& loaded)
+{
+    using Page = Mintor::Options::Page;
+    m_KeptPaper = KeptPaperDimensions();
+    double width = 0;
+    double height = 0;
+    if (loaded.GetPage().GetPaperSize(width, height) == Page::PaperCustom)
+        return;
+    try {
+        const Bastra::XML::Node root = Mintor::LoadOptionFileRoot(path, Mintor::Options::KEY_ROT);
+        if (!root.Has(Page::KEY))
+            return;
+        const Bastra::XML::Node page = root.Get(Page::KEY);
+        // Only numbers the engine itself would read are kept.
+        double number = 0;
+        if (Mintor::XMLGetVar(page, Page::VAR_PAPER_WIDTH, number))
+            Mintor::XMLGetVar(page, Page::VAR_PAPER_WIDTH, m_KeptPaper.width);
+        if (Mintor::XMLGetVar(page, Page::VAR_PAPER_HEIGHT, number))
+            Mintor::XMLGetVar(page, Page::VAR_PAPER_HEIGHT, m_KeptPaper.height);
+    } catch (...) {
+        // The file has just been read; failing to read it again only loses
+        // what a later save writes for dimensions that mean nothing now.
+        m_KeptPaper = KeptPaperDimensions();
+    }
+}
+
+void MintorOptions::WriteKeptPaperDimensions(Bastra::XML::Node& root) const
+{
+    using Page = Mintor::Options::Page;
+    const Page& page = m_Options.GetPage();
+    double width = 0;
+    double height = 0;
+    if (page.GetPaperSize(width, height) == Page::PaperCustom || !root.Has(Page::KEY))
+        return;
+    Bastra::XML::Node element = root.Get(Page::KEY);
+    if (!m_KeptPaper.width.empty() && page.GetPaperWidth() == 1.0)
+        element.Get(Page::VAR_PAPER_WIDTH).SetValue(m_KeptPaper.width);
+    if (!m_KeptPaper.height.empty() && page.GetPaperHeight() == 1.0)
+        element.Get(Page::VAR_PAPER_HEIGHT).SetValue(m_KeptPaper.height);
 }
 
 } // namespace QZA

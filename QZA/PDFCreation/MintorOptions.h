@@ -302,7 +302,21 @@ public:
 private:
     void CopyOptions(const MintorOptions& other);
 
+    // The engine keeps custom paper dimensions only for the custom paper
+    // size: a named size, loaded from a file, stores 1 x 1 in their place.
+    // The dimensions the file held are kept here and written back while the
+    // options still hold a named size with that placeholder, so that saving
+    // options that were read changes none of them.
+    struct KeptPaperDimensions
+    {
+        std::wstring width;
+        std::wstring height;
+    };
+    void KeepPaperDimensions(const std::wstring& path, const Mintor::Options& loaded);
+    void WriteKeptPaperDimensions(Bastra::XML::Node& root) const;
+
     Mintor::Options m_Options;
+    KeptPaperDimensions m_KeptPaper;
     Document m_DocumentFacade;
     Security m_SecurityFacade;
     Page m_PageFacade;

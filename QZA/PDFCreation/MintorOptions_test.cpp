@@ -262,6 +262,50 @@ TEST_F(QZAMintorOptions, PasswordsAreUtf8Bytes)
         EXPECT_FALSE(box.contains(QStringLiteral("\u20AC")));
 }
 
+// The engine stores 1 x 1 in place of the custom dimensions whenever the
+// size is a named one; the dimensions a file held are written back while the
+// options still hold such a size, also from copies, and a custom size that
+// was set is written as set.
+TEST_F(QZAMintorOptions, PaperDimensionsOfANamedSizeAreWrittenBackAsRead)
+{
+    const auto dimensions = [](const QString& path) {
+        const QByteArray text = Read(path);
+        const auto value = [&text](const char* name) {
+            const QByteArray open = QByteArray("<") + name + ">";
+            const int from = text.indexOf(open) + open.size();
+            return QString::fromUtf8(text.mid(from, text.indexOf('<', from) - from));
+        };
+        return value("PaperWidth") + "x" + value("PaperHeight");
+    };
+    const QString source = UserFile(QStringLiteral("source.mintort"));
+    MintorOptions custom;
+    custom.GetPage().SetPaperSize(MO::Page::PaperCustom, 123.5, 456);
+    custom.SaveTo(source);
+    QByteArray text = Read(source);
+    text.replace("<PaperSize>0</PaperSize>", "<PaperSize>204</PaperSize>");
+    Write(source, text);
+
+    MintorOptions loaded;
+    loaded.LoadFrom(source);
+    EXPECT_EQ(loaded.GetOptions().GetPage().GetPaperWidth(), 1.0);
+    const QString written = UserFile(QStringLiteral("written.mintort"));
+    loaded.SaveTo(written);
+    EXPECT_EQ(dimensions(written), "123.5x456");
+    MintorOptions copy(loaded);
+    MintorOptions assigned;
+    assigned = copy;
+    assigned.SaveTo(written);
+    EXPECT_EQ(dimensions(written), "123.5x456");
+
+    assigned.GetPage().SetPaperSize(MO::Page::PaperCustom, 100, 200);
+    assigned.SaveTo(written);
+    EXPECT_EQ(dimensions(written), "100x200");
+    // A fresh set has nothing read: the engine's own values.
+    MintorOptions().SaveTo(written);
+    EXPECT_EQ(dimensions(written), "216x279");
+    EXPECT_TRUE(m_Boxes.isEmpty());
+}
+
 TEST_F(QZAMintorOptions, CopiesAssignmentAndEquality)
 {
     MintorOptions source = Changed();

@@ -16,6 +16,7 @@
 
 #include "Mintor/ErrorCodes.h"
 #include "QZA/Errors/ErrorCodes.h"
+#include "QZA/PDFCreation/JobReport.h"
 #include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
 #include "QZA/PDFCreation/ProgressMonitorMintor.h"
 
@@ -93,8 +94,7 @@ void PDFCreationThread::Abort()
 
 void PDFCreationThread::RemovePSFile() const
 {
-    if (!m_psFilePath.isEmpty() && QFile::exists(m_psFilePath))
-        QFile::remove(m_psFilePath);
+    RemoveSpoolFile(m_psFilePath);
 }
 
 QString PDFCreationThread::Convert()

@@ -17,6 +17,7 @@
 #include "QZA/PDFCreation/FileNaming.h"
 #include "QZA/PDFCreation/MintorOptions.h"
 #include "QZA/PDFCreation/PDFCreationOptions.h"
+#include "QZA/PDFCreation/PrintingJob.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -59,6 +60,12 @@ public:
     void SetOutputPathClaim(OutputPathClaim claim) { m_outputClaim = std::move(claim); }
     const OutputPathClaim& GetOutputPathClaim() const { return m_outputClaim; }
 
+    // Before Start: the job's title, so that what is told about the job's end
+    // can name it.
+    void SetDocName(const QString& docName) { m_docName = docName; }
+    // The job: its title and its spool file.
+    PrintingJob GetJob() const { return PrintingJob{m_docName, m_psFilePath}; }
+
     // Any thread: asks the running conversion to stop. The engine ends its
     // Ghostscript child and the run ends in PDFCreationAborted.
     void Abort();
@@ -71,7 +78,7 @@ public:
     QString GetPDFFilePath() const { return m_pdfFilePath; }
     PDFCreationOptions::OpenResultAction GetOpenResultAction() const { return m_openResultAction; }
 
-    // Removes the spool file when something is there; a failure is ignored.
+    // Removes the spool file when something is there; a failure is logged.
     void RemovePSFile() const;
 
 signals:
@@ -92,6 +99,7 @@ private:
     ProgressMonitorMintor* m_monitor = nullptr;
     Bastra::Errors m_errors;
     MintorOptions m_options;
+    QString m_docName;
     QString m_psFilePath;
     QString m_pdfFilePath;
     PDFCreationOptions::OpenResultAction m_openResultAction = PDFCreationOptions::OpenNothing;

@@ -18,6 +18,13 @@ void MainController::CreatePDFProcedure(PrintingJob job)
     procedure.Run(job);
 }
 
+PrintingJob MainController::CreationThreadJob(QObject* thread)
+{
+    if (auto* creation = qobject_cast<PDFCreationThread*>(thread))
+        return creation->GetJob();
+    return PrintingJob();
+}
+
 Bastra::Errors MainController::CreationThreadErrors(QObject* thread)
 {
     if (auto* creation = qobject_cast<PDFCreationThread*>(thread))

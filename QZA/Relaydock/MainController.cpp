@@ -17,6 +17,7 @@
 #include "QZA/Common/Message.h"
 #include "QZA/Common/ThemeImages.h"
 #include "QZA/Dialogs/PDFCreationOptionsDialog.h"
+#include "QZA/PDFCreation/JobReport.h"
 #include "QZA/PDFCreation/MintorOptions.h"
 #include "QZA/PDFCreation/PDFCreationOptions.h"
 #include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
@@ -124,8 +125,11 @@ void MainController::CreateMessageListener()
 
 void MainController::EnqueuePrintingRequest(QString docName, QString psFilePath)
 {
-    if (m_quitPending)
+    if (m_quitPending) {
+        // Its spool file stays: the next start converts it.
+        QZA_LOG << "Quitting; the print job is left for the next start:" << psFilePath;
         return;
+    }
     QZA_LOG << docName;
     QZA_LOG << psFilePath;
     PrintingJobSecurityRequest::EnqueuePrintingJob(PrintingJob{docName, psFilePath});
@@ -321,13 +325,18 @@ void MainController::OnPDFCreationSucceeded(QString pdfFilePath, QString passwor
 
 void MainController::OnPDFCreationAborted()
 {
+    // Asked for by the user (or by quitting): nothing to show; the thread
+    // has removed the spool file.
+    QZA_LOG << QStringLiteral("The print job %1 was stopped before it was finished.")
+                   .arg(GetJobLabel(CreationThreadJob(sender())));
     CheckForClosing();
 }
 
 void MainController::OnPDFCreationFailed()
 {
-    const Bastra::Errors errors = CreationThreadErrors(sender());
-    ShowErrorDialog(errors, nullptr);
+    // The failure joins the job-failure box, which never waits, so that
+    // neither this slot nor the jobs behind it wait for the user.
+    ReportJobFailure(CreationThreadJob(sender()), CreationThreadErrors(sender()));
     CheckForClosing();
 }
 

@@ -105,8 +105,9 @@ public:
     static QString ProcessErrorText(QProcess::ProcessError error);
 
 private:
-    // The error list of a failed creation thread, and asking a running one to
-    // abort; they depend on the creation thread's class.
+    // The job and the error list of a failed creation thread, and asking a
+    // running one to abort; they depend on the creation thread's class.
+    static PrintingJob CreationThreadJob(QObject* thread);
     static Bastra::Errors CreationThreadErrors(QObject* thread);
     static void AbortCreationThread(QThread* thread);
 

@@ -14,7 +14,6 @@
 #include <QObject>
 
 #include "Mintor/ErrorCodes.h"
-#include "QZA/Common/ErrorDialog.h"
 #include "QZA/Common/Message.h"
 #include "QZA/Common/Paths.h"
 #include "QZA/Dialogs/ExistingPDFDialog.h"
@@ -22,6 +21,7 @@
 #include "QZA/Dialogs/MainDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/PDFCreation/FileNaming.h"
+#include "QZA/PDFCreation/JobReport.h"
 #include "QZA/PDFCreation/PDFCreationProgressWidget.h"
 #include "QZA/PDFCreation/PDFCreationThread.h"
 #include "QZA/PDFCreation/UnsolicitedPDFCreationProgressManager.h"
@@ -67,9 +67,9 @@ int PDFCreationProcedure::Prompts::AskExistingFile()
     return dialog.Exec();
 }
 
-void PDFCreationProcedure::Prompts::ShowErrors(const Bastra::Errors& errors)
+void PDFCreationProcedure::Prompts::ReportFailure(const PrintingJob& job, const Bastra::Errors& errors)
 {
-    ShowErrorDialog(errors, nullptr);
+    ReportJobFailure(job, errors);
 }
 
 PDFCreationProcedure::PDFCreationProcedure(QObject* controller,
@@ -80,11 +80,6 @@ PDFCreationProcedure::PDFCreationProcedure(QObject* controller,
     , m_progressManager(progressManager)
     , m_prompts(prompts != nullptr ? prompts : &m_defaultPrompts)
 {
-}
-
-void PDFCreationProcedure::ShowError(Bastra::Error error)
-{
-    m_prompts->ShowErrors(Bastra::Errors(error));
 }
 
 QString PDFCreationProcedure::ProposeOutputPath(const QString& docName, const PDFCreationOptions& options)
@@ -106,19 +101,49 @@ QString PDFCreationProcedure::ProposeOutputPath(const QString& docName, const PD
 
 PDFCreationThread* PDFCreationProcedure::Run(const PrintingJob& job)
 {
+    Bastra::Errors errors;
+    bool cancelled = false;
+    try {
+        if (PDFCreationThread* thread = Start(job, errors, cancelled))
+            return thread;
+    } catch (const Bastra::Errors& thrown) {
+        errors = thrown;
+    } catch (const std::exception& e) {
+        errors = Bastra::Errors(BASTRA_ERROR(Bastra::CPPErrorInfo(e)));
+    } catch (...) {
+        errors = Bastra::Errors(QZA_ERROR(ERR_UNKNOWN));
+    }
+    // A job given up on never comes back (the spool watcher hands each job
+    // on once), so its spool file goes now and its end is told.
+    RemoveSpoolFile(job.psFilePath);
+    if (cancelled)
+        ReportJobCancelled(job);
+    else
+        m_prompts->ReportFailure(job, errors);
+    return nullptr;
+}
+
+PDFCreationThread* PDFCreationProcedure::Start(const PrintingJob& job, Bastra::Errors& errors, bool& cancelled)
+{
     // 1. Ghostscript. Only "not found" stops the job; another failure of the
     // search shows up later as the conversion's own error.
     try {
         (void)Mintor::GetGSInfo();
-    } catch (const Bastra::Errors& errors) {
-        if (!errors.empty() && errors.back().code == Mintor::GetErrorCodeString(Mintor::ERR_GS_NOT_FOUND)) {
+    } catch (const Bastra::Errors& found) {
+        if (!found.empty() && found.back().code == Mintor::GetErrorCodeString(Mintor::ERR_GS_NOT_FOUND)) {
             m_prompts->ShowGhostscriptMissing();
+            errors = found;
             return nullptr;
         }
     } catch (const std::exception& e) {
         // A folder the search cannot read; the conversion reports it if
         // Ghostscript really is missing.
         QZA_LOG << "Searching for Ghostscript failed:" << QString::fromLocal8Bit(e.what());
+    }
+
+    if (job.psFilePath.isEmpty()) {
+        errors.push_back(QZA_ERROR(ERR_WRONG_PARAM, "Spool file path is empty"));
+        return nullptr;
     }
 
     // 2. Snapshots: the save-as prompt changes them for this job alone.
@@ -129,18 +154,16 @@ PDFCreationThread* PDFCreationProcedure::Run(const PrintingJob& job)
     QString path = ProposeOutputPath(job.docName, pdfOptions);
     if (pdfOptions.GetPromptDestination()) {
         QString chosen = QDir::toNativeSeparators(path);
-        if (!m_prompts->AskOutputPath(chosen, options, pdfOptions))
+        if (!m_prompts->AskOutputPath(chosen, options, pdfOptions)) {
+            cancelled = true;
             return nullptr;
+        }
         path = QDir::toNativeSeparators(chosen);
     }
 
     // 5. An empty path.
     if (path.isEmpty()) {
-        ShowError(QZA_ERROR(ERR_INCONSISTENCY, "Output file name is empty"));
-        return nullptr;
-    }
-    if (job.psFilePath.isEmpty()) {
-        ShowError(QZA_ERROR(ERR_WRONG_PARAM, "Spool file path is empty"));
+        errors.push_back(QZA_ERROR(ERR_INCONSISTENCY, "Output file name is empty"));
         return nullptr;
     }
 
@@ -149,16 +172,10 @@ PDFCreationThread* PDFCreationProcedure::Run(const PrintingJob& job)
     // yet, and two jobs must never write one name.
     std::wstring target = path.toStdWString();
     bool replace = false;
-    const auto alterName = [&]() -> bool {
-        Bastra::Errors errors;
-        if (GetAutoFileName(target, errors))
-            return true;
-        m_prompts->ShowErrors(errors);
-        return false;
-    };
+    const auto alterName = [&]() -> bool { return GetAutoFileName(target, errors); };
     const auto replaceExisting = [&]() -> bool {
         if (!CanReplace(path)) {
-            ShowError(QZA_ERROR(ERR_FILE_CREATE, "File removal failed"));
+            errors.push_back(QZA_ERROR(ERR_FILE_CREATE, "File removal failed"));
             return false;
         }
         replace = true;
@@ -184,6 +201,7 @@ PDFCreationThread* PDFCreationProcedure::Run(const PrintingJob& job)
                     return nullptr;
                 break;
             default:
+                cancelled = true;
                 return nullptr;
             }
             break;
@@ -192,16 +210,22 @@ PDFCreationThread* PDFCreationProcedure::Run(const PrintingJob& job)
                 return nullptr;
             break;
         default:
-            ShowError(QZA_ERROR(ERR_INCONSISTENCY));
+            errors.push_back(QZA_ERROR(ERR_INCONSISTENCY));
             return nullptr;
         }
     }
     path = QString::fromStdWString(target);
     OutputPathClaim claim(target);
     if (!claim.IsHeld()) {
-        ShowError(QZA_ERROR(ERR_FILE_CREATE, target));
+        errors.push_back(QZA_ERROR(ERR_FILE_CREATE, target));
         return nullptr;
     }
+
+    // A job whose title cannot name its document goes by the default name
+    // in its file, its popup and, unless the options give one, its title.
+    const QString name = QString::fromStdWString(GetJobDocumentName(job.docName.toStdWString()));
+    if (!IsUsableTitle(job.docName.toStdWString()) && options.GetDocument().GetTitle().isEmpty())
+        options.GetDocument().SetTitle(name);
 
     // 7. The conversion, counted into the gate by Start before the consumer
     // gets control back.
@@ -213,13 +237,14 @@ PDFCreationThread* PDFCreationProcedure::Run(const PrintingJob& job)
     QObject::connect(thread, SIGNAL(PDFCreationFailed()), m_controller, SLOT(OnPDFCreationFailed()),
                      Qt::QueuedConnection);
     if (m_progressManager != nullptr) {
-        PDFCreationProgressWidget* widget = m_progressManager->AddProgressWidget(job.docName, path);
+        PDFCreationProgressWidget* widget = m_progressManager->AddProgressWidget(name, path);
         widget->Connect2Monitor(thread->GetMonitor());
         QObject::connect(thread, &PDFCreationThread::SessionEnd, widget, &PDFCreationProgressWidget::OnPDFCreationFinished,
                          Qt::QueuedConnection);
     }
     if (m_addRunningThread)
         m_addRunningThread(thread);
+    thread->SetDocName(job.docName);
     thread->SetReplaceExisting(replace);
     thread->SetOutputPathClaim(std::move(claim));
     thread->Start(options, job.psFilePath, path, pdfOptions.GetOpenResultAction());

@@ -3,8 +3,9 @@
 // checks for Ghostscript, works on snapshots of both option sets, proposes
 // the output path, lets the user confirm it when the options ask for it,
 // applies the rule for an output that exists, and starts one creation thread
-// with a progress popup. A job it gives up on is dropped: no thread, nothing
-// counted, and the spool file stays where it is.
+// with a progress popup. A job it gives up on starts no thread and counts
+// nothing; its spool file is removed, and the failure is reported naming the
+// job and the reason (a prompt the user cancelled is only logged).
 #pragma once
 
 #include <functional>
@@ -41,7 +42,8 @@ public:
         // Something exists at the output path: 0 cancel, 1 replace, 2 a
         // numbered new name.
         virtual int AskExistingFile();
-        virtual void ShowErrors(const Bastra::Errors& errors);
+        // The job cannot go on: tells which job and why (ReportJobFailure).
+        virtual void ReportFailure(const PrintingJob& job, const Bastra::Errors& errors);
     };
 
     // controller: the new threads' Qt parent and the receiver of their
@@ -55,7 +57,7 @@ public:
                          UnsolicitedPDFCreationProgressManager* progressManager, Prompts* prompts = nullptr);
 
     // The procedure for one job: the started thread, or null when the job
-    // was dropped.
+    // was given up on. Never throws: whatever stops the job is reported.
     PDFCreationThread* Run(const PrintingJob& job);
 
     // The output path proposed for a job from the naming options: the last
@@ -65,7 +67,9 @@ public:
     static QString ProposeOutputPath(const QString& docName, const PDFCreationOptions& options);
 
 private:
-    void ShowError(Bastra::Error error);
+    // The steps up to the started thread. Null when the job goes no
+    // further: `cancelled` when the user chose so, else `errors` say why.
+    PDFCreationThread* Start(const PrintingJob& job, Bastra::Errors& errors, bool& cancelled);
 
     QObject* m_controller;
     std::function<void(PDFCreationThread*)> m_addRunningThread;

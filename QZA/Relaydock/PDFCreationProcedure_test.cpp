@@ -20,6 +20,9 @@
 #include "QZA/Common/UIScale.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/PDFCreation/CreationTesting.h"
+#include "QZA/PDFCreation/JobReport.h"
+#include "QZA/PDFCreation/PDFCreationProgressWidget.h"
+#include "QZA/PDFCreation/ProgressLabels.h"
 #include "QZA/PDFCreation/PDFCreationThread.h"
 #include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
 #include "QZA/PDFCreation/UnsolicitedPDFCreationProgressManager.h"
@@ -99,14 +102,17 @@ public:
         asked << "existing";
         return existingAnswer;
     }
-    void ShowErrors(const Bastra::Errors& errors) override
+    void ReportFailure(const PrintingJob& job, const Bastra::Errors& errors) override
     {
+        failedJobs << GetJobLabel(job);
         for (const Bastra::Error& error : errors)
             asked << QString::fromStdString(error.code) + " " +
                          (error.data.empty() ? QString() : QString::fromStdWString(error.data.front()));
     }
 
     QStringList asked;
+    // The jobs the failures named.
+    QStringList failedJobs;
     bool acceptSaveAs = true;
     QString saveAsPath;
     PDFCreationOptions::OpenResultAction saveAsAction = PDFCreationOptions::OpenContainingFolder;
@@ -270,31 +276,38 @@ TEST_F(PDFCreationProcedureTest, FromSpoolFolderToFinishedPDFs)
 }
 
 // The rules for an output that exists. The old file is never removed before
-// the new one is complete, and a job given up on keeps its spool file.
+// the new one is complete, and a job given up on loses its spool file (a
+// job the spool watcher has handed on never comes back) and, unless the user
+// gave it up, is reported naming the job.
 TEST_F(PDFCreationProcedureTest, ExistingOutputFollowsTheRule)
 {
     PDFCreationOptions& options = *PDFCreationOptions::GetInstance();
     WriteFile(Out("Report.pdf"), "old");
 
-    // Ask, cancelled: dropped without a message.
+    // Ask, cancelled: no message, but the spool file goes.
     options.SetReplaceExistingAction(PDFCreationOptions::AskUser);
     m_prompts.existingAnswer = 0;
-    const QString spool = Spool("u_1.ps", "Report");
-    EXPECT_EQ(m_procedure->Run({"Report", spool}), nullptr);
+    const QString cancelled = Spool("u_1.ps", "Report");
+    EXPECT_EQ(m_procedure->Run({"Report", cancelled}), nullptr);
     EXPECT_EQ(m_prompts.asked, QStringList({"existing"}));
-    EXPECT_TRUE(QFile::exists(spool));
+    EXPECT_TRUE(m_prompts.failedJobs.isEmpty());
+    EXPECT_FALSE(QFile::exists(cancelled));
     EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 0);
 
     // An unknown rule.
     m_prompts.asked.clear();
     options.SetReplaceExistingAction(static_cast<PDFCreationOptions::ReplaceExistingAction>(7));
-    EXPECT_EQ(m_procedure->Run({"Report", spool}), nullptr);
+    const QString unknown = Spool("u_2.ps", "Report");
+    EXPECT_EQ(m_procedure->Run({"Report", unknown}), nullptr);
     EXPECT_EQ(m_prompts.asked, QStringList({"QZA::ERR_INCONSISTENCY "}));
+    EXPECT_EQ(m_prompts.failedJobs, QStringList({"\"Report\" (job 2)"}));
+    EXPECT_FALSE(QFile::exists(unknown));
 
     // Replace, asked: the new PDF takes the old one's place.
     m_prompts.asked.clear();
     options.SetReplaceExistingAction(PDFCreationOptions::AskUser);
     m_prompts.existingAnswer = 1;
+    const QString spool = Spool("u_3.ps", "Report");
     ASSERT_NE(m_procedure->Run({"Report", spool}), nullptr);
     EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 1);
     ASSERT_TRUE(WaitForResults(1));
@@ -304,34 +317,121 @@ TEST_F(PDFCreationProcedureTest, ExistingOutputFollowsTheRule)
 
     // Replace, without a question, a folder that cannot be replaced.
     m_prompts.asked.clear();
+    m_prompts.failedJobs.clear();
     ASSERT_TRUE(QDir(m_out.path()).mkdir("Folder.pdf"));
     options.SetReplaceExistingAction(PDFCreationOptions::ReplaceExisting);
-    const QString second = Spool("u_2.ps", "Folder");
-    EXPECT_EQ(m_procedure->Run({"Folder", second}), nullptr);
+    const QString folder = Spool("u_4.ps", "Folder");
+    EXPECT_EQ(m_procedure->Run({"Folder", folder}), nullptr);
     EXPECT_EQ(m_prompts.asked, QStringList({"QZA::ERR_FILE_CREATE File removal failed"}));
-    EXPECT_TRUE(QFile::exists(second));
+    EXPECT_EQ(m_prompts.failedJobs, QStringList({"\"Folder\" (job 4)"}));
+    EXPECT_FALSE(QFile::exists(folder));
 
     // Replace without a question.
     m_prompts.asked.clear();
+    const QString second = Spool("u_5.ps", "Report");
     EXPECT_NE(m_procedure->Run({"Report", second}), nullptr);
     ASSERT_TRUE(WaitForResults(2));
     EXPECT_TRUE(m_prompts.asked.isEmpty());
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Report.pdf"}));
 }
 
-// The save-as prompt: cancelling drops the job; what it changes holds for
-// this job only.
+// Altering the name, by the rule and by the prompt's answer "new name": the
+// result takes the first free numbered name and the existing file stays as
+// it was. A name that has no free variant ends the job with a report.
+TEST_F(PDFCreationProcedureTest, ExistingOutputGetsANewName)
+{
+    PDFCreationOptions& options = *PDFCreationOptions::GetInstance();
+    WriteFile(Out("Report.pdf"), "old");
+
+    options.SetReplaceExistingAction(PDFCreationOptions::AlterFileName);
+    const QString byRule = Spool("u_1.ps", "By rule");
+    ASSERT_NE(m_procedure->Run({"Report", byRule}), nullptr);
+    ASSERT_TRUE(WaitForResults(1));
+
+    options.SetReplaceExistingAction(PDFCreationOptions::AskUser);
+    m_prompts.existingAnswer = 2;
+    const QString byAnswer = Spool("u_2.ps", "By answer");
+    ASSERT_NE(m_procedure->Run({"Report", byAnswer}), nullptr);
+    ASSERT_TRUE(WaitForResults(2));
+
+    EXPECT_EQ(m_prompts.asked, QStringList({"existing"}));
+    EXPECT_EQ(m_receiver.succeeded, QStringList({Out("Report (0).pdf"), Out("Report (1).pdf")}));
+    EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"Report (0).pdf", "Report (1).pdf", "Report.pdf"}));
+    QFile old(Out("Report.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_NE(PdfText(Out("Report (0).pdf")).find("of By rule"), std::string::npos);
+    EXPECT_NE(PdfText(Out("Report (1).pdf")).find("of By answer"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(byRule));
+    EXPECT_FALSE(QFile::exists(byAnswer));
+
+    // A confirmed name without an extension has no numbered variant.
+    m_prompts.asked.clear();
+    PDFCreationOptions::GetInstance()->SetPromptDestination(true);
+    m_prompts.saveAsPath = Out("Plain");
+    WriteFile(Out("Plain"), "taken");
+    const QString plain = Spool("u_3.ps");
+    EXPECT_EQ(m_procedure->Run({"Plain", plain}), nullptr);
+    EXPECT_EQ(m_prompts.asked.mid(1), QStringList({"existing", "QZA::ERR_WRONG_PARAM : no file name extension"}));
+    EXPECT_EQ(m_prompts.failedJobs, QStringList({"\"Plain\" (job 3)"}));
+    EXPECT_FALSE(QFile::exists(plain));
+}
+
+// A title that cannot name the document (empty, blanks, nothing but
+// characters no file name may hold): the file, the popup and the document
+// title all say "Document", and the messages say which job it was.
+TEST_F(PDFCreationProcedureTest, UnusableTitlesGoByTheDefaultName)
+{
+    const auto title = [](const QString& pdf) {
+        const QString info = QString::fromStdString(CommandOutput("pdfinfo '" + pdf.toStdString() + "' 2>/dev/null"));
+        for (const QString& line : info.split('\n'))
+            if (line.startsWith("Title:"))
+                return line.mid(6).trimmed();
+        return QString();
+    };
+    int id = 10;
+    int ended = 0;
+    for (const QString& unusable : {QString(), QStringLiteral("   "), QStringLiteral("<?*:>")}) {
+        SCOPED_TRACE(unusable.toStdString());
+        for (const QString& file : QDir(m_out.path()).entryList(QDir::Files))
+            QFile::remove(Out(file));
+        const QString spool = Spool(QStringLiteral("u_%1.ps").arg(++id));
+        ASSERT_NE(m_procedure->Run({unusable, spool}), nullptr);
+        ASSERT_FALSE(m_progress.GetWidgets().isEmpty());
+        EXPECT_EQ(m_progress.GetWidgets().last()->GetNameLabel()->text(), "Document");
+        ASSERT_TRUE(WaitForResults(++ended));
+        // The finished thread lets go of its claim on the name.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(m_receiver.succeeded.last(), Out("Document.pdf"));
+        EXPECT_EQ(title(Out("Document.pdf")), "Document");
+        EXPECT_EQ(GetJobLabel({unusable, spool}), QStringLiteral("\"Document\" (job %1)").arg(id));
+    }
+
+    // A title the options give wins over the default name.
+    MintorOptions::GetInstance()->GetDocument().SetTitle("From the options");
+    const QString spool = Spool("u_20.ps");
+    ASSERT_NE(m_procedure->Run({"", spool}), nullptr);
+    MintorOptions::GetInstance()->GetDocument().SetTitle("");
+    ASSERT_TRUE(WaitForResults(++ended));
+    EXPECT_EQ(title(Out("Document (0).pdf")), "From the options");
+}
+
+// The save-as prompt: cancelling gives the job up without a message (its
+// spool file goes); what it changes holds for this job only.
 TEST_F(PDFCreationProcedureTest, SaveAsPromptWorksOnThisJobAlone)
 {
     PDFCreationOptions::GetInstance()->SetPromptDestination(true);
-    const QString spool = Spool("u_5.ps", "Letter");
+    const QString cancelled = Spool("u_4.ps", "Letter");
     m_prompts.acceptSaveAs = false;
-    EXPECT_EQ(m_procedure->Run({"Letter.odt", spool}), nullptr);
+    EXPECT_EQ(m_procedure->Run({"Letter.odt", cancelled}), nullptr);
     EXPECT_EQ(m_prompts.asked, QStringList({"save-as " + Out("Letter.pdf")}));
-    EXPECT_TRUE(QFile::exists(spool));
+    EXPECT_TRUE(m_prompts.failedJobs.isEmpty());
+    EXPECT_FALSE(QFile::exists(cancelled));
     EXPECT_TRUE(m_progress.GetWidgets().isEmpty());
 
     m_prompts.acceptSaveAs = true;
+    const QString spool = Spool("u_5.ps", "Letter");
     m_prompts.saveAsPath = Out("Chosen name.pdf");
     ASSERT_NE(m_procedure->Run({"Letter.odt", spool}), nullptr);
     ASSERT_TRUE(WaitForResults(1));
@@ -344,9 +444,10 @@ TEST_F(PDFCreationProcedureTest, SaveAsPromptWorksOnThisJobAlone)
     m_prompts.asked.clear();
     m_prompts.saveAsPath = "";
     const QString other = Spool("u_6.ps");
-    EXPECT_EQ(m_procedure->Run({"Letter", other}), nullptr);
+    EXPECT_EQ(m_procedure->Run({"", other}), nullptr);
     EXPECT_EQ(m_prompts.asked.value(1), "QZA::ERR_INCONSISTENCY Output file name is empty");
-    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_EQ(m_prompts.failedJobs, QStringList({"\"Document\" (job 6)"}));
+    EXPECT_FALSE(QFile::exists(other));
 }
 
 // A job that fails: an error list, no output, the spool file gone.
@@ -370,6 +471,9 @@ TEST_F(PDFCreationProcedureTest, ControllerConvertsJobsAndStopsThemAtShutdown)
     QStringList errors;
     const ErrorDialogPresenter saved =
         SetErrorDialogPresenter([&errors](const QString& text, QWidget*) { errors << text; });
+    QStringList failures;
+    const JobFailurePresenter savedFailures =
+        SetJobFailurePresenter([&failures](const QString& text, const QString&) { failures << text; });
     QTemporaryDir watched;
     auto controller = std::make_unique<MainController>(nullptr, (watched.path() + "/").toStdString());
 
@@ -380,6 +484,17 @@ TEST_F(PDFCreationProcedureTest, ControllerConvertsJobsAndStopsThemAtShutdown)
     EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 0);
     EXPECT_TRUE(QpdfChecks(Out("Memo.pdf")));
     EXPECT_FALSE(QFile::exists(memo));
+
+    // A failed job joins the job-failure box by its title and number, and
+    // nothing waits for the user: no modal error box.
+    const QString broken = m_spool.path() + "/u_22.ps";
+    WriteBrokenPostScriptJob(broken);
+    controller->CreatePDFProcedure({"Broken", broken});
+    ASSERT_TRUE(ProcessEventsUntil([&] { return controller->GetRunningThreads().isEmpty() && !failures.isEmpty(); }));
+    EXPECT_EQ(failures, QStringList({"The print job \"Broken\" (job 22) could not be converted.\nGhostscript could "
+                                     "not convert the job's data and stopped with an error (Mintor::ERR_PROC_FAILED: "
+                                     "1)."}));
+    EXPECT_FALSE(QFile::exists(broken));
 
     const int childrenBefore = ChildProcessCount();
     const QString endless = m_spool.path() + "/u_21.ps";
@@ -393,6 +508,7 @@ TEST_F(PDFCreationProcedureTest, ControllerConvertsJobsAndStopsThemAtShutdown)
     EXPECT_FALSE(QFile::exists(endless));
     EXPECT_FALSE(QFile::exists(Out("Endless.pdf")));
     controller.reset();
+    SetJobFailurePresenter(savedFailures);
     SetErrorDialogPresenter(saved);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }

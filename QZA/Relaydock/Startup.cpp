@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QTranslator>
 
 #include "Bastra/Initialization.h"
@@ -13,6 +12,7 @@
 #include "Mintor/Engine.h"
 #include "QZA/Common/Config.h"
 #include "QZA/Common/ErrorDialog.h"
+#include "QZA/Common/InterfaceFonts.h"
 #include "QZA/Common/Message.h"
 #include "QZA/Common/MessagesLogger.h"
 #include "QZA/Common/Paths.h"
@@ -133,9 +133,9 @@ int RunRelaydock(int argc, char** argv, const StartupSettings& settings)
         InitScaleValues();
         InitConfig();
 
-        QFontDatabase::addApplicationFont(QStringLiteral(":/Fonts/OpenSans-Bold.ttf"));
-        QFontDatabase::addApplicationFont(QStringLiteral(":/Fonts/OpenSans-Regular.ttf"));
-        QFontDatabase::addApplicationFont(QStringLiteral(":/Fonts/RobotoCondensed-Regular.ttf"));
+        // The style sheet's family comes with the program, not from the
+        // desktop; a font that cannot be registered is logged.
+        RegisterInterfaceFonts(GetDataDirPath(true));
         application.setStyleSheet(QStringLiteral("QWidget{\tfont-family: \"Open Sans\"}"
                                                  "QToolTip{\tfont-family: \"Open Sans\"}"
                                                  "QHeaderView::section{\tfont-family: \"Open Sans\"}"));

@@ -4,8 +4,12 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -14,9 +18,12 @@
 #include "Bastra/Initialization.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Mintor/Engine.h"
+#include "Mintor/PortMon/DirectoryWatcher.h"
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
+#include "QZA/PDFCreation/CreationTesting.h"
 #include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
+#include "QZA/Relaydock/HeadlessOptions.h"
 #include "QZA/Relaydock/MainController.h"
 #include "QZA/Relaydock/ControllerTesting.h"
 
@@ -168,6 +175,84 @@ TEST_F(StartupTest, UnloadableCreationOptionsAreShownAndStopTheStart)
     EXPECT_TRUE(text.contains(QLatin1String(GetErrorCodeString(ERR_MISSING_RESOURCE))));
     ExpectNothingStarted();
     EXPECT_TRUE(Log().contains(QStringLiteral("Uninitialing Mintor...")));
+}
+
+// The style sheet's families come with the program: registered from the data
+// folder at start-up, not found on the desktop by chance.
+TEST_F(StartupTest, RegistersTheInterfaceFontsFromTheDataFolder)
+{
+    QStringList registered;
+    QStringList known;
+    m_settings.started = [&](MainController& controller) {
+        // Application fonts have small ids; an id never used gives nothing.
+        for (int id = 0; id < 256; ++id)
+            registered << QFontDatabase::applicationFontFamilies(id);
+        known = QFontDatabase().families();
+        QTimer::singleShot(0, &controller, [&controller] { controller.Quit(true); });
+    };
+    EXPECT_EQ(Run(), 0);
+    for (const char* family : {"Open Sans", "Roboto Condensed"}) {
+        EXPECT_TRUE(registered.contains(QLatin1String(family))) << family;
+        EXPECT_TRUE(known.contains(QLatin1String(family))) << family;
+    }
+    EXPECT_FALSE(Log().contains(QStringLiteral("Cannot register the interface font")));
+}
+
+// A job that fails in the running program is logged by its title, its job
+// number and the reason, and shown in the job-failure box; its spool file
+// goes.
+TEST_F(StartupTest, AFailedJobIsLoggedByTitleAndReason)
+{
+    const std::string user = Mintor::PortMon::DirectoryWatcher(nullptr, m_settings.watchDir, 1).GetUserName();
+    if (user.empty())
+        GTEST_SKIP() << "the test's user has no entry in the user database";
+    // Results without a prompt, as on a machine without a display.
+    ASSERT_TRUE(WriteHeadlessCreationOptions(m_spool.path() + QStringLiteral("/out")));
+    const QString spool = m_spool.path() + QStringLiteral("/%1_7.ps").arg(QString::fromStdString(user));
+    const int fd = ::open(spool.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    Testing::WriteBrokenPostScriptJob(spool);
+    // The title on the second line, as the backend writes it.
+    QFile file(spool);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.insert(bytes.indexOf('\n') + 1, "%%Vorix: Quarterly\n");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    ::chmod(spool.toLocal8Bit().constData(), 0600);
+
+    QStringList shown;
+    const JobFailurePresenter saved = SetJobFailurePresenter(
+        [&shown](const QString& text, const QString& details) { shown << text << details; });
+    int ticks = 0;
+    m_settings.started = [&](MainController& controller) {
+        // Quits once the failure is shown, or after a generous while.
+        auto* poll = new QTimer(&controller);
+        QObject::connect(poll, &QTimer::timeout, &controller, [&controller, &shown, &ticks, poll] {
+            if (!shown.isEmpty() || ++ticks > 1200) {
+                poll->stop();
+                controller.Quit(true);
+            }
+        });
+        poll->start(100);
+    };
+    EXPECT_EQ(Run(), 0);
+    SetJobFailurePresenter(saved);
+
+    const QString expected = QStringLiteral(
+        "The print job \"Quarterly\" (job 7) could not be converted.\nGhostscript could not convert the job's data "
+        "and stopped with an error (Mintor::ERR_PROC_FAILED: 1).");
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], expected);
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("The print job \"Quarterly\" (job 7):\n")));
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("Mintor::ERR_PROC_FAILED")));
+    QString oneLine = expected;
+    oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    EXPECT_TRUE(Log().contains(oneLine));
+    EXPECT_FALSE(QFile::exists(spool));
 }
 
 } // namespace
