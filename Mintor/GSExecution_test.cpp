@@ -204,7 +204,8 @@ struct Expected
         Args all;
         for (const Args* group : {&color, &gray, &mono, &text, &fonts, &colorModel})
             all.insert(all.end(), group->begin(), group->end());
-        for (const char* fixed : {"-sDEVICE=pdfwrite", "-q", "-dCompatibilityLevel=1.7", "-dNOPAUSE", "-dBATCH"})
+        for (const char* fixed :
+             {"-sDEVICE=pdfwrite", "-q", "-dCompatibilityLevel=1.7", "-dNOPAUSE", "-dBATCH", "-dSAFER"})
             all.push_back(fixed);
         all.push_back(outputArg);
         all.insert(all.end(), postScript.begin(), postScript.end());
@@ -238,7 +239,7 @@ TEST(MintorGSExecution, DefaultOptionsGiveTheDefaultCommandLine)
                         "-dDownsampleMonoImages=true", "-dMonoImageDownsampleType=/Bicubic",
                         "-dMonoImageResolution=300", "-dASCII85EncodePages=true", "-dEmbedAllFonts=true",
                         "-dSubsetFonts=true", "-dMaxSubsetPct=100", "-dProcessColorModel=/DeviceRGB",
-                        "-sDEVICE=pdfwrite", "-q", "-dCompatibilityLevel=1.7", "-dNOPAUSE", "-dBATCH", output,
+                        "-sDEVICE=pdfwrite", "-q", "-dCompatibilityLevel=1.7", "-dNOPAUSE", "-dBATCH", "-dSAFER", output,
                         "-c", "save", "pop", "-f"};
     EXPECT_EQ(args, expected);
     EXPECT_EQ(args, Expected().All(output));
