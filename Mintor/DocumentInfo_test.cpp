@@ -43,8 +43,10 @@ TEST_F(MintorDocumentInfo, NonEmptyOptionsReplaceWhatThePrintJobSet)
     EXPECT_EQ(PdfinfoValue(path, "Subject"), "Job subject");
 }
 
-// The print system's header names the job and its user as PostScript
-// strings; title and author are the text they hold, not the notation.
+// The print system's header names the job, its user and the program that
+// made it as PostScript strings, non-ASCII characters as octal escapes of
+// their UTF-8 bytes; title, author and creator are the text they hold, not
+// the notation, and not the bytes read as PDFDocEncoding.
 TEST_F(MintorDocumentInfo, APrintHeaderTitleLosesItsStringNotation)
 {
     struct Row
@@ -52,13 +54,23 @@ TEST_F(MintorDocumentInfo, APrintHeaderTitleLosesItsStringNotation)
         const char* header;
         const char* title;
     };
+    const Row rows[] = {
+        {"(Quarterly Report)", "Quarterly Report"},
+        {"(a \\(b\\) c)", "a (b) c"},
+        {"Plain words", "Plain words"},
+        // As the print system writes a job titled so.
+        {"(\\303\\205ngstr\\303\\266m \\342\\200\\223 \\346\\235\\261\\344\\272\\254 report)",
+         "\u00c5ngstr\u00f6m \u2013 \u6771\u4eac report"},
+        // Bytes that PDFDocEncoding leaves undefined (9F, AD) come through.
+        {"(Stra\\303\\237e \\303\\255ndice)", "Stra\u00dfe \u00edndice"},
+    };
     int n = 0;
-    for (const Row& row : {Row{"(Quarterly Report)", "Quarterly Report"}, Row{"(a \\(b\\) c)", "a (b) c"},
-                           Row{"Plain words", "Plain words"}}) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.header);
         const std::string name = std::to_string(++n);
         const std::string ps = Path("header" + name + ".ps");
         std::ofstream(ps) << "%!PS-Adobe-3.0\n%%Title: " << row.header << "\n%%For: " << row.header
+                          << "\n%%Creator: " << row.header
                           << "\n%%EndComments\n/Helvetica findfont 12 scalefont setfont 72 700 moveto (Hi) show "
                              "showpage\n";
         const std::string made = Path("header" + name + ".pdf");
@@ -67,9 +79,34 @@ TEST_F(MintorDocumentInfo, APrintHeaderTitleLosesItsStringNotation)
         const Folvex::DAL::Document::Ptr document = OpenDocument(made);
         AddDocumentInfo(Options(), document);
         const std::string path = SaveNew(document, "header-info" + name + ".pdf");
+        Folvex::DAL::Testing::ExpectQpdfClean(path);
         EXPECT_EQ(PdfinfoValue(path, "Title"), row.title);
         EXPECT_EQ(PdfinfoValue(path, "Author"), row.title);
+        EXPECT_EQ(PdfinfoValue(path, "Creator"), row.title);
     }
+}
+
+// A job's own document information (pdfmark) is read the same way: UTF-8
+// bytes as UTF-8; text in PDFDocEncoding, or UTF-16 with its mark, as it
+// stands.
+TEST_F(MintorDocumentInfo, TheJobsOwnTextsKeepTheirCharacters)
+{
+    const std::string ps = Path("marks.ps");
+    std::ofstream(ps) << "%!PS\n[ /Title (Caf\\351 cr\\350me) /Author <FEFF004A00F60072006700206771> "
+                         "/Subject (\\316\\265\\316\\271\\316\\264\\317\\214\\317\\202) "
+                         "/Keywords (plain, words) /DOCINFO pdfmark\n"
+                         "/Helvetica findfont 12 scalefont setfont 72 700 moveto (Hi) show showpage\n";
+    const std::string made = Path("marks.pdf");
+    ASSERT_TRUE(RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + made + "' '" + ps +
+                           "' >/dev/null 2>&1"));
+    const Folvex::DAL::Document::Ptr document = OpenDocument(made);
+    AddDocumentInfo(Options(), document);
+    const std::string path = SaveNew(document, "marks-info.pdf");
+    Folvex::DAL::Testing::ExpectQpdfClean(path);
+    EXPECT_EQ(PdfinfoValue(path, "Title"), "Caf\u00e9 cr\u00e8me");
+    EXPECT_EQ(PdfinfoValue(path, "Author"), "J\u00f6rg \u6771");
+    EXPECT_EQ(PdfinfoValue(path, "Subject"), "\u03b5\u03b9\u03b4\u03cc\u03c2");
+    EXPECT_EQ(PdfinfoValue(path, "Keywords"), "plain, words");
 }
 
 } // namespace
