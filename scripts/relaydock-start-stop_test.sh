@@ -72,7 +72,8 @@ wait_relaydock() {
     done
     return 1
 }
-start() { env -u DISPLAY -u XAUTHORITY -u DBUS_SESSION_BUS_ADDRESS SUDO_USER="$1" "$here/scripts/start-relaydock" "$program"; }
+# The environment of a root shell, not that of the test runner.
+start() { env -u DISPLAY -u XAUTHORITY -u DBUS_SESSION_BUS_ADDRESS -u TMPDIR SUDO_USER="$1" "$here/scripts/start-relaydock" "$program"; }
 stop() { env SUDO_USER="$1" "$here/scripts/stop-relaydock" "${@:2}"; }
 # The display the user's Relaydock was started on.
 relaydock_display() {
