@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,44 +188,163 @@ TempDirHandle* TempDirHandle::Create(std::wstring root, const std::wstring& name
     return new TempDirHandleImpl(std::wstring(), dir.str(), privateDir.str());
 }
 
-TempDirHandle* TempDirHandle::CreatePrivate(std::wstring root, const std::wstring& name, int major, int minor)
+namespace {
+
+// Where CreatePrivate makes its folders: the folder, ending with a slash,
+// followed by the start of every such folder's name.
+std::wstring PrivateDirBase(const std::wstring& root, const std::wstring& name, int major, int minor)
 {
     if (HoldsDelimiterOrZero(name))
         BASTRA_THROW(wrongParam, name);
-    std::wstring base;
     if (root.empty()) {
-        std::unique_ptr<TempDirHandle> shared(Create(root, name, major, minor));
-        base = shared->GetDirPath();
         // Only the folder path is wanted: nothing of this process is in it
         // yet, so the handle's clean-up has nothing to remove.
-    } else {
-        if (!FileDirExists(root))
-            BASTRA_THROW(wrongParam, L"Temporary directoy does not exist at: " + root);
-        base = DirAddDelimiter(root);
-        if (!name.empty())
-            base += name + L"_";
+        std::unique_ptr<TempDirHandle> shared(TempDirHandle::Create(root, name, major, minor));
+        return shared->GetDirPath();
     }
-    // mkdtemp draws the name from a random source and creates the folder
-    // exclusively with mode 0700.
-    U8StringSys pattern = ToU8Sys(base) + "XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr) {
+    if (!FileDirExists(root))
+        BASTRA_THROW(wrongParam, L"Temporary directoy does not exist at: " + root);
+    std::wstring base = DirAddDelimiter(root);
+    if (!name.empty())
+        base += name + L"_";
+    return base;
+}
+
+// The part of a folder name that mkdtemp chooses.
+const std::size_t c_RandomPartSize = 6;
+
+bool IsRandomPart(const std::string& text)
+{
+    if (text.size() != c_RandomPartSize)
+        return false;
+    for (const char c : text)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+int LockRetryingOnSignals(int fd, int operation)
+{
+    int result;
+    do
+        result = flock(fd, operation);
+    while (result == -1 && errno == EINTR);
+    return result;
+}
+
+// Opens the folder and takes its lock, waiting while a sweep of another
+// process holds it. -1 with errno ENOENT when the folder is gone, also when
+// such a sweep removed it before the lock came free; -1 with another errno
+// on other failures.
+int OpenLocked(const std::string& path8)
+{
+    const int fd = open(path8.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (LockRetryingOnSignals(fd, LOCK_EX) != 0 || fstat(fd, &st) != 0) {
         const int error = errno;
-        ThrowCannotCreate(BASTRA_ERROR(CErrorInfo(error), base), base);
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    if (st.st_nlink == 0) {
+        close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
+}
+
+// Removes the entry when it is a stale private folder: a real folder of
+// ours that no one holds locked. The lock is held during the removal, so a
+// process that has just made the folder and waits for its lock sees it gone
+// and makes another.
+bool RemoveIfStale(const std::string& path8)
+{
+    struct stat named;
+    if (lstat(path8.c_str(), &named) != 0 || !S_ISDIR(named.st_mode) || named.st_uid != geteuid())
+        return false;
+    const int fd = open(path8.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat opened;
+    if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+        opened.st_uid == geteuid() && LockRetryingOnSignals(fd, LOCK_EX | LOCK_NB) == 0) {
+        boost::system::error_code error;
+        fs::remove_all(fs::path(path8), error);
+        removed = !error;
+    }
+    close(fd);
+    return removed;
+}
+
+} // namespace
+
+TempDirHandle* TempDirHandle::CreatePrivate(std::wstring root, const std::wstring& name, int major, int minor)
+{
+    const std::wstring base = PrivateDirBase(root, name, major, minor);
+    // mkdtemp draws the name from a random source and creates the folder
+    // exclusively with mode 0700. A sweep of another process may remove the
+    // new folder before its lock is taken; another one is then made.
+    const U8StringSys pattern = ToU8Sys(base) + "XXXXXX";
+    std::vector<char> buffer;
+    int lockFd = -1;
+    for (int attempt = 0; lockFd < 0; ++attempt) {
+        buffer.assign(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) == nullptr) {
+            const int error = errno;
+            ThrowCannotCreate(BASTRA_ERROR(CErrorInfo(error), base), base);
+        }
+        lockFd = OpenLocked(buffer.data());
+        if (lockFd < 0 && (errno != ENOENT || attempt == 9)) {
+            const int error = errno;
+            rmdir(buffer.data());
+            ThrowCannotCreate(BASTRA_ERROR(CErrorInfo(error), base), base);
+        }
     }
     std::wstring dirPath;
-    U8SysToWStr(std::string(buffer.data()), dirPath);
     try {
-        return new PrivateTempDirHandle(DirAddDelimiter(dirPath));
+        U8SysToWStr(std::string(buffer.data()), dirPath);
+        return new PrivateTempDirHandle(DirAddDelimiter(dirPath), lockFd);
     } catch (...) {
         rmdir(buffer.data());
+        close(lockFd);
         throw;
     }
 }
 
-PrivateTempDirHandle::PrivateTempDirHandle(const std::wstring& dirPath)
-    : TempDirHandleImpl(std::wstring(), dirPath, dirPath)
+std::vector<std::wstring> TempDirHandle::RemoveStalePrivate(std::wstring root, const std::wstring& name, int major,
+                                                            int minor)
+{
+    std::vector<std::wstring> removed;
+    try {
+        const U8StringSys base = ToU8Sys(PrivateDirBase(root, name, major, minor));
+        const std::size_t slash = base.rfind('/');
+        const std::string folder = base.substr(0, slash + 1);
+        const std::string stem = base.substr(slash + 1);
+        boost::system::error_code error;
+        fs::directory_iterator it(fs::path(folder), error);
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            const std::string entry = it->path().filename().string();
+            if (entry.size() != stem.size() + c_RandomPartSize || entry.compare(0, stem.size(), stem) != 0 ||
+                !IsRandomPart(entry.substr(stem.size())))
+                continue;
+            if (RemoveIfStale(folder + entry)) {
+                std::wstring path;
+                U8SysToWStr(folder + entry, path);
+                removed.push_back(path);
+            }
+        }
+    } catch (...) {
+    }
+    return removed;
+}
+
+PrivateTempDirHandle::PrivateTempDirHandle(const std::wstring& dirPath, int lockFd)
+    : TempDirHandleImpl(std::wstring(), dirPath, dirPath), m_LockFd(lockFd)
 {
 }
 
@@ -235,6 +355,25 @@ PrivateTempDirHandle::~PrivateTempDirHandle()
         fs::remove_all(fs::path(ToU8Sys(DirRemoveDelimiter(m_DirPath))), error);
     } catch (...) {
     }
+    if (m_LockFd >= 0)
+        close(m_LockFd);
+}
+
+void PrivateTempDirHandle::KeepLocked() const
+{
+    // A folder made again after it vanished is a new folder: its lock is
+    // taken anew, else a sweep would take it for one left behind.
+    const U8StringSys path8 = ToU8Sys(DirRemoveDelimiter(m_DirPath));
+    struct stat held, named;
+    if (m_LockFd >= 0 && fstat(m_LockFd, &held) == 0 && lstat(path8.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        return;
+    const int fd = OpenLocked(path8);
+    if (fd < 0)
+        ThrowCannotCreate(BASTRA_ERROR(CErrorInfo(errno), m_DirPath), m_DirPath);
+    if (m_LockFd >= 0)
+        close(m_LockFd);
+    m_LockFd = fd;
 }
 
 TempDirHandleImpl::TempDirHandleImpl(const std::wstring& handleName, const std::wstring& dirPath,
@@ -271,9 +410,10 @@ std::wstring TempDirHandleImpl::GetFilePath(const std::wstring& prefix, const st
     // A folder removed from outside comes back; the private one only after
     // the same checks as at creation, and those are repeated on every call
     // because the folder may have been replaced meanwhile.
-    if (!m_PrivateDirPath.empty())
+    if (!m_PrivateDirPath.empty()) {
         CreatePrivateDir(m_PrivateDirPath, m_DirPath);
-    else if (!FileDirExists(m_DirPath))
+        KeepLocked();
+    } else if (!FileDirExists(m_DirPath))
         DirCreate(m_DirPath);
 
     const std::wstring pid = FormatHex8(static_cast<std::uint32_t>(GetProcessID()));

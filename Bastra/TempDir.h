@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <boost/noncopyable.hpp>
 
@@ -45,7 +46,21 @@ public:
     // the root is shared. Deleting the handle removes that folder with
     // everything in it. For components whose temporary files hold
     // unencrypted documents that outside programs write by path.
+    //
+    // The handle holds an exclusive lock (flock) on the folder for as long
+    // as it lives; the system releases it when the process ends in any way,
+    // so the lock tells a folder in use from one left behind.
     static TempDirHandle* CreatePrivate(std::wstring root, const std::wstring& name, int major, int minor);
+
+    // Removes the folders that CreatePrivate made with the same arguments
+    // and that no handle holds any more: those of processes that ended
+    // without removing them (killed, crashed). Only real folders (not links)
+    // of the effective user whose names have the pattern of CreatePrivate
+    // are looked at, and only in the folder CreatePrivate uses; a folder
+    // still locked by a living handle, of this or another process, stays.
+    // Answers the paths removed; never throws.
+    static std::vector<std::wstring> RemoveStalePrivate(std::wstring root, const std::wstring& name, int major,
+                                                        int minor);
 };
 
 class TempDirHandleImpl : public TempDirHandle, private boost::noncopyable
@@ -63,6 +78,10 @@ public:
     std::wstring GetFilePath(const std::wstring& prefix, const std::wstring& extension) const override;
 
 protected:
+    // Called by GetFilePath under m_Lock once the private folder is checked
+    // (or made again); nothing to do here.
+    virtual void KeepLocked() const {}
+
     std::wstring m_HandleName;
     std::wstring m_DirPath;
     std::wstring m_PrivateDirPath;
@@ -71,13 +90,22 @@ protected:
 };
 
 // The folder of CreatePrivate: GetFilePath checks it as a private folder
-// (ours, not writable by others) and makes it again, 0700, if it vanished.
+// (ours, not writable by others) and makes it again, 0700, if it vanished,
+// locked again as well.
 class PrivateTempDirHandle : public TempDirHandleImpl
 {
 public:
-    explicit PrivateTempDirHandle(const std::wstring& dirPath);
-    // Removes the folder and all it holds; never throws.
+    // Takes over lockFd, the open folder holding its lock.
+    PrivateTempDirHandle(const std::wstring& dirPath, int lockFd);
+    // Removes the folder and all it holds, then gives up the lock; never
+    // throws.
     ~PrivateTempDirHandle() override;
+
+protected:
+    void KeepLocked() const override;
+
+private:
+    mutable int m_LockFd;
 };
 
 // Creates a fresh file at a new name of the handle and opens it for reading

@@ -378,6 +378,9 @@ TEST_F(TempDirTest, PrivateFolderHasARandomNameAndGoesWithItsHandle)
     const std::wstring path = handle->GetFilePath(L"", L"ps");
     EXPECT_EQ(StatTool(handle->GetDirPath()), "700 " + std::to_string(geteuid()) + " directory");
     EXPECT_EQ(GetParentDirPath(path), handle->GetDirPath());
+    // ... held again, so that a sweep for folders left behind keeps it.
+    EXPECT_TRUE(TempDirHandle::RemoveStalePrivate(L"", L"Engine", 5, 0).empty());
+    EXPECT_TRUE(IsDir(handle->GetDirPath()));
 
     const Errors missing = ExpectErrors([&] { TempDirHandle::CreatePrivate(m_Base + L"missing", L"E", 1, 0); });
     ASSERT_EQ(missing.size(), 1u);

@@ -72,6 +72,9 @@ Bastra::Errors Initialize(const std::wstring& productName, const std::vector<std
                 // The folder receives Ghostscript's unencrypted output, so it
                 // is private and has a name no one can guess.
                 s_TempDirHandle.reset(Bastra::TempDirHandle::CreatePrivate(tempRootPath, L"Mintor", 5, 0));
+                // The folders of engines that were killed hold their jobs'
+                // documents; no one else removes them.
+                Bastra::TempDirHandle::RemoveStalePrivate(tempRootPath, L"Mintor", 5, 0);
             }
         } catch (...) {
             if (dalStarted)

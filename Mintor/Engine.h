@@ -15,7 +15,8 @@ namespace Mintor {
 // (with the data folders and the temporary root), stores the product name
 // (empty: the engine's own) and the Ghostscript folder (empty: none; one that
 // does not exist is ERR_WRONG_PARAM), and makes the engine's private
-// temporary folder under the root (empty: the user's own place). Later calls
+// temporary folder under the root (empty: the user's own place), removing
+// there the folders that engines of ended processes left behind. Later calls
 // only count. Returns the failures; never throws.
 Bastra::Errors Initialize(const std::wstring& productName, const std::vector<std::wstring>& dataDirs,
                           const std::wstring& tempRootPath, const std::wstring& gsDirPath);

@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +15,7 @@
 #include "Bastra/Files.h"
 #include "Bastra/Paths.h"
 #include "Bastra/StringKinds.h"
+#include "Bastra/TempDir.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Mintor/EngineTesting.h"
 #include "Mintor/ErrorCodes.h"
@@ -91,6 +97,119 @@ TEST(MintorEngine, CountedStartsAndThePrivateTemporaryFolder)
     EXPECT_NE(own.find(L"/Mintor/5.0/"), std::wstring::npos);
     ASSERT_TRUE(UnInitialize().empty());
     EXPECT_FALSE(Bastra::FileDirExists(own));
+}
+
+// A process that makes the engine's kind of private folder in root and
+// holds it as the engine does, until it is killed.
+class FolderHolder
+{
+public:
+    explicit FolderHolder(const std::wstring& root)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        m_Pid = fork();
+        if (m_Pid == 0) {
+            close(ready[0]);
+            std::string path;
+            try {
+                Bastra::TempDirHandle* handle = Bastra::TempDirHandle::CreatePrivate(root, L"Mintor", 5, 0);
+                path = Bastra::ToU8Sys(handle->GetDirPath());
+                Bastra::FileWriteContent(handle->GetDirPath() + L"job.pdf", std::string(4096, 'x'));
+            } catch (...) {
+            }
+            ssize_t ignored = write(ready[1], path.data(), path.size());
+            (void)ignored;
+            close(ready[1]);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(ready[0], buffer, sizeof buffer)) > 0)
+            m_Dir.append(buffer, static_cast<std::size_t>(got));
+        close(ready[0]);
+    }
+    ~FolderHolder() { Kill(); }
+    void Kill()
+    {
+        if (m_Pid > 0) {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, nullptr, 0);
+            m_Pid = -1;
+        }
+    }
+    // The folder, ending with a slash; empty when it could not be made.
+    std::string Dir() const { return m_Dir; }
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Dir;
+};
+
+bool Present(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Engines killed with their jobs leave their private folders behind; the
+// next start removes those of ended processes and nothing else.
+TEST(MintorEngine, StartRemovesTheFoldersOfEndedEngines)
+{
+    namespace fs = boost::filesystem;
+    ScratchDir root, elsewhere;
+    const std::string r = Bastra::ToU8Sys(root.Path());
+
+    FolderHolder killed(root.Path());
+    FolderHolder living(root.Path());
+    ASSERT_FALSE(killed.Dir().empty());
+    ASSERT_FALSE(living.Dir().empty());
+    killed.Kill();
+    ASSERT_TRUE(Present(killed.Dir() + "job.pdf"));
+
+    // A folder that no process ever locked, as older engines left them.
+    fs::create_directory(r + "Mintor_0ld3r1");
+    Bastra::FileWriteContent(root.Path() + L"Mintor_0ld3r1/job.pdf", std::string("x"));
+    // Things that are not the engine's folders.
+    fs::create_directory(Bastra::ToU8Sys(elsewhere.Path()) + "target");
+    Bastra::FileWriteContent(elsewhere.Path() + L"target/keep.txt", std::string("keep"));
+    fs::create_directory_symlink(Bastra::ToU8Sys(elsewhere.Path()) + "target", r + "Mintor_L1nked");
+    const char* const untouched[] = {"Mintor_Seven77", "Mintor_ab-cde", "Mintor_abc", "Other_abc123",
+                                     "mintor_abc123", "Mintor_abc123.d"};
+    for (const char* name : untouched) {
+        fs::create_directory(r + name);
+        Bastra::FileWriteContent(root.Path() + Bastra::ToWStr(std::string(name), 0) + L"/keep.txt",
+                                 std::string("keep"));
+    }
+    Bastra::FileWriteContent(root.Path() + L"Mintor_F1le00", std::string("a file"));
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        fs::create_directory(r + "Mintor_N0body");
+        ASSERT_EQ(chown((r + "Mintor_N0body").c_str(), 65534, 65534), 0);
+    }
+
+    ASSERT_TRUE(Initialize(L"", DataFolders(), root.Path(), L"").empty());
+    EXPECT_FALSE(Present(killed.Dir())) << "the folder of a killed engine";
+    EXPECT_FALSE(Present(r + "Mintor_0ld3r1")) << "a folder no one holds";
+    EXPECT_TRUE(Present(living.Dir() + "job.pdf")) << "the folder of a running engine";
+    EXPECT_TRUE(Bastra::IsDir(GetTempDirPath())) << "its own";
+    EXPECT_TRUE(Present(r + "Mintor_L1nked"));
+    EXPECT_EQ(Bastra::FileReadContent(elsewhere.Path() + L"target/keep.txt"), "keep");
+    for (const char* name : untouched)
+        EXPECT_TRUE(Present(r + name + "/keep.txt")) << name;
+    EXPECT_TRUE(Present(r + "Mintor_F1le00"));
+    if (asRoot)
+        EXPECT_TRUE(Present(r + "Mintor_N0body")) << "another user's folder";
+
+    // The running engine's folder goes once that engine is killed too.
+    living.Kill();
+    ASSERT_TRUE(UnInitialize().empty());
+    ASSERT_TRUE(Initialize(L"", DataFolders(), root.Path(), L"").empty());
+    EXPECT_FALSE(Present(living.Dir()));
+    ASSERT_TRUE(UnInitialize().empty());
 }
 
 // A failed start reports why and leaves nothing started below it.

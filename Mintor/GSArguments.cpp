@@ -216,6 +216,11 @@ std::vector<std::wstring> MakeGSArguments(const Options& options, const std::wst
 
     for (const wchar_t* fixed : {L"-sDEVICE=pdfwrite", L"-q", L"-dCompatibilityLevel=1.7", L"-dNOPAUSE", L"-dBATCH"})
         args.push_back(fixed);
+    // Print jobs are untrusted PostScript: no job may read, write, delete or
+    // rename files beyond its own input and output, nor run commands. Said
+    // here rather than left to Ghostscript's default, and before any
+    // PostScript on the command line runs.
+    args.push_back(L"-dSAFER");
 
     // Ghostscript reads "%" in the output name as a page-number format (one
     // file per page) or a pipe; "%%" is a plain percent sign.

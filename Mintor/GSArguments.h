@@ -12,7 +12,8 @@ namespace Mintor {
 
 // The arguments after the executable path, up to and including the four
 // words "-c save pop -f" (the input files follow them). Every entry is one
-// argument for the child, never split or quoted again.
+// argument for the child, never split or quoted again. "-dSAFER" follows the
+// fixed switches of the device, before the output file and any PostScript.
 //
 // The PostScript blocks that set JPEG quality and font embedding through
 // setdistillerparams stand after the device and the output file: run before

@@ -1,6 +1,8 @@
 #include "Mintor/GSArguments.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -37,6 +39,30 @@ TEST(MintorGSArguments, FontBlockWritesEachNameAsOneString)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MakeGSFontBlock(c.always, c.never), c.block) << Bastra::ToU8Sys(c.always);
+}
+
+// Print jobs are untrusted: every command line asks for Ghostscript's safe
+// mode once, before the output file and before any PostScript it runs.
+TEST(MintorGSArguments, SafeModeComesBeforeAnyPostScript)
+{
+    using CI = Options::Compression;
+    Options jpeg, fonts;
+    jpeg.GetCompression().GetColorImages().SetCompression(CI::CompressionJPEG);
+    jpeg.GetCompression().GetGreyscaleImages().SetCompression(CI::CompressionJPEG);
+    fonts.GetFonts().SetEmbedAllFonts(false);
+    fonts.GetFonts().SetUseNeverList(L"Symbol");
+    const Options defaults;
+    const Options* const all[] = {&defaults, &jpeg, &fonts};
+    for (const Options* options : all) {
+        const std::vector<std::wstring> args = MakeGSArguments(*options, L"/tmp/out.pdf");
+        const auto safer = std::find(args.begin(), args.end(), L"-dSAFER");
+        ASSERT_NE(safer, args.end());
+        EXPECT_EQ(std::count(args.begin(), args.end(), L"-dSAFER"), 1);
+        EXPECT_EQ(std::count(args.begin(), args.end(), L"-dNOSAFER"), 0);
+        EXPECT_EQ(*(safer - 1), L"-dBATCH");
+        EXPECT_EQ(*(safer + 1), L"-sOutputFile=/tmp/out.pdf");
+        EXPECT_LT(safer, std::find(args.begin(), args.end(), L"-c"));
+    }
 }
 
 TEST(MintorGSArguments, LibraryPathListsTheFoldersThatExist)

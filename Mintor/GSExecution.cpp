@@ -6,9 +6,13 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <boost/filesystem.hpp>
 
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
@@ -107,17 +111,55 @@ void AddMergeCopies(const std::wstring& list, std::vector<std::wstring>& args, F
     }
 }
 
-// The engine's environment with GS_LIB set to the value.
-std::vector<std::string> ChildEnvironment(const std::string& gsLib)
+bool HasKey(const char* entry, const char* key)
 {
-    static const char kKey[] = "GS_LIB=";
+    return std::strncmp(entry, key, std::strlen(key)) == 0;
+}
+
+// The engine's environment with TMPDIR set to the value and, when gsLib is
+// not empty, GS_LIB as well.
+std::vector<std::string> ChildEnvironment(const std::string& tmpDir, const std::string& gsLib)
+{
+    static const char kTmpDir[] = "TMPDIR=";
+    static const char kGSLib[] = "GS_LIB=";
     std::vector<std::string> environment;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, kKey, sizeof kKey - 1) != 0)
+        if (!HasKey(*entry, kTmpDir) && !(HasKey(*entry, kGSLib) && !gsLib.empty()))
             environment.emplace_back(*entry);
-    environment.push_back(kKey + gsLib);
+    environment.push_back(kTmpDir + tmpDir);
+    if (!gsLib.empty())
+        environment.push_back(kGSLib + gsLib);
     return environment;
 }
+
+// Ghostscript's own temporary folder for one run, private and removed with
+// all it holds when the run ends. Ghostscript lets even a job under -dSAFER
+// read, write and delete files in its temporary folder; pointed at the
+// shared one, a job could reach every file of the user there, spool files
+// and other programs' files included.
+class RunTempDir
+{
+public:
+    RunTempDir() : m_Path(GetTempFilePath(L"gs", L""))
+    {
+        if (mkdir(Bastra::ToU8Sys(m_Path).c_str(), 0700) != 0)
+            MINTOR_THROW(ERR_INTERNAL, errno, "Cannot set GS environment");
+    }
+    RunTempDir(const RunTempDir&) = delete;
+    RunTempDir& operator=(const RunTempDir&) = delete;
+    ~RunTempDir()
+    {
+        try {
+            boost::system::error_code error;
+            boost::filesystem::remove_all(boost::filesystem::path(Bastra::ToU8Sys(m_Path)), error);
+        } catch (...) {
+        }
+    }
+    const std::wstring& Path() const { return m_Path; }
+
+private:
+    std::wstring m_Path;
+};
 
 std::vector<char*> PointerVector(std::vector<std::string>& texts)
 {
@@ -129,8 +171,7 @@ std::vector<char*> PointerVector(std::vector<std::string>& texts)
     return pointers;
 }
 
-// Starts the executable with the prepared vectors (environment null: the
-// engine's own). Exec failures in the child come back through a pipe that
+// Starts the executable with the prepared vectors. Exec failures in the child come back through a pipe that
 // closes on a successful exec, so a Ghostscript that cannot start is an
 // error here rather than an exit code.
 pid_t StartChild(const char* file, char* const* argv, char* const* envp)
@@ -139,15 +180,28 @@ pid_t StartChild(const char* file, char* const* argv, char* const* envp)
     if (pipe2(reportPipe, O_CLOEXEC) == -1)
         MINTOR_THROW(ERR_PROC_CREATE, errno, "Cannot create GS process");
 
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec: other threads
         // of the engine may have held locks at the moment of the fork.
         close(reportPipe[0]);
-        if (envp != nullptr)
-            execve(file, argv, envp);
-        else
-            execv(file, argv);
+        // Ghostscript dies with the engine, also when the engine is killed:
+        // no job runs on for no one, and nothing keeps writing into the
+        // engine's folder. The signal comes when the forking thread ends;
+        // that thread owns the child until it has reaped it (ChildProcess),
+        // so it ends before the child only when the whole process does. A
+        // parent that died before the request was made is seen by its
+        // process id: the child then belongs to another process already.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) == -1) {
+            const int error = errno;
+            ssize_t ignored = write(reportPipe[1], &error, sizeof error);
+            (void)ignored;
+            _exit(1);
+        }
+        if (getppid() != parent)
+            _exit(1);
+        execve(file, argv, envp);
         const int error = errno;
         ssize_t ignored = write(reportPipe[1], &error, sizeof error);
         (void)ignored;
@@ -245,18 +299,19 @@ void ExecuteGS(const Options& options, const std::wstring& inputPath, const std:
         CheckNoNul(text);
     std::vector<char*> argv = PointerVector(argTexts);
 
+    const RunTempDir runTempDir;
     std::vector<std::string> envTexts;
     std::vector<char*> envp;
-    if (!gsInfo.baseDirPath.empty()) {
-        try {
-            envTexts = ChildEnvironment(Bastra::ToU8Sys(MakeGSLibPath(gsInfo.baseDirPath)));
-            envp = PointerVector(envTexts);
-        } catch (const std::bad_alloc&) {
-            MINTOR_THROW(ERR_INTERNAL, ENOMEM, "Cannot set GS environment");
-        }
+    try {
+        envTexts = ChildEnvironment(
+            Bastra::ToU8Sys(runTempDir.Path()),
+            gsInfo.baseDirPath.empty() ? std::string() : Bastra::ToU8Sys(MakeGSLibPath(gsInfo.baseDirPath)));
+        envp = PointerVector(envTexts);
+    } catch (const std::bad_alloc&) {
+        MINTOR_THROW(ERR_INTERNAL, ENOMEM, "Cannot set GS environment");
     }
 
-    ChildProcess child(StartChild(argTexts[0].c_str(), argv.data(), envp.empty() ? nullptr : envp.data()));
+    ChildProcess child(StartChild(argTexts[0].c_str(), argv.data(), envp.data()));
 
     int status = 0;
     if (monitor == nullptr) {

@@ -16,7 +16,9 @@ namespace Mintor {
 // engine's temporary folder and put before and after the input. Needs the
 // engine to be initialised. With a monitor, asks it for an abort twice a
 // second; an abort ends the child (SIGTERM, then SIGKILL if it lingers),
-// reaps it and throws ERR_ABORTED.
+// reaps it and throws ERR_ABORTED. The child is killed when the engine's
+// process ends, however it ends, and works with a temporary folder of its
+// own (TMPDIR) that goes with the run.
 //
 // Throws Bastra::Errors: ERR_GS_NOT_FOUND; the copy errors of a merge file;
 // ERR_PROC_CREATE when the child cannot be created or Ghostscript cannot be

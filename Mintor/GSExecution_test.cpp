@@ -101,6 +101,8 @@ dir=$(dirname "$0")/..
 for a in "$@"; do printf '%s\000' "$a" >> "$dir/argv.tmp"; done
 mv "$dir/argv.tmp" "$dir/argv"
 printf '%s' "${GS_LIB-(unset)}" > "$dir/gslib"
+printf '%s' "${TMPDIR-(unset)}" > "$dir/tmpdir"
+[ -d "$TMPDIR" ] && stat -c %a "$TMPDIR" > "$dir/tmpdirmode"
 : > "$dir/inputs"
 out=
 for a in "$@"; do
@@ -204,7 +206,8 @@ struct Expected
         Args all;
         for (const Args* group : {&color, &gray, &mono, &text, &fonts, &colorModel})
             all.insert(all.end(), group->begin(), group->end());
-        for (const char* fixed : {"-sDEVICE=pdfwrite", "-q", "-dCompatibilityLevel=1.7", "-dNOPAUSE", "-dBATCH"})
+        for (const char* fixed :
+             {"-sDEVICE=pdfwrite", "-q", "-dCompatibilityLevel=1.7", "-dNOPAUSE", "-dBATCH", "-dSAFER"})
             all.push_back(fixed);
         all.push_back(outputArg);
         all.insert(all.end(), postScript.begin(), postScript.end());
@@ -238,7 +241,7 @@ TEST(MintorGSExecution, DefaultOptionsGiveTheDefaultCommandLine)
                         "-dDownsampleMonoImages=true", "-dMonoImageDownsampleType=/Bicubic",
                         "-dMonoImageResolution=300", "-dASCII85EncodePages=true", "-dEmbedAllFonts=true",
                         "-dSubsetFonts=true", "-dMaxSubsetPct=100", "-dProcessColorModel=/DeviceRGB",
-                        "-sDEVICE=pdfwrite", "-q", "-dCompatibilityLevel=1.7", "-dNOPAUSE", "-dBATCH", output,
+                        "-sDEVICE=pdfwrite", "-q", "-dCompatibilityLevel=1.7", "-dNOPAUSE", "-dBATCH", "-dSAFER", output,
                         "-c", "save", "pop", "-f"};
     EXPECT_EQ(args, expected);
     EXPECT_EQ(args, Expected().All(output));
@@ -517,6 +520,74 @@ TEST(MintorGSExecution, LibraryFoldersGoOnlyIntoTheChildsEnvironment)
     unsetenv("GS_LIB");
 }
 
+// Ghostscript gets a temporary folder of its own for each run, private and
+// gone afterwards; the engine's environment stays as it was.
+TEST(MintorGSExecution, EachRunHasAPrivateTemporaryFolder)
+{
+    FakeGS gs;
+    const char* const previous = getenv("TMPDIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("TMPDIR", "/", 1);
+    gs.Run(Options());
+    const std::string first = gs.Read(L"tmpdir");
+    gs.Run(Options());
+    const std::string second = gs.Read(L"tmpdir");
+    if (previous != nullptr)
+        setenv("TMPDIR", kept.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    const std::string temp = Bastra::ToU8Sys(GetTempDirPath());
+    EXPECT_EQ(first.compare(0, temp.size(), temp), 0) << first;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(gs.Read(L"tmpdirmode"), "700\n");
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(gs.Read(L"gslib"), Bastra::ToU8Sys(gs.Base() + L"lib"));
+}
+
+// Whether the process runs, a zombie counting as ended.
+bool Running(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
+           stat[close + 2] != 'X';
+}
+
+// A killed engine takes its Ghostscript with it: nothing runs on for no
+// one. The engine here is a child process that is killed while it waits.
+TEST(MintorGSExecution, GhostscriptDiesWithTheEngine)
+{
+    FakeGS gs;
+    gs.SetMode("sleep");
+    WriteFile(gs.Scratch() + L"in.ps", "%!PS\n");
+    const pid_t engine = fork();
+    if (engine == 0) {
+        try {
+            ExecuteGS(Options(), gs.Scratch() + L"in.ps", gs.Scratch() + L"out.pdf", nullptr);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    ASSERT_GT(engine, 0);
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        for (int step = 0; step < 600 && !condition(); ++step)
+            usleep(50000);
+        return condition();
+    };
+    const bool started = waitFor([&] { return gs.Started(); });
+    kill(engine, SIGKILL);
+    waitpid(engine, nullptr, 0);
+    ASSERT_TRUE(started);
+    const pid_t child = gs.Pid();
+    ASSERT_GT(child, 1);
+    const bool ended = waitFor([&] { return !Running(child); });
+    if (!ended)
+        kill(child, SIGKILL);
+    EXPECT_TRUE(ended) << "Ghostscript outlived the engine";
+}
+
 TEST(MintorGSExecution, AFailedRunIsAnError)
 {
     struct Case
@@ -762,6 +833,52 @@ TEST_F(MintorGSExecutionReal, APostScriptErrorMidJobIsAFailure)
         Bastra::ExpectErrors([&] { ExecuteGS(Options(), input, Out(L"broken.pdf"), &monitor); });
     EXPECT_EQ(CodeOf(errors), GetErrorCodeString(ERR_PROC_FAILED));
     EXPECT_EQ(FirstItem(errors), L"1");
+}
+
+// A job reaches no file but its own input and output: reading, writing,
+// deleting or renaming any other file fails the job and leaves the file as
+// it was, in a shared folder, beside the job's input and in the engine's
+// own temporary folder alike.
+TEST_F(MintorGSExecutionReal, AJobReachesNoOtherFile)
+{
+    ScratchDir shared;
+    const std::wstring folders[] = {shared.Path(), m_Files.Path(), GetTempDirPath()};
+    struct Action
+    {
+        const char* name;
+        const char* postScript;  // %1 is the victim's path, %2 another path in its folder
+    };
+    const Action actions[] = {
+        {"read", "(%1) (r) file 64 string readstring pop\n72 700 moveto show showpage\n"},
+        {"delete", "(%1) deletefile\n"},
+        {"rename", "(%1) (%2) renamefile\n"},
+        {"write", "(%2) (w) file dup (planted) writestring closefile\n"},
+        {"overwrite", "(%1) (w) file dup (changed) writestring closefile\n"},
+    };
+    const std::wstring input = Write(L"in.ps", "%!PS\n");
+    int n = 0;
+    for (const std::wstring& folder : folders) {
+        const std::wstring victim = folder + L"victim.txt", other = folder + L"other.txt";
+        for (const Action& action : actions) {
+            Bastra::FileReplaceContent(victim, "secret words");
+            Bastra::FileRemove(other);
+            SCOPED_TRACE(std::string(action.name) + " in " + Bastra::ToU8Sys(folder));
+            std::string text = std::string("%!PS\n/Helvetica findfont 12 scalefont setfont\n") + action.postScript;
+            for (const auto& mark : {std::make_pair(std::string("%1"), victim), std::make_pair(std::string("%2"), other)})
+                for (std::size_t at; (at = text.find(mark.first)) != std::string::npos;)
+                    text.replace(at, 2, Bastra::ToU8Sys(mark.second));
+            Bastra::FileReplaceContent(input, text);
+            const std::wstring pdf = m_Files.Path() + L"job" + std::to_wstring(++n) + L".pdf";
+            const Bastra::Errors errors = Bastra::ExpectErrors([&] { ExecuteGS(Options(), input, pdf, nullptr); });
+            EXPECT_EQ(CodeOf(errors), GetErrorCodeString(ERR_PROC_FAILED));
+            EXPECT_EQ(fs::exists(Bastra::ToU8Sys(victim)) ? Bastra::FileReadContent(victim) : "<gone>",
+                      "secret words");
+            EXPECT_FALSE(fs::exists(Bastra::ToU8Sys(other)));
+            if (fs::exists(Bastra::ToU8Sys(pdf)))
+                EXPECT_EQ(Text(pdf).find("secret"), std::string::npos);
+        }
+        Bastra::FileRemove(victim);
+    }
 }
 
 TEST_F(MintorGSExecutionReal, AbortStopsARunawayJob)

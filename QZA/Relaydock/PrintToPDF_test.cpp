@@ -225,6 +225,14 @@ TEST_F(PrintToPDF, APrintedJobBecomesAPDFNamedAfterItsTitle)
     struct stat st;
     ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
     EXPECT_NE(st.st_uid, 0u);
+
+    // A title beyond ASCII names the file and the document alike.
+    const std::string wide = "\u00c5ngstr\u00f6m \u2013 \u6771\u4eac report";
+    Print(job, wide);
+    const std::string widePdf = out + "/" + wide + ".pdf";
+    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(widePdf); }, 180)) << Diagnostics(out);
+    ASSERT_TRUE(Shell("pdfinfo '" + widePdf + "'", &info));
+    EXPECT_TRUE(std::regex_search(info, std::regex("(^|\n)Title: +" + wide + "\n"))) << info;
 }
 
 // A PDF printed through the scheduler, five jobs of one title at once, a job
@@ -305,6 +313,40 @@ TEST_F(PrintToPDF, PDFFilesBatchesErrorsAndQuitting)
     Shell("find '" + m_home + "/tmp' -mindepth 4 -o -not -type d", &leftovers);
     EXPECT_EQ(leftovers, "") << "temporary files left behind";
     EXPECT_FALSE(Exists(out + "/Endless.pdf"));
+}
+
+// Killed outright while Ghostscript works: Ghostscript dies with the
+// program, and the private folder the killed program could not remove goes
+// at the next start.
+TEST_F(PrintToPDF, AKilledProgramTakesGhostscriptAlongAndItsFolderGoesAtTheNextStart)
+{
+    const std::string out = m_home + "/Out";
+    StartWithResultsIn(out);
+    const std::string endless = m_home + "/endless.ps";
+    Testing::WriteEndlessPostScriptJob(QString::fromStdString(endless));
+    const std::string spool = Print(endless, "Endless");
+    const std::string gsRunning = "pgrep -u " + m_user + " -x gs";
+    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Shell(gsRunning); }, 120)) << Diagnostics(out);
+    // The conversion's private folder: <TMPDIR>/Vantrelle Inc (user)/Mintor/5.0/<random>.
+    std::string folder;
+    ASSERT_TRUE(Shell("find '" + m_home + "/tmp' -mindepth 4 -maxdepth 4 -type d", &folder));
+    folder = folder.substr(0, folder.find('\n'));
+    ASSERT_FALSE(folder.empty()) << Diagnostics(out);
+
+    ASSERT_TRUE(Shell("pkill -KILL -u " + m_user + " -x Relaydock"));
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Shell("pgrep -u " + m_user + " -x Relaydock"); }, 30));
+    const bool gsEnded = Testing::ProcessEventsUntil([&] { return !Shell(gsRunning); }, 30);
+    // What is left of the killed program's group goes, Ghostscript included.
+    ::kill(-m_programGroup, SIGKILL);
+    EXPECT_TRUE(gsEnded) << "Ghostscript outlived the killed program";
+    EXPECT_TRUE(Exists(folder)) << "the killed program cannot remove its folder";
+
+    // The job is not converted again (it would run on without end).
+    ::unlink(spool.c_str());
+    StartProgram();
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(folder); }, 60))
+        << folder << " is still there\n" << Diagnostics(out);
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return Shell("pgrep -u " + m_user + " -x Relaydock"); }, 30));
 }
 
 #endif
