@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <dirent.h>
 #include <fstream>
@@ -363,6 +364,7 @@ TEST_F(PrintSystem, WhatAnotherUserPlantsAtTheSpoolNameNeverCancelsAJob)
     ASSERT_EQ(chown(notes.c_str(), m_uid, 0), 0);
 
     // The jobs wait while the other user plants at their spool names.
+    const time_t planted = time(nullptr) - 1;
     struct Plant
     {
         const char* title;
@@ -397,7 +399,9 @@ TEST_F(PrintSystem, WhatAnotherUserPlantsAtTheSpoolNameNeverCancelsAJob)
     }
     EXPECT_EQ(ReadWholeFile(notes), "the user's notes");
     // Nothing of the other user's is left in /tmp. (Other programs' files
-    // come and go there meanwhile; one that is gone is no one's.)
+    // come and go there meanwhile; one that is gone is no one's. What another
+    // test's deleted user left there before belongs to whoever gets its user
+    // number next, so only entries changed since the planting count.)
     const struct passwd* entry = getpwnam(other.c_str());
     ASSERT_NE(entry, nullptr);
     std::vector<std::string> left;
@@ -406,7 +410,8 @@ TEST_F(PrintSystem, WhatAnotherUserPlantsAtTheSpoolNameNeverCancelsAJob)
     while (const dirent* item = readdir(dir))
     {
         struct stat status;
-        if (fstatat(dirfd(dir), item->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_uid == entry->pw_uid)
+        if (fstatat(dirfd(dir), item->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_uid == entry->pw_uid &&
+            status.st_ctime >= planted)
             left.push_back(item->d_name);
     }
     closedir(dir);

@@ -45,6 +45,11 @@ cleanup() {
     done
     sleep 0.3
     for u in "${users[@]}"; do
+        # What the programs left in /tmp (Qt's runtime folder among them)
+        # would belong to the next user given the same number.
+        if id -u "$u" >/dev/null 2>&1; then
+            find /tmp -xdev -mindepth 1 -maxdepth 1 -user "$u" -exec rm -rf -- {} + 2>/dev/null
+        fi
         userdel -r "$u" >/dev/null 2>&1
         rm -rf "/tmp/$u-home" "/tmp/Vantrelle Inc ($u)"
     done
