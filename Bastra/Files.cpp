@@ -342,12 +342,12 @@ void FileWriteContent(const std::wstring& path, const std::uint8_t* data, std::u
     }
 }
 
-void FileReplaceContent(const std::wstring& path, const std::string& content)
-{
-    FileReplaceContent(path, reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
-}
+namespace {
 
-void FileReplaceContent(const std::wstring& path, const std::uint8_t* data, std::uint64_t size)
+// Writes through a fresh sibling renamed over the path. The sibling gets the
+// fixed permissions when given, else those of an old file at the path, else
+// those of a new file.
+void ReplaceContent(const std::wstring& path, const std::uint8_t* data, std::uint64_t size, const mode_t* fixed)
 {
     if (path.empty() || IsDelimiter(path.back()) || (data == nullptr && size != 0))
         BASTRA_THROW(wrongParam, path, path.empty(), data == nullptr);
@@ -359,15 +359,17 @@ void FileReplaceContent(const std::wstring& path, const std::uint8_t* data, std:
 
     const U8StringSys path8 = ToU8Sys(path);
     struct stat old;
-    const bool keepPermissions = lstat(path8.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool keepPermissions = fixed == nullptr && lstat(path8.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool setPermissions = fixed != nullptr || keepPermissions;
+    const mode_t permissions = fixed != nullptr ? *fixed : keepPermissions ? (old.st_mode & 07777) : 0;
 
     std::wstring tempPath;
     FILE* stream = nullptr;
     for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
         tempPath = folder + L"." + name + L"." + RandomHex() + L".tmp";
-        // A new file gets the permissions that "wb" would give it; a replaced
-        // file gets the old ones below, once the sibling is private.
-        stream = FileCreateExclusive(tempPath, keepPermissions ? 0600 : 0666);
+        // A new file gets the permissions that "wb" would give it; fixed or
+        // old ones are set below, once the sibling is private.
+        stream = FileCreateExclusive(tempPath, setPermissions ? 0600 : 0666);
         if (stream == nullptr && errno != EEXIST)
             BASTRA_THROW_INFO(CErrorInfo(errno), tempPath);
     }
@@ -379,7 +381,7 @@ void FileReplaceContent(const std::wstring& path, const std::uint8_t* data, std:
             BASTRA_THROW(fileSystem);
         if (std::fflush(stream) != 0)
             BASTRA_THROW_INFO(CErrorInfo(errno), tempPath);
-        if (keepPermissions && fchmod(fileno(stream), old.st_mode & 07777) != 0)
+        if (setPermissions && fchmod(fileno(stream), permissions) != 0)
             BASTRA_THROW_INFO(CErrorInfo(errno), tempPath);
         // The bytes must be on disk before the name points at them, or a
         // crash right after the rename could leave an empty file.
@@ -405,6 +407,24 @@ void FileReplaceContent(const std::wstring& path, const std::uint8_t* data, std:
         fsync(folderFd);
         close(folderFd);
     }
+}
+
+} // namespace
+
+void FileReplaceContent(const std::wstring& path, const std::string& content)
+{
+    FileReplaceContent(path, reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+}
+
+void FileReplaceContent(const std::wstring& path, const std::uint8_t* data, std::uint64_t size)
+{
+    ReplaceContent(path, data, size, nullptr);
+}
+
+void FileReplaceContent(const std::wstring& path, const std::string& content, unsigned int permissions)
+{
+    const mode_t fixed = static_cast<mode_t>(permissions & 07777);
+    ReplaceContent(path, reinterpret_cast<const std::uint8_t*>(content.data()), content.size(), &fixed);
 }
 
 std::wstring GetModuleFilePath()

@@ -71,6 +71,10 @@ void FileWriteContent(const std::wstring& path, const std::uint8_t* data, std::u
 // bits; a link at the path is replaced by the file, not followed.
 void FileReplaceContent(const std::wstring& path, const std::string& content);
 void FileReplaceContent(const std::wstring& path, const std::uint8_t* data, std::uint64_t size);
+// The same for a file that must have exactly the given permission bits
+// (0600 for one only its owner may read): the sibling is created with them,
+// so the content is never readable by others, whatever the old file had.
+void FileReplaceContent(const std::wstring& path, const std::string& content, unsigned int permissions);
 
 // Absolute, link-free path of the image that holds this library (normally
 // the executable); resolved once and cached.

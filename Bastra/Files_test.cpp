@@ -349,6 +349,22 @@ TEST_F(FilesTest, ReplaceSwapsContentAndKeepsPermissions)
     EXPECT_EQ(Entries(), (std::vector<std::string>{"dir", "link", "new", "target"}));
 }
 
+// A private file is private from its first byte on: new, or replacing a
+// file that others could read.
+TEST_F(FilesTest, ReplaceWithFixedPermissions)
+{
+    FileReplaceContent(Path(L"private"), "secret", 0600);
+    EXPECT_EQ(FileReadContent(Path(L"private")), "secret");
+    EXPECT_EQ(fs::status(m_Root / "private").permissions(), fs::perms(0600));
+
+    Put(L"open", "old");
+    fs::permissions(m_Root / "open", fs::perms(0644));
+    FileReplaceContent(Path(L"open"), "new", 0600);
+    EXPECT_EQ(FileReadContent(Path(L"open")), "new");
+    EXPECT_EQ(fs::status(m_Root / "open").permissions(), fs::perms(0600));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"open", "private"}));
+}
+
 // Writes beyond RLIMIT_FSIZE fail with EFBIG, which stands in for a full disk:
 // a small content sits in the stdio buffer until the flush, a large one fails
 // in fwrite already.

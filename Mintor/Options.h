@@ -70,16 +70,48 @@ public:
         explicit Security(const G3::Options::Security& legacy);
         Security& operator=(const G3::Options::Security& legacy);
 
+        // The attribute of a password element that says whether the
+        // password is kept in the credential store ("true" or "false").
+        static constexpr const wchar_t* ATR_KEPT = L"Kept";
+
         // Gives the password kept elsewhere for a password element that is
         // present but empty; false when there is none.
         using PasswordLookup = std::function<bool(const wchar_t* element, std::string& password)>;
+
+        // What became of a password's copy in the credential store. Not an
+        // option: it travels with copies of the set, but is neither compared
+        // nor written as a value.
+        enum PasswordKeeping : std::int32_t
+        {
+            // No password, or one the store holds as far as is known.
+            KeepingNormal = 0,
+            // The loaded file names the password as kept, but the store did
+            // not give it: the password is held empty, and a conversion that
+            // asks for encryption fails rather than encrypt without it.
+            KeepingUnreadable = 1,
+            // The password is held here, but the store did not take it at
+            // the last save: it is lost when the program ends.
+            KeepingRefused = 2,
+        };
 
         void Reset() { *this = Security(); }
         bool operator==(const Security& other) const;
         bool operator!=(const Security& other) const { return !(*this == other); }
         void Load(const Bastra::XML::Node& parent);
-        void Load(const Bastra::XML::Node& parent, const PasswordLookup& lookup);
+        // The load of an option file whose passwords are kept in the
+        // credential store under the name file: a password element that is
+        // present but empty takes what the lookup gives. A password the file
+        // names as kept that the lookup does not give becomes unreadable,
+        // and then SecurePDF stays as the file has it.
+        void Load(const Bastra::XML::Node& parent, const PasswordLookup& lookup, const std::wstring& file);
         void Save(Bastra::XML::Node& parent) const;
+        // Keeps the passwords in the credential store under the name file:
+        // an empty one removes its entry, an unreadable one leaves its entry
+        // alone. Records what the store did in the keeping states (they
+        // describe the store, not the options, so this is const) and throws
+        // one "Mintor::ERR_FILE_SAVE" record per password the store did not
+        // take: the reason, the element's name and the file.
+        void Keep(const std::wstring& file) const;
 
         bool GetSecurePDF() const { return m_SecurePDF; }
         void SetSecurePDF(bool value) { m_SecurePDF = value; }
@@ -104,10 +136,24 @@ public:
         bool GetAllowAssembleDocument() const { return m_AllowAssembleDocument; }
         void SetAllowAssembleDocument(bool value) { m_AllowAssembleDocument = value; }
 
+        // Setting a password makes its keeping normal again.
+        PasswordKeeping GetPasswordOpenKeeping() const { return m_PasswordOpenKeeping; }
+        PasswordKeeping GetPasswordChangeKeeping() const { return m_PasswordChangeKeeping; }
+        // The name under which the unreadable passwords were looked up (the
+        // option file's full path); empty when none is unreadable.
+        std::wstring GetUnreadablePasswordsFile() const { return m_UnreadablePasswordsFile; }
+
     private:
+        void MarkUnreadable(const wchar_t* element, const std::wstring& file);
+        // A password was set: what the store did with the old one is over.
+        void Replaced(PasswordKeeping& keeping);
+
         bool m_SecurePDF = false;
         std::string m_PasswordOpen;
         std::string m_PasswordChange;
+        mutable PasswordKeeping m_PasswordOpenKeeping = KeepingNormal;
+        mutable PasswordKeeping m_PasswordChangeKeeping = KeepingNormal;
+        std::wstring m_UnreadablePasswordsFile;
         bool m_AllowPrint = true;
         bool m_AllowCopyContent = true;
         bool m_AllowModifyDocument = true;
@@ -536,8 +582,13 @@ public:
     // and reads the file, taking passwords kept out of the file from the
     // user's credential store; Save to a path writes a new file (never over
     // an existing one) and keeps the passwords in the credential store.
+    // When the store does not take a password, the file stays written and
+    // Save throws as KeepPasswords does.
     void Load(const std::wstring& path);
     void Save(const std::wstring& path) const;
+    // Keeps the passwords in the credential store for the option file at
+    // the path, as Save does once the file is written (Security::Keep).
+    void KeepPasswords(const std::wstring& path) const;
     // A root of version "4.0" (or without "Version") is read section by
     // section; "3.0" goes through the legacy model; any other version fails
     // with "Mintor::ERR_FILE_WRONG_FORMAT".

@@ -48,10 +48,20 @@ void Options::Document::Save(Bastra::XML::Node& parent) const
 void Options::Security::Save(Bastra::XML::Node& parent) const
 {
     Bastra::XML::Node e = AddSection(parent, KEY);
-    XMLAddVar(e, VAR_SECURE_PDF, m_SecurePDF && (!m_PasswordOpen.empty() || !m_PasswordChange.empty()));
-    // The passwords' places stay in the format, always without content.
-    XMLAddVar(e, VAR_PASSWORD_OPEN, std::wstring());
-    XMLAddVar(e, VAR_PASSWORD_CHANGE, std::wstring());
+    // A password that could not be read is still the user's: the file keeps
+    // asking for it, and for encryption.
+    const bool keptOpen = !m_PasswordOpen.empty() || m_PasswordOpenKeeping == KeepingUnreadable;
+    const bool keptChange = !m_PasswordChange.empty() || m_PasswordChangeKeeping == KeepingUnreadable;
+    XMLAddVar(e, VAR_SECURE_PDF, m_SecurePDF && (keptOpen || keptChange));
+    // The passwords' places stay in the format, always without content; a
+    // mark says whether the credential store keeps one, so that a load can
+    // tell a password it could not read from one that was never set.
+    const auto addPassword = [&e](const wchar_t* name, bool kept) {
+        XMLAddVar(e, name, std::wstring());
+        e.Get(name).AddAttribute(ATR_KEPT, kept ? L"true" : L"false");
+    };
+    addPassword(VAR_PASSWORD_OPEN, keptOpen);
+    addPassword(VAR_PASSWORD_CHANGE, keptChange);
     XMLAddVar(e, VAR_ALLOW_PRINT, m_AllowPrint);
     XMLAddVar(e, VAR_ALLOW_COPY_CONTENT, m_AllowCopyContent);
     XMLAddVar(e, VAR_ALLOW_MODIFY_DOCUMENT, m_AllowModifyDocument);
@@ -170,9 +180,12 @@ void Options::LoadRoot(const Bastra::XML::Node& root, const std::wstring* storeP
             security.Load(root);
             return;
         }
-        security.Load(root, [storePath](const wchar_t* element, std::string& password) {
-            return GetCredentialStore().Lookup(*storePath, element, password) && !password.empty();
-        });
+        security.Load(
+            root,
+            [storePath](const wchar_t* element, std::string& password) {
+                return GetCredentialStore().Lookup(*storePath, element, password) && !password.empty();
+            },
+            *storePath);
     });
 }
 
@@ -211,16 +224,45 @@ void Options::Save(const std::wstring& path) const
     // The file first: the store is touched only once the file is written,
     // so a failed save leaves earlier entries as they were.
     doc.Save(path);
-    const std::wstring file = FullPath(path);
+    KeepPasswords(path);
+}
+
+void Options::KeepPasswords(const std::wstring& path) const
+{
+    if (path.empty())
+        MINTOR_THROW(ERR_WRONG_PARAM);
+    m_Security.Keep(FullPath(path));
+}
+
+void Options::Security::Keep(const std::wstring& file) const
+{
+    const struct
+    {
+        const wchar_t* element;
+        const std::string& password;
+        PasswordKeeping& keeping;
+    } passwords[] = {{VAR_PASSWORD_OPEN, m_PasswordOpen, m_PasswordOpenKeeping},
+                     {VAR_PASSWORD_CHANGE, m_PasswordChange, m_PasswordChangeKeeping}};
+    Bastra::Errors refused;
     CredentialStore& store = GetCredentialStore();
-    const auto keep = [&](const wchar_t* element, const std::string& password) {
-        if (password.empty())
-            store.Remove(file, element);
-        else
-            store.Store(file, element, password);
-    };
-    keep(Security::VAR_PASSWORD_OPEN, m_Security.GetPasswordOpen());
-    keep(Security::VAR_PASSWORD_CHANGE, m_Security.GetPasswordChange());
+    for (const auto& p : passwords) {
+        // Its entry may become readable again; the file still names it.
+        if (p.keeping == KeepingUnreadable)
+            continue;
+        if (p.password.empty()) {
+            store.Remove(file, p.element);
+            p.keeping = KeepingNormal;
+        } else if (store.Store(file, p.element, p.password)) {
+            p.keeping = KeepingNormal;
+        } else {
+            p.keeping = KeepingRefused;
+            refused.push_back(MINTOR_ERROR(ERR_FILE_SAVE,
+                                           std::wstring(L"the password could not be kept in the credential store"),
+                                           std::wstring(p.element), file));
+        }
+    }
+    if (!refused.empty())
+        throw refused;
 }
 
 } // namespace Mintor

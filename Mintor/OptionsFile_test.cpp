@@ -176,7 +176,7 @@ TEST_F(MintorOptionsFile, PasswordsStayOutOfTheFile)
     const std::string text = ReadFile("secret.mintort");
     EXPECT_EQ(text.find("sesame"), std::string::npos);
     EXPECT_EQ(text.find("owner"), std::string::npos);
-    EXPECT_NE(text.find("<PasswordOpen/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<PasswordOpen Kept=\"true\"/>"), std::string::npos) << text;
     EXPECT_NE(text.find("<SecurePDF>true</SecurePDF>"), std::string::npos);
     EXPECT_EQ(store.entries.size(), 2u);
     const std::pair<std::wstring, std::wstring> openKey(Path("secret.mintort"), L"PasswordOpen");
@@ -218,15 +218,163 @@ TEST_F(MintorOptionsFile, PasswordTextInTheFileWins)
     EXPECT_EQ(fromRoot.GetSecurity().GetPasswordChange(), "");
 }
 
+// A set that asks for encryption without a password is not secured: in a
+// file it writes, and in a file read without the credential store.
 TEST_F(MintorOptionsFile, SecuredWithoutPasswordsIsNotSecured)
 {
     Options options;
-    options.Load(WriteOptions("n.mintort", "4.0",
-                              "<Security><SecurePDF>true</SecurePDF><PasswordOpen/><PasswordChange/></Security>"));
-    EXPECT_FALSE(options.GetSecurity().GetSecurePDF());
     options.GetSecurity().SetSecurePDF(true);
     options.Save(Path("n2.mintort"));
     EXPECT_NE(ReadFile("n2.mintort").find("<SecurePDF>false</SecurePDF>"), std::string::npos);
+    Options loaded;
+    loaded.Load(Path("n2.mintort"));
+    EXPECT_FALSE(loaded.GetSecurity().GetSecurePDF());
+
+    const std::wstring path = WriteOptions(
+        "n.mintort", "4.0", "<Security><SecurePDF>true</SecurePDF><PasswordOpen/><PasswordChange/></Security>");
+    const Bastra::XML::Doc doc(path, Bastra::XML::Doc::Stub());
+    Options fromRoot;
+    fromRoot.Load(doc.GetRootNode());
+    EXPECT_FALSE(fromRoot.GetSecurity().GetSecurePDF());
+    EXPECT_EQ(fromRoot.GetSecurity().GetPasswordOpenKeeping(), O::Security::KeepingNormal);
+}
+
+// The user's choice to encrypt survives a credential store that cannot give
+// the passwords (a locked or absent keyring, another store after a restart):
+// the passwords it cannot give count as unreadable and SecurePDF stays as
+// the file says. The file's marks say which passwords are kept; a file from
+// before the marks that asks for encryption and finds no password lost all
+// of them.
+TEST_F(MintorOptionsFile, KeptPasswordsThatCannotBeReadKeepSecurePDF)
+{
+    const O::Security::PasswordKeeping N = O::Security::KeepingNormal;
+    const O::Security::PasswordKeeping U = O::Security::KeepingUnreadable;
+    struct Row
+    {
+        const char* name;
+        const char* security;
+        const char* storedOpen;
+        const char* storedChange;
+        bool secure;
+        const char* open;
+        const char* change;
+        O::Security::PasswordKeeping openKeeping;
+        O::Security::PasswordKeeping changeKeeping;
+    };
+    const char* const bothKept = "<SecurePDF>true</SecurePDF><PasswordOpen Kept=\"true\"/>"
+                                 "<PasswordChange Kept=\"true\"/>";
+    const char* const unmarked = "<SecurePDF>true</SecurePDF><PasswordOpen/><PasswordChange/>";
+    const Row rows[] = {
+        {"both kept, both found", bothKept, "user", "owner", true, "user", "owner", N, N},
+        {"both kept, none found", bothKept, nullptr, nullptr, true, "", "", U, U},
+        {"both kept, the user password lost", bothKept, nullptr, "owner", true, "", "owner", U, N},
+        {"only the owner password kept",
+         "<SecurePDF>true</SecurePDF><PasswordOpen Kept=\"false\"/><PasswordChange Kept=\"true\"/>", "stale",
+         "owner", true, "", "owner", N, N},
+        {"encryption off",
+         "<SecurePDF>false</SecurePDF><PasswordOpen Kept=\"true\"/><PasswordChange Kept=\"false\"/>", nullptr,
+         nullptr, false, "", "", U, N},
+        {"unmarked, none found", unmarked, nullptr, nullptr, true, "", "", U, U},
+        {"unmarked, the owner password found", unmarked, nullptr, "owner", true, "", "owner", N, N},
+        {"unmarked, encryption off", "<SecurePDF>false</SecurePDF><PasswordOpen/><PasswordChange/>", nullptr,
+         nullptr, false, "", "", N, N},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        store.entries.clear();
+        const std::wstring path = WriteOptions("k.mintort", "4.0", std::string("<Security>") + row.security +
+                                                                       "</Security>");
+        if (row.storedOpen != nullptr)
+            store.Store(path, L"PasswordOpen", row.storedOpen);
+        if (row.storedChange != nullptr)
+            store.Store(path, L"PasswordChange", row.storedChange);
+        Options options;
+        options.Load(path);
+        const O::Security& security = options.GetSecurity();
+        EXPECT_EQ(security.GetSecurePDF(), row.secure);
+        EXPECT_EQ(security.GetPasswordOpen(), row.open);
+        EXPECT_EQ(security.GetPasswordChange(), row.change);
+        EXPECT_EQ(security.GetPasswordOpenKeeping(), row.openKeeping);
+        EXPECT_EQ(security.GetPasswordChangeKeeping(), row.changeKeeping);
+        const bool unreadable = row.openKeeping == U || row.changeKeeping == U;
+        EXPECT_EQ(security.GetUnreadablePasswordsFile(), unreadable ? path : std::wstring());
+    }
+}
+
+// Saving a set whose password could not be read keeps asking for it and
+// leaves its entry alone, so that it is found again once the store gives
+// it; setting the password replaces it.
+TEST_F(MintorOptionsFile, AnUnreadablePasswordKeepsItsPlace)
+{
+    Options options;
+    options.GetSecurity().SetSecurePDF(true);
+    options.GetSecurity().SetPasswordOpen("user");
+    options.GetSecurity().SetPasswordChange("owner");
+    options.Save(Path("u.mintort"));
+    const auto kept = store.entries;
+    store.entries.clear();
+
+    Options loaded;
+    loaded.Load(Path("u.mintort"));
+    ASSERT_EQ(loaded.GetSecurity().GetPasswordOpenKeeping(), O::Security::KeepingUnreadable);
+    loaded.GetDocument().SetTitle(L"changed elsewhere");
+    Bastra::FileRemove(Path("u.mintort"));
+    loaded.Save(Path("u.mintort"));
+    const std::string text = ReadFile("u.mintort");
+    EXPECT_NE(text.find("<SecurePDF>true</SecurePDF>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<PasswordOpen Kept=\"true\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<PasswordChange Kept=\"true\"/>"), std::string::npos) << text;
+    EXPECT_TRUE(store.entries.empty()) << "an unreadable entry is neither replaced nor removed";
+
+    // The store gives them again (the keyring unlocked).
+    store.entries = kept;
+    Options again;
+    again.Load(Path("u.mintort"));
+    EXPECT_EQ(again.GetSecurity().GetPasswordOpen(), "user");
+    EXPECT_EQ(again.GetSecurity().GetPasswordChange(), "owner");
+    EXPECT_EQ(again.GetDocument().GetTitle(), L"changed elsewhere");
+
+    // Setting a password ends its unreadable state, empty or not.
+    loaded.GetSecurity().SetPasswordOpen("new user");
+    EXPECT_EQ(loaded.GetSecurity().GetPasswordOpenKeeping(), O::Security::KeepingNormal);
+    EXPECT_EQ(loaded.GetSecurity().GetPasswordChangeKeeping(), O::Security::KeepingUnreadable);
+    EXPECT_EQ(loaded.GetSecurity().GetUnreadablePasswordsFile(), Path("u.mintort"));
+    loaded.GetSecurity().SetPasswordChange("");
+    EXPECT_EQ(loaded.GetSecurity().GetPasswordChangeKeeping(), O::Security::KeepingNormal);
+    EXPECT_EQ(loaded.GetSecurity().GetUnreadablePasswordsFile(), L"");
+    Bastra::FileRemove(Path("u.mintort"));
+    loaded.Save(Path("u.mintort"));
+    EXPECT_EQ(store.entries.size(), 1u);
+    EXPECT_EQ((store.entries[{Path("u.mintort"), L"PasswordOpen"}]), "new user");
+    EXPECT_NE(ReadFile("u.mintort").find("<PasswordChange Kept=\"false\"/>"), std::string::npos);
+}
+
+// A password the store does not take is reported once the file is written,
+// naming the password and the file, and stays known as not kept, in copies
+// too, until a save keeps it.
+TEST_F(MintorOptionsFile, ARefusedPasswordIsReported)
+{
+    Options options;
+    options.GetSecurity().SetSecurePDF(true);
+    options.GetSecurity().SetPasswordChange("owner");
+    store.refuseStores = true;
+    const Bastra::Errors errors = Bastra::ExpectErrors([&] { options.Save(Path("r.mintort")); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().code, CodeText(ERR_FILE_SAVE));
+    EXPECT_EQ(errors.front().data,
+              (std::list<std::wstring>{L"the password could not be kept in the credential store", L"PasswordChange",
+                                       Path("r.mintort")}));
+    EXPECT_NE(ReadFile("r.mintort").find("<SecurePDF>true</SecurePDF>"), std::string::npos);
+    EXPECT_EQ(ReadFile("r.mintort").find("owner"), std::string::npos);
+    const Options copy = options;
+    EXPECT_EQ(copy.GetSecurity().GetPasswordChangeKeeping(), O::Security::KeepingRefused);
+    EXPECT_EQ(copy.GetSecurity().GetPasswordOpenKeeping(), O::Security::KeepingNormal);
+    EXPECT_EQ(copy.GetSecurity().GetPasswordChange(), "owner") << "still used until the program ends";
+
+    store.refuseStores = false;
+    copy.KeepPasswords(Path("r.mintort"));
+    EXPECT_EQ(copy.GetSecurity().GetPasswordChangeKeeping(), O::Security::KeepingNormal);
+    EXPECT_EQ((store.entries[{Path("r.mintort"), L"PasswordChange"}]), "owner");
 }
 
 TEST_F(MintorOptionsFile, PasswordWithoutAByteFormIsRefused)

@@ -45,6 +45,11 @@ Options::Security& Options::Security::operator=(const G3::Options::Security& leg
     // The legacy setters applied the same password rules.
     m_PasswordOpen = legacy.GetPasswordOpen();
     m_PasswordChange = legacy.GetPasswordChange();
+    // Legacy files hold their passwords themselves: nothing comes from the
+    // credential store.
+    m_PasswordOpenKeeping = KeepingNormal;
+    m_PasswordChangeKeeping = KeepingNormal;
+    m_UnreadablePasswordsFile.clear();
     m_AllowPrint = legacy.GetAllowPrint();
     m_AllowCopyContent = legacy.GetAllowCopyContent();
     m_AllowModifyDocument = legacy.GetAllowModifyDocument();

@@ -1,8 +1,10 @@
 // Test helpers for the creation options and their files: a private folder,
-// option files written from text, and a credential store held in memory.
+// option files written from text, a credential store held in memory, and
+// options whose kept passwords could not be read.
 #pragma once
 
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <iterator>
 #include <list>
@@ -17,8 +19,10 @@
 #include "Bastra/Files.h"
 #include "Bastra/Initialization.h"
 #include "Bastra/StringKinds.h"
+#include "Bastra/XML.h"
 #include "Mintor/CredentialStore.h"
 #include "Mintor/ErrorCodes.h"
+#include "Mintor/Options.h"
 
 namespace Vantrelle {
 namespace Mintor {
@@ -28,6 +32,8 @@ class MemoryCredentialStore : public CredentialStore
 public:
     bool Store(const std::wstring& file, const std::wstring& element, const std::string& secret) override
     {
+        if (refuseStores)
+            return false;
         entries[{file, element}] = secret;
         return true;
     }
@@ -46,7 +52,34 @@ public:
     }
 
     std::map<std::pair<std::wstring, std::wstring>, std::string> entries;
+    // Store takes nothing, as a store that cannot be reached.
+    bool refuseStores = false;
 };
+
+// The option file every set of UnreadablePasswords comes from.
+constexpr const wchar_t* UNREADABLE_OPTION_FILE = L"/home/u/Options.Mintor.mintort";
+
+// Options as loaded from a file that asks for encryption with both
+// passwords kept in the credential store, when the store gives neither, only
+// the owner password ("owner") or only the user password ("user").
+inline Options UnreadablePasswords(bool openUnreadable, bool changeUnreadable)
+{
+    const Bastra::XML::Doc doc(std::string("<Mintor Version=\"4.0\"><Security><SecurePDF>true</SecurePDF>"
+                                           "<PasswordOpen Kept=\"true\"/><PasswordChange Kept=\"true\"/>"
+                                           "</Security></Mintor>"));
+    Options options;
+    options.GetSecurity().Load(
+        doc.GetRootNode(),
+        [&](const wchar_t* element, std::string& password) {
+            const bool open = std::wcscmp(element, Options::Security::VAR_PASSWORD_OPEN) == 0;
+            if (open ? openUnreadable : changeUnreadable)
+                return false;
+            password = open ? "user" : "owner";
+            return true;
+        },
+        UNREADABLE_OPTION_FILE);
+    return options;
+}
 
 // A fresh folder per test, the foundation library initialised, and the
 // memory store in place of the user's.

@@ -88,6 +88,9 @@ void PS2PDFInternal(const Options& options, const std::wstring& inputPath, const
                     const std::wstring& extraPath, bool inPlace, ProgressMonitor* monitor)
 {
     CheckPaths(inputPath, outputPath, extraPath);
+    // Before Ghostscript runs: a job that cannot be encrypted as asked is
+    // refused at once.
+    CheckPasswordsReadable(options);
 
     ProgressReporter reporter(monitor, 0, 11, ProgressMonitor::MSG_PREPARING_FILES);
 

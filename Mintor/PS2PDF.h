@@ -30,7 +30,9 @@ void PS2PDF(const Options& options, const std::wstring& inputPath, const std::ws
 // Path checks, before anything is made: an empty input or output path is
 // ERR_WRONG_PARAM, nothing at the input path ERR_FILE_OPEN, something at the
 // output path ERR_FILE_CREATE, a non-empty extraPath naming nothing
-// ERR_FILE_OPEN. Then the errors of Ghostscript, of the document library
+// ERR_FILE_OPEN. Options that ask for encryption with a password that could
+// not be read from the credential store are refused next, before
+// Ghostscript runs (CheckPasswordsReadable). Then the errors of Ghostscript, of the document library
 // and of the option steps pass on unchanged (a job asking for resized
 // pages, which cannot be done yet, fails with ERR_OBJ_NOT_SUPPORTED_OPERATION
 // and "ResizePages"). An abort is ERR_ABORTED or "Bastra::aborted".

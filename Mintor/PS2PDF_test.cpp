@@ -1,5 +1,6 @@
 #include "Mintor/PS2PDF.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Mintor/EngineTesting.h"
+#include "Mintor/OptionsTesting.h"
 #include "Mintor/PostProcessingTesting.h"
 
 namespace Vantrelle {
@@ -181,6 +183,32 @@ TEST_F(MintorPS2PDF, StepsReachTheMonitorInOrder)
     EXPECT_EQ(monitor.calls, expected);
     Folvex::DAL::Testing::ExpectQpdfClean(Path("steps.pdf"));
     EXPECT_EQ(QpdfEncryption(Path("steps.pdf"), "")["File is not encrypted"], "");
+}
+
+// Options that ask for encryption whose password could not be read from
+// the credential store never give a PDF: not an unencrypted one, and not one
+// encrypted with the other password alone. Ghostscript does not even run.
+TEST_F(MintorPS2PDF, UnreadablePasswordsGiveNoPDF)
+{
+    const std::wstring job = Job(1);
+    StepMonitor monitor;
+    const std::wstring refused = Out("refused.pdf");
+    const Bastra::Errors errors = Bastra::ExpectErrors(
+        [&] { PS2PDF(UnreadablePasswords(false, true), job, refused, L"", &monitor); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().code, Code(ERR_ENCRYPT));
+    EXPECT_NE(std::find(errors.front().data.begin(), errors.front().data.end(), L"PasswordChange"),
+              errors.front().data.end());
+    EXPECT_TRUE(monitor.calls.empty()) << "refused before the conversion starts";
+    EXPECT_FALSE(QpdfChecks(Bastra::ToU8Sys(refused), "user"));
+    EXPECT_FALSE(boost::filesystem::exists(Bastra::ToU8Sys(refused)));
+    EXPECT_TRUE(TempFiles().empty());
+
+    // The same file read with both passwords given encrypts as asked.
+    const std::wstring made = Out("made.pdf");
+    PS2PDF(UnreadablePasswords(false, false), job, made, L"", nullptr);
+    EXPECT_TRUE(QpdfChecks(Bastra::ToU8Sys(made), "user"));
+    EXPECT_FALSE(QpdfChecks(Bastra::ToU8Sys(made), ""));
 }
 
 // A job that fails or is aborted at any point leaves no output, no temporary

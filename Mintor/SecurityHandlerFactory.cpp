@@ -33,8 +33,31 @@ std::uint32_t GetPermissions(const Options::Security& security)
     return permissions;
 }
 
+void CheckPasswordsReadable(const Options& options)
+{
+    const Options::Security& security = options.GetSecurity();
+    if (!security.GetSecurePDF())
+        return;
+    const struct
+    {
+        Options::Security::PasswordKeeping keeping;
+        const wchar_t* element;
+    } passwords[] = {{security.GetPasswordOpenKeeping(), Options::Security::VAR_PASSWORD_OPEN},
+                     {security.GetPasswordChangeKeeping(), Options::Security::VAR_PASSWORD_CHANGE}};
+    Bastra::Errors unreadable;
+    for (const auto& password : passwords)
+        if (password.keeping == Options::Security::KeepingUnreadable)
+            unreadable.push_back(MINTOR_ERROR(
+                ERR_ENCRYPT,
+                std::wstring(L"the password of the option file could not be read from the credential store"),
+                std::wstring(password.element), security.GetUnreadablePasswordsFile()));
+    if (!unreadable.empty())
+        throw unreadable;
+}
+
 SecurityHandler::Ptr CreateSecurityHandler(const Options& options, bool forNewDocument)
 {
+    CheckPasswordsReadable(options);
     const Options::Security& security = options.GetSecurity();
     if (!security.GetSecurePDF())
         return SecurityHandler::Ptr();

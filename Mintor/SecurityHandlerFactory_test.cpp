@@ -1,11 +1,13 @@
 #include "Mintor/SecurityHandlerFactory.h"
 
+#include <list>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
+#include "Mintor/OptionsTesting.h"
 #include "Mintor/PostProcessingTesting.h"
 
 namespace Vantrelle {
@@ -69,6 +71,44 @@ TEST(MintorCreateSecurityHandler, UnsecuredOptionsGiveNoHandler)
     EXPECT_FALSE(CreateSecurityHandler(off, true));
     EXPECT_FALSE(CreateSecurityHandler(Secured("", ""), true));
     EXPECT_FALSE(CreateSecurityHandler(Secured("", ""), false));
+}
+
+// Encryption without a password the user set is never done: each password
+// the credential store could not give is named with its option file.
+TEST(MintorCreateSecurityHandler, UnreadablePasswordsAreRefused)
+{
+    struct Row
+    {
+        bool open;
+        bool change;
+        std::vector<std::wstring> elements;
+    };
+    const std::vector<Row> rows = {
+        {true, false, {L"PasswordOpen"}},
+        {false, true, {L"PasswordChange"}},
+        {true, true, {L"PasswordOpen", L"PasswordChange"}},
+    };
+    for (const Row& row : rows) {
+        const Options options = UnreadablePasswords(row.open, row.change);
+        for (const bool forNewDocument : {true, false}) {
+            const Bastra::Errors errors =
+                Bastra::ExpectErrors([&] { CreateSecurityHandler(options, forNewDocument); });
+            ASSERT_EQ(errors.size(), row.elements.size());
+            std::size_t i = 0;
+            for (const Bastra::Error& error : errors) {
+                EXPECT_EQ(error.code, Code(ERR_ENCRYPT));
+                EXPECT_EQ(error.data,
+                          (std::list<std::wstring>{
+                              L"the password of the option file could not be read from the credential store",
+                              row.elements[i++], UNREADABLE_OPTION_FILE}));
+            }
+        }
+        // Without encryption nothing is missing.
+        Options off = options;
+        off.GetSecurity().SetSecurePDF(false);
+        EXPECT_FALSE(CreateSecurityHandler(off, true));
+    }
+    EXPECT_TRUE(CreateSecurityHandler(UnreadablePasswords(false, false), true));
 }
 
 TEST(MintorCreateSecurityHandler, EqualPasswordsAreRefused)

@@ -36,6 +36,18 @@ bool XMLGetVar(const Bastra::XML::Node& parent, const std::wstring& name, double
 
 #include "Mintor/OptionSections.inc"
 
+void Options::Security::SetPasswordOpen(const std::string& value)
+{
+    MINTOR_CHECK_PASSWORD(value);
+    m_PasswordOpen = value;
+}
+
+void Options::Security::SetPasswordChange(const std::string& value)
+{
+    MINTOR_CHECK_PASSWORD(value);
+    m_PasswordChange = value;
+}
+
 void Options::Page::Reset()
 {
     *this = Page();

@@ -172,7 +172,9 @@ void PDFCreationOptionsDialog::OKButtonPressed()
     m_MintorOptions = m_OwnMintorOptions;
     m_PDFCreationOptions = m_OwnPDFCreationOptions;
     if (m_SaveAsDefault != nullptr && m_SaveAsDefault->isChecked()) {
-        RUN_REPORTED([this] { m_OwnMintorOptions.SaveDefault(); });
+        // The caller's set is the one saved, so that what the credential
+        // store did with its passwords stays with it for the next showing.
+        RUN_REPORTED([this] { m_MintorOptions.SaveDefault(); });
         // The user asked for this file: a failure is shown, not only logged
         // as the set's own quiet save would.
         if (m_Appearance == Appearance::Full)
@@ -208,6 +210,8 @@ void PDFCreationOptionsDialog::SaveToFile()
     // The set writes beside the chosen file and renames over it, so an
     // existing file is only replaced by a complete one; a failure says so.
     RUN_REPORTED([this, &path] { m_OwnMintorOptions.SaveTo(path); });
+    // A password the credential store did not take is now shown as such.
+    m_Security->LoadSettings();
 }
 
 } // namespace QZA

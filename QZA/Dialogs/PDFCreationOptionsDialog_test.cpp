@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -637,6 +638,64 @@ TEST_F(PDFCreationOptionsDialogTest, SecurityPageRefusesUnusablePasswords)
             EXPECT_TRUE(before == m_Mintor.GetOptions());
         }
     }
+}
+
+// A password the credential store could not give is shown as such and keeps
+// its place: "Secure PDF" stays, OK without typing keeps asking for it,
+// typing one replaces it. Passwords the store does not take are reported on
+// saving and shown when the dialog opens again.
+TEST_F(PDFCreationOptionsDialogTest, SecurityPageTellsWhatTheStoreDidNotDo)
+{
+    MintorOptions saved;
+    saved.GetSecurity().SetSecurePDF(true);
+    saved.GetSecurity().SetPasswordOpen(QStringLiteral("user"));
+    saved.GetSecurity().SetPasswordChange(QStringLiteral("owner"));
+    const QString file = TempPath(QStringLiteral("kept.mintort"));
+    saved.SaveTo(file);
+    m_Store.entries.erase(std::make_pair(file.toStdWString(), std::wstring(L"PasswordChange")));
+    m_Mintor.LoadFrom(file);
+
+    PDFCreationOptionsDialog dialog(Appearance::Basic, m_Mintor, m_PDF, nullptr);
+    Warnings warnings;
+    ASSERT_EQ(QDialog::Accepted, RunModal(dialog, [&] {
+                  QWidget* security = Page(dialog, QStringLiteral("Security"));
+                  auto* state = Named<QLabel>(security, "passwordState");
+                  EXPECT_FALSE(state->isHidden());
+                  EXPECT_EQ(QStringLiteral("The owner password could not be read from the credential store. PDFs "
+                                           "that are to be encrypted are not created until it is entered again."),
+                            state->text());
+                  EXPECT_TRUE(Button(security, QStringLiteral("S&ecure PDF"))->isChecked());
+                  EXPECT_TRUE(Named<QLineEdit>(security, "owner")->text().isEmpty());
+                  EXPECT_EQ(QStringLiteral("user"), Named<QLineEdit>(security, "user")->text());
+                  EXPECT_TRUE(Button(security, QStringLiteral("Allow &Printing"))->isEnabled());
+                  Click(Button(&dialog, QStringLiteral("&OK")));
+              }));
+    EXPECT_TRUE(warnings.texts.isEmpty()) << warnings.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_Mintor.GetSecurity().GetSecurePDF());
+    EXPECT_EQ(MO::Security::KeepingUnreadable, m_Mintor.GetSecurity().GetPasswordChangeKeeping());
+    EXPECT_EQ(QStringLiteral("user"), m_Mintor.GetSecurity().GetPasswordOpen());
+
+    m_Store.refuseStores = true;
+    ASSERT_EQ(QDialog::Accepted, RunModal(dialog, [&] {
+                  QWidget* security = Page(dialog, QStringLiteral("Security"));
+                  dialog.GetTabWidget()->setCurrentWidget(security);
+                  SetChecked(&dialog, QStringLiteral("Save as &Default"), true);
+                  Type(Named<QLineEdit>(security, "owner"), QStringLiteral("new owner"));
+                  EXPECT_TRUE(Named<QLabel>(security, "passwordState")->isHidden());
+                  Click(Button(&dialog, QStringLiteral("&OK")));
+              }));
+    EXPECT_EQ(QStringLiteral("new owner"), m_Mintor.GetSecurity().GetPasswordChange());
+    ASSERT_EQ(1, m_Boxes.size());
+    EXPECT_TRUE(m_Boxes[0].contains(QStringLiteral("Mintor::ERR_FILE_SAVE"))) << m_Boxes[0].toStdString();
+    EXPECT_FALSE(m_Boxes[0].contains(QStringLiteral("new owner")));
+    RunModal(dialog, [&] {
+        auto* state = Named<QLabel>(&dialog, "passwordState");
+        EXPECT_FALSE(state->isHidden());
+        EXPECT_EQ(QStringLiteral("The owner password could not be kept in the credential store. It is used until "
+                                 "the program ends.\nThe user password could not be kept in the credential store. "
+                                 "It is used until the program ends."),
+                  state->text());
+    });
 }
 
 TEST_F(PDFCreationOptionsDialogTest, SaveToFileValidatesFirst)

@@ -4,6 +4,7 @@
 
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "Mintor/OptionRules.h"
@@ -31,22 +32,83 @@ CreationPasswordsGroupBox::CreationPasswordsGroupBox(const QString& title, Minto
     form->setLabelAlignment(Qt::AlignLeft);
     form->addRow(new Label(QObject::tr("Owner:"), this), m_Owner);
     form->addRow(new Label(QObject::tr("User:"), this), m_User);
+    m_State = new Label(QString(), this);
+    m_State->setObjectName(QStringLiteral("passwordState"));
+    m_State->setTextFormat(Qt::PlainText);
+    m_State->setWordWrap(true);
+    m_State->hide();
+    form->addRow(m_State);
 
     connect(m_Owner, &QLineEdit::textChanged, this, &CreationPasswordsGroupBox::OwnerContentChanged);
+    // Typing replaces what the store could not give or take.
+    connect(m_Owner, &QLineEdit::textEdited, this, [this] {
+        m_OwnerKeeping = Mintor::Options::Security::KeepingNormal;
+        UpdateState();
+        emit OwnerContentChanged();
+    });
+    connect(m_User, &QLineEdit::textEdited, this, [this] {
+        m_UserKeeping = Mintor::Options::Security::KeepingNormal;
+        UpdateState();
+    });
 }
 
 void CreationPasswordsGroupBox::LoadSettings()
 {
     const MintorOptions::Security& security = m_Options.GetSecurity();
+    m_OwnerKeeping = security.GetPasswordChangeKeeping();
+    m_UserKeeping = security.GetPasswordOpenKeeping();
     m_Owner->setText(security.GetPasswordChange());
     m_User->setText(security.GetPasswordOpen());
+    UpdateState();
 }
 
 void CreationPasswordsGroupBox::SaveSettings()
 {
     MintorOptions::Security& security = m_Options.GetSecurity();
-    security.SetPasswordChange(m_Owner->text());
-    security.SetPasswordOpen(m_User->text());
+    // An untouched field of an unreadable password leaves it unreadable.
+    if (!IsOwnerUnreadable())
+        security.SetPasswordChange(m_Owner->text());
+    if (!IsUserUnreadable())
+        security.SetPasswordOpen(m_User->text());
+}
+
+bool CreationPasswordsGroupBox::IsOwnerUnreadable() const
+{
+    return m_OwnerKeeping == Mintor::Options::Security::KeepingUnreadable && m_Owner->text().isEmpty();
+}
+
+bool CreationPasswordsGroupBox::IsUserUnreadable() const
+{
+    return m_UserKeeping == Mintor::Options::Security::KeepingUnreadable && m_User->text().isEmpty();
+}
+
+QString CreationPasswordsGroupBox::GetStateText() const
+{
+    return m_State->text();
+}
+
+void CreationPasswordsGroupBox::UpdateState()
+{
+    using Keeping = Mintor::Options::Security::PasswordKeeping;
+    QStringList lines;
+    const auto add = [&lines](Keeping keeping, const QString& unreadable, const QString& refused) {
+        if (keeping == Mintor::Options::Security::KeepingUnreadable)
+            lines << unreadable;
+        else if (keeping == Mintor::Options::Security::KeepingRefused)
+            lines << refused;
+    };
+    add(m_OwnerKeeping,
+        QObject::tr("The owner password could not be read from the credential store. PDFs that are to be "
+                    "encrypted are not created until it is entered again."),
+        QObject::tr("The owner password could not be kept in the credential store. It is used until the "
+                    "program ends."));
+    add(m_UserKeeping,
+        QObject::tr("The user password could not be read from the credential store. PDFs that are to be "
+                    "encrypted are not created until it is entered again."),
+        QObject::tr("The user password could not be kept in the credential store. It is used until the "
+                    "program ends."));
+    m_State->setText(lines.join(QLatin1Char('\n')));
+    m_State->setVisible(!lines.isEmpty());
 }
 
 QString CreationPasswordsGroupBox::GetOwner() const
@@ -150,7 +212,7 @@ void PDFCreationSecurityTabWidget::DoEnabling()
 {
     const bool secure = m_SecurePDF->isChecked();
     m_Passwords->SetEnable(secure);
-    m_Permissions->SetEnable(secure && !m_Passwords->GetOwner().isEmpty());
+    m_Permissions->SetEnable(secure && (!m_Passwords->GetOwner().isEmpty() || m_Passwords->IsOwnerUnreadable()));
 }
 
 void PDFCreationSecurityTabWidget::LoadSettings()
@@ -187,10 +249,13 @@ bool PDFCreationSecurityTabWidget::IsValuesValid()
         return true;
     const QString owner = m_Passwords->GetOwner();
     const QString user = m_Passwords->GetUser();
+    // A kept password that could not be read is set, but not known here.
+    const bool ownerUnreadable = m_Passwords->IsOwnerUnreadable();
+    const bool userUnreadable = m_Passwords->IsUserUnreadable();
     QString message;
-    if (owner.isEmpty())
+    if (owner.isEmpty() && !ownerUnreadable)
         message = QObject::tr("\"Security\": \"Owner\" password must not be empty");
-    else if (owner == user)
+    else if (!ownerUnreadable && !userUnreadable && owner == user)
         message = QObject::tr("\"Security\": \"User\" and \"Owner\" passwords must be different");
     else
         message = CheckPassword(owner, QObject::tr("Owner"));

@@ -3,10 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "Bastra/Files.h"
-#include "Bastra/Paths.h"
 #include "Bastra/XML.h"
-#include "Mintor/CredentialStore.h"
 #include "Mintor/OptionsXML.h"
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
@@ -53,16 +50,6 @@ QString FromUtf8(const std::string& bytes)
 std::string ToUtf8(const QString& text)
 {
     return text.toUtf8().toStdString();
-}
-
-// The name under which the engine keeps a file's passwords: the path as
-// given when absolute, else from the working folder, as the engine's own
-// loader looks them up.
-std::wstring StoreName(const std::wstring& path)
-{
-    if (Bastra::IsDelimiter(path.front()))
-        return path;
-    return Bastra::DirAddDelimiter(Bastra::GetCurrentDirPath()) + path;
 }
 
 } // namespace
@@ -124,6 +111,16 @@ QZA_FACADE_VALUE(Security, AllowFillForms, bool)
 QZA_FACADE_VALUE(Security, AllowCopyContentForAccessibility, bool)
 QZA_FACADE_VALUE(Security, LowResPrintOnly, bool)
 QZA_FACADE_VALUE(Security, AllowAssembleDocument, bool)
+
+Mintor::Options::Security::PasswordKeeping MintorOptions::Security::GetPasswordOpenKeeping() const
+{
+    return m_Section.GetPasswordOpenKeeping();
+}
+
+Mintor::Options::Security::PasswordKeeping MintorOptions::Security::GetPasswordChangeKeeping() const
+{
+    return m_Section.GetPasswordChangeKeeping();
+}
 
 // ---- Page ----
 
@@ -342,17 +339,9 @@ void MintorOptions::SaveTo(const QString& path) const
         errors.push_back(QZA_ERROR(ERR_FILE_SAVE, path.toStdWString()));
         throw;
     }
-    const std::wstring storeName = StoreName(nativePath);
-    Mintor::CredentialStore& store = Mintor::GetCredentialStore();
-    const auto keep = [&](const wchar_t* element, const std::string& password) {
-        if (password.empty())
-            store.Remove(storeName, element);
-        else
-            store.Store(storeName, element, password);
-    };
-    const Mintor::Options::Security& security = m_Options.GetSecurity();
-    keep(Mintor::Options::Security::VAR_PASSWORD_OPEN, security.GetPasswordOpen());
-    keep(Mintor::Options::Security::VAR_PASSWORD_CHANGE, security.GetPasswordChange());
+    // A password the store does not take is reported; the set remembers it
+    // as not kept, for the options dialog to say so.
+    m_Options.KeepPasswords(nativePath);
 }
 
 void MintorOptions::LoadFrom(const QString& path)

@@ -22,6 +22,10 @@ class MintorOptions : public OptionsWrapper
 {
 public:
     static constexpr const char* FileName = "Options.Mintor.mintort";
+    // The file in the user data folder that keeps the passwords of option
+    // files when the program is told to keep them in a file instead of the
+    // desktop's secret service (Mintor::FileCredentialStore).
+    static constexpr const char* PasswordFileName = "Passwords.Mintor";
 
     class Document
     {
@@ -70,6 +74,11 @@ public:
         void SetLowResPrintOnly(bool value);
         bool GetAllowAssembleDocument() const;
         void SetAllowAssembleDocument(bool value);
+        // Whether the credential store gave or took each password
+        // (Mintor::Options::Security::PasswordKeeping); setting a password
+        // makes its keeping normal again.
+        Mintor::Options::Security::PasswordKeeping GetPasswordOpenKeeping() const;
+        Mintor::Options::Security::PasswordKeeping GetPasswordChangeKeeping() const;
 
     private:
         Mintor::Options::Security& m_Section;
@@ -272,7 +281,9 @@ public:
 
     // Writes the file at the path, replacing an existing one only once the
     // new file is complete (a failure keeps the old file); then keeps the
-    // passwords in the credential store under the path. Throws.
+    // passwords in the credential store under the path. Throws; a password
+    // the store does not take is an error after the file is written, and
+    // its keeping becomes KeepingRefused.
     void SaveTo(const QString& path) const override;
     // Reads the file at the path (the older file version too). All or
     // nothing: on failure every option stays as it was. Throws.

@@ -11,6 +11,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Mintor/ErrorCodes.h"
 #include "Mintor/OptionsTesting.h"
+#include "Mintor/SecurityHandlerFactory.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/PDFCreation/Options.h"
 #include "QZA/PDFCreation/OptionsTesting.h"
@@ -105,6 +106,41 @@ TEST_F(QZAMintorOptions, RoundTripKeepsPasswordsOutOfTheFile)
     EXPECT_TRUE(loaded.GetSecurity().GetPasswordOpen().isEmpty());
     EXPECT_EQ(0u, m_Store.entries.count({DefaultPath().toStdWString(), L"PasswordOpen"}));
     EXPECT_EQ(QStringList{QLatin1String(MintorOptions::FileName)}, Entries(m_Home.UserDataDirPath()));
+    EXPECT_TRUE(m_Boxes.isEmpty()) << m_Boxes.join(QLatin1Char('\n')).toStdString();
+}
+
+// "Secure PDF" survives a store that cannot give the passwords, and every
+// copy of the set (a job's) knows which ones it lacks; a password the store
+// does not take is an error once the file is written, and known as not kept.
+TEST_F(QZAMintorOptions, PasswordsTheStoreCannotGiveOrTake)
+{
+    MintorOptions saved = Changed();
+    saved.GetSecurity().SetPasswordChange(QStringLiteral("owner"));
+    saved.SaveDefault();
+    m_Store.entries.clear();
+
+    MintorOptions loaded;
+    EXPECT_FALSE(loaded.LoadDefault());
+    EXPECT_TRUE(loaded.GetSecurity().GetSecurePDF());
+    EXPECT_TRUE(loaded.GetSecurity().GetPasswordOpen().isEmpty());
+    EXPECT_EQ(MO::Security::KeepingUnreadable, loaded.GetSecurity().GetPasswordOpenKeeping());
+    EXPECT_EQ(MO::Security::KeepingUnreadable, loaded.GetSecurity().GetPasswordChangeKeeping());
+    const MintorOptions job(loaded);
+    EXPECT_EQ(Mintor::GetErrorCodeString(Mintor::ERR_ENCRYPT),
+              CodeOf(Bastra::CaughtErrors([&] { Mintor::CheckPasswordsReadable(job.GetOptions()); })));
+
+    m_Store.refuseStores = true;
+    MintorOptions typed = loaded;
+    typed.GetSecurity().SetPasswordOpen(QStringLiteral("new"));
+    EXPECT_EQ(Mintor::GetErrorCodeString(Mintor::ERR_FILE_SAVE),
+              CodeOf(Bastra::CaughtErrors([&] { typed.SaveDefault(); })));
+    EXPECT_EQ(MO::Security::KeepingRefused, typed.GetSecurity().GetPasswordOpenKeeping());
+    EXPECT_EQ(MO::Security::KeepingUnreadable, typed.GetSecurity().GetPasswordChangeKeeping());
+    EXPECT_FALSE(Read(DefaultPath()).contains("new"));
+    MintorOptions reread;
+    reread.LoadDefault();
+    EXPECT_TRUE(reread.GetSecurity().GetSecurePDF());
+    EXPECT_EQ(MO::Security::KeepingUnreadable, reread.GetSecurity().GetPasswordOpenKeeping());
     EXPECT_TRUE(m_Boxes.isEmpty()) << m_Boxes.join(QLatin1Char('\n')).toStdString();
 }
 

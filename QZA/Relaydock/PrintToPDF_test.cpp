@@ -25,7 +25,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Bastra/Errors.h"
+#include "Bastra/ErrorsTesting.h"
+#include "Bastra/Initialization.h"
+#include "Bastra/StringKinds.h"
+#include "Mintor/FileCredentialStore.h"
+#include "Mintor/Options.h"
+#include "Mintor/OptionsTesting.h"
 #include "QZA/PDFCreation/CreationTesting.h"
+#include "QZA/PDFCreation/MintorOptions.h"
 #include "QZA/Relaydock/ControllerTesting.h"
 #include "QZA/Relaydock/RelaydockTesting.h"
 
@@ -139,13 +147,18 @@ protected:
     }
 
     // Starts the program for the user in a process group of its own, which
-    // the test ends by its id.
-    void StartProgram()
+    // the test ends by its id: with the arguments, and in a session bus of
+    // its own unless the further environment settings name one.
+    void StartProgram(const std::string& arguments = "", const std::string& environment = "")
     {
-        const std::string bus = Shell("command -v dbus-run-session") ? "dbus-run-session -- " : "";
+        const std::string bus = environment.find("DBUS_SESSION_BUS_ADDRESS=") == std::string::npos &&
+                                        Shell("command -v dbus-run-session")
+                                    ? "dbus-run-session -- "
+                                    : "";
         std::string output;
-        ASSERT_TRUE(Shell("setsid runuser -u " + m_user + " -- " + UserEnvironment() + " " + bus +
-                              "'" RELAYDOCK_PATH "' >'" + m_home + "/program.log' 2>&1 </dev/null & echo $!",
+        ASSERT_TRUE(Shell("setsid runuser -u " + m_user + " -- " + UserEnvironment() + " " + environment + " " +
+                              bus + "'" RELAYDOCK_PATH "' " + arguments + " >'" + m_home +
+                              "/program.log' 2>&1 </dev/null & echo $!",
                           &output))
             << output;
         m_programGroup = std::atoi(output.c_str());
@@ -157,13 +170,32 @@ protected:
     // user's home, which the test removes.
     void StartWithResultsIn(const std::string& out)
     {
+        WriteResultsOptions(out);
+        StartProgram();
+    }
+
+    void WriteResultsOptions(const std::string& out)
+    {
         std::string output;
         ASSERT_TRUE(AsUser("mkdir -p '" + m_home + "/run' '" + m_home + "/tmp' && chmod 700 '" + m_home +
                                "/run' && '" RELAYDOCK_PATH "' --write-default-options '" + out + "'",
                            &output))
             << output;
-        StartProgram();
     }
+
+    // Ends the program started last (as the TearDown does) and waits until
+    // it is gone.
+    void StopProgram()
+    {
+        ASSERT_GT(m_programGroup, 1);
+        ::kill(-m_programGroup, SIGTERM);
+        ASSERT_TRUE(Testing::ProcessEventsUntil([this] { return ::kill(-m_programGroup, 0) != 0; }, 60));
+        m_programGroup = 0;
+    }
+
+    // The user's data folder, where the option files and the program's log
+    // are.
+    std::string DataDir() const { return m_home + "/.local/share/Vantrelle Inc/QZAP/19.0/"; }
 
     // Prints the file as the user under the title; answers the spool file
     // the backend writes for the job.
@@ -347,6 +379,88 @@ TEST_F(PrintToPDF, AKilledProgramTakesGhostscriptAlongAndItsFolderGoesAtTheNextS
     EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(folder); }, 60))
         << folder << " is still there\n" << Diagnostics(out);
     EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return Shell("pgrep -u " + m_user + " -x Relaydock"); }, 30));
+}
+
+// Writes the creation options as the options dialog saves them: encryption
+// with both passwords, kept in the given credential store; the files then
+// belong to the user.
+void SaveEncryptionOptions(const std::string& dataDir, Mintor::CredentialStore& store, const std::string& user)
+{
+    ASSERT_TRUE(Bastra::Initialize().empty());
+    Mintor::SetCredentialStore(&store);
+    Mintor::Options options;
+    options.GetSecurity().SetSecurePDF(true);
+    options.GetSecurity().SetPasswordOpen("open-pw");
+    options.GetSecurity().SetPasswordChange("owner-pw");
+    const Bastra::Errors errors =
+        Bastra::CaughtErrors([&] { options.Save(Bastra::ToWStr(dataDir + MintorOptions::FileName, L'?')); });
+    Mintor::SetCredentialStore(nullptr);
+    Bastra::UnInitialize();
+    ASSERT_TRUE(errors.empty()) << Bastra::ToStr(errors.Print(true), '?');
+    ASSERT_TRUE(Shell("chown -R " + user + " '" + dataDir + "'"));
+}
+
+// Without a desktop the passwords are kept in the user's own file: a job
+// printed after a restart of the program is still encrypted with them.
+TEST_F(PrintToPDF, PasswordsKeptInAFileSurviveARestart)
+{
+    const std::string out = m_home + "/Out";
+    WriteResultsOptions(out);
+    Mintor::FileCredentialStore file(Bastra::ToWStr(DataDir() + MintorOptions::PasswordFileName, L'?'));
+    SaveEncryptionOptions(DataDir(), file, m_user);
+
+    for (const std::string title : {"Sealed Before", "Sealed After"}) {
+        SCOPED_TRACE(title);
+        StartProgram("--keep-passwords-in-file");
+        const std::string job = m_home + "/job.ps";
+        Testing::WritePostScriptJob(QString::fromStdString(job), 1, title);
+        const std::string spool = Print(job, title);
+        const QString pdf = QString::fromStdString(out + "/" + title + ".pdf");
+        ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(pdf.toStdString()); }, 180))
+            << Diagnostics(out);
+        EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(spool); }, 30));
+        EXPECT_TRUE(Testing::QpdfChecks(pdf, "open-pw"));
+        EXPECT_TRUE(Testing::QpdfChecks(pdf, "owner-pw"));
+        EXPECT_FALSE(Testing::QpdfChecks(pdf)) << "opens without a password";
+        StopProgram();
+    }
+    struct stat st;
+    ASSERT_EQ(::stat((DataDir() + MintorOptions::PasswordFileName).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_NE(st.st_uid, 0u);
+    std::string found;
+    EXPECT_FALSE(Shell("grep -r -l -e open-pw -e owner-pw '" + DataDir() + "' '" + m_home + "/program.log'", &found))
+        << found;
+}
+
+// On a desktop whose secret service cannot be reached, a job that asks for
+// encryption fails where everyone sees it: no PDF, the failure and the job's
+// title in the program's log, and its spool file gone.
+TEST_F(PrintToPDF, EncryptionWithoutItsPasswordsFailsVisibly)
+{
+    const std::string out = m_home + "/Out";
+    WriteResultsOptions(out);
+    // The passwords went to a keyring this start cannot reach.
+    Mintor::MemoryCredentialStore elsewhere;
+    SaveEncryptionOptions(DataDir(), elsewhere, m_user);
+    StartProgram("", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vantrelle-test-bus");
+
+    const std::string job = m_home + "/job.ps";
+    Testing::WritePostScriptJob(QString::fromStdString(job), 1, "Secret");
+    const std::string spool = Print(job, "Secret Plans");
+    const std::string log = DataDir() + "Relaydock.log";
+    ASSERT_TRUE(Testing::ProcessEventsUntil(
+        [&] { return Shell("grep -q 'Mintor::ERR_ENCRYPT' '" + log + "'"); }, 180))
+        << Diagnostics(out);
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(spool); }, 30)) << spool << " is still there";
+    std::string text;
+    ASSERT_TRUE(Shell("cat '" + log + "'", &text));
+    EXPECT_NE(text.find("Secret Plans"), std::string::npos) << text;
+    EXPECT_NE(text.find("could not be read from the credential store"), std::string::npos) << text;
+    EXPECT_NE(text.find("PasswordOpen"), std::string::npos) << text;
+    std::string listing;
+    Shell("ls -A '" + out + "'", &listing);
+    EXPECT_EQ(listing, "") << "no PDF, not even a part of one";
 }
 
 #endif

@@ -10,6 +10,7 @@
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Mintor/Engine.h"
+#include "Mintor/FileCredentialStore.h"
 #include "QZA/Common/Config.h"
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Common/InterfaceFonts.h"
@@ -115,6 +116,7 @@ int RunRelaydock(int argc, char** argv, const StartupSettings& settings)
     int resultCode = 0;
     bool fileSystemInitialized = false;
     WarningHandler warningHandler;
+    std::unique_ptr<Mintor::FileCredentialStore> passwordFile;
 
     try {
         MessagesLogger::GetInstance()->Initialization();
@@ -164,6 +166,12 @@ int RunRelaydock(int argc, char** argv, const StartupSettings& settings)
         else
             ThrowIfAny(Mintor::Initialize(L"Quiverleaf Professional", dataDirs, L"", L""));
 
+        if (settings.passwordsInFile) {
+            const QString path = userDataDir + QLatin1String(MintorOptions::PasswordFileName);
+            passwordFile.reset(new Mintor::FileCredentialStore(path.toStdWString()));
+            Mintor::SetCredentialStore(passwordFile.get());
+            QZA_LOG << "Passwords are kept in" << path;
+        }
         LoadCreationOptions(settings.loadCreationOptions);
 
         QTranslator translator;
@@ -191,6 +199,8 @@ int RunRelaydock(int argc, char** argv, const StartupSettings& settings)
         QZA_LOG << Message(UnknownError());
     }
 
+    if (passwordFile)
+        Mintor::SetCredentialStore(nullptr);
     if (Mintor::IsInitialized())
         ShutdownStage("Uninitialing Mintor...", [] { return Mintor::UnInitialize(); }, ExitMintorUnInitFailed,
                       resultCode);

@@ -42,6 +42,12 @@ struct StartupSettings
     // A stand-in for loading the creation options (the process-wide set's
     // LoadDefault when empty); throws on failure as that does.
     std::function<void()> loadCreationOptions;
+    // Keep the option files' passwords in a file of the user's own (mode
+    // 0600, MintorOptions::PasswordFileName in the user data folder) instead
+    // of the desktop's secret service: for starts without a desktop session,
+    // where a secret service could only be reached through a prompt nobody
+    // sees.
+    bool passwordsInFile = false;
 };
 
 // Runs the program and returns its exit code: 0, or one of the codes above.

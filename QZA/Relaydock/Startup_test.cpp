@@ -18,10 +18,12 @@
 #include "Bastra/Initialization.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Mintor/Engine.h"
+#include "Mintor/FileCredentialStore.h"
 #include "Mintor/PortMon/DirectoryWatcher.h"
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/PDFCreation/CreationTesting.h"
+#include "QZA/PDFCreation/MintorOptions.h"
 #include "QZA/PDFCreation/PrintingJobSecurityRequest.h"
 #include "QZA/Relaydock/HeadlessOptions.h"
 #include "QZA/Relaydock/MainController.h"
@@ -112,6 +114,27 @@ TEST_F(StartupTest, RunsUntilQuitAndLeavesNoThreadBehind)
         if (at >= 0)
             from = at;
     }
+}
+
+// Told so, the program keeps the option files' passwords in the user's own
+// file while it runs (the options are loaded through it), and hands the
+// store back at the end.
+TEST_F(StartupTest, PasswordsInAFileUseTheUsersPasswordFile)
+{
+    m_settings.passwordsInFile = true;
+    std::wstring used;
+    m_settings.loadCreationOptions = [&used] {
+        if (auto* file = dynamic_cast<Mintor::FileCredentialStore*>(&Mintor::GetCredentialStore()))
+            used = file->GetPath();
+    };
+    m_settings.started = [](MainController& controller) {
+        QTimer::singleShot(0, &controller, [&controller] { controller.Quit(true); });
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(m_errors.isEmpty());
+    EXPECT_EQ(QString::fromStdWString(used),
+              m_home.UserDataDirPath() + QLatin1Char('/') + QLatin1String(MintorOptions::PasswordFileName));
+    EXPECT_EQ(dynamic_cast<Mintor::FileCredentialStore*>(&Mintor::GetCredentialStore()), nullptr);
 }
 
 TEST_F(StartupTest, FailingLibraryStartRollsBackWhatStarted)

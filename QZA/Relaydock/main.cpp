@@ -1,5 +1,10 @@
-// The tray program. Without arguments it runs until it is quit. A few
-// options do one job for the installation and end:
+// The tray program. Without arguments it runs until it is quit;
+//   --keep-passwords-in-file     runs it with the option files' passwords
+//                                kept in a file of the user's own (mode 0600,
+//                                Passwords.Mintor in the user data folder)
+//                                instead of the desktop's secret service: for
+//                                starts without a desktop session
+// A few options do one job for the installation and end:
 //   --write-default-options DIR  unattended option file: results into DIR
 //                                (never changes an existing option file)
 //   --install-autostart          start with the desktop session
@@ -47,8 +52,8 @@ int RunTool(int argc, char** argv)
         } else if (command == QLatin1String("--remove-autostart") && arguments.size() == 2) {
             QZA::RemoveAutostartEntry();
         } else {
-            std::fprintf(stderr, "usage: Relaydock [--write-default-options DIR | --install-autostart | "
-                                 "--remove-autostart]\n");
+            std::fprintf(stderr, "usage: Relaydock [--keep-passwords-in-file | --write-default-options DIR | "
+                                 "--install-autostart | --remove-autostart]\n");
             code = 2;
         }
     } catch (const Bastra::Errors& errors) {
@@ -63,7 +68,15 @@ int RunTool(int argc, char** argv)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    Vantrelle::QZA::StartupSettings settings;
+    if (argc > 1 && std::strcmp(argv[1], "--keep-passwords-in-file") == 0) {
+        settings.passwordsInFile = true;
+        // The application object sees the arguments without it.
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0)
         return RunTool(argc, argv);
-    return Vantrelle::QZA::RunRelaydock(argc, argv);
+    return Vantrelle::QZA::RunRelaydock(argc, argv, settings);
 }
