@@ -212,12 +212,20 @@ protected:
         return spool;
     }
 
+    // The program's own log, where every job that gives no PDF is reported.
+    std::string ProgramLog()
+    {
+        std::string log;
+        Shell("cat '" + DataDir() + "Relaydock.log'", &log);
+        return log;
+    }
+
     // What the program and the folders hold, for failure messages.
     std::string Diagnostics(const std::string& out)
     {
         std::string log;
         Shell("cat '" + m_home + "/program.log'; ls -la '" + out + "' /tmp", &log);
-        return log;
+        return log + ProgramLog();
     }
 
     // Held from SetUp until the fixture goes, after TearDown.
@@ -461,6 +469,45 @@ TEST_F(PrintToPDF, EncryptionWithoutItsPasswordsFailsVisibly)
     std::string listing;
     Shell("ls -A '" + out + "'", &listing);
     EXPECT_EQ(listing, "") << "no PDF, not even a part of one";
+}
+
+// Jobs that cannot name or make a document: an untitled job becomes
+// "Document.pdf", and data that is no document ends as a reported failure
+// naming the job; neither leaves its spool file behind.
+TEST_F(PrintToPDF, UntitledAndUnusableJobsEndAsAPDFOrAReportNamingThem)
+{
+    const std::string out = m_home + "/Out";
+    StartWithResultsIn(out);
+
+    const std::string untitled = m_home + "/untitled.ps";
+    Testing::WritePostScriptJob(QString::fromStdString(untitled), 1, "Untitled");
+    const std::string untitledSpool = Print(untitled, "");
+    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(out + "/Document.pdf"); }, 180)) << Diagnostics(out);
+    EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(out + "/Document.pdf")));
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(untitledSpool); }, 30)) << Diagnostics(out);
+
+    // Binary bytes of no known kind (controls among them, so that they are
+    // not taken for text) reach the queue unfiltered, and the spool file has
+    // no title line.
+    const std::string noise = m_home + "/noise.bin";
+    {
+        std::ofstream file(noise, std::ios::binary);
+        unsigned state = 12345;
+        for (int i = 0; i < 4096; ++i) {
+            state = state * 1103515245u + 12345u;
+            const char byte = static_cast<char>(state >> 23);
+            if (byte != '%')
+                file.put(byte);
+        }
+    }
+    const std::string noiseSpool = Print(noise, "Noise");
+    const std::size_t underscore = noiseSpool.rfind('_');
+    const std::string job = noiseSpool.substr(underscore + 1, noiseSpool.size() - underscore - 4);
+    const std::string report = "The print job \"Document\" (job " + job + ") could not be converted.";
+    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return ProgramLog().find(report) != std::string::npos; }, 180))
+        << report << "\n" << Diagnostics(out);
+    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(noiseSpool); }, 30)) << Diagnostics(out);
+    EXPECT_FALSE(Exists(out + "/Document (0).pdf")) << Diagnostics(out);
 }
 
 #endif
