@@ -82,6 +82,9 @@ public:
         // number 0: ERR_WRONG_PARAM. The temporary file failing: its error.
         ObjectStream(ObjNo number, const std::string& data, std::int64_t firstOffset,
                      std::uint64_t lastUse);
+        // The number of objects an object stream's /N gives; -1 when it
+        // gives no usable count.
+        static std::int64_t CountOf(const Object& objectStream);
 
         ObjNo number = 0;
         IO::Stream::Ptr file;
