@@ -149,6 +149,7 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
                 // An object stream numbered 0 or beyond the range is damage.
                 if (f2 == 0 || f2 > ObjID::MaxObjNo)
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                crtContainersSeen.insert(f2);
                 CRTAddStreamEntry(
                     CRTEntry(ObjID(n, 0), f2, static_cast<std::int64_t>(f3 & 0xFFFFFFFFu), true, false),
                     tableStart, tableEnd);

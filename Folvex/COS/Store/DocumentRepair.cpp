@@ -142,6 +142,7 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
             ObjectPtr object = readRaw(container);
             if (!HasType(*object, "ObjStm"))
                 continue;
+            crtContainersSeen.insert(container.id.number);
             DecodeIndirectObject(*object);
             ConstObjectPtr first = object->dictItems.Get("First");
             std::int64_t firstOffset = 0;

@@ -85,12 +85,19 @@ TEST_F(DocumentRepair, DamagedCopiesReadAsQpdfReadsThem)
         WriteBytes(path, c.damage(ReadBytes(*c.original)));
         Bastra::Errors errors = Bastra::CaughtErrors([&] {
             Document::Ptr document = Open(path);
-            EXPECT_EQ(document->startXRef, -1); // repaired
             // Against qpdf's view of the undamaged file: the damage changes
             // no object (qpdf 11 itself cannot rebuild a file that only had
             // cross-reference streams).
             EXPECT_GT(CompareWithQpdf(*document, *c.original), 10u);
             EXPECT_EQ(PageCount(*document), 3);
+            if (c.damage == WithGarbageFirst) {
+                // Its sections still read, their offsets counted from the
+                // header: nothing to rebuild.
+                EXPECT_NE(document->startXRef, -1);
+                EXPECT_EQ(document->offsetBase, 101);
+                return;
+            }
+            EXPECT_EQ(document->startXRef, -1); // repaired
             // Every entry the scan found is marked for the next save.
             for (const CRTEntry& entry : document->crt)
                 EXPECT_TRUE(entry.IsModified()) << entry.id.number;
