@@ -121,7 +121,7 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
     for (const auto& subsection : subsections) {
         crt.reserve(crt.size() + static_cast<std::size_t>(subsection.second));
         for (std::int64_t k = 0; k < subsection.second; ++k) {
-            const std::uint64_t n = static_cast<std::uint64_t>(subsection.first + k);
+            const std::uint64_t n = static_cast<std::uint64_t>(subsection.first) + static_cast<std::uint64_t>(k);
             const std::uint64_t type = widths[0] == 0 ? 1 : field(widths[0]);
             const std::uint64_t f2 = field(widths[1]);
             const std::uint64_t f3 = field(widths[2]);

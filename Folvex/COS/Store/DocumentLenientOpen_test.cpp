@@ -406,7 +406,8 @@ TEST_F(DocumentLenientOpen, DirectRootGetsANumber)
 
 // Offsets near the top of the 64-bit range, in a file with bytes before its
 // header (whose offsets may count from there): each is checked against the
-// file's length before the header's position is added, so none wraps. The
+// file's length before the header's position is added, so none wraps; so is
+// a subsection count. The
 // file opens (by a repair where its sections cannot be read), or fails with
 // an error list.
 TEST_F(DocumentLenientOpen, HostileOffsetsAfterLeadingBytes)
@@ -428,6 +429,11 @@ TEST_F(DocumentLenientOpen, HostileOffsetsAfterLeadingBytes)
         {"xrefstm", "junk" + WithTrailer(objects, "<< /Size 6 /Root 1 0 R /Info 5 0 R /XRefStm " + huge + " >>"),
          true},
         {"entry", "junk" + WithTrailer(hostileEntry, "<< /Size 7 /Root 1 0 R /Info 5 0 R >>"), true},
+        // A subsection count as large (never added to as it stands).
+        {"subsection count", [&]() {
+             std::string bytes = WithTrailer(objects, c_Trailer);
+             return bytes.replace(bytes.find("\n1 1\n"), 5, "\n1 9223372036854775807\n");
+         }(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -385,11 +385,13 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);
             current = static_cast<ObjNo>(a);
             // Twenty bytes a line: a count the rest of the file cannot hold
-            // reserves no more than the rest can.
+            // reserves no more than the rest can (and is never added to
+            // as the file gives it).
             const std::int64_t room = (length - beforeC) / 18 + 1;
-            crt.reserve(crt.size() + static_cast<std::size_t>(std::min(b, room)));
+            const std::int64_t count = std::min(b, room);
+            crt.reserve(crt.size() + static_cast<std::size_t>(count));
             reader.SetStreamPos(beforeC);
-            progress.reset(new Bastra::ProgressReporter(monitor, a - 1, a + b - 1));
+            progress.reset(new Bastra::ProgressReporter(monitor, a - 1, a + count - 1));
             continue;
         }
         if (IsKeyword(*tokenC, "n")) {
