@@ -36,16 +36,15 @@ bool HasType(const Object& object, const char* type)
 // the file, or a block of it, again for each one).
 std::vector<std::int64_t> FindAll(const IO::InputStream& stream, const std::string& pattern)
 {
-    const std::size_t blockSize = 1 << 20;
+    const std::int64_t blockSize = 1 << 20;
     const std::int64_t length = stream.GetLength();
     const std::int64_t n = static_cast<std::int64_t>(pattern.size());
     std::vector<std::int64_t> found;
     std::string block;
-    for (std::int64_t start = 0; start + n <= length; start += static_cast<std::int64_t>(blockSize)) {
+    for (std::int64_t start = 0; start + n <= length; start += blockSize) {
         // The block holds every match that starts in its first blockSize
         // bytes; a match that starts later belongs to the next block.
-        const std::size_t count =
-            static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(blockSize) + n - 1, length - start));
+        const std::size_t count = static_cast<std::size_t>(std::min(blockSize + n - 1, length - start));
         block.resize(count);
         stream.GetChars(start, count, &block[0]);
         const char* const begin = block.data();
@@ -54,7 +53,7 @@ std::vector<std::int64_t> FindAll(const IO::InputStream& stream, const std::stri
             if (hit == nullptr)
                 break;
             const char* match = static_cast<const char*>(hit);
-            if (static_cast<std::size_t>(match - begin) >= blockSize)
+            if (match - begin >= blockSize)
                 break;
             found.push_back(start + (match - begin));
             at = match + 1;
