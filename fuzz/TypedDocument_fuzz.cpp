@@ -5,6 +5,8 @@
 // loaded, walked along the links the class offers to follow, announced as
 // changed, written with SaveSerialize and read back from what was written,
 // which must write the same again; then the document is saved into memory.
+// Last, the bytes are opened once more and the whole document is rewritten
+// into memory.
 // Each step either works or fails with an error list; there is no crash,
 // hang or runaway memory, and a class mismatch is the only other exception
 // a handle may raise.
@@ -441,6 +443,19 @@ void OfferAll(const std::string& data)
     });
 }
 
+// The whole document written anew into memory, as a rebuild or a change of
+// encryption writes it: every object it lists, read, re-encoded and packed.
+void RewriteWhole(const std::string& data)
+{
+    Try([&] {
+        ADP::Document document(boost::make_shared<IO::ConstStringBuffer>(data), COS::SecurityHandler::Ptr(),
+                               ADP::DocumentOptions(), nullptr);
+        document.Rebuild();
+        std::string saved;
+        Try([&] { document.SaveTo(boost::make_shared<IO::StringBuffer>(saved), nullptr); });
+    });
+}
+
 template <class... T>
 void OfferToEach(const std::string& data, ClassList<T...>)
 {
@@ -462,6 +477,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    OfferToEach(std::string(reinterpret_cast<const char*>(bytes), size), OfferedClasses());
+    const std::string data(reinterpret_cast<const char*>(bytes), size);
+    OfferToEach(data, OfferedClasses());
+    RewriteWhole(data);
     return 0;
 }

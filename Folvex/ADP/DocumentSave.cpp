@@ -26,6 +26,7 @@
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Store/SiblingFile.h"
+#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/IO/File.h"
 #include "Folvex/IO/TempFile.h"
 
@@ -107,6 +108,63 @@ void FlushUserFile(const IO::Stream::Ptr& stream)
 class Document::Saving
 {
 public:
+    // A rewrite carries an object it cannot read or encode through as the
+    // file stores it, with a warning, instead of failing the whole save.
+    // Only damage counts; a lack of memory, an abort or a decryption
+    // failure still fails.
+    static void WarnCarried(Bastra::Errors errors, const COS::ObjID& id)
+    {
+        errors.push_back(FOLVEX_ERROR(ERR_PDF_OBJECT_DAMAGED, id.number, id.generation));
+        COS::ReportWarning(errors);
+    }
+
+    // The stream encoded for the new file as the settings say; a stream the
+    // encoder cannot take (an image whose attributes are damaged, data an
+    // encoder refuses) stays as it is.
+    static void EncodeOrKeep(const COS::Document& old, COS::Object& stream, const COS::ObjectSource* source,
+                             const COS::ObjID& id)
+    {
+        if (stream.valueText.empty() || stream.dictItems.Get("Filter"))
+            return; // the encoder leaves it as it is
+        const COS::Object stored(stream);
+        try
+        {
+            old.EncodeIndirectObject(stream, source, false);
+        }
+        catch (const Bastra::Errors& errors)
+        {
+            if (!IsDataDamage(errors))
+                throw;
+            stream = stored;
+            WarnCarried(errors, id);
+        }
+    }
+
+    // An unchanged object of the old file for the rewrite. One that cannot
+    // be read at all is written as the null object it reads as elsewhere.
+    static COS::ObjectPtr StoredState(const COS::Document& old, const COS::ObjID& id)
+    {
+        COS::ObjectPtr object;
+        try
+        {
+            object = old.ReadIndirectObject(id);
+        }
+        catch (const Bastra::Errors& errors)
+        {
+            if (!IsDataDamage(errors))
+                throw;
+            WarnCarried(errors, id);
+            return boost::make_shared<COS::Object>(nullptr);
+        }
+        if (!object)
+            FOLVEX_THROW(ERR_INCONSISTENCY, id.number, id.generation);
+        // Unchanged streams keep their filters: the encoder leaves a stream
+        // with a filter as it is.
+        if (object->kind == COS::Object::Type::Stream)
+            EncodeOrKeep(old, *object, nullptr, id);
+        return object;
+    }
+
     // The entry's block after the test every entry a save visits must pass.
     static SwapableRef& CheckedBlock(const ObjRepPtr& entry)
     {
@@ -344,18 +402,12 @@ public:
                 {
                     object = ChangedState(document, *block);
                     if (object->kind == COS::Object::Type::Stream)
-                        old->EncodeIndirectObject(*object, &document, false);
+                        EncodeOrKeep(*old, *object, &document, id);
                     written.push_back(block);
                 }
                 else
                 {
-                    // Unchanged streams keep their filters: the encoder
-                    // leaves a stream with a filter as it is.
-                    object = old->ReadIndirectObject(id);
-                    if (!object)
-                        FOLVEX_THROW(ERR_INCONSISTENCY, id.number, id.generation);
-                    if (object->kind == COS::Object::Type::Stream)
-                        old->EncodeIndirectObject(*object, nullptr, false);
+                    object = StoredState(*old, id);
                 }
                 fresh->WriteIndirectObject(id, *object);
                 progress.IncProgress();

@@ -14,6 +14,7 @@
 #include "Folvex/ADP/MemoryTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/ADP/TypedSignatureTesting.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
 #include "Folvex/IO/File.h"
@@ -499,6 +500,52 @@ TEST_F(DocumentSaveTest, AFailedSaveLeavesTheFilesAndTheChanges)
     const auto objects = QpdfObjects(path);
     ASSERT_EQ(objects.count(failing.GetObjID()), 1u);
     EXPECT_EQ(objects.at(failing.GetObjID()).Get("/Note")->text, "u:written");
+}
+
+// An object a rewrite cannot read or encode does not fail the save: it is
+// carried through as the file stores it (an image whose attributes are
+// damaged keeps its dictionary and bytes), or, where nothing of it can be
+// read, as the null object it reads as elsewhere, each with a warning.
+TEST_F(DocumentSaveTest, ARewriteCarriesWhatItCannotReadOrEncode)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im1 4 0 R >> >> "
+               "/Contents 5 0 R /Annots 6 0 R >>");
+    const std::string samples = "\x10\x20\x30\x40\x50\x60\x70\x80\x90\xA0\xB0\xC0";
+    const std::string image = "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                              "/BitsPerComponent 7 /Length 12 >>";
+    pdf.Add(4, image + "\nstream\n" + samples + "\nendstream");
+    pdf.Add(5, "<< /Length 33 >>\nstream\nq 100 0 0 100 50 50 cm /Im1 Do Q\nendstream");
+    pdf.Add(6, "[]");
+    pdf.offsets[6] = pdf.offsets[2]; // where object 2 lies: 6 cannot be read
+    pdf.StartXRef(pdf.Table("/Size 7 /Root 1 0 R"));
+    const std::string path = Path("carried.pdf");
+    COS::Testing::WriteBytes(path, pdf.bytes);
+
+    std::unique_ptr<Document> document = OpenWritable(path);
+    document->Rebuild();
+    COS::Testing::WarningCollector warnings;
+    EXPECT_TRUE(Bastra::CaughtErrors([&] { document->Save(nullptr); }).empty());
+    std::set<std::wstring> carried;
+    for (const Bastra::Errors& list : warnings.received)
+        if (list.back().code == CodeOf(ERR_PDF_OBJECT_DAMAGED) && !list.back().data.empty())
+            carried.insert(list.back().data.front());
+    EXPECT_EQ(carried, (std::set<std::wstring>{L"4", L"6"}));
+
+    std::string check;
+    EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
+    const COS::Document::Ptr after = Open(path);
+    const COS::ObjectPtr stored = after->ReadIndirectObject(COS::ObjID(4, 0));
+    EXPECT_EQ(stored->valueText, samples);
+    COS::ObjectPtr expected = COS::Testing::ParseObject(image);
+    EXPECT_TRUE(stored->dictItems.Get("BitsPerComponent")->IsEqual(*expected->dictItems.Get("BitsPerComponent")));
+    EXPECT_FALSE(stored->dictItems.Get("Filter"));
+    EXPECT_EQ(after->ReadIndirectObject(COS::ObjID(6, 0))->kind, COS::Object::Type::Null);
+    EXPECT_EQ(CommandOutput("qpdf --show-npages '" + path + "'"), "1\n");
 }
 
 TEST_F(DocumentSaveTest, PreconditionsAreCheckedBeforeAnythingChanges)

@@ -32,7 +32,7 @@ bool Document::CRTHidesStreamNumber(ObjNo number, std::int64_t offset) const
         return true;
     // A newer section may list the stream itself again.
     const CRTEntry& entry = crt[defined];
-    return entry.IsInUse() && entry.container == 0 && entry.pos == offset;
+    return entry.IsInUse() && entry.container == 0 && entry.pos == offset - loadBase;
 }
 
 void Document::CRTAddStreamEntry(const CRTEntry& entry, std::size_t tableStart, std::size_t tableEnd)
@@ -70,6 +70,12 @@ void Document::CRTCollectObjectStreams()
         containers[container] |= defined == npos || sectionOf(defined) >= sectionOf(i);
     }
     crtSectionStarts.clear();
+    // An object stream whose members newer sections all gave new values
+    // holds nothing the file uses, but is an object stream still: it stays
+    // hidden as long as its number's newest definition is one.
+    for (ObjNo number : crtContainersSeen)
+        containers.emplace(number, false);
+    crtContainersSeen.clear();
 
     for (const auto& container : containers) {
         if (container.second || CRTStillObjectStream(container.first))
@@ -82,7 +88,10 @@ bool Document::CRTStillObjectStream(ObjNo number) const
     // Only entries of older sections lie in it: it stays hidden only where
     // the number's newest definition is an object stream again, rewritten
     // in place.
-    const CRTEntry& entry = crt[FindEntry(number)];
+    const std::size_t at = FindEntry(number);
+    if (at == npos)
+        return true; // nothing to read under it
+    const CRTEntry& entry = crt[at];
     if (entry.NotInUse())
         return true;
     if (entry.id.generation != 0)

@@ -23,7 +23,8 @@ namespace COS {
 
 namespace {
 
-CrossReferenceRow RowOf(const CRTEntry& entry)
+// The row of an entry; an offset in the file is written counting from base.
+CrossReferenceRow RowOf(const CRTEntry& entry, std::int64_t base)
 {
     CrossReferenceRow row;
     row.number = entry.id.number;
@@ -33,7 +34,7 @@ CrossReferenceRow RowOf(const CRTEntry& entry)
         row.field3 = entry.id.generation;
     } else if (entry.container == 0) {
         row.type = CrossReferenceRow::InFile;
-        row.field2 = static_cast<std::uint64_t>(entry.pos);
+        row.field2 = static_cast<std::uint64_t>(entry.pos - base);
         row.field3 = entry.id.generation;
     } else {
         row.type = CrossReferenceRow::InObjectStream;
@@ -65,9 +66,25 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     progress.SetAbortionEnabled(false);
 
     // 1. The form, and in stream form the stream's own number and place.
-    // A first section (no previous one to point at, or a hybrid file whose
-    // table is replaced whole) lists every entry.
-    const bool firstSection = hybridXRef || startXRef < 0;
+    // A first section (no previous one to point at: a new document, or one
+    // whose table was rebuilt) lists every entry. Any other section is an
+    // update that follows on from the file's sections and lists only what
+    // it wrote, in a hybrid-reference file too: an entry it did not write
+    // (an older cross-reference stream's, say) could only repeat what the
+    // file says, or say what a newer section of it had replaced.
+    const bool firstSection = startXRef < 0;
+    // An update counts its offsets as the file's sections do. A section
+    // that lists everything counts them from the header the file has now,
+    // as other readers do.
+    if (firstSection) {
+        offsetBase = headerOffset > 0 ? headerOffset : 0;
+        for (const CRTEntry& entry : crt) {
+            if (entry.IsInUse() && entry.container == 0 && entry.pos > 0 && entry.pos < offsetBase) {
+                offsetBase = 0; // an object before the header (a repair found it)
+                break;
+            }
+        }
+    }
     // Objects inside object streams can only be listed in a stream, so a
     // section that must list one is a stream whatever the settings say (a
     // repaired or hybrid file may hold them without asking for streams).
@@ -169,7 +186,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
                 ++f;
             }
             if (firstSection || entry.IsModified())
-                rows.push_back(RowOf(entry));
+                rows.push_back(RowOf(entry, offsetBase));
         }
     }
     const std::vector<CrossReferenceSubsection> subsections = GroupSubsections(rows);
@@ -209,7 +226,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
         std::uint64_t largest2 = fillers.empty() ? 0 : fillers.back();
         std::uint64_t largest3 = 0;
         for (const CRTEntry& entry : crt) {
-            const CrossReferenceRow row = RowOf(entry);
+            const CrossReferenceRow row = RowOf(entry, offsetBase);
             largest2 = std::max(largest2, row.field2);
             largest3 = std::max(largest3, row.field3);
         }
@@ -220,7 +237,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
             EncodeIndirectObjectInternal(*xrefStream, FILTER_FLATE, false, 0, 0, 0, std::string());
         // A cross-reference stream is never encrypted.
         WriteCRTOrObjectStream(xrefID, *xrefStream, false);
-        startXRef = xrefPos;
+        startXRef = xrefPos - offsetBase;
     } else {
         std::int64_t at = stream->GetLength();
         std::string text;
@@ -236,7 +253,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
         }
         stream->PutChars(at, text);
         lineEndAt = -1; // the trailer ends with the writer's space
-        startXRef = sectionPos;
+        startXRef = sectionPos - offsetBase;
     }
     ++progress;
 

@@ -121,7 +121,7 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
     for (const auto& subsection : subsections) {
         crt.reserve(crt.size() + static_cast<std::size_t>(subsection.second));
         for (std::int64_t k = 0; k < subsection.second; ++k) {
-            const std::uint64_t n = static_cast<std::uint64_t>(subsection.first + k);
+            const std::uint64_t n = static_cast<std::uint64_t>(subsection.first) + static_cast<std::uint64_t>(k);
             const std::uint64_t type = widths[0] == 0 ? 1 : field(widths[0]);
             const std::uint64_t f2 = field(widths[1]);
             const std::uint64_t f3 = field(widths[2]);
@@ -149,6 +149,7 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
                 // An object stream numbered 0 or beyond the range is damage.
                 if (f2 == 0 || f2 > ObjID::MaxObjNo)
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                crtContainersSeen.insert(f2);
                 CRTAddStreamEntry(
                     CRTEntry(ObjID(n, 0), f2, static_cast<std::int64_t>(f3 & 0xFFFFFFFFu), true, false),
                     tableStart, tableEnd);

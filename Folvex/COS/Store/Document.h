@@ -82,6 +82,9 @@ public:
         // number 0: ERR_WRONG_PARAM. The temporary file failing: its error.
         ObjectStream(ObjNo number, const std::string& data, std::int64_t firstOffset,
                      std::uint64_t lastUse);
+        // The number of objects an object stream's /N gives; -1 when it
+        // gives no usable count.
+        static std::int64_t CountOf(const Object& objectStream);
 
         ObjNo number = 0;
         IO::Stream::Ptr file;
@@ -287,6 +290,12 @@ public:
     bool rewriteHeader = false;
     // Where "%PDF-" starts; -1 for a file without a header.
     std::int64_t headerOffset = 0;
+    // What the offsets of the file's cross-reference sections count from:
+    // 0, or the header's position in a file with bytes before its header
+    // whose offsets count from there. The table holds positions in the
+    // stream; a save writes its offsets (and startXRef holds the newest
+    // section's) counting from this base.
+    std::int64_t offsetBase = 0;
     // Cross-reference streams, object streams, an indirect encryption
     // dictionary: hidden from ordinary reads.
     std::set<ObjNo> internalObjNums;
@@ -338,6 +347,9 @@ private:
     // Loading: startxref and the chain of sections from it, every offset the
     // file gives moved by base (DocumentOpen.cpp).
     void CRTLoadChain(std::int64_t base, Bastra::ProgressMonitor* monitor);
+    // The position in the stream of a section offset the file gives, with
+    // the load base added; one outside the file is ERR_PDF_STRUCTURE.
+    std::int64_t SectionOffset(std::int64_t offset) const;
     // Whether the catalog (or the object stream holding it) has its object
     // header where the table lists it, base added; true when there is
     // nothing to look at.
@@ -394,6 +406,9 @@ private:
     // begin, newest section first (a hybrid section's table and stream are
     // one section).
     std::vector<std::size_t> crtSectionStarts;
+    // While loading: the object streams any section named as a container,
+    // also where a newer section gave the member another definition.
+    std::set<ObjNo> crtContainersSeen;
     // Table positions below this hold the numbers 0, 1, 2 ... without a gap;
     // checked before use, so any change of the table leaves it safe.
     std::size_t firstGapHint = 0;

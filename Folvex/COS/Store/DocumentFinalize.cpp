@@ -22,15 +22,16 @@ const std::int64_t c_HeaderSearchLimit = 1024;
 // Writes the header at offset 0 over the leading bytes of a file whose own
 // header comes later. Only a prefix that holds the whole header is
 // rewritten: the new header never overwrites the file's own header line or
-// anything after it. The rest of the prefix becomes a comment.
-static void RewriteHeader(Document& document)
+// anything after it. The rest of the prefix becomes a comment. True when
+// the header was written.
+static bool RewriteHeader(Document& document)
 {
     const std::string header = DocumentHeaderText(document.format.version);
     const std::int64_t own =
         document.stream->FindString("%PDF-", 0, c_HeaderSearchLimit, IO::InputStream::Forward);
     const std::int64_t room = own < 0 ? 0 : own;
     if (room < static_cast<std::int64_t>(header.size()))
-        return;
+        return false;
     std::string prefix = header;
     if (room > static_cast<std::int64_t>(prefix.size())) {
         prefix += '%';
@@ -40,6 +41,7 @@ static void RewriteHeader(Document& document)
             prefix.back() = '\n';
     }
     document.stream->PutChars(0, prefix);
+    return true;
 }
 
 bool Document::Finalize(Bastra::ProgressMonitor* monitor)
@@ -71,7 +73,8 @@ bool Document::Finalize(Bastra::ProgressMonitor* monitor)
     ++progress;
 
     if (rewriteHeader) {
-        RewriteHeader(*this);
+        if (RewriteHeader(*this))
+            headerOffset = 0;
         rewriteHeader = false;
     }
     ++progress;

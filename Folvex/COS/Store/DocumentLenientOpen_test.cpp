@@ -293,9 +293,15 @@ TEST_F(DocumentLenientOpen, MissingHeaderOrStartxref)
         if (c.warning)
             EXPECT_TRUE(warnings.Has(ERR_PDF_STRUCTURE, c.warning));
         if (name.compare(0, 4, "junk") == 0) {
-            EXPECT_TRUE(document->rewriteHeader);
-            if (!c.rebuilt) // as a table whose offsets count from the header
+            // A file whose offsets count from its header keeps the header
+            // where it is (a new one at offset 0 would move every offset);
+            // a rebuilt one gets a new header.
+            EXPECT_EQ(document->rewriteHeader, c.rebuilt);
+            if (!c.rebuilt) { // as a table whose offsets count from the header
                 EXPECT_TRUE(warnings.Has(ERR_PDF_STRUCTURE, std::to_wstring(junk.size())));
+                EXPECT_EQ(document->offsetBase, static_cast<std::int64_t>(junk.size()));
+                EXPECT_NE(document->startXRef, -1);
+            }
         }
         EXPECT_GE(CompareWithQpdf(*document, c.qpdfReadsIt ? path : *c.source), 4u);
         EXPECT_TRUE(document->CheckIfIndirectObjectExists(ObjID(3, 0)));
@@ -395,6 +401,52 @@ TEST_F(DocumentLenientOpen, DirectRootGetsANumber)
                   Open(Path("strict.pdf"), true);
               })),
               CodeOf(ERR_PDF_STRUCTURE));
+}
+
+
+// Offsets near the top of the 64-bit range, in a file with bytes before its
+// header (whose offsets may count from there): each is checked against the
+// file's length before the header's position is added, so none wraps; so is
+// a subsection count. The
+// file opens (by a repair where its sections cannot be read), or fails with
+// an error list.
+TEST_F(DocumentLenientOpen, HostileOffsetsAfterLeadingBytes)
+{
+    const std::string huge = "9223372036854775805";
+    // Offsets that count from the header, one of them hostile.
+    PdfBuilder objects = SquareObjects();
+    PdfBuilder hostileEntry = SquareObjects();
+    hostileEntry.Add(6, "(six)");
+    hostileEntry.offsets[6] = 9223372036854775800LL;
+    const struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool opens;
+    } cases[] = {
+        {"startxref", "abc%PDF-1.4startxref " + huge, false},
+        {"prev", "junk" + WithTrailer(objects, "<< /Size 6 /Root 1 0 R /Info 5 0 R /Prev " + huge + " >>"), true},
+        {"xrefstm", "junk" + WithTrailer(objects, "<< /Size 6 /Root 1 0 R /Info 5 0 R /XRefStm " + huge + " >>"),
+         true},
+        {"entry", "junk" + WithTrailer(hostileEntry, "<< /Size 7 /Root 1 0 R /Info 5 0 R >>"), true},
+        // A subsection count as large (never added to as it stands).
+        {"subsection count", [&]() {
+             std::string bytes = WithTrailer(objects, c_Trailer);
+             return bytes.replace(bytes.find("\n1 1\n"), 5, "\n1 9223372036854775807\n");
+         }(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(std::string(c.name) + ".pdf");
+        WriteBytes(path, c.bytes);
+        Document::Ptr document;
+        const Bastra::Errors errors = Bastra::CaughtErrors([&] { document = Open(path); });
+        ASSERT_EQ(errors.empty(), c.opens) << LastCode(errors);
+        if (!c.opens)
+            continue;
+        EXPECT_EQ(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("Type")->valueText, "Page");
+        EXPECT_FALSE(Bastra::CaughtErrors([&] { document->ReadIndirectObject(ObjID(6, 0)); }).empty());
+    }
 }
 
 } // namespace

@@ -202,6 +202,7 @@ void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
         crt.clear();
         crtLoadIndex.clear();
         crtSectionStarts.clear();
+        crtContainersSeen.clear();
         internalObjNums = internalBefore;
         if (encryptEntry && encryptEntry->kind == Object::Type::Reference)
             internalObjNums.insert(encryptEntry->objID.number);
@@ -229,14 +230,18 @@ void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
             CRTLoadChain(headerOffset, monitor);
             if (!CatalogListedAt(headerOffset))
                 FOLVEX_THROW(ERR_PDF_STRUCTURE, "Root");
-            // Kept as absolute offsets; as after a repair, the next save
-            // lists every entry and points at no section of the file.
+            // Kept as absolute offsets in the table. The file keeps its
+            // header where it is and its offset base: an update counts its
+            // offsets from the header too and follows on from the file's
+            // sections, as other readers expect of such a file (a header
+            // written at offset 0 would move every offset they read).
+            const std::int64_t length = stream->GetLength();
             for (CRTEntry& entry : crt) {
-                if (entry.IsInUse() && entry.container == 0 && entry.pos != 0)
+                if (entry.IsInUse() && entry.container == 0 && entry.pos > 0 && entry.pos < length - headerOffset)
                     entry.pos += headerOffset;
-                entry.SetModified();
             }
-            startXRef = -1;
+            offsetBase = headerOffset;
+            rewriteHeader = false;
             damage.push_back(FOLVEX_ERROR(ERR_PDF_STRUCTURE, static_cast<long long>(headerOffset)));
             ReportWarning(damage);
             CRTFinishLoading();
@@ -278,8 +283,17 @@ void Document::CRTLoadChain(std::int64_t base, Bastra::ProgressMonitor* monitor)
     while (offset != -1) {
         if (!visited.insert(offset).second)
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
-        offset = CRTLoadNormal(offset + base, monitor);
+        offset = CRTLoadNormal(SectionOffset(offset), monitor);
     }
+}
+
+std::int64_t Document::SectionOffset(std::int64_t offset) const
+{
+    // Checked before the base is added: the offset may be any number the
+    // file gives.
+    if (offset < 0 || offset >= stream->GetLength() - loadBase)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    return offset + loadBase;
 }
 
 bool Document::CatalogListedAt(std::int64_t base) const
@@ -292,9 +306,9 @@ bool Document::CatalogListedAt(std::int64_t base) const
     if (at == npos || crt[at].NotInUse() || crt[at].container != 0 || crt[at].pos == 0)
         return true;
     const ObjNo number = crt[at].id.number;
-    const std::int64_t pos = crt[at].pos + base;
-    if (pos < 0 || pos >= stream->GetLength())
+    if (crt[at].pos < 0 || crt[at].pos >= stream->GetLength() - base)
         return false;
+    const std::int64_t pos = crt[at].pos + base;
     try {
         Reader reader(stream, this, format.version, false);
         reader.SetStreamPos(pos);
@@ -371,11 +385,13 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);
             current = static_cast<ObjNo>(a);
             // Twenty bytes a line: a count the rest of the file cannot hold
-            // reserves no more than the rest can.
+            // reserves no more than the rest can (and is never added to
+            // as the file gives it).
             const std::int64_t room = (length - beforeC) / 18 + 1;
-            crt.reserve(crt.size() + static_cast<std::size_t>(std::min(b, room)));
+            const std::int64_t count = std::min(b, room);
+            crt.reserve(crt.size() + static_cast<std::size_t>(count));
             reader.SetStreamPos(beforeC);
-            progress.reset(new Bastra::ProgressReporter(monitor, a - 1, a + b - 1));
+            progress.reset(new Bastra::ProgressReporter(monitor, a - 1, a + count - 1));
             continue;
         }
         if (IsKeyword(*tokenC, "n")) {
@@ -425,7 +441,7 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
     const std::int64_t prev = CRTReadTrailerDic(*trailer, xrefStm);
     if (xrefStm >= 0) {
         hybridXRef = true;
-        CRTLoadCRTStream(xrefStm + loadBase, monitor);
+        CRTLoadCRTStream(SectionOffset(xrefStm), monitor);
     }
     return prev;
 }

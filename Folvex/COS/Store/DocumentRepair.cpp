@@ -3,6 +3,7 @@
 // last trailer (or, in a file that only had cross-reference streams, the
 // last cross-reference stream's dictionary).
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -30,13 +31,34 @@ bool HasType(const Object& object, const char* type)
     return value && value->kind == Object::Type::Name && value->valueText == type;
 }
 
-// Every start of pattern in the stream, in file order.
+// Every start of pattern in the stream, in file order, from one pass over
+// the bytes a block at a time (a search per match would read the rest of
+// the file, or a block of it, again for each one).
 std::vector<std::int64_t> FindAll(const IO::InputStream& stream, const std::string& pattern)
 {
+    const std::int64_t blockSize = 1 << 20;
+    const std::int64_t length = stream.GetLength();
+    const std::int64_t n = static_cast<std::int64_t>(pattern.size());
     std::vector<std::int64_t> found;
-    for (std::int64_t at = stream.FindString(pattern, 0, -1, IO::InputStream::Forward); at >= 0;
-         at = stream.FindString(pattern, at + 1, -1, IO::InputStream::Forward))
-        found.push_back(at);
+    std::string block;
+    for (std::int64_t start = 0; start + n <= length; start += blockSize) {
+        // The block holds every match that starts in its first blockSize
+        // bytes; a match that starts later belongs to the next block.
+        const std::size_t count = static_cast<std::size_t>(std::min(blockSize + n - 1, length - start));
+        block.resize(count);
+        stream.GetChars(start, count, &block[0]);
+        const char* const begin = block.data();
+        for (const char* at = begin;;) {
+            const void* hit = memmem(at, count - static_cast<std::size_t>(at - begin), pattern.data(), pattern.size());
+            if (hit == nullptr)
+                break;
+            const char* match = static_cast<const char*>(hit);
+            if (match - begin >= blockSize)
+                break;
+            found.push_back(start + (match - begin));
+            at = match + 1;
+        }
+    }
     return found;
 }
 
@@ -119,6 +141,7 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
             ObjectPtr object = readRaw(container);
             if (!HasType(*object, "ObjStm"))
                 continue;
+            crtContainersSeen.insert(container.id.number);
             DecodeIndirectObject(*object);
             ConstObjectPtr first = object->dictItems.Get("First");
             std::int64_t firstOffset = 0;
@@ -127,8 +150,12 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
             const std::string& data = object->valueText;
             if (data.empty())
                 continue;
+            // No more pairs than /N gives: a first object that is an
+            // integer must not read as one more member.
+            const std::int64_t count = ObjectStream::CountOf(*object);
             Reader header(boost::make_shared<IO::ConstStringBuffer>(data), this, format.version, false);
-            for (std::uint32_t i = 0; header.GetStreamPos() < firstOffset; ++i) {
+            for (std::uint32_t i = 0;
+                 header.GetStreamPos() < firstOffset && (count < 0 || static_cast<std::int64_t>(i) < count); ++i) {
                 // Strings are skipped: past the last pair this reads the
                 // first object, which may be a damaged string as long as the
                 // data.
@@ -157,18 +184,15 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
     // The trailer: the last "trailer" keyword with white space on both
     // sides, or the last cross-reference stream when that comes later.
     std::int64_t at = -1;
-    for (std::int64_t to = -1;;) {
-        at = stream->FindString("trailer", 0, to, IO::InputStream::Backward);
-        if (at < 0)
-            break;
-        if (at > 0 && at + 7 < length && IsWhiteSpace(stream->GetChar(at - 1))
-            && IsWhiteSpace(stream->GetChar(at + 7)))
-            break;
-        if (at == 0)
-            at = -1;
-        if (at < 0)
-            break;
-        to = at - 1;
+    {
+        const std::vector<std::int64_t> keywords = FindAll(*stream, "trailer");
+        for (auto it = keywords.rbegin(); it != keywords.rend(); ++it) {
+            if (*it > 0 && *it + 7 < length && IsWhiteSpace(stream->GetChar(*it - 1))
+                && IsWhiteSpace(stream->GetChar(*it + 7))) {
+                at = *it;
+                break;
+            }
+        }
     }
     ObjectPtr trailer;
     if (lastXRef && lastXRefPos > at) {

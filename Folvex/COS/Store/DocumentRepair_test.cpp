@@ -6,6 +6,7 @@
 // arrays that are never closed fail on their own.
 #include "Folvex/COS/Store/DamagedFileTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/IO/FindString.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -84,12 +85,19 @@ TEST_F(DocumentRepair, DamagedCopiesReadAsQpdfReadsThem)
         WriteBytes(path, c.damage(ReadBytes(*c.original)));
         Bastra::Errors errors = Bastra::CaughtErrors([&] {
             Document::Ptr document = Open(path);
-            EXPECT_EQ(document->startXRef, -1); // repaired
             // Against qpdf's view of the undamaged file: the damage changes
             // no object (qpdf 11 itself cannot rebuild a file that only had
             // cross-reference streams).
             EXPECT_GT(CompareWithQpdf(*document, *c.original), 10u);
             EXPECT_EQ(PageCount(*document), 3);
+            if (c.damage == WithGarbageFirst) {
+                // Its sections still read, their offsets counted from the
+                // header: nothing to rebuild.
+                EXPECT_NE(document->startXRef, -1);
+                EXPECT_EQ(document->offsetBase, 101);
+                return;
+            }
+            EXPECT_EQ(document->startXRef, -1); // repaired
             // Every entry the scan found is marked for the next save.
             for (const CRTEntry& entry : document->crt)
                 EXPECT_TRUE(entry.IsModified()) << entry.id.number;
@@ -131,6 +139,37 @@ TEST_F(DocumentRepair, PrevLoopsEndInAnErrorOrARepair)
     EXPECT_EQ(PageCount(*Open(Path("pair.pdf"))), 1);
     (void)first;
 }
+
+// A stream over a string that counts the bytes read from it and searches
+// it as a file does, a block at a time through GetChars.
+class CountingBuffer : public IO::ConstStringBuffer
+{
+public:
+    explicit CountingBuffer(const std::string& bytes) : IO::ConstStringBuffer(bytes) {}
+
+    char GetChar(std::int64_t pos) const override
+    {
+        ++read;
+        return IO::ConstStringBuffer::GetChar(pos);
+    }
+    void GetChars(std::int64_t pos, size_t count, std::string& out) const override
+    {
+        read += count;
+        IO::ConstStringBuffer::GetChars(pos, count, out);
+    }
+    void GetChars(std::int64_t pos, size_t count, char* out) const override
+    {
+        read += count;
+        IO::ConstStringBuffer::GetChars(pos, count, out);
+    }
+    std::int64_t FindString(const std::string& pattern, std::int64_t from, std::int64_t to,
+                            Direction direction) const override
+    {
+        return IO::FindString(*this, nullptr, pattern, from, to, direction);
+    }
+
+    mutable std::uint64_t read = 0;
+};
 
 TEST_F(DocumentRepair, HeaderScan)
 {
@@ -285,6 +324,27 @@ TEST_F(DocumentRepair, MembersOfAnUndecodableObjectStreamFailAlike)
     EXPECT_EQ(members, 60u);
     EXPECT_TRUE(*document->ReadIndirectObject(ObjID(104, 0)) == *ParseObject(file.wholeObjects.at(104)));
     EXPECT_EQ(PageCount(*document), 1);
+}
+
+// The trailer of a damaged file is found in one pass over it, however
+// often the word occurs where it does not count (here, more than two
+// thousand times with a letter before it, after the real trailer).
+TEST_F(DocumentRepair, TrailerFoundInOnePass)
+{
+    PdfBuilder pdf;
+    AddMinimalPages(pdf);
+    pdf.bytes += "trailer\n<< /Size 4 /Root 1 0 R >>\n";
+    std::string words;
+    for (int i = 0; i < 2200; ++i)
+        words += "(xtrailer) ";
+    pdf.Add(4, "[" + words + "]");
+    auto stream = boost::make_shared<CountingBuffer>(pdf.bytes);
+    Document document(stream, false, SecurityHandler::Ptr(), Options(), nullptr);
+    EXPECT_EQ(document.startXRef, -1);
+    EXPECT_EQ(PageCount(document), 1);
+    // The scans of a repair each read the file about once; a search per
+    // occurrence would read it over a thousand times.
+    EXPECT_LT(stream->read, 16 * pdf.bytes.size()) << pdf.bytes.size();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "Folvex/COS/Store/CrossReferenceSection.h"
@@ -200,9 +201,10 @@ TEST_F(DocumentUpdate, SaveAfterRepairLosesNothing)
     }
 }
 
-// The first save of a hybrid-reference file replaces its table whole: one
-// subsection from 0 and no /Prev; the next save is an ordinary update.
-TEST_F(DocumentUpdate, HybridFileSectionListsEverything)
+// The save of a hybrid-reference file is an ordinary update: its section
+// points at the file's newest section with /Prev and lists only what the
+// save wrote; so is the next one.
+TEST_F(DocumentUpdate, HybridFileGetsAnOrdinaryUpdate)
 {
     const std::string path = Path("hybrid.pdf");
     WriteBytes(path, ReadBytes(source));
@@ -210,6 +212,7 @@ TEST_F(DocumentUpdate, HybridFileSectionListsEverything)
         boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), false, false);
     Document document(file, false, SecurityHandler::Ptr(), Options(), nullptr);
     document.hybridXRef = true; // as a table section with /XRefStm leaves it
+    const std::int64_t original = document.startXRef;
     const ObjID page = FirstPage(document);
     document.WriteIndirectObject(page, *document.ReadIndirectObject(page));
     const std::int64_t size = file->GetLength();
@@ -218,9 +221,12 @@ TEST_F(DocumentUpdate, HybridFileSectionListsEverything)
     const std::int64_t first = document.startXRef;
     std::string section;
     file->GetChars(first, static_cast<std::size_t>(file->GetLength() - first), section);
-    EXPECT_EQ(section.compare(0, 8, "xref\r\n0 "), 0) << section.substr(0, 20);
-    EXPECT_EQ(section.find("/Prev"), std::string::npos);
-    EXPECT_EQ(std::count(section.begin(), section.end(), '\n'), static_cast<long>(document.crt.size()) + 6);
+    EXPECT_EQ(section.compare(0, 6, "xref\r\n"), 0) << section.substr(0, 20);
+    EXPECT_NE(section.find("/Prev " + std::to_string(original)), std::string::npos);
+    // The free-list head and the page, nothing more.
+    const std::string table = section.substr(0, section.find("trailer"));
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 5) << table;
+    EXPECT_NE(table.find("\n" + std::to_string(page.number) + " 1\r\n"), std::string::npos) << table;
 
     document.WriteIndirectObject(page, *document.ReadIndirectObject(page));
     ASSERT_TRUE(document.Finalize(nullptr));
@@ -241,7 +247,8 @@ class Update
 {
 public:
     // trailer: the entries besides /Size and /Prev; size: the file's /Size
-    // so far.
+    // so far; prev: the previous section, or -1 for the first section of a
+    // new file (base then holds its header).
     Update(const std::string& base, std::int64_t prev, std::uint64_t size, const std::string& trailer)
         : bytes(base), prev(prev), size(size), trailer(trailer)
     {
@@ -264,6 +271,11 @@ public:
             Row({members[i], CrossReferenceRow::InObjectStream, number, i});
     }
     void Free(ObjNo number, std::uint16_t generation) { Row({number, CrossReferenceRow::Free, 0, generation}); }
+    // A member of an object stream added by hand.
+    void Row3(ObjNo number, ObjNo container, std::uint32_t index)
+    {
+        Row({number, CrossReferenceRow::InObjectStream, container, index});
+    }
 
     std::string Table() { return Finish(AppendTable(rows, "")); }
     std::string Stream(ObjNo number)
@@ -302,9 +314,11 @@ private:
                   [](const CrossReferenceRow& a, const CrossReferenceRow& b) { return a.number < b.number; });
         return list;
     }
+    // No /Prev for a first section (prev < 0).
     std::string Trailer() const
     {
-        return " /Size " + std::to_string(size) + " /Prev " + std::to_string(prev) + " " + trailer;
+        return " /Size " + std::to_string(size) + (prev < 0 ? std::string() : " /Prev " + std::to_string(prev)) +
+               " " + trailer;
     }
     // A table opening with the head of the free list.
     std::int64_t AppendTable(std::vector<CrossReferenceRow> list, const std::string& extra)
@@ -556,6 +570,199 @@ TEST_F(DocumentUpdate, NewerFreeEntriesHideOlderDefinitions)
         EXPECT_NE(document->GetDocInfoObjID().number, info); // a new number is reserved
         document->CreateIndirectObject(ObjID(x, 1));
         EXPECT_TRUE(document->CheckIfIndirectObjectExists(ObjID(x, 1)));
+    }
+}
+
+// qpdf's view of the cross-reference data: "number/generation" -> where.
+std::map<std::string, std::string> QpdfXref(const std::string& path)
+{
+    std::map<std::string, std::string> entries;
+    std::istringstream lines(CommandOutput("qpdf --show-xref '" + path + "' 2>&1"));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(": ");
+        if (colon != std::string::npos)
+            entries[line.substr(0, colon)] = line.substr(colon + 2);
+        else
+            entries[line] = "?";
+    }
+    return entries;
+}
+
+// A small original as the first section of a file: catalog 1, pages 2, a
+// page 3 with content 4 and font 5, information 6; font and information
+// in object stream 7; the section (a hybrid one, a stream or a table)
+// numbered 8 where it is an object.
+std::string SmallOriginal(const std::string& form)
+{
+    Update u("%PDF-1.5\n", -1, 0, "/Root 1 0 R /Info 6 0 R");
+    u.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    u.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    u.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 5 0 R >> >> "
+             "/Contents 4 0 R >>");
+    const std::string content = "BT /F1 24 Tf 20 100 Td (Hello) Tj ET\n";
+    u.Add(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+    if (form == "table") {
+        u.Add(5, l_Courier);
+        u.Add(6, "<< /Title (Small) >>");
+        return u.Table();
+    }
+    const std::string header = "5 0 6 " + std::to_string(std::strlen(l_Courier) + 1) + " ";
+    u.AddObjectStream(7, header + l_Courier + "\n<< /Title (Small) >>", static_cast<std::int64_t>(header.size()),
+                      {5, 6});
+    return form == "hybrid" ? u.Hybrid(8, false) : u.Stream(8);
+}
+
+// An update of a file changes one object and is appended to the file as an
+// ordinary incremental update: the original bytes stay as they were, the
+// new section lists only what the update wrote, with offsets counted as
+// the original counts them (from its header, where bytes come before it),
+// and qpdf reads the result without a warning, as we do.
+TEST_F(DocumentUpdate, UpdatesReadCleanWhateverTheOriginalsSections)
+{
+    const std::string junk = "0123456789abc\n"; // 14 bytes, too few for a header of our own
+    ASSERT_EQ(junk.size(), 14u);
+    const std::pair<const char*, std::string> originals[] = {
+        {"hybrid", SmallOriginal("hybrid")},
+        {"cross-reference stream", SmallOriginal("stream")},
+        {"junk before the header", junk + SmallOriginal("table")},
+        {"junk before a hybrid file", junk + SmallOriginal("hybrid")},
+    };
+    for (const auto& original : originals) {
+        SCOPED_TRACE(original.first);
+        const std::string path = Path("original.pdf");
+        WriteBytes(path, original.second);
+        ASSERT_TRUE(Clean(Qpdf(path))) << Qpdf(path);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            const std::string before = ReadBytes(path);
+            const std::map<std::string, std::string> entriesBefore = QpdfXref(path);
+            {
+                auto file = boost::make_shared<IO::File>(
+                    Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), false, false);
+                Document document(file, false, SecurityHandler::Ptr(), Options(), nullptr);
+                ObjectPtr page = document.ReadIndirectObject(ObjID(3, 0));
+                page->dictItems.Set("Rotate", boost::make_shared<Object>(90LL * (round + 1)));
+                document.WriteIndirectObject(ObjID(3, 0), *page);
+                ASSERT_TRUE(document.Finalize(nullptr));
+                file->Close();
+            }
+            const std::string after = ReadBytes(path);
+            ASSERT_GT(after.size(), before.size());
+            EXPECT_EQ(after.substr(0, before.size()), before);
+            const std::string check = Qpdf(path);
+            EXPECT_TRUE(Clean(check)) << check;
+            EXPECT_EQ(CommandOutput("qpdf --show-object=3 '" + path + "' 2>&1 | grep -o '/Rotate [0-9]*'"),
+                      "/Rotate " + std::to_string(90 * (round + 1)) + "\n");
+            // Every object the update did not write is where it was.
+            std::map<std::string, std::string> entriesAfter = QpdfXref(path);
+            for (const auto& entry : entriesBefore)
+                if (entry.first != "3/0")
+                    EXPECT_EQ(entriesAfter[entry.first], entry.second) << entry.first;
+            Document::Ptr reopened = Open(path);
+            EXPECT_GE(CompareWithQpdf(*reopened, path), 5u);
+            EXPECT_NE(reopened->startXRef, -1);
+        }
+    }
+}
+
+// Object streams that name themselves (their /Extends, a pair of their
+// own header, the /Length of their dictionary) and members of an object
+// stream that a later update overrides read as qpdf reads them.
+TEST_F(DocumentUpdate, ObjectStreamQuirksReadAsQpdfReadsThem)
+{
+    const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>";
+    const std::string pages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>";
+    auto start = [&]() {
+        Update u("%PDF-1.5\n", -1, 0, "/Root 1 0 R");
+        u.Add(1, catalog);
+        u.Add(2, pages);
+        return u;
+    };
+    struct Variant
+    {
+        const char* name;
+        std::function<std::string()> build;
+    };
+    const Variant variants[] = {
+        {"extends itself",
+         [&]() {
+             Update u = start();
+             u.Add(7, "<< /Type /ObjStm /N 1 /First 4 /Extends 7 0 R /Length " + std::to_string(4 + page.size()) +
+                          " >>\nstream\n3 0 " + page + "\nendstream");
+             u.Row3(3, 7, 0);
+             return u.Stream(8);
+         }},
+        {"names itself in its header",
+         [&]() {
+             Update u = start();
+             const std::string header = "7 0 3 2 ";
+             u.Add(7, "<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " /Length " +
+                          std::to_string(header.size() + 2 + page.size()) + " >>\nstream\n" + header + "0 " + page +
+                          "\nendstream");
+             u.Row3(3, 7, 1);
+             return u.Stream(8);
+         }},
+        {"its length inside itself",
+         [&]() {
+             Update u = start();
+             // Member 9 is the stream's length, written in four digits.
+             const std::string header = "3 0 9 " + std::to_string(page.size() + 1) + " ";
+             char length[8];
+             std::snprintf(length, sizeof length, "%04zu", header.size() + page.size() + 1 + 4);
+             const std::string data = header + page + " " + length;
+             u.Add(7, "<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) +
+                          " /Length 9 0 R >>\nstream\n" + data + "\nendstream");
+             u.Row3(3, 7, 0);
+             u.Row3(9, 7, 1);
+             return u.Stream(10);
+         }},
+    };
+    for (const Variant& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        const std::string path = Path("quirk.pdf");
+        WriteBytes(path, variant.build());
+        EXPECT_EQ(CommandOutput("qpdf --show-npages '" + path + "' 2>/dev/null"), "1\n");
+        Document::Ptr document = Open(path);
+        EXPECT_GE(CompareWithQpdf(*document, path), 3u);
+        EXPECT_EQ(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("Type")->valueText, "Page");
+    }
+
+    // Object 3 lies in object stream 7; an update gives it a new value: in
+    // the file, in a new object stream, in object stream 7 written again,
+    // each in a table or a stream section.
+    Update original = start();
+    const std::string header = "3 0 ";
+    original.AddObjectStream(7, header + page, static_cast<std::int64_t>(header.size()), {3});
+    const std::string base = original.Stream(8);
+    const std::int64_t prev = std::stoll(base.substr(base.rfind("startxref") + 9));
+    const std::string rotated = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Rotate 90 >>";
+    const std::pair<const char*, std::function<std::string(Update&)>> updates[] = {
+        {"in the file, table", [&](Update& u) { u.Add(3, rotated); return u.Table(); }},
+        {"in the file, stream", [&](Update& u) { u.Add(3, rotated); return u.Stream(9); }},
+        {"in a new object stream",
+         [&](Update& u) {
+             u.AddObjectStream(10, header + rotated, static_cast<std::int64_t>(header.size()), {3});
+             return u.Stream(9);
+         }},
+        {"in object stream 7 again",
+         [&](Update& u) {
+             u.AddObjectStream(7, header + rotated, static_cast<std::int64_t>(header.size()), {3});
+             return u.Stream(9);
+         }},
+    };
+    for (const auto& update : updates) {
+        SCOPED_TRACE(update.first);
+        Update u(base, prev, 9, "/Root 1 0 R");
+        const std::string path = Path("overridden.pdf");
+        WriteBytes(path, update.second(u));
+        const std::string check = Qpdf(path);
+        EXPECT_TRUE(Clean(check)) << check;
+        Document::Ptr document = Open(path);
+        EXPECT_GE(CompareWithQpdf(*document, path), 3u);
+        const ObjectPtr value = document->ReadIndirectObject(ObjID(3, 0));
+        ASSERT_TRUE(value->dictItems.Get("Rotate"));
+        EXPECT_EQ(value->dictItems.Get("Rotate")->ToInt(), 90);
     }
 }
 

@@ -201,4 +201,50 @@ TEST_F(DocumentWrite, FlateObjectStreams)
     EXPECT_EQ(data, std::to_string(id.number) + " 0 << /Key /Value >> ");
 }
 
+// An object stream whose first members are integers (a rewrite packs a
+// file's /Length objects that way) reads back whole: its header is exactly
+// /N pairs, so the integers after it are never taken for one more pair.
+TEST_F(DocumentWrite, ObjectStreamsThatStartWithIntegersReadBack)
+{
+    const std::vector<long long> cases[] = {{10, 1}, {120, 7}, {3, 3}, {1, 2, 0, 5}};
+    for (const std::vector<long long>& values : cases) {
+        SCOPED_TRACE(values.front());
+        std::string file;
+        std::vector<ObjID> ids;
+        {
+            Document::Ptr document = NewDocument(file, Format(PDF_1_7, true));
+            for (long long value : values) {
+                ids.push_back(document->CreateIndirectObject());
+                document->WriteIndirectObject(ids.back(), *Int(value));
+            }
+            WritePage(*document);
+            ASSERT_TRUE(document->Finalize(nullptr));
+        }
+        Document reopened(boost::make_shared<IO::ConstStringBuffer>(file), false, SecurityHandler::Ptr(), Options(),
+                          nullptr);
+        ASSERT_NE(reopened.CRTGetObjEntry(ids.front()).container, 0u);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(reopened.ReadIndirectObject(ids[i])->ToInt(), values[i]) << i;
+        std::vector<ObjID> all;
+        reopened.GetExistingIndirectObjects(all, 0, 0);
+        for (const ObjID& id : all)
+            EXPECT_TRUE(Bastra::CaughtErrors([&] { reopened.ReadIndirectObject(id); }).empty()) << id.number;
+        const std::string path = PathOf("integers.pdf");
+        WriteBytes(path, file);
+        std::string check;
+        EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
+
+        // The repair scan lists the same members, no more.
+        const std::string cut = file.substr(0, file.rfind("startxref"));
+        Document repaired(boost::make_shared<IO::ConstStringBuffer>(cut), false, SecurityHandler::Ptr(), Options(),
+                          nullptr);
+        ASSERT_EQ(repaired.startXRef, -1);
+        std::vector<ObjID> found;
+        repaired.GetExistingIndirectObjects(found, 0, 0);
+        EXPECT_EQ(found, all);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(repaired.ReadIndirectObject(ids[i])->ToInt(), values[i]) << i;
+    }
+}
+
 } // namespace
