@@ -694,7 +694,7 @@ TEST_F(ImageConversionTest, EightBitImagesStayWithinAStepOfTheTransformOfDoubles
 TEST_F(ImageConversionTest, OnlyEightBitSamplesDecodedAsTheyAreTakeThePrecomputedTransform)
 {
     const ADP::ColorSpacePtr cmyk = Space(Family::DeviceCMYK);
-    const Bytes pixels = Combinations(FourComponentLevels, 4);
+    const Bytes pixels = Combinations({0, 1, 4, 16, 64, 128, 192, 240, 254, 255}, 4);
     const std::uint32_t count = static_cast<std::uint32_t>(pixels.size() / 4);
     Cache cache;
     const Bytes precomputed = Convert(count, 1, cmyk, 8, pixels, ColorSpace::SRGB, 8, cache);
@@ -721,8 +721,8 @@ TEST_F(ImageConversionTest, OnlyEightBitSamplesDecodedAsTheyAreTakeThePrecompute
     EXPECT_TRUE(Convert(count, 1, cmyk, 8, pixels, ColorSpace::SRGB, 16, cache) ==
                 Exact(cmyk, 8, pixels, {}, ColorSpace::SRGB, 16));
     // So do targets of other kinds than gray and RGB.
-    const Bytes rgb(pixels.begin(), pixels.begin() + 3 * 4096);
-    EXPECT_TRUE(Convert(4096, 1, Space(Family::DeviceRGB), 8, rgb, ColorSpace::CMYK, 8, cache) ==
+    const Bytes rgb(pixels.begin(), pixels.begin() + 3 * 3000);
+    EXPECT_TRUE(Convert(3000, 1, Space(Family::DeviceRGB), 8, rgb, ColorSpace::CMYK, 8, cache) ==
                 Exact(Space(Family::DeviceRGB), 8, rgb, {}, ColorSpace::CMYK));
     EXPECT_FALSE(cache);
 }

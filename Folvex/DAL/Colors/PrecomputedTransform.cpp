@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 #include <tuple>
+#include <utility>
 
 #include <lcms2.h>
 #include <lcms2_plugin.h>
@@ -248,25 +249,20 @@ Bytes ProbeSamples(const AxisPositions& positions, unsigned grid, std::size_t mo
 inline void Tetrahedral(const float* corner, float rx, float ry, float rz, std::size_t sx, std::size_t sy,
                         std::size_t sz, float* out)
 {
-    std::size_t s1, s2, s3;
-    float r1, r2, r3;
-    if (rx >= ry) {
-        if (ry >= rz) {
-            s1 = sx, r1 = rx, s2 = sy, r2 = ry, s3 = sz, r3 = rz;
-        } else if (rx >= rz) {
-            s1 = sx, r1 = rx, s2 = sz, r2 = rz, s3 = sy, r3 = ry;
-        } else {
-            s1 = sz, r1 = rz, s2 = sx, r2 = rx, s3 = sy, r3 = ry;
-        }
-    } else {
-        if (rx >= rz) {
-            s1 = sy, r1 = ry, s2 = sx, r2 = rx, s3 = sz, r3 = rz;
-        } else if (ry >= rz) {
-            s1 = sy, r1 = ry, s2 = sz, r2 = rz, s3 = sx, r3 = rx;
-        } else {
-            s1 = sz, r1 = rz, s2 = sy, r2 = ry, s3 = sx, r3 = rx;
-        }
-    }
+    struct Step
+    {
+        float fraction;
+        std::size_t stride;
+    };
+    Step first = {rx, sx}, second = {ry, sy}, third = {rz, sz};
+    if (first.fraction < second.fraction)
+        std::swap(first, second);
+    if (second.fraction < third.fraction)
+        std::swap(second, third);
+    if (first.fraction < second.fraction)
+        std::swap(first, second);
+    const std::size_t s1 = first.stride, s2 = second.stride, s3 = third.stride;
+    const float r1 = first.fraction, r2 = second.fraction, r3 = third.fraction;
     const float* c1 = corner + s1;
     const float* c2 = c1 + s2;
     const float* c3 = c2 + s3;
@@ -470,7 +466,7 @@ inline void PrecomputedTransform::Encode(const float* connection, std::uint8_t* 
 {
     float x = connection[0], y = connection[1], z = connection[2];
     if (m_Lab) {
-        const float fy = (connection[0] + 16.0f) / 116.0f;
+        const float fy = (connection[0] + 16.0f) * (1.0f / 116.0f);
         x = Uncompand(fy + 0.002f * connection[1]);
         y = Uncompand(fy);
         z = Uncompand(fy - 0.005f * connection[2]);
