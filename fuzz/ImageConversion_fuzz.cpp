@@ -1,6 +1,7 @@
 // Drives the whole-image colour conversion with arbitrary spaces (embedded
-// profiles readable or not, of any component count, alternates that loop),
-// sizes, regions, depths, strides, Decode arrays, alpha flags and targets.
+// gray, RGB, Lab and CMYK profiles or unreadable ones, of any component
+// count, alternates that loop), sizes, regions, depths, strides, Decode
+// arrays, alpha flags and targets.
 // The source is exactly as long as its rows span and the output exactly its
 // stated size, so the sanitizers catch any access outside them.
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/ADP/Initialization.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/WorkingSpaces.h"
 #include "Folvex/DAL/Functions/Functions.h"
 #include "Folvex/DAL/Images/SampleConversion.h"
 
@@ -57,8 +59,9 @@ struct Setup : Fuzzing::ColorManager
         cmsFreeToneCurve(linear);
         rgb = SavedProfile(cmsCreate_sRGBProfile());
         lab = SavedProfile(cmsCreateLab4Profile(nullptr));
+        cmyk = DAL::ReadCMYKProfile();
     }
-    std::string gray, rgb, lab;
+    std::string gray, rgb, lab, cmyk;
 };
 
 Setup& Once()
@@ -79,8 +82,12 @@ ADP::ColorSpacePtr Space(FuzzInput& in, Setup& setup, int depth)
             bound = in.Number();
     if (family == Family::ICCBased) {
         ADP::Stream_ICC_ProfilePtr stream(new ADP::Stream_ICC_Profile());
-        const std::uint8_t kind = in.Byte() % 5;
-        stream->data = kind == 0 ? setup.gray : kind == 1 ? setup.rgb : kind == 2 ? setup.lab : "no profile";
+        const std::uint8_t kind = in.Byte() % 6;
+        stream->data = kind == 0   ? setup.gray
+                       : kind == 1 ? setup.rgb
+                       : kind == 2 ? setup.lab
+                       : kind == 3 ? setup.cmyk
+                                   : "no profile";
         stream->N = std::uint8_t(in.Upto(5));
         stream->Range = in.Pairs(stream->N);
         if (depth < 2 && in.Byte() % 2)

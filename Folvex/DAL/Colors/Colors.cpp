@@ -9,6 +9,7 @@
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
+#include "Folvex/DAL/Colors/TransformCache.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -83,7 +84,7 @@ void Warn(Values... values)
 } // namespace
 
 Colors::Colors(ADP::Document& document, Functions& functions, const ColorDefaults& defaults)
-    : m_Document(document), m_Functions(functions), m_Defaults(defaults)
+    : m_Document(document), m_Functions(functions), m_Defaults(defaults), m_Transforms(new TransformCache())
 {
     m_Gray18 = GrayProfile(1.8);
     m_Gray22 = GrayProfile(2.2);

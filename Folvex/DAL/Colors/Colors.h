@@ -5,7 +5,8 @@
 // Built once per document and read-only afterwards: the working profiles are
 // shared by every conversion of the document, and two references denote the
 // same working profile exactly when they point to the same Profile object
-// (the conversions skip the transform then). No lock of its own.
+// (the conversions skip the transform then). Its one changing part, the
+// cache of precomputed image transforms, locks itself.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class Document;
 namespace DAL {
 
 struct ImageConversion;
+class TransformCache;
 
 class Colors : private boost::noncopyable
 {
@@ -170,6 +172,12 @@ public:
     // filled when empty, read when not. It carries no key, so a caller keeps
     // it only for the same source space, depth, Decode array and target.
     //
+    // 8-bit samples decoded as they are (no Decode array, or (0, 1) pairs)
+    // into 8-bit gray or RGB output go through a transform worked out once
+    // per colour manager and shared by its threads (PrecomputedTransform):
+    // each pixel within one step of 8 bits of the transform of doubles that
+    // every other conversion uses.
+    //
     // Returns true; every failure throws. Argument faults are ERR_WRONG_PARAM
     // (carrying the Decode length, bpcOut or the output stride where it is
     // the fault) and nothing is written; an output shorter than the region's
@@ -245,6 +253,9 @@ private:
     ProfilePtr m_DefaultRGB;
     ProfilePtr m_CMYK;
     ProfilePtr m_DefaultCMYK;
+    // 8-bit image transforms between the profiles above and those of the
+    // document's colour spaces, made once for all conversions.
+    const std::unique_ptr<TransformCache> m_Transforms;
 };
 
 } // namespace DAL

@@ -1,14 +1,18 @@
 #include "ImageConversion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Colors/ColorConversion.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/PrecomputedTransform.h"
+#include "Folvex/DAL/Colors/TransformCache.h"
 #include "Folvex/DAL/Colors/Transformation.h"
 #include "Folvex/DAL/Images/SampleConversion.h"
 
@@ -297,6 +301,80 @@ void ConvertThroughTransform(const ImageConversion& r, const Colors::Profile& so
     failures.Finish();
 }
 
+// What names a source profile among those one colour manager converts
+// from: a working profile by its space (it lives as long as the manager),
+// an embedded profile by its bytes, any other by its saved form without the
+// date of its making. Empty when the profile cannot be saved.
+std::string SourceName(const Colors& colors, const ADP::ColorSpace& space, const Colors::ProfilePtr& profile)
+{
+    for (ColorSpace working : {ColorSpace::Gray18, ColorSpace::Gray22, ColorSpace::SRGB, ColorSpace::AdobeRGB,
+                               ColorSpace::AppleRGB, ColorSpace::CMYK})
+        if (colors.GetProfile(working) == profile)
+            return "w" + std::to_string(static_cast<int>(working));
+    if (space.Family == Family::ICCBased)
+        return "i" + space.ICCBasedParams.Profile.operator->()->data;
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(profile->GetHandle(), nullptr, &size) || size < 128)
+        return std::string();
+    std::string saved(size, '\0');
+    if (!cmsSaveProfileToMem(profile->GetHandle(), &saved[0], &size))
+        return std::string();
+    std::fill(saved.begin() + 24, saved.begin() + 36, '\0'); // the header's date and time
+    return "s" + saved;
+}
+
+// The precomputed transform for 8-bit samples decoded as they are into 8-bit
+// output of a gray or RGB working space; null for any other conversion and
+// when none can be made (decode and range as the profile step uses them).
+TransformCache::TransformPtr Precomputed(const Colors& colors, TransformCache& cache, const ImageConversion& r,
+                                         const ADP::ColorSpace& space, const Colors::ProfilePtr& source,
+                                         const Colors::ProfilePtr& target, const std::vector<double>& decode,
+                                         const std::vector<double>& range)
+{
+    if (r.bpc != 8 || r.bpcOut != 8 || r.target == ColorSpace::CMYK || !Helpers::IsTrivialDecode(r.decode))
+        return nullptr;
+    if (r.nSrc != 1 && r.nSrc != 3 && r.nSrc != 4)
+        return nullptr;
+    // Rows shorter than their pixels fail row by row on the transform of
+    // doubles, which reports them.
+    if (r.stride != 0 && r.SourceStep() < Helpers::CalcMinStride(r.width, r.SourceSamples(), 8))
+        return nullptr;
+    TransformCache::Key key;
+    const std::size_t pairs = 2 * static_cast<std::size_t>(r.nSrc);
+    if (!Helpers::IsTrivialDecode(decode))
+        key.decode.assign(decode.begin(), decode.begin() + static_cast<std::ptrdiff_t>(pairs));
+    if (!range.empty())
+        key.range.assign(range.begin(), range.begin() + static_cast<std::ptrdiff_t>(pairs));
+    for (const std::vector<double>* values : {&key.decode, &key.range})
+        if (!std::all_of(values->begin(), values->end(), [](double v) { return std::isfinite(v); }))
+            return nullptr;
+    key.source = SourceName(colors, space, source);
+    if (key.source.empty())
+        return nullptr;
+    key.components = r.nSrc;
+    key.target = r.target;
+    return cache.Get(key, [&] {
+        return PrecomputedTransform::Build(*source, r.nSrc, key.decode, key.range, *target);
+    });
+}
+
+// Row by row through a precomputed transform. The output alpha is the
+// source's alpha (8 bits to 8 bits: unchanged), or opaque when the source
+// has none.
+void ConvertThroughPrecomputed(const ImageConversion& r, const PrecomputedTransform& transform)
+{
+    const std::size_t nSrcA = r.SourceSamples();
+    const std::size_t nOutA = r.OutputSamples();
+    for (std::uint32_t row = 0; row < r.cy; ++row) {
+        const std::uint8_t* in = r.SourceRow(r.y0 + row) + static_cast<std::size_t>(r.x0) * nSrcA;
+        std::uint8_t* out = r.OutputRow(row);
+        transform.Convert(in, nSrcA, out, nOutA, r.cx);
+        if (r.outputAlpha)
+            for (std::size_t x = 0; x < r.cx; ++x)
+                out[x * nOutA + r.nOut] = r.sourceAlpha ? in[x * nSrcA + r.nSrc] : 0xFF;
+    }
+}
+
 } // namespace
 
 void Colors::ConvertImageWithProfile(const ImageConversion& request) const
@@ -383,10 +461,19 @@ void Colors::ConvertImageWithProfile(const ImageConversion& request) const
     // The table holds 8-bit colours without alpha; other layouts go through
     // the transform.
     const bool fewColours = static_cast<unsigned>(request.nSrc) * request.bpc <= 8;
-    if (fewColours && !request.sourceAlpha && !request.outputAlpha && request.bpcOut == 8)
+    if (fewColours && !request.sourceAlpha && !request.outputAlpha && request.bpcOut == 8) {
         ConvertThroughTable(request, *source, *target, decode, range);
-    else
-        ConvertThroughTransform(request, *source, *target, decode, range);
+        return;
+    }
+    // The transform of doubles costs far more per pixel than the image's
+    // samples are precise: 8-bit images into 8-bit output take a transform
+    // worked out once for the document, within a step of 8 bits of it.
+    if (const TransformCache::TransformPtr precomputed =
+            Precomputed(*this, *m_Transforms, request, space, source, target, decode, range)) {
+        ConvertThroughPrecomputed(request, *precomputed);
+        return;
+    }
+    ConvertThroughTransform(request, *source, *target, decode, range);
 }
 
 } // namespace DAL

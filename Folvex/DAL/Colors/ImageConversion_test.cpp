@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Colors/ImageConversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -8,14 +9,18 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
+#include "Folvex/DAL/Colors/TransformCache.h"
+#include "Folvex/DAL/Colors/Transformation.h"
 #include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
@@ -98,9 +103,63 @@ ADP::ColorSpacePtr LabSpace()
     return space;
 }
 
+// Every combination of the levels, one pixel of `components` samples each.
+Bytes Combinations(const Bytes& levels, std::size_t components)
+{
+    std::size_t count = 1;
+    for (std::size_t c = 0; c < components; ++c)
+        count *= levels.size();
+    Bytes pixels(count * components);
+    for (std::size_t p = 0; p < count; ++p) {
+        std::size_t rest = p;
+        for (std::size_t c = components; c-- > 0; rest /= levels.size())
+            pixels[p * components + c] = levels[rest % levels.size()];
+    }
+    return pixels;
+}
+
+// Per component: the ends, the dark values where tone curves are steepest,
+// and steps across.
+const Bytes FourComponentLevels = {0, 1, 2, 4, 8, 16, 32, 48, 64, 96, 128, 160, 192, 224, 240, 250, 254, 255};
+const Bytes ThreeComponentLevels = {0,   1,   2,   4,   8,   16,  24,  32,  40,  48,  56,  64,  72,
+                                    80,  88,  96,  104, 112, 120, 128, 136, 144, 152, 160, 168, 176,
+                                    184, 192, 200, 208, 216, 224, 232, 240, 248, 254, 255};
+
+// The largest difference between two buffers of samples.
+int Worst(const Bytes& a, const Bytes& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+}
+
 class ImageConversionTest : public Testing::ColorManagerTest
 {
 protected:
+    // What the transform of doubles gives one row of pixels: the samples
+    // decoded by the sample helpers, one Transformation between the two
+    // profiles, the result packed by the sample helpers.
+    Bytes Exact(const ADP::ColorSpacePtr& space, std::uint8_t bpc, const Bytes& samples,
+                const std::vector<double>& decode, ColorSpace target, std::uint8_t bpcOut = 8)
+    {
+        const std::uint8_t n = Colors::GetCompNum(space);
+        const std::uint8_t m = Colors::GetCompNum(target);
+        const std::uint32_t count = static_cast<std::uint32_t>(samples.size() * 8 / (n * bpc));
+        std::vector<double> decoded(std::size_t(count) * n);
+        Helpers::SamplesIntToDouble(count, 1, 0, count, 0, 1, n, decode, {}, bpc,
+                                    static_cast<std::int32_t>(samples.size()), samples.data(), decoded.data(),
+                                    decoded.size());
+        std::vector<double> converted(std::size_t(count) * m);
+        const Transformation transformation(*colors->GetProfile(space), false, *colors->GetProfile(target), false);
+        transformation.Transform(decoded.data(), count, converted.data());
+        Bytes output(std::size_t(count) * m * bpcOut / 8);
+        Helpers::SamplesDoubleToInt(count, 1, m, {}, converted.data(), bpcOut, static_cast<std::int32_t>(output.size()),
+                                    output.data(), output.size());
+        return output;
+    }
+
     // The whole image into tightly packed rows.
     Bytes Convert(std::uint32_t width, std::uint32_t height, const ADP::ColorSpacePtr& space, std::uint8_t bpc,
                   const Bytes& samples, ColorSpace target, std::uint8_t bpcOut, Cache& cache,
@@ -574,6 +633,251 @@ TEST_F(ImageConversionTest, RowFailuresAreThrownTogetherAfterTheLastRow)
     ASSERT_EQ(errors.size(), 10u);
     for (const Bastra::Error& error : errors)
         EXPECT_EQ(error.code, CodeOf(ERR_WRONG_PARAM));
+}
+
+// ---- The precomputed transform of 8-bit images ----
+
+TEST_F(ImageConversionTest, EightBitImagesStayWithinAStepOfTheTransformOfDoubles)
+{
+    const std::string cmykProfile = ReadFile(std::string(PlatformProfiles) + "ps_cmyk.icc");
+    const std::string a98 = ReadFile(std::string(PlatformProfiles) + "a98.icc");
+    ASSERT_FALSE(cmykProfile.empty());
+    const std::vector<double> labDecode = {0, 100, -100, 100, -80, 90}; // the Lab space's range
+    struct Case
+    {
+        const char* name;
+        ADP::ColorSpacePtr space;
+        ColorSpace target;
+        std::vector<double> decode = {};
+    };
+    const std::vector<Case> cases = {
+        {"CMYK to sRGB", Space(Family::DeviceCMYK), ColorSpace::SRGB},
+        {"CMYK to Adobe RGB", Space(Family::DeviceCMYK), ColorSpace::AdobeRGB},
+        {"CMYK to Apple RGB", Space(Family::DeviceCMYK), ColorSpace::AppleRGB},
+        {"CMYK to gray 2.2", Space(Family::DeviceCMYK), ColorSpace::Gray22},
+        {"CMYK to gray 1.8", Space(Family::DeviceCMYK), ColorSpace::Gray18},
+        {"embedded CMYK to sRGB", ICCSpace(cmykProfile, 4), ColorSpace::SRGB},
+        {"RGB to Adobe RGB", Space(Family::DeviceRGB), ColorSpace::AdobeRGB},
+        {"RGB to gray 2.2", Space(Family::DeviceRGB), ColorSpace::Gray22},
+        {"CalRGB to sRGB", CalRGBSpace(), ColorSpace::SRGB},
+        {"embedded RGB to sRGB", ICCSpace(a98, 3), ColorSpace::SRGB},
+        {"Lab to sRGB", LabSpace(), ColorSpace::SRGB, labDecode},
+        {"Lab to Apple RGB", LabSpace(), ColorSpace::AppleRGB, labDecode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t n = Colors::GetCompNum(c.space);
+        const Bytes pixels = Combinations(n == 4 ? FourComponentLevels : ThreeComponentLevels, n);
+        const std::uint32_t count = static_cast<std::uint32_t>(pixels.size() / n);
+        Cache cache;
+        EXPECT_LE(Worst(Convert(count, 1, c.space, 8, pixels, c.target, 8, cache),
+                        Exact(c.space, 8, pixels, c.decode, c.target)),
+                  1);
+    }
+
+    // Gray with alpha: the colour of every gray, the alpha as it is.
+    Bytes grays, grayAlpha;
+    for (int v = 0; v < 256; ++v) {
+        grays.push_back(static_cast<std::uint8_t>(v));
+        grayAlpha.insert(grayAlpha.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v)});
+    }
+    Cache cache;
+    const Bytes withAlpha = Convert(256, 1, Space(Family::DeviceGray), 8, grayAlpha, ColorSpace::SRGB, 8, cache, {}, true);
+    const Bytes exact = Exact(Space(Family::DeviceGray), 8, grays, {}, ColorSpace::SRGB);
+    for (std::size_t p = 0; p < 256; ++p) {
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(withAlpha[p * 4 + k], exact[p * 3 + k], 1) << "gray " << p;
+        EXPECT_EQ(withAlpha[p * 4 + 3], 255 - p);
+    }
+}
+
+TEST_F(ImageConversionTest, OnlyEightBitSamplesDecodedAsTheyAreTakeThePrecomputedTransform)
+{
+    const ADP::ColorSpacePtr cmyk = Space(Family::DeviceCMYK);
+    const Bytes pixels = Combinations({0, 1, 4, 16, 64, 128, 192, 240, 254, 255}, 4);
+    const std::uint32_t count = static_cast<std::uint32_t>(pixels.size() / 4);
+    Cache cache;
+    const Bytes precomputed = Convert(count, 1, cmyk, 8, pixels, ColorSpace::SRGB, 8, cache);
+    // The precomputed transform is in use: it rounds some colours the other
+    // way than the transform of doubles.
+    EXPECT_FALSE(precomputed == Exact(cmyk, 8, pixels, {}, ColorSpace::SRGB));
+    // A Decode array of (0, 1) pairs decodes the samples as they are.
+    EXPECT_TRUE(Convert(count, 1, cmyk, 8, pixels, ColorSpace::SRGB, 8, cache, {0, 1, 0, 1, 0, 1, 0, 1}) ==
+                precomputed);
+
+    // Any other Decode array, 16-bit samples and 16-bit output take the
+    // transform of doubles, exactly.
+    Bytes inverted(pixels);
+    for (std::uint8_t& sample : inverted)
+        sample = static_cast<std::uint8_t>(255 - sample);
+    const std::vector<double> inverting = {1, 0, 1, 0, 1, 0, 1, 0};
+    EXPECT_TRUE(Convert(count, 1, cmyk, 8, inverted, ColorSpace::SRGB, 8, cache, inverting) ==
+                Exact(cmyk, 8, inverted, inverting, ColorSpace::SRGB));
+    Bytes wide;
+    for (std::uint8_t sample : pixels)
+        wide.insert(wide.end(), {sample, sample}); // v x 257, big-endian
+    EXPECT_TRUE(Convert(count, 1, cmyk, 16, wide, ColorSpace::SRGB, 8, cache) ==
+                Exact(cmyk, 16, wide, {}, ColorSpace::SRGB));
+    EXPECT_TRUE(Convert(count, 1, cmyk, 8, pixels, ColorSpace::SRGB, 16, cache) ==
+                Exact(cmyk, 8, pixels, {}, ColorSpace::SRGB, 16));
+    // So do targets of other kinds than gray and RGB.
+    const Bytes rgb(pixels.begin(), pixels.begin() + 3 * 3000);
+    EXPECT_TRUE(Convert(3000, 1, Space(Family::DeviceRGB), 8, rgb, ColorSpace::CMYK, 8, cache) ==
+                Exact(Space(Family::DeviceRGB), 8, rgb, {}, ColorSpace::CMYK));
+    EXPECT_FALSE(cache);
+}
+
+// An RGB profile whose table of Lab values has a node at each corner only
+// and is followed by steep curves: no grid of the image conversion's sizes
+// follows it within a step of 8 bits.
+std::string SteepTableProfile()
+{
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigInputClass);
+    cmsSetColorSpace(profile, cmsSigRgbData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipeline* table = cmsPipelineAlloc(nullptr, 3, 3);
+    cmsToneCurve* straight = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* straights[3] = {straight, straight, straight};
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, straights));
+    const cmsUInt16Number corners[8 * 3] = {0,      0x8080, 0x8080, 0x4000, 0xF000, 0x8080, 0x8000, 0x8080,
+                                            0x1000, 0xA000, 0x2000, 0x9000, 0xC000, 0x8080, 0x8080, 0xE000,
+                                            0x7000, 0x3000, 0xF000, 0x8080, 0xF000, 0xFFFF, 0x8080, 0x8080};
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 3, corners));
+    cmsToneCurve* steep = cmsBuildGamma(nullptr, 5.0);
+    cmsToneCurve* curves[3] = {steep, steep, steep};
+    cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, curves));
+    cmsWriteTag(profile, cmsSigAToB0Tag, table);
+    cmsPipelineFree(table);
+    cmsFreeToneCurve(steep);
+    cmsFreeToneCurve(straight);
+    cmsUInt32Number size = 0;
+    std::string bytes;
+    if (cmsSaveProfileToMem(profile, nullptr, &size)) {
+        bytes.resize(size);
+        cmsSaveProfileToMem(profile, &bytes[0], &size);
+    }
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+TEST_F(ImageConversionTest, AProfileTheGridCannotFollowKeepsTheTransformOfDoubles)
+{
+    const std::string profile = SteepTableProfile();
+    ASSERT_FALSE(profile.empty());
+    const ADP::ColorSpacePtr space = ICCSpace(profile, 3);
+    const Bytes pixels = Combinations(ThreeComponentLevels, 3);
+    const std::uint32_t count = static_cast<std::uint32_t>(pixels.size() / 3);
+    Cache cache;
+    const Bytes exact = Exact(space, 8, pixels, {}, ColorSpace::SRGB);
+    EXPECT_TRUE(Convert(count, 1, space, 8, pixels, ColorSpace::SRGB, 8, cache) == exact);
+    // Remembered, and still so the second time.
+    EXPECT_TRUE(Convert(count, 1, space, 8, pixels, ColorSpace::SRGB, 8, cache) == exact);
+}
+
+TEST_F(ImageConversionTest, PrecomputedTransformsAreKeptApartBySourceDecodingAndTarget)
+{
+    // More sources and targets than the colour manager keeps transforms of,
+    // some differing only in their profile's bytes or their Lab range, each
+    // converted twice in turn by one colour manager: every result is what a
+    // new colour manager gives.
+    const std::string working = ReadFile(Testing::BuildDataFolder() + "/ICCs/ISOcoated_v2_bas.ICC");
+    const std::string other = ReadFile(std::string(PlatformProfiles) + "ps_cmyk.icc");
+    ADP::ColorSpacePtr narrowLab = LabSpace();
+    narrowLab->LabParams.Range[0] = -20;
+    ADP::ColorSpacePtr brighterCal = CalRGBSpace();
+    brighterCal->CalRGBParams.Gamma[0] = 1.0;
+    struct Case
+    {
+        ADP::ColorSpacePtr space;
+        ColorSpace target;
+    };
+    const std::vector<Case> cases = {
+        {ICCSpace(working, 4), ColorSpace::SRGB},  {ICCSpace(other, 4), ColorSpace::SRGB},
+        {Space(Family::DeviceCMYK), ColorSpace::SRGB}, {Space(Family::DeviceCMYK), ColorSpace::AdobeRGB},
+        {LabSpace(), ColorSpace::SRGB},            {narrowLab, ColorSpace::SRGB},
+        {CalRGBSpace(), ColorSpace::SRGB},         {brighterCal, ColorSpace::SRGB},
+        {Space(Family::DeviceRGB), ColorSpace::Gray22}, {Space(Family::DeviceRGB), ColorSpace::AppleRGB},
+    };
+    ASSERT_GT(cases.size(), TransformCache::Capacity);
+    const std::uint32_t width = 64, height = 4;
+    std::vector<Bytes> results;
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE("case " + std::to_string(i) + ", pass " + std::to_string(pass));
+            const std::uint8_t n = Colors::GetCompNum(cases[i].space);
+            const Bytes samples = Noise(std::size_t(width) * height * n, 5);
+            Cache cache;
+            const Bytes result = Convert(width, height, cases[i].space, 8, samples, cases[i].target, 8, cache);
+            if (pass == 0) {
+                results.push_back(result);
+                Colors fresh(*document, functions, ColorDefaults());
+                Bytes alone(result.size());
+                fresh.ConvertImage(width, height, cases[i].space, false, {}, 8, width * n, samples.data(),
+                                   cases[i].target, false, 8, width * Colors::GetCompNum(cases[i].target),
+                                   alone.data(), alone.size(), {}, {}, cache);
+                EXPECT_EQ(result, alone);
+            } else {
+                EXPECT_EQ(result, results[i]);
+            }
+        }
+    EXPECT_NE(results[0], results[1]);
+    EXPECT_NE(results[4], results[5]);
+    EXPECT_NE(results[6], results[7]);
+}
+
+TEST_F(ImageConversionTest, ConversionsOnSeveralThreadsAgreeWithOneAtATime)
+{
+    // Threads that start together on a colour manager that has made no
+    // transform yet, several of them with the same source and target.
+    struct Job
+    {
+        Family family;
+        ColorSpace target;
+    };
+    const std::vector<Job> jobs = {{Family::DeviceCMYK, ColorSpace::SRGB},  {Family::DeviceCMYK, ColorSpace::SRGB},
+                                   {Family::DeviceCMYK, ColorSpace::SRGB},  {Family::DeviceRGB, ColorSpace::AdobeRGB},
+                                   {Family::DeviceRGB, ColorSpace::AdobeRGB}, {Family::DeviceCMYK, ColorSpace::Gray22}};
+    const std::uint32_t width = 200, height = 50;
+    auto convert = [&](Colors& manager, const Job& job) {
+        const ADP::ColorSpacePtr space = Space(job.family);
+        const std::uint8_t n = Colors::GetCompNum(space), m = Colors::GetCompNum(job.target);
+        const Bytes samples = Noise(std::size_t(width) * height * n, n);
+        Bytes output(std::size_t(width) * height * m);
+        Cache cache;
+        manager.ConvertImage(width, height, space, false, {}, 8, width * n, samples.data(), job.target, false, 8,
+                             width * m, output.data(), output.size(), {}, {}, cache);
+        return output;
+    };
+    std::vector<Bytes> expected;
+    {
+        Colors alone(*document, functions, ColorDefaults());
+        for (const Job& job : jobs)
+            expected.push_back(convert(alone, job));
+    }
+    std::vector<Bytes> results(jobs.size());
+    std::vector<std::string> failures(jobs.size());
+    std::atomic<std::size_t> ready(0);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready < jobs.size())
+                std::this_thread::yield();
+            try {
+                results[i] = convert(*colors, jobs[i]);
+            } catch (const Bastra::Errors& errors) {
+                failures[i] = errors.empty() ? "failed" : errors.front().code;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_EQ(failures[i], "") << "job " << i;
+        EXPECT_TRUE(results[i] == expected[i]) << "job " << i;
+    }
 }
 
 } // namespace

@@ -29,8 +29,8 @@ bool IsBounded(const Colors::Profile& profile)
 } // namespace
 
 Transformation::Transformation(const Colors::Profile& source, bool sourceAlpha, const Colors::Profile& destination,
-                               bool destinationAlpha)
-    : m_SourceAlpha(sourceAlpha), m_DestinationAlpha(destinationAlpha)
+                               bool destinationAlpha, Output output)
+    : m_SourceAlpha(sourceAlpha), m_DestinationAlpha(destinationAlpha), m_Clamped(output == Output::Clamped)
 {
     const cmsUInt32Number sourceFormat = source.GetFormatLCMS(sourceAlpha);
     const cmsUInt32Number destinationFormat = destination.GetFormatLCMS(destinationAlpha);
@@ -79,7 +79,7 @@ void Transformation::Transform(const double* input, std::uint32_t count, double*
     for (std::size_t colour = 0; colour < count; ++colour)
         for (std::size_t c = 0; c < m_DestinationComponents; ++c) {
             double& value = output[colour * destinationStride + c];
-            value = ClampUnit(value / divisor);
+            value = m_Clamped ? ClampUnit(value / divisor) : value / divisor;
         }
 }
 

@@ -19,17 +19,25 @@ namespace DAL {
 class Transformation : private boost::noncopyable
 {
 public:
+    // What becomes of gray, RGB and CMYK output beyond 0 to 1.
+    enum class Output
+    {
+        Clamped,  // confined to 0 to 1, as every conversion of the layer wants it
+        Unbounded // kept as the engine gives it, for taking a transform apart
+    };
+
     // Relative colorimetric, alpha channels not copied by the engine. A
     // profile without a pixel format fails as Profile::GetFormatLCMS; a
     // transform the engine cannot make is ERR_UNKNOWN.
     Transformation(const Colors::Profile& source, bool sourceAlpha, const Colors::Profile& destination,
-                   bool destinationAlpha);
+                   bool destinationAlpha, Output output = Output::Clamped);
     ~Transformation();
 
     // Converts count colours lying one after the other, each of the source
     // components plus an alpha value when the source has alpha; writes the
     // output likewise. Gray, RGB and CMYK output components are clamped to 0
-    // to 1; alpha values are neither written nor clamped. A count of 0 or an
+    // to 1 unless the output is unbounded (CMYK still comes back from
+    // percent); alpha values are neither written nor clamped. A count of 0 or an
     // empty pointer is ERR_WRONG_PARAM carrying whether the input is empty,
     // the count and whether the output is empty.
     void Transform(const double* input, std::uint32_t count, double* output) const;
@@ -51,6 +59,7 @@ private:
     bool m_DestinationAlpha = false;
     // Gray and RGB destinations are confined to 0 to 1; Lab and XYZ are not.
     bool m_DestinationBounded = false;
+    bool m_Clamped = true;
 };
 
 } // namespace DAL

@@ -26,11 +26,6 @@ bool IsTrivialPairs(const std::vector<double>& pairs)
     return true;
 }
 
-bool IsTrivialDecode(const std::vector<double>& decode)
-{
-    return IsTrivialPairs(decode);
-}
-
 bool IsTrivialEncode(const std::vector<double>& encode)
 {
     return IsTrivialPairs(encode);
@@ -179,6 +174,11 @@ void CheckIntToInt(std::uint32_t width, std::uint32_t height, std::uint32_t x0, 
 }
 
 } // namespace
+
+bool IsTrivialDecode(const std::vector<double>& decode)
+{
+    return IsTrivialPairs(decode);
+}
 
 bool IsSampleDepth(std::uint8_t bits)
 {

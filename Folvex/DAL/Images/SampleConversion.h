@@ -29,6 +29,10 @@ namespace Helpers {
 // 1, 2, 4, 8 or 16: the depths of packed samples.
 bool IsSampleDepth(std::uint8_t bits);
 
+// Whether a Decode (or Encode) array is trivial: empty, or every pair
+// exactly (0, 1). An odd length is ERR_WRONG_PARAM carrying it.
+bool IsTrivialDecode(const std::vector<double>& decode);
+
 // ceil(width x components x bitsPerComponent / 8): the bytes of one row.
 // Computed in 64 bits, so no width wraps it.
 std::uint64_t CalcMinStride(std::uint32_t width, std::uint8_t components, std::uint8_t bitsPerComponent);

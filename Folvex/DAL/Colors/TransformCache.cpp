@@ -1,0 +1,40 @@
+#include "TransformCache.h"
+
+#include <algorithm>
+
+#include "Folvex/DAL/Colors/PrecomputedTransform.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+TransformCache::TransformPtr TransformCache::Get(const Key& key, const std::function<TransformPtr()>& build)
+{
+    auto find = [&] {
+        return std::find_if(m_Entries.begin(), m_Entries.end(),
+                            [&](const std::pair<Key, TransformPtr>& entry) { return entry.first == key; });
+    };
+    {
+        const boost::mutex::scoped_lock lock(m_Mutex);
+        const auto found = find();
+        if (found != m_Entries.end()) {
+            m_Entries.splice(m_Entries.begin(), m_Entries, found);
+            return found->second;
+        }
+    }
+    TransformPtr built = build();
+    const boost::mutex::scoped_lock lock(m_Mutex);
+    const auto found = find();
+    if (found != m_Entries.end()) {
+        m_Entries.splice(m_Entries.begin(), m_Entries, found);
+        return found->second;
+    }
+    m_Entries.emplace_front(key, built);
+    if (m_Entries.size() > Capacity)
+        m_Entries.pop_back();
+    return built;
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

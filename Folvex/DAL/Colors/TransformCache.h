@@ -1,0 +1,66 @@
+// The precomputed image transforms of one colour manager, shared by the
+// conversions of its document on every thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/noncopyable.hpp>
+#include <boost/thread/mutex.hpp>
+
+#include "Folvex/DAL/Colors/WorkingSpaces.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+class PrecomputedTransform;
+
+// A transform is built on first use and kept while it is among the Capacity
+// most recently used; a source that cannot be precomputed is remembered as
+// such, so that its build is not tried again. The lock is held only to look
+// up and to store, never while a transform is built or used: two threads
+// that miss at once both build, and the first one stored is kept.
+class TransformCache : private boost::noncopyable
+{
+public:
+    typedef std::shared_ptr<const PrecomputedTransform> TransformPtr;
+
+    struct Key
+    {
+        // Names the source profile among the profiles this colour manager
+        // converts from; equal names give equal profiles.
+        std::string source;
+        std::uint8_t components = 0;
+        // How samples are decoded, as PrecomputedTransform::Build takes it.
+        std::vector<double> decode;
+        std::vector<double> range;
+        ColorSpace target = ColorSpace::SRGB;
+
+        bool operator==(const Key& other) const
+        {
+            return components == other.components && target == other.target && decode == other.decode &&
+                   range == other.range && source == other.source;
+        }
+    };
+
+    static constexpr std::size_t Capacity = 8;
+
+    // The transform of the key (null when it cannot be precomputed), made by
+    // build on a miss. What build throws passes on and nothing is stored.
+    TransformPtr Get(const Key& key, const std::function<TransformPtr()>& build);
+
+private:
+    boost::mutex m_Mutex;
+    std::list<std::pair<Key, TransformPtr>> m_Entries; // most recently used first
+};
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
