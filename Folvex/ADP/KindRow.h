@@ -1,61 +1,85 @@
-// The kind entry /S of the media dictionaries that hold several kinds in one
-// class (renditions, media clips, media offsets). A name the class knows
+// The kind entry /S of the dictionaries that hold several kinds in one class
+// (actions, renditions, media clips, media offsets). A name the class knows
 // selects its kind; anything else makes the object generic: no kind's keys
 // are read or written, and every entry, /S included, is written back as
 // read, so a kind this model does not hold passes through unchanged and
 // never fails the dictionary or array that holds it.
+//
+//   Field::Kind<&X::m>("S")     the row of the kind: m is an enumeration
+//                               whose values index X::KindNames (X::KindCount
+//                               of them), and X has a flag unknownKind. A
+//                               missing entry, or one that is no name, is
+//                               damage and reported as a warning; a name
+//                               outside the list is not.
+//   KindRow::Is<&X::m, K>       whether the rows of kind K are read and
+//                               written (a .When condition): a known kind
+//                               equal to K.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/FieldDescriptors.h"
 #include "Folvex/COS/Object.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
-namespace MediaKind {
+namespace KindRow {
 
 // The index of the value's name in names (count of them), or false for a
-// kind not in the list. A missing /S, or one that is no name, is damage and
-// is reported as a warning; a name outside the list is not.
-bool Read(Document& document, const COS::ConstObjectPtr& value, const char* const* names, std::size_t count,
-          std::uint32_t& index);
+// kind not in the list; a missing value, or one that is no name, is reported
+// as damage of key.
+bool Read(Document& document, const COS::ConstObjectPtr& value, const char* key, const char* const* names,
+          std::size_t count, std::uint32_t& index);
 
-// /S of a known kind as its name; of a generic object (or an index outside
-// the list, which writes no kind's keys either) the entry as read, if any.
-void Write(COS::Object& out, bool unknown, std::uint32_t index, const char* const* names, std::size_t count,
-           const COS::Dictionary& kept);
+// The key for a known kind as its name; of a generic object (or an index
+// outside the list, which writes no kind's keys either) the entry as read, if
+// any.
+void Write(COS::Object& out, const char* key, bool unknown, std::uint32_t index, const char* const* names,
+           std::size_t count, const COS::Dictionary& kept);
 
-// The rows of a kind-holding class X: a member Subtype (an enumeration
-// whose values index X::KindNames) and a flag unknownKind.
-template <class X>
-bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value)
+template <auto P, auto K, class X = FieldDetail::ClassOf<P>>
+bool Is(const X& self)
+{
+    return !self.unknownKind && self.*P == K;
+}
+
+template <auto P, class X>
+bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
 {
     std::uint32_t index = 0;
-    self.unknownKind = !Read(document, value, X::KindNames, X::KindCount, index);
+    self.unknownKind = !Read(document, value, row.key, X::KindNames, X::KindCount, index);
     if (self.unknownKind)
         return false;
-    self.Subtype = static_cast<decltype(self.Subtype)>(index);
+    self.*P = static_cast<FieldDetail::TypeOf<P>>(index);
     return true;
 }
 
-template <class X>
-void WriteRow(const X& self, COS::Object& out)
+template <auto P, class X>
+void WriteRow(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    Write(out, self.unknownKind, static_cast<std::uint32_t>(self.Subtype), X::KindNames, X::KindCount,
+    Write(out, row.key, self.unknownKind, static_cast<std::uint32_t>(self.*P), X::KindNames, X::KindCount,
           self.keptEntries);
 }
 
-// Whether the rows of kind K are read and written: a known kind equal to K.
-template <class X, auto K>
-bool IsKind(const X& self)
+} // namespace KindRow
+
+namespace Field {
+
+template <auto P, class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> Kind(const char* key)
 {
-    return !self.unknownKind && self.Subtype == K;
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.hook = true; // an absent key is read too: it makes the object generic
+    row.read = &KindRow::ReadRow<P, X>;
+    row.write = &KindRow::WriteRow<P, X>;
+    return row;
 }
 
-} // namespace MediaKind
+} // namespace Field
+
 } // namespace ADP
 } // namespace Folvex
 } // namespace Vantrelle

@@ -8,10 +8,6 @@
 // a generic action: unknownKind is set, s stays GoTo, no record is read or
 // written, and every entry, /S included, is written back as read; its /Next
 // is read as for every kind.
-//
-// Members of classes this model does not hold yet are generic stubs
-// (StubPtr) that keep their value as read; they take only values of the
-// kind their class would take.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +35,6 @@
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextStream.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -286,6 +281,11 @@ public:
     static Dictionary_ActionPtr Create(Document& document, const COS::ConstObjectPtr& object, bool check);
     static const FieldTable<Dictionary_Action>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
+    // The names of the kinds, in the order of their values.
+    static constexpr const char* const KindNames[] = {
+        "GoTo",  "GoToR",      "GoToE",     "Launch",     "Thread",      "URI",       "Sound",  "Movie",     "Hide",
+        "Named", "SubmitForm", "ResetForm", "ImportData", "JavaScript", "SetOCGState", "Rendition", "Trans", "GoTo3DView"};
+    static constexpr std::size_t KindCount = sizeof(KindNames) / sizeof(KindNames[0]);
     // The name of a kind; null for a value outside the table.
     static const char* KindName(S kind);
 
