@@ -1,9 +1,6 @@
 // The document catalog, the dictionary the trailer's /Root names: one member
 // per catalog entry the system models, the in-house entries among them.
 // Reading it builds none of the objects its references name.
-//
-// Members whose classes the model does not type yet are held as stubs,
-// which keep their objects unchanged.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +38,6 @@
 #include "Folvex/ADP/Structure/Dictionary_StructureReferences.h"
 #include "Folvex/ADP/Structure/Dictionary_StructureTree.h"
 #include "Folvex/ADP/Media/Dictionary_URI.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
 

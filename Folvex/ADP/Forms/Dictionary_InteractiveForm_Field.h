@@ -11,11 +11,8 @@
 // /Subtype (which must then be Widget); present without it, they travel on
 // unchanged. A field type outside the four is kept by name and written
 // back, /Kids given by reference or as an empty array are read as they
-// are, and a value no member takes stays as it was found.
-//
-// Entries of classes not modelled yet (optional content) are held as
-// stubs, which keep the value unchanged. A signature value that its class
-// refuses as damaged stays as it was found.
+// are, and a value no member takes stays as it was found, as does a
+// signature value that its class refuses as damaged.
 #pragma once
 
 #include <array>
@@ -37,7 +34,6 @@
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextStream.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
