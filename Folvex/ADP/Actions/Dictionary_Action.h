@@ -20,8 +20,6 @@
 #include "Folvex/ADP/Annotations/Dictionary_3D_View.h"
 #include "Folvex/ADP/Annotations/Dictionary_Bead.h"
 #include "Folvex/ADP/Array.h"
-#include "Folvex/ADP/Array2.h"
-#include "Folvex/ADP/Array3.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
@@ -170,7 +168,7 @@ public:
         Dictionary_InteractiveForm_FieldPtr tField; // T, a form field or its widget
         TextStringPtr tName;        // T, a field's fully qualified name
         // T, an array of annotations, fields and names
-        Memory::SwapablePtr<Array3<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>>
+        Memory::SwapablePtr<Array<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>>
             tArray;
         bool h = true;              // H
     };
@@ -191,7 +189,7 @@ public:
         Dictionary_FileSpecificationPtr f;     // F, required: the URL
         StringPtr fString;                     // F as a string
         // Fields: fields, and fields given by their fully qualified names
-        Memory::SwapablePtr<Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
+        Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
         std::uint32_t flags = 0; // Flags; written with the defined bits only
     };
 
@@ -199,7 +197,7 @@ public:
     {
         static const FieldTable<ResetForm>& Fields();
         // Fields: fields, and fields given by their fully qualified names
-        Memory::SwapablePtr<Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
+        Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
         std::uint32_t flags = 0; // Flags; written with bit 1 only
     };
 

@@ -30,7 +30,7 @@
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
 #include "Folvex/ADP/Actions/Dictionary_AdditionalActions.h"
 #include "Folvex/ADP/Annotations/Dictionary_Destination.h"
-#include "Folvex/ADP/Dictionary3.h"
+#include "Folvex/ADP/Dictionary.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm.h"
 #include "Folvex/ADP/Forms/Dictionary_LegalAttestation.h"
 #include "Folvex/ADP/Forms/Dictionary_Permissions.h"
@@ -88,7 +88,7 @@ public:
     Dictionary_PageTreeNodePtr pages;                                                   // Pages
     Memory::SwapablePtr<Dictionary_NumberTreeNode<Dictionary_PageLabelPtr>> pageLabels; // PageLabels
     Dictionary_NamePtr names;                                                           // Names
-    Memory::SwapablePtr<Dictionary3<DestinationPtr, Dictionary_DestinationPtr, Dictionary_ActionPtr>> dests; // Dests
+    Memory::SwapablePtr<Dictionary<DestinationPtr, Dictionary_DestinationPtr, Dictionary_ActionPtr>> dests; // Dests
     Dictionary_ViewerPreferencesPtr viewerPreferences;                                  // ViewerPreferences
     PageLayout pageLayout = PageLayout::SinglePage;                                     // PageLayout
     PageMode pageMode = PageMode::UseNone;                                              // PageMode

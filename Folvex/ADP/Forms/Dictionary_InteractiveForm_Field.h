@@ -24,7 +24,6 @@
 #include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 #include "Folvex/ADP/Array.h"
-#include "Folvex/ADP/Array2.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
@@ -78,7 +77,7 @@ public:
 
     typedef Array<Dictionary_InteractiveForm_FieldPtr> FieldList;
     typedef Memory::SwapablePtr<Array<TextStringPtr>> TextListPtr;
-    typedef Array2<TextStringPtr, TextListPtr> OptionList;
+    typedef Array<TextStringPtr, TextListPtr> OptionList;
 
     // Widget flag 0, highlighting I, appearance template Gray.
     Dictionary_InteractiveForm_Field();
