@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Folvex/ADP/FieldDescriptors.h"
 #include "Folvex/COS/Object.h"
@@ -63,6 +64,16 @@ void WriteRow(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
           self.keptEntries);
 }
 
+// The names of the kinds, for FieldTableRegistry.
+template <class X>
+std::vector<COS::ObjectPtr> Samples(const FieldDescriptor<X>&)
+{
+    std::vector<COS::ObjectPtr> samples;
+    for (std::size_t i = 0; i < X::KindCount; ++i)
+        samples.push_back(FieldDetail::NameObject(X::KindNames[i]));
+    return samples;
+}
+
 } // namespace KindRow
 
 namespace Field {
@@ -75,6 +86,7 @@ FieldDescriptor<X> Kind(const char* key)
     row.hook = true; // an absent key is read too: it makes the object generic
     row.read = &KindRow::ReadRow<P, X>;
     row.write = &KindRow::WriteRow<P, X>;
+    row.samples = &KindRow::Samples<X>;
     return row;
 }
 

@@ -281,8 +281,9 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
     // The names of the kinds, in the order of their values.
     static constexpr const char* const KindNames[] = {
-        "GoTo",  "GoToR",      "GoToE",     "Launch",     "Thread",      "URI",       "Sound",  "Movie",     "Hide",
-        "Named", "SubmitForm", "ResetForm", "ImportData", "JavaScript", "SetOCGState", "Rendition", "Trans", "GoTo3DView"};
+        "GoTo",       "GoToR",     "GoToE",      "Launch",     "Thread",      "URI",
+        "Sound",      "Movie",     "Hide",       "Named",      "SubmitForm",  "ResetForm",
+        "ImportData", "JavaScript", "SetOCGState", "Rendition", "Trans",       "GoTo3DView"};
     static constexpr std::size_t KindCount = sizeof(KindNames) / sizeof(KindNames[0]);
     // The name of a kind; null for a value outside the table.
     static const char* KindName(S kind);
