@@ -7,7 +7,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "Errors.h"
 #include "Initialization.h"
+#include "RandomHex.h"
 #include "StringKinds.h"
 
 namespace fs = boost::filesystem;
@@ -74,22 +74,6 @@ void RemoveQuietly(const std::wstring& path)
         fs::remove(ToFsPath(path), ignored);
     } catch (...) {
     }
-}
-
-// 16 hexadecimal digits that nobody can guess in advance.
-std::wstring RandomHex()
-{
-    std::uint64_t value = 0;
-    if (getentropy(&value, sizeof value) != 0) {
-        static std::uint64_t fallback = 0;
-        value = (static_cast<std::uint64_t>(getpid()) << 32) ^ reinterpret_cast<std::uintptr_t>(&value) ^
-                ++fallback;
-    }
-    static const wchar_t digits[] = L"0123456789abcdef";
-    std::wstring text;
-    for (int shift = 60; shift >= 0; shift -= 4)
-        text += digits[(value >> shift) & 0xF];
-    return text;
 }
 
 // The file that the dynamic loader reports for the image holding this code;

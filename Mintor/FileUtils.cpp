@@ -1,7 +1,6 @@
 #include "FileUtils.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <system_error>
 #include <vector>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "Bastra/Paths.h"
+#include "Bastra/RandomHex.h"
 #include "Bastra/StringKinds.h"
 
 #include "ErrorCodes.h"
@@ -55,20 +55,6 @@ public:
 private:
     int m_Fd;
 };
-
-std::string RandomHex()
-{
-    std::uint8_t bytes[8] = {};
-    if (getentropy(bytes, sizeof bytes) != 0)
-        MINTOR_THROW(ERR_INTERNAL, errno, std::generic_category().message(errno));
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const std::uint8_t byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
-    }
-    return text;
-}
 
 [[noreturn]] void ThrowFileIO(int error, const std::wstring& path)
 {
@@ -144,7 +130,7 @@ void FileCopyToNew(const std::wstring& source, const std::wstring& target)
     Bastra::U8StringSys sibling8;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        sibling = prefix + Bastra::ToWStr(RandomHex(), L'?') + L".part";
+        sibling = prefix + Bastra::RandomHex() + L".part";
         sibling8 = Bastra::ToU8Sys(sibling);
         fd = ::open(sibling8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)

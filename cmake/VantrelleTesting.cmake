@@ -1,15 +1,18 @@
 # Each library builds its Name_test.cpp files into one GoogleTest executable,
 # <target>_tests, registered with CTest.
 #
-#   vantrelle_library_tests(<target> [DIRS dir...] [LIBS lib...])
+#   vantrelle_library_tests(<target> [WHOLE_ARCHIVE] [DIRS dir...] [LIBS lib...])
 #
 # DIRS are the library's source folders (default: the current one).
+# WHOLE_ARCHIVE links every object of the library into the tests, also those
+# no test names, so that what they list at start-up (the typed classes'
+# field tables) is all there.
 
 function(vantrelle_library_tests target)
   if(NOT VANTRELLE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "DIRS;LIBS" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
@@ -22,7 +25,12 @@ function(vantrelle_library_tests target)
     return()
   endif()
   add_executable(${target}_tests ${_tests} "${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp")
-  target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(ARG_WHOLE_ARCHIVE)
+    target_link_libraries(${target}_tests PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+  else()
+    target_link_libraries(${target}_tests PRIVATE ${target})
+  endif()
+  target_link_libraries(${target}_tests PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   # Every test file parses GoogleTest and the same standard and Boost
   # headers; parsing them once per executable saves much of the build.
   target_precompile_headers(${target}_tests PRIVATE

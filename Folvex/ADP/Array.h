@@ -1,13 +1,22 @@
-// A PDF array whose elements are all of one typed class, held as the vector
-// of their handles: Array<NamePtr>, Array<Dictionary_ThreadPtr>, ...
+// A PDF array whose elements are typed objects, held as a vector:
 //
-// T is a handle type, Memory::SwapablePtr of the element class; the class's
-// static Create decides what it accepts. Callers read and edit the elements
-// with the vector's own operations; an element may be an empty handle. An
-// element is the handle itself (ArrayElement derives from T), so it is
-// used, copied and assigned as one.
+// - Array<T>, one element class: each element is the handle itself, T a
+//   handle type (Memory::SwapablePtr of the element class), whose class's
+//   static Create decides what it accepts: Array<NamePtr>,
+//   Array<Dictionary_ThreadPtr>, ...
+// - Array<T1, T2> and Array<T1, T2, T3>, two or three element classes chosen
+//   per element: the kids of a page-tree node (nodes or pages), a page's
+//   annotations (fields or other annotations), an action's list of
+//   annotations, fields and field names, ... Each element is an item holding
+//   one handle per class (first, second, third).
+//
+// Callers read and edit the elements with the vector's own operations; an
+// element may hold no handle.
 #pragma once
 
+#include <cstddef>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -23,10 +32,11 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-// One slot of an Array: its handle and, for a value the element class did
-// not take, that value as read, which is written back in the slot's place
-// while the handle stays empty. Assigning a handle replaces the value, so a
-// slot the caller sets (even to an empty handle) no longer writes it.
+// One slot of an array of one class: its handle and, for a value the element
+// class did not take, that value as read, which is written back in the slot's
+// place while the handle stays empty. Assigning a handle replaces the value,
+// so a slot the caller sets (even to an empty handle) no longer writes it. An
+// element is the handle itself, so it is used, copied and assigned as one.
 template <class T>
 class ArrayElement : public T
 {
@@ -46,12 +56,96 @@ public:
     COS::ConstObjectPtr kept; // the value as read, when no handle took it
 };
 
+namespace ArrayDetail {
+
+// The handle of the class at position I of an item, named after its place.
+template <std::size_t I, class T>
+struct ItemHandle;
 template <class T>
-class Array : public ArrayBase, public std::vector<ArrayElement<T>>
+struct ItemHandle<0, T>
 {
+    T first;
+    T& Get() { return first; }
+    const T& Get() const { return first; }
+};
+template <class T>
+struct ItemHandle<1, T>
+{
+    T second;
+    T& Get() { return second; }
+    const T& Get() const { return second; }
+};
+template <class T>
+struct ItemHandle<2, T>
+{
+    T third;
+    T& Get() { return third; }
+    const T& Get() const { return third; }
+};
+
+template <class Positions, class... Ts>
+struct ItemHandles;
+template <std::size_t... Is, class... Ts>
+struct ItemHandles<std::index_sequence<Is...>, Ts...> : ItemHandle<Is, Ts>...
+{
+    ItemHandles(const Ts&... handles) : ItemHandle<Is, Ts>{handles}... {}
+};
+
+} // namespace ArrayDetail
+
+// One element of an array of several classes: which handles are set tell its
+// kind. None set stands for an element of no kind, written back as the value
+// read for it (kept), or as null for an item the caller made; more than one
+// set (some but not all classes took it) is written as the first of them.
+// Setting a handle replaces the kept value. Copies share the handles.
+template <class... Ts>
+struct ArrayItem : ArrayDetail::ItemHandles<std::index_sequence_for<Ts...>, Ts...>
+{
+    ArrayItem() : ArrayItem(Ts()...) {}
+    ArrayItem(const Ts&... handles) : ArrayDetail::ItemHandles<std::index_sequence_for<Ts...>, Ts...>(handles...)
+    {
+    }
+
+    COS::ConstObjectPtr kept; // the value as read, when no handle took it
+};
+
+namespace ArrayDetail {
+
+template <class... Ts>
+struct Slot
+{
+    typedef ArrayItem<Ts...> Type;
+};
+template <class T>
+struct Slot<T>
+{
+    typedef ArrayElement<T> Type;
+};
+
+template <std::size_t I, class... Ts>
+using ClassAt = std::tuple_element_t<I, std::tuple<Ts...>>;
+
+// The handle of class I in a slot.
+template <std::size_t I, class... Ts>
+ClassAt<I, Ts...>& HandleAt(ArrayItem<Ts...>& item)
+{
+    return static_cast<ItemHandle<I, ClassAt<I, Ts...>>&>(item).Get();
+}
+template <std::size_t I, class... Ts>
+const ClassAt<I, Ts...>& HandleAt(const ArrayItem<Ts...>& item)
+{
+    return static_cast<const ItemHandle<I, ClassAt<I, Ts...>>&>(item).Get();
+}
+} // namespace ArrayDetail
+
+template <class... Ts>
+class Array : public ArrayBase, public std::vector<typename ArrayDetail::Slot<Ts...>::Type>
+{
+    static_assert(sizeof...(Ts) >= 1, "an array holds elements of at least one class");
+    static constexpr std::size_t Classes = sizeof...(Ts);
+
 public:
-    typedef T ElementPtr;
-    typedef typename T::element_type Element;
+    typedef typename ArrayDetail::Slot<Ts...>::Type Item;
 
     Array() = default;
     // A direct COS array (anything else, a reference included, is
@@ -63,12 +157,23 @@ public:
     ~Array() override = default;
 
     // Appends the elements of a COS array, direct or given by reference, and
-    // never clears what the container holds. Each element goes to the
-    // element class's Create without check, so a referenced element stays
-    // an unread lazy handle and a direct one of another kind (null included)
-    // becomes an empty handle that keeps the value as read. A null pointer or a reference to nothing
-    // gives false; a value that is not an array is ERR_PDF_SYNTAX with
-    // throwOnError set, else false; both leave the container unchanged.
+    // never clears what the container holds. A null pointer or a reference
+    // to nothing gives false; a value that is not an array is ERR_PDF_SYNTAX
+    // with throwOnError set, else false; both leave the container unchanged.
+    //
+    // Of one class: each element goes to the element class's Create without
+    // check, so a referenced element stays an unread lazy handle and a direct
+    // one of another kind (null included) becomes an empty handle that keeps
+    // the value as read.
+    //
+    // Of several classes: every class's Create sees every element with check
+    // set (even after another class took it), so a referenced element is read
+    // once per class to learn its kind, and is still kept as a lazy handle.
+    // An element no class takes, one that cannot be read, or a direct one its
+    // class finds damaged (a warning; OfferElement) gives an item with no
+    // handle that keeps the value as read. One that every class takes is
+    // ambiguous: ERR_PDF_STRUCTURE with throwOnError set, else such an item
+    // too; one that some but not all classes take keeps their handles.
     bool Fill(Document& document, COS::ConstObjectPtr object, bool throwOnError)
     {
         const COS::ConstObjectPtr array = ResolveContainerValue(document, object, throwOnError);
@@ -84,24 +189,21 @@ public:
         if (count == 0)
             return true;
         ContainerDepthGuard depth;
-        for (std::size_t i = 0; i < count; ++i) {
-            const COS::ConstObjectPtr element = array->arrayItems[i];
-            const T handle = Element::Create(document, element, false);
-            this->push_back(ArrayElement<T>(handle, handle.IsEmpty() ? KeepElement(element) : nullptr));
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            this->push_back(Take(document, array->arrayItems[i], throwOnError, std::index_sequence_for<Ts...>()));
         return true;
     }
 
-    // A new direct COS array, one slot per element: a reference for an
-    // indirect element, the element's own form for a direct one; for an
-    // empty handle the value as read it kept, else null.
+    // A new direct COS array, one slot per element: the first set handle in
+    // class order (a reference for an indirect one, its own form for a
+    // direct one), else the value the slot kept, else null.
     COS::ObjectPtr SaveSerialize() const override
     {
         COS::ObjectPtr out = boost::make_shared<COS::Object>();
         out->MakeArray();
         out->arrayItems.Reserve(this->size());
-        for (const ArrayElement<T>& element : *this)
-            out->arrayItems.PushBack(SerializeSlot(element, element.kept));
+        for (const Item& item : *this)
+            out->arrayItems.PushBack(Write(item, std::make_index_sequence<Classes - 1>()));
         return out;
     }
 
@@ -111,6 +213,48 @@ public:
     static Memory::SwapablePtr<Array> Create(Document& document, const COS::ConstObjectPtr& object, bool check)
     {
         return ADP::Create<Array>(document, object, check);
+    }
+
+private:
+    template <std::size_t... Is>
+    static Item Take(Document& document, const COS::ConstObjectPtr& element, bool throwOnError,
+                     std::index_sequence<Is...>)
+    {
+        if constexpr (Classes == 1) {
+            typedef ArrayDetail::ClassAt<0, Ts...> T;
+            const T handle = T::element_type::Create(document, element, false);
+            return Item(handle, handle.IsEmpty() ? KeepElement(element) : nullptr);
+        } else {
+            Item item;
+            ((ArrayDetail::HandleAt<Is>(item) = OfferElement<Ts>(document, element)), ...);
+            const std::size_t taken = (std::size_t(0) + ... + (ArrayDetail::HandleAt<Is>(item).IsEmpty() ? 0 : 1));
+            if (taken == Classes) {
+                if (throwOnError)
+                    FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                item = Item();
+            }
+            if (taken == 0 || taken == Classes)
+                item.kept = KeepElement(element);
+            return item;
+        }
+    }
+
+    // The first set handle among all but the last class, else the last
+    // class's slot with the kept value.
+    template <std::size_t... Is>
+    static COS::ObjectPtr Write(const Item& item, std::index_sequence<Is...>)
+    {
+        if constexpr (Classes == 1) {
+            return SerializeSlot(item, item.kept);
+        } else {
+            COS::ObjectPtr out;
+            const auto takeFirstSet = [&out](const Memory::SwapablePtrBase& handle) {
+                if (!out && !handle.IsEmpty())
+                    out = Serialize(handle);
+            };
+            (takeFirstSet(ArrayDetail::HandleAt<Is>(item)), ...);
+            return out ? out : SerializeSlot(ArrayDetail::HandleAt<Classes - 1>(item), item.kept);
+        }
     }
 };
 

@@ -1,21 +1,30 @@
 // Typed arrays of one, two and three element classes: what each kind of
-// element becomes, how it is written back, and Fill.
+// element becomes, how it is written back, and Fill; and a page tree's kids
+// saved back into a file.
 #include "Folvex/ADP/Array.h"
 
 #include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Folvex/ADP/Array2.h"
-#include "Folvex/ADP/Array3.h"
+#include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/ADP/Document/Dictionary_PageTreeNode.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
+#include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/TypedTesting.h"
+#include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/IO/File.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -24,14 +33,17 @@ namespace {
 
 using Bastra::CaughtErrors;
 using Bastra::ExpectErrors;
+using COS::Testing::CommandOutput;
+using COS::Testing::HaveTool;
+using COS::Testing::PdfBuilder;
 using Testing::Code;
 using Testing::CodeText;
 using Testing::Parse;
 using Testing::StreamOf;
 
 typedef Array<NumberPtr> Numbers;
-typedef Array2<NumberPtr, NamePtr> NumbersOrNames;
-typedef Array3<StringPtr, TextStringPtr, NamePtr> StringsOrNames;
+typedef Array<NumberPtr, NamePtr> NumbersOrNames;
+typedef Array<StringPtr, TextStringPtr, NamePtr> StringsOrNames;
 
 class ArrayTest : public Testing::TypedTest
 {
@@ -127,8 +139,8 @@ struct ElementRow
     std::function<COS::ObjectPtr()> make;
     bool byReference;
     int numbers;        // Array of Number
-    int numbersOrNames; // Array2 of Number, Name
-    int stringsOrNames; // Array3 of String, TextString, Name
+    int numbersOrNames; // an array of Number or Name
+    int stringsOrNames; // an array of String, TextString or Name
 };
 
 TEST_F(ArrayTest, EachKindOfElementBecomesTheHandlesOfItsClassesAndIsWrittenBackAsRead)
@@ -262,7 +274,7 @@ TEST_F(ArrayTest, CreateChecksThatAReferenceNamesAnArray)
 TEST_F(ArrayTest, AnElementEveryClassTakesIsAmbiguous)
 {
     // A stub takes everything, so a name fits both classes.
-    typedef Array2<NamePtr, StubPtr> NamesOrStubs;
+    typedef Array<NamePtr, StubPtr> NamesOrStubs;
     EXPECT_EQ(Code(ExpectErrors([&] { NamesOrStubs(*document, Parse("[1 /A]")); })), CodeText(ERR_PDF_STRUCTURE));
     NamesOrStubs lenient;
     EXPECT_TRUE(lenient.Fill(*document, Parse("[1 /A]"), false));
@@ -272,7 +284,7 @@ TEST_F(ArrayTest, AnElementEveryClassTakesIsAmbiguous)
     // The ambiguous element is kept as read, like one no class takes.
     EXPECT_TRUE(lenient.SaveSerialize()->IsEqual(*Parse("[1 /A]")));
 
-    typedef Array3<StringPtr, TextStringPtr, StubPtr> AllTakeStrings;
+    typedef Array<StringPtr, TextStringPtr, StubPtr> AllTakeStrings;
     EXPECT_EQ(Code(ExpectErrors([&] { AllTakeStrings(*document, Parse("[(s)]")); })), CodeText(ERR_PDF_STRUCTURE));
     AllTakeStrings three;
     EXPECT_TRUE(three.Fill(*document, Parse("[(s) /N]"), false));
@@ -341,6 +353,90 @@ TEST_F(ArrayTest, EditsThroughTheVectorAreWritten)
     mixed.push_back({NumberPtr(), NamePtr(new Name("X"))});
     mixed.push_back({NumberPtr(new Number(3)), NamePtr()});
     EXPECT_TRUE(mixed.SaveSerialize()->IsEqual(*Parse("[/X 3]")));
+}
+
+// A page-tree node whose /Kids holds a page without /Type, which neither the
+// node nor the page class takes: saved from the typed classes, the file
+// keeps the page in its place, so qpdf finds the same pages and nothing
+// worse than in the file as made.
+
+// What qpdf --check says of a file: its exit status and its warnings
+// without the file name and offsets they start with.
+struct QpdfVerdict
+{
+    std::string status;
+    std::set<std::string> warnings;
+};
+
+QpdfVerdict CheckWithQpdf(const std::string& path)
+{
+    QpdfVerdict verdict;
+    std::istringstream lines(CommandOutput("qpdf --check '" + path + "' 2>&1; echo \"exit=$?\""));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, 5, "exit=") == 0)
+            verdict.status = line;
+        else if (line.find("WARNING") != std::string::npos)
+            verdict.warnings.insert(line.substr(line.rfind(": ") + 2));
+    }
+    return verdict;
+}
+
+std::string PageCount(const std::string& path)
+{
+    return CommandOutput("qpdf --show-npages '" + path + "' 2>/dev/null");
+}
+
+class ArrayPageKidsTest : public Testing::TypedSuite
+{
+};
+
+TEST_F(ArrayPageKidsTest, APageWithoutTypeStaysAmongTheKidsWhenTheNodeIsSaved)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 300 300] >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R >>");
+    pdf.Add(4, "<< /Parent 2 0 R /MediaBox [0 0 200 400] >>");
+    pdf.Add(5, "<< /Type /Page /Parent 2 0 R /Rotate 90 >>");
+    pdf.StartXRef(pdf.Table("/Size 6 /Root 1 0 R"));
+    const std::string source = Path("kids.pdf");
+    COS::Testing::WriteBytes(source, pdf.bytes);
+    const std::string target = Path("kids.saved.pdf");
+    COS::Testing::WriteBytes(target, pdf.bytes);
+    // qpdf itself warns that the page lacks /Type and takes it as a page.
+    const QpdfVerdict made = CheckWithQpdf(source);
+    ASSERT_EQ(PageCount(source), "3\n");
+
+    std::unique_ptr<Document> document(
+        new Document(boost::make_shared<IO::File>(COS::Testing::Wide(target), false, false),
+                     COS::SecurityHandler::Ptr(), DocumentOptions(), nullptr));
+    for (const bool rewrite : {false, true}) {
+        SCOPED_TRACE(rewrite ? "rewrite" : "update");
+        COS::Document& cos = *document->GetCOSDocument();
+        const COS::ObjectPtr catalog = cos.ReadIndirectObject(cos.GetCatalogObjID());
+        const Dictionary_PageTreeNodePtr root =
+            Dictionary_PageTreeNode::Create(*document, catalog->dictItems.Get("Pages"), true);
+        ASSERT_FALSE(root.IsEmpty());
+        ASSERT_EQ(root->kids.size(), 3u);
+        EXPECT_FALSE(root->kids[0].second.IsEmpty());
+        EXPECT_TRUE(root->kids[1].first.IsEmpty() && root->kids[1].second.IsEmpty());
+        EXPECT_FALSE(root->kids[2].second.IsEmpty());
+        root.PrepareChange();
+        if (rewrite)
+            document->Rebuild();
+        document->Save(nullptr);
+
+        const QpdfVerdict saved = CheckWithQpdf(target);
+        EXPECT_EQ(saved.status, made.status);
+        EXPECT_EQ(saved.warnings, made.warnings);
+        EXPECT_EQ(PageCount(target), "3\n");
+        const COS::ObjectPtr kids = Open(target)->ReadIndirectObject(COS::ObjID(2, 0));
+        ASSERT_TRUE(kids);
+        EXPECT_TRUE(kids->dictItems.Get("Kids")->IsEqual(*Testing::Parse("[3 0 R 4 0 R 5 0 R]")));
+    }
 }
 
 } // namespace

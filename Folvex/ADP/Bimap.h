@@ -63,6 +63,9 @@ public:
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     }
 
+    // The pairs in list order.
+    const std::vector<std::pair<A, B>>& Pairs() const { return m_Pairs; }
+
 private:
     std::vector<std::pair<A, B>> m_Pairs;
 };

@@ -1,14 +1,26 @@
-// A PDF dictionary that maps names chosen by the writer to values of one
-// typed class: a resource category (fonts, shadings, ...), the appearance
-// states of an annotation, the colorants of a colour space, ...
+// A PDF dictionary that maps names chosen by the writer to typed values,
+// kept by name in one std::map per value class:
 //
-// T is a handle type, Memory::SwapablePtr of the value class. The map is
-// public: callers look names up, insert, replace and erase directly, and
+// - Dictionary<T>, one value class, in the map values: a resource category
+//   (fonts, shadings, ...), the appearance states of an annotation, the
+//   colorants of a colour space, ...
+// - Dictionary<T1, T2> and Dictionary<T1, T2, T3>, two or three value
+//   classes, in the maps first, second and third: the patterns of a resource
+//   dictionary (tiling streams or shading dictionaries), the languages and
+//   users of an optional content usage dictionary, the named destinations of
+//   the catalog (destination arrays, destination dictionaries, actions), the
+//   XObjects and the properties of a resource dictionary, ...
+//
+// Each T is a handle type, Memory::SwapablePtr of the value class. The maps
+// are public: callers look names up, insert, replace and erase directly, and
 // keep every handle they insert non-empty.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Create.h"
@@ -20,9 +32,57 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
+namespace DictionaryDetail {
+
+// The map of the class at position I of N, named after its place. By the
+// name's bytes (without the solidus), in byte order.
+template <std::size_t I, std::size_t N, class T>
+struct ClassMap;
 template <class T>
-class Dictionary : public DictionaryBase
+struct ClassMap<0, 1, T>
 {
+    std::map<std::string, T> values;
+    std::map<std::string, T>& Get() { return values; }
+    const std::map<std::string, T>& Get() const { return values; }
+};
+template <std::size_t N, class T>
+struct ClassMap<0, N, T>
+{
+    std::map<std::string, T> first;
+    std::map<std::string, T>& Get() { return first; }
+    const std::map<std::string, T>& Get() const { return first; }
+};
+template <std::size_t N, class T>
+struct ClassMap<1, N, T>
+{
+    std::map<std::string, T> second;
+    std::map<std::string, T>& Get() { return second; }
+    const std::map<std::string, T>& Get() const { return second; }
+};
+template <std::size_t N, class T>
+struct ClassMap<2, N, T>
+{
+    std::map<std::string, T> third;
+    std::map<std::string, T>& Get() { return third; }
+    const std::map<std::string, T>& Get() const { return third; }
+};
+
+template <class Positions, class... Ts>
+struct ClassMaps;
+template <std::size_t... Is, class... Ts>
+struct ClassMaps<std::index_sequence<Is...>, Ts...> : ClassMap<Is, sizeof...(Ts), Ts>...
+{
+};
+
+} // namespace DictionaryDetail
+
+template <class... Ts>
+class Dictionary : public DictionaryBase,
+                   public DictionaryDetail::ClassMaps<std::index_sequence_for<Ts...>, Ts...>
+{
+    static_assert(sizeof...(Ts) >= 1, "a dictionary holds values of at least one class");
+    static constexpr std::size_t Classes = sizeof...(Ts);
+
 public:
     Dictionary() = default;
     // A direct COS dictionary (a null object is ERR_WRONG_PARAM, anything
@@ -34,35 +94,37 @@ public:
     ~Dictionary() override = default;
 
     // Adds the entries of a COS dictionary, direct or given by reference,
-    // never clearing the map; an entry of a name already held replaces it.
-    // Every value goes to T's Create without check, so a reference is bound
-    // unread. A value it turns down is left out of the map but kept as it
-    // was, and written back after the map unless the map then holds the
-    // name. A null pointer or a reference to nothing gives false; a value
-    // that is not a dictionary is ERR_PDF_SYNTAX with throwOnError set, else
-    // false.
+    // never clearing the maps; an entry of a name already held replaces it.
+    // Each value is offered to the classes in order, every one but the last
+    // with check set (a reference is read to learn its kind), the last
+    // without (a reference it takes is bound unread, even one that cannot be
+    // read); the first class to take a value holds it, so a name lands in
+    // one map. A value no class takes is left out of the maps but kept as it
+    // was, and written back after them unless a map then holds the name. A
+    // null pointer or a reference to nothing gives false; a value that is not
+    // a dictionary is ERR_PDF_SYNTAX with throwOnError set, else false.
     bool Fill(Document& document, COS::ConstObjectPtr object, bool throwOnError)
     {
         return FillEntries(document, object, throwOnError, keptEntries,
                            [&](const std::string& name, const COS::ConstObjectPtr& value) {
-                               T handle = T::element_type::Create(document, value, false);
-                               if (handle.IsEmpty())
-                                   return false;
-                               values[name] = handle;
-                               return true;
+                               return Take<0>(document, name, value);
                            });
     }
 
-    // A new COS dictionary of the map's entries in name order (no /Type),
-    // then the kept values of names the map does not hold.
+    // A new COS dictionary (no /Type): each map in class order, its entries
+    // in name order; a name a caller put in two maps is written once, at the
+    // place of the earlier map, with the later map's value. Then the kept
+    // values of names no map holds.
     COS::ObjectPtr SaveSerialize() const override
     {
         COS::ObjectPtr out = StartObject();
-        for (const auto& entry : values)
-            Serialize(*out, entry.first, entry.second);
+        WriteMaps(*out, std::index_sequence_for<Ts...>());
         AppendKeptEntries(*out, keptEntries);
         return out;
     }
+
+    // No map holds a name and no value was kept.
+    bool Empty() const { return EmptyMaps(std::index_sequence_for<Ts...>()) && keptEntries.Empty(); }
 
     static Memory::SwapablePtr<Dictionary> Create(Document& document, const COS::ConstObjectPtr& object,
                                                   bool check)
@@ -70,8 +132,50 @@ public:
         return ADP::Create<Dictionary>(document, object, check);
     }
 
-    // By the name's bytes (without the solidus), in byte order.
-    std::map<std::string, T> values;
+private:
+    template <std::size_t I>
+    using ClassAt = std::tuple_element_t<I, std::tuple<Ts...>>;
+
+    template <std::size_t I>
+    std::map<std::string, ClassAt<I>>& MapAt()
+    {
+        return static_cast<DictionaryDetail::ClassMap<I, Classes, ClassAt<I>>&>(*this).Get();
+    }
+    template <std::size_t I>
+    const std::map<std::string, ClassAt<I>>& MapAt() const
+    {
+        return static_cast<const DictionaryDetail::ClassMap<I, Classes, ClassAt<I>>&>(*this).Get();
+    }
+
+    template <std::size_t I>
+    bool Take(Document& document, const std::string& name, const COS::ConstObjectPtr& value)
+    {
+        const ClassAt<I> handle = ClassAt<I>::element_type::Create(document, value, I + 1 < Classes);
+        if (!handle.IsEmpty()) {
+            MapAt<I>()[name] = handle;
+            return true;
+        }
+        if constexpr (I + 1 < Classes)
+            return Take<I + 1>(document, name, value);
+        else
+            return false;
+    }
+
+    template <std::size_t... Is>
+    bool EmptyMaps(std::index_sequence<Is...>) const
+    {
+        return (MapAt<Is>().empty() && ...);
+    }
+
+    template <std::size_t... Is>
+    void WriteMaps(COS::Object& out, std::index_sequence<Is...>) const
+    {
+        const auto write = [&out](const auto& map) {
+            for (const auto& entry : map)
+                Serialize(out, entry.first, entry.second);
+        };
+        (write(MapAt<Is>()), ...);
+    }
 };
 
 } // namespace ADP

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Folvex/ADP/Dictionary2.h"
-#include "Folvex/ADP/Dictionary3.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/String.h"
@@ -27,8 +25,8 @@ using Testing::CodeText;
 using Testing::Parse;
 
 typedef Dictionary<NumberPtr> Numbers;
-typedef Dictionary2<NamePtr, TextStringPtr> NamesOrTexts;
-typedef Dictionary3<NumberPtr, NamePtr, StringPtr> ThreeKinds;
+typedef Dictionary<NamePtr, TextStringPtr> NamesOrTexts;
+typedef Dictionary<NumberPtr, NamePtr, StringPtr> ThreeKinds;
 
 class DictionaryTest : public Testing::TypedTest
 {

@@ -54,18 +54,26 @@
 // wrote the key. A member declared in a base class names the owner:
 // Handle<&Base::m, X>, Plain<&Base::m, Traits, X>.
 // TolerantRows.h adds Handle, Alternatives and Enum rows that tolerate damaged data.
+//
+// Every class whose read loop is part of the program lists itself with
+// FieldTableRegistry (FieldTableRegistry.h), so that checks can run over all
+// tables. An Enum, Constant or kind row names the values it knows (Samples).
 #pragma once
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
+#include <boost/core/demangle.hpp>
 #include <boost/make_shared.hpp>
 
+#include "Folvex/ADP/FieldTableRegistry.h"
 #include "Folvex/ADP/FieldValueTraits.h"
 #include "Folvex/ADP/MemoryHandles.h"
 #include "Folvex/ADP/Serialize.h"
@@ -94,6 +102,7 @@ struct FieldDescriptor
     using HookRead = bool (*)(X& self, Document& document, const COS::ConstObjectPtr& value);
     using HookWrite = void (*)(const X& self, COS::Object& out);
     using ActiveFn = bool (*)(const X& self);
+    using SamplesFn = std::vector<COS::ObjectPtr> (*)(const FieldDescriptor& row);
 
     const char* key = nullptr;
     ReadFn read = nullptr;
@@ -104,6 +113,7 @@ struct FieldDescriptor
     const char* text = nullptr;   // Constant: the name
     const void* inner = nullptr;  // Record: the row of the nested record
     ActiveFn active = nullptr;    // When: read and written only while it holds
+    SamplesFn samples = nullptr;  // the values the row knows by name
     bool strict = false;
     bool check = false;
     bool hook = false;
@@ -314,6 +324,22 @@ void WriteEnum(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
     out.dictItems.Set(row.key, ValueTraits<FileValue>::Make(written));
 }
 
+// Every value an enumeration's table names, as the file holds it.
+template <class FileValue, class Table, class X>
+std::vector<COS::ObjectPtr> EnumSamples(const FieldDescriptor<X>& row)
+{
+    std::vector<COS::ObjectPtr> samples;
+    for (const auto& pair : static_cast<const Table*>(row.table)->Pairs())
+        samples.push_back(ValueTraits<FileValue>::Make(pair.first));
+    return samples;
+}
+
+template <class X>
+std::vector<COS::ObjectPtr> ConstantSamples(const FieldDescriptor<X>& row)
+{
+    return {NameObject(row.text)};
+}
+
 template <class X>
 bool ReadConstant(X&, Document&, const COS::ConstObjectPtr&, const FieldDescriptor<X>&)
 {
@@ -376,6 +402,14 @@ void WriteInRecord(const X& self, COS::Object& out, const FieldDescriptor<X>& ro
         inner.write(self.*P, out, inner);
 }
 
+template <auto P, class X>
+std::vector<COS::ObjectPtr> RecordSamples(const FieldDescriptor<X>& row)
+{
+    using R = TypeOf<P>;
+    const auto& inner = *static_cast<const FieldDescriptor<R>*>(row.inner);
+    return inner.samples(inner);
+}
+
 } // namespace FieldDetail
 
 // The row factories; see the comment at the head of this file.
@@ -423,6 +457,7 @@ FieldDescriptor<X> Enum(const char* key, const Table& table)
     row.table = &table;
     row.read = &FieldDetail::ReadEnum<P, FileValue, Table, X>;
     row.write = &FieldDetail::WriteEnum<P, FileValue, Table, X>;
+    row.samples = &FieldDetail::EnumSamples<FileValue, Table, X>;
     return row;
 }
 
@@ -434,6 +469,7 @@ FieldDescriptor<X> Constant(const char* key, const char* name)
     row.text = name;
     row.read = &FieldDetail::ReadConstant<X>;
     row.write = &FieldDetail::WriteConstant<X>;
+    row.samples = &FieldDetail::ConstantSamples<X>;
     return row;
 }
 
@@ -475,6 +511,7 @@ std::vector<FieldDescriptor<X>> Record(typename FieldDescriptor<X>::ActiveFn whe
         row.check = inner.check;
         row.hook = true; // absent keys reach the record's row
         row.when = inner.when;
+        row.samples = inner.samples ? &FieldDetail::RecordSamples<P, X> : nullptr;
         row.active = when;
         out.push_back(row);
     }
@@ -483,6 +520,73 @@ std::vector<FieldDescriptor<X>> Record(typename FieldDescriptor<X>::ActiveFn whe
 
 } // namespace Field
 
+// A class as FieldTableRegistry sees it: one object of it and its rows.
+template <class X>
+class FieldTableProbeOf final : public FieldTableProbe
+{
+public:
+    FieldTableProbeOf() : self(NewObject()) {}
+
+    std::string ClassName() const override { return boost::core::demangle(typeid(X).name()); }
+    std::size_t RowCount() const override { return Rows().size(); }
+    const char* Key(std::size_t row) const override { return Rows().at(row).key; }
+    bool IsActive(std::size_t row) const override { return Rows().at(row).IsActive(*self); }
+    std::vector<COS::ObjectPtr> Samples(std::size_t row) const override
+    {
+        const FieldDescriptor<X>& descriptor = Rows().at(row);
+        return descriptor.samples ? descriptor.samples(descriptor) : std::vector<COS::ObjectPtr>();
+    }
+    bool Offer(std::size_t row, Document& document, const COS::ConstObjectPtr& value) override
+    {
+        const FieldDescriptor<X>& descriptor = Rows().at(row);
+        if (!descriptor.key || !descriptor.IsActive(*self))
+            return false;
+        return descriptor.read(*self, document, value, descriptor);
+    }
+    void WriteRow(std::size_t row, COS::Object& out) const override
+    {
+        const FieldDescriptor<X>& descriptor = Rows().at(row);
+        if (descriptor.IsActive(*self))
+            descriptor.write(*self, out, descriptor);
+    }
+    void Parse(Document& document, const COS::ConstObjectPtr& object) override
+    {
+        self.reset(new X(document, object));
+    }
+    const COS::Dictionary& Kept() const override { return self->keptEntries; }
+    COS::ObjectPtr Write() const override { return self->SaveSerialize(); }
+
+private:
+    static const std::vector<FieldDescriptor<X>>& Rows() { return X::Fields().Rows(); }
+    // Default-made; a class whose one constructor names its kind (a
+    // function) is made of the kind valued 0, which its first row replaces.
+    static X* NewObject()
+    {
+        if constexpr (std::is_default_constructible<X>::value)
+            return new X();
+        else
+            return new X({});
+    }
+
+    std::unique_ptr<X> self;
+};
+
+template <class X>
+std::unique_ptr<FieldTableProbe> MakeFieldTableProbe()
+{
+    return std::unique_ptr<FieldTableProbe>(new FieldTableProbeOf<X>());
+}
+
+// Lists X with the registry; the read loop refers to it, so every class
+// whose read loop is linked in is listed before main.
+template <class X>
+struct FieldTableListing
+{
+    static const bool listed;
+};
+template <class X>
+const bool FieldTableListing<X>::listed = FieldTableRegistry::List(&MakeFieldTableProbe<X>);
+
 // The generic read loop over a parsed dictionary or stream: each row in
 // table order, then the entries to keep, in file order. skipKey names one
 // entry that is neither modelled nor kept (a stream's /Length).
@@ -490,6 +594,7 @@ template <class X>
 void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& source, COS::Dictionary& kept,
                    const char* skipKey = nullptr)
 {
+    static_cast<void>(FieldTableListing<X>::listed);
     const FieldTable<X>& table = X::Fields();
     const auto& rows = table.Rows();
     const COS::Dictionary& entries = source->dictItems;

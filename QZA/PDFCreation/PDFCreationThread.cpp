@@ -4,16 +4,14 @@
 #include "QZA/PDFCreation/PDFCreationThread.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <exception>
-
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "Bastra/RandomHex.h"
 #include "Mintor/ErrorCodes.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/PDFCreation/JobReport.h"
@@ -44,12 +42,7 @@ namespace {
 // limit) and random digits.
 QString TemporarySibling(const QString& path)
 {
-    std::uint8_t bytes[8] = {};
-    if (getentropy(bytes, sizeof bytes) != 0)
-        QZA_THROW(ERR_UNKNOWN, errno);
-    QString digits;
-    for (const std::uint8_t byte : bytes)
-        digits += QString::asprintf("%02x", byte);
+    const QString digits = QString::fromStdWString(Bastra::RandomHex());
     const QFileInfo info(path);
     return info.path() + QStringLiteral("/.") + info.fileName().left(32) + QStringLiteral(".") + digits +
            QStringLiteral(".pdf");

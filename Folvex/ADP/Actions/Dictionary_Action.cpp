@@ -1,10 +1,9 @@
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
 
-#include <boost/make_shared.hpp>
-
 #include "Folvex/ADP/Actions/ActionRows.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/ContainerSupport.h"
+#include "Folvex/ADP/KindRow.h"
 #include "Folvex/ADP/NodeChain.h"
 #include "Folvex/ADP/TolerantRows.h"
 #include "Folvex/COS/WarningHandler.h"
@@ -17,60 +16,11 @@ namespace {
 
 typedef Dictionary_Action X;
 
-// The names of the kinds, in the order of their values.
-const char* const KindNames[] = {"GoTo",       "GoToR",      "GoToE",     "Launch",     "Thread",      "URI",
-                                 "Sound",      "Movie",      "Hide",      "Named",      "SubmitForm",  "ResetForm",
-                                 "ImportData", "JavaScript", "SetOCGState", "Rendition", "Trans",      "GoTo3DView"};
-constexpr std::uint32_t KindCount = sizeof(KindNames) / sizeof(KindNames[0]);
-
 // Whether the kind's rows are read and written: a known kind equal to K.
 template <X::S K>
 bool IsKind(const X& self)
 {
-    return !self.unknownKind && self.s == K;
-}
-
-// /S: a kind of the table sets s; anything else makes the action generic
-// and keeps /S as read. A missing /S, or one that is no name, is damage and
-// is reported; a name the table lacks is a kind this model does not hold.
-bool ReadKind(X& self, Document& document, const COS::ConstObjectPtr& value)
-{
-    self.unknownKind = true;
-    std::string name;
-    bool isName = false;
-    if (value) {
-        try {
-            isName = GetName(document, value, name, false);
-        } catch (const Bastra::Errors& errors) {
-            if (!IsDataDamage(errors))
-                throw;
-        }
-    }
-    if (!isName) {
-        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, "S")));
-        return false;
-    }
-    // Compared exactly: "goto" is no kind.
-    for (std::uint32_t i = 0; i < KindCount; ++i) {
-        if (name == KindNames[i]) {
-            self.s = static_cast<X::S>(i);
-            self.unknownKind = false;
-            return true;
-        }
-    }
-    return false;
-}
-
-// A generic action writes its /S as read, in its place.
-void WriteKind(const X& self, COS::Object& out)
-{
-    if (self.unknownKind) {
-        if (const COS::ConstObjectPtr kept = self.keptEntries.Get("S"))
-            out.dictItems.Set("S", boost::make_shared<COS::Object>(*kept));
-        return;
-    }
-    if (const char* name = X::KindName(self.s))
-        out.dictItems.Set("S", MakeName(std::string(name)));
+    return KindRow::Is<&X::s, K>(self);
 }
 
 // /URI: ASCII text. A value that is not (no string, or bytes above 127) is
@@ -139,7 +89,7 @@ const char* Dictionary_Action::KindName(S kind)
 const FieldTable<Dictionary_Action>& Dictionary_Action::Fields()
 {
     static const FieldTable<X> table = {
-        Field::Custom<X>("S", &ReadKind, &WriteKind),
+        Field::Kind<&X::s>("S"),
         Field::TolerantAlternatives<&X::next, &X::nextArray>("Next"),
         Field::Record<&X::goTo>(&IsKind<S::GoTo>),
         Field::Record<&X::remoteGoTo>(&IsKind<S::GoToR>),

@@ -8,10 +8,6 @@
 // a generic action: unknownKind is set, s stays GoTo, no record is read or
 // written, and every entry, /S included, is written back as read; its /Next
 // is read as for every kind.
-//
-// Members of classes this model does not hold yet are generic stubs
-// (StubPtr) that keep their value as read; they take only values of the
-// kind their class would take.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +20,6 @@
 #include "Folvex/ADP/Annotations/Dictionary_3D_View.h"
 #include "Folvex/ADP/Annotations/Dictionary_Bead.h"
 #include "Folvex/ADP/Array.h"
-#include "Folvex/ADP/Array2.h"
-#include "Folvex/ADP/Array3.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
@@ -39,7 +33,6 @@
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextStream.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -175,7 +168,7 @@ public:
         Dictionary_InteractiveForm_FieldPtr tField; // T, a form field or its widget
         TextStringPtr tName;        // T, a field's fully qualified name
         // T, an array of annotations, fields and names
-        Memory::SwapablePtr<Array3<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>>
+        Memory::SwapablePtr<Array<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>>
             tArray;
         bool h = true;              // H
     };
@@ -196,7 +189,7 @@ public:
         Dictionary_FileSpecificationPtr f;     // F, required: the URL
         StringPtr fString;                     // F as a string
         // Fields: fields, and fields given by their fully qualified names
-        Memory::SwapablePtr<Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
+        Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
         std::uint32_t flags = 0; // Flags; written with the defined bits only
     };
 
@@ -204,7 +197,7 @@ public:
     {
         static const FieldTable<ResetForm>& Fields();
         // Fields: fields, and fields given by their fully qualified names
-        Memory::SwapablePtr<Array2<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
+        Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
         std::uint32_t flags = 0; // Flags; written with bit 1 only
     };
 
@@ -286,6 +279,12 @@ public:
     static Dictionary_ActionPtr Create(Document& document, const COS::ConstObjectPtr& object, bool check);
     static const FieldTable<Dictionary_Action>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
+    // The names of the kinds, in the order of their values.
+    static constexpr const char* const KindNames[] = {
+        "GoTo",       "GoToR",     "GoToE",      "Launch",     "Thread",      "URI",
+        "Sound",      "Movie",     "Hide",       "Named",      "SubmitForm",  "ResetForm",
+        "ImportData", "JavaScript", "SetOCGState", "Rendition", "Trans",       "GoTo3DView"};
+    static constexpr std::size_t KindCount = sizeof(KindNames) / sizeof(KindNames[0]);
     // The name of a kind; null for a value outside the table.
     static const char* KindName(S kind);
 

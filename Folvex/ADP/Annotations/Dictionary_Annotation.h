@@ -9,8 +9,9 @@
 // members are read, its /Subtype is kept in otherSubtype and written back,
 // and every other entry is kept unchanged.
 //
-// Entries of another helper's or a later subsystem's classes are held as
-// stubs, which keep the value unchanged (a reference stays a reference).
+// The /Version of a trap network annotation lists objects of any kind; it is
+// held as a stub, which keeps the value unchanged (a reference stays a
+// reference).
 #pragma once
 
 #include <array>

@@ -1,9 +1,6 @@
 // The document catalog, the dictionary the trailer's /Root names: one member
 // per catalog entry the system models, the in-house entries among them.
 // Reading it builds none of the objects its references name.
-//
-// Members whose classes the model does not type yet are held as stubs,
-// which keep their objects unchanged.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +30,7 @@
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
 #include "Folvex/ADP/Actions/Dictionary_AdditionalActions.h"
 #include "Folvex/ADP/Annotations/Dictionary_Destination.h"
-#include "Folvex/ADP/Dictionary3.h"
+#include "Folvex/ADP/Dictionary.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm.h"
 #include "Folvex/ADP/Forms/Dictionary_LegalAttestation.h"
 #include "Folvex/ADP/Forms/Dictionary_Permissions.h"
@@ -41,7 +38,6 @@
 #include "Folvex/ADP/Structure/Dictionary_StructureReferences.h"
 #include "Folvex/ADP/Structure/Dictionary_StructureTree.h"
 #include "Folvex/ADP/Media/Dictionary_URI.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -92,7 +88,7 @@ public:
     Dictionary_PageTreeNodePtr pages;                                                   // Pages
     Memory::SwapablePtr<Dictionary_NumberTreeNode<Dictionary_PageLabelPtr>> pageLabels; // PageLabels
     Dictionary_NamePtr names;                                                           // Names
-    Memory::SwapablePtr<Dictionary3<DestinationPtr, Dictionary_DestinationPtr, Dictionary_ActionPtr>> dests; // Dests
+    Memory::SwapablePtr<Dictionary<DestinationPtr, Dictionary_DestinationPtr, Dictionary_ActionPtr>> dests; // Dests
     Dictionary_ViewerPreferencesPtr viewerPreferences;                                  // ViewerPreferences
     PageLayout pageLayout = PageLayout::SinglePage;                                     // PageLayout
     PageMode pageMode = PageMode::UseNone;                                              // PageMode

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Folvex/ADP/Array.h"
-#include "Folvex/ADP/Array2.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_BoxColorInformation.h"
@@ -73,7 +72,7 @@ public:
     Dictionary_TransitionPtr transition;                          // Trans
     // Annots: each element a form field (a widget or a field dictionary) or
     // another annotation.
-    Memory::SwapablePtr<Array2<Dictionary_InteractiveForm_FieldPtr, Dictionary_AnnotationPtr>> annotations;
+    Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, Dictionary_AnnotationPtr>> annotations;
     Dictionary_AdditionalActionsPtr additionalActions;            // AA
     Stream_MetadataPtr metadata;                                  // Metadata
     Dictionary_PagePiecePtr pieceInfo;                            // PieceInfo

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Folvex/ADP/Array2.h"
+#include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/DictionaryChecks.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Integer.h"
@@ -39,7 +39,7 @@ class Dictionary_PageTreeNode : public TypedDictionary<Dictionary_PageTreeNode>
 public:
     // One slot per element of /Kids: a node, a page, or neither (an element
     // that is not in the tree, written back as read).
-    typedef Array2<Memory::SwapablePtr<Dictionary_PageTreeNode>, Dictionary_PagePtr> Kids;
+    typedef Array<Memory::SwapablePtr<Dictionary_PageTreeNode>, Dictionary_PagePtr> Kids;
 
     Dictionary_PageTreeNode();
     // A dictionary the classification calls a node (else ERR_INCONSISTENCY),

@@ -3,7 +3,7 @@
 // as an embedded file stream.
 #pragma once
 
-#include "Folvex/ADP/Array2.h"
+#include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/Document/Stream_File.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -14,7 +14,7 @@ namespace ADP {
 
 // One related-files array, in file order: a name (String) or an embedded file
 // stream per element.
-typedef Array2<StringPtr, Stream_FilePtr> RelatedFilesArray;
+typedef Array<StringPtr, Stream_FilePtr> RelatedFilesArray;
 typedef Memory::SwapablePtr<RelatedFilesArray> RelatedFilesArrayPtr;
 
 class Dictionary_RelatedFiles : public TypedDictionary<Dictionary_RelatedFiles>

@@ -27,25 +27,6 @@ namespace {
 const char* const c_ProcNames[] = {"PDF", "Text", "ImageB", "ImageC", "ImageI"};
 const char* const c_CategoryKeys[] = {"ExtGState", "ColorSpace", "Pattern", "Shading", "XObject", "Font", "Properties"};
 
-template <class T>
-bool IsEmpty(const Dictionary<T>& category)
-{
-    return category.values.empty() && category.keptEntries.Empty();
-}
-
-template <class T1, class T2>
-bool IsEmpty(const Dictionary2<T1, T2>& category)
-{
-    return category.first.empty() && category.second.empty() && category.keptEntries.Empty();
-}
-
-template <class T1, class T2, class T3>
-bool IsEmpty(const Dictionary3<T1, T2, T3>& category)
-{
-    return category.first.empty() && category.second.empty() && category.third.empty() &&
-           category.keptEntries.Empty();
-}
-
 // The object a value gives, a reference followed one level; null for one
 // that leads nowhere or cannot be read.
 COS::ConstObjectPtr Resolve(Document& document, const COS::ConstObjectPtr& value)
@@ -73,7 +54,7 @@ struct Dictionary_Resource::Rows
         using Category = std::decay_t<decltype(category)>;
         if (!FieldDetail::ReadTolerantly([&] { return category.Fill(document, value, false); },
                                          [&] { category = Category(); }) ||
-            IsEmpty(category))
+            category.Empty())
             return false;
         if (value->kind == COS::Object::Type::Reference)
             self.categoryForms[Index] = FileForm{boost::make_shared<COS::Object>(*value), category.SaveSerialize()};
@@ -84,7 +65,7 @@ struct Dictionary_Resource::Rows
     static void WriteCategory(const Dictionary_Resource& self, COS::Object& out)
     {
         const auto& category = self.*P;
-        if (IsEmpty(category))
+        if (category.Empty())
             return;
         COS::ObjectPtr written = category.SaveSerialize();
         const FileForm& form = self.categoryForms[Index];

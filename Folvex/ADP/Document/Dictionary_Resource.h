@@ -17,8 +17,6 @@
 #include <set>
 
 #include "Folvex/ADP/Dictionary.h"
-#include "Folvex/ADP/Dictionary2.h"
-#include "Folvex/ADP/Dictionary3.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -77,14 +75,14 @@ public:
 
     Dictionary<Dictionary_GraphicsStateParameterPtr> extGState;                 // ExtGState: graphics states
     Dictionary<ColorSpacePtr> colorSpace;                                       // ColorSpace
-    Dictionary2<Stream_Pattern_Type1Ptr, Dictionary_Pattern_Type2Ptr> pattern;  // Pattern: tiling, shading
+    Dictionary<Stream_Pattern_Type1Ptr, Dictionary_Pattern_Type2Ptr> pattern;  // Pattern: tiling, shading
     Dictionary<ShadingPtr> shading;                                             // Shading
-    Dictionary3<Stream_XObject_ImagePtr, Stream_XObject_PostScriptPtr, Stream_XObject_FormPtr> xObject; // XObject
+    Dictionary<Stream_XObject_ImagePtr, Stream_XObject_PostScriptPtr, Stream_XObject_FormPtr> xObject; // XObject
     Dictionary<Dictionary_FontPtr> font;                                        // Font
     std::set<Proc> procSet;                                                     // ProcSet
     // Properties: optional-content groups (/Type /OCG), memberships (/Type
     // /OCMD), and any other property list, kept as read.
-    Dictionary3<Dictionary_OC_GroupPtr, Dictionary_OC_MembershipPtr, StubPtr> properties;
+    Dictionary<Dictionary_OC_GroupPtr, Dictionary_OC_MembershipPtr, StubPtr> properties;
 
 private:
     // The rows' hooks (Dictionary_Resource.cpp).

@@ -48,6 +48,7 @@ TEST_F(Dictionary_TransitionTest, EntriesAreKeptAsReadAndTheDirectionTakesOneFor
     const Dictionary_Transition byReference(*document, Parse(rows[2].text));
     EXPECT_EQ(byReference.Di_Number.GetObjID(), toNumber->objID);
     EXPECT_EQ(Dictionary_Transition(*document, Parse(rows[1].text)).Di_Name->value, "None");
+    EXPECT_TRUE(Dictionary_Transition(*document, Parse(rows[0].text)).B->value);
     EXPECT_TRUE(Dictionary_Transition(*document, Parse(rows[4].text)).B.IsEmpty());
 
     Dictionary_Transition made;

@@ -53,6 +53,8 @@ TEST_F(Dictionary_WebCapture_CommandTest, IsWrittenInKeyOrderWithoutTheDefaultCo
     EXPECT_TRUE(read.P_String.IsEmpty());
     EXPECT_EQ(read.P_Stream->data, "a=1&b=2");
     EXPECT_EQ(read.L->value, 3);
+    EXPECT_TRUE(read.S.IsEmpty());
+    EXPECT_FALSE(Command(*document, Parse("<< /URL (u) /S << /G << /CB 1 >> >> >>")).S.IsEmpty());
     EXPECT_FALSE(Command(*document, Parse("<< /URL (u) /P (q) >>")).P_String.IsEmpty());
 }
 

@@ -6,10 +6,11 @@
 #include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Date.h"
+#include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/Dictionary_SourceInformation.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -23,7 +24,8 @@ public:
     Dictionary_WebCapture_ContentSet();
     // /CT, when present, must be a string of 7-bit characters (as the
     // command's /CT); no other entry makes the parse fail but a direct
-    // source information that fails its own.
+    // source information that fails its own, and a direct /O with an
+    // element that is both a page and an image.
     Dictionary_WebCapture_ContentSet(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_WebCapture_ContentSet() override;
 
@@ -32,8 +34,11 @@ public:
     NamePtr Type;
     NamePtr S;       // page set or image set; not compared with either
     ByteStringPtr ID; // the digest identifier
-    // The pages or images the set produced, kept as they are.
-    StubPtr O;
+    // The pages or images the set produced, each element one or the other.
+    // Read as a typed array, so a direct array with an element that both
+    // classes take fails the parse (one behind a reference fails on first
+    // use); an element of neither kind is kept in its place.
+    Memory::SwapablePtr<Array<Dictionary_PagePtr, Stream_XObject_ImagePtr>> O;
     Dictionary_SourceInformationPtr SI_SourceInformation;
     Memory::SwapablePtr<Array<Dictionary_SourceInformationPtr>> SI_Array;
     ASCIIString CT;  // content type, written when not empty

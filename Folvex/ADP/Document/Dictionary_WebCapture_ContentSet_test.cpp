@@ -58,6 +58,35 @@ TEST_F(Dictionary_WebCapture_ContentSetTest, EachKeyTakesOneOfItsForms)
     EXPECT_TRUE(ContentSet(*document, Parse("<< /S /SPS >>")).CT.empty());
 }
 
+TEST_F(Dictionary_WebCapture_ContentSetTest, ItsObjectsArePagesOrImagesAndAnythingElseStaysInItsPlace)
+{
+    const COS::ObjectPtr page = Put("<< /Type /Page /MediaBox [0 0 10 10] >>");
+    const COS::ObjectPtr image = Put(Testing::StreamOf(
+        "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", "x"));
+    const COS::ObjectPtr font = Put("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const std::string objects = "[" + Ref(page) + " " + Ref(image) + " " + Ref(font) + " /Other]";
+    const ContentSet set(*document, Parse("<< /S /SPS /O " + objects + " >>"));
+    ASSERT_FALSE(set.O.IsEmpty());
+    ASSERT_EQ(set.O->size(), 4u);
+    const auto& items = *set.O;
+    EXPECT_FALSE(items[0].first.IsEmpty());
+    EXPECT_TRUE(items[0].second.IsEmpty());
+    EXPECT_TRUE(items[1].first.IsEmpty());
+    EXPECT_FALSE(items[1].second.IsEmpty());
+    for (std::size_t i : {2u, 3u})
+        EXPECT_TRUE(items[i].first.IsEmpty() && items[i].second.IsEmpty()) << i;
+    EXPECT_EQ(items[1].second->Width, 1u);
+    // Written back element by element, the others as they were.
+    EXPECT_EQ(Text(*set.SaveSerialize()), Text("<< /S /SPS /O " + objects + " >>"));
+
+    // An /O that is no array is kept as it was; one behind a reference is
+    // bound unread and fails when first used.
+    EXPECT_EQ(RoundTrip<ContentSet>("<< /O /Pages >>"), Text("<< /O /Pages >>"));
+    const ContentSet byReference(*document, Parse("<< /O " + Ref(Put("(no array)")) + " >>"));
+    ASSERT_FALSE(byReference.O.IsEmpty());
+    EXPECT_FALSE(Bastra::ExpectErrors([&] { static_cast<void>(byReference.O->size()); }).empty());
+}
+
 TEST_F(Dictionary_WebCapture_ContentSetTest, AMalformedContentTypeOrDirectSourceFailsTheSet)
 {
     ExpectParseErrors<ContentSet>({

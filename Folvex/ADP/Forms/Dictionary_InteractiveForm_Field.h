@@ -11,11 +11,8 @@
 // /Subtype (which must then be Widget); present without it, they travel on
 // unchanged. A field type outside the four is kept by name and written
 // back, /Kids given by reference or as an empty array are read as they
-// are, and a value no member takes stays as it was found.
-//
-// Entries of classes not modelled yet (optional content) are held as
-// stubs, which keep the value unchanged. A signature value that its class
-// refuses as damaged stays as it was found.
+// are, and a value no member takes stays as it was found, as does a
+// signature value that its class refuses as damaged.
 #pragma once
 
 #include <array>
@@ -27,7 +24,6 @@
 #include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 #include "Folvex/ADP/Array.h"
-#include "Folvex/ADP/Array2.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
@@ -37,7 +33,6 @@
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
-#include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TextStream.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -82,7 +77,7 @@ public:
 
     typedef Array<Dictionary_InteractiveForm_FieldPtr> FieldList;
     typedef Memory::SwapablePtr<Array<TextStringPtr>> TextListPtr;
-    typedef Array2<TextStringPtr, TextListPtr> OptionList;
+    typedef Array<TextStringPtr, TextListPtr> OptionList;
 
     // Widget flag 0, highlighting I, appearance template Gray.
     Dictionary_InteractiveForm_Field();

@@ -36,8 +36,9 @@ TEST_F(StreamICCProfileTest, RangesDefaultToTheUnitIntervalAndOthersComeBack)
         std::vector<double> range;
     };
     const std::vector<Expected> expected = {
-        {3, {0, 1, 0, 1, 0, 1}}, {3, {}}, {1, {0, 2}}, {0, {}}, {4, {}}, {3, {0, 1, 0, 1, 0, 1}}};
+        {3, {0, 1, 0, 1, 0, 1}}, {3, {}}, {1, {0, 2}}, {0, {}}, {4, {}}, {3, {0, 1, 0, 1, 0, 1}}, {1, {0, 1}}};
     const std::string bytes = "profile bytes";
+    const std::string metadata = PutStream("<< /Type /Metadata /Subtype /XML >>", "x");
     Testing::ExpectWrittenBack<Stream_ICC_Profile>(
         *document,
         {
@@ -50,11 +51,16 @@ TEST_F(StreamICCProfileTest, RangesDefaultToTheUnitIntervalAndOthersComeBack)
                           PutStream("<< /Type /Metadata >>", "x") + " /Range [0 1 0 1 0 1] >>",
                       bytes),
              ""},
+            // A metadata stream the class takes (the one above lacks
+            // /Subtype /XML and is kept as it was).
+            {StreamOf("<< /N 1 /Metadata " + metadata + " >>", bytes),
+             "<< /N 1 /Range [0 1] /Metadata " + metadata + " >>"},
         },
         [&](const Stream_ICC_Profile& profile, std::size_t row) {
             EXPECT_EQ(profile.N, expected[row].n);
             EXPECT_EQ(profile.Range, expected[row].range);
             EXPECT_EQ(profile.data, bytes);
+            EXPECT_EQ(!profile.Metadata.IsEmpty(), row == 6);
         });
 
     Testing::ExpectRefusals<Stream_ICC_Profile>(*document, {

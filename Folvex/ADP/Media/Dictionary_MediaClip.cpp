@@ -2,7 +2,7 @@
 
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/TextTraits.h"
-#include "Folvex/ADP/Media/MediaKind.h"
+#include "Folvex/ADP/KindRow.h"
 #include "Folvex/ADP/NodeChain.h"
 
 namespace Vantrelle {
@@ -79,14 +79,14 @@ const FieldTable<X::SMCD>& X::SMCD::Fields()
 
 const FieldTable<Dictionary_MediaClip>& Dictionary_MediaClip::Fields()
 {
-    constexpr auto isSection = &MediaKind::IsKind<X, Kind::MCS>;
+    constexpr auto isSection = &KindRow::Is<&X::Subtype, Kind::MCS>;
     static const FieldTable<X> table = {
-        Field::Custom<X>("S", &MediaKind::ReadRow<X>, &MediaKind::WriteRow<X>),
+        Field::Kind<&X::Subtype>("S"),
         Field::Handle<&X::sectionD>("D").When(isSection).Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::sectionAlt>("Alt").When(isSection),
         Field::Handle<&X::sectionMH>("MH").When(isSection),
         Field::Handle<&X::sectionBE>("BE").When(isSection),
-        Field::Record<&X::mcd>(&MediaKind::IsKind<X, Kind::MCD>),
+        Field::Record<&X::mcd>(&KindRow::Is<&X::Subtype, Kind::MCD>),
         Field::Handle<&X::N>("N"),
     };
     return table;

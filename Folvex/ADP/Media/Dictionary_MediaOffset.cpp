@@ -1,6 +1,6 @@
 #include "Folvex/ADP/Media/Dictionary_MediaOffset.h"
 
-#include "Folvex/ADP/Media/MediaKind.h"
+#include "Folvex/ADP/KindRow.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -24,10 +24,10 @@ Dictionary_MediaOffset::~Dictionary_MediaOffset() = default;
 const FieldTable<Dictionary_MediaOffset>& Dictionary_MediaOffset::Fields()
 {
     static const FieldTable<X> table = {
-        Field::Custom<X>("S", &MediaKind::ReadRow<X>, &MediaKind::WriteRow<X>),
-        Field::Handle<&X::T>("T").When(&MediaKind::IsKind<X, Kind::T>).Required(ERR_PDF_SYNTAX),
-        Field::Handle<&X::F>("F").When(&MediaKind::IsKind<X, Kind::F>).Required(ERR_PDF_SYNTAX),
-        Field::Handle<&X::M>("M").When(&MediaKind::IsKind<X, Kind::M>).Required(ERR_PDF_SYNTAX),
+        Field::Kind<&X::Subtype>("S"),
+        Field::Handle<&X::T>("T").When(&KindRow::Is<&X::Subtype, Kind::T>).Required(ERR_PDF_SYNTAX),
+        Field::Handle<&X::F>("F").When(&KindRow::Is<&X::Subtype, Kind::F>).Required(ERR_PDF_SYNTAX),
+        Field::Handle<&X::M>("M").When(&KindRow::Is<&X::Subtype, Kind::M>).Required(ERR_PDF_SYNTAX),
     };
     return table;
 }

@@ -32,7 +32,7 @@ TEST_F(Dictionary_MovieActivationTest, TheModeIsWrittenWhenNotOnceAndOtherEntrie
         [&](const Activation& activation, std::size_t row) {
             EXPECT_EQ(activation.mode, modes[row]);
             EXPECT_EQ(activation.Rate.IsEmpty(), row >= 2);
-            EXPECT_TRUE(activation.Synchronous.IsEmpty() || row == 1);
+            EXPECT_EQ(activation.Synchronous.IsEmpty(), row != 1);
         });
 
     Activation made;

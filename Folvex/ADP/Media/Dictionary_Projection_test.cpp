@@ -41,6 +41,7 @@ TEST_F(Dictionary_ProjectionTest, TheScaleIsANumberOrANameAndOtherValuesAreKept)
             EXPECT_EQ(!projection.Subtype.IsEmpty(), expected[row].subtype);
             EXPECT_EQ(!projection.PS_Number.IsEmpty(), expected[row].number);
             EXPECT_EQ(!projection.PS_Name.IsEmpty(), expected[row].name);
+            EXPECT_EQ(!projection.OB.IsEmpty(), row == 0);
         });
 }
 

@@ -1,7 +1,7 @@
 #include "Folvex/ADP/Media/Dictionary_Rendition.h"
 
 #include "Folvex/ADP/ContainerSupport.h"
-#include "Folvex/ADP/Media/MediaKind.h"
+#include "Folvex/ADP/KindRow.h"
 #include "Folvex/ADP/NodeChain.h"
 #include "Folvex/ADP/TolerantRows.h"
 
@@ -45,10 +45,10 @@ Dictionary_Rendition::~Dictionary_Rendition() = default;
 
 const FieldTable<Dictionary_Rendition>& Dictionary_Rendition::Fields()
 {
-    constexpr auto isMedia = &MediaKind::IsKind<X, Kind::MR>;
+    constexpr auto isMedia = &KindRow::Is<&X::Subtype, Kind::MR>;
     static const FieldTable<X> table = {
-        Field::Custom<X>("S", &MediaKind::ReadRow<X>, &MediaKind::WriteRow<X>),
-        Field::Handle<&X::R>("R").When(&MediaKind::IsKind<X, Kind::SR>).Required(ERR_PDF_SYNTAX),
+        Field::Kind<&X::Subtype>("S"),
+        Field::Handle<&X::R>("R").When(&KindRow::Is<&X::Subtype, Kind::SR>).Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::C>("C").When(isMedia),
         // Damaged parameters leave their member empty and are kept as read.
         Field::TolerantHandle<&X::P>("P").When(isMedia),

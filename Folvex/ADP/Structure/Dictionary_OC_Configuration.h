@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
-#include "Folvex/ADP/Array2.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
 #include "Folvex/ADP/TextString.h"
@@ -41,10 +40,10 @@ public:
 typedef Memory::SwapablePtr<Dictionary_UsageApplication> Dictionary_UsageApplicationPtr;
 
 // A nested list of /Order: labels and groups.
-typedef Array2<TextStringPtr, Dictionary_OC_GroupPtr> OC_OrderList;
+typedef Array<TextStringPtr, Dictionary_OC_GroupPtr> OC_OrderList;
 typedef Memory::SwapablePtr<OC_OrderList> OC_OrderListPtr;
 // /Order: groups and nested lists.
-typedef Array2<Dictionary_OC_GroupPtr, OC_OrderListPtr> OC_Order;
+typedef Array<Dictionary_OC_GroupPtr, OC_OrderListPtr> OC_Order;
 typedef Array<Dictionary_OC_GroupPtr> OC_GroupArray;
 typedef Memory::SwapablePtr<OC_GroupArray> OC_GroupArrayPtr;
 

@@ -52,6 +52,7 @@ TEST_F(Dictionary_OC_ConfigurationTest, EntriesAreReadAndWrittenInKeyOrder)
         EXPECT_EQ(read.intents, row.intents);
         ExpectWritten(read, row.written);
     }
+    EXPECT_TRUE(Dictionary_OC_Configuration(*document, Parse(rows[5].text)).Locked->empty());
     const Dictionary_OC_Configuration bare(*document, Parse("<< /Name (x) >>"));
     EXPECT_TRUE(bare.BaseState.IsEmpty());
     EXPECT_TRUE(bare.ListMode.IsEmpty());

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Folvex/ADP/Dictionary.h"
-#include "Folvex/ADP/Dictionary2.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/Stub.h"
@@ -28,12 +27,12 @@ public:
     static const FieldTable<Dictionary_OC_Usage>& Fields();
 
     StubPtr CreatorInfo;                                                  // CreatorInfo, opaque
-    Memory::SwapablePtr<Dictionary2<TextStringPtr, NamePtr>> Language;    // Language
+    Memory::SwapablePtr<Dictionary<TextStringPtr, NamePtr>> Language;    // Language
     Memory::SwapablePtr<Dictionary<NamePtr>> Export;                      // Export
     Memory::SwapablePtr<Dictionary<NumberPtr>> Zoom;                      // Zoom
     Memory::SwapablePtr<Dictionary<NamePtr>> Print;                       // Print
     Memory::SwapablePtr<Dictionary<NamePtr>> View;                        // View
-    Memory::SwapablePtr<Dictionary2<NamePtr, TextStringPtr>> User;        // User
+    Memory::SwapablePtr<Dictionary<NamePtr, TextStringPtr>> User;        // User
     Memory::SwapablePtr<Dictionary<NamePtr>> PageElement;                 // PageElement
 };
 

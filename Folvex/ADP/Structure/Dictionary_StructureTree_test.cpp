@@ -97,6 +97,7 @@ TEST_F(Dictionary_StructureTreeTest, ElementEntriesInKeyOrderWithUnmodelledForms
                              "/A << /O /Layout >> /Pg 3 0 R /ID <01> /S /MyOwnType /Vorix 1 >>";
     const Dictionary_StructureElement read(*document, Parse(text));
     EXPECT_EQ(read.S->value, "MyOwnType");
+    EXPECT_EQ(read.ActualText->value, "a");
     EXPECT_TRUE(read.A.IsEmpty());
     EXPECT_TRUE(read.C.IsEmpty());
     ExpectWritten(read, "<< /Type /StructElem /S /MyOwnType /ID <01> /Pg 3 0 R /R 2 /T (t) /Lang (en) /Alt (alt) "

@@ -261,7 +261,7 @@ TEST_F(FormFieldsTest, AddedFieldsSurviveSavingWhereverTheFormIs)
             const ADP::Dictionary_PagePtr page = core->m_Pages[0];
             page.PrepareChange();
             page->annotations->push_back(
-                ADP::Array2<FieldPtr, ADP::Dictionary_AnnotationPtr>::Item(added, ADP::Dictionary_AnnotationPtr()));
+                ADP::Array<FieldPtr, ADP::Dictionary_AnnotationPtr>::Item(added, ADP::Dictionary_AnnotationPtr()));
             EXPECT_TRUE(core->m_Catalog->acroForm.IsIndirect() || core->m_Catalog.IsModified()) << test.what;
             core->Save(nullptr);
         }

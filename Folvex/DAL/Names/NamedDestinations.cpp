@@ -10,7 +10,7 @@ namespace DAL {
 
 namespace {
 
-typedef ADP::Dictionary3<ADP::DestinationPtr, ADP::Dictionary_DestinationPtr, ADP::Dictionary_ActionPtr>
+typedef ADP::Dictionary<ADP::DestinationPtr, ADP::Dictionary_DestinationPtr, ADP::Dictionary_ActionPtr>
     DestsDictionary;
 typedef ADP::Memory::SwapablePtr<DestsDictionary> DestsDictionaryPtr;
 typedef Map3<std::string, DestsTreeNode> DestsTriples;

@@ -13,6 +13,13 @@ namespace DAL {
 
 namespace {
 
+// The bytes a URL may not hold as they are. The space is among them: a URL
+// holds none, and readers that find one end the URL there, so a target with
+// a space in its path would lose the rest. "#" is not: it starts the
+// fragment, which a form submission's "#FDF" and a viewer's "#page=2" rely
+// on; escaped, it would become part of the path and name another resource.
+// Strings escaped with the space kept and "#" as %23 still read back the
+// same, since decoding takes every escape.
 bool IsEscaped(unsigned char byte)
 {
     switch (byte) {

@@ -1,4 +1,4 @@
-#include "Folvex/ADP/Media/MediaKind.h"
+#include "Folvex/ADP/KindRow.h"
 
 #include <string>
 
@@ -12,10 +12,10 @@
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
-namespace MediaKind {
+namespace KindRow {
 
-bool Read(Document& document, const COS::ConstObjectPtr& value, const char* const* names, std::size_t count,
-          std::uint32_t& index)
+bool Read(Document& document, const COS::ConstObjectPtr& value, const char* key, const char* const* names,
+          std::size_t count, std::uint32_t& index)
 {
     std::string name;
     bool isName = false;
@@ -28,10 +28,10 @@ bool Read(Document& document, const COS::ConstObjectPtr& value, const char* cons
         }
     }
     if (!isName) {
-        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, "S")));
+        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, key)));
         return false;
     }
-    // Compared exactly: "mr" is no kind.
+    // Compared exactly: "goto" is no kind.
     for (std::size_t i = 0; i < count; ++i) {
         if (name == names[i]) {
             index = static_cast<std::uint32_t>(i);
@@ -41,18 +41,18 @@ bool Read(Document& document, const COS::ConstObjectPtr& value, const char* cons
     return false;
 }
 
-void Write(COS::Object& out, bool unknown, std::uint32_t index, const char* const* names, std::size_t count,
-           const COS::Dictionary& kept)
+void Write(COS::Object& out, const char* key, bool unknown, std::uint32_t index, const char* const* names,
+           std::size_t count, const COS::Dictionary& kept)
 {
     if (!unknown && index < count) {
-        out.dictItems.Set("S", MakeName(std::string(names[index])));
+        out.dictItems.Set(key, MakeName(std::string(names[index])));
         return;
     }
-    if (const COS::ConstObjectPtr read = kept.Get("S"))
-        out.dictItems.Set("S", boost::make_shared<COS::Object>(*read));
+    if (const COS::ConstObjectPtr read = kept.Get(key))
+        out.dictItems.Set(key, boost::make_shared<COS::Object>(*read));
 }
 
-} // namespace MediaKind
+} // namespace KindRow
 } // namespace ADP
 } // namespace Folvex
 } // namespace Vantrelle

@@ -1,0 +1,97 @@
+// The kind entry /S of the dictionaries that hold several kinds in one class
+// (actions, renditions, media clips, media offsets). A name the class knows
+// selects its kind; anything else makes the object generic: no kind's keys
+// are read or written, and every entry, /S included, is written back as
+// read, so a kind this model does not hold passes through unchanged and
+// never fails the dictionary or array that holds it.
+//
+//   Field::Kind<&X::m>("S")     the row of the kind: m is an enumeration
+//                               whose values index X::KindNames (X::KindCount
+//                               of them), and X has a flag unknownKind. A
+//                               missing entry, or one that is no name, is
+//                               damage and reported as a warning; a name
+//                               outside the list is not.
+//   KindRow::Is<&X::m, K>       whether the rows of kind K are read and
+//                               written (a .When condition): a known kind
+//                               equal to K.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Folvex/ADP/FieldDescriptors.h"
+#include "Folvex/COS/Object.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace ADP {
+namespace KindRow {
+
+// The index of the value's name in names (count of them), or false for a
+// kind not in the list; a missing value, or one that is no name, is reported
+// as damage of key.
+bool Read(Document& document, const COS::ConstObjectPtr& value, const char* key, const char* const* names,
+          std::size_t count, std::uint32_t& index);
+
+// The key for a known kind as its name; of a generic object (or an index
+// outside the list, which writes no kind's keys either) the entry as read, if
+// any.
+void Write(COS::Object& out, const char* key, bool unknown, std::uint32_t index, const char* const* names,
+           std::size_t count, const COS::Dictionary& kept);
+
+template <auto P, auto K, class X = FieldDetail::ClassOf<P>>
+bool Is(const X& self)
+{
+    return !self.unknownKind && self.*P == K;
+}
+
+template <auto P, class X>
+bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
+{
+    std::uint32_t index = 0;
+    self.unknownKind = !Read(document, value, row.key, X::KindNames, X::KindCount, index);
+    if (self.unknownKind)
+        return false;
+    self.*P = static_cast<FieldDetail::TypeOf<P>>(index);
+    return true;
+}
+
+template <auto P, class X>
+void WriteRow(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
+{
+    Write(out, row.key, self.unknownKind, static_cast<std::uint32_t>(self.*P), X::KindNames, X::KindCount,
+          self.keptEntries);
+}
+
+// The names of the kinds, for FieldTableRegistry.
+template <class X>
+std::vector<COS::ObjectPtr> Samples(const FieldDescriptor<X>&)
+{
+    std::vector<COS::ObjectPtr> samples;
+    for (std::size_t i = 0; i < X::KindCount; ++i)
+        samples.push_back(FieldDetail::NameObject(X::KindNames[i]));
+    return samples;
+}
+
+} // namespace KindRow
+
+namespace Field {
+
+template <auto P, class X = FieldDetail::ClassOf<P>>
+FieldDescriptor<X> Kind(const char* key)
+{
+    FieldDescriptor<X> row;
+    row.key = key;
+    row.hook = true; // an absent key is read too: it makes the object generic
+    row.read = &KindRow::ReadRow<P, X>;
+    row.write = &KindRow::WriteRow<P, X>;
+    row.samples = &KindRow::Samples<X>;
+    return row;
+}
+
+} // namespace Field
+
+} // namespace ADP
+} // namespace Folvex
+} // namespace Vantrelle
