@@ -1,14 +1,17 @@
 // What a full rewrite carries over unchanged: the pixels of images that had
-// no filter (stored losslessly unless the caller asks for lossy), checked
-// with qpdf and pdftoppm.
+// no filter (stored losslessly unless the caller asks for lossy), and the
+// encryption of a file opened with its password (the same dictionary, key
+// and first file identifier), checked with qpdf and pdftoppm.
 #include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/Document.h"
 
 #include <memory>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Folvex/COS/Security/StandardSecurityHandler.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/IO/File.h"
@@ -18,16 +21,20 @@ namespace Folvex {
 namespace ADP {
 namespace {
 
+using COS::Testing::CommandOutput;
 using COS::Testing::HaveTool;
 using COS::Testing::QpdfCheckClean;
+using COS::Testing::ReadBytes;
 using COS::Testing::Render;
+using COS::Testing::RunCommand;
 using COS::Testing::Wide;
 using COS::Testing::WriteBytes;
 
-std::unique_ptr<Document> OpenWritable(const std::string& path)
+std::unique_ptr<Document> OpenWritable(const std::string& path,
+                                       COS::SecurityHandler::Ptr handler = COS::SecurityHandler::Ptr())
 {
-    return std::unique_ptr<Document>(new Document(boost::make_shared<IO::File>(Wide(path), false, false),
-                                                  COS::SecurityHandler::Ptr(), DocumentOptions(), nullptr));
+    return std::unique_ptr<Document>(
+        new Document(boost::make_shared<IO::File>(Wide(path), false, false), handler, DocumentOptions(), nullptr));
 }
 
 // Samples that no lossy codec keeps as they are: a different value at every
@@ -77,6 +84,15 @@ struct ImageFile
     }
 };
 
+// The object number that qpdf's output for the option shows in the pattern's
+// first group; empty when it shows none.
+std::string Number(const std::string& path, const std::string& option, const std::string& pattern)
+{
+    const std::string output = CommandOutput("qpdf --password= " + option + " '" + path + "' 2>/dev/null");
+    std::smatch match;
+    return std::regex_search(output, match, std::regex(pattern)) ? match[1].str() : std::string();
+}
+
 class DocumentRewriteTest : public Testing::TypedSuite
 {
 };
@@ -125,6 +141,74 @@ TEST_F(DocumentRewriteTest, ImagesWithoutAFilterAreStoredLosslesslyUnlessLossyIs
     const std::string lossy =
         Open(path)->ReadIndirectObjectSkeleton(COS::ObjID(5, 0))->dictItems.Get("Filter")->valueText;
     EXPECT_TRUE(lossy == "DCTDecode" || lossy == "JPXDecode") << lossy;
+}
+
+// The encryption a file was opened with, with its empty user password, is
+// the encryption of its rewrite: qpdf checks the rewrite with the same
+// password, finds the same method, permissions and title, and the content
+// deciphers to what it was.
+TEST_F(DocumentRewriteTest, AnEncryptedFileIsRewrittenWithItsOwnEncryption)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+    const std::string content = "0 0 1 rg 10 10 100 100 re f\n";
+    pdf.Add(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    pdf.Add(5, "<< /Title (Kept title) >>");
+    pdf.StartXRef(pdf.Table("/Size 6 /Root 1 0 R /Info 5 0 R"));
+    const std::string plain = Path("plain.pdf");
+    WriteBytes(plain, pdf.bytes);
+
+    const struct
+    {
+        const char* name;
+        const char* options;
+    } methods[] = {
+        {"rc4-40", "40 --"},
+        {"rc4-128", "128 --use-aes=n --"},
+        {"aes-128", "128 --use-aes=y --"},
+    };
+    for (const auto& method : methods) {
+        SCOPED_TRACE(method.name);
+        const std::string path = Path(std::string(method.name) + ".pdf");
+        ASSERT_TRUE(RunCommand(std::string("qpdf --allow-weak-crypto --encrypt '' '' ") + method.options + " '" +
+                               plain + "' '" + path + "' 2>/dev/null"));
+        const std::string encryption = CommandOutput("qpdf --show-encryption --password= '" + path + "' 2>&1");
+        // qpdf numbers the objects anew; the rewrite keeps its numbers.
+        const std::string contents = Number(path, "--show-pages", "content:\\s+(\\d+) 0 R");
+        const std::string info = Number(path, "--show-object=trailer", "/Info (\\d+) 0 R");
+        ASSERT_FALSE(contents.empty() || info.empty());
+        std::string id0, id1;
+        {
+            std::unique_ptr<Document> document =
+                OpenWritable(path, boost::make_shared<COS::StandardSecurityHandler>(""));
+            document->GetID(id0, id1);
+            document->Rebuild();
+            document->Save(nullptr);
+        }
+        EXPECT_EQ(ReadBytes(path).compare(0, 8, "%PDF-1.7"), 0);
+        const std::string check = CommandOutput("qpdf --check --password= '" + path + "' 2>&1; echo \"exit=$?\"");
+        EXPECT_NE(check.find("exit=0"), std::string::npos) << check;
+        EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+        EXPECT_EQ(CommandOutput("qpdf --show-encryption --password= '" + path + "' 2>&1"), encryption);
+        EXPECT_EQ(CommandOutput("qpdf --password= --show-object=" + contents +
+                                " --filtered-stream-data '" + path + "' 2>/dev/null"),
+                  content);
+        EXPECT_NE(CommandOutput("qpdf --password= --show-object=" + info + " '" + path + "' 2>/dev/null")
+                      .find("(Kept title)"),
+                  std::string::npos);
+        // Only ciphered bytes in the file.
+        EXPECT_EQ(ReadBytes(path).find("Kept title"), std::string::npos);
+
+        const std::unique_ptr<Document> reopened =
+            OpenWritable(path, boost::make_shared<COS::StandardSecurityHandler>(""));
+        std::string newID0, newID1;
+        reopened->GetID(newID0, newID1);
+        EXPECT_EQ(newID0, id0);
+    }
 }
 
 } // namespace
