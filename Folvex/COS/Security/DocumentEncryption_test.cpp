@@ -312,6 +312,61 @@ TEST_F(DocumentEncryption, KeyLengthsThatCannotBeRightAreReadAsOtherReadersReadT
     }
 }
 
+// The bytes with the encryption dictionary's /Length entry blanked out.
+std::string WithoutKeyLength(std::string bytes, const std::string& value)
+{
+    const std::string entry = "/Length " + value;
+    const std::size_t standard = bytes.find("/Standard");
+    const std::size_t at = bytes.find(entry, standard);
+    EXPECT_TRUE(standard != std::string::npos && at != std::string::npos && at - standard < 64) << entry;
+    if (standard != std::string::npos && at != std::string::npos)
+        bytes.replace(at, entry.size(), std::string(entry.size(), ' '));
+    return bytes;
+}
+
+// A version 2 dictionary without /Length is read with the 40 bits the
+// standard gives, and when the password does not match that, with 128 bits,
+// as qpdf reads it (qpdf reads only the second); only the second tells the
+// warning handler. Strict mode keeps to the 40 bits.
+TEST_F(DocumentEncryption, AVersion2DictionaryWithoutKeyLengthIsTriedWith40Then128Bits)
+{
+    const std::string source = MakeGhostscriptFile("source.pdf");
+    ASSERT_FALSE(source.empty());
+    const std::string v2 = Path("v2-128.pdf"), own = Path("own-v2-40.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --allow-weak-crypto --encrypt u o 128 --use-aes=n -- '" + source + "' '" + v2 +
+                           "' 2>/dev/null"));
+    WriteEncrypted(own, PDF_1_4,
+                   boost::make_shared<StandardSecurityHandler>("u", "o", PermissionAll, true, true, true,
+                                                               SecurityHandler::KeyLength40));
+    const struct
+    {
+        const std::string& original;
+        const char* bits;
+        std::vector<std::string> warnings;
+        bool qpdfReads; // the changed file; else compare with the original
+    } cases[] = {{v2, "128", {CodeOf(ERR_PDF_SYNTAX)}, true}, {own, "40", {}, false}};
+    for (const auto& c : cases) {
+        const std::string path = Path(std::string("no-length-") + c.bits + ".pdf");
+        SCOPED_TRACE(path);
+        WriteBytes(path, WithoutKeyLength(ReadBytes(c.original), c.bits));
+        const std::string compareWith = c.qpdfReads ? path : c.original;
+        EXPECT_EQ(RunCommand("qpdf --check --password=u '" + path + "' >/dev/null 2>&1"), c.qpdfReads);
+        for (const char* password : {"u", "o"}) {
+            Testing::WarningCollector warnings;
+            Document::Ptr document;
+            Bastra::Errors errors = Bastra::CaughtErrors([&] { document = OpenWith(path, password); });
+            ASSERT_TRUE(errors.empty()) << LastCode(errors);
+            EXPECT_EQ(warnings.Codes(), c.warnings);
+            EXPECT_GT(Testing::CompareWithQpdf(*document, compareWith, "--password=u"), 5u);
+            if (*password == 'u')
+                CompareStreamData(*document, compareWith, "u");
+        }
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { OpenWith(path, "wrong"); })), CodeOf(ERR_PDF_WRONG_PASSWORD));
+    }
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { OpenWith(Path("no-length-128.pdf"), "u", true); })),
+              CodeOf(ERR_PDF_WRONG_PASSWORD));
+}
+
 // Encryption without crypt filters (versions 1 and 2) ciphers every stream
 // and has no use for a stream's own Crypt filter; an Identity one left in a
 // stream's chain passes the deciphered data, as qpdf reads it, with a
