@@ -94,9 +94,9 @@ TEST_F(Dictionary_CatalogTest, AFileWithAMisspelledCatalogTypeOpensAndIsRewritte
     if (!HaveTool("qpdf"))
         GTEST_SKIP() << "needs qpdf";
     PdfBuilder pdf("%PDF-1.7\n");
-    pdf.Add(1, "<< /Type /Catlog /Pages 2 0 R >>");
-    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    COS::Testing::AddMinimalPages(pdf);
+    // Misspelled in place, so that every offset stays.
+    pdf.bytes.replace(pdf.bytes.find("/Catalog"), 8, "/Catlog ");
     pdf.StartXRef(pdf.Table("/Size 4 /Root 1 0 R"));
     const std::string path = Path("catlog.pdf");
     WriteBytes(path, pdf.bytes);
