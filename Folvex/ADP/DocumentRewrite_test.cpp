@@ -114,7 +114,7 @@ TEST_F(DocumentRewriteTest, ImagesWithoutAFilterAreStoredLosslesslyUnlessLossyIs
     }
     std::string check;
     EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
-    EXPECT_EQ(Render(path, Path("after")), before) << "the rewrite changed pixels";
+    EXPECT_TRUE(Render(path, Path("after")) == before) << "the rewrite changed pixels";
     const COS::Document::Ptr rewritten = Open(path);
     const std::pair<COS::ObjNo, const std::string*> images[] = {{5, &file.rgb}, {6, &file.gray}, {7, &file.bilevel}};
     for (const auto& image : images) {
@@ -125,7 +125,7 @@ TEST_F(DocumentRewriteTest, ImagesWithoutAFilterAreStoredLosslesslyUnlessLossyIs
         EXPECT_NE(filter->valueText, "DCTDecode");
         EXPECT_NE(filter->valueText, "JPXDecode");
         ASSERT_TRUE(rewritten->DecodeIndirectObject(*stream));
-        EXPECT_EQ(stream->valueText, *image.second);
+        EXPECT_TRUE(stream->valueText == *image.second) << "the samples changed";
     }
 
     // A caller that asks for lossy compression gets it.
