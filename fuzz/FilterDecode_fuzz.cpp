@@ -34,7 +34,9 @@ ObjectPtr Num(long long value)
 }
 
 // Predictor parameters from four bytes, reaching both valid and invalid
-// values of each entry.
+// values of each entry. The fourth byte gives /Columns: 0x80 leaves it out
+// (its default is 1), 0x81 gives 1, other values with the top bit set give
+// negative numbers, the rest multiples of 3.
 ObjectPtr PredictorParameters(const std::uint8_t* bytes)
 {
     static const int predictors[] = {1, 2, 10, 11, 12, 13, 14, 15, 3, 0};
@@ -44,7 +46,8 @@ ObjectPtr PredictorParameters(const std::uint8_t* bytes)
     params->dictItems.Set("Predictor", Num(predictors[bytes[0] % 10]));
     params->dictItems.Set("Colors", Num(int(bytes[1] % 40) - 2));
     params->dictItems.Set("BitsPerComponent", Num(depths[bytes[2] % 8]));
-    params->dictItems.Set("Columns", Num(bytes[3] & 0x80 ? -int(bytes[3]) : int(bytes[3]) * 3));
+    if (bytes[3] != 0x80)
+        params->dictItems.Set("Columns", Num(bytes[3] == 0x81 ? 1 : bytes[3] & 0x80 ? -int(bytes[3]) : int(bytes[3]) * 3));
     return params;
 }
 

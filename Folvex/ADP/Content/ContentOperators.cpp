@@ -8,6 +8,7 @@
 #include "Folvex/COS/Content/ContentReader.h"
 #include "Folvex/COS/Content/ContentWriter.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -97,7 +98,20 @@ void Reader::Track(const Operator& op)
 bool Reader::Consume(const COS::Content::Operator& op)
 {
     std::vector<std::unique_ptr<Operator> > built;
-    Operator::Create(op, m_Version, m_Strict, built);
+    try {
+        Operator::Create(op, m_Version, m_Strict, built);
+    } catch (Bastra::Errors& errors) {
+        // Read leniently, one malformed operator (a Q with operands, a Tj
+        // of a number) costs only itself: it stays as read, an unknown
+        // operator that is written back unchanged, and the rest of the
+        // content is read.
+        if (m_Strict || !IsDataDamage(errors))
+            throw;
+        errors.push_back(FOLVEX_ERROR(ERR_PDF_SYNTAX, op.keyword));
+        COS::ReportWarning(errors);
+        built.clear();
+        built.emplace_back(new Operator_Undocumented(op, m_Version, m_Strict));
+    }
     if (built.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     bool goOn = false;

@@ -72,7 +72,11 @@ public:
 // The reading stage: builds the typed operators of each untyped one, keeps
 // the current transformation matrix through q, Q and cm, stores it into
 // every painting operator, and passes them on. With strict set, an unknown
-// operator outside every BX/EX section is ERR_PDF_STREAM_CORRUPTED.
+// operator outside every BX/EX section is ERR_PDF_STREAM_CORRUPTED, and a
+// malformed one fails with its own error. Without strict, a malformed
+// operator (wrong operand count, kind or value) is passed on as an unknown
+// one holding its keyword and operands as read, and a warning goes to the
+// warning handler.
 class Reader : public COS::Content::Consumer
 {
 public:

@@ -11,6 +11,7 @@
 #include "Folvex/ADP/Content/OperatorTesting.h"
 #include "Folvex/COS/Content/ContentPageTesting.h"
 #include "Folvex/COS/Filter/FilterTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/StringBuffer.h"
 
@@ -177,8 +178,8 @@ TEST_F(ContentOperators, AFailedLoadLeavesTheListAsItWas)
 {
     Operators list;
     LoadBytes("q", list);
-    // A wrong operand fails the whole stream, also when not strict.
-    EXPECT_EQ(ErrorCodeOf([&] { LoadBytes("Q 0 0 m 1.0 J S", list); }), CodeText(ERR_WRONG_FORMAT));
+    // Read strictly, a wrong operand fails the whole stream.
+    EXPECT_EQ(ErrorCodeOf([&] { LoadBytes("Q 0 0 m 1.0 J S", list, true); }), CodeText(ERR_WRONG_FORMAT));
     EXPECT_EQ(TypesOf(list), std::vector<OperatorType>{OperatorType_q});
 
     // A plain consumer keeps what it got before the error.
@@ -186,10 +187,55 @@ TEST_F(ContentOperators, AFailedLoadLeavesTheListAsItWas)
     const std::string failing = "Q 0 0 m 1.0 J S";
     EXPECT_EQ(ErrorCodeOf([&] {
                   Load(boost::make_shared<IO::ConstStringBuffer>(failing), PDF_1_7,
-                       false, static_cast<Consumer&>(received));
+                       true, static_cast<Consumer&>(received));
               }),
               CodeText(ERR_WRONG_FORMAT));
     EXPECT_EQ(received.size(), 2u);
+}
+
+// Read leniently, a malformed operator is kept as an unknown one with its
+// keyword and operands, a warning tells of it, the rest of the stream is
+// read, and writing gives the operator back as it stood.
+TEST_F(ContentOperators, LenientReadingKeepsAMalformedOperatorAndReadsTheRest)
+{
+    struct Row
+    {
+        const char* bytes;
+        std::vector<OperatorType> types;
+        const char* written;
+        ErrorCode code; // of the strict failure and of the warning
+    };
+    const OperatorType U = OperatorType_Undocumented;
+    const Row rows[] = {
+        {"q 2 0 0 2 0 0 cm 1 Q 0 0 m 5 5 l S", {OperatorType_q, OperatorType_cm, U, OperatorType_m,
+                                                 OperatorType_l, OperatorType_S},
+         "q 2 0 0 2 0 0 cm 1 Q 0 0 m 5 5 l S ", ERR_PDF_SYNTAX},
+        {"BT /F1 12 Tf 5 Tj (ok) Tj ET", {OperatorType_BT, OperatorType_Tf, U, OperatorType_TJ, OperatorType_ET},
+         "BT /F1 12 Tf 5 Tj [ (ok) ] TJ ET ", ERR_PDF_SYNTAX},
+        {"0 0 m 1.0 J S", {OperatorType_m, U, OperatorType_S}, "0 0 m 1.0 J S ", ERR_WRONG_FORMAT},
+        {"(a) 1 TD 1 2 TD", {U, OperatorType_TL, OperatorType_Td}, "(a) 1 TD -2 TL 1 2 Td ", ERR_PDF_SYNTAX},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        Operators strict;
+        EXPECT_EQ(ErrorCodeOf([&] { LoadBytes(row.bytes, strict, true); }), CodeText(row.code));
+        EXPECT_TRUE(strict.empty());
+
+        COS::Testing::WarningCollector warnings;
+        Operators list;
+        LoadBytes(row.bytes, list);
+        EXPECT_EQ(TypesOf(list), row.types);
+        ASSERT_EQ(warnings.received.size(), 1u);
+        EXPECT_EQ(warnings.received[0].front().code, CodeText(row.code));
+        const std::string written = SaveBytes(list);
+        EXPECT_EQ(written, row.written);
+
+        // What was written reads back to the same operators and bytes.
+        Operators again;
+        LoadBytes(written, again);
+        EXPECT_EQ(TypesOf(again), row.types);
+        EXPECT_EQ(SaveBytes(again), written);
+    }
 }
 
 // A number that would be written as -0 (a negated zero, as TD makes of a

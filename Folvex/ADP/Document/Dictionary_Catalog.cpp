@@ -1,11 +1,15 @@
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
 
+#include <boost/make_shared.hpp>
+
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/ADP/Create.h"
 #include "Folvex/ADP/DictionaryChecks.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Serialize.h"
 #include "Folvex/ADP/TolerantRows.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -112,12 +116,35 @@ void WriteOpenAction(const Catalog& self, COS::Object& out)
     Serialize(out, "OpenAction", open.action);
 }
 
+// The document cannot do without its catalog, and other readers take the
+// dictionary the trailer names as the catalog whatever its /Type says: one
+// whose /Type is absent, misspelled or no name is read as a catalog all the
+// same, with a warning, and written back with the right /Type.
+COS::ConstObjectPtr AsCatalog(Document& document, const COS::ConstObjectPtr& object)
+{
+    if (!object || object->kind != COS::Object::Type::Dictionary)
+        return object;
+    bool typed = false;
+    try {
+        typed = CheckDictionaryType(document, object, Catalog::TypeNames(), false, false);
+    } catch (const Bastra::Errors& errors) {
+        if (!IsDataDamage(errors))
+            throw;
+    }
+    if (typed)
+        return object;
+    COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, "Type")));
+    COS::ObjectPtr catalog = boost::make_shared<COS::Object>(*object);
+    catalog->dictItems.Set("Type", boost::make_shared<COS::Object>(std::string("Catalog"), true));
+    return catalog;
+}
+
 } // namespace
 
 Dictionary_Catalog::Dictionary_Catalog() : TypedDictionary(TypeNames(), false) {}
 
 Dictionary_Catalog::Dictionary_Catalog(Document& document, const COS::ConstObjectPtr& object)
-    : TypedDictionary(document, object, TypeNames(), false)
+    : TypedDictionary(document, AsCatalog(document, object), TypeNames(), false)
 {
     ReadFields(*this, document, object);
 }

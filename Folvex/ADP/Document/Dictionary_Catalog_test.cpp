@@ -1,4 +1,5 @@
-// The document catalog: its two failures, layout and mode, the key order,
+// The document catalog: its two failures, a /Type that is not the catalog's
+// read with a warning, layout and mode, the key order,
 // damaged values read leniently and kept, the forms of the open action, and
 // whole files read into the structure classes and written back.
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
@@ -40,17 +41,15 @@ class Dictionary_CatalogTest : public Testing::DocumentStructureTest
 {
 };
 
-TEST_F(Dictionary_CatalogTest, OnlyTheTypeAndAMissingPageTreeFailTheCatalog)
+TEST_F(Dictionary_CatalogTest, OnlyAMissingPageTreeOrNoDictionaryFailTheCatalog)
 {
     const struct
     {
         const char* input;
         ErrorCode error;
     } failures[] = {
-        {"<< /Pages 2 0 R >>", ERR_PDF_OBJECT_DAMAGED},
-        {"<< /Type /Pages /Pages 2 0 R >>", ERR_PDF_SYNTAX},
-        {"<< /Type (Catalog) /Pages 2 0 R >>", ERR_PDF_SYNTAX},
         {"<< /Type /Catalog >>", ERR_PDF_STRUCTURE},
+        {"<< /Type /Pages /Kids [] >>", ERR_PDF_STRUCTURE},
         {"[/Type /Catalog]", ERR_PDF_SYNTAX},
     };
     for (const auto& failure : failures)
@@ -66,7 +65,56 @@ TEST_F(Dictionary_CatalogTest, OnlyTheTypeAndAMissingPageTreeFailTheCatalog)
     EXPECT_TRUE(Catalog::Create(*document, Put("<< /Type /Pages /Kids [] >>"), true).IsEmpty());
     const Dictionary_CatalogPtr unchecked = Catalog::Create(*document, Put("<< /Type /Pages /Kids [] >>"), false);
     ASSERT_FALSE(unchecked.IsEmpty());
-    EXPECT_EQ(Code(ExpectErrors([&] { unchecked.Get(); })), CodeText(ERR_PDF_SYNTAX));
+    EXPECT_EQ(Code(ExpectErrors([&] { unchecked.Get(); })), CodeText(ERR_PDF_STRUCTURE));
+}
+
+// A /Type that is absent, misspelled or not a name does not keep a catalog
+// from being read: a warning tells of it, and the catalog writes the right
+// /Type back.
+TEST_F(Dictionary_CatalogTest, ACatalogWithoutItsTypeIsReadWithAWarning)
+{
+    for (const char* input : {"<< /Pages 2 0 R /Lang (de) >>", "<< /Type /Catlog /Pages 2 0 R /Lang (de) >>",
+                              "<< /Type (Catalog) /Pages 2 0 R /Lang (de) >>"}) {
+        SCOPED_TRACE(input);
+        COS::Testing::WarningCollector warnings;
+        const Catalog catalog(*document, Parse(input));
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeText(ERR_PDF_SYNTAX)});
+        EXPECT_FALSE(catalog.pages.IsEmpty());
+        ExpectWritten(catalog, "<< /Type /Catalog /Pages 2 0 R /Lang (de) >>");
+    }
+    COS::Testing::WarningCollector warnings;
+    const Catalog typed(*document, Parse("<< /Type /Catalog /Pages 2 0 R >>"));
+    EXPECT_TRUE(warnings.received.empty());
+}
+
+// A file whose catalog's /Type is misspelled opens with its pages, and a
+// rewrite gives it the right /Type: qpdf finds nothing to complain about.
+TEST_F(Dictionary_CatalogTest, AFileWithAMisspelledCatalogTypeOpensAndIsRewritten)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    PdfBuilder pdf("%PDF-1.7\n");
+    COS::Testing::AddMinimalPages(pdf);
+    // Misspelled in place, so that every offset stays.
+    pdf.bytes.replace(pdf.bytes.find("/Catalog"), 8, "/Catlog ");
+    pdf.StartXRef(pdf.Table("/Size 4 /Root 1 0 R"));
+    const std::string path = Path("catlog.pdf");
+    WriteBytes(path, pdf.bytes);
+    {
+        COS::Testing::WarningCollector warnings;
+        std::unique_ptr<Document> document = Testing::OpenWritable(path);
+        Dictionary_CatalogPtr catalog(document->catalog);
+        ASSERT_FALSE(catalog->pages.IsEmpty());
+        EXPECT_EQ(catalog->pages->count, 1u);
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeText(ERR_PDF_SYNTAX)});
+        catalog.PrepareChange();
+        document->Rebuild();
+        document->Save(nullptr);
+    }
+    std::string check;
+    EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
+    EXPECT_NE(COS::Testing::CommandOutput("qpdf --show-object=1 '" + path + "'").find("/Type /Catalog"),
+              std::string::npos);
 }
 
 TEST_F(Dictionary_CatalogTest, ReadsLayoutAndModeAndWritesKeysInTableOrder)

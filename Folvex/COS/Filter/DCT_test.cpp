@@ -412,4 +412,39 @@ TEST_F(DCTTest, DecodesWhatCjpegMakes)
     }
 }
 
+// Images smaller than one block (3 by 3 pixels, as cjpeg makes them from a
+// PPM, subsampled or not; 1 by 1 gray) decode to exactly the samples
+// libjpeg's own djpeg gives.
+TEST_F(DCTTest, TinyImagesDecodeAsDjpegDecodesThem)
+{
+    if (!HaveTool("cjpeg") || !HaveTool("djpeg"))
+        GTEST_SKIP() << "cjpeg and djpeg are needed";
+    TempDir folder;
+    struct Case
+    {
+        std::uint32_t width, height;
+        int components;
+        const char* options;
+    } cases[] = {{3, 3, 3, ""}, {3, 3, 3, "-sample 1x1"}, {3, 3, 1, ""}, {1, 1, 1, ""}, {2, 5, 3, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.options);
+        std::string samples;
+        for (std::uint32_t i = 0; i < c.width * c.height * c.components; ++i)
+            samples.push_back(static_cast<char>(i * 37));
+        WriteFile(folder.File("tiny.pnm"), Pnm(samples, c.width, c.height, c.components));
+        std::string jpeg;
+        ASSERT_EQ(RunCommand("cjpeg " + std::string(c.options) + " '" + folder.File("tiny.pnm") + "'", jpeg), 0);
+        WriteFile(folder.File("tiny.jpg"), jpeg);
+        std::string pnm;
+        ASSERT_EQ(RunCommand("djpeg -pnm '" + folder.File("tiny.jpg") + "'", pnm), 0);
+        std::uint32_t w = 0, h = 0;
+        const std::string theirs = PnmSamples(pnm, w, h);
+        ASSERT_EQ(theirs.size(), samples.size());
+        std::string ours;
+        const Bastra::Errors errors = Bastra::CaughtErrors([&] { ours = Decode(jpeg, c.width, c.height); });
+        EXPECT_EQ(FirstCode(errors), "");
+        EXPECT_EQ(ours, theirs);
+    }
+}
+
 } // namespace

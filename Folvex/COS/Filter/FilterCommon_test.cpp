@@ -126,10 +126,12 @@ TEST_F(FilterCommon, FailuresKeepTheInputAndReleaseTheBuffer)
         EXPECT_EQ(data, c.input);
         EXPECT_TRUE(BufferFreeForOthers());
     }
-    std::string data = Bytes({2, 1, 9, 1});
-    ObjectPtr params = Dict({{"Predictor", Num(15)}, {"Columns", Num(1)}});
+    const std::string input = Bytes({2, 1, 9, 1});
+    std::string data = input;
+    ObjectPtr params = Dict({{"Predictor", Num(15)}, {"Columns", Num(0)}});
     EXPECT_EQ(Failure([&] { Filter::PredictorDecode(data, params, nullptr); }).first,
               Code(ERR_PDF_STREAM_CORRUPTED));
+    EXPECT_EQ(data, input);
     EXPECT_TRUE(BufferFreeForOthers());
 }
 

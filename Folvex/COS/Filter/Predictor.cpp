@@ -176,12 +176,14 @@ void DecodePNG(std::string& data, const PredictorParameters& p)
         const int tag = bytes[in];
         const std::size_t length = rowLength - 1;
         std::memmove(bytes + out, bytes + in + 1, length);
+        // A tag that names no type stands for the declared type, and under
+        // the optimum predictor, which declares none, for None, as other
+        // readers take it. Such tags turn up where /Columns is absent or 1
+        // while the rows are wider; other readers read those files without
+        // complaint.
         int kind = tag;
-        if (tag >= 5) {
-            if (p.predictor == c_PredictorPNGOptimum)
-                FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
-            kind = p.predictor - c_PredictorPNGFirst;
-        }
+        if (tag >= 5)
+            kind = p.predictor == c_PredictorPNGOptimum ? 0 : p.predictor - c_PredictorPNGFirst;
         DecodePNGRow(bytes + out, above, length, kind, p.bytesPerPixel);
         // The decoded row stays in place ahead of where the next one lands.
         above = bytes + out;

@@ -112,11 +112,9 @@ TEST_F(Predictor, PNGRows)
     // Two rows tagged Up.
     EXPECT_EQ(Decoded(Bytes({2, 1, 1, 1, 1, 2, 1, 1, 1, 1}), Params(12, 4)),
               Bytes({1, 1, 1, 1, 2, 2, 2, 2}));
-    // A tag of 5 or more: the declared type with 10 to 14, an error with 15.
+    // A tag of 5 or more: the declared type with 10 to 14, None with 15.
     EXPECT_EQ(Decoded(Bytes({7, 1, 2, 3}), Params(11, 3)), Bytes({1, 3, 6}));
-    std::string data = Bytes({7, 1, 2, 3});
-    EXPECT_EQ(Failure([&] { Filter::PredictorDecode(data, Params(15, 3), nullptr); }).first,
-              Code(ERR_PDF_STREAM_CORRUPTED));
+    EXPECT_EQ(Decoded(Bytes({7, 1, 2, 3, 200, 1, 1, 1}), Params(15, 3)), Bytes({1, 2, 3, 1, 1, 1}));
     // A short last row covers its own bytes; a lone tag adds nothing.
     EXPECT_EQ(Decoded(Bytes({0, 1, 2, 3, 2, 1, 1}), Params(12, 3)), Bytes({1, 2, 3, 2, 3}));
     EXPECT_EQ(Decoded(Bytes({0, 1, 2, 3, 2}), Params(12, 3)), Bytes({1, 2, 3}));
@@ -189,6 +187,62 @@ TEST_F(Predictor, AgreesWithQpdf)
         if (!QpdfDecodedStream(dir, PdfWithStream(entries, packed), theirs))
             continue;
         ObjectPtr params = Params(c.predictor, c.columns, c.colors, c.bits);
+        std::string ours = packed;
+        Filter::FlateDecode(ours);
+        Filter::PredictorDecode(ours, params, nullptr);
+        EXPECT_EQ(ours, theirs);
+    }
+}
+
+// One column, given or left to its default (1): each row is a single pixel.
+// Where the rows were in fact wider, tags of 5 or more turn up; under the
+// optimum predictor they are read as None. Decoded as qpdf decodes the same
+// data with /Columns 1 (qpdf itself refuses a PNG predictor without
+// /Columns).
+TEST_F(Predictor, OneColumnGivenOrAbsentAgreesWithQpdf)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "qpdf not installed";
+    struct Case
+    {
+        int predictor, colors, bits;
+        bool columnsGiven;
+        int tags; // the row tags cycle through 0 to tags - 1
+    } cases[] = {
+        {15, 1, 8, false, 5},   {15, 1, 8, true, 5},   {12, 3, 8, false, 5}, {14, 3, 8, true, 5},
+        {13, 1, 16, false, 5},  {11, 4, 8, true, 5},   {15, 1, 1, false, 5}, {15, 1, 8, false, 256},
+        {15, 1, 8, true, 256},  {15, 3, 8, false, 256},
+    };
+    TempDir dir;
+    std::uint32_t state = 11;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.predictor) + " " + std::to_string(c.colors) + " " +
+                     std::to_string(c.bits) + (c.columnsGiven ? " /Columns 1" : " no /Columns") + " tags " +
+                     std::to_string(c.tags));
+        const std::size_t rowBytes = (std::size_t(c.colors) * c.bits + 7) / 8;
+        std::string rows;
+        for (int r = 0; r < 40; ++r) {
+            state = state * 1664525u + 1013904223u;
+            rows += static_cast<char>(c.tags == 5 ? r % 5 : (state >> 24) % c.tags);
+            for (std::size_t k = 0; k < rowBytes; ++k) {
+                state = state * 1664525u + 1013904223u;
+                rows += static_cast<char>(state >> 24);
+            }
+            const int padding = int(rowBytes * 8 - std::size_t(c.colors) * c.bits);
+            rows.back() = static_cast<char>(rows.back() & (0xff << padding));
+        }
+        std::string packed = rows;
+        Filter::FlateEncode(packed);
+        const std::string entries = "/Filter /FlateDecode /DecodeParms << /Predictor " +
+                                    std::to_string(c.predictor) + " /Colors " + std::to_string(c.colors) +
+                                    " /BitsPerComponent " + std::to_string(c.bits) + " /Columns 1 >>";
+        std::string theirs;
+        ASSERT_TRUE(QpdfDecodedStream(dir, PdfWithStream(entries, packed), theirs));
+        ObjectPtr params = Dict({{"Predictor", Num(c.predictor)},
+                                 {"Colors", Num(c.colors)},
+                                 {"BitsPerComponent", Num(c.bits)}});
+        if (c.columnsGiven)
+            params->dictItems.Set("Columns", Num(1));
         std::string ours = packed;
         Filter::FlateDecode(ours);
         Filter::PredictorDecode(ours, params, nullptr);

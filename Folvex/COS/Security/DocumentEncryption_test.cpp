@@ -237,10 +237,11 @@ TEST_F(DocumentEncryption, InitialisationVectorsDifferBetweenSaves)
 }
 
 // The bytes with the encryption dictionary's /Length value replaced by
-// another of the same width, so that every offset stays valid.
+// another of the same width, so that every offset stays valid; an empty one
+// blanks the whole entry out.
 std::string WithKeyLength(std::string bytes, const std::string& from, const std::string& to)
 {
-    EXPECT_EQ(from.size(), to.size());
+    EXPECT_TRUE(from.size() == to.size() || to.empty());
     const std::string entry = "/Length " + from;
     std::size_t at = bytes.find("/Standard");
     for (at = bytes.find(entry, at); at != std::string::npos; at = bytes.find(entry, at + 1)) {
@@ -249,7 +250,9 @@ std::string WithKeyLength(std::string bytes, const std::string& from, const std:
             break;
     }
     EXPECT_NE(at, std::string::npos) << entry;
-    if (at != std::string::npos)
+    if (at != std::string::npos && to.empty())
+        bytes.replace(at, entry.size(), std::string(entry.size(), ' '));
+    else if (at != std::string::npos)
         bytes.replace(at + 8, from.size(), to);
     return bytes;
 }
@@ -257,7 +260,9 @@ std::string WithKeyLength(std::string bytes, const std::string& from, const std:
 // A /Length that no key can have is read as 40 bits, and for version 2 also
 // as 128 bits: the file opens with either password, reads as qpdf reads it (as qpdf reads the
 // unchanged file where qpdf refuses the changed one), and the warning
-// handler hears of the repair. Strict mode refuses such a file.
+// handler hears of the repair. Strict mode refuses such a file. A version 2
+// dictionary without /Length is read the same way: with the 40 bits the
+// standard gives (no repair, strict mode too), else with 128 bits.
 TEST_F(DocumentEncryption, KeyLengthsThatCannotBeRightAreReadAsOtherReadersReadThem)
 {
     const std::string source = MakeGhostscriptFile("source.pdf");
@@ -270,23 +275,25 @@ TEST_F(DocumentEncryption, KeyLengthsThatCannotBeRightAreReadAsOtherReadersReadT
     WriteEncrypted(own, PDF_1_4,
                    boost::make_shared<StandardSecurityHandler>("u", "o", PermissionAll, true, true, true,
                                                                SecurityHandler::KeyLength40));
+    const std::vector<std::string> repaired{CodeOf(ERR_PDF_SYNTAX)};
     const struct
     {
         const std::string& original;
         const char* from;
-        const char* to;
+        const char* to; // "" leaves /Length out
         bool qpdfReads; // the changed file; else compare with the original
-        ErrorCode strictCode;
+        bool repair;
+        ErrorCode strictCode; // ERR_UNKNOWN: strict mode opens the file
     } cases[] = {
-        {v1, "40", "41", true, ERR_PDF_SYNTAX},       {v1, "40", "99", true, ERR_PDF_SYNTAX},
-        {v1, "40", "-8", true, ERR_PDF_SYNTAX},
-        {v2, "128", "129", true, ERR_PDF_SYNTAX},     {v2, "128", "127", true, ERR_PDF_SYNTAX},
-        {v2, "128", "999", true, ERR_PDF_SYNTAX},     {own, "40", "41", false, ERR_PDF_SYNTAX},
-        {own, "40", "99", false, ERR_PDF_SYNTAX},
+        {v1, "40", "41", true, true, ERR_PDF_SYNTAX},       {v1, "40", "99", true, true, ERR_PDF_SYNTAX},
+        {v1, "40", "-8", true, true, ERR_PDF_SYNTAX},       {v2, "128", "129", true, true, ERR_PDF_SYNTAX},
+        {v2, "128", "127", true, true, ERR_PDF_SYNTAX},     {v2, "128", "999", true, true, ERR_PDF_SYNTAX},
+        {own, "40", "41", false, true, ERR_PDF_SYNTAX},     {own, "40", "99", false, true, ERR_PDF_SYNTAX},
+        {v2, "128", "", true, true, ERR_PDF_WRONG_PASSWORD}, {own, "40", "", false, false, ERR_UNKNOWN},
     };
     for (const auto& c : cases) {
-        const std::string path =
-            Path(std::string("changed-") + c.to + "-" + boost::filesystem::path(c.original).filename().string());
+        const std::string path = Path(std::string("changed-") + (*c.to ? c.to : "none") + "-" +
+                                      boost::filesystem::path(c.original).filename().string());
         SCOPED_TRACE(path);
         WriteBytes(path, WithKeyLength(ReadBytes(c.original), c.from, c.to));
         const std::string compareWith = c.qpdfReads ? path : c.original;
@@ -296,13 +303,14 @@ TEST_F(DocumentEncryption, KeyLengthsThatCannotBeRightAreReadAsOtherReadersReadT
             Document::Ptr document;
             Bastra::Errors errors = Bastra::CaughtErrors([&] { document = OpenWith(path, password); });
             ASSERT_TRUE(errors.empty()) << LastCode(errors);
-            EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_PDF_SYNTAX)});
+            EXPECT_EQ(warnings.Codes(), c.repair ? repaired : std::vector<std::string>());
             EXPECT_GT(Testing::CompareWithQpdf(*document, compareWith, "--password=u"), 5u);
             if (*password == 'u')
                 CompareStreamData(*document, compareWith, "u");
         }
         EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { OpenWith(path, "wrong"); })), CodeOf(ERR_PDF_WRONG_PASSWORD));
-        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { OpenWith(path, "u", true); })), CodeOf(c.strictCode));
+        const Bastra::Errors strict = Bastra::CaughtErrors([&] { OpenWith(path, "u", true); });
+        EXPECT_EQ(LastCode(strict), c.strictCode == ERR_UNKNOWN ? std::string() : CodeOf(c.strictCode));
     }
     // The unchanged files need no repair.
     for (const std::string& path : {v1, v2, own}) {

@@ -6,9 +6,10 @@
 // to 128) while their key is an ordinary one. Outside strict mode such a
 // dictionary is read with the default of 40 bits, and for version 2, when the
 // password does not match that, with 128 bits, the length other readers fall
-// back to; the warning handler hears of it. The handler keeps the dictionary
-// that opened the file, with the key length that matched, so a later save
-// writes what the key really is.
+// back to; the warning handler hears of it. A version 2 dictionary without
+// /Length is read the same way: as it is (40 bits), then with 128 bits. The
+// handler keeps the dictionary that opened the file, with the key length
+// that matched, so a later save writes what the key really is.
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -55,11 +56,23 @@ void Document::OpenSecurityHandler(const Object& encryptDict)
     auto open = [&](const Object& dict) {
         securityHandler->OnDocumentOpen(dict, format.version, fileID0, fileID1, cryptV);
     };
-    if (strict || (cryptV != 1 && cryptV != 2) || PossibleKeyLength(encryptDict)) {
+    const bool absentFromV2 = cryptV == 2 && !encryptDict.dictItems.Get("Length");
+    if (strict || (cryptV != 1 && cryptV != 2) || (PossibleKeyLength(encryptDict) && !absentFromV2)) {
         open(encryptDict);
         return;
     }
     std::vector<long long> lengths{c_DefaultKeyBits};
+    if (absentFromV2) {
+        // The default the standard gives needs no warning when it matches.
+        try {
+            open(encryptDict);
+            return;
+        } catch (const Bastra::Errors& errors) {
+            if (!IsWrongPassword(errors))
+                throw;
+        }
+        lengths.clear();
+    }
     if (cryptV == 2)
         lengths.push_back(c_LargestKeyBits);
     for (std::size_t i = 0; i < lengths.size(); ++i) {

@@ -115,9 +115,16 @@ StandardSecurityHandler::~StandardSecurityHandler()
 void StandardSecurityHandler::OnDocumentCreate(Object& encryptDict, PDFVersion version, const std::string& fileID0,
                                                const std::string&)
 {
-    // Saving an opened document again keeps what it had.
-    if (openedDict && version == openedVersion && fileID0 == openedID) {
+    // Saving an opened document again keeps its encryption: the dictionary
+    // it was opened with and the key, which depend on the first file
+    // identifier and not on the version, so a rewrite that raises the
+    // version carries them over. /EncryptMetadata is not read before PDF
+    // 1.5: carried past that version it could come to mean other than what
+    // the key was made with, so it goes.
+    if (openedDict && fileID0 == openedID && version >= openedVersion) {
         encryptDict = *openedDict;
+        if (openedVersion < PDF_1_5 && version >= PDF_1_5)
+            encryptDict.dictItems.Erase("EncryptMetadata");
         return;
     }
     if (ownerPassword.empty() && userPassword.empty())

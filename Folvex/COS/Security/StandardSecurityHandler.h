@@ -62,7 +62,9 @@ public:
 
     // Writes the encryption dictionary into the empty dictionary and sets the
     // file key. A handler that opened a document re-uses the dictionary it
-    // read for the same version and identifier.
+    // read and its key for the same first identifier at the same or a later
+    // version (without /EncryptMetadata when that version reads it and the
+    // opened one did not).
     void OnDocumentCreate(Object& encryptDict, PDFVersion version, const std::string& fileID0,
                           const std::string& fileID1) override;
     // Reads the encryption dictionary, tries the password as the user and

@@ -403,6 +403,36 @@ TEST_F(StandardSecurityHandlerTest, SavingAnOpenedDocumentAgain)
               CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
 }
 
+// A rewrite raises the version of the file it writes; the same first
+// identifier keeps the dictionary and the key all the same. An
+// /EncryptMetadata that the opened version did not read does not come along.
+TEST_F(StandardSecurityHandlerTest, SavingAnOpenedDocumentAtALaterVersion)
+{
+    for (bool aes : {false, true}) {
+        SCOPED_TRACE(aes ? "version 4" : "version 2");
+        const PDFVersion opened = aes ? PDF_1_6 : PDF_1_4;
+        Object dict = SampleDictionary(opened, !aes);
+        if (!aes)
+            dict.dictItems.Set("EncryptMetadata", boost::make_shared<Object>(false));
+        StandardSecurityHandler handler("user");
+        handler.OnDocumentOpen(dict, opened, c_ID, c_ID, VOf(dict));
+        EncryptionData opening;
+        handler.GetEncryptionKey(opening);
+
+        const Object again = Created(handler, PDF_1_7);
+        Object expected(dict);
+        if (!aes)
+            expected.dictItems.Erase("EncryptMetadata");
+        EXPECT_TRUE(again == expected);
+        EncryptionData key;
+        handler.GetEncryptionKey(key);
+        EXPECT_EQ(key, opening);
+        EXPECT_TRUE(Created(handler, opened) == dict);
+        EXPECT_EQ(FirstCode([&] { Created(handler, PDF_1_7, "fedcba9876543210"); }),
+                  CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    }
+}
+
 TEST_F(StandardSecurityHandlerTest, CryptFilterKeys)
 {
     const Object dict = SampleDictionary(PDF_1_7, false);

@@ -32,7 +32,10 @@ struct Compression
     // Quality of lossy image compression, 1 to 100, 100 best.
     typedef std::int32_t CMImageComprQuality;
 
-    CMImageCompr imageCompr = IMAGE_COMPR_LOSSY;
+    // Lossless unless the caller asks for lossy: a save must never degrade
+    // the images it writes (a full rewrite writes every image that has no
+    // filter) without being told to.
+    CMImageCompr imageCompr = IMAGE_COMPR_LOSSLESS;
     CMImageComprQuality imageComprQuality = 100;
     CMBilevelImageCompr bilevelImageCompr = BILEVEL_IMAGE_COMPR_COMPRESS;
     CMStreamCompr streamCompr = STREAM_COMPR_COMPRESS;

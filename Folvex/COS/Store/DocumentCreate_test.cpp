@@ -51,7 +51,7 @@ Document::Ptr NewEncrypted(std::string& bytes, PDFVersion version, const Object&
 TEST(Compression, DefaultsAndFilterKinds)
 {
     const Compression compression;
-    EXPECT_EQ(compression.imageCompr, 1);
+    EXPECT_EQ(compression.imageCompr, Compression::IMAGE_COMPR_LOSSLESS);
     EXPECT_EQ(compression.imageComprQuality, 100);
     EXPECT_EQ(compression.bilevelImageCompr, 0);
     EXPECT_EQ(compression.streamCompr, 0);

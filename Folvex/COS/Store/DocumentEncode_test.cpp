@@ -196,9 +196,12 @@ TEST_F(DocumentEncode, ImageChoices)
         {"no height", PDF_1_7, Image({{"Width", Int(2)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", gray}}, 8),
          Code(ERR_PDF_OBJECT_DAMAGED), false},
     };
+    Compression lossy;
+    lossy.imageCompr = Compression::IMAGE_COMPR_LOSSY;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document::Ptr document = Make(c.version, c.strict);
+        document->SetCompression(lossy);
         Object image = c.image;
         const Bastra::Errors errors = Bastra::CaughtErrors([&] { document->EncodeIndirectObject(image, nullptr, false); });
         if (c.filters.compare(0, 8, "Folvex::") == 0) {
@@ -211,8 +214,15 @@ TEST_F(DocumentEncode, ImageChoices)
         EXPECT_EQ(Filters(image), c.filters);
     }
 
+    // Without being asked for lossy compression the store keeps every
+    // sample: Flate.
+    Object rgb = cases[0].image;
+    Make(PDF_1_7)->EncodeIndirectObject(rgb, nullptr, false);
+    EXPECT_EQ(Filters(rgb), "FlateDecode");
+
     // A lenient mask loses its colour space.
     Document::Ptr document = Make(PDF_1_7);
+    document->SetCompression(lossy);
     Object mask = cases[10].image;
     document->EncodeIndirectObject(mask, nullptr, false);
     EXPECT_FALSE(mask.dictItems.Get("ColorSpace"));
@@ -243,7 +253,7 @@ TEST_F(DocumentEncode, ImageChoices)
     }
 
     // Data to be ASCII text takes DCT instead.
-    Compression armoured;
+    Compression armoured = lossy;
     armoured.asciiEncode = true;
     document->SetCompression(armoured);
     Object text = cases[0].image;

@@ -1,5 +1,5 @@
-// Images the document store writes with its default settings, which code
-// grey, RGB and CMYK images of 4, 8 and 16 bits as JPEG 2000: the file
+// Images the document store writes when asked for lossy compression, which
+// codes grey, RGB and CMYK images of 4, 8 and 16 bits as JPEG 2000: the file
 // passes qpdf, renders in pdftoppm and mutool as the same file written
 // losslessly, and the images decode back to their samples.
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
@@ -91,10 +91,12 @@ std::string Rendered(const std::string& tool, const std::string& path, const std
     return Jpx::PnmSamples(ReadBytes(output + ".ppm"), width, height, maximum);
 }
 
-TEST_F(DocumentJpx, DefaultSettingsWriteJpegTwoThousand)
+TEST_F(DocumentJpx, LossySettingsWriteJpegTwoThousand)
 {
     std::vector<Object> jpx, flate;
-    const std::string jpxFile = WritePictures(Compression(), jpx);
+    Compression lossy;
+    lossy.imageCompr = Compression::IMAGE_COMPR_LOSSY;
+    const std::string jpxFile = WritePictures(lossy, jpx);
     Compression lossless;
     lossless.imageCompr = Compression::IMAGE_COMPR_LOSSLESS;
     const std::string flateFile = WritePictures(lossless, flate);

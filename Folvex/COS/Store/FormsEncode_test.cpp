@@ -48,9 +48,9 @@ std::string FilterText(const Object& stream)
 
 TEST_F(FormsEncode, TheStoreChoosesFromItsSettings)
 {
-    Compression lossless;
-    lossless.imageCompr = Compression::IMAGE_COMPR_LOSSLESS;
-    Compression armoured;
+    Compression lossy;
+    lossy.imageCompr = Compression::IMAGE_COMPR_LOSSY;
+    Compression armoured = lossy;
     armoured.asciiEncode = true;
     Compression none;
     none.streamCompr = static_cast<Compression::CMStreamCompr>(1);
@@ -67,9 +67,9 @@ TEST_F(FormsEncode, TheStoreChoosesFromItsSettings)
     } cases[] = {
         {"an ordinary stream", Compression(), plain, "FlateDecode", true},
         {"a bilevel image", Compression(), Image("DeviceGray", 1), "CCITTFaxDecode", true},
-        {"an 8-bit RGB image, lossy", Compression(), Image("DeviceRGB", 8), "DCTDecode", true},
-        {"an 8-bit RGB image, lossless", lossless, Image("DeviceRGB", 8), "FlateDecode", true},
-        {"a 4-bit gray image, lossy", Compression(), Image("DeviceGray", 4), "FlateDecode", true},
+        {"an 8-bit RGB image, lossy", lossy, Image("DeviceRGB", 8), "DCTDecode", true},
+        {"an 8-bit RGB image, by default lossless", Compression(), Image("DeviceRGB", 8), "FlateDecode", true},
+        {"a 4-bit gray image, lossy", lossy, Image("DeviceGray", 4), "FlateDecode", true},
         {"ASCII armour", armoured, plain, "ASCII85Decode FlateDecode", true},
         {"ASCII armour on DCT", armoured, Image("DeviceRGB", 8), "ASCII85Decode DCTDecode", true},
         {"nothing asked", none, plain, "", false},

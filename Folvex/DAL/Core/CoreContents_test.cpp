@@ -50,8 +50,9 @@ TEST_F(ContentCacheTest, OneContentPerPageOrForm)
     EXPECT_EQ(CodeThrown([&] { core->ContentExists(ADP::Dictionary_PagePtr()); }), wrongParam);
     EXPECT_EQ(CodeThrown([&] { core->ContentExists(ADP::Stream_XObject_FormPtr()); }), wrongParam);
     EXPECT_EQ(CodeThrown([&] { const Core::AutoContentRelease guard{Core::Ptr()}; }), wrongParam);
-    // A content that cannot be parsed leaves the cache as it was.
-    EXPECT_FALSE(CodeThrown([&] { core->GetContent(NewPage("0 g 1.5 J")); }).empty());
+    // A content that cannot be parsed (an array never closed; a malformed
+    // operator is read as an unknown one) leaves the cache as it was.
+    EXPECT_FALSE(CodeThrown([&] { core->GetContent(NewPage("0 g [1 2")); }).empty());
     EXPECT_EQ(core->m_Contents.size(), 2u);
 }
 
