@@ -258,9 +258,9 @@ TEST_F(ContentDecoderTest, DecodesImageCodecsWithTheImageDictionary)
     ASSERT_EQ(Data(decoded).size(), gray.size());
     for (char sample : Data(decoded))
         EXPECT_NEAR(static_cast<unsigned char>(sample), 0x80, 2);
-    // A JPEG of other dimensions than the dictionary's is refused by the codec.
-    EXPECT_EQ(DecodeFailure(InlineImage("/W 8 /H 9 /CS /G /BPC 8 /F /DCT", jpeg)),
-              Code(ERR_PDF_STREAM_CORRUPTED));
+    // A JPEG smaller than the dictionary says gives its own samples, as other
+    // readers take it; the image's reader pads them.
+    EXPECT_EQ(Data(Decode(InlineImage("/W 8 /H 9 /CS /G /BPC 8 /F /DCT", jpeg))).size(), gray.size());
     // Three components where the dictionary says one: more than the image holds.
     std::string rgb = std::string(8 * 8 * 3, '\x40');
     Filter::DCTEncode(rgb, none, 8, 8, 8, "RGB", 90);

@@ -76,8 +76,6 @@ ImageDescription ReadDescription(const Object& image, const ConstObjectPtr& para
         if (mask->ToBoolean())
             description.depth = 1;
     }
-    if (description.depth == 0)
-        FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
 
     ConstObjectPtr transform = GetParameter(parameters, "ColorTransform", document);
     if (transform) {
@@ -129,9 +127,13 @@ void DCTDecode(std::string& data, const COS::Object& image, COS::ConstObjectPtr 
             FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
         if (!decompressor.ReadHeader(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()))
             FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
-        if (decompressor.GetPrecision() != description.depth
-            || decompressor.GetWidth() != description.width
-            || decompressor.GetHeight() != description.height)
+        // The JPEG's own header describes its samples, as other readers take
+        // it: a dictionary without /BitsPerComponent, or with a size that
+        // differs from the JPEG's, still gives the JPEG's samples (the image's
+        // reader then holds them to the dictionary's size). Only a depth the
+        // dictionary does give must agree, so an image mask never decodes.
+        if (decompressor.GetPrecision() != 8
+            || (description.depth != 0 && decompressor.GetPrecision() != description.depth))
             FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
 
         // The samples' size from the header, in 64 bits, within the cap before

@@ -245,8 +245,10 @@ TEST_F(DCTTest, DecodingChecksTheImageDictionary)
         {"inline abbreviations", {{"W", Number(16)}, {"H", Number(8)}, {"BPC", Number(8)}}, {}, ""},
         {"ImageMask false", {{"Width", Number(16)}, {"Height", Number(8)}, {"BPC", Number(8)},
                              {"ImageMask", no}}, {}, ""},
-        {"width one larger", SizeEntries(17, 8), {}, Code(ERR_PDF_STREAM_CORRUPTED)},
-        {"height one smaller", SizeEntries(16, 7), {}, Code(ERR_PDF_STREAM_CORRUPTED)},
+        // The JPEG's own size and depth give its samples, as other readers
+        // take them; the image's reader holds them to the dictionary.
+        {"width one larger", SizeEntries(17, 8), {}, ""},
+        {"height one smaller", SizeEntries(16, 7), {}, ""},
         {"width 0", SizeEntries(0, 8), {}, Code(ERR_PDF_OBJECT_DAMAGED)},
         {"negative height", SizeEntries(16, -8), {}, Code(ERR_PDF_OBJECT_DAMAGED)},
         {"no height", {{"Width", Number(16)}, {"BitsPerComponent", Number(8)}}, {},
@@ -257,8 +259,7 @@ TEST_F(DCTTest, DecodingChecksTheImageDictionary)
          Code(ERR_IMG_UNRECOGNIZED_FORMAT)},
         {"bits a name", {{"Width", Number(16)}, {"Height", Number(8)}, {"BPC", Name("B")}}, {},
          Code(ERR_PDF_SYNTAX)},
-        {"no depth", {{"Width", Number(16)}, {"Height", Number(8)}}, {},
-         Code(ERR_PDF_STREAM_CORRUPTED)},
+        {"no depth", {{"Width", Number(16)}, {"Height", Number(8)}}, {}, ""},
         {"image mask", {{"Width", Number(16)}, {"Height", Number(8)}, {"ImageMask", yes}}, {},
          Code(ERR_PDF_STREAM_CORRUPTED)},
         {"mask flag a number", {{"Width", Number(16)}, {"Height", Number(8)}, {"IM", Number(1)}}, {},
@@ -444,6 +445,16 @@ TEST_F(DCTTest, TinyImagesDecodeAsDjpegDecodesThem)
         const Bastra::Errors errors = Bastra::CaughtErrors([&] { ours = Decode(jpeg, c.width, c.height); });
         EXPECT_EQ(FirstCode(errors), "");
         EXPECT_EQ(ours, theirs);
+        // Dictionaries that djpeg never sees: without /BitsPerComponent, or
+        // with another size, the JPEG still gives its own samples.
+        for (const Entries& image : {Entries{{"Width", Number(c.width)}, {"Height", Number(c.height)}},
+                                     SizeEntries(c.width + 1, c.height + 2)}) {
+            std::string data = jpeg;
+            EXPECT_EQ(FirstCode(Bastra::CaughtErrors(
+                          [&] { Filter::DCTDecode(data, ImageStream(image), COS::ConstObjectPtr(), nullptr); })),
+                      "");
+            EXPECT_EQ(data, theirs);
+        }
     }
 }
 
