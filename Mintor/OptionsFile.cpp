@@ -8,7 +8,6 @@
 #include "Bastra/Paths.h"
 #include "Mintor/CredentialStore.h"
 #include "Mintor/ErrorCodes.h"
-#include "Mintor/OptionReading.h"
 
 namespace Vantrelle {
 namespace Mintor {
@@ -36,7 +35,8 @@ Bastra::XML::Node AddSection(Bastra::XML::Node& parent, const wchar_t* key)
 
 // ---- Sections ----
 
-void Options::Document::Save(Bastra::XML::Node& parent) const
+template <typename G>
+void OptionModel<G>::Document::Save(Bastra::XML::Node& parent) const
 {
     Bastra::XML::Node e = AddSection(parent, KEY);
     XMLAddVar(e, VAR_TITLE, m_Title);
@@ -45,7 +45,8 @@ void Options::Document::Save(Bastra::XML::Node& parent) const
     XMLAddVar(e, VAR_KEYWORDS, m_Keywords);
 }
 
-void Options::Security::Save(Bastra::XML::Node& parent) const
+template <typename G>
+void OptionModel<G>::Security::Save(Bastra::XML::Node& parent) const
 {
     Bastra::XML::Node e = AddSection(parent, KEY);
     // A password that could not be read is still the user's: the file keeps
@@ -72,169 +73,8 @@ void Options::Security::Save(Bastra::XML::Node& parent) const
     XMLAddVar(e, VAR_ALLOW_ASSEMBLE_DOCUMENT, m_AllowAssembleDocument);
 }
 
-void Options::Page::Save(Bastra::XML::Node& parent) const
-{
-    Bastra::XML::Node e = AddSection(parent, KEY);
-    XMLAddVar(e, VAR_RESIZE_PAGES, m_ResizePages);
-    XMLAddVar(e, VAR_PAPER_SIZE, static_cast<int>(m_PaperSize));
-    XMLAddVar(e, VAR_PAPER_WIDTH, m_PaperWidth);
-    XMLAddVar(e, VAR_PAPER_HEIGHT, m_PaperHeight);
-    XMLAddVar(e, VAR_ORIENTATION_PORTRAIT, m_OrientationPortrait);
-    XMLAddVar(e, VAR_SCALE, m_Scale);
-}
-
-void Options::Compression::ImageSection::SaveTo(Bastra::XML::Node& parent, const wchar_t* key) const
-{
-    Bastra::XML::Node e = AddSection(parent, key);
-    XMLAddVar(e, VAR_DOWNSAMPLE, static_cast<int>(m_Downsample));
-    XMLAddVar(e, VAR_RESOLUTION, m_Resolution);
-    XMLAddVar(e, VAR_COMPRESSION, static_cast<int>(m_Compression));
-    XMLAddVar(e, VAR_QUALITY, static_cast<int>(m_Quality));
-}
-
-void Options::Compression::MonochromeImages::Save(Bastra::XML::Node& parent) const
-{
-    Bastra::XML::Node e = AddSection(parent, KEY);
-    XMLAddVar(e, VAR_DOWNSAMPLE, static_cast<int>(m_Downsample));
-    XMLAddVar(e, VAR_RESOLUTION, m_Resolution);
-    XMLAddVar(e, VAR_COMPRESSION, static_cast<int>(m_Compression));
-}
-
-void Options::Compression::Save(Bastra::XML::Node& parent) const
-{
-    Bastra::XML::Node e = AddSection(parent, KEY);
-    XMLAddVar(e, VAR_COMPRESS_TEXT, m_CompressText);
-    m_ColorImages.Save(e);
-    m_GreyscaleImages.Save(e);
-    m_MonochromeImages.Save(e);
-}
-
-void Options::Fonts::Save(Bastra::XML::Node& parent) const
-{
-    Bastra::XML::Node e = AddSection(parent, KEY);
-    XMLAddVar(e, VAR_EMBED_ALL_FONTS, m_EmbedAllFonts);
-    XMLAddVar(e, VAR_SUBSET_FONTS, m_SubsetFonts);
-    XMLAddVar(e, VAR_PERCENTAGE, m_Percentage);
-    XMLAddVar(e, VAR_USE_ALWAYS, m_UseAlwaysList);
-    XMLAddVar(e, VAR_USE_NEVER, m_UseNeverList);
-}
-
-void Options::Color::Save(Bastra::XML::Node& parent) const
-{
-    Bastra::XML::Node e = AddSection(parent, KEY);
-    XMLAddVar(e, VAR_CMYK2RGB, m_ConvertCMYK2RGB);
-    XMLAddVar(e, VAR_COLOR_MODEL, static_cast<int>(m_ColorModel));
-}
-
-void Options::View::Save(Bastra::XML::Node& parent) const
-{
-    Bastra::XML::Node e = AddSection(parent, KEY);
-    XMLAddVar(e, VAR_PAGE_NUMBER, m_PageNumber);
-    XMLAddVar(e, VAR_ZOOM_MODE, static_cast<int>(m_ZoomMode));
-    XMLAddVar(e, VAR_ZOOM_PERCENTAGE, m_ZoomPercentage);
-    XMLAddVar(e, VAR_HIDE_TOOLBAR, m_HideToolbar);
-    XMLAddVar(e, VAR_HIDE_MENUBAR, m_HideMenubar);
-    XMLAddVar(e, VAR_HIDE_UI, m_HideUI);
-    XMLAddVar(e, VAR_RESIZE_WINDOW_TO_PAGE_SIZE, m_ResizeWindowToPageSize);
-    XMLAddVar(e, VAR_CENTER_WINDOW, m_CenterWindow);
-    XMLAddVar(e, VAR_SHOW_TITLE, m_ShowTitle);
-    XMLAddVar(e, VAR_PAGE_MODE, static_cast<int>(m_PageMode));
-    XMLAddVar(e, VAR_PAGE_MODE_AFTER_FULL_SCREEN, static_cast<int>(m_PageModeAfterFullScreen));
-    XMLAddVar(e, VAR_PAGE_LAYOUT, static_cast<int>(m_PageLayout));
-}
-
-void Options::Misc::Save(Bastra::XML::Node& parent) const
-{
-    Bastra::XML::Node e = AddSection(parent, KEY);
-    XMLAddVar(e, VAR_RETAIN_HYPERLINKS, m_RetainHyperlinks);
-    XMLAddVar(e, VAR_RETAIN_BOOKMARKS, m_RetainBookmarks);
-    XMLAddVar(e, VAR_RETAIN_COMMENTS, m_RetainComments);
-    XMLAddVar(e, VAR_CONVERT_HEADINGS, m_ConvertHeadingsToBookmarks);
-    XMLAddVar(e, VAR_EXCEL_PRINT_ENTIRE_WORKBOOK, m_ExcelPrintEntireWorkbook);
-    XMLAddVar(e, VAR_MERGE_BEFORE, m_MergeBeforeList);
-    XMLAddVar(e, VAR_MERGE_AFTER, m_MergeAfterList);
-}
-
-// ---- Options ----
-
-void Options::Load(const Bastra::XML::Node& root)
-{
-    LoadRoot(root, nullptr);
-}
-
-void Options::LoadRoot(const Bastra::XML::Node& root, const std::wstring* storePath)
-{
-    if (root.HasAttribute(ATR_ROT_VERSION)) {
-        const std::wstring version = root.GetAttributeValue(ATR_ROT_VERSION);
-        if (version == G3::Options::VAL_ROT_VERSION) {
-            G3::Options legacy;
-            legacy.Load(root);
-            *this = legacy;
-            return;
-        }
-        if (version != VAL_ROT_VERSION)
-            MINTOR_THROW(ERR_FILE_WRONG_FORMAT, version);
-    }
-    OptionReading::LoadSections(*this, root, [&root, storePath](Security& security) {
-        if (storePath == nullptr) {
-            security.Load(root);
-            return;
-        }
-        security.Load(
-            root,
-            [storePath](const wchar_t* element, std::string& password) {
-                return GetCredentialStore().Lookup(*storePath, element, password) && !password.empty();
-            },
-            *storePath);
-    });
-}
-
-void Options::Load(const std::wstring& path)
-{
-    const Bastra::XML::Node root = LoadOptionFileRoot(path, KEY_ROT);
-    Reset();
-    const std::wstring storePath = FullPath(path);
-    LoadRoot(root, &storePath);
-}
-
-void Options::Save(Bastra::XML::Node& root) const
-{
-    if (root.HasAttribute(ATR_ROT_VERSION))
-        root.RemoveAttribute(ATR_ROT_VERSION);
-    root.AddAttribute(ATR_ROT_VERSION, VAL_ROT_VERSION);
-    m_Document.Save(root);
-    m_Security.Save(root);
-    m_Page.Save(root);
-    m_Compression.Save(root);
-    m_Fonts.Save(root);
-    m_Color.Save(root);
-    m_View.Save(root);
-    m_Misc.Save(root);
-}
-
-void Options::Save(const std::wstring& path) const
-{
-    if (path.empty())
-        MINTOR_THROW(ERR_WRONG_PARAM);
-    if (Bastra::FileDirExists(path))
-        MINTOR_THROW(ERR_FILE_CREATE);
-    Bastra::XML::Doc doc(KEY_ROT, FILE_LANGUAGE);
-    Bastra::XML::Node root = doc.GetRootNode();
-    Save(root);
-    // The file first: the store is touched only once the file is written,
-    // so a failed save leaves earlier entries as they were.
-    doc.Save(path);
-    KeepPasswords(path);
-}
-
-void Options::KeepPasswords(const std::wstring& path) const
-{
-    if (path.empty())
-        MINTOR_THROW(ERR_WRONG_PARAM);
-    m_Security.Keep(FullPath(path));
-}
-
-void Options::Security::Keep(const std::wstring& file) const
+template <typename G>
+void OptionModel<G>::Security::Keep(const std::wstring& file) const
 {
     const struct
     {
@@ -263,6 +103,203 @@ void Options::Security::Keep(const std::wstring& file) const
     }
     if (!refused.empty())
         throw refused;
+}
+
+template <typename G>
+void OptionModel<G>::Page::Save(Bastra::XML::Node& parent) const
+{
+    Bastra::XML::Node e = AddSection(parent, KEY);
+    XMLAddVar(e, VAR_RESIZE_PAGES, m_ResizePages);
+    XMLAddVar(e, VAR_PAPER_SIZE, static_cast<int>(m_PaperSize));
+    XMLAddVar(e, VAR_PAPER_WIDTH, m_PaperWidth);
+    XMLAddVar(e, VAR_PAPER_HEIGHT, m_PaperHeight);
+    XMLAddVar(e, VAR_ORIENTATION_PORTRAIT, m_OrientationPortrait);
+    XMLAddVar(e, VAR_SCALE, m_Scale);
+}
+
+template <typename G>
+void OptionModel<G>::Compression::ImageSection::SaveTo(Bastra::XML::Node& parent, const wchar_t* key) const
+{
+    Bastra::XML::Node e = AddSection(parent, key);
+    XMLAddVar(e, VAR_DOWNSAMPLE, static_cast<int>(m_Downsample));
+    XMLAddVar(e, VAR_RESOLUTION, m_Resolution);
+    XMLAddVar(e, VAR_COMPRESSION, static_cast<int>(m_Compression));
+    XMLAddVar(e, VAR_QUALITY, static_cast<int>(m_Quality));
+}
+
+template <typename G>
+void OptionModel<G>::Compression::ColorImages::Save(Bastra::XML::Node& parent) const
+{
+    this->SaveTo(parent, KEY);
+}
+
+template <typename G>
+void OptionModel<G>::Compression::GreyscaleImages::Save(Bastra::XML::Node& parent) const
+{
+    this->SaveTo(parent, KEY);
+}
+
+template <typename G>
+void OptionModel<G>::Compression::MonochromeImages::Save(Bastra::XML::Node& parent) const
+{
+    Bastra::XML::Node e = AddSection(parent, KEY);
+    XMLAddVar(e, VAR_DOWNSAMPLE, static_cast<int>(m_Downsample));
+    XMLAddVar(e, VAR_RESOLUTION, m_Resolution);
+    XMLAddVar(e, VAR_COMPRESSION, static_cast<int>(m_Compression));
+}
+
+template <typename G>
+void OptionModel<G>::Compression::Save(Bastra::XML::Node& parent) const
+{
+    Bastra::XML::Node e = AddSection(parent, KEY);
+    XMLAddVar(e, VAR_COMPRESS_TEXT, m_CompressText);
+    m_ColorImages.Save(e);
+    m_GreyscaleImages.Save(e);
+    m_MonochromeImages.Save(e);
+}
+
+template <typename G>
+void OptionModel<G>::Fonts::Save(Bastra::XML::Node& parent) const
+{
+    Bastra::XML::Node e = AddSection(parent, KEY);
+    XMLAddVar(e, VAR_EMBED_ALL_FONTS, m_EmbedAllFonts);
+    XMLAddVar(e, VAR_SUBSET_FONTS, m_SubsetFonts);
+    XMLAddVar(e, VAR_PERCENTAGE, m_Percentage);
+    XMLAddVar(e, VAR_USE_ALWAYS, m_UseAlwaysList);
+    XMLAddVar(e, VAR_USE_NEVER, m_UseNeverList);
+}
+
+template <typename G>
+void OptionModel<G>::Color::Save(Bastra::XML::Node& parent) const
+{
+    Bastra::XML::Node e = AddSection(parent, KEY);
+    XMLAddVar(e, VAR_CMYK2RGB, m_ConvertCMYK2RGB);
+    XMLAddVar(e, VAR_COLOR_MODEL, static_cast<int>(m_ColorModel));
+}
+
+template <typename G>
+void OptionModel<G>::View::Save(Bastra::XML::Node& parent) const
+{
+    Bastra::XML::Node e = AddSection(parent, KEY);
+    XMLAddVar(e, VAR_PAGE_NUMBER, m_PageNumber);
+    XMLAddVar(e, VAR_ZOOM_MODE, static_cast<int>(m_ZoomMode));
+    XMLAddVar(e, VAR_ZOOM_PERCENTAGE, m_ZoomPercentage);
+    XMLAddVar(e, VAR_HIDE_TOOLBAR, m_HideToolbar);
+    XMLAddVar(e, VAR_HIDE_MENUBAR, m_HideMenubar);
+    XMLAddVar(e, VAR_HIDE_UI, m_HideUI);
+    XMLAddVar(e, VAR_RESIZE_WINDOW_TO_PAGE_SIZE, m_ResizeWindowToPageSize);
+    XMLAddVar(e, VAR_CENTER_WINDOW, m_CenterWindow);
+    XMLAddVar(e, VAR_SHOW_TITLE, m_ShowTitle);
+    XMLAddVar(e, VAR_PAGE_MODE, static_cast<int>(m_PageMode));
+    XMLAddVar(e, VAR_PAGE_MODE_AFTER_FULL_SCREEN, static_cast<int>(m_PageModeAfterFullScreen));
+    XMLAddVar(e, VAR_PAGE_LAYOUT, static_cast<int>(m_PageLayout));
+}
+
+template <typename G>
+void OptionModel<G>::Misc::Save(Bastra::XML::Node& parent) const
+{
+    Bastra::XML::Node e = AddSection(parent, KEY);
+    XMLAddVar(e, VAR_RETAIN_HYPERLINKS, m_RetainHyperlinks);
+    XMLAddVar(e, VAR_RETAIN_BOOKMARKS, m_RetainBookmarks);
+    XMLAddVar(e, VAR_RETAIN_COMMENTS, m_RetainComments);
+    XMLAddVar(e, VAR_CONVERT_HEADINGS, m_ConvertHeadingsToBookmarks);
+    XMLAddVar(e, VAR_EXCEL_PRINT_ENTIRE_WORKBOOK, m_ExcelPrintEntireWorkbook);
+    XMLAddVar(e, VAR_MERGE_BEFORE, m_MergeBeforeList);
+    XMLAddVar(e, VAR_MERGE_AFTER, m_MergeAfterList);
+}
+
+// Only the current generation is ever written.
+using Current = OptionModel<OptionGeneration::Current>;
+template void Current::Document::Save(Bastra::XML::Node&) const;
+template void Current::Security::Save(Bastra::XML::Node&) const;
+template void Current::Security::Keep(const std::wstring&) const;
+template void Current::Page::Save(Bastra::XML::Node&) const;
+template void Current::Compression::ColorImages::Save(Bastra::XML::Node&) const;
+template void Current::Compression::GreyscaleImages::Save(Bastra::XML::Node&) const;
+template void Current::Compression::MonochromeImages::Save(Bastra::XML::Node&) const;
+template void Current::Compression::Save(Bastra::XML::Node&) const;
+template void Current::Fonts::Save(Bastra::XML::Node&) const;
+template void Current::Color::Save(Bastra::XML::Node&) const;
+template void Current::View::Save(Bastra::XML::Node&) const;
+template void Current::Misc::Save(Bastra::XML::Node&) const;
+
+// ---- Options ----
+
+void Options::Load(const Bastra::XML::Node& root)
+{
+    LoadRoot(root, nullptr);
+}
+
+void Options::LoadRoot(const Bastra::XML::Node& root, const std::wstring* storePath)
+{
+    if (root.HasAttribute(ATR_ROT_VERSION)) {
+        const std::wstring version = root.GetAttributeValue(ATR_ROT_VERSION);
+        if (version == G3::Options::VAL_ROT_VERSION) {
+            G3::Options legacy;
+            legacy.Load(root);
+            *this = legacy;
+            return;
+        }
+        if (version != VAL_ROT_VERSION)
+            MINTOR_THROW(ERR_FILE_WRONG_FORMAT, version);
+    }
+    LoadSections(root, [&root, storePath](Security& security) {
+        if (storePath == nullptr) {
+            security.Load(root);
+            return;
+        }
+        security.Load(
+            root,
+            [storePath](const wchar_t* element, std::string& password) {
+                return GetCredentialStore().Lookup(*storePath, element, password) && !password.empty();
+            },
+            *storePath);
+    });
+}
+
+void Options::Load(const std::wstring& path)
+{
+    const Bastra::XML::Node root = LoadOptionFileRoot(path, KEY_ROT);
+    Reset();
+    const std::wstring storePath = FullPath(path);
+    LoadRoot(root, &storePath);
+}
+
+void Options::Save(Bastra::XML::Node& root) const
+{
+    if (root.HasAttribute(ATR_ROT_VERSION))
+        root.RemoveAttribute(ATR_ROT_VERSION);
+    root.AddAttribute(ATR_ROT_VERSION, VAL_ROT_VERSION);
+    GetDocument().Save(root);
+    GetSecurity().Save(root);
+    GetPage().Save(root);
+    GetCompression().Save(root);
+    GetFonts().Save(root);
+    GetColor().Save(root);
+    GetView().Save(root);
+    GetMisc().Save(root);
+}
+
+void Options::Save(const std::wstring& path) const
+{
+    if (path.empty())
+        MINTOR_THROW(ERR_WRONG_PARAM);
+    if (Bastra::FileDirExists(path))
+        MINTOR_THROW(ERR_FILE_CREATE);
+    Bastra::XML::Doc doc(KEY_ROT, FILE_LANGUAGE);
+    Bastra::XML::Node root = doc.GetRootNode();
+    Save(root);
+    // The file first: the store is touched only once the file is written,
+    // so a failed save leaves earlier entries as they were.
+    doc.Save(path);
+    KeepPasswords(path);
+}
+
+void Options::KeepPasswords(const std::wstring& path) const
+{
+    if (path.empty())
+        MINTOR_THROW(ERR_WRONG_PARAM);
+    GetSecurity().Keep(FullPath(path));
 }
 
 } // namespace Mintor

@@ -20,176 +20,134 @@
 namespace Vantrelle {
 namespace Mintor {
 
-Options::Document::Document(const G3::Options::Document& legacy)
+// Reads the legacy sections through their getters and writes the current
+// ones as stored: values are not checked again, and the paper keeps its
+// stored dimensions.
+struct LegacyConversion
 {
-    *this = legacy;
-}
+    using Old = G3::Options;
+    using New = Options;
 
-Options::Document& Options::Document::operator=(const G3::Options::Document& legacy)
-{
-    m_Title = legacy.GetTitle();
-    m_Subject = legacy.GetSubject();
-    m_Author = legacy.GetAuthor();
-    m_Keywords = legacy.GetKeywords();
-    return *this;
-}
+    static void Convert(const Old::Document& legacy, New::Document& to)
+    {
+        to.m_Title = legacy.GetTitle();
+        to.m_Subject = legacy.GetSubject();
+        to.m_Author = legacy.GetAuthor();
+        to.m_Keywords = legacy.GetKeywords();
+    }
 
-Options::Security::Security(const G3::Options::Security& legacy)
-{
-    *this = legacy;
-}
+    static void Convert(const Old::Security& legacy, New::Security& to)
+    {
+        to.m_SecurePDF = legacy.GetSecurePDF();
+        // The legacy setters applied the same password rules.
+        to.m_PasswordOpen = legacy.GetPasswordOpen();
+        to.m_PasswordChange = legacy.GetPasswordChange();
+        // Legacy files hold their passwords themselves: nothing comes from
+        // the credential store.
+        to.m_PasswordOpenKeeping = New::Security::KeepingNormal;
+        to.m_PasswordChangeKeeping = New::Security::KeepingNormal;
+        to.m_UnreadablePasswordsFile.clear();
+        to.m_AllowPrint = legacy.GetAllowPrint();
+        to.m_AllowCopyContent = legacy.GetAllowCopyContent();
+        to.m_AllowModifyDocument = legacy.GetAllowModifyDocument();
+        to.m_AllowAddComments = legacy.GetAllowAddComments();
+        to.m_AllowFillForms = legacy.GetAllowFillForms();
+        to.m_AllowCopyContentForAccessibility = legacy.GetAllowCopyContentForAccessibility();
+        to.m_LowResPrintOnly = legacy.GetLowResPrintOnly();
+        to.m_AllowAssembleDocument = legacy.GetAllowAssembleDocument();
+    }
 
-Options::Security& Options::Security::operator=(const G3::Options::Security& legacy)
-{
-    m_SecurePDF = legacy.GetSecurePDF();
-    // The legacy setters applied the same password rules.
-    m_PasswordOpen = legacy.GetPasswordOpen();
-    m_PasswordChange = legacy.GetPasswordChange();
-    // Legacy files hold their passwords themselves: nothing comes from the
-    // credential store.
-    m_PasswordOpenKeeping = KeepingNormal;
-    m_PasswordChangeKeeping = KeepingNormal;
-    m_UnreadablePasswordsFile.clear();
-    m_AllowPrint = legacy.GetAllowPrint();
-    m_AllowCopyContent = legacy.GetAllowCopyContent();
-    m_AllowModifyDocument = legacy.GetAllowModifyDocument();
-    m_AllowAddComments = legacy.GetAllowAddComments();
-    m_AllowFillForms = legacy.GetAllowFillForms();
-    m_AllowCopyContentForAccessibility = legacy.GetAllowCopyContentForAccessibility();
-    m_LowResPrintOnly = legacy.GetLowResPrintOnly();
-    m_AllowAssembleDocument = legacy.GetAllowAssembleDocument();
-    return *this;
-}
+    static void Convert(const Old::Page& legacy, New::Page& to)
+    {
+        to.m_ResizePages = legacy.GetResizePages();
+        double width = 0;
+        double height = 0;
+        const Old::Page::PaperSize size = legacy.GetPaperSize(width, height);
+        if (!OptionRules::IsPaperSize(size))
+            MINTOR_THROW(ERR_INCONSISTENCY, static_cast<int>(size));
+        to.m_PaperSize = static_cast<New::Page::PaperSize>(size);
+        // As stored, not as the table gives a named size.
+        to.m_PaperWidth = legacy.GetPaperWidth();
+        to.m_PaperHeight = legacy.GetPaperHeight();
+        to.m_OrientationPortrait = legacy.GetOrientationPortrait();
+        to.m_Scale = legacy.GetScale();
+    }
 
-Options::Page::Page(const G3::Options::Page& legacy)
-{
-    *this = legacy;
-}
+    static void Convert(const Old::Compression::ImageSection& legacy, New::Compression::ImageSection& to)
+    {
+        using C = New::Compression;
+        to.m_Downsample = MINTOR_LEGACY_ENUM(C::ImageDownsample, legacy.GetDownsample(), 0, 3);
+        to.m_Resolution = legacy.GetResolution();
+        // The legacy "automatic" compression has no counterpart that behaves
+        // the same; it becomes no compression.
+        const Old::Compression::CGImageCompression compression = legacy.GetCompression();
+        to.m_Compression = compression == Old::Compression::CompressionAuto
+                               ? C::CompressionNone
+                               : MINTOR_LEGACY_ENUM(C::CGImageCompression, compression, 0, 4);
+        to.m_Quality = MINTOR_LEGACY_ENUM(C::ImageJPEGQuality, legacy.GetQuality(), 0, 4);
+    }
 
-Options::Page& Options::Page::operator=(const G3::Options::Page& legacy)
-{
-    m_ResizePages = legacy.GetResizePages();
-    double width = 0;
-    double height = 0;
-    const G3::Options::Page::PaperSize size = legacy.GetPaperSize(width, height);
-    if (!OptionRules::IsPaperSize(size))
-        MINTOR_THROW(ERR_INCONSISTENCY, static_cast<int>(size));
-    m_PaperSize = static_cast<PaperSize>(size);
-    // As stored, not as the table gives a named size.
-    m_PaperWidth = legacy.GetPaperWidth();
-    m_PaperHeight = legacy.GetPaperHeight();
-    m_OrientationPortrait = legacy.GetOrientationPortrait();
-    m_Scale = legacy.GetScale();
-    return *this;
-}
+    static void Convert(const Old::Compression::MonochromeImages& legacy, New::Compression::MonochromeImages& to)
+    {
+        using C = New::Compression;
+        to.m_Downsample = MINTOR_LEGACY_ENUM(C::ImageDownsample, legacy.GetDownsample(), 0, 3);
+        to.m_Resolution = legacy.GetResolution();
+        to.m_Compression = MINTOR_LEGACY_ENUM(C::MonochromeImages::Compression, legacy.GetCompression(), 0, 4);
+    }
 
-void Options::Compression::ImageSection::AssignFrom(const G3::Options::Compression::ImageSection& legacy)
-{
-    m_Downsample = MINTOR_LEGACY_ENUM(ImageDownsample, legacy.GetDownsample(), 0, 3);
-    m_Resolution = legacy.GetResolution();
-    // The legacy "automatic" compression has no counterpart that behaves the
-    // same; it becomes no compression.
-    const G3::Options::Compression::CGImageCompression compression = legacy.GetCompression();
-    m_Compression = compression == G3::Options::Compression::CompressionAuto
-                        ? CompressionNone
-                        : MINTOR_LEGACY_ENUM(CGImageCompression, compression, 0, 4);
-    m_Quality = MINTOR_LEGACY_ENUM(ImageJPEGQuality, legacy.GetQuality(), 0, 4);
-}
+    static void Convert(const Old::Compression& legacy, New::Compression& to)
+    {
+        Convert(legacy.GetColorImages(), to.m_ColorImages);
+        to.m_CompressText = legacy.GetCompressText();
+        Convert(legacy.GetGreyscaleImages(), to.m_GreyscaleImages);
+        Convert(legacy.GetMonochromeImages(), to.m_MonochromeImages);
+    }
 
-Options::Compression::MonochromeImages::MonochromeImages(const G3::Options::Compression::MonochromeImages& legacy)
-{
-    *this = legacy;
-}
+    static void Convert(const Old::Fonts& legacy, New::Fonts& to)
+    {
+        to.m_EmbedAllFonts = legacy.GetEmbedAllFonts();
+        to.m_SubsetFonts = legacy.GetSubsetFonts();
+        to.m_Percentage = legacy.GetPercentage();
+        to.m_UseAlwaysList = legacy.GetUseAlwaysList();
+        to.m_UseNeverList = legacy.GetUseNeverList();
+    }
 
-Options::Compression::MonochromeImages&
-Options::Compression::MonochromeImages::operator=(const G3::Options::Compression::MonochromeImages& legacy)
-{
-    m_Downsample = MINTOR_LEGACY_ENUM(ImageDownsample, legacy.GetDownsample(), 0, 3);
-    m_Resolution = legacy.GetResolution();
-    m_Compression = MINTOR_LEGACY_ENUM(Compression, legacy.GetCompression(), 0, 4);
-    return *this;
-}
+    static void Convert(const Old::Color& legacy, New::Color& to)
+    {
+        to.m_ConvertCMYK2RGB = legacy.GetConvertCMYK2RGB();
+        to.m_ColorModel = MINTOR_LEGACY_ENUM(New::Color::ColorModel, legacy.GetColorModel(), 0, 2);
+    }
 
-Options::Compression::Compression(const G3::Options::Compression& legacy)
-{
-    *this = legacy;
-}
+    static void Convert(const Old::View& legacy, New::View& to)
+    {
+        using V = New::View;
+        to.m_PageNumber = legacy.GetPageNumber();
+        to.m_ZoomMode = MINTOR_LEGACY_ENUM(V::ZoomMode, legacy.GetZoomMode(), 0, 2);
+        to.m_ZoomPercentage = legacy.GetZoomPercentage();
+        to.m_HideToolbar = legacy.GetHideToolbar();
+        to.m_HideMenubar = legacy.GetHideMenubar();
+        to.m_HideUI = legacy.GetHideUI();
+        to.m_ResizeWindowToPageSize = legacy.GetResizeWindowToPageSize();
+        to.m_CenterWindow = legacy.GetCenterWindow();
+        to.m_ShowTitle = legacy.GetShowTitle();
+        to.m_PageMode = MINTOR_LEGACY_ENUM(V::PageMode, legacy.GetPageMode(), 0, 3);
+        to.m_PageModeAfterFullScreen =
+            MINTOR_LEGACY_ENUM(V::PageModeAfterFullScreen, legacy.GetPageModeAfterFullScreen(), 0, 2);
+        // The two-page layouts have no legacy counterpart.
+        to.m_PageLayout = MINTOR_LEGACY_ENUM(V::PageLayout, legacy.GetPageLayout(), 0, 3);
+    }
 
-Options::Compression& Options::Compression::operator=(const G3::Options::Compression& legacy)
-{
-    m_ColorImages = legacy.GetColorImages();
-    m_CompressText = legacy.GetCompressText();
-    m_GreyscaleImages = legacy.GetGreyscaleImages();
-    m_MonochromeImages = legacy.GetMonochromeImages();
-    return *this;
-}
-
-Options::Fonts::Fonts(const G3::Options::Fonts& legacy)
-{
-    *this = legacy;
-}
-
-Options::Fonts& Options::Fonts::operator=(const G3::Options::Fonts& legacy)
-{
-    m_EmbedAllFonts = legacy.GetEmbedAllFonts();
-    m_SubsetFonts = legacy.GetSubsetFonts();
-    m_Percentage = legacy.GetPercentage();
-    m_UseAlwaysList = legacy.GetUseAlwaysList();
-    m_UseNeverList = legacy.GetUseNeverList();
-    return *this;
-}
-
-Options::Color::Color(const G3::Options::Color& legacy)
-{
-    *this = legacy;
-}
-
-Options::Color& Options::Color::operator=(const G3::Options::Color& legacy)
-{
-    m_ConvertCMYK2RGB = legacy.GetConvertCMYK2RGB();
-    m_ColorModel = MINTOR_LEGACY_ENUM(ColorModel, legacy.GetColorModel(), 0, 2);
-    return *this;
-}
-
-Options::View::View(const G3::Options::View& legacy)
-{
-    *this = legacy;
-}
-
-Options::View& Options::View::operator=(const G3::Options::View& legacy)
-{
-    m_PageNumber = legacy.GetPageNumber();
-    m_ZoomMode = MINTOR_LEGACY_ENUM(ZoomMode, legacy.GetZoomMode(), 0, 2);
-    m_ZoomPercentage = legacy.GetZoomPercentage();
-    m_HideToolbar = legacy.GetHideToolbar();
-    m_HideMenubar = legacy.GetHideMenubar();
-    m_HideUI = legacy.GetHideUI();
-    m_ResizeWindowToPageSize = legacy.GetResizeWindowToPageSize();
-    m_CenterWindow = legacy.GetCenterWindow();
-    m_ShowTitle = legacy.GetShowTitle();
-    m_PageMode = MINTOR_LEGACY_ENUM(PageMode, legacy.GetPageMode(), 0, 3);
-    m_PageModeAfterFullScreen =
-        MINTOR_LEGACY_ENUM(PageModeAfterFullScreen, legacy.GetPageModeAfterFullScreen(), 0, 2);
-    m_PageLayout = MINTOR_LEGACY_ENUM(PageLayout, legacy.GetPageLayout(), 0, 3);
-    return *this;
-}
-
-Options::Misc::Misc(const G3::Options::Misc& legacy)
-{
-    *this = legacy;
-}
-
-Options::Misc& Options::Misc::operator=(const G3::Options::Misc& legacy)
-{
-    m_RetainHyperlinks = legacy.GetRetainHyperlinks();
-    m_RetainBookmarks = legacy.GetRetainBookmarks();
-    m_RetainComments = legacy.GetRetainComments();
-    m_ConvertHeadingsToBookmarks = legacy.GetConvertHeadingsToBookmarks();
-    m_ExcelPrintEntireWorkbook = legacy.GetExcelPrintEntireWorkbook();
-    m_MergeBeforeList = legacy.GetMergeBeforeList();
-    m_MergeAfterList = legacy.GetMergeAfterList();
-    return *this;
-}
+    static void Convert(const Old::Misc& legacy, New::Misc& to)
+    {
+        to.m_RetainHyperlinks = legacy.GetRetainHyperlinks();
+        to.m_RetainBookmarks = legacy.GetRetainBookmarks();
+        to.m_RetainComments = legacy.GetRetainComments();
+        to.m_ConvertHeadingsToBookmarks = legacy.GetConvertHeadingsToBookmarks();
+        to.m_ExcelPrintEntireWorkbook = legacy.GetExcelPrintEntireWorkbook();
+        to.m_MergeBeforeList = legacy.GetMergeBeforeList();
+        to.m_MergeAfterList = legacy.GetMergeAfterList();
+    }
+};
 
 Options::Options(const G3::Options& legacy)
 {
@@ -198,14 +156,14 @@ Options::Options(const G3::Options& legacy)
 
 Options& Options::operator=(const G3::Options& legacy)
 {
-    m_Document = legacy.GetDocument();
-    m_Security = legacy.GetSecurity();
-    m_Page = legacy.GetPage();
-    m_Compression = legacy.GetCompression();
-    m_Fonts = legacy.GetFonts();
-    m_Color = legacy.GetColor();
-    m_View = legacy.GetView();
-    m_Misc = legacy.GetMisc();
+    LegacyConversion::Convert(legacy.GetDocument(), GetDocument());
+    LegacyConversion::Convert(legacy.GetSecurity(), GetSecurity());
+    LegacyConversion::Convert(legacy.GetPage(), GetPage());
+    LegacyConversion::Convert(legacy.GetCompression(), GetCompression());
+    LegacyConversion::Convert(legacy.GetFonts(), GetFonts());
+    LegacyConversion::Convert(legacy.GetColor(), GetColor());
+    LegacyConversion::Convert(legacy.GetView(), GetView());
+    LegacyConversion::Convert(legacy.GetMisc(), GetMisc());
     return *this;
 }
 
