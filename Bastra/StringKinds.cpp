@@ -235,6 +235,32 @@ void U8SysToWStr(const U8StringSys& source, std::wstring& target)
     target = UnitCopy<std::wstring>(u32);
 }
 
+void U8SysToWStr(const U8StringSys& source, std::wstring& target, wchar_t replacement)
+{
+    target.clear();
+    target.reserve(source.size());
+    const UTF8* src = reinterpret_cast<const UTF8*>(source.data());
+    const UTF8* const end = src + source.size();
+    std::vector<UTF32> units(source.size());
+    while (src < end) {
+        UTF32* dst = units.data();
+        const ConversionResult result =
+            ConvertUTF8toUTF32(&src, end, &dst, units.data() + units.size(), strictConversion);
+        // The strict routine passes encoded surrogates, which are no
+        // characters: each of their three bytes is replaced.
+        for (const UTF32* unit = units.data(); unit < dst; ++unit) {
+            if (*unit >= 0xD800 && *unit <= 0xDFFF)
+                target.append(3, replacement);
+            else
+                target.push_back(static_cast<wchar_t>(*unit));
+        }
+        if (result == sourceIllegal || result == sourceExhausted) {
+            target.push_back(replacement);
+            ++src;
+        }
+    }
+}
+
 void U8SysToU8(const U8StringSys& source, U8String& target)
 {
     target.assign(reinterpret_cast<const unsigned char*>(source.data()), source.size());

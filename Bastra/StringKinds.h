@@ -40,6 +40,9 @@ void U8ToU32(const U8String& source, std::u32string& target);
 
 void U8SysToStr(const U8StringSys& source, std::string& target, char replacement);
 void U8SysToWStr(const U8StringSys& source, std::wstring& target);
+// Lenient: each byte that does not begin a well-formed sequence becomes the
+// replacement, so text from outside (file names, job titles) always converts.
+void U8SysToWStr(const U8StringSys& source, std::wstring& target, wchar_t replacement);
 void U8SysToU8(const U8StringSys& source, U8String& target);
 void U8SysToU16(const U8StringSys& source, std::u16string& target);
 void U8SysToU32(const U8StringSys& source, std::u32string& target);

@@ -84,6 +84,30 @@ TEST(StringKinds, Utf8ReadingRules)
     EXPECT_TRUE(CaughtErrors([] { ToU16(U8({0xED, 0xA0, 0x80})); }).Has(wrongFormat));
 }
 
+TEST(StringKinds, LenientUtf8ReplacesEachBadByte)
+{
+    struct Case {
+        std::string source;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"Quarterly report", L"Quarterly report"},
+        {"\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80", L"\u00FC\u20AC\U0001F600"},
+        // A stray continuation byte, a cut sequence, an overlong form, an
+        // encoded surrogate and a byte that begins no sequence.
+        {"a\x80" "b", L"a\uFFFDb"},
+        {"a\xE2\x82", L"a\uFFFD\uFFFD"},
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},
+        {"\xED\xA0\x80" "z", L"\uFFFD\uFFFD\uFFFDz"},
+        {"\xF8\x88" "c", L"\uFFFD\uFFFDc"},
+    };
+    for (const Case& c : cases) {
+        std::wstring wide = L"old";
+        U8SysToWStr(c.source, wide, L'\uFFFD');
+        EXPECT_EQ(wide, c.expected) << c.source;
+    }
+}
+
 TEST(StringKinds, Utf16ReadingRules)
 {
     EXPECT_TRUE(CaughtErrors([] { ToWStr(std::u16string(1, char16_t(0xDC00))); }).Has(wrongFormat));

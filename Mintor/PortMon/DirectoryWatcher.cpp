@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Bastra/StringKinds.h"
 #include "Mintor/PortMon/MessageTransport.h"
 #include "Mintor/PortMon/SpoolFile.h"
 
@@ -15,6 +16,9 @@ namespace Mintor {
 namespace PortMon {
 
 namespace {
+
+// Names and titles come from outside: bytes that are no UTF-8 show as this.
+const wchar_t kReplacementCharacter = 0xFFFD;
 
 // The login name of the effective user; empty when it has no entry.
 std::string EffectiveUserName()
@@ -176,9 +180,11 @@ bool DirectoryWatcher::TakeJob(int jobId, const std::string& path)
     std::wstring widePath;
     try
     {
-        widePath = DecodeUTF8(path);
+        Bastra::U8SysToWStr(path, widePath, kReplacementCharacter);
+        std::wstring wideTitle;
+        Bastra::U8SysToWStr(title, wideTitle, kReplacementCharacter);
         Trace("MS.TR> Found! jobId: " + std::to_string(jobId) + ", file: \"" + path + "\"");
-        m_transport->OnNewJob(DecodeUTF8(title), widePath);
+        m_transport->OnNewJob(wideTitle, widePath);
     }
     catch (...)
     {

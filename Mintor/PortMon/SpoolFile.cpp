@@ -88,45 +88,6 @@ bool ReadSpoolTitle(int fd, std::string& title)
     return true;
 }
 
-std::wstring DecodeUTF8(const std::string& text)
-{
-    std::wstring wide;
-    wide.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size())
-    {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t code = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80)
-            length = 1, code = lead;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2, code = lead & 0x1F, minimum = 0x80;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            length = 3, code = lead & 0x0F, minimum = 0x800;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            length = 4, code = lead & 0x07, minimum = 0x10000;
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k)
-        {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        valid = valid && code >= minimum && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        if (!valid)
-        {
-            wide.push_back(static_cast<wchar_t>(0xFFFD));
-            ++i;
-            continue;
-        }
-        wide.push_back(static_cast<wchar_t>(code));
-        i += length;
-    }
-    return wide;
-}
-
 } // namespace PortMon
 } // namespace Mintor
 } // namespace Vantrelle

@@ -24,9 +24,6 @@ int OpenReadySpoolFile(const std::string& path, uid_t owner);
 // does not begin with the prefix. Lines are read up to a bounded length.
 bool ReadSpoolTitle(int fd, std::string& title);
 
-// UTF-8 text as wide text, each byte of a malformed sequence becoming U+FFFD.
-std::wstring DecodeUTF8(const std::string& text);
-
 } // namespace PortMon
 } // namespace Mintor
 } // namespace Vantrelle

@@ -45,18 +45,6 @@ TEST(SpoolFileName, OnlyTheUsersNameWithDigitsIsAJob)
         EXPECT_EQ(ParseJobFileName(c.name, c.user), c.expected) << c.name;
 }
 
-TEST(SpoolFileTitle, DecodesUTF8WithReplacement)
-{
-    EXPECT_EQ(DecodeUTF8("Quarterly report"), L"Quarterly report");
-    EXPECT_EQ(DecodeUTF8("\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"), L"\u00FC\u20AC\U0001F600");
-    // A stray continuation byte, a cut sequence, an overlong form and an
-    // encoded surrogate each become replacement characters.
-    EXPECT_EQ(DecodeUTF8("a\x80" "b"), L"a\uFFFDb");
-    EXPECT_EQ(DecodeUTF8("a\xE2\x82"), L"a\uFFFD\uFFFD");
-    EXPECT_EQ(DecodeUTF8("\xC0\xAF"), L"\uFFFD\uFFFD");
-    EXPECT_EQ(DecodeUTF8("\xED\xA0\x80"), L"\uFFFD\uFFFD\uFFFD");
-}
-
 class SpoolFileOnDisk : public testing::Test
 {
 protected:
