@@ -3,9 +3,9 @@
 // the pages). Ours: the core opened read-only (catalog, information, colour
 // manager, every page of the tree collected in order), then each page of the
 // list touched through its handle. The file: 10,000 small pages made by
-// Ghostscript, in a classic table and with object streams. Figures per
-// case: wall time, CPU time, peak memory, pages; the table is printed at the
-// end.
+// Ghostscript, rewritten by qpdf with a classic table and with object
+// streams, and as Ghostscript wrote it. Figures per case: wall time, CPU
+// time, peak memory, pages; the table is printed at the end.
 //
 // Then the whole road of a printed file through the library, on files
 // exactly as Ghostscript writes them (its objects not in number order): the
@@ -19,7 +19,9 @@
 // our CPU time per page beyond the start, and each one's memory beyond its
 // start. Goals: at most half qpdf's time, a flat cost per page, a peak
 // memory no higher than qpdf's. The start of each program alone is
-// measured too ("--version" for qpdf).
+// measured too ("--version" for qpdf); ours includes the catalogue of the
+// system's fonts, which the first document of a process builds once (the
+// tray program keeps it for every later job).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +32,7 @@
 
 #include "Bastra/StringKinds.h"
 #include "Folvex/DAL/Document/Document.h"
+#include "Folvex/DAL/Fonts/FontCollector.h"
 #include "bench/BenchSupport.h"
 #include "bench/CoreSupport.h"
 
@@ -41,15 +44,18 @@ namespace {
 
 const long c_Pages = 10000;
 
-// Two objects a page once qpdf has made the lengths direct.
-std::string Input(bool objectStreams)
+// The shapes: 0 qpdf's table, 1 qpdf's object streams, 2 Ghostscript's own.
+std::string Input(long shape)
 {
-    return LargeInput(2 * c_Pages, objectStreams);
+    // Two objects a page once qpdf has made the lengths direct.
+    if (shape == 2)
+        return GhostscriptFile(std::to_string(2 * c_Pages), SmallPages(c_Pages));
+    return LargeInput(2 * c_Pages, shape != 0);
 }
 
-const char* Shape(bool objectStreams)
+const char* Shape(long shape)
 {
-    return objectStreams ? " objstm" : " table";
+    return shape == 2 ? " gs" : shape == 1 ? " objstm" : " table";
 }
 
 long OpenAndList(const std::string& path)
@@ -66,8 +72,8 @@ long OpenAndList(const std::string& path)
 void BM_OursCoreOpen(benchmark::State& state)
 {
     StartCore();
-    const bool objectStreams = state.range(0) != 0;
-    const std::string path = Input(objectStreams);
+    const long shape = state.range(0);
+    const std::string path = Input(shape);
     if (path.empty()) {
         state.SkipWithError("Ghostscript or qpdf failed");
         return;
@@ -79,13 +85,13 @@ void BM_OursCoreOpen(benchmark::State& state)
         state.SkipWithError("the core did not list every page");
         return;
     }
-    Record(state, std::string("ours core open + pages") + Shape(objectStreams), figure);
+    Record(state, std::string("ours core open + pages") + Shape(shape), figure);
 }
 
 void BM_QpdfShowNPages(benchmark::State& state)
 {
-    const bool objectStreams = state.range(0) != 0;
-    const std::string path = Input(objectStreams);
+    const long shape = state.range(0);
+    const std::string path = Input(shape);
     if (path.empty()) {
         state.SkipWithError("Ghostscript or qpdf failed");
         return;
@@ -99,12 +105,12 @@ void BM_QpdfShowNPages(benchmark::State& state)
         }
         state.SetIterationTime(figure.seconds);
     }
-    Record(state, std::string("qpdf --show-npages") + Shape(objectStreams), figure);
+    Record(state, std::string("qpdf --show-npages") + Shape(shape), figure);
 }
 
 void Shapes(benchmark::internal::Benchmark* bench)
 {
-    bench->Arg(0)->Arg(1)->ArgName("objstm")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    bench->Arg(0)->Arg(1)->Arg(2)->ArgName("shape")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 BENCHMARK(BM_OursCoreOpen)->Apply(Shapes);
@@ -276,7 +282,10 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], c_RewriteChild) == 0)
         return RewriteChild(argv[2], argv[3]);
     if (argc == 2 && std::strcmp(argv[1], c_StartChild) == 0) {
+        // The library and the process-wide font catalogue, which the first
+        // document of a process builds and the tray program keeps.
         StartCore();
+        DAL::Helpers::FontCollector::Instance(DAL::GetMinSysFontsNum());
         return 0;
     }
     const int result = RunAndPrintFigures(argc, argv);
