@@ -1,11 +1,13 @@
 // Shared pieces of the benchmarks that measure whole files beside qpdf:
-// large input files made with Ghostscript and qpdf, a work folder removed at
-// exit, the time, CPU time and peak memory of a case (ours in this process,
-// qpdf's through /usr/bin/time), the table of figures printed at the end,
-// and the start of the library and a main for the store's and the typed
-// document's benchmarks.
+// large input files made with Ghostscript (in its own object order, or
+// rewritten by qpdf), a work folder removed at exit, the time, CPU time and
+// peak memory of a case (ours in this process, or as a child process of
+// its own, and qpdf's through /usr/bin/time), the table of figures printed
+// at the end, and the start of the library and a main for the store's and the
+// typed document's benchmarks.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +92,36 @@ inline std::string TextPages(long pages)
     return ps.str();
 }
 
+// Reads the file once, so that no case pays for bringing it into the page
+// cache.
+inline void WarmUp(const std::string& path)
+{
+    std::ifstream warm(path, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    while (warm.read(block.data(), static_cast<std::streamsize>(block.size())) || warm.gcount() > 0) {
+    }
+}
+
+// The file Ghostscript's pdfwrite makes of the PostScript `ps`, named
+// `name`, exactly as Ghostscript wrote it: its objects are not stored in
+// number order, as in every file the printer gets. Made on first use; empty
+// when Ghostscript fails.
+inline std::string GhostscriptFile(const std::string& name, const std::string& ps)
+{
+    static std::map<std::string, std::string> made;
+    const auto found = made.find(name);
+    if (found != made.end())
+        return found->second;
+    const std::string path = (WorkDir() / ("gs-" + name + ".pdf")).string();
+    if (!boost::filesystem::exists(path)) {
+        if (!Run("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + path + "' -c '" + ps + "'"))
+            return std::string();
+    }
+    WarmUp(path);
+    made[name] = path;
+    return path;
+}
+
 // The Ghostscript file of the PostScript `ps`, named `name`, rewritten by
 // qpdf with a classic cross-reference table or with object streams and a
 // cross-reference stream; made on first use and read once so that no case
@@ -102,19 +134,14 @@ inline std::string GhostscriptInput(const std::string& name, const std::string& 
     const auto found = made.find(key);
     if (found != made.end())
         return found->second;
-    const std::string base = (WorkDir() / ("gs-" + name + ".pdf")).string();
-    if (!boost::filesystem::exists(base)) {
-        if (!Run("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + base + "' -c '" + ps + "'"))
-            return std::string();
-    }
+    const std::string base = GhostscriptFile(name, ps);
+    if (base.empty())
+        return std::string();
     const std::string path = (WorkDir() / (name + (objectStreams ? "-objstm" : "-table") + ".pdf")).string();
     if (!Run(std::string("qpdf --object-streams=") + (objectStreams ? "generate" : "disable") + " '" + base +
              "' '" + path + "'"))
         return std::string();
-    std::ifstream warm(path, std::ios::binary);
-    std::vector<char> block(1 << 20);
-    while (warm.read(block.data(), static_cast<std::streamsize>(block.size())) || warm.gcount() > 0) {
-    }
+    WarmUp(path);
     made[key] = path;
     return path;
 }
@@ -241,8 +268,11 @@ bool MeasureOurs(benchmark::State& state, Figure& figure, Work work)
     return true;
 }
 
-// Runs an outside program (its name and arguments as for the shell) under
-// /usr/bin/time; false when it failed.
+// Runs a program (its name and arguments as for the shell: an outside one,
+// or a benchmark running itself as a child) under /usr/bin/time; false when
+// it failed. The peak memory is the program's own: /usr/bin/time is small,
+// whereas a child started straight from a benchmark would count the
+// benchmark's resident memory as its own.
 inline bool RunMeasured(const std::string& command, Figure& figure, int allowedStatus = 0)
 {
     const std::string measured = (WorkDir() / "time.txt").string();
@@ -268,6 +298,26 @@ inline bool RunMeasured(const std::string& command, Figure& figure, int allowedS
 inline bool RunQpdf(const std::string& arguments, Figure& figure)
 {
     return RunMeasured("qpdf " + arguments, figure, 3);
+}
+
+// The figures of the middle run by wall time, and the middle CPU time and
+// peak memory on their own, of runs made in turn with another program's.
+inline Figure Median(std::vector<Figure> runs)
+{
+    Figure middle;
+    if (runs.empty())
+        return middle;
+    const std::size_t half = runs.size() / 2;
+    auto by = [&](auto member) {
+        std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(half), runs.end(),
+                         [&](const Figure& a, const Figure& b) { return a.*member < b.*member; });
+        return runs[half].*member;
+    };
+    middle.seconds = by(&Figure::seconds);
+    middle.cpuSeconds = by(&Figure::cpuSeconds);
+    middle.peakKB = by(&Figure::peakKB);
+    middle.objects = runs.front().objects;
+    return middle;
 }
 
 // Starts the foundation and the object layer (temporary folder, scratch

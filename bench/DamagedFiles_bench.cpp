@@ -103,20 +103,19 @@ std::string InputOf(benchmark::State& state)
     return path;
 }
 
-// Opens the file and reads every object it lists, as far as each reads;
-// returns the number of objects.
+// Opens the file and reads every object it lists, as far as each reads,
+// as a rewrite does (a damaged object fails on its own, its failure
+// returned rather than thrown); returns the number of objects.
 long OpenAndReadAll(const std::string& path)
 {
     const auto file = boost::make_shared<IO::File>(Wide(path), false, true);
     Document document(file, false, SecurityHandler::Ptr(), Options(), nullptr);
     std::vector<ObjID> ids;
     document.GetExistingIndirectObjects(ids, 0, 0);
+    ObjectPtr object;
     for (const ObjID& id : ids) {
-        try {
-            benchmark::DoNotOptimize(document.ReadIndirectObject(id).get());
-        } catch (const Bastra::Errors&) {
-            // A damaged object fails on its own.
-        }
+        benchmark::DoNotOptimize(document.TryReadIndirectObject(id, object).size());
+        benchmark::DoNotOptimize(object.get());
     }
     return static_cast<long>(ids.size());
 }

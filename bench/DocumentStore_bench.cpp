@@ -4,7 +4,8 @@
 // against "qpdf in out". The files are made at start with Ghostscript (many
 // small pages) and qpdf, with about 10^3, 10^4 and 10^5 objects, once with a
 // classic cross-reference table and once with object streams and a
-// cross-reference stream.
+// cross-reference stream (both in object-number order, as qpdf writes), and
+// once as Ghostscript wrote them, its objects not in number order ("gs").
 //
 // Each case reports its wall time (the benchmark's time), the CPU time and
 // the peak resident memory of the process that did the work: for ours the
@@ -44,11 +45,13 @@ using namespace Vantrelle::BenchSupport;
 namespace {
 
 const long c_ObjectCounts[] = {1000, 10000, 100000};
-const char* const c_Forms[] = {"table", "objstm"};
+const char* const c_Forms[] = {"table", "objstm", "gs"};
 
 // The file with about `objects` objects in the form.
 std::string Input(long objects, int form)
 {
+    if (form == 2)
+        return GhostscriptFile(std::to_string(objects), SmallPages(objects / 2));
     return LargeInput(objects, form != 0);
 }
 
@@ -89,16 +92,16 @@ long OpenAndRead(const std::string& path, bool decode)
 }
 
 // Opens the file and writes every object into a new document in the same
-// form (table or object streams), as a complete rewrite; returns the number
-// of objects.
+// form (table or object streams; a table for Ghostscript's), as a complete
+// rewrite; returns the number of objects.
 long OpenAndRewrite(const std::string& path, int form)
 {
     const auto file = boost::make_shared<IO::File>(Wide(path), false, true);
     Document opened(file, false, SecurityHandler::Ptr(), Options(), nullptr);
     PDFFormat format;
-    format.version = form == 0 ? PDF_1_4 : PDF_1_7;
-    format.compressedStructures = form != 0;
-    format.flateStructures = form != 0;
+    format.version = form == 1 ? PDF_1_7 : PDF_1_4;
+    format.compressedStructures = form == 1;
+    format.flateStructures = form == 1;
     const std::string outPath = (WorkDir() / "ours-out.pdf").string();
     boost::filesystem::remove(outPath);
     const auto out = boost::make_shared<IO::File>(Wide(outPath), true, false);
@@ -220,9 +223,9 @@ void BM_QpdfRewrite(benchmark::State& state)
 void Sizes(benchmark::internal::Benchmark* bench)
 {
     for (long objects : c_ObjectCounts)
-        for (int form = 0; form < 2; ++form)
+        for (int form = 0; form < 3; ++form)
             bench->Args({objects, form});
-    bench->ArgNames({"objects", "objstm"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    bench->ArgNames({"objects", "form"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 BENCHMARK(BM_OursOpenRead)->Apply(Sizes);

@@ -4,9 +4,12 @@
 // the pages) and "qpdf --json-key=pages" (which walks it and reports every
 // page's objects).
 //
-// Two shapes of file at 1,000, 10,000 and 100,000 pages:
+// Three shapes of file at 1,000, 10,000 and 100,000 pages:
 // - "flat": Ghostscript's own, one node whose /Kids lists every page, each
-//   page with its own boxes and resources (made with gs and qpdf);
+//   page with its own boxes and resources (made with gs and rewritten by
+//   qpdf in object-number order);
+// - "gs": the same file as Ghostscript wrote it, its objects not in number
+//   order;
 // - "nested": written here, a tree of nodes with eight kids each, the
 //   media box, resources and rotation given at the nodes and inherited.
 // Our cases: opening the file and walking down the tree (ForEachPage with
@@ -134,11 +137,14 @@ std::string NestedInput(long pages)
     return path;
 }
 
-std::string Input(long pages, bool nested)
+// The shapes: 0 flat, 1 nested, 2 gs.
+std::string Input(long pages, long shape)
 {
     // Ghostscript's files have two objects a page once qpdf has made the
     // lengths direct.
-    return nested ? NestedInput(pages) : LargeInput(2 * pages, false);
+    if (shape == 2)
+        return GhostscriptFile(std::to_string(2 * pages), SmallPages(pages));
+    return shape == 1 ? NestedInput(pages) : LargeInput(2 * pages, false);
 }
 
 // Opens the file and walks its pages; returns their number.
@@ -164,17 +170,17 @@ long Walk(const std::string& path, bool walkUp)
     return static_cast<long>(pages);
 }
 
-const char* Shape(bool nested)
+const char* Shape(long shape)
 {
-    return nested ? "nested" : "flat";
+    return shape == 2 ? "gs" : shape == 1 ? "nested" : "flat";
 }
 
 void Ours(benchmark::State& state, bool walkUp)
 {
     Start();
     const long pages = state.range(0);
-    const bool nested = state.range(1) != 0;
-    const std::string path = Input(pages, nested);
+    const long shape = state.range(1);
+    const std::string path = Input(pages, shape);
     if (path.empty()) {
         state.SkipWithError("Ghostscript or qpdf failed");
         return;
@@ -186,7 +192,7 @@ void Ours(benchmark::State& state, bool walkUp)
         state.SkipWithError("the walk did not see every page");
         return;
     }
-    Record(state, std::string(walkUp ? "ours walk down+up " : "ours walk ") + Shape(nested) + " " +
+    Record(state, std::string(walkUp ? "ours walk down+up " : "ours walk ") + Shape(shape) + " " +
                       std::to_string(pages), figure);
 }
 
@@ -203,8 +209,8 @@ void BM_OursWalkAndWalkUp(benchmark::State& state)
 void Qpdf(benchmark::State& state, const std::string& options, const std::string& name)
 {
     const long pages = state.range(0);
-    const bool nested = state.range(1) != 0;
-    const std::string path = Input(pages, nested);
+    const long shape = state.range(1);
+    const std::string path = Input(pages, shape);
     if (path.empty()) {
         state.SkipWithError("Ghostscript or qpdf failed");
         return;
@@ -218,7 +224,7 @@ void Qpdf(benchmark::State& state, const std::string& options, const std::string
         }
         state.SetIterationTime(figure.seconds);
     }
-    Record(state, name + " " + Shape(nested) + " " + std::to_string(pages), figure);
+    Record(state, name + " " + Shape(shape) + " " + std::to_string(pages), figure);
 }
 
 void BM_QpdfShowNPages(benchmark::State& state)
@@ -233,10 +239,10 @@ void BM_QpdfJsonPages(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* bench)
 {
-    for (long nested : {0, 1})
+    for (long shape : {0, 1, 2})
         for (long pages : c_PageCounts)
-            bench->Args({pages, nested});
-    bench->ArgNames({"pages", "nested"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+            bench->Args({pages, shape});
+    bench->ArgNames({"pages", "shape"})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 BENCHMARK(BM_OursWalk)->Apply(Sizes);

@@ -8,8 +8,10 @@
 // must pass "qpdf --check" with the user password.
 //
 // The file: 2,000 pages made by Ghostscript in the manner of printed text
-// pages, in a classic table. Figures per case: wall time, CPU time, peak
-// memory and pages; the table is printed at the end.
+// pages, as Ghostscript wrote it (its objects not in number order, as the
+// printer gets it) and rewritten by qpdf in number order with a classic
+// table. Figures per case: wall time, CPU time, peak memory and pages; the
+// table is printed at the end.
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -33,9 +35,16 @@ const std::uint32_t c_OpenPage = 2;
 const char* const c_UserPassword = "u";
 const char* const c_OwnerPassword = "o";
 
-std::string Input()
+// Ghostscript's own file (own) or qpdf's rewrite of it.
+std::string Input(bool own)
 {
-    return GhostscriptInput("text-" + std::to_string(c_Pages), TextPages(c_Pages), false);
+    const std::string name = "text-" + std::to_string(c_Pages);
+    return own ? GhostscriptFile(name, TextPages(c_Pages)) : GhostscriptInput(name, TextPages(c_Pages), false);
+}
+
+const char* Shape(bool own)
+{
+    return own ? "gs order" : "qpdf table";
 }
 
 // Whether qpdf reads the file with the user password without a warning or
@@ -84,7 +93,8 @@ long PostProcess(const std::string& path, const std::string& outPath)
 void BM_OursPostProcessing(benchmark::State& state)
 {
     StartCore();
-    const std::string path = Input();
+    const bool own = state.range(0) != 0;
+    const std::string path = Input(own);
     if (path.empty()) {
         state.SkipWithError("Ghostscript or qpdf failed");
         return;
@@ -101,12 +111,13 @@ void BM_OursPostProcessing(benchmark::State& state)
         state.SkipWithError("the post-processed file fails qpdf --check or is not RC4-128");
         return;
     }
-    Record(state, "ours post-processing RC4-128 (pages)", figure);
+    Record(state, std::string("ours post-processing RC4-128 (pages) ") + Shape(own), figure);
 }
 
 void BM_QpdfEncrypt(benchmark::State& state)
 {
-    const std::string path = Input();
+    const bool own = state.range(0) != 0;
+    const std::string path = Input(own);
     if (path.empty()) {
         state.SkipWithError("Ghostscript or qpdf failed");
         return;
@@ -127,11 +138,16 @@ void BM_QpdfEncrypt(benchmark::State& state)
         state.SkipWithError("qpdf's file fails qpdf --check or is not RC4-128");
         return;
     }
-    Record(state, "qpdf --encrypt RC4-128 (pages)", figure);
+    Record(state, std::string("qpdf --encrypt RC4-128 (pages) ") + Shape(own), figure);
 }
 
-BENCHMARK(BM_OursPostProcessing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QpdfEncrypt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void Shapes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(1)->Arg(0)->ArgName("gsorder")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BENCHMARK(BM_OursPostProcessing)->Apply(Shapes);
+BENCHMARK(BM_QpdfEncrypt)->Apply(Shapes);
 
 } // namespace
 

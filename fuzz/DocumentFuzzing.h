@@ -43,8 +43,18 @@ inline void StartDocumentFuzzing()
     Filter::SetDecodedSizeLimit(c_FuzzDecodedSizeLimit);
 }
 
+// The codes of an error list, in order.
+inline std::vector<std::string> Codes(const Bastra::Errors& errors)
+{
+    std::vector<std::string> codes;
+    for (const Bastra::Error& error : errors)
+        codes.push_back(error.code);
+    return codes;
+}
+
 // Opens the bytes with the handler, reads every object and decodes every
-// stream; aborts on anything but an error list.
+// stream; aborts on anything but an error list. Each object is read both
+// ways, with its failure returned and thrown, which must agree.
 inline void FuzzDocument(const std::uint8_t* bytes, std::size_t size, const SecurityHandler::Ptr& handler)
 {
     const std::string data(reinterpret_cast<const char*>(bytes), size);
@@ -54,13 +64,19 @@ inline void FuzzDocument(const std::uint8_t* bytes, std::size_t size, const Secu
         std::vector<ObjID> ids;
         document.GetExistingIndirectObjects(ids, 0, c_MaxObjects);
         for (const ObjID& id : ids) {
+            ObjectPtr tried;
+            const Bastra::Errors failure = document.TryReadIndirectObject(id, tried);
+            if (failure.empty() == !tried)
+                std::abort();
             try {
                 const ObjectPtr object = document.ReadIndirectObject(id);
-                if (!object)
+                if (!object || !failure.empty() || !object->IsEqual(*tried))
                     std::abort();
                 if (object->kind == Object::Type::Stream)
                     document.DecodeIndirectObject(*object);
-            } catch (const Bastra::Errors&) {
+            } catch (const Bastra::Errors& errors) {
+                if (failure.empty() || Codes(errors) != Codes(failure))
+                    std::abort();
             }
         }
     } catch (const Bastra::Errors&) {

@@ -73,30 +73,39 @@ struct OwnKind<T, std::void_t<decltype(T::IsOwnKind(COS::Object::Type::None))>>
     static bool Is(COS::Object::Type kind) { return T::IsOwnKind(kind); }
 };
 
-// Whether the object a reference names is of T's kind and passes the test.
-// The target is read as a skeleton, so a stream is never decoded just to see
-// its kind, and an unreadable target only means "no". A skeleton holds its
+// The object a reference names as T's test sees it, or null when it is not
+// of T's kind; a read that fails throws. The target is read as a skeleton,
+// so a stream is never decoded just to see its kind. A skeleton holds its
 // strings empty; a string target, and for a test that reads strings a
 // dictionary with a string entry, is read in full for the test, which costs
 // no stream data.
 template <class T, class Test>
+COS::ObjectPtr TestedTarget(Document& document, const COS::ConstObjectPtr& reference)
+{
+    COS::ObjectPtr target;
+    if (!document.GetCOSObjectSkeleton(*reference, target).empty() || !target || !OwnKind<T>::Is(target->kind))
+        return COS::ObjectPtr();
+    if (target->kind == COS::Object::Type::String
+        && (!document.GetCOSObject(*reference, target).empty() || !target
+            || target->kind != COS::Object::Type::String))
+        return COS::ObjectPtr();
+    if constexpr (ReadsStrings<Test>::value) {
+        if (target->kind == COS::Object::Type::Dictionary && HoldsStringEntry(*target)
+            && (!document.GetCOSObject(*reference, target).empty() || !target
+                || target->kind != COS::Object::Type::Dictionary))
+            return COS::ObjectPtr();
+    }
+    return target;
+}
+
+// Whether the object a reference names is of T's kind and passes the test;
+// an unreadable target only means "no".
+template <class T, class Test>
 bool TargetAccepted(Document& document, const COS::ConstObjectPtr& reference, const Test& test)
 {
     try {
-        COS::ObjectPtr target;
-        if (!document.GetCOSObjectSkeleton(*reference, target).empty() || !target || !OwnKind<T>::Is(target->kind))
-            return false;
-        if (target->kind == COS::Object::Type::String
-            && (!document.GetCOSObject(*reference, target).empty() || !target
-                || target->kind != COS::Object::Type::String))
-            return false;
-        if constexpr (ReadsStrings<Test>::value) {
-            if (target->kind == COS::Object::Type::Dictionary && HoldsStringEntry(*target)
-                && (!document.GetCOSObject(*reference, target).empty() || !target
-                    || target->kind != COS::Object::Type::Dictionary))
-                return false;
-        }
-        return test(document, target);
+        const COS::ObjectPtr target = TestedTarget<T, Test>(document, reference);
+        return target && test(document, target);
     } catch (const Bastra::Errors&) {
         return false;
     }

@@ -144,15 +144,14 @@ public:
     // be read at all is written as the null object it reads as elsewhere.
     static COS::ObjectPtr StoredState(const COS::Document& old, const COS::ObjID& id)
     {
+        // Without an exception per object: the members of a damaged object
+        // stream all fail alike, and there may be thousands.
         COS::ObjectPtr object;
-        try
-        {
-            object = old.ReadIndirectObject(id);
-        }
-        catch (const Bastra::Errors& errors)
+        const Bastra::Errors errors = old.TryReadIndirectObject(id, object);
+        if (!errors.empty())
         {
             if (!IsDataDamage(errors))
-                throw;
+                throw errors;
             WarnCarried(errors, id);
             return boost::make_shared<COS::Object>(nullptr);
         }

@@ -17,6 +17,7 @@
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/ADP/TypedSignatureTesting.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
+#include "Folvex/COS/Store/DamagedFileTesting.h"
 #include "Folvex/IO/File.h"
 #include "Folvex/IO/StringBuffer.h"
 
@@ -546,6 +547,43 @@ TEST_F(DocumentSaveTest, ARewriteCarriesWhatItCannotReadOrEncode)
     EXPECT_FALSE(stored->dictItems.Get("Filter"));
     EXPECT_EQ(after->ReadIndirectObject(COS::ObjID(6, 0))->kind, COS::Object::Type::Null);
     EXPECT_EQ(CommandOutput("qpdf --show-npages '" + path + "'"), "1\n");
+}
+
+// Every member of an object stream that does not decode is carried through
+// a rewrite as null, each with the warning a failed read of it gives: the
+// object stream's own error list, then the member's id.
+TEST_F(DocumentSaveTest, ARewriteCarriesTheMembersOfAnUndecodableObjectStream)
+{
+    const COS::Testing::UnclosedFile file = COS::Testing::MakeUnclosedFile(2, 20, true, true);
+    const std::string path = Path("undecodable.pdf");
+    COS::Testing::WriteBytes(path, file.bytes);
+    std::vector<std::string> failure;
+    for (const Bastra::Error& error :
+         Bastra::CaughtErrors([&] { Open(path)->ReadIndirectObject(COS::ObjID(102, 0)); }))
+        failure.push_back(error.code);
+    ASSERT_FALSE(failure.empty());
+
+    std::unique_ptr<Document> document = OpenWritable(path);
+    document->Rebuild();
+    COS::Testing::WarningCollector warnings;
+    EXPECT_TRUE(Bastra::CaughtErrors([&] { document->Save(nullptr); }).empty());
+    std::set<std::wstring> carried;
+    for (const Bastra::Errors& list : warnings.received) {
+        if (list.back().code != CodeOf(ERR_PDF_OBJECT_DAMAGED) || list.back().data.size() != 2)
+            continue;
+        const std::wstring number = list.back().data.front();
+        if (number.size() != 3 || number < L"102" || number > L"121")
+            continue;
+        carried.insert(number);
+        std::vector<std::string> codes;
+        for (std::size_t i = 0; i + 1 < list.size(); ++i)
+            codes.push_back(list[i].code);
+        EXPECT_EQ(codes, failure);
+    }
+    EXPECT_EQ(carried.size(), 20u);
+    const COS::Document::Ptr after = Open(path);
+    for (COS::ObjNo number = 102; number < 122; ++number)
+        EXPECT_EQ(after->ReadIndirectObject(COS::ObjID(number, 0))->kind, COS::Object::Type::Null) << number;
 }
 
 TEST_F(DocumentSaveTest, PreconditionsAreCheckedBeforeAnythingChanges)

@@ -1,6 +1,7 @@
-// A stream over a file on disk, with a 256 KiB read window for single-byte
-// reads. Writes go to the file through the C library's buffer: Flush or
-// Close report whether they reached the system, the destructor cannot.
+// A stream over a file on disk, read through a small cache of file blocks
+// (FileAccess.h). Writes go to the file through the C library's buffer:
+// Flush or Close report whether they reached the system, the destructor
+// cannot.
 #pragma once
 
 #include "FileAccess.h"

@@ -29,7 +29,7 @@ namespace IO {
 
 namespace {
 
-// Block reads below this size go through the read window.
+// Block reads below this size go through the cached blocks.
 const std::int64_t c_SmallBlock = 65536;
 
 // Bytes written per call when a resize fills new bytes.
@@ -37,7 +37,8 @@ const size_t c_FillBlock = 65536;
 
 } // namespace
 
-const std::int64_t FileAccess::c_WindowSize;
+const std::int64_t FileAccess::c_BlockSize;
+const std::size_t FileAccess::c_MaxBlocks;
 
 FileAccess::FileAccess(FILE* handle, std::int64_t length, FailureReport report)
     : m_Handle(handle), m_Length(length), m_Report(report)
@@ -72,37 +73,120 @@ void FileAccess::Seek(std::int64_t pos) const
     }
 }
 
-void FileAccess::FillWindow(std::int64_t pos) const
+void FileAccess::FlushForRead() const
 {
-    try {
-        if (!m_Window)
-            m_Window.reset(new char[c_WindowSize]);
-    }
-    FOLVEX_CATCH_ALL()
-    const std::int64_t start = pos & ~(c_WindowSize - 1);
-    m_WindowStart = -1;
-    m_WindowEnd = -1;
-    Seek(start);
+    if (!m_Unflushed)
+        return;
     errno = 0;
-    const size_t got = std::fread(m_Window.get(), 1, static_cast<size_t>(c_WindowSize), m_Handle);
-    const int error = errno;
-    clearerr(m_Handle);
-    if (got == 0)
+    if (std::fflush(m_Handle) != 0) {
+        const int error = errno;
+        clearerr(m_Handle);
+        // Where the handle stands after a failed flush is not known.
+        m_WritePos = -1;
         FILE_ACCESS_FAIL(error);
-    m_WindowStart = start;
-    m_WindowEnd = start + static_cast<std::int64_t>(got);
-    // The file may have been cut short behind the stream's back.
-    if (pos >= m_WindowEnd)
-        FILE_ACCESS_FAIL(error);
+    }
+    m_Unflushed = false;
 }
 
-char FileAccess::GetCharOutsideWindow(std::int64_t pos) const
+size_t FileAccess::ReadFromFile(std::int64_t pos, size_t count, char* out) const
+{
+    FlushForRead();
+    const int descriptor = fileno(m_Handle);
+    size_t got = 0;
+    while (got < count) {
+        errno = 0;
+        ++m_SystemReads;
+        const ssize_t read =
+            pread(descriptor, out + got, count - got, static_cast<off_t>(pos + static_cast<std::int64_t>(got)));
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            FILE_ACCESS_FAIL(errno);
+        }
+        if (read == 0)
+            break;
+        got += static_cast<size_t>(read);
+    }
+    return got;
+}
+
+void FileAccess::UseBlock(std::int64_t pos) const
+{
+    const std::int64_t start = pos & ~(c_BlockSize - 1);
+    // The block of that start, when cached; one that ends before pos (the
+    // file has grown behind it) is read again.
+    Block* use = nullptr;
+    for (Block& block : m_Blocks)
+        if (block.start == start) {
+            use = &block;
+            break;
+        }
+    if (use == nullptr || pos >= use->end) {
+        if (use == nullptr && m_Blocks.size() < c_MaxBlocks) {
+            try {
+                std::unique_ptr<char[]> bytes(new char[c_BlockSize]);
+                m_Blocks.reserve(c_MaxBlocks);
+                m_Blocks.emplace_back();
+                m_Blocks.back().bytes = std::move(bytes);
+            }
+            FOLVEX_CATCH_ALL()
+            use = &m_Blocks.back();
+        } else if (use == nullptr) {
+            use = &m_Blocks.front();
+            for (Block& block : m_Blocks)
+                if (block.lastUse < use->lastUse)
+                    use = &block;
+        }
+        // A failed read must not leave old bytes labelled with the new
+        // position, nor the current block pointing at them.
+        use->start = -1;
+        use->end = -1;
+        m_Current = nullptr;
+        m_CurrentStart = -1;
+        m_CurrentEnd = -1;
+        const size_t got = ReadFromFile(start, static_cast<size_t>(c_BlockSize), use->bytes.get());
+        // The file may have been cut short behind the stream's back.
+        if (start + static_cast<std::int64_t>(got) <= pos)
+            FILE_ACCESS_FAIL(EIO);
+        use->start = start;
+        use->end = start + static_cast<std::int64_t>(got);
+    }
+    use->lastUse = ++m_Clock;
+    m_Current = use->bytes.get();
+    m_CurrentStart = use->start;
+    m_CurrentEnd = use->end;
+}
+
+void FileAccess::Forget(std::int64_t pos, std::int64_t end) const
+{
+    for (Block& block : m_Blocks)
+        if (block.start >= 0 && end > block.start && pos < block.end) {
+            if (block.start == m_CurrentStart) {
+                m_Current = nullptr;
+                m_CurrentStart = -1;
+                m_CurrentEnd = -1;
+            }
+            block.start = -1;
+            block.end = -1;
+            block.lastUse = 0;
+        }
+}
+
+void FileAccess::ForgetAll() const
+{
+    m_Blocks.clear();
+    m_Blocks.shrink_to_fit();
+    m_Current = nullptr;
+    m_CurrentStart = -1;
+    m_CurrentEnd = -1;
+}
+
+char FileAccess::GetCharOutsideBlock(std::int64_t pos) const
 {
     CheckOpen();
     CheckRange(pos, 1);
-    if (pos < m_WindowStart || pos >= m_WindowEnd)
-        FillWindow(pos);
-    return m_Window[pos - m_WindowStart];
+    UseBlock(pos);
+    return m_Current[pos - m_CurrentStart];
 }
 
 void FileAccess::GetChars(std::int64_t pos, size_t count, std::string& out) const
@@ -126,26 +210,21 @@ void FileAccess::GetChars(std::int64_t pos, size_t count, char* out) const
         FOLVEX_THROW(ERR_WRONG_PARAM);
     CheckRange(pos, count);
     // Small blocks, as a reader that goes through the file in steps asks
-    // for, are served from the window like single bytes; large ones are
-    // read straight into out. The window always matches the file.
+    // for, are served from the cached blocks like single bytes; large ones
+    // are read straight into out. The cached blocks always match the file.
     while (count > 0) {
-        if (pos >= m_WindowStart && pos < m_WindowEnd) {
+        if (pos >= m_CurrentStart && pos < m_CurrentEnd) {
             const size_t part =
-                static_cast<size_t>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(m_WindowEnd - pos)));
-            std::memcpy(out, m_Window.get() + (pos - m_WindowStart), part);
+                static_cast<size_t>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(m_CurrentEnd - pos)));
+            std::memcpy(out, m_Current + (pos - m_CurrentStart), part);
             out += part;
             pos += static_cast<std::int64_t>(part);
             count -= part;
         } else if (count < static_cast<size_t>(c_SmallBlock)) {
-            FillWindow(pos);
+            UseBlock(pos);
         } else {
-            Seek(pos);
-            errno = 0;
-            const size_t got = std::fread(out, 1, count, m_Handle);
-            const int error = errno;
-            clearerr(m_Handle);
-            if (got != count)
-                FILE_ACCESS_FAIL(error);
+            if (ReadFromFile(pos, count, out) != count)
+                FILE_ACCESS_FAIL(EIO);
             return;
         }
     }
@@ -158,18 +237,17 @@ void FileAccess::Write(std::int64_t pos, const char* bytes, size_t count)
     if (pos != m_WritePos)
         Seek(pos);
     m_WritePos = -1;
+    const std::int64_t end = pos + static_cast<std::int64_t>(count);
+    // Dropped first: a failed write may have changed part of the bytes.
+    Forget(pos, end);
+    m_Unflushed = true;
     errno = 0;
     const size_t written = std::fwrite(bytes, 1, count, m_Handle);
     const int error = errno;
     clearerr(m_Handle);
     if (written != count)
         FILE_ACCESS_FAIL(error);
-    m_WritePos = pos + static_cast<std::int64_t>(count);
-    const std::int64_t end = pos + static_cast<std::int64_t>(count);
-    if (end > m_WindowStart && pos < m_WindowEnd) {
-        m_WindowStart = -1;
-        m_WindowEnd = -1;
-    }
+    m_WritePos = end;
     if (end > m_Length)
         m_Length = end;
 }
@@ -182,6 +260,8 @@ void FileAccess::PutChar(std::int64_t pos, char c)
     if (pos != m_WritePos)
         Seek(pos);
     m_WritePos = -1;
+    Forget(pos, pos + 1);
+    m_Unflushed = true;
     errno = 0;
     const size_t written = std::fwrite(&c, 1, 1, m_Handle);
     const int error = errno;
@@ -189,8 +269,6 @@ void FileAccess::PutChar(std::int64_t pos, char c)
     if (written != 1)
         FILE_ACCESS_FAIL(error);
     m_WritePos = pos + 1;
-    if (pos >= m_WindowStart && pos < m_WindowEnd)
-        m_Window[pos - m_WindowStart] = c;
     if (pos >= m_Length)
         m_Length = pos + 1;
 }
@@ -222,13 +300,22 @@ bool FileAccess::Resize(std::int64_t newLength, char fill)
     const std::int64_t oldLength = m_Length;
     m_Length = newLength;
     if (newLength < oldLength) {
-        // Bytes beyond the new end are gone from the file; were the window
-        // to keep them, a later write past the end could make them reappear
-        // where the file holds the gap's zero bytes.
-        m_WindowEnd = std::min(m_WindowEnd, newLength);
-        if (m_WindowEnd <= m_WindowStart) {
-            m_WindowStart = -1;
-            m_WindowEnd = -1;
+        // Bytes beyond the new end are gone from the file; were a cached
+        // block to keep them, a later write past the end could make them
+        // reappear where the file holds the gap's zero bytes.
+        for (Block& block : m_Blocks)
+            if (block.end > newLength) {
+                block.end = std::max(block.start, newLength);
+                if (block.end <= block.start) {
+                    block.start = -1;
+                    block.end = -1;
+                }
+            }
+        m_CurrentEnd = std::min(m_CurrentEnd, newLength);
+        if (m_CurrentEnd <= m_CurrentStart) {
+            m_Current = nullptr;
+            m_CurrentStart = -1;
+            m_CurrentEnd = -1;
         }
         return true;
     }
@@ -260,6 +347,7 @@ void FileAccess::Flush()
         m_WritePos = -1;
         FILE_ACCESS_FAIL(error);
     }
+    m_Unflushed = false;
 }
 
 void FileAccess::Close()
@@ -275,8 +363,8 @@ void FileAccess::Close()
         error = errno != 0 ? errno : EIO;
     m_Handle = nullptr;
     m_WritePos = -1;
-    m_WindowStart = -1;
-    m_WindowEnd = -1;
+    m_Unflushed = false;
+    ForgetAll();
     if (error != 0)
         FILE_ACCESS_FAIL(error);
 }
@@ -288,8 +376,8 @@ void FileAccess::CloseQuietly()
     std::fclose(m_Handle);
     m_Handle = nullptr;
     m_WritePos = -1;
-    m_WindowStart = -1;
-    m_WindowEnd = -1;
+    m_Unflushed = false;
+    ForgetAll();
 }
 
 } // namespace IO

@@ -103,23 +103,23 @@ TEST_F(FileTest, ReadWindowFollowsWrites)
     Bastra::FileWriteContent(path, bytes);
     File file(path, false, false);
     ASSERT_EQ(file.GetLength(), 300000);
-    // The last window holds 300,000 - 262,144 bytes.
+    // The last block is short: the file ends inside it.
     EXPECT_EQ(file.GetChar(299999), bytes[299999]);
     EXPECT_EQ(file.GetChar(262144), bytes[262144]);
     EXPECT_EQ(file.GetChar(10), bytes[10]);
 
-    file.PutChar(10, 'Q'); // inside the window
+    file.PutChar(10, 'Q'); // inside a cached block
     EXPECT_EQ(file.GetChar(10), 'Q');
-    file.PutChar(270000, 'R'); // outside it
+    file.PutChar(270000, 'R'); // outside them
     EXPECT_EQ(file.GetChar(270000), 'R');
-    file.PutChars(5, "SSSS", 4); // overlapping it
+    file.PutChars(5, "SSSS", 4); // overlapping one
     EXPECT_EQ(file.GetChar(6), 'S');
     std::string out;
     file.GetChars(4, 8, out);
     EXPECT_EQ(out, bytes.substr(4, 1) + "SSSS" + bytes.substr(9, 1) + "Q" + bytes.substr(11, 1));
 
-    // Small blocks go through the window, large ones around it; both see
-    // every write, across window boundaries too.
+    // Small blocks go through the cached blocks, large ones around them;
+    // both see every write, across block boundaries too.
     std::string expected = bytes;
     expected.replace(5, 4, "SSSS");
     expected[10] = 'Q';

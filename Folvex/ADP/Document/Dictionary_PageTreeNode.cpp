@@ -10,9 +10,64 @@ namespace ADP {
 
 namespace {
 
+// What the node class and the page class each decide, with check, for a
+// kid given by reference: both read the same target and ask the same
+// classification, so one read answers for both. NOT_RECOGNISED when neither
+// takes it.
+DictionaryType KidKind(Document& document, const COS::ConstObjectPtr& reference)
+{
+    static_assert(Dictionary_PageTreeNode::cosKind == COS::Object::Type::Dictionary
+                      && Dictionary_Page::cosKind == COS::Object::Type::Dictionary,
+                  "both classes of the tree are made from dictionaries");
+    try {
+        const COS::ObjectPtr target =
+            CreateDetail::TestedTarget<Dictionary_PageTreeNode, AcceptPageTreeKind>(document, reference);
+        if (target)
+            return GetDictionaryType(document, target, DictionaryTypeGroup::PAGE_OR_PAGE_TREE_NODE);
+    } catch (const Bastra::Errors&) {
+    }
+    return DictionaryType::NOT_RECOGNISED;
+}
+
+// The kids as Kids::Fill reads them. Fill offers every element to both
+// classes, which reads a referenced kid twice; a tree of thousands of pages
+// lists them all in one node, so kids that are all references (as every
+// writer gives them) are read once each here, with the same items as a
+// result.
 bool ReadKids(Dictionary_PageTreeNode& self, Document& document, const COS::ConstObjectPtr& value)
 {
-    self.kids.Fill(document, value, true);
+    const COS::ConstObjectPtr array = ResolveContainerValue(document, value, true);
+    if (!array || array->kind != COS::Object::Type::Array) {
+        self.kids.Fill(document, value, true);
+        return true;
+    }
+    const std::size_t count = array->arrayItems.Size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (!array->arrayItems[i] || array->arrayItems[i]->kind != COS::Object::Type::Reference) {
+            self.kids.Fill(document, array, true);
+            return true;
+        }
+    self.kids.reserve(self.kids.size() + count);
+    if (count == 0)
+        return true;
+    ContainerDepthGuard depth;
+    for (std::size_t i = 0; i < count; ++i) {
+        const COS::ConstObjectPtr element = array->arrayItems[i];
+        Dictionary_PageTreeNode::Kids::Item item;
+        switch (KidKind(document, element)) {
+        case DictionaryType::PAGE_TREE_NODE:
+            item.first = CreateDetail::Bind<Dictionary_PageTreeNode>(document, element);
+            break;
+        case DictionaryType::PAGE:
+            item.second = CreateDetail::Bind<Dictionary_Page>(document, element);
+            break;
+        default:
+            break;
+        }
+        if (item.first.IsEmpty() && item.second.IsEmpty())
+            item.kept = KeepElement(element);
+        self.kids.push_back(item);
+    }
     return true;
 }
 

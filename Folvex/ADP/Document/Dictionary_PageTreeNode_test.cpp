@@ -100,6 +100,64 @@ TEST_F(Dictionary_PageTreeNodeTest, EachKidTakesTheSlotOfItsKind)
                                                   " 7 " + Ref(missing) + " << /Type /Page /Rotate 90 >>] /Count 3 >>"));
 }
 
+// Kids given by reference, as writers give them, take the slots the general
+// read of a two-class array gives them: the node reads each target once to
+// learn its kind, where the general read offers it to both classes.
+TEST_F(Dictionary_PageTreeNodeTest, KidsByReferenceTakeTheSlotsOfTheGeneralRead)
+{
+    const std::vector<std::string> targets = {
+        "<< /Type /Page >>",
+        "<< /Type /Pages /Kids [] /Count 0 >>",
+        "<< /Type (Page) >>",
+        "<< /Type (Pages) /Kids [] /Count 0 >>",
+        "<< /Type /Page /Kids [] /Count 0 >>",
+        "<< /Type /Pages /Contents 9 0 R /Kids [] /Count 0 >>",
+        "<< /Kids [] /Count 0 >>",
+        "<< /Type /Catalog >>",
+        "<< >>",
+        "7",
+        "[1 2]",
+        "/Page",
+        "(Page)",
+        "null",
+    };
+    std::string kids = "[";
+    for (const std::string& target : targets)
+        kids += Ref(Put(target)) + " ";
+    kids += Ref(Missing()) + " " + Ref(Put(Ref(Put("<< /Type /Page >>")))) + "]";
+    // Given in the node and by reference.
+    const COS::ObjectPtr array = Parse(kids);
+    const COS::ObjectPtr reference = Put(array);
+    for (const COS::ObjectPtr& given : {array, reference}) {
+        SCOPED_TRACE(given == array ? "direct" : "by reference");
+        const Dictionary_PageTreeNode read(*document, Parse("<< /Type /Pages /Kids " +
+                                                            (given == array ? kids : Ref(reference)) + " /Count 1 >>"));
+        Dictionary_PageTreeNode::Kids general;
+        general.Fill(*document, given, true);
+        ASSERT_EQ(read.kids.size(), targets.size() + 2);
+        ASSERT_EQ(read.kids.size(), general.size());
+        std::size_t nodes = 0, pages = 0;
+        for (std::size_t i = 0; i < general.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(read.kids[i].first.IsSameObject(general[i].first) ||
+                        (read.kids[i].first.IsEmpty() && general[i].first.IsEmpty()));
+            EXPECT_TRUE(read.kids[i].second.IsSameObject(general[i].second) ||
+                        (read.kids[i].second.IsEmpty() && general[i].second.IsEmpty()));
+            EXPECT_EQ(read.kids[i].first.IsEmpty(), general[i].first.IsEmpty());
+            EXPECT_EQ(read.kids[i].second.IsEmpty(), general[i].second.IsEmpty());
+            ASSERT_EQ(!read.kids[i].kept, !general[i].kept);
+            if (general[i].kept)
+                EXPECT_TRUE(read.kids[i].kept->IsEqual(*general[i].kept));
+            nodes += general[i].first.IsEmpty() ? 0 : 1;
+            pages += general[i].second.IsEmpty() ? 0 : 1;
+        }
+        // Every kind of slot is among them.
+        EXPECT_GE(nodes, 2u);
+        EXPECT_GE(pages, 3u);
+        EXPECT_GE(general.size() - nodes - pages, 3u);
+    }
+}
+
 TEST_F(Dictionary_PageTreeNodeTest, KidsAndCountAreRequiredAndChecked)
 {
     const std::string toArray = Ref(Put("[]"));

@@ -158,6 +158,14 @@ public:
     // The same with streams parsed for their dictionary only.
     ObjectPtr ReadIndirectObjectSkeleton(const ObjID& id) const;
     ObjectPtr ReadIndirectObjectSkeleton(const Object& reference) const;
+    // ReadIndirectObject (or, with skeleton, ReadIndirectObjectSkeleton)
+    // with its failure returned instead of thrown, for callers that go
+    // through many objects and carry on past damaged ones: out is the object
+    // and the list empty, or out is empty and the list is the error list
+    // the read would throw. A member of an object stream that failed before
+    // is answered from that failure without an exception, so a damaged
+    // object stream costs once, not once per member.
+    Bastra::Errors TryReadIndirectObject(const ObjID& id, ObjectPtr& out, bool skeleton = false) const;
     ObjectPtr ReadIndirectObjectInternal(const ObjID& id, bool allowInternal, bool skeleton,
                                          bool decrypt) const;
     static ObjectPtr CreateDefaultCatalogDict();
@@ -393,6 +401,14 @@ private:
     struct CipherWalk;
     ObjectPtr ReadFromObjectStream(const CRTEntry& entry, bool skeleton) const;
     ObjectPtr ReadRecovering(const ObjID& id, bool skeleton) const;
+    // The remembered failure a read of the id would throw because its
+    // object stream failed before (every step before that one passing), or
+    // null when the read would do anything else (DocumentRead.cpp).
+    const Bastra::Errors* RememberedFailure(const ObjID& id) const;
+    // The same for the object stream of an entry, once the strict-mode
+    // check passed: null unless the writer's open object stream and the
+    // cache do not hold it and it failed before (ObjectStreamRead.cpp).
+    const Bastra::Errors* RememberedObjStmFailure(ObjNo container) const;
 
     // While loading: object number -> table position (the table is in file
     // order then). Empty once the table is sorted.

@@ -126,6 +126,47 @@ ObjectPtr Document::ReadIndirectObject(const ObjID& id) const
     return ReadRecovering(id, false);
 }
 
+const Bastra::Errors* Document::RememberedFailure(const ObjID& id) const
+{
+    // The steps of ReadIndirectObjectInternal up to the object stream, none
+    // of them failing.
+    if (failedObjStms.empty() || !id.IsValid() || IsInternal(id.number))
+        return nullptr;
+    const std::size_t at = FindEntry(id.number);
+    if (at == npos || crt[at].id.generation != id.generation || crt[at].NotInUse() || crt[at].container == 0)
+        return nullptr;
+    if ((id == catalogID && DirectCatalogPending()) || readDepth + 1 > MaxReadDepth
+        || (strict && format.version <= PDF_1_4))
+        return nullptr;
+    return RememberedObjStmFailure(crt[at].container);
+}
+
+Bastra::Errors Document::TryReadIndirectObject(const ObjID& id, ObjectPtr& out, bool skeleton) const
+{
+    out.reset();
+    if (const Bastra::Errors* failed = RememberedFailure(id)) {
+        // As ReadRecovering answers it.
+        if (IsDamage(*failed)) {
+            if (id == catalogID) {
+                out = CreateDefaultCatalogDict();
+                return Bastra::Errors();
+            }
+            if (id == docInfoID) {
+                out = CreateDefaultDocInfoDict();
+                return Bastra::Errors();
+            }
+        }
+        return *failed;
+    }
+    try {
+        out = skeleton ? ReadIndirectObjectSkeleton(id) : ReadIndirectObject(id);
+    } catch (const Bastra::Errors& errors) {
+        out.reset();
+        return errors;
+    }
+    return Bastra::Errors();
+}
+
 ObjectPtr Document::ReadIndirectObject(const Object& reference) const
 {
     return ReadRecovering(ReferenceID(reference), false);

@@ -28,6 +28,8 @@ struct XRefStreamFile
     std::map<ObjNo, std::string> direct;
     std::map<ObjNo, std::pair<ObjNo, std::uint32_t>> members;
     std::string header = "%PDF-1.5\n";
+    // More trailer entries, such as an /Info.
+    std::string trailer;
 
     std::string Build(ObjNo xrefNumber) const
     {
@@ -52,7 +54,7 @@ struct XRefStreamFile
                 rows += XRefRow(0, 0, n == 0 ? 65535 : 0);
         }
         pdf.Add(xrefNumber, "<< /Type /XRef /W [1 4 2] /Size " + std::to_string(size) +
-                                " /Root 1 0 R /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows +
+                                " /Root 1 0 R " + trailer + "/Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows +
                                 "\nendstream");
         pdf.StartXRef(xrefAt);
         return pdf.bytes;
@@ -301,6 +303,66 @@ TEST_F(DocumentRead, SkeletonsAndLengths)
         EXPECT_EQ(document->ReadIndirectObject(ObjID(5, 0))->valueText, "its own length");
     });
     EXPECT_TRUE(errors.empty() || LastCode(errors) == CodeOf(ERR_PDF_SYNTAX)) << LastCode(errors);
+}
+
+// The codes and data of an error list, which tells two lists apart as far
+// as callers can see.
+std::vector<std::pair<std::string, std::vector<std::wstring>>> Seen(const Bastra::Errors& errors)
+{
+    std::vector<std::pair<std::string, std::vector<std::wstring>>> seen;
+    for (const Bastra::Error& error : errors)
+        seen.emplace_back(error.code, std::vector<std::wstring>(error.data.begin(), error.data.end()));
+    return seen;
+}
+
+// A read with its failure returned answers as the read that throws, for
+// every kind of id and object: the members of an object stream that does
+// not decode fail with its error list (the catalog and the information
+// among them read as the defaults), before and after the failure is
+// remembered, in full and skeleton reads.
+TEST_F(DocumentRead, TriedReadsAnswerAsReadsDo)
+{
+    XRefStreamFile file;
+    file.trailer = "/Info 4 0 R ";
+    file.direct = {{2, c_Pages}, {7, "[1 (seven)]"}, {8, "<< /Length 2 >>\nstream\nab\nendstream"}};
+    file.direct[5] = "<< /Type /ObjStm /N 4 /First 16 /Filter /ASCIIHexDecode /Length 4 >>\nstream\n"
+                     "31z>\nendstream";
+    file.direct[6] = ObjStm({{12, "<< /Twelve 12 >>"}});
+    for (std::uint32_t i = 0; i < 4; ++i)
+        file.members[i == 0 ? 1 : i == 1 ? 4 : 8 + i] = {5, i};
+    file.members[12] = {6, 0};
+    WriteBytes(Path("tried.pdf"), file.Build(20));
+    Document::Ptr document = Open(Path("tried.pdf"));
+
+    const std::vector<ObjID> ids = {ObjID(11, 0), ObjID(1, 0), ObjID(4, 0),  ObjID(12, 0), ObjID(7, 0), ObjID(8, 0),
+                                    ObjID(10, 0), ObjID(11, 1), ObjID(5, 0), ObjID(99, 0), ObjID(0, 0), ObjID(2, 0)};
+    std::size_t failures = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (bool skeleton : {false, true})
+            for (const ObjID& id : ids) {
+                SCOPED_TRACE(std::to_string(id.number) + " " + std::to_string(id.generation) +
+                             (skeleton ? " skeleton" : ""));
+                ObjectPtr tried;
+                const Bastra::Errors failure = document->TryReadIndirectObject(id, tried, skeleton);
+                ObjectPtr read;
+                const Bastra::Errors thrown = Bastra::CaughtErrors([&] {
+                    read = skeleton ? document->ReadIndirectObjectSkeleton(id) : document->ReadIndirectObject(id);
+                });
+                EXPECT_EQ(Seen(failure), Seen(thrown));
+                ASSERT_EQ(tried == nullptr, read == nullptr);
+                if (read)
+                    EXPECT_TRUE(*tried == *read);
+                failures += failure.empty() ? 0 : 1;
+            }
+    // 10, 11 (the other members), 11 1, 5 (internal), 99 and 0 0 fail.
+    EXPECT_EQ(failures, 2u * 2u * 6u);
+    ObjectPtr member;
+    EXPECT_EQ(LastCode(document->TryReadIndirectObject(ObjID(10, 0), member)), CodeOf(ERR_PDF_STREAM_CORRUPTED));
+    EXPECT_FALSE(member);
+    EXPECT_TRUE(document->TryReadIndirectObject(ObjID(1, 0), member).empty());
+    EXPECT_TRUE(*member == *Document::CreateDefaultCatalogDict());
+    EXPECT_TRUE(document->TryReadIndirectObject(ObjID(12, 0), member).empty());
+    EXPECT_TRUE(*member == *ParseObject("<< /Twelve 12 >>"));
 }
 
 } // namespace

@@ -111,6 +111,17 @@ Document::ObjectStream::ObjectStream(ObjNo number, const std::string& data, std:
         file->PutChars(0, data);
 }
 
+const Bastra::Errors* Document::RememberedObjStmFailure(ObjNo container) const
+{
+    if (failedObjStms.empty() || (openObjStm && container == openObjStmID.number))
+        return nullptr;
+    for (const ObjectStream& cached : objStmCache)
+        if (cached.number == container)
+            return nullptr;
+    const auto failed = failedObjStms.find(container);
+    return failed != failedObjStms.end() ? &failed->second : nullptr;
+}
+
 ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) const
 {
     if (strict && format.version <= PDF_1_4)
@@ -148,9 +159,8 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
             badOffsetText = &cached->badOffsetText;
             badOffsetIndex = cached->badOffsetIndex;
         } else {
-            const auto failed = failedObjStms.find(container);
-            if (failed != failedObjStms.end())
-                throw failed->second;
+            if (const Bastra::Errors* failed = RememberedObjStmFailure(container))
+                throw *failed;
             // An object stream that leads back into itself is damage.
             if (!objStmsBeingRead.insert(container).second) {
                 ++contextRefusals;

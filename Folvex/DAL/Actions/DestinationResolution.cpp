@@ -65,8 +65,8 @@ ADP::Dictionary_PagePtr Destination::GetPageADP() const
             FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
         if (!m_Core)
             FOLVEX_THROW(ERR_WRONG_PARAM);
-        const Core::PagesADP& pages = m_Core->m_Pages;
-        if (m_PageNo > pages.size())
+        const PageList& pages = m_Core->m_Pages;
+        if (!pages.Has(m_PageNo - 1))
             FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, m_PageNo, static_cast<std::uint64_t>(pages.size()));
         return pages[m_PageNo - 1];
     }

@@ -1,6 +1,7 @@
 // The shared state of one open document of the access layer: the typed
 // object store, the catalog and information handles, the colour manager,
-// the page list, the document lock and the page-list history that undo and
+// the page list (collected from the page tree as far as it is asked for,
+// PageList.h), the document lock and the page-list history that undo and
 // redo keep in step with the store's.
 //
 // The document facade makes one core per document and hands it out as a
@@ -42,6 +43,7 @@
 #include "Folvex/COS/Security/SecurityHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/DocumentOptions.h"
+#include "Folvex/DAL/Core/PageList.h"
 #include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Fonts/StandardFonts.h"
 #include "Folvex/DAL/Forms/FormFields.h"
@@ -63,15 +65,16 @@ class Core : public SnapshotSynchronizer, private boost::noncopyable
 public:
     typedef boost::shared_ptr<Core> Ptr;
     // The page handles in document order; index 0 is the first page.
-    typedef std::vector<ADP::Dictionary_PagePtr> PagesADP;
+    typedef PageList::Pages PagesADP;
 
     // A new empty document (catalog and information dictionary, no pages:
     // the facade builds the page tree).
     explicit Core(const DocumentOptions& options);
     // The document in stream; the handler and the monitor may be null.
-    // Opening fails with the store's errors, with ERR_MM_GENERAL_FAILURE
-    // when the catalog has no page tree, as CollectPages fails, and with
-    // "Bastra::aborted" when the monitor asks to stop during the page walk.
+    // Opening fails with the store's errors. The page tree is not read:
+    // the page list walks it as far as it is asked for, and that access
+    // fails as reading the catalog's /Pages fails (ERR_PDF_STRUCTURE when
+    // the catalog has none) and as CollectPages fails.
     Core(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr securityHandler, const DocumentOptions& options,
          Bastra::ProgressMonitor* monitor);
     // Stops being the store's synchroniser, then destroys the members in
@@ -230,7 +233,7 @@ public:
     // Built over the typed document with the library's default working
     // spaces of the moment.
     Colors m_Colors;
-    PagesADP m_Pages;
+    PageList m_Pages;
 
 private:
     // One copy of the page list per undo step, oldest first, and per redo
@@ -243,7 +246,6 @@ private:
     mutable std::unordered_map<const ADP::Memory::SwapableRef*, boost::weak_ptr<Content>> m_PageContents;
     mutable std::unordered_map<const ADP::Memory::SwapableRef*, boost::weak_ptr<Content>> m_FormContents;
 
-    void CollectDocumentPages(Bastra::ProgressMonitor* monitor);
     // The first steps of both saves: the page-list history ends, and every
     // cached content is written back, then the cache trimmed.
     void PrepareSave(Bastra::ProgressMonitor* monitor);

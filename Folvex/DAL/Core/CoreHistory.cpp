@@ -42,10 +42,13 @@ std::size_t Core::TakeSnapshot()
     const std::uint64_t maxSteps = m_Options.storeOptions.maxUndoSteps;
     if (maxSteps == 0)
         return 0;
+    // Collected before anything changes: a page tree that cannot be walked
+    // fails the step here.
+    const PagesADP& pages = m_Pages.Get();
     m_RedoPages.clear();
     if (m_UndoPages.size() >= maxSteps)
         m_UndoPages.pop_front();
-    m_UndoPages.push_back(m_Pages);
+    m_UndoPages.push_back(pages);
     const std::size_t steps = m_Document.TakeSnapshot();
     if (steps == 0)
         FOLVEX_THROW(ERR_INCONSISTENCY);
@@ -59,7 +62,7 @@ std::size_t Core::Undo(bool keepRedo)
     if (m_UndoPages.empty())
         FOLVEX_THROW(ERR_INCONSISTENCY);
     if (keepRedo)
-        m_RedoPages.push_back(m_Pages);
+        m_RedoPages.push_back(m_Pages.Get());
     m_Pages.swap(m_UndoPages.back());
     m_UndoPages.pop_back();
     const std::size_t steps = m_Document.Undo(keepRedo);
@@ -73,7 +76,7 @@ std::size_t Core::Redo()
     if (m_RedoPages.empty())
         FOLVEX_THROW(ERR_INCONSISTENCY);
     // An undo made room for this step, so the limit is not checked.
-    m_UndoPages.push_back(m_Pages);
+    m_UndoPages.push_back(m_Pages.Get());
     m_Pages.swap(m_RedoPages.back());
     m_RedoPages.pop_back();
     const std::size_t steps = m_Document.Redo();

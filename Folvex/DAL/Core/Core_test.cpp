@@ -3,6 +3,7 @@
 // modification test, the page-list history in step with the typed store,
 // and the document lock.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,44 @@ std::vector<const ADP::Memory::SwapableRef*> Refs(const Core::PagesADP& pages)
     for (const ADP::Dictionary_PagePtr& page : pages)
         refs.push_back(page.GetRef());
     return refs;
+}
+
+// The pages of a walk and the first record of the failure that ended it
+// (empty when the tree ended).
+struct Walked
+{
+    Core::PagesADP pages;
+    std::pair<std::string, std::vector<std::wstring>> failure;
+};
+
+std::pair<std::string, std::vector<std::wstring>> FirstRecord(const Bastra::Errors& errors)
+{
+    if (errors.empty())
+        return {};
+    return {errors.front().code, std::vector<std::wstring>(errors.front().data.begin(), errors.front().data.end())};
+}
+
+// The walk of the whole tree in one go.
+Walked WholeWalk(const Core& core)
+{
+    Walked walked;
+    Bastra::ProgressReporter reporter(nullptr, 0, 0);
+    walked.failure =
+        FirstRecord(Bastra::CaughtErrors([&] { CollectPages(core.m_Catalog->pages, walked.pages, reporter); }));
+    return walked;
+}
+
+// The list asked for one more page at a time, until it has no more.
+Walked OneByOne(const PageList& list)
+{
+    Walked walked;
+    for (std::size_t at = 0;; ++at) {
+        bool has = false;
+        walked.failure = FirstRecord(Bastra::CaughtErrors([&] { has = list.Has(at); }));
+        if (!walked.failure.first.empty() || !has)
+            return walked;
+        walked.pages.push_back(list[at]);
+    }
 }
 
 // A monitor that asks to stop at once.
@@ -134,14 +173,21 @@ TEST_F(DocumentCoreTest, PagesAreListedInTheOrderQpdfShows)
         const std::vector<std::string> expected = QpdfPageOrder(path);
         ASSERT_EQ(expected.size(), 3u);
         const Core::Ptr core = OpenCore(path);
+        // Opening reads no page, not even the root of the tree; the first
+        // access walks it whole.
+        EXPECT_FALSE(core->m_Pages.IsCollected());
+        EXPECT_FALSE(core->m_Catalog->pages.IsLoaded());
         EXPECT_EQ(OurPageOrder(*core), expected);
+        EXPECT_TRUE(core->m_Pages.IsCollected());
         EXPECT_FALSE(core->m_Catalog.IsEmpty());
     }
 }
 
-// Page trees a damaged or hostile file may hold: each opens with the pages
-// it really has, or fails with a clean error list.
-TEST_F(DocumentCoreTest, DamagedPageTreesOpenOrFailCleanly)
+// Page trees a damaged or hostile file may hold: each lists the pages it
+// really has, or fails with a clean error list when its pages are first
+// asked for, and again the same way at every later access (a failed walk
+// collects nothing). The document itself opens: opening reads no page.
+TEST_F(DocumentCoreTest, DamagedPageTreesListTheirPagesOrFailCleanly)
 {
     struct Row
     {
@@ -165,6 +211,13 @@ TEST_F(DocumentCoreTest, DamagedPageTreesOpenOrFailCleanly)
         {"subtree listed twice", "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>",
          {{3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1 >>"}, {4, Page(3)}}, 0, ERR_PDF_STRUCTURE,
          {L"3", L"0"}},
+        {"nested with an empty node", "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] /Count 3 >>",
+         {{3, "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 0 >>"},
+          {4, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] /Count 2 >>"},
+          {5, Page(4)},
+          {6, Page(4)},
+          {7, Page(2)}},
+         3, ErrorCode(0), {}},
         {"kid that is no node or page", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
          {{3, Page(2)}, {4, "<< /Type /Pages /Parent 2 0 R /Kids [42] /Count 1 >>"}}, 0, ERR_PDF_STRUCTURE,
          {L"4", L"0"}},
@@ -172,20 +225,92 @@ TEST_F(DocumentCoreTest, DamagedPageTreesOpenOrFailCleanly)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string path = MakeTree(std::string(row.name) + ".pdf", row.root, row.objects);
+        // Asked for one page at a time, the list gives the pages the whole
+        // walk gives, and fails where it fails.
+        const Core::Ptr stepwise = OpenCore(path);
+        EXPECT_FALSE(stepwise->m_Pages.IsCollected());
+        const Walked whole = WholeWalk(*stepwise);
+        const Walked walked = OneByOne(stepwise->m_Pages);
+        EXPECT_EQ(Refs(walked.pages), Refs(whole.pages));
+        EXPECT_EQ(walked.failure, whole.failure);
+        const Core::Ptr core = OpenCore(path);
         if (row.failure == ErrorCode(0)) {
-            const Core::Ptr core = OpenCore(path);
+            EXPECT_EQ(whole.failure.first, "");
             EXPECT_EQ(core->m_Pages.size(), row.pages);
+            EXPECT_TRUE(core->m_Pages.IsCollected());
             if (HaveTool("qpdf"))
                 EXPECT_EQ(OurPageOrder(*core), QpdfPageOrder(path));
         } else {
-            EXPECT_EQ(Failure([&] { OpenCore(path); }), std::make_pair(CodeOf(row.failure), row.data));
+            EXPECT_EQ(whole.failure, std::make_pair(CodeOf(row.failure), row.data));
+            for (int access = 0; access < 2; ++access)
+                EXPECT_EQ(Failure([&] { core->m_Pages.size(); }), whole.failure);
+            EXPECT_FALSE(core->m_Pages.IsCollected());
+            EXPECT_EQ(core->m_Pages.CollectedSoFar(), 0u);
         }
     }
-    // A negative count is refused while the root is read; either way no
-    // core is left.
+    // A negative count is refused while the root is read.
     const std::string negative = MakeTree("negative.pdf", "<< /Type /Pages /Kids [3 0 R] /Count -5 >>", {{3, Page(2)}});
-    const Bastra::Errors errors = Bastra::ExpectErrors([&] { OpenCore(negative); });
+    const Core::Ptr core = OpenCore(negative);
+    const Bastra::Errors errors = Bastra::ExpectErrors([&] { core->m_Pages.empty(); });
     EXPECT_FALSE(errors.empty());
+}
+
+// A catalog without a page tree opens (opening reads no page); asking for
+// its pages fails as reading the catalog does.
+TEST_F(DocumentCoreTest, ACatalogWithoutPagesFailsWhenItsPagesAreAskedFor)
+{
+    PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages null >>");
+    pdf.StartXRef(pdf.Table("/Size 2 /Root 1 0 R"));
+    const std::string path = Path("no-pages.pdf");
+    WriteBytes(path, pdf.bytes);
+    const Core::Ptr core = OpenCore(path);
+    for (int access = 0; access < 2; ++access)
+        EXPECT_EQ(Failure([&] { core->m_Pages.empty(); }).first, CodeOf(ERR_PDF_STRUCTURE));
+}
+
+// A page asked for reads the nodes above the pages up to it and no other;
+// the count reads them all.
+TEST_F(DocumentCoreTest, APageAskedForReadsOnlyTheNodesUpToIt)
+{
+    // Three nodes of two pages each below the root.
+    std::vector<std::pair<COS::ObjNo, std::string>> objects;
+    for (COS::ObjNo node : {3, 6, 9}) {
+        objects.push_back({node, "<< /Type /Pages /Parent 2 0 R /Kids [" + std::to_string(node + 1) + " 0 R " +
+                                     std::to_string(node + 2) + " 0 R] /Count 2 >>"});
+        objects.push_back({node + 1, Page(node)});
+        objects.push_back({node + 2, Page(node)});
+    }
+    const std::string path = MakeTree("three-nodes.pdf", "<< /Type /Pages /Kids [3 0 R 6 0 R 9 0 R] /Count 6 >>",
+                                      objects);
+    struct Row
+    {
+        const char* name;
+        std::function<void(const PageList&)> access;
+        std::size_t nodes;     // read by the walk
+        std::size_t collected; // pages in the list then
+        bool whole;            // whether the walk knows it is over
+    };
+    const std::vector<Row> rows = {
+        {"nothing", [](const PageList&) {}, 0, 0, false},
+        {"first page", [](const PageList& list) { static_cast<void>(list.front()); }, 2, 1, false},
+        {"any page at all", [](const PageList& list) { EXPECT_FALSE(list.empty()); }, 2, 1, false},
+        {"second page", [](const PageList& list) { static_cast<void>(list[1]); }, 2, 2, false},
+        {"third page", [](const PageList& list) { EXPECT_TRUE(list.Has(2)); }, 3, 3, false},
+        {"sixth page", [](const PageList& list) { static_cast<void>(list.at(5)); }, 4, 6, false},
+        {"the count", [](const PageList& list) { EXPECT_EQ(list.size(), 6u); }, 4, 6, true},
+        {"a seventh page", [](const PageList& list) { EXPECT_FALSE(list.Has(6)); }, 4, 6, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Core::Ptr core = OpenCore(path);
+        row.access(core->m_Pages);
+        EXPECT_EQ(core->m_Pages.NodesRead(), row.nodes);
+        EXPECT_EQ(core->m_Pages.CollectedSoFar(), row.collected);
+        EXPECT_EQ(core->m_Pages.IsCollected(), row.whole);
+        // Later pages come as the whole walk gives them.
+        EXPECT_EQ(Refs(OneByOne(core->m_Pages).pages), Refs(WholeWalk(*core).pages));
+    }
 }
 
 TEST_F(DocumentCoreTest, ATreeDeeperThanTheLimitFails)
@@ -201,10 +326,11 @@ TEST_F(DocumentCoreTest, ATreeDeeperThanTheLimitFails)
     }
     objects.push_back({3 + depth, Page(2 + depth)});
     const std::string path = MakeTree("deep.pdf", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", objects);
-    EXPECT_EQ(Failure([&] { OpenCore(path); }).first, CodeOf(ERR_PDF_STRUCTURE));
+    const Core::Ptr core = OpenCore(path);
+    EXPECT_EQ(Failure([&] { core->m_Pages.size(); }).first, CodeOf(ERR_PDF_STRUCTURE));
 }
 
-TEST_F(DocumentCoreTest, TheWalkCanBeAbortedAndCollectPagesRefusesAnEmptyNode)
+TEST_F(DocumentCoreTest, TheOpenCanBeAbortedAndCollectPagesRefusesAnEmptyNode)
 {
     const std::string path =
         MakeTree("two.pdf", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", {{3, Page(2)}, {4, Page(2)}});

@@ -10,6 +10,7 @@
 #include "Bastra/Progress.h"
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/PageTreeWalk.h"
 #include "Folvex/DAL/Document/Document.h"
 
 namespace Vantrelle {
@@ -17,12 +18,6 @@ namespace Folvex {
 namespace DAL {
 
 namespace {
-
-[[noreturn]] void ThrowStructure(const ADP::Memory::SwapablePtrBase& object)
-{
-    const COS::ObjID id = object.GetObjID();
-    FOLVEX_THROW(ERR_PDF_STRUCTURE, static_cast<std::uint64_t>(id.number), static_cast<std::uint16_t>(id.generation));
-}
 
 // The nodes from node up to stop (not included) or the root. A chain that
 // meets a node twice or runs deeper than a page tree may be is refused
@@ -35,7 +30,7 @@ std::vector<ADP::Dictionary_PageTreeNodePtr> NodesUpTo(const ADP::Dictionary_Pag
     for (ADP::Dictionary_PageTreeNodePtr current = node; !current.IsEmpty() && !current.IsSameObject(stop);
          current = current->parent) {
         if (!met.insert(current.GetRef()).second || chain.size() > ADP::MaxPageTreeDepth)
-            ThrowStructure(current);
+            ThrowPageTreeStructure(current);
         chain.push_back(current);
     }
     return chain;
@@ -81,7 +76,7 @@ Placement PlaceNewPage(const Core& core, std::uint32_t index)
             return Placement{parent, at};
     // A parent that does not list its page: inserting anywhere would put
     // the tree and the page list out of step.
-    ThrowStructure(parent);
+    ThrowPageTreeStructure(parent);
 }
 
 } // namespace
@@ -93,9 +88,10 @@ std::uint32_t Document::GetPagesNum() const
 
 Page::Ptr Document::GetPage(const std::uint32_t index) const
 {
-    const std::uint32_t count = GetPagesNum();
-    if (index == 0 || index > count)
-        FOLVEX_THROW(ERR_WRONG_PARAM, index, count);
+    // The tree is walked up to the page only; the count, which a failure
+    // names, takes the whole walk.
+    if (index == 0 || !m_Core->m_Pages.Has(index - 1))
+        FOLVEX_THROW(ERR_WRONG_PARAM, index, GetPagesNum());
     return boost::make_shared<Page>(m_Core, m_Core->m_Pages[index - 1], index - 1);
 }
 

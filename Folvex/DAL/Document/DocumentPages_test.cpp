@@ -130,6 +130,50 @@ TEST_F(DocumentPageListTest, AnEmptyPageListGetsItsFirstPage)
     EXPECT_TRUE(Testing::Renders(Path("filled.pdf"), Path("filled")));
 }
 
+// Two nodes of two pages each: a page by number reads the nodes up to it
+// only, a number beyond the pages still names the count, and a new page
+// after such a partial walk goes where it belongs.
+TEST_F(DocumentPageListTest, APageByNumberReadsTheTreeUpToItAndChangesStillFitIn)
+{
+    PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 4 >>");
+    for (const COS::ObjNo node : {3, 6}) {
+        pdf.Add(node, "<< /Type /Pages /Parent 2 0 R /Kids [" + std::to_string(node + 1) + " 0 R " +
+                          std::to_string(node + 2) + " 0 R] /Count 2 >>");
+        for (const COS::ObjNo page : {node + 1, node + 2})
+            pdf.Add(page, "<< /Type /Page /Parent " + std::to_string(node) + " 0 R /MediaBox [0 0 200 200] >>");
+    }
+    pdf.StartXRef(pdf.Table("/Size 9 /Root 1 0 R"));
+    const std::string path = Path("two-nodes.pdf");
+    WriteBytes(path, pdf.bytes);
+
+    const Document::Ptr document = OpenDocument(path);
+    const PageList& list = document->GetCore()->m_Pages;
+    EXPECT_EQ(document->GetPage(2)->GetPageADP().GetObjID().number, 5u);
+    EXPECT_EQ(list.NodesRead(), 2u);
+    EXPECT_FALSE(list.IsCollected());
+    EXPECT_EQ(Failure([&] { document->GetPage(5); }),
+              std::make_pair(CodeOf(ERR_WRONG_PARAM), std::vector<std::wstring>{L"5", L"4"}));
+    EXPECT_TRUE(list.IsCollected());
+
+    const Document::Ptr changed = OpenDocument(path);
+    EXPECT_EQ(changed->GetPage(1)->GetPageADP().GetObjID().number, 4u);
+    const Page::Ptr added = changed->AddPage(3);
+    const COS::ObjNo made = added->GetPageADP().GetObjID().number;
+    const std::vector<COS::ObjNo> expected{4, 5, made, 7, 8};
+    EXPECT_EQ(Numbers(*changed), expected);
+    EXPECT_EQ(changed->GetCore()->m_Catalog->pages->count, 5u);
+    EXPECT_EQ(Numbers(*SaveAndReopen(*changed, "five.pdf")), expected);
+
+    // A save between two steps of the walk leaves the rest of it as it was.
+    const Document::Ptr saved = OpenDocument(path);
+    EXPECT_EQ(saved->GetPage(1)->GetPageADP().GetObjID().number, 4u);
+    const Document::Ptr reopened = SaveAndReopen(*saved, "saved.pdf");
+    EXPECT_EQ(Numbers(*saved), (std::vector<COS::ObjNo>{4, 5, 7, 8}));
+    EXPECT_EQ(Numbers(*reopened), Numbers(*saved));
+}
+
 TEST_F(DocumentPageListTest, CountsFollowTheTreeAndCyclesAreRefused)
 {
     Document document(Testing::StandardOptions());
