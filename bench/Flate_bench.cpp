@@ -1,7 +1,10 @@
-// Flate through the scratch buffer beside the zlib-flate tool on the same
-// 100 MB of text-like data, and the cost of the shared buffer when five
-// threads decode at once (each filter holds the buffer's lock while it
-// works) against one thread and against threads inflating on their own.
+// Flate through the library beside the zlib-flate tool on the same 100 MB
+// of text-like data, and decoding in five threads at once against one
+// thread and against threads inflating with zlib into buffers of their own
+// (each filter works in its thread's own buffer, so the threads should
+// scale as zlib's do). FlateThreads decodes the whole 100 MB stream in 1
+// and in 5 threads in interleaved rounds and prints the medians.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -196,7 +199,7 @@ void DecodeInThreads(benchmark::State& state, bool ownZlib)
                 for (int k = 0; k < count; ++k) {
                     std::string data = piece;
                     if (ownZlib) {
-                        // The same work without the shared buffer.
+                        // The same work in a buffer of the thread's own.
                         std::string out(c_ThreadPieceSize, '\0');
                         uLongf length = out.size();
                         uncompress(reinterpret_cast<Bytef*>(&out[0]), &length,
@@ -226,6 +229,99 @@ void OwnBufferDecodeThreads(benchmark::State& state)
     DecodeInThreads(state, true);
 }
 BENCHMARK(OwnBufferDecodeThreads)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Inflates the 100 MB stream with zlib into a buffer of the caller's own,
+// its size known in advance.
+void ZlibDecodeWhole(const std::string& packed, std::string& out)
+{
+    out.assign(c_Size, '\0');
+    uLongf length = out.size();
+    if (uncompress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(packed.data()),
+                   packed.size()) != Z_OK)
+        std::abort();
+    out.resize(length);
+}
+
+// The wall time of `threads` threads each decoding its own copy of the
+// whole stream at once; every output is checked against the plain data.
+double DecodeWholeInThreads(int threads, bool zlib)
+{
+    const std::string& packed = Packed();
+    std::vector<std::string> data(threads, packed);
+    std::vector<std::string> out(threads);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            if (zlib)
+                ZlibDecodeWhole(data[t], out[t]);
+            else
+                COS::Filter::FlateDecode(data[t]);
+        });
+    for (auto& worker : workers)
+        worker.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (int t = 0; t < threads; ++t)
+        if ((zlib ? out[t] : data[t]) != Plain())
+            std::abort();
+    return seconds;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One 100 MB stream decoded through the library's decode call in 1 and in 5
+// threads at once, beside zlib inflating into private buffers; the four
+// cases run in turn in each round, in an order that rotates, and the
+// medians over the rounds are reported. The goal: 5 threads decode at least
+// 4 times the bytes per second of one.
+void FlateThreads(benchmark::State& state)
+{
+    Start();
+    Packed();
+    const int rounds = int(state.range(0));
+    struct Case
+    {
+        const char* name;
+        int threads;
+        bool zlib;
+        std::vector<double> seconds;
+    } cases[] = {{"ours, 1 thread", 1, false, {}},
+                 {"zlib, 1 thread", 1, true, {}},
+                 {"ours, 5 threads", 5, false, {}},
+                 {"zlib, 5 threads", 5, true, {}}};
+    const int count = int(sizeof cases / sizeof cases[0]);
+    for (auto _ : state) {
+        double total = 0;
+        for (int round = 0; round < rounds; ++round)
+            for (int k = 0; k < count; ++k) {
+                Case& c = cases[(round + k) % count];
+                c.seconds.push_back(DecodeWholeInThreads(c.threads, c.zlib));
+                total += c.seconds.back();
+            }
+        state.SetIterationTime(total);
+    }
+    std::printf("\nFlate decoding of one %zu MB stream, medians of %d interleaved rounds\n", c_Size >> 20,
+                rounds);
+    std::printf("%-18s %10s %12s\n", "case", "wall s", "MB/s");
+    double medians[4];
+    for (int k = 0; k < count; ++k) {
+        medians[k] = Median(cases[k].seconds);
+        const double megabytes = double(cases[k].threads) * double(c_Size >> 20);
+        std::printf("%-18s %10.3f %12.1f\n", cases[k].name, medians[k], megabytes / medians[k]);
+    }
+    // Throughput of 5 threads over that of one: 5 x t(1) / t(5).
+    const double ours = 5 * medians[0] / medians[2];
+    const double zlib = 5 * medians[1] / medians[3];
+    std::printf("5 threads against 1: ours %.2fx, zlib %.2fx (goal for ours: 4x or more)\n\n", ours, zlib);
+    state.counters["ours_5_vs_1"] = ours;
+    state.counters["zlib_5_vs_1"] = zlib;
+}
+BENCHMARK(FlateThreads)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

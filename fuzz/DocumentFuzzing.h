@@ -2,7 +2,7 @@
 // document (lenient, as every caller opens) with a given security handler,
 // reads every object it lists and decodes every stream. Each step either
 // works or fails with an error list, with no crash, hang or runaway memory,
-// and the scratch buffer is free afterwards.
+// and the scratch and filter buffers are free afterwards.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,7 @@
 #include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/COS/ScratchBuffer.h"
+#include "FilterFuzzing.h"
 #include "Folvex/COS/TempFolder.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
@@ -86,6 +87,7 @@ inline void FuzzDocument(const std::uint8_t* bytes, std::size_t size, const Secu
     if (GetBufferSize(buffer) != c_FuzzBufferSize)
         std::abort();
     ReleaseBuffer(buffer);
+    CheckFilterBufferGivenBack();
 }
 
 } // namespace Fuzzing

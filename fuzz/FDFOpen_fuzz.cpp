@@ -134,5 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (GetBufferSize(buffer) != Fuzzing::c_FuzzBufferSize)
         std::abort();
     ReleaseBuffer(buffer);
+    Fuzzing::CheckFilterBufferGivenBack();
     return 0;
 }

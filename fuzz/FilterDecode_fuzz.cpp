@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the text, run-length, Flate and predictor
 // decoders: every input either decodes or fails with an error list, with no
-// crash, hang or runaway memory, and the scratch buffer is free afterwards.
+// crash, hang or runaway memory, and the scratch and filter buffers are free
+// afterwards.
 // The first byte chooses the decoder; for the predictor the next bytes give
 // its parameters. Inputs that choose an encoder check the round trip.
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/COS/ScratchBuffer.h"
+#include "FilterFuzzing.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -109,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (GetBufferSize(buffer) != c_FuzzBufferSize)
         std::abort();
     ReleaseBuffer(buffer);
+    Fuzzing::CheckFilterBufferGivenBack();
     return 0;
 }

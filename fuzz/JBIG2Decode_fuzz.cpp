@@ -24,6 +24,7 @@
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/COS/ScratchBuffer.h"
+#include "FilterFuzzing.h"
 #include "Folvex/COS/Store/Document.h"
 
 using namespace Vantrelle;
@@ -55,6 +56,7 @@ void CheckBufferFree()
 {
     std::uint8_t* buffer = COS::GetBuffer(0);
     COS::ReleaseBuffer(buffer);
+    COS::Fuzzing::CheckFilterBufferGivenBack();
 }
 
 void RoundTrip(const std::uint8_t* data, std::size_t size)

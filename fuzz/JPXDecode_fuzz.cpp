@@ -25,6 +25,7 @@
 #include "Folvex/COS/Filter/PackedSamples.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/COS/ScratchBuffer.h"
+#include "FilterFuzzing.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -42,6 +43,7 @@ void CheckBufferFree()
 {
     std::uint8_t* buffer = COS::GetBuffer(0);
     COS::ReleaseBuffer(buffer);
+    COS::Fuzzing::CheckFilterBufferGivenBack();
 }
 
 void Decode(const std::uint8_t* bytes, std::size_t size)

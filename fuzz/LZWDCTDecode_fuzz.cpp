@@ -17,6 +17,7 @@
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/COS/Object.h"
 #include "Folvex/COS/ScratchBuffer.h"
+#include "FilterFuzzing.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -32,6 +33,7 @@ void CheckBufferFree()
 {
     std::uint8_t* buffer = COS::GetBuffer(0);
     COS::ReleaseBuffer(buffer);
+    COS::Fuzzing::CheckFilterBufferGivenBack();
 }
 
 } // namespace

@@ -17,8 +17,9 @@ namespace {
 std::mutex l_BufferLock;
 std::uint8_t* l_Buffer = nullptr;
 size_t l_BufferSize = 0;
-// The size the buffer returns to after a borrow that grew it beyond.
-size_t l_StandingSize = c_DefaultBufferSize;
+// The size the buffer returns to after a borrow that grew it beyond; set
+// under l_BufferLock, read without it by the filters' own buffers.
+std::atomic<size_t> l_StandingSize{c_DefaultBufferSize};
 // The thread that holds l_BufferLock, so that a call from any other thread
 // is refused instead of releasing a lock it does not hold.
 std::atomic<std::thread::id> l_Borrower{std::thread::id()};
@@ -97,9 +98,10 @@ void ReleaseBuffer(std::uint8_t* buffer)
     // borrow of 0 bytes before initialisation hands out.
     if (!IsBorrower() || buffer != l_Buffer)
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (l_BufferSize > l_StandingSize) {
+    const size_t standing = l_StandingSize.load();
+    if (l_BufferSize > standing) {
         try {
-            ResizeBuffer(l_StandingSize);
+            ResizeBuffer(standing);
         } catch (...) {
             // Keeping the larger block is no failure of the release.
         }
@@ -122,14 +124,19 @@ void AllocateBuffer(size_t size)
 {
     std::lock_guard<std::mutex> guard(l_BufferLock);
     ResizeBuffer(size);
-    l_StandingSize = size;
+    l_StandingSize.store(size);
 }
 
 void FreeBuffer()
 {
     std::lock_guard<std::mutex> guard(l_BufferLock);
     ResizeBuffer(0);
-    l_StandingSize = c_DefaultBufferSize;
+    l_StandingSize.store(c_DefaultBufferSize);
+}
+
+size_t GetBufferStandingSize()
+{
+    return l_StandingSize.load();
 }
 
 } // namespace COS

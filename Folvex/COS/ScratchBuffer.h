@@ -1,5 +1,6 @@
-// One scratch buffer for the whole process, borrowed under a lock by the
-// stream filters and the per-object cipher while they work.
+// One scratch buffer for the whole process, borrowed under a lock. The
+// stream filters do not borrow it: each thread has a filter buffer of its
+// own (Filter::Buffer), which takes its standing size from this one.
 #pragma once
 
 #include <cstddef>
@@ -42,9 +43,13 @@ void SetBufferSizeLimit(size_t limit);
 size_t GetBufferSizeLimit();
 
 // For Initialize and UnInitialize: allocates the buffer with its standing
-// size, or frees it. Each takes the buffer's lock.
+// size, or frees it (the standing size returns to the default). Each takes
+// the buffer's lock.
 void AllocateBuffer(size_t size);
 void FreeBuffer();
+// The standing size AllocateBuffer set (the default without a buffer);
+// takes no lock.
+size_t GetBufferStandingSize();
 
 } // namespace COS
 } // namespace Folvex

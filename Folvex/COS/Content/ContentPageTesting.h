@@ -187,8 +187,8 @@ protected:
     boost::filesystem::path dir;
 };
 
-// Pages whose inline images are decoded and encoded through the scratch
-// buffer.
+// Pages whose inline images are decoded and encoded by filters working in a
+// small buffer, so that its growth is exercised.
 class InlineImagePageFileTest : public PageFileTest
 {
 protected:

@@ -164,7 +164,7 @@ TEST_F(DCTTest, EncodesBaselineWithoutJfifHeader)
     EXPECT_NE(jpeg.find("\xff\xc0"), std::string::npos);
     EXPECT_EQ(jpeg.find("JFIF"), std::string::npos);
     EXPECT_LT(MeanDifference(Decode(jpeg, 2, 2), samples), 2.0);
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 
     // Output larger than the buffer's standing size of 4 KiB.
     const std::string large = Image(300, 200, 3);
@@ -218,7 +218,7 @@ TEST_F(DCTTest, EncodingChecksTheSamples)
         });
         EXPECT_EQ(FirstCode(errors), Code(c.expected)) << c.name;
         EXPECT_EQ(data, std::string(c.size, 'x')) << c.name;
-        EXPECT_TRUE(BufferFreeForOthers());
+        EXPECT_TRUE(BufferGivenBack());
     }
     // Sizes libjpeg refuses are codec failures.
     std::string data = Image(70000, 1, 1);
@@ -226,7 +226,7 @@ TEST_F(DCTTest, EncodingChecksTheSamples)
     Bastra::Errors errors = Bastra::ExpectErrors(
         [&] { Filter::DCTEncode(data, parameters, 70000, 1, 8, "G", 90); });
     EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED));
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 }
 
 TEST_F(DCTTest, DecodingChecksTheImageDictionary)
@@ -275,7 +275,7 @@ TEST_F(DCTTest, DecodingChecksTheImageDictionary)
         });
         EXPECT_EQ(FirstCode(errors), c.expected) << c.name;
         EXPECT_EQ(data.size(), c.expected.empty() ? 16u * 8u : jpeg.size()) << c.name;
-        EXPECT_TRUE(BufferFreeForOthers()) << c.name;
+        EXPECT_TRUE(BufferGivenBack()) << c.name;
     }
 
     // An indirect Width is read through the document, and without one is an
@@ -305,7 +305,7 @@ TEST_F(DCTTest, BrokenDataFails)
         });
         EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED)) << bad.size();
         EXPECT_EQ(data, bad);
-        EXPECT_TRUE(BufferFreeForOthers());
+        EXPECT_TRUE(BufferGivenBack());
     }
     // Data cut short after the header is completed by the codec, as readers
     // show such images.
@@ -322,7 +322,7 @@ TEST_F(DCTTest, SizeAboveTheDecodedLimitFails)
     });
     EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED));
     EXPECT_EQ(data, jpeg);
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
     Filter::SetDecodedSizeLimit(64 * 32 * 3);
     EXPECT_EQ(Decode(jpeg, 64, 32).size(), 64u * 32u * 3u);
 }

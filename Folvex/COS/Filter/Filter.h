@@ -4,11 +4,11 @@
 // On failure the byte string keeps its input, except where noted.
 //
 // All of them but the CCITT fax pair, PredictorEncode, the TIFF predictor
-// and the two PNG row encoders work in the process-wide scratch buffer and
-// so run one at a time; the library must be initialised. A decoder reads
-// indirect parameter values through the document (null for inline images:
-// an indirect value then fails with ERR_PDF_SYNTAX) before it takes the
-// buffer.
+// and the two PNG row encoders work in the calling thread's filter buffer
+// (Buffer in FilterCommon.h), so filters on different threads run at once.
+// A decoder reads indirect parameter values through the document (null for
+// inline images: an indirect value then fails with ERR_PDF_SYNTAX) before
+// it takes the buffer.
 //
 // The decoders do not apply predictors: after FlateDecode or LZWDecode the
 // caller runs PredictorDecode with the same parameters.

@@ -1,5 +1,6 @@
 #include "FilterCommon.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -16,6 +17,26 @@ namespace {
 
 std::atomic<std::size_t> l_DecodedSizeLimit{c_DefaultDecodedSizeLimit};
 
+// The calling thread's buffer; its block is freed when the thread ends.
+struct ThreadBlock
+{
+    ThreadBlock() = default;
+    ThreadBlock(const ThreadBlock&) = delete;
+    ThreadBlock& operator=(const ThreadBlock&) = delete;
+    ~ThreadBlock()
+    {
+        ReAllocateBuffer(data, 0);
+        data = nullptr;
+        size = 0;
+    }
+
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    bool held = false;
+};
+
+thread_local ThreadBlock t_Block;
+
 } // namespace
 
 const Document* DocPtr::operator->() const
@@ -30,30 +51,71 @@ const Document& DocPtr::operator*() const
     return *operator->();
 }
 
-Buffer::Buffer(std::size_t size) : m_Data(GetBuffer(size)), m_Size(0)
+std::size_t GetThreadBufferStandingSize()
 {
-    try {
-        m_Size = GetBufferSize(m_Data);
-    } catch (...) {
-        ReleaseBuffer(m_Data);
-        throw;
+    return std::min(std::max(GetBufferStandingSize(), std::size_t(1)), c_ThreadBufferStandingSizeCap);
+}
+
+std::size_t GetThreadBufferSize()
+{
+    return t_Block.size;
+}
+
+bool IsThreadBufferHeld()
+{
+    return t_Block.held;
+}
+
+Buffer::Buffer(std::size_t size) : m_Data(nullptr), m_Size(0), m_ThreadBuffer(!t_Block.held)
+{
+    if (size > GetBufferSizeLimit())
+        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
+    const std::size_t wanted = std::max(size, GetThreadBufferStandingSize());
+    if (m_ThreadBuffer) {
+        m_Data = t_Block.data;
+        m_Size = t_Block.size;
     }
+    // The thread's buffer stands at its standing size between holders
+    // unless that size has changed since; a block of the holder's own is
+    // new. On failure the thread's buffer is left as it was, not held.
+    if (m_Size != wanted)
+        Resize(wanted);
+    if (m_ThreadBuffer)
+        t_Block.held = true;
 }
 
 Buffer::~Buffer()
 {
-    try {
-        ReleaseBuffer(m_Data);
-    } catch (...) {
-        // Only a foreign change of the buffer's address can make this fail;
-        // a destructor has no one to report it to.
+    if (!m_ThreadBuffer) {
+        ReAllocateBuffer(m_Data, 0);
+        return;
+    }
+    const std::size_t standing = GetThreadBufferStandingSize();
+    if (m_Size > standing) {
+        try {
+            Resize(standing);
+        } catch (...) {
+            // Keeping the larger block is no failure of the release.
+        }
+    }
+    t_Block.held = false;
+}
+
+void Buffer::Resize(std::size_t size)
+{
+    m_Data = static_cast<std::uint8_t*>(ReAllocateBuffer(m_Data, size));
+    m_Size = size;
+    if (m_ThreadBuffer) {
+        t_Block.data = m_Data;
+        t_Block.size = m_Size;
     }
 }
 
 void Buffer::Extend()
 {
-    m_Data = ExtendBuffer(m_Data);
-    m_Size = GetBufferSize(m_Data);
+    if (m_Size > GetBufferSizeLimit() / 2)
+        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
+    Resize(m_Size * 2);
 }
 
 void Buffer::Reserve(std::size_t size)

@@ -1,12 +1,12 @@
 // What every stream filter shares: the document through which indirect
-// parameters are read, the holder of the borrowed scratch buffer, parameter
+// parameters are read, the holder of the filter's working buffer, parameter
 // reading, and the cap on decoded sizes.
 //
 // The shape of a filter: read every parameter first (a read may reach the
-// document, which must not happen while the scratch buffer is held, as its
-// lock is not recursive), then take the buffer with a Buffer, build the
-// output in it, assign the output to the byte string in one step. The
-// Buffer's destructor releases the buffer also when the filter fails.
+// document, which may decode streams of its own), then take the buffer with
+// a Buffer, build the output in it, assign the output to the byte string in
+// one step. The Buffer's destructor gives the buffer back also when the
+// filter fails.
 #pragma once
 
 #include <cstddef>
@@ -42,13 +42,20 @@ private:
     const Document* m_Document;
 };
 
-// The scratch buffer, borrowed for the holder's life. Its address changes
-// when it grows: use Data() after every growth.
+// A filter's working buffer, held for the holder's life. Each thread has
+// a buffer of its own, so that filters on different threads never wait for
+// each other; a second holder on a thread that already holds its buffer
+// gets a block of its own, freed with it. The thread's buffer starts at its
+// standing size (GetThreadBufferStandingSize) and is shrunk back to it when
+// a holder grew it beyond, so that one large stream does not keep its
+// memory for the thread's life. The address changes when the buffer grows:
+// use Data() after every growth.
 class Buffer
 {
 public:
-    // Borrows the buffer, grown to at least size bytes (0: as it is).
-    // ERR_NOT_ENOUGH_MEMORY when it cannot grow; nothing is held then.
+    // Takes the buffer, grown to at least size bytes (0: as it stands).
+    // Above the size limit (GetBufferSizeLimit in ScratchBuffer.h), or when
+    // the heap refuses, ERR_NOT_ENOUGH_MEMORY; nothing is held then.
     explicit Buffer(std::size_t size);
     // Gives the buffer back (shrunk to its standing size if it grew).
     ~Buffer();
@@ -58,8 +65,8 @@ public:
     std::uint8_t* Data() const { return m_Data; }
     std::size_t Size() const { return m_Size; }
 
-    // Doubles the buffer, keeping its content. ERR_NOT_ENOUGH_MEMORY when it
-    // cannot grow; the buffer stays as it was.
+    // Doubles the buffer, keeping its content. ERR_NOT_ENOUGH_MEMORY beyond
+    // the size limit or when the heap refuses; the buffer stays as it was.
     void Extend();
     // Doubles the buffer until it holds size bytes; errors as Extend.
     void Reserve(std::size_t size);
@@ -70,9 +77,25 @@ public:
     void ReserveOutput(std::size_t size, std::size_t limit);
 
 private:
+    // Resizes the block, keeping its content; unchanged on failure.
+    void Resize(std::size_t size);
+
     std::uint8_t* m_Data;
     std::size_t m_Size;
+    // Whether the block is the thread's buffer, not one of the holder's own.
+    bool m_ThreadBuffer;
 };
+
+// A thread's buffer never stays larger than this between holders (4 MiB).
+const std::size_t c_ThreadBufferStandingSizeCap = std::size_t(4) << 20;
+// The size a thread's buffer starts with and returns to: the process
+// scratch buffer's standing size (GetBufferStandingSize), at least 1 byte
+// and at most c_ThreadBufferStandingSizeCap.
+std::size_t GetThreadBufferStandingSize();
+// The calling thread's buffer as it stands: its size (0 before its first
+// use) and whether a holder on this thread has it now.
+std::size_t GetThreadBufferSize();
+bool IsThreadBufferHeld();
 
 // The cap on the output of a decoder that does not know its output's size
 // in advance: 1 GiB unless changed. A decoder whose output would exceed it

@@ -1,5 +1,10 @@
 #include "FilterCommon.h"
 
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <thread>
+
 #include "Filter.h"
 #include "FilterTesting.h"
 
@@ -124,7 +129,7 @@ TEST_F(FilterCommon, FailuresKeepTheInputAndReleaseTheBuffer)
         std::string data = c.input;
         EXPECT_EQ(Failure([&] { c.filter(data); }).first, Code(ERR_PDF_STREAM_CORRUPTED));
         EXPECT_EQ(data, c.input);
-        EXPECT_TRUE(BufferFreeForOthers());
+        EXPECT_TRUE(BufferGivenBack());
     }
     const std::string input = Bytes({2, 1, 9, 1});
     std::string data = input;
@@ -132,7 +137,95 @@ TEST_F(FilterCommon, FailuresKeepTheInputAndReleaseTheBuffer)
     EXPECT_EQ(Failure([&] { Filter::PredictorDecode(data, params, nullptr); }).first,
               Code(ERR_PDF_STREAM_CORRUPTED));
     EXPECT_EQ(data, input);
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
+}
+
+
+// A filter on one thread runs to its end while a filter on another thread
+// holds its buffer: each thread has its own.
+TEST_F(FilterCommon, DecodesWhileAnotherThreadHoldsItsBuffer)
+{
+    const std::string plain(3 * c_TestBufferSize + 17, 'p');
+    std::string packed = plain;
+    Filter::FlateEncode(packed);
+
+    std::promise<void> held;
+    std::promise<void> decoded;
+    std::shared_future<void> decodedSignal = decoded.get_future().share();
+    // The holder keeps its buffer until the other decode is done; the
+    // deadline only keeps the test from hanging when it never is.
+    auto holder = std::async(std::launch::async, [&] {
+        Filter::Buffer buffer(0);
+        std::memset(buffer.Data(), 'h', buffer.Size());
+        held.set_value();
+        if (decodedSignal.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            return false;
+        // A filter on the same thread meanwhile works in a block of its own.
+        std::string data = packed;
+        Filter::FlateDecode(data);
+        EXPECT_EQ(data, plain);
+        EXPECT_TRUE(Filter::IsThreadBufferHeld());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.Size()),
+                  std::string(buffer.Size(), 'h'));
+        return true;
+    });
+    held.get_future().wait();
+    std::string data = packed;
+    Filter::FlateDecode(data);
+    decoded.set_value();
+    EXPECT_EQ(data, plain);
+    EXPECT_TRUE(holder.get());
+    EXPECT_TRUE(BufferGivenBack());
+}
+
+// Two holders on one thread: the second gets its own block, both keep their
+// content through growth, and the thread's buffer is given back once.
+TEST_F(FilterCommon, ASecondHolderOnTheThreadGetsItsOwnBlock)
+{
+    {
+        Filter::Buffer first(0);
+        std::memset(first.Data(), 'a', first.Size());
+        Filter::Buffer second(10);
+        EXPECT_NE(second.Data(), first.Data());
+        EXPECT_EQ(second.Size(), c_TestBufferSize);
+        std::memset(second.Data(), 'b', second.Size());
+        second.Reserve(3 * c_TestBufferSize);
+        first.Extend();
+        EXPECT_EQ(first.Data()[c_TestBufferSize - 1], 'a');
+        EXPECT_EQ(second.Data()[c_TestBufferSize - 1], 'b');
+        EXPECT_EQ(Filter::GetThreadBufferSize(), 2 * c_TestBufferSize);
+    }
+    EXPECT_TRUE(BufferGivenBack());
+    EXPECT_EQ(Filter::GetThreadBufferSize(), c_TestBufferSize);
+}
+
+// A large output leaves the thread's buffer at its standing size: the
+// process buffer's, but never more than the cap.
+TEST_F(FilterCommon, LargeOutputDoesNotStayInTheThreadBuffer)
+{
+    const std::string plain = std::string(9u << 20, 'x') + "end";
+    std::string packed = plain;
+    Filter::FlateEncode(packed);
+    struct Case
+    {
+        const char* name;
+        void (*setUp)();
+        std::size_t standing;
+    } cases[] = {
+        {"small", [] { AllocateBuffer(c_TestBufferSize); }, c_TestBufferSize},
+        {"default", [] { AllocateBuffer(c_DefaultBufferSize); }, Filter::c_ThreadBufferStandingSizeCap},
+        {"none", [] { FreeBuffer(); }, Filter::c_ThreadBufferStandingSizeCap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        EXPECT_EQ(Filter::GetThreadBufferStandingSize(), c.standing);
+        std::string data = packed;
+        Filter::FlateDecode(data);
+        EXPECT_TRUE(data == plain);
+        EXPECT_FALSE(Filter::IsThreadBufferHeld());
+        EXPECT_EQ(Filter::GetThreadBufferSize(), c.standing);
+    }
 }
 
 } // namespace

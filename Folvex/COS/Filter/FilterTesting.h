@@ -1,4 +1,4 @@
-// Shared pieces of the filter tests: a small scratch buffer per test, error
+// Shared pieces of the filter tests: a small filter buffer per test, error
 // codes, parameter dictionaries, a document that serves indirect values, and
 // small PDF files for the outside tools.
 #pragma once
@@ -41,7 +41,13 @@ class FilterTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(Bastra::Initialize().empty()); }
     static void TearDownTestSuite() { Bastra::UnInitialize(); }
-    void SetUp() override { AllocateBuffer(c_TestBufferSize); }
+    void SetUp() override
+    {
+        AllocateBuffer(c_TestBufferSize);
+        // Bring this thread's filter buffer to the new standing size, so
+        // that each test starts from it whatever ran before.
+        Buffer settle(0);
+    }
     void TearDown() override
     {
         SetDecodedSizeLimit(c_DefaultDecodedSizeLimit);
@@ -91,15 +97,11 @@ inline std::string Bytes(std::initializer_list<int> values)
     return result;
 }
 
-// Whether another thread can borrow the scratch buffer within a few
-// seconds, which it can only when no one holds it.
-inline bool BufferFreeForOthers()
+// Whether this thread's filter buffer is given back: no holder has it and
+// it is not left larger than its standing size.
+inline bool BufferGivenBack()
 {
-    auto borrow = std::async(std::launch::async, [] {
-        std::uint8_t* buffer = GetBuffer(1);
-        ReleaseBuffer(buffer);
-    });
-    return borrow.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    return !IsThreadBufferHeld() && GetThreadBufferSize() <= GetThreadBufferStandingSize();
 }
 
 inline ObjectPtr Num(long long value)

@@ -123,7 +123,7 @@ TEST_F(Flate, OutputStopsAtTheCap)
     // The smaller of the two caps holds.
     EXPECT_EQ(Failure([&] { Filter::FlateDecode(data, 1u << 30); }).first,
               Code(ERR_PDF_STREAM_CORRUPTED));
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 }
 
 TEST_F(Flate, BombDoesNotKeepTheBufferLarge)
@@ -134,9 +134,8 @@ TEST_F(Flate, BombDoesNotKeepTheBufferLarge)
     EXPECT_LT(bomb.size(), 64u << 10);
     Filter::SetDecodedSizeLimit(8u << 20);
     EXPECT_EQ(Failure([&] { Filter::FlateDecode(bomb); }).first, Code(ERR_PDF_STREAM_CORRUPTED));
-    std::uint8_t* buffer = GetBuffer(0);
-    EXPECT_EQ(GetBufferSize(buffer), c_TestBufferSize);
-    ReleaseBuffer(buffer);
+    EXPECT_FALSE(Filter::IsThreadBufferHeld());
+    EXPECT_EQ(Filter::GetThreadBufferSize(), c_TestBufferSize);
 }
 
 TEST_F(Flate, DecodesWhatZlibFlateCompresses)

@@ -162,7 +162,7 @@ TEST_F(JBIG2, EncodingKeepsTheBitSense)
     std::string black(2 * 3, '\0');
     Filter::JBIG2Encode(black, parameters, 12, 3, 1);
     EXPECT_EQ(Decoded(black), Bytes({0x00, 0x0F, 0x00, 0x0F, 0x00, 0x0F}));
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 }
 
 TEST_F(JBIG2, EncodeFailures)
@@ -197,7 +197,7 @@ TEST_F(JBIG2, EncodeFailures)
         EXPECT_EQ(data, c.data);
         EXPECT_FALSE(parameters);
     }
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 }
 
 // A page of every region kind, decoded by us and rendered by poppler, which
@@ -380,7 +380,7 @@ TEST_F(JBIG2, GlobalsParameter)
         // A failure leaves the data as it was, globals not in front.
         EXPECT_EQ(data, page);
     }
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 }
 
 TEST_F(JBIG2, DecodeFailures)
@@ -442,7 +442,7 @@ TEST_F(JBIG2, DecodeFailures)
               Code(ERR_PDF_STREAM_CORRUPTED));
     Filter::SetDecodedSizeLimit(100);
     EXPECT_EQ(WithoutPadding(Decoded(data), 40), Samples(bitmap));
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 }
 
 TEST_F(JBIG2, DamagedStreamsDecodeWhatIsWhole)

@@ -33,7 +33,7 @@ TEST_F(JPX, EncodesJp2ThatDecodesBack)
     EXPECT_EQ(jp2.substr(0, 12), std::string("\x00\x00\x00\x0cjP  \r\n\x87\n", 12));
     EXPECT_EQ(jp2.substr(20, 4), "jp2 ");
     EXPECT_EQ(Decode(jp2, 2, 2), samples);
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 
     // A file larger than the buffer's standing size of 4 KiB: the buffer
     // grows.
@@ -111,7 +111,7 @@ TEST_F(JPX, EncodingChecksItsArguments)
             EXPECT_EQ(Text(failure.second), c.data);
             EXPECT_EQ(data, std::string(c.size, '\x5a'));
         }
-        EXPECT_TRUE(BufferFreeForOthers());
+        EXPECT_TRUE(BufferGivenBack());
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F(JPX, DecodingReadsTheImageDictionary)
             EXPECT_EQ(data, jp2);
             EXPECT_EQ(image, c.image);
         }
-        EXPECT_TRUE(BufferFreeForOthers());
+        EXPECT_TRUE(BufferGivenBack());
     }
 
     // Indirect sizes come through the document.
@@ -346,7 +346,7 @@ TEST_F(JPX, PalettesAreRefused)
     Object image = ImageStream({{"Width", Num(8)}, {"Height", Num(8)}});
     EXPECT_EQ(Failure([&] { Filter::JPXDecode(data, image, nullptr); }).first, Code(ERR_PDF_UNSUPPORTED_FEATURE));
     EXPECT_EQ(data, file);
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 }
 
 TEST_F(JPX, BrokenDataFails)
@@ -371,7 +371,7 @@ TEST_F(JPX, BrokenDataFails)
         ASSERT_EQ(failure.second.size(), 1u);
         EXPECT_EQ(failure.second.front().substr(0, 1), L"-");
         EXPECT_EQ(data, input);
-        EXPECT_TRUE(BufferFreeForOthers());
+        EXPECT_TRUE(BufferGivenBack());
     }
 }
 
@@ -383,7 +383,7 @@ TEST_F(JPX, DecodingStopsAtTheSizeLimit)
     Object image = ImageStream({{"Width", Num(40)}, {"Height", Num(30)}});
     EXPECT_EQ(Failure([&] { Filter::JPXDecode(data, image, nullptr); }).first, Code(ERR_PDF_STREAM_CORRUPTED));
     EXPECT_EQ(data, jp2);
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
     Filter::SetDecodedSizeLimit(40 * 30 * 3);
     EXPECT_EQ(Decode(jp2, 40, 30).size(), 40u * 30u * 3u);
 }

@@ -189,7 +189,7 @@ TEST_F(LZWTest, MalformedCodesAreErrors)
             [&] { Filter::LZWDecode(data, COS::ConstObjectPtr(), nullptr); });
         EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED)) << c.name;
         EXPECT_EQ(data, input) << c.name;
-        EXPECT_TRUE(BufferFreeForOthers());
+        EXPECT_TRUE(BufferGivenBack());
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(LZWTest, IndirectEarlyChangeIsReadThroughTheDocument)
     Bastra::Errors errors = Bastra::ExpectErrors(
         [&] { Filter::LZWDecode(data, Parameters("EarlyChange", reference), nullptr); });
     EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_SYNTAX));
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 
     TestDocument document;
     document.objects[1] = Number(0);
@@ -296,7 +296,7 @@ TEST_F(LZWTest, OutputStopsAtTheDecodedSizeLimit)
         Bastra::ExpectErrors([&] { Filter::LZWDecode(data, COS::ConstObjectPtr(), nullptr); });
     EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED));
     EXPECT_EQ(data, input);
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 
     // A caller's own, smaller cap (an inline image's size) holds too.
     Filter::SetDecodedSizeLimit(Filter::c_DefaultDecodedSizeLimit);
@@ -337,7 +337,7 @@ TEST_F(LZWTest, EncodingRoundTrips)
         // compression ratio drops).
         if (samples.size() < 100)
             EXPECT_EQ(data, ReferenceEncode(samples, 1)) << samples.size();
-        EXPECT_TRUE(BufferFreeForOthers());
+        EXPECT_TRUE(BufferGivenBack());
     }
 }
 
@@ -347,7 +347,7 @@ TEST_F(LZWTest, EncodingEmptyDataFails)
     Bastra::Errors errors = Bastra::ExpectErrors([&] { Filter::LZWEncode(data); });
     EXPECT_EQ(FirstCode(errors), Code(ERR_UNKNOWN));
     EXPECT_TRUE(data.empty());
-    EXPECT_TRUE(BufferFreeForOthers());
+    EXPECT_TRUE(BufferGivenBack());
 }
 
 TEST_F(LZWTest, QpdfDecodesOurEncoding)
