@@ -79,24 +79,21 @@ bool font_engine_freetype_base_folvex::load_font(const FreeType::Face& face)
 
 bool font_engine_freetype_base_folvex::height(double h)
 {
-    const double size = AcceptedSize(h);
-    if (size == 0.0)
-        return false;
-    m_height_px = size;
-    m_height = static_cast<unsigned>(size * 64.0);
-    if (m_cur_face == nullptr)
-        return false;
-    update_char_size();
-    return true;
+    return set_size(h, m_height_px, m_height);
 }
 
 bool font_engine_freetype_base_folvex::width(double w)
 {
-    const double size = AcceptedSize(w);
+    return set_size(w, m_width_px, m_width);
+}
+
+bool font_engine_freetype_base_folvex::set_size(double requested, double& pixels, unsigned& fixed)
+{
+    const double size = AcceptedSize(requested);
     if (size == 0.0)
         return false;
-    m_width_px = size;
-    m_width = static_cast<unsigned>(size * 64.0);
+    pixels = size;
+    fixed = static_cast<unsigned>(size * 64.0);
     if (m_cur_face == nullptr)
         return false;
     update_char_size();
@@ -170,7 +167,8 @@ void font_engine_freetype_base_folvex::update_char_size()
         // raises to one) and whole ppems up to 65535; the rest of the size
         // is scaled while decomposing.
         const auto request = [](double pixels) {
-            return static_cast<FT_F26Dot6>(std::lround(std::min(std::max(pixels, 1.0), max_freetype_pixel_size) * 64.0));
+            const double limited = std::min(std::max(pixels, 1.0), max_freetype_pixel_size);
+            return static_cast<FT_F26Dot6>(std::lround(limited * 64.0));
         };
         FT_Set_Char_Size(m_cur_face, request(wantW), request(wantH), 72, 72);
         m_ft_x_scale = m_cur_face->size != nullptr ? m_cur_face->size->metrics.x_scale : 0;

@@ -114,6 +114,7 @@ public:
     double descender() const;
 
 private:
+    bool set_size(double requested, double& pixels, unsigned& fixed);
     void update_char_size();
     void update_signature();
     // Sets FreeType's size again when someone else has changed it on the

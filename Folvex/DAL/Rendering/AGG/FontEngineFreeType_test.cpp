@@ -42,6 +42,12 @@ protected:
     FreeType::Library::Ptr m_Library{new FreeType::Library};
 };
 
+// The face made current and both sizes set, as text showing does.
+bool Ready(font_engine_freetype_base_folvex& engine, const FreeType::Face::Ptr& face, double size)
+{
+    return engine.load_font(*face) && engine.width(size) && engine.height(size);
+}
+
 struct Extent
 {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -91,6 +97,14 @@ struct Reference
     double advance = 0;
 };
 
+void ExpectBox(const Extent& got, const Extent& want, double tolerance, const std::string& where)
+{
+    EXPECT_NEAR(got.x1, want.x1, tolerance) << where;
+    EXPECT_NEAR(got.y1, want.y1, tolerance) << where;
+    EXPECT_NEAR(got.x2, want.x2, tolerance) << where;
+    EXPECT_NEAR(got.y2, want.y2, tolerance) << where;
+}
+
 Reference Expected(const FreeType::Face::Ptr& face, unsigned gid, double size)
 {
     Reference r;
@@ -126,10 +140,7 @@ TEST_F(FontEngineFreeType, OutlinesHaveTheRequestedFractionalSize)
                 const Reference want = Expected(reference, gid, size);
                 const double tolerance = 1.0 / 32;
                 const std::string where = path + " " + std::to_string(size) + " " + c;
-                EXPECT_NEAR(got.x1, want.box.x1, tolerance) << where;
-                EXPECT_NEAR(got.y1, want.box.y1, tolerance) << where;
-                EXPECT_NEAR(got.x2, want.box.x2, tolerance) << where;
-                EXPECT_NEAR(got.y2, want.box.y2, tolerance) << where;
+                ExpectBox(got, want.box, tolerance, where);
                 EXPECT_NEAR(engine.advance_x(), want.advance, tolerance) << where;
                 EXPECT_EQ(engine.advance_y(), 0) << where;
                 EXPECT_EQ(engine.glyph_index(), gid);
@@ -142,9 +153,7 @@ TEST_F(FontEngineFreeType, RefusesSizesOfNothingAndCapsHugeOnes)
 {
     const FreeType::Face::Ptr face = Open(kNimbusSansT1);
     font_engine_freetype_base_folvex engine;
-    ASSERT_TRUE(engine.load_font(*face));
-    ASSERT_TRUE(engine.height(10));
-    ASSERT_TRUE(engine.width(10));
+    ASSERT_TRUE(Ready(engine, face, 10));
     const int stamp = engine.change_stamp();
     const std::string signature = engine.font_signature();
     const double refused[] = {0.0, -0.0, -3.0, std::numeric_limits<double>::quiet_NaN(),
@@ -165,8 +174,7 @@ TEST_F(FontEngineFreeType, RefusesSizesOfNothingAndCapsHugeOnes)
     const unsigned gid = Gid(face, 'A');
     const Extent got = Prepared(engine, gid);
     const Reference want = Expected(Open(kNimbusSansT1), gid, font_engine_freetype_base_folvex::max_pixel_size);
-    EXPECT_NEAR(got.y2, want.box.y2, 1.0);
-    EXPECT_NEAR(got.x2, want.box.x2, 1.0);
+    ExpectBox(got, want.box, 1.0, "at the cap");
 }
 
 TEST_F(FontEngineFreeType, TheSignatureNamesTheFace)
@@ -217,23 +225,17 @@ TEST_F(FontEngineFreeType, TwoFacesNeverShareCachedOutlines)
     };
     // The same glyph index in both faces, at the same size and matrix.
     const unsigned gid = 36;
-    ASSERT_TRUE(engine.load_font(*sans));
-    ASSERT_TRUE(engine.height(20));
-    ASSERT_TRUE(engine.width(20));
+    ASSERT_TRUE(Ready(engine, sans, 20));
     const agg::glyph_cache* fromSans = cache.glyph(gid);
     ASSERT_NE(fromSans, nullptr);
     const std::vector<agg::int8u> sansOutline = outline(fromSans);
 
-    ASSERT_TRUE(engine.load_font(*serif));
-    ASSERT_TRUE(engine.height(20));
-    ASSERT_TRUE(engine.width(20));
+    ASSERT_TRUE(Ready(engine, serif, 20));
     const agg::glyph_cache* fromSerif = cache.glyph(gid);
     ASSERT_NE(fromSerif, nullptr);
     EXPECT_NE(outline(fromSerif), sansOutline);
     font_engine_freetype_base_folvex fresh;
-    ASSERT_TRUE(fresh.load_font(*serif));
-    ASSERT_TRUE(fresh.height(20));
-    ASSERT_TRUE(fresh.width(20));
+    ASSERT_TRUE(Ready(fresh, serif, 20));
     ASSERT_TRUE(fresh.prepare_glyph(gid));
     std::vector<agg::int8u> direct(fresh.data_size());
     fresh.write_glyph_to(direct.data());
@@ -257,9 +259,7 @@ TEST_F(FontEngineFreeType, ASizeSetOnTheSharedFaceByOthersDoesNotReachTheOutline
 {
     const FreeType::Face::Ptr face = Open(kLiberationSans);
     font_engine_freetype_base_folvex engine;
-    ASSERT_TRUE(engine.load_font(*face));
-    ASSERT_TRUE(engine.height(12.7));
-    ASSERT_TRUE(engine.width(12.7));
+    ASSERT_TRUE(Ready(engine, face, 12.7));
     const unsigned gid = Gid(face, 'H');
     const int stamp = engine.change_stamp();
     // The font layer (or another renderer) uses the face meanwhile.
@@ -268,9 +268,7 @@ TEST_F(FontEngineFreeType, ASizeSetOnTheSharedFaceByOthersDoesNotReachTheOutline
     FT_Set_Transform(face->GetHandle(), &shear, nullptr);
     const Extent got = Prepared(engine, gid);
     const Reference want = Expected(Open(kLiberationSans), gid, 12.7);
-    EXPECT_NEAR(got.x1, want.box.x1, 1.0 / 32);
-    EXPECT_NEAR(got.x2, want.box.x2, 1.0 / 32);
-    EXPECT_NEAR(got.y2, want.box.y2, 1.0 / 32);
+    ExpectBox(got, want.box, 1.0 / 32, "after another size was set");
     EXPECT_EQ(engine.change_stamp(), stamp);
 }
 
@@ -278,9 +276,7 @@ TEST_F(FontEngineFreeType, TheMatrixAndFlipApplyToEveryPoint)
 {
     const FreeType::Face::Ptr face = Open(kNimbusSansOtf);
     font_engine_freetype_base_folvex engine;
-    ASSERT_TRUE(engine.load_font(*face));
-    ASSERT_TRUE(engine.height(40));
-    ASSERT_TRUE(engine.width(40));
+    ASSERT_TRUE(Ready(engine, face, 40));
     const unsigned gid = Gid(face, 'g');
     const Extent plain = Prepared(engine, gid);
     const double advance = engine.advance_x();
@@ -336,9 +332,7 @@ TEST_F(FontEngineFreeType, KerningAtTheExactSize)
 {
     const FreeType::Face::Ptr face = Open(kNimbusSansT1);
     font_engine_freetype_base_folvex engine;
-    ASSERT_TRUE(engine.load_font(*face));
-    ASSERT_TRUE(engine.height(12.7));
-    ASSERT_TRUE(engine.width(12.7));
+    ASSERT_TRUE(Ready(engine, face, 12.7));
     const unsigned a = Gid(face, 'A');
     const unsigned v = Gid(face, 'V');
     double x = 1, y = 2;
