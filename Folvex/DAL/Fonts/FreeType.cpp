@@ -1,6 +1,7 @@
 #include "FreeType.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "Bastra/Files.h"
@@ -37,6 +38,12 @@ bool CharmapMatches(const FT_CharMapRec& charmap, Face::Encoding encoding)
         return charmap.platform_id == 3 && charmap.encoding_id == 1;
     }
     return false;
+}
+
+std::uint64_t NextFaceSerial()
+{
+    static std::atomic<std::uint64_t> last(0);
+    return ++last;
 }
 
 } // namespace
@@ -115,6 +122,7 @@ void Face::Open(const char* data, size_t size)
         Close();
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     }
+    m_Serial = NextFaceSerial();
 }
 
 void Face::Close()

@@ -90,6 +90,11 @@ public:
 
     FT_Face GetHandle() const { return m_Handle; }
 
+    // A number no other face of this process has had or will have, from 1
+    // up. Caches of glyph outlines key on it: a face opened later at the
+    // address of a closed one still counts as another face.
+    std::uint64_t GetSerial() const { return m_Serial; }
+
     // "" when the face has no PostScript name.
     std::string GetPostScriptName() const;
 
@@ -131,6 +136,7 @@ private:
 
     Library::ConstPtr m_Library;
     FT_Face m_Handle = nullptr;
+    std::uint64_t m_Serial = 0;
     // The bytes the face owns or shares; null over the caller's bytes.
     Bytes m_Data;
 };

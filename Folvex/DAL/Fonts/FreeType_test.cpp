@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -320,6 +321,27 @@ TEST_F(FreeTypeTest, FacesFromPathsAndSharedBytesOwnTheirBytes)
     const std::wstring empty = dir.Path() + L"empty.ttf";
     std::ofstream(boost::filesystem::path(empty).string()).close();
     EXPECT_EQ(FirstCode([&] { Face(m_Library, empty); }), Code(ERR_UNKNOWN));
+}
+
+TEST_F(FreeTypeTest, EveryFaceHasASerialOfItsOwn)
+{
+    // Faces over the same bytes, and one opened after another was closed
+    // (FreeType may give it the same address), are each known apart.
+    const std::string bytes = ReadBytes(kDejaVuSans);
+    std::set<std::uint64_t> serials;
+    std::uint64_t previous = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Face face(m_Library, bytes.data(), bytes.size());
+        EXPECT_GT(face.GetSerial(), previous);
+        previous = face.GetSerial();
+        serials.insert(face.GetSerial());
+    }
+    const Face kept(m_Library, Wide(kDejaVuSans));
+    const Face other(m_Library, Face::Bytes(new std::string(bytes)));
+    serials.insert(kept.GetSerial());
+    serials.insert(other.GetSerial());
+    EXPECT_EQ(serials.size(), 5u);
+    EXPECT_EQ(serials.count(0), 0u);
 }
 
 TEST_F(FreeTypeTest, ACollectionOpensItsFirstFace)
