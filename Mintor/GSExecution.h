@@ -14,7 +14,8 @@ namespace Mintor {
 // Converts the PostScript file at inputPath into a PDF at outputPath with
 // Ghostscript's pdfwrite device, the PDFs of the merge lists copied into the
 // engine's temporary folder and put before and after the input. Needs the
-// engine to be initialised. With a monitor, asks it for an abort twice a
+// engine to be initialised. Returns as soon as Ghostscript ends. With a
+// monitor, asks it for an abort right after the start and then five times a
 // second; an abort ends the child (SIGTERM, then SIGKILL if it lingers),
 // reaps it and throws ERR_ABORTED. The child is killed when the engine's
 // process ends, however it ends, and works with a temporary folder of its

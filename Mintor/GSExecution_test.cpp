@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +22,7 @@
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ReaderTesting.h"
+#include "Mintor/ChildProcessTesting.h"
 #include "Mintor/EngineTesting.h"
 #include "Mintor/ErrorCodes.h"
 
@@ -33,6 +33,7 @@ namespace {
 namespace fs = boost::filesystem;
 using Args = std::vector<std::string>;
 using Folvex::COS::Testing::CommandOutput;
+using Testing::ChildCount;
 using Testing::EngineScope;
 using Testing::ScratchDir;
 
@@ -52,30 +53,6 @@ public:
 private:
     std::function<bool(int)> m_AbortAt;
 };
-
-// Processes whose parent is this test process, zombies included.
-int ChildCount()
-{
-    int count = 0;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr)
-        return -1;
-    while (const dirent* entry = readdir(proc)) {
-        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
-            continue;
-        std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
-        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        char state = 0;
-        int parent = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == getpid())
-            ++count;
-    }
-    closedir(proc);
-    return count;
-}
 
 std::string CodeOf(const Bastra::Errors& errors, std::size_t index = 0)
 {
