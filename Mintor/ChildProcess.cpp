@@ -99,13 +99,12 @@ int PollTimeout(bool limited, Clock::time_point deadline)
 
 } // namespace
 
-// What the waiter thread tells: the child has ended and been reaped.
+// What the waiter thread tells: the child has ended (not reaped yet).
 struct ChildProcess::Waiter
 {
     std::mutex mutex;
     std::condition_variable signal;
     bool ended = false;
-    int status = 0;
     int error = 0;
 };
 
@@ -145,17 +144,19 @@ void ChildProcess::StartWaiterThread()
     m_Waiter = std::make_shared<Waiter>();
     try {
         m_WaiterThread = std::thread([waiter = m_Waiter, pid = m_Pid] {
-            int status = 0;
-            pid_t result;
+            // Only sees the end and leaves the child to be reaped by its
+            // owner: until then its process id cannot be given to another
+            // process, so a signal of Terminate can never reach a stranger.
+            siginfo_t info = {};
+            int result;
             do
-                result = waitpid(pid, &status, 0);
+                result = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
             while (result == -1 && errno == EINTR);
-            // No longer ours to wait for (ECHILD) counts as an end with
-            // status 0, as in WaitChildProcess.
+            // No longer ours to wait for (ECHILD) counts as an end, as in
+            // WaitChildProcess.
             const int error = result == -1 && errno != ECHILD ? errno : 0;
             std::lock_guard<std::mutex> lock(waiter->mutex);
             waiter->ended = true;
-            waiter->status = result == pid ? status : 0;
             waiter->error = error;
             waiter->signal.notify_all();
         });
@@ -180,25 +181,25 @@ bool ChildProcess::WaitForEnd(std::chrono::milliseconds timeout, int& status)
             m_Waiter->signal.wait(lock, [this] { return m_Waiter->ended; });
         if (!m_Waiter->ended)
             return false;
-        m_Reaped = true;
-        if (m_Waiter->error != 0)
+        if (m_Waiter->error != 0) {
+            m_Reaped = true;
             MINTOR_THROW(ERR_WAIT, m_Waiter->error);
-        status = m_Waiter->status;
-        return true;
+        }
+    } else {
+        // The descriptor becomes readable when the child has ended.
+        for (;;) {
+            pollfd watched{m_ProcessFd, POLLIN, 0};
+            const int ready = poll(&watched, 1, PollTimeout(limited, deadline));
+            if (ready > 0)
+                break;
+            if (ready == 0)
+                return false;
+            if (errno != EINTR)
+                MINTOR_THROW(ERR_WAIT, errno);
+        }
     }
 
-    // The descriptor becomes readable when the child has ended; it is then
-    // a zombie, and waitpid returns at once.
-    for (;;) {
-        pollfd watched{m_ProcessFd, POLLIN, 0};
-        const int ready = poll(&watched, 1, PollTimeout(limited, deadline));
-        if (ready > 0)
-            break;
-        if (ready == 0)
-            return false;
-        if (errno != EINTR)
-            MINTOR_THROW(ERR_WAIT, errno);
-    }
+    // The child has ended and is a zombie: waitpid returns at once.
     const bool ended = WaitChildProcess(m_Pid, true, status);
     m_Reaped = true;
     return ended;

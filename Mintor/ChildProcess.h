@@ -1,7 +1,7 @@
 // One started child process of the engine (Ghostscript), owned until it has
 // been waited for. Waiting for it ends as soon as it ends: the wait sleeps
 // in the system on the child's process descriptor, or, where the system
-// gives none, on a thread of its own blocked in waitpid; nothing polls.
+// gives none, on a thread of its own blocked until it ends; nothing polls.
 #pragma once
 
 #include <chrono>
@@ -26,7 +26,8 @@ public:
         // A process descriptor (pidfd); ERR_PROC_CREATE, after the child has
         // been ended again, when the system refuses one.
         ProcessDescriptor,
-        // A thread blocked in waitpid that tells when the child has ended.
+        // A thread blocked until the child has ended, which tells so and
+        // leaves the reaping to the wait.
         WaiterThread,
     };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,42 @@ TEST(MintorChildProcess, AWaitEndsWhenTheChildEnds)
         EXPECT_EQ(WTERMSIG(status), SIGKILL);
         quick.reset();
         slow.reset();
+        EXPECT_EQ(ChildCount(), 0);
+    }
+}
+
+// The state letter of a process in /proc ('Z' for an ended child nobody has
+// reaped yet); 0 when there is no such process.
+char ProcessState(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+// An ended child stays a zombie until its owner's wait reaps it, whichever
+// way its end is seen: until then its process id is not free for another
+// process, so a signal sent to it can reach no stranger.
+TEST(MintorChildProcess, OnlyTheOwnersWaitReapsTheChild)
+{
+    for (const Watch watch : c_Watches) {
+        SCOPED_TRACE(WatchName(watch));
+        std::unique_ptr<ChildProcess> child = StartShell("exit 3", watch);
+        const pid_t pid = child->Pid();
+        bool zombie = false;
+        for (int step = 0; step < 1200 && !zombie; ++step) {
+            zombie = ProcessState(pid) == 'Z';
+            if (!zombie)
+                usleep(50000);
+        }
+        ASSERT_TRUE(zombie) << "the ended child was reaped behind its owner's back";
+        int status = -1;
+        ASSERT_TRUE(EndsWithinAMinute(*child, status));
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        EXPECT_EQ(ProcessState(pid), 0);
+        child.reset();
         EXPECT_EQ(ChildCount(), 0);
     }
 }
