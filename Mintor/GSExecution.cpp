@@ -27,9 +27,6 @@ namespace Mintor {
 
 namespace {
 
-// How often the monitor is asked for an abort while Ghostscript runs.
-const std::chrono::milliseconds c_AbortCheckInterval(200);
-
 // The temporary copies of a merge list, added to the arguments in list order
 // and registered with the guard before they are written.
 void AddMergeCopies(const std::wstring& list, std::vector<std::wstring>& args, FilesAutoRemove& guard)
@@ -153,7 +150,7 @@ std::wstring AsPathOperand(const std::wstring& path)
 } // namespace
 
 void ExecuteGS(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
-               ProgressMonitor* monitor)
+               ProgressMonitor* monitor, std::chrono::milliseconds abortCheckInterval)
 {
     std::vector<std::wstring> args = MakeGSArguments(options, AsPathOperand(outputPath));
 
@@ -207,7 +204,7 @@ void ExecuteGS(const Options& options, const std::wstring& inputPath, const std:
                     errors.push_back(MINTOR_ERROR(ERR_UNKNOWN, termError, "Cannot terminate GS process"));
                 throw errors;
             }
-            slice = c_AbortCheckInterval;
+            slice = abortCheckInterval;
         }
     }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -91,6 +92,7 @@ if [ "$mode" = stubborn ]; then trap '' TERM; fi
 echo $$ > "$dir/pid.tmp"; mv "$dir/pid.tmp" "$dir/pid"
 case "$mode" in
   sleep) exec sleep 600 ;;
+  hold) while [ ! -e "$dir/release" ]; do sleep 0.01; done ;;
   stubborn) while :; do sleep 1; done ;;
   exit*) exit ${mode#exit} ;;
   signal) kill -KILL $$ ;;
@@ -618,6 +620,29 @@ TEST(MintorGSExecution, AbortEndsAndReapsTheChild)
             EXPECT_EQ(kill(gs.Pid(), 0), -1) << c.mode;  // gone, not a zombie
         EXPECT_EQ(ChildCount(), 0) << c.mode;
     }
+}
+
+// With a monitor, the wait ends when Ghostscript ends, not at the next
+// question to the monitor: the questions here are five minutes apart, and
+// Ghostscript ends right after the first (which comes at the start), so a
+// wait that slept until the next question would miss the deadline.
+TEST(MintorGSExecution, AMonitoredWaitEndsWhenGhostscriptEnds)
+{
+    FakeGS gs;
+    gs.SetMode("hold");
+    WriteFile(gs.Scratch() + L"in.ps", "%!PS\n");
+    TestMonitor monitor([&](int) {
+        WriteFile(gs.Base() + L"release", "");
+        return false;
+    });
+    std::future<void> run = std::async(std::launch::async, [&] {
+        ExecuteGS(Options(), gs.Scratch() + L"in.ps", gs.Scratch() + L"out.pdf", &monitor, std::chrono::minutes(5));
+    });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    run.get();
+    EXPECT_EQ(monitor.abortCalls, 1);
+    EXPECT_EQ(Bastra::FileReadContent(gs.Scratch() + L"out.pdf").compare(0, 5, "%PDF-"), 0);
+    EXPECT_EQ(ChildCount(), 0);
 }
 
 TEST(MintorGSExecution, WaitChildProcessReportsEndsAndStrangers)
