@@ -24,7 +24,6 @@
 // size). Bare Ghostscript is started straight, without a shell, as the
 // engine starts it.
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -88,23 +87,29 @@ std::string Input(long pages)
 }
 
 // The monitor as the application passes one: it is shown every message and
-// step and asked for an abort, which never comes.
+// step and asked for an abort, which never comes. It notes when the engine
+// turned to Ghostscript and when it turned to loading Ghostscript's result,
+// which gives the time of Ghostscript's step within the engine.
 class Monitor : public Mintor::ProgressMonitor
 {
 public:
-    bool Show(long long&, long long&) override { return true; }
-    void SetProgress(long long) override { ++m_Reports; }
-    void Hide() override {}
-    bool Abort() override
-    {
-        ++m_Questions;
-        return false;
-    }
-    void SetMessage(Message) override { ++m_Reports; }
+    using Clock = std::chrono::steady_clock;
 
-private:
-    std::atomic<long> m_Reports{0};
-    std::atomic<long> m_Questions{0};
+    bool Show(long long&, long long&) override { return true; }
+    void SetProgress(long long) override {}
+    void Hide() override {}
+    bool Abort() override { return false; }
+    void SetMessage(Message message) override
+    {
+        if (message == MSG_GENERATING_PDF)
+            generating = Clock::now();
+        else if (message == MSG_LOADING_DOCUMENT)
+            loading = Clock::now();
+    }
+
+    double GhostscriptSeconds() const { return std::chrono::duration<double>(loading - generating).count(); }
+
+    Clock::time_point generating, loading;
 };
 
 Mintor::Options DefaultOptions()
@@ -160,15 +165,28 @@ std::map<std::string, std::vector<Figure>>& Samples()
     return samples;
 }
 
+// Per case, the seconds of every round that the engine spent outside its
+// Ghostscript step.
+std::map<std::string, std::vector<double>>& Outside()
+{
+    static std::map<std::string, std::vector<double>> outside;
+    return outside;
+}
+
+double MedianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 Figure Median(std::vector<Figure> runs)
 {
     auto middle = [&](auto field) {
         std::vector<double> values;
         for (const Figure& run : runs)
             values.push_back(static_cast<double>(run.*field));
-        std::sort(values.begin(), values.end());
-        const std::size_t n = values.size();
-        return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        return MedianOf(values);
     };
     Figure figure;
     figure.seconds = middle(&Figure::seconds);
@@ -186,20 +204,22 @@ std::string CaseName(const std::string& what, long pages)
 }
 
 // Runs `jobs` conversions of the job at once, each on its own thread with
-// its own monitor; the first failure is thrown once all have ended.
-void Convert(const Mintor::Options& options, long pages, int jobs, const std::string& name)
+// its own monitor; the first failure is thrown once all have ended. Returns
+// the time of Ghostscript's step of the first job.
+double Convert(const Mintor::Options& options, long pages, int jobs, const std::string& name)
 {
     for (int job = 0; job < jobs; ++job)
         boost::filesystem::remove(Output(name, job));
     std::vector<Bastra::Errors> failures(static_cast<std::size_t>(jobs));
+    std::vector<Monitor> monitors(static_cast<std::size_t>(jobs));
     std::vector<std::thread> threads;
     for (int job = 0; job < jobs; ++job)
         threads.emplace_back([&, job] {
-            Monitor monitor;
+            const std::size_t at = static_cast<std::size_t>(job);
             try {
-                Mintor::PS2PDF(options, Wide(Input(pages)), Wide(Output(name, job)), L"", &monitor);
+                Mintor::PS2PDF(options, Wide(Input(pages)), Wide(Output(name, job)), L"", &monitors[at]);
             } catch (const Bastra::Errors& errors) {
-                failures[static_cast<std::size_t>(job)] = errors;
+                failures[at] = errors;
             }
         });
     for (std::thread& thread : threads)
@@ -207,25 +227,21 @@ void Convert(const Mintor::Options& options, long pages, int jobs, const std::st
     for (const Bastra::Errors& errors : failures)
         if (!errors.empty())
             throw errors;
+    return monitors.front().GhostscriptSeconds();
 }
 
 // One run of the engine; false after telling the benchmark what failed.
 bool EngineRun(benchmark::State& state, const Mintor::Options& options, long pages, int jobs,
-               const std::string& name, Figure& figure)
+               const std::string& name, Figure& figure, double* ghostscriptSeconds = nullptr)
 {
-    ResetPeakMemory();
-    const double cpuStart = ProcessCPUSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        Convert(options, pages, jobs, name);
-    } catch (const Bastra::Errors& errors) {
-        state.SkipWithError(errors.empty() ? "failed" : errors.front().code.c_str());
+    double ghostscript = 0;
+    if (!MeasureOnce(state, figure, [&] {
+            ghostscript = Convert(options, pages, jobs, name);
+            return pages * jobs;
+        }))
         return false;
-    }
-    figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figure.cpuSeconds = ProcessCPUSeconds() - cpuStart;
-    figure.peakKB = PeakMemoryKB();
-    figure.objects = pages * jobs;
+    if (ghostscriptSeconds != nullptr)
+        *ghostscriptSeconds = ghostscript;
     const bool secured = options.GetSecurity().GetSecurePDF();
     for (int job = 0; job < jobs; ++job)
         if (!Checked(Output(name, job), pages, secured)) {
@@ -305,13 +321,19 @@ void BM_PrintRoad(benchmark::State& state)
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             Figure gs, plain, secured;
+            double plainGS = 0, securedGS = 0;
             if (!GhostscriptRun(state, pages, 1, gs) ||
-                !EngineRun(state, DefaultOptions(), pages, 1, "plain", plain) ||
-                !EngineRun(state, SecuredOptions(), pages, 1, "secured", secured))
+                !EngineRun(state, DefaultOptions(), pages, 1, "plain", plain, &plainGS) ||
+                !EngineRun(state, SecuredOptions(), pages, 1, "secured", secured, &securedGS))
                 return;
             Samples()[CaseName("gs -sDEVICE=pdfwrite alone", pages)].push_back(gs);
             Samples()[CaseName("engine, default options", pages)].push_back(plain);
             Samples()[CaseName("engine, info+view+RC4", pages)].push_back(secured);
+            // The engine's own part: all but its Ghostscript step, whose time
+            // varies with the machine's load as bare Ghostscript's does.
+            Outside()[CaseName("engine, default options", pages)].push_back(plain.seconds - plainGS);
+            Outside()[CaseName("engine, info+view+RC4", pages)].push_back(secured.seconds - securedGS);
+            Outside()[CaseName("gs step in the engine minus bare gs", pages)].push_back(plainGS - gs.seconds);
         }
         state.SetIterationTime(Median(Samples()[CaseName("engine, default options", pages)]).seconds);
     }
@@ -389,6 +411,16 @@ int main(int argc, char** argv)
                             pages, engine, 100.0 * (ours->seconds / gs->seconds - 1.0), ours->seconds - gs->seconds,
                             pages == 2000 ? " (goal <= 5 %)" : "", static_cast<double>(ours->peakKB) / 1024.0,
                             static_cast<double>(gs->peakKB) / 1024.0);
+    }
+    std::printf("\nthe engine's own part (all but its Ghostscript step), medians over the rounds\n");
+    for (const auto& entry : Outside()) {
+        const long pages = std::atol(entry.first.c_str());
+        const Figure* gs = find("gs -sDEVICE=pdfwrite alone", pages);
+        const double seconds = MedianOf(entry.second);
+        std::printf("%-46s %+9.3f s", entry.first.c_str(), seconds);
+        if (gs != nullptr)
+            std::printf(" = %+6.1f %% of bare gs", 100.0 * seconds / gs->seconds);
+        std::printf("\n");
     }
     const Figure* one = find("engine, one job", c_ParallelPages);
     const Figure* five = find("engine, five jobs at once", c_ParallelPages);
