@@ -22,7 +22,10 @@
 // (Ghostscript's own is not in it; for Ghostscript alone, its own) and peak
 // memory (this process's high-water mark; Ghostscript's maximum resident
 // size). Bare Ghostscript is started straight, without a shell, as the
-// engine starts it.
+// engine starts it. Then the engine's own part of each job, timed by the
+// monitor's messages: all but its Ghostscript step, of which opening
+// Ghostscript's result and saving (writing the result and naming it), and
+// its Ghostscript step beside bare Ghostscript.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -88,8 +91,8 @@ std::string Input(long pages)
 
 // The monitor as the application passes one: it is shown every message and
 // step and asked for an abort, which never comes. It notes when the engine
-// turned to Ghostscript and when it turned to loading Ghostscript's result,
-// which gives the time of Ghostscript's step within the engine.
+// turned to Ghostscript, to loading Ghostscript's result, to the options and
+// to saving, which gives the time of each step within the engine.
 class Monitor : public Mintor::ProgressMonitor
 {
 public:
@@ -105,11 +108,23 @@ public:
             generating = Clock::now();
         else if (message == MSG_LOADING_DOCUMENT)
             loading = Clock::now();
+        else if (message == MSG_RESIZING_PAGES)
+            loaded = Clock::now();
+        else if (message == MSG_SAVING_RESULT)
+            saving = Clock::now();
     }
 
-    double GhostscriptSeconds() const { return std::chrono::duration<double>(loading - generating).count(); }
+    Clock::time_point generating, loading, loaded, saving;
+};
 
-    Clock::time_point generating, loading;
+// The seconds of one job's steps within the engine.
+struct Steps
+{
+    double ghostscript = 0;
+    // Opening Ghostscript's result.
+    double open = 0;
+    // Writing the result and giving it the output's name.
+    double save = 0;
 };
 
 Mintor::Options DefaultOptions()
@@ -205,19 +220,21 @@ std::string CaseName(const std::string& what, long pages)
 
 // Runs `jobs` conversions of the job at once, each on its own thread with
 // its own monitor; the first failure is thrown once all have ended. Returns
-// the time of Ghostscript's step of the first job.
-double Convert(const Mintor::Options& options, long pages, int jobs, const std::string& name)
+// the steps of the first job.
+Steps Convert(const Mintor::Options& options, long pages, int jobs, const std::string& name)
 {
     for (int job = 0; job < jobs; ++job)
         boost::filesystem::remove(Output(name, job));
     std::vector<Bastra::Errors> failures(static_cast<std::size_t>(jobs));
     std::vector<Monitor> monitors(static_cast<std::size_t>(jobs));
+    std::vector<Monitor::Clock::time_point> ends(static_cast<std::size_t>(jobs));
     std::vector<std::thread> threads;
     for (int job = 0; job < jobs; ++job)
         threads.emplace_back([&, job] {
             const std::size_t at = static_cast<std::size_t>(job);
             try {
                 Mintor::PS2PDF(options, Wide(Input(pages)), Wide(Output(name, job)), L"", &monitors[at]);
+                ends[at] = Monitor::Clock::now();
             } catch (const Bastra::Errors& errors) {
                 failures[at] = errors;
             }
@@ -227,21 +244,27 @@ double Convert(const Mintor::Options& options, long pages, int jobs, const std::
     for (const Bastra::Errors& errors : failures)
         if (!errors.empty())
             throw errors;
-    return monitors.front().GhostscriptSeconds();
+    const Monitor& first = monitors.front();
+    const auto seconds = [](Monitor::Clock::duration span) { return std::chrono::duration<double>(span).count(); };
+    Steps steps;
+    steps.ghostscript = seconds(first.loading - first.generating);
+    steps.open = seconds(first.loaded - first.loading);
+    steps.save = seconds(ends.front() - first.saving);
+    return steps;
 }
 
 // One run of the engine; false after telling the benchmark what failed.
 bool EngineRun(benchmark::State& state, const Mintor::Options& options, long pages, int jobs,
-               const std::string& name, Figure& figure, double* ghostscriptSeconds = nullptr)
+               const std::string& name, Figure& figure, Steps* steps = nullptr)
 {
-    double ghostscript = 0;
+    Steps measured;
     if (!MeasureOnce(state, figure, [&] {
-            ghostscript = Convert(options, pages, jobs, name);
+            measured = Convert(options, pages, jobs, name);
             return pages * jobs;
         }))
         return false;
-    if (ghostscriptSeconds != nullptr)
-        *ghostscriptSeconds = ghostscript;
+    if (steps != nullptr)
+        *steps = measured;
     const bool secured = options.GetSecurity().GetSecurePDF();
     for (int job = 0; job < jobs; ++job)
         if (!Checked(Output(name, job), pages, secured)) {
@@ -321,19 +344,23 @@ void BM_PrintRoad(benchmark::State& state)
     for (auto _ : state) {
         for (int round = 0; round < rounds; ++round) {
             Figure gs, plain, secured;
-            double plainGS = 0, securedGS = 0;
+            Steps plainSteps, securedSteps;
             if (!GhostscriptRun(state, pages, 1, gs) ||
-                !EngineRun(state, DefaultOptions(), pages, 1, "plain", plain, &plainGS) ||
-                !EngineRun(state, SecuredOptions(), pages, 1, "secured", secured, &securedGS))
+                !EngineRun(state, DefaultOptions(), pages, 1, "plain", plain, &plainSteps) ||
+                !EngineRun(state, SecuredOptions(), pages, 1, "secured", secured, &securedSteps))
                 return;
             Samples()[CaseName("gs -sDEVICE=pdfwrite alone", pages)].push_back(gs);
             Samples()[CaseName("engine, default options", pages)].push_back(plain);
             Samples()[CaseName("engine, info+view+RC4", pages)].push_back(secured);
             // The engine's own part: all but its Ghostscript step, whose time
             // varies with the machine's load as bare Ghostscript's does.
-            Outside()[CaseName("engine, default options", pages)].push_back(plain.seconds - plainGS);
-            Outside()[CaseName("engine, info+view+RC4", pages)].push_back(secured.seconds - securedGS);
-            Outside()[CaseName("gs step in the engine minus bare gs", pages)].push_back(plainGS - gs.seconds);
+            Outside()[CaseName("engine, default options", pages)].push_back(plain.seconds - plainSteps.ghostscript);
+            Outside()[CaseName("engine, default options: opening", pages)].push_back(plainSteps.open);
+            Outside()[CaseName("engine, default options: saving", pages)].push_back(plainSteps.save);
+            Outside()[CaseName("engine, info+view+RC4", pages)].push_back(secured.seconds - securedSteps.ghostscript);
+            Outside()[CaseName("engine, info+view+RC4: saving", pages)].push_back(securedSteps.save);
+            Outside()[CaseName("gs step in the engine minus bare gs", pages)].push_back(plainSteps.ghostscript -
+                                                                                        gs.seconds);
         }
         state.SetIterationTime(Median(Samples()[CaseName("engine, default options", pages)]).seconds);
     }
