@@ -3,7 +3,6 @@
 #include <chrono>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using Testing::ChildCount;
+using Testing::ProcessState;
 using Watch = ChildProcess::EndWatch;
 
 const Watch c_Watches[] = {Watch::Automatic, Watch::ProcessDescriptor, Watch::WaiterThread};
@@ -95,16 +95,6 @@ TEST(MintorChildProcess, AWaitEndsWhenTheChildEnds)
         slow.reset();
         EXPECT_EQ(ChildCount(), 0);
     }
-}
-
-// The state letter of a process in /proc ('Z' for an ended child nobody has
-// reaped yet); 0 when there is no such process.
-char ProcessState(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::size_t close = stat.rfind(')');
-    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
 }
 
 // An ended child stays a zombie until its owner's wait reaps it, whichever

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -527,11 +526,8 @@ TEST(MintorGSExecution, EachRunHasAPrivateTemporaryFolder)
 // Whether the process runs, a zombie counting as ended.
 bool Running(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
-           stat[close + 2] != 'X';
+    const char state = Testing::ProcessState(pid);
+    return state != 0 && state != 'Z' && state != 'X';
 }
 
 // A killed engine takes its Ghostscript with it: nothing runs on for no
