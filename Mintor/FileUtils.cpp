@@ -9,11 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Bastra/Paths.h"
-#include "Bastra/RandomHex.h"
 #include "Bastra/StringKinds.h"
 
 #include "ErrorCodes.h"
+#include "SiblingFile.h"
 
 namespace Vantrelle {
 namespace Mintor {
@@ -63,6 +62,19 @@ private:
 
 void CopyBytes(int from, const std::wstring& source, int to, const std::wstring& target)
 {
+    // Within the system where it can, without a trip through this process;
+    // where it cannot (another file system, an old system), by reads and
+    // writes from where it stopped.
+    for (;;) {
+        const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, std::size_t(1) << 30, 0);
+        if (moved == 0)
+            return;
+        if (moved < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+    }
     std::vector<char> buffer(1 << 20);
     for (;;) {
         const ssize_t got = ::read(from, buffer.data(), buffer.size());
@@ -85,68 +97,41 @@ void CopyBytes(int from, const std::wstring& source, int to, const std::wstring&
     }
 }
 
-// Gives the finished sibling the target's name unless something is there.
-void LinkInNoReplace(const Bastra::U8StringSys& sibling8, const Bastra::U8StringSys& target8,
-                     const std::wstring& target)
-{
-    if (::renameat2(AT_FDCWD, sibling8.c_str(), AT_FDCWD, target8.c_str(), RENAME_NOREPLACE) == 0)
-        return;
-    int error = errno;
-    if (error == EINVAL || error == ENOSYS) {
-        // A file system without the exclusive rename: a hard link is just as
-        // exclusive, and the sibling's name then goes.
-        if (::link(sibling8.c_str(), target8.c_str()) == 0) {
-            ::unlink(sibling8.c_str());
-            return;
-        }
-        error = errno;
-    }
-    if (error == EEXIST)
-        MINTOR_THROW(ERR_FILE_CREATE, target);
-    ThrowFileIO(error, target);
-}
-
 } // namespace
 
 void FileCopyToNew(const std::wstring& source, const std::wstring& target)
 {
     if (source.empty() || target.empty() || target.back() == L'/')
         MINTOR_THROW(ERR_WRONG_PARAM, target);
-    const Bastra::U8StringSys source8 = Bastra::ToU8Sys(source);
-    const Bastra::U8StringSys target8 = Bastra::ToU8Sys(target);
-
-    Descriptor from(::open(source8.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor from(::open(Bastra::ToU8Sys(source).c_str(), O_RDONLY | O_CLOEXEC));
     if (from.Get() < 0)
         MINTOR_THROW(ERR_FILE_OPEN, errno, source);
     struct stat st;
-    if (::lstat(target8.c_str(), &st) == 0)
+    if (::lstat(Bastra::ToU8Sys(target).c_str(), &st) == 0)
         MINTOR_THROW(ERR_FILE_CREATE, target);
 
-    // Only the start of the name, so that the sibling's name stays within the
-    // file system's limit.
-    const std::wstring prefix =
-        Bastra::GetParentDirPath(target) + L"." + Bastra::GetFileDirName(target).substr(0, 32) + L".";
-    std::wstring sibling;
-    Bastra::U8StringSys sibling8;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        sibling = prefix + Bastra::RandomHex() + L".part";
-        sibling8 = Bastra::ToU8Sys(sibling);
-        fd = ::open(sibling8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            MINTOR_THROW(ERR_FILE_CREATE, errno, sibling);
-    }
-    if (fd < 0)
-        MINTOR_THROW(ERR_FILE_CREATE, EEXIST, sibling);
+    SiblingFile sibling(target);
+    CopyBytes(from.Get(), source, sibling.GetDescriptor(), sibling.GetPath());
+    sibling.MoveToNew();
+}
 
-    Descriptor to(fd);
+void FileCopyToTemp(const std::wstring& source, const std::wstring& target)
+{
+    if (source.empty() || target.empty())
+        MINTOR_THROW(ERR_WRONG_PARAM, target);
+    Descriptor from(::open(Bastra::ToU8Sys(source).c_str(), O_RDONLY | O_CLOEXEC));
+    if (from.Get() < 0)
+        MINTOR_THROW(ERR_FILE_OPEN, errno, source);
+    const Bastra::U8StringSys target8 = Bastra::ToU8Sys(target);
+    Descriptor to(::open(target8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (to.Get() < 0)
+        MINTOR_THROW(ERR_FILE_CREATE, errno, target);
     try {
-        CopyBytes(from.Get(), source, to.Get(), sibling);
+        CopyBytes(from.Get(), source, to.Get(), target);
         if (to.Close() != 0)
-            ThrowFileIO(errno, sibling);
-        LinkInNoReplace(sibling8, target8, target);
+            ThrowFileIO(errno, target);
     } catch (...) {
-        ::unlink(sibling8.c_str());
+        ::unlink(target8.c_str());
         throw;
     }
 }

@@ -27,5 +27,14 @@ std::vector<std::wstring> PopulateMergeFileArray(std::wstring list);
 // removed on every failure.
 void FileCopyToNew(const std::wstring& source, const std::wstring& target);
 
+// Copies the file at source to a new private file at target: created
+// exclusively, never through a link, mode 0600. The copy is not forced to
+// disk, as a temporary file need not outlive a crash. Nothing at source:
+// ERR_FILE_OPEN with errno and the path; something at target, or a target
+// that cannot be made: ERR_FILE_CREATE with errno and the path; a failing
+// read, write or close: ERR_FILE_IO with errno and the path, and the target
+// is removed again.
+void FileCopyToTemp(const std::wstring& source, const std::wstring& target);
+
 } // namespace Mintor
 } // namespace Vantrelle

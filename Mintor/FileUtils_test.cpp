@@ -124,6 +124,36 @@ TEST(MintorFileCopyToNew, CopiesWholeOrLeavesEverythingAsItWas)
                                                              "source.pdf"}));
 }
 
+// A temporary copy: private, made exclusively, never through a link.
+TEST(MintorFileCopyToTemp, CopiesIntoANewPrivateFile)
+{
+    ScratchDir dir;
+    const std::wstring source = dir.Path() + L"job.ps";
+    std::string content(3 << 20, 'p');
+    content[54321] = 'q';
+    Bastra::FileWriteContent(source, content);
+    ASSERT_EQ(chmod(Bastra::ToU8Sys(source).c_str(), 0444), 0);
+
+    const std::wstring copy = dir.Path() + L"copy.ps";
+    FileCopyToTemp(source, copy);
+    EXPECT_EQ(Bastra::FileReadContent(copy), content);
+    struct stat st;
+    ASSERT_EQ(stat(Bastra::ToU8Sys(copy).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const std::wstring link = dir.Path() + L"link.ps";
+    ASSERT_EQ(symlink("/nonexistent/target.ps", Bastra::ToU8Sys(link).c_str()), 0);
+    for (const std::wstring& taken : {copy, link})
+        EXPECT_EQ(Bastra::CaughtErrors([&] { FileCopyToTemp(source, taken); }).front().code,
+                  GetErrorCodeString(ERR_FILE_CREATE));
+    EXPECT_EQ(Bastra::FileReadContent(copy), content);
+    EXPECT_EQ(Bastra::CaughtErrors([&] { FileCopyToTemp(dir.Path() + L"missing.ps", dir.Path() + L"new.ps"); })
+                  .front()
+                  .code,
+              GetErrorCodeString(ERR_FILE_OPEN));
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"copy.ps", "job.ps", "link.ps"}));
+}
+
 } // namespace
 } // namespace Mintor
 } // namespace Vantrelle

@@ -1,21 +1,18 @@
 #include "GSExecution.h"
 
 #include <cerrno>
-#include <csignal>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
+#include "ChildProcess.h"
 #include "Engine.h"
 #include "ErrorCodes.h"
 #include "FileAutoRemove.h"
@@ -29,72 +26,6 @@ namespace Vantrelle {
 namespace Mintor {
 
 namespace {
-
-void SleepMicroseconds(long microseconds)
-{
-    timespec rest{microseconds / 1000000, (microseconds % 1000000) * 1000};
-    while (nanosleep(&rest, &rest) == -1 && errno == EINTR) {
-    }
-}
-
-// Owns a started child until it has been waited for. A child still running
-// when the owner goes (an abort or a failed wait) is ended and reaped, so no
-// Ghostscript and no zombie is left behind.
-class ChildProcess
-{
-public:
-    explicit ChildProcess(pid_t pid) : m_Pid(pid) {}
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-    ~ChildProcess()
-    {
-        if (m_Pid > 0)
-            Terminate();
-    }
-
-    pid_t Pid() const { return m_Pid; }
-    // The child has been waited for.
-    void Reaped() { m_Pid = -1; }
-
-    // SIGTERM, a grace period for Ghostscript to stop, then SIGKILL; waits
-    // for the child in the end. Returns 0, or the errno of a SIGTERM that
-    // could not be sent. Never throws.
-    int Terminate()
-    {
-        if (m_Pid <= 0)
-            return 0;
-        int termError = 0;
-        if (kill(m_Pid, SIGTERM) == -1)
-            termError = errno;
-        // Up to two seconds in steps of 20 ms.
-        for (int step = 0; step < 100; ++step) {
-            if (Poll(false))
-                return termError;
-            SleepMicroseconds(20000);
-        }
-        kill(m_Pid, SIGKILL);
-        Poll(true);
-        return termError;
-    }
-
-private:
-    bool Poll(bool block)
-    {
-        int status = 0;
-        for (;;) {
-            const pid_t result = waitpid(m_Pid, &status, block ? 0 : WNOHANG);
-            if (result == 0)
-                return false;
-            if (result == -1 && errno == EINTR)
-                continue;
-            // Ended, or no longer ours to wait for.
-            m_Pid = -1;
-            return true;
-        }
-    }
-
-    pid_t m_Pid;
-};
 
 // The temporary copies of a merge list, added to the arguments in list order
 // and registered with the guard before they are written.
@@ -171,63 +102,6 @@ std::vector<char*> PointerVector(std::vector<std::string>& texts)
     return pointers;
 }
 
-// Starts the executable with the prepared vectors. Exec failures in the child come back through a pipe that
-// closes on a successful exec, so a Ghostscript that cannot start is an
-// error here rather than an exit code.
-pid_t StartChild(const char* file, char* const* argv, char* const* envp)
-{
-    int reportPipe[2];
-    if (pipe2(reportPipe, O_CLOEXEC) == -1)
-        MINTOR_THROW(ERR_PROC_CREATE, errno, "Cannot create GS process");
-
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Only async-signal-safe calls between fork and exec: other threads
-        // of the engine may have held locks at the moment of the fork.
-        close(reportPipe[0]);
-        // Ghostscript dies with the engine, also when the engine is killed:
-        // no job runs on for no one, and nothing keeps writing into the
-        // engine's folder. The signal comes when the forking thread ends;
-        // that thread owns the child until it has reaped it (ChildProcess),
-        // so it ends before the child only when the whole process does. A
-        // parent that died before the request was made is seen by its
-        // process id: the child then belongs to another process already.
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) == -1) {
-            const int error = errno;
-            ssize_t ignored = write(reportPipe[1], &error, sizeof error);
-            (void)ignored;
-            _exit(1);
-        }
-        if (getppid() != parent)
-            _exit(1);
-        execve(file, argv, envp);
-        const int error = errno;
-        ssize_t ignored = write(reportPipe[1], &error, sizeof error);
-        (void)ignored;
-        _exit(1);
-    }
-    const int forkError = errno;
-    close(reportPipe[1]);
-    if (pid == -1) {
-        close(reportPipe[0]);
-        MINTOR_THROW(ERR_PROC_CREATE, forkError, "Cannot create GS process");
-    }
-
-    int execError = 0;
-    ssize_t got;
-    do
-        got = read(reportPipe[0], &execError, sizeof execError);
-    while (got == -1 && errno == EINTR);
-    close(reportPipe[0]);
-    if (got > 0) {
-        int status = 0;
-        WaitChildProcess(pid, true, status);
-        MINTOR_THROW(ERR_PROC_CREATE, execError, "Cannot start GS process");
-    }
-    return pid;
-}
-
 void CheckNoNul(const std::string& text)
 {
     if (text.find('\0') != std::string::npos)
@@ -276,7 +150,7 @@ std::wstring AsPathOperand(const std::wstring& path)
 } // namespace
 
 void ExecuteGS(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
-               ProgressMonitor* monitor)
+               ProgressMonitor* monitor, std::chrono::milliseconds abortCheckInterval)
 {
     std::vector<std::wstring> args = MakeGSArguments(options, AsPathOperand(outputPath));
 
@@ -311,13 +185,18 @@ void ExecuteGS(const Options& options, const std::wstring& inputPath, const std:
         MINTOR_THROW(ERR_INTERNAL, ENOMEM, "Cannot set GS environment");
     }
 
-    ChildProcess child(StartChild(argTexts[0].c_str(), argv.data(), envp.data()));
+    ChildProcess child(argTexts[0].c_str(), argv.data(), envp.data());
 
+    // The wait ends the moment Ghostscript does. With a monitor it is cut
+    // into slices between which the monitor is asked for an abort: right
+    // after the start, then after every slice, so that an abort ends
+    // Ghostscript within a fraction of a second.
     int status = 0;
     if (monitor == nullptr) {
-        WaitChildProcess(child.Pid(), true, status);
+        child.WaitForEnd(std::chrono::milliseconds(-1), status);
     } else {
-        while (!WaitChildProcess(child.Pid(), false, status)) {
+        std::chrono::milliseconds slice(0);
+        while (!child.WaitForEnd(slice, status)) {
             if (monitor->Abort()) {
                 const int termError = child.Terminate();
                 Bastra::Errors errors(MINTOR_ERROR(ERR_ABORTED));
@@ -325,10 +204,9 @@ void ExecuteGS(const Options& options, const std::wstring& inputPath, const std:
                     errors.push_back(MINTOR_ERROR(ERR_UNKNOWN, termError, "Cannot terminate GS process"));
                 throw errors;
             }
-            SleepMicroseconds(500000);
+            slice = abortCheckInterval;
         }
     }
-    child.Reaped();
 
     if (WIFSIGNALED(status))
         MINTOR_THROW(ERR_PROC_GET_EXIT_CODE, WTERMSIG(status));

@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +22,7 @@
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ReaderTesting.h"
+#include "Mintor/ChildProcessTesting.h"
 #include "Mintor/EngineTesting.h"
 #include "Mintor/ErrorCodes.h"
 
@@ -33,6 +33,7 @@ namespace {
 namespace fs = boost::filesystem;
 using Args = std::vector<std::string>;
 using Folvex::COS::Testing::CommandOutput;
+using Testing::ChildCount;
 using Testing::EngineScope;
 using Testing::ScratchDir;
 
@@ -52,30 +53,6 @@ public:
 private:
     std::function<bool(int)> m_AbortAt;
 };
-
-// Processes whose parent is this test process, zombies included.
-int ChildCount()
-{
-    int count = 0;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr)
-        return -1;
-    while (const dirent* entry = readdir(proc)) {
-        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
-            continue;
-        std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
-        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        char state = 0;
-        int parent = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == getpid())
-            ++count;
-    }
-    closedir(proc);
-    return count;
-}
 
 std::string CodeOf(const Bastra::Errors& errors, std::size_t index = 0)
 {
@@ -114,6 +91,7 @@ if [ "$mode" = stubborn ]; then trap '' TERM; fi
 echo $$ > "$dir/pid.tmp"; mv "$dir/pid.tmp" "$dir/pid"
 case "$mode" in
   sleep) exec sleep 600 ;;
+  hold) while [ ! -e "$dir/release" ]; do sleep 0.01; done ;;
   stubborn) while :; do sleep 1; done ;;
   exit*) exit ${mode#exit} ;;
   signal) kill -KILL $$ ;;
@@ -548,11 +526,8 @@ TEST(MintorGSExecution, EachRunHasAPrivateTemporaryFolder)
 // Whether the process runs, a zombie counting as ended.
 bool Running(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
-           stat[close + 2] != 'X';
+    const char state = Testing::ProcessState(pid);
+    return state != 0 && state != 'Z' && state != 'X';
 }
 
 // A killed engine takes its Ghostscript with it: nothing runs on for no
@@ -641,6 +616,29 @@ TEST(MintorGSExecution, AbortEndsAndReapsTheChild)
             EXPECT_EQ(kill(gs.Pid(), 0), -1) << c.mode;  // gone, not a zombie
         EXPECT_EQ(ChildCount(), 0) << c.mode;
     }
+}
+
+// With a monitor, the wait ends when Ghostscript ends, not at the next
+// question to the monitor: the questions here are five minutes apart, and
+// Ghostscript ends right after the first (which comes at the start), so a
+// wait that slept until the next question would miss the deadline.
+TEST(MintorGSExecution, AMonitoredWaitEndsWhenGhostscriptEnds)
+{
+    FakeGS gs;
+    gs.SetMode("hold");
+    WriteFile(gs.Scratch() + L"in.ps", "%!PS\n");
+    TestMonitor monitor([&](int) {
+        WriteFile(gs.Base() + L"release", "");
+        return false;
+    });
+    std::future<void> run = std::async(std::launch::async, [&] {
+        ExecuteGS(Options(), gs.Scratch() + L"in.ps", gs.Scratch() + L"out.pdf", &monitor, std::chrono::minutes(5));
+    });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    run.get();
+    EXPECT_EQ(monitor.abortCalls, 1);
+    EXPECT_EQ(Bastra::FileReadContent(gs.Scratch() + L"out.pdf").compare(0, 5, "%PDF-"), 0);
+    EXPECT_EQ(ChildCount(), 0);
 }
 
 TEST(MintorGSExecution, WaitChildProcessReportsEndsAndStrangers)

@@ -1,5 +1,7 @@
 #include "PS2PDF.h"
 
+#include <memory>
+
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Files.h"
@@ -14,13 +16,22 @@
 #include "Mintor/GSExecution.h"
 #include "Mintor/PageResize.h"
 #include "Mintor/SecurityHandlerFactory.h"
+#include "Mintor/SiblingFile.h"
 
 namespace Vantrelle {
 namespace Mintor {
 
 namespace {
 
-void CheckPaths(const std::wstring& inputPath, const std::wstring& outputPath, const std::wstring& extraPath)
+// How the result takes the output's name.
+enum class Output
+{
+    New,      // only while nothing is there
+    Replacing // over a file that may be there
+};
+
+void CheckPaths(const std::wstring& inputPath, const std::wstring& outputPath, const std::wstring& extraPath,
+                Output output)
 {
     if (inputPath.empty())
         MINTOR_THROW(ERR_WRONG_PARAM);
@@ -28,20 +39,23 @@ void CheckPaths(const std::wstring& inputPath, const std::wstring& outputPath, c
         MINTOR_THROW(ERR_FILE_OPEN);
     if (outputPath.empty())
         MINTOR_THROW(ERR_WRONG_PARAM);
-    if (Bastra::FileDirExists(outputPath))
+    if (output == Output::New && Bastra::FileDirExists(outputPath))
         MINTOR_THROW(ERR_FILE_CREATE);
     if (!extraPath.empty() && !Bastra::FileDirExists(extraPath))
         MINTOR_THROW(ERR_FILE_OPEN);
 }
 
-// Opens Ghostscript's output, applies the options and saves it in place.
-void PostProcess(const Options& options, const std::wstring& pdfPath, ProgressReporter& reporter,
-                 ProgressMonitor* monitor)
+// Opens Ghostscript's output, which is only read, applies the options and
+// writes the result once, straight into a new sibling of the output path;
+// returns that sibling, complete and closed.
+std::unique_ptr<SiblingFile> PostProcess(const Options& options, const std::wstring& pdfPath,
+                                         const std::wstring& outputPath, ProgressReporter& reporter,
+                                         ProgressMonitor* monitor)
 {
     reporter.SetProgress(2);
     reporter.SetMessage(ProgressMonitor::MSG_LOADING_DOCUMENT);
-    const Folvex::DAL::Document::Ptr document = boost::make_shared<Folvex::DAL::Document>(
-        boost::make_shared<Folvex::IO::File>(pdfPath, false, false), Folvex::COS::SecurityHandler::Ptr(),
+    Folvex::DAL::Document::Ptr document = boost::make_shared<Folvex::DAL::Document>(
+        boost::make_shared<Folvex::IO::File>(pdfPath, false, true), Folvex::COS::SecurityHandler::Ptr(),
         GetEngineDocumentOptions(), monitor);
 
     reporter.SetProgress(3);
@@ -62,8 +76,49 @@ void PostProcess(const Options& options, const std::wstring& pdfPath, ProgressRe
 
     reporter.SetProgress(10);
     reporter.SetMessage(ProgressMonitor::MSG_SAVING_RESULT);
-    document->Save(monitor);
-    // Leaving releases the document, which closes the file.
+    // The sibling is made only now, so that a conversion that fails before
+    // leaves nothing beside the output, not even for a moment.
+    std::unique_ptr<SiblingFile> result(new SiblingFile(outputPath));
+    const Folvex::IO::File::Ptr file = boost::make_shared<Folvex::IO::File>(result->GetPath(), false, false);
+    document->SaveTo(file, monitor);
+    // Releasing the document first, then closing the file, so that a failure
+    // to write its last bytes is the conversion's.
+    document.reset();
+    file->Close();
+    return result;
+}
+
+void Convert(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
+             const std::wstring& extraPath, bool inPlace, Output output, ProgressMonitor* monitor)
+{
+    CheckPaths(inputPath, outputPath, extraPath, output);
+    // Before Ghostscript runs: a job that cannot be encrypted as asked is
+    // refused at once.
+    CheckPasswordsReadable(options);
+
+    ProgressReporter reporter(monitor, 0, 11, ProgressMonitor::MSG_PREPARING_FILES);
+
+    FileAutoRemove inputCopy;
+    std::wstring workingInput = inputPath;
+    if (!inPlace) {
+        workingInput = GetTempFilePath(L"", L"ps");
+        // Guarded before the copy starts, so that a half-made copy goes too.
+        inputCopy.Attach(workingInput);
+        FileCopyToTemp(inputPath, workingInput);
+    }
+
+    reporter.SetMessage(ProgressMonitor::MSG_GENERATING_PDF);
+    const std::wstring pdfPath = GetTempFilePath(L"copy", L"pdf");
+    FileAutoRemove pdfCopy(pdfPath);
+    ExecuteGS(options, workingInput, pdfPath, monitor);
+
+    const std::unique_ptr<SiblingFile> result = PostProcess(options, pdfPath, outputPath, reporter, monitor);
+    reporter.SetProgress(11);
+
+    if (output == Output::Replacing)
+        result->MoveOver();
+    else
+        result->MoveToNew();
 }
 
 } // namespace
@@ -87,32 +142,13 @@ void PS2PDF(const Options& options, const std::wstring& inputPath, const std::ws
 void PS2PDFInternal(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
                     const std::wstring& extraPath, bool inPlace, ProgressMonitor* monitor)
 {
-    CheckPaths(inputPath, outputPath, extraPath);
-    // Before Ghostscript runs: a job that cannot be encrypted as asked is
-    // refused at once.
-    CheckPasswordsReadable(options);
+    Convert(options, inputPath, outputPath, extraPath, inPlace, Output::New, monitor);
+}
 
-    ProgressReporter reporter(monitor, 0, 11, ProgressMonitor::MSG_PREPARING_FILES);
-
-    FileAutoRemove inputCopy;
-    std::wstring workingInput = inputPath;
-    if (!inPlace) {
-        workingInput = GetTempFilePath(L"", L"ps");
-        // Guarded before the copy starts, so that a half-made copy goes too.
-        inputCopy.Attach(workingInput);
-        Bastra::FileCopy(inputPath, workingInput);
-        FileClearReadOnlyFlag(workingInput);
-    }
-
-    reporter.SetMessage(ProgressMonitor::MSG_GENERATING_PDF);
-    const std::wstring pdfPath = GetTempFilePath(L"copy", L"pdf");
-    FileAutoRemove pdfCopy(pdfPath);
-    ExecuteGS(options, workingInput, pdfPath, monitor);
-
-    PostProcess(options, pdfPath, reporter, monitor);
-    reporter.SetProgress(11);
-
-    FileCopyToNew(pdfPath, outputPath);
+void PS2PDFReplacing(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
+                     ProgressMonitor* monitor)
+{
+    Convert(options, inputPath, outputPath, std::wstring(), false, Output::Replacing, monitor);
 }
 
 } // namespace Mintor

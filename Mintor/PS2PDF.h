@@ -1,7 +1,8 @@
 // The engine's main road: one PostScript file to a finished PDF. Ghostscript
 // writes a raw PDF into the engine's temporary folder; the document library
-// then applies the page, document-information, display and security options,
-// saves it, and the result is copied to the output path.
+// then applies the page, document-information, display and security options
+// and writes the result once, beside the output path, where it takes the
+// output's name when complete.
 #pragma once
 
 #include <string>
@@ -39,9 +40,18 @@ void PS2PDF(const Options& options, const std::wstring& inputPath, const std::ws
 //
 // The output appears whole or not at all: it is written beside its final
 // name and takes that name only at the end, never over a file that appeared
-// there meanwhile. Every temporary file goes on every way out.
+// there meanwhile. It is a new file of the user's (permissions 0666 less the
+// umask). Every temporary file goes on every way out.
 void PS2PDFInternal(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
                     const std::wstring& extraPath, bool inPlace, ProgressMonitor* monitor);
+
+// As PS2PDF, for an output path where a file may stand that the result is to
+// replace: the new PDF is written beside it and takes its name in one step,
+// made durable first, only once it is complete, so that a failed or aborted
+// conversion leaves the old file as it was. The result is a new file of the
+// user's, as with PS2PDF; the old file's permissions are not taken over.
+void PS2PDFReplacing(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
+                     ProgressMonitor* monitor);
 
 } // namespace Mintor
 } // namespace Vantrelle

@@ -1,11 +1,15 @@
 #include "Mintor/PS2PDF.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -259,6 +263,125 @@ TEST_F(MintorPS2PDF, FailedJobsLeaveNothingBehind)
         EXPECT_FALSE(boost::filesystem::exists(Path("aborted.pdf")));
         EXPECT_TRUE(TempFiles().empty());
     }
+}
+
+// What happens to the names of a folder while it is watched: the names
+// made, the names moved away and to, and how often each name was closed
+// after writing.
+class FolderEvents
+{
+public:
+    explicit FolderEvents(const std::string& folder) : m_Fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_Fd, 0);
+        // Opens are watched too, though not recorded: two closes of a file
+        // one after the other would otherwise be told as one.
+        EXPECT_GE(inotify_add_watch(m_Fd, folder.c_str(),
+                                    IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_OPEN),
+                  0)
+            << folder;
+    }
+    ~FolderEvents() { close(m_Fd); }
+
+    void Take()
+    {
+        alignas(inotify_event) char buffer[64 * (sizeof(inotify_event) + NAME_MAX + 1)];
+        ssize_t got;
+        while ((got = read(m_Fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                const std::string name = event->len > 0 ? event->name : "";
+                if (event->mask & IN_CREATE)
+                    made.push_back(name);
+                if (event->mask & IN_MOVED_FROM)
+                    movedFrom.push_back(name);
+                if (event->mask & IN_MOVED_TO)
+                    movedTo.push_back(name);
+                if (event->mask & IN_CLOSE_WRITE)
+                    ++closedAfterWriting[name];
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    std::vector<std::string> made, movedFrom, movedTo;
+    std::map<std::string, int> closedAfterWriting;
+
+private:
+    int m_Fd;
+};
+
+// The result is written once, straight into a new file beside the output
+// that then takes the output's name: no copy of a finished file, no sibling
+// of Ghostscript's output in the engine's folder, and Ghostscript's output is
+// only read. An old file at the name is replaced only by the complete new
+// one, and a failed job leaves it as it was. The result is a new file of the
+// user's, as any other.
+TEST_F(MintorPS2PDF, TheResultIsWrittenOnceBesideItsName)
+{
+    const std::wstring job = Job(2);
+    Options encrypted;
+    encrypted.GetSecurity().SetSecurePDF(true);
+    encrypted.GetSecurity().SetPasswordOpen("user");
+    encrypted.GetSecurity().SetPasswordChange("owner");
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct Row
+    {
+        const char* name;
+        bool encrypt;
+        bool replace;
+    };
+    for (const Row& row : {Row{"plain.pdf", false, false}, Row{"secured.pdf", true, false},
+                           Row{"replaced plain.pdf", false, true}, Row{"replaced secured.pdf", true, true}}) {
+        SCOPED_TRACE(row.name);
+        const std::string out = Path(row.name);
+        if (row.replace) {
+            std::ofstream(out) << "the old file";
+            ASSERT_EQ(chmod(out.c_str(), 0600), 0);
+            // A job that fails leaves the old file as it was.
+            const std::string broken = Path("broken.ps");
+            std::ofstream(broken) << "%!PS\nundefinedoperator\n";
+            EXPECT_NE(ThrownCode([&] { PS2PDFReplacing(Options(), Wide(broken), Wide(out), nullptr); }), "");
+            EXPECT_EQ(ReadBytes(out), "the old file");
+        }
+        FolderEvents beside(Path(""));
+        FolderEvents temporary(Bastra::ToU8Sys(GetTempDirPath()));
+        const Options& options = row.encrypt ? encrypted : Options();
+        if (row.replace)
+            PS2PDFReplacing(options, job, Wide(out), nullptr);
+        else
+            PS2PDF(options, job, Wide(out), L"", nullptr);
+        beside.Take();
+        temporary.Take();
+
+        ASSERT_EQ(beside.made.size(), 1u);
+        const std::string sibling = beside.made.front();
+        EXPECT_EQ(sibling.compare(0, std::string(row.name).size() + 1, std::string(".") + row.name), 0) << sibling;
+        EXPECT_EQ(beside.movedFrom, std::vector<std::string>{sibling});
+        EXPECT_EQ(beside.movedTo, std::vector<std::string>{row.name});
+        // In the engine's folder: the input's copy, Ghostscript's own folder
+        // and its output, which only Ghostscript wrote.
+        EXPECT_EQ(temporary.made.size(), 3u);
+        EXPECT_TRUE(temporary.movedTo.empty());
+        for (const std::string& name : temporary.made)
+            if (name.find("copy") != std::string::npos)
+                EXPECT_EQ(temporary.closedAfterWriting[name], 1) << name;
+
+        EXPECT_TRUE(QpdfChecks(out, row.encrypt ? "user" : ""));
+        EXPECT_EQ(PdfinfoValue(out, "Pages", row.encrypt ? "-upw user" : ""), "2");
+        struct stat st;
+        ASSERT_EQ(stat(out.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+        EXPECT_EQ(st.st_uid, geteuid());
+        EXPECT_TRUE(TempFiles().empty());
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : boost::filesystem::directory_iterator(Path("")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"broken.ps", "job.ps", "plain.pdf", "replaced plain.pdf",
+                                               "replaced secured.pdf", "secured.pdf"}));
 }
 
 TEST_F(MintorPS2PDF, InputIsNeverChanged)

@@ -244,25 +244,35 @@ inline void Record(benchmark::State& state, const std::string& name, const Figur
     Figures()[name] = figure;
 }
 
-// Runs work (which returns the number of objects it saw) once per
-// iteration and keeps the figures of the last one; false after telling the
-// benchmark of the error list work failed with.
+// Runs work (which returns the number of objects it saw) once and fills in
+// its figures; false after telling the benchmark of the error list work
+// failed with.
+template <typename Work>
+bool MeasureOnce(benchmark::State& state, Figure& figure, Work work)
+{
+    ResetPeakMemory();
+    const double cpuStart = ProcessCPUSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        figure.objects = work();
+    } catch (const Bastra::Errors& errors) {
+        state.SkipWithError(errors.empty() ? "failed" : errors.front().code.c_str());
+        return false;
+    }
+    figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figure.cpuSeconds = ProcessCPUSeconds() - cpuStart;
+    figure.peakKB = PeakMemoryKB();
+    return true;
+}
+
+// Runs work once per iteration and keeps the figures of the last one; false
+// after telling the benchmark of the error list work failed with.
 template <typename Work>
 bool MeasureOurs(benchmark::State& state, Figure& figure, Work work)
 {
     for (auto _ : state) {
-        ResetPeakMemory();
-        const double cpuStart = ProcessCPUSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        try {
-            figure.objects = work();
-        } catch (const Bastra::Errors& errors) {
-            state.SkipWithError(errors.empty() ? "failed" : errors.front().code.c_str());
+        if (!MeasureOnce(state, figure, work))
             return false;
-        }
-        figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        figure.cpuSeconds = ProcessCPUSeconds() - cpuStart;
-        figure.peakKB = PeakMemoryKB();
         state.SetIterationTime(figure.seconds);
     }
     return true;

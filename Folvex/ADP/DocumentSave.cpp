@@ -9,6 +9,8 @@
 // - a file that is replaced (a save into another file, or a rewrite) is
 //   completed beside it under a hidden sibling name, made durable and then
 //   renamed over it, so a failure leaves it as it was;
+// - a file that holds nothing yet (one made for the save) has nothing to
+//   lose: it is written directly, once, and emptied again on failure;
 // - a rewrite never writes into the old COS document: it reads the old file
 //   and the typed objects' current states, and only a finished new file
 //   replaces anything.
@@ -102,6 +104,48 @@ void FlushUserFile(const IO::Stream::Ptr& stream)
     if (IO::File* file = dynamic_cast<IO::File*>(stream.get()))
         file->Flush();
 }
+
+// Whether the target is a file that holds nothing yet and is not the file
+// being read: a save writes straight into it, as there is nothing in it to
+// put at risk, and no sibling, copy or forced write to disk is needed.
+bool IsEmptyUserFile(const IO::Stream::Ptr& target, const IO::Stream::Ptr& source)
+{
+    return target != source && !UserFilePath(target).empty() && target->GetLength() == 0;
+}
+
+// A save straight into an empty file: unless Keep is called once the file
+// is complete, the file is emptied again, so a failure leaves it as it was.
+class DirectWrite
+{
+public:
+    explicit DirectWrite(IO::Stream::Ptr target) : target(std::move(target)) {}
+    ~DirectWrite()
+    {
+        if (kept)
+            return;
+        try
+        {
+            target->Resize(0, 0);
+            FlushUserFile(target);
+        }
+        catch (...)
+        {
+        }
+    }
+    DirectWrite(const DirectWrite&) = delete;
+    DirectWrite& operator=(const DirectWrite&) = delete;
+
+    // The written bytes reach the system; a failure is the save's.
+    void Keep()
+    {
+        FlushUserFile(target);
+        kept = true;
+    }
+
+private:
+    IO::Stream::Ptr target;
+    bool kept = false;
+};
 
 } // namespace
 
@@ -278,8 +322,9 @@ public:
     }
 
     // An update into another stream: the current file is copied into it
-    // and the update appended there. A user's file is replaced through a
-    // sibling; the new source stream is returned.
+    // and the update appended there. A user's file that holds something is
+    // replaced through a sibling, an empty one written directly; the new
+    // source stream is returned.
     static IO::Stream::Ptr UpdateInto(Document& document, const IO::Stream::Ptr& target,
                                       Bastra::ProgressMonitor* monitor)
     {
@@ -306,6 +351,22 @@ public:
             target->Resize(0, 0);
             cos.SwitchStream(target, nullptr);
             return target;
+        }
+        if (IsEmptyUserFile(target, previous))
+        {
+            DirectWrite direct(target);
+            try
+            {
+                cos.SwitchStream(target, monitor);
+                WriteUpdate(document, monitor);
+                direct.Keep();
+                return target;
+            }
+            catch (...)
+            {
+                cos.stream = previous;
+                throw;
+            }
         }
         SiblingFile sibling(path);
         try
@@ -341,8 +402,14 @@ public:
 
         const std::wstring path = UserFilePath(target);
         std::unique_ptr<SiblingFile> sibling;
+        std::unique_ptr<DirectWrite> direct;
         IO::Stream::Ptr output;
-        if (!path.empty())
+        if (IsEmptyUserFile(target, old->stream))
+        {
+            direct.reset(new DirectWrite(target));
+            output = target;
+        }
+        else if (!path.empty())
         {
             sibling.reset(new SiblingFile(path));
             output = sibling->GetFile();
@@ -419,6 +486,11 @@ public:
         {
             source = sibling->Commit();
             fresh->stream = source;
+        }
+        else if (direct)
+        {
+            direct->Keep();
+            source = target;
         }
         else
         {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
@@ -501,6 +503,50 @@ TEST_F(DocumentSaveTest, AFailedSaveLeavesTheFilesAndTheChanges)
     const auto objects = QpdfObjects(path);
     ASSERT_EQ(objects.count(failing.GetObjID()), 1u);
     EXPECT_EQ(objects.at(failing.GetObjID()).Get("/Note")->text, "u:written");
+}
+
+// A file that holds nothing yet is written directly, once, by an update and
+// by a rewrite alike: it stays the same file (no sibling renamed over it),
+// and a failed save leaves it empty, as it was.
+TEST_F(DocumentSaveTest, ASaveIntoAnEmptyFileWritesItDirectly)
+{
+    const std::string path = MakeInput("direct.pdf");
+    if (path.empty())
+        GTEST_SKIP() << "needs gs and qpdf";
+    const std::string original = ReadBytes(path);
+    auto inode = [](const std::string& file) {
+        struct stat status = {};
+        EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+        return status.st_ino;
+    };
+    for (const bool rewrite : {false, true}) {
+        SCOPED_TRACE(rewrite ? "rewrite" : "update");
+        const std::string target = Path(rewrite ? "rewritten.pdf" : "updated.pdf");
+        std::unique_ptr<Document> document = OpenWritable(path);
+        const ProbePtr info = SetTitle(*document, "Direct");
+        FailingPtr failing(new Failing);
+        document->AddNewObject(failing);
+        if (rewrite)
+            document->Rebuild();
+        const IO::Stream::Ptr stream = Writable(target, true);
+        const ino_t made = inode(target);
+        const std::set<std::string> names = Names();
+
+        Failing::fail = true;
+        EXPECT_EQ(LastCode(ExpectErrors([&] { document->SaveTo(stream, nullptr); })), CodeOf(ERR_INCONSISTENCY));
+        EXPECT_EQ(ReadBytes(target), "");
+        EXPECT_EQ(Names(), names) << "no sibling file is made or left";
+        EXPECT_TRUE(info.IsModified());
+
+        Failing::fail = false;
+        document->SaveTo(stream, nullptr);
+        EXPECT_EQ(inode(target), made) << "written in place, not replaced";
+        EXPECT_EQ(Names(), names);
+        EXPECT_EQ(ReadBytes(path), original) << "the source is never written";
+        std::string check;
+        EXPECT_TRUE(QpdfCheckClean(target, &check)) << check;
+        EXPECT_EQ(QpdfTitle(target, info.GetObjID()), "u:Direct");
+    }
 }
 
 // An object a rewrite cannot read or encode does not fail the save: it is

@@ -1,6 +1,9 @@
-// The polling loop of the spool watcher: once per interval it lists the
-// spool folder and hands on the spool files of the user it runs as, in
-// ascending job number, each once.
+// The loop of the spool watcher: it lists the spool folder whenever a spool
+// file of the user it runs as is closed after writing, moved in or changes
+// its mode or owner there (file events), and once per interval whatever
+// happens, and hands on that user's ready spool files in ascending job
+// number, each once. Where the system gives no file events for the folder,
+// the scan once per interval alone finds the jobs.
 #pragma once
 
 #include <atomic>
@@ -23,8 +26,10 @@ class DirectoryWatcher : public Poco::Runnable
 {
 public:
     // watchDir ends with "/"; interval is the pause between two scans in
-    // seconds (at least 1).
-    DirectoryWatcher(MessageTransport* transport, std::string watchDir, unsigned int interval);
+    // seconds (at least 1). Without watchEvents the folder is only scanned,
+    // as where the system gives no file events.
+    DirectoryWatcher(MessageTransport* transport, std::string watchDir, unsigned int interval,
+                     bool watchEvents = true);
     ~DirectoryWatcher() override = default;
 
     DirectoryWatcher(const DirectoryWatcher&) = delete;
@@ -51,6 +56,11 @@ public:
     const std::string& GetUserName() const { return m_userName; }
 
 private:
+    class ChangeEvents;
+
+    // Returns after the interval, at a stop request, or as soon as an event
+    // tells of a change to a spool file of this user.
+    void WaitForChange(ChangeEvents& events);
     // Hands on one file, with an empty title when it has none; true when it
     // is done with, false when it is not ready yet.
     bool TakeJob(int jobId, const std::string& path);
@@ -59,6 +69,7 @@ private:
     MessageTransport* m_transport;
     std::string m_watchDir;
     unsigned int m_interval;
+    bool m_watchEvents;
     std::string m_userName;
     uid_t m_uid;
     // Only the first pass is traced in full.
@@ -70,6 +81,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
+    // While the loop waits on file events: a descriptor that Shutdown makes
+    // readable to wake it. -1 otherwise. Guarded by m_stopMutex.
+    int m_wakeFd = -1;
 };
 
 } // namespace PortMon

@@ -19,7 +19,11 @@ namespace {
 class RecordingTransport : public PortMon::MessageTransport
 {
 public:
-    explicit RecordingTransport(const std::string& dir) : PortMon::MessageTransport(dir, 1) { Start(); }
+    explicit RecordingTransport(const std::string& dir, unsigned int interval = 1, bool watchEvents = true)
+        : PortMon::MessageTransport(dir, interval, watchEvents)
+    {
+        Start();
+    }
     ~RecordingTransport() override { Stop(); }
 
     void OnNewJob(const std::wstring& title, const std::wstring& path) override
@@ -87,7 +91,17 @@ protected:
     std::string m_user;
 };
 
-TEST_F(DirectoryWatcherTest, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEachOnce)
+// The rules hold with file events and without them (scanning alone).
+class DirectoryWatcherModes : public DirectoryWatcherTest, public testing::WithParamInterface<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Events, DirectoryWatcherModes, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FileEvents" : "ScanOnly";
+                         });
+
+TEST_P(DirectoryWatcherModes, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEachOnce)
 {
     Spool(Job(3), "three");
     Spool(Job(1), "one \xC3\xBC \xFF");
@@ -114,7 +128,7 @@ TEST_F(DirectoryWatcherTest, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEachO
         ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
     }
 
-    RecordingTransport transport(m_dir);
+    RecordingTransport transport(m_dir, 1, GetParam());
     ASSERT_TRUE(transport.WaitForJobs(9));
     // A file finished later, and a lower number turning up after higher
     // ones (a held job released), are taken on a later pass.
@@ -144,6 +158,49 @@ TEST_F(DirectoryWatcherTest, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEachO
     EXPECT_EQ(jobs[9], std::make_pair(std::wstring(L"being written"), widePath(Job(4))));
     EXPECT_EQ(jobs[10], std::make_pair(std::wstring(L"later, lower than the highest"), widePath(Job(11))));
     EXPECT_EQ(jobs[11], std::make_pair(std::wstring(L"last"), widePath(Job(12))));
+}
+
+// With file events a job is taken when its file is finished, not at the next
+// scan: the scans here are an hour apart, so every job after the first
+// scan's can only have come by an event.
+TEST_F(DirectoryWatcherTest, TakesFinishedFilesAtOnceByTheirEvents)
+{
+    Spool(Job(1), "waiting at the start");
+    Spool(Job(2), "not ready", 0200);
+    RecordingTransport transport(m_dir, 3600, true);
+    ASSERT_TRUE(transport.WaitForJobs(1));
+
+    // Moved into place whole, as the backend does.
+    const std::string hidden = SpoolContent(".spooling", "%!PS-Adobe-3.0\n%%Vorix: moved\n");
+    ASSERT_EQ(rename(hidden.c_str(), (m_dir + Job(5)).c_str()), 0);
+    ASSERT_TRUE(transport.WaitForJobs(2));
+    // Written in place at its final mode and closed.
+    const std::string content = "%!PS-Adobe-3.0\n%%Vorix: written\n";
+    const int fd = open((m_dir + Job(6)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(fd);
+    ASSERT_TRUE(transport.WaitForJobs(3));
+    // Opened up after it was closed: its mode changes.
+    Spool(Job(7), "opened up", 0200);
+    ASSERT_EQ(chmod((m_dir + Job(7)).c_str(), 0600), 0);
+    ASSERT_TRUE(transport.WaitForJobs(4));
+    // A lower number turning up late is still taken, and the file that is
+    // not ready holds back none of them.
+    Spool(Job(3), "late and low");
+    ASSERT_TRUE(transport.WaitForJobs(5));
+    // Other files in the folder wake nothing that matters.
+    Spool("someone-else.txt", "unrelated");
+    ASSERT_EQ(chmod((m_dir + Job(2)).c_str(), 0600), 0);
+    ASSERT_TRUE(transport.WaitForJobs(6));
+
+    std::vector<std::wstring> titles;
+    for (const auto& job : transport.Jobs())
+        titles.push_back(job.first);
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"waiting at the start", L"moved", L"written", L"opened up",
+                                                  L"late and low", L"not ready"}));
+    // Stopping does not wait for the next scan.
+    transport.Stop();
 }
 
 TEST_F(DirectoryWatcherTest, StopsWithinASecond)

@@ -20,7 +20,11 @@ namespace PortMon {
 class MessageTransport : public Mintor::MessageTransport
 {
 public:
-    explicit MessageTransport(const std::string& watchDir = "/tmp/", unsigned int interval = 1);
+    // The watcher scans watchDir at least every interval seconds, and at
+    // once when a file event tells of a spool file (not without
+    // watchEvents).
+    explicit MessageTransport(const std::string& watchDir = "/tmp/", unsigned int interval = 1,
+                              bool watchEvents = true);
     ~MessageTransport() override;
 
     MessageTransport(const MessageTransport&) = delete;
@@ -28,8 +32,8 @@ public:
 
     // Starts the watcher thread; it scans at once.
     void Start();
-    // Stops the watcher and waits for its thread; within about a second
-    // even while the watcher pauses between scans.
+    // Stops the watcher and waits for its thread: at once while the
+    // watcher waits between scans, after the file at hand during a scan.
     void Stop();
 
 private:

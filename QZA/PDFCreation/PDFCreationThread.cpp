@@ -3,15 +3,10 @@
 
 #include "QZA/PDFCreation/PDFCreationThread.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <exception>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
-#include "Bastra/RandomHex.h"
 #include "Mintor/ErrorCodes.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/PDFCreation/JobReport.h"
@@ -34,21 +29,6 @@ bool DeepCheckForErrorCode(const Bastra::Errors& errors, ErrorCode code)
 
 template bool DeepCheckForErrorCode<Mintor::ErrorCode>(const Bastra::Errors&, Mintor::ErrorCode);
 template bool DeepCheckForErrorCode<Bastra::ErrorCode>(const Bastra::Errors&, Bastra::ErrorCode);
-
-namespace {
-
-// A name beside the output that no one else picks: a leading dot, the start
-// of the output's name (so that the whole stays within the file system's
-// limit) and random digits.
-QString TemporarySibling(const QString& path)
-{
-    const QString digits = QString::fromStdWString(Bastra::RandomHex());
-    const QFileInfo info(path);
-    return info.path() + QStringLiteral("/.") + info.fileName().left(32) + QStringLiteral(".") + digits +
-           QStringLiteral(".pdf");
-}
-
-} // namespace
 
 PDFCreationThread::PDFCreationThread(QObject* parent)
     : QThread(parent)
@@ -92,21 +72,15 @@ void PDFCreationThread::RemovePSFile() const
 
 QString PDFCreationThread::Convert()
 {
-    const QString target = QDir::toNativeSeparators(m_pdfFilePath);
-    const QString written = m_replaceExisting ? TemporarySibling(target) : target;
-    // On failure the engine leaves nothing at the name it was given, and an
-    // old file at the target is never touched.
-    Mintor::PS2PDF(m_options.GetOptions(), QDir::toNativeSeparators(m_psFilePath).toStdWString(),
-                   written.toStdWString(), std::wstring(), m_monitor);
-    if (written != target) {
-        // The one step that replaces the old file: it holds either the old
-        // or the new PDF, never a part of one.
-        if (::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0) {
-            const int error = errno;
-            ::unlink(QFile::encodeName(written).constData());
-            QZA_THROW(ERR_FILE_SAVE, error, target.toStdWString());
-        }
-    }
+    const std::wstring input = QDir::toNativeSeparators(m_psFilePath).toStdWString();
+    const std::wstring output = QDir::toNativeSeparators(m_pdfFilePath).toStdWString();
+    // Either way the engine writes the result beside the output and gives it
+    // the output's name only once it is complete: on failure nothing is left
+    // at the name, and an old file there is never touched.
+    if (m_replaceExisting)
+        Mintor::PS2PDFReplacing(m_options.GetOptions(), input, output, m_monitor);
+    else
+        Mintor::PS2PDF(m_options.GetOptions(), input, output, std::wstring(), m_monitor);
     const Mintor::Options::Security& security = m_options.GetOptions().GetSecurity();
     return security.GetSecurePDF() ? QString::fromStdString(security.GetPasswordChange()) : QString();
 }

@@ -100,8 +100,9 @@ public:
     void SaveTo(IO::Stream::Ptr stream, Bastra::ProgressMonitor* monitor);
     // The whole document into the file at path, which may exist (also as
     // the file the document is read from): the new file is completed beside
-    // it and renamed over it, so a failure leaves the old file whole. An
-    // empty path is ERR_WRONG_PARAM.
+    // it and renamed over it, so a failure leaves the old file whole. A new
+    // (or empty) file has nothing to lose and is written directly; a failure
+    // removes a file made here. An empty path is ERR_WRONG_PARAM.
     void SaveTo(const std::wstring& path, Bastra::ProgressMonitor* monitor);
 
     // ---- The page list (DocumentPages.cpp) ----
