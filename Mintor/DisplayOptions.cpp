@@ -14,7 +14,7 @@ using Folvex::DAL::Destination;
 Destination::Ptr MakeOpenDestination(const Options::View& view, const Folvex::DAL::Document& document)
 {
     const int number = view.GetPageNumber();
-    if (number < 1 || static_cast<std::uint32_t>(number) > document.GetPagesNum())
+    if (number < 1 || !document.HasPage(static_cast<std::uint32_t>(number)))
         MINTOR_THROW(ERR_WRONG_PARAM, number);
     const Folvex::DAL::Page::Ptr page = document.GetPage(static_cast<std::uint32_t>(number));
     const Folvex::RectAltUS box = page->GetCropBox();
@@ -58,10 +58,14 @@ void AddDisplayOptions(const Options& options, Folvex::DAL::Document::Ptr docume
     // A start page beyond a short print job opens it at its last page: the
     // option is one for every job, and failing the job for it would lose the
     // printed document.
+    // Only a start page that is not there needs the count, which reads the
+    // whole page tree.
     Options::View openView = view;
-    const std::uint32_t pages = document->GetPagesNum();
-    if (view.GetPageNumber() > 0 && pages > 0 && static_cast<std::uint32_t>(view.GetPageNumber()) > pages)
-        openView.SetPageNumber(static_cast<int>(pages));
+    if (view.GetPageNumber() > 0 && !document->HasPage(static_cast<std::uint32_t>(view.GetPageNumber()))) {
+        const std::uint32_t pages = document->GetPagesNum();
+        if (pages > 0)
+            openView.SetPageNumber(static_cast<int>(pages));
+    }
     document->SetOpenAction(MakeOpenDestination(openView, *document));
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/DAL/Core/Core.h"
 #include "Mintor/PostProcessingTesting.h"
 
 namespace Vantrelle {
@@ -54,6 +55,8 @@ TEST_F(MintorDisplayOptions, EveryViewOptionReachesTheCatalog)
 
     const Folvex::DAL::Document::Ptr document = OpenPages(3);
     AddDisplayOptions(options, document);
+    // A start page that is there needs no count: the pages after it are not read.
+    EXPECT_FALSE(document->GetCore()->m_Pages.IsCollected());
     const std::string path = SaveNew(document, "view.pdf");
     Folvex::DAL::Testing::ExpectQpdfClean(path);
 

@@ -107,6 +107,9 @@ public:
 
     // ---- The page list (DocumentPages.cpp) ----
     std::uint32_t GetPagesNum() const;
+    // Whether page index (counted from 1) exists: the tree is read up to it
+    // only, where the count reads all of it.
+    bool HasPage(const std::uint32_t index) const;
     // Page index, counted from 1; 0 or above the count is ERR_WRONG_PARAM
     // with the index and the count.
     Page::Ptr GetPage(const std::uint32_t index) const;

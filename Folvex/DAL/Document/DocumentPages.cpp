@@ -86,11 +86,16 @@ std::uint32_t Document::GetPagesNum() const
     return static_cast<std::uint32_t>(m_Core->m_Pages.size());
 }
 
+bool Document::HasPage(const std::uint32_t index) const
+{
+    return index != 0 && m_Core->m_Pages.Has(index - 1);
+}
+
 Page::Ptr Document::GetPage(const std::uint32_t index) const
 {
     // The tree is walked up to the page only; the count, which a failure
     // names, takes the whole walk.
-    if (index == 0 || !m_Core->m_Pages.Has(index - 1))
+    if (!HasPage(index))
         FOLVEX_THROW(ERR_WRONG_PARAM, index, GetPagesNum());
     return boost::make_shared<Page>(m_Core, m_Core->m_Pages[index - 1], index - 1);
 }

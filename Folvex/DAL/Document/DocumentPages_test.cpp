@@ -151,8 +151,13 @@ TEST_F(DocumentPageListTest, APageByNumberReadsTheTreeUpToItAndChangesStillFitIn
     const Document::Ptr document = OpenDocument(path);
     const PageList& list = document->GetCore()->m_Pages;
     EXPECT_EQ(document->GetPage(2)->GetPageADP().GetObjID().number, 5u);
+    EXPECT_TRUE(document->HasPage(2));
+    EXPECT_EQ(document->GetPage(2)->GetPageNo(), 2u);
+    EXPECT_FALSE(document->HasPage(0));
     EXPECT_EQ(list.NodesRead(), 2u);
     EXPECT_FALSE(list.IsCollected());
+    EXPECT_FALSE(document->HasPage(5));
+    EXPECT_TRUE(list.IsCollected());
     EXPECT_EQ(Failure([&] { document->GetPage(5); }),
               std::make_pair(CodeOf(ERR_WRONG_PARAM), std::vector<std::wstring>{L"5", L"4"}));
     EXPECT_TRUE(list.IsCollected());

@@ -88,7 +88,7 @@ std::uint32_t Page::GetPageNo() const
 {
     const ADP::Dictionary_PagePtr& page = Checked();
     const Core::PagesADP& pages = m_Core->m_Pages;
-    if (m_IndexHint < pages.size() && pages[m_IndexHint].IsSameObject(page))
+    if (pages.Has(m_IndexHint) && pages[m_IndexHint].IsSameObject(page))
         return static_cast<std::uint32_t>(m_IndexHint + 1);
     for (std::size_t i = 0; i < pages.size(); ++i)
         if (pages[i].IsSameObject(page)) {
