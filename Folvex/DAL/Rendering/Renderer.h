@@ -413,6 +413,9 @@ public:
     std::map<std::pair<std::vector<double>, std::string>, std::vector<double>> m_ColorCache;
     std::string m_StrokeColorSpaceName;
     std::string m_FillColorSpaceName;
+    // The objects whose content runs now, one entry per nesting level (see
+    // NestedContent).
+    std::multiset<const void*> m_ContentInProgress;
 
 private:
     friend class Context;
