@@ -353,6 +353,10 @@ public:
     static bool MakePainterColor(const std::vector<double>& components, std::uint8_t alpha, agg::rgba8& color);
     static bool MakePainterColor(const std::vector<double>& components, std::uint8_t alpha, AGG::cmyka8& color);
 
+    // The name under which colours of a space of the family are cached when
+    // the space was not selected by a resource name: the device family's
+    // name or "Pattern"; empty for the other families.
+    static std::string FamilyName(ADP::ColorSpace::Type family);
     // The bytes per pixel of the target format.
     static std::uint32_t BytesPerPixel(DAL::ColorSpace space, bool alpha);
 

@@ -1,6 +1,7 @@
 // The colour operators: selecting the stroke and fill colour spaces, and
 // applying colours, converted once into the target's model and cached by the
 // name through which their space was selected.
+#include "Folvex/COS/ColorSpaceNames.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
@@ -11,9 +12,7 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
-namespace {
-
-const char* DeviceName(ADP::ColorSpace::Type family)
+std::string Renderer::FamilyName(ADP::ColorSpace::Type family)
 {
     switch (family)
     {
@@ -23,12 +22,12 @@ const char* DeviceName(ADP::ColorSpace::Type family)
         return "DeviceRGB";
     case ADP::ColorSpace::Type::DeviceCMYK:
         return "DeviceCMYK";
+    case ADP::ColorSpace::Type::Pattern:
+        return "Pattern";
     default:
-        return "";
+        return std::string();
     }
 }
-
-} // namespace
 
 void Renderer::SelectDeviceColorSpace(Core& core, ADP::Dictionary_ResourcePtr resources,
                                       ADP::ColorSpace::Type family, bool stroke)
@@ -48,7 +47,7 @@ void Renderer::SelectDeviceColorSpace(Core& core, ADP::Dictionary_ResourcePtr re
     }
     // A Default space of the resources stands in without a name: its
     // colours are not cached.
-    const std::string name = space->Family == family ? DeviceName(family) : "";
+    const std::string name = space->Family == family ? FamilyName(family) : std::string();
     (stroke ? m_State.m_StrokeColorSpace : m_State.m_FillColorSpace) = space;
     (stroke ? m_StrokeColorSpaceName : m_FillColorSpaceName) = name;
 }
@@ -60,11 +59,12 @@ void Renderer::SelectColorSpace(Core& core, ADP::Dictionary_ResourcePtr resource
     std::string& spaceName = stroke ? m_StrokeColorSpaceName : m_FillColorSpaceName;
     space = ADP::ColorSpacePtr();
     spaceName.clear();
-    if (name == "DeviceGray")
+    // Names in full only: the abbreviations belong to inline images.
+    if (COS::IsCSNameDeviceGray(name, false))
         SelectDeviceColorSpace(core, resources, ADP::ColorSpace::Type::DeviceGray, stroke);
-    else if (name == "DeviceRGB")
+    else if (COS::IsCSNameDeviceRGB(name, false))
         SelectDeviceColorSpace(core, resources, ADP::ColorSpace::Type::DeviceRGB, stroke);
-    else if (name == "DeviceCMYK")
+    else if (COS::IsCSNameDeviceCMYK(name, false))
         SelectDeviceColorSpace(core, resources, ADP::ColorSpace::Type::DeviceCMYK, stroke);
     else if (name == "Pattern")
     {

@@ -116,6 +116,17 @@ TEST_F(RendererColors, AFullCacheIsEmptiedBeforeTheNextEntry)
     EXPECT_EQ(gray.m_ColorCache.size(), 1u);
 }
 
+TEST_F(RendererColors, ADefaultSpaceStandsInWithoutAName)
+{
+    // DeviceGray through the resources' DefaultGray: converted every time,
+    // never cached.
+    const auto resources = SpaceResources("DefaultGray", NewSpace(Family::CalGray));
+    RenderText(gray, "/DeviceGray cs 0.3 sc 0.3 sc 0.6 g", resources);
+    EXPECT_EQ(gray.m_State.m_FillColorSpace->Family, Family::CalGray);
+    EXPECT_EQ(gray.m_FillColorSpaceName, "");
+    EXPECT_TRUE(gray.m_ColorCache.empty());
+}
+
 TEST_F(RendererColors, AnotherComponentCountSwitchesToTheDeviceSpaceOfThatCount)
 {
     RenderText(gray, "/DeviceRGB cs 0.5 sc");

@@ -9,28 +9,15 @@ namespace Rendering {
 
 namespace {
 
-// The name by which a restored colour space is known to the colour cache:
-// the device family or "Pattern"; empty for any other family, and for a
-// space that cannot be read.
-std::string FamilyName(const ADP::ColorSpacePtr& space)
+// The name of a restored colour space; empty also for a space that cannot
+// be read.
+std::string RestoredName(const ADP::ColorSpacePtr& space)
 {
     if (space.IsEmpty())
         return std::string();
     try
     {
-        switch (space->Family)
-        {
-        case ADP::ColorSpace::Type::DeviceGray:
-            return "DeviceGray";
-        case ADP::ColorSpace::Type::DeviceRGB:
-            return "DeviceRGB";
-        case ADP::ColorSpace::Type::DeviceCMYK:
-            return "DeviceCMYK";
-        case ADP::ColorSpace::Type::Pattern:
-            return "Pattern";
-        default:
-            return std::string();
-        }
+        return Renderer::FamilyName(space->Family);
     }
     catch (...)
     {
@@ -67,9 +54,9 @@ void Renderer::ProcessOperator_Q()
         return;
     GraphicsState& saved = m_StateStack.back();
     if (!saved.m_StrokeColorSpace.IsSameObject(m_State.m_StrokeColorSpace))
-        m_StrokeColorSpaceName = FamilyName(saved.m_StrokeColorSpace);
+        m_StrokeColorSpaceName = RestoredName(saved.m_StrokeColorSpace);
     if (!saved.m_FillColorSpace.IsSameObject(m_State.m_FillColorSpace))
-        m_FillColorSpaceName = FamilyName(saved.m_FillColorSpace);
+        m_FillColorSpaceName = RestoredName(saved.m_FillColorSpace);
     const bool fontChanged = !saved.m_Font.IsSameObject(m_State.m_Font);
     if (!saved.m_BlackGeneration.IsSameObject(m_State.m_BlackGeneration) ||
         !saved.m_UndercolorRemoval.IsSameObject(m_State.m_UndercolorRemoval))
