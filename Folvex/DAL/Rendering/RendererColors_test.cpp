@@ -64,6 +64,12 @@ TEST_F(RendererColors, DeviceColoursSetThePainters)
     EXPECT_EQ(gray.m_GrayChain->fill.color().v, 128); // 0.5 x 255 + 0.5 = 128
     EXPECT_EQ(gray.m_GrayChain->stroke.color().v, 51);
     EXPECT_EQ(gray.m_State.m_FillColor, std::vector<double>({0.5}));
+
+    std::vector<std::uint8_t> cmykBuffer(10 * 10 * 4);
+    Renderer cmyk(cmykBuffer.data(), 10, 10, ColorSpace::CMYK, {}, false, 0, Page());
+    RenderText(cmyk, "0.2 0 1 0.002 k");
+    const AGG::cmyka8 ink = cmyk.m_CMYKChain->fill.color();
+    EXPECT_EQ(std::vector<int>({ink.c, ink.m, ink.y, ink.k, ink.a}), std::vector<int>({51, 0, 255, 1, 255}));
 }
 
 TEST_F(RendererColors, EveryRenderStartsWithTheInitialColours)

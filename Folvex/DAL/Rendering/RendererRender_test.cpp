@@ -286,6 +286,18 @@ TEST_F(RendererRender, ANullOperatorEndsTheRun)
     list.pop_back();
 }
 
+TEST_F(RendererRender, AOnePixelWideTargetChecksItsArgumentsAndDrawsNothing)
+{
+    auto renderer = Make(1, 5, RectAltUS(0, 0, 10, 10));
+    RenderText(*renderer, "q 2 w 1 0 0 rg 0 0 5 5 re f");
+    EXPECT_EQ(renderer->m_State.m_LineWidth, 1.0);
+    EXPECT_EQ(buffer, std::vector<std::uint8_t>(15, 255));
+    EXPECT_EQ(DAL::Testing::CodeThrown([&] {
+                  Render(*renderer, "", RectAltUS(20, 20, 30, 30), Bastra::RightAnglesDegs(), Renderer::NoAdjustment);
+              }),
+              "Folvex::ERR_WRONG_PARAM");
+}
+
 TEST_F(RendererRender, EveryRenderStartsFromTheDefaultState)
 {
     auto renderer = Make(10, 10, RectAltUS(0, 0, 10, 10));
