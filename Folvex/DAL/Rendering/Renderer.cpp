@@ -86,7 +86,10 @@ Renderer::Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t heig
             std::memcpy(p, pixel.data(), pixelBytes);
     }
 
-    if (!(pageRect.GetX0() < pageRect.GetX1() && pageRect.GetY0() < pageRect.GetY1()))
+    // A page without finite corners has no pixels to map onto.
+    if (!(pageRect.GetX0() < pageRect.GetX1() && pageRect.GetY0() < pageRect.GetY1()) ||
+        !std::isfinite(pageRect.GetX0()) || !std::isfinite(pageRect.GetY0()) || !std::isfinite(pageRect.GetX1()) ||
+        !std::isfinite(pageRect.GetY1()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
 
     if (width <= 1 || height <= 1)

@@ -128,6 +128,8 @@ public:
         GraphicsState() = default;
         GraphicsState(const GraphicsState&) = default;
         GraphicsState& operator=(const GraphicsState&) = default;
+        GraphicsState(GraphicsState&&) = default;
+        GraphicsState& operator=(GraphicsState&&) = default;
         ~GraphicsState() = default;
         // Every field back to its default.
         void Reset() { *this = GraphicsState(); }
@@ -196,8 +198,8 @@ public:
     // ERR_WRONG_PARAM for a null buffer, a background component outside 0 to
     // 1 (carrying it), a background of the wrong count (carrying the count),
     // a stride too small for a row (carrying it), a row or buffer too large
-    // to address (carrying the width), and an empty page rectangle (after the
-    // fill); ERR_INCONSISTENCY for a colour space outside 1 to 6. A renderer
+    // to address (carrying the width), and an empty or unbounded page
+    // rectangle (after the fill); ERR_INCONSISTENCY for a colour space outside 1 to 6. A renderer
     // of width or height 1 fills its buffer but never draws.
     Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t height, DAL::ColorSpace space,
              std::vector<double> background, bool alpha, std::int32_t stride, const RectAltUS& pageRect);

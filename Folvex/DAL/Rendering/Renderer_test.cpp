@@ -3,6 +3,7 @@
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,10 @@ TEST(Renderer, RefusesWrongArguments)
         {"empty page", buffer.data(), 100, ColorSpace::SRGB, {}, 0, RectAltUS(0, 0, 0, 100), wrongParam, {}, true},
         {"reversed page", buffer.data(), 100, ColorSpace::SRGB, {}, 0, RectAltUS(0, 100, 10, 0), wrongParam, {},
          true},
+        {"unbounded page", buffer.data(), 100, ColorSpace::SRGB, {}, 0,
+         RectAltUS(0, 0, std::numeric_limits<double>::infinity(), 100), wrongParam, {}, true},
+        {"page of NaN", buffer.data(), 100, ColorSpace::SRGB, {}, 0,
+         RectAltUS(std::numeric_limits<double>::quiet_NaN(), 0, 10, 100), wrongParam, {}, true},
     };
     for (const Case& c : cases)
     {
