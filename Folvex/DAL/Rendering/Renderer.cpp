@@ -99,7 +99,9 @@ Renderer::Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t heig
     const std::uint64_t maskBytes = std::uint64_t(width) * height;
     if (maskBytes > std::numeric_limits<std::size_t>::max())
         FOLVEX_THROW(ERR_WRONG_PARAM, width);
+    // No effect until a tiling pattern writes its coverage.
     m_CoverageMask.reset(new std::uint8_t[static_cast<std::size_t>(maskBytes)]);
+    std::memset(m_CoverageMask.get(), 255, static_cast<std::size_t>(maskBytes));
     m_CoverageMaskRows.attach(m_CoverageMask.get(), width, height, static_cast<int>(width));
     m_CoverageMaskAlpha.attach(m_CoverageMaskRows);
     VisitChain([](auto&) {});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <agg_scanline_u.h>
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
@@ -157,6 +158,64 @@ TEST(Renderer, AOnePixelWideTargetIsFilledButNeverDrawn)
         Renderer renderer(buffer.data(), size.first, size.second, ColorSpace::SRGB, {0, 0, 1}, false, 0, Page);
         EXPECT_EQ(buffer, std::vector<std::uint8_t>({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255}));
         EXPECT_FALSE(renderer.m_GrayChain || renderer.m_RGBChain || renderer.m_StrokeRasterizer);
+    }
+}
+
+// Fills the device rectangle x 0.5 to 4, y 0 to 4 with the fill painter of
+// the chain in the colour of the components.
+struct PaintHalfCoveredColumn
+{
+    Renderer& renderer;
+    const std::vector<double>& components;
+
+    template <class Chain>
+    void operator()(Chain& chain) const
+    {
+        typename Chain::color_type colour;
+        ASSERT_TRUE(Renderer::MakePainterColor(components, 255, colour));
+        chain.fill.color(colour);
+        Renderer::Rasterizer& rasterizer = *renderer.m_FillRasterizer;
+        rasterizer.reset();
+        rasterizer.move_to_d(0.5, 0);
+        rasterizer.line_to_d(4, 0);
+        rasterizer.line_to_d(4, 4);
+        rasterizer.line_to_d(0.5, 4);
+        agg::scanline_u8 scanline;
+        agg::render_scanlines(rasterizer, scanline, chain.fill);
+    }
+};
+
+TEST(Renderer, PaintsCoverageIntoEveryFormat)
+{
+    struct Case
+    {
+        ColorSpace space;
+        bool alpha;
+        std::vector<double> colour;
+        std::vector<std::uint8_t> halfCovered; // column 0: cover 128, alpha 128
+        std::vector<std::uint8_t> covered;     // columns 1 to 3
+    };
+    const Case cases[] = {
+        {ColorSpace::Gray18, false, {0}, {127}, {0}},
+        {ColorSpace::Gray18, true, {0}, {127, 128}, {0, 255}},
+        {ColorSpace::SRGB, false, {0, 0, 0}, {127, 127, 127}, {0, 0, 0}},
+        {ColorSpace::SRGB, true, {0, 0, 0}, {127, 127, 127, 128}, {0, 0, 0, 255}},
+        {ColorSpace::CMYK, false, {0, 0, 0, 1}, {0, 0, 0, 127}, {0, 0, 0, 255}},
+        {ColorSpace::CMYK, true, {0, 0, 0, 1}, {0, 0, 0, 127, 128}, {0, 0, 0, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::size_t bytes = c.halfCovered.size();
+        std::vector<std::uint8_t> buffer(4 * 4 * bytes);
+        Renderer renderer(buffer.data(), 4, 4, c.space, {}, c.alpha, 0, Page);
+        renderer.VisitChain(PaintHalfCoveredColumn{renderer, c.colour});
+        for (std::size_t row = 0; row < 4; ++row)
+            for (std::size_t column = 0; column < 4; ++column)
+            {
+                const auto pixel = buffer.begin() + (row * 4 + column) * bytes;
+                EXPECT_EQ(std::vector<std::uint8_t>(pixel, pixel + bytes), column == 0 ? c.halfCovered : c.covered)
+                    << "space " << int(c.space) << " alpha " << c.alpha << " at " << column << ", " << row;
+            }
     }
 }
 

@@ -197,6 +197,9 @@ public:
             p[blender_type::alpha_offset] = c.a;
     }
 
+    // The same under the name image accessors use for their background.
+    static void make_pix(agg::int8u* p, const color_type& c) { copy_pix(p, c); }
+
     // Blends the colour's bytes with the effective alpha (0 to 254).
     static void blend_pix(agg::int8u* p, const color_type& c, unsigned alpha)
     {
