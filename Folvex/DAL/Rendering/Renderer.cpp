@@ -137,6 +137,24 @@ bool Renderer::MakePainterColor(const std::vector<double>& components, std::uint
     return true;
 }
 
+std::uint8_t Renderer::AlphaByte(double alpha)
+{
+    return PainterByte(alpha);
+}
+
+void Renderer::PreparePainter(bool stroke)
+{
+    if (!m_HasAlpha || m_InUncolouredPattern)
+        return;
+    const std::vector<double>& components = stroke ? m_State.m_StrokeColor : m_State.m_FillColor;
+    const std::uint8_t alpha = AlphaByte(stroke ? m_State.m_StrokeAlpha : m_State.m_FillAlpha);
+    VisitChain([&](auto& chain) {
+        typename std::remove_reference<decltype(chain)>::type::color_type color;
+        if (MakePainterColor(components, alpha, color))
+            (stroke ? chain.stroke : chain.fill).color(color);
+    });
+}
+
 void Renderer::SetPainterColors(const std::vector<double>& stroke, const std::vector<double>& fill)
 {
     VisitChain([&](auto& chain) {

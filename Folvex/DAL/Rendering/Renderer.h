@@ -348,6 +348,16 @@ public:
     // (target model, components 0 to 1; a vector of another length leaves
     // its painter unchanged), opaque.
     void SetPainterColors(const std::vector<double>& stroke, const std::vector<double>& fill);
+    // Before a target with alpha is painted: gives the painter of the side
+    // the state's colour with its constant alpha (CA for the stroke, ca for
+    // the fill). A target without alpha keeps the opaque painter colours set
+    // with the colours. Nothing while an uncoloured pattern's tiles are
+    // drawn, whose painters carry the pattern colours.
+    void PreparePainter(bool stroke);
+    // The alpha byte of a constant alpha: trunc(a x 255 + 0.5) with a
+    // clamped to 0 to 1 (NaN as 0), so that an alpha a little above 1 paints
+    // opaque rather than wrapping round to nearly transparent.
+    static std::uint8_t AlphaByte(double alpha);
     // The painter colour of the components: each byte trunc(v x 255 + 0.5)
     // with v clamped to 0 to 1 (NaN as 0); false for a vector of another
     // length than the colour type has.

@@ -1,5 +1,6 @@
 // The colour operators: painter colours, the colour cache and its life,
 // patterns, and the operators' failures.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -70,6 +71,28 @@ TEST_F(RendererColors, DeviceColoursSetThePainters)
     RenderText(cmyk, "0.2 0 1 0.002 k");
     const AGG::cmyka8 ink = cmyk.m_CMYKChain->fill.color();
     EXPECT_EQ(std::vector<int>({ink.c, ink.m, ink.y, ink.k, ink.a}), std::vector<int>({51, 0, 255, 1, 255}));
+}
+
+TEST_F(RendererColors, TargetsWithAlphaPaintWithTheClampedConstantAlpha)
+{
+    std::vector<std::uint8_t> buffer(10 * 10 * 4);
+    Renderer rgba(buffer.data(), 10, 10, ColorSpace::SRGB, {}, true, 0, Page());
+    RenderText(rgba, "1 0 0 RG 0 0 1 rg");
+    struct Case
+    {
+        double alpha;
+        int byte;
+    };
+    const Case cases[] = {{1.0, 255}, {0.5, 128}, {1.01, 255}, {-0.2, 0}, {std::nan(""), 0}};
+    for (const Case& c : cases)
+    {
+        rgba.m_State.m_StrokeAlpha = c.alpha;
+        rgba.PreparePainter(true);
+        EXPECT_EQ(Bytes(rgba.m_RGBAChain->stroke.color()), std::vector<int>({255, 0, 0, c.byte})) << c.alpha;
+    }
+    rgba.m_State.m_FillAlpha = 0.2;
+    rgba.PreparePainter(false);
+    EXPECT_EQ(Bytes(rgba.m_RGBAChain->fill.color()), std::vector<int>({0, 0, 255, 51}));
 }
 
 TEST_F(RendererColors, EveryRenderStartsWithTheInitialColours)
