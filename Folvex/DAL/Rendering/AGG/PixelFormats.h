@@ -1,0 +1,357 @@
+// The renderer's six target pixel formats: gray, gray + alpha, RGB, RGBA,
+// CMYK and CMYK + alpha, each one byte per component, over a row accessor.
+//
+// All six blend by one rule with truncating fixed-point arithmetic, so that a
+// colour blended at a given coverage gives the same bytes in every format:
+//   alpha = (colour alpha x (cover + 1)) >> 8;
+//   alpha 255 stores the colour (and 255 into an alpha byte);
+//   otherwise each colour byte p becomes ((c - p) x alpha + p x 256) >> 8
+//   and an alpha byte A becomes alpha + A - ((A x alpha + 255) >> 8).
+// The rasteriser library's own gray and RGB formats round instead, which
+// differs by one level at partial coverage; these formats replace them.
+//
+// Each format offers the pixel-format interface the library's base renderer,
+// alpha-mask adaptor and span renderers call.
+#pragma once
+
+#include <cstring>
+
+#include <agg_basics.h>
+#include <agg_color_gray.h>
+#include <agg_color_rgba.h>
+#include <agg_rendering_buffer.h>
+
+#include "Folvex/DAL/Rendering/AGG/ColorCMYKA.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace AGG {
+
+// The byte order of a gray pixel with an alpha byte.
+struct order_graya
+{
+    enum order_e
+    {
+        G = 0,
+        A = 1
+    };
+};
+
+// One blender per layout: the colour type its painters hold, the pixel's
+// size, where its colour bytes and its alpha byte lie, how a colour gives
+// its colour bytes in pixel order and how a pixel reads back as a colour.
+struct blender_gray
+{
+    typedef agg::gray8 color_type;
+    enum
+    {
+        num_components = 1,
+        pix_width = 1,
+        has_alpha = 0,
+        alpha_offset = 0
+    };
+    static void colour_bytes(const color_type& c, agg::int8u* out) { out[0] = c.v; }
+    static color_type read(const agg::int8u* p) { return color_type(p[0], 255); }
+};
+
+struct blender_graya
+{
+    typedef agg::gray8 color_type;
+    typedef order_graya order_type;
+    enum
+    {
+        num_components = 1,
+        pix_width = 2,
+        has_alpha = 1,
+        alpha_offset = order_graya::A
+    };
+    static void colour_bytes(const color_type& c, agg::int8u* out) { out[order_graya::G] = c.v; }
+    static color_type read(const agg::int8u* p) { return color_type(p[order_graya::G], p[order_graya::A]); }
+};
+
+template <class Order = agg::order_rgb>
+struct blender_rgb
+{
+    typedef agg::rgba8 color_type;
+    typedef Order order_type;
+    enum
+    {
+        num_components = 3,
+        pix_width = 3,
+        has_alpha = 0,
+        alpha_offset = 0
+    };
+    static void colour_bytes(const color_type& c, agg::int8u* out)
+    {
+        out[Order::R] = c.r;
+        out[Order::G] = c.g;
+        out[Order::B] = c.b;
+    }
+    static color_type read(const agg::int8u* p) { return color_type(p[Order::R], p[Order::G], p[Order::B], 255); }
+};
+
+template <class Order = agg::order_rgba>
+struct blender_rgba
+{
+    typedef agg::rgba8 color_type;
+    typedef Order order_type;
+    enum
+    {
+        num_components = 3,
+        pix_width = 4,
+        has_alpha = 1,
+        alpha_offset = Order::A
+    };
+    static void colour_bytes(const color_type& c, agg::int8u* out)
+    {
+        out[Order::R] = c.r;
+        out[Order::G] = c.g;
+        out[Order::B] = c.b;
+    }
+    static color_type read(const agg::int8u* p)
+    {
+        return color_type(p[Order::R], p[Order::G], p[Order::B], p[Order::A]);
+    }
+};
+
+struct blender_cmyk
+{
+    typedef cmyka8 color_type;
+    typedef order_cmyka order_type;
+    enum
+    {
+        num_components = 4,
+        pix_width = 4,
+        has_alpha = 0,
+        alpha_offset = 0
+    };
+    static void colour_bytes(const color_type& c, agg::int8u* out)
+    {
+        out[order_cmyka::C] = c.c;
+        out[order_cmyka::M] = c.m;
+        out[order_cmyka::Y] = c.y;
+        out[order_cmyka::K] = c.k;
+    }
+    static color_type read(const agg::int8u* p)
+    {
+        return color_type(p[order_cmyka::C], p[order_cmyka::M], p[order_cmyka::Y], p[order_cmyka::K], 255);
+    }
+};
+
+struct blender_cmyka
+{
+    typedef cmyka8 color_type;
+    typedef order_cmyka order_type;
+    enum
+    {
+        num_components = 4,
+        pix_width = 5,
+        has_alpha = 1,
+        alpha_offset = order_cmyka::A
+    };
+    static void colour_bytes(const color_type& c, agg::int8u* out) { blender_cmyk::colour_bytes(c, out); }
+    static color_type read(const agg::int8u* p)
+    {
+        return color_type(p[order_cmyka::C], p[order_cmyka::M], p[order_cmyka::Y], p[order_cmyka::K],
+                          p[order_cmyka::A]);
+    }
+};
+
+// A pixel format of one of the layouts above over a row accessor (rows may
+// run either way, as the accessor's stride says).
+template <class Blender, class RenBuf = agg::rendering_buffer>
+class pixfmt_alpha_blend
+{
+public:
+    typedef RenBuf rbuf_type;
+    typedef typename rbuf_type::row_data row_data;
+    typedef Blender blender_type;
+    typedef typename blender_type::color_type color_type;
+    typedef typename color_type::value_type value_type;
+    typedef typename color_type::calc_type calc_type;
+    enum
+    {
+        num_components = blender_type::num_components,
+        pix_width = blender_type::pix_width,
+        pix_step = blender_type::pix_width
+    };
+
+    pixfmt_alpha_blend() : m_rbuf(nullptr) {}
+    explicit pixfmt_alpha_blend(rbuf_type& rb) : m_rbuf(&rb) {}
+    void attach(rbuf_type& rb) { m_rbuf = &rb; }
+
+    unsigned width() const { return m_rbuf->width(); }
+    unsigned height() const { return m_rbuf->height(); }
+    int stride() const { return m_rbuf->stride(); }
+    agg::int8u* row_ptr(int y) { return m_rbuf->row_ptr(y); }
+    const agg::int8u* row_ptr(int y) const { return m_rbuf->row_ptr(y); }
+    row_data row(int y) const { return m_rbuf->row(y); }
+    agg::int8u* pix_ptr(int x, int y) { return m_rbuf->row_ptr(y) + x * pix_width; }
+    const agg::int8u* pix_ptr(int x, int y) const { return m_rbuf->row_ptr(y) + x * pix_width; }
+
+    // Stores the colour: its colour bytes and, with an alpha byte, its alpha.
+    static void copy_pix(agg::int8u* p, const color_type& c)
+    {
+        blender_type::colour_bytes(c, p);
+        if (blender_type::has_alpha)
+            p[blender_type::alpha_offset] = c.a;
+    }
+
+    // The same under the name image accessors use for their background.
+    static void make_pix(agg::int8u* p, const color_type& c) { copy_pix(p, c); }
+
+    // Blends the colour's bytes with the effective alpha (0 to 254).
+    static void blend_pix(agg::int8u* p, const color_type& c, unsigned alpha)
+    {
+        agg::int8u colour[pix_width];
+        blender_type::colour_bytes(c, colour);
+        for (unsigned i = 0; i < unsigned(pix_width); ++i)
+        {
+            if (blender_type::has_alpha && i == unsigned(blender_type::alpha_offset))
+                continue;
+            const int pv = p[i];
+            p[i] = agg::int8u(((int(colour[i]) - pv) * int(alpha) + (pv << 8)) >> 8);
+        }
+        if (blender_type::has_alpha)
+        {
+            const unsigned a = p[blender_type::alpha_offset];
+            p[blender_type::alpha_offset] = agg::int8u(alpha + a - ((a * alpha + 255) >> 8));
+        }
+    }
+
+    // The colour at the cover: nothing for alpha 0, a store at full alpha.
+    static void copy_or_blend_pix(agg::int8u* p, const color_type& c, unsigned cover)
+    {
+        if (c.a == 0)
+            return;
+        const unsigned alpha = (unsigned(c.a) * (cover + 1)) >> 8;
+        if (alpha == 255)
+            copy_pix(p, c);
+        else
+            blend_pix(p, c, alpha);
+    }
+    static void copy_or_blend_pix(agg::int8u* p, const color_type& c)
+    {
+        if (c.a == 0)
+            return;
+        if (c.a == 255)
+            copy_pix(p, c);
+        else
+            blend_pix(p, c, c.a);
+    }
+
+    color_type pixel(int x, int y) const { return blender_type::read(pix_ptr(x, y)); }
+
+    void copy_pixel(int x, int y, const color_type& c) { copy_pix(pix_ptr(x, y), c); }
+
+    void blend_pixel(int x, int y, const color_type& c, agg::int8u cover)
+    {
+        copy_or_blend_pix(pix_ptr(x, y), c, cover);
+    }
+
+    void copy_hline(int x, int y, unsigned len, const color_type& c)
+    {
+        agg::int8u* p = pix_ptr(x, y);
+        for (unsigned i = 0; i < len; ++i, p += pix_width)
+            copy_pix(p, c);
+    }
+
+    void copy_vline(int x, int y, unsigned len, const color_type& c)
+    {
+        for (unsigned i = 0; i < len; ++i)
+            copy_pix(pix_ptr(x, y + int(i)), c);
+    }
+
+    void blend_hline(int x, int y, unsigned len, const color_type& c, agg::int8u cover)
+    {
+        agg::int8u* p = pix_ptr(x, y);
+        for (unsigned i = 0; i < len; ++i, p += pix_width)
+            copy_or_blend_pix(p, c, cover);
+    }
+
+    void blend_vline(int x, int y, unsigned len, const color_type& c, agg::int8u cover)
+    {
+        for (unsigned i = 0; i < len; ++i)
+            copy_or_blend_pix(pix_ptr(x, y + int(i)), c, cover);
+    }
+
+    void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers)
+    {
+        if (c.a == 0)
+            return;
+        agg::int8u* p = pix_ptr(x, y);
+        for (unsigned i = 0; i < len; ++i, p += pix_width)
+            copy_or_blend_pix(p, c, covers[i]);
+    }
+
+    void blend_solid_vspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers)
+    {
+        if (c.a == 0)
+            return;
+        for (unsigned i = 0; i < len; ++i)
+            copy_or_blend_pix(pix_ptr(x, y + int(i)), c, covers[i]);
+    }
+
+    void copy_color_hspan(int x, int y, unsigned len, const color_type* colors)
+    {
+        agg::int8u* p = pix_ptr(x, y);
+        for (unsigned i = 0; i < len; ++i, p += pix_width)
+            copy_pix(p, colors[i]);
+    }
+
+    void copy_color_vspan(int x, int y, unsigned len, const color_type* colors)
+    {
+        for (unsigned i = 0; i < len; ++i)
+            copy_pix(pix_ptr(x, y + int(i)), colors[i]);
+    }
+
+    // Covers per pixel when given, else the one cover for all.
+    void blend_color_hspan(int x, int y, unsigned len, const color_type* colors, const agg::int8u* covers,
+                           agg::int8u cover)
+    {
+        agg::int8u* p = pix_ptr(x, y);
+        for (unsigned i = 0; i < len; ++i, p += pix_width)
+            BlendOne(p, colors[i], covers, i, cover);
+    }
+
+    void blend_color_vspan(int x, int y, unsigned len, const color_type* colors, const agg::int8u* covers,
+                           agg::int8u cover)
+    {
+        for (unsigned i = 0; i < len; ++i)
+            BlendOne(pix_ptr(x, y + int(i)), colors[i], covers, i, cover);
+    }
+
+    // Whole pixels of the same format, rows of another accessor.
+    template <class RenBuf2>
+    void copy_from(const RenBuf2& from, int xdst, int ydst, int xsrc, int ysrc, unsigned len)
+    {
+        const agg::int8u* source = from.row_ptr(ysrc);
+        if (source != nullptr)
+            std::memmove(pix_ptr(xdst, ydst), source + xsrc * pix_width, std::size_t(len) * pix_width);
+    }
+
+private:
+    static void BlendOne(agg::int8u* p, const color_type& c, const agg::int8u* covers, unsigned i,
+                         agg::int8u cover)
+    {
+        if (covers != nullptr)
+            copy_or_blend_pix(p, c, covers[i]);
+        else if (cover == 255)
+            copy_or_blend_pix(p, c);
+        else
+            copy_or_blend_pix(p, c, cover);
+    }
+
+    rbuf_type* m_rbuf;
+};
+
+typedef pixfmt_alpha_blend<blender_gray> pixfmt_alpha_blend_gray;
+typedef pixfmt_alpha_blend<blender_graya> pixfmt_alpha_blend_graya;
+typedef pixfmt_alpha_blend<blender_rgb<>> pixfmt_alpha_blend_rgb;
+typedef pixfmt_alpha_blend<blender_rgba<>> pixfmt_alpha_blend_rgba;
+typedef pixfmt_alpha_blend<blender_cmyk> pixfmt_alpha_blend_cmyk;
+typedef pixfmt_alpha_blend<blender_cmyka> pixfmt_alpha_blend_cmyka;
+
+} // namespace AGG
+} // namespace Folvex
+} // namespace Vantrelle

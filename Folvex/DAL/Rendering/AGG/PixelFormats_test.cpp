@@ -1,0 +1,125 @@
+// Solid blending of the six target formats: exact bytes of the truncating
+// rule, a table of cases per format.
+#include "Folvex/DAL/Rendering/AGG/PixelFormats.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace Vantrelle {
+namespace Folvex {
+namespace AGG {
+namespace {
+
+// The colour of the bytes: colour components in pixel order, then alpha.
+agg::gray8 MakeColor(const std::vector<std::uint8_t>& b, agg::gray8*) { return agg::gray8(b[0], b[1]); }
+agg::rgba8 MakeColor(const std::vector<std::uint8_t>& b, agg::rgba8*) { return agg::rgba8(b[0], b[1], b[2], b[3]); }
+cmyka8 MakeColor(const std::vector<std::uint8_t>& b, cmyka8*) { return cmyka8(b[0], b[1], b[2], b[3], b[4]); }
+
+struct BlendCase
+{
+    std::vector<std::uint8_t> initial; // the pixel's bytes
+    std::vector<std::uint8_t> colour;  // colour components, then alpha
+    std::uint8_t cover;
+    std::vector<std::uint8_t> expected;
+};
+
+// Blends one pixel in the middle of a row of three and checks that its
+// neighbours stay untouched.
+template <class PixFmt>
+void CheckBlends(const std::vector<BlendCase>& cases)
+{
+    typedef typename PixFmt::color_type Color;
+    const unsigned width = PixFmt::pix_width;
+    for (const BlendCase& c : cases)
+    {
+        ASSERT_EQ(c.initial.size(), width);
+        std::vector<std::uint8_t> buffer(3 * width, 77);
+        std::copy(c.initial.begin(), c.initial.end(), buffer.begin() + width);
+        agg::rendering_buffer rows(buffer.data(), 3, 1, int(3 * width));
+        PixFmt format(rows);
+        format.blend_solid_hspan(1, 0, 1, MakeColor(c.colour, static_cast<Color*>(nullptr)), &c.cover);
+        const std::vector<std::uint8_t> pixel(buffer.begin() + width, buffer.begin() + 2 * width);
+        EXPECT_EQ(pixel, c.expected) << "cover " << int(c.cover) << ", first initial byte " << int(c.initial[0]);
+        for (unsigned i = 0; i < width; ++i)
+        {
+            EXPECT_EQ(buffer[i], 77);
+            EXPECT_EQ(buffer[2 * width + i], 77);
+        }
+    }
+}
+
+TEST(PixelFormats, GrayBlendsTruncating)
+{
+    CheckBlends<pixfmt_alpha_blend_gray>({
+        {{0}, {255, 255}, 128, {127}},   // rounding would give 128
+        {{200}, {0, 255}, 255, {0}},     // full coverage stores
+        {{100}, {200, 0}, 255, {100}},   // alpha 0 leaves the pixel
+        {{255}, {0, 128}, 255, {127}},   // 127.5 truncated
+        {{10}, {20, 255}, 1, {10}},      // alpha (255 x 2) >> 8 = 1
+    });
+}
+
+TEST(PixelFormats, GrayAlphaBlendsColourAndAlpha)
+{
+    CheckBlends<pixfmt_alpha_blend_graya>({
+        {{0, 0}, {200, 255}, 128, {100, 128}},
+        {{50, 255}, {0, 128}, 255, {25, 255}},
+        {{0, 0}, {10, 255}, 255, {10, 255}},
+        {{9, 40}, {200, 0}, 255, {9, 40}},
+    });
+}
+
+TEST(PixelFormats, RGBBlendsEachComponent)
+{
+    CheckBlends<pixfmt_alpha_blend_rgb>({
+        {{0, 0, 0}, {255, 128, 1, 255}, 128, {127, 64, 0}},
+        {{255, 255, 255}, {0, 0, 0, 255}, 64, {191, 191, 191}},
+        {{1, 2, 3}, {4, 5, 6, 255}, 255, {4, 5, 6}},
+    });
+}
+
+TEST(PixelFormats, RGBABlendsColourAndAlpha)
+{
+    CheckBlends<pixfmt_alpha_blend_rgba>({
+        {{0, 0, 0, 0}, {255, 0, 0, 255}, 128, {127, 0, 0, 128}},
+        {{10, 20, 30, 255}, {200, 100, 50, 0}, 255, {10, 20, 30, 255}},
+        {{0, 0, 0, 100}, {0, 0, 255, 200}, 255, {0, 0, 199, 221}},
+        {{0, 0, 0, 0}, {9, 8, 7, 255}, 255, {9, 8, 7, 255}},
+    });
+}
+
+TEST(PixelFormats, CMYKMixesInksLinearly)
+{
+    CheckBlends<pixfmt_alpha_blend_cmyk>({
+        {{0, 0, 0, 0}, {255, 0, 0, 0, 255}, 128, {127, 0, 0, 0}}, // rounding would give 128
+        {{255, 255, 255, 255}, {0, 0, 0, 0, 255}, 255, {0, 0, 0, 0}},
+        {{100, 0, 0, 0}, {0, 200, 0, 50, 128}, 128, {75, 50, 0, 12}},
+    });
+}
+
+TEST(PixelFormats, CMYKAKeepsAnOpaquePixelOpaque)
+{
+    CheckBlends<pixfmt_alpha_blend_cmyka>({
+        {{0, 0, 0, 0, 255}, {255, 0, 0, 0, 100}, 255, {99, 0, 0, 0, 255}},
+        {{0, 0, 0, 0, 0}, {0, 0, 0, 255, 255}, 128, {0, 0, 0, 127, 128}},
+        {{1, 2, 3, 4, 5}, {0, 0, 0, 0, 255}, 255, {0, 0, 0, 0, 255}},
+    });
+}
+
+TEST(PixelFormats, PixelReadsBackWhatCopyStored)
+{
+    std::vector<std::uint8_t> buffer(2 * 5, 0);
+    agg::rendering_buffer rows(buffer.data(), 2, 1, 10);
+    pixfmt_alpha_blend_cmyka format(rows);
+    format.copy_pixel(1, 0, cmyka8(1, 2, 3, 4, 5));
+    const cmyka8 back = format.pixel(1, 0);
+    EXPECT_EQ(std::vector<int>({back.c, back.m, back.y, back.k, back.a}), std::vector<int>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 5, buffer.end()), std::vector<std::uint8_t>({1, 2, 3, 4, 5}));
+}
+
+} // namespace
+} // namespace AGG
+} // namespace Folvex
+} // namespace Vantrelle

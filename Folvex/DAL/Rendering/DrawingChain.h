@@ -1,0 +1,57 @@
+// One drawing chain of the renderer: a target pixel format, the same format
+// seen through the coverage mask, the base renderer that clips spans to the
+// target, and the stroke and fill painters of solid colours.
+#pragma once
+
+#include <agg_alpha_mask_u8.h>
+#include <agg_pixfmt_amask_adaptor.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+
+#include "Folvex/DAL/Rendering/AGG/PixelFormats.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+// The coverage mask: one byte per target pixel, no bounds test (callers stay
+// inside the target).
+typedef agg::amask_no_clip_u8<1, 0, agg::one_component_mask_u8> CoverageMask;
+
+template <class PixFmt>
+struct DrawingChain
+{
+    typedef PixFmt pixfmt_type;
+    typedef typename PixFmt::color_type color_type;
+    typedef agg::pixfmt_amask_adaptor<PixFmt, CoverageMask> masked_type;
+    typedef agg::renderer_base<masked_type> base_type;
+    typedef agg::renderer_scanline_aa_solid<base_type> painter_type;
+
+    pixfmt_type format;
+    masked_type masked;
+    base_type base;
+    painter_type stroke;
+    painter_type fill;
+
+    // The base renderer clips to the whole target.
+    DrawingChain(agg::rendering_buffer& target, CoverageMask& mask)
+        : format(target), masked(format, mask), base(masked), stroke(base), fill(base)
+    {
+    }
+    DrawingChain(const DrawingChain&) = delete;
+    DrawingChain& operator=(const DrawingChain&) = delete;
+};
+
+typedef DrawingChain<AGG::pixfmt_alpha_blend_gray> GrayChain;
+typedef DrawingChain<AGG::pixfmt_alpha_blend_graya> GrayAlphaChain;
+typedef DrawingChain<AGG::pixfmt_alpha_blend_rgb> RGBChain;
+typedef DrawingChain<AGG::pixfmt_alpha_blend_rgba> RGBAChain;
+typedef DrawingChain<AGG::pixfmt_alpha_blend_cmyk> CMYKChain;
+typedef DrawingChain<AGG::pixfmt_alpha_blend_cmyka> CMYKAChain;
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

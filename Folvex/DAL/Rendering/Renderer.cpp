@@ -1,0 +1,172 @@
+// Construction of the renderer: the argument checks, the background fill,
+// the row accessor over the caller's buffer, the coverage mask, the drawing
+// chain of the target's format and the rasterisers.
+#include "Folvex/DAL/Rendering/Renderer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+namespace {
+
+// trunc(v x 255 + 0.5) of v clamped to 0 to 1; NaN as 0.
+agg::int8u PainterByte(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 1.0)
+        return 255;
+    return agg::int8u(v * 255.0 + 0.5);
+}
+
+} // namespace
+
+std::uint32_t Renderer::BytesPerPixel(DAL::ColorSpace space, bool alpha)
+{
+    switch (GetColorModel(space))
+    {
+    case ColorModel::Gray:
+        return alpha ? 2 : 1;
+    case ColorModel::RGB:
+        return alpha ? 4 : 3;
+    case ColorModel::CMYK:
+        return alpha ? 5 : 4;
+    }
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(space));
+}
+
+Renderer::Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t height, DAL::ColorSpace space,
+                   std::vector<double> background, bool alpha, std::int32_t stride, const RectAltUS& pageRect)
+    : m_Buffer(buffer), m_Width(width), m_Height(height), m_ColorSpace(space), m_HasAlpha(alpha), m_Stride(stride),
+      m_PageRect(pageRect)
+{
+    if (buffer == nullptr)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    for (const double component : background)
+        if (!(component >= 0.0 && component <= 1.0))
+            FOLVEX_THROW(ERR_WRONG_PARAM, component);
+
+    const ColorModel model = GetColorModel(space);
+    const std::size_t components = model == ColorModel::Gray ? 1 : model == ColorModel::RGB ? 3 : 4;
+    if (background.empty())
+        background.assign(components, model == ColorModel::CMYK ? 0.0 : 1.0);
+    else if (background.size() != components)
+        FOLVEX_THROW(ERR_WRONG_PARAM, background.size());
+
+    // Sizes in 64 bits: a row, and the whole buffer, must be addressable.
+    const std::uint32_t pixelBytes = BytesPerPixel(space, alpha);
+    const std::int64_t rowBytes = std::int64_t(pixelBytes) * width;
+    if (rowBytes > std::numeric_limits<std::int32_t>::max())
+        FOLVEX_THROW(ERR_WRONG_PARAM, width);
+    if (stride == 0)
+        m_Stride = static_cast<std::int32_t>(-rowBytes);
+    else if (std::llabs(std::int64_t(stride)) < rowBytes)
+        FOLVEX_THROW(ERR_WRONG_PARAM, stride);
+    const std::uint64_t rowDistance = static_cast<std::uint64_t>(std::llabs(std::int64_t(m_Stride)));
+    if (height > 0 && rowDistance > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()) / height)
+        FOLVEX_THROW(ERR_WRONG_PARAM, width);
+
+    // Every pixel gets the background's bytes and alpha 0.
+    std::vector<std::uint8_t> pixel(pixelBytes, 0);
+    for (std::size_t i = 0; i < components; ++i)
+        pixel[i] = static_cast<std::uint8_t>(std::lround(background[i] * 255.0));
+    for (std::uint32_t row = 0; row < height; ++row)
+    {
+        std::uint8_t* p = m_Buffer + rowDistance * row;
+        for (std::uint32_t x = 0; x < width; ++x, p += pixelBytes)
+            std::memcpy(p, pixel.data(), pixelBytes);
+    }
+
+    // A page without finite corners has no pixels to map onto.
+    if (!(pageRect.GetX0() < pageRect.GetX1() && pageRect.GetY0() < pageRect.GetY1()) ||
+        !std::isfinite(pageRect.GetX0()) || !std::isfinite(pageRect.GetY0()) || !std::isfinite(pageRect.GetX1()) ||
+        !std::isfinite(pageRect.GetY1()))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+
+    if (width <= 1 || height <= 1)
+        return;
+
+    m_RenderingBuffer.attach(m_Buffer, width, height, m_Stride);
+    const std::uint64_t maskBytes = std::uint64_t(width) * height;
+    if (maskBytes > std::numeric_limits<std::size_t>::max())
+        FOLVEX_THROW(ERR_WRONG_PARAM, width);
+    // No effect until a tiling pattern writes its coverage.
+    m_CoverageMask.reset(new std::uint8_t[static_cast<std::size_t>(maskBytes)]);
+    std::memset(m_CoverageMask.get(), 255, static_cast<std::size_t>(maskBytes));
+    m_CoverageMaskRows.attach(m_CoverageMask.get(), width, height, static_cast<int>(width));
+    m_CoverageMaskAlpha.attach(m_CoverageMaskRows);
+    VisitChain([](auto&) {});
+    m_StrokeRasterizer.reset(new Rasterizer());
+    m_FillRasterizer.reset(new Rasterizer());
+    m_ShadingRasterizer.reset(new Rasterizer());
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::MakePainterColor(const std::vector<double>& components, std::uint8_t alpha, agg::gray8& color)
+{
+    if (components.size() != 1)
+        return false;
+    color = agg::gray8(PainterByte(components[0]), alpha);
+    return true;
+}
+
+bool Renderer::MakePainterColor(const std::vector<double>& components, std::uint8_t alpha, agg::rgba8& color)
+{
+    if (components.size() != 3)
+        return false;
+    color = agg::rgba8(PainterByte(components[0]), PainterByte(components[1]), PainterByte(components[2]), alpha);
+    return true;
+}
+
+bool Renderer::MakePainterColor(const std::vector<double>& components, std::uint8_t alpha, AGG::cmyka8& color)
+{
+    if (components.size() != 4)
+        return false;
+    color = AGG::cmyka8(PainterByte(components[0]), PainterByte(components[1]), PainterByte(components[2]),
+                        PainterByte(components[3]), alpha);
+    return true;
+}
+
+std::uint8_t Renderer::AlphaByte(double alpha)
+{
+    return PainterByte(alpha);
+}
+
+void Renderer::PreparePainter(bool stroke)
+{
+    if (!m_HasAlpha || m_InUncolouredPattern)
+        return;
+    const std::vector<double>& components = stroke ? m_State.m_StrokeColor : m_State.m_FillColor;
+    const std::uint8_t alpha = AlphaByte(stroke ? m_State.m_StrokeAlpha : m_State.m_FillAlpha);
+    VisitChain([&](auto& chain) {
+        typename std::remove_reference<decltype(chain)>::type::color_type color;
+        if (MakePainterColor(components, alpha, color))
+            (stroke ? chain.stroke : chain.fill).color(color);
+    });
+}
+
+void Renderer::SetPainterColors(const std::vector<double>& stroke, const std::vector<double>& fill)
+{
+    VisitChain([&](auto& chain) {
+        typename std::remove_reference<decltype(chain)>::type::color_type color;
+        if (MakePainterColor(stroke, 255, color))
+            chain.stroke.color(color);
+        if (MakePainterColor(fill, 255, color))
+            chain.fill.color(color);
+    });
+}
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,505 @@
+// The page renderer: draws a list of typed content operators, with its
+// resources, into a pixel buffer that the caller owns. The buffer is gray,
+// RGB or CMYK, each with or without an alpha channel; the renderer keeps the
+// PDF graphics state with its save stack, converts and caches colours, and
+// paints through one drawing chain of its target's format.
+//
+// A renderer is built once per buffer and drawn into by one or more Render
+// calls, each starting from a fresh graphics state over the pixels the
+// earlier calls left. One thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <agg_path_storage.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_rendering_buffer.h>
+#include <agg_trans_affine.h>
+#include <boost/noncopyable.hpp>
+#include <boost/shared_array.hpp>
+
+#include "Bastra/GeometryAngle.h"
+#include "Bastra/Progress.h"
+#include "Folvex/ADP/Content/ColorOperators.h"
+#include "Folvex/ADP/Content/ContentOperators.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
+#include "Folvex/ADP/Content/MarkedContentOperators.h"
+#include "Folvex/ADP/Content/PathOperators.h"
+#include "Folvex/ADP/Content/TextOperators.h"
+#include "Folvex/ADP/Content/TextShowingOperator.h"
+#include "Folvex/ADP/Content/InlineImageOperator.h"
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
+#include "Folvex/ADP/Fonts/Dictionary_Font.h"
+#include "Folvex/ADP/Graphics/ColorSpace.h"
+#include "Folvex/ADP/Graphics/Dictionary_Pattern_Type2.h"
+#include "Folvex/ADP/Graphics/Dictionary_SoftMask.h"
+#include "Folvex/ADP/Graphics/Function.h"
+#include "Folvex/ADP/Graphics/Stream_Pattern_Type1.h"
+#include "Folvex/DAL/Colors/WorkingSpaces.h"
+#include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+#include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Rendering/DrawingChain.h"
+#include "Folvex/UserSpaceGeometry.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+class Context;
+
+class Renderer : private boost::noncopyable
+{
+public:
+    // ---- The call interface ----
+
+    // What a Render call draws; callers start from the defaults.
+    struct Options
+    {
+        // false: BT ET Tc Tw Tz TL Tf Tr Ts Td Tm T* TJ d0 d1 are skipped.
+        bool m_Text = true;
+        // false: Do naming an image XObject, and inline images, are skipped.
+        bool m_Images = true;
+        // false: Do naming a form XObject is skipped.
+        bool m_Forms = true;
+        // false: m l c v y h re S s f f* B B* b b* n W W* are skipped.
+        bool m_Paths = true;
+        // false: no clip is ever applied.
+        bool m_Clip = true;
+        // Curve approximation scale of glyph outlines.
+        double m_CurveScale = 2.0;
+        // Fine subdivision of shadings.
+        bool m_FineShadings = true;
+        // Filtered resampling of scaled images.
+        bool m_SmoothImages = true;
+        // Thin strokes widened to a minimum device width.
+        bool m_MinLineWidth = true;
+        // Small unrotated filled text drawn from glyph bitmaps.
+        bool m_GlyphBitmaps = true;
+        // Image XObjects drawn through the preparation path.
+        bool m_PrepareImages = true;
+        // A font missing from the resources is replaced by a standard font.
+        bool m_FontFallback = false;
+    };
+
+    // The caller's view of the operators as they run; neither owned nor
+    // deleted by the renderer.
+    class Monitor
+    {
+    public:
+        // Asked before each operator of the top-level list and of nested form
+        // content; false: the operator changes state but draws nothing.
+        virtual bool BeforeOperatorProcessing(const ADP::Content::Operator& op) = 0;
+        // The resource name of a form XObject before and after its content
+        // runs.
+        virtual void EnteringXObjectForm(const std::string& name) = 0;
+        virtual void ExitingXObjectForm(const std::string& name) = 0;
+
+    protected:
+        ~Monitor() = default;
+    };
+
+    // How the device clip box of a Render call is rounded to whole pixels.
+    // Any other value behaves as NoAdjustment.
+    enum RectAdjustment : int
+    {
+        NoAdjustment = 0,
+        Inward = 1,  // lower corner up, upper corner down
+        Outward = 2, // lower corner down, upper corner up
+        Nearest = 3  // every coordinate to nearest, halves away from zero
+    };
+
+    // ---- The graphics state ----
+
+    // The PDF graphics state as the renderer keeps it. Copies share the
+    // typed objects and the two byte arrays; vectors and the clip path are
+    // copied.
+    class GraphicsState
+    {
+    public:
+        GraphicsState() = default;
+        GraphicsState(const GraphicsState&) = default;
+        GraphicsState& operator=(const GraphicsState&) = default;
+        GraphicsState(GraphicsState&&) = default;
+        GraphicsState& operator=(GraphicsState&&) = default;
+        ~GraphicsState() = default;
+        // Every field back to its default.
+        void Reset() { *this = GraphicsState(); }
+
+        agg::trans_affine m_CTM;
+        // Device pixels.
+        agg::path_storage m_ClipPath;
+        bool m_ClipPathSet = false;
+        ADP::ColorSpacePtr m_StrokeColorSpace;
+        ADP::ColorSpacePtr m_FillColorSpace;
+        // In the target's colour model, components 0 to 1.
+        std::vector<double> m_StrokeColor;
+        ADP::Stream_Pattern_Type1Ptr m_StrokeTilingPattern;
+        ADP::Dictionary_Pattern_Type2Ptr m_StrokeShadingPattern;
+        std::vector<double> m_FillColor;
+        ADP::Stream_Pattern_Type1Ptr m_FillTilingPattern;
+        ADP::Dictionary_Pattern_Type2Ptr m_FillShadingPattern;
+        double m_CharSpacing = 0.0;
+        double m_WordSpacing = 0.0;
+        // A fraction: Tz 100 is 1.
+        double m_HorizScaling = 1.0;
+        double m_Leading = 0.0;
+        ADP::Dictionary_FontPtr m_Font;
+        double m_FontSize = 0.0;
+        int m_TextRenderMode = 0;
+        double m_TextRise = 0.0;
+        double m_LineWidth = 1.0;
+        int m_LineCap = 0;
+        int m_LineJoin = 0;
+        double m_MiterLimit = 10.0;
+        std::vector<double> m_DashArray;
+        double m_DashPhase = 1.0;
+        // 0 absolute colorimetric, 1 relative colorimetric, 2 saturation, 3
+        // perceptual.
+        int m_RenderingIntent = 1;
+        int m_BlendMode = 1;
+        ADP::Dictionary_SoftMaskPtr m_SoftMask;
+        boost::shared_array<std::uint8_t> m_SoftMaskBuffer;
+        std::pair<std::uint32_t, std::uint32_t> m_SoftMaskSize{0, 0};
+        boost::shared_array<std::uint8_t> m_GroupBuffer;
+        double m_StrokeAlpha = 1.0;
+        double m_FillAlpha = 1.0;
+        bool m_AlphaIsShape = false;
+        bool m_StrokeOverprint = false;
+        bool m_FillOverprint = false;
+        std::uint8_t m_OverprintMode = 0;
+        ADP::FunctionPtr m_BlackGeneration;
+        bool m_BlackGenerationDefault = true;
+        ADP::FunctionPtr m_UndercolorRemoval;
+        bool m_UndercolorRemovalDefault = true;
+        double m_Flatness = 1.0;
+    };
+
+    // The deepest stack of saved states; a q beyond it saves nothing and is
+    // counted, so that its Q restores nothing either.
+    static constexpr std::size_t MaxStateDepth = 512;
+    // A colour cache holding more entries is emptied before the next one.
+    static constexpr std::size_t MaxColorCacheEntries = 10000;
+
+    // Builds the renderer over the caller's buffer (width x height pixels of
+    // the format that the colour space's model and alpha choose, rows stride
+    // bytes apart; 0 asks for tightly packed rows, top of the page first) and
+    // fills every pixel with the background (components 0 to 1 in the
+    // target's model; empty: white, or no ink for CMYK) and alpha 0. The page
+    // rectangle maps onto the whole buffer. Errors (Bastra::Errors):
+    // ERR_WRONG_PARAM for a null buffer, a background component outside 0 to
+    // 1 (carrying it), a background of the wrong count (carrying the count),
+    // a stride too small for a row (carrying it), a row or buffer too large
+    // to address (carrying the width), and an empty or unbounded page
+    // rectangle (after the fill); ERR_INCONSISTENCY for a colour space outside 1 to 6. A renderer
+    // of width or height 1 fills its buffer but never draws.
+    Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t height, DAL::ColorSpace space,
+             std::vector<double> background, bool alpha, std::int32_t stride, const RectAltUS& pageRect);
+    ~Renderer();
+
+    // Draws the operators of one content with its resources (may be empty)
+    // into the part rect of the page, turned by the rotation. Every call
+    // starts from the default graphics state and an empty colour cache and
+    // paints over what earlier calls drew. An operator that fails (damaged
+    // data, a missing resource) is reported as a warning and the run goes
+    // on; the run ends with Bastra::Errors only when the progress monitor
+    // aborts ("Bastra::aborted"), the list holds a null operator
+    // (ERR_INCONSISTENCY), or the arguments are wrong (ERR_WRONG_PARAM: a
+    // null core, a rect that misses the page). The stack of saved states is
+    // empty after every call, also after a failure.
+    void Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesDegs& rotation,
+                const RectAdjustment adjustment, const ADP::Content::Operators& operators,
+                ADP::Dictionary_ResourcePtr resources, const Options& options, Monitor* monitor,
+                Bastra::ProgressMonitor* progress);
+
+    // Runs one operator list with the current state: filters each operator
+    // by the options, asks the monitor, dispatches it and reports progress
+    // every 100 operators. Nested content runs through it again inside a
+    // Context, without progress monitor.
+    void ProcessOperators(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                          const ADP::Content::Operators& operators, Monitor* monitor,
+                          Bastra::ProgressMonitor* progress);
+
+    // ---- Graphics-state operators ----
+    // Each does nothing while a path is open or a clip is pending; q and Q
+    // also nothing inside a text object.
+    void ProcessOperator_q();
+    // Restores the last saved state, never one saved by outer content (below
+    // the stack floor); an empty stack is no error.
+    void ProcessOperator_Q();
+    void ProcessOperator_cm(const ADP::Content::Operator_cm& op);
+    void ProcessOperator_w(const ADP::Content::Operator_w& op);
+    void ProcessOperator_J(const ADP::Content::Operator_J& op);
+    void ProcessOperator_j(const ADP::Content::Operator_j& op);
+    void ProcessOperator_M(const ADP::Content::Operator_M& op);
+    void ProcessOperator_d(const ADP::Content::Operator_d& op);
+    void ProcessOperator_ri(const ADP::Content::Operator_ri& op);
+    void ProcessOperator_i(const ADP::Content::Operator_i& op);
+    // Applies the parameters of a graphics-state resource.
+    void ProcessOperator_gs(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                            const ADP::Content::Operator_gs& op);
+
+    // ---- Colour operators (RendererColors.cpp) ----
+    // Each does nothing while a clip is pending or a glyph procedure with a
+    // fixed colour runs. Failures throw Bastra::Errors; what the operator
+    // set before the failure stays.
+    void ProcessOperator_CS(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_CS& op);
+    void ProcessOperator_cs(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_cs& op);
+    void ProcessOperator_SC(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_SC& op);
+    void ProcessOperator_sc(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_sc& op);
+    void ProcessOperator_SCN(Core& core, ADP::Dictionary_ResourcePtr resources,
+                             const ADP::Content::Operator_SCN& op);
+    void ProcessOperator_scn(Core& core, ADP::Dictionary_ResourcePtr resources,
+                             const ADP::Content::Operator_scn& op);
+    void ProcessOperator_G(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_G& op);
+    void ProcessOperator_g(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_g& op);
+    void ProcessOperator_RG(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_RG& op);
+    void ProcessOperator_rg(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_rg& op);
+    void ProcessOperator_K(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_K& op);
+    void ProcessOperator_k(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_k& op);
+    // Apply a colour (components in the current space, or a pattern name
+    // with optional components for a Pattern space) to the stroke or fill
+    // side, converting it into the target's model once and caching it by the
+    // name through which its space was selected.
+    void ProcessOperator_SC_Common(Core& core, ADP::Dictionary_ResourcePtr resources,
+                                   const std::vector<double>& components, const std::string& pattern);
+    void ProcessOperator_sc_Common(Core& core, ADP::Dictionary_ResourcePtr resources,
+                                   const std::vector<double>& components, const std::string& pattern);
+
+    // ---- Path construction, painting and clipping ----
+    // m and re open a path; l c v y h extend it; the painting operators and
+    // n end it; W and W* make the path the pending clip.
+    void ProcessOperator_m(const ADP::Content::Operator_m& op);
+    void ProcessOperator_l(const ADP::Content::Operator_l& op);
+    void ProcessOperator_c(const ADP::Content::Operator_c& op);
+    void ProcessOperator_v(const ADP::Content::Operator_v& op);
+    void ProcessOperator_y(const ADP::Content::Operator_y& op);
+    void ProcessOperator_h();
+    void ProcessOperator_re(const ADP::Content::Operator_re& op);
+    // Paint the current path (skip: the monitor declined the operator, so
+    // the path ends without paint) and end it, applying a pending clip.
+    void ProcessOperator_S(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool skip);
+    void ProcessOperator_s(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool skip);
+    void ProcessOperator_f(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool skip);
+    void ProcessOperator_f_star(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                bool skip);
+    void ProcessOperator_B(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool skip);
+    void ProcessOperator_B_star(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                bool skip);
+    void ProcessOperator_b(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool skip);
+    void ProcessOperator_b_star(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                bool skip);
+    // Ends the path; applies a pending clip unless skip is set.
+    void ProcessOperator_n(const Options& options, bool skip);
+    // rule: agg::fill_non_zero for W, agg::fill_even_odd for W*.
+    void ProcessOperator_W(int rule);
+    // Intersects the clip path of the state with the current path under
+    // the pending rule and ends the path.
+    void ApplyPendingClip(const Options& options);
+
+    // ---- Text ----
+    void ProcessOperator_BT();
+    void ProcessOperator_ET(const Options& options);
+    void ProcessOperator_Tc(const ADP::Content::Operator_Tc& op);
+    void ProcessOperator_Tw(const ADP::Content::Operator_Tw& op);
+    void ProcessOperator_Tz(const ADP::Content::Operator_Tz& op);
+    void ProcessOperator_TL(const ADP::Content::Operator_TL& op);
+    void ProcessOperator_Tr(const ADP::Content::Operator_Tr& op);
+    void ProcessOperator_Ts(const ADP::Content::Operator_Ts& op);
+    // Selects the font of the resources (or, with fallback, a standard one).
+    void ProcessOperator_Tf(ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_Tf& op, Core& core,
+                            bool fontFallback);
+    void ProcessOperator_Td(const ADP::Content::Operator_Td& op);
+    void ProcessOperator_Td_Common(double tx, double ty);
+    void ProcessOperator_Tm(const ADP::Content::Operator_Tm& op);
+    void ProcessOperator_T_star();
+    // Shows the glyphs of the strings and moves the text matrix past them.
+    void ProcessOperator_TJ(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                            const ADP::Content::Operator_TJ& op, bool skip);
+    // Makes the glyph cache forget the glyphs of the engine's current font,
+    // after the font of the state changed behind its back.
+    void ResynchroniseGlyphCache();
+
+    // ---- Shadings, images and XObjects ----
+    // Paints a shading of the resources over the clip.
+    void ProcessOperator_sh(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                            const ADP::Content::Operator_sh& op, bool skip);
+    // Draws an inline image.
+    void ProcessOperator_BI_ID_EI(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                  const ADP::Content::Operator_BI_ID_EI& op, bool skip);
+    // Draws an image or form XObject of the resources.
+    void ProcessOperator_Do(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                            const ADP::Content::Operator_Do& op, bool skip, Monitor* monitor);
+
+    // ---- Drawing chains ----
+    // Calls visit with the drawing chain of the target's colour model and
+    // alpha flag.
+    template <class Visitor>
+    void VisitChain(Visitor&& visit);
+    // Gives the stroke and fill painters of the target's chain the colours
+    // (target model, components 0 to 1; a vector of another length leaves
+    // its painter unchanged), opaque.
+    void SetPainterColors(const std::vector<double>& stroke, const std::vector<double>& fill);
+    // Before a target with alpha is painted: gives the painter of the side
+    // the state's colour with its constant alpha (CA for the stroke, ca for
+    // the fill). A target without alpha keeps the opaque painter colours set
+    // with the colours. Nothing while an uncoloured pattern's tiles are
+    // drawn, whose painters carry the pattern colours.
+    void PreparePainter(bool stroke);
+    // The alpha byte of a constant alpha: trunc(a x 255 + 0.5) with a
+    // clamped to 0 to 1 (NaN as 0), so that an alpha a little above 1 paints
+    // opaque rather than wrapping round to nearly transparent.
+    static std::uint8_t AlphaByte(double alpha);
+    // The painter colour of the components: each byte trunc(v x 255 + 0.5)
+    // with v clamped to 0 to 1 (NaN as 0); false for a vector of another
+    // length than the colour type has.
+    static bool MakePainterColor(const std::vector<double>& components, std::uint8_t alpha, agg::gray8& color);
+    static bool MakePainterColor(const std::vector<double>& components, std::uint8_t alpha, agg::rgba8& color);
+    static bool MakePainterColor(const std::vector<double>& components, std::uint8_t alpha, AGG::cmyka8& color);
+
+    // The name under which colours of a space of the family are cached when
+    // the space was not selected by a resource name: the device family's
+    // name or "Pattern"; empty for the other families.
+    static std::string FamilyName(ADP::ColorSpace::Type family);
+    // The bytes per pixel of the target format.
+    static std::uint32_t BytesPerPixel(DAL::ColorSpace space, bool alpha);
+
+    // ---- The renderer's state, shared by its drawing members ----
+    std::uint8_t* m_Buffer;
+    std::uint32_t m_Width;
+    std::uint32_t m_Height;
+    DAL::ColorSpace m_ColorSpace;
+    bool m_HasAlpha;
+    bool m_GroupKnockout = false;
+    std::int32_t m_Stride;
+    RectAltUS m_PageRect;
+    std::list<GraphicsState> m_StateStack;
+    std::size_t m_StackFloor = 0;
+    // q operators beyond MaxStateDepth that saved nothing; their Q restore
+    // nothing.
+    std::size_t m_IgnoredSaves = 0;
+    GraphicsState m_State;
+    bool m_PathOpen = false;
+    bool m_ClipPending = false;
+    bool m_InTextObject = false;
+    bool m_GlyphColorLocked = false;
+    agg::trans_affine m_TextMatrix;
+    agg::trans_affine m_TextLineMatrix;
+    agg::rendering_buffer m_RenderingBuffer;
+    // The chain of the target's format (the others stay unbuilt until a
+    // drawing step asks for them).
+    std::unique_ptr<GrayChain> m_GrayChain;
+    std::unique_ptr<GrayAlphaChain> m_GrayAlphaChain;
+    std::unique_ptr<RGBChain> m_RGBChain;
+    std::unique_ptr<RGBAChain> m_RGBAChain;
+    std::unique_ptr<CMYKChain> m_CMYKChain;
+    std::unique_ptr<CMYKAChain> m_CMYKAChain;
+    agg::path_storage m_CurrentPath;
+    agg::path_storage m_TextClipPath;
+    typedef agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_int> Rasterizer;
+    std::unique_ptr<Rasterizer> m_StrokeRasterizer;
+    std::unique_ptr<Rasterizer> m_FillRasterizer;
+    std::unique_ptr<Rasterizer> m_ShadingRasterizer;
+    int m_PendingClipRule = 0;
+    agg::trans_affine m_BaseMatrix;
+    double m_DeviceScale = 0.0;
+    // width x height bytes, rows top to bottom, with its row accessor and
+    // alpha mask.
+    std::unique_ptr<std::uint8_t[]> m_CoverageMask;
+    agg::rendering_buffer m_CoverageMaskRows;
+    CoverageMask m_CoverageMaskAlpha;
+    double m_PatternTileRange[4] = {0.0, 0.0, 0.0, 0.0};
+    bool m_InPatternTile = false;
+    std::unique_ptr<std::uint8_t[]> m_PatternImageBuffer;
+    bool m_InUncolouredPattern = false;
+    std::vector<double> m_StrokePatternColor;
+    std::vector<double> m_FillPatternColor;
+    // x1, y1, x2, y2 of the current render pass.
+    double m_DeviceClipBox[4] = {0.0, 0.0, 0.0, 0.0};
+    double m_ScaleX = 1.0;
+    double m_ScaleY = 1.0;
+    std::map<std::pair<std::vector<double>, std::string>, std::vector<double>> m_ColorCache;
+    std::string m_StrokeColorSpaceName;
+    std::string m_FillColorSpaceName;
+    // The objects whose content runs now, one entry per nesting level (see
+    // NestedContent).
+    std::multiset<const void*> m_ContentInProgress;
+
+private:
+    friend class Context;
+    // Whether the renderer was built with something to draw into (width and
+    // height above 1).
+    bool CanDraw() const { return m_CoverageMask != nullptr; }
+    // Builds the chain of the format if it is missing.
+    template <class Chain>
+    Chain& ChainOf(std::unique_ptr<Chain>& slot);
+    void Dispatch(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                  const ADP::Content::Operator& op, bool skip, Monitor* monitor);
+    // Whether the operator is skipped by the options; throws for a Do
+    // without resources. formDo tells whether it is a form Do.
+    bool FilteredOut(const Options& options, ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator& op,
+                     bool& formDo) const;
+    // Drops every saved state and the stack floor.
+    void ClearStateStack();
+    // Whether the graphics-state guard lets a parameter operator through.
+    bool ParameterOperatorsAllowed() const { return !m_PathOpen && !m_ClipPending; }
+    // Ends the path of a painting operator: the path, the open flag and the
+    // pending clip (applied unless skip).
+    void EndPath(const Options& options, bool skip);
+    // The common steps of selecting a colour space and of the device colour
+    // operators, on one side.
+    void SelectColorSpace(Core& core, ADP::Dictionary_ResourcePtr resources, const std::string& name, bool stroke);
+    void SelectDeviceColorSpace(Core& core, ADP::Dictionary_ResourcePtr resources, ADP::ColorSpace::Type family,
+                                bool stroke);
+    void ApplyColor(Core& core, ADP::Dictionary_ResourcePtr resources, const std::vector<double>& components,
+                    const std::string& pattern, bool stroke);
+};
+
+template <class Chain>
+Chain& Renderer::ChainOf(std::unique_ptr<Chain>& slot)
+{
+    if (!slot)
+        slot.reset(new Chain(m_RenderingBuffer, m_CoverageMaskAlpha));
+    return *slot;
+}
+
+template <class Visitor>
+void Renderer::VisitChain(Visitor&& visit)
+{
+    if (!CanDraw())
+        return;
+    switch (GetColorModel(m_ColorSpace))
+    {
+    case ColorModel::Gray:
+        if (m_HasAlpha)
+            visit(ChainOf(m_GrayAlphaChain));
+        else
+            visit(ChainOf(m_GrayChain));
+        break;
+    case ColorModel::RGB:
+        if (m_HasAlpha)
+            visit(ChainOf(m_RGBAChain));
+        else
+            visit(ChainOf(m_RGBChain));
+        break;
+    case ColorModel::CMYK:
+        if (m_HasAlpha)
+            visit(ChainOf(m_CMYKAChain));
+        else
+            visit(ChainOf(m_CMYKChain));
+        break;
+    }
+}
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
