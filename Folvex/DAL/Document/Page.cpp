@@ -87,7 +87,8 @@ bool Page::IsValid() const
 std::uint32_t Page::GetPageNo() const
 {
     const ADP::Dictionary_PagePtr& page = Checked();
-    const Core::PagesADP& pages = m_Core->m_Pages;
+    // The list itself, not the vector it converts to, which is all pages.
+    const PageList& pages = m_Core->m_Pages;
     if (pages.Has(m_IndexHint) && pages[m_IndexHint].IsSameObject(page))
         return static_cast<std::uint32_t>(m_IndexHint + 1);
     for (std::size_t i = 0; i < pages.size(); ++i)
