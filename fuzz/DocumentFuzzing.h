@@ -69,15 +69,22 @@ inline void FuzzDocument(const std::uint8_t* bytes, std::size_t size, const Secu
             const Bastra::Errors failure = document.TryReadIndirectObject(id, tried);
             if (failure.empty() == !tried)
                 std::abort();
+            ObjectPtr object;
             try {
-                const ObjectPtr object = document.ReadIndirectObject(id);
-                if (!object || !failure.empty() || !object->IsEqual(*tried))
-                    std::abort();
-                if (object->kind == Object::Type::Stream)
-                    document.DecodeIndirectObject(*object);
+                object = document.ReadIndirectObject(id);
             } catch (const Bastra::Errors& errors) {
                 if (failure.empty() || Codes(errors) != Codes(failure))
                     std::abort();
+                continue;
+            }
+            if (!object || !failure.empty() || !object->IsEqual(*tried))
+                std::abort();
+            // Decoding may fail on its own: a read object's stream data
+            // can still be damaged.
+            try {
+                if (object->kind == Object::Type::Stream)
+                    document.DecodeIndirectObject(*object);
+            } catch (const Bastra::Errors&) {
             }
         }
     } catch (const Bastra::Errors&) {
