@@ -43,6 +43,8 @@
 #include "Folvex/ADP/Graphics/Dictionary_SoftMask.h"
 #include "Folvex/ADP/Graphics/Function.h"
 #include "Folvex/ADP/Graphics/Stream_Pattern_Type1.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/DAL/Colors/WorkingSpaces.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Core/Core.h"
@@ -243,9 +245,14 @@ public:
     void ProcessOperator_d(const ADP::Content::Operator_d& op);
     void ProcessOperator_ri(const ADP::Content::Operator_ri& op);
     void ProcessOperator_i(const ADP::Content::Operator_i& op);
-    // Applies the parameters of a graphics-state resource.
+    // Applies the parameters of a graphics-state resource (RendererExtGState.cpp).
     void ProcessOperator_gs(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                             const ADP::Content::Operator_gs& op);
+    // The blend-mode number (1 Normal, 14 Multiply ... 24 Exclusion) of the
+    // first name in the list that the renderer blends with; 1 when none is.
+    static int BlendModeNumber(const std::vector<std::string>& names);
+    // Renders the soft mask of the state into its mask buffer.
+    void LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources);
 
     // ---- Colour operators (RendererColors.cpp) ----
     // Each does nothing while a clip is pending or a glyph procedure with a
@@ -335,9 +342,42 @@ public:
     // Draws an inline image.
     void ProcessOperator_BI_ID_EI(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                   const ADP::Content::Operator_BI_ID_EI& op, bool skip);
-    // Draws an image or form XObject of the resources.
+    // Draws an image or form XObject of the resources (RendererXObjects.cpp).
     void ProcessOperator_Do(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                             const ADP::Content::Operator_Do& op, bool skip, Monitor* monitor);
+    // Draws the content of a form XObject under its matrix, clipped to its
+    // bounding box, with its resources (else the caller's), into a group
+    // buffer of its own for a transparency group.
+    void DrawForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                  const std::string& name, const ADP::Stream_XObject_FormPtr& form, Monitor* monitor);
+    // Switches the target to a new zero-filled buffer of the transparency
+    // group's model with alpha (rows bottom-up) and returns it; the caller
+    // saved the target fields.
+    boost::shared_array<std::uint8_t> EnterGroup(const ADP::Stream_XObject_Form& form);
+    // Hands an image XObject, or its stencil, to image drawing.
+    void DrawImageXObject(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                          const ADP::Stream_XObject_ImagePtr& image);
+
+    // ---- Image drawing (RendererImages.cpp) ----
+    // Every sample buffer comes with its length in bytes; the callers have
+    // checked that it holds the rows the image needs.
+    void PrepareAndRenderImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                               const ADP::Stream_XObject_ImagePtr& image);
+    // The mask, when not null, holds maskHeight rows of maskWidth bytes,
+    // maskStride bytes apart.
+    void DrawImage(const Options& options, Core& core, std::uint32_t width, std::uint32_t height,
+                   const ADP::ColorSpacePtr& space, std::uint8_t bitsPerComponent, const std::uint8_t* samples,
+                   std::size_t length, const std::vector<double>& decode, const std::uint8_t* mask,
+                   std::uint32_t maskWidth, std::uint32_t maskHeight, std::int32_t maskStride);
+    // A 1-bit stencil painted in the fill colour.
+    void DrawImageMask(const Options& options, std::uint32_t width, std::uint32_t height,
+                       const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode);
+    // Composites a transparency group's buffer (the target's size, gray,
+    // RGB or CMYK with alpha, rows bottom-up) onto the target.
+    void DrawTransparentForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                             const ADP::Stream_XObject_FormPtr& form, std::uint32_t width, std::uint32_t height,
+                             boost::shared_array<std::uint8_t> group, boost::shared_array<std::uint8_t> softMask,
+                             bool knockout);
 
     // ---- Drawing chains ----
     // Calls visit with the drawing chain of the target's colour model and

@@ -5,7 +5,9 @@
 // renderers' output.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Content/ContentOperators.h"
+#include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
 #include "Folvex/DAL/Core/InheritedAttributes.h"
 #include "Folvex/DAL/Content/Content.h"
@@ -101,6 +104,31 @@ protected:
     Core::Ptr core;
 };
 
+// A stream object's text: the dictionary entries, /Length and the data.
+inline std::string StreamObject(const std::string& entries, const std::string& data)
+{
+    return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// A one-page PDF of the media box whose page has the resources (the text of
+// a dictionary) and the content, followed by further objects numbered from
+// 5 on.
+inline std::string OnePagePdf(const std::string& mediaBox, const std::string& resources, const std::string& content,
+                              const std::vector<std::string>& objects = {})
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox + " /Contents 4 0 R /Resources " + resources +
+                   " >>");
+    pdf.Add(4, StreamObject("", content));
+    COS::ObjNo number = 5;
+    for (const std::string& object : objects)
+        pdf.Add(number++, object);
+    pdf.StartXRef(pdf.Table("/Size " + std::to_string(number) + " /Root 1 0 R"));
+    return pdf.bytes;
+}
+
 // A rendered page as the PNM family writes it: PGM (P5) for gray, PPM (P6)
 // for RGB, PAM (P7) for everything else; rows top first.
 struct RenderedPage
@@ -124,6 +152,64 @@ struct RenderedPage
         out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
     }
 };
+
+// A PGM (P5) or PPM (P6) file with 255 as its largest value, as other
+// renderers write it; an empty page when it is neither.
+inline RenderedPage ReadPNM(const std::string& path)
+{
+    RenderedPage page;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    unsigned maxValue = 0;
+    in >> magic >> page.width >> page.height >> maxValue;
+    in.get();
+    if (!in || maxValue != 255 || (magic != "P5" && magic != "P6"))
+        return RenderedPage();
+    page.depth = magic == "P5" ? 1 : 3;
+    page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
+    in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
+    return in ? page : RenderedPage();
+}
+
+// The pixels where two images of one size and depth differ by more than
+// tolerance levels in some channel, leaving out the band of `band` pixels
+// around every edge of the reference's drawing (a pixel whose neighbours
+// within the band are not all equal to it), where anti-aliasing differs
+// between renderers. Every pixel when the sizes differ.
+inline std::size_t DifferingPixels(const RenderedPage& ours, const RenderedPage& reference, int tolerance,
+                                   int band = 2)
+{
+    if (ours.width != reference.width || ours.height != reference.height || ours.depth != reference.depth ||
+        ours.pixels.size() != reference.pixels.size())
+        return std::max<std::size_t>(1, std::size_t(reference.width) * reference.height);
+    const int w = static_cast<int>(reference.width), h = static_cast<int>(reference.height);
+    const int d = static_cast<int>(reference.depth);
+    const auto at = [&](const RenderedPage& page, int x, int y, int c) {
+        return int(page.pixels[(std::size_t(y) * w + x) * d + c]);
+    };
+    std::size_t differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            bool edge = false;
+            for (int dy = -band; dy <= band && !edge; ++dy)
+                for (int dx = -band; dx <= band && !edge; ++dx)
+                {
+                    const int nx = std::min(std::max(x + dx, 0), w - 1), ny = std::min(std::max(y + dy, 0), h - 1);
+                    for (int c = 0; c < d && !edge; ++c)
+                        edge = at(reference, nx, ny, c) != at(reference, x, y, c);
+                }
+            if (edge)
+                continue;
+            for (int c = 0; c < d; ++c)
+                if (std::abs(at(ours, x, y, c) - at(reference, x, y, c)) > tolerance)
+                {
+                    ++differing;
+                    break;
+                }
+        }
+    return differing;
+}
 
 // Renders page `index` (from 0) of the core's document at the resolution,
 // over its crop box and with its rotation, as a viewer shows it.

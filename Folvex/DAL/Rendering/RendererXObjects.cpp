@@ -1,0 +1,387 @@
+// The Do operator and inline images: form XObjects drawn through the
+// operator loop inside a nested context, transparency groups into a buffer
+// of their own, and images handed to image drawing with the length of their
+// samples checked first.
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Content/ContentOperators.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+#include "Folvex/DAL/Images/Deblend.h"
+#include "Folvex/DAL/Images/MaskBitmap.h"
+#include "Folvex/DAL/Images/MemoryObject.h"
+#include "Folvex/DAL/Images/SampleConversion.h"
+#include "Folvex/DAL/Rendering/Context.h"
+#include "Folvex/DAL/Rendering/NestedContent.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+namespace {
+
+// The space the document uses for a device family under these resources
+// (its Default space); other families as they are.
+ADP::ColorSpacePtr SubstituteDeviceSpace(const ADP::ColorSpacePtr& space, ADP::Dictionary_ResourcePtr resources,
+                                         Core& core)
+{
+    switch (space->Family)
+    {
+    case ADP::ColorSpace::Type::DeviceGray:
+        return GetDeviceGrayCS(resources, core);
+    case ADP::ColorSpace::Type::DeviceRGB:
+        return GetDeviceRGBCS(resources, core);
+    case ADP::ColorSpace::Type::DeviceCMYK:
+        return GetDeviceCMYKCS(resources, core);
+    default:
+        return space;
+    }
+}
+
+// The bytes that height rows of width samples of the components and depth
+// take, each row on a whole byte, counted in 64 bits. Samples shorter than
+// that are damaged and never read: ERR_PDF_STREAM_CORRUPTED with both
+// sizes.
+void CheckSampleLength(std::uint32_t width, std::uint32_t height, std::uint8_t components, std::uint8_t bits,
+                       std::size_t length)
+{
+    std::uint64_t needed = 0;
+    if (__builtin_mul_overflow(Helpers::CalcMinStride(width, components, bits), std::uint64_t(height), &needed) ||
+        length < needed)
+        FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED, static_cast<unsigned long long>(length),
+                     static_cast<unsigned long long>(needed));
+}
+
+// Whether stream data still carry filters that were not undone: such bytes
+// are no samples.
+bool StillEncoded(const ADP::StreamBase& stream)
+{
+    return stream.keptEntries.Get("Filter") != nullptr;
+}
+
+const std::uint8_t* Bytes(const std::string& data)
+{
+    return reinterpret_cast<const std::uint8_t*>(data.data());
+}
+
+// The target fields a transparency group switches to its own buffer, put
+// back when the form's drawing ends, also through an error.
+class TargetSave
+{
+public:
+    explicit TargetSave(Renderer& renderer)
+        : m_Renderer(renderer), m_ColorSpace(renderer.m_ColorSpace), m_HasAlpha(renderer.m_HasAlpha),
+          m_Stride(renderer.m_Stride), m_Buffer(renderer.m_RenderingBuffer.buf()),
+          m_GroupKnockout(renderer.m_GroupKnockout)
+    {
+    }
+    ~TargetSave()
+    {
+        Renderer& r = m_Renderer;
+        const bool switched = r.m_ColorSpace != m_ColorSpace || r.m_HasAlpha != m_HasAlpha;
+        r.m_ColorSpace = m_ColorSpace;
+        r.m_HasAlpha = m_HasAlpha;
+        r.m_Stride = m_Stride;
+        r.m_GroupKnockout = m_GroupKnockout;
+        r.m_RenderingBuffer.attach(m_Buffer, r.m_Width, r.m_Height, m_Stride);
+        // The painters of the outer format take the outer colours again.
+        if (switched && !r.m_InUncolouredPattern)
+            r.SetPainterColors(r.m_State.m_StrokeColor, r.m_State.m_FillColor);
+    }
+    TargetSave(const TargetSave&) = delete;
+    TargetSave& operator=(const TargetSave&) = delete;
+
+private:
+    Renderer& m_Renderer;
+    ColorSpace m_ColorSpace;
+    bool m_HasAlpha;
+    std::int32_t m_Stride;
+    std::uint8_t* m_Buffer;
+    bool m_GroupKnockout;
+};
+
+// A device space of the model, for converting colours held in it.
+ADP::ColorSpacePtr DeviceSpaceOf(ColorModel model)
+{
+    switch (model)
+    {
+    case ColorModel::Gray:
+        return ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceGray));
+    case ColorModel::RGB:
+        return ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceRGB));
+    default:
+        return ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceCMYK));
+    }
+}
+
+} // namespace
+
+void Renderer::ProcessOperator_Do(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                  const ADP::Content::Operator_Do& op, bool skip, Monitor* monitor)
+{
+    if (m_PathOpen || m_ClipPending || m_InTextObject)
+        return;
+    if (resources.IsEmpty())
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    if (skip)
+        return;
+    const ADP::Dictionary_Resource& dictionary = *resources;
+    const auto& images = dictionary.xObject.first;
+    const auto& postScripts = dictionary.xObject.second;
+    const auto& forms = dictionary.xObject.third;
+    const auto image = images.find(op.m_Name);
+    if (image != images.end() && !image->second.IsEmpty())
+    {
+        DrawImageXObject(options, core, resources, image->second);
+        return;
+    }
+    if (postScripts.count(op.m_Name) != 0)
+        return;
+    const auto form = forms.find(op.m_Name);
+    if (form != forms.end() && !form->second.IsEmpty())
+    {
+        DrawForm(options, core, resources, op.m_Name, form->second, monitor);
+        return;
+    }
+    FOLVEX_THROW(ERR_PDF_SYNTAX, op.m_Name);
+}
+
+void Renderer::ProcessOperator_BI_ID_EI(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                        const ADP::Content::Operator_BI_ID_EI& op, bool skip)
+{
+    if (m_PathOpen || m_ClipPending || m_InTextObject || skip)
+        return;
+    // Data that still carry their filters are encoded bytes, never
+    // samples.
+    if (!op.m_Filters.Empty())
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    const std::uint8_t* samples = Bytes(op.m_Data);
+    ADP::ColorSpacePtr space = op.m_CS;
+    if (space.IsEmpty() && !op.m_CSName.empty())
+    {
+        if (m_GlyphColorLocked)
+            return;
+        if (resources.IsEmpty())
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        const auto& spaces = resources->colorSpace.Get();
+        const auto found = spaces.find(op.m_CSName);
+        if (found == spaces.end() || found->second.IsEmpty())
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        space = found->second;
+    }
+    if (!space.IsEmpty())
+    {
+        if (m_GlyphColorLocked || op.m_Width == 0 || op.m_Height == 0)
+            return;
+        space = SubstituteDeviceSpace(space, resources, core);
+        CheckSampleLength(op.m_Width, op.m_Height, Colors::GetCompNum(space), op.m_BPC, op.m_Data.size());
+        DrawImage(options, core, op.m_Width, op.m_Height, space, op.m_BPC, samples, op.m_Data.size(), op.m_Decode,
+                  nullptr, 0, 0, 0);
+        return;
+    }
+    if (!op.m_ImageMask)
+        FOLVEX_THROW(ERR_PDF_RESOURCE_DAMAGED);
+    if (op.m_Width == 0 || op.m_Height == 0)
+        return;
+    CheckSampleLength(op.m_Width, op.m_Height, 1, 1, op.m_Data.size());
+    DrawImageMask(options, op.m_Width, op.m_Height, samples, op.m_Data.size(), op.m_Decode);
+}
+
+void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                const ADP::Stream_XObject_ImagePtr& handle)
+{
+    ADP::Memory::AutoLockPtr pin(handle);
+    const ADP::Stream_XObject_Image& image = *handle;
+    if (image.Width == 0 || image.Height == 0)
+        return;
+    if (StillEncoded(image))
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    if (image.ImageMask)
+    {
+        CheckSampleLength(image.Width, image.Height, 1, 1, image.data.size());
+        DrawImageMask(options, image.Width, image.Height, Bytes(image.data), image.data.size(), image.Decode);
+        return;
+    }
+    // A glyph procedure of fixed colour paints shapes only.
+    if (m_GlyphColorLocked)
+        return;
+    if (image.ColorSpace.IsEmpty())
+        FOLVEX_THROW(ERR_PDF_RESOURCE_DAMAGED);
+    if (options.m_PrepareImages)
+    {
+        PrepareAndRenderImage(options, core, resources, handle);
+        return;
+    }
+    const ADP::ColorSpacePtr space = SubstituteDeviceSpace(image.ColorSpace, resources, core);
+    const std::uint8_t components = Colors::GetCompNum(space);
+    const std::uint8_t bits = image.BitsPerComponent;
+    CheckSampleLength(image.Width, image.Height, components, bits, image.data.size());
+    const std::uint8_t* samples = Bytes(image.data);
+    std::size_t length = image.data.size();
+    std::vector<double> decode = image.Decode;
+
+    // Colours pre-blended with a matte are un-blended first; the decode
+    // array is applied on the way.
+    MemoryObject deblended;
+    ADP::Memory::AutoLockPtr maskPin(image.SMask);
+    if (!image.SMask.IsEmpty() && !image.Matte.empty())
+    {
+        const ADP::Stream_XObject_Image& softMask = *image.SMask;
+        if (StillEncoded(softMask))
+            FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+        std::uint64_t size = 0;
+        if (__builtin_mul_overflow(Helpers::CalcMinStride(image.Width, components, bits),
+                                   std::uint64_t(image.Height), &size) ||
+            size > std::numeric_limits<std::size_t>::max())
+            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+        deblended.Realloc(static_cast<std::size_t>(size), 0);
+        Helpers::DecodeAndDeblend(image.Width, image.Height, components, decode, image.Matte, bits, samples, length,
+                                  softMask.Width, softMask.Height, softMask.Decode, softMask.BitsPerComponent,
+                                  Bytes(softMask.data), softMask.data.size(), deblended.Data(), deblended.Size());
+        samples = deblended.Data();
+        length = deblended.Size();
+        decode.clear();
+    }
+
+    MemoryObject maskBuffer;
+    const std::uint8_t* mask = nullptr;
+    std::uint32_t maskWidth = 0, maskHeight = 0;
+    std::int32_t maskStride = 0;
+    ADP::Memory::AutoLockPtr stencilPin(image.Mask_Image);
+    if (!image.Mask_Image.IsEmpty() || !image.Mask_Array.empty() || !image.SMask.IsEmpty())
+    {
+        std::uint8_t depth = 0;
+        GenerateMaskBitmap(handle, 8, false, maskWidth, depth, maskStride, maskHeight, maskBuffer, mask);
+    }
+    DrawImage(options, core, image.Width, image.Height, space, bits, samples, length, decode, mask, maskWidth,
+              maskHeight, maskStride);
+}
+
+void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                        const std::string& name, const ADP::Stream_XObject_FormPtr& handle, Monitor* monitor)
+{
+    ADP::Memory::AutoLockPtr pin(handle);
+    // A form that draws itself, directly or through others, stops here with
+    // a warning.
+    NestedContent nesting(*this, handle);
+    if (!nesting.Entered())
+        return;
+    const ADP::Stream_XObject_Form& form = *handle;
+    ADP::Memory::AutoLockPtr groupPin(form.Group);
+    const bool transparency = !form.Group.IsEmpty() &&
+                              form.Group->S == ADP::Dictionary_GroupAttributes::Subtype::Transparency;
+
+    const ColorModel outerModel = GetColorModel(m_ColorSpace);
+    const ADP::Dictionary_ResourcePtr formResources = form.Resources.IsEmpty() ? resources : form.Resources;
+    boost::shared_array<std::uint8_t> group;
+    {
+        TargetSave target(*this);
+        if (transparency)
+            group = EnterGroup(form);
+        Context context(*this);
+        // The group's buffer belongs to the states of its content only; the
+        // state that comes back after the form keeps the enclosing group's.
+        m_State.m_GroupBuffer = group;
+        if (transparency)
+        {
+            m_State.m_StrokeAlpha = 1.0;
+            m_State.m_FillAlpha = 1.0;
+            m_State.m_AlphaIsShape = false;
+            // Colours in force are held in the enclosing model; the group's
+            // painters read its own model's components.
+            if (GetColorModel(m_ColorSpace) != outerModel)
+            {
+                const ADP::ColorSpacePtr outerSpace = DeviceSpaceOf(outerModel);
+                for (std::vector<double>* color : {&m_State.m_StrokeColor, &m_State.m_FillColor})
+                {
+                    std::vector<double> converted;
+                    core.m_Colors.ConvertColor(outerSpace, *color, m_ColorSpace, converted,
+                                               m_State.m_UndercolorRemoval, m_State.m_BlackGeneration);
+                    color->swap(converted);
+                }
+            }
+            if (!m_InUncolouredPattern)
+                SetPainterColors(m_State.m_StrokeColor, m_State.m_FillColor);
+        }
+
+        const ADP::Matrix6& m = form.Matrix;
+        m_State.m_CTM.premultiply(agg::trans_affine(m[0], m[1], m[2], m[3], m[4], m[5]));
+        m_BaseMatrix = m_State.m_CTM;
+
+        // The bounding box clips what the content draws, as re W n would.
+        const ADP::Box4& box = form.BBox;
+        ProcessOperator_re(ADP::Content::Operator_re(box[0], box[1], box[2] - box[0], box[3] - box[1]));
+        ProcessOperator_W(agg::fill_non_zero);
+        if (options.m_Clip && m_ClipPending)
+            ApplyPendingClip(options);
+        m_CurrentPath.remove_all();
+        m_PathOpen = false;
+        m_ClipPending = false;
+
+        ADP::Content::Operators operators;
+        ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(form.data),
+                           core.m_Document.GetFormat().version, false, operators);
+        if (monitor != nullptr)
+            monitor->EnteringXObjectForm(name);
+        ProcessOperators(options, core, formResources, operators, monitor, nullptr);
+        if (monitor != nullptr)
+            monitor->ExitingXObjectForm(name);
+        // The context closes, then the target comes back.
+    }
+    if (transparency)
+        DrawTransparentForm(options, core, formResources, handle, m_Width, m_Height, group,
+                            m_State.m_SoftMaskBuffer, m_GroupKnockout);
+}
+
+boost::shared_array<std::uint8_t> Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
+{
+    ColorSpace groupSpace = m_ColorSpace;
+    if (!form.Group->CS.IsEmpty())
+        GetBestCSMatch(form.Group->CS, groupSpace);
+    std::uint32_t bytesPerPixel = 0;
+    switch (GetColorModel(groupSpace))
+    {
+    case ColorModel::Gray:
+        bytesPerPixel = 2;
+        break;
+    case ColorModel::RGB:
+        bytesPerPixel = 4;
+        break;
+    case ColorModel::CMYK:
+        bytesPerPixel = 5;
+        break;
+    default:
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(groupSpace));
+    }
+    // Sizes in 64 bits: a row must fit the signed stride, the buffer the
+    // address space.
+    const std::uint64_t row = std::uint64_t(m_Width) * bytesPerPixel;
+    std::uint64_t size = 0;
+    if (row > std::uint64_t(std::numeric_limits<std::int32_t>::max()) ||
+        __builtin_mul_overflow(row, std::uint64_t(m_Height), &size) ||
+        size > std::numeric_limits<std::size_t>::max())
+        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(row));
+    boost::shared_array<std::uint8_t> group(new std::uint8_t[static_cast<std::size_t>(size)]());
+    m_ColorSpace = groupSpace;
+    m_HasAlpha = true;
+    if (!form.Group->K.IsEmpty())
+        m_GroupKnockout = form.Group->K->value;
+    // Rows bottom-up, as the group compositing reads them.
+    m_Stride = -static_cast<std::int32_t>(row);
+    m_RenderingBuffer.attach(group.get(), m_Width, m_Height, m_Stride);
+    return group;
+}
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
