@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include <agg_bounding_rect.h>
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
 #include <agg_conv_transform.h>
@@ -152,6 +153,32 @@ bool ToDevice(Source& source, const agg::trans_affine& ctm, agg::path_storage& o
         out.vertices().add_vertex(x, y, cmd);
     }
     return true;
+}
+
+// Device coordinates up to this size reach the rasteriser as they are; its
+// fixed-point integers hold about eight times more.
+constexpr double SafeCoordinate = 1e6;
+
+// Adds a device outline to the rasteriser (non-zero rule), through the clip
+// path when one is set or when the outline reaches beyond what the
+// rasteriser holds (the clip path always lies inside the target).
+void AddOutline(Renderer::Rasterizer& rasterizer, agg::path_storage& outline, const Renderer::GraphicsState& state)
+{
+    rasterizer.reset();
+    rasterizer.filling_rule(agg::fill_non_zero);
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    bool far = false;
+    if (agg::bounding_rect_single(outline, 0, &x1, &y1, &x2, &y2))
+        far = std::max(std::max(std::fabs(x1), std::fabs(y1)), std::max(std::fabs(x2), std::fabs(y2))) >
+              SafeCoordinate;
+    if (state.m_ClipPathSet || far)
+    {
+        agg::path_storage clip = state.m_ClipPath;
+        AGG::conv_clipper<agg::path_storage, agg::path_storage> clipped(outline, clip);
+        rasterizer.add_path(clipped);
+    }
+    else
+        rasterizer.add_path(outline);
 }
 
 } // namespace
@@ -503,25 +530,12 @@ void Renderer::PaintTextPath(int mode)
     if (!CanDraw() || m_CurrentPath.total_vertices() == 0)
         return;
     agg::scanline_u8 scanline;
-    // Adds the device outline to the rasteriser, through the clip when one
-    // is set.
-    const auto rasterize = [&](agg::path_storage& outline, Rasterizer& rasterizer) {
-        rasterizer.reset();
-        rasterizer.filling_rule(agg::fill_non_zero);
-        if (m_State.m_ClipPathSet)
-        {
-            AGG::conv_clipper<agg::path_storage, agg::path_storage> clipped(outline, m_State.m_ClipPath);
-            rasterizer.add_path(clipped);
-        }
-        else
-            rasterizer.add_path(outline);
-    };
     agg::path_storage outline;
     if (fill && !m_State.m_FillColorSpace.IsEmpty() &&
         m_State.m_FillColorSpace->Family != ADP::ColorSpace::Type::Pattern &&
         ToDevice(m_CurrentPath, m_State.m_CTM, outline))
     {
-        rasterize(outline, *m_FillRasterizer);
+        AddOutline(*m_FillRasterizer, outline, m_State);
         PreparePainter(false);
         VisitChain([&](auto& chain) { agg::render_scanlines(*m_FillRasterizer, scanline, chain.fill); });
     }
@@ -541,7 +555,7 @@ void Renderer::PaintTextPath(int mode)
         stroked.miter_limit(std::max(1.0, m_State.m_MiterLimit));
         if (std::isfinite(width) && width > 0.0 && ToDevice(stroked, m_State.m_CTM, outline))
         {
-            rasterize(outline, *m_StrokeRasterizer);
+            AddOutline(*m_StrokeRasterizer, outline, m_State);
             PreparePainter(true);
             VisitChain([&](auto& chain) { agg::render_scanlines(*m_StrokeRasterizer, scanline, chain.stroke); });
         }
@@ -574,19 +588,18 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
     agg::path_storage outline;
     if (!ToDevice(rectangle, toDevice, outline))
         return;
+    // A bitmap glyph is a few pixels wide: one that reaches so far lies
+    // beyond every target, and its sampling positions would not fit the
+    // interpolator's integers.
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    if (!agg::bounding_rect_single(outline, 0, &x1, &y1, &x2, &y2) ||
+        std::max(std::max(std::fabs(x1), std::fabs(y1)), std::max(std::fabs(x2), std::fabs(y2))) > SafeCoordinate)
+        return;
     agg::trans_affine toImage = toDevice;
     toImage.invert();
 
     Rasterizer& rasterizer = *m_FillRasterizer;
-    rasterizer.reset();
-    rasterizer.filling_rule(agg::fill_non_zero);
-    if (m_State.m_ClipPathSet)
-    {
-        AGG::conv_clipper<agg::path_storage, agg::path_storage> clipped(outline, m_State.m_ClipPath);
-        rasterizer.add_path(clipped);
-    }
-    else
-        rasterizer.add_path(outline);
+    AddOutline(rasterizer, outline, m_State);
 
     const unsigned alpha = m_HasAlpha ? AlphaByte(m_State.m_FillAlpha) : 255u;
     VisitChain([&](auto& chain) {

@@ -1,6 +1,7 @@
 // Text showing: where the text matrix ends after strings and adjustments,
 // glyph sizes on both the bitmap and the outline road, glyph procedures, the
 // clip modes, the fallback font, and pages of text beside other renderers.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -142,12 +143,17 @@ TEST_F(RendererText, TextMatrixEndsPastStringsAdjustmentsAndSpacing)
         {"BT /T3 10 Tf (aa) Tj", 18, 0},
         // Outside a text object nothing moves.
         {"/F2 10 Tf (AB) Tj", 0, 0},
+        // A size far beyond any device is drawn at the largest size and
+        // still advances in full.
+        {"100000000000 0 0 100000000000 0 0 cm BT /F2 100000000000 Tf (A) Tj", 6e10, 0},
+        // Small glyphs placed far beyond the page.
+        {"BT /F2 10 Tf 1 0 0 1 100000000000 -100000000000 Tm (A) Tj", 100000000006, -100000000000},
     };
     for (const Case& c : cases)
     {
         Draw(WritePdf(c.content), 72, ColorSpace::Gray18);
-        EXPECT_NEAR(renderer->m_TextMatrix.tx, c.tx, 1e-9) << c.content;
-        EXPECT_NEAR(renderer->m_TextMatrix.ty, c.ty, 1e-9) << c.content;
+        EXPECT_NEAR(renderer->m_TextMatrix.tx, c.tx, 1e-9 + c.tx * 1e-12) << c.content;
+        EXPECT_NEAR(renderer->m_TextMatrix.ty, c.ty, 1e-9 + std::fabs(c.ty) * 1e-12) << c.content;
     }
 }
 
@@ -192,6 +198,23 @@ TEST_F(RendererText, GlyphSizesAreExactOnBothRoads)
             EXPECT_NEAR(ink[1][which].x, ink[0][which].x, 0.6) << c.small;
             EXPECT_NEAR(ink[1][which].y, ink[0][which].y, 0.6) << c.small;
         }
+    }
+}
+
+TEST_F(RendererText, FontChangesNeverServeAnotherFontsOutlines)
+{
+    // Two fonts at one size and matrix, drawn as outlines one over the
+    // other, cover more than either alone: the second font's glyphs are
+    // its own, not the outlines cached for the first.
+    Renderer::Options options;
+    options.m_GlyphBitmaps = false;
+    const double mono = InkOf(Draw(WritePdf("BT /F2 30 Tf 10 10 Td (H) Tj ET"), 72, ColorSpace::Gray18, options)).sum;
+    const double sans = InkOf(Draw(WritePdf("BT /F1 30 Tf 10 10 Td (H) Tj ET"), 72, ColorSpace::Gray18, options)).sum;
+    for (const char* content : {"BT /F2 30 Tf 10 10 Td (H) Tj /F1 30 Tf -18 0 Td (H) Tj ET",
+                                "BT /F2 30 Tf 10 10 Td (H) Tj ET q BT /F1 30 Tf 10 10 Td (H) Tj ET Q"})
+    {
+        const double both = InkOf(Draw(WritePdf(content), 72, ColorSpace::Gray18, options)).sum;
+        EXPECT_GT(both, std::max(mono, sans) * 1.05) << content;
     }
 }
 
