@@ -272,6 +272,38 @@ TEST_F(RendererText, GlyphProceduresKeepTheirColourAndNeverRecurse)
     EXPECT_EQ(red, 0u);
 }
 
+TEST_F(RendererText, BitmapGlyphsTruncateTheirColourInEveryModel)
+{
+    // A fully covered pixel of a glyph holds its colour: truncated from a
+    // bitmap glyph, rounded as every painter's from an outline.
+    struct Case
+    {
+        ColorSpace space;
+        const char* colour;
+        bool bitmaps;
+        std::vector<int> pixel;
+    };
+    const Case cases[] = {
+        {ColorSpace::SRGB, "0.5 0.25 0.75 rg", true, {127, 63, 191}},
+        {ColorSpace::SRGB, "0.5 0.25 0.75 rg", false, {128, 64, 191}},
+        {ColorSpace::CMYK, "0.5 0 0 0.25 k", true, {127, 0, 0, 63}},
+        {ColorSpace::Gray18, "0.5 g", true, {127}},
+    };
+    for (const Case& c : cases)
+    {
+        Renderer::Options options;
+        options.m_GlyphBitmaps = c.bitmaps;
+        const std::string content = std::string(c.colour) + " BT /F2 30 Tf 10 10 Td (H) Tj ET";
+        const Testing::RenderedPage page = Draw(WritePdf(content), 72, c.space, options);
+        const std::size_t depth = page.depth;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < page.pixels.size(); i += depth)
+            if (std::vector<int>(page.pixels.begin() + i, page.pixels.begin() + i + depth) == c.pixel)
+                ++found;
+        EXPECT_GT(found, 10u) << c.colour << " bitmaps " << c.bitmaps;
+    }
+}
+
 TEST_F(RendererText, FallbackFontOnlyWhenAsked)
 {
     for (const bool fallback : {true, false})
