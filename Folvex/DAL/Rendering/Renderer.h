@@ -48,6 +48,8 @@
 #include "Folvex/DAL/Colors/WorkingSpaces.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Fonts/BasicFont.h"
+#include "Folvex/DAL/Rendering/AGG/FontEngineFreeType.h"
 #include "Folvex/DAL/Rendering/DrawingChain.h"
 #include "Folvex/UserSpaceGeometry.h"
 
@@ -334,6 +336,14 @@ public:
     // Makes the glyph cache forget the glyphs of the engine's current font,
     // after the font of the state changed behind its back.
     void ResynchroniseGlyphCache();
+    // Blits a glyph's coverage bitmap (rows x width bytes, pitch bytes
+    // apart, FreeType's left and top of its origin) in the fill colour;
+    // glyphMatrix maps the glyph's pixels into user space.
+    void DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int rows, int left, int top,
+                   const agg::trans_affine& glyphMatrix);
+    // Glyph sizes in device pixels from which glyphs are drawn as outlines
+    // even when small unrotated bitmaps were allowed.
+    static constexpr double MaxBitmapGlyphSize = 38.0;
 
     // ---- Shadings, images and XObjects ----
     // Paints a shading of the resources over the clip.
@@ -472,6 +482,9 @@ public:
     // The objects whose content runs now, one entry per nesting level (see
     // NestedContent).
     std::multiset<const void*> m_ContentInProgress;
+    // The glyph engine and the outlines it made, per face, size and matrix.
+    AGG::font_engine_freetype_base_folvex m_FontEngine;
+    AGG::font_cache_manager_folvex m_GlyphCache{m_FontEngine};
 
 private:
     friend class Context;
@@ -501,6 +514,17 @@ private:
                                 bool stroke);
     void ApplyColor(Core& core, ADP::Dictionary_ResourcePtr resources, const std::vector<double>& components,
                     const std::string& pattern, bool stroke);
+    // Text showing (RendererText.cpp): one string of a TJ in a font with
+    // glyph outlines, and one glyph of a font with glyph procedures.
+    void ShowString(const Options& options, const Helpers::BasicFont& font, bool horizontal, const std::string& codes,
+                    bool skip);
+    void ShowType3Glyph(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                        const Helpers::BasicFont& font, const std::string& code, const agg::trans_affine& glyphMatrix);
+    // Moves the text matrix past one code of the font.
+    void AdvanceGlyph(const Helpers::BasicFont& font, bool horizontal, const std::string& code);
+    // Paints the glyph outlines of the current path by the text rendering
+    // mode and collects them for the text clip.
+    void PaintTextPath(int mode);
 };
 
 template <class Chain>

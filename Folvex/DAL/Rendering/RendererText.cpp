@@ -1,10 +1,187 @@
-// The text object, the text state and text positioning.
+// The text object, the text state, text positioning and text showing:
+// glyphs of fonts with outlines drawn from small coverage bitmaps or filled,
+// stroked and collected for the clip as outlines, and glyphs of fonts with
+// glyph procedures drawn by running their procedures.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <agg_bounding_rect.h>
+#include <agg_conv_curve.h>
+#include <agg_conv_stroke.h>
+#include <agg_conv_transform.h>
+#include <agg_path_storage_integer.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_u.h>
+#include <agg_span_allocator.h>
+#include <agg_span_interpolator_linear.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Rendering/AGG/ConvClipper.h"
+#include "Folvex/DAL/Rendering/Context.h"
+#include "Folvex/DAL/Rendering/NestedContent.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 namespace Rendering {
+
+namespace {
+
+bool IsFinite(const agg::trans_affine& m)
+{
+    return std::isfinite(m.sx) && std::isfinite(m.shy) && std::isfinite(m.shx) && std::isfinite(m.sy) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+double LargestLinear(const agg::trans_affine& m)
+{
+    return std::max(std::max(std::fabs(m.sx), std::fabs(m.shy)), std::max(std::fabs(m.shx), std::fabs(m.sy)));
+}
+
+// A byte of a glyph's colour: the component truncated, not rounded.
+agg::int8u GlyphByte(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 1.0)
+        return 255;
+    return static_cast<agg::int8u>(v * 255.0);
+}
+
+bool MakeGlyphColor(const std::vector<double>& c, agg::gray8& color)
+{
+    if (c.size() != 1)
+        return false;
+    color = agg::gray8(GlyphByte(c[0]), 255);
+    return true;
+}
+
+bool MakeGlyphColor(const std::vector<double>& c, agg::rgba8& color)
+{
+    if (c.size() != 3)
+        return false;
+    color = agg::rgba8(GlyphByte(c[0]), GlyphByte(c[1]), GlyphByte(c[2]), 255);
+    return true;
+}
+
+bool MakeGlyphColor(const std::vector<double>& c, AGG::cmyka8& color)
+{
+    if (c.size() != 4)
+        return false;
+    color.c = GlyphByte(c[0]);
+    color.m = GlyphByte(c[1]);
+    color.y = GlyphByte(c[2]);
+    color.k = GlyphByte(c[3]);
+    color.a = 255;
+    return true;
+}
+
+// Subpixel bits of the positions at which glyph bitmaps are sampled.
+constexpr unsigned GlyphSubpixelShift = 8;
+
+// Spans of one glyph bitmap: the colour everywhere, its alpha the coverage
+// of the bitmap pixel under each device pixel's centre (nearest neighbour),
+// none outside the bitmap.
+template <class ColorT>
+class GlyphSpans
+{
+public:
+    GlyphSpans(const agg::int8u* coverage, int pitch, int width, int rows, const ColorT& color, unsigned alpha,
+               const agg::trans_affine& deviceToImage)
+        : m_Coverage(coverage), m_Pitch(pitch), m_Width(width), m_Rows(rows), m_Color(color), m_Alpha(alpha),
+          m_Inverse(deviceToImage), m_Interpolator(m_Inverse)
+    {
+    }
+    GlyphSpans(const GlyphSpans&) = delete;
+    GlyphSpans& operator=(const GlyphSpans&) = delete;
+
+    void prepare() {}
+    void generate(ColorT* span, int x, int y, unsigned len)
+    {
+        m_Interpolator.begin(x + 0.5, y + 0.5, len);
+        for (; len != 0; --len, ++span, ++m_Interpolator)
+        {
+            int ix = 0;
+            int iy = 0;
+            m_Interpolator.coordinates(&ix, &iy);
+            // Floor division by the subpixel scale.
+            ix >>= GlyphSubpixelShift;
+            iy >>= GlyphSubpixelShift;
+            unsigned cover = 0;
+            if (ix >= 0 && iy >= 0 && ix < m_Width && iy < m_Rows)
+                cover = m_Coverage[std::ptrdiff_t(iy) * m_Pitch + ix];
+            *span = m_Color;
+            span->a = static_cast<typename ColorT::value_type>((cover * m_Alpha + 127) / 255);
+        }
+    }
+
+private:
+    const agg::int8u* m_Coverage;
+    int m_Pitch;
+    int m_Width;
+    int m_Rows;
+    ColorT m_Color;
+    unsigned m_Alpha;
+    agg::trans_affine m_Inverse;
+    agg::span_interpolator_linear<agg::trans_affine, GlyphSubpixelShift> m_Interpolator;
+};
+
+// A device-space copy of a user-space path; false when a point is not
+// finite (the path is then not drawn at all).
+template <class Source>
+bool ToDevice(Source& source, const agg::trans_affine& ctm, agg::path_storage& out)
+{
+    out.remove_all();
+    source.rewind(0);
+    double x = 0.0;
+    double y = 0.0;
+    unsigned cmd = 0;
+    while (!agg::is_stop(cmd = source.vertex(&x, &y)))
+    {
+        if (agg::is_vertex(cmd))
+        {
+            ctm.transform(&x, &y);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                return false;
+        }
+        out.vertices().add_vertex(x, y, cmd);
+    }
+    return true;
+}
+
+// Device coordinates up to this size reach the rasteriser as they are; its
+// fixed-point integers hold about eight times more.
+constexpr double SafeCoordinate = 1e6;
+
+// Adds a device outline to the rasteriser (non-zero rule), through the clip
+// path when one is set or when the outline reaches beyond what the
+// rasteriser holds (the clip path always lies inside the target).
+void AddOutline(Renderer::Rasterizer& rasterizer, agg::path_storage& outline, const Renderer::GraphicsState& state)
+{
+    rasterizer.reset();
+    rasterizer.filling_rule(agg::fill_non_zero);
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    bool far = false;
+    if (agg::bounding_rect_single(outline, 0, &x1, &y1, &x2, &y2))
+        far = std::max(std::max(std::fabs(x1), std::fabs(y1)), std::max(std::fabs(x2), std::fabs(y2))) >
+              SafeCoordinate;
+    if (state.m_ClipPathSet || far)
+    {
+        agg::path_storage clip = state.m_ClipPath;
+        AGG::conv_clipper<agg::path_storage, agg::path_storage> clipped(outline, clip);
+        rasterizer.add_path(clipped);
+    }
+    else
+        rasterizer.add_path(outline);
+}
+
+} // namespace
 
 void Renderer::ProcessOperator_BT()
 {
@@ -16,11 +193,33 @@ void Renderer::ProcessOperator_BT()
     m_TextClipPath.remove_all();
 }
 
-void Renderer::ProcessOperator_ET(const Options&)
+void Renderer::ProcessOperator_ET(const Options& options)
 {
     if (!m_InTextObject)
         return;
     m_InTextObject = false;
+    const int mode = m_State.m_TextRenderMode;
+    if (mode >= 4 && mode <= 7 && options.m_Clip && !m_PathOpen && !m_ClipPending)
+    {
+        // The collected outlines become the clip through the same step as a
+        // pending W clip; an empty collection leaves an empty clip.
+        m_CurrentPath = m_TextClipPath;
+        m_PendingClipRule = agg::fill_non_zero;
+        m_ClipPending = true;
+        try
+        {
+            ApplyPendingClip(options);
+        }
+        catch (...)
+        {
+            m_ClipPending = false;
+            m_CurrentPath.remove_all();
+            m_TextClipPath.remove_all();
+            throw;
+        }
+        m_ClipPending = false;
+        m_CurrentPath.remove_all();
+    }
     m_TextClipPath.remove_all();
 }
 
@@ -60,7 +259,30 @@ void Renderer::ProcessOperator_Ts(const ADP::Content::Operator_Ts& op)
         m_State.m_TextRise = op.m_Rise;
 }
 
-void Renderer::ProcessOperator_Tf(ADP::Dictionary_ResourcePtr, const ADP::Content::Operator_Tf&, Core&, bool) {}
+void Renderer::ProcessOperator_Tf(ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator_Tf& op,
+                                  Core& core, bool fontFallback)
+{
+    if (!ParameterOperatorsAllowed())
+        return;
+    bool found = false;
+    if (!resources.IsEmpty())
+    {
+        const auto& fonts = resources->font.Get();
+        const auto entry = fonts.find(op.m_FontName);
+        if (entry != fonts.end() && !entry->second.IsEmpty())
+        {
+            found = true;
+            if (!entry->second.IsSameObject(m_State.m_Font))
+            {
+                m_State.m_Font = entry->second;
+                ResynchroniseGlyphCache();
+            }
+        }
+    }
+    m_State.m_FontSize = op.m_FontSize;
+    if (!found && m_State.m_Font.IsEmpty() && fontFallback)
+        m_State.m_Font = core.CreateStdFontADP(op.m_FontName, true);
+}
 
 void Renderer::ProcessOperator_Td(const ADP::Content::Operator_Td& op)
 {
@@ -88,12 +310,314 @@ void Renderer::ProcessOperator_T_star()
         ProcessOperator_Td_Common(0.0, -m_State.m_Leading);
 }
 
-void Renderer::ProcessOperator_TJ(const Options&, Core&, ADP::Dictionary_ResourcePtr,
-                                  const ADP::Content::Operator_TJ&, bool)
+void Renderer::ProcessOperator_TJ(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                  const ADP::Content::Operator_TJ& op, bool skip)
 {
+    if (!m_InTextObject)
+        return;
+    const Helpers::BasicFont::Ptr font = core.m_Fonts.CacheFont(m_State.m_Font);
+    const bool horizontal = font->IsHorWriteMode();
+    const bool type3 = font->GetFontType() == ADP::Dictionary_Font::Subtype::Type3;
+    for (const ADP::Content::Operator_TJ::Item& item : op.m_Items)
+    {
+        if (item.m_IsAdjustment)
+        {
+            const double v = item.m_AdjTS * m_State.m_FontSize;
+            const double tx = horizontal ? v * m_State.m_HorizScaling : 0.0;
+            const double ty = horizontal ? 0.0 : v;
+            // A move that is not finite would leave nothing drawable after it.
+            if (std::isfinite(tx) && std::isfinite(ty))
+                m_TextMatrix.premultiply(agg::trans_affine_translation(tx, ty));
+            continue;
+        }
+        if (!type3)
+        {
+            ShowString(options, *font, horizontal, item.m_Str, skip);
+            continue;
+        }
+        const std::string& codes = item.m_Str;
+        std::size_t at = 0;
+        while (at < codes.size())
+        {
+            const std::string rest = codes.substr(at);
+            const std::size_t n = std::min(std::max<std::size_t>(font->GetCharCodeSize(rest), 1), rest.size());
+            const std::string code = rest.substr(0, n);
+            at += n;
+            if (!skip)
+            {
+                agg::trans_affine glyph;
+                {
+                    const ADP::Memory::AutoLockPtr pin(m_State.m_Font);
+                    const std::array<double, 6>& f = m_State.m_Font->FontMatrix;
+                    glyph = agg::trans_affine(f[0], f[1], f[2], f[3], f[4], f[5]);
+                }
+                const double h = horizontal ? m_State.m_HorizScaling : 1.0;
+                glyph.multiply(agg::trans_affine(m_State.m_FontSize * h, 0.0, 0.0, m_State.m_FontSize, 0.0,
+                                                 m_State.m_TextRise));
+                glyph.multiply(m_TextMatrix);
+                if (IsFinite(glyph))
+                    ShowType3Glyph(options, core, resources, *font, code, glyph);
+            }
+            AdvanceGlyph(*font, horizontal, code);
+        }
+    }
 }
 
-void Renderer::ResynchroniseGlyphCache() {}
+void Renderer::AdvanceGlyph(const Helpers::BasicFont& font, bool horizontal, const std::string& code)
+{
+    const double w = code.size() == 1 && code[0] == ' ' ? m_State.m_WordSpacing : 0.0;
+    const double a = w + font.GetWidth(code) * m_State.m_FontSize + m_State.m_CharSpacing;
+    const double tx = horizontal ? a * m_State.m_HorizScaling : 0.0;
+    const double ty = horizontal ? 0.0 : a;
+    if (std::isfinite(tx) && std::isfinite(ty))
+        m_TextMatrix.premultiply(agg::trans_affine_translation(tx, ty));
+}
+
+void Renderer::ShowType3Glyph(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                              const Helpers::BasicFont& font, const std::string& code,
+                              const agg::trans_affine& glyphMatrix)
+{
+    // A glyph procedure showing text in its own font would never end.
+    NestedContent guard(*this, m_State.m_Font);
+    if (!guard.Entered())
+        return;
+    boost::shared_ptr<const ADP::Content::Operators> procedure;
+    try
+    {
+        procedure = font.GetCharProc(code);
+    }
+    catch (const Bastra::Errors& errors)
+    {
+        if (!errors.empty() && errors.back().code == GetErrorCodeString(ERR_OBJECT_NOT_FOUND))
+            return;
+        throw;
+    }
+    ADP::Dictionary_ResourcePtr glyphResources = resources;
+    {
+        const ADP::Memory::AutoLockPtr pin(m_State.m_Font);
+        if (!m_State.m_Font->Resources.IsEmpty())
+            glyphResources = m_State.m_Font->Resources;
+    }
+    Context context(*this);
+    agg::trans_affine ctm = glyphMatrix;
+    ctm.multiply(m_State.m_CTM);
+    m_State.m_CTM = ctm;
+    if (!procedure || procedure->empty())
+        return;
+    const bool wasLocked = m_GlyphColorLocked;
+    const ADP::Content::OperatorType first = (*procedure->begin())->m_Type;
+    if (first == ADP::Content::OperatorType_d0)
+        m_GlyphColorLocked = false;
+    else if (first == ADP::Content::OperatorType_d1)
+        m_GlyphColorLocked = true;
+    try
+    {
+        ProcessOperators(options, core, glyphResources, *procedure, nullptr, nullptr);
+    }
+    catch (...)
+    {
+        m_GlyphColorLocked = wasLocked;
+        throw;
+    }
+    m_GlyphColorLocked = wasLocked;
+}
+
+void Renderer::ShowString(const Options& options, const Helpers::BasicFont& font, bool horizontal,
+                          const std::string& codes, bool skip)
+{
+    m_CurrentPath.remove_all();
+    const FreeType::Face::Ptr face = font.GetFace();
+    m_FontEngine.load_font(*face);
+    m_FontEngine.flip_y(false);
+    m_FontEngine.transform(agg::trans_affine());
+
+    const double h = horizontal ? m_State.m_HorizScaling : 1.0;
+    const agg::trans_affine textSpace(m_State.m_FontSize * h, 0.0, 0.0, m_State.m_FontSize, 0.0,
+                                      m_State.m_TextRise);
+    agg::trans_affine glyph = textSpace;
+    glyph.multiply(m_TextMatrix);
+    agg::trans_affine device = glyph;
+    device.multiply(m_State.m_CTM);
+    const double S = LargestLinear(device);
+    const int mode = m_State.m_TextRenderMode;
+    // Size 0 (Tf 0, a flat matrix) and sizes that are not finite draw
+    // nothing; the text still advances.
+    const bool drawable = !skip && mode != 3 && mode >= 0 && mode <= 7 && S > 0.0 && std::isfinite(S) &&
+                          IsFinite(device);
+    const bool bitmaps = options.m_GlyphBitmaps && mode == 0 && !m_State.m_FillColorSpace.IsEmpty() &&
+                         m_State.m_FillColorSpace->Family != ADP::ColorSpace::Type::Pattern &&
+                         device.shx == 0.0 && device.shy == 0.0 && std::fabs(device.sx) == std::fabs(device.sy) &&
+                         S < MaxBitmapGlyphSize;
+    double accuracy = 1.0;
+    double unitX = 1.0;
+    double unitY = 1.0;
+    if (drawable)
+    {
+        if (!m_FontEngine.width(S) || !m_FontEngine.height(S))
+            FOLVEX_THROW(ERR_UNKNOWN);
+        // The engine's pixels, at its (possibly capped) size, into user space.
+        unitX = 1.0 / m_FontEngine.width();
+        unitY = 1.0 / m_FontEngine.height();
+        accuracy = options.m_CurveScale * S / LargestLinear(glyph);
+        if (!std::isfinite(accuracy) || accuracy <= 0.0)
+            accuracy = 1.0;
+    }
+
+    std::size_t at = 0;
+    while (at < codes.size())
+    {
+        const std::string rest = codes.substr(at);
+        const std::size_t n = std::min(std::max<std::size_t>(font.GetCharCodeSize(rest), 1), rest.size());
+        const std::string code = rest.substr(0, n);
+        at += n;
+        const FreeType::GID gid = drawable ? font.GetGID(code) : 0;
+        if (gid != 0)
+        {
+            agg::trans_affine glyphToUser = agg::trans_affine_scaling(unitX, unitY);
+            agg::trans_affine current = textSpace;
+            current.multiply(m_TextMatrix);
+            glyphToUser.multiply(current);
+            if (bitmaps)
+            {
+                FT_Face handle = face->GetHandle();
+                if (FT_Load_Glyph(handle, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+                    handle->glyph->format == FT_GLYPH_FORMAT_OUTLINE && handle->units_per_EM != 0)
+                {
+                    // Font units straight to 26.6 pixels of the exact size, so
+                    // that fractional sizes keep their size.
+                    const double k = m_FontEngine.height() * 64.0 / handle->units_per_EM * 65536.0;
+                    FT_Matrix scale;
+                    scale.xx = scale.yy = static_cast<FT_Fixed>(std::lround(k));
+                    scale.xy = scale.yx = 0;
+                    FT_Outline_Transform(&handle->glyph->outline, &scale);
+                    if (FT_Render_Glyph(handle->glyph, FT_RENDER_MODE_NORMAL) == 0)
+                    {
+                        const FT_Bitmap& bitmap = handle->glyph->bitmap;
+                        if (bitmap.width != 0 && bitmap.rows != 0 && bitmap.buffer != nullptr &&
+                            bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.pitch >= int(bitmap.width))
+                            DrawGlyph(bitmap.buffer, bitmap.pitch, static_cast<int>(bitmap.width),
+                                      static_cast<int>(bitmap.rows), handle->glyph->bitmap_left,
+                                      handle->glyph->bitmap_top, glyphToUser);
+                    }
+                }
+            }
+            else if (const agg::glyph_cache* cached = m_GlyphCache.glyph(gid))
+            {
+                if (cached->data != nullptr && cached->data_size != 0)
+                {
+                    typedef agg::serialized_integer_path_adaptor<int, 6> Adaptor;
+                    Adaptor outline;
+                    outline.init(cached->data, cached->data_size, 0.0, 0.0, 1.0);
+                    agg::conv_curve<Adaptor> curves(outline);
+                    curves.approximation_scale(accuracy);
+                    agg::conv_transform<agg::conv_curve<Adaptor>> placed(curves, glyphToUser);
+                    m_CurrentPath.concat_path(placed);
+                }
+            }
+        }
+        AdvanceGlyph(font, horizontal, code);
+    }
+    if (drawable && !bitmaps)
+        PaintTextPath(mode);
+}
+
+void Renderer::PaintTextPath(int mode)
+{
+    const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
+    const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
+    if (mode >= 4 && mode <= 7)
+        m_TextClipPath.concat_path(m_CurrentPath);
+    if (!CanDraw() || m_CurrentPath.total_vertices() == 0)
+        return;
+    agg::scanline_u8 scanline;
+    agg::path_storage outline;
+    if (fill && !m_State.m_FillColorSpace.IsEmpty() &&
+        m_State.m_FillColorSpace->Family != ADP::ColorSpace::Type::Pattern &&
+        ToDevice(m_CurrentPath, m_State.m_CTM, outline))
+    {
+        AddOutline(*m_FillRasterizer, outline, m_State);
+        PreparePainter(false);
+        VisitChain([&](auto& chain) { agg::render_scanlines(*m_FillRasterizer, scanline, chain.fill); });
+    }
+    if (stroke && !m_State.m_StrokeColorSpace.IsEmpty() &&
+        m_State.m_StrokeColorSpace->Family != ADP::ColorSpace::Type::Pattern)
+    {
+        agg::conv_stroke<agg::path_storage> stroked(m_CurrentPath);
+        double width = m_State.m_LineWidth;
+        // A width of 0 is the thinnest line the device shows: one pixel.
+        const double det = std::fabs(m_State.m_CTM.determinant());
+        if (!(width > 0.0) && det > 0.0)
+            width = 1.0 / std::sqrt(det);
+        stroked.width(width);
+        stroked.line_cap(static_cast<agg::line_cap_e>(std::min(std::max(m_State.m_LineCap, 0), 2)));
+        stroked.line_join(
+            m_State.m_LineJoin == 1 ? agg::round_join : m_State.m_LineJoin == 2 ? agg::bevel_join : agg::miter_join);
+        stroked.miter_limit(std::max(1.0, m_State.m_MiterLimit));
+        if (std::isfinite(width) && width > 0.0 && ToDevice(stroked, m_State.m_CTM, outline))
+        {
+            AddOutline(*m_StrokeRasterizer, outline, m_State);
+            PreparePainter(true);
+            VisitChain([&](auto& chain) { agg::render_scanlines(*m_StrokeRasterizer, scanline, chain.stroke); });
+        }
+    }
+}
+
+void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int rows, int left, int top,
+                         const agg::trans_affine& glyphMatrix)
+{
+    if (!CanDraw() || width <= 0 || rows <= 0)
+        return;
+    const std::vector<double>& fill = m_State.m_FillColor;
+    if (fill.empty())
+        return;
+    if (fill.size() == 2 || fill.size() > 4)
+        FOLVEX_THROW(ERR_NOT_IMPLEMENTED, fill.size());
+    // Bitmap pixels (rows going down) to engine pixels, to user space, to
+    // the device.
+    agg::trans_affine toDevice(1.0, 0.0, 0.0, -1.0, left, top);
+    toDevice.multiply(glyphMatrix);
+    toDevice.multiply(m_State.m_CTM);
+    if (!IsFinite(toDevice) || toDevice.determinant() == 0.0)
+        return;
+    agg::path_storage rectangle;
+    rectangle.move_to(0.0, 0.0);
+    rectangle.line_to(width, 0.0);
+    rectangle.line_to(width, rows);
+    rectangle.line_to(0.0, rows);
+    rectangle.close_polygon();
+    agg::path_storage outline;
+    if (!ToDevice(rectangle, toDevice, outline))
+        return;
+    // A bitmap glyph is a few pixels wide: one that reaches so far lies
+    // beyond every target, and its sampling positions would not fit the
+    // interpolator's integers.
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    if (!agg::bounding_rect_single(outline, 0, &x1, &y1, &x2, &y2) ||
+        std::max(std::max(std::fabs(x1), std::fabs(y1)), std::max(std::fabs(x2), std::fabs(y2))) > SafeCoordinate)
+        return;
+    agg::trans_affine toImage = toDevice;
+    toImage.invert();
+
+    Rasterizer& rasterizer = *m_FillRasterizer;
+    AddOutline(rasterizer, outline, m_State);
+
+    const unsigned alpha = m_HasAlpha ? AlphaByte(m_State.m_FillAlpha) : 255u;
+    VisitChain([&](auto& chain) {
+        typedef typename std::remove_reference<decltype(chain)>::type::color_type Color;
+        Color color;
+        if (!MakeGlyphColor(fill, color))
+            FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
+        GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
+        agg::span_allocator<Color> allocator;
+        agg::scanline_u8 scanline;
+        agg::render_scanlines_aa(rasterizer, scanline, chain.base, allocator, spans);
+    });
+}
+
+void Renderer::ResynchroniseGlyphCache()
+{
+    m_GlyphCache.reset_cache();
+}
 
 } // namespace Rendering
 } // namespace DAL

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -234,6 +235,56 @@ inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, Co
     Content::Ptr content = core->GetContent(pageObject);
     renderer.Render(core, box, rotation, Renderer::NoAdjustment, content->GetOperators(), content->GetResources(),
                     Renderer::Options(), monitor, nullptr);
+    return result;
+}
+
+// How far a gray rendering is from a reference one: the pixels that differ
+// by more than tolerance levels away from the reference's edges (pixels
+// with a neighbour within band pixels that differs from them by more than
+// tolerance), and the ratio of the ink (255 - value, summed) of ours to the
+// reference's.
+struct GrayComparison
+{
+    std::size_t differences = 0;
+    double inkRatio = 0.0;
+};
+
+inline GrayComparison CompareGray(const RenderedPage& ours, const RenderedPage& reference, int tolerance = 48,
+                                  int band = 2)
+{
+    GrayComparison result;
+    if (ours.width != reference.width || ours.height != reference.height || ours.depth != 1 ||
+        reference.depth != 1)
+    {
+        result.differences = std::size_t(-1);
+        return result;
+    }
+    const int w = static_cast<int>(ours.width);
+    const int h = static_cast<int>(ours.height);
+    const auto at = [&](const RenderedPage& page, int x, int y) { return int(page.pixels[std::size_t(y) * w + x]); };
+    double inkOurs = 0.0;
+    double inkReference = 0.0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int r = at(reference, x, y);
+            inkOurs += 255 - at(ours, x, y);
+            inkReference += 255 - r;
+            if (std::abs(at(ours, x, y) - r) <= tolerance)
+                continue;
+            bool edge = false;
+            for (int dy = -band; dy <= band && !edge; ++dy)
+                for (int dx = -band; dx <= band && !edge; ++dx)
+                {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && std::abs(at(reference, nx, ny) - r) > tolerance)
+                        edge = true;
+                }
+            if (!edge)
+                ++result.differences;
+        }
+    result.inkRatio = inkReference > 0.0 ? inkOurs / inkReference : (inkOurs > 0.0 ? 1e9 : 1.0);
     return result;
 }
 

@@ -1,0 +1,355 @@
+// Text showing: where the text matrix ends after strings and adjustments,
+// glyph sizes on both the bitmap and the outline road, glyph procedures, the
+// clip modes, the fallback font, and pages of text beside other renderers.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/DAL/Rendering/RenderingTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+namespace {
+
+const char* const MonoFont = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+
+class RendererText : public Testing::RenderingTest
+{
+protected:
+    // A one-page PDF (width x height points) with the content and the fonts
+    // F1 (standard Helvetica), F2 (embedded monospaced TrueType, every width
+    // 600), T3 (glyph procedures: a shows W of F2 at 1000 units, width 900;
+    // b shows b of T3 itself, then H of F2; c fixes its colour with d1, then
+    // sets red and shows H of F2); checked clean by qpdf when asked.
+    std::string WritePdf(const std::string& content, int width = 120, int height = 60, bool check = false)
+    {
+        const std::string program = ReadBytes(MonoFont);
+        std::string widths;
+        for (int c = 32; c <= 126; ++c)
+            widths += "600 ";
+        const std::string a = "900 0 d0 BT 0 Tr /F2 1000 Tf (W) Tj ET";
+        const std::string b = "1000 0 d0 BT /T3 1000 Tf (b) Tj ET BT /F2 1000 Tf (H) Tj ET";
+        const std::string c = "1000 0 0 0 1000 1000 d1 1 0 0 rg BT /F2 1000 Tf (H) Tj ET";
+        COS::Testing::PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+                       std::to_string(height) +
+                       "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R /F2 6 0 R /T3 7 0 R >> >> >>");
+        pdf.Add(4, Stream(content));
+        pdf.Add(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        pdf.Add(6, "<< /Type /Font /Subtype /TrueType /BaseFont /LiberationMono /FirstChar 32 /LastChar 126 "
+                   "/Widths [" + widths + "] /Encoding /WinAnsiEncoding /FontDescriptor 8 0 R >>");
+        pdf.Add(7, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                   "/CharProcs << /a 9 0 R /b 10 0 R /c 11 0 R >> /Encoding << /Type /Encoding /Differences "
+                   "[97 /a /b /c] >> /FirstChar 97 /LastChar 99 /Widths [900 1000 1000] /Resources << /Font "
+                   "<< /F1 5 0 R /F2 6 0 R /T3 7 0 R >> >> >>");
+        pdf.Add(8, "<< /Type /FontDescriptor /FontName /LiberationMono /Flags 32 /FontBBox [-50 -300 650 850] "
+                   "/ItalicAngle 0 /Ascent 833 /Descent -300 /CapHeight 650 /StemV 80 /FontFile2 12 0 R >>");
+        pdf.Add(9, Stream(a));
+        pdf.Add(10, Stream(b));
+        pdf.Add(11, Stream(c));
+        pdf.Add(12, "<< /Length " + std::to_string(program.size()) + " /Length1 " +
+                        std::to_string(program.size()) + " >>\nstream\n" + program + "\nendstream");
+        pdf.StartXRef(pdf.Table("/Size 13 /Root 1 0 R"));
+        const std::string path = Path("text.pdf");
+        WriteBytes(path, pdf.bytes);
+        std::string report;
+        if (check)
+            EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &report)) << report;
+        return path;
+    }
+
+    static std::string Stream(const std::string& data)
+    {
+        return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    }
+
+    // Renders page 1 of the file with its own renderer, which is kept for
+    // looking at its state afterwards.
+    Testing::RenderedPage Draw(const std::string& pdf, double dpi, ColorSpace space,
+                               const Renderer::Options& options = Renderer::Options())
+    {
+        document = OpenCore(pdf);
+        const ADP::Dictionary_PagePtr pageObject = document->m_Pages.at(0);
+        Page page(document, pageObject);
+        const RectAltUS box = page.GetCropBox();
+        Testing::RenderedPage result;
+        result.width = static_cast<std::uint32_t>(std::lround(box.GetWidth() * dpi / 72.0));
+        result.height = static_cast<std::uint32_t>(std::lround(box.GetHeight() * dpi / 72.0));
+        result.depth = Renderer::BytesPerPixel(space, false);
+        result.pixels.assign(std::size_t(result.width) * result.height * result.depth, 0);
+        renderer.reset(new Renderer(result.pixels.data(), result.width, result.height, space, {}, false, 0, box));
+        Content::Ptr content = document->GetContent(pageObject);
+        renderer->Render(document, box, page.GetRotation(), Renderer::NoAdjustment, content->GetOperators(),
+                         content->GetResources(), options, nullptr, nullptr);
+        return result;
+    }
+
+    // Ink (255 - gray, summed) and its centre.
+    struct Ink
+    {
+        double sum = 0.0;
+        double x = 0.0;
+        double y = 0.0;
+    };
+    static Ink InkOf(const Testing::RenderedPage& page)
+    {
+        Ink ink;
+        for (std::uint32_t y = 0; y < page.height; ++y)
+            for (std::uint32_t x = 0; x < page.width; ++x)
+            {
+                const double v = 255 - page.pixels[std::size_t(y) * page.width + x];
+                ink.sum += v;
+                ink.x += v * x;
+                ink.y += v * y;
+            }
+        if (ink.sum > 0)
+        {
+            ink.x /= ink.sum;
+            ink.y /= ink.sum;
+        }
+        return ink;
+    }
+
+    Core::Ptr document;
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(RendererText, TextMatrixEndsPastStringsAdjustmentsAndSpacing)
+{
+    struct Case
+    {
+        const char* content;
+        double tx;
+        double ty;
+    };
+    const Case cases[] = {
+        {"BT /F2 10 Tf [(A) -1000 (B)] TJ", 22, 0},
+        {"BT /F2 10 Tf [(A) 500 (B)] TJ", 7, 0},
+        {"BT /F2 10 Tf 50 Tz [(A) -1000 (B)] TJ", 11, 0},
+        // Word spacing goes to the one-byte space only.
+        {"BT /F2 10 Tf 3 Tw (A B) Tj", 21, 0},
+        // A size of 0 draws nothing but still moves by the character spacing.
+        {"BT /F2 0 Tf 2 Tc (AB) Tj", 4, 0},
+        {"BT /F2 10 Tf 1 0 0 1 5 7 Tm 2 Ts (A) Tj", 11, 7},
+        {"BT /T3 10 Tf (aa) Tj", 18, 0},
+        // Outside a text object nothing moves.
+        {"/F2 10 Tf (AB) Tj", 0, 0},
+        // A size far beyond any device is drawn at the largest size and
+        // still advances in full.
+        {"100000000000 0 0 100000000000 0 0 cm BT /F2 100000000000 Tf (A) Tj", 6e10, 0},
+        // Small glyphs placed far beyond the page.
+        {"BT /F2 10 Tf 1 0 0 1 100000000000 -100000000000 Tm (A) Tj", 100000000006, -100000000000},
+    };
+    for (const Case& c : cases)
+    {
+        Draw(WritePdf(c.content), 72, ColorSpace::Gray18);
+        EXPECT_NEAR(renderer->m_TextMatrix.tx, c.tx, 1e-9 + c.tx * 1e-12) << c.content;
+        EXPECT_NEAR(renderer->m_TextMatrix.ty, c.ty, 1e-9 + std::fabs(c.ty) * 1e-12) << c.content;
+    }
+}
+
+TEST_F(RendererText, GlyphSizesAreExactOnBothRoads)
+{
+    // The ink of a glyph grows with the square of its size, also between
+    // whole pixels and below one pixel; bitmaps and outlines agree in ink
+    // and place.
+    struct Case
+    {
+        double small;
+        double large;
+        const char* text;
+        double tolerance; // of the ratio, relative
+    };
+    const Case cases[] = {{24.0, 25.5, "H", 0.06},
+                          {30.0, 30.9, "H", 0.06},
+                          {40.0, 42.0, "H", 0.06},
+                          {0.8, 1.6, "HHHHHHHHHHHHHHHHHHHH", 0.15}};
+    for (const Case& c : cases)
+    {
+        Ink ink[2][2];
+        for (int bitmaps = 0; bitmaps < 2; ++bitmaps)
+        {
+            Renderer::Options options;
+            options.m_GlyphBitmaps = bitmaps != 0;
+            for (int which = 0; which < 2; ++which)
+            {
+                const double size = which == 0 ? c.small : c.large;
+                const std::string content = "BT /F2 " + std::to_string(size) + " Tf 5 15 Td (" + c.text + ") Tj ET";
+                ink[bitmaps][which] = InkOf(Draw(WritePdf(content), 72, ColorSpace::Gray18, options));
+                ASSERT_GT(ink[bitmaps][which].sum, 0.0) << size;
+            }
+            const double expected = (c.large / c.small) * (c.large / c.small);
+            EXPECT_NEAR(ink[bitmaps][1].sum / ink[bitmaps][0].sum, expected, expected * c.tolerance)
+                << c.small << " " << c.large << " bitmaps " << bitmaps;
+        }
+        // Below a few pixels a bitmap's whole pixels decide its ink.
+        for (int which = 0; which < 2 && c.small >= 4.0; ++which)
+        {
+            EXPECT_NEAR(ink[1][which].sum / ink[0][which].sum, 1.0, 0.08) << c.small;
+            EXPECT_NEAR(ink[1][which].x, ink[0][which].x, 0.6) << c.small;
+            EXPECT_NEAR(ink[1][which].y, ink[0][which].y, 0.6) << c.small;
+        }
+    }
+}
+
+TEST_F(RendererText, FontChangesNeverServeAnotherFontsOutlines)
+{
+    // Two fonts at one size and matrix, drawn as outlines one over the
+    // other, cover more than either alone: the second font's glyphs are
+    // its own, not the outlines cached for the first.
+    Renderer::Options options;
+    options.m_GlyphBitmaps = false;
+    const double mono = InkOf(Draw(WritePdf("BT /F2 30 Tf 10 10 Td (H) Tj ET"), 72, ColorSpace::Gray18, options)).sum;
+    const double sans = InkOf(Draw(WritePdf("BT /F1 30 Tf 10 10 Td (H) Tj ET"), 72, ColorSpace::Gray18, options)).sum;
+    for (const char* content : {"BT /F2 30 Tf 10 10 Td (H) Tj /F1 30 Tf -18 0 Td (H) Tj ET",
+                                "BT /F2 30 Tf 10 10 Td (H) Tj ET q BT /F1 30 Tf 10 10 Td (H) Tj ET Q"})
+    {
+        const double both = InkOf(Draw(WritePdf(content), 72, ColorSpace::Gray18, options)).sum;
+        EXPECT_GT(both, std::max(mono, sans) * 1.05) << content;
+    }
+}
+
+TEST_F(RendererText, ModesPaintAndCollectTheClip)
+{
+    struct Case
+    {
+        const char* content;
+        bool ink;
+        bool clip;
+    };
+    const Case cases[] = {
+        {"BT /F2 30 Tf 10 10 Td 0 Tr (H) Tj", true, false},
+        {"BT /F2 30 Tf 10 10 Td 1 Tr (H) Tj", true, false},
+        {"BT /F2 30 Tf 10 10 Td 3 Tr (H) Tj", false, false},
+        {"BT /F2 30 Tf 10 10 Td 4 Tr (H) Tj", true, true},
+        {"BT /F2 30 Tf 10 10 Td 7 Tr (H) Tj", false, true},
+                // A glyph procedure paints whatever the mode.
+        {"BT /T3 30 Tf 10 10 Td 3 Tr (a) Tj", true, false},
+        {"BT /T3 30 Tf 10 10 Td 7 Tr (a) Tj", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        const Ink ink = InkOf(Draw(WritePdf(c.content), 72, ColorSpace::Gray18));
+        EXPECT_EQ(ink.sum > 0.0, c.ink) << c.content;
+        EXPECT_EQ(renderer->m_TextClipPath.total_vertices() > 0, c.clip) << c.content;
+    }
+}
+
+TEST_F(RendererText, GlyphProceduresKeepTheirColourAndNeverRecurse)
+{
+    // c fixes the glyph's colour: its red is ignored, the blue of the text
+    // paints. b shows itself: the nesting is refused and the rest of the
+    // glyph draws.
+    const Testing::RenderedPage page =
+        Draw(WritePdf("0 0 1 rg BT /T3 40 Tf 10 10 Td (c) Tj ET BT /T3 40 Tf 60 10 Td (b) Tj ET"), 72,
+             ColorSpace::SRGB);
+    std::size_t blue = 0;
+    std::size_t red = 0;
+    std::size_t right = 0;
+    for (std::size_t i = 0; i < page.pixels.size(); i += 3)
+    {
+        const int r = page.pixels[i], g = page.pixels[i + 1], b = page.pixels[i + 2];
+        if (r < 64 && g < 64 && b > 192)
+        {
+            ++blue;
+            if ((i / 3) % page.width > 60)
+                ++right;
+        }
+        if (r > 192 && g < 64)
+            ++red;
+    }
+    EXPECT_GT(blue, 100u);
+    EXPECT_GT(right, 50u);
+    EXPECT_EQ(red, 0u);
+}
+
+TEST_F(RendererText, BitmapGlyphsTruncateTheirColourInEveryModel)
+{
+    // A fully covered pixel of a glyph holds its colour: truncated from a
+    // bitmap glyph, rounded as every painter's from an outline.
+    struct Case
+    {
+        ColorSpace space;
+        const char* colour;
+        bool bitmaps;
+        std::vector<int> pixel;
+    };
+    const Case cases[] = {
+        {ColorSpace::SRGB, "0.5 0.25 0.75 rg", true, {127, 63, 191}},
+        {ColorSpace::SRGB, "0.5 0.25 0.75 rg", false, {128, 64, 191}},
+        {ColorSpace::CMYK, "0.5 0 0 0.25 k", true, {127, 0, 0, 63}},
+        {ColorSpace::Gray18, "0.5 g", true, {127}},
+    };
+    for (const Case& c : cases)
+    {
+        Renderer::Options options;
+        options.m_GlyphBitmaps = c.bitmaps;
+        const std::string content = std::string(c.colour) + " BT /F2 30 Tf 10 10 Td (H) Tj ET";
+        const Testing::RenderedPage page = Draw(WritePdf(content), 72, c.space, options);
+        const std::size_t depth = page.depth;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < page.pixels.size(); i += depth)
+            if (std::vector<int>(page.pixels.begin() + i, page.pixels.begin() + i + depth) == c.pixel)
+                ++found;
+        EXPECT_GT(found, 10u) << c.colour << " bitmaps " << c.bitmaps;
+    }
+}
+
+TEST_F(RendererText, FallbackFontOnlyWhenAsked)
+{
+    for (const bool fallback : {true, false})
+    {
+        Renderer::Options options;
+        options.m_FontFallback = fallback;
+        const Ink ink = InkOf(Draw(WritePdf("BT /Helv 30 Tf 10 10 Td (H) Tj ET"), 72, ColorSpace::Gray18, options));
+        EXPECT_EQ(ink.sum > 0.0, fallback);
+    }
+}
+
+TEST_F(RendererText, PagesOfTextMatchOtherRenderers)
+{
+    // Standard and embedded fonts in every rendering mode, small (bitmaps)
+    // and large (outlines), and glyph procedures. Large glyphs come from the
+    // embedded font only: the standard font's stand-in differs from the
+    // other renderers' in its heights by more than the edge band there.
+    const std::string content = "BT /F1 24 Tf 10 95 Td (Hag) Tj 1 Tr (Hag) Tj 2 Tr (Hag) Tj 3 Tr (Hag) Tj ET\n"
+                                "q BT /F2 24 Tf 10 65 Td 4 Tr (Hag) Tj ET Q q BT /F2 24 Tf 53.2 65 Td 5 Tr (Hag) Tj "
+                                "ET Q q BT /F2 24 Tf 96.4 65 Td 6 Tr (Hag) Tj ET Q q BT /F2 24 Tf 139.6 65 Td 7 Tr "
+                                "(Hag) Tj ET Q\n"
+                                "BT 0 Tr /T3 24 Tf 10 20 Td (aaa) Tj ET\n"
+                                "BT 0 Tr /F2 44 Tf 120 15 Td (MoMo) Tj ET\n";
+    const std::string pdf = WritePdf(content, 250, 130, true);
+    for (const int dpi : {72, 150})
+    {
+        const Testing::RenderedPage ours = Draw(pdf, dpi, ColorSpace::Gray18);
+        ours.Write(Path("ours.pgm"), false, false);
+        const std::string r = std::to_string(dpi);
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r " + r + " -gray -singlefile '" + pdf + "' '" +
+                                             Path("poppler") + "'"));
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r " + r + " -c gray -o '" + Path("mupdf.pgm") +
+                                             "' '" + pdf + "' 1 2>/dev/null"));
+        for (const char* name : {"poppler.pgm", "mupdf.pgm"})
+        {
+            const Testing::RenderedPage reference = Testing::ReadPNM(Path(name));
+            ASSERT_EQ(reference.depth, 1u) << name;
+            const Testing::GrayComparison comparison = Testing::CompareGray(ours, reference);
+            EXPECT_EQ(comparison.differences, 0u) << name << " at " << dpi;
+            EXPECT_NEAR(comparison.inkRatio, 1.0, 0.12) << name << " at " << dpi;
+        }
+    }
+}
+
+} // namespace
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
