@@ -1,0 +1,87 @@
+// Opens arbitrary bytes as a document and renders its first page, small, in
+// gray and in CMYK with alpha: whatever the page holds (damaged content,
+// fonts, forms, patterns, hostile numbers), the render either draws or fails
+// with an error list, and never crashes, hangs or runs away with memory.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Errors.h"
+#include "Folvex/COS/Filter/FilterCommon.h"
+#include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/Initialization.h"
+#include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+
+namespace {
+
+// A page of any size renders at most this many pixels a side: enough to
+// reach every drawing road, small enough to stay fast.
+const double c_MaxSide = 96.0;
+
+void RenderFirstPage(const DAL::Core::Ptr& core, DAL::ColorSpace space, bool alpha)
+{
+    const ADP::Dictionary_PagePtr pageObject = core->m_Pages.at(0);
+    DAL::Page page(core, pageObject);
+    const RectAltUS box = page.GetCropBox();
+    const double side = std::max(box.GetWidth(), box.GetHeight());
+    if (!(side > 0) || !std::isfinite(side))
+        return;
+    const double scale = std::min(1.0, c_MaxSide / side);
+    const auto pixels = [&](double length) {
+        return static_cast<std::uint32_t>(std::max(1.0, std::ceil(length * scale - 0.5)));
+    };
+    std::uint32_t width = pixels(box.GetWidth());
+    std::uint32_t height = pixels(box.GetHeight());
+    const Bastra::RightAnglesDegs rotation = page.GetRotation();
+    if (rotation.IsSideways())
+        std::swap(width, height);
+    const std::uint32_t depth = DAL::Rendering::Renderer::BytesPerPixel(space, alpha);
+    std::vector<std::uint8_t> buffer(std::size_t(width) * height * depth);
+    DAL::Rendering::Renderer renderer(buffer.data(), width, height, space, {}, alpha, 0, box);
+    const boost::shared_ptr<DAL::Content> content = core->GetContent(pageObject);
+    renderer.Render(core, box, rotation, DAL::Rendering::Renderer::NoAdjustment, content->GetOperators(),
+                    content->GetResources(), DAL::Rendering::Renderer::Options(), nullptr, nullptr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const std::string folder = VANTRELLE_DATA_DIR;
+    if (!DAL::Initialize({std::wstring(folder.begin(), folder.end())}, L"", nullptr, nullptr, DAL::ColorSpace::Gray18,
+                         DAL::ColorSpace::SRGB, DAL::ColorSpace::CMYK, true, 0)
+             .empty())
+        std::abort();
+    // Bombs are found quickly; huge outputs only slow the search down.
+    COS::Filter::SetDecodedSizeLimit(std::size_t(64) << 20);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    try {
+        DAL::DocumentOptions options{ADP::DocumentOptions(), false, 0.2};
+        const DAL::Core::Ptr core = boost::make_shared<DAL::Core>(
+            boost::make_shared<IO::ConstStringBuffer>(bytes), COS::SecurityHandler::Ptr(), options, nullptr);
+        if (core->m_Pages.empty())
+            return 0;
+        RenderFirstPage(core, DAL::ColorSpace::Gray18, false);
+        RenderFirstPage(core, DAL::ColorSpace::CMYK, true);
+    } catch (const Bastra::Errors&) {
+    }
+    return 0;
+}
