@@ -5,7 +5,9 @@
 // renderers' output.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -101,6 +103,50 @@ protected:
     Core::Ptr core;
 };
 
+// A 20 x 20 gray target whose page maps one unit onto one pixel.
+class GrayTargetTest : public RenderingTest
+{
+protected:
+    GrayTargetTest() : pixels(20 * 20, 0), renderer(pixels.data(), 20, 20, ColorSpace::Gray18, {}, false, 0, page) {}
+
+    // The gray byte at the pixel whose lower left corner is (x, y).
+    int At(int x, int y) const { return pixels[std::size_t(19 - y) * 20 + x]; }
+
+    // The rows top first, one character per pixel: '#' black, '.' white,
+    // '+' anything between.
+    std::string Picture() const
+    {
+        std::string picture;
+        for (int y = 19; y >= 0; --y)
+        {
+            for (int x = 0; x < 20; ++x)
+                picture += At(x, y) == 0 ? '#' : At(x, y) == 255 ? '.' : '+';
+            picture += '\n';
+        }
+        return picture;
+    }
+
+    // Draws the content over a white target.
+    void Draw(const std::string& content, const Renderer::Options& options = Renderer::Options())
+    {
+        std::fill(pixels.begin(), pixels.end(), 255);
+        RenderText(renderer, content, ADP::Dictionary_ResourcePtr(), options);
+    }
+
+    // The pixels inked in row y, as a string of '#' and '.'.
+    std::string Row(int y) const
+    {
+        std::string row;
+        for (int x = 0; x < 20; ++x)
+            row += At(x, y) == 0 ? '#' : At(x, y) == 255 ? '.' : '+';
+        return row;
+    }
+
+    RectAltUS page{0, 0, 20, 20};
+    std::vector<std::uint8_t> pixels;
+    Renderer renderer;
+};
+
 // A rendered page as the PNM family writes it: PGM (P5) for gray, PPM (P6)
 // for RGB, PAM (P7) for everything else; rows top first.
 struct RenderedPage
@@ -124,6 +170,68 @@ struct RenderedPage
         out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
     }
 };
+
+// Reads a binary PGM (P5) or PPM (P6) file with maxval 255, as other
+// renderers write them; an empty page for anything else.
+inline RenderedPage ReadPnm(const std::string& path)
+{
+    RenderedPage page;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    unsigned maxval = 0;
+    in >> magic >> page.width >> page.height >> maxval;
+    in.get();
+    if (!in || (magic != "P5" && magic != "P6") || maxval != 255)
+        return RenderedPage();
+    page.depth = magic == "P5" ? 1 : 3;
+    page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
+    in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
+    return in ? page : RenderedPage();
+}
+
+// The number of samples of two images that differ by more than tolerance,
+// leaving out a band of `band` pixels around the edges of either image
+// (pixels that differ from a neighbour by more than tolerance), where
+// anti-aliasing rightly differs between renderers. Images of another size
+// or depth count every sample.
+inline std::size_t CountDifferences(const RenderedPage& a, const RenderedPage& b, int tolerance, int band = 2)
+{
+    if (a.width != b.width || a.height != b.height || a.depth != b.depth || a.pixels.size() != b.pixels.size())
+        return std::max(a.pixels.size(), b.pixels.size()) + 1;
+    const long w = a.width, h = a.height, d = a.depth;
+    auto differ = [&](const RenderedPage& p, long i, long j) {
+        for (long c = 0; c < d; ++c)
+            if (std::abs(int(p.pixels[i * d + c]) - int(p.pixels[j * d + c])) > tolerance)
+                return true;
+        return false;
+    };
+    std::vector<bool> edge(a.pixels.size() / d, false);
+    for (const RenderedPage* p : {&a, &b})
+        for (long y = 0; y < h; ++y)
+            for (long x = 0; x < w; ++x)
+            {
+                const long i = y * w + x;
+                if (x + 1 < w && differ(*p, i, i + 1))
+                    edge[i] = edge[i + 1] = true;
+                if (y + 1 < h && differ(*p, i, i + w))
+                    edge[i] = edge[i + w] = true;
+            }
+    std::size_t count = 0;
+    for (long y = 0; y < h; ++y)
+        for (long x = 0; x < w; ++x)
+        {
+            bool inBand = false;
+            for (long v = std::max(0L, y - band); v <= std::min(h - 1, y + band) && !inBand; ++v)
+                for (long u = std::max(0L, x - band); u <= std::min(w - 1, x + band) && !inBand; ++u)
+                    inBand = edge[v * w + u];
+            if (inBand)
+                continue;
+            for (long c = 0; c < d; ++c)
+                if (std::abs(int(a.pixels[(y * w + x) * d + c]) - int(b.pixels[(y * w + x) * d + c])) > tolerance)
+                    ++count;
+        }
+    return count;
+}
 
 // Renders page `index` (from 0) of the core's document at the resolution,
 // over its crop box and with its rotation, as a viewer shows it.
