@@ -1,5 +1,7 @@
 // Clipping: W and W* with n and the painting operators, intersections of
 // successive clips, q and Q, and the cases that leave an empty clip.
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,20 @@ TEST_F(RendererClip, OptionsAndTheMonitorCanLeaveTheClipAlone)
     Draw("0 0 5 5 re W n");
     EXPECT_TRUE(renderer.m_State.m_ClipPathSet);
     Draw("0 0 m 10 10 l W n");
+    EXPECT_TRUE(renderer.m_State.m_ClipPathSet);
+    EXPECT_EQ(renderer.m_State.m_ClipPath.total_vertices(), 0u);
+}
+
+TEST_F(RendererClip, ANonFiniteMatrixClipsAndPaintsNothing)
+{
+    ADP::Content::Operators list;
+    ADP::Content::Operator_cm cm;
+    cm.m_A = std::numeric_limits<double>::quiet_NaN();
+    cm.m_D = 1;
+    list.Consume(cm);
+    Testing::LoadOperators("0 0 20 20 re f 0 0 20 20 re W n", list);
+    DrawOperators(list);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 255), 400);
     EXPECT_TRUE(renderer.m_State.m_ClipPathSet);
     EXPECT_EQ(renderer.m_State.m_ClipPath.total_vertices(), 0u);
 }

@@ -112,6 +112,20 @@ TEST_F(RendererPaths, EvenOddFillStillStrokesEveryEdge)
     EXPECT_EQ(At(10, 10), gray);
 }
 
+TEST_F(RendererPaths, EveryPaintStaysInsideThePartDrawn)
+{
+    // Drawing the left half of the page: strokes, fills and both together
+    // stop at the device clip box of that half.
+    for (const char* content : {"0 0 20 20 re f", "20 w 0 10 m 20 10 l S", "20 w 0 10 m 20 10 l 0 0 20 20 re B"})
+    {
+        ADP::Content::Operators list;
+        Testing::LoadOperators(content, list);
+        DrawOperators(list, RectAltUS(0, 0, 10, 20));
+        for (int y = 0; y < 20; ++y)
+            EXPECT_EQ(Row(y), "##########..........") << content;
+    }
+}
+
 TEST(RendererDashes, ArraysBecomeDashAndGapLengths)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -211,9 +225,7 @@ TEST_F(RendererPaths, FarAndNonFiniteGeometryIsHeldOrDropped)
     far.m_Height = 5;
     list.Consume(far);
     Testing::LoadOperators("10 10 l f", list);
-    std::fill(pixels.begin(), pixels.end(), 255);
-    renderer.Render(core, page, Bastra::RightAnglesDegs(), Renderer::NoAdjustment, list,
-                    ADP::Dictionary_ResourcePtr(), Renderer::Options(), nullptr, nullptr);
+    DrawOperators(list);
     EXPECT_EQ(At(9, 1), 0);
     EXPECT_EQ(At(1, 9), 255);
     EXPECT_FALSE(renderer.m_PathOpen);

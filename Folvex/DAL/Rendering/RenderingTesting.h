@@ -133,6 +133,16 @@ protected:
         RenderText(renderer, content, ADP::Dictionary_ResourcePtr(), options);
     }
 
+    // Draws an operator list over a white target, into the part of the
+    // page given (empty: the whole page).
+    void DrawOperators(const ADP::Content::Operators& list, const RectAltUS& part = RectAltUS(0, 0, 0, 0))
+    {
+        std::fill(pixels.begin(), pixels.end(), 255);
+        renderer.Render(core, part.GetX1() > part.GetX0() ? part : page, Bastra::RightAnglesDegs(),
+                        Renderer::NoAdjustment, list, ADP::Dictionary_ResourcePtr(), Renderer::Options(), nullptr,
+                        nullptr);
+    }
+
     // The pixels inked in row y, as a string of '#' and '.'.
     std::string Row(int y) const
     {
