@@ -303,10 +303,11 @@ TEST_F(PathsBesideOtherRenderers, CapsJoinsDashesFillsClipsAndHairlines)
          90, false},
     };
     for (const Case& c : cases)
+    {
+        const std::string pdf = WritePage(c.content, 144, 96, c.rotate);
+        Core::Ptr document = OpenCore(pdf);
         for (const int dpi : {72, 150})
         {
-            const std::string pdf = WritePage(c.content, 144, 96, c.rotate);
-            Core::Ptr document = OpenCore(pdf);
             const Testing::RenderedPage ours = Testing::RenderPage(document, 0, dpi, ColorSpace::Gray18, false);
             const std::string r = std::to_string(dpi);
             ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r " + r + " -gray -singlefile '" + pdf + "' '" +
@@ -332,6 +333,7 @@ TEST_F(PathsBesideOtherRenderers, CapsJoinsDashesFillsClipsAndHairlines)
                 EXPECT_EQ(Testing::CountDifferences(ours, theirs, 8), 0u) << c.name << " " << dpi << " " << other;
             }
         }
+    }
 }
 
 } // namespace
