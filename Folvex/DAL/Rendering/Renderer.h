@@ -311,8 +311,28 @@ public:
     // rule: agg::fill_non_zero for W, agg::fill_even_odd for W*.
     void ProcessOperator_W(int rule);
     // Intersects the clip path of the state with the current path under
-    // the pending rule and ends the path.
+    // the pending rule, when the options clip at all.
     void ApplyPendingClip(const Options& options);
+    // Paint the current path (user space) with the state's stroke, fill,
+    // or fill then stroke; nonZero chooses the fill rule (false: even-odd).
+    // Each outline is cut by the clip path and the device clip box; a side
+    // whose colour is a pattern paints nothing here.
+    void StrokePath(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources);
+    void FillPath(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool nonZero);
+    void StrokeAndFillPath(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                           bool nonZero);
+    // Makes the clip path the intersection of the old one with the path
+    // (user space, placed by the CTM) under the rule (agg::fill_non_zero or
+    // agg::fill_even_odd). A CTM that is not finite leaves an empty clip.
+    void UpdateClippingPath(agg::path_storage& path, int rule);
+    // The least device width of a stroke at p output pixels per page unit
+    // (0 for wide pages: p above 9).
+    static double MinimumDeviceWidth(double p);
+    // The dash and gap lengths AGG is given for a dash array, read
+    // cyclically as PDF does (an odd array runs twice per period); empty
+    // when nothing is to be stroked. Pairs of two zeros are left out, a zero
+    // dash becomes a thousandth of its gap, at most 16 pairs.
+    static std::vector<double> DashLengths(const std::vector<double>& array);
 
     // ---- Text ----
     void ProcessOperator_BT();
@@ -454,7 +474,9 @@ public:
     std::unique_ptr<CMYKAChain> m_CMYKAChain;
     agg::path_storage m_CurrentPath;
     agg::path_storage m_TextClipPath;
-    typedef agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_int> Rasterizer;
+    // Clips to the device clip box in double precision before taking
+    // coordinates to 1/256 pixel, so a far coordinate never overflows.
+    typedef agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> Rasterizer;
     std::unique_ptr<Rasterizer> m_StrokeRasterizer;
     std::unique_ptr<Rasterizer> m_FillRasterizer;
     std::unique_ptr<Rasterizer> m_ShadingRasterizer;

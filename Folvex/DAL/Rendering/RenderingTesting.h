@@ -130,6 +130,60 @@ inline std::string OnePagePdf(const std::string& mediaBox, const std::string& re
     return pdf.bytes;
 }
 
+// A 20 x 20 gray target whose page maps one unit onto one pixel.
+class GrayTargetTest : public RenderingTest
+{
+protected:
+    GrayTargetTest() : pixels(20 * 20, 0), renderer(pixels.data(), 20, 20, ColorSpace::Gray18, {}, false, 0, page) {}
+
+    // The gray byte at the pixel whose lower left corner is (x, y).
+    int At(int x, int y) const { return pixels[std::size_t(19 - y) * 20 + x]; }
+
+    // The rows top first, one character per pixel: '#' black, '.' white,
+    // '+' anything between.
+    std::string Picture() const
+    {
+        std::string picture;
+        for (int y = 19; y >= 0; --y)
+        {
+            for (int x = 0; x < 20; ++x)
+                picture += At(x, y) == 0 ? '#' : At(x, y) == 255 ? '.' : '+';
+            picture += '\n';
+        }
+        return picture;
+    }
+
+    // Draws the content over a white target.
+    void Draw(const std::string& content, const Renderer::Options& options = Renderer::Options())
+    {
+        std::fill(pixels.begin(), pixels.end(), 255);
+        RenderText(renderer, content, ADP::Dictionary_ResourcePtr(), options);
+    }
+
+    // Draws an operator list over a white target, into the part of the
+    // page given (empty: the whole page).
+    void DrawOperators(const ADP::Content::Operators& list, const RectAltUS& part = RectAltUS(0, 0, 0, 0))
+    {
+        std::fill(pixels.begin(), pixels.end(), 255);
+        renderer.Render(core, part.GetX1() > part.GetX0() ? part : page, Bastra::RightAnglesDegs(),
+                        Renderer::NoAdjustment, list, ADP::Dictionary_ResourcePtr(), Renderer::Options(), nullptr,
+                        nullptr);
+    }
+
+    // The pixels inked in row y, as a string of '#' and '.'.
+    std::string Row(int y) const
+    {
+        std::string row;
+        for (int x = 0; x < 20; ++x)
+            row += At(x, y) == 0 ? '#' : At(x, y) == 255 ? '.' : '+';
+        return row;
+    }
+
+    RectAltUS page{0, 0, 20, 20};
+    std::vector<std::uint8_t> pixels;
+    Renderer renderer;
+};
+
 // A rendered page as the PNM family writes it: PGM (P5) for gray, PPM (P6)
 // for RGB, PAM (P7) for everything else; rows top first.
 struct RenderedPage
