@@ -320,11 +320,12 @@ TEST_F(RendererText, PagesOfTextMatchOtherRenderers)
     // Standard and embedded fonts in every rendering mode, small (bitmaps)
     // and large (outlines), and glyph procedures. Large glyphs come from the
     // embedded font only: the standard font's stand-in differs from the
-    // other renderers' in its heights by more than the edge band there.
+    // other renderers' in its heights by more than the edge band there. The
+    // clipping modes 5 and 7 clip the gray fill that follows them.
     const std::string content = "BT /F1 24 Tf 10 95 Td (Hag) Tj 1 Tr (Hag) Tj 2 Tr (Hag) Tj 3 Tr (Hag) Tj ET\n"
                                 "q BT /F2 24 Tf 10 65 Td 4 Tr (Hag) Tj ET Q q BT /F2 24 Tf 53.2 65 Td 5 Tr (Hag) Tj "
-                                "ET Q q BT /F2 24 Tf 96.4 65 Td 6 Tr (Hag) Tj ET Q q BT /F2 24 Tf 139.6 65 Td 7 Tr "
-                                "(Hag) Tj ET Q\n"
+                                "ET 0.5 g 53.2 55 45 35 re f Q q BT /F2 24 Tf 96.4 65 Td 6 Tr (Hag) Tj ET Q q BT /F2 24 Tf 139.6 "
+                                "65 Td 7 Tr (Hag) Tj ET 0.5 g 139.6 55 45 35 re f Q\n"
                                 "BT 0 Tr /T3 24 Tf 10 20 Td (aaa) Tj ET\n"
                                 "BT 0 Tr /F2 44 Tf 120 15 Td (MoMo) Tj ET\n";
     const std::string pdf = WritePdf(content, 250, 130, true);
