@@ -28,9 +28,11 @@ void PageList::Walk(size_type count) const
 {
     try {
         if (!m_Walk) {
+            // The walk checks the root's class before its count is read: a
+            // root loaded as another class is a damaged tree.
             const ADP::Dictionary_PageTreeNodePtr root = m_Root();
-            const std::uint32_t hint = root->count;
             m_Walk.reset(new PageTreeWalk(root));
+            const std::uint32_t hint = root->count;
             m_Pages.reserve(std::min(hint, MaxReservedPages));
         }
         while (m_Pages.size() < count) {
