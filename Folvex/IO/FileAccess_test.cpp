@@ -23,14 +23,6 @@ using namespace Vantrelle::Folvex::IO::Testing;
 
 namespace {
 
-std::string Pattern(size_t size)
-{
-    std::string bytes(size, '\0');
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 131 + i / 256) & 0xff);
-    return bytes;
-}
-
 class FileAccessTest : public ::testing::Test
 {
 protected:

@@ -27,6 +27,16 @@ namespace Folvex {
 namespace IO {
 namespace Testing {
 
+// Bytes of the size that do not repeat within a block: a read from the wrong
+// place shows.
+inline std::string Pattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131 + i / 256) & 0xff);
+    return bytes;
+}
+
 // The code text of a library error code.
 inline std::string Code(ErrorCode code)
 {
