@@ -369,9 +369,7 @@ void PrintRows()
                     PerPage(row.mupdf, row.pages), row.ours.seconds / row.poppler.seconds, MB(row.oursChild),
                     MB(row.poppler), MB(row.mupdf), row.pixels, row.oursDiffering, row.mupdfDiffering);
     std::printf("(o/p: ours over pdftoppm. In gray, coloured pages differ also by the colour-managed conversion of "
-                "RGB to gray, which the others do by a fixed weighting;
-the RGB rows show the drawing.)
-");
+                "RGB to gray, which the others do by a fixed weighting;\nthe RGB rows show the drawing.)\n");
 }
 
 } // namespace
