@@ -19,7 +19,9 @@
 // The medians of the rounds are printed, with, for every case, the pixels of
 // page 1 that differ by more than 8 levels from pdftoppm's page 1 outside a
 // 2-pixel band around the edges of its drawing, for ours and for mutool:
-// a speed that comes from drawing less shows as differing pixels.
+// a speed that comes from drawing less shows as differing pixels. Where
+// the programs round the page size differently, the part they share is
+// compared.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -236,6 +238,31 @@ Rendering::Testing::RenderedPage PeerPageOne(bool poppler, const std::string& pd
     return Rendering::Testing::ReadPNM(file);
 }
 
+// The top left part of the page, of the size given, for comparing pages
+// whose sizes differ by a rounding of the last row or column.
+Rendering::Testing::RenderedPage TopLeft(const Rendering::Testing::RenderedPage& page, std::uint32_t width,
+                                         std::uint32_t height)
+{
+    Rendering::Testing::RenderedPage part;
+    part.width = width;
+    part.height = height;
+    part.depth = page.depth;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const auto row = page.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t(y) * page.width * page.depth);
+        part.pixels.insert(part.pixels.end(), row, row + static_cast<std::ptrdiff_t>(std::size_t(width) * page.depth));
+    }
+    return part;
+}
+
+// The differing pixels of the two pages over the part they share.
+std::size_t Differing(const Rendering::Testing::RenderedPage& page, const Rendering::Testing::RenderedPage& reference)
+{
+    const std::uint32_t width = std::min(page.width, reference.width);
+    const std::uint32_t height = std::min(page.height, reference.height);
+    return Rendering::Testing::DifferingPixels(TopLeft(page, width, height), TopLeft(reference, width, height),
+                                               c_Tolerance, c_EdgeBand);
+}
+
 struct Row
 {
     std::string fixture;
@@ -244,6 +271,7 @@ struct Row
     long pages = 0;
     Figure ours, oursChild, poppler, mupdf;
     std::size_t pixels = 0, oursDiffering = 0, mupdfDiffering = 0;
+    std::string sizes; // the page sizes in pixels, when they differ
 };
 
 std::vector<Row>& Rows()
@@ -322,8 +350,13 @@ void BM_RenderPages(benchmark::State& state)
     const Rendering::Testing::RenderedPage first =
         Rendering::Testing::RenderPage(OpenCore(fixture.path, false), 0, dpi, SpaceOf(rgb), false);
     row.pixels = std::size_t(reference.width) * reference.height;
-    row.oursDiffering = Rendering::Testing::DifferingPixels(first, reference, c_Tolerance, c_EdgeBand);
-    row.mupdfDiffering = Rendering::Testing::DifferingPixels(other, reference, c_Tolerance, c_EdgeBand);
+    row.oursDiffering = Differing(first, reference);
+    row.mupdfDiffering = Differing(other, reference);
+    const auto size = [](const Rendering::Testing::RenderedPage& page) {
+        return std::to_string(page.width) + "x" + std::to_string(page.height);
+    };
+    if (size(first) != size(reference) || size(other) != size(reference))
+        row.sizes = "ours " + size(first) + ", pdftoppm " + size(reference) + ", mutool " + size(other);
     state.counters["ms_per_page"] = 1000.0 * row.ours.seconds / static_cast<double>(row.pages);
     state.counters["differing"] = static_cast<double>(row.oursDiffering);
     Rows().push_back(row);
@@ -368,6 +401,10 @@ void PrintRows()
                     PerPage(row.oursChild, row.pages), PerPage(row.poppler, row.pages),
                     PerPage(row.mupdf, row.pages), row.ours.seconds / row.poppler.seconds, MB(row.oursChild),
                     MB(row.poppler), MB(row.mupdf), row.pixels, row.oursDiffering, row.mupdfDiffering);
+    for (const Row& row : Rows())
+        if (!row.sizes.empty())
+            std::printf("%s %d dpi %s: sizes differ (%s), compared over the part they share\n", row.fixture.c_str(),
+                        row.dpi, row.rgb ? "rgb" : "gray", row.sizes.c_str());
     std::printf("(o/p: ours over pdftoppm. In gray, coloured pages differ also by the colour-managed conversion of "
                 "RGB to gray, which the others do by a fixed weighting;\nthe RGB rows show the drawing.)\n");
 }
