@@ -1,0 +1,139 @@
+// A page of a PDF rendered whole into an image of the PNM family, as viewers
+// show it, and the count of pixels where two such images differ away from
+// the edges of the drawing: shared by the renderer's tests and its
+// benchmark, which compare our pages with other renderers' output.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+namespace Testing {
+
+// A rendered page as the PNM family writes it: PGM (P5) for gray, PPM (P6)
+// for RGB, PAM (P7) for everything else; rows top first.
+struct RenderedPage
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t depth = 0;
+    std::vector<std::uint8_t> pixels;
+
+    void Write(const std::string& path, bool alpha, bool cmyk) const
+    {
+        std::ofstream out(path, std::ios::binary);
+        if (depth == 1)
+            out << "P5\n" << width << " " << height << "\n255\n";
+        else if (depth == 3)
+            out << "P6\n" << width << " " << height << "\n255\n";
+        else
+            out << "P7\nWIDTH " << width << "\nHEIGHT " << height << "\nDEPTH " << depth << "\nMAXVAL 255\nTUPLTYPE "
+                << (cmyk ? (alpha ? "CMYK_ALPHA" : "CMYK") : (depth == 2 ? "GRAYSCALE_ALPHA" : "RGB_ALPHA"))
+                << "\nENDHDR\n";
+        out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    }
+};
+
+// A PGM (P5) or PPM (P6) file with 255 as its largest value, as other
+// renderers write it; an empty page when it is neither.
+inline RenderedPage ReadPNM(const std::string& path)
+{
+    RenderedPage page;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    unsigned maxValue = 0;
+    in >> magic >> page.width >> page.height >> maxValue;
+    in.get();
+    if (!in || maxValue != 255 || (magic != "P5" && magic != "P6"))
+        return RenderedPage();
+    page.depth = magic == "P5" ? 1 : 3;
+    page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
+    in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
+    return in ? page : RenderedPage();
+}
+
+// The pixels where two images of one size and depth differ by more than
+// tolerance levels in some channel, leaving out the band of `band` pixels
+// around every edge of the reference's drawing (a pixel whose neighbours
+// within the band are not all equal to it), where anti-aliasing differs
+// between renderers. Every pixel when the sizes differ.
+inline std::size_t DifferingPixels(const RenderedPage& ours, const RenderedPage& reference, int tolerance,
+                                   int band = 2)
+{
+    if (ours.width != reference.width || ours.height != reference.height || ours.depth != reference.depth ||
+        ours.pixels.size() != reference.pixels.size())
+        return std::max<std::size_t>(1, std::size_t(reference.width) * reference.height);
+    const int w = static_cast<int>(reference.width), h = static_cast<int>(reference.height);
+    const int d = static_cast<int>(reference.depth);
+    const auto at = [&](const RenderedPage& page, int x, int y, int c) {
+        return int(page.pixels[(std::size_t(y) * w + x) * d + c]);
+    };
+    std::size_t differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            bool edge = false;
+            for (int dy = -band; dy <= band && !edge; ++dy)
+                for (int dx = -band; dx <= band && !edge; ++dx)
+                {
+                    const int nx = std::min(std::max(x + dx, 0), w - 1), ny = std::min(std::max(y + dy, 0), h - 1);
+                    for (int c = 0; c < d && !edge; ++c)
+                        edge = at(reference, nx, ny, c) != at(reference, x, y, c);
+                }
+            if (edge)
+                continue;
+            for (int c = 0; c < d; ++c)
+                if (std::abs(at(ours, x, y, c) - at(reference, x, y, c)) > tolerance)
+                {
+                    ++differing;
+                    break;
+                }
+        }
+    return differing;
+}
+
+// Renders page `index` (from 0) of the core's document at the resolution,
+// over its crop box and with its rotation, as a viewer shows it.
+inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, ColorSpace space, bool alpha,
+                               Renderer::Monitor* monitor = nullptr)
+{
+    const ADP::Dictionary_PagePtr pageObject = core->m_Pages.at(index);
+    Page page(core, pageObject);
+    const RectAltUS box = page.GetCropBox();
+    const Bastra::RightAnglesDegs rotation = page.GetRotation();
+    const double scale = dpi / 72.0;
+    std::uint32_t width = static_cast<std::uint32_t>(std::ceil(box.GetWidth() * scale - 0.5));
+    std::uint32_t height = static_cast<std::uint32_t>(std::ceil(box.GetHeight() * scale - 0.5));
+    if (rotation.IsSideways())
+        std::swap(width, height);
+    RenderedPage result;
+    result.width = width;
+    result.height = height;
+    result.depth = Renderer::BytesPerPixel(space, alpha);
+    result.pixels.assign(std::size_t(width) * height * result.depth, 0);
+    Renderer renderer(result.pixels.data(), width, height, space, {}, alpha, 0, box);
+    Content::Ptr content = core->GetContent(pageObject);
+    renderer.Render(core, box, rotation, Renderer::NoAdjustment, content->GetOperators(), content->GetResources(),
+                    Renderer::Options(), monitor, nullptr);
+    return result;
+}
+
+} // namespace Testing
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
