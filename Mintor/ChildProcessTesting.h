@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -19,8 +18,17 @@ namespace Testing {
 // there is no such process.
 inline bool ProcessStatus(const std::string& process, char& state, int& parent)
 {
-    std::ifstream file("/proc/" + process + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Plain reads: a process that ends while its file is read fails the read
+    // (ESRCH), which the standard streams would throw.
+    const int fd = ::open(("/proc/" + process + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[1024];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    const std::string stat(buffer, static_cast<std::size_t>(got));
     const std::size_t close = stat.rfind(')');
     return close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2;
 }
