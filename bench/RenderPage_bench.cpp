@@ -200,32 +200,10 @@ const std::string& SelfPath()
     return path;
 }
 
-// The scratch folder of the reference images, in memory; removed at exit.
-const boost::filesystem::path& ShmDir()
-{
-    static const boost::filesystem::path dir = [] {
-        const boost::filesystem::path d = boost::filesystem::path("/dev/shm") /
-                                          boost::filesystem::unique_path("folvex-render-bench-%%%%-%%%%");
-        boost::filesystem::create_directories(d);
-        return d;
-    }();
-    // Registered once the path exists, so the clean-up runs before the path
-    // is destroyed at exit.
-    static const bool cleanup = [] {
-        std::atexit([] {
-            boost::system::error_code error;
-            boost::filesystem::remove_all(dir, error);
-        });
-        return true;
-    }();
-    (void)cleanup;
-    return dir;
-}
-
 // Page 1 as pdftoppm or mutool draws it; an empty page when it fails.
 Rendering::Testing::RenderedPage PeerPageOne(bool poppler, const std::string& pdf, int dpi, bool rgb)
 {
-    const std::string base = (ShmDir() / (poppler ? "poppler" : "mupdf")).string();
+    const std::string base = (WorkDir() / (poppler ? "poppler" : "mupdf")).string();
     const std::string file = base + (rgb ? ".ppm" : ".pgm");
     boost::filesystem::remove(file);
     const std::string command =
