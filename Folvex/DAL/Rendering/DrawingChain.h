@@ -51,6 +51,11 @@ typedef DrawingChain<AGG::pixfmt_alpha_blend_rgba> RGBAChain;
 typedef DrawingChain<AGG::pixfmt_alpha_blend_cmyk> CMYKChain;
 typedef DrawingChain<AGG::pixfmt_alpha_blend_cmyka> CMYKAChain;
 
+// Applies X to each chain type, for explicit instantiations of member
+// templates over the chains in the file that defines them.
+#define FOLVEX_RENDERING_FOR_EACH_CHAIN(X)                                                                   \
+    X(GrayChain) X(GrayAlphaChain) X(RGBChain) X(RGBAChain) X(CMYKChain) X(CMYKAChain)
+
 } // namespace Rendering
 } // namespace DAL
 } // namespace Folvex

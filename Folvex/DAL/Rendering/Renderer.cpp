@@ -166,6 +166,12 @@ void Renderer::SetPainterColors(const std::vector<double>& stroke, const std::ve
     });
 }
 
+void Renderer::ResetCoverageMask()
+{
+    if (CanDraw())
+        std::memset(m_CoverageMask.get(), 255, std::size_t(m_Width) * m_Height);
+}
+
 } // namespace Rendering
 } // namespace DAL
 } // namespace Folvex

@@ -42,6 +42,7 @@
 #include "Folvex/ADP/Graphics/Dictionary_Pattern_Type2.h"
 #include "Folvex/ADP/Graphics/Dictionary_SoftMask.h"
 #include "Folvex/ADP/Graphics/Function.h"
+#include "Folvex/ADP/Graphics/Shading.h"
 #include "Folvex/ADP/Graphics/Stream_Pattern_Type1.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
@@ -64,6 +65,10 @@ class Renderer : private boost::noncopyable
 {
 public:
     // ---- The call interface ----
+
+    // Clips to the device clip box in double precision before taking
+    // coordinates to 1/256 pixel, so a far coordinate never overflows.
+    typedef agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> Rasterizer;
 
     // What a Render call draws; callers start from the defaults.
     struct Options
@@ -388,6 +393,41 @@ public:
     void DrawImageXObject(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                           const ADP::Stream_XObject_ImagePtr& image);
 
+    // ---- Shadings (RendererShading*.cpp) ----
+    // What the frame of DrawShading prepared for the branch of one shading
+    // type: the shading, its colour space (default spaces substituted), its
+    // function or array of functions (at most one set), the area that may
+    // be painted and the device area of its BBox (null when it has none).
+    struct ShadingFrame
+    {
+        ADP::ShadingPtr m_Shading;
+        ADP::ColorSpacePtr m_Space;
+        ADP::FunctionPtr m_Function;
+        ADP::Memory::SwapablePtr<ADP::Array<ADP::FunctionPtr>> m_Functions;
+        Rasterizer* m_Shape = nullptr;
+        Rasterizer* m_BBox = nullptr;
+    };
+    // Paints the shading, placed by the CTM, over the area of the shape
+    // rasteriser (device pixels; swept, never added to) in the target's
+    // chain. defaultSpaces: device colour spaces of the shading are replaced
+    // by the Default spaces of the resources (for sh, not for patterns).
+    void DrawShading(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                     bool defaultSpaces, ADP::ShadingPtr shading, Rasterizer& shape);
+    // The branches of DrawShading, one per shading type, instantiated for
+    // the six drawing chains where they are defined.
+    template <class Chain>
+    void DrawFunctionShading(const Options& options, Core& core, const ShadingFrame& frame, Chain& chain);
+    template <class Chain>
+    void DrawAxialShading(const Options& options, Core& core, const ShadingFrame& frame, Chain& chain);
+    template <class Chain>
+    void DrawRadialShading(const Options& options, Core& core, const ShadingFrame& frame, Chain& chain);
+    // Types 4 (free-form) and 5 (lattice-form).
+    template <class Chain>
+    void DrawTriangleMeshShading(const Options& options, Core& core, const ShadingFrame& frame, Chain& chain);
+    // Types 6 (Coons) and 7 (tensor-product).
+    template <class Chain>
+    void DrawPatchMeshShading(const Options& options, Core& core, const ShadingFrame& frame, Chain& chain);
+
     // ---- Image drawing (RendererImages.cpp) ----
     // Every sample buffer comes with its length in bytes; the callers have
     // checked that it holds the rows the image needs.
@@ -474,9 +514,6 @@ public:
     std::unique_ptr<CMYKAChain> m_CMYKAChain;
     agg::path_storage m_CurrentPath;
     agg::path_storage m_TextClipPath;
-    // Clips to the device clip box in double precision before taking
-    // coordinates to 1/256 pixel, so a far coordinate never overflows.
-    typedef agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> Rasterizer;
     std::unique_ptr<Rasterizer> m_StrokeRasterizer;
     std::unique_ptr<Rasterizer> m_FillRasterizer;
     std::unique_ptr<Rasterizer> m_ShadingRasterizer;
@@ -507,6 +544,10 @@ public:
     // The glyph engine and the outlines it made, per face, size and matrix.
     AGG::font_engine_freetype_base_folvex m_FontEngine;
     AGG::font_cache_manager_folvex m_GlyphCache{m_FontEngine};
+
+    // Sets every byte of the coverage mask back to what painting goes
+    // through when no pattern area limits it.
+    void ResetCoverageMask();
 
 private:
     friend class Context;

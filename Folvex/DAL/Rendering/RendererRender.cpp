@@ -144,7 +144,7 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
         m_GlyphColorLocked = false;
         m_InPatternTile = false;
         m_InUncolouredPattern = false;
-        std::memset(m_CoverageMask.get(), 255, std::size_t(m_Width) * m_Height);
+        ResetCoverageMask();
         m_CurrentPath.remove_all();
         m_TextClipPath.remove_all();
         m_StrokeRasterizer->reset();

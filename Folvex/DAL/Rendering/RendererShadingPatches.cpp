@@ -1,0 +1,22 @@
+// Coons and tensor-product patch meshes. Draw nothing yet.
+#include "Folvex/DAL/Rendering/Renderer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+template <class Chain>
+void Renderer::DrawPatchMeshShading(const Options&, Core&, const ShadingFrame&, Chain&)
+{
+}
+
+#define INSTANTIATE(ChainType) \
+    template void Renderer::DrawPatchMeshShading<ChainType>(const Options&, Core&, const ShadingFrame&, ChainType&);
+FOLVEX_RENDERING_FOR_EACH_CHAIN(INSTANTIATE)
+#undef INSTANTIATE
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
