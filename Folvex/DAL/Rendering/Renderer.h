@@ -321,7 +321,7 @@ public:
     // Paint the current path (user space) with the state's stroke, fill,
     // or fill then stroke; nonZero chooses the fill rule (false: even-odd).
     // Each outline is cut by the clip path and the device clip box; a side
-    // whose colour is a pattern paints nothing here.
+    // whose colour is a pattern is painted with the pattern.
     void StrokePath(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources);
     void FillPath(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool nonZero);
     void StrokeAndFillPath(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
@@ -393,6 +393,25 @@ public:
     void DrawImageXObject(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                           const ADP::Stream_XObject_ImagePtr& image);
 
+    // ---- Patterns (RendererPatterns.cpp) ----
+    // Paints the area in the rasteriser (device pixels, already cut by the
+    // clip) with the tiling or shading pattern of the stroke or fill side.
+    void PaintWithPattern(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool stroke,
+                          Rasterizer& area);
+    // Runs the pattern's cell once per tile that meets the area, each tile
+    // from the same state, clipped to the cell's box and limited to the area
+    // through the coverage mask. Steps of 0 or not finite, an empty box, and
+    // more than MaxPatternTiles tiles draw nothing (ERR_PDF_SYNTAX); an
+    // uncoloured pattern paints in the colour given with it. The path, the
+    // text state, the graphics state and the mask come back on every exit.
+    void DrawPatternType1(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                          const ADP::Stream_Pattern_Type1Ptr& pattern, bool stroke, Rasterizer& area);
+    // Paints the pattern's shading, under its matrix, inside the area.
+    void DrawPatternType2(const Options& options, Core& core, const ADP::Dictionary_Pattern_Type2Ptr& pattern,
+                          Rasterizer& area);
+    // The most tiles one pattern paint runs.
+    static constexpr std::size_t MaxPatternTiles = 1u << 18;
+
     // ---- Shadings (RendererShading*.cpp) ----
     // What the frame of DrawShading prepared for the branch of one shading
     // type: the shading, its colour space (default spaces substituted), its
@@ -461,8 +480,8 @@ public:
     // Before a target with alpha is painted: gives the painter of the side
     // the state's colour with its constant alpha (CA for the stroke, ca for
     // the fill). A target without alpha keeps the opaque painter colours set
-    // with the colours. Nothing while an uncoloured pattern's tiles are
-    // drawn, whose painters carry the pattern colours.
+    // with the colours. In an uncoloured pattern's tiles the state's
+    // colours are the pattern's.
     void PreparePainter(bool stroke);
     // The alpha byte of a constant alpha: trunc(a x 255 + 0.5) with a
     // clamped to 0 to 1 (NaN as 0), so that an alpha a little above 1 paints

@@ -477,29 +477,39 @@ void Renderer::EndPath(const Options& options, bool skip)
     m_CurrentPath.remove_all();
 }
 
-void Renderer::StrokePath(const Options& options, Core&, ADP::Dictionary_ResourcePtr)
+void Renderer::StrokePath(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources)
 {
-    if (!CanDraw() || IsPattern(m_State.m_StrokeColorSpace))
+    if (!CanDraw())
         return;
     Rasterizer& rasterizer = *m_StrokeRasterizer;
     rasterizer.reset();
     rasterizer.filling_rule(agg::fill_non_zero);
     if (!AddStroke(*this, options, rasterizer))
         return;
+    if (IsPattern(m_State.m_StrokeColorSpace))
+    {
+        PaintWithPattern(options, core, resources, true, rasterizer);
+        return;
+    }
     PreparePainter(true);
     agg::scanline_u8 scanline;
     VisitChain([&](auto& chain) { agg::render_scanlines(rasterizer, scanline, chain.stroke); });
 }
 
-void Renderer::FillPath(const Options&, Core&, ADP::Dictionary_ResourcePtr, bool nonZero)
+void Renderer::FillPath(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool nonZero)
 {
-    if (!CanDraw() || IsPattern(m_State.m_FillColorSpace))
+    if (!CanDraw())
         return;
     Rasterizer& rasterizer = *m_FillRasterizer;
     rasterizer.reset();
     rasterizer.filling_rule(nonZero ? agg::fill_non_zero : agg::fill_even_odd);
     if (!AddFill(*this, rasterizer, nonZero))
         return;
+    if (IsPattern(m_State.m_FillColorSpace))
+    {
+        PaintWithPattern(options, core, resources, false, rasterizer);
+        return;
+    }
     PreparePainter(false);
     agg::scanline_u8 scanline;
     VisitChain([&](auto& chain) { agg::render_scanlines(rasterizer, scanline, chain.fill); });

@@ -1,0 +1,323 @@
+// Pattern painting: a fill or stroke whose colour is a tiling pattern runs
+// the pattern's cell once per tile over the painted area, limited to that
+// area by the coverage mask; one whose colour is a shading pattern paints
+// the shading inside the area.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <agg_scanline_u.h>
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Content/ContentOperators.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Rendering/Context.h"
+#include "Folvex/DAL/Rendering/NestedContent.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+namespace {
+
+bool IsFinite(const agg::trans_affine& m)
+{
+    return std::isfinite(m.sx) && std::isfinite(m.shy) && std::isfinite(m.shx) && std::isfinite(m.sy) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+// The first and last tile index along one axis whose cell, [low, high] of
+// the cell box shifted by index x step, meets the area [from, to].
+bool TileRange(double from, double to, double low, double high, double step, double& first, double& last)
+{
+    if (!std::isfinite(step) || step == 0.0)
+        return false;
+    double a = (from - high) / step;
+    double b = (to - low) / step;
+    if (a > b)
+        std::swap(a, b);
+    first = std::floor(a);
+    last = std::ceil(b);
+    return std::isfinite(first) && std::isfinite(last);
+}
+
+// Puts back, on every exit, what painting a tiling pattern changes beside
+// the graphics state: the part of the coverage mask under the painted area,
+// the path under construction and the text clip collected so far, and the
+// pattern flags.
+class PatternPaint
+{
+public:
+    PatternPaint(Renderer& r, int x0, int y0, int x1, int y1)
+        : m_Renderer(r), m_X0(x0), m_Y0(y0), m_Width(x1 - x0 + 1), m_Height(y1 - y0 + 1),
+          m_InPatternTile(r.m_InPatternTile), m_InUncolouredPattern(r.m_InUncolouredPattern),
+          m_GlyphColorLocked(r.m_GlyphColorLocked)
+    {
+        m_Mask.resize(std::size_t(m_Width) * std::size_t(m_Height));
+        for (int y = 0; y < m_Height; ++y)
+            std::copy_n(Row(y), m_Width, m_Mask.data() + std::size_t(y) * std::size_t(m_Width));
+        m_Path.concat_path(r.m_CurrentPath);
+        m_TextClip.concat_path(r.m_TextClipPath);
+    }
+    ~PatternPaint()
+    {
+        Renderer& r = m_Renderer;
+        for (int y = 0; y < m_Height; ++y)
+            std::copy_n(m_Mask.data() + std::size_t(y) * std::size_t(m_Width), m_Width, Row(y));
+        r.m_CurrentPath.remove_all();
+        r.m_CurrentPath.concat_path(m_Path);
+        r.m_TextClipPath.remove_all();
+        r.m_TextClipPath.concat_path(m_TextClip);
+        r.m_InPatternTile = m_InPatternTile;
+        r.m_InUncolouredPattern = m_InUncolouredPattern;
+        r.m_GlyphColorLocked = m_GlyphColorLocked;
+        r.m_PatternImageBuffer.reset();
+    }
+    PatternPaint(const PatternPaint&) = delete;
+    PatternPaint& operator=(const PatternPaint&) = delete;
+
+    // Limits painting to the area: each mask byte under it becomes its
+    // coverage by the area times what the mask held (an enclosing pattern's
+    // area, for instance), and 0 where the area does not reach.
+    void LimitTo(Renderer::Rasterizer& area)
+    {
+        for (int y = 0; y < m_Height; ++y)
+            std::fill_n(Row(y), m_Width, std::uint8_t(0));
+        agg::scanline_u8 scanline;
+        scanline.reset(area.min_x(), area.max_x());
+        while (area.sweep_scanline(scanline))
+        {
+            const int y = scanline.y();
+            if (y < m_Y0 || y >= m_Y0 + m_Height)
+                continue;
+            std::uint8_t* row = Row(y - m_Y0);
+            const std::uint8_t* saved = m_Mask.data() + std::size_t(y - m_Y0) * std::size_t(m_Width);
+            auto span = scanline.begin();
+            for (unsigned n = scanline.num_spans(); n > 0; --n, ++span)
+            {
+                for (int k = 0; k < span->len; ++k)
+                {
+                    const int x = span->x + k - m_X0;
+                    if (x >= 0 && x < m_Width)
+                        row[x] = std::uint8_t((unsigned(span->covers[k]) * saved[x] + 255u) >> 8);
+                }
+            }
+        }
+    }
+
+private:
+    std::uint8_t* Row(int y) const
+    {
+        return m_Renderer.m_CoverageMask.get() + (std::size_t(m_Y0) + std::size_t(y)) * m_Renderer.m_Width +
+               std::size_t(m_X0);
+    }
+
+    Renderer& m_Renderer;
+    int m_X0;
+    int m_Y0;
+    int m_Width;
+    int m_Height;
+    std::vector<std::uint8_t> m_Mask;
+    agg::path_storage m_Path;
+    agg::path_storage m_TextClip;
+    bool m_InPatternTile;
+    bool m_InUncolouredPattern;
+    bool m_GlyphColorLocked;
+};
+
+} // namespace
+
+void Renderer::PaintWithPattern(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                bool stroke, Rasterizer& area)
+{
+    // Copies: the tiles change the state that holds the handles.
+    const ADP::Stream_Pattern_Type1Ptr tiling = stroke ? m_State.m_StrokeTilingPattern : m_State.m_FillTilingPattern;
+    const ADP::Dictionary_Pattern_Type2Ptr shading =
+        stroke ? m_State.m_StrokeShadingPattern : m_State.m_FillShadingPattern;
+    if (!tiling.IsEmpty())
+        DrawPatternType1(options, core, resources, tiling, stroke, area);
+    else if (!shading.IsEmpty())
+        DrawPatternType2(options, core, shading, area);
+}
+
+void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                const ADP::Stream_Pattern_Type1Ptr& handle, bool stroke, Rasterizer& area)
+{
+    if (!CanDraw() || !area.rewind_scanlines())
+        return;
+    const ADP::Memory::AutoLockPtr pin(handle);
+    // A pattern whose cell paints with the same pattern stops here.
+    NestedContent nesting(*this, handle);
+    if (!nesting.Entered())
+        return;
+    const ADP::Stream_Pattern_Type1& pattern = *handle;
+
+    // The painted area in whole pixels.
+    const int x0 = std::max(area.min_x(), 0);
+    const int y0 = std::max(area.min_y(), 0);
+    const int x1 = std::min(area.max_x(), static_cast<int>(m_Width) - 1);
+    const int y1 = std::min(area.max_y(), static_cast<int>(m_Height) - 1);
+    if (x0 > x1 || y0 > y1)
+        return;
+
+    // Pattern space to device pixels, through the space of the content the
+    // pattern was chosen in.
+    const ADP::Matrix6& m = pattern.Matrix;
+    agg::trans_affine toDevice(m[0], m[1], m[2], m[3], m[4], m[5]);
+    toDevice.multiply(m_BaseMatrix);
+    if (!IsFinite(toDevice) || toDevice.determinant() == 0.0)
+        return;
+    agg::trans_affine toPattern = toDevice;
+    toPattern.invert();
+    if (!IsFinite(toPattern))
+        return;
+    double px0 = std::numeric_limits<double>::max(), py0 = px0;
+    double px1 = -px0, py1 = -px0;
+    for (const double cx : {double(x0), double(x1) + 1.0})
+        for (const double cy : {double(y0), double(y1) + 1.0})
+        {
+            double x = cx, y = cy;
+            toPattern.transform(&x, &y);
+            px0 = std::min(px0, x);
+            px1 = std::max(px1, x);
+            py0 = std::min(py0, y);
+            py1 = std::max(py1, y);
+        }
+    const ADP::Box4& box = pattern.BBox;
+    const double bx0 = std::min(box[0], box[2]), bx1 = std::max(box[0], box[2]);
+    const double by0 = std::min(box[1], box[3]), by1 = std::max(box[1], box[3]);
+    double i0 = 0.0, i1 = 0.0, j0 = 0.0, j1 = 0.0;
+    if (!TileRange(px0, px1, bx0, bx1, pattern.XStep, i0, i1) ||
+        !TileRange(py0, py1, by0, by1, pattern.YStep, j0, j1))
+        FOLVEX_THROW(ERR_PDF_SYNTAX, pattern.XStep, pattern.YStep);
+    // Indices stay far inside the range where counting by one still moves.
+    const double far = 1e9;
+    const double tiles = (i1 - i0 + 1.0) * (j1 - j0 + 1.0);
+    if (!(tiles <= double(MaxPatternTiles)) || !(bx1 > bx0) || !(by1 > by0) || std::fabs(i0) > far ||
+        std::fabs(i1) > far || std::fabs(j0) > far || std::fabs(j1) > far)
+        FOLVEX_THROW(ERR_PDF_SYNTAX, tiles);
+
+    const bool uncoloured = pattern.PaintType == ADP::Stream_Pattern_Type1::PaintType::Uncolored;
+    ADP::ColorSpacePtr base;
+    std::vector<double> color;
+    if (uncoloured)
+    {
+        // The tiles show the colour given with the pattern, in the base
+        // space of the side's Pattern space; the cell's own colours are
+        // ignored, as in a glyph procedure that fixes its colour.
+        const ADP::ColorSpacePtr& space = stroke ? m_State.m_StrokeColorSpace : m_State.m_FillColorSpace;
+        if (!space.IsEmpty())
+            base = space->PatternParams.Base;
+        color = stroke ? m_StrokePatternColor : m_FillPatternColor;
+        if (base.IsEmpty() || color.empty())
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+    }
+
+    ADP::Content::Operators operators;
+    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(pattern.data), core.m_Document.GetFormat().version,
+                       false, operators);
+    const ADP::Dictionary_ResourcePtr cellResources = pattern.Resources.IsEmpty() ? resources : pattern.Resources;
+
+    PatternPaint paint(*this, x0, y0, x1, y1);
+    paint.LimitTo(area);
+    Context context(*this);
+    m_InPatternTile = true;
+    m_InUncolouredPattern = uncoloured;
+    m_GlyphColorLocked = uncoloured;
+    m_State.m_LineWidth = 1.0;
+    if (uncoloured)
+    {
+        m_State.m_FillColorSpace = base;
+        m_State.m_StrokeColorSpace = base;
+        m_State.m_FillColor = color;
+        m_State.m_StrokeColor = color;
+    }
+    // What the painting left of the clip is in the coverage mask already;
+    // each cell is clipped to its box within the painted area's rectangle.
+    m_State.m_ClipPath.remove_all();
+    m_State.m_ClipPath.move_to(x0, y0);
+    m_State.m_ClipPath.line_to(x1 + 1, y0);
+    m_State.m_ClipPath.line_to(x1 + 1, y1 + 1);
+    m_State.m_ClipPath.line_to(x0, y1 + 1);
+    m_State.m_ClipPath.close_polygon();
+    m_State.m_ClipPathSet = true;
+    const GraphicsState start = m_State;
+    agg::path_storage cell;
+    cell.move_to(bx0, by0);
+    cell.line_to(bx1, by0);
+    cell.line_to(bx1, by1);
+    cell.line_to(bx0, by1);
+    cell.close_polygon();
+
+    // Every tile starts from the same state, as if the cell were drawn once
+    // and repeated: what one tile's content leaves set never reaches the
+    // next one.
+    for (double j = j0; j <= j1; ++j)
+    {
+        for (double i = i0; i <= i1; ++i)
+        {
+            agg::trans_affine ctm = agg::trans_affine_translation(i * pattern.XStep, j * pattern.YStep);
+            ctm.multiply(toDevice);
+            // Tiles whose cell misses the painted area are not run.
+            double lx = std::numeric_limits<double>::max(), ly = lx, hx = -lx, hy = -lx;
+            for (const double cx : {bx0, bx1})
+                for (const double cy : {by0, by1})
+                {
+                    double x = cx, y = cy;
+                    ctm.transform(&x, &y);
+                    lx = std::min(lx, x);
+                    hx = std::max(hx, x);
+                    ly = std::min(ly, y);
+                    hy = std::max(hy, y);
+                }
+            if (hx < x0 || lx > x1 + 1 || hy < y0 || ly > y1 + 1)
+                continue;
+
+            while (m_StateStack.size() > m_StackFloor)
+                m_StateStack.pop_back();
+            m_IgnoredSaves = 0;
+            m_State = start;
+            m_PathOpen = false;
+            m_ClipPending = false;
+            m_InTextObject = false;
+            m_CurrentPath.remove_all();
+            m_State.m_CTM = ctm;
+            m_BaseMatrix = ctm;
+            UpdateClippingPath(cell, agg::fill_non_zero);
+            SetPainterColors(m_State.m_StrokeColor, m_State.m_FillColor);
+            ProcessOperators(options, core, cellResources, operators, nullptr, nullptr);
+        }
+    }
+}
+
+void Renderer::DrawPatternType2(const Options& options, Core& core, const ADP::Dictionary_Pattern_Type2Ptr& handle,
+                                Rasterizer& area)
+{
+    if (!CanDraw())
+        return;
+    const ADP::Memory::AutoLockPtr pin(handle);
+    const ADP::Dictionary_Pattern_Type2& pattern = *handle;
+    const ADP::Matrix6& m = pattern.Matrix;
+    agg::trans_affine ctm(m[0], m[1], m[2], m[3], m[4], m[5]);
+    ctm.multiply(m_BaseMatrix);
+    if (!IsFinite(ctm) || ctm.determinant() == 0.0)
+        return;
+    struct KeepCTM
+    {
+        Renderer& r;
+        agg::trans_affine saved;
+        ~KeepCTM() { r.m_State.m_CTM = saved; }
+    } keep{*this, m_State.m_CTM};
+    m_State.m_CTM = ctm;
+    DrawShading(options, core, ADP::Dictionary_ResourcePtr(), false, pattern.Shading, area);
+}
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

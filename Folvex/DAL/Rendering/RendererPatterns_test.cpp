@@ -1,0 +1,251 @@
+// Tiling patterns: pages of patterned fills and strokes beside other
+// renderers' output, what comes back after a pattern paint, and patterns
+// that cannot be painted.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Rendering/RenderingTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+namespace {
+
+// A tiling pattern object: paint type 1 coloured, 2 uncoloured.
+std::string Tiling(int paintType, const std::string& box, double xStep, double yStep, const std::string& content,
+                   const std::string& more = "", const std::string& resources = "<< >>")
+{
+    return Testing::StreamObject("/Type /Pattern /PatternType 1 /PaintType " + std::to_string(paintType) +
+                                     " /TilingType 1 /BBox " + box + " /XStep " + std::to_string(xStep) +
+                                     " /YStep " + std::to_string(yStep) + " /Resources " + resources + " " + more,
+                                 content);
+}
+
+class RendererPatterns : public Testing::RenderingTest
+{
+protected:
+    // Writes a page of the content with pattern /P (object 5) and, when
+    // given, /Q (object 6), checked by qpdf.
+    std::string Write(const std::string& name, const std::string& mediaBox, const std::string& content,
+                      const std::vector<std::string>& patterns)
+    {
+        std::string resources = "<< /Pattern << /P 5 0 R";
+        if (patterns.size() > 1)
+            resources += " /Q 6 0 R";
+        resources += " >> /ColorSpace << /Gray [/Pattern /DeviceGray] /RGB [/Pattern /DeviceRGB] >>"
+                     " /ExtGState << /Half << /ca 0.5 >> >> >>";
+        const std::string path = Path(name);
+        WriteBytes(path, Testing::OnePagePdf(mediaBox, resources, content, patterns));
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        return path;
+    }
+};
+
+TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
+{
+    const std::string checker = "0 g 0 0 5 5 re f 5 5 5 5 re f";
+    // Which renderers a case is held against: one of them applies no clip
+    // whose path is filled with a pattern by the same operator.
+    enum Peers
+    {
+        Both,
+        PopplerOnly
+    };
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        std::vector<std::string> patterns;
+        Peers peers = Both;
+    };
+    const std::vector<Case> cases = {
+        {"checker fill", "/Pattern cs /P scn 5 5 47 41 re f", {Tiling(1, "[0 0 10 10]", 10, 10, checker)}},
+        {"rotated and scaled cells",
+         "/Pattern cs /P scn 4 4 52 52 re f",
+         {Tiling(1, "[0 0 10 10]", 10, 10, checker, "/Matrix [0.6 0.6 -0.6 0.6 30 0]")}},
+        {"cell box far from the origin",
+         "/Pattern cs /P scn 0 0 60 60 re f",
+         {Tiling(1, "[100 100 108 108]", 12, 12, "0 g 100 100 6 6 re f")}},
+        {"cell content beyond its box is cut",
+         "/Pattern cs /P scn 0 0 60 60 re f",
+         {Tiling(1, "[0 0 6 6]", 12, 12, "0 g -20 -20 80 80 re f")}},
+        {"uncoloured cells take the colour given",
+         "/Gray cs 0.4 /P scn 3 3 54 54 re f",
+         {Tiling(2, "[0 0 8 8]", 8, 8, "0 0 4 8 re f 0 0 8 2 re f")}},
+        {"even-odd area keeps its hole",
+         "/Pattern cs /P scn 5 5 50 50 re 20 20 20 20 re f*",
+         {Tiling(1, "[0 0 10 10]", 10, 10, checker)}},
+        {"patterned stroke",
+         "/Pattern CS /P SCN 9 w 10 10 m 50 50 l 50 10 l S",
+         {Tiling(1, "[0 0 4 4]", 4, 4, "0 g 0 0 2 4 re f")}},
+        {"pattern space is the page's, not the CTM's",
+         "2 0 0 2 0 0 cm /Pattern cs /P scn 2 2 25 25 re f",
+         {Tiling(1, "[0 0 10 10]", 10, 10, checker)}},
+        {"a pending clip survives the pattern fill",
+         "/Pattern cs /P scn 0 0 30 30 re W f 0 g 10 10 45 45 re f",
+         {Tiling(1, "[0 0 10 10]", 10, 10, "0.5 g 0 0 5 5 re f")},
+         PopplerOnly},
+        {"a pattern painted inside another's cells",
+         "/Pattern cs /P scn 5 5 50 50 re f",
+         {Tiling(1, "[0 0 20 20]", 20, 20, "/Pattern cs /Q scn 2 2 16 16 re f", "", "<< /Pattern << /Q 6 0 R >> >>"),
+          Tiling(1, "[0 0 4 4]", 4, 4, "0 g 0 0 2 2 re f")}},
+        {"each tile starts from the same state",
+         "/Pattern cs /P scn 0 0 60 60 re f",
+         {Tiling(1, "[0 0 10 10]", 10, 10, "0 g 2 0 m 2 10 l S 5 w 0.5 g")}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string pdf = Write("pattern.pdf", "[0 0 60 60]", c.content, c.patterns);
+        Core::Ptr document = OpenCore(pdf);
+        for (const int dpi : {72, 150})
+        {
+            const Testing::RenderedPage ours = Testing::RenderPage(document, 0, dpi, ColorSpace::Gray18, false);
+            const std::string r = std::to_string(dpi);
+            ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r " + r + " -gray -singlefile '" + pdf + "' '" +
+                                                 Path("poppler") + "'"));
+            ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r " + r + " -c gray -o '" + Path("mupdf.pgm") +
+                                                 "' '" + pdf + "' 1 2>/dev/null"));
+            for (const std::string other : {"poppler.pgm", "mupdf.pgm"})
+            {
+                if (c.peers == PopplerOnly && other == "mupdf.pgm")
+                    continue;
+                const Testing::RenderedPage theirs = Testing::ReadPNM(Path(other));
+                ASSERT_EQ(theirs.width, ours.width) << c.name << " " << other;
+                Testing::RenderedPage blank = theirs;
+                std::fill(blank.pixels.begin(), blank.pixels.end(), 255);
+                EXPECT_GT(Testing::DifferingPixels(theirs, blank, 8), 100u) << c.name;
+                const std::size_t differing = Testing::DifferingPixels(ours, theirs, 8);
+                if (dpi == 72)
+                {
+                    // Cells fall on whole pixels: the same picture.
+                    EXPECT_LE(differing, other == "poppler.pgm" ? 4u : 0u) << c.name << " " << other;
+                    continue;
+                }
+                // Between pixels, each renderer places and sizes cell edges
+                // its own way (the others draw a cell at a whole-pixel
+                // size): the picture within 2 %.
+                EXPECT_LE(differing, ours.pixels.size() / 50) << c.name << " " << other;
+            }
+        }
+    }
+}
+
+class PatternState : public RendererPatterns
+{
+protected:
+    PatternState() : buffer(20 * 20 * 4), renderer(buffer.data(), 20, 20, ColorSpace::SRGB, {}, true, 0, Page()) {}
+
+    static RectAltUS Page() { return RectAltUS(0, 0, 20, 20); }
+
+    // Runs the content on a page whose patterns are the objects; the
+    // warnings' codes.
+    std::vector<std::string> Run(const std::string& content, const std::vector<std::string>& patterns,
+                                 Renderer::Monitor* monitor = nullptr)
+    {
+        Core::Ptr document = OpenCore(Write("state.pdf", "[0 0 20 20]", "", patterns));
+        const ADP::Dictionary_ResourcePtr resources = document->GetContent(document->m_Pages.at(0))->GetResources();
+        COS::Testing::WarningCollector warnings;
+        ADP::Content::Operators list;
+        Testing::LoadOperators(content, list);
+        renderer.Render(document, Page(), Bastra::RightAnglesDegs(), Renderer::NoAdjustment, list, resources,
+                        Renderer::Options(), monitor, nullptr);
+        return warnings.Codes();
+    }
+
+    // The RGBA bytes of the pixel whose lower left corner is (x, y).
+    std::vector<int> At(int x, int y) const
+    {
+        const std::size_t at = (std::size_t(19 - y) * 20 + std::size_t(x)) * 4;
+        return {buffer[at], buffer[at + 1], buffer[at + 2], buffer[at + 3]};
+    }
+
+    std::vector<std::uint8_t> buffer;
+    Renderer renderer;
+};
+
+// Records the line width and the depth of the state stack before each w
+// of the top-level content.
+class WidthMonitor : public Testing::RecordingMonitor
+{
+public:
+    explicit WidthMonitor(Renderer& renderer) : m_Renderer(renderer) {}
+    bool BeforeOperatorProcessing(const ADP::Content::Operator& op) override
+    {
+        if (op.m_Type == ADP::Content::OperatorType_w)
+            seen.push_back({m_Renderer.m_State.m_LineWidth, double(m_Renderer.m_StateStack.size())});
+        return true;
+    }
+    std::vector<std::vector<double>> seen;
+
+private:
+    Renderer& m_Renderer;
+};
+
+TEST_F(PatternState, TheCallerGetsItsStateBack)
+{
+    WidthMonitor monitor(renderer);
+    // The cell widens the line, pushes a state it never pops and pops more
+    // than it pushed; the caller's states and width stay.
+    const std::vector<std::string> warnings =
+        Run("3 w q q /Pattern cs /P scn 0 0 20 20 re f 7 w Q 8 w Q 9 w",
+            {Tiling(1, "[0 0 10 10]", 10, 10, "5 w q Q Q Q q 1 0 0 rg 0 0 10 10 re f")}, &monitor);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(monitor.seen, (std::vector<std::vector<double>>{{1, 0}, {3, 2}, {3, 1}, {3, 0}}));
+    EXPECT_EQ(At(5, 5), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_FALSE(renderer.m_InPatternTile);
+    EXPECT_TRUE(std::all_of(renderer.m_CoverageMask.get(), renderer.m_CoverageMask.get() + 400,
+                            [](std::uint8_t v) { return v == 255; }));
+}
+
+TEST_F(PatternState, UncolouredCellsPaintTheGivenColourWithTheFillAlpha)
+{
+    // The cell's own colour and its image are ignored.
+    const std::vector<std::string> warnings =
+        Run("/Half gs /RGB cs 1 0 0 /P scn 0 0 20 10 re f 0 0 1 rg 0 10 20 10 re f",
+            {Tiling(2, "[0 0 10 10]", 10, 10, "0 1 0 rg 0 0 10 10 re f BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI")});
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(At(5, 5), (std::vector<int>{255, 127, 127, 128}));
+    EXPECT_EQ(At(5, 15), (std::vector<int>{127, 127, 255, 128}));
+}
+
+TEST_F(PatternState, PatternsThatCannotBePaintedAreReported)
+{
+    struct Case
+    {
+        const char* name;
+        std::string pattern;
+    };
+    const std::vector<Case> cases = {
+        {"step 0", Tiling(1, "[0 0 10 10]", 0, 10, "0 g 0 0 5 5 re f")},
+        {"too many tiles", Tiling(1, "[0 0 0.001 0.001]", 0.001, 0.001, "0 g 0 0 5 5 re f")},
+        {"empty cell box", Tiling(1, "[0 0 0 10]", 10, 10, "0 g 0 0 5 5 re f")},
+        {"a cell painting with its own pattern",
+         Tiling(1, "[0 0 10 10]", 10, 10, "/Pattern cs /P scn 0 0 5 5 re f", "", "<< /Pattern << /P 5 0 R >> >>")},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<std::string> warnings =
+            Run("/Pattern cs /P scn 0 0 20 20 re f 0 0 1 rg 15 15 5 5 re f", {c.pattern});
+        EXPECT_FALSE(warnings.empty()) << c.name;
+        // What follows still draws, through a mask that is whole again.
+        EXPECT_EQ(At(17, 17), (std::vector<int>{0, 0, 255, 255})) << c.name;
+        EXPECT_TRUE(std::all_of(renderer.m_CoverageMask.get(), renderer.m_CoverageMask.get() + 400,
+                                [](std::uint8_t v) { return v == 255; }))
+            << c.name;
+    }
+}
+
+} // namespace
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
