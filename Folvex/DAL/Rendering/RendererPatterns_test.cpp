@@ -105,6 +105,8 @@ TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
     for (const Case& c : cases)
     {
         const std::string pdf = Write("pattern.pdf", "[0 0 60 60]", c.content, c.patterns);
+        // The fixture fills or strokes through a tile there too.
+        EXPECT_NE(Testing::MutoolTrace(pdf, Path("trace.xml")).find("<tile "), std::string::npos) << c.name;
         Core::Ptr document = OpenCore(pdf);
         for (const int dpi : {72, 150})
         {

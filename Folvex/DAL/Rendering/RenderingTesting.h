@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,17 @@ protected:
     std::vector<std::uint8_t> pixels;
     Renderer renderer;
 };
+
+// What another renderer's trace device reports for page 1 of the PDF
+// (written to the scratch file first), so that a fixture can show which
+// drawing road it takes there; empty when the trace fails.
+inline std::string MutoolTrace(const std::string& pdf, const std::string& scratch)
+{
+    if (std::system(("mutool trace '" + pdf + "' 1 > '" + scratch + "' 2>/dev/null").c_str()) != 0)
+        return std::string();
+    std::ifstream in(scratch, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // How far a gray rendering is from a reference one: the pixels that differ
 // by more than tolerance levels away from the reference's edges (pixels
