@@ -301,6 +301,10 @@ TEST_F(PathsBesideOtherRenderers, CapsJoinsDashesFillsClipsAndHairlines)
          "6 w 1 j 1 J 10 10 m 60 80 l 110 10 l S 0.4 g 20 30 m 100 30 l 60 90 l f 0 g [5 5] 0 d 10 95 m 120 95 "
          "l S\n",
          90, false},
+        {"rotated the other way",
+         "6 w 0 j 2 J 10 10 m 60 80 l 110 10 l S 0.4 g 20 30 m 100 30 l 60 90 l f 0 g [5 5] 0 d 10 95 m 120 95 "
+         "l S\n",
+         270, false},
     };
     for (const Case& c : cases)
     {
