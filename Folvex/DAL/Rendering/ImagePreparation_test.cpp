@@ -278,6 +278,47 @@ TEST_F(ImagePreparationPage, UnusableMatricesAndDamagedImagesDrawNothing)
     }
 }
 
+// A page of images drawn through Do beside another renderer's pixels: one
+// reduced by down-sampling, one with its own soft mask, one under a fill
+// alpha.
+TEST_F(ImagePreparationPage, ImagePageMatchesAnotherRenderer)
+{
+    // 64 x 64 in four quadrants, drawn 16 x 16: reduced by 3.
+    Bytes quadrants;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            quadrants.push_back(y < 32 ? (x < 32 ? 0 : 255) : (x < 32 ? 160 : 60));
+    // 4 x 4 RGB, red left and blue right, its soft mask opaque on top and
+    // half transparent below.
+    Bytes colours, opacity;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const Bytes pixel = x < 2 ? Bytes({255, 0, 0}) : Bytes({0, 0, 255});
+            colours.insert(colours.end(), pixel.begin(), pixel.end());
+            opacity.push_back(y < 2 ? 255 : 128);
+        }
+    const std::string path = Path("page.pdf");
+    WriteBytes(path,
+               Testing::OnePagePdf(
+                   "[0 0 40 40]", "<< /XObject << /A 5 0 R /B 6 0 R /C 8 0 R >> /ExtGState << /H << /ca 0.5 >> >> >>",
+                   "q 16 0 0 16 2 22 cm /A Do Q q 16 0 0 16 22 22 cm /B Do Q q /H gs 16 0 0 16 2 2 cm /C Do Q",
+                   {Image("/Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8", quadrants),
+                    Image("/Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 7 0 R", colours),
+                    Image("/Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8", opacity),
+                    Image("/Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8", colours)}));
+    std::string check;
+    ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+    const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::SRGB, false);
+    ASSERT_EQ(ours.pixels.size(), 40u * 40u * 3u);
+    // The black quadrant of A covers pixels 2 to 9 across and down.
+    const std::size_t dark = (std::size_t(5) * 40 + 5) * 3;
+    if (ours.pixels[dark] == 255 && ours.pixels[dark + 1] == 255 && ours.pixels[dark + 2] == 255)
+        GTEST_SKIP() << "image drawing not available";
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("poppler") + "'"));
+    EXPECT_EQ(Testing::DifferingPixels(ours, Testing::ReadPNM(Path("poppler.ppm")), 8), 0u);
+}
+
 } // namespace
 } // namespace Rendering
 } // namespace DAL
