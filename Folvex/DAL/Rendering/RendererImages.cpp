@@ -8,11 +8,6 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
-void Renderer::PrepareAndRenderImage(const Options&, Core&, ADP::Dictionary_ResourcePtr,
-                                     const ADP::Stream_XObject_ImagePtr&)
-{
-}
-
 void Renderer::DrawImage(const Options&, Core&, std::uint32_t, std::uint32_t, const ADP::ColorSpacePtr&,
                          std::uint8_t, const std::uint8_t*, std::size_t, const std::vector<double>&,
                          const std::uint8_t*, std::uint32_t, std::uint32_t, std::int32_t)

@@ -13,11 +13,8 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
-#include "Folvex/DAL/Images/Deblend.h"
-#include "Folvex/DAL/Images/MaskBitmap.h"
-#include "Folvex/DAL/Images/MemoryObject.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 #include "Folvex/DAL/Rendering/Context.h"
+#include "Folvex/DAL/Rendering/ImageSamples.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 #include "Folvex/IO/ConstStringBuffer.h"
@@ -28,50 +25,6 @@ namespace DAL {
 namespace Rendering {
 
 namespace {
-
-// The space the document uses for a device family under these resources
-// (its Default space); other families as they are.
-ADP::ColorSpacePtr SubstituteDeviceSpace(const ADP::ColorSpacePtr& space, ADP::Dictionary_ResourcePtr resources,
-                                         Core& core)
-{
-    switch (space->Family)
-    {
-    case ADP::ColorSpace::Type::DeviceGray:
-        return GetDeviceGrayCS(resources, core);
-    case ADP::ColorSpace::Type::DeviceRGB:
-        return GetDeviceRGBCS(resources, core);
-    case ADP::ColorSpace::Type::DeviceCMYK:
-        return GetDeviceCMYKCS(resources, core);
-    default:
-        return space;
-    }
-}
-
-// The bytes that height rows of width samples of the components and depth
-// take, each row on a whole byte, counted in 64 bits. Samples shorter than
-// that are damaged and never read: ERR_PDF_STREAM_CORRUPTED with both
-// sizes.
-void CheckSampleLength(std::uint32_t width, std::uint32_t height, std::uint8_t components, std::uint8_t bits,
-                       std::size_t length)
-{
-    std::uint64_t needed = 0;
-    if (__builtin_mul_overflow(Helpers::CalcMinStride(width, components, bits), std::uint64_t(height), &needed) ||
-        length < needed)
-        FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED, static_cast<unsigned long long>(length),
-                     static_cast<unsigned long long>(needed));
-}
-
-// Whether stream data still carry filters that were not undone: such bytes
-// are no samples.
-bool StillEncoded(const ADP::StreamBase& stream)
-{
-    return stream.keptEntries.Get("Filter") != nullptr;
-}
-
-const std::uint8_t* Bytes(const std::string& data)
-{
-    return reinterpret_cast<const std::uint8_t*>(data.data());
-}
 
 // The target fields a transparency group switches to its own buffer, put
 // back when the form's drawing ends, also through an error.
@@ -216,54 +169,9 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
         return;
     if (image.ColorSpace.IsEmpty())
         FOLVEX_THROW(ERR_PDF_RESOURCE_DAMAGED);
-    if (options.m_PrepareImages)
-    {
-        PrepareAndRenderImage(options, core, resources, handle);
-        return;
-    }
-    const ADP::ColorSpacePtr space = SubstituteDeviceSpace(image.ColorSpace, resources, core);
-    const std::uint8_t components = Colors::GetCompNum(space);
-    const std::uint8_t bits = image.BitsPerComponent;
-    CheckSampleLength(image.Width, image.Height, components, bits, image.data.size());
-    const std::uint8_t* samples = Bytes(image.data);
-    std::size_t length = image.data.size();
-    std::vector<double> decode = image.Decode;
-
-    // Colours pre-blended with a matte are un-blended first; the decode
-    // array is applied on the way.
-    MemoryObject deblended;
-    ADP::Memory::AutoLockPtr maskPin(image.SMask);
-    if (!image.SMask.IsEmpty() && !image.Matte.empty())
-    {
-        const ADP::Stream_XObject_Image& softMask = *image.SMask;
-        if (StillEncoded(softMask))
-            FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
-        std::uint64_t size = 0;
-        if (__builtin_mul_overflow(Helpers::CalcMinStride(image.Width, components, bits),
-                                   std::uint64_t(image.Height), &size) ||
-            size > std::numeric_limits<std::size_t>::max())
-            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
-        deblended.Realloc(static_cast<std::size_t>(size), 0);
-        Helpers::DecodeAndDeblend(image.Width, image.Height, components, decode, image.Matte, bits, samples, length,
-                                  softMask.Width, softMask.Height, softMask.Decode, softMask.BitsPerComponent,
-                                  Bytes(softMask.data), softMask.data.size(), deblended.Data(), deblended.Size());
-        samples = deblended.Data();
-        length = deblended.Size();
-        decode.clear();
-    }
-
-    MemoryObject maskBuffer;
-    const std::uint8_t* mask = nullptr;
-    std::uint32_t maskWidth = 0, maskHeight = 0;
-    std::int32_t maskStride = 0;
-    ADP::Memory::AutoLockPtr stencilPin(image.Mask_Image);
-    if (!image.Mask_Image.IsEmpty() || !image.Mask_Array.empty() || !image.SMask.IsEmpty())
-    {
-        std::uint8_t depth = 0;
-        GenerateMaskBitmap(handle, 8, false, maskWidth, depth, maskStride, maskHeight, maskBuffer, mask);
-    }
-    DrawImage(options, core, image.Width, image.Height, space, bits, samples, length, decode, mask, maskWidth,
-              maskHeight, maskStride);
+    // Without the preparation option images keep their resolution; masks,
+    // matte and fill alpha apply either way.
+    PrepareAndRenderImage(options, core, resources, handle);
 }
 
 void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,

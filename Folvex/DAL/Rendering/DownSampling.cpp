@@ -1,0 +1,154 @@
+// Block averages (colours) and block centres (palette indices) of packed
+// samples, read row by row so that the source is walked once in order.
+#include "Folvex/DAL/Rendering/DownSampling.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Functions/ReadBits.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+namespace {
+
+// The bytes a layout needs, or false when the count overflows 64 bits.
+bool Product(std::uint64_t a, std::uint64_t b, std::uint64_t& result)
+{
+    return !__builtin_mul_overflow(a, b, &result);
+}
+
+std::uint64_t CeilDivide(std::uint64_t value, std::uint64_t divisor)
+{
+    return value / divisor + (value % divisor != 0 ? 1 : 0);
+}
+
+// The sample of `bits` starting at bit `first` of the row.
+std::uint32_t Sample(const std::uint8_t* row, std::uint64_t first, int bits)
+{
+    if (bits == 8)
+        return row[first / 8];
+    return Helpers::ReadBits(row, static_cast<long long>(first), static_cast<long long>(first + bits));
+}
+
+// The sample brought to 8 bits.
+std::uint32_t To8Bits(std::uint32_t value, int bits)
+{
+    switch (bits)
+    {
+    case 1:
+        return value * 255;
+    case 2:
+        return value * 85;
+    case 4:
+        return value * 17;
+    case 16:
+        return value >> 8;
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+void DownSampling(const std::uint8_t* source, std::size_t sourceLength, std::uint8_t* target,
+                  std::size_t targetLength, int width, int height, int components, int bitsPerComponent,
+                  int factorX, int factorY, bool indexed)
+{
+    if (source == nullptr)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (target == nullptr)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (width < 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, width);
+    if (height < 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, height);
+    if (components <= 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, components);
+    const int bits = bitsPerComponent;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
+        FOLVEX_THROW(ERR_WRONG_PARAM, bits);
+    if (indexed && bits == 16)
+        FOLVEX_THROW(ERR_WRONG_PARAM, bits);
+    if (factorX < 1)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (factorY < 1)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+
+    // Sizes in 64 bits; a layout whose size overflows cannot fit any buffer.
+    const std::uint64_t pixelBits = std::uint64_t(components) * std::uint64_t(bits);
+    std::uint64_t rowBits = 0, sourceBytes = 0;
+    const bool sourceCounted = Product(pixelBits, std::uint64_t(width), rowBits) &&
+                               Product(CeilDivide(rowBits, 8), std::uint64_t(height), sourceBytes);
+    if (!sourceCounted || sourceBytes > sourceLength)
+        FOLVEX_THROW(ERR_SMALL_BUFFER, static_cast<unsigned long long>(sourceLength));
+    const std::uint64_t rowLength = CeilDivide(rowBits, 8);
+    const std::uint64_t outWidth = CeilDivide(std::uint64_t(width), std::uint64_t(factorX));
+    const std::uint64_t outHeight = CeilDivide(std::uint64_t(height), std::uint64_t(factorY));
+    std::uint64_t outRow = 0, targetBytes = 0;
+    if (!Product(outWidth, std::uint64_t(components), outRow) || !Product(outRow, outHeight, targetBytes) ||
+        targetBytes > targetLength)
+        FOLVEX_THROW(ERR_SMALL_BUFFER, static_cast<unsigned long long>(targetLength));
+    if (width == 0 || height == 0)
+        return;
+
+    std::uint8_t* out = target;
+    if (indexed)
+    {
+        for (std::uint64_t y0 = 0; y0 < std::uint64_t(height); y0 += std::uint64_t(factorY))
+        {
+            const std::uint64_t blockHeight = std::min<std::uint64_t>(factorY, std::uint64_t(height) - y0);
+            const std::uint8_t* row = source + (y0 + (blockHeight - 1) / 2) * rowLength;
+            for (std::uint64_t x0 = 0; x0 < std::uint64_t(width); x0 += std::uint64_t(factorX))
+            {
+                const std::uint64_t blockWidth = std::min<std::uint64_t>(factorX, std::uint64_t(width) - x0);
+                const std::uint64_t first = (x0 + (blockWidth - 1) / 2) * pixelBits;
+                for (int c = 0; c < components; ++c)
+                    *out++ = static_cast<std::uint8_t>(Sample(row, first + std::uint64_t(c) * bits, bits));
+            }
+        }
+        return;
+    }
+
+    // The sums of one band of rows, one per output component. Each term is
+    // at most 255 and the source holds at most 8 x sourceLength samples, so
+    // 64 bits never overflow.
+    std::vector<std::uint64_t> sums(static_cast<std::size_t>(outRow));
+    for (std::uint64_t y0 = 0; y0 < std::uint64_t(height); y0 += std::uint64_t(factorY))
+    {
+        const std::uint64_t blockHeight = std::min<std::uint64_t>(factorY, std::uint64_t(height) - y0);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (std::uint64_t y = y0; y < y0 + blockHeight; ++y)
+        {
+            const std::uint8_t* row = source + y * rowLength;
+            std::uint64_t bit = 0;
+            std::uint64_t* sum = sums.data();
+            int inBlock = 0;
+            for (int x = 0; x < width; ++x)
+            {
+                for (int c = 0; c < components; ++c, bit += std::uint64_t(bits))
+                    sum[c] += To8Bits(Sample(row, bit, bits), bits);
+                if (++inBlock == factorX)
+                {
+                    inBlock = 0;
+                    sum += components;
+                }
+            }
+        }
+        for (std::uint64_t x = 0; x < outWidth; ++x)
+        {
+            const std::uint64_t x0 = x * std::uint64_t(factorX);
+            const std::uint64_t count = std::min<std::uint64_t>(factorX, std::uint64_t(width) - x0) * blockHeight;
+            for (int c = 0; c < components; ++c)
+                *out++ = static_cast<std::uint8_t>(sums[std::size_t(x * std::uint64_t(components)) + c] / count);
+        }
+    }
+}
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
