@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Rendering/RenderingTesting.h"
 
 namespace Vantrelle {
@@ -199,6 +200,26 @@ TEST_F(RendererGroups, SoftMasksMatchOtherRenderers)
     // pdftoppm alone (and so not in CMYK).
     for (const Model& m : models)
         Compare(std::string("mask-") + m.name, SoftMaskPage(m), m, 3, 90, 120);
+}
+
+// A group whose colour space has four components but is drawn in RGB (its
+// best match) is read as RGB when converted for a gray page, never as four
+// colour bytes a pixel.
+TEST_F(RendererGroups, GroupIsConvertedFromTheSpaceItWasDrawnIn)
+{
+    const std::string path = Path("icc.pdf");
+    WriteBytes(path, Testing::OnePagePdf("[0 0 10 10]", "<< /XObject << /F 5 0 R >> >>", "/F Do",
+                                         {Form("/Group << /S /Transparency /CS [/ICCBased 6 0 R] >>",
+                                               "1 0 0 rg 0 0 30 30 re f"),
+                                          Testing::StreamObject("/N 4", "not a profile")}));
+    std::string check;
+    ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+    COS::Testing::WarningCollector warnings;
+    const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::Gray18, false);
+    EXPECT_TRUE(warnings.Codes().empty());
+    // Red in gray, everywhere.
+    for (std::uint8_t v : ours.pixels)
+        ASSERT_TRUE(v > 40 && v < 140) << int(v);
 }
 
 } // namespace
