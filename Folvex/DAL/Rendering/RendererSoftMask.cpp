@@ -24,20 +24,6 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
-namespace {
-
-// trunc(v x 255 + 0.5) of v clamped to 0 to 1; NaN as 0.
-std::uint8_t ColourByte(double v)
-{
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 1.0)
-        return 255;
-    return static_cast<std::uint8_t>(v * 255.0 + 0.5);
-}
-
-} // namespace
-
 std::uint8_t Renderer::Luminosity(ColorModel model, const std::uint8_t* p)
 {
     switch (model)
@@ -117,7 +103,8 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
         {
             if (bc[i].IsEmpty())
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
-            backdrop[i] = ColourByte(bc[i]->GetAsDouble());
+            // Clamped like a painter's byte: trunc(c x 255 + 0.5).
+            backdrop[i] = AlphaByte(bc[i]->GetAsDouble());
         }
     }
     if (transparency)
