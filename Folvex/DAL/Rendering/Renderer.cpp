@@ -168,8 +168,18 @@ void Renderer::SetPainterColors(const std::vector<double>& stroke, const std::ve
 
 void Renderer::ResetCoverageMask()
 {
-    if (CanDraw())
+    if (!CanDraw())
+        return;
+    const std::uint8_t* softMask = m_State.m_SoftMaskBuffer.get();
+    if (softMask == nullptr || m_State.m_SoftMaskSize != std::make_pair(m_Width, m_Height))
+    {
         std::memset(m_CoverageMask.get(), 255, std::size_t(m_Width) * m_Height);
+        return;
+    }
+    // The soft mask's rows run bottom-up.
+    for (std::uint32_t y = 0; y < m_Height; ++y)
+        std::memcpy(m_CoverageMask.get() + std::size_t(y) * m_Width,
+                    softMask + std::size_t(m_Height - 1 - y) * m_Width, m_Width);
 }
 
 } // namespace Rendering

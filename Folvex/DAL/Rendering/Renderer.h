@@ -468,6 +468,31 @@ public:
                              boost::shared_array<std::uint8_t> group, boost::shared_array<std::uint8_t> softMask,
                              bool knockout);
 
+    // ---- Transparency groups and soft masks (RendererGroups.cpp, RendererSoftMask.cpp) ----
+    // A soft mask is a device-space mask over all painting: the coverage
+    // mask holds its bytes (ResetCoverageMask) whenever one is in force, and
+    // the state changes that install or drop one (gs, Q, the end of nested
+    // content, groups) put them there. m_SoftMaskBuffer holds width x height
+    // bytes, row y of the target at (height - 1 - y) x width.
+    //
+    // Starts the content of a transparency group or of a soft mask's group
+    // as PDF runs a group: no soft mask, blend mode Normal, both constant
+    // alphas 1, alpha not shape; the colours in force, held in the outer
+    // model, are converted into the current (group) model.
+    void StartGroupContent(Core& core, ColorModel outerModel);
+    // Maps form space into the CTM by the form matrix, places patterns from
+    // there, and clips to the bounding box as re W n would.
+    void PlaceFormContent(const Options& options, const ADP::Matrix6& matrix, const ADP::Box4& box);
+    // The cover a group is composited with at a constant alpha: trunc(a x
+    // 255) of a clamped to 0 to 1 (NaN as 0).
+    static std::uint8_t CompositingCover(double alpha);
+    // The mask byte of a scratch pixel (colour components first) of the
+    // model: its luminosity.
+    static std::uint8_t Luminosity(ColorModel model, const std::uint8_t* pixel);
+    // The 256 bytes a transfer function maps mask bytes to: trunc(f(i / 255)
+    // x 255) of f clamped to 0 to 1 (NaN as 0).
+    static std::vector<std::uint8_t> TransferTable(Core& core, const ADP::FunctionPtr& function);
+
     // ---- Drawing chains ----
     // Calls visit with the drawing chain of the target's colour model and
     // alpha flag.
@@ -565,7 +590,8 @@ public:
     AGG::font_cache_manager_folvex m_GlyphCache{m_FontEngine};
 
     // Sets every byte of the coverage mask back to what painting goes
-    // through when no pattern area limits it.
+    // through when no pattern area limits it: the state's soft mask, 255
+    // where none is in force.
     void ResetCoverageMask();
 
 private:

@@ -173,6 +173,7 @@ void Renderer::ProcessOperator_gs(const Options& options, Core& core, ADP::Dicti
         state.m_SoftMask = ADP::Dictionary_SoftMaskPtr();
         state.m_SoftMaskBuffer.reset();
         state.m_SoftMaskSize = {0, 0};
+        ResetCoverageMask();
     }
     else if (!gs.SMask_SoftMask.IsEmpty())
     {
@@ -190,8 +191,6 @@ void Renderer::ProcessOperator_gs(const Options& options, Core& core, ADP::Dicti
         LoadSoftMask(options, core, resources);
     }
 }
-
-void Renderer::LoadSoftMask(const Options&, Core&, ADP::Dictionary_ResourcePtr) {}
 
 } // namespace Rendering
 } // namespace DAL

@@ -19,12 +19,6 @@ void Renderer::DrawImageMask(const Options&, std::uint32_t, std::uint32_t, const
 {
 }
 
-void Renderer::DrawTransparentForm(const Options&, Core&, ADP::Dictionary_ResourcePtr,
-                                   const ADP::Stream_XObject_FormPtr&, std::uint32_t, std::uint32_t,
-                                   boost::shared_array<std::uint8_t>, boost::shared_array<std::uint8_t>, bool)
-{
-}
-
 } // namespace Rendering
 } // namespace DAL
 } // namespace Folvex

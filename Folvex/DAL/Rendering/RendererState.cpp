@@ -58,6 +58,7 @@ void Renderer::ProcessOperator_Q()
     if (!saved.m_FillColorSpace.IsSameObject(m_State.m_FillColorSpace))
         m_FillColorSpaceName = RestoredName(saved.m_FillColorSpace);
     const bool fontChanged = !saved.m_Font.IsSameObject(m_State.m_Font);
+    const bool softMaskChanged = saved.m_SoftMaskBuffer != m_State.m_SoftMaskBuffer;
     if (!saved.m_BlackGeneration.IsSameObject(m_State.m_BlackGeneration) ||
         !saved.m_UndercolorRemoval.IsSameObject(m_State.m_UndercolorRemoval))
         m_ColorCache.clear();
@@ -65,8 +66,9 @@ void Renderer::ProcessOperator_Q()
     m_StateStack.pop_back();
     if (fontChanged)
         ResynchroniseGlyphCache();
-    if (!m_InUncolouredPattern)
-        SetPainterColors(m_State.m_StrokeColor, m_State.m_FillColor);
+    if (softMaskChanged)
+        ResetCoverageMask();
+    SetPainterColors(m_State.m_StrokeColor, m_State.m_FillColor);
 }
 
 void Renderer::ProcessOperator_cm(const ADP::Content::Operator_cm& op)

@@ -14,6 +14,7 @@
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Rendering/Context.h"
+#include "Folvex/DAL/Rendering/GroupTarget.h"
 #include "Folvex/DAL/Rendering/ImageSamples.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -23,60 +24,6 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 namespace Rendering {
-
-namespace {
-
-// The target fields a transparency group switches to its own buffer, put
-// back when the form's drawing ends, also through an error.
-class TargetSave
-{
-public:
-    explicit TargetSave(Renderer& renderer)
-        : m_Renderer(renderer), m_ColorSpace(renderer.m_ColorSpace), m_HasAlpha(renderer.m_HasAlpha),
-          m_Stride(renderer.m_Stride), m_Buffer(renderer.m_RenderingBuffer.buf()),
-          m_GroupKnockout(renderer.m_GroupKnockout)
-    {
-    }
-    ~TargetSave()
-    {
-        Renderer& r = m_Renderer;
-        const bool switched = r.m_ColorSpace != m_ColorSpace || r.m_HasAlpha != m_HasAlpha;
-        r.m_ColorSpace = m_ColorSpace;
-        r.m_HasAlpha = m_HasAlpha;
-        r.m_Stride = m_Stride;
-        r.m_GroupKnockout = m_GroupKnockout;
-        r.m_RenderingBuffer.attach(m_Buffer, r.m_Width, r.m_Height, m_Stride);
-        // The painters of the outer format take the outer colours again.
-        if (switched && !r.m_InUncolouredPattern)
-            r.SetPainterColors(r.m_State.m_StrokeColor, r.m_State.m_FillColor);
-    }
-    TargetSave(const TargetSave&) = delete;
-    TargetSave& operator=(const TargetSave&) = delete;
-
-private:
-    Renderer& m_Renderer;
-    ColorSpace m_ColorSpace;
-    bool m_HasAlpha;
-    std::int32_t m_Stride;
-    std::uint8_t* m_Buffer;
-    bool m_GroupKnockout;
-};
-
-// A device space of the model, for converting colours held in it.
-ADP::ColorSpacePtr DeviceSpaceOf(ColorModel model)
-{
-    switch (model)
-    {
-    case ColorModel::Gray:
-        return ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceGray));
-    case ColorModel::RGB:
-        return ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceRGB));
-    default:
-        return ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceCMYK));
-    }
-}
-
-} // namespace
 
 void Renderer::ProcessOperator_Do(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                   const ADP::Content::Operator_Do& op, bool skip, Monitor* monitor)
@@ -193,47 +140,23 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
     boost::shared_array<std::uint8_t> group;
     {
         TargetSave target(*this);
+        // A group is composited through the coverage mask as it stands now;
+        // its content paints without it.
+        std::unique_ptr<CoverageMaskSave> coverage;
         if (transparency)
+        {
             group = EnterGroup(form);
+            coverage.reset(new CoverageMaskSave(*this));
+        }
         Context context(*this);
         // The group's buffer belongs to the states of its content only; the
         // state that comes back after the form keeps the enclosing group's.
         m_State.m_GroupBuffer = group;
         if (transparency)
-        {
-            m_State.m_StrokeAlpha = 1.0;
-            m_State.m_FillAlpha = 1.0;
-            m_State.m_AlphaIsShape = false;
-            // Colours in force are held in the enclosing model; the group's
-            // painters read its own model's components.
-            if (GetColorModel(m_ColorSpace) != outerModel)
-            {
-                const ADP::ColorSpacePtr outerSpace = DeviceSpaceOf(outerModel);
-                for (std::vector<double>* color : {&m_State.m_StrokeColor, &m_State.m_FillColor})
-                {
-                    std::vector<double> converted;
-                    core.m_Colors.ConvertColor(outerSpace, *color, m_ColorSpace, converted,
-                                               m_State.m_UndercolorRemoval, m_State.m_BlackGeneration);
-                    color->swap(converted);
-                }
-            }
-            if (!m_InUncolouredPattern)
-                SetPainterColors(m_State.m_StrokeColor, m_State.m_FillColor);
-        }
+            StartGroupContent(core, outerModel);
 
-        const ADP::Matrix6& m = form.Matrix;
-        m_State.m_CTM.premultiply(agg::trans_affine(m[0], m[1], m[2], m[3], m[4], m[5]));
-        m_BaseMatrix = m_State.m_CTM;
-
-        // The bounding box clips what the content draws, as re W n would.
-        const ADP::Box4& box = form.BBox;
-        ProcessOperator_re(ADP::Content::Operator_re(box[0], box[1], box[2] - box[0], box[3] - box[1]));
-        ProcessOperator_W(agg::fill_non_zero);
-        if (options.m_Clip && m_ClipPending)
-            ApplyPendingClip(options);
-        m_CurrentPath.remove_all();
-        m_PathOpen = false;
-        m_ClipPending = false;
+        // The bounding box clips what the content draws.
+        PlaceFormContent(options, form.Matrix, form.BBox);
 
         ADP::Content::Operators operators;
         ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(form.data),

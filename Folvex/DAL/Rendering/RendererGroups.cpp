@@ -1,0 +1,182 @@
+// Transparency groups: the state their content starts from, the placing of
+// a form's content, and the compositing of a group's buffer onto the target
+// with the blend mode, the constant alpha and the coverage mask (which holds
+// the soft mask) in force when the group was drawn.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+#include "Folvex/DAL/Rendering/AGG/BlendModes.h"
+#include "Folvex/DAL/Rendering/GroupTarget.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+namespace {
+
+std::uint32_t Components(ColorModel model)
+{
+    switch (model)
+    {
+    case ColorModel::Gray:
+        return 1;
+    case ColorModel::RGB:
+        return 3;
+    case ColorModel::CMYK:
+        return 4;
+    }
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(model));
+}
+
+// Rows of a group converted into the target's model a block at a time, so
+// that the copy never grows with the page.
+constexpr std::uint32_t ConversionRows = 64;
+
+} // namespace
+
+void Renderer::StartGroupContent(Core& core, ColorModel outerModel)
+{
+    m_State.m_SoftMask = ADP::Dictionary_SoftMaskPtr();
+    m_State.m_SoftMaskBuffer.reset();
+    m_State.m_SoftMaskSize = {0, 0};
+    m_State.m_BlendMode = 1;
+    m_State.m_StrokeAlpha = 1.0;
+    m_State.m_FillAlpha = 1.0;
+    m_State.m_AlphaIsShape = false;
+    // Colours in force are held in the enclosing model; the group's
+    // painters read its own model's components.
+    if (GetColorModel(m_ColorSpace) != outerModel)
+    {
+        const ADP::ColorSpacePtr outerSpace = DeviceSpaceOf(outerModel);
+        for (std::vector<double>* color : {&m_State.m_StrokeColor, &m_State.m_FillColor})
+        {
+            if (color->size() != Components(outerModel))
+                continue;
+            std::vector<double> converted;
+            core.m_Colors.ConvertColor(outerSpace, *color, m_ColorSpace, converted, m_State.m_UndercolorRemoval,
+                                       m_State.m_BlackGeneration);
+            color->swap(converted);
+        }
+    }
+    SetPainterColors(m_State.m_StrokeColor, m_State.m_FillColor);
+}
+
+void Renderer::PlaceFormContent(const Options& options, const ADP::Matrix6& m, const ADP::Box4& box)
+{
+    m_State.m_CTM.premultiply(agg::trans_affine(m[0], m[1], m[2], m[3], m[4], m[5]));
+    m_BaseMatrix = m_State.m_CTM;
+    ProcessOperator_re(ADP::Content::Operator_re(box[0], box[1], box[2] - box[0], box[3] - box[1]));
+    ProcessOperator_W(agg::fill_non_zero);
+    if (options.m_Clip && m_ClipPending)
+        ApplyPendingClip(options);
+    m_CurrentPath.remove_all();
+    m_PathOpen = false;
+    m_ClipPending = false;
+}
+
+std::uint8_t Renderer::CompositingCover(double alpha)
+{
+    if (!(alpha > 0.0))
+        return 0;
+    if (alpha >= 1.0)
+        return 255;
+    return static_cast<std::uint8_t>(alpha * 255.0);
+}
+
+void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_ResourcePtr,
+                                   const ADP::Stream_XObject_FormPtr& handle, std::uint32_t width,
+                                   std::uint32_t height, boost::shared_array<std::uint8_t> group,
+                                   boost::shared_array<std::uint8_t> softMask, bool knockout)
+{
+    // The buffers span the whole target; anything else is not ours to read.
+    if (!CanDraw() || !group || width != m_Width || height != m_Height)
+        return;
+    ADP::Memory::AutoLockPtr pin(handle);
+    const ADP::Stream_XObject_Form& form = *handle;
+    ADP::Memory::AutoLockPtr groupPin(form.Group);
+    // The content was drawn in the best match of the group's space, so its
+    // pixels are read as colours of that match's device space.
+    ColorSpace groupSpace = m_ColorSpace;
+    if (!form.Group.IsEmpty() && !form.Group->CS.IsEmpty())
+        GetBestCSMatch(form.Group->CS, groupSpace);
+    const ColorModel targetModel = GetColorModel(m_ColorSpace);
+    const ColorModel groupModel = GetColorModel(groupSpace);
+    const std::uint32_t targetComponents = Components(targetModel);
+    const std::uint32_t groupPixel = Components(groupModel) + 1;
+    const std::size_t groupRow = std::size_t(width) * groupPixel;
+    const unsigned op = knockout ? AGG::comp_source_over : static_cast<unsigned>(m_State.m_BlendMode);
+    const unsigned cover = CompositingCover(m_State.m_FillAlpha);
+
+    // The coverage mask holds the state's soft mask already; another one
+    // handed in limits the group as well.
+    const bool ownMask = softMask && softMask.get() != m_State.m_SoftMaskBuffer.get();
+    std::vector<std::uint8_t> combined(ownMask ? width : 0);
+    const auto maskRow = [&](std::uint32_t y) -> const std::uint8_t* {
+        const std::uint8_t* coverage = m_CoverageMask.get() + std::size_t(y) * width;
+        if (!ownMask)
+            return coverage;
+        const std::uint8_t* soft = softMask.get() + std::size_t(height - 1 - y) * width;
+        for (std::uint32_t x = 0; x < width; ++x)
+            combined[x] = static_cast<std::uint8_t>((unsigned(coverage[x]) * soft[x] + 255) >> 8);
+        return combined.data();
+    };
+
+    VisitChain([&](auto& chain) {
+        typedef typename std::remove_reference<decltype(chain)>::type::pixfmt_type::blender_type Layout;
+        typedef AGG::comp_op_adaptor_f<Layout> Compositor;
+        // Rows bottom-up in memory: buffer row r is the target's row
+        // height - 1 - r.
+        const auto composite = [&](std::uint32_t memoryRow, const std::uint8_t* source) {
+            const std::uint32_t y = height - 1 - memoryRow;
+            Compositor::blend_span(op, m_RenderingBuffer.row_ptr(static_cast<int>(y)), source, maskRow(y), cover,
+                                   width);
+        };
+        if (groupModel == targetModel)
+        {
+            for (std::uint32_t r = 0; r < height; ++r)
+                composite(r, group.get() + groupRow * r);
+            return;
+        }
+        // Another model: the colours are converted a block of rows at a
+        // time; the alpha passes unchanged.
+        const std::uint32_t targetPixel = targetComponents + 1;
+        const std::size_t targetRow = std::size_t(width) * targetPixel;
+        if (targetRow > std::size_t(std::numeric_limits<std::int32_t>::max()))
+            FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(targetRow));
+        const std::uint32_t rows = std::min(height, ConversionRows);
+        std::vector<std::uint8_t> converted(targetRow * rows);
+        const ADP::ColorSpacePtr source = DeviceSpaceOf(groupModel);
+        boost::shared_array<std::uint8_t> lookup;
+        for (std::uint32_t first = 0; first < height; first += rows)
+        {
+            const std::uint32_t count = std::min(rows, height - first);
+            const std::uint8_t* block = group.get() + groupRow * first;
+            core.m_Colors.ConvertImage(width, count, source, true, std::vector<double>(), 8,
+                                       static_cast<std::int32_t>(groupRow), block, m_ColorSpace, true, 8,
+                                       static_cast<std::int32_t>(targetRow), converted.data(), converted.size(),
+                                       m_State.m_UndercolorRemoval, m_State.m_BlackGeneration, lookup);
+            for (std::uint32_t i = 0; i < count; ++i)
+            {
+                std::uint8_t* out = converted.data() + targetRow * i;
+                const std::uint8_t* in = block + groupRow * i;
+                for (std::uint32_t x = 0; x < width; ++x)
+                    out[std::size_t(x) * targetPixel + targetComponents] = in[std::size_t(x) * groupPixel + groupPixel - 1];
+                composite(first + i, out);
+            }
+        }
+    });
+}
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

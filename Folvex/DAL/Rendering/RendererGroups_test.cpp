@@ -1,0 +1,229 @@
+// Transparency groups and soft masks on whole pages beside other renderers'
+// output, in gray, RGB and CMYK: every separable blend mode, a group at
+// half constant alpha, knockout and isolated groups, luminosity and alpha
+// soft masks with backdrop colours and transfer functions.
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Rendering/RenderingTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+namespace {
+
+std::string Form(const std::string& entries, const std::string& content)
+{
+    const std::string box = entries.find("/BBox") == std::string::npos ? "/BBox [0 0 30 30] " : "";
+    return Testing::StreamObject("/Type /XObject /Subtype /Form " + box + entries, content);
+}
+
+// A PAM file (P7) of 255 as largest value, as CMYK output is written.
+Testing::RenderedPage ReadPAM(const std::string& path)
+{
+    Testing::RenderedPage page;
+    std::ifstream in(path, std::ios::binary);
+    std::string word;
+    in >> word;
+    if (word != "P7")
+        return page;
+    while (in >> word && word != "ENDHDR")
+    {
+        if (word == "WIDTH")
+            in >> page.width;
+        else if (word == "HEIGHT")
+            in >> page.height;
+        else if (word == "DEPTH")
+            in >> page.depth;
+        else
+            in.ignore(256, '\n');
+    }
+    in.get();
+    page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
+    in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
+    return in ? page : Testing::RenderedPage();
+}
+
+// The colours of a target model: two backdrop colours and two group
+// colours, as content operators of the model's device space.
+struct Model
+{
+    const char* name;
+    ColorSpace space;
+    const char* mutool;
+    const char* pdftoppm; // empty: not compared
+    std::string backdrop1, backdrop2, source1, source2;
+};
+
+const Model models[] = {
+    {"gray", ColorSpace::Gray18, "gray", "-gray", "0.2 g", "0.8 g", "0.3 g", "0.7 g"},
+    {"rgb", ColorSpace::SRGB, "rgb", "", "0.2 0.5 0.9 rg", "0.8 0.3 0.1 rg", "0.3 0.9 0.6 rg", "0.7 0.1 0.4 rg"},
+    {"cmyk", ColorSpace::CMYK, "cmyk", nullptr, "0.2 0.5 0.1 0.1 k", "0.6 0.1 0.7 0 k", "0.3 0.6 0.2 0.05 k",
+     "0.1 0.2 0.5 0.3 k"},
+};
+
+const char* const blendModes[] = {"Normal",     "Multiply",  "Screen",    "Overlay",    "Darken",     "Lighten",
+                                  "ColorDodge", "ColorBurn", "HardLight", "SoftLight", "Difference", "Exclusion"};
+
+// One page of 30-unit tiles: each separable blend mode over a two-colour
+// backdrop, the group at ca 0.5, two overlapping Multiply groups inside an
+// isolated knockout group (the second replaces the first where they meet)
+// and inside an isolated group without knockout (they multiply).
+std::string BlendPage(const Model& m)
+{
+    std::string states, content;
+    int tile = 0;
+    const auto backdrop = [&](int x) {
+        return "q 1 0 0 1 " + std::to_string(x) + " 0 cm " + m.backdrop1 + " 0 0 30 15 re f " + m.backdrop2 +
+               " 0 15 30 15 re f ";
+    };
+    for (const char* mode : blendModes)
+    {
+        const std::string name = "B" + std::to_string(tile);
+        states += "/" + name + " << /BM /" + mode + " >> ";
+        content += backdrop(30 * tile++) + "/" + name + " gs /S Do Q\n";
+    }
+    states += "/Half << /ca 0.5 >> /Mul << /BM /Multiply >> ";
+    content += backdrop(30 * tile++) + "/Half gs /S Do Q\n";
+    content += backdrop(30 * tile++) + "/KO Do Q\n";
+    content += backdrop(30 * tile++) + "/NK Do Q\n";
+    const std::string inner = "/XObject << /A 8 0 R /B 9 0 R >> /ExtGState << /Mul << /BM /Multiply >> >>";
+    const std::vector<std::string> objects = {
+        Form("/Group << /S /Transparency >>",
+             m.source1 + " 5 5 10 20 re f " + m.source2 + " 15 5 10 20 re f"),
+        Form("/Group << /S /Transparency /I true /K true >> /Resources << " + inner + " >>", "/Mul gs /A Do /B Do"),
+        Form("/Group << /S /Transparency /I true >> /Resources << " + inner + " >>", "/Mul gs /A Do /B Do"),
+        Form("/Group << /S /Transparency >>", m.source1 + " 4 4 16 22 re f"),
+        Form("/Group << /S /Transparency >>", m.source2 + " 10 8 16 18 re f"),
+    };
+    return Testing::OnePagePdf("[0 0 " + std::to_string(30 * tile) + " 30]",
+                               "<< /XObject << /S 5 0 R /KO 6 0 R /NK 7 0 R >> /ExtGState << " + states + ">> >>",
+                               content, objects);
+}
+
+// One page of soft masks, each over a tile painted in the first group
+// colour on white: luminosity masks of a two-level gray group clipped to
+// the lower two thirds (above it the backdrop: black, then BC 0.5), an
+// alpha mask of a group painted at ca 0.6, a luminosity mask through an
+// inverting transfer function (its group covering the tile: where a group
+// leaves the backdrop, the other renderers do not pass it through the
+// function), and the first mask over a group.
+std::string SoftMaskPage(const Model& m)
+{
+    const std::string levels = "0.25 g 0 0 15 30 re f 0.75 g 15 0 15 30 re f";
+    const std::vector<std::string> objects = {
+        Form("/BBox [0 0 30 20] /Group << /S /Transparency /CS /DeviceGray >>", levels),
+        Form("/BBox [0 0 30 20] /Group << /S /Transparency >> /Resources << /ExtGState << /A << /ca 0.6 >> >> >>",
+             "/A gs 0 g 0 0 30 30 re f"),
+        "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>",
+        Form("/Group << /S /Transparency >>", m.source1 + " 0 0 30 30 re f " + m.source2 + " 5 5 20 20 re f"),
+        Form("/Group << /S /Transparency /CS /DeviceGray >>", levels),
+    };
+    const std::string states = "/L << /SMask << /S /Luminosity /G 5 0 R >> >>"
+                               " /LB << /SMask << /S /Luminosity /G 5 0 R /BC [0.5] >> >>"
+                               " /A << /SMask << /S /Alpha /G 6 0 R >> >>"
+                               " /LT << /SMask << /S /Luminosity /G 9 0 R /TR 7 0 R >> >>";
+    const char* const masks[] = {"L", "LB", "A", "LT"};
+    std::string content;
+    int tile = 0;
+    for (const char* mask : masks)
+        content += "q 1 0 0 1 " + std::to_string(30 * tile++) + " 0 cm /" + mask + " gs " + m.source1 +
+                   " 0 0 30 30 re f Q\n";
+    content += "q 1 0 0 1 " + std::to_string(30 * tile++) + " 0 cm /L gs /G Do Q\n";
+    return Testing::OnePagePdf("[0 0 " + std::to_string(30 * tile) + " 30]",
+                               "<< /ExtGState << " + states + " >> /XObject << /G 8 0 R >> >>", content, objects);
+}
+
+class RendererGroups : public Testing::RenderingTest
+{
+protected:
+    // Our page beside the other renderers' pixels of the same model: the
+    // pixels off by more than the tolerance away from edges, per renderer.
+    // Columns from `ignoredFrom` to `ignoredTo` (pixels) are not compared
+    // with mutool.
+    void Compare(const std::string& name, const std::string& pdf, const Model& m, int tolerance,
+                 std::uint32_t ignoredFrom = 0, std::uint32_t ignoredTo = 0)
+    {
+        const std::string path = Path(name + ".pdf");
+        WriteBytes(path, pdf);
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, m.space, false);
+        const std::string mupdf = Path(name + "-mupdf.pam");
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(m.mutool) + " -o '" +
+                                             mupdf + "' '" + path + "' 1 2>/dev/null"));
+        Testing::RenderedPage reference = m.space == ColorSpace::CMYK ? ReadPAM(mupdf) : Testing::RenderedPage();
+        if (m.space != ColorSpace::CMYK)
+        {
+            // PNM output for gray and RGB.
+            const std::string pnm = Path(name + "-mupdf." + (m.space == ColorSpace::Gray18 ? "pgm" : "ppm"));
+            ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(m.mutool) + " -o '" + pnm +
+                                                 "' '" + path + "' 1 2>/dev/null"));
+            reference = Testing::ReadPNM(pnm);
+        }
+        for (std::uint32_t y = 0; y < reference.height && reference.pixels.size() == ours.pixels.size(); ++y)
+            for (std::uint32_t x = ignoredFrom; x < ignoredTo && x < reference.width; ++x)
+                for (std::uint32_t c = 0; c < reference.depth; ++c)
+                {
+                    const std::size_t i = (std::size_t(y) * reference.width + x) * reference.depth + c;
+                    reference.pixels[i] = ours.pixels[i];
+                }
+        EXPECT_EQ(Testing::DifferingPixels(ours, reference, tolerance), 0u) << name << " against mutool";
+        if (m.pdftoppm == nullptr)
+            return;
+        const std::string poppler = Path(name + "-poppler");
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 " + std::string(m.pdftoppm) + " -singlefile '" + path +
+                                             "' '" + poppler + "'"));
+        const Testing::RenderedPage popplerPage =
+            Testing::ReadPNM(poppler + (m.space == ColorSpace::Gray18 ? ".pgm" : ".ppm"));
+        EXPECT_EQ(Testing::DifferingPixels(ours, popplerPage, tolerance), 0u) << name << " against pdftoppm";
+    }
+};
+
+// Within 3 levels of both renderers in every model (CMYK: mutool alone).
+TEST_F(RendererGroups, BlendModesAndGroupsMatchOtherRenderers)
+{
+    for (const Model& m : models)
+        Compare(std::string("blend-") + m.name, BlendPage(m), m, 3);
+}
+
+TEST_F(RendererGroups, SoftMasksMatchOtherRenderers)
+{
+    // mutool leaves the transfer function out: its tile is compared with
+    // pdftoppm alone (and so not in CMYK).
+    for (const Model& m : models)
+        Compare(std::string("mask-") + m.name, SoftMaskPage(m), m, 3, 90, 120);
+}
+
+// A group whose colour space has four components but is drawn in RGB (its
+// best match) is read as RGB when converted for a gray page, never as four
+// colour bytes a pixel.
+TEST_F(RendererGroups, GroupIsConvertedFromTheSpaceItWasDrawnIn)
+{
+    const std::string path = Path("icc.pdf");
+    WriteBytes(path, Testing::OnePagePdf("[0 0 10 10]", "<< /XObject << /F 5 0 R >> >>", "/F Do",
+                                         {Form("/Group << /S /Transparency /CS [/ICCBased 6 0 R] >>",
+                                               "1 0 0 rg 0 0 30 30 re f"),
+                                          Testing::StreamObject("/N 4", "not a profile")}));
+    std::string check;
+    ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+    COS::Testing::WarningCollector warnings;
+    const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::Gray18, false);
+    EXPECT_TRUE(warnings.Codes().empty());
+    // Red in gray, everywhere.
+    for (std::uint8_t v : ours.pixels)
+        ASSERT_TRUE(v > 40 && v < 140) << int(v);
+}
+
+} // namespace
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,168 @@
+// Soft masks: the group form of a graphics state's soft mask drawn on its
+// own over its backdrop into a scratch target of the page's size, reduced to
+// one byte a pixel (its luminosity or its alpha), passed through the
+// transfer function and installed as the state's mask.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+#include "Folvex/DAL/Rendering/Context.h"
+#include "Folvex/DAL/Rendering/GroupTarget.h"
+#include "Folvex/DAL/Rendering/NestedContent.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+std::uint8_t Renderer::Luminosity(ColorModel model, const std::uint8_t* p)
+{
+    switch (model)
+    {
+    case ColorModel::Gray:
+        return p[0];
+    case ColorModel::RGB:
+        return static_cast<std::uint8_t>((77u * p[0] + 150u * p[1] + 29u * p[2]) >> 8);
+    case ColorModel::CMYK:
+        return static_cast<std::uint8_t>(
+            ((77u * (255u - p[0]) + 150u * (255u - p[1]) + 29u * (255u - p[2])) * (255u - p[3])) >> 16);
+    }
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(model));
+}
+
+std::vector<std::uint8_t> Renderer::TransferTable(Core& core, const ADP::FunctionPtr& function)
+{
+    double values[256];
+    for (int i = 0; i < 256; ++i)
+        values[i] = i / 255.0;
+    core.GetFunctions().Execute(function, values, 256, values, 256);
+    std::vector<std::uint8_t> table(256);
+    for (int i = 0; i < 256; ++i)
+    {
+        const double v = values[i];
+        table[i] = !(v > 0.0) ? 0 : v >= 1.0 ? 255 : static_cast<std::uint8_t>(v * 255.0);
+    }
+    return table;
+}
+
+void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources)
+{
+    if (!CanDraw())
+        return;
+    const ADP::Dictionary_SoftMaskPtr handle = m_State.m_SoftMask;
+    ADP::Memory::AutoLockPtr pin(handle);
+    const ADP::Dictionary_SoftMask& mask = *handle;
+    if (mask.G.IsEmpty())
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    ADP::Memory::AutoLockPtr groupPin(mask.G);
+    // A mask whose group sets the same mask again, or nesting beyond the
+    // limit that forms and groups share, stops with a warning; the mask in
+    // force stays.
+    NestedContent nesting(*this, mask.G);
+    if (!nesting.Entered())
+        return;
+    const ADP::Stream_XObject_Form& form = *mask.G;
+    ADP::Memory::AutoLockPtr attributesPin(form.Group);
+    const bool transparency = !form.Group.IsEmpty() &&
+                              form.Group->S == ADP::Dictionary_GroupAttributes::Subtype::Transparency;
+    const bool luminosity = mask.S == ADP::Dictionary_SoftMask::Subtype::Luminosity;
+
+    ColorSpace space = m_ColorSpace;
+    if (luminosity && transparency)
+    {
+        if (form.Group->CS.IsEmpty())
+            FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(m_ColorSpace));
+        GetBestCSMatch(form.Group->CS, space);
+    }
+    // An alpha mask needs the alpha a group draws.
+    if (!luminosity && !transparency)
+        FOLVEX_THROW(ERR_PDF_UNSUPPORTED_FEATURE);
+    const ColorModel model = GetColorModel(space);
+    const std::uint32_t components = model == ColorModel::Gray ? 1 : model == ColorModel::RGB ? 3 : 4;
+    const std::uint32_t pixel = components + (transparency ? 1 : 0);
+
+    // The backdrop: BC (each component clamped), else black.
+    std::vector<std::uint8_t> backdrop(pixel, 0);
+    if (model == ColorModel::CMYK)
+        backdrop[3] = 255;
+    if (!mask.BC.IsEmpty())
+    {
+        const auto& bc = *mask.BC;
+        if (bc.size() < components)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(bc.size()));
+        for (std::uint32_t i = 0; i < components; ++i)
+        {
+            if (bc[i].IsEmpty())
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+            // Clamped like a painter's byte: trunc(c x 255 + 0.5).
+            backdrop[i] = AlphaByte(bc[i]->GetAsDouble());
+        }
+    }
+    if (transparency)
+        backdrop[components] = luminosity ? 255 : 0;
+
+    // Sizes in 64 bits: a row must fit the signed stride, the buffer the
+    // address space.
+    const std::uint64_t row = std::uint64_t(m_Width) * pixel;
+    std::uint64_t size = 0;
+    if (row > std::uint64_t(std::numeric_limits<std::int32_t>::max()) ||
+        __builtin_mul_overflow(row, std::uint64_t(m_Height), &size) || size > std::numeric_limits<std::size_t>::max())
+        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(row));
+    const std::size_t pixels = std::size_t(m_Width) * m_Height;
+    std::unique_ptr<std::uint8_t[]> scratch(new std::uint8_t[static_cast<std::size_t>(size)]);
+    for (std::size_t i = 0; i < pixels; ++i)
+        std::memcpy(scratch.get() + i * pixel, backdrop.data(), pixel);
+
+    ADP::Content::Operators operators;
+    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(form.data), core.m_Document.GetFormat().version,
+                       false, operators);
+    {
+        // Everything switched here comes back however the content ends.
+        const ColorModel outerModel = GetColorModel(m_ColorSpace);
+        TargetSave target(*this);
+        CoverageMaskSave coverage(*this);
+        m_ColorSpace = space;
+        m_HasAlpha = transparency;
+        m_Stride = -static_cast<std::int32_t>(row);
+        m_RenderingBuffer.attach(scratch.get(), m_Width, m_Height, m_Stride);
+        Context context(*this);
+        StartGroupContent(core, outerModel);
+        PlaceFormContent(options, form.Matrix, form.BBox);
+        ProcessOperators(options, core, form.Resources.IsEmpty() ? resources : form.Resources, operators, nullptr,
+                         nullptr);
+    }
+
+    // Both buffers run bottom-up, pixel for pixel.
+    boost::shared_array<std::uint8_t> bytes(new std::uint8_t[pixels]);
+    const std::uint8_t* p = scratch.get();
+    if (luminosity)
+        for (std::size_t i = 0; i < pixels; ++i, p += pixel)
+            bytes[i] = Luminosity(model, p);
+    else
+        for (std::size_t i = 0; i < pixels; ++i, p += pixel)
+            bytes[i] = p[components];
+    if (!mask.TR_Function.IsEmpty())
+    {
+        const std::vector<std::uint8_t> table = TransferTable(core, mask.TR_Function);
+        for (std::size_t i = 0; i < pixels; ++i)
+            bytes[i] = table[bytes[i]];
+    }
+    // Installed only when whole.
+    m_State.m_SoftMaskBuffer = bytes;
+    m_State.m_SoftMaskSize = {m_Width, m_Height};
+    ResetCoverageMask();
+}
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
