@@ -13,17 +13,6 @@ void Renderer::PrepareAndRenderImage(const Options&, Core&, ADP::Dictionary_Reso
 {
 }
 
-void Renderer::DrawImage(const Options&, Core&, std::uint32_t, std::uint32_t, const ADP::ColorSpacePtr&,
-                         std::uint8_t, const std::uint8_t*, std::size_t, const std::vector<double>&,
-                         const std::uint8_t*, std::uint32_t, std::uint32_t, std::int32_t)
-{
-}
-
-void Renderer::DrawImageMask(const Options&, std::uint32_t, std::uint32_t, const std::uint8_t*, std::size_t,
-                             const std::vector<double>&)
-{
-}
-
 void Renderer::DrawTransparentForm(const Options&, Core&, ADP::Dictionary_ResourcePtr,
                                    const ADP::Stream_XObject_FormPtr&, std::uint32_t, std::uint32_t,
                                    boost::shared_array<std::uint8_t>, boost::shared_array<std::uint8_t>, bool)
