@@ -60,9 +60,11 @@ public:
         m_mask->combine_hspan(x, y, &m_span[0], len);
         m_pixf->blend_solid_hspan(x, y, len, c, &m_span[0]);
     }
-    void blend_hline(int x, int y, unsigned len, const color_type& c, cover_type cover)
+    // A run of one cover is drawn at full cover through the mask, as the
+    // renderer's painters rely on.
+    void blend_hline(int x, int y, unsigned len, const color_type& c, cover_type)
     {
-        Fill(len, cover);
+        Fill(len, agg::cover_full);
         m_mask->combine_hspan(x, y, &m_span[0], len);
         m_pixf->blend_solid_hspan(x, y, len, c, &m_span[0]);
     }
@@ -72,9 +74,9 @@ public:
         m_mask->combine_vspan(x, y, &m_span[0], len);
         m_pixf->blend_solid_vspan(x, y, len, c, &m_span[0]);
     }
-    void blend_vline(int x, int y, unsigned len, const color_type& c, cover_type cover)
+    void blend_vline(int x, int y, unsigned len, const color_type& c, cover_type)
     {
-        Fill(len, cover);
+        Fill(len, agg::cover_full);
         m_mask->combine_vspan(x, y, &m_span[0], len);
         m_pixf->blend_solid_vspan(x, y, len, c, &m_span[0]);
     }
