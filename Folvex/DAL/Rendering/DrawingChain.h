@@ -4,11 +4,11 @@
 #pragma once
 
 #include <agg_alpha_mask_u8.h>
-#include <agg_pixfmt_amask_adaptor.h>
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
 
+#include "Folvex/DAL/Rendering/AGG/MaskedPixelFormat.h"
 #include "Folvex/DAL/Rendering/AGG/PixelFormats.h"
 
 namespace Vantrelle {
@@ -25,7 +25,7 @@ struct DrawingChain
 {
     typedef PixFmt pixfmt_type;
     typedef typename PixFmt::color_type color_type;
-    typedef agg::pixfmt_amask_adaptor<PixFmt, CoverageMask> masked_type;
+    typedef AGG::pixfmt_amask_adaptor<PixFmt, CoverageMask> masked_type;
     typedef agg::renderer_base<masked_type> base_type;
     typedef agg::renderer_scanline_aa_solid<base_type> painter_type;
 

@@ -109,7 +109,8 @@ inline std::size_t DifferingPixels(const RenderedPage& ours, const RenderedPage&
 // Renders page `index` (from 0) of the core's document at the resolution,
 // over its crop box and with its rotation, as a viewer shows it.
 inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, ColorSpace space, bool alpha,
-                               Renderer::Monitor* monitor = nullptr)
+                               Renderer::Monitor* monitor = nullptr,
+                               const Renderer::Options& options = Renderer::Options())
 {
     const ADP::Dictionary_PagePtr pageObject = core->m_Pages.at(index);
     Page page(core, pageObject);
@@ -128,7 +129,7 @@ inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, Co
     Renderer renderer(result.pixels.data(), width, height, space, {}, alpha, 0, box);
     Content::Ptr content = core->GetContent(pageObject);
     renderer.Render(core, box, rotation, Renderer::NoAdjustment, content->GetOperators(), content->GetResources(),
-                    Renderer::Options(), monitor, nullptr);
+                    options, monitor, nullptr);
     return result;
 }
 

@@ -447,7 +447,7 @@ public:
     template <class Chain>
     void DrawPatchMeshShading(const Options& options, Core& core, const ShadingFrame& frame, Chain& chain);
 
-    // ---- Image drawing (RendererImages.cpp) ----
+    // ---- Image drawing (ImagePreparation.cpp, RendererImageDrawing.cpp) ----
     // Every sample buffer comes with its length in bytes; the callers have
     // checked that it holds the rows the image needs.
     void PrepareAndRenderImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
@@ -461,6 +461,12 @@ public:
     // A 1-bit stencil painted in the fill colour.
     void DrawImageMask(const Options& options, std::uint32_t width, std::uint32_t height,
                        const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode);
+    // Draws what the outline rasteriser covers (device pixels) with the
+    // generator's colours through the base renderer, cut by the state's clip
+    // path when it has one (not inside a glyph procedure of fixed colour).
+    // Defined in RendererClipAndRender.h.
+    template <class BaseRenderer, class SpanAllocator, class SpanGenerator>
+    void ClipAndRender(Rasterizer& outline, BaseRenderer& base, SpanAllocator& allocator, SpanGenerator& generator);
     // Composites a transparency group's buffer (the target's size, gray,
     // RGB or CMYK with alpha, rows bottom-up) onto the target.
     void DrawTransparentForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
@@ -572,6 +578,9 @@ public:
     double m_PatternTileRange[4] = {0.0, 0.0, 0.0, 0.0};
     bool m_InPatternTile = false;
     std::unique_ptr<std::uint8_t[]> m_PatternImageBuffer;
+    // What m_PatternImageBuffer holds: the key of the image whose whole
+    // conversion it is, so that another image never reads it.
+    std::string m_PatternImageKey;
     bool m_InUncolouredPattern = false;
     std::vector<double> m_StrokePatternColor;
     std::vector<double> m_FillPatternColor;

@@ -1,0 +1,217 @@
+// The samples of an image as the file stores them, read as 8-bit pixels of a
+// target format, converted lazily by the document's colour manager.
+//
+// ImagePixelFormat is the read-only view of the packed samples. ImageCache
+// hands out the address of one converted pixel at a time; on a miss it
+// converts the whole block of rows (or of columns, for images turned by
+// about a quarter turn, whose device scanlines run down an image column)
+// holding it, and keeps the two blocks it filled last. Instead it can
+// convert the whole image once into a holder the caller keeps, so that the
+// repeated tiles of a pattern convert an image once; the holder carries a
+// key naming what it holds, and a cache whose image has another key
+// converts anew rather than reading another image's pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <agg_rendering_buffer.h>
+#include <boost/shared_array.hpp>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/Colors.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+// Packed samples: rows of width x components x bits bits, each on whole
+// bytes, seen through a row accessor that outlives the view.
+class ImagePixelFormat
+{
+public:
+    ImagePixelFormat(const agg::rendering_buffer& rows, int components, int bits)
+        : m_Rows(&rows), m_Components(components), m_Bits(bits)
+    {
+    }
+    unsigned width() const { return m_Rows->width(); }
+    unsigned height() const { return m_Rows->height(); }
+    int stride() const { return m_Rows->stride(); }
+    const std::uint8_t* row_ptr(int y) const { return m_Rows->row_ptr(y); }
+    int componentCount() const { return m_Components; }
+    int bitsPerComponent() const { return m_Bits; }
+
+private:
+    const agg::rendering_buffer* m_Rows;
+    int m_Components;
+    int m_Bits;
+};
+
+// Where a whole-image conversion is kept from one cache to the next, and
+// the key of the image it holds.
+struct WholeImageHolder
+{
+    std::unique_ptr<std::uint8_t[]>* bytes = nullptr;
+    std::string* key = nullptr;
+};
+
+// Converted pixels of PixelSize bytes (colour bytes of the target space,
+// then an alpha byte when the target has one).
+template <unsigned PixelSize>
+class ImageCache
+{
+public:
+    enum
+    {
+        pixel_size = PixelSize
+    };
+
+    // The source rows come from the format; sourceBits is the depth of
+    // each source sample. Conversion errors and allocation failures pass
+    // out of At. A whole-image holder with bytes and key is used instead of
+    // blocks; wholeKey names this image in it. Sizes that do not fit the
+    // converter's row strides or the address space are refused here with
+    // ERR_NOT_ENOUGH_MEMORY.
+    ImageCache(const ImagePixelFormat& source, std::uint32_t width, std::uint32_t height, std::uint8_t sourceBits,
+               ADP::ColorSpacePtr sourceSpace, ColorSpace targetSpace, const std::vector<double>& decode,
+               const Colors& colors, bool rowBlocks, std::uint32_t blockSize, WholeImageHolder whole,
+               std::string wholeKey, bool sourceAlpha, bool targetAlpha)
+        : m_Source(&source), m_SourceBits(sourceBits), m_SourceSpace(sourceSpace), m_TargetSpace(targetSpace),
+          m_Decode(decode), m_Colors(&colors), m_Width(width), m_Height(height), m_RowBlocks(rowBlocks),
+          m_BlockSize(blockSize == 0 ? 1 : blockSize), m_Whole(whole), m_WholeKey(std::move(wholeKey)),
+          m_SourceAlpha(sourceAlpha), m_TargetAlpha(targetAlpha)
+    {
+        const std::uint64_t row = std::uint64_t(width) * PixelSize;
+        const std::uint64_t column = std::uint64_t(std::min(m_BlockSize, width)) * PixelSize;
+        const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int32_t>::max());
+        std::uint64_t bytes = 0;
+        const std::uint64_t rows = m_Whole.bytes != nullptr ? height : std::min(m_BlockSize, height);
+        if (row > limit || column > limit ||
+            __builtin_mul_overflow(m_RowBlocks || m_Whole.bytes != nullptr ? row : column,
+                                   m_RowBlocks || m_Whole.bytes != nullptr ? rows : std::uint64_t(height), &bytes) ||
+            bytes > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()))
+            FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(row));
+    }
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    // The first byte of converted pixel (x, y). Outside the image along the
+    // blocks' key (rows for row blocks, columns for column blocks) the
+    // address of PixelSize zero bytes; the other coordinate must lie inside.
+    std::uint8_t* At(int x, int y) const
+    {
+        if (m_Whole.bytes != nullptr)
+            return WholeImage() + (std::size_t(y) * m_Width + std::size_t(x)) * PixelSize;
+        const int k = m_RowBlocks ? y : x;
+        const Block* block = nullptr;
+        if (m_Current && m_Current->first <= k && k <= m_Current->last)
+            block = m_Current.get();
+        else if (m_Previous && m_Previous->first <= k && k <= m_Previous->last)
+            block = m_Previous.get();
+        else
+        {
+            const std::uint32_t extent = m_RowBlocks ? m_Height : m_Width;
+            if (k < 0 || std::uint32_t(k) >= extent)
+                return m_Outside;
+            block = Fill(std::uint32_t(k), extent);
+        }
+        if (m_RowBlocks)
+            return const_cast<std::uint8_t*>(block->bytes.data()) +
+                   (std::size_t(y - block->first) * m_Width + std::size_t(x)) * PixelSize;
+        const std::size_t count = std::size_t(block->last - block->first + 1);
+        return const_cast<std::uint8_t*>(block->bytes.data()) +
+               (std::size_t(y) * count + std::size_t(x - block->first)) * PixelSize;
+    }
+
+    // Conversions made so far (blocks or the whole image), for checks.
+    unsigned conversions() const { return m_Conversions; }
+
+private:
+    struct Block
+    {
+        std::vector<std::uint8_t> bytes;
+        int first = 0;
+        int last = -1;
+    };
+
+    const Block* Fill(std::uint32_t k, std::uint32_t extent) const
+    {
+        // The block filled earlier is recycled; the one filled last stays.
+        std::swap(m_Current, m_Previous);
+        const std::uint32_t start = k - k % m_BlockSize;
+        const std::uint32_t end = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(start) + m_BlockSize, extent));
+        const std::uint32_t count = end - start;
+        const std::uint32_t other = m_RowBlocks ? m_Width : m_Height;
+        const std::size_t size = std::size_t(count) * other * PixelSize;
+        if (!m_Current || m_Current->bytes.size() != size)
+        {
+            m_Current.reset();
+            m_Current = std::make_shared<Block>();
+            m_Current->bytes.assign(size, 0);
+        }
+        m_Current->first = int(start);
+        m_Current->last = int(end - 1);
+        // Rows are named by their index from row 0; columns likewise, so
+        // that a block of sub-byte samples needs no byte-aligned start.
+        if (m_RowBlocks)
+            Convert(0, m_Width, start, count, std::int32_t(m_Width * PixelSize), m_Current->bytes.data(), size);
+        else
+            Convert(start, count, 0, m_Height, std::int32_t(count * PixelSize), m_Current->bytes.data(), size);
+        return m_Current.get();
+    }
+
+    std::uint8_t* WholeImage() const
+    {
+        std::unique_ptr<std::uint8_t[]>& held = *m_Whole.bytes;
+        if (held && *m_Whole.key == m_WholeKey)
+            return held.get();
+        const std::size_t size = std::size_t(m_Width) * m_Height * PixelSize;
+        std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
+        Convert(0, m_Width, 0, m_Height, std::int32_t(m_Width * PixelSize), bytes.get(), size);
+        // Handed over only once converted: a failure leaves the holder as
+        // it was.
+        held = std::move(bytes);
+        *m_Whole.key = m_WholeKey;
+        return held.get();
+    }
+
+    void Convert(std::uint32_t x0, std::uint32_t cx, std::uint32_t y0, std::uint32_t cy, std::int32_t targetStride,
+                 std::uint8_t* target, std::size_t size) const
+    {
+        m_Colors->ConvertImage(m_Width, m_Height, x0, cx, y0, cy, m_SourceSpace, m_SourceAlpha, m_Decode, m_SourceBits,
+                               m_Source->stride(), m_Source->row_ptr(0), m_TargetSpace, m_TargetAlpha, 8,
+                               targetStride, target, size, ADP::FunctionPtr(), ADP::FunctionPtr(), m_Table);
+        ++m_Conversions;
+    }
+
+    const ImagePixelFormat* m_Source;
+    std::uint8_t m_SourceBits;
+    ADP::ColorSpacePtr m_SourceSpace;
+    ColorSpace m_TargetSpace;
+    std::vector<double> m_Decode;
+    const Colors* m_Colors;
+    std::uint32_t m_Width;
+    std::uint32_t m_Height;
+    bool m_RowBlocks;
+    std::uint32_t m_BlockSize;
+    WholeImageHolder m_Whole;
+    std::string m_WholeKey;
+    bool m_SourceAlpha;
+    bool m_TargetAlpha;
+    mutable boost::shared_array<std::uint8_t> m_Table;
+    mutable std::shared_ptr<Block> m_Current;
+    mutable std::shared_ptr<Block> m_Previous;
+    mutable std::uint8_t m_Outside[PixelSize + 1] = {};
+    mutable unsigned m_Conversions = 0;
+};
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

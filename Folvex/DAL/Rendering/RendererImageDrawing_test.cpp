@@ -1,0 +1,447 @@
+// Sampled images and stencil masks: the masked blending's cover rule in
+// exact bytes, the image cache's blocks and whole-image holder, and small
+// pages of images beside other renderers' pixels, with the damaged and
+// degenerate cases that draw nothing.
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Rendering/AGG/MaskedPixelFormat.h"
+#include "Folvex/DAL/Rendering/AGG/PixelFormats.h"
+#include "Folvex/DAL/Rendering/DrawingChain.h"
+#include "Folvex/DAL/Rendering/ImageCache.h"
+#include "Folvex/DAL/Rendering/RenderingTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+namespace {
+
+// ---- Masked blending ----
+
+// One CMYK + alpha pixel and its mask byte, seen through the masked format.
+struct MaskedPixel
+{
+    std::uint8_t pixel[5];
+    std::uint8_t maskByte;
+    agg::rendering_buffer rows;
+    agg::rendering_buffer maskRows;
+    AGG::pixfmt_alpha_blend_cmyka format;
+    CoverageMask mask;
+    AGG::pixfmt_amask_adaptor<AGG::pixfmt_alpha_blend_cmyka, CoverageMask> masked;
+
+    MaskedPixel(std::initializer_list<int> start, std::uint8_t m)
+        : maskByte(m), rows(pixel, 1, 1, 5), maskRows(&maskByte, 1, 1, 1), format(rows), mask(maskRows),
+          masked(format, mask)
+    {
+        int i = 0;
+        for (int v : start)
+            pixel[i++] = std::uint8_t(v);
+    }
+    std::vector<int> Bytes() const { return std::vector<int>(pixel, pixel + 5); }
+};
+
+TEST(MaskedBlending, CoversTimesMaskDecideEveryPixel)
+{
+    struct Case
+    {
+        int maskByte;
+        int cover;     // the span's cover (per pixel or for the whole span)
+        bool perPixel; // covers given as an array
+        int alpha;     // the colour's
+        std::vector<int> expected;
+    };
+    // Pixel (10, 20, 30, 40, 100) under colour (200, 0, 0, 0, alpha).
+    const Case cases[] = {
+        // The rule's own numbers: an opaque colour is copied, half alpha
+        // blends each byte and the alpha byte.
+        {255, 255, true, 255, {200, 0, 0, 0, 255}},
+        {255, 255, true, 128, {105, 10, 15, 20, 178}},
+        {255, 255, false, 128, {105, 10, 15, 20, 178}},
+        // Mask 0 hides whatever the cover; cover 0 hides whatever the mask.
+        {0, 255, true, 255, {10, 20, 30, 40, 100}},
+        {255, 0, false, 255, {10, 20, 30, 40, 100}},
+        {255, 0, true, 255, {10, 20, 30, 40, 100}},
+        // Without a cover array the one cover still counts: (128 x 255 +
+        // 255) >> 8 = 128, alpha (255 x 129) >> 8 = 128.
+        {255, 128, false, 255, {105, 10, 15, 20, 178}},
+        // Cover 1 under mask 255 stays 1: alpha (255 x 2) >> 8 = 1, which
+        // moves the alpha byte by 1 - ((100 + 255) >> 8) = 0.
+        {255, 1, true, 255, {10, 19, 29, 39, 100}},
+        // Cover 255 under mask 128 is 128.
+        {128, 255, true, 255, {105, 10, 15, 20, 178}},
+    };
+    for (const Case& c : cases)
+    {
+        MaskedPixel p({10, 20, 30, 40, 100}, std::uint8_t(c.maskByte));
+        const AGG::cmyka8 colour(200, 0, 0, 0, unsigned(c.alpha));
+        const agg::int8u cover = agg::int8u(c.cover);
+        p.masked.blend_color_hspan(0, 0, 1, &colour, c.perPixel ? &cover : nullptr, cover);
+        EXPECT_EQ(p.Bytes(), c.expected) << c.maskByte << " " << c.cover << " " << c.perPixel << " " << c.alpha;
+    }
+}
+
+TEST(MaskedBlending, ScratchGrowsWithAMarginOnly)
+{
+    std::vector<std::uint8_t> pixels(1300 * 5, 0), maskBytes(1300, 255);
+    agg::rendering_buffer rows(pixels.data(), 1300, 1, 1300 * 5), maskRows(maskBytes.data(), 1300, 1, 1300);
+    AGG::pixfmt_alpha_blend_cmyka format(rows);
+    CoverageMask mask(maskRows);
+    AGG::pixfmt_amask_adaptor<AGG::pixfmt_alpha_blend_cmyka, CoverageMask> masked(format, mask);
+    const std::vector<AGG::cmyka8> colours(1300, AGG::cmyka8(1, 2, 3, 4, 255));
+    const unsigned lengths[] = {300, 1000, 1256, 10};
+    const unsigned capacities[] = {556, 1256, 1256, 1256};
+    for (int i = 0; i < 4; ++i)
+    {
+        masked.blend_color_hspan(0, 0, lengths[i], colours.data(), nullptr, 255);
+        EXPECT_EQ(masked.span_capacity(), capacities[i]) << lengths[i];
+    }
+    EXPECT_EQ(pixels[1255 * 5 + 3], 4);
+    EXPECT_EQ(pixels[1256 * 5 + 3], 0);
+}
+
+// ---- The image cache ----
+
+class ImageCacheTest : public Testing::RenderingTest
+{
+protected:
+    ADP::ColorSpacePtr Gray() { return ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceGray)); }
+};
+
+TEST_F(ImageCacheTest, KeepsTheTwoBlocksItFilledLast)
+{
+    // 2 x 9000 8-bit gray samples; in block b (rows 3000 b to 3000 b +
+    // 2999) column 0 is white when b is odd, column 1 when b is 2.
+    std::vector<std::uint8_t> samples(2 * 9000);
+    for (std::size_t y = 0; y < 9000; ++y)
+    {
+        samples[2 * y] = y / 3000 == 1 ? 255 : 0;
+        samples[2 * y + 1] = y / 3000 == 2 ? 255 : 0;
+    }
+    agg::rendering_buffer rows(samples.data(), 2, 9000, 2);
+    const ImagePixelFormat source(rows, 1, 8);
+    const ImageCache<1> cache(source, 2, 9000, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors, true, 3000,
+                              WholeImageHolder(), "", false, false);
+    // The block of row 0, filled first, is recycled for rows 6000 on
+    // although it was read last; row 8999 is then in the block kept.
+    const int reads[] = {0, 3000, 0, 6000, 0, 8999};
+    const unsigned conversions[] = {1, 2, 2, 3, 4, 4};
+    for (int i = 0; i < 6; ++i)
+    {
+        const int block = reads[i] / 3000;
+        EXPECT_EQ(*cache.At(0, reads[i]), block == 1 ? 255 : 0) << reads[i];
+        EXPECT_EQ(*cache.At(1, reads[i]), block == 2 ? 255 : 0) << reads[i];
+        EXPECT_EQ(cache.conversions(), conversions[i]) << reads[i];
+    }
+    // Rows outside read zero bytes and convert nothing.
+    EXPECT_EQ(*cache.At(0, 9000), 0);
+    EXPECT_EQ(*cache.At(0, -1), 0);
+    EXPECT_EQ(cache.conversions(), 4u);
+}
+
+TEST_F(ImageCacheTest, ColumnBlocksOfBitsReadAsRowBlocks)
+{
+    // 1-bit gray, 20 x 3 (3 bytes a row), columns in blocks of 8.
+    const std::uint8_t samples[] = {0xA5, 0x0F, 0x30, 0x81, 0xFF, 0x00, 0x5A, 0x18, 0xC0};
+    agg::rendering_buffer rows(const_cast<std::uint8_t*>(samples), 20, 3, 3);
+    const ImagePixelFormat source(rows, 1, 1);
+    const ImageCache<1> byRows(source, 20, 3, 1, Gray(), ColorSpace::Gray22, {}, core->m_Colors, true, 8,
+                               WholeImageHolder(), "", false, false);
+    const ImageCache<1> byColumns(source, 20, 3, 1, Gray(), ColorSpace::Gray22, {}, core->m_Colors, false, 8,
+                                  WholeImageHolder(), "", false, false);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            const int bit = (samples[y * 3 + x / 8] >> (7 - x % 8)) & 1;
+            EXPECT_EQ(*byRows.At(x, y), bit ? 255 : 0) << x << " " << y;
+            EXPECT_EQ(*byColumns.At(x, y), bit ? 255 : 0) << x << " " << y;
+        }
+    EXPECT_EQ(*byColumns.At(-1, 0), 0);
+    EXPECT_EQ(*byColumns.At(20, 0), 0);
+}
+
+TEST_F(ImageCacheTest, AWholeImageHolderServesOnlyTheImageItHolds)
+{
+    std::unique_ptr<std::uint8_t[]> held;
+    std::string key;
+    const std::uint8_t dark[] = {0, 0, 0, 255};
+    const std::uint8_t light[] = {255, 255, 255, 0};
+    agg::rendering_buffer darkRows(const_cast<std::uint8_t*>(dark), 2, 2, 2);
+    agg::rendering_buffer lightRows(const_cast<std::uint8_t*>(light), 2, 2, 2);
+    const ImagePixelFormat darkSource(darkRows, 1, 8), lightSource(lightRows, 1, 8);
+    const WholeImageHolder holder{&held, &key};
+    const auto cacheOf = [&](const ImagePixelFormat& source, const std::string& name) {
+        return std::unique_ptr<ImageCache<1>>(new ImageCache<1>(source, 2, 2, 8, Gray(), ColorSpace::Gray22, {},
+                                                                core->m_Colors, true, 3000, holder, name, false,
+                                                                false));
+    };
+    auto first = cacheOf(darkSource, "dark");
+    EXPECT_EQ(*first->At(1, 1), 255);
+    EXPECT_EQ(key, "dark");
+    // The same image again in the next tile: no conversion.
+    auto again = cacheOf(darkSource, "dark");
+    EXPECT_EQ(*again->At(0, 1), 0);
+    EXPECT_EQ(again->conversions(), 0u);
+    // Another image in the same tile converts its own pixels.
+    auto other = cacheOf(lightSource, "light");
+    EXPECT_EQ(*other->At(1, 1), 0);
+    EXPECT_EQ(other->conversions(), 1u);
+    EXPECT_EQ(key, "light");
+}
+
+// ---- Pages beside other renderers ----
+
+// A PAM file (P7) as mutool writes it; an empty page when it is not one.
+Testing::RenderedPage ReadPAM(const std::string& path)
+{
+    Testing::RenderedPage page;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line) || line != "P7")
+        return page;
+    while (std::getline(in, line) && line != "ENDHDR")
+    {
+        std::istringstream fields(line);
+        std::string name;
+        unsigned value = 0;
+        fields >> name >> value;
+        if (name == "WIDTH")
+            page.width = value;
+        else if (name == "HEIGHT")
+            page.height = value;
+        else if (name == "DEPTH")
+            page.depth = value;
+    }
+    page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
+    in.read(reinterpret_cast<char*>(page.pixels.data()), std::streamsize(page.pixels.size()));
+    return in ? page : Testing::RenderedPage();
+}
+
+std::string Image(const std::string& entries, const std::string& bytes)
+{
+    return Testing::StreamObject("/Type /XObject /Subtype /Image " + entries, bytes);
+}
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int v : values)
+        bytes += char(v);
+    return bytes;
+}
+
+class RendererImageDrawing : public Testing::RenderingTest
+{
+protected:
+    // A 40 x 40 page drawing image object 5 (and holding the objects from 5
+    // on) with the content.
+    std::string WritePage(const std::string& content, const std::vector<std::string>& objects)
+    {
+        const std::string path = Path("image.pdf");
+        WriteBytes(path, Testing::OnePagePdf("[0 0 40 40]", "<< /XObject << /I 5 0 R >> >>", content, objects));
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        return path;
+    }
+
+    static Renderer::Options Direct()
+    {
+        Renderer::Options options;
+        options.m_PrepareImages = false;
+        return options;
+    }
+
+    std::vector<std::string> Warnings;
+    Testing::RenderedPage Ours(const std::string& path, ColorSpace space, const Renderer::Options& options = Direct())
+    {
+        COS::Testing::WarningCollector warnings;
+        const Testing::RenderedPage page = Testing::RenderPage(OpenCore(path), 0, 72, space, false, nullptr, options);
+        Warnings = warnings.Codes();
+        return page;
+    }
+};
+
+// Four-by-four images (and a two-by-two one) drawn 32 pixels wide, so that
+// each sample is a block whose inside no edge band reaches.
+TEST_F(RendererImageDrawing, PagesMatchOtherRenderers)
+{
+    const std::string upright = "q 32 0 0 32 4 4 cm /I Do Q";
+    const std::string flipped = "q 32 0 0 -32 4 36 cm /I Do Q";
+    const std::string turnedLeft = "q 0 32 -32 0 36 4 cm /I Do Q";
+    const std::string turnedRight = "q 0 -32 32 0 4 36 cm /I Do Q";
+    std::string rgb8;
+    for (int i = 0; i < 16; ++i)
+        rgb8 += Bytes({i * 16, 255 - i * 16, (i % 4) * 80});
+    std::string cmyk16;
+    for (int i = 0; i < 4; ++i)
+        cmyk16 += Bytes({i * 60, 0, 0, 0, 255 - i * 60, 0, i * 30, 0});
+    const std::string gray4x4 = "/Width 4 /Height 4 /ColorSpace /DeviceGray";
+    struct Case
+    {
+        const char* what;
+        std::string content;
+        std::vector<std::string> objects;
+        // The targets compared: g gray, r RGB, c CMYK (the model of the
+        // colours drawn, so that no colour conversion enters).
+        std::string targets;
+    };
+    const Case cases[] = {
+        {"1-bit gray, Decode [1 0]", upright,
+         {Image(gray4x4 + " /BitsPerComponent 1 /Decode [1 0]", Bytes({0x90, 0x60, 0xF0, 0x10}))}, "g"},
+        {"2-bit gray, flipped", flipped,
+         {Image(gray4x4 + " /BitsPerComponent 2", Bytes({0x1B, 0xE4, 0x33, 0xCC}))}, "g"},
+        {"4-bit RGB, turned left", turnedLeft,
+         {Image("/Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 4",
+                Bytes({0xF0, 0x00, 0xF0, 0x0F, 0x00, 0xFF, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xF0, 0x00,
+                       0x0F, 0xF0, 0x88, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF}))}, "r"},
+        {"8-bit RGB, turned right, Decode, under a clip", "4 4 m 36 4 l 4 36 l h W n " + turnedRight,
+         {Image("/Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [1 0 0 1 1 0]", rgb8)}, "r"},
+        {"16-bit CMYK", upright,
+         {Image("/Width 2 /Height 2 /ColorSpace /DeviceCMYK /BitsPerComponent 16", cmyk16)}, "c"},
+        {"Indexed", flipped,
+         {Image("/Width 4 /Height 4 /ColorSpace [/Indexed /DeviceRGB 3 <FF0000 00FF00 0000FF FFFF00>]"
+                " /BitsPerComponent 2",
+                Bytes({0x1B, 0xE4, 0x00, 0xFF}))}, "r"},
+        {"stencil, Decode [1 0]", "1 0 0 rg " + upright,
+         {Image("/Width 4 /Height 4 /ImageMask true /Decode [1 0]", Bytes({0x90, 0x60, 0xF0, 0x10}))}, "r"},
+        {"stencil under a clip, CMYK fill", "0 0.5 1 0 k 10 10 20 20 re W n " + turnedLeft,
+         {Image("/Width 4 /Height 4 /ImageMask true", Bytes({0x90, 0x60, 0xF0, 0x10}))}, "c"},
+        {"soft-masked image", "0 0 1 rg 0 0 40 20 re f " + upright,
+         {Image("/Width 4 /Height 4 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R", rgb8),
+          Image("/Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                Bytes({0, 64, 128, 255, 255, 0, 255, 0, 128, 128, 128, 128, 255, 255, 255, 255}))}, "r"},
+        {"inline CMYK image", "q 32 0 0 32 4 4 cm BI /W 2 /H 1 /CS /CMYK /BPC 8 ID " +
+                                  Bytes({0x30, 0x60, 0x10, 0x40, 0xA0, 0x11, 0x22, 0x33}) + " EI Q",
+         {Image(gray4x4 + " /BitsPerComponent 8", std::string(16, 'x'))}, "c"},
+    };
+    // Within four levels: the renderers round decoded samples differently.
+    // Gray targets of gamma 1.8 hold DeviceGray samples unconverted.
+    const int tolerance = 4;
+    for (const Case& c : cases)
+    {
+        const std::string pdf = WritePage(c.content, c.objects);
+        struct Target
+        {
+            char name;
+            ColorSpace space;
+            const char* poppler; // option and suffix; empty: not compared
+            const char* mupdf;
+            const char* suffix;
+        };
+        const Target targets[] = {{'g', ColorSpace::Gray18, "-gray", "gray", "pgm"},
+                                  {'r', ColorSpace::SRGB, "", "rgb", "ppm"},
+                                  {'c', ColorSpace::CMYK, nullptr, "cmyk", "pam"}};
+        for (const Target& t : targets)
+        {
+            if (c.targets.find(t.name) == std::string::npos)
+                continue;
+            const Testing::RenderedPage ours = Ours(pdf, t.space);
+            EXPECT_TRUE(Warnings.empty()) << c.what;
+            if (t.poppler != nullptr)
+            {
+                ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 " + std::string(t.poppler) + " -singlefile '" +
+                                                     pdf + "' '" + Path("poppler") + "'"));
+                EXPECT_EQ(Testing::DifferingPixels(ours, Testing::ReadPNM(Path("poppler.") + t.suffix), tolerance),
+                          0u)
+                    << c.what << " " << t.suffix;
+            }
+            const std::string mupdf = Path("mupdf.") + t.suffix;
+            ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(t.mupdf) + " -o '" + mupdf +
+                                                 "' '" + pdf + "' 1 2>/dev/null"));
+            const Testing::RenderedPage theirs =
+                t.space == ColorSpace::CMYK ? ReadPAM(mupdf) : Testing::ReadPNM(mupdf);
+            EXPECT_EQ(Testing::DifferingPixels(ours, theirs, tolerance), 0u) << c.what << " " << t.suffix;
+        }
+    }
+}
+
+TEST_F(RendererImageDrawing, DamagedAndDegenerateImagesDrawNothing)
+{
+    // Image 5: 100000 x 1 one-bit samples, all black.
+    const std::vector<std::string> objects = {
+        Image("/Width 100000 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1", std::string(12500, '\0')),
+        Image("/Width 4 /Height 4 /ImageMask true /Decode [0.5 1]", std::string(4, '\0'))};
+    struct Case
+    {
+        const char* content;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        // No area on the device.
+        {"q 32 0 64 0 4 4 cm /I Do Q", {}},
+        // A hundredth of a pixel wide: each device pixel would sample ten
+        // million picture pixels away, beyond the interpolator's integers.
+        {"q 0.01 0 0 32 4 4 cm /I Do Q", {}},
+        // Depths other than 1, 2, 4, 8 and 16 are refused.
+        {"q 32 0 0 32 4 4 cm BI /W 2 /H 1 /CS /G /BPC 3 ID xx EI Q", {"Folvex::ERR_WRONG_PARAM"}},
+        // A stencil whose Decode array is neither [0 1] nor [1 0].
+        {"q 32 0 0 32 4 4 cm /S Do Q", {"Folvex::ERR_PDF_SYNTAX"}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = Path("damaged.pdf");
+        WriteBytes(path, Testing::OnePagePdf("[0 0 40 40]", "<< /XObject << /I 5 0 R /S 6 0 R >> >>", c.content,
+                                             objects));
+        const Testing::RenderedPage page = Ours(path, ColorSpace::Gray22);
+        EXPECT_EQ(Warnings, c.warnings) << c.content;
+        EXPECT_EQ(page.pixels, std::vector<std::uint8_t>(40 * 40, 255)) << c.content;
+    }
+}
+
+TEST_F(RendererImageDrawing, MinifiedImagesAreResampledWhenSmoothingIsAsked)
+{
+    // A 64 x 64 one-bit checkerboard drawn 8 pixels wide: eight samples a
+    // device pixel, half of them black.
+    std::string board;
+    for (int y = 0; y < 64; ++y)
+        board += std::string(8, char(y % 2 ? 0x55 : 0xAA));
+    const std::string pdf =
+        WritePage("q 8 0 0 8 16 16 cm /I Do Q",
+                  {Image("/Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 1", board)});
+    Renderer::Options smooth = Direct(), sharp = Direct();
+    sharp.m_SmoothImages = false;
+    const Testing::RenderedPage resampled = Ours(pdf, ColorSpace::Gray22, smooth);
+    const Testing::RenderedPage nearest = Ours(pdf, ColorSpace::Gray22, sharp);
+    for (int y = 17; y < 23; ++y)
+        for (int x = 17; x < 23; ++x)
+        {
+            const int v = resampled.pixels[std::size_t(y) * 40 + x];
+            EXPECT_NEAR(v, 128, 8) << x << " " << y;
+            const int n = nearest.pixels[std::size_t(y) * 40 + x];
+            EXPECT_TRUE(n == 0 || n == 255) << n;
+        }
+}
+
+TEST_F(RendererImageDrawing, AStencilNeverReadsAColourOfAnotherModel)
+{
+    // A fill colour of one component left on an RGB target.
+    std::vector<std::uint8_t> pixels(20 * 20 * 3, 255);
+    Renderer renderer(pixels.data(), 20, 20, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    RenderText(renderer, "");
+    renderer.m_State.m_CTM = agg::trans_affine(20, 0, 0, 20, 0, 0);
+    renderer.m_State.m_FillColor = {0.5};
+    const std::uint8_t samples[] = {0, 0};
+    try
+    {
+        renderer.DrawImageMask(Renderer::Options(), 2, 2, samples, 2, {});
+        ADD_FAILURE() << "drawn";
+    }
+    catch (const Bastra::Errors& errors)
+    {
+        EXPECT_EQ(errors.back().code, "Folvex::ERR_INCONSISTENCY");
+    }
+    EXPECT_EQ(pixels, std::vector<std::uint8_t>(20 * 20 * 3, 255));
+}
+
+} // namespace
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
