@@ -45,7 +45,7 @@ public:
 
     // Cuts deeper than this are not made: a piece still too large there is
     // dropped, any other is a leaf.
-    static const int MaxDepth = 24;
+    static const int MaxDepth = 48;
     // A piece wider or higher than this many pixels is cut whatever its
     // colours.
     static constexpr double MaxLeafExtent = 8192.0;
