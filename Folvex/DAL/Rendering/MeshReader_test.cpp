@@ -1,0 +1,177 @@
+// The pieces of mesh drawing: record sizes, how free-form flags join
+// vertices into triangles, the subdivision of a patch into leaves, and the
+// Gouraud generator's values along a row.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/DAL/Rendering/AGG/SpanGouraudCMYKA.h"
+#include "Folvex/DAL/Rendering/FillPatch.h"
+#include "Folvex/DAL/Rendering/MeshReader.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+namespace {
+
+ADP::Shading Layout(int type, int flag, int coordinate, int component, std::size_t decode)
+{
+    ADP::Shading shading(static_cast<enum ADP::Shading::ShadingType>(type));
+    shading.BitsPerFlag = std::uint8_t(flag);
+    shading.BitsPerCoordinate = std::uint8_t(coordinate);
+    shading.BitsPerComponent = std::uint8_t(component);
+    shading.Decode.assign(decode, 1.0);
+    return shading;
+}
+
+TEST(MeshReader, RecordSizes)
+{
+    struct Case
+    {
+        int type, flag, coordinate, component;
+        unsigned values;
+        std::uint64_t vertexBytes, firstBits, sharedBits;
+    };
+    const Case cases[] = {
+        {4, 2, 8, 4, 1, 3, 0, 0},       {4, 8, 16, 8, 3, 8, 0, 0},      {4, 8, 16, 16, 1, 7, 0, 0},
+        {5, 0, 32, 16, 4, 16, 0, 0},    {5, 0, 1, 1, 1, 1, 0, 0},       {6, 8, 16, 8, 3, 0, 488, 312},
+        {7, 8, 16, 8, 3, 0, 616, 440},  {6, 2, 1, 1, 1, 0, 30, 20},     {6, 8, 16, 16, 1, 0, 456, 296},
+    };
+    for (const Case& c : cases)
+    {
+        const ADP::Shading shading = Layout(c.type, c.flag, c.coordinate, c.component, 4 + 2 * c.values);
+        const MeshReader reader(shading, c.values);
+        if (c.type < 6)
+            EXPECT_EQ(reader.VertexRecordBytes(), c.vertexBytes) << c.type << " " << c.coordinate;
+        else
+        {
+            EXPECT_EQ(reader.PatchRecordBits(0), c.firstBits) << c.type << " " << c.coordinate;
+            EXPECT_EQ(reader.PatchRecordBits(1), c.sharedBits) << c.type << " " << c.coordinate;
+        }
+    }
+    // A Decode without the pairs of the colour values is refused.
+    const ADP::Shading shading = Layout(4, 8, 8, 8, 6);
+    EXPECT_THROW(MeshReader(shading, 3), Bastra::Errors);
+}
+
+// Flags act as ISO 32000 says: the second and third vertices after a flag 0
+// are taken whatever their flags, and only the low two bits count.
+TEST(MeshReader, FreeFormFlagsJoinVertices)
+{
+    typedef std::vector<std::array<std::size_t, 3>> Triangles;
+    struct Case
+    {
+        std::vector<unsigned> flags;
+        Triangles triangles;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {{{0, 1, 2}}}, true},
+        {{0, 0, 0, 1}, {{{0, 1, 2}}, {{1, 2, 3}}}, true},
+        {{0, 0, 0, 2}, {{{0, 1, 2}}, {{0, 2, 3}}}, true},
+        {{0, 0, 0, 0, 0}, {{{0, 1, 2}}}, true},
+        {{0, 0, 0, 0, 1, 0, 0}, {{{0, 1, 2}}, {{3, 4, 5}}}, true},
+        {{0, 1, 2, 1}, {{{0, 1, 2}}, {{1, 2, 3}}}, true},
+        {{1, 0, 0}, {{{0, 1, 2}}}, true},
+        {{0, 0, 0, 3, 1}, {{{0, 1, 2}}}, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<MeshVertex> vertices(c.flags.size());
+        for (std::size_t i = 0; i < c.flags.size(); ++i)
+            vertices[i].flag = c.flags[i];
+        Triangles triangles;
+        EXPECT_EQ(FreeFormTriangles(vertices, triangles), c.valid) << ::testing::PrintToString(c.flags);
+        EXPECT_EQ(triangles, c.triangles) << ::testing::PrintToString(c.flags);
+    }
+    std::vector<std::array<std::size_t, 3>> lattice;
+    LatticeTriangles(9, 4, lattice);
+    EXPECT_EQ(lattice, (Triangles{{{0, 1, 4}}, {{1, 4, 5}}, {{1, 2, 5}}, {{2, 5, 6}}, {{2, 3, 6}}, {{3, 6, 7}}}));
+}
+
+class PatchFill : public ::testing::Test
+{
+protected:
+    PatchFill() : pixels(64 * 64, 255), chain((buffer.attach(pixels.data(), 64, 64, 64), buffer), mask)
+    {
+        maskBytes.assign(64 * 64, 255);
+        maskRows.attach(maskBytes.data(), 64, 64, 64);
+        mask.attach(maskRows);
+        shape.move_to_d(0, 0);
+        shape.line_to_d(64, 0);
+        shape.line_to_d(64, 64);
+        shape.line_to_d(0, 64);
+    }
+
+    // A square of side pixels at the origin, control points evenly spaced,
+    // gray corners (0,0), (0,3), (3,0), (3,3).
+    static Patch Square(double side, unsigned char c0, unsigned char c1, unsigned char c2, unsigned char c3)
+    {
+        Patch patch;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+            {
+                patch.m_X[4 * i + j] = side * j / 3.0;
+                patch.m_Y[4 * i + j] = side * i / 3.0;
+            }
+        const unsigned char corners[4] = {c0, c1, c2, c3};
+        for (int k = 0; k < 4; ++k)
+            patch.m_Color[4 * k] = corners[k];
+        return patch;
+    }
+
+    std::vector<std::uint8_t> pixels;
+    agg::rendering_buffer buffer;
+    std::vector<std::uint8_t> maskBytes;
+    agg::rendering_buffer maskRows;
+    CoverageMask mask;
+    GrayChain chain;
+    Renderer::Rasterizer shape;
+};
+
+// Corners 0 and 255 along the rows split four times at tolerance 0.5: 16
+// columns of leaves in the colour of their corner (0, 0), never 255.
+TEST_F(PatchFill, LeavesTakeTheirFirstCornersColour)
+{
+    FillPatch<GrayChain> fill(chain, shape, nullptr, 64, 64, 1, nullptr);
+    const Patch patch = Square(64, 0, 255, 0, 255);
+    fill.Paint(patch, 64.0 * 64.0, 0.5);
+    EXPECT_EQ(fill.Leaves(), 256u);
+    const int expected[16] = {0, 15, 31, 47, 63, 79, 95, 111, 127, 143, 159, 175, 191, 207, 223, 239};
+    for (int column = 0; column < 16; ++column)
+        EXPECT_EQ(pixels[32 * 64 + column * 4 + 2], expected[column]) << column;
+}
+
+// A patch within a pixel is one leaf however its colours differ and
+// however fine the tolerance.
+TEST_F(PatchFill, APixelSizedPatchIsOneLeaf)
+{
+    FillPatch<GrayChain> fill(chain, shape, nullptr, 64, 64, 1, nullptr);
+    Patch patch = Square(0.9, 0, 255, 255, 0);
+    fill.Paint(patch, 0.81, 0.01);
+    EXPECT_EQ(fill.Leaves(), 1u);
+}
+
+// Along a row of a needle-thin triangle whose edges meet far right of where
+// its row starts, the values run evenly from one bound towards the edge
+// value instead of wrapping round.
+TEST(SpanGouraud, FringeValuesStayInOrder)
+{
+    AGG::span_gouraud_cmyka<agg::rgba8> span;
+    span.colors(agg::rgba8(0, 0, 0, 255), agg::rgba8(250, 0, 0, 255), agg::rgba8(0, 0, 0, 255));
+    span.triangle(0, 10, 2000, 10.05, 2000, 10.1, 1.0);
+    span.prepare();
+    std::vector<agg::rgba8> row(2000);
+    span.generate(row.data(), 0, 11, 2000);
+    for (std::size_t x = 1; x < row.size(); ++x)
+        EXPECT_GE(row[x].r, row[x - 1].r) << x;
+}
+
+} // namespace
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
