@@ -444,6 +444,11 @@ public:
     // functions whose inputs or outputs do not fit the colour space.
     void EvaluateShadingColors(Core& core, const ShadingFrame& frame, std::size_t inputs, const double* values,
                                std::size_t count, std::vector<double>& converted);
+    // Paints an axial or radial shading: the ramp over the shading's Domain
+    // of t, then each pixel of the area by the gradient's position of its
+    // centre in shading space (nothing unless drawn).
+    template <class Chain, class Gradient>
+    void DrawRamp(Core& core, const ShadingFrame& frame, Chain& chain, const Gradient& gradient, bool drawn);
 
     // ---- Image drawing (RendererImages.cpp) ----
     // Every sample buffer comes with its length in bytes; the callers have

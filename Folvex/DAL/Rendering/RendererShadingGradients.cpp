@@ -299,48 +299,45 @@ void Renderer::DrawFunctionShading(const Options&, Core& core, const ShadingFram
 template <class Chain>
 void Renderer::DrawAxialShading(const Options&, Core& core, const ShadingFrame& frame, Chain& chain)
 {
-    typedef typename Chain::color_type Color;
-    const ADP::Shading& shading = *frame.m_Shading;
-    if (shading.Coords.size() != 4)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(shading.Coords.size()));
-    double t0 = 0.0;
-    double t1 = 1.0;
-    ParameterDomain(shading, t0, t1);
-    std::vector<Color> ramp(ShadingRampSize);
-    FillColorArray(core, frame, t0, t1, ramp.data());
-    agg::trans_affine toShading;
+    const std::vector<double>& c = frame.m_Shading->Coords;
+    if (c.size() != 4)
+        FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(c.size()));
     AGG::gradient_axial_shading gradient;
-    // An axis of no length, or a CTM that flattens the page, has no colour
-    // to give any point.
-    if (!Invert(m_State.m_CTM, toShading) ||
-        !gradient.init(shading.Coords[0], shading.Coords[1], shading.Coords[2], shading.Coords[3],
-                       shading.Extend[0], shading.Extend[1]))
-        return;
-    RampSpanGenerator<Color, AGG::gradient_axial_shading> generator(toShading, gradient, ramp.data());
-    Sweep(chain, frame, generator);
+    // An axis of no length has no colour to give any point.
+    const bool drawn = gradient.init(c[0], c[1], c[2], c[3], frame.m_Shading->Extend[0], frame.m_Shading->Extend[1]);
+    DrawRamp(core, frame, chain, gradient, drawn);
 }
 
 template <class Chain>
 void Renderer::DrawRadialShading(const Options&, Core& core, const ShadingFrame& frame, Chain& chain)
 {
-    typedef typename Chain::color_type Color;
-    const ADP::Shading& shading = *frame.m_Shading;
-    const std::vector<double>& c = shading.Coords;
+    const std::vector<double>& c = frame.m_Shading->Coords;
     if (c.size() != 6)
         FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(c.size()));
     if (c[2] < 0.0 || c[5] < 0.0)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
+    AGG::gradient_radial_shading gradient;
+    const bool drawn = gradient.init(c[0], c[1], c[2], c[3], c[4], c[5], frame.m_Shading->Extend[0],
+                                     frame.m_Shading->Extend[1]);
+    DrawRamp(core, frame, chain, gradient, drawn);
+}
+
+template <class Chain, class Gradient>
+void Renderer::DrawRamp(Core& core, const ShadingFrame& frame, Chain& chain, const Gradient& gradient, bool drawn)
+{
+    typedef typename Chain::color_type Color;
     double t0 = 0.0;
     double t1 = 1.0;
-    ParameterDomain(shading, t0, t1);
+    ParameterDomain(*frame.m_Shading, t0, t1);
+    // The ramp first, so that a shading without usable functions is
+    // reported whatever its geometry.
     std::vector<Color> ramp(ShadingRampSize);
     FillColorArray(core, frame, t0, t1, ramp.data());
     agg::trans_affine toShading;
-    AGG::gradient_radial_shading gradient;
-    if (!Invert(m_State.m_CTM, toShading) ||
-        !gradient.init(c[0], c[1], c[2], c[3], c[4], c[5], shading.Extend[0], shading.Extend[1]))
+    // A CTM that flattens the page leaves no pixel a place in shading space.
+    if (!drawn || !Invert(m_State.m_CTM, toShading))
         return;
-    RampSpanGenerator<Color, AGG::gradient_radial_shading> generator(toShading, gradient, ramp.data());
+    RampSpanGenerator<Color, Gradient> generator(toShading, gradient, ramp.data());
     Sweep(chain, frame, generator);
 }
 

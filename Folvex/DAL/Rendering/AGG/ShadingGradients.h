@@ -11,6 +11,22 @@ namespace Vantrelle {
 namespace Folvex {
 namespace AGG {
 
+// The ramp position s (0 to 1) of the parameter t of a shading's family of
+// lines or circles: t itself from 0 to 1, an end's position beyond it when
+// that end is extended; false beyond an end that is not, and for NaN.
+inline bool shading_ramp_position(double t, bool extendStart, bool extendEnd, double& s)
+{
+    if (t >= 0.0 && t <= 1.0)
+        s = t;
+    else if (t < 0.0 && extendStart)
+        s = 0.0;
+    else if (t > 1.0 && extendEnd)
+        s = 1.0;
+    else
+        return false;
+    return true;
+}
+
 // The colour runs along the axis from P0 to P1 and stays constant across
 // it. init() is false for an axis of zero or unmeasurable length, which
 // paints nothing.
@@ -37,23 +53,10 @@ public:
     bool calculate(double x, double y, double& s) const
     {
         const double t = (x - m_x0) * m_dx + (y - m_y0) * m_dy;
-        return Clamp(t, s);
+        return shading_ramp_position(t, m_extend_start, m_extend_end, s);
     }
 
 private:
-    bool Clamp(double t, double& s) const
-    {
-        if (t >= 0.0 && t <= 1.0)
-            s = t;
-        else if (t < 0.0 && m_extend_start)
-            s = 0.0;
-        else if (t > 1.0 && m_extend_end)
-            s = 1.0;
-        else
-            return false; // before an end that is not extended, or NaN
-        return true;
-    }
-
     double m_x0 = 0.0;
     double m_y0 = 0.0;
     double m_dx = 0.0;
@@ -125,15 +128,7 @@ private:
     {
         if (!std::isfinite(t) || m_r0 + t * m_dr < 0.0)
             return false;
-        if (t >= 0.0 && t <= 1.0)
-            s = t;
-        else if (t < 0.0 && m_extend_start)
-            s = 0.0;
-        else if (t > 1.0 && m_extend_end)
-            s = 1.0;
-        else
-            return false;
-        return true;
+        return shading_ramp_position(t, m_extend_start, m_extend_end, s);
     }
 
     double m_x0 = 0.0;
