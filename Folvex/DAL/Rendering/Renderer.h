@@ -447,6 +447,28 @@ public:
     template <class Chain>
     void DrawPatchMeshShading(const Options& options, Core& core, const ShadingFrame& frame, Chain& chain);
 
+    // ---- Smooth shadings (RendererShadingGradients.cpp) ----
+    // The entries of the colour ramp of axial and radial shadings.
+    static constexpr std::size_t ShadingRampSize = 1024;
+    // Fills the ramp with the shading's colours, entry i at t = t0 + (t1 -
+    // t0) i / 1023 (both ends included), opaque, each channel
+    // trunc(v x 255 + 0.5) with v clamped to 0 to 1. Errors as
+    // EvaluateShadingColors.
+    template <class Color>
+    void FillColorArray(Core& core, const ShadingFrame& frame, double t0, double t1, Color* ramp);
+    // Evaluates the shading's function (or array of functions, one output
+    // each) on count sets of `inputs` values and converts the results into
+    // the target's model: count x (1, 3 or 4) values. ERR_PDF_SYNTAX (before
+    // anything is evaluated) for a shading without a function, or with
+    // functions whose inputs or outputs do not fit the colour space.
+    void EvaluateShadingColors(Core& core, const ShadingFrame& frame, std::size_t inputs, const double* values,
+                               std::size_t count, std::vector<double>& converted);
+    // Paints an axial or radial shading: the ramp over the shading's Domain
+    // of t, then each pixel of the area by the gradient's position of its
+    // centre in shading space (nothing unless drawn).
+    template <class Chain, class Gradient>
+    void DrawRamp(Core& core, const ShadingFrame& frame, Chain& chain, const Gradient& gradient, bool drawn);
+
     // ---- Image drawing (ImagePreparation.cpp, RendererImageDrawing.cpp) ----
     // Every sample buffer comes with its length in bytes; the callers have
     // checked that it holds the rows the image needs.

@@ -1,4 +1,6 @@
-// Shadings.
+// The sh operator: paints a shading of the resources over the whole area
+// inside the current clipping path.
+#include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -6,9 +8,21 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
-void Renderer::ProcessOperator_sh(const Options&, Core&, ADP::Dictionary_ResourcePtr,
-                                  const ADP::Content::Operator_sh&, bool)
+void Renderer::ProcessOperator_sh(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                  const ADP::Content::Operator_sh& op, bool skip)
 {
+    if (m_PathOpen || m_ClipPending || m_InTextObject || skip)
+        return;
+    if (resources.IsEmpty())
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    const auto& shadings = resources->shading.values;
+    const auto found = shadings.find(op.m_Shading);
+    // The area to paint is the clip, already in device pixels.
+    m_ShadingRasterizer->reset();
+    m_ShadingRasterizer->add_path(m_State.m_ClipPath);
+    if (found == shadings.end() || found->second.IsEmpty())
+        FOLVEX_THROW(ERR_PDF_SYNTAX, op.m_Shading);
+    DrawShading(options, core, resources, true, found->second, *m_ShadingRasterizer);
 }
 
 } // namespace Rendering

@@ -1,5 +1,12 @@
-// The frame of shading drawing: colour space, functions and BBox of a
-// shading, then the branch of its type. Draws nothing yet.
+// The frame of shading drawing: the colour space of a shading (with the
+// Default spaces when asked), its function or array of functions and the
+// device area of its BBox, then the branch of its type in the target's chain.
+#include <cmath>
+
+#include <agg_conv_transform.h>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -7,8 +14,93 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
-void Renderer::DrawShading(const Options&, Core&, ADP::Dictionary_ResourcePtr, bool, ADP::ShadingPtr, Rasterizer&)
+void Renderer::DrawShading(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                           bool defaultSpaces, ADP::ShadingPtr shading, Rasterizer& shape)
 {
+    if (!CanDraw())
+        return;
+    const ADP::Shading& typed = *shading;
+    ShadingFrame frame;
+    frame.m_Shading = shading;
+    frame.m_Space = typed.ColorSpace;
+    if (frame.m_Space.IsEmpty())
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    if (defaultSpaces)
+    {
+        switch (frame.m_Space->Family)
+        {
+        case ADP::ColorSpace::Type::DeviceGray:
+            frame.m_Space = GetDeviceGrayCS(resources, core);
+            break;
+        case ADP::ColorSpace::Type::DeviceRGB:
+            frame.m_Space = GetDeviceRGBCS(resources, core);
+            break;
+        case ADP::ColorSpace::Type::DeviceCMYK:
+            frame.m_Space = GetDeviceCMYKCS(resources, core);
+            break;
+        default:
+            break;
+        }
+    }
+    if (!typed.Function_Function.IsEmpty())
+        frame.m_Function = typed.Function_Function;
+    else
+        frame.m_Functions = typed.Function_Array;
+    frame.m_Shape = &shape;
+
+    Rasterizer box;
+    if (!typed.BBox.IsEmpty())
+    {
+        const ADP::Rectangle& rectangle = *typed.BBox;
+        const double b0 = rectangle.llx.GetAsDouble();
+        const double b1 = rectangle.lly.GetAsDouble();
+        const double b2 = rectangle.urx.GetAsDouble();
+        const double b3 = rectangle.ury.GetAsDouble();
+        double corners[8] = {b0, b1, b0, b3, b2, b3, b2, b1};
+        bool finite = true;
+        for (int i = 0; i < 8; i += 2)
+        {
+            m_State.m_CTM.transform(&corners[i], &corners[i + 1]);
+            finite = finite && std::isfinite(corners[i]) && std::isfinite(corners[i + 1]);
+        }
+        // A box that cannot be placed on the page limits the shading to
+        // nothing.
+        if (!finite)
+            return;
+        box.clip_box(m_DeviceClipBox[0], m_DeviceClipBox[1], m_DeviceClipBox[2], m_DeviceClipBox[3]);
+        box.move_to_d(corners[0], corners[1]);
+        for (int i = 2; i < 8; i += 2)
+            box.line_to_d(corners[i], corners[i + 1]);
+        box.close_polygon();
+        frame.m_BBox = &box;
+    }
+
+    const std::uint32_t type = static_cast<std::uint32_t>(typed.ShadingType);
+    VisitChain([&](auto& chain) {
+        switch (type)
+        {
+        case 1:
+            DrawFunctionShading(options, core, frame, chain);
+            break;
+        case 2:
+            DrawAxialShading(options, core, frame, chain);
+            break;
+        case 3:
+            DrawRadialShading(options, core, frame, chain);
+            break;
+        case 4:
+        case 5:
+            DrawTriangleMeshShading(options, core, frame, chain);
+            break;
+        case 6:
+        case 7:
+            DrawPatchMeshShading(options, core, frame, chain);
+            break;
+        default:
+            // Other types draw nothing.
+            break;
+        }
+    });
 }
 
 } // namespace Rendering

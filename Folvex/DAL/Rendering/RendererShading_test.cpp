@@ -1,0 +1,421 @@
+// Smooth shadings: the bytes of the colour ramp, when sh paints and what it
+// reports, the Default spaces, and pages of axial, radial and function-based
+// shadings under clips beside other renderers' pixels on gray, RGB and CMYK
+// targets.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Rendering/RenderingTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+namespace {
+
+// A PAM (P7) file of 8-bit samples, as written for CMYK; an empty page when
+// it is not one.
+Testing::RenderedPage ReadPAM(const std::string& path)
+{
+    Testing::RenderedPage page;
+    std::ifstream in(path, std::ios::binary);
+    std::string word;
+    in >> word;
+    if (word != "P7")
+        return page;
+    unsigned maxValue = 0;
+    while (in >> word && word != "ENDHDR")
+    {
+        if (word == "WIDTH")
+            in >> page.width;
+        else if (word == "HEIGHT")
+            in >> page.height;
+        else if (word == "DEPTH")
+            in >> page.depth;
+        else if (word == "MAXVAL")
+            in >> maxValue;
+        else
+            in >> word;
+    }
+    in.get();
+    if (!in || maxValue != 255)
+        return Testing::RenderedPage();
+    page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
+    in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
+    return in ? page : Testing::RenderedPage();
+}
+
+// The functions of one colour model: an exponential function of t and a
+// calculator function of (x, y), as object texts.
+struct Family
+{
+    const char* space;
+    ColorSpace target;
+    std::string ramp;
+    std::string plane;
+};
+
+std::string Calculator(const std::string& range, const std::string& program)
+{
+    return Testing::StreamObject("/FunctionType 4 /Domain [0 2 0 1] /Range [" + range + "]", "{ " + program + " }");
+}
+
+// 10 to the power, written out.
+std::string Huge(std::size_t power)
+{
+    return "1" + std::string(power, '0') + ".0";
+}
+
+const Family Families[] = {
+    {"/DeviceGray", ColorSpace::Gray18, "<< /FunctionType 2 /Domain [0 1] /C0 [0.1] /C1 [0.9] /N 1 >>",
+     Calculator("0 1", "add 3 div")},
+    {"/DeviceRGB", ColorSpace::SRGB, "<< /FunctionType 2 /Domain [0 1] /C0 [1 0.2 0] /C1 [0 0.3 1] /N 1 >>",
+     Calculator("0 1 0 1 0 1", "exch 2 div exch 0.5")},
+    {"/DeviceCMYK", ColorSpace::CMYK, "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0 0] /C1 [0 0.8 0.3 0.1] /N 1 >>",
+     Calculator("0 1 0 1 0 1 0 1", "exch 2 div exch 0.5 0")},
+};
+
+class RendererShading : public Testing::RenderingTest
+{
+protected:
+    // Writes a one-page PDF (objects numbered from 5), checks it and opens
+    // it.
+    Core::Ptr Open(const std::string& name, const std::string& mediaBox, const std::string& resources,
+                   const std::string& content, const std::vector<std::string>& objects)
+    {
+        const std::string path = Path(name);
+        WriteBytes(path, Testing::OnePagePdf(mediaBox, resources, content, objects));
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        return OpenCore(path);
+    }
+
+    // The frame DrawShading would make for the page's shading of that name,
+    // without Default spaces.
+    static Renderer::ShadingFrame FrameOf(Core::Ptr document, const std::string& name)
+    {
+        ADP::Dictionary_ResourcePtr resources = document->GetContent(document->m_Pages.at(0))->GetResources();
+        Renderer::ShadingFrame frame;
+        frame.m_Shading = resources->shading.values.at(name);
+        frame.m_Space = frame.m_Shading->ColorSpace;
+        frame.m_Function = frame.m_Shading->Function_Function;
+        frame.m_Functions = frame.m_Shading->Function_Array;
+        return frame;
+    }
+};
+
+// Ramps of one-input functions over a Domain of their own: the table runs
+// over the whole Domain with both ends included, each channel rounded from
+// v x 255 and clamped, opaque; an array of functions gives the same table
+// as one function of the same outputs.
+TEST_F(RendererShading, RampHoldsTheColoursOfTheWholeDomain)
+{
+    Core::Ptr document = Open(
+        "ramp.pdf", "[0 0 20 20]",
+        "<< /Shading << /Half 5 0 R /Wide 6 0 R /Over 7 0 R /One 8 0 R /Three 9 0 R /Short 10 0 R /None 11 0 R >> >>",
+        "",
+        {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] "
+         "/C0 [0.5] /C1 [0.5] /N 1 >> >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Domain [0 10] /Function << /FunctionType 2 "
+         "/Domain [0 10] /C0 [0] /C1 [0.1] /N 1 >> >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] "
+         "/C0 [-0.5] /C1 [1.02] /N 1 >> >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] "
+         "/C0 [0 1 0.2] /C1 [1 0 0.6] /N 1 >> >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function ["
+         "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] "
+         "/N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [0.2] /C1 [0.6] /N 1 >> ] >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] "
+         "/C0 [0] /C1 [1] /N 1 >> >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] >>"});
+
+    std::vector<std::uint8_t> grayPixels(20 * 20);
+    Renderer gray(grayPixels.data(), 20, 20, ColorSpace::Gray18, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    std::vector<agg::gray8> ramp(Renderer::ShadingRampSize);
+    const auto value = [&](std::size_t i) { return int(ramp[i].v); };
+
+    gray.FillColorArray(*document, FrameOf(document, "Half"), 0.0, 1.0, ramp.data());
+    for (std::size_t i : {0, 511, 1023})
+    {
+        EXPECT_EQ(value(i), 128) << i;
+        EXPECT_EQ(int(ramp[i].a), 255) << i;
+    }
+    // t from 0 to 10 over the table, both ends included.
+    gray.FillColorArray(*document, FrameOf(document, "Wide"), 0.0, 10.0, ramp.data());
+    EXPECT_EQ(value(0), 0);
+    EXPECT_EQ(value(511), 127);
+    EXPECT_EQ(value(1023), 255);
+    // Components beyond 0 to 1 stop at the ends instead of wrapping round.
+    gray.FillColorArray(*document, FrameOf(document, "Over"), 0.0, 1.0, ramp.data());
+    EXPECT_EQ(value(0), 0);
+    EXPECT_EQ(value(1023), 255);
+
+    std::vector<std::uint8_t> rgbPixels(20 * 20 * 3);
+    Renderer rgb(rgbPixels.data(), 20, 20, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    std::vector<agg::rgba8> one(Renderer::ShadingRampSize), three(Renderer::ShadingRampSize);
+    rgb.FillColorArray(*document, FrameOf(document, "One"), 0.0, 1.0, one.data());
+    rgb.FillColorArray(*document, FrameOf(document, "Three"), 0.0, 1.0, three.data());
+    for (std::size_t i = 0; i < Renderer::ShadingRampSize; ++i)
+        ASSERT_TRUE(one[i].r == three[i].r && one[i].g == three[i].g && one[i].b == three[i].b &&
+                    three[i].a == 255)
+            << i;
+    EXPECT_EQ(int(three[0].g), 255);
+    EXPECT_EQ(int(three[1023].r), 255);
+
+    // Functions that cannot give the colours of the space are refused before
+    // anything is evaluated.
+    for (const char* name : {"Short", "None"})
+    {
+        try
+        {
+            rgb.FillColorArray(*document, FrameOf(document, name), 0.0, 1.0, one.data());
+            ADD_FAILURE() << name;
+        }
+        catch (const Bastra::Errors& errors)
+        {
+            EXPECT_EQ(errors.back().code, "Folvex::ERR_PDF_SYNTAX") << name;
+        }
+    }
+}
+
+// When sh paints, and what it reports: nothing inside a text object, with a
+// path open, before a pending clip ends, or when the monitor declines it;
+// a missing name, missing resources and shadings that cannot be drawn are
+// warnings, and the content goes on.
+TEST_F(RendererShading, ShPaintsOnlyWhereContentAllowsIt)
+{
+    Core::Ptr document = Open(
+        "sh.pdf", "[0 0 20 20]",
+        "<< /Shading << /S 5 0 R /Neg 6 0 R /Short 7 0 R /Flat 8 0 R /Arr 9 0 R /Huge 11 0 R >> >>", "",
+        {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 20 0] /Extend [true true] /Function << "
+         "/FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>",
+         "<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [10 10 -1 10 10 5] /Function << /FunctionType 2 "
+         "/Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 20 0] /Function << /FunctionType 2 /Domain [0 1] "
+         "/C0 [0] /C1 [1] /N 1 >> >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [5 5 5 5] /Extend [true true] /Function << "
+         "/FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>",
+         // A function-based shading whose colour comes from an array.
+         "<< /ShadingType 1 /ColorSpace /DeviceGray /Domain [0 20 0 20] /Function [10 0 R] >>",
+         Testing::StreamObject("/FunctionType 4 /Domain [0 20 0 20] /Range [0 1]", "{ pop pop 0 }"),
+         "<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [0 0 0 0 0 " + Huge(30) +
+             "] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"});
+    std::vector<std::uint8_t> pixels(20 * 20);
+    Renderer renderer(pixels.data(), 20, 20, ColorSpace::Gray18, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    ADP::Dictionary_ResourcePtr resources = document->GetContent(document->m_Pages.at(0))->GetResources();
+    // Far beyond any page, as PDF writes numbers.
+    const std::string hugeMatrix = Huge(30) + " 0 0 " + Huge(30) + " 0 0 cm /S sh";
+    struct Case
+    {
+        const char* content;
+        bool declined;
+        bool withResources;
+        std::size_t ink;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {"/S sh", false, true, 400, {}},
+        {"2 2 4 4 re W n /S sh", false, true, 16, {}},
+        {"q 2 2 4 4 re W n Q /S sh", false, true, 400, {}},
+        {"BT /S sh ET", false, true, 0, {}},
+        {"0 0 5 5 re /S sh n", false, true, 0, {}},
+        {"0 0 5 5 re W /S sh n", false, true, 0, {}},
+        {"/S sh", true, true, 0, {}},
+        {"/Missing sh", true, true, 0, {}},
+        {"/Missing sh 2 2 4 4 re W n /S sh", false, true, 16, {"Folvex::ERR_PDF_SYNTAX"}},
+        {"/S sh", false, false, 0, {"Folvex::ERR_PDF_STRUCTURE"}},
+        {"/Neg sh", false, true, 0, {"Folvex::ERR_PDF_SYNTAX"}},
+        {"/Short sh", false, true, 0, {"Folvex::ERR_PDF_SYNTAX"}},
+        {"/Flat sh 0 0 0 0 0 0 cm /S sh", false, true, 0, {}},
+        {"/Arr sh", false, true, 400, {}},
+        {"/Huge sh", false, true, 400, {}},
+        {hugeMatrix.c_str(), false, true, 400, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::fill(pixels.begin(), pixels.end(), 255);
+        Testing::RecordingMonitor monitor;
+        monitor.answer = !c.declined;
+        COS::Testing::WarningCollector warnings;
+        ADP::Content::Operators list;
+        Testing::LoadOperators(c.content, list);
+        renderer.Render(core, RectAltUS(0, 0, 20, 20), Bastra::RightAnglesDegs(), Renderer::NoAdjustment, list,
+                        c.withResources ? resources : ADP::Dictionary_ResourcePtr(), Renderer::Options(), &monitor,
+                        nullptr);
+        EXPECT_EQ(std::size_t(std::count(pixels.begin(), pixels.end(), 0)), c.ink) << c.content;
+        EXPECT_EQ(std::size_t(std::count(pixels.begin(), pixels.end(), 255)), 400 - c.ink) << c.content;
+        EXPECT_EQ(warnings.Codes(), c.codes) << c.content;
+    }
+}
+
+// sh paints a device space in its Default space of the resources; the same
+// shading drawn for a pattern (no Default spaces) stays in the device space.
+TEST_F(RendererShading, ShUsesTheDefaultSpacesAndPatternsDoNot)
+{
+    Core::Ptr document =
+        Open("default.pdf", "[0 0 20 20]",
+             "<< /Shading << /S 5 0 R >> /ColorSpace << /DefaultGray [/Separation /Red /DeviceRGB << /FunctionType 2 "
+             "/Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >>] >> >>",
+             "/S sh",
+             {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 20 0] /Extend [true true] /Function << "
+              "/FunctionType 2 /Domain [0 1] /C0 [0.5] /C1 [0.5] /N 1 >> >>"});
+    const Testing::RenderedPage page = Testing::RenderPage(document, 0, 72, ColorSpace::SRGB, false);
+    ASSERT_EQ(page.pixels.size(), 20u * 20u * 3u);
+    EXPECT_GT(int(page.pixels[630]), 200);
+    EXPECT_LT(int(page.pixels[631]), 60);
+
+    std::vector<std::uint8_t> pixels(20 * 20 * 3, 255);
+    Renderer renderer(pixels.data(), 20, 20, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    ADP::Dictionary_ResourcePtr resources = document->GetContent(document->m_Pages.at(0))->GetResources();
+    ADP::Content::Operators none;
+    renderer.Render(core, RectAltUS(0, 0, 20, 20), Bastra::RightAnglesDegs(), Renderer::NoAdjustment, none,
+                    resources, Renderer::Options(), nullptr, nullptr);
+    renderer.m_ShadingRasterizer->reset();
+    renderer.m_ShadingRasterizer->add_path(renderer.m_State.m_ClipPath);
+    renderer.DrawShading(Renderer::Options(), *document, resources, false, resources->shading.values.at("S"),
+                         *renderer.m_ShadingRasterizer);
+    EXPECT_EQ(int(pixels[630]), int(pixels[631]));
+    EXPECT_GT(int(pixels[630]), 100);
+    EXPECT_LT(int(pixels[630]), 200);
+}
+
+// How far a rendering is from a reference of gradients: the pixels whose
+// value in some channel lies more than tolerance levels outside the values
+// of the reference's 3 x 3 neighbourhood (so a gradient sampled half a pixel
+// apart still matches), leaving out the band of `band` pixels around the
+// reference's hard edges (neighbours more than 48 levels apart), where
+// renderers anti-alias differently. Every pixel when the sizes differ.
+std::size_t GradientDifferences(const Testing::RenderedPage& ours, const Testing::RenderedPage& reference,
+                                int tolerance, int band = 2)
+{
+    if (ours.width != reference.width || ours.height != reference.height || ours.depth != reference.depth ||
+        ours.pixels.size() != reference.pixels.size())
+        return std::max<std::size_t>(1, std::size_t(reference.width) * reference.height);
+    const int w = static_cast<int>(reference.width), h = static_cast<int>(reference.height);
+    const int d = static_cast<int>(reference.depth);
+    const auto at = [&](const Testing::RenderedPage& page, int x, int y, int c) {
+        return int(page.pixels[(std::size_t(y) * w + x) * d + c]);
+    };
+    std::size_t differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            bool edge = false;
+            for (int ny = std::max(0, y - band); ny <= std::min(h - 1, y + band) && !edge; ++ny)
+                for (int nx = std::max(0, x - band); nx <= std::min(w - 1, x + band) && !edge; ++nx)
+                    for (int c = 0; c < d && !edge; ++c)
+                        edge = std::abs(at(reference, nx, ny, c) - at(reference, x, y, c)) > 48;
+            if (edge)
+                continue;
+            bool differs = false;
+            for (int c = 0; c < d && !differs; ++c)
+            {
+                int low = 255, high = 0;
+                for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                    for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
+                    {
+                        low = std::min(low, at(reference, nx, ny, c));
+                        high = std::max(high, at(reference, nx, ny, c));
+                    }
+                differs = at(ours, x, y, c) < low - tolerance || at(ours, x, y, c) > high + tolerance;
+            }
+            differing += differs ? 1 : 0;
+        }
+    return differing;
+}
+
+// A page of cells, each under a clip of its own and a matrix that moves it
+// there: axial shadings with the four Extend combinations, radial ones with
+// one circle inside the other (four combinations), with overlapping circles,
+// with tangent circles and with equal radii, function-based shadings with a
+// Domain and a Matrix, and axial shadings within a BBox (one turned by the
+// CTM); beside other renderers' pixels on gray, RGB and CMYK targets.
+TEST_F(RendererShading, ShadingPagesMatchOtherRenderers)
+{
+    // The shading of each cell, and the matrix applied inside its clip.
+    const std::vector<std::pair<std::string, std::string>> cells = {
+        {"/ShadingType 2 /Coords [10 12 30 28] /Function 5 0 R", ""},
+        {"/ShadingType 2 /Coords [10 12 30 28] /Function 5 0 R /Extend [true false]", ""},
+        {"/ShadingType 2 /Coords [10 12 30 28] /Function 5 0 R /Extend [false true]", ""},
+        {"/ShadingType 2 /Coords [10 12 30 28] /Function 5 0 R /Extend [true true]", ""},
+        {"/ShadingType 3 /Coords [18 20 4 22 20 16] /Function 5 0 R", ""},
+        {"/ShadingType 3 /Coords [18 20 4 22 20 16] /Function 5 0 R /Extend [true false]", ""},
+        {"/ShadingType 3 /Coords [18 20 4 22 20 16] /Function 5 0 R /Extend [false true]", ""},
+        {"/ShadingType 3 /Coords [18 20 4 22 20 16] /Function 5 0 R /Extend [true true]", ""},
+        {"/ShadingType 3 /Coords [12 20 7 27 20 9] /Function 5 0 R", ""},
+        {"/ShadingType 3 /Coords [12 20 7 27 20 9] /Function 5 0 R /Extend [true true]", ""},
+        {"/ShadingType 1 /Domain [0 2 0 1] /Matrix [15 0 0 30 5 5] /Function 6 0 R", ""},
+        {"/ShadingType 2 /Coords [4 4 36 20] /BBox [28 30 6 8] /Function 5 0 R /Extend [true true]", ""},
+        {"/ShadingType 2 /Coords [4 20 36 20] /BBox [10 10 30 30] /Function 5 0 R /Extend [true true]",
+         "0.866 0.5 -0.5 0.866 12.68 -7.32 cm "},
+        {"/ShadingType 3 /Coords [14 20 6 22 20 14] /Function 5 0 R /Extend [true true]", ""},
+        {"/ShadingType 3 /Coords [12 20 8 28 20 8] /Function 5 0 R", ""},
+        {"/ShadingType 1 /Domain [0 2 0 1] /Matrix [10 10 -20 20 20 5] /Function 6 0 R", ""},
+    };
+    std::string shadings;
+    std::string content;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+    {
+        const std::string name = "/C" + std::to_string(i);
+        shadings += name + " << " + cells[i].first + " /ColorSpace %s >> ";
+        content += "q 1 0 0 1 " + std::to_string(40 * (i % 4)) + " " + std::to_string(40 * (i / 4)) +
+                   " cm 1 1 38 38 re W n " + cells[i].second + name + " sh Q\n";
+    }
+    for (const Family& family : Families)
+    {
+        std::string resources = "<< /Shading << " + shadings + ">> >>";
+        for (std::size_t at; (at = resources.find("%s")) != std::string::npos;)
+            resources.replace(at, 2, family.space);
+        const std::string name = std::string(family.space + 1) + ".pdf";
+        Core::Ptr document = Open(name, "[0 0 160 160]", resources, content, {family.ramp, family.plane});
+        const std::string path = Path(name);
+        const int model = static_cast<int>(GetColorModel(family.target));
+        const Testing::RenderedPage ours = Testing::RenderPage(document, 0, 72, family.target, false);
+        ours.Write(Path(name + ".ours.pnm"), false, model == 40);
+        std::map<std::string, Testing::RenderedPage> peers;
+        if (model == 20 || model == 30)
+        {
+            const std::string base = Path(name + ".poppler");
+            ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile " +
+                                                 std::string(model == 20 ? "-gray " : "") + "'" + path + "' '" +
+                                                 base + "'"));
+            peers["pdftoppm"] = Testing::ReadPNM(base + (model == 20 ? ".pgm" : ".ppm"));
+        }
+        const std::string mupdf = Path(name + (model == 20 ? ".mupdf.pgm" : model == 30 ? ".mupdf.ppm" : ".mupdf.pam"));
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " +
+                                             std::string(model == 20 ? "gray" : model == 30 ? "rgb" : "cmyk") +
+                                             " -o '" + mupdf + "' '" + path + "' 1 2>/dev/null"));
+        peers["mutool"] = model == 40 ? ReadPAM(mupdf) : Testing::ReadPNM(mupdf);
+        // mutool limits a BBox turned by the CTM to the upright box around
+        // it: that cell is left out of its comparison.
+        Testing::RenderedPage& turned = peers["mutool"];
+        if (turned.pixels.size() == ours.pixels.size())
+            for (std::size_t y = 0; y < 40; ++y)
+                std::copy_n(ours.pixels.begin() + y * ours.width * ours.depth, 40 * ours.depth,
+                            turned.pixels.begin() + y * ours.width * ours.depth);
+        for (const auto& peer : peers)
+        {
+            ASSERT_EQ(peer.second.depth, ours.depth) << family.space << " " << peer.first;
+            // Each renderer samples gradients at its own places in a pixel;
+            // a few stray pixels where one approximates a cone by a mesh.
+            EXPECT_LE(GradientDifferences(ours, peer.second, 4), 4u) << family.space << " " << peer.first;
+        }
+    }
+}
+
+} // namespace
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
