@@ -48,19 +48,41 @@ struct RenderedPage
     }
 };
 
-// A PGM (P5) or PPM (P6) file with 255 as its largest value, as other
-// renderers write it; an empty page when it is neither.
+// A PGM (P5), PPM (P6) or PAM (P7, as CMYK is written) file with 255 as
+// its largest value, as other renderers write it; an empty page when it is
+// none of them.
 inline RenderedPage ReadPNM(const std::string& path)
 {
     RenderedPage page;
     std::ifstream in(path, std::ios::binary);
     std::string magic;
     unsigned maxValue = 0;
-    in >> magic >> page.width >> page.height >> maxValue;
+    in >> magic;
+    if (magic == "P7")
+    {
+        std::string word;
+        while (in >> word && word != "ENDHDR")
+        {
+            if (word == "WIDTH")
+                in >> page.width;
+            else if (word == "HEIGHT")
+                in >> page.height;
+            else if (word == "DEPTH")
+                in >> page.depth;
+            else if (word == "MAXVAL")
+                in >> maxValue;
+            else
+                in >> word;
+        }
+    }
+    else
+    {
+        in >> page.width >> page.height >> maxValue;
+        page.depth = magic == "P5" ? 1 : 3;
+    }
     in.get();
-    if (!in || maxValue != 255 || (magic != "P5" && magic != "P6"))
+    if (!in || maxValue != 255 || (magic != "P5" && magic != "P6" && magic != "P7"))
         return RenderedPage();
-    page.depth = magic == "P5" ? 1 : 3;
     page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
     in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
     return in ? page : RenderedPage();

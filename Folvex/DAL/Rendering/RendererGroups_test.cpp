@@ -25,32 +25,6 @@ std::string Form(const std::string& entries, const std::string& content)
     return Testing::StreamObject("/Type /XObject /Subtype /Form " + box + entries, content);
 }
 
-// A PAM file (P7) of 255 as largest value, as CMYK output is written.
-Testing::RenderedPage ReadPAM(const std::string& path)
-{
-    Testing::RenderedPage page;
-    std::ifstream in(path, std::ios::binary);
-    std::string word;
-    in >> word;
-    if (word != "P7")
-        return page;
-    while (in >> word && word != "ENDHDR")
-    {
-        if (word == "WIDTH")
-            in >> page.width;
-        else if (word == "HEIGHT")
-            in >> page.height;
-        else if (word == "DEPTH")
-            in >> page.depth;
-        else
-            in.ignore(256, '\n');
-    }
-    in.get();
-    page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
-    in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
-    return in ? page : Testing::RenderedPage();
-}
-
 // The colours of a target model: two backdrop colours and two group
 // colours, as content operators of the model's device space.
 struct Model
@@ -159,7 +133,7 @@ protected:
         const std::string mupdf = Path(name + "-mupdf.pam");
         ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(m.mutool) + " -o '" +
                                              mupdf + "' '" + path + "' 1 2>/dev/null"));
-        Testing::RenderedPage reference = m.space == ColorSpace::CMYK ? ReadPAM(mupdf) : Testing::RenderedPage();
+        Testing::RenderedPage reference = m.space == ColorSpace::CMYK ? Testing::ReadPNM(mupdf) : Testing::RenderedPage();
         if (m.space != ColorSpace::CMYK)
         {
             // PNM output for gray and RGB.

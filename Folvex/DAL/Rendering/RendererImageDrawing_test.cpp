@@ -198,32 +198,6 @@ TEST_F(ImageCacheTest, AWholeImageHolderServesOnlyTheImageItHolds)
 
 // ---- Pages beside other renderers ----
 
-// A PAM file (P7) as mutool writes it; an empty page when it is not one.
-Testing::RenderedPage ReadPAM(const std::string& path)
-{
-    Testing::RenderedPage page;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    if (!std::getline(in, line) || line != "P7")
-        return page;
-    while (std::getline(in, line) && line != "ENDHDR")
-    {
-        std::istringstream fields(line);
-        std::string name;
-        unsigned value = 0;
-        fields >> name >> value;
-        if (name == "WIDTH")
-            page.width = value;
-        else if (name == "HEIGHT")
-            page.height = value;
-        else if (name == "DEPTH")
-            page.depth = value;
-    }
-    page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
-    in.read(reinterpret_cast<char*>(page.pixels.data()), std::streamsize(page.pixels.size()));
-    return in ? page : Testing::RenderedPage();
-}
-
 std::string Image(const std::string& entries, const std::string& bytes)
 {
     return Testing::StreamObject("/Type /XObject /Subtype /Image " + entries, bytes);
@@ -356,7 +330,7 @@ TEST_F(RendererImageDrawing, PagesMatchOtherRenderers)
             ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(t.mupdf) + " -o '" + mupdf +
                                                  "' '" + pdf + "' 1 2>/dev/null"));
             const Testing::RenderedPage theirs =
-                t.space == ColorSpace::CMYK ? ReadPAM(mupdf) : Testing::ReadPNM(mupdf);
+                t.space == ColorSpace::CMYK ? Testing::ReadPNM(mupdf) : Testing::ReadPNM(mupdf);
             EXPECT_EQ(Testing::DifferingPixels(ours, theirs, tolerance), 0u) << c.what << " " << t.suffix;
         }
     }

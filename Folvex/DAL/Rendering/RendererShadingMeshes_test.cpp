@@ -29,32 +29,6 @@ using Testing::StraightPatch;
 
 const std::uint32_t Size = 48;
 
-// A PAM (P7) file as other renderers write CMYK; empty when it is not one.
-RenderedPage ReadPAM(const std::string& path)
-{
-    RenderedPage page;
-    std::ifstream in(path, std::ios::binary);
-    std::string word;
-    in >> word;
-    if (word != "P7")
-        return page;
-    while (in >> word && word != "ENDHDR")
-    {
-        if (word == "WIDTH")
-            in >> page.width;
-        else if (word == "HEIGHT")
-            in >> page.height;
-        else if (word == "DEPTH")
-            in >> page.depth;
-        else
-            std::getline(in, word);
-    }
-    in.get();
-    page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
-    in.read(reinterpret_cast<char*>(page.pixels.data()), std::streamsize(page.pixels.size()));
-    return in ? page : RenderedPage();
-}
-
 // The pixels that differ by more than tolerance in some channel, leaving
 // out a band of `band` pixels around the reference's sharp edges (a jump of
 // more than `jump` levels between neighbours), where anti-aliasing and the
@@ -218,7 +192,7 @@ protected:
         const std::string out = Path(std::string("mupdf.") + (target.space == ColorSpace::CMYK ? "pam" : "pnm"));
         ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + target.mupdf + " -o '" + out + "' '" +
                                              path + "' 1 2>/dev/null"));
-        const RenderedPage reference = target.space == ColorSpace::CMYK ? ReadPAM(out) : Testing::ReadPNM(out);
+        const RenderedPage reference = target.space == ColorSpace::CMYK ? Testing::ReadPNM(out) : Testing::ReadPNM(out);
         EXPECT_LE(SmoothDifferences(ours, reference, tolerance, largest), allowed)
             << path << " against mutool -c " << target.mupdf << ", largest " << largest;
     }

@@ -24,38 +24,6 @@ namespace DAL {
 namespace Rendering {
 namespace {
 
-// A PAM (P7) file of 8-bit samples, as written for CMYK; an empty page when
-// it is not one.
-Testing::RenderedPage ReadPAM(const std::string& path)
-{
-    Testing::RenderedPage page;
-    std::ifstream in(path, std::ios::binary);
-    std::string word;
-    in >> word;
-    if (word != "P7")
-        return page;
-    unsigned maxValue = 0;
-    while (in >> word && word != "ENDHDR")
-    {
-        if (word == "WIDTH")
-            in >> page.width;
-        else if (word == "HEIGHT")
-            in >> page.height;
-        else if (word == "DEPTH")
-            in >> page.depth;
-        else if (word == "MAXVAL")
-            in >> maxValue;
-        else
-            in >> word;
-    }
-    in.get();
-    if (!in || maxValue != 255)
-        return Testing::RenderedPage();
-    page.pixels.resize(std::size_t(page.width) * page.height * page.depth);
-    in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
-    return in ? page : Testing::RenderedPage();
-}
-
 // The functions of one colour model: an exponential function of t and a
 // calculator function of (x, y), as object texts.
 struct Family
@@ -290,51 +258,6 @@ TEST_F(RendererShading, ShUsesTheDefaultSpacesAndPatternsDoNot)
     EXPECT_LT(int(pixels[630]), 200);
 }
 
-// How far a rendering is from a reference of gradients: the pixels whose
-// value in some channel lies more than tolerance levels outside the values
-// of the reference's 3 x 3 neighbourhood (so a gradient sampled half a pixel
-// apart still matches), leaving out the band of `band` pixels around the
-// reference's hard edges (neighbours more than 48 levels apart), where
-// renderers anti-alias differently. Every pixel when the sizes differ.
-std::size_t GradientDifferences(const Testing::RenderedPage& ours, const Testing::RenderedPage& reference,
-                                int tolerance, int band = 2)
-{
-    if (ours.width != reference.width || ours.height != reference.height || ours.depth != reference.depth ||
-        ours.pixels.size() != reference.pixels.size())
-        return std::max<std::size_t>(1, std::size_t(reference.width) * reference.height);
-    const int w = static_cast<int>(reference.width), h = static_cast<int>(reference.height);
-    const int d = static_cast<int>(reference.depth);
-    const auto at = [&](const Testing::RenderedPage& page, int x, int y, int c) {
-        return int(page.pixels[(std::size_t(y) * w + x) * d + c]);
-    };
-    std::size_t differing = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            bool edge = false;
-            for (int ny = std::max(0, y - band); ny <= std::min(h - 1, y + band) && !edge; ++ny)
-                for (int nx = std::max(0, x - band); nx <= std::min(w - 1, x + band) && !edge; ++nx)
-                    for (int c = 0; c < d && !edge; ++c)
-                        edge = std::abs(at(reference, nx, ny, c) - at(reference, x, y, c)) > 48;
-            if (edge)
-                continue;
-            bool differs = false;
-            for (int c = 0; c < d && !differs; ++c)
-            {
-                int low = 255, high = 0;
-                for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
-                    for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
-                    {
-                        low = std::min(low, at(reference, nx, ny, c));
-                        high = std::max(high, at(reference, nx, ny, c));
-                    }
-                differs = at(ours, x, y, c) < low - tolerance || at(ours, x, y, c) > high + tolerance;
-            }
-            differing += differs ? 1 : 0;
-        }
-    return differing;
-}
-
 // A page of cells, each under a clip of its own and a matrix that moves it
 // there: axial shadings with the four Extend combinations, radial ones with
 // one circle inside the other (four combinations), with overlapping circles,
@@ -396,7 +319,7 @@ TEST_F(RendererShading, ShadingPagesMatchOtherRenderers)
         ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " +
                                              std::string(model == 20 ? "gray" : model == 30 ? "rgb" : "cmyk") +
                                              " -o '" + mupdf + "' '" + path + "' 1 2>/dev/null"));
-        peers["mutool"] = model == 40 ? ReadPAM(mupdf) : Testing::ReadPNM(mupdf);
+        peers["mutool"] = model == 40 ? Testing::ReadPNM(mupdf) : Testing::ReadPNM(mupdf);
         // mutool limits a BBox turned by the CTM to the upright box around
         // it: that cell is left out of its comparison.
         Testing::RenderedPage& turned = peers["mutool"];
@@ -409,7 +332,7 @@ TEST_F(RendererShading, ShadingPagesMatchOtherRenderers)
             ASSERT_EQ(peer.second.depth, ours.depth) << family.space << " " << peer.first;
             // Each renderer samples gradients at its own places in a pixel;
             // a few stray pixels where one approximates a cone by a mesh.
-            EXPECT_LE(GradientDifferences(ours, peer.second, 4), 4u) << family.space << " " << peer.first;
+            EXPECT_LE(Testing::GradientDifferences(ours, peer.second, 4), 4u) << family.space << " " << peer.first;
         }
     }
 }

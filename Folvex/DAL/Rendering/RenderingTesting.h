@@ -197,6 +197,51 @@ inline std::string MutoolTrace(const std::string& pdf, const std::string& scratc
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// How far a rendering is from a reference of gradients: the pixels whose
+// value in some channel lies more than tolerance levels outside the values
+// of the reference's 3 x 3 neighbourhood (so a gradient sampled half a pixel
+// apart still matches), leaving out the band of `band` pixels around the
+// reference's hard edges (neighbours more than 48 levels apart), where
+// renderers anti-alias differently. Every pixel when the sizes differ.
+inline std::size_t GradientDifferences(const RenderedPage& ours, const RenderedPage& reference, int tolerance,
+                                       int band = 2)
+{
+    if (ours.width != reference.width || ours.height != reference.height || ours.depth != reference.depth ||
+        ours.pixels.size() != reference.pixels.size())
+        return std::max<std::size_t>(1, std::size_t(reference.width) * reference.height);
+    const int w = static_cast<int>(reference.width), h = static_cast<int>(reference.height);
+    const int d = static_cast<int>(reference.depth);
+    const auto at = [&](const RenderedPage& page, int x, int y, int c) {
+        return int(page.pixels[(std::size_t(y) * w + x) * d + c]);
+    };
+    std::size_t differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            bool edge = false;
+            for (int ny = std::max(0, y - band); ny <= std::min(h - 1, y + band) && !edge; ++ny)
+                for (int nx = std::max(0, x - band); nx <= std::min(w - 1, x + band) && !edge; ++nx)
+                    for (int c = 0; c < d && !edge; ++c)
+                        edge = std::abs(at(reference, nx, ny, c) - at(reference, x, y, c)) > 48;
+            if (edge)
+                continue;
+            bool differs = false;
+            for (int c = 0; c < d && !differs; ++c)
+            {
+                int low = 255, high = 0;
+                for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                    for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx)
+                    {
+                        low = std::min(low, at(reference, nx, ny, c));
+                        high = std::max(high, at(reference, nx, ny, c));
+                    }
+                differs = at(ours, x, y, c) < low - tolerance || at(ours, x, y, c) > high + tolerance;
+            }
+            differing += differs ? 1 : 0;
+        }
+    return differing;
+}
+
 // How far a gray rendering is from a reference one: the pixels that differ
 // by more than tolerance levels away from the reference's edges (pixels
 // with a neighbour within band pixels that differs from them by more than
