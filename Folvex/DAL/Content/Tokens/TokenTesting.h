@@ -206,6 +206,9 @@ protected:
     void Open(const std::string& content, const std::string& resources = std::string(),
               const std::vector<std::string>& extra = {})
     {
+        // The content goes before the core it belongs to.
+        m_Content.reset();
+        m_Core.reset();
         m_Input = Path("in.pdf");
         COS::Testing::WriteBytes(m_Input, OnePagePdf(content, resources, extra));
         m_Core = OpenCore(m_Input, 5);
