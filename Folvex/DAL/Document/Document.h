@@ -14,6 +14,7 @@
 // DocumentInfo.cpp and DocumentMetadata.cpp (document information and the
 // XML metadata packet), DocumentViewer.cpp (viewer preferences, page layout
 // and mode), DocumentOpenAction.cpp (open action and named destinations),
+// DocumentOutlines.cpp (the top level of the outline),
 // DocumentEncryption.cpp (encryption and permissions).
 //
 // No member takes the document lock by itself: callers that share a
@@ -36,6 +37,7 @@
 #include "Folvex/ADP/Document/Dictionary_ViewerPreferences.h"
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Actions/Destination.h"
+#include "Folvex/DAL/Actions/Outline.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Values/Date.h"
@@ -257,6 +259,32 @@ public:
     // ERR_WRONG_PARAM (with the name when there is one), found before
     // anything changes. An empty map removes them all.
     void SetNamedDests(const NamedDestinations& all);
+
+    // ---- The top level of the outline (DocumentOutlines.cpp) ----
+    // The root is the catalog's /Outlines; its items are its /First chain,
+    // whatever its /Count holds. Every member first needs the core's
+    // catalog (else ERR_INCONSISTENCY); the item operations fail as
+    // Outline's do.
+    // The number of top-level items; 0 without /Outlines.
+    size_t GetOutlineNum() const;
+    // Without /Outlines: ERR_OBJ_NOT_SUPPORTED_OPERATION.
+    Outline::Ptr GetOutline(const size_t index) const;
+    // Empties outlines, then the top-level items in order (none without
+    // /Outlines).
+    void GetOutlines(std::vector<Outline::Ptr>& outlines) const;
+    // A new top-level item at index; without /Outlines an empty root is
+    // made first (and stays when the insertion is refused).
+    Outline::Ptr InsertOutline(const size_t index, const std::wstring& title, Destination::Ptr destination);
+    // Removes the top-level item at index; when none is left /Outlines is
+    // removed from the catalog. Without /Outlines:
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION.
+    void RemoveOutline(const size_t index);
+    // The root's open state; without /Outlines
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION. The root cannot be closed (its
+    // /Count is never negative): SetOutlinesOpen(false) on an open root is
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION.
+    bool IsOutlinesOpen() const;
+    void SetOutlinesOpen(bool open);
 
     // ---- Encryption and permissions (DocumentEncryption.cpp) ----
     // The document keeps the handler; it takes effect at the next save,
