@@ -141,6 +141,33 @@ TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
     }
 }
 
+TEST_F(RendererPatterns, ShadingPatternsPaintUnderTheirMatrix)
+{
+    // An axial shading pattern twice the scale of the page's space, filling
+    // a shape and stroking a line; the caller's CTM is back for the last
+    // fill.
+    const std::string axial = "<< /PatternType 2 /Matrix [2 0 0 2 0 0] /Shading << /ShadingType 2 /ColorSpace "
+                              "/DeviceGray /Coords [0 0 30 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] "
+                              "/C1 [1] /N 1 >> /Extend [true true] >> >>";
+    const std::string pdf = Write("shading.pdf", "[0 0 80 60]",
+                                  "q 0.5 0 0 0.5 0 0 cm /Pattern cs /P scn 10 10 m 150 10 l 80 100 l f Q "
+                                  "/Pattern CS /P SCN 6 w 5 55 m 75 40 l S 0 g 70 0 10 10 re f",
+                                  {axial});
+    EXPECT_NE(Testing::MutoolTrace(pdf, Path("trace.xml")).find("<fill_shade"), std::string::npos);
+    Core::Ptr document = OpenCore(pdf);
+    const Testing::RenderedPage ours = Testing::RenderPage(document, 0, 72, ColorSpace::Gray18, false);
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -gray -singlefile '" + pdf + "' '" + Path("poppler") + "'"));
+    ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c gray -o '" + Path("mupdf.pgm") + "' '" + pdf +
+                                         "' 1 2>/dev/null"));
+    for (const std::string other : {"poppler.pgm", "mupdf.pgm"})
+    {
+        const Testing::RenderedPage theirs = Testing::ReadPNM(Path(other));
+        EXPECT_LE(Testing::GradientDifferences(ours, theirs, 4), 4u) << other;
+    }
+    // Gray rises from black at x 0 to white at x 60 of the page.
+    EXPECT_LT(ours.pixels[std::size_t(45) * 80 + 12], ours.pixels[std::size_t(45) * 80 + 40]);
+}
+
 class PatternState : public RendererPatterns
 {
 protected:
