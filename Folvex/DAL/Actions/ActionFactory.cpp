@@ -8,6 +8,8 @@
 #include "Folvex/DAL/Actions/NamedAction.h"
 #include "Folvex/DAL/Actions/OtherAction.h"
 #include "Folvex/DAL/Actions/RemoteGoToAction.h"
+#include "Folvex/DAL/Actions/RenditionAction.h"
+#include "Folvex/DAL/Actions/ResetFormAction.h"
 #include "Folvex/DAL/Actions/URIAction.h"
 
 namespace Vantrelle {
@@ -36,6 +38,10 @@ Action::Ptr Action::Create(ADP::Dictionary_ActionPtr action, Core::Ptr core)
         return Ptr(new HideAction(action, core));
     case S::Named:
         return Ptr(new NamedAction(action, core));
+    case S::ResetForm:
+        return Ptr(new ResetFormAction(action, core));
+    case S::Rendition:
+        return Ptr(new RenditionAction(action, core));
     case S::Thread:
     case S::Sound:
     case S::Movie:
