@@ -20,6 +20,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
+#include "Folvex/DAL/Actions/ActionTargets.h"
 #include "Folvex/DAL/Core/Core.h"
 
 namespace Vantrelle {
@@ -68,6 +69,26 @@ protected:
     Action(Type kind, Core::Ptr core);
 
     const Core::Ptr& GetCore() const { return m_Core; }
+
+    // ---- The /Fields lists of form actions (FormActionFields.cpp) ----
+    typedef ADP::Array<ADP::Dictionary_InteractiveForm_FieldPtr, ADP::TextStringPtr> FieldArray;
+    typedef ADP::Memory::SwapablePtr<FieldArray> FieldArrayPtr;
+
+    // Empties out, then gives one entry per widget of every terminal field
+    // at or below each item of fields, in array order: a field named by
+    // reference, or by its fully qualified name (partial names joined by
+    // dots, matched exactly from the roots of the form). An empty handle
+    // gives nothing. An item that is neither is ERR_PDF_STRUCTURE with its
+    // index; an empty name, a document without a form, or a name that
+    // matches no field ERR_PDF_STRUCTURE; a widget no page lists
+    // ERR_WRONG_PARAM. The walks of the field tree fail as FormFields.h
+    // says. A null core is ERR_WRONG_PARAM.
+    static void FormReadFields(const Core::Ptr& core, const FieldArrayPtr& fields, std::vector<ActionField>& out);
+    // Appends the terminal field of each entry, in order, by reference (a
+    // field listed with two widgets is written twice); an empty list leaves
+    // the array untouched. An empty handle is ERR_WRONG_PARAM, and so is an
+    // entry without a field.
+    static void FormWriteFields(const std::vector<ActionField>& list, const FieldArrayPtr& fields);
 
     // The dictionary behind the handle, loaded. An empty handle is
     // ERR_WRONG_PARAM; one that names something other than an action

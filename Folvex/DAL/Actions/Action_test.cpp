@@ -38,7 +38,7 @@ TEST_F(DalActionTest, TheNextChainKeepsItsOrderAndItsForm)
     AddThreePages(pdf, "/OpenAction 6 0 R ");
     pdf.Add(6, "<< /S /GoTo /D [3 0 R /Fit] /Next [7 0 R 8 0 R 9 0 R] >>");
     for (COS::ObjNo n = 7; n <= 9; ++n)
-        pdf.Add(n, "<< /S /URI /URI (http://example.org/" + std::to_string(n) + ") >>");
+        pdf.Add(n, "<< /S /JavaScript /JS (" + std::to_string(n) + ") >>");
     const ADP::Dictionary_ActionPtr read = Action6(pdf);
     const Action::Ptr action = Action::Create(read, core);
     ASSERT_TRUE(dynamic_cast<GoToAction*>(action.get()) != nullptr);
@@ -190,9 +190,10 @@ TEST_F(DalActionTest, NextEntriesThatAreNoActionsAreLeftOut)
     PdfBuilder pdf;
     AddThreePages(pdf);
     pdf.Add(6, "<< /S /GoTo /D [3 0 R /Fit] /Next [4 0 R 7 0 R 99 0 R] >>");
-    pdf.Add(7, "<< /S /URI /URI (x) >>");
+    pdf.Add(7, "<< /S /JavaScript /JS (x) >>");
     const ADP::Dictionary_ActionPtr written = Action::Create(Action6(pdf), core)->MakeADPObject();
-    // The page and the missing object go; the URI stays, as a single /Next.
+    // The page and the missing object go; the script stays, as a single
+    // /Next.
     ASSERT_FALSE(written->next.IsEmpty());
     EXPECT_TRUE(written->next.IsSameObject(Handle<ADP::Dictionary_Action>(core, 7)));
 }

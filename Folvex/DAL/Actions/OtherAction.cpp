@@ -6,11 +6,10 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-OtherAction::OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core)
-    : OtherAction(action, core, Carry())
+OtherAction::OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core) : OtherAction(action, core, Carry())
 {
     if (!IsOtherKind(Read(action)))
-        FOLVEX_THROW(ERR_INCONSISTENCY);
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(GetType()));
 }
 
 OtherAction::OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core, Carry)

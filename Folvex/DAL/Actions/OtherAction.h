@@ -14,12 +14,18 @@ class OtherAction : public Action
 {
 public:
     // An empty handle or a null core is ERR_WRONG_PARAM; a kind with a class
-    // of its own ERR_INCONSISTENCY.
+    // of its own ERR_INCONSISTENCY with the kind.
     OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core);
     ~OtherAction() override;
 
     // The dictionary the action was read from.
     ADP::Dictionary_ActionPtr MakeADPObject() const override;
+
+    // Whether both keep the very same dictionary object.
+    bool operator==(const OtherAction& other) const { return m_Action.IsSameObject(other.m_Action); }
+    bool operator!=(const OtherAction& other) const { return !(*this == other); }
+    using Action::operator==;
+    using Action::operator!=;
 
     // Whether the kind is one this class stands for; the others have their
     // own class.

@@ -401,7 +401,8 @@ TEST_F(DalOutlineKidsTest, GhostscriptBookmarksComeBackUnchanged)
     const auto after = COS::Testing::QpdfObjects(path);
     for (const COS::ObjID& id : items) {
         ASSERT_TRUE(before.count(id) && after.count(id)) << id.number;
-        EXPECT_TRUE(COS::Testing::JsonSame(before.at(id), after.at(id), {})) << id.number;
+        // An action written back gains the /Type /Action its file left out.
+        EXPECT_TRUE(COS::Testing::JsonSame(before.at(id), after.at(id), {"/Type"})) << id.number;
     }
     const std::string outlines = "qpdf --json --json-key=outlines '";
     EXPECT_EQ(COS::Testing::CommandOutput(outlines + made + "'"), COS::Testing::CommandOutput(outlines + path + "'"));

@@ -1,0 +1,360 @@
+// The action kinds one by one over hand-built files: what each reads, what
+// a new one writes, its refusals, and the sound behaviour on hostile or
+// unusual input (target chains, page numbers, inherited field values).
+#include <functional>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Actions/ActionsTesting.h"
+#include "Folvex/DAL/Actions/EmbeddedGoToAction.h"
+#include "Folvex/DAL/Actions/HideAction.h"
+#include "Folvex/DAL/Actions/LaunchAction.h"
+#include "Folvex/DAL/Actions/NamedAction.h"
+#include "Folvex/DAL/Actions/OtherAction.h"
+#include "Folvex/DAL/Actions/RemoteGoToAction.h"
+#include "Folvex/DAL/Actions/RenditionAction.h"
+#include "Folvex/DAL/Actions/ResetFormAction.h"
+#include "Folvex/DAL/Actions/URIAction.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace {
+
+using Testing::CodeOf;
+using Testing::Failure;
+using Testing::PdfBuilder;
+typedef ADP::Dictionary_Action::S S;
+// In the tables: the row is read without failure.
+const ErrorCode Accepted = ERR_UNKNOWN;
+
+class DalActionKindsTest : public Testing::ActionsTest
+{
+protected:
+    // A core over three pages and the objects given from 6 on.
+    Core::Ptr Build(const std::vector<std::string>& objects, const std::string& catalogExtra = std::string(),
+                    const std::string& page3Extra = std::string())
+    {
+        PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + ">>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + page3Extra + ">>");
+        for (COS::ObjNo page = 4; page <= 5; ++page)
+            pdf.Add(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            pdf.Add(static_cast<COS::ObjNo>(6 + i), objects[i]);
+        return CoreOf(pdf);
+    }
+    static ADP::Dictionary_ActionPtr Action6(const Core::Ptr& core) { return Handle<ADP::Dictionary_Action>(core, 6); }
+};
+
+TEST_F(DalActionKindsTest, TheFactoryGivesEveryKindItsClass)
+{
+    const std::vector<std::pair<std::string, std::function<bool(Action*)>>> rows{
+        {"<< /S /GoToR /F (a.pdf) /D /x >>", [](Action* a) { return dynamic_cast<RemoteGoToAction*>(a); }},
+        {"<< /S /GoToE /F << /F (a.pdf) >> /D /x >>", [](Action* a) { return dynamic_cast<EmbeddedGoToAction*>(a); }},
+        {"<< /S /Launch /F (a.sh) >>", [](Action* a) { return dynamic_cast<LaunchAction*>(a); }},
+        {"<< /S /URI /URI (x) >>", [](Action* a) { return dynamic_cast<URIAction*>(a); }},
+        {"<< /S /Hide /T (f) >>", [](Action* a) { return dynamic_cast<HideAction*>(a); }},
+        {"<< /S /Named /N /NextPage >>", [](Action* a) { return dynamic_cast<NamedAction*>(a); }},
+        {"<< /S /ResetForm >>", [](Action* a) { return dynamic_cast<ResetFormAction*>(a); }},
+        {"<< /S /Rendition /JS (x) >>", [](Action* a) { return dynamic_cast<RenditionAction*>(a); }},
+        {"<< /S /Sound /Sound 7 0 R >>", [](Action* a) { return dynamic_cast<OtherAction*>(a); }},
+        {"<< /S /Whatever >>", [](Action* a) { return dynamic_cast<OtherAction*>(a); }},
+    };
+    for (const auto& row : rows) {
+        const Core::Ptr core = Build({row.first, "<< /Type /Sound /R 8000 /Length 0 >>\nstream\n\nendstream"});
+        const Action::Ptr action = Action::Create(Action6(core), core);
+        EXPECT_TRUE(row.second(action.get())) << row.first;
+    }
+}
+
+// A file path as written by a new remote go-to: a relative path keeps its
+// folders, an absolute one gives only its last component (no local folder
+// goes into the file), and a path that names no file is refused.
+TEST_F(DalActionKindsTest, ANewRemoteGoToWritesRelativePathsWhole)
+{
+    const Core::Ptr core = Build({});
+    const Destination::Ptr named = boost::make_shared<Destination>(core, true, "chapter", true);
+    const std::vector<std::pair<std::wstring, std::wstring>> rows{
+        {L"../docs/other.pdf", L"../docs/other.pdf"},
+        {L"sub\\x.pdf", L"sub/x.pdf"},
+        {L"x.pdf", L"x.pdf"},
+        {L"/home/me/secret/x.pdf", L"x.pdf"},
+        {L"C:\\Users\\me\\x.pdf", L"x.pdf"},
+        {L"C:Report.pdf", L"Report.pdf"},
+    };
+    for (const auto& row : rows) {
+        const RemoteGoToAction action(core, row.first, named, RemoteGoToAction::Unspecified);
+        const ADP::Dictionary_ActionPtr written = action.MakeADPObject();
+        ASSERT_FALSE(written->remoteGoTo.f.IsEmpty());
+        std::wstring uf(written->remoteGoTo.f->unicodeFileName.begin(), written->remoteGoTo.f->unicodeFileName.end());
+        EXPECT_EQ(uf, row.second);
+        EXPECT_EQ(written->remoteGoTo.f->fileName, std::string(row.second.begin(), row.second.end()));
+        EXPECT_TRUE(written->remoteGoTo.newWindow.IsEmpty());
+    }
+    for (const std::wstring path : {L"", L"docs/", L"C:\\"})
+        EXPECT_EQ(Failure([&] { RemoteGoToAction(core, path, named, RemoteGoToAction::NewWindow); }).first,
+                  CodeOf(ERR_WRONG_PARAM));
+}
+
+TEST_F(DalActionKindsTest, LaunchReadsItsPathInOrderAndNeverNeedsToRun)
+{
+    struct Row
+    {
+        const char* action;
+        const wchar_t* path; // null: refused with ERR_PDF_STRUCTURE
+        LaunchAction::DestinationWindow window;
+        LaunchAction::WinOperation operation;
+    };
+    const Row rows[] = {
+        {"/F << /UF (report.pdf) /F (old.pdf) >>", L"report.pdf", LaunchAction::ViewerDefault, LaunchAction::Open},
+        {"/F << /DOS (A.EXE) >>", nullptr, LaunchAction::ViewerDefault, LaunchAction::Open},
+        {"/Win << /F (tool.exe) /O (print) >> /NewWindow false", L"tool.exe", LaunchAction::SameWindow,
+         LaunchAction::Print},
+        {"/F () /NewWindow true", L"", LaunchAction::NewWindow, LaunchAction::Open},
+        {"/Win << /D (x) >>", nullptr, LaunchAction::ViewerDefault, LaunchAction::Open},
+    };
+    for (const Row& row : rows) {
+        const Core::Ptr core = Build({std::string("<< /S /Launch ") + row.action + " >>"});
+        if (row.path == nullptr) {
+            EXPECT_EQ(Failure([&] { LaunchAction(Action6(core), core); }).first, CodeOf(ERR_PDF_STRUCTURE)) << row.action;
+            continue;
+        }
+        const LaunchAction action(Action6(core), core);
+        EXPECT_EQ(action.GetFilePath(), row.path) << row.action;
+        EXPECT_EQ(action.GetDestinationWindow(), row.window) << row.action;
+        EXPECT_EQ(action.GetWinOperation(), row.operation) << row.action;
+    }
+    // A new action writes the last component and puts the full path only
+    // into /Win, which is written only when a Windows value is set.
+    const Core::Ptr core = Build({});
+    const LaunchAction plain(core, L"/Users/me/docs/a.pdf", LaunchAction::SameWindow, L"", LaunchAction::Open, L"");
+    const ADP::Dictionary_ActionPtr written = plain.MakeADPObject();
+    EXPECT_EQ(written->launch.f->fileName, "a.pdf");
+    EXPECT_FALSE(written->launch.newWindow->value);
+    EXPECT_TRUE(written->launch.win.IsEmpty());
+    const LaunchAction printing(core, L"/Users/me/docs/a.pdf", LaunchAction::ViewerDefault, L"", LaunchAction::Print, L"");
+    const ADP::Dictionary_ActionPtr withWin = printing.MakeADPObject();
+    ASSERT_FALSE(withWin->launch.win.IsEmpty());
+    EXPECT_EQ(withWin->launch.win->F->value, "/Users/me/docs/a.pdf");
+    EXPECT_TRUE(withWin->launch.win->D.IsEmpty());
+    EXPECT_EQ(Failure([&] { LaunchAction(core, L"", LaunchAction::NewWindow, L"", LaunchAction::Open, L""); }).first,
+              CodeOf(ERR_WRONG_PARAM));
+}
+
+// Target chains: read in order, refused clearly when they loop, run without
+// end or hold numbers that do not fit.
+TEST_F(DalActionKindsTest, TargetChainsAreReadAndHostileOnesRefused)
+{
+    struct Row
+    {
+        const char* t;
+        std::size_t targets; // read
+        ErrorCode code;
+        std::vector<std::wstring> data;
+    };
+    // Objects 8 to 78: a chain longer than any real one.
+    std::vector<std::string> longChain;
+    for (COS::ObjNo n = 8; n < 78; ++n)
+        longChain.push_back("<< /R /C /N (s) /T " + std::to_string(n + 1) + " 0 R >>");
+    longChain.push_back("<< /R /P >>");
+    const std::vector<Row> rows{
+        {"<< /R /C /N (Sub) /T << /R /P >> >>", 2, Accepted, {}},
+        {"<< /R /C /P 0 /A 2 >>", 1, Accepted, {}},
+        {"<< /R /C /P (dest) /A (note) >>", 1, Accepted, {}},
+        {"<< /R /C /P -1 /A 0 >>", 0, ERR_PDF_SYNTAX, {L"-1"}},
+        {"<< /R /C /P 4294967295 /A 0 >>", 0, ERR_PDF_SYNTAX, {L"4294967295"}},
+        {"<< /R /C /N () >>", 0, ERR_PDF_SYNTAX, {}},
+        {"<< /R /C /P 1 >>", 0, ERR_PDF_SYNTAX, {}},
+        {"7 0 R", 0, ERR_PDF_STRUCTURE, {}},
+        {"8 0 R", 0, ERR_PDF_STRUCTURE, {}},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> objects{std::string("<< /S /GoToE /F << /F (a.pdf) >> /D [0 /Fit] /T ") + row.t + " >>",
+                                         "<< /R /C /N (loop) /T 7 0 R >>"};
+        objects.insert(objects.end(), longChain.begin(), longChain.end());
+        const Core::Ptr core = Build(objects);
+        if (row.code != Accepted) {
+            const auto failure = Failure([&] { Action::Create(Action6(core), core); });
+            EXPECT_EQ(failure.first, CodeOf(row.code)) << row.t;
+            if (!row.data.empty())
+                EXPECT_EQ(failure.second, row.data) << row.t;
+            continue;
+        }
+        const EmbeddedGoToAction action(Action6(core), core);
+        ASSERT_EQ(action.GetTargets().size(), row.targets) << row.t;
+        // Written back, the chain has the same records.
+        const ADP::Dictionary_ActionPtr written = action.MakeADPObject();
+        std::size_t count = 0;
+        for (ADP::Dictionary_TargetPtr t = written->embeddedGoTo.t; !t.IsEmpty(); t = t->T, ++count) {
+            const EmbeddedGoToAction::Target back(t);
+            const EmbeddedGoToAction::Target read = action.GetTargets()[count];
+            EXPECT_EQ(back.relation, read.relation);
+            EXPECT_EQ(back.name, read.name);
+            EXPECT_EQ(back.pageNumber, read.pageNumber);
+            EXPECT_EQ(back.pageDestination, read.pageDestination);
+            EXPECT_EQ(back.annotationIndex, read.annotationIndex);
+            EXPECT_EQ(back.annotationName, read.annotationName);
+        }
+        EXPECT_EQ(count, row.targets) << row.t;
+    }
+    // A child with no page to name is refused rather than written as /P -1.
+    EmbeddedGoToAction::Target child;
+    child.relation = 1;
+    EXPECT_EQ(Failure([&] { child.MakeADPObject(); }).first, CodeOf(ERR_WRONG_PARAM));
+}
+
+// The /Fields of a form action: references and dotted names to one entry
+// per widget, written back by reference.
+TEST_F(DalActionKindsTest, FieldListsResolveNamesAndWidgets)
+{
+    const std::vector<std::string> objects{
+        "<< /S /ResetForm /Fields [9 0 R] >>", // 6, rewritten per row
+        "<< /Fields [8 0 R 9 0 R] >>",         // 7, the form
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [0 0 1 1] >>", // 8
+        "<< /T (address) /Kids [10 0 R 11 0 R] >>",                             // 9
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (zip) /Parent 9 0 R /Rect [0 0 1 1] >>", // 10
+        "<< /FT /Tx /T (city) /Parent 9 0 R /Kids [12 0 R 13 0 R] >>",          // 11
+        "<< /Type /Annot /Subtype /Widget /Parent 11 0 R /Rect [0 0 1 1] >>",    // 12
+        "<< /Type /Annot /Subtype /Widget /Parent 11 0 R /Rect [0 0 1 1] >>",    // 13
+    };
+    struct Row
+    {
+        const char* fields;
+        std::vector<std::pair<COS::ObjNo, COS::ObjNo>> got; // (field, widget)
+        ErrorCode code;
+    };
+    const std::vector<Row> rows{
+        {"[8 0 R]", {{8, 8}}, Accepted},
+        {"[9 0 R]", {{10, 10}, {11, 12}, {11, 13}}, Accepted},
+        {"[(address.city)]", {{11, 12}, {11, 13}}, Accepted},
+        {"[(Address.city)]", {}, ERR_PDF_STRUCTURE},
+        {"[(address.city.)]", {}, ERR_PDF_STRUCTURE},
+        {"[()]", {}, ERR_PDF_STRUCTURE},
+        {"[]", {}, Accepted},
+        {"[42]", {}, ERR_PDF_STRUCTURE},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> file = objects;
+        file[0] = std::string("<< /S /ResetForm /Fields ") + row.fields + " >>";
+        const Core::Ptr core = Build(file, "/AcroForm 7 0 R ", "/Annots [8 0 R 10 0 R 12 0 R 13 0 R] ");
+        if (row.code != Accepted) {
+            EXPECT_EQ(Failure([&] { ResetFormAction(Action6(core), core); }).first, CodeOf(row.code)) << row.fields;
+            continue;
+        }
+        const ResetFormAction action(Action6(core), core);
+        const std::vector<ActionField> fields = action.GetFields();
+        ASSERT_EQ(fields.size(), row.got.size()) << row.fields;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i].field.GetObjID().number, row.got[i].first) << row.fields << i;
+            EXPECT_EQ(fields[i].widget.GetObjID().number, row.got[i].second) << row.fields << i;
+            EXPECT_TRUE(fields[i].page.IsSameObject(core->m_Pages[0])) << row.fields << i;
+        }
+        EXPECT_TRUE(action.GetInclude());
+        const ADP::Dictionary_ActionPtr written = action.MakeADPObject();
+        EXPECT_EQ(written->resetForm.fields.IsEmpty(), fields.empty()) << row.fields;
+        if (!fields.empty())
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                EXPECT_TRUE((*written->resetForm.fields)[i].first.IsSameObject(fields[i].field));
+    }
+}
+
+// Resetting one kid of a parent that holds the value hands the value down
+// to the other kids first: they keep it.
+TEST_F(DalActionKindsTest, ResetNeverWipesWhatSiblingsInherit)
+{
+    const Core::Ptr core = Build(
+        {
+            "<< /S /ResetForm /Fields [(parent.a)] >>",                                           // 6
+            "<< /Fields [8 0 R] >>",                                                              // 7
+            "<< /FT /Tx /T (parent) /V (shared) /Kids [9 0 R 10 0 R] >>",                         // 8
+            "<< /Type /Annot /Subtype /Widget /T (a) /Parent 8 0 R /Rect [0 0 1 1] >>",           // 9
+            "<< /Type /Annot /Subtype /Widget /T (b) /Parent 8 0 R /Rect [0 0 1 1] >>",           // 10
+        },
+        "/AcroForm 7 0 R ", "/Annots [9 0 R 10 0 R] ");
+    ResetFormAction action(Action6(core), core);
+    action.Execute();
+    const auto value = [&](COS::ObjNo n) {
+        const ADP::Dictionary_InteractiveForm_FieldPtr field = Handle<ADP::Dictionary_InteractiveForm_Field>(core, n);
+        return field->valueText.IsEmpty() ? std::u16string(u"<none>") : field->valueText->value;
+    };
+    EXPECT_EQ(value(8), u"<none>");
+    EXPECT_EQ(value(9), u"<none>");
+    EXPECT_EQ(value(10), u"shared");
+}
+
+TEST_F(DalActionKindsTest, HideReadsItsTargetsAndWritesThemByKind)
+{
+    const Core::Ptr core = Build(
+        {
+            "<< /S /Hide /T [(f.g) 7 0 R 8 0 R] >>",                                        // 6
+            "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>",                           // 7
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (w) /Rect [0 0 1 1] >>",          // 8
+            "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /P 3 0 R >>",                  // 9, on no page
+            "<< /S /Hide /T 9 0 R >>",                                                     // 10
+        },
+        "", "/Annots [7 0 R 8 0 R] ");
+    const HideAction action(Action6(core), core);
+    ASSERT_EQ(action.GetAnnots().size(), 1u);
+    ASSERT_EQ(action.GetFields().size(), 1u);
+    EXPECT_EQ(action.GetFieldNames(), std::vector<std::wstring>{L"f.g"});
+    EXPECT_TRUE(action.IsHide());
+    const ADP::Dictionary_ActionPtr written = action.MakeADPObject();
+    ASSERT_FALSE(written->hide.tArray.IsEmpty());
+    const auto& targets = *written->hide.tArray;
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[0].first.GetObjID().number, 7u);
+    EXPECT_EQ(targets[1].second.GetObjID().number, 8u);
+    EXPECT_EQ(targets[2].third->value, u"f.g");
+    EXPECT_EQ(Failure([&] { HideAction(Handle<ADP::Dictionary_Action>(core, 10), core); }).first,
+              CodeOf(ERR_OBJECT_NOT_FOUND));
+    // One target is written as itself; a direct one cannot be named.
+    const HideAction one(core, {}, {}, {L"x"}, false);
+    EXPECT_FALSE(one.MakeADPObject()->hide.tName.IsEmpty());
+    EXPECT_FALSE(one.MakeADPObject()->hide.h);
+    const HideAction direct(core, {ActionAnnotation{ADP::Dictionary_AnnotationPtr(new ADP::Dictionary_Annotation()), {}}},
+                            {}, {}, true);
+    EXPECT_EQ(Failure([&] { direct.MakeADPObject(); }).first, CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    EXPECT_EQ(Failure([&] { HideAction(core, {}, {}, {L""}, true); }).first, CodeOf(ERR_WRONG_PARAM));
+}
+
+TEST_F(DalActionKindsTest, NamedURIAndRenditionValues)
+{
+    const Core::Ptr core = Build({
+        "<< /S /Named >>",                                                                     // 6
+        "<< /S /URI /URI (http://example.org/\xc3\xa9) >>",                                    // 7
+        "<< /S /Rendition /OP 5 >>",                                                           // 8
+        "<< /S /Rendition /OP 4 /R << /S /MR /SP << /MH << /W 1 >> >> >> >>",                  // 9
+        "<< /S /JavaScript /JS (1) >>",                                                        // 10
+    });
+    const NamedAction named(Action6(core), core);
+    EXPECT_EQ(named.GetName(), "");
+    EXPECT_EQ(Failure([&] { NamedAction(core, ""); }).first, CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(NamedAction(core, "Custom").MakeADPObject()->named.n, "Custom");
+
+    // Bytes above 127 stay the URI and are written back.
+    const URIAction uri(Handle<ADP::Dictionary_Action>(core, 7), core);
+    EXPECT_EQ(ADP::ASCIIConvert(uri.GetURI()), "http://example.org/\xc3\xa9");
+    EXPECT_EQ(ADP::ASCIIConvert(uri.MakeADPObject()->uri.uri), "http://example.org/\xc3\xa9");
+
+    const auto failure = Failure([&] { RenditionAction(Handle<ADP::Dictionary_Action>(core, 8), core); });
+    EXPECT_EQ(failure.first, CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(failure.second, std::vector<std::wstring>{L"5"});
+    const RenditionAction rendition(Handle<ADP::Dictionary_Action>(core, 9), core);
+    EXPECT_EQ(rendition.GetOperation(), RenditionAction::PlayOrResume);
+    const auto media = boost::dynamic_pointer_cast<MediaRendition>(rendition.GetRendition());
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->GetBestEffortWindowType(), MediaRendition::Floating);
+
+    const ADP::Dictionary_ActionPtr script = Handle<ADP::Dictionary_Action>(core, 10);
+    EXPECT_TRUE(OtherAction(script, core) == OtherAction(script, core));
+    EXPECT_EQ(Failure([&] { OtherAction(Action6(core), core); }).first, CodeOf(ERR_INCONSISTENCY));
+}
+
+} // namespace
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,150 @@
+// Action::FormReadFields and Action::FormWriteFields: the /Fields arrays of
+// the form actions as lists of (page, terminal field, widget).
+#include <unordered_map>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Actions/Action.h"
+#include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Names/ModifiedMark.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
+
+// The parts of a fully qualified name: every dot separates two parts, so
+// empty parts (leading, doubled or trailing dots) count.
+std::vector<std::u16string> NameParts(const std::u16string& name)
+{
+    std::vector<std::u16string> parts(1);
+    for (const char16_t unit : name) {
+        if (unit == u'.')
+            parts.emplace_back();
+        else
+            parts.back() += unit;
+    }
+    return parts;
+}
+
+// The field a name selects: at each level the first field whose partial
+// name equals the next part, exactly; the search never returns to a later
+// sibling of the same name. Empty when nothing matches. The descent is
+// bounded by the number of parts, so a /Kids loop cannot hold it.
+FieldPtr FindByName(const ADP::Dictionary_InteractiveForm_Field::FieldList& roots, const std::vector<std::u16string>& parts)
+{
+    const ADP::Dictionary_InteractiveForm_Field::FieldList* level = &roots;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        FieldPtr match;
+        for (const FieldPtr& candidate : *level) {
+            if (candidate.IsEmpty())
+                continue;
+            const ADP::Dictionary_InteractiveForm_Field& field = *candidate;
+            if (!field.partialName.IsEmpty() && field.partialName->value == parts[part]) {
+                match = candidate;
+                break;
+            }
+        }
+        if (match.IsEmpty())
+            return FieldPtr();
+        if (part + 1 == parts.size())
+            return match;
+        level = &match->kids;
+    }
+    return FieldPtr();
+}
+
+// Each widget of the document's pages with the first page that lists it.
+std::unordered_map<const ADP::Memory::SwapableRef*, ADP::Dictionary_PagePtr> WidgetPages(const Core::Ptr& core)
+{
+    std::unordered_map<const ADP::Memory::SwapableRef*, ADP::Dictionary_PagePtr> pages;
+    for (const ADP::Dictionary_PagePtr& page : core->m_Pages.Get()) {
+        if (page.IsEmpty() || page->annotations.IsEmpty())
+            continue;
+        for (const auto& item : *page->annotations)
+            if (!item.first.IsEmpty())
+                pages.emplace(item.first.GetRef(), page);
+    }
+    return pages;
+}
+
+} // namespace
+
+void Action::FormReadFields(const Core::Ptr& core, const FieldArrayPtr& fields, std::vector<ActionField>& out)
+{
+    out.clear();
+    if (!core)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (fields.IsEmpty())
+        return;
+    const FieldArray& items = *fields;
+    std::vector<FieldWidgetPair> work;
+    work.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        FieldPtr field = items[i].first;
+        if (field.IsEmpty()) {
+            const ADP::TextStringPtr& name = items[i].second;
+            if (name.IsEmpty())
+                FOLVEX_THROW(ERR_PDF_STRUCTURE, static_cast<std::uint64_t>(i));
+            const ADP::Dictionary_Catalog& catalog = *core->m_Catalog;
+            if (name->value.empty() || catalog.acroForm.IsEmpty())
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            field = FindByName(catalog.acroForm->fields, NameParts(name->value));
+            if (field.IsEmpty())
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        }
+        FormFieldList terminals;
+        FormFieldList widgets;
+        EnumTerminalFormChildFields(field, terminals);
+        EnumTerminalFormChildWidgets(field, widgets);
+        work.reserve(work.size() + widgets.size());
+        for (const auto& widget : widgets) {
+            if (widget.second == FormFieldDicType_FieldAndWidget) {
+                work.push_back({widget.first, widget.first});
+                continue;
+            }
+            for (const auto& terminal : terminals) {
+                if (terminal.second != FormFieldDicType_Field)
+                    continue;
+                bool owns = false;
+                for (const FieldPtr& kid : terminal.first->kids)
+                    owns = owns || kid.IsSameObject(widget.first);
+                if (owns) {
+                    work.push_back({terminal.first, widget.first});
+                    break;
+                }
+            }
+        }
+    }
+    const auto pages = WidgetPages(core);
+    out.reserve(work.size());
+    for (const FieldWidgetPair& pair : work) {
+        const auto found = pages.find(pair.m_Widget.GetRef());
+        // A form field lives on a page: a widget no page lists is refused,
+        // as the field classes refuse it.
+        if (found == pages.end())
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+        out.push_back({found->second, pair.m_Field, pair.m_Widget});
+    }
+}
+
+void Action::FormWriteFields(const std::vector<ActionField>& list, const FieldArrayPtr& fields)
+{
+    if (fields.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (list.empty())
+        return;
+    for (const ActionField& entry : list)
+        if (entry.field.IsEmpty())
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+    MarkModified(fields);
+    FieldArray& items = *fields;
+    for (const ActionField& entry : list)
+        items.push_back(FieldArray::Item(entry.field, ADP::TextStringPtr()));
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

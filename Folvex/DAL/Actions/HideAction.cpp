@@ -1,0 +1,177 @@
+#include "Folvex/DAL/Actions/HideAction.h"
+
+#include <memory>
+
+#include "Bastra/StringKinds.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/FormFields.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+typedef ADP::Dictionary_Action::S S;
+typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
+
+// The first page whose /Annots holds the annotation (first) or widget
+// (second) itself; the annotation's own /P is never trusted.
+template <class Handle, class Pick>
+ADP::Dictionary_PagePtr FindPage(const Core::Ptr& core, const Handle& handle, Pick pick)
+{
+    if (!core || handle.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM, !core, handle.IsEmpty());
+    for (const ADP::Dictionary_PagePtr& page : core->m_Pages.Get()) {
+        if (page.IsEmpty() || page->annotations.IsEmpty())
+            continue;
+        for (const auto& item : *page->annotations)
+            if (pick(item).IsSameObject(handle))
+                return page;
+    }
+    FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+}
+
+// Reads the targets; the terminal fields of the form are indexed once, on
+// the first widget met.
+class TargetReader
+{
+public:
+    explicit TargetReader(const Core::Ptr& core) : m_Core(core) {}
+
+    ActionAnnotation Annotation(const ADP::Dictionary_AnnotationPtr& annotation) const
+    {
+        return {annotation, FindPage(m_Core, annotation, [](const auto& item) -> const auto& { return item.second; })};
+    }
+
+    ActionField Field(const FieldPtr& widget)
+    {
+        const ADP::Dictionary_PagePtr page =
+            FindPage(m_Core, widget, [](const auto& item) -> const auto& { return item.first; });
+        switch (GetFormFieldDicType(widget)) {
+        case FormFieldDicType_FieldAndWidget:
+            return {page, widget, widget};
+        case FormFieldDicType_Widget: {
+            if (!m_Index)
+                m_Index.reset(new FormWidgetIndex(m_Core->m_Catalog));
+            const std::vector<FieldWidgetPair> pairs = m_Index->Pair({widget});
+            if (pairs.empty())
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            return {page, pairs.front().m_Field, widget};
+        }
+        case FormFieldDicType_Field:
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        }
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    }
+
+private:
+    Core::Ptr m_Core;
+    std::unique_ptr<FormWidgetIndex> m_Index;
+};
+
+std::wstring Text(const ADP::TextStringPtr& text)
+{
+    std::wstring value;
+    Bastra::U16ToWStr(text->value, value);
+    return value;
+}
+
+ADP::TextStringPtr MakeText(const std::wstring& text)
+{
+    ADP::TextStringPtr made(new ADP::TextString());
+    Bastra::WStrToU16(text, made->value);
+    return made;
+}
+
+template <class Handle>
+const Handle& ByReference(const Handle& handle)
+{
+    if (!handle.IsIndirect())
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    return handle;
+}
+
+} // namespace
+
+HideAction::HideAction(ADP::Dictionary_ActionPtr action, Core::Ptr core) : Action(S::Hide, action, core)
+{
+    const ADP::Dictionary_Action& dictionary = Read(action);
+    if (dictionary.unknownKind || dictionary.s != S::Hide)
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(dictionary.s));
+    const ADP::Dictionary_Action::Hide& hide = dictionary.hide;
+    TargetReader reader(core);
+    if (!hide.tAnnotation.IsEmpty()) {
+        m_Annotations.push_back(reader.Annotation(hide.tAnnotation));
+    } else if (!hide.tField.IsEmpty()) {
+        m_Fields.push_back(reader.Field(hide.tField));
+    } else if (!hide.tName.IsEmpty()) {
+        m_FieldNames.push_back(Text(hide.tName));
+    } else if (!hide.tArray.IsEmpty() && !hide.tArray->empty()) {
+        for (const auto& item : *hide.tArray) {
+            if (!item.first.IsEmpty())
+                m_Annotations.push_back(reader.Annotation(item.first));
+            else if (!item.second.IsEmpty())
+                m_Fields.push_back(reader.Field(item.second));
+            else if (!item.third.IsEmpty())
+                m_FieldNames.push_back(Text(item.third));
+            else
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        }
+    } else {
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    }
+    m_Hide = hide.h;
+}
+
+HideAction::HideAction(Core::Ptr core, const std::vector<ActionAnnotation>& annotations,
+                       const std::vector<ActionField>& fields, const std::vector<std::wstring>& fieldNames, bool hide)
+    : Action(S::Hide, core), m_Annotations(annotations), m_Fields(fields), m_FieldNames(fieldNames), m_Hide(hide)
+{
+    if (m_Annotations.empty() && m_Fields.empty() && m_FieldNames.empty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    for (const ActionAnnotation& annotation : m_Annotations)
+        if (annotation.annotation.IsEmpty())
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+    for (const ActionField& field : m_Fields)
+        if (field.widget.IsEmpty() || field.field.IsEmpty())
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+    for (const std::wstring& name : m_FieldNames)
+        if (name.empty())
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+HideAction::~HideAction() = default;
+
+ADP::Dictionary_ActionPtr HideAction::MakeADPObject() const
+{
+    ADP::Dictionary_ActionPtr made = Action::MakeADPObject();
+    made->s = S::Hide;
+    ADP::Dictionary_Action::Hide& hide = made->hide;
+    const std::size_t count = m_Annotations.size() + m_Fields.size() + m_FieldNames.size();
+    if (count < 2) {
+        if (!m_Annotations.empty())
+            hide.tAnnotation = ByReference(m_Annotations.front().annotation);
+        else if (!m_Fields.empty())
+            hide.tField = ByReference(m_Fields.front().widget);
+        else
+            hide.tName = MakeText(m_FieldNames.front());
+    } else {
+        typedef std::remove_reference_t<decltype(*hide.tArray)> Targets;
+        hide.tArray = decltype(hide.tArray)(new Targets());
+        Targets& targets = *hide.tArray;
+        targets.reserve(count);
+        for (const ActionAnnotation& annotation : m_Annotations)
+            targets.push_back(Targets::Item(ByReference(annotation.annotation), FieldPtr(), ADP::TextStringPtr()));
+        for (const ActionField& field : m_Fields)
+            targets.push_back(Targets::Item(ADP::Dictionary_AnnotationPtr(), ByReference(field.widget), ADP::TextStringPtr()));
+        for (const std::wstring& name : m_FieldNames)
+            targets.push_back(Targets::Item(ADP::Dictionary_AnnotationPtr(), FieldPtr(), MakeText(name)));
+    }
+    hide.h = m_Hide;
+    return made;
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,50 @@
+// A reset-form action: the form fields it names and whether those are the
+// fields to reset (include) or the ones to leave alone. Execute carries it
+// out on the document's field dictionaries.
+#pragma once
+
+#include <vector>
+
+#include "Folvex/DAL/Actions/Action.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+class ResetFormAction : public Action
+{
+public:
+    // Wraps a ResetForm dictionary: /Fields through FormReadFields, include
+    // when bit 1 of /Flags is clear. Without /Fields the list is empty and
+    // include false (every field is reset). Another kind is
+    // ERR_INCONSISTENCY.
+    ResetFormAction(ADP::Dictionary_ActionPtr action, Core::Ptr core);
+    // A new action. ERR_WRONG_PARAM for a null core, include with an empty
+    // list, or an entry without field or widget.
+    ResetFormAction(Core::Ptr core, const std::vector<ActionField>& fields, bool include);
+    ~ResetFormAction() override;
+
+    std::vector<ActionField> GetFields() const { return m_Fields; }
+    bool GetInclude() const { return m_Include; }
+
+    // A new ResetForm dictionary: /Fields by reference when the list is not
+    // empty, /Flags 0 or 1 (exclude).
+    ADP::Dictionary_ActionPtr MakeADPObject() const override;
+
+    // Removes the value (/V, and the selection /I) of each chosen field:
+    // the listed ones, or with include false every widget's field on every
+    // page but the listed ones. A value the field inherits is first handed
+    // down to the ancestor's other kids that hold none, so that resetting
+    // one field never empties its siblings; a bare widget among those kids
+    // is ERR_PDF_SYNTAX. Fields reset before a failure stay reset.
+    // Appearance streams are left as they are.
+    void Execute();
+
+private:
+    std::vector<ActionField> m_Fields;
+    bool m_Include = true;
+};
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
