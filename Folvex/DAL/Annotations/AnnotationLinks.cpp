@@ -94,6 +94,17 @@ void Collect(const ADP::Dictionary_PagePtr& page, const DictPtr& annotation, std
     }
 }
 
+bool Listed(const ADP::Dictionary_PagePtr& page, const DictPtr& annotation)
+{
+    const AnnotsPtr annots = page->annotations;
+    if (annots.IsEmpty())
+        return false;
+    for (const auto& item : *annots)
+        if (Same(item.second, annotation))
+            return true;
+    return false;
+}
+
 bool IsReplyDict(const Dict& dict)
 {
     return !IsStateModelText(dict) && Linked(dict, Dict::Markup::RT::Reply);
@@ -362,8 +373,12 @@ void AnnotDelete(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::
         }
         const bool listed = std::any_of(entries.begin(), entries.end(),
                                         [&](const DictPtr& entry) { return Same(entry, handle); });
-        if (listed || handle.IsSameObject(annotation))
+        if (listed || handle.IsSameObject(annotation)) {
             PageRemoveAnnot(page, handle);
+            // An entry listed twice would name a deleted object.
+            while (Listed(page, handle))
+                PageRemoveAnnot(page, handle);
+        }
         if (handle.IsIndirect())
             core->m_Document.DeleteObject(handle);
     }

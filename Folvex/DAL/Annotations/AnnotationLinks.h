@@ -71,7 +71,8 @@ ADP::Dictionary_AnnotationPtr AnnotAddPopup(Core::Ptr core, ADP::Dictionary_Page
 
 // Deletes the annotation with its popup, its replies and its state replies
 // (whole threads), releasing its group subordinates (/IRT removed, /RT R),
-// removing each deleted one's /Annots entry and deleting its object.
+// removing each deleted one's /Annots entries (all of them: an entry listed
+// twice would name a deleted object) and deleting its object.
 // Objects it refers to (appearance streams and the like) stay. The walk
 // keeps a set of what it has visited, so a thread that loops or an entry
 // listed twice is handled once; a thread deeper than ADP::MaxTreeDepth is
