@@ -94,6 +94,11 @@ std::vector<double> Annotation::ColorRGB::ToArray() const
 Annotation::Annotation(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page, Core::Ptr core)
     : m_Annotation(annotation), m_Page(page), m_Core(core)
 {
+    CheckBinding();
+}
+
+void Annotation::CheckBinding() const
+{
     if (m_Annotation.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (m_Page.IsEmpty())
@@ -108,14 +113,7 @@ Annotation::Annotation(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation,
                        Type subtype, const RectAltUS& rect, const std::wstring& name)
     : m_Annotation(annotation), m_Page(page), m_Core(core)
 {
-    if (m_Annotation.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (m_Page.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (!m_Core)
-        FOLVEX_THROW(ERR_INCONSISTENCY);
-    if (!m_Annotation.IsIndirect())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckBinding();
     // Written so that NaN fails too.
     if (!Finite(rect) || !(rect.GetX0() < rect.GetX1()) || !(rect.GetY0() < rect.GetY1()))
         FOLVEX_THROW(ERR_WRONG_PARAM);

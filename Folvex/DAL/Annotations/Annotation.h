@@ -282,6 +282,8 @@ protected:
     Core::Ptr m_Core;
 
 private:
+    // The handles and the core set, the dictionary indirect.
+    void CheckBinding() const;
     // Makes a /BS held as an indirect (possibly shared) object private.
     ADP::Dictionary_BorderStyle& PrivateBorderStyle(ADP::Dictionary_Annotation& dict) const;
     void SetCornerRadius(std::size_t index, UserSpace::Unit radius);
