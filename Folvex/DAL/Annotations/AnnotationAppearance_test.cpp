@@ -9,6 +9,8 @@
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
+#include <boost/filesystem.hpp>
+
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
@@ -208,6 +210,79 @@ TEST_F(AnnotationAppearanceTest, TemplatesAreLookedUpByPlainNamesOnly)
                      Annotation::MakeTemplateAppearanceStream(*core, Annotation::Type::Caret, "P", Annotation::Normal,
                                                               1.0);
                  }).empty());
+}
+
+
+// A data folder of the suite's own holding one template, Caret-P-N.pdf: a
+// 20 x 20 page filled blue without resources.
+class AnnotationTemplateTest : public Testing::AnnotationsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        templates = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("annots-%%%%-%%%%");
+        boost::filesystem::create_directories(templates / "Annots");
+        PdfBuilder pdf;
+        const std::string content = "0 0 1 rg 0 0 20 20 re f";
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 20 20] /Contents 4 0 R >>");
+        pdf.Add(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        pdf.StartXRef(pdf.Table("/Size 5 /Root 1 0 R"));
+        WriteBytes((templates / "Annots" / "Caret-P-N.pdf").string(), pdf.bytes);
+        const std::string data = VANTRELLE_DATA_DIR;
+        ASSERT_TRUE(Initialize({COS::Testing::Wide(data), COS::Testing::Wide(templates.string())}, L"", nullptr,
+                               nullptr, ColorSpace::Gray18, ColorSpace::SRGB, ColorSpace::CMYK, true, 0)
+                        .empty());
+    }
+    static void TearDownTestSuite()
+    {
+        Testing::AnnotationsTest::TearDownTestSuite();
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(templates, ignored);
+    }
+
+    static boost::filesystem::path templates;
+};
+
+boost::filesystem::path AnnotationTemplateTest::templates;
+
+TEST_F(AnnotationTemplateTest, TemplatesGiveOperatorsBoxAndOpacity)
+{
+    // The down template falls back to the normal one.
+    ADP::Content::Operators operators;
+    Bastra::RectAlt<ContentSpace> box;
+    Annotation::GetExtPDFResOps(Annotation::Type::Caret, "P", Annotation::Down, operators, box);
+    EXPECT_EQ(operators.size(), 3u);
+    EXPECT_EQ(box, Bastra::RectAlt<ContentSpace>(0, 0, 20, 20));
+    EXPECT_FALSE(FailureCode([] { Annotation::GetExtPDFResDoc(Annotation::Type::Caret, "Q", Annotation::Down); })
+                     .empty());
+
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Caret /Rect [100 100 140 120] >>");
+    const Core::Ptr core = CoreOf(pdf);
+    const ADP::Stream_XObject_FormPtr form =
+        Annotation::MakeTemplateAppearanceStream(*core, Annotation::Type::Caret, "P", Annotation::Normal, 0.25);
+    EXPECT_EQ(form->BBox, (ADP::Box4{0, 0, 20, 20}));
+    EXPECT_EQ(form->data.compare(0, 7, "/GS0 gs"), 0) << form->data;
+
+    // Drawn over its rectangle, the template fills exactly that.
+    ADP::Dictionary_AnnotationPtr dict = Handle<ADP::Dictionary_Annotation>(core, 4);
+    dict.PrepareChange();
+    dict->ap = ADP::Dictionary_AppearancePtr(new ADP::Dictionary_Appearance());
+    dict->ap->N_Stream =
+        Annotation::MakeTemplateAppearanceStream(*core, Annotation::Type::Caret, "P", Annotation::Normal, 1.0);
+    const std::uint32_t size = 200;
+    const RectAltUS page(0, 0, size, size);
+    std::vector<std::uint8_t> pixels(size * size);
+    Annot(core, 4)->Render(Annotation::Normal, pixels.data(), size, size, ColorSpace::Gray18, {}, false, 0, page,
+                           page, Bastra::RightAnglesDegs(0, true));
+    std::size_t inked = 0;
+    for (const std::uint8_t value : pixels)
+        inked += value < 128 ? 1 : 0;
+    EXPECT_NEAR(double(inked), 40.0 * 20.0, 80.0);
+    SaveCopy(core, "caret.pdf");
 }
 
 } // namespace
