@@ -7,6 +7,7 @@
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Rendering/RenderedPage.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
 #include <boost/filesystem.hpp>
@@ -212,6 +213,36 @@ TEST_F(AnnotationAppearanceTest, TemplatesAreLookedUpByPlainNamesOnly)
                  }).empty());
 }
 
+
+// A viewer draws the same appearance where ours does: a turned form of two
+// colours on a rectangle of another size, away from the origin.
+TEST_F(AnnotationAppearanceTest, DrawingMatchesAnotherRenderer)
+{
+    if (!COS::Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is missing";
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Square /F 4 /Rect [40 30 100 190] /AP << /N 20 0 R >> >>");
+    const std::string content = "1 0 0 rg 0 0 120 60 re f 0 0 1 rg 0 0 60 30 re f";
+    pdf.Add(20, "<< /Type /XObject /Subtype /Form /BBox [0 0 120 60] /Matrix [0 1 -1 0 0 0] /Length " +
+                    std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    pdf.bytes.replace(pdf.bytes.find("[0 0 612 792]"), 13, "[0 0 200 200]");
+    const Core::Ptr core = CoreOf(pdf);
+
+    const std::string prefix = Path("viewer");
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + Path("built.pdf") + "' '" + prefix + "'"));
+    const Rendering::Testing::RenderedPage reference = Rendering::Testing::ReadPNM(prefix + ".ppm");
+    ASSERT_EQ(reference.width, 200u);
+
+    Rendering::Testing::RenderedPage ours;
+    ours.width = ours.height = 200;
+    ours.depth = 3;
+    ours.pixels.resize(200 * 200 * 3);
+    const RectAltUS page(0, 0, 200, 200);
+    Annot(core, 4)->Render(Annotation::Normal, ours.pixels.data(), 200, 200, ColorSpace::SRGB, {}, false, 0, page,
+                           page, Bastra::RightAnglesDegs(0, true));
+    EXPECT_LT(Rendering::Testing::DifferingPixels(ours, reference, 12), 100u);
+}
 
 // A data folder of the suite's own holding one template, Caret-P-N.pdf: a
 // 20 x 20 page filled blue without resources.
