@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
@@ -226,6 +227,65 @@ TEST_F(AnnotationTest, FactoryCarriesEveryKindAndNeverFailsAListing)
     const std::string path = SaveCopy(core, "kinds.pdf");
     const auto objects = COS::Testing::QpdfObjects(path);
     EXPECT_EQ(objects.at(COS::ObjID(11, 0)).Get("/Subtype")->text, "/Redact");
+}
+
+
+// Annotations Ghostscript writes from pdfmarks are listed as their kinds and
+// saved unchanged when nothing changes; scaled, each keeps its kind.
+TEST_F(AnnotationTest, GhostscriptAnnotationsListScaleAndSave)
+{
+    if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
+        GTEST_SKIP() << "gs or qpdf is missing";
+    const std::string ps = Path("marks.ps");
+    WriteBytes(ps, "%!PS\n"
+                   "[ /Rect [50 50 150 120] /Subtype /Circle /BE << /S /C /I 1 >> /C [1 0 0] /ANN pdfmark\n"
+                   "[ /Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /OpenArrow "
+                   "/CL [210 60 250 90 260 100] /Contents (ft) /ANN pdfmark\n"
+                   "[ /Rect [50 200 70 220] /Subtype /Caret /Sy /P /ANN pdfmark\n"
+                   "[ /Rect [100 200 200 300] /Subtype /Ink /InkList [[110 210 150 250 190 290]] /ANN pdfmark\n"
+                   "[ /Rect [250 200 350 260] /Subtype /Stamp /Name /Draft /ANN pdfmark\n"
+                   "showpage\n");
+    const std::string made = Path("marks.pdf");
+    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
+
+    const auto annotations = [&](const std::string& path) {
+        std::map<std::string, std::string> found;
+        for (const auto& object : COS::Testing::QpdfObjects(path)) {
+            const COS::Testing::Json* subtype = object.second.Get("/Subtype");
+            const COS::Testing::Json* rect = object.second.Get("/Rect");
+            if (subtype != nullptr && rect != nullptr && object.second.Get("/Type") != nullptr &&
+                object.second.Get("/Type")->text == "/Annot") {
+                std::string text;
+                for (const auto& item : rect->items)
+                    text += std::to_string(static_cast<long>(item.number)) + " ";
+                found[subtype->text] = text;
+            }
+        }
+        return found;
+    };
+    const std::map<std::string, std::string> before = annotations(made);
+    ASSERT_EQ(before.size(), 5u);
+
+    const auto list = [&](const Core::Ptr& core) {
+        const ADP::Dictionary_PagePtr page = core->m_Pages[0];
+        std::vector<Annotation::Ptr> listed;
+        for (const auto& item : *page->annotations)
+            listed.push_back(Annotation::Create(core, page, item.second));
+        return listed;
+    };
+    const Core::Ptr unchanged = OpenCore(made);
+    EXPECT_EQ(list(unchanged).size(), 5u);
+    EXPECT_EQ(annotations(SaveCopy(unchanged, "same.pdf")), before);
+
+    const Core::Ptr scaled = OpenCore(made);
+    for (const Annotation::Ptr& annot : list(scaled)) {
+        const RectAltUS rect = annot->GetRect();
+        annot->SetRect(RectAltUS(rect.GetX0() / 2, rect.GetY0() / 2, rect.GetX1() / 2, rect.GetY1() / 2));
+    }
+    const std::map<std::string, std::string> after = annotations(SaveCopy(scaled, "scaled.pdf"));
+    EXPECT_EQ(after.at("/Circle"), "25 25 75 60 ");
+    EXPECT_EQ(after.at("/Stamp"), "125 100 175 130 ");
+    EXPECT_EQ(after.size(), 5u);
 }
 
 } // namespace
