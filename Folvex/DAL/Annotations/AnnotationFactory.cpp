@@ -1,0 +1,36 @@
+#include "Folvex/DAL/Annotations/Annotation.h"
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/StickyNote.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_PagePtr page,
+                                   const ADP::Dictionary_AnnotationPtr annotation)
+{
+    if (!core)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const ADP::Dictionary_Annotation& dict = LoadTyped(annotation);
+    // A subtype the library does not know, or a kind without a class of
+    // its own yet, is carried generically: listing a page never fails on
+    // one annotation's kind.
+    if (!dict.otherSubtype.empty())
+        return Ptr(new Annotation(annotation, page, core));
+    if (dict.subtype == Type::Text)
+        return Ptr(new StickyNote(annotation, page, core));
+    if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
+        return Ptr(new MarkupAnnotation(annotation, page, core));
+    return Ptr(new Annotation(annotation, page, core));
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

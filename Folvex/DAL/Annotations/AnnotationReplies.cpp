@@ -1,0 +1,104 @@
+#include "Folvex/DAL/Annotations/Annotation.h"
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Annotations/AnnotationLinks.h"
+#include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+std::vector<MarkupAnnotation::Ptr> Annotation::MakeList(const std::vector<ADP::Dictionary_AnnotationPtr>& found) const
+{
+    std::vector<MarkupAnnotation::Ptr> list;
+    list.reserve(found.size());
+    for (const ADP::Dictionary_AnnotationPtr& entry : found) {
+        const Ptr made = Create(m_Core, m_Page, entry);
+        const MarkupAnnotation::Ptr markup = boost::dynamic_pointer_cast<MarkupAnnotation>(made);
+        if (!markup)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        list.push_back(markup);
+    }
+    return list;
+}
+
+std::vector<MarkupAnnotation::Ptr> Annotation::GetReplies() const
+{
+    Dict();
+    if (!IsRoot() && !IsReply())
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    if (m_Page.IsEmpty() || m_Page->annotations.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    std::vector<ADP::Dictionary_AnnotationPtr> found;
+    AnnotGetReplies(m_Page, m_Annotation, found);
+    return MakeList(found);
+}
+
+bool Annotation::IsReply() const
+{
+    Dict();
+    return AnnotIsReply(m_Annotation);
+}
+
+void Annotation::AddReply(ADP::Dictionary_AnnotationPtr reply) const
+{
+    Dict();
+    if (reply.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    reply.PrepareChange();
+    ADP::Dictionary_Annotation& dict = *reply;
+    dict.markup.irt = m_Annotation;
+    dict.markup.rt = ADP::Dictionary_Annotation::Markup::RT::Reply;
+}
+
+void Annotation::Delete()
+{
+    Dict();
+    if (m_Page.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    AnnotDelete(m_Core, m_Page, m_Annotation);
+}
+
+std::vector<MarkupAnnotation::Ptr> Annotation::GetGroupSubordinates() const
+{
+    Dict();
+    if (m_Page.IsEmpty() || m_Page->annotations.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    std::vector<ADP::Dictionary_AnnotationPtr> found;
+    AnnotGetGroupSubordinates(m_Page, m_Annotation, found);
+    return MakeList(found);
+}
+
+bool Annotation::IsGroupSubordinate() const
+{
+    Dict();
+    return AnnotIsGroupSubordinate(m_Annotation);
+}
+
+void Annotation::AddGroupSubordinate(MarkupAnnotation::Ptr subordinate)
+{
+    Dict();
+    if (m_Page.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    if (!subordinate)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const ADP::Dictionary_Annotation& other = subordinate->Dict();
+    if (!subordinate->IsMarkupAnnotation())
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    if (!other.markup.irt.IsEmpty())
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    if (IsGroupSubordinate())
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    const bool samePage = m_Page.IsSameObject(subordinate->m_Page) ||
+                          (m_Page.IsIndirect() && subordinate->m_Page.IsIndirect() &&
+                           m_Page.GetObjID() == subordinate->m_Page.GetObjID());
+    if (!samePage)
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    ADP::Dictionary_Annotation& dict = subordinate->DictForChange();
+    dict.markup.irt = m_Annotation;
+    dict.markup.rt = ADP::Dictionary_Annotation::Markup::RT::Group;
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

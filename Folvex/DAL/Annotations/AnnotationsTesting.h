@@ -1,0 +1,84 @@
+// Shared pieces of the annotation tests: cores over hand-built files whose
+// page 3 lists the caller's annotations, typed handles of their objects,
+// and the error code a call fails with.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/COS/ReaderTesting.h"
+#include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/DAL/Annotations/Annotation.h"
+#include "Folvex/DAL/Core/CoreTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Testing {
+
+using COS::Testing::CodeOf;
+using COS::Testing::PdfBuilder;
+
+// The code of the last record a call fails with; empty when it succeeds.
+inline std::string FailureCode(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Bastra::Errors& errors) {
+        return COS::Testing::LastCode(errors);
+    }
+    return std::string();
+}
+
+class AnnotationsTest : public CoreTest
+{
+protected:
+    // Catalog 1, pages 2, page 3 with /Annots [annots] and the extra page
+    // entries; the caller's objects start at 4.
+    static void AddPage(PdfBuilder& pdf, const std::string& annots, const std::string& pageExtra = std::string())
+    {
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + annots + "] " + pageExtra +
+                       ">>");
+    }
+
+    Core::Ptr CoreOf(PdfBuilder& pdf, const std::string& name = "built.pdf")
+    {
+        pdf.StartXRef(pdf.Table("/Size " + std::to_string(pdf.offsets.rbegin()->first + 1) + " /Root 1 0 R"));
+        const std::string path = Path(name);
+        WriteBytes(path, pdf.bytes);
+        return OpenCore(path);
+    }
+
+    template <class T>
+    static ADP::Memory::SwapablePtr<T> Handle(const Core::Ptr& core, COS::ObjNo number)
+    {
+        return ADP::Memory::SwapablePtr<T>(core->m_Document.GetObjectPtr(COS::ObjID(number, 0)));
+    }
+
+    static ADP::Dictionary_PagePtr PageOf(const Core::Ptr& core) { return Handle<ADP::Dictionary_Page>(core, 3); }
+
+    static Annotation::Ptr Annot(const Core::Ptr& core, COS::ObjNo number)
+    {
+        return Annotation::Create(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, number));
+    }
+
+    // The object numbers of the page's /Annots entries, in order.
+    static std::vector<COS::ObjNo> AnnotsOf(const Core::Ptr& core)
+    {
+        std::vector<COS::ObjNo> numbers;
+        const auto annots = PageOf(core)->annotations;
+        if (!annots.IsEmpty())
+            for (const auto& item : *annots)
+                numbers.push_back(item.second.IsEmpty() ? 0 : item.second.GetObjID().number);
+        return numbers;
+    }
+};
+
+} // namespace Testing
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
