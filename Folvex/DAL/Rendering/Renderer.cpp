@@ -144,8 +144,6 @@ std::uint8_t Renderer::AlphaByte(double alpha)
 
 void Renderer::PreparePainter(bool stroke)
 {
-    if (!m_HasAlpha)
-        return;
     const std::vector<double>& components = stroke ? m_State.m_StrokeColor : m_State.m_FillColor;
     const std::uint8_t alpha = AlphaByte(stroke ? m_State.m_StrokeAlpha : m_State.m_FillAlpha);
     VisitChain([&](auto& chain) {

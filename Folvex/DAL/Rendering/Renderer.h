@@ -530,11 +530,11 @@ public:
     // (target model, components 0 to 1; a vector of another length leaves
     // its painter unchanged), opaque.
     void SetPainterColors(const std::vector<double>& stroke, const std::vector<double>& fill);
-    // Before a target with alpha is painted: gives the painter of the side
-    // the state's colour with its constant alpha (CA for the stroke, ca for
-    // the fill). A target without alpha keeps the opaque painter colours set
-    // with the colours. In an uncoloured pattern's tiles the state's
-    // colours are the pattern's.
+    // Before a side is painted: gives its painter the state's colour with
+    // its constant alpha (CA for the stroke, ca for the fill), which blends
+    // with what the target holds, whether or not the target keeps an alpha
+    // channel. In an uncoloured pattern's tiles the state's colours are the
+    // pattern's.
     void PreparePainter(bool stroke);
     // The alpha byte of a constant alpha: trunc(a x 255 + 0.5) with a
     // clamped to 0 to 1 (NaN as 0), so that an alpha a little above 1 paints

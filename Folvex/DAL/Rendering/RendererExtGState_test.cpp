@@ -27,7 +27,7 @@ const char* const StatesResources =
     " /BadMask << /SMask /Foo >> /Mask << /SMask << /S /Alpha /G 5 0 R >> >> /NoMask << /SMask /None >>"
     " /Plain << /LW 2 >> /Lum << /SMask << /S /Luminosity /G 5 0 R >> >>"
     " /BG << /BG 6 0 R >> /BGDefault << /BG2 /Default >> /UCR << /UCR2 6 0 R >>"
-    " /Font12 << /Font [7 0 R 12] >> /Font20 << /Font [7 0 R 20] >> >>"
+    " /Font12 << /Font [7 0 R 12] >> /Font20 << /Font [7 0 R 20] >> /Half << /ca 0.5 /CA 0.5 >> >>"
     " /ColorSpace << >> >>";
 
 class RendererExtGState : public Testing::RenderingTest
@@ -223,6 +223,34 @@ TEST_F(RendererExtGState, FontEntrySetsFontAndSize)
     EXPECT_TRUE(Run("/Font12 gs /Font20 gs").empty());
     EXPECT_TRUE(renderer.m_State.m_Font.IsSameObject(font));
     EXPECT_EQ(renderer.m_State.m_FontSize, 20);
+}
+
+TEST_F(RendererExtGState, ConstantAlphaBlendsOnTargetsWithoutAlpha)
+{
+    // Half red over white, for a fill, a stroke and a glyph blitted from its
+    // bitmap: 255 x 0.5 rounds to 128, and a channel going from 255 to 0
+    // lands on 127.
+    const struct
+    {
+        const char* name;
+        const char* content;
+    } cases[] = {
+        {"fill", "/Half gs 1 0 0 rg 0 0 10 10 re f"},
+        {"stroke", "/Half gs 1 0 0 RG 4 w 0 5 m 10 5 l S"},
+        {"glyph", "/Half gs /Font12 gs 1 0 0 rg BT 0 1 Td (H) Tj ET"},
+    };
+    for (const auto& c : cases)
+    {
+        std::fill(buffer.begin(), buffer.end(), 255);
+        EXPECT_TRUE(Run(c.content).empty()) << c.name;
+        int darkest = 255;
+        for (std::size_t i = 0; i < buffer.size(); i += 3)
+        {
+            EXPECT_EQ(buffer[i], 255) << c.name;
+            darkest = std::min<int>(darkest, buffer[i + 1]);
+        }
+        EXPECT_EQ(darkest, 127) << c.name;
+    }
 }
 
 } // namespace

@@ -601,7 +601,7 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
     Rasterizer& rasterizer = *m_FillRasterizer;
     AddOutline(rasterizer, outline, m_State);
 
-    const unsigned alpha = m_HasAlpha ? AlphaByte(m_State.m_FillAlpha) : 255u;
+    const unsigned alpha = AlphaByte(m_State.m_FillAlpha);
     VisitChain([&](auto& chain) {
         typedef typename std::remove_reference<decltype(chain)>::type::color_type Color;
         Color color;
