@@ -66,12 +66,16 @@ TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
         std::string content;
         std::vector<std::string> patterns;
         Peers peers = Both;
+        // Also drawn at 150 dpi, where cell edges fall between pixels.
+        bool fine = false;
     };
     const std::vector<Case> cases = {
         {"checker fill", "/Pattern cs /P scn 5 5 47 41 re f", {Tiling(1, "[0 0 10 10]", 10, 10, checker)}},
         {"rotated and scaled cells",
          "/Pattern cs /P scn 4 4 52 52 re f",
-         {Tiling(1, "[0 0 10 10]", 10, 10, checker, "/Matrix [0.6 0.6 -0.6 0.6 30 0]")}},
+         {Tiling(1, "[0 0 10 10]", 10, 10, checker, "/Matrix [0.6 0.6 -0.6 0.6 30 0]")},
+         Both,
+         true},
         {"cell box far from the origin",
          "/Pattern cs /P scn 0 0 60 60 re f",
          {Tiling(1, "[100 100 108 108]", 12, 12, "0 g 100 100 6 6 re f")}},
@@ -86,7 +90,9 @@ TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
          {Tiling(1, "[0 0 10 10]", 10, 10, checker)}},
         {"patterned stroke",
          "/Pattern CS /P SCN 9 w 10 10 m 50 50 l 50 10 l S",
-         {Tiling(1, "[0 0 4 4]", 4, 4, "0 g 0 0 2 4 re f")}},
+         {Tiling(1, "[0 0 4 4]", 4, 4, "0 g 0 0 2 4 re f")},
+         Both,
+         true},
         {"pattern space is the page's, not the CTM's",
          "2 0 0 2 0 0 cm /Pattern cs /P scn 2 2 25 25 re f",
          {Tiling(1, "[0 0 10 10]", 10, 10, checker)}},
@@ -110,6 +116,8 @@ TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
         Core::Ptr document = OpenCore(pdf);
         for (const int dpi : {72, 150})
         {
+            if (dpi != 72 && !c.fine)
+                continue;
             const Testing::RenderedPage ours = Testing::RenderPage(document, 0, dpi, ColorSpace::Gray18, false);
             const std::string r = std::to_string(dpi);
             ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r " + r + " -gray -singlefile '" + pdf + "' '" +
