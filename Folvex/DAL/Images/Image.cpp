@@ -223,6 +223,12 @@ ADP::ColorSpacePtr Image::GetColorSpaceADP() const
     return m_Inline ? m_ColorSpace : XObject().ColorSpace;
 }
 
+std::vector<double> Image::GetDecode() const
+{
+    RequireImage();
+    return m_Inline ? m_Decode : XObject().Decode;
+}
+
 bool Image::HasMask() const
 {
     RequireImage();

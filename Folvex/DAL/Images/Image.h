@@ -72,6 +72,11 @@ public:
     // The image's colour space; for an image mask a new DeviceGray space
     // held by its own handle, not added to the document.
     ADP::ColorSpacePtr GetColorSpaceADP() const;
+    // The Decode array as stored (empty when the image has none), and the
+    // samples an inline handle holds (empty for an XObject handle): what a
+    // writer of inline images copies unchanged.
+    std::vector<double> GetDecode() const;
+    const std::string& GetInlineSamples() const { return m_Samples; }
     // An XObject with a /Mask stream, a non-empty colour-key /Mask or an
     // /SMask; always false for inline images.
     bool HasMask() const;
