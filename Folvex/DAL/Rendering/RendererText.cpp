@@ -479,27 +479,9 @@ void Renderer::ShowString(const Options& options, const Helpers::BasicFont& font
             glyphToUser.multiply(current);
             if (bitmaps)
             {
-                FT_Face handle = face->GetHandle();
-                if (FT_Load_Glyph(handle, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-                    handle->glyph->format == FT_GLYPH_FORMAT_OUTLINE && handle->units_per_EM != 0)
-                {
-                    // Font units straight to 26.6 pixels of the exact size, so
-                    // that fractional sizes keep their size.
-                    const double k = m_FontEngine.height() * 64.0 / handle->units_per_EM * 65536.0;
-                    FT_Matrix scale;
-                    scale.xx = scale.yy = static_cast<FT_Fixed>(std::lround(k));
-                    scale.xy = scale.yx = 0;
-                    FT_Outline_Transform(&handle->glyph->outline, &scale);
-                    if (FT_Render_Glyph(handle->glyph, FT_RENDER_MODE_NORMAL) == 0)
-                    {
-                        const FT_Bitmap& bitmap = handle->glyph->bitmap;
-                        if (bitmap.width != 0 && bitmap.rows != 0 && bitmap.buffer != nullptr &&
-                            bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.pitch >= int(bitmap.width))
-                            DrawGlyph(bitmap.buffer, bitmap.pitch, static_cast<int>(bitmap.width),
-                                      static_cast<int>(bitmap.rows), handle->glyph->bitmap_left,
-                                      handle->glyph->bitmap_top, glyphToUser);
-                    }
-                }
+                if (const GlyphBitmap* bitmap = m_GlyphBitmaps.Get(*face, m_FontEngine.height(), gid))
+                    DrawGlyph(bitmap->coverage.data(), bitmap->width, bitmap->width, bitmap->rows, bitmap->left,
+                              bitmap->top, glyphToUser);
             }
             else if (const agg::glyph_cache* cached = m_GlyphCache.glyph(gid))
             {
@@ -616,7 +598,11 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
 
 void Renderer::ResynchroniseGlyphCache()
 {
-    m_GlyphCache.reset_cache();
+    // The outlines are kept per signature, which names the face by its
+    // serial: another font's glyphs are never served from them, so a font
+    // change keeps them for when the font comes back (running text switches
+    // fonts line by line). Only the glyphs remembered for kerning go.
+    m_GlyphCache.reset_last_glyph();
 }
 
 } // namespace Rendering
