@@ -132,6 +132,22 @@ private:
     agg::span_interpolator_linear<agg::trans_affine, GlyphSubpixelShift> m_Interpolator;
 };
 
+// The scanline and span memory of glyph blits, kept for the next glyph of
+// the thread: a page blits thousands. Nothing is drawn from one glyph to
+// the next while they are in use.
+agg::scanline_u8& GlyphScanline()
+{
+    static thread_local agg::scanline_u8 scanline;
+    return scanline;
+}
+
+template <class ColorT>
+agg::span_allocator<ColorT>& GlyphSpanAllocator()
+{
+    static thread_local agg::span_allocator<ColorT> allocator;
+    return allocator;
+}
+
 // A device-space copy of a user-space path; false when a point is not
 // finite (the path is then not drawn at all).
 template <class Source>
@@ -561,27 +577,44 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
     toDevice.multiply(m_State.m_CTM);
     if (!IsFinite(toDevice) || toDevice.determinant() == 0.0)
         return;
-    agg::path_storage rectangle;
-    rectangle.move_to(0.0, 0.0);
-    rectangle.line_to(width, 0.0);
-    rectangle.line_to(width, rows);
-    rectangle.line_to(0.0, rows);
-    rectangle.close_polygon();
-    agg::path_storage outline;
-    if (!ToDevice(rectangle, toDevice, outline))
-        return;
+    // The bitmap's rectangle in the device, corner by corner.
+    double corners[8] = {0.0, 0.0, double(width), 0.0, double(width), double(rows), 0.0, double(rows)};
+    for (int i = 0; i < 4; ++i)
+    {
+        toDevice.transform(&corners[2 * i], &corners[2 * i + 1]);
+        if (!std::isfinite(corners[2 * i]) || !std::isfinite(corners[2 * i + 1]))
+            return;
+    }
     // A bitmap glyph is a few pixels wide: one that reaches so far lies
     // beyond every target, and its sampling positions would not fit the
     // interpolator's integers.
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    if (!agg::bounding_rect_single(outline, 0, &x1, &y1, &x2, &y2) ||
-        std::max(std::max(std::fabs(x1), std::fabs(y1)), std::max(std::fabs(x2), std::fabs(y2))) > SafeCoordinate)
-        return;
+    for (const double c : corners)
+        if (std::fabs(c) > SafeCoordinate)
+            return;
     agg::trans_affine toImage = toDevice;
     toImage.invert();
 
     Rasterizer& rasterizer = *m_FillRasterizer;
-    AddOutline(rasterizer, outline, m_State);
+    if (m_State.m_ClipPathSet)
+    {
+        agg::path_storage outline;
+        outline.move_to(corners[0], corners[1]);
+        for (int i = 1; i < 4; ++i)
+            outline.line_to(corners[2 * i], corners[2 * i + 1]);
+        outline.close_polygon();
+        AddOutline(rasterizer, outline, m_State);
+    }
+    else
+    {
+        // What adding the rectangle as a path does, without building one
+        // for every glyph.
+        rasterizer.reset();
+        rasterizer.filling_rule(agg::fill_non_zero);
+        rasterizer.move_to_d(corners[0], corners[1]);
+        for (int i = 1; i < 4; ++i)
+            rasterizer.line_to_d(corners[2 * i], corners[2 * i + 1]);
+        rasterizer.close_polygon();
+    }
 
     const unsigned alpha = m_HasAlpha ? AlphaByte(m_State.m_FillAlpha) : 255u;
     VisitChain([&](auto& chain) {
@@ -590,9 +623,7 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
         if (!MakeGlyphColor(fill, color))
             FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
         GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
-        agg::span_allocator<Color> allocator;
-        agg::scanline_u8 scanline;
-        agg::render_scanlines_aa(rasterizer, scanline, chain.base, allocator, spans);
+        agg::render_scanlines_aa(rasterizer, GlyphScanline(), chain.base, GlyphSpanAllocator<Color>(), spans);
     });
 }
 
