@@ -53,6 +53,7 @@
 #include "Folvex/DAL/Rendering/AGG/FontEngineFreeType.h"
 #include "Folvex/DAL/Rendering/DrawingChain.h"
 #include "Folvex/DAL/Rendering/GlyphBitmapCache.h"
+#include "Folvex/DAL/Rendering/GlyphPolylineCache.h"
 #include "Folvex/UserSpaceGeometry.h"
 
 namespace Vantrelle {
@@ -543,10 +544,12 @@ public:
     // NestedContent).
     std::multiset<const void*> m_ContentInProgress;
     // The glyph engine and the outlines it made, per face, size and matrix;
-    // the coverage bitmaps of small glyphs, per face, size and glyph.
+    // the coverage bitmaps of small glyphs, per face, size and glyph; the
+    // outlines flattened, per face, size, accuracy and glyph.
     AGG::font_engine_freetype_base_folvex m_FontEngine;
     AGG::font_cache_manager_folvex m_GlyphCache{m_FontEngine};
     GlyphBitmapCache m_GlyphBitmaps;
+    GlyphPolylineCache m_GlyphPolylines;
 
     // Sets every byte of the coverage mask back to what painting goes
     // through when no pattern area limits it.

@@ -9,7 +9,6 @@
 #include <agg_bounding_rect.h>
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
-#include <agg_conv_transform.h>
 #include <agg_path_storage_integer.h>
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
@@ -146,6 +145,28 @@ agg::span_allocator<ColorT>& GlyphSpanAllocator()
 {
     static thread_local agg::span_allocator<ColorT> allocator;
     return allocator;
+}
+
+// The glyph cache's outline of the glyph through the curve converter at the
+// accuracy, unplaced; empty when the glyph has no outline.
+GlyphPolylineCache::Polyline Flatten(AGG::font_cache_manager_folvex& cache, unsigned gid, double accuracy)
+{
+    GlyphPolylineCache::Polyline polyline;
+    const agg::glyph_cache* cached = cache.glyph(gid);
+    if (cached == nullptr || cached->data == nullptr || cached->data_size == 0)
+        return polyline;
+    typedef agg::serialized_integer_path_adaptor<int, 6> Adaptor;
+    Adaptor outline;
+    outline.init(cached->data, cached->data_size, 0.0, 0.0, 1.0);
+    agg::conv_curve<Adaptor> curves(outline);
+    curves.approximation_scale(accuracy);
+    curves.rewind(0);
+    double x = 0.0;
+    double y = 0.0;
+    unsigned cmd = 0;
+    while (!agg::is_stop(cmd = curves.vertex(&x, &y)))
+        polyline.push_back(GlyphPolylineCache::Vertex{x, y, cmd});
+    return polyline;
 }
 
 // A device-space copy of a user-space path; false when a point is not
@@ -499,17 +520,24 @@ void Renderer::ShowString(const Options& options, const Helpers::BasicFont& font
                     DrawGlyph(bitmap->coverage.data(), bitmap->width, bitmap->width, bitmap->rows, bitmap->left,
                               bitmap->top, glyphToUser);
             }
-            else if (const agg::glyph_cache* cached = m_GlyphCache.glyph(gid))
+            else
             {
-                if (cached->data != nullptr && cached->data_size != 0)
+                // The engine's matrix is the identity and its outlines are
+                // not flipped or hinted: the face, sizes and accuracy name
+                // the flattened glyph.
+                const GlyphPolylineCache::Key key{face->GetSerial(), m_FontEngine.width(), m_FontEngine.height(),
+                                                  accuracy, gid};
+                const GlyphPolylineCache::Polyline* polyline = m_GlyphPolylines.Find(key);
+                if (polyline == nullptr)
+                    polyline = &m_GlyphPolylines.Add(key, Flatten(m_GlyphCache, gid, accuracy));
+                agg::path_storage::container_type& vertices = m_CurrentPath.vertices();
+                for (const GlyphPolylineCache::Vertex& v : *polyline)
                 {
-                    typedef agg::serialized_integer_path_adaptor<int, 6> Adaptor;
-                    Adaptor outline;
-                    outline.init(cached->data, cached->data_size, 0.0, 0.0, 1.0);
-                    agg::conv_curve<Adaptor> curves(outline);
-                    curves.approximation_scale(accuracy);
-                    agg::conv_transform<agg::conv_curve<Adaptor>> placed(curves, glyphToUser);
-                    m_CurrentPath.concat_path(placed);
+                    double x = v.x;
+                    double y = v.y;
+                    if (agg::is_vertex(v.cmd))
+                        glyphToUser.transform(&x, &y);
+                    vertices.add_vertex(x, y, v.cmd);
                 }
             }
         }
