@@ -131,13 +131,19 @@ private:
     agg::span_interpolator_linear<agg::trans_affine, GlyphSubpixelShift> m_Interpolator;
 };
 
-// The scanline and span memory of glyph blits, kept for the next glyph of
-// the thread: a page blits thousands. Nothing is drawn from one glyph to
-// the next while they are in use.
+// The scanline, span and path memory of glyph blits and text fills, kept
+// for the next glyph or string of the thread: a page draws thousands.
+// Nothing else draws text while they are in use.
 agg::scanline_u8& GlyphScanline()
 {
     static thread_local agg::scanline_u8 scanline;
     return scanline;
+}
+
+agg::path_storage& TextDevicePath()
+{
+    static thread_local agg::path_storage path;
+    return path;
 }
 
 template <class ColorT>
@@ -555,8 +561,10 @@ void Renderer::PaintTextPath(int mode)
         m_TextClipPath.concat_path(m_CurrentPath);
     if (!CanDraw() || m_CurrentPath.total_vertices() == 0)
         return;
-    agg::scanline_u8 scanline;
-    agg::path_storage outline;
+    // The device copy goes into the thread's scratch path, whose memory
+    // stays for the next string.
+    agg::scanline_u8& scanline = GlyphScanline();
+    agg::path_storage& outline = TextDevicePath();
     if (fill && !m_State.m_FillColorSpace.IsEmpty() &&
         m_State.m_FillColorSpace->Family != ADP::ColorSpace::Type::Pattern &&
         ToDevice(m_CurrentPath, m_State.m_CTM, outline))
