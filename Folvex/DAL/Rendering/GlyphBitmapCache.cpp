@@ -8,6 +8,7 @@
 #include FT_OUTLINE_H
 
 #include "Folvex/DAL/Fonts/FreeType.h"
+#include "GlyphCacheKey.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -15,14 +16,6 @@ namespace DAL {
 namespace Rendering {
 
 namespace {
-
-std::uint64_t Bits(double value)
-{
-    std::uint64_t bits = 0;
-    static_assert(sizeof(bits) == sizeof(value), "a double is 64 bits");
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
 
 // What one entry costs besides its pixels: the map's node and bucket.
 constexpr std::size_t EntryOverhead = 96;
@@ -64,15 +57,15 @@ bool Render(FT_Face handle, double pixelSize, unsigned glyph, GlyphBitmap& out)
 
 std::size_t GlyphBitmapCache::KeyHash::operator()(const Key& key) const
 {
-    std::uint64_t h = key.face * 0x9E3779B97F4A7C15ull;
-    h ^= key.size + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h ^= std::uint64_t(key.glyph) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    std::uint64_t h = MixHash(0, key.face);
+    h = MixHash(h, key.size);
+    h = MixHash(h, key.glyph);
     return static_cast<std::size_t>(h);
 }
 
 const GlyphBitmap* GlyphBitmapCache::Get(const FreeType::Face& face, double pixelSize, unsigned glyph)
 {
-    const Key key{face.GetSerial(), Bits(pixelSize), glyph};
+    const Key key{face.GetSerial(), DoubleBits(pixelSize), glyph};
     const auto found = m_Entries.find(key);
     if (found != m_Entries.end())
         return found->second.drawable ? &found->second.bitmap : nullptr;

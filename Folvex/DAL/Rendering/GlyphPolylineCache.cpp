@@ -1,6 +1,6 @@
 #include "GlyphPolylineCache.h"
 
-#include <cstring>
+#include "GlyphCacheKey.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -9,19 +9,6 @@ namespace Rendering {
 
 namespace {
 
-std::uint64_t BitsOfDouble(double value)
-{
-    std::uint64_t bits = 0;
-    static_assert(sizeof(bits) == sizeof(value), "a double is 64 bits");
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-std::uint64_t Mix(std::uint64_t h, std::uint64_t value)
-{
-    return h ^ (value + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
-}
-
 // What one entry costs besides its vertices: the map's node and bucket.
 constexpr std::size_t EntryOverhead = 112;
 
@@ -29,16 +16,16 @@ constexpr std::size_t EntryOverhead = 112;
 
 GlyphPolylineCache::Bits GlyphPolylineCache::BitsOf(const Key& key)
 {
-    return Bits{key.face, BitsOfDouble(key.width), BitsOfDouble(key.height), BitsOfDouble(key.accuracy), key.glyph};
+    return Bits{key.face, DoubleBits(key.width), DoubleBits(key.height), DoubleBits(key.accuracy), key.glyph};
 }
 
 std::size_t GlyphPolylineCache::BitsHash::operator()(const Bits& bits) const
 {
-    std::uint64_t h = bits.face * 0x9E3779B97F4A7C15ull;
-    h = Mix(h, bits.width);
-    h = Mix(h, bits.height);
-    h = Mix(h, bits.accuracy);
-    h = Mix(h, bits.glyph);
+    std::uint64_t h = MixHash(0, bits.face);
+    h = MixHash(h, bits.width);
+    h = MixHash(h, bits.height);
+    h = MixHash(h, bits.accuracy);
+    h = MixHash(h, bits.glyph);
     return static_cast<std::size_t>(h);
 }
 
