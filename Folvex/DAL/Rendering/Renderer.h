@@ -52,6 +52,8 @@
 #include "Folvex/DAL/Fonts/BasicFont.h"
 #include "Folvex/DAL/Rendering/AGG/FontEngineFreeType.h"
 #include "Folvex/DAL/Rendering/DrawingChain.h"
+#include "Folvex/DAL/Rendering/GlyphBitmapCache.h"
+#include "Folvex/DAL/Rendering/GlyphPolylineCache.h"
 #include "Folvex/UserSpaceGeometry.h"
 
 namespace Vantrelle {
@@ -616,9 +618,13 @@ public:
     // The objects whose content runs now, one entry per nesting level (see
     // NestedContent).
     std::multiset<const void*> m_ContentInProgress;
-    // The glyph engine and the outlines it made, per face, size and matrix.
+    // The glyph engine and the outlines it made, per face, size and matrix;
+    // the coverage bitmaps of small glyphs, per face, size and glyph; the
+    // outlines flattened, per face, size, accuracy and glyph.
     AGG::font_engine_freetype_base_folvex m_FontEngine;
     AGG::font_cache_manager_folvex m_GlyphCache{m_FontEngine};
+    GlyphBitmapCache m_GlyphBitmaps;
+    GlyphPolylineCache m_GlyphPolylines;
 
     // Sets every byte of the coverage mask back to what painting goes
     // through when no pattern area limits it: the state's soft mask, 255

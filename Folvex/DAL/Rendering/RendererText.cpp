@@ -9,7 +9,6 @@
 #include <agg_bounding_rect.h>
 #include <agg_conv_curve.h>
 #include <agg_conv_stroke.h>
-#include <agg_conv_transform.h>
 #include <agg_path_storage_integer.h>
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
@@ -131,6 +130,50 @@ private:
     agg::trans_affine m_Inverse;
     agg::span_interpolator_linear<agg::trans_affine, GlyphSubpixelShift> m_Interpolator;
 };
+
+// The scanline, span and path memory of glyph blits and text fills, kept
+// for the next glyph or string of the thread: a page draws thousands.
+// Nothing else draws text while they are in use.
+agg::scanline_u8& GlyphScanline()
+{
+    static thread_local agg::scanline_u8 scanline;
+    return scanline;
+}
+
+agg::path_storage& TextDevicePath()
+{
+    static thread_local agg::path_storage path;
+    return path;
+}
+
+template <class ColorT>
+agg::span_allocator<ColorT>& GlyphSpanAllocator()
+{
+    static thread_local agg::span_allocator<ColorT> allocator;
+    return allocator;
+}
+
+// The glyph cache's outline of the glyph through the curve converter at the
+// accuracy, unplaced; empty when the glyph has no outline.
+GlyphPolylineCache::Polyline Flatten(AGG::font_cache_manager_folvex& cache, unsigned gid, double accuracy)
+{
+    GlyphPolylineCache::Polyline polyline;
+    const agg::glyph_cache* cached = cache.glyph(gid);
+    if (cached == nullptr || cached->data == nullptr || cached->data_size == 0)
+        return polyline;
+    typedef agg::serialized_integer_path_adaptor<int, 6> Adaptor;
+    Adaptor outline;
+    outline.init(cached->data, cached->data_size, 0.0, 0.0, 1.0);
+    agg::conv_curve<Adaptor> curves(outline);
+    curves.approximation_scale(accuracy);
+    curves.rewind(0);
+    double x = 0.0;
+    double y = 0.0;
+    unsigned cmd = 0;
+    while (!agg::is_stop(cmd = curves.vertex(&x, &y)))
+        polyline.push_back(GlyphPolylineCache::Vertex{x, y, cmd});
+    return polyline;
+}
 
 // A device-space copy of a user-space path; false when a point is not
 // finite (the path is then not drawn at all).
@@ -479,39 +522,28 @@ void Renderer::ShowString(const Options& options, const Helpers::BasicFont& font
             glyphToUser.multiply(current);
             if (bitmaps)
             {
-                FT_Face handle = face->GetHandle();
-                if (FT_Load_Glyph(handle, gid, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-                    handle->glyph->format == FT_GLYPH_FORMAT_OUTLINE && handle->units_per_EM != 0)
-                {
-                    // Font units straight to 26.6 pixels of the exact size, so
-                    // that fractional sizes keep their size.
-                    const double k = m_FontEngine.height() * 64.0 / handle->units_per_EM * 65536.0;
-                    FT_Matrix scale;
-                    scale.xx = scale.yy = static_cast<FT_Fixed>(std::lround(k));
-                    scale.xy = scale.yx = 0;
-                    FT_Outline_Transform(&handle->glyph->outline, &scale);
-                    if (FT_Render_Glyph(handle->glyph, FT_RENDER_MODE_NORMAL) == 0)
-                    {
-                        const FT_Bitmap& bitmap = handle->glyph->bitmap;
-                        if (bitmap.width != 0 && bitmap.rows != 0 && bitmap.buffer != nullptr &&
-                            bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.pitch >= int(bitmap.width))
-                            DrawGlyph(bitmap.buffer, bitmap.pitch, static_cast<int>(bitmap.width),
-                                      static_cast<int>(bitmap.rows), handle->glyph->bitmap_left,
-                                      handle->glyph->bitmap_top, glyphToUser);
-                    }
-                }
+                if (const GlyphBitmap* bitmap = m_GlyphBitmaps.Get(*face, m_FontEngine.height(), gid))
+                    DrawGlyph(bitmap->coverage.data(), bitmap->width, bitmap->width, bitmap->rows, bitmap->left,
+                              bitmap->top, glyphToUser);
             }
-            else if (const agg::glyph_cache* cached = m_GlyphCache.glyph(gid))
+            else
             {
-                if (cached->data != nullptr && cached->data_size != 0)
+                // The engine's matrix is the identity and its outlines are
+                // not flipped or hinted: the face, sizes and accuracy name
+                // the flattened glyph.
+                const GlyphPolylineCache::Key key{face->GetSerial(), m_FontEngine.width(), m_FontEngine.height(),
+                                                  accuracy, gid};
+                const GlyphPolylineCache::Polyline* polyline = m_GlyphPolylines.Find(key);
+                if (polyline == nullptr)
+                    polyline = &m_GlyphPolylines.Add(key, Flatten(m_GlyphCache, gid, accuracy));
+                agg::path_storage::container_type& vertices = m_CurrentPath.vertices();
+                for (const GlyphPolylineCache::Vertex& v : *polyline)
                 {
-                    typedef agg::serialized_integer_path_adaptor<int, 6> Adaptor;
-                    Adaptor outline;
-                    outline.init(cached->data, cached->data_size, 0.0, 0.0, 1.0);
-                    agg::conv_curve<Adaptor> curves(outline);
-                    curves.approximation_scale(accuracy);
-                    agg::conv_transform<agg::conv_curve<Adaptor>> placed(curves, glyphToUser);
-                    m_CurrentPath.concat_path(placed);
+                    double x = v.x;
+                    double y = v.y;
+                    if (agg::is_vertex(v.cmd))
+                        glyphToUser.transform(&x, &y);
+                    vertices.add_vertex(x, y, v.cmd);
                 }
             }
         }
@@ -529,8 +561,10 @@ void Renderer::PaintTextPath(int mode)
         m_TextClipPath.concat_path(m_CurrentPath);
     if (!CanDraw() || m_CurrentPath.total_vertices() == 0)
         return;
-    agg::scanline_u8 scanline;
-    agg::path_storage outline;
+    // The device copy goes into the thread's scratch path, whose memory
+    // stays for the next string.
+    agg::scanline_u8& scanline = GlyphScanline();
+    agg::path_storage& outline = TextDevicePath();
     if (fill && !m_State.m_FillColorSpace.IsEmpty() &&
         m_State.m_FillColorSpace->Family != ADP::ColorSpace::Type::Pattern &&
         ToDevice(m_CurrentPath, m_State.m_CTM, outline))
@@ -579,27 +613,44 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
     toDevice.multiply(m_State.m_CTM);
     if (!IsFinite(toDevice) || toDevice.determinant() == 0.0)
         return;
-    agg::path_storage rectangle;
-    rectangle.move_to(0.0, 0.0);
-    rectangle.line_to(width, 0.0);
-    rectangle.line_to(width, rows);
-    rectangle.line_to(0.0, rows);
-    rectangle.close_polygon();
-    agg::path_storage outline;
-    if (!ToDevice(rectangle, toDevice, outline))
-        return;
+    // The bitmap's rectangle in the device, corner by corner.
+    double corners[8] = {0.0, 0.0, double(width), 0.0, double(width), double(rows), 0.0, double(rows)};
+    for (int i = 0; i < 4; ++i)
+    {
+        toDevice.transform(&corners[2 * i], &corners[2 * i + 1]);
+        if (!std::isfinite(corners[2 * i]) || !std::isfinite(corners[2 * i + 1]))
+            return;
+    }
     // A bitmap glyph is a few pixels wide: one that reaches so far lies
     // beyond every target, and its sampling positions would not fit the
     // interpolator's integers.
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    if (!agg::bounding_rect_single(outline, 0, &x1, &y1, &x2, &y2) ||
-        std::max(std::max(std::fabs(x1), std::fabs(y1)), std::max(std::fabs(x2), std::fabs(y2))) > SafeCoordinate)
-        return;
+    for (const double c : corners)
+        if (std::fabs(c) > SafeCoordinate)
+            return;
     agg::trans_affine toImage = toDevice;
     toImage.invert();
 
     Rasterizer& rasterizer = *m_FillRasterizer;
-    AddOutline(rasterizer, outline, m_State);
+    if (m_State.m_ClipPathSet)
+    {
+        agg::path_storage outline;
+        outline.move_to(corners[0], corners[1]);
+        for (int i = 1; i < 4; ++i)
+            outline.line_to(corners[2 * i], corners[2 * i + 1]);
+        outline.close_polygon();
+        AddOutline(rasterizer, outline, m_State);
+    }
+    else
+    {
+        // What adding the rectangle as a path does, without building one
+        // for every glyph.
+        rasterizer.reset();
+        rasterizer.filling_rule(agg::fill_non_zero);
+        rasterizer.move_to_d(corners[0], corners[1]);
+        for (int i = 1; i < 4; ++i)
+            rasterizer.line_to_d(corners[2 * i], corners[2 * i + 1]);
+        rasterizer.close_polygon();
+    }
 
     const unsigned alpha = AlphaByte(m_State.m_FillAlpha);
     VisitChain([&](auto& chain) {
@@ -608,15 +659,17 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
         if (!MakeGlyphColor(fill, color))
             FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
         GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
-        agg::span_allocator<Color> allocator;
-        agg::scanline_u8 scanline;
-        agg::render_scanlines_aa(rasterizer, scanline, chain.base, allocator, spans);
+        agg::render_scanlines_aa(rasterizer, GlyphScanline(), chain.base, GlyphSpanAllocator<Color>(), spans);
     });
 }
 
 void Renderer::ResynchroniseGlyphCache()
 {
-    m_GlyphCache.reset_cache();
+    // The outlines are kept per signature, which names the face by its
+    // serial: another font's glyphs are never served from them, so a font
+    // change keeps them for when the font comes back (running text switches
+    // fonts line by line). Only the glyphs remembered for kerning go.
+    m_GlyphCache.reset_last_glyph();
 }
 
 } // namespace Rendering

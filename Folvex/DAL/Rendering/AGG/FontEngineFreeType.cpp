@@ -30,6 +30,13 @@ bool IsFinite(const agg::trans_affine& m)
            std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
+// Equal to the last bit, as the signature tells them apart (0 from -0).
+bool SameBits(const agg::trans_affine& a, const agg::trans_affine& b)
+{
+    return Bits(a.sx) == Bits(b.sx) && Bits(a.shy) == Bits(b.shy) && Bits(a.shx) == Bits(b.shx) &&
+           Bits(a.sy) == Bits(b.sy) && Bits(a.tx) == Bits(b.tx) && Bits(a.ty) == Bits(b.ty);
+}
+
 // The size stored for a request; 0 for one that is refused.
 double AcceptedSize(double size)
 {
@@ -92,6 +99,10 @@ bool font_engine_freetype_base_folvex::set_size(double requested, double& pixels
     const double size = AcceptedSize(requested);
     if (size == 0.0)
         return false;
+    // Text sets the same size string after string: FreeType's size and the
+    // signature already hold it.
+    if (m_cur_face != nullptr && Bits(size) == Bits(pixels))
+        return true;
     pixels = size;
     fixed = static_cast<unsigned>(size * 64.0);
     if (m_cur_face == nullptr)
@@ -102,18 +113,24 @@ bool font_engine_freetype_base_folvex::set_size(double requested, double& pixels
 
 void font_engine_freetype_base_folvex::resolution(unsigned dpi)
 {
+    if (dpi == m_resolution)
+        return;
     m_resolution = dpi;
     update_char_size();
 }
 
 void font_engine_freetype_base_folvex::hinting(bool h)
 {
+    if (h == m_hinting)
+        return;
     m_hinting = h;
     update_signature();
 }
 
 void font_engine_freetype_base_folvex::flip_y(bool flip)
 {
+    if (flip == m_flip_y)
+        return;
     m_flip_y = flip;
     update_signature();
 }
@@ -122,6 +139,8 @@ bool font_engine_freetype_base_folvex::transform(const agg::trans_affine& mtx)
 {
     if (!IsFinite(mtx))
         return false;
+    if (SameBits(mtx, m_affine))
+        return true;
     m_affine = mtx;
     update_signature();
     return true;
