@@ -240,10 +240,34 @@ TEST_F(VectorTokenTest, NewPathStyleStaysInsideItsSaveLevel)
     EXPECT_NE(traceAfter.front().find("linewidth=\"1\""), std::string::npos) << traceAfter.front();
 }
 
+// Transformations of a vector token that cannot be written (an angle or
+// factor that is not finite, a scale to nothing) fail and leave both the
+// content and the token's transformation as they were.
+TEST_F(VectorTokenTest, RefusedTransformationsChangeNothing)
+{
+    const std::pair<const char*, std::function<void(VectorToken&)>> cases[] = {
+        {"rotate by infinity", [](VectorToken& t) { t.Rotate(PointUS(5, 5), AngleDegs(INFINITY)); }},
+        {"rotate by NaN", [](VectorToken& t) { t.Rotate(PointUS(5, 5), AngleDegs(NAN)); }},
+        {"scale to nothing", [](VectorToken& t) { t.Scale(PointUS(5, 5), 0.0, 1.0); }},
+        {"scale by NaN", [](VectorToken& t) { t.Scale(PointUS(5, 5), NAN, 1.0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Open("q 2 0 0 2 10 10 cm 0 0 m 10 0 l 10 10 l f Q 0 0 m 5 5 l S");
+        auto token = VectorAt(0);
+        const MatrixOC2US before = token->GetTransMtxF();
+        EXPECT_EQ(Failure([&] { c.second(*token); }).rfind("ERR_WRONG_PARAM", 0), 0u);
+        EXPECT_EQ(token->GetTransMtxF(), before);
+        EXPECT_EQ(token->GetRotate().GetValue(), 0.0);
+        EXPECT_EQ(Ops(), "q 2 0 0 2 10 10 cm 0 0 m 10 0 l 10 10 l f Q 0 0 m 5 5 l S");
+    }
+}
+
 // Every kind of edit, made on the middle one of three paths and saved: the
-// file stays valid for every reader, and the other renderers draw the two
-// paths around it exactly as before, with no pixel changed outside the
-// edited path's boxes.
+// other renderers draw the two paths around it exactly as before, with no
+// pixel changed outside the edited path's boxes; and a page on which every
+// kind of edit was made, each on a path of its own, stays valid for every
+// reader.
 TEST_F(VectorTokenTest, EveryEditChangesOnlyItsPathForTheOtherRenderers)
 {
     if (!Testing::HaveOutsideTools())
@@ -266,29 +290,43 @@ TEST_F(VectorTokenTest, EveryEditChangesOnlyItsPathForTheOtherRenderers)
         {"move", [](VectorToken& t) { t.Translate(OffsetUS(10, -5)); }},
         {"delete", [](VectorToken& t) { t.Delete(); }},
     };
+    const std::string around = "0 0 1 rg 150 150 40 40 re f ";
+    const std::string path = "1 0 0 RG 0 1 0 rg 4 w 1 j 40 40 m 100 40 l 100 100 l 40 100 l h 120 30 m 140 60 l B ";
+    const std::string after = "0.5 g 5 5 30 30 re f";
+    Open(around + path + after);
+    const std::string before = Saved("before.pdf");
+    const std::vector<std::string> traceBefore = Testing::TraceEntries(before);
+    const std::string pixelsBefore = Testing::Pixels(before, Path("pb"));
     int n = 0;
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.first);
-        Open("0 0 1 rg 150 150 40 40 re f 1 0 0 RG 0 1 0 rg 4 w 1 j 40 40 m 100 40 l 100 100 l 40 100 l h "
-             "120 30 m 140 60 l B 0.5 g 5 5 30 30 re f");
-        const std::string before = Saved("before" + std::to_string(n) + ".pdf");
+        Open(around + path + after);
         auto token = VectorAt(1);
         RectAltUS box = token->GetBoundingRectF();
         edit.second(*token);
         if (!token->IsNull()) {
-            const RectAltUS after = token->GetBoundingRectF();
-            box = RectAltUS(std::fmin(box.GetX0(), after.GetX0()), std::fmin(box.GetY0(), after.GetY0()),
-                            std::fmax(box.GetX1(), after.GetX1()), std::fmax(box.GetY1(), after.GetY1()));
+            const RectAltUS moved = token->GetBoundingRectF();
+            box = RectAltUS(std::fmin(box.GetX0(), moved.GetX0()), std::fmin(box.GetY0(), moved.GetY0()),
+                            std::fmax(box.GetX1(), moved.GetX1()), std::fmax(box.GetY1(), moved.GetY1()));
         }
-        const std::string after = Saved("after" + std::to_string(n) + ".pdf");
-        EXPECT_EQ(Testing::ValidityProblems(after, Path("v" + std::to_string(n))), "");
-        EXPECT_EQ(Testing::SameOutside(Testing::TraceEntries(before), Testing::TraceEntries(after), 1, 1), "");
-        const std::string a = Testing::Pixels(before, Path("pb" + std::to_string(n)));
-        const std::string b = Testing::Pixels(after, Path("pa" + std::to_string(n)));
-        // The line width and joins reach a little beyond the points.
-        EXPECT_EQ(Testing::PixelsDifferingOutside(a, b, box, 4.0), 0);
+        const std::string edited = Saved("after" + std::to_string(n) + ".pdf");
+        EXPECT_EQ(Testing::SameOutside(traceBefore, Testing::TraceEntries(edited), 1, 1), "");
+        const std::string pixels = Testing::Pixels(edited, Path("pa" + std::to_string(n)));
+        // The line width and round joins reach 2 beyond the points.
+        EXPECT_EQ(Testing::PixelsDifferingOutside(pixelsBefore, pixels, box, 4.0), 0);
         ++n;
     }
+
+    std::string all = around;
+    for (std::size_t i = 0; i < sizeof edits / sizeof edits[0]; ++i)
+        all += path;
+    Open(all + after);
+    std::vector<VectorToken::Ptr> tokens;
+    for (std::size_t i = 0; i < sizeof edits / sizeof edits[0]; ++i)
+        tokens.push_back(VectorAt(i + 1));
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        edits[i].second(*tokens[i]);
+    EXPECT_EQ(Testing::ValidityProblems(Saved("all.pdf"), Path("v")), "");
 }
 
 } // namespace
