@@ -105,7 +105,9 @@ TEST_F(TextObjectCharsTest, BoxMatchesTheStructuredText)
     auto token = TextAt(1);
     const RectAltUS box = token->GetBoundingRectF();
     EXPECT_NEAR(box.GetX0(), chars[1].x, 1e-3);
-    EXPECT_NEAR(box.GetX1(), chars[3].right, 1e-3);
+    // mutool's quads take the font program's advance; the file's widths
+    // (0.5 at size 10, scaling 0.8, matrix 2) place the glyphs.
+    EXPECT_NEAR(box.GetX1(), chars[3].x + 0.5 * 10 * 0.8 * 2, 1e-3);
     EXPECT_TRUE(token->IsInside(PointUS(box.GetX0(), box.GetY0())));
     EXPECT_TRUE(token->IsInside(PointUS(box.GetX1(), box.GetY1())));
     EXPECT_FALSE(token->IsInside(PointUS(chars[0].x + 0.1, box.GetY0() + 1)));
@@ -171,17 +173,18 @@ TEST_F(TextObjectCharsTest, RenderPaintsOnlyTheToken)
     OpenText("0 0 50 50 re f BT /F1 40 Tf 10 100 Td (II) Tj (II) Tj ET");
     auto token = TextAt(1);
     const RectAltUS box = token->GetBoundingRectF();
+    // Tightly packed rows, the top of the page first.
     std::vector<std::uint8_t> pixels(200 * 200, 0x55);
     const RectAltUS page(0, 0, 200, 200);
     const std::vector<boost::shared_ptr<ContentEditor>> none;
     const std::vector<boost::shared_ptr<ContentEditor>> nullEditor(1);
     EXPECT_EQ(CodeThrown([&] {
-                  token->Render(pixels.data(), 200, 200, ColorSpace::Gray18, {1.0}, false, 200, page, page,
+                  token->Render(pixels.data(), 200, 200, ColorSpace::Gray18, {1.0}, false, 0, page, page,
                                 Bastra::RightAnglesDegs(), nullEditor);
               }),
               Code(ERR_WRONG_PARAM));
     EXPECT_EQ(pixels[0], 0x55);
-    token->Render(pixels.data(), 200, 200, ColorSpace::Gray18, {1.0}, false, 200, page, page,
+    token->Render(pixels.data(), 200, 200, ColorSpace::Gray18, {1.0}, false, 0, page, page,
                   Bastra::RightAnglesDegs(), none);
     int inside = 0, outside = 0;
     for (int row = 0; row < 200; ++row)
