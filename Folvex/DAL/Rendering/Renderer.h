@@ -661,15 +661,15 @@ private:
                     const std::string& pattern, bool stroke);
     // Text showing (RendererText.cpp): one string of a TJ in a font with
     // glyph outlines, and one glyph of a font with glyph procedures.
-    void ShowString(const Options& options, const Helpers::BasicFont& font, bool horizontal, const std::string& codes,
-                    bool skip);
+    void ShowString(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                    const Helpers::BasicFont& font, bool horizontal, const std::string& codes, bool skip);
     void ShowType3Glyph(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                         const Helpers::BasicFont& font, const std::string& code, const agg::trans_affine& glyphMatrix);
     // Moves the text matrix past one code of the font.
     void AdvanceGlyph(const Helpers::BasicFont& font, bool horizontal, const std::string& code);
     // Paints the glyph outlines of the current path by the text rendering
     // mode and collects them for the text clip.
-    void PaintTextPath(int mode);
+    void PaintTextPath(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, int mode);
 };
 
 template <class Chain>

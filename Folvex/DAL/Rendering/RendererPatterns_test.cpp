@@ -40,7 +40,8 @@ protected:
         std::string resources = "<< /Pattern << /P 5 0 R";
         if (patterns.size() > 1)
             resources += " /Q 6 0 R";
-        resources += " >> /ColorSpace << /Gray [/Pattern /DeviceGray] /RGB [/Pattern /DeviceRGB] >>"
+        resources += " >> /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >> >>"
+                     " /ColorSpace << /Gray [/Pattern /DeviceGray] /RGB [/Pattern /DeviceRGB] >>"
                      " /ExtGState << /Half << /ca 0.5 >> >> >>";
         const std::string path = Path(name);
         WriteBytes(path, Testing::OnePagePdf(mediaBox, resources, content, patterns));
@@ -104,6 +105,9 @@ TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
          "/Pattern cs /P scn 5 5 50 50 re f",
          {Tiling(1, "[0 0 20 20]", 20, 20, "/Pattern cs /Q scn 2 2 16 16 re f", "", "<< /Pattern << /Q 6 0 R >> >>"),
           Tiling(1, "[0 0 4 4]", 4, 4, "0 g 0 0 2 2 re f")}},
+        {"patterned text, filled and stroked",
+         "BT /F1 30 Tf /Pattern cs /P scn /Pattern CS /P SCN 2 w 3 30 Td (Hi) Tj 2 Tr 25 -25 Td (O) Tj ET",
+         {Tiling(1, "[0 0 6 6]", 6, 6, "0 g 0 0 3 6 re f")}},
         {"each tile starts from the same state",
          "/Pattern cs /P scn 0 0 60 60 re f",
          {Tiling(1, "[0 0 10 10]", 10, 10, "0 g 2 0 m 2 10 l S 5 w 0.5 g")}},

@@ -375,7 +375,7 @@ void Renderer::ProcessOperator_TJ(const Options& options, Core& core, ADP::Dicti
         }
         if (!type3)
         {
-            ShowString(options, *font, horizontal, item.m_Str, skip);
+            ShowString(options, core, resources, *font, horizontal, item.m_Str, skip);
             continue;
         }
         const std::string& codes = item.m_Str;
@@ -465,8 +465,8 @@ void Renderer::ShowType3Glyph(const Options& options, Core& core, ADP::Dictionar
     m_GlyphColorLocked = wasLocked;
 }
 
-void Renderer::ShowString(const Options& options, const Helpers::BasicFont& font, bool horizontal,
-                          const std::string& codes, bool skip)
+void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                          const Helpers::BasicFont& font, bool horizontal, const std::string& codes, bool skip)
 {
     m_CurrentPath.remove_all();
     const FreeType::Face::Ptr face = font.GetFace();
@@ -550,10 +550,10 @@ void Renderer::ShowString(const Options& options, const Helpers::BasicFont& font
         AdvanceGlyph(font, horizontal, code);
     }
     if (drawable && !bitmaps)
-        PaintTextPath(mode);
+        PaintTextPath(options, core, resources, mode);
 }
 
-void Renderer::PaintTextPath(int mode)
+void Renderer::PaintTextPath(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, int mode)
 {
     const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
     const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
@@ -565,16 +565,21 @@ void Renderer::PaintTextPath(int mode)
     // stays for the next string.
     agg::scanline_u8& scanline = GlyphScanline();
     agg::path_storage& outline = TextDevicePath();
-    if (fill && !m_State.m_FillColorSpace.IsEmpty() &&
-        m_State.m_FillColorSpace->Family != ADP::ColorSpace::Type::Pattern &&
-        ToDevice(m_CurrentPath, m_State.m_CTM, outline))
+    const auto isPattern = [](const ADP::ColorSpacePtr& space) {
+        return space->Family == ADP::ColorSpace::Type::Pattern;
+    };
+    if (fill && !m_State.m_FillColorSpace.IsEmpty() && ToDevice(m_CurrentPath, m_State.m_CTM, outline))
     {
         AddOutline(*m_FillRasterizer, outline, m_State);
-        PreparePainter(false);
-        VisitChain([&](auto& chain) { agg::render_scanlines(*m_FillRasterizer, scanline, chain.fill); });
+        if (isPattern(m_State.m_FillColorSpace))
+            PaintWithPattern(options, core, resources, false, *m_FillRasterizer);
+        else
+        {
+            PreparePainter(false);
+            VisitChain([&](auto& chain) { agg::render_scanlines(*m_FillRasterizer, scanline, chain.fill); });
+        }
     }
-    if (stroke && !m_State.m_StrokeColorSpace.IsEmpty() &&
-        m_State.m_StrokeColorSpace->Family != ADP::ColorSpace::Type::Pattern)
+    if (stroke && !m_State.m_StrokeColorSpace.IsEmpty())
     {
         agg::conv_stroke<agg::path_storage> stroked(m_CurrentPath);
         double width = m_State.m_LineWidth;
@@ -590,8 +595,14 @@ void Renderer::PaintTextPath(int mode)
         if (std::isfinite(width) && width > 0.0 && ToDevice(stroked, m_State.m_CTM, outline))
         {
             AddOutline(*m_StrokeRasterizer, outline, m_State);
-            PreparePainter(true);
-            VisitChain([&](auto& chain) { agg::render_scanlines(*m_StrokeRasterizer, scanline, chain.stroke); });
+            if (isPattern(m_State.m_StrokeColorSpace))
+                PaintWithPattern(options, core, resources, true, *m_StrokeRasterizer);
+            else
+            {
+                PreparePainter(true);
+                VisitChain(
+                    [&](auto& chain) { agg::render_scanlines(*m_StrokeRasterizer, scanline, chain.stroke); });
+            }
         }
     }
 }
