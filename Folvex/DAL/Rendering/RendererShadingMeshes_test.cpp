@@ -303,7 +303,34 @@ TEST_F(RendererShadingMeshes, MeshesMatchOtherRenderers)
     {
         const std::string path = WritePage(c.name, c.object);
         for (const Target& target : c.targets)
-            Compare(path, target, target.space == ColorSpace::Gray18 ? 48 : 32, Size * Size / 10);
+            Compare(path, target, target.space == ColorSpace::Gray18 ? 48 : 24,
+                    target.space == ColorSpace::Gray18 ? Size * Size / 40 : Size * Size / 200);
+    }
+}
+
+// The colours inside a triangle follow the plane through its corners: a
+// square of two triangles shaded from one side to the other is an even ramp
+// without a step along the shared diagonal, whichever way it runs.
+TEST_F(RendererShadingMeshes, TriangleColoursFollowTheirCorners)
+{
+    for (const bool vertical : {false, true})
+    {
+        MeshWriter m(4, 8, 16, 8, {0, 48, 0, 48, 0, 1});
+        const double lo = 8.25, hi = 39.75;
+        m.Vertex(0, lo, lo, {0});
+        m.Vertex(0, hi, lo, {vertical ? 0.0 : 1.0});
+        m.Vertex(0, lo, hi, {vertical ? 1.0 : 0.0});
+        m.Vertex(1, hi, hi, {1});
+        const RenderedPage page = Draw(WritePage("ramp", m.Object("/ColorSpace /DeviceGray")), ColorSpace::SRGB);
+        // Pixel centres two pixels and more inside the square.
+        for (int row = 10; row < 38; ++row)
+            for (int x = 10; x < 38; ++x)
+            {
+                const double along = vertical ? Size - 1 - row + 0.5 : x + 0.5;
+                const double expected = (along - lo) / (hi - lo) * 255.0;
+                const int v = page.pixels[(std::size_t(row) * Size + x) * 3];
+                EXPECT_NEAR(v, expected, 2.5) << (vertical ? "vertical" : "horizontal") << " at " << x << ", " << row;
+            }
     }
 }
 
