@@ -121,14 +121,18 @@ protected:
     // Our page beside the other renderers' pixels of the same model: the
     // pixels off by more than the tolerance away from edges, per renderer.
     // Columns from `ignoredFrom` to `ignoredTo` (pixels) are not compared
-    // with mutool.
+    // with mutool. roads: texts that mutool's trace of the page must hold,
+    // so that the page takes the way of drawing it is meant for there.
     void Compare(const std::string& name, const std::string& pdf, const Model& m, int tolerance,
-                 std::uint32_t ignoredFrom = 0, std::uint32_t ignoredTo = 0)
+                 const std::vector<std::string>& roads, std::uint32_t ignoredFrom = 0, std::uint32_t ignoredTo = 0)
     {
         const std::string path = Path(name + ".pdf");
         WriteBytes(path, pdf);
         std::string check;
         ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const std::string trace = Testing::MutoolTrace(path, Path(name + ".trace.xml"));
+        for (const std::string& road : roads)
+            EXPECT_NE(trace.find(road), std::string::npos) << name << ": " << road;
         const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, m.space, false);
         const std::string mupdf = Path(name + "-mupdf.pam");
         ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(m.mutool) + " -o '" +
@@ -165,7 +169,8 @@ protected:
 TEST_F(RendererGroups, BlendModesAndGroupsMatchOtherRenderers)
 {
     for (const Model& m : models)
-        Compare(std::string("blend-") + m.name, BlendPage(m), m, 3);
+        Compare(std::string("blend-") + m.name, BlendPage(m), m, 3,
+                {"blendmode=\"Multiply\"", "blendmode=\"Exclusion\"", "knockout=\"1\"", "alpha=\".5\""});
 }
 
 TEST_F(RendererGroups, SoftMasksMatchOtherRenderers)
@@ -173,7 +178,7 @@ TEST_F(RendererGroups, SoftMasksMatchOtherRenderers)
     // mutool leaves the transfer function out: its tile is compared with
     // pdftoppm alone (and so not in CMYK).
     for (const Model& m : models)
-        Compare(std::string("mask-") + m.name, SoftMaskPage(m), m, 3, 90, 120);
+        Compare(std::string("mask-") + m.name, SoftMaskPage(m), m, 3, {"s=\"luminosity\"", "s=\"alpha\""}, 90, 120);
 }
 
 // A group whose colour space has four components but is drawn in RGB (its

@@ -301,6 +301,11 @@ TEST_F(RendererImageDrawing, PagesMatchOtherRenderers)
     for (const Case& c : cases)
     {
         const std::string pdf = WritePage(c.content, c.objects);
+        // The other renderers draw the page as an image too (a stencil as
+        // an image mask), so the comparison is one of image drawing.
+        const bool stencil = c.objects[0].find("/ImageMask true") != std::string::npos;
+        const std::string trace = Testing::MutoolTrace(pdf, Path("trace.xml"));
+        EXPECT_NE(trace.find(stencil ? "<fill_image_mask " : "<fill_image "), std::string::npos) << c.what;
         struct Target
         {
             char name;

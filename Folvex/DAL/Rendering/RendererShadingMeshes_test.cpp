@@ -302,6 +302,7 @@ TEST_F(RendererShadingMeshes, MeshesMatchOtherRenderers)
     for (const Case& c : cases)
     {
         const std::string path = WritePage(c.name, c.object);
+        EXPECT_NE(Testing::MutoolTrace(path, Path("trace.xml")).find("<fill_shade "), std::string::npos) << c.name;
         for (const Target& target : c.targets)
             Compare(path, target, target.space == ColorSpace::Gray18 ? 48 : 24,
                     target.space == ColorSpace::Gray18 ? Size * Size / 40 : Size * Size / 200);

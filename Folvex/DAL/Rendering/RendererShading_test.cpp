@@ -303,6 +303,12 @@ TEST_F(RendererShading, ShadingPagesMatchOtherRenderers)
         const std::string name = std::string(family.space + 1) + ".pdf";
         Core::Ptr document = Open(name, "[0 0 160 160]", resources, content, {family.ramp, family.plane});
         const std::string path = Path(name);
+        // Every cell is drawn as a shading by the other renderers as well.
+        const std::string trace = Testing::MutoolTrace(path, Path(name + ".trace.xml"));
+        std::size_t shades = 0;
+        for (std::size_t at = 0; (at = trace.find("<fill_shade ", at)) != std::string::npos; ++at)
+            ++shades;
+        EXPECT_EQ(shades, cells.size()) << family.space;
         const int model = static_cast<int>(GetColorModel(family.target));
         const Testing::RenderedPage ours = Testing::RenderPage(document, 0, 72, family.target, false);
         ours.Write(Path(name + ".ours.pnm"), false, model == 40);
