@@ -174,14 +174,17 @@ protected:
 
     // Our drawing beside pdftoppm's and mutool's at 72 dpi: at most
     // `allowed` pixels off by more than the tolerance.
-    void Compare(const std::string& path, const Target& target, int tolerance, std::size_t allowed)
+    // dpi: other than 72, the page is rendered as a whole at that resolution.
+    void Compare(const std::string& path, const Target& target, int tolerance, std::size_t allowed, int dpi = 72)
     {
-        const RenderedPage ours = Draw(path, target.space);
+        const RenderedPage ours =
+            dpi == 72 ? Draw(path, target.space) : Testing::RenderPage(OpenCore(path), 0, dpi, target.space, false);
+        const std::string r = " -r " + std::to_string(dpi);
         int largest = 0;
         if (!target.poppler.empty())
         {
             const std::string out = Path("poppler");
-            ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 " + target.poppler + " -singlefile '" + path +
+            ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm" + r + " " + target.poppler + " -singlefile '" + path +
                                                  "' '" + out + "'"));
             const RenderedPage reference = Testing::ReadPNM(out + (target.space == ColorSpace::Gray18 ? ".pgm" : ".ppm"));
             EXPECT_LE(SmoothDifferences(ours, reference, tolerance, largest), allowed)
@@ -190,7 +193,7 @@ protected:
         if (target.mupdf.empty())
             return;
         const std::string out = Path(std::string("mupdf.") + (target.space == ColorSpace::CMYK ? "pam" : "pnm"));
-        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + target.mupdf + " -o '" + out + "' '" +
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q" + r + " -c " + target.mupdf + " -o '" + out + "' '" +
                                              path + "' 1 2>/dev/null"));
         const RenderedPage reference = target.space == ColorSpace::CMYK ? Testing::ReadPNM(out) : Testing::ReadPNM(out);
         EXPECT_LE(SmoothDifferences(ours, reference, tolerance, largest), allowed)
@@ -306,6 +309,9 @@ TEST_F(RendererShadingMeshes, MeshesMatchOtherRenderers)
         for (const Target& target : c.targets)
             Compare(path, target, target.space == ColorSpace::Gray18 ? 48 : 24,
                     target.space == ColorSpace::Gray18 ? Size * Size / 40 : Size * Size / 200);
+        // One triangle and one patch mesh also at 150 dpi (100 x 100 pixels).
+        if (c.name == "lattice" || c.name == "coons-flags")
+            Compare(path, RGB, 24, 100 * 100 / 200, 150);
     }
 }
 
