@@ -354,6 +354,24 @@ TEST_F(RendererShading, ShadingPagesMatchOtherRenderers)
     }
 }
 
+// A shading painted with sh at a constant fill alpha below 1 lets the
+// backdrop show through, as a shading pattern fill at that alpha would.
+TEST_F(RendererShading, ShPaintsAtTheFillAlpha)
+{
+    const std::string resources = "<< /ExtGState << /Half << /ca 0.4 >> >> /Shading << /A << /ShadingType 2 "
+                                  "/ColorSpace /DeviceRGB /Coords [4 0 36 0] /Function 5 0 R >> >> >>";
+    Open("alpha.pdf", "[0 0 40 40]", resources,
+         "0 0 1 rg 0 0 40 20 re f q 2 2 36 36 re W n /Half gs /A sh Q",
+         {"<< /FunctionType 2 /Domain [0 1] /C0 [1 0.2 0] /C1 [0 0.8 0.4] /N 1 >>"});
+    const std::string path = Path("alpha.pdf");
+    const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::SRGB, false);
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("alpha.poppler") + "'"));
+    ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c rgb -o '" + Path("alpha.mupdf.ppm") + "' '" + path +
+                                         "' 1 2>/dev/null"));
+    for (const char* peer : {"alpha.poppler.ppm", "alpha.mupdf.ppm"})
+        EXPECT_LE(Testing::GradientDifferences(ours, Testing::ReadPNM(Path(peer)), 4), 0u) << peer;
+}
+
 } // namespace
 } // namespace Rendering
 } // namespace DAL
