@@ -1,6 +1,7 @@
 // Painting of one smooth-shaded triangle of a mesh into a drawing chain: the
-// corner colours interpolated by a Gouraud span generator over the triangle
-// dilated by one pixel, painted where it overlaps the area that may be
+// corner colours interpolated by a Gouraud span generator between the
+// corners themselves, painted over the triangle dilated by one pixel (the
+// colours continuing outwards there) where it overlaps the area that may be
 // painted (and the shading's box, when it has one). Triangles reaching far
 // outside the target are first cut to a box around it, so the rasteriser and
 // the generator only ever see coordinates near the target.
@@ -115,9 +116,12 @@ private:
         GouraudColor(b.v, cb);
         GouraudColor(c.v, cc);
         m_Span.colors(ca, cb, cc);
-        m_Span.triangle(a.x, a.y, b.x, b.y, c.x, c.y, 1.0);
+        // The colours belong to the corners where they are given; only the
+        // outline grows, so that neighbouring triangles leave no seam.
+        m_Span.triangle(a.x, a.y, b.x, b.y, c.x, c.y, 0.0);
+        m_Outline.triangle(a.x, a.y, b.x, b.y, c.x, c.y, 1.0);
         m_Triangle.reset();
-        m_Triangle.add_path(m_Span, 0);
+        m_Triangle.add_path(m_Outline, 0);
         if (m_Box == nullptr)
         {
             agg::sbool_intersect_shapes_aa(m_Shape, m_Triangle, m_Line1, m_Line2, m_Line, m_Renderer);
@@ -182,6 +186,8 @@ private:
     agg::span_allocator<color_type> m_Allocator;
     agg::renderer_scanline_aa<typename Chain::base_type, agg::span_allocator<color_type>, Span> m_Renderer;
     Renderer::Rasterizer m_Triangle;
+    // The triangle dilated by one pixel, as a path only.
+    agg::span_gouraud<agg::gray8> m_Outline;
     agg::scanline_u8 m_Line;
     agg::scanline_u8 m_Line1;
     agg::scanline_u8 m_Line2;

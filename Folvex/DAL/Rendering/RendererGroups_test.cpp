@@ -121,24 +121,30 @@ protected:
     // Our page beside the other renderers' pixels of the same model: the
     // pixels off by more than the tolerance away from edges, per renderer.
     // Columns from `ignoredFrom` to `ignoredTo` (pixels) are not compared
-    // with mutool.
+    // with mutool. roads: texts that mutool's trace of the page must hold,
+    // so that the page takes the way of drawing it is meant for there.
     void Compare(const std::string& name, const std::string& pdf, const Model& m, int tolerance,
-                 std::uint32_t ignoredFrom = 0, std::uint32_t ignoredTo = 0)
+                 const std::vector<std::string>& roads, std::uint32_t ignoredFrom = 0, std::uint32_t ignoredTo = 0,
+                 int dpi = 72)
     {
         const std::string path = Path(name + ".pdf");
         WriteBytes(path, pdf);
         std::string check;
         ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
-        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, m.space, false);
+        const std::string trace = Testing::MutoolTrace(path, Path(name + ".trace.xml"));
+        for (const std::string& road : roads)
+            EXPECT_NE(trace.find(road), std::string::npos) << name << ": " << road;
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, dpi, m.space, false);
+        const std::string r = " -r " + std::to_string(dpi);
         const std::string mupdf = Path(name + "-mupdf.pam");
-        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(m.mutool) + " -o '" +
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q" + r + " -c " + std::string(m.mutool) + " -o '" +
                                              mupdf + "' '" + path + "' 1 2>/dev/null"));
         Testing::RenderedPage reference = m.space == ColorSpace::CMYK ? Testing::ReadPNM(mupdf) : Testing::RenderedPage();
         if (m.space != ColorSpace::CMYK)
         {
             // PNM output for gray and RGB.
             const std::string pnm = Path(name + "-mupdf." + (m.space == ColorSpace::Gray18 ? "pgm" : "ppm"));
-            ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(m.mutool) + " -o '" + pnm +
+            ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q" + r + " -c " + std::string(m.mutool) + " -o '" + pnm +
                                                  "' '" + path + "' 1 2>/dev/null"));
             reference = Testing::ReadPNM(pnm);
         }
@@ -153,7 +159,7 @@ protected:
         if (m.pdftoppm == nullptr)
             return;
         const std::string poppler = Path(name + "-poppler");
-        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 " + std::string(m.pdftoppm) + " -singlefile '" + path +
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm" + r + " " + std::string(m.pdftoppm) + " -singlefile '" + path +
                                              "' '" + poppler + "'"));
         const Testing::RenderedPage popplerPage =
             Testing::ReadPNM(poppler + (m.space == ColorSpace::Gray18 ? ".pgm" : ".ppm"));
@@ -165,7 +171,11 @@ protected:
 TEST_F(RendererGroups, BlendModesAndGroupsMatchOtherRenderers)
 {
     for (const Model& m : models)
-        Compare(std::string("blend-") + m.name, BlendPage(m), m, 3);
+        Compare(std::string("blend-") + m.name, BlendPage(m), m, 3,
+                {"blendmode=\"Multiply\"", "blendmode=\"Exclusion\"", "knockout=\"1\"", "alpha=\".5\""});
+    // The RGB page also at 144 dpi (twice as many pixels, so that every
+    // renderer makes the page the same size).
+    Compare("blend-rgb-144", BlendPage(models[1]), models[1], 3, {"blendmode=\"Multiply\""}, 0, 0, 144);
 }
 
 TEST_F(RendererGroups, SoftMasksMatchOtherRenderers)
@@ -173,7 +183,7 @@ TEST_F(RendererGroups, SoftMasksMatchOtherRenderers)
     // mutool leaves the transfer function out: its tile is compared with
     // pdftoppm alone (and so not in CMYK).
     for (const Model& m : models)
-        Compare(std::string("mask-") + m.name, SoftMaskPage(m), m, 3, 90, 120);
+        Compare(std::string("mask-") + m.name, SoftMaskPage(m), m, 3, {"s=\"luminosity\"", "s=\"alpha\""}, 90, 120);
 }
 
 // A group whose colour space has four components but is drawn in RGB (its

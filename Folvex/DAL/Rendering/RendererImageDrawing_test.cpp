@@ -233,10 +233,11 @@ protected:
     }
 
     std::vector<std::string> Warnings;
-    Testing::RenderedPage Ours(const std::string& path, ColorSpace space, const Renderer::Options& options = Direct())
+    Testing::RenderedPage Ours(const std::string& path, ColorSpace space, const Renderer::Options& options = Direct(),
+                               double dpi = 72)
     {
         COS::Testing::WarningCollector warnings;
-        const Testing::RenderedPage page = Testing::RenderPage(OpenCore(path), 0, 72, space, false, nullptr, options);
+        const Testing::RenderedPage page = Testing::RenderPage(OpenCore(path), 0, dpi, space, false, nullptr, options);
         Warnings = warnings.Codes();
         return page;
     }
@@ -298,9 +299,18 @@ TEST_F(RendererImageDrawing, PagesMatchOtherRenderers)
     // Within four levels: the renderers round decoded samples differently.
     // Gray targets of gamma 1.8 hold DeviceGray samples unconverted.
     const int tolerance = 4;
+    std::size_t index = 0;
     for (const Case& c : cases)
     {
+        // The turned, clipped RGB image at 144 dpi (twice as many pixels,
+        // so that every renderer makes the page the same size).
+        const std::string dpi = index++ == 3 ? "144" : "72";
         const std::string pdf = WritePage(c.content, c.objects);
+        // The other renderers draw the page as an image too (a stencil as
+        // an image mask), so the comparison is one of image drawing.
+        const bool stencil = c.objects[0].find("/ImageMask true") != std::string::npos;
+        const std::string trace = Testing::MutoolTrace(pdf, Path("trace.xml"));
+        EXPECT_NE(trace.find(stencil ? "<fill_image_mask " : "<fill_image "), std::string::npos) << c.what;
         struct Target
         {
             char name;
@@ -316,22 +326,22 @@ TEST_F(RendererImageDrawing, PagesMatchOtherRenderers)
         {
             if (c.targets.find(t.name) == std::string::npos)
                 continue;
-            const Testing::RenderedPage ours = Ours(pdf, t.space);
+            const Testing::RenderedPage ours = Ours(pdf, t.space, Direct(), std::stod(dpi));
             EXPECT_TRUE(Warnings.empty()) << c.what;
             if (t.poppler != nullptr)
             {
-                ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 " + std::string(t.poppler) + " -singlefile '" +
-                                                     pdf + "' '" + Path("poppler") + "'"));
+                ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r " + dpi + " " + std::string(t.poppler) +
+                                                     " -singlefile '" + pdf + "' '" + Path("poppler") + "'"));
                 EXPECT_EQ(Testing::DifferingPixels(ours, Testing::ReadPNM(Path("poppler.") + t.suffix), tolerance),
                           0u)
-                    << c.what << " " << t.suffix;
+                    << c.what << " " << t.suffix << " " << dpi;
             }
             const std::string mupdf = Path("mupdf.") + t.suffix;
-            ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(t.mupdf) + " -o '" + mupdf +
-                                                 "' '" + pdf + "' 1 2>/dev/null"));
+            ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r " + dpi + " -c " + std::string(t.mupdf) + " -o '" +
+                                                 mupdf + "' '" + pdf + "' 1 2>/dev/null"));
             const Testing::RenderedPage theirs =
                 t.space == ColorSpace::CMYK ? Testing::ReadPNM(mupdf) : Testing::ReadPNM(mupdf);
-            EXPECT_EQ(Testing::DifferingPixels(ours, theirs, tolerance), 0u) << c.what << " " << t.suffix;
+            EXPECT_EQ(Testing::DifferingPixels(ours, theirs, tolerance), 0u) << c.what << " " << t.suffix << " " << dpi;
         }
     }
 }

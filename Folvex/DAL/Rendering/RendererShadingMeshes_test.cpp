@@ -174,14 +174,17 @@ protected:
 
     // Our drawing beside pdftoppm's and mutool's at 72 dpi: at most
     // `allowed` pixels off by more than the tolerance.
-    void Compare(const std::string& path, const Target& target, int tolerance, std::size_t allowed)
+    // dpi: other than 72, the page is rendered as a whole at that resolution.
+    void Compare(const std::string& path, const Target& target, int tolerance, std::size_t allowed, int dpi = 72)
     {
-        const RenderedPage ours = Draw(path, target.space);
+        const RenderedPage ours =
+            dpi == 72 ? Draw(path, target.space) : Testing::RenderPage(OpenCore(path), 0, dpi, target.space, false);
+        const std::string r = " -r " + std::to_string(dpi);
         int largest = 0;
         if (!target.poppler.empty())
         {
             const std::string out = Path("poppler");
-            ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 " + target.poppler + " -singlefile '" + path +
+            ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm" + r + " " + target.poppler + " -singlefile '" + path +
                                                  "' '" + out + "'"));
             const RenderedPage reference = Testing::ReadPNM(out + (target.space == ColorSpace::Gray18 ? ".pgm" : ".ppm"));
             EXPECT_LE(SmoothDifferences(ours, reference, tolerance, largest), allowed)
@@ -190,7 +193,7 @@ protected:
         if (target.mupdf.empty())
             return;
         const std::string out = Path(std::string("mupdf.") + (target.space == ColorSpace::CMYK ? "pam" : "pnm"));
-        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + target.mupdf + " -o '" + out + "' '" +
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q" + r + " -c " + target.mupdf + " -o '" + out + "' '" +
                                              path + "' 1 2>/dev/null"));
         const RenderedPage reference = target.space == ColorSpace::CMYK ? Testing::ReadPNM(out) : Testing::ReadPNM(out);
         EXPECT_LE(SmoothDifferences(ours, reference, tolerance, largest), allowed)
@@ -302,8 +305,39 @@ TEST_F(RendererShadingMeshes, MeshesMatchOtherRenderers)
     for (const Case& c : cases)
     {
         const std::string path = WritePage(c.name, c.object);
+        EXPECT_NE(Testing::MutoolTrace(path, Path("trace.xml")).find("<fill_shade "), std::string::npos) << c.name;
         for (const Target& target : c.targets)
-            Compare(path, target, target.space == ColorSpace::Gray18 ? 48 : 32, Size * Size / 10);
+            Compare(path, target, target.space == ColorSpace::Gray18 ? 48 : 24,
+                    target.space == ColorSpace::Gray18 ? Size * Size / 40 : Size * Size / 200);
+        // One triangle and one patch mesh also at 150 dpi (100 x 100 pixels).
+        if (c.name == "lattice" || c.name == "coons-flags")
+            Compare(path, RGB, 24, 100 * 100 / 200, 150);
+    }
+}
+
+// The colours inside a triangle follow the plane through its corners: a
+// square of two triangles shaded from one side to the other is an even ramp
+// without a step along the shared diagonal, whichever way it runs.
+TEST_F(RendererShadingMeshes, TriangleColoursFollowTheirCorners)
+{
+    for (const bool vertical : {false, true})
+    {
+        MeshWriter m(4, 8, 16, 8, {0, 48, 0, 48, 0, 1});
+        const double lo = 8.25, hi = 39.75;
+        m.Vertex(0, lo, lo, {0});
+        m.Vertex(0, hi, lo, {vertical ? 0.0 : 1.0});
+        m.Vertex(0, lo, hi, {vertical ? 1.0 : 0.0});
+        m.Vertex(1, hi, hi, {1});
+        const RenderedPage page = Draw(WritePage("ramp", m.Object("/ColorSpace /DeviceGray")), ColorSpace::SRGB);
+        // Pixel centres two pixels and more inside the square.
+        for (int row = 10; row < 38; ++row)
+            for (int x = 10; x < 38; ++x)
+            {
+                const double along = vertical ? Size - 1 - row + 0.5 : x + 0.5;
+                const double expected = (along - lo) / (hi - lo) * 255.0;
+                const int v = page.pixels[(std::size_t(row) * Size + x) * 3];
+                EXPECT_NEAR(v, expected, 2.5) << (vertical ? "vertical" : "horizontal") << " at " << x << ", " << row;
+            }
     }
 }
 

@@ -303,38 +303,73 @@ TEST_F(RendererShading, ShadingPagesMatchOtherRenderers)
         const std::string name = std::string(family.space + 1) + ".pdf";
         Core::Ptr document = Open(name, "[0 0 160 160]", resources, content, {family.ramp, family.plane});
         const std::string path = Path(name);
+        // Every cell is drawn as a shading by the other renderers as well.
+        const std::string trace = Testing::MutoolTrace(path, Path(name + ".trace.xml"));
+        std::size_t shades = 0;
+        for (std::size_t at = 0; (at = trace.find("<fill_shade ", at)) != std::string::npos; ++at)
+            ++shades;
+        EXPECT_EQ(shades, cells.size()) << family.space;
         const int model = static_cast<int>(GetColorModel(family.target));
-        const Testing::RenderedPage ours = Testing::RenderPage(document, 0, 72, family.target, false);
-        ours.Write(Path(name + ".ours.pnm"), false, model == 40);
-        std::map<std::string, Testing::RenderedPage> peers;
-        if (model == 20 || model == 30)
+        // RGB also at 144 dpi (twice as many pixels, so that every renderer
+        // makes the page the same size).
+        for (const int dpi : {72, 144})
         {
-            const std::string base = Path(name + ".poppler");
-            ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile " +
-                                                 std::string(model == 20 ? "-gray " : "") + "'" + path + "' '" +
-                                                 base + "'"));
-            peers["pdftoppm"] = Testing::ReadPNM(base + (model == 20 ? ".pgm" : ".ppm"));
-        }
-        const std::string mupdf = Path(name + (model == 20 ? ".mupdf.pgm" : model == 30 ? ".mupdf.ppm" : ".mupdf.pam"));
-        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " +
-                                             std::string(model == 20 ? "gray" : model == 30 ? "rgb" : "cmyk") +
-                                             " -o '" + mupdf + "' '" + path + "' 1 2>/dev/null"));
-        peers["mutool"] = model == 40 ? Testing::ReadPNM(mupdf) : Testing::ReadPNM(mupdf);
-        // mutool limits a BBox turned by the CTM to the upright box around
-        // it: that cell is left out of its comparison.
-        Testing::RenderedPage& turned = peers["mutool"];
-        if (turned.pixels.size() == ours.pixels.size())
-            for (std::size_t y = 0; y < 40; ++y)
-                std::copy_n(ours.pixels.begin() + y * ours.width * ours.depth, 40 * ours.depth,
-                            turned.pixels.begin() + y * ours.width * ours.depth);
-        for (const auto& peer : peers)
-        {
-            ASSERT_EQ(peer.second.depth, ours.depth) << family.space << " " << peer.first;
-            // Each renderer samples gradients at its own places in a pixel;
-            // a few stray pixels where one approximates a cone by a mesh.
-            EXPECT_LE(Testing::GradientDifferences(ours, peer.second, 4), 4u) << family.space << " " << peer.first;
+            if (dpi != 72 && model != 30)
+                continue;
+            const std::string r = std::to_string(dpi);
+            const Testing::RenderedPage ours = Testing::RenderPage(document, 0, dpi, family.target, false);
+            ours.Write(Path(name + ".ours.pnm"), false, model == 40);
+            std::map<std::string, Testing::RenderedPage> peers;
+            if (model == 20 || model == 30)
+            {
+                const std::string base = Path(name + ".poppler");
+                ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r " + r + " -singlefile " +
+                                                     std::string(model == 20 ? "-gray " : "") + "'" + path + "' '" +
+                                                     base + "'"));
+                peers["pdftoppm"] = Testing::ReadPNM(base + (model == 20 ? ".pgm" : ".ppm"));
+            }
+            const std::string mupdf =
+                Path(name + (model == 20 ? ".mupdf.pgm" : model == 30 ? ".mupdf.ppm" : ".mupdf.pam"));
+            ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r " + r + " -c " +
+                                                 std::string(model == 20 ? "gray" : model == 30 ? "rgb" : "cmyk") +
+                                                 " -o '" + mupdf + "' '" + path + "' 1 2>/dev/null"));
+            peers["mutool"] = model == 40 ? Testing::ReadPNM(mupdf) : Testing::ReadPNM(mupdf);
+            // mutool limits a BBox turned by the CTM to the upright box around
+            // it: that cell is left out of its comparison.
+            Testing::RenderedPage& turned = peers["mutool"];
+            const std::size_t cell = std::size_t(40 * dpi / 72);
+            if (turned.pixels.size() == ours.pixels.size())
+                for (std::size_t y = 0; y < cell; ++y)
+                    std::copy_n(ours.pixels.begin() + y * ours.width * ours.depth, cell * ours.depth,
+                                turned.pixels.begin() + y * ours.width * ours.depth);
+            for (const auto& peer : peers)
+            {
+                ASSERT_EQ(peer.second.depth, ours.depth) << family.space << " " << peer.first;
+                // Each renderer samples gradients at its own places in a pixel;
+                // a few stray pixels where one approximates a cone by a mesh.
+                EXPECT_LE(Testing::GradientDifferences(ours, peer.second, 4), 4u)
+                    << family.space << " " << peer.first << " " << dpi;
+            }
         }
     }
+}
+
+// A shading painted with sh at a constant fill alpha below 1 lets the
+// backdrop show through, as a shading pattern fill at that alpha would.
+TEST_F(RendererShading, ShPaintsAtTheFillAlpha)
+{
+    const std::string resources = "<< /ExtGState << /Half << /ca 0.4 >> >> /Shading << /A << /ShadingType 2 "
+                                  "/ColorSpace /DeviceRGB /Coords [4 0 36 0] /Function 5 0 R >> >> >>";
+    Open("alpha.pdf", "[0 0 40 40]", resources,
+         "0 0 1 rg 0 0 40 20 re f q 2 2 36 36 re W n /Half gs /A sh Q",
+         {"<< /FunctionType 2 /Domain [0 1] /C0 [1 0.2 0] /C1 [0 0.8 0.4] /N 1 >>"});
+    const std::string path = Path("alpha.pdf");
+    const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::SRGB, false);
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("alpha.poppler") + "'"));
+    ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c rgb -o '" + Path("alpha.mupdf.ppm") + "' '" + path +
+                                         "' 1 2>/dev/null"));
+    for (const char* peer : {"alpha.poppler.ppm", "alpha.mupdf.ppm"})
+        EXPECT_LE(Testing::GradientDifferences(ours, Testing::ReadPNM(Path(peer)), 4), 0u) << peer;
 }
 
 } // namespace
