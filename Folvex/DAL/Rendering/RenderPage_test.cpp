@@ -22,9 +22,9 @@ class RenderPage : public Testing::RenderingTest
 protected:
     // A one-page PDF of the media box and rotation whose content changes
     // the state but paints nothing, clean for qpdf.
-    std::string WritePage(const std::string& name, const std::string& mediaBox, int rotate)
+    std::string WritePage(const std::string& name, const std::string& mediaBox, int rotate,
+                          const std::string& content = "q 1 0 0 RG 2 w 0.5 g Q\n")
     {
-        const std::string content = "q 1 0 0 RG 2 w 0.5 g Q\n";
         COS::Testing::PdfBuilder pdf;
         pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
@@ -98,6 +98,25 @@ TEST_F(RenderPage, WritesEveryFormatWithItsHeader)
         const std::string bytes = ReadBytes(Path("out.pnm"));
         EXPECT_EQ(bytes.substr(0, c.header.size()), c.header);
         EXPECT_EQ(bytes.size(), c.header.size() + 30 * 20 * Renderer::BytesPerPixel(c.space, c.alpha));
+    }
+}
+
+TEST_F(RenderPage, PagesOfFractionalPixelSizesMatchOtherRenderers)
+{
+    // 101 x 53 units at 150 dpi are 210.4 x 110.4 pixels: both others round
+    // up and keep the exact scale, the top left corner as shown in place.
+    for (const int rotate : {0, 90, 180, 270})
+    {
+        const std::string pdf =
+            WritePage("page.pdf", "[5 7 106 60]", rotate, "0 g 10 12 20 9 re f 0.5 g 70 40 30 15 re f\n");
+        Core::Ptr document = OpenCore(pdf);
+        const Testing::RenderedPage ours = Testing::RenderPage(document, 0, 150, ColorSpace::Gray18, false);
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 150 -gray -singlefile '" + pdf + "' '" + Path("poppler") +
+                                             "'"));
+        const Testing::RenderedPage theirs = Testing::ReadPNM(Path("poppler.pgm"));
+        ASSERT_EQ(ours.width, theirs.width) << rotate;
+        ASSERT_EQ(ours.height, theirs.height) << rotate;
+        EXPECT_EQ(Testing::DifferingPixels(ours, theirs, 8), 0u) << rotate;
     }
 }
 

@@ -129,7 +129,11 @@ inline std::size_t DifferingPixels(const RenderedPage& ours, const RenderedPage&
 }
 
 // Renders page `index` (from 0) of the core's document at the resolution,
-// over its crop box and with its rotation, as a viewer shows it.
+// over its crop box and with its rotation, as a viewer shows it: the image
+// is the box's size in pixels rounded up, at exactly dpi / 72 pixels per
+// unit along both axes, the box's top left corner (as shown) on the image's
+// top left, and the part of the last column and row beyond the box left
+// blank.
 inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, ColorSpace space, bool alpha,
                                Renderer::Monitor* monitor = nullptr,
                                const Renderer::Options& options = Renderer::Options())
@@ -139,16 +143,43 @@ inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, Co
     const RectAltUS box = page.GetCropBox();
     const Bastra::RightAnglesDegs rotation = page.GetRotation();
     const double scale = dpi / 72.0;
-    std::uint32_t width = static_cast<std::uint32_t>(std::ceil(box.GetWidth() * scale - 0.5));
-    std::uint32_t height = static_cast<std::uint32_t>(std::ceil(box.GetHeight() * scale - 0.5));
+    // Sizes a hair above a whole pixel count stay at that count.
+    const auto pixels = [&](double units) {
+        return static_cast<std::uint32_t>(std::ceil(units * scale - 1e-6));
+    };
+    std::uint32_t width = pixels(box.GetWidth());
+    std::uint32_t height = pixels(box.GetHeight());
     if (rotation.IsSideways())
         std::swap(width, height);
+    // The box grown to the whole image, away from the corner shown top left.
+    const double across = width / scale;
+    const double down = height / scale;
+    double x0 = box.GetX0(), y0 = box.GetY0(), x1 = box.GetX1(), y1 = box.GetY1();
+    switch (rotation.GetDegrees(true))
+    {
+    case 90:
+        y1 = y0 + across;
+        x1 = x0 + down;
+        break;
+    case 180:
+        x0 = x1 - across;
+        y1 = y0 + down;
+        break;
+    case 270:
+        y0 = y1 - across;
+        x0 = x1 - down;
+        break;
+    default:
+        x1 = x0 + across;
+        y0 = y1 - down;
+        break;
+    }
     RenderedPage result;
     result.width = width;
     result.height = height;
     result.depth = Renderer::BytesPerPixel(space, alpha);
     result.pixels.assign(std::size_t(width) * height * result.depth, 0);
-    Renderer renderer(result.pixels.data(), width, height, space, {}, alpha, 0, box);
+    Renderer renderer(result.pixels.data(), width, height, space, {}, alpha, 0, RectAltUS(x0, y0, x1, y1));
     Content::Ptr content = core->GetContent(pageObject);
     renderer.Render(core, box, rotation, Renderer::NoAdjustment, content->GetOperators(), content->GetResources(),
                     options, monitor, nullptr);
