@@ -356,7 +356,7 @@ def text_icon(name):
         for y in (14.5, 11.5, 8.8):
             detail(d, [(5, y), (15, y)])
     elif name == "Help":
-        ring(d, 10, 10, 9, 0.01)
+        body(d, circle_points(10, 10, 9))
         d.width(2)
         detail(d, [(7, 13), (8, 15), (10, 15.6), (12, 15), (13, 13.4), (12.4, 11.6), (10, 10), (10, 8)])
         d.ellipse(10, 4.6, 0.5, 0.5)
