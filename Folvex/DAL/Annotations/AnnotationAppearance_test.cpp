@@ -188,9 +188,10 @@ TEST_F(AnnotationAppearanceTest, NewStreamsCarryOpacityOnlyBelowOne)
 
 TEST_F(AnnotationAppearanceTest, TemplatesAreLookedUpByPlainNamesOnly)
 {
-    // No template is installed yet: the resolver's failure comes through.
-    EXPECT_FALSE(FailureCode([] { Annotation::GetExtPDFResDoc(Annotation::Type::Caret, "P", Annotation::Down); })
-                     .empty());
+    // A name without a template: the resolver's failure comes through.
+    EXPECT_FALSE(
+        FailureCode([] { Annotation::GetExtPDFResDoc(Annotation::Type::Caret, "Missing", Annotation::Down); })
+            .empty());
     EXPECT_EQ(FailureCode([] { Annotation::GetExtPDFResDoc(Annotation::Type::Caret, "", Annotation::Normal); }),
               CodeOf(ERR_WRONG_PARAM));
     EXPECT_EQ(FailureCode([] {
@@ -208,8 +209,8 @@ TEST_F(AnnotationAppearanceTest, TemplatesAreLookedUpByPlainNamesOnly)
     pdf.Add(4, "<< /Type /Annot /Subtype /Caret /Rect [0 0 20 20] >>");
     const Core::Ptr core = CoreOf(pdf);
     EXPECT_FALSE(FailureCode([&] {
-                     Annotation::MakeTemplateAppearanceStream(*core, Annotation::Type::Caret, "P", Annotation::Normal,
-                                                              1.0);
+                     Annotation::MakeTemplateAppearanceStream(*core, Annotation::Type::Caret, "Missing",
+                                                              Annotation::Normal, 1.0);
                  }).empty());
 }
 
@@ -244,7 +245,7 @@ TEST_F(AnnotationAppearanceTest, DrawingMatchesAnotherRenderer)
     EXPECT_LT(Rendering::Testing::DifferingPixels(ours, reference, 12), 100u);
 }
 
-// A data folder of the suite's own holding one template, Caret-P-N.pdf: a
+// A data folder of the suite's own holding one template, Caret-Blue-N.pdf: a
 // 20 x 20 page filled blue without resources.
 class AnnotationTemplateTest : public Testing::AnnotationsTest
 {
@@ -260,7 +261,7 @@ protected:
         pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 20 20] /Contents 4 0 R >>");
         pdf.Add(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
         pdf.StartXRef(pdf.Table("/Size 5 /Root 1 0 R"));
-        WriteBytes((templates / "Annots" / "Caret-P-N.pdf").string(), pdf.bytes);
+        WriteBytes((templates / "Annots" / "Caret-Blue-N.pdf").string(), pdf.bytes);
         const std::string data = VANTRELLE_DATA_DIR;
         ASSERT_TRUE(Initialize({COS::Testing::Wide(data), COS::Testing::Wide(templates.string())}, L"", nullptr,
                                nullptr, ColorSpace::Gray18, ColorSpace::SRGB, ColorSpace::CMYK, true, 0)
@@ -283,7 +284,7 @@ TEST_F(AnnotationTemplateTest, TemplatesGiveOperatorsBoxAndOpacity)
     // The down template falls back to the normal one.
     ADP::Content::Operators operators;
     Bastra::RectAlt<ContentSpace> box;
-    Annotation::GetExtPDFResOps(Annotation::Type::Caret, "P", Annotation::Down, operators, box);
+    Annotation::GetExtPDFResOps(Annotation::Type::Caret, "Blue", Annotation::Down, operators, box);
     EXPECT_EQ(operators.size(), 3u);
     EXPECT_EQ(box, Bastra::RectAlt<ContentSpace>(0, 0, 20, 20));
     EXPECT_FALSE(FailureCode([] { Annotation::GetExtPDFResDoc(Annotation::Type::Caret, "Q", Annotation::Down); })
@@ -294,7 +295,8 @@ TEST_F(AnnotationTemplateTest, TemplatesGiveOperatorsBoxAndOpacity)
     pdf.Add(4, "<< /Type /Annot /Subtype /Caret /Rect [100 100 140 120] >>");
     const Core::Ptr core = CoreOf(pdf);
     const ADP::Stream_XObject_FormPtr form =
-        Annotation::MakeTemplateAppearanceStream(*core, Annotation::Type::Caret, "P", Annotation::Normal, 0.25);
+        Annotation::MakeTemplateAppearanceStream(*core, Annotation::Type::Caret, "Blue", Annotation::Normal,
+                                                 0.25);
     EXPECT_EQ(form->BBox, (ADP::Box4{0, 0, 20, 20}));
     EXPECT_EQ(form->data.compare(0, 7, "/GS0 gs"), 0) << form->data;
 
@@ -303,7 +305,7 @@ TEST_F(AnnotationTemplateTest, TemplatesGiveOperatorsBoxAndOpacity)
     dict.PrepareChange();
     dict->ap = ADP::Dictionary_AppearancePtr(new ADP::Dictionary_Appearance());
     dict->ap->N_Stream =
-        Annotation::MakeTemplateAppearanceStream(*core, Annotation::Type::Caret, "P", Annotation::Normal, 1.0);
+        Annotation::MakeTemplateAppearanceStream(*core, Annotation::Type::Caret, "Blue", Annotation::Normal, 1.0);
     const std::uint32_t size = 200;
     const RectAltUS page(0, 0, size, size);
     std::vector<std::uint8_t> pixels(size * size);
