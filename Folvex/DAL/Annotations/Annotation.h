@@ -271,6 +271,19 @@ public:
                                                                     Appearance appearance, double opacity);
 
 protected:
+    // Draws operators in user space (no resources) as every annotation
+    // drawing does.
+    void RenderOperators(Rendering::Renderer& renderer, const ADP::Content::Operators& operators,
+                         const RectAltUS& rect, const Bastra::RightAnglesDegs& rotation) const;
+    // The "cm" that maps the box onto the rectangle by scaling and
+    // translation; a box without width or height is
+    // "Bastra::operationNotAvailable".
+    static ADP::Content::Operator* BoxOntoRect(const Bastra::RectAlt<ContentSpace>& box, const RectAltUS& rect);
+    // The operators of a form's content (read with the document's version).
+    void LoadFormContent(const ADP::Stream_XObject_FormPtr& form, ADP::Content::Operators& operators) const;
+    // Replaces a form's content by the operators, announcing the change.
+    void SaveFormContent(const ADP::Stream_XObject_FormPtr& form, ADP::Content::Operators& operators) const;
+
     // The dictionary, loaded; an unset handle is ERR_OBJECT_NOT_FOUND, an
     // object of another class ERR_PDF_STRUCTURE.
     const ADP::Dictionary_Annotation& Dict() const;

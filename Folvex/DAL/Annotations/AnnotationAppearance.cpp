@@ -178,6 +178,47 @@ void Annotation::RenderExisting(Rendering::Renderer& renderer, const ADP::Stream
                     AnnotationRenderOptions(), nullptr, nullptr);
 }
 
+void Annotation::RenderOperators(Rendering::Renderer& renderer, const ADP::Content::Operators& operators,
+                                 const RectAltUS& rect, const Bastra::RightAnglesDegs& rotation) const
+{
+    renderer.Render(m_Core, rect, rotation, Rendering::Renderer::NoAdjustment, operators,
+                    ADP::Memory::SwapablePtr<ADP::Dictionary_Resource>(), AnnotationRenderOptions(), nullptr,
+                    nullptr);
+}
+
+ADP::Content::Operator* Annotation::BoxOntoRect(const Bastra::RectAlt<ContentSpace>& box, const RectAltUS& rect)
+{
+    const double bw = box.GetX1() - box.GetX0();
+    const double bh = box.GetY1() - box.GetY0();
+    if (!(bw != 0) || !(bh != 0) || !std::isfinite(bw) || !std::isfinite(bh))
+        BASTRA_THROW(operationNotAvailable);
+    const double sx = (rect.GetX1() - rect.GetX0()) / bw;
+    const double sy = (rect.GetY1() - rect.GetY0()) / bh;
+    return new ADP::Content::Operator_cm(sx, 0, 0, sy, rect.GetX0() - box.GetX0() * sx,
+                                         rect.GetY0() - box.GetY0() * sy);
+}
+
+void Annotation::LoadFormContent(const ADP::Stream_XObject_FormPtr& form, ADP::Content::Operators& operators) const
+{
+    ADP::Memory::AutoLockPtr pin(form);
+    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(LoadTyped(form).data),
+                       m_Core->m_Document.GetFormat().version, false, operators);
+}
+
+void Annotation::SaveFormContent(const ADP::Stream_XObject_FormPtr& form,
+                                 ADP::Content::Operators& operators) const
+{
+    ADP::Memory::AutoLockPtr pin(form);
+    std::string data;
+    COS::Compression compression;
+    compression.imageCompr = COS::Compression::IMAGE_COMPR_LOSSY;
+    compression.imageComprQuality = 100;
+    ADP::Content::Save(operators, m_Core->m_Document.GetFormat().version, compression,
+                       boost::make_shared<IO::StringBuffer>(data));
+    form.PrepareChange();
+    form->data.swap(data);
+}
+
 bool Annotation::RenderMissing(Rendering::Renderer&, Appearance, const RectAltUS&,
                                const Bastra::RightAnglesDegs&) const
 {

@@ -2,6 +2,8 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/Circle.h"
+#include "Folvex/DAL/Annotations/FreeText.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 
@@ -26,6 +28,10 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Annotation(annotation, page, core));
     if (dict.subtype == Type::Text)
         return Ptr(new StickyNote(annotation, page, core));
+    if (dict.subtype == Type::Circle)
+        return Ptr(new Circle(annotation, page, core));
+    if (dict.subtype == Type::FreeText)
+        return Ptr(new FreeText(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));

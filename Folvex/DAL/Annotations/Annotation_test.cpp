@@ -283,7 +283,9 @@ TEST_F(AnnotationTest, GhostscriptAnnotationsListScaleAndSave)
         annot->SetRect(RectAltUS(rect.GetX0() / 2, rect.GetY0() / 2, rect.GetX1() / 2, rect.GetY1() / 2));
     }
     const std::map<std::string, std::string> after = annotations(SaveCopy(scaled, "scaled.pdf"));
-    EXPECT_EQ(after.at("/Circle"), "25 25 75 60 ");
+    // The cloudy circle keeps its cloud margin (7) around its halved
+    // rectangle: [21.5 21.5 78.5 63.5] is stored as [28.5 28.5 71.5 56.5].
+    EXPECT_EQ(after.at("/Circle"), "28 28 71 56 ");
     EXPECT_EQ(after.at("/Stamp"), "125 100 175 130 ");
     EXPECT_EQ(after.size(), 5u);
 }

@@ -11,6 +11,7 @@
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/DAL/Annotations/Annotation.h"
+#include "Folvex/DAL/Annotations/AnnotationLinks.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
 
 namespace Vantrelle {
@@ -64,6 +65,44 @@ protected:
     static Annotation::Ptr Annot(const Core::Ptr& core, COS::ObjNo number)
     {
         return Annotation::Create(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, number));
+    }
+
+    // A new registered dictionary listed at the end of the page's /Annots,
+    // as a page lists one before the kind's creating constructor runs.
+    static ADP::Dictionary_AnnotationPtr ListedFresh(const Core::Ptr& core)
+    {
+        ADP::Dictionary_AnnotationPtr dict(new ADP::Dictionary_Annotation());
+        core->m_Document.AddNewObject(dict);
+        PageAddAnnot(PageOf(core), dict);
+        return dict;
+    }
+
+    // What mutool traces of page 1 (annotations with appearances drawn).
+    static std::string Trace(const std::string& path)
+    {
+        return COS::Testing::CommandOutput("mutool trace '" + path + "' 1 2>&1");
+    }
+
+    // Every annotation object of the first file, as qpdf's JSON shows it,
+    // is the same in the second; the number of annotations compared.
+    static std::size_t ExpectAnnotationsKept(const std::string& before, const std::string& after)
+    {
+        const auto first = COS::Testing::QpdfObjects(before);
+        const auto second = COS::Testing::QpdfObjects(after);
+        std::size_t compared = 0;
+        for (const auto& object : first) {
+            const COS::Testing::Json* type = object.second.Get("/Type");
+            if (type == nullptr || type->text != "/Annot")
+                continue;
+            ++compared;
+            const auto found = second.find(object.first);
+            if (found == second.end()) {
+                ADD_FAILURE() << "annotation " << object.first.number << " is gone";
+                continue;
+            }
+            EXPECT_TRUE(COS::Testing::JsonSame(object.second, found->second, {})) << object.first.number;
+        }
+        return compared;
     }
 
     // The object numbers of the page's /Annots entries, in order.

@@ -1,0 +1,197 @@
+#include "Folvex/DAL/Annotations/FreeText.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+const char* const NewDefaultAppearance = "1 0 0 rg /Helv 7.92 Tf";
+
+} // namespace
+
+FreeText::FreeText(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page, Core::Ptr core)
+    : MarkupAnnotation(annotation, page, core)
+{
+    if (!Dict().Is(Type::FreeText))
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned>(Dict().subtype));
+}
+
+FreeText::FreeText(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
+                   const RectAltUS& rect, const std::wstring& name)
+    : MarkupAnnotation(core, annotation, page, Type::FreeText, rect, 1.0, name)
+{
+    ADP::StringPtr da(new ADP::String());
+    da->value = NewDefaultAppearance;
+    DictForChange().freeText.da = da;
+}
+
+FreeText::~FreeText() = default;
+
+double FreeText::Margin() const
+{
+    const ADP::Dictionary_Annotation& dict = Dict();
+    const double width = GetBorderLineWidth();
+    const double lineEnding = dict.freeText.le == LineEndingStyle::None ? 0.0 : 7 * (width == 0 ? 1.0 : width);
+    const double cloud = CloudMargin(dict.freeText.be, width);
+    return std::isnan(cloud) ? lineEnding : std::max(lineEnding, cloud);
+}
+
+RectAltUS FreeText::GetRect() const
+{
+    const double margin = Margin();
+    const RectAltUS stored = Annotation::GetRect();
+    return margin == 0 ? stored : GrowRect(stored, margin);
+}
+
+void FreeText::SetRect(const RectAltUS& rect)
+{
+    const double margin = Margin();
+    Annotation::SetRect(margin == 0 ? rect : GrowRect(rect, -margin));
+}
+
+FreeText::LineEndingStyle FreeText::GetLineEndingStyle() const
+{
+    return Dict().freeText.le;
+}
+
+void FreeText::SetLineEndingStyle(const LineEndingStyle style)
+{
+    Dict();
+    if (static_cast<int>(style) < 0 || static_cast<int>(style) > 9)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(style));
+    if (GetLineEndingStyle() == style)
+        return;
+    DictForChange().freeText.le = style;
+    SetModificationDate();
+}
+
+FreeText::BorderEffect FreeText::GetBorderEffect() const
+{
+    return ReadBorderEffect(Dict().freeText.be);
+}
+
+void FreeText::SetBorderEffect(const BorderEffect effect)
+{
+    PrivateBorderEffect(DictForChange().freeText.be).S = effect;
+}
+
+double FreeText::GetBorderEffectIntensity() const
+{
+    return ReadBorderEffectIntensity(Dict().freeText.be);
+}
+
+void FreeText::SetBorderEffectIntensity(const double intensity)
+{
+    Dict();
+    CheckBorderEffectIntensity(intensity);
+    PrivateBorderEffect(DictForChange().freeText.be).I = intensity;
+    SetModificationDate();
+}
+
+void FreeText::SetIntent(const COS::NameString& intent)
+{
+    Dict();
+    typedef ADP::Dictionary_Annotation::FreeText::IT IT;
+    if (!intent.empty() && intent != IT::freeTextCallout && intent != IT::freeTextTypeWriter)
+        FOLVEX_THROW(ERR_WRONG_PARAM, COS::NameConvert(intent));
+    MarkupAnnotation::SetIntent(intent);
+}
+
+std::string FreeText::GetDefaultAppearance() const
+{
+    const ADP::StringPtr& da = Dict().freeText.da;
+    return da.IsEmpty() ? std::string() : LoadTyped(da).value;
+}
+
+void FreeText::SetDefaultAppearance(const std::string& da)
+{
+    ADP::StringPtr fresh(new ADP::String());
+    fresh->value = da;
+    DictForChange().freeText.da = fresh;
+    SetModificationDate();
+}
+
+ADP::Dictionary_Annotation::FreeText::Q FreeText::GetTextJustification() const
+{
+    return Dict().freeText.q;
+}
+
+void FreeText::SetTextJustification(ADP::Dictionary_Annotation::FreeText::Q q)
+{
+    Dict();
+    if (static_cast<int>(q) < 0 || static_cast<int>(q) > 2)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(q));
+    if (GetTextJustification() == q)
+        return;
+    DictForChange().freeText.q = q;
+    SetModificationDate();
+}
+
+std::u16string FreeText::GetDefaultStyle() const
+{
+    const ADP::TextStringPtr& ds = Dict().freeText.ds;
+    return ds.IsEmpty() ? std::u16string() : LoadTyped(ds).value;
+}
+
+void FreeText::SetDefaultStyle(const std::u16string& ds)
+{
+    ADP::TextStringPtr fresh(new ADP::TextString());
+    fresh->value = ds;
+    DictForChange().freeText.ds = fresh;
+    SetModificationDate();
+}
+
+CalloutCoordinates FreeText::GetCalloutCoordinates() const
+{
+    const ADP::Dictionary_Annotation::PointList& cl = Dict().freeText.cl;
+    CalloutCoordinates result;
+    if (cl.size() == 2 || cl.size() == 3) {
+        result.p1 = cl[0];
+        result.p2 = cl[1];
+        if (cl.size() == 3)
+            result.p3 = cl[2];
+    }
+    return result;
+}
+
+void FreeText::SetCalloutCoordinates(CalloutCoordinates cl)
+{
+    Dict();
+    ADP::Dictionary_Annotation::PointList points;
+    // Written so that a NaN x counts as absent.
+    if (cl.p1.GetX() >= 0) {
+        points.push_back(cl.p1);
+        points.push_back(cl.p2);
+        if (cl.p3.GetX() >= 0)
+            points.push_back(cl.p3);
+    }
+    for (const PointUS& point : points)
+        if (!std::isfinite(point.GetX()) || !std::isfinite(point.GetY()))
+            FOLVEX_THROW(ERR_WRONG_PARAM, point.GetX(), point.GetY());
+    DictForChange().freeText.cl = points;
+    SetModificationDate();
+}
+
+InnerIndent FreeText::GetInnerIndent() const
+{
+    const ADP::Dictionary_Annotation& dict = Dict();
+    return ReadInnerIndent(dict.freeText.rd, dict.rect);
+}
+
+void FreeText::SetInnerIndent(InnerIndent indent)
+{
+    CheckInnerIndent(indent, Dict().rect);
+    WriteInnerIndent(DictForChange().freeText.rd, indent);
+    SetModificationDate();
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,93 @@
+// A free-text annotation: a text box drawn on the page, optionally with a
+// callout line ending in a line-ending shape. It reads and writes the
+// default appearance (/DA), justification (/Q), default style (/DS),
+// callout (/CL), intent (/IT), border effect (/BE), inner indent (/RD) and
+// line ending (/LE); its rectangle operations keep room for the line ending
+// and a cloudy border around /Rect.
+#pragma once
+
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "Folvex/DAL/Annotations/BorderGeometry.h"
+#include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+// The points of a callout line in /CL order; a point whose x is negative
+// is absent, and reads as (-1, -1).
+struct CalloutCoordinates
+{
+    PointUS p1{-1, -1};
+    PointUS p2{-1, -1};
+    PointUS p3{-1, -1};
+};
+
+class FreeText : public MarkupAnnotation
+{
+public:
+    typedef boost::shared_ptr<FreeText> Ptr;
+    typedef ADP::Dictionary_Annotation::LineEndingStyle LineEndingStyle;
+    typedef enum ADP::Dictionary_BorderEffect::S BorderEffect;
+
+    // Another subtype than FreeText is ERR_WRONG_PARAM with its number.
+    FreeText(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page, Core::Ptr core);
+    // A new free text: the keys of the markup base (opacity 1) and /DA
+    // "1 0 0 rg /Helv 7.92 Tf".
+    FreeText(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
+             const RectAltUS& rect, const std::wstring& name);
+    ~FreeText() override;
+
+    // /Rect grown by the margin: the larger of 7 x width for a line ending
+    // and intensity x width x 7 for a cloudy border (a width of 0 counting
+    // as 1).
+    RectAltUS GetRect() const override;
+    // The rectangle shrunk by that margin; one smaller than twice the
+    // margin collapses to its centre.
+    void SetRect(const RectAltUS& rect) override;
+
+    LineEndingStyle GetLineEndingStyle() const;
+    // A style outside the table is ERR_WRONG_PARAM.
+    void SetLineEndingStyle(const LineEndingStyle style);
+    BorderEffect GetBorderEffect() const;
+    // Always writes; /M stays.
+    void SetBorderEffect(const BorderEffect effect);
+    double GetBorderEffectIntensity() const;
+    // 0..2, else ERR_WRONG_PARAM with it; always writes and dates.
+    void SetBorderEffectIntensity(const double intensity);
+    // Empty, "FreeTextCallout" or "FreeTextTypeWriter"; any other is
+    // ERR_WRONG_PARAM with it.
+    void SetIntent(const COS::NameString& intent) override;
+
+    // The bytes of /DA; empty without it.
+    std::string GetDefaultAppearance() const;
+    // Always writes a new direct /DA and dates the change.
+    void SetDefaultAppearance(const std::string& da);
+    ADP::Dictionary_Annotation::FreeText::Q GetTextJustification() const;
+    // A value outside the table is ERR_WRONG_PARAM.
+    void SetTextJustification(ADP::Dictionary_Annotation::FreeText::Q q);
+    std::u16string GetDefaultStyle() const;
+    // Always writes a new direct /DS and dates the change.
+    void SetDefaultStyle(const std::u16string& ds);
+
+    // Two or three points of /CL; any other count gives three absent points.
+    CalloutCoordinates GetCalloutCoordinates() const;
+    // No points when p1 is absent (its x negative or NaN), else p1, p2 and
+    // p3 when present. A coordinate of a written point that is not finite
+    // is ERR_WRONG_PARAM, nothing changed.
+    void SetCalloutCoordinates(CalloutCoordinates cl);
+
+    // As for circles, except that a new indent leaves /AP in place.
+    InnerIndent GetInnerIndent() const;
+    void SetInnerIndent(InnerIndent indent);
+
+private:
+    double Margin() const;
+};
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,199 @@
+#include "Folvex/DAL/Annotations/FreeText.h"
+
+#include <limits>
+
+#include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Values/Date.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace {
+
+using Testing::CodeOf;
+using Testing::FailureCode;
+using Testing::PdfBuilder;
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+class FreeTextTest : public Testing::AnnotationsTest
+{
+protected:
+    static FreeText::Ptr FreeTextOf(const Core::Ptr& core, COS::ObjNo number)
+    {
+        const FreeText::Ptr text = boost::dynamic_pointer_cast<FreeText>(Annot(core, number));
+        EXPECT_TRUE(text) << number;
+        return text;
+    }
+};
+
+// The margin is the larger of the line ending's (7 x width) and the
+// cloud's (intensity x width x 7), a zero width counting as 1; a rectangle
+// too small for it collapses to its centre.
+TEST_F(FreeTextTest, RectangleKeepsRoomForLineEndingAndClouds)
+{
+    struct Row
+    {
+        const char* keys;
+        RectAltUS set, stored;
+    };
+    const Row rows[] = {
+        {"", RectAltUS(0, 0, 100, 50), RectAltUS(0, 0, 100, 50)},
+        {"/LE /OpenArrow", RectAltUS(0, 0, 100, 50), RectAltUS(7, 7, 93, 43)},
+        {"/LE /Butt /Border [0 0 0]", RectAltUS(0, 0, 100, 50), RectAltUS(7, 7, 93, 43)},
+        {"/LE /Square /Border [0 0 2] /BE << /S /C /I 0.5 >>", RectAltUS(0, 0, 100, 50),
+         RectAltUS(14, 14, 86, 36)},
+        {"/LE /None /Border [0 0 2] /BE << /S /C /I 2 >>", RectAltUS(0, 0, 100, 50), RectAltUS(50, 25, 50, 25)},
+        {"/LE /Slash", RectAltUS(300, 400, 310, 500), RectAltUS(305, 450, 305, 450)},
+    };
+    PdfBuilder pdf;
+    std::string annots;
+    const std::size_t count = sizeof rows / sizeof rows[0];
+    for (std::size_t i = 0; i < count; ++i)
+        annots += std::to_string(4 + i) + " 0 R ";
+    AddPage(pdf, annots);
+    for (std::size_t i = 0; i < count; ++i)
+        pdf.Add(static_cast<COS::ObjNo>(4 + i),
+                std::string("<< /Type /Annot /Subtype /FreeText /Rect [1 1 2 2] ") + rows[i].keys + " >>");
+    const Core::Ptr core = CoreOf(pdf);
+    for (std::size_t i = 0; i < count; ++i) {
+        const FreeText::Ptr text = FreeTextOf(core, static_cast<COS::ObjNo>(4 + i));
+        text->SetRect(rows[i].set);
+        const RectAltUS stored = text->Annotation::GetRect();
+        const RectAltUS expected = rows[i].stored;
+        EXPECT_EQ(stored, expected) << rows[i].keys;
+        if (expected.GetX0() < expected.GetX1())
+            EXPECT_EQ(text->GetRect(), rows[i].set) << rows[i].keys;
+    }
+}
+
+// Setters check their values and leave everything as it was when they
+// refuse; the values round-trip through a saved file.
+TEST_F(FreeTextTest, KeysCheckedWrittenAndReadBack)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /FreeText /Rect [0 0 40 20] /CL [1 2 3 4 5 6] /BE 9 0 R >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /FreeText /Rect [0 0 40 20] /CL [1 2 3 4 5 6 7 8] /BE 9 0 R "
+               "/RD [30 1 20 1] >>");
+    pdf.Add(9, "<< /S /C /I 1 >>");
+    const Core::Ptr core = CoreOf(pdf);
+    const FreeText::Ptr text = FreeTextOf(core, 4);
+
+    EXPECT_EQ(text->GetCalloutCoordinates().p3, PointUS(5, 6));
+    EXPECT_EQ(FreeTextOf(core, 5)->GetCalloutCoordinates().p1, PointUS(-1, -1));
+    EXPECT_EQ(FailureCode([&] { FreeTextOf(core, 5)->GetInnerIndent(); }), CodeOf(ERR_INCONSISTENCY));
+
+    struct Refusal
+    {
+        const char* what;
+        std::function<void()> call;
+        std::string code;
+    };
+    CalloutCoordinates badPoint;
+    badPoint.p1 = PointUS(1, 1);
+    badPoint.p2 = PointUS(2, NaN);
+    InnerIndent tooHigh;
+    tooHigh.bottom = tooHigh.top = 11;
+    tooHigh.left = tooHigh.right = 0;
+    const Refusal refusals[] = {
+        {"intent", [&] { text->SetIntent(COS::NameConvert("LineArrow")); },
+         CodeOf(ERR_WRONG_PARAM)},
+        {"intensity", [&] { text->SetBorderEffectIntensity(NaN); }, CodeOf(ERR_WRONG_PARAM)},
+        {"callout", [&] { text->SetCalloutCoordinates(badPoint); }, CodeOf(ERR_WRONG_PARAM)},
+        {"indent", [&] { text->SetInnerIndent(tooHigh); }, CodeOf(ERR_INCONSISTENCY)},
+        {"style", [&] { text->SetLineEndingStyle(static_cast<FreeText::LineEndingStyle>(10)); },
+         CodeOf(ERR_WRONG_PARAM)},
+    };
+    for (const Refusal& refusal : refusals)
+        EXPECT_EQ(FailureCode(refusal.call), refusal.code) << refusal.what;
+    EXPECT_EQ(text->GetCalloutCoordinates().p3, PointUS(5, 6));
+
+    text->SetIntent(ADP::Dictionary_Annotation::FreeText::IT::freeTextCallout);
+    text->SetLineEndingStyle(FreeText::LineEndingStyle::ClosedArrow);
+    text->SetTextJustification(ADP::Dictionary_Annotation::FreeText::Q::Right);
+    text->SetDefaultAppearance("0 0 1 rg /Helv 12 Tf");
+    text->SetDefaultStyle(u"font: 12pt Helvetica");
+    text->SetBorderEffectIntensity(2);
+    CalloutCoordinates two;
+    two.p1 = PointUS(10, 10);
+    two.p2 = PointUS(20, 20);
+    text->SetCalloutCoordinates(two);
+    InnerIndent indent;
+    indent.bottom = 1;
+    indent.top = 2;
+    indent.left = 3;
+    indent.right = 4;
+    text->SetInnerIndent(indent);
+
+    const std::string path = SaveCopy(core, "keys.pdf");
+    const auto objects = COS::Testing::QpdfObjects(path);
+    const COS::Testing::Json& saved = objects.at(COS::ObjID(4, 0));
+    EXPECT_EQ(saved.Get("/IT")->text, "/FreeTextCallout");
+    EXPECT_EQ(saved.Get("/LE")->text, "/ClosedArrow");
+    EXPECT_EQ(saved.Get("/Q")->number, 2);
+    EXPECT_EQ(saved.Get("/CL")->items.size(), 4u);
+    EXPECT_EQ(saved.Get("/RD")->items[0].number, 3);
+    EXPECT_EQ(saved.Get("/RD")->items[3].number, 1);
+    EXPECT_EQ(saved.Get("/BE")->Get("/I")->number, 2);
+    // The effect the other annotation shares keeps its intensity.
+    EXPECT_EQ(objects.at(COS::ObjID(9, 0)).Get("/I")->number, 1);
+
+    const Core::Ptr reopened = OpenCore(path);
+    const FreeText::Ptr again = FreeTextOf(reopened, 4);
+    EXPECT_EQ(again->GetDefaultAppearance(), "0 0 1 rg /Helv 12 Tf");
+    EXPECT_EQ(again->GetDefaultStyle(), u"font: 12pt Helvetica");
+    EXPECT_EQ(again->GetCalloutCoordinates().p3, PointUS(-1, -1));
+    EXPECT_EQ(again->GetInnerIndent().right, 4);
+    EXPECT_EQ(again->GetBorderEffect(), FreeText::BorderEffect::Cloudy);
+}
+
+// A new free text carries the red default appearance and nothing of its
+// own besides; Ghostscript's free text with a line ending is listed as a
+// free text and saved unchanged.
+TEST_F(FreeTextTest, CreatedAndGhostscriptsKept)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "");
+    const Core::Ptr core = CoreOf(pdf);
+    const ADP::Dictionary_AnnotationPtr dict = ListedFresh(core);
+    FreeText text(core, dict, PageOf(core), RectAltUS(10, 20, 110, 80), L"");
+    EXPECT_EQ(text.GetRect(), RectAltUS(10, 20, 110, 80));
+    text.SetOpacity(0.25);
+    text.SetColor(Annotation::ColorRGB(0, 0, 255));
+    const auto objects = COS::Testing::QpdfObjects(SaveCopy(core, "new.pdf"));
+    const COS::Testing::Json& saved = objects.at(COS::ObjID(dict.GetObjID().number, 0));
+    EXPECT_EQ(saved.Get("/Subtype")->text, "/FreeText");
+    EXPECT_EQ(saved.Get("/DA")->text, "u:1 0 0 rg /Helv 7.92 Tf");
+    EXPECT_EQ(saved.Get("/CA")->number, 0.25);
+    for (const char* absent : {"/Q", "/LE", "/DS", "/CL", "/IT", "/BE", "/RD"})
+        EXPECT_EQ(saved.Get(absent), nullptr) << absent;
+
+    if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
+        GTEST_SKIP() << "gs or qpdf is missing";
+    const std::string ps = Path("callout.ps");
+    WriteBytes(ps, "%!PS\n[ /Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /OpenArrow "
+                   "/CL [210 60 250 90 260 100] /Contents (ft) /ANN pdfmark\nshowpage\n");
+    const std::string made = Path("callout.pdf");
+    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
+    const Core::Ptr ghost = OpenCore(made);
+    const ADP::Dictionary_PagePtr page = ghost->m_Pages[0];
+    std::size_t found = 0;
+    for (const auto& item : *page->annotations) {
+        const FreeText::Ptr listed = boost::dynamic_pointer_cast<FreeText>(Annotation::Create(ghost, page, item.second));
+        if (!listed)
+            continue;
+        ++found;
+        EXPECT_EQ(listed->GetLineEndingStyle(), FreeText::LineEndingStyle::OpenArrow);
+        EXPECT_EQ(listed->GetRect(), RectAltUS(193, 43, 307, 127));
+        EXPECT_EQ(listed->GetCalloutCoordinates().p3, PointUS(260, 100));
+        EXPECT_EQ(listed->GetDefaultAppearance(), "0 0 1 rg /Helv 12 Tf");
+    }
+    EXPECT_EQ(found, 1u);
+    EXPECT_EQ(ExpectAnnotationsKept(made, SaveCopy(ghost, "same.pdf")), 1u);
+}
+
+} // namespace
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
