@@ -156,7 +156,28 @@ inline std::string LargeInput(long objects, bool objectStreams)
     return GhostscriptInput(std::to_string(objects), SmallPages(objects / 2), objectStreams);
 }
 
-// Sets the high-water mark of resident memory back to the current size.
+// A PDF file of the objects given, numbered from 1, object 1 the catalog,
+// with its cross-reference table.
+inline std::string PdfOfObjects(const std::vector<std::string>& objects)
+{
+    std::string pdf = "%PDF-1.7\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 // Writes (once) a one-page PDF that shows only an 8-bit image, one point per
 // pixel, in the colour space given as PDF text; object 6 is the extra object
 // the space may refer to ("null" when none).
@@ -178,25 +199,11 @@ inline std::string ImagePagePDF(const std::string& name, long width, long height
             " >>\nstream\n" + std::string(samples.begin(), samples.end()) + "\nendstream",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
         object6.empty() ? "null" : object6};
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    std::ofstream(path, std::ios::binary) << pdf;
+    std::ofstream(path, std::ios::binary) << PdfOfObjects(objects);
     return path;
 }
 
+// Sets the high-water mark of resident memory back to the current size.
 inline void ResetPeakMemory()
 {
     std::ofstream("/proc/self/clear_refs") << "5";

@@ -18,8 +18,10 @@
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_boolean_algebra.h>
 #include <agg_scanline_storage_aa.h>
+#include <agg_scanline_p.h>
 #include <agg_scanline_u.h>
 
+#include "Folvex/DAL/Rendering/AGG/ScanlineBand.h"
 #include "Folvex/DAL/Rendering/BezierPatch.h"
 #include "Folvex/DAL/Rendering/GouraudFill.h"
 #include "Folvex/DAL/Rendering/Patch.h"
@@ -133,14 +135,17 @@ private:
             GouraudColor(v, color);
         }
         m_Solid.color(color);
+        // The shape and the box are swept over the rows of this part only.
+        AGG::scanline_band<Renderer::Rasterizer> shape(m_Shape, m_Leaf.min_y(), m_Leaf.max_y());
         if (m_Box == nullptr)
         {
-            agg::sbool_intersect_shapes_aa(m_Shape, m_Leaf, m_Line1, m_Line2, m_Line, m_Solid);
+            agg::sbool_intersect_shapes_aa(shape, m_Leaf, m_BandLine, m_Line2, m_Line, m_Solid);
             return;
         }
+        AGG::scanline_band<Renderer::Rasterizer> box(*m_Box, m_Leaf.min_y(), m_Leaf.max_y());
         m_Storage.prepare();
-        agg::sbool_intersect_shapes_aa(m_Leaf, *m_Box, m_Line1, m_Line2, m_Line, m_Storage);
-        agg::sbool_intersect_shapes_aa(m_Storage, m_Shape, m_Line1, m_Line2, m_Line, m_Solid);
+        agg::sbool_intersect_shapes_aa(m_Leaf, box, m_Line1, m_BandLine, m_Line, m_Storage);
+        agg::sbool_intersect_shapes_aa(m_Storage, shape, m_Line1, m_BandLine, m_Line, m_Solid);
     }
 
     Renderer::Rasterizer& m_Shape;
@@ -154,6 +159,7 @@ private:
     agg::scanline_u8 m_Line;
     agg::scanline_u8 m_Line1;
     agg::scanline_u8 m_Line2;
+    agg::scanline_p8 m_BandLine;
     agg::scanline_storage_aa8 m_Storage;
 };
 

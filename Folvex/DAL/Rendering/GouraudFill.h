@@ -14,9 +14,11 @@
 
 #include <agg_scanline_boolean_algebra.h>
 #include <agg_scanline_storage_aa.h>
+#include <agg_scanline_p.h>
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
 
+#include "Folvex/DAL/Rendering/AGG/ScanlineBand.h"
 #include "Folvex/DAL/Rendering/AGG/SpanGouraudCMYKA.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -122,14 +124,17 @@ private:
         m_Outline.triangle(a.x, a.y, b.x, b.y, c.x, c.y, 1.0);
         m_Triangle.reset();
         m_Triangle.add_path(m_Outline, 0);
+        // The shape and the box are swept over the rows of this part only.
+        AGG::scanline_band<Renderer::Rasterizer> shape(m_Shape, m_Triangle.min_y(), m_Triangle.max_y());
         if (m_Box == nullptr)
         {
-            agg::sbool_intersect_shapes_aa(m_Shape, m_Triangle, m_Line1, m_Line2, m_Line, m_Renderer);
+            agg::sbool_intersect_shapes_aa(shape, m_Triangle, m_BandLine, m_Line2, m_Line, m_Renderer);
             return;
         }
+        AGG::scanline_band<Renderer::Rasterizer> box(*m_Box, m_Triangle.min_y(), m_Triangle.max_y());
         m_Storage.prepare();
-        agg::sbool_intersect_shapes_aa(m_Triangle, *m_Box, m_Line1, m_Line2, m_Line, m_Storage);
-        agg::sbool_intersect_shapes_aa(m_Storage, m_Shape, m_Line1, m_Line2, m_Line, m_Renderer);
+        agg::sbool_intersect_shapes_aa(m_Triangle, box, m_Line1, m_BandLine, m_Line, m_Storage);
+        agg::sbool_intersect_shapes_aa(m_Storage, shape, m_Line1, m_BandLine, m_Line, m_Renderer);
     }
 
     // The part of the polygon on the inner side of one side of the box
@@ -191,6 +196,7 @@ private:
     agg::scanline_u8 m_Line;
     agg::scanline_u8 m_Line1;
     agg::scanline_u8 m_Line2;
+    agg::scanline_p8 m_BandLine;
     agg::scanline_storage_aa8 m_Storage;
 };
 

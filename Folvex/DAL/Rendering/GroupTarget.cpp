@@ -30,20 +30,31 @@ TargetSave::~TargetSave()
         r.SetPainterColors(r.m_State.m_StrokeColor, r.m_State.m_FillColor);
 }
 
-CoverageMaskSave::CoverageMaskSave(Renderer& renderer) : m_Renderer(renderer)
+CoverageMaskSave::CoverageMaskSave(Renderer& renderer, const Renderer::PixelArea& area)
+    : m_Renderer(renderer), m_Area(Renderer::Within(area, renderer.m_DrawArea)), m_OuterArea(renderer.m_DrawArea)
 {
+    renderer.m_DrawArea = m_Area;
     if (renderer.m_CoverageMask == nullptr)
         return;
-    const std::size_t size = std::size_t(renderer.m_Width) * renderer.m_Height;
-    m_Copy.reset(new std::uint8_t[size]);
-    std::memcpy(m_Copy.get(), renderer.m_CoverageMask.get(), size);
-    std::memset(renderer.m_CoverageMask.get(), 255, size);
+    const std::size_t width = m_Area.x1 - m_Area.x0;
+    m_Copy.reset(new std::uint8_t[width * (m_Area.y1 - m_Area.y0)]);
+    for (std::uint32_t y = m_Area.y0; y < m_Area.y1; ++y)
+    {
+        std::uint8_t* row = renderer.m_CoverageMask.get() + std::size_t(y) * renderer.m_Width + m_Area.x0;
+        std::memcpy(m_Copy.get() + (y - m_Area.y0) * width, row, width);
+        std::memset(row, 255, width);
+    }
 }
 
 CoverageMaskSave::~CoverageMaskSave()
 {
-    if (m_Copy)
-        std::memcpy(m_Renderer.m_CoverageMask.get(), m_Copy.get(), std::size_t(m_Renderer.m_Width) * m_Renderer.m_Height);
+    m_Renderer.m_DrawArea = m_OuterArea;
+    if (!m_Copy)
+        return;
+    const std::size_t width = m_Area.x1 - m_Area.x0;
+    for (std::uint32_t y = m_Area.y0; y < m_Area.y1; ++y)
+        std::memcpy(m_Renderer.m_CoverageMask.get() + std::size_t(y) * m_Renderer.m_Width + m_Area.x0,
+                    m_Copy.get() + (y - m_Area.y0) * width, width);
 }
 
 ADP::ColorSpacePtr DeviceSpaceOf(ColorModel model)

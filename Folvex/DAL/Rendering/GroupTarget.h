@@ -9,13 +9,12 @@
 
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 namespace Rendering {
-
-class Renderer;
 
 // The target's colour space, alpha flag, stride, buffer and knockout flag;
 // the painters take the outer colours again when the format comes back.
@@ -43,13 +42,19 @@ private:
 class CoverageMaskSave
 {
 public:
-    explicit CoverageMaskSave(Renderer& renderer);
+    // Only the area (within the renderer's drawing area) is copied, let
+    // through and put back: the part a group can paint, which becomes the
+    // renderer's drawing area until the end, so nothing writes the mask
+    // outside it meanwhile.
+    CoverageMaskSave(Renderer& renderer, const Renderer::PixelArea& area);
     ~CoverageMaskSave();
     CoverageMaskSave(const CoverageMaskSave&) = delete;
     CoverageMaskSave& operator=(const CoverageMaskSave&) = delete;
 
 private:
     Renderer& m_Renderer;
+    Renderer::PixelArea m_Area;
+    Renderer::PixelArea m_OuterArea;
     std::unique_ptr<std::uint8_t[]> m_Copy;
 };
 

@@ -96,6 +96,8 @@ Renderer::Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t heig
         return;
 
     m_RenderingBuffer.attach(m_Buffer, width, height, m_Stride);
+    m_DrawArea = WholeTarget();
+    m_GroupArea = m_DrawArea;
     const std::uint64_t maskBytes = std::uint64_t(width) * height;
     if (maskBytes > std::numeric_limits<std::size_t>::max())
         FOLVEX_THROW(ERR_WRONG_PARAM, width);
@@ -169,15 +171,18 @@ void Renderer::ResetCoverageMask()
     if (!CanDraw())
         return;
     const std::uint8_t* softMask = m_State.m_SoftMaskBuffer.get();
-    if (softMask == nullptr || m_State.m_SoftMaskSize != std::make_pair(m_Width, m_Height))
+    const bool plain = softMask == nullptr || m_State.m_SoftMaskSize != std::make_pair(m_Width, m_Height);
+    // Only where painting can reach now; a group puts back the rest of its
+    // area itself.
+    const PixelArea& area = m_DrawArea;
+    for (std::uint32_t y = area.y0; y < area.y1; ++y)
     {
-        std::memset(m_CoverageMask.get(), 255, std::size_t(m_Width) * m_Height);
-        return;
+        std::uint8_t* row = m_CoverageMask.get() + std::size_t(y) * m_Width + area.x0;
+        if (plain)
+            std::memset(row, 255, area.x1 - area.x0);
+        else // The soft mask's rows run bottom-up.
+            std::memcpy(row, softMask + std::size_t(m_Height - 1 - y) * m_Width + area.x0, area.x1 - area.x0);
     }
-    // The soft mask's rows run bottom-up.
-    for (std::uint32_t y = 0; y < m_Height; ++y)
-        std::memcpy(m_CoverageMask.get() + std::size_t(y) * m_Width,
-                    softMask + std::size_t(m_Height - 1 - y) * m_Width, m_Width);
 }
 
 } // namespace Rendering

@@ -631,6 +631,40 @@ public:
     // where none is in force.
     void ResetCoverageMask();
 
+    // ---- The area a group reaches (RendererGroupArea.cpp) ----
+    // Target pixels x0 <= x < x1, y0 <= y < y1, rows top first.
+    struct PixelArea
+    {
+        std::uint32_t x0 = 0;
+        std::uint32_t y0 = 0;
+        std::uint32_t x1 = 0;
+        std::uint32_t y1 = 0;
+    };
+    // The part of the target that painting can reach: the whole target, or,
+    // while the content of a group or of a soft mask's group runs, its
+    // area. The coverage mask is written only there (ResetCoverageMask), so
+    // a group saves and restores only its area of it.
+    PixelArea m_DrawArea;
+    // The area of the group last drawn, which DrawTransparentForm
+    // composites; the whole target unless a form set it.
+    PixelArea m_GroupArea;
+    PixelArea WholeTarget() const;
+    // The pixels a form's content can paint under the current CTM and clip:
+    // its bounding box mapped by its matrix and the CTM, within the clip
+    // path's box and the target, widened by the pixels anti-aliasing
+    // touches. The whole target when the numbers are not finite.
+    PixelArea FormArea(const ADP::Stream_XObject_Form& form) const;
+    // The part of the area within the limit (empty at the limit's corner
+    // when they do not meet).
+    static PixelArea Within(const PixelArea& area, const PixelArea& limit);
+    // A buffer of the size given, not cleared, for a group or a soft mask's
+    // group: one that an earlier group left is taken again, as a new one
+    // would be brought into memory page by page wherever its area falls.
+    boost::shared_array<std::uint8_t> TargetSizedBuffer(std::size_t size);
+    // The buffers kept for the next groups, with their sizes; one still in
+    // use (held elsewhere too) is not handed out.
+    std::vector<std::pair<std::size_t, boost::shared_array<std::uint8_t>>> m_SpareBuffers;
+
 private:
     friend class Context;
     // Whether the renderer was built with something to draw into (width and

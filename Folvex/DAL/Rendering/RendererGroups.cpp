@@ -98,8 +98,13 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
                                    boost::shared_array<std::uint8_t> softMask, bool knockout)
 {
     // The buffers span the whole target; anything else is not ours to read.
-    if (!CanDraw() || !group || width != m_Width || height != m_Height)
+    // Only the group's area holds its content.
+    const PixelArea area = m_GroupArea;
+    m_GroupArea = WholeTarget();
+    if (!CanDraw() || !group || width != m_Width || height != m_Height || area.x1 > width || area.y1 > height ||
+        area.x0 >= area.x1 || area.y0 >= area.y1)
         return;
+    const std::uint32_t areaWidth = area.x1 - area.x0;
     ADP::Memory::AutoLockPtr pin(handle);
     const ADP::Stream_XObject_Form& form = *handle;
     ADP::Memory::AutoLockPtr groupPin(form.Group);
@@ -119,13 +124,14 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
     // The coverage mask holds the state's soft mask already; another one
     // handed in limits the group as well.
     const bool ownMask = softMask && softMask.get() != m_State.m_SoftMaskBuffer.get();
-    std::vector<std::uint8_t> combined(ownMask ? width : 0);
+    std::vector<std::uint8_t> combined(ownMask ? areaWidth : 0);
+    // The mask over the area's part of row y.
     const auto maskRow = [&](std::uint32_t y) -> const std::uint8_t* {
-        const std::uint8_t* coverage = m_CoverageMask.get() + std::size_t(y) * width;
+        const std::uint8_t* coverage = m_CoverageMask.get() + std::size_t(y) * width + area.x0;
         if (!ownMask)
             return coverage;
-        const std::uint8_t* soft = softMask.get() + std::size_t(height - 1 - y) * width;
-        for (std::uint32_t x = 0; x < width; ++x)
+        const std::uint8_t* soft = softMask.get() + std::size_t(height - 1 - y) * width + area.x0;
+        for (std::uint32_t x = 0; x < areaWidth; ++x)
             combined[x] = static_cast<std::uint8_t>((unsigned(coverage[x]) * soft[x] + 255) >> 8);
         return combined.data();
     };
@@ -133,34 +139,37 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
     VisitChain([&](auto& chain) {
         typedef typename std::remove_reference<decltype(chain)>::type::pixfmt_type::blender_type Layout;
         typedef AGG::comp_op_adaptor_f<Layout> Compositor;
+        const std::size_t targetBytes = std::remove_reference<decltype(chain)>::type::pixfmt_type::pix_width;
         // Rows bottom-up in memory: buffer row r is the target's row
-        // height - 1 - r.
+        // height - 1 - r. source: the row's pixel at the area's left.
         const auto composite = [&](std::uint32_t memoryRow, const std::uint8_t* source) {
             const std::uint32_t y = height - 1 - memoryRow;
-            Compositor::blend_span(op, m_RenderingBuffer.row_ptr(static_cast<int>(y)), source, maskRow(y), cover,
-                                   width);
+            Compositor::blend_span(op, m_RenderingBuffer.row_ptr(static_cast<int>(y)) + targetBytes * area.x0,
+                                   source, maskRow(y), cover, areaWidth);
         };
+        const std::uint32_t firstRow = height - area.y1;
+        const std::uint32_t lastRow = height - area.y0;
         if (groupModel == targetModel)
         {
-            for (std::uint32_t r = 0; r < height; ++r)
-                composite(r, group.get() + groupRow * r);
+            for (std::uint32_t r = firstRow; r < lastRow; ++r)
+                composite(r, group.get() + groupRow * r + std::size_t(groupPixel) * area.x0);
             return;
         }
         // Another model: the colours are converted a block of rows at a
         // time; the alpha passes unchanged.
         const std::uint32_t targetPixel = targetComponents + 1;
-        const std::size_t targetRow = std::size_t(width) * targetPixel;
+        const std::size_t targetRow = std::size_t(areaWidth) * targetPixel;
         if (targetRow > std::size_t(std::numeric_limits<std::int32_t>::max()))
             FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(targetRow));
-        const std::uint32_t rows = std::min(height, ConversionRows);
+        const std::uint32_t rows = std::min(lastRow - firstRow, ConversionRows);
         std::vector<std::uint8_t> converted(targetRow * rows);
         const ADP::ColorSpacePtr source = DeviceSpaceOf(groupModel);
         boost::shared_array<std::uint8_t> lookup;
-        for (std::uint32_t first = 0; first < height; first += rows)
+        for (std::uint32_t first = firstRow; first < lastRow; first += rows)
         {
-            const std::uint32_t count = std::min(rows, height - first);
-            const std::uint8_t* block = group.get() + groupRow * first;
-            core.m_Colors.ConvertImage(width, count, source, true, std::vector<double>(), 8,
+            const std::uint32_t count = std::min(rows, lastRow - first);
+            const std::uint8_t* block = group.get() + groupRow * first + std::size_t(groupPixel) * area.x0;
+            core.m_Colors.ConvertImage(areaWidth, count, source, true, std::vector<double>(), 8,
                                        static_cast<std::int32_t>(groupRow), block, m_ColorSpace, true, 8,
                                        static_cast<std::int32_t>(targetRow), converted.data(), converted.size(),
                                        m_State.m_UndercolorRemoval, m_State.m_BlackGeneration, lookup);
@@ -168,7 +177,7 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
             {
                 std::uint8_t* out = converted.data() + targetRow * i;
                 const std::uint8_t* in = block + groupRow * i;
-                for (std::uint32_t x = 0; x < width; ++x)
+                for (std::uint32_t x = 0; x < areaWidth; ++x)
                     out[std::size_t(x) * targetPixel + targetComponents] = in[std::size_t(x) * groupPixel + groupPixel - 1];
                 composite(first + i, out);
             }

@@ -206,6 +206,64 @@ TEST_F(RendererGroups, GroupIsConvertedFromTheSpaceItWasDrawnIn)
         ASSERT_TRUE(v > 40 && v < 140) << int(v);
 }
 
+// A group is prepared and composited only over its part of the page, and
+// what its content does to the coverage mask stays there: a soft mask set
+// inside the group lets everything through inside it, while the page's own
+// mask (the left half) still limits the paint after the group, and its end
+// (Q) frees the rest of the page; a pattern's painted area still limits
+// the tiles after one whose group set a soft mask.
+TEST_F(RendererGroups, GroupWorksInItsAreaAndThePageKeepsItsMask)
+{
+    const std::string path = Path("area.pdf");
+    const std::string maskGroup = "/Group << /S /Transparency /CS /DeviceGray >> /BBox [0 0 40 20]";
+    WriteBytes(path,
+               Testing::OnePagePdf(
+                   "[0 0 40 20]",
+                   "<< /XObject << /F 5 0 R /H 8 0 R >> /ExtGState << /M << /SMask << /S /Luminosity /G 6 0 R >> >>"
+                   " /N << /SMask << /S /Luminosity /G 7 0 R >> >> >> >>",
+                   "q /M gs /F Do 0 g 0 0 40 20 re f Q 0.5 g 30 0 10 5 re f",
+                   {Form("/Group << /S /Transparency >> /BBox [2 2 8 8]", "/N gs 0 g 0 0 40 20 re f /H Do"),
+                    Form(maskGroup, "1 g 0 0 20 20 re f"), Form(maskGroup, "1 g 0 0 40 20 re f"),
+                    Form("/Group << /S /Transparency >> /BBox [4 4 6 6]", "1 g 0 0 40 20 re f")}));
+    std::string check;
+    ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+    COS::Testing::WarningCollector warnings;
+    const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::Gray18, false);
+    EXPECT_TRUE(warnings.Codes().empty());
+    ASSERT_EQ(ours.width, 40u);
+    ASSERT_EQ(ours.height, 20u);
+    const auto at = [&](int x, int y) { return int(ours.pixels[std::size_t(y) * ours.width + std::size_t(x)]); };
+    EXPECT_EQ(at(10, 5), 0);    // under the page's mask, painted
+    EXPECT_EQ(at(3, 15), 0);    // the group's black, then the page's
+    EXPECT_EQ(at(15, 15), 0);   // beside the group, painted after it
+    EXPECT_EQ(at(25, 10), 255); // outside the page's mask
+    EXPECT_EQ(at(35, 5), 255);
+    EXPECT_NEAR(at(35, 17), 128, 1); // after Q, no mask
+
+    // In a tiling pattern the mask holds the painted area, which no state
+    // gives back: each tile's group leaves it as it was beyond the tile.
+    const std::string tiles = Path("tiles.pdf");
+    WriteBytes(tiles,
+               Testing::OnePagePdf(
+                   "[0 0 40 20]", "<< /Pattern << /P 5 0 R >> >>", "/Pattern cs /P scn 0 0 15 20 re f",
+                   {Testing::StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                                          "/YStep 10 /Resources << /XObject << /F 6 0 R >> /ExtGState << /N << "
+                                          "/SMask << /S /Luminosity /G 7 0 R >> >> >> >>",
+                                          "/F Do"),
+                    Form("/Group << /S /Transparency >> /BBox [0 0 10 10]", "/N gs 0 g 0 0 10 10 re f"),
+                    Form(maskGroup, "1 g 0 0 40 20 re f")}));
+    ASSERT_TRUE(COS::Testing::QpdfCheckClean(tiles, &check)) << check;
+    const Testing::RenderedPage tiled = Testing::RenderPage(OpenCore(tiles), 0, 72, ColorSpace::Gray18, false);
+    EXPECT_TRUE(warnings.Codes().empty());
+    ASSERT_EQ(tiled.pixels.size(), std::size_t(40 * 20));
+    for (int y = 0; y < 20; ++y)
+    {
+        EXPECT_EQ(tiled.pixels[std::size_t(y) * 40 + 5], 0) << y;
+        EXPECT_EQ(tiled.pixels[std::size_t(y) * 40 + 17], 255) << y;
+        EXPECT_EQ(tiled.pixels[std::size_t(y) * 40 + 25], 255) << y;
+    }
+}
+
 } // namespace
 } // namespace Rendering
 } // namespace DAL

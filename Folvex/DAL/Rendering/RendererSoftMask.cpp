@@ -118,9 +118,16 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
         __builtin_mul_overflow(row, std::uint64_t(m_Height), &size) || size > std::numeric_limits<std::size_t>::max())
         FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(row));
     const std::size_t pixels = std::size_t(m_Width) * m_Height;
-    std::unique_ptr<std::uint8_t[]> scratch(new std::uint8_t[static_cast<std::size_t>(size)]);
-    for (std::size_t i = 0; i < pixels; ++i)
-        std::memcpy(scratch.get() + i * pixel, backdrop.data(), pixel);
+    // The group paints only within its area, which alone is prepared and
+    // reduced; the rest of the mask is what the backdrop gives.
+    const PixelArea area = Within(FormArea(form), m_DrawArea);
+    const boost::shared_array<std::uint8_t> scratch = TargetSizedBuffer(static_cast<std::size_t>(size));
+    const auto scratchRow = [&](std::uint32_t y) {
+        return scratch.get() + std::size_t(m_Height - 1 - y) * static_cast<std::size_t>(row) + std::size_t(area.x0) * pixel;
+    };
+    for (std::uint32_t y = area.y0; y < area.y1; ++y)
+        for (std::uint32_t x = area.x0; x < area.x1; ++x)
+            std::memcpy(scratchRow(y) + std::size_t(x - area.x0) * pixel, backdrop.data(), pixel);
 
     ADP::Content::Operators operators;
     ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(form.data), core.m_Document.GetFormat().version,
@@ -129,7 +136,7 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
         // Everything switched here comes back however the content ends.
         const ColorModel outerModel = GetColorModel(m_ColorSpace);
         TargetSave target(*this);
-        CoverageMaskSave coverage(*this);
+        CoverageMaskSave coverage(*this, area);
         m_ColorSpace = space;
         m_HasAlpha = transparency;
         m_Stride = -static_cast<std::int32_t>(row);
@@ -142,19 +149,19 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
     }
 
     // Both buffers run bottom-up, pixel for pixel.
-    boost::shared_array<std::uint8_t> bytes(new std::uint8_t[pixels]);
-    const std::uint8_t* p = scratch.get();
-    if (luminosity)
-        for (std::size_t i = 0; i < pixels; ++i, p += pixel)
-            bytes[i] = Luminosity(model, p);
-    else
-        for (std::size_t i = 0; i < pixels; ++i, p += pixel)
-            bytes[i] = p[components];
+    const auto reduce = [&](const std::uint8_t* p) { return luminosity ? Luminosity(model, p) : p[components]; };
+    std::vector<std::uint8_t> table;
     if (!mask.TR_Function.IsEmpty())
+        table = TransferTable(core, mask.TR_Function);
+    const auto transfer = [&](std::uint8_t v) { return table.empty() ? v : table[v]; };
+    boost::shared_array<std::uint8_t> bytes(new std::uint8_t[pixels]);
+    std::memset(bytes.get(), transfer(reduce(backdrop.data())), pixels);
+    for (std::uint32_t y = area.y0; y < area.y1; ++y)
     {
-        const std::vector<std::uint8_t> table = TransferTable(core, mask.TR_Function);
-        for (std::size_t i = 0; i < pixels; ++i)
-            bytes[i] = table[bytes[i]];
+        const std::uint8_t* p = scratchRow(y);
+        std::uint8_t* out = bytes.get() + std::size_t(m_Height - 1 - y) * m_Width + area.x0;
+        for (std::uint32_t x = area.x0; x < area.x1; ++x, p += pixel)
+            *out++ = transfer(reduce(p));
     }
     // Installed only when whole.
     m_State.m_SoftMaskBuffer = bytes;

@@ -3,6 +3,7 @@
 // of their own, and images handed to image drawing with the length of their
 // samples checked first.
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -138,6 +139,7 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
     const ColorModel outerModel = GetColorModel(m_ColorSpace);
     const ADP::Dictionary_ResourcePtr formResources = form.Resources.IsEmpty() ? resources : form.Resources;
     boost::shared_array<std::uint8_t> group;
+    PixelArea area = WholeTarget();
     {
         TargetSave target(*this);
         // A group is composited through the coverage mask as it stands now;
@@ -145,8 +147,12 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
         std::unique_ptr<CoverageMaskSave> coverage;
         if (transparency)
         {
+            // Its buffer is prepared, and later composited, only where its
+            // content can paint.
+            m_GroupArea = FormArea(form);
             group = EnterGroup(form);
-            coverage.reset(new CoverageMaskSave(*this));
+            coverage.reset(new CoverageMaskSave(*this, m_GroupArea));
+            area = m_DrawArea;
         }
         Context context(*this);
         // The group's buffer belongs to the states of its content only; the
@@ -169,8 +175,11 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
         // The context closes, then the target comes back.
     }
     if (transparency)
+    {
+        m_GroupArea = area;
         DrawTransparentForm(options, core, formResources, handle, m_Width, m_Height, group,
                             m_State.m_SoftMaskBuffer, m_GroupKnockout);
+    }
 }
 
 boost::shared_array<std::uint8_t> Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
@@ -201,7 +210,9 @@ boost::shared_array<std::uint8_t> Renderer::EnterGroup(const ADP::Stream_XObject
         __builtin_mul_overflow(row, std::uint64_t(m_Height), &size) ||
         size > std::numeric_limits<std::size_t>::max())
         FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(row));
-    boost::shared_array<std::uint8_t> group(new std::uint8_t[static_cast<std::size_t>(size)]());
+    // Cleared only over the group's area (m_GroupArea): nothing is painted
+    // or composited beyond it.
+    boost::shared_array<std::uint8_t> group = TargetSizedBuffer(static_cast<std::size_t>(size));
     m_ColorSpace = groupSpace;
     m_HasAlpha = true;
     if (!form.Group->K.IsEmpty())
@@ -209,6 +220,10 @@ boost::shared_array<std::uint8_t> Renderer::EnterGroup(const ADP::Stream_XObject
     // Rows bottom-up, as the group compositing reads them.
     m_Stride = -static_cast<std::int32_t>(row);
     m_RenderingBuffer.attach(group.get(), m_Width, m_Height, m_Stride);
+    const PixelArea& area = m_GroupArea;
+    for (std::uint32_t y = area.y0; y < area.y1; ++y)
+        std::memset(m_RenderingBuffer.row_ptr(static_cast<int>(y)) + std::size_t(area.x0) * bytesPerPixel, 0,
+                    std::size_t(area.x1 - area.x0) * bytesPerPixel);
     return group;
 }
 
