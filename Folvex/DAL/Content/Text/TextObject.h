@@ -255,6 +255,20 @@ protected:
     // The font helper of a font dictionary, from the document's cache.
     Helpers::BasicFont::Ptr FontHelper(const ADP::Dictionary_FontPtr& font) const;
 
+    // Makes the empty TJ the caller has just inserted at the principal
+    // position show new text in the font, size and matrix (TextNewText.cpp).
+    // Checked first, in this order, with nothing changed on a refusal: the
+    // operator is a TJ (ERR_INCONSISTENCY carrying its type), a font is
+    // given (ERR_WRONG_PARAM), of this document
+    // (ERR_OBJ_NOT_SUPPORTED_OPERATION), the size is above 0
+    // (ERR_WRONG_PARAM carrying it) and the matrix can be inverted
+    // (ERR_WRONG_PARAM). At the end of the content the TJ gets BT and Tf
+    // before it and ET after it; inside a text object it takes its place in
+    // the line with the following text kept where it was; anywhere else it
+    // is framed by BT, Tf and ET of its own, since text can only be shown
+    // inside a text object.
+    void StartNewText(Font::ConstPtr font, double size, const MatrixOC2US& matrix);
+
 private:
     // The shared steps of the text-state setters: replace the operator in
     // effect or insert one before the token, and restore the old value

@@ -68,6 +68,8 @@ public:
     }
 
     bool HasFont() const { return static_cast<bool>(m_Helper); }
+    // The helper of the font in effect; empty without a font.
+    const Helpers::BasicFont::Ptr& Helper() const { return m_Helper; }
 
     double m_Tc = 0.0;
     double m_Tw = 0.0;

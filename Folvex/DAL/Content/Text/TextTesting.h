@@ -86,6 +86,17 @@ inline std::vector<StextChar> StextChars(const std::string& path)
     return chars;
 }
 
+// /F1 with another width of the space (the other codes 500 wide) and
+// another encoding (a name or a dictionary).
+inline std::string FontObjectWith(double spaceWidth, const std::string& encoding = "/WinAnsiEncoding")
+{
+    std::string widths;
+    for (int c = 32; c <= 126; ++c)
+        widths += c == 32 ? " " + std::to_string(spaceWidth) : std::string(" 500");
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding " + encoding +
+           " /FirstChar 32 /LastChar 126 /Widths [" + widths + "] >>";
+}
+
 class TextTest : public TokenTest
 {
 protected:
@@ -117,6 +128,12 @@ protected:
         while (words >> word)
             result += (result.empty() ? "" : " ") + word;
         return result;
+    }
+
+    // A font object for a font of the page's resources.
+    Font::ConstPtr PageFont(const std::string& name = "F1")
+    {
+        return boost::make_shared<Font>(m_Core, m_Content->GetResources()->font.values.at(name));
     }
 
     // A token over the index-th TJ, up to the lastIndex-th (the same by

@@ -1,0 +1,154 @@
+// The multi-line text token: a run of TJ operators that one text object
+// shows on several lines, the lines started by Td (with a vertical move) and
+// T* between them. Every question about the block walks its glyphs with a
+// visitor (EnumGlyphs); the edits of lines and characters are visitors of
+// the same walk and end with the block's operators compacted.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "Folvex/DAL/Content/Text/TextObject.h"
+
+namespace Vantrelle {
+namespace Folvex {
+
+typedef Bastra::Offset<ObjectContextSpace> OffsetOC;
+typedef Bastra::RectAlt<TextEffectsSpace> RectAltTE;
+typedef Bastra::Matrix<TextEffectsSpace, UnscaledTextSpace> MatrixTE2UTS;
+typedef Bastra::Matrix<UnscaledTextSpace, UnscaledTextSpace> MatrixUTS2UTS;
+
+namespace DAL {
+
+class TextBlock : public TextObject
+{
+public:
+    typedef boost::shared_ptr<TextBlock> Ptr;
+
+    // A line as the block shows it: its characters, the box of their glyphs
+    // and the baseline under them, measured from the start of the block's
+    // first line before the text matrix.
+    struct OldLine
+    {
+        OldChars chars;
+        RectAltOC box;
+        SegmentOC baseline;
+    };
+    typedef std::vector<OldLine> OldLines;
+
+    // A line to write: its characters and the offset of its start from the
+    // previous line's start ((0, 0) for the first).
+    struct NewLine
+    {
+        NewChars chars;
+        OffsetOC offset;
+    };
+    typedef std::vector<NewLine> NewLines;
+
+    enum AlignmentMethod
+    {
+        AlignLeft = 0,
+        AlignRight = 1,
+        AlignCenter = 2,
+        AlignJustify = 3
+    };
+
+    // What EnumGlyphs calls. Lines and characters are numbered from 0; the
+    // largest size_t stands for "open" in a range and for "none yet" in the
+    // current line and character. The callbacks answer false to stop.
+    class GlyphProcessor
+    {
+    public:
+        static constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+        // Whole lines first to last; last below first is ERR_WRONG_PARAM
+        // carrying both.
+        GlyphProcessor(bool geometry, std::size_t firstLine, std::size_t lastLine);
+        // Characters firstChar to lastChar of one line; lastChar below
+        // firstChar is ERR_WRONG_PARAM carrying both.
+        GlyphProcessor(bool geometry, std::size_t line, std::size_t firstChar, std::size_t lastChar);
+        virtual ~GlyphProcessor() = default;
+
+        // A line begins: the operator that began it (the end of the list for
+        // the first line), its offset from the previous line's start and its
+        // start point.
+        virtual bool OnStartLine(OpIt, const OffsetOC&, const PointOC&) { return true; }
+        virtual bool OnTextOp(OpIt) { return true; }
+        // One character: its TJ, string item, byte in that item, code, text,
+        // box and baseline (box and baseline 0 without geometry).
+        virtual bool OnGlyph(OpIt, std::size_t, std::size_t, const std::string&, const std::wstring&,
+                             const RectAltOC&, const SegmentOC&)
+        {
+            return true;
+        }
+        // A visited line ends: the font box at the size, the effects matrix
+        // (scaling and rise) and the pen's matrix.
+        virtual bool OnEndLine(const RectAltTE&, const MatrixTE2UTS&, const MatrixUTS2UTS&) { return true; }
+
+        // A line ends: a visited line whose character range was not met is
+        // ERR_WRONG_PARAM carrying the first, current and last character.
+        // Whether to go on: the walk ends after the line past the range.
+        bool EndLine(const RectAltTE& fontBox, const MatrixTE2UTS& effects, const MatrixUTS2UTS& pen);
+        // The block ended: a line range beyond it is ERR_WRONG_PARAM
+        // carrying the first, current and last line.
+        void EndBlock();
+
+        bool InLines(std::size_t line) const;
+
+        bool m_Geometry;
+        std::size_t m_FirstLine;
+        std::size_t m_LastLine;
+        std::size_t m_Line = None;
+        std::size_t m_FirstChar = None;
+        std::size_t m_LastChar = None;
+        std::size_t m_Char = None;
+    };
+
+    // Over the block's first text-showing operator (ERR_WRONG_PARAM carrying
+    // the type of any other).
+    TextBlock(Core::Ptr core, Content::Ptr content, const OpIt& principal);
+    // Over an empty TJ the caller has just inserted (TextObject::StartNewText).
+    TextBlock(Core::Ptr core, Content::Ptr content, const OpIt& principal, Font::ConstPtr font, double size,
+              const MatrixOC2US& matrix);
+
+    // The last TJ of the run of TJ, Td, T*, Tc, Tw, TL and null operators
+    // that starts at the block's first operator.
+    OpIt GetTokenLastOpIt() const override;
+
+    // Walks the line of the block's first operator up to the block's last
+    // operator; ERR_OBJECT_NOT_FOUND on a deleted block.
+    void EnumGlyphs(GlyphProcessor& processor) const;
+
+    // The lines' texts joined by line feeds (no spaces for gaps).
+    std::wstring GetText() const override;
+    std::wstring GetText(std::size_t line) const;
+    std::size_t GetLinesNum() const;
+    OldLines GetLines() const;
+    OffsetOC GetLineOffset(std::size_t line) const;
+    std::size_t GetCharsNum(std::size_t line) const;
+    OldChars GetChars(std::size_t line) const;
+    // The distance of the character's baseline start from its line's start.
+    ObjectContextSpace::Unit GetCharOffset(std::size_t line, std::size_t index) const;
+    // Per line its TJ operators; per line after the first its Td or T*.
+    std::pair<std::vector<std::vector<OpIt>>, std::vector<OpIt>> GetOpIts() const;
+
+    // ---- Compaction (TextBlockCompact.cpp) ----
+    // Compacts each line's TJ operators: no zero adjustments or empty
+    // strings, neighbours of a kind merged, neighbouring TJs joined, empty
+    // TJs erased (but the block's first and last), trailing adjustments
+    // dropped on lines that another line follows.
+    void OptimizeOps();
+
+    // ---- Line editing (TextBlockLines.cpp) ----
+    // One line per text line (CR and LF each end one), every line 0 across
+    // and one font size below the previous, in the font at the block's start.
+    void SetText(const std::wstring& text) override;
+};
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
