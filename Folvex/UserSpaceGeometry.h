@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Bastra/Geometry.h"
+#include "Bastra/GeometryMatrix.h"
 #include "Folvex/CoordinateSpaces.h"
 
 namespace Vantrelle {
@@ -11,6 +12,8 @@ namespace Folvex {
 // Left, bottom, right, top.
 typedef Bastra::RectAlt<UserSpace> RectAltUS;
 typedef Bastra::Point<UserSpace> PointUS;
+// A transformation of the page as a whole, as page resizing applies it.
+typedef Bastra::Matrix<UserSpace, UserSpace> MatrixUS2US;
 
 } // namespace Folvex
 } // namespace Vantrelle

@@ -115,6 +115,8 @@ public:
     void ReleaseUnrefContent();
     // Whether a cached content holds edits not yet written to its stream.
     bool AnyContentModified() const;
+    // The options the document was opened or made with.
+    const DocumentOptions& GetOptions() const { return m_Options; }
 
     // Trims the core's content cache when it ends, as every holder of a
     // content (editor, token) lets go of it. Failures are not thrown from

@@ -2,15 +2,26 @@
 // tokens in content order. An editor and every token it hands out share
 // the content and the document core; each holds a guard that lets the core
 // trim its content cache when the holder goes away.
+//
+// The token view (ContentEditorTokens.cpp) walks the operator list once per
+// call and builds a token at each operator that heads one: a text-showing
+// operator once a font is known (outside the marked-content blocks of Bates
+// numbers), an image operator, a path-painting operator. The adding
+// operations (ContentEditorAdd.cpp) place new tokens before a given token
+// or on top of everything; Transform and Render act on the whole content.
 #pragma once
 
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
+#include "Bastra/GeometryAngle.h"
+#include "Bastra/Progress.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Content/Editor/ImageToken.h"
+#include "Folvex/DAL/Content/Vector/VectorToken.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -28,6 +39,71 @@ public:
 
     const Core::Ptr& GetCore() const { return m_Core; }
     const Content::Ptr& GetContent() const { return m_Content; }
+
+    // ---- The token view (ContentEditorTokens.cpp) ----
+    // A null operator pointer in the list is ERR_INCONSISTENCY from every
+    // walk; failures of the token constructors pass on. Each call builds
+    // new tokens.
+    //
+    // Every token in content order; the walk goes on after each token's
+    // last operator. Text heads get their token from MakeTextHeadToken
+    // (TextHeadTokens.h); a head it gives no token for belongs to none.
+    std::vector<Token::Ptr> GetTokens() const;
+    // Every image operator (inline, or a Do naming an image XObject of the
+    // resources), Bates-number blocks included.
+    std::vector<ImageToken::Ptr> GetImageTokens() const;
+    // Every path-painting operator.
+    std::vector<VectorToken::Ptr> GetVectorTokens() const;
+    // Where new operators go so that they are drawn just beneath token: its
+    // text-showing operator (when the walk finds it a text head), the start
+    // of its path (the earliest of the construction and clipping operators
+    // right before its painting operator), its image operator (when the
+    // walk finds it an image head). A null token, and a token not found so,
+    // give the end of the list; a type outside the four is
+    // ERR_INCONSISTENCY carrying it.
+    Content::OpIt GetTokenInsertionPoint(const Token::Ptr& token) const;
+
+    // ---- The whole content (ContentEditor.cpp) ----
+    // Makes everything the content draws land at p x m for a point it drew
+    // at p in user space: the leading cm becomes (cm) x m, or a cm holding m
+    // is put first, and every painting operator's transformation cache (and
+    // a text-showing operator's text cache while valid) is multiplied by m.
+    // A singular matrix is ERR_WRONG_PARAM carrying a, b, c and d; a matrix
+    // that is not finite, or one that would make a matrix of the content
+    // overflow, is ERR_WRONG_PARAM; either changes nothing. The identity and
+    // an empty content change nothing. Every change is recorded, so one undo
+    // step takes it back.
+    void Transform(const MatrixUS2US& m);
+    // Draws the content with its resources through the renderer; the
+    // content is not changed.
+    void Render(Rendering::Renderer& renderer, const RectAltUS& rect, const Bastra::RightAnglesDegs& rotation,
+                Rendering::Renderer::RectAdjustment adjustment, const Rendering::Renderer::Options& options,
+                Rendering::Renderer::Monitor* monitor, Bastra::ProgressMonitor* progress) const;
+
+    // ---- Adding tokens (ContentEditorAdd.cpp) ----
+    // Both place the new token at GetTokenInsertionPoint(token) and return
+    // it. The checks run before anything changes: a token of another
+    // document is ERR_WRONG_PARAM, a singular or non-finite matrix too. A
+    // failure after that takes out every operator the call inserted, so the
+    // content draws what it drew before.
+    //
+    // The image's unit square maps to user space through matrix. A null
+    // image is ERR_WRONG_PARAM, one of another document
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION.
+    ImageToken::Ptr AddImageToken(const Token::Ptr& token, Image::ConstPtr image, const MatrixOC2US& matrix);
+    // A path painted as mode and stroke say (none: S or n; nonzero: B or f;
+    // even-odd: B* or f*; another mode is ERR_WRONG_PARAM carrying it), in
+    // default colours and line style, through matrix. An empty path is a
+    // move to the origin; an element of an unknown kind is ERR_WRONG_PARAM.
+    VectorToken::Ptr AddVectorToken(const Token::Ptr& token, const PathOC& path, FillMode mode, bool stroke,
+                                    const MatrixOC2US& matrix);
+
+    // ---- Resources for drawing tokens alone ----
+    // A new resource dictionary holding the entries of each editor's
+    // content in order, then the content's own: a later one wins a name,
+    // within its category (an image and a form XObject share names). A null
+    // editor is ERR_WRONG_PARAM.
+    static ADP::Dictionary_ResourcePtr MergedResources(const std::vector<Ptr>& editors, const Content& own);
 
 private:
     Core::Ptr m_Core;

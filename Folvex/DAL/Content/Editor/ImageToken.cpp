@@ -104,44 +104,6 @@ private:
     bool m_InForm = false;
 };
 
-// Each entry of from's map under its name in into's, taking the name from
-// the other maps of the category so that the later content wins it whatever
-// its kind.
-template <class Map, class... Others>
-void AssignEntries(const Map& from, Map& into, Others&... others)
-{
-    for (const auto& entry : from) {
-        into[entry.first] = entry.second;
-        (others.erase(entry.first), ...);
-    }
-}
-
-void MergeResources(const ADP::Dictionary_Resource& from, ADP::Dictionary_Resource& into)
-{
-    AssignEntries(from.extGState.values, into.extGState.values);
-    AssignEntries(from.colorSpace.values, into.colorSpace.values);
-    AssignEntries(from.pattern.first, into.pattern.first, into.pattern.second);
-    AssignEntries(from.pattern.second, into.pattern.second, into.pattern.first);
-    AssignEntries(from.shading.values, into.shading.values);
-    AssignEntries(from.xObject.first, into.xObject.first, into.xObject.second, into.xObject.third);
-    AssignEntries(from.xObject.second, into.xObject.second, into.xObject.first, into.xObject.third);
-    AssignEntries(from.xObject.third, into.xObject.third, into.xObject.first, into.xObject.second);
-    AssignEntries(from.font.values, into.font.values);
-    into.procSet.insert(from.procSet.begin(), from.procSet.end());
-    AssignEntries(from.properties.first, into.properties.first, into.properties.second, into.properties.third);
-    AssignEntries(from.properties.second, into.properties.second, into.properties.first, into.properties.third);
-    AssignEntries(from.properties.third, into.properties.third, into.properties.first, into.properties.second);
-}
-
-void MergeResourcesOf(const Content& content, ADP::Dictionary_Resource& into)
-{
-    const ADP::Dictionary_ResourcePtr resources = content.GetResources();
-    if (resources.IsEmpty())
-        return;
-    const ADP::Memory::AutoLockPtr pin(resources);
-    MergeResources(*resources, into);
-}
-
 } // namespace
 
 // What draws an image: the operator, and the resources it is to name once
@@ -322,13 +284,7 @@ void ImageToken::Render(std::uint8_t* const buffer, const std::uint32_t width, c
                         const std::vector<boost::shared_ptr<ContentEditor>>& editors) const
 {
     CheckNotNull();
-    for (const boost::shared_ptr<ContentEditor>& editor : editors)
-        if (!editor)
-            FOLVEX_THROW(ERR_WRONG_PARAM);
-    const ADP::Dictionary_ResourcePtr resources(new ADP::Dictionary_Resource());
-    for (const boost::shared_ptr<ContentEditor>& editor : editors)
-        MergeResourcesOf(*editor->GetContent(), *resources);
-    MergeResourcesOf(*m_Content, *resources);
+    const ADP::Dictionary_ResourcePtr resources = ContentEditor::MergedResources(editors, *m_Content);
 
     const Content::Operators& ops = m_Content->GetOperators();
     OneOperatorMonitor monitor(ops, *m_Op);

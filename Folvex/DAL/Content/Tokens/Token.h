@@ -109,6 +109,11 @@ public:
     // place is ERR_INCONSISTENCY.
     bool IsNull() const;
     Type GetType() const { return m_Type; }
+    // What the token stands on: its document core, its content and the
+    // position of its principal operator (erased or not).
+    const Core::Ptr& GetCore() const { return m_Core; }
+    const Content::Ptr& GetContent() const { return m_Content; }
+    const OpIt& GetOpIt() const { return m_Op; }
     // Same content object and same position, whatever the classes.
     bool operator==(const Token& other) const;
     bool operator!=(const Token& other) const { return !(*this == other); }

@@ -142,7 +142,9 @@ public:
     RectAltOC GetBoundingRectO() const override;
     // Draws the page's content with only the token's operators painting, so
     // that the token appears alone in the graphics state the page gives it.
-    // A null editor is ERR_WRONG_PARAM.
+    // The resources are those of the editors' contents, in order, then the
+    // token's own, a later one winning a name; a null editor is
+    // ERR_WRONG_PARAM.
     void Render(std::uint8_t* const buffer, const std::uint32_t width, const std::uint32_t height,
                 const ColorSpace space, const std::vector<double>& background, const bool alpha,
                 const std::int32_t stride, const RectAltUS& pageRect, const RectAltUS& area,

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/Vector/VectorOperators.h"
 #include "Folvex/DAL/Content/Vector/VectorToken.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -266,9 +267,7 @@ void VectorToken::Render(std::uint8_t* const buffer, const std::uint32_t width, 
                          const std::vector<boost::shared_ptr<ContentEditor>>& editors) const
 {
     CheckNotNull();
-    for (const boost::shared_ptr<ContentEditor>& editor : editors)
-        if (!editor)
-            FOLVEX_THROW(ERR_WRONG_PARAM);
+    const ADP::Dictionary_ResourcePtr resources = ContentEditor::MergedResources(editors, *m_Content);
     std::unordered_set<const Operator*> own;
     for (OpIt it = GetTokenFirstOpIt();; ++it) {
         own.insert(*it);
@@ -278,7 +277,7 @@ void VectorToken::Render(std::uint8_t* const buffer, const std::uint32_t width, 
     OwnOperatorsOnly monitor(std::move(own));
     Rendering::Renderer renderer(buffer, width, height, space, background, alpha, stride, pageRect);
     renderer.Render(m_Core, area, rotation, Rendering::Renderer::NoAdjustment, m_Content->GetOperators(),
-                    m_Content->GetResources(), Rendering::Renderer::Options(), &monitor, nullptr);
+                    resources, Rendering::Renderer::Options(), &monitor, nullptr);
 }
 
 void VectorToken::Delete()

@@ -1,0 +1,93 @@
+// Adding image and vector tokens: the new operators go in at the insertion
+// point of the given token (on top of everything without one), and the
+// token classes build the rest around a placeholder.
+#include <cmath>
+#include <iterator>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Content/MarkedContentOperators.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Editor/ContentEditor.h"
+#include "Folvex/DAL/Content/Vector/VectorOperators.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+bool Placeable(const MatrixOC2US& m)
+{
+    return std::isfinite(m.GetA()) && std::isfinite(m.GetB()) && std::isfinite(m.GetC()) &&
+           std::isfinite(m.GetD()) && std::isfinite(m.GetE()) && std::isfinite(m.GetF()) &&
+           m.GetA() * m.GetD() - m.GetB() * m.GetC() != 0.0;
+}
+
+void CheckToken(const Token::Ptr& token, const Core::Ptr& core)
+{
+    if (token && token->GetCore() != core)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+ADP::Content::OperatorType Painting(FillMode mode, bool stroke)
+{
+    switch (mode) {
+    case FillMode::None:
+        return stroke ? ADP::Content::OperatorType_S : ADP::Content::OperatorType_n;
+    case FillMode::NonZeroWinding:
+        return stroke ? ADP::Content::OperatorType_B : ADP::Content::OperatorType_f;
+    case FillMode::EvenOdd:
+        return stroke ? ADP::Content::OperatorType_B_star : ADP::Content::OperatorType_f_star;
+    default:
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::int32_t>(mode));
+    }
+}
+
+} // namespace
+
+ImageToken::Ptr ContentEditor::AddImageToken(const Token::Ptr& token, Image::ConstPtr image,
+                                             const MatrixOC2US& matrix)
+{
+    CheckToken(token, m_Core);
+    if (!image)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (image->m_Core != m_Core)
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    if (!Placeable(matrix))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const Content::OpIt at = GetTokenInsertionPoint(token);
+    const Content::OpIt placeholder = m_Content->InsertOperator(
+        at, std::unique_ptr<ADP::Content::Operator>(new ADP::Content::Operator_Do()));
+    // A failed placement takes out the placeholder and whatever it put
+    // around it.
+    return boost::make_shared<ImageToken>(m_Core, m_Content, placeholder, image, matrix);
+}
+
+VectorToken::Ptr ContentEditor::AddVectorToken(const Token::Ptr& token, const PathOC& path, FillMode mode,
+                                               bool stroke, const MatrixOC2US& matrix)
+{
+    CheckToken(token, m_Core);
+    if (!Placeable(matrix))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const ADP::Content::OperatorType type = Painting(mode, stroke);
+    Content::Operators& ops = m_Content->GetOperators();
+    const Content::OpIt at = GetTokenInsertionPoint(token);
+    // List nodes are never removed, so on failure every operator between
+    // the neighbours the insertion point has now is one this call put there.
+    const bool first = at == ops.begin();
+    const Content::OpIt before = first ? ops.end() : std::prev(at);
+    const Content::OpIt painting = m_Content->InsertOperator(at, VectorOps::NewPainting(type));
+    try {
+        return boost::make_shared<VectorToken>(m_Core, m_Content, painting, path, mode, stroke, matrix);
+    } catch (...) {
+        for (Content::OpIt it = first ? ops.begin() : std::next(before); it != at; ++it)
+            if ((*it)->m_Type != ADP::Content::OperatorType_Null)
+                m_Content->EraseOperator(it);
+        throw;
+    }
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
