@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/Text/RenderingMonitor.h"
 #include "Folvex/DAL/Content/Text/TextObject.h"
 
@@ -15,32 +16,6 @@ namespace DAL {
 namespace {
 
 using namespace ADP::Content;
-
-template <class Map>
-void MergeInto(Map& to, const Map& from)
-{
-    for (const auto& entry : from)
-        to[entry.first] = entry.second;
-}
-
-// Every category of from into to, name by name; a name to already holds
-// takes from's value.
-void MergeResources(ADP::Dictionary_Resource& to, const ADP::Dictionary_Resource& from)
-{
-    MergeInto(to.extGState.values, from.extGState.values);
-    MergeInto(to.colorSpace.values, from.colorSpace.values);
-    MergeInto(to.pattern.first, from.pattern.first);
-    MergeInto(to.pattern.second, from.pattern.second);
-    MergeInto(to.shading.values, from.shading.values);
-    MergeInto(to.xObject.first, from.xObject.first);
-    MergeInto(to.xObject.second, from.xObject.second);
-    MergeInto(to.xObject.third, from.xObject.third);
-    MergeInto(to.font.values, from.font.values);
-    MergeInto(to.properties.first, from.properties.first);
-    MergeInto(to.properties.second, from.properties.second);
-    MergeInto(to.properties.third, from.properties.third);
-    to.procSet.insert(from.procSet.begin(), from.procSet.end());
-}
 
 bool IsIdentity(const MatrixUTS2C& m)
 {
@@ -57,9 +32,9 @@ void TextObject::Render(std::uint8_t* const buffer, const std::uint32_t width, c
                         const std::vector<boost::shared_ptr<ContentEditor>>& editors) const
 {
     CheckNotNull();
-    for (const boost::shared_ptr<ContentEditor>& editor : editors)
-        if (!editor)
-            FOLVEX_THROW(ERR_WRONG_PARAM);
+    // The editors' resources with the content's own: a refused (null)
+    // editor fails before anything is drawn.
+    const ADP::Dictionary_ResourcePtr resources = ContentEditor::MergedResources(editors, *m_Content);
     const Content::Operators& contentOps = m_Content->GetOperators();
     const OpIt s = GetLineFirstOpIt(m_Op);
     const OpIt last = GetTokenLastOpIt();
@@ -119,10 +94,6 @@ void TextObject::Render(std::uint8_t* const buffer, const std::uint32_t width, c
     add(std::unique_ptr<Operator>(new Operator_ET()));
 
     Rendering::Renderer renderer(buffer, width, height, space, background, alpha, stride, pageRect);
-    ADP::Dictionary_ResourcePtr resources(new ADP::Dictionary_Resource());
-    const ADP::Dictionary_ResourcePtr own = m_Content->GetResources();
-    if (!own.IsEmpty())
-        MergeResources(*resources, *own);
     RenderingMonitor monitor(watched);
     renderer.Render(m_Core, area, rotation, Rendering::Renderer::NoAdjustment, list, resources,
                     Rendering::Renderer::Options(), &monitor, nullptr);
