@@ -599,13 +599,11 @@ public:
     std::unique_ptr<std::uint8_t[]> m_CoverageMask;
     agg::rendering_buffer m_CoverageMaskRows;
     CoverageMask m_CoverageMaskAlpha;
-    double m_PatternTileRange[4] = {0.0, 0.0, 0.0, 0.0};
     bool m_InPatternTile = false;
     std::unique_ptr<std::uint8_t[]> m_PatternImageBuffer;
     // What m_PatternImageBuffer holds: the key of the image whose whole
     // conversion it is, so that another image never reads it.
     std::string m_PatternImageKey;
-    bool m_InUncolouredPattern = false;
     std::vector<double> m_StrokePatternColor;
     std::vector<double> m_FillPatternColor;
     // x1, y1, x2, y2 of the current render pass.

@@ -245,10 +245,8 @@ void DrawStencilIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& cha
 {
     typedef typename Chain::color_type Color;
     Color paint;
-    if (renderer.m_InUncolouredPattern)
-        // The tiles' painters carry the colour the pattern is painted in.
-        paint = chain.fill.color();
-    else if (!Renderer::MakePainterColor(renderer.m_State.m_FillColor, 255, paint))
+    // In an uncoloured pattern's tiles the fill colour is the pattern's.
+    if (!Renderer::MakePainterColor(renderer.m_State.m_FillColor, 255, paint))
         // A colour held in another model than the target's is never read
         // as the target's components.
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(renderer.m_ColorSpace));
@@ -374,7 +372,7 @@ void Renderer::DrawImageMask(const Options& options, std::uint32_t width, std::u
         FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED, static_cast<unsigned long long>(length),
                      static_cast<unsigned long long>(needed));
     // A pattern as fill colour paints no stencil here.
-    if (!m_InUncolouredPattern && !m_State.m_FillColorSpace.IsEmpty() &&
+    if (!m_State.m_FillColorSpace.IsEmpty() &&
         m_State.m_FillColorSpace->Family == ADP::ColorSpace::Type::Pattern)
         return;
 

@@ -55,7 +55,7 @@ class PatternPaint
 public:
     PatternPaint(Renderer& r, int x0, int y0, int x1, int y1)
         : m_Renderer(r), m_X0(x0), m_Y0(y0), m_Width(x1 - x0 + 1), m_Height(y1 - y0 + 1),
-          m_InPatternTile(r.m_InPatternTile), m_InUncolouredPattern(r.m_InUncolouredPattern),
+          m_InPatternTile(r.m_InPatternTile),
           m_GlyphColorLocked(r.m_GlyphColorLocked)
     {
         m_Mask.resize(std::size_t(m_Width) * std::size_t(m_Height));
@@ -74,7 +74,6 @@ public:
         r.m_TextClipPath.remove_all();
         r.m_TextClipPath.concat_path(m_TextClip);
         r.m_InPatternTile = m_InPatternTile;
-        r.m_InUncolouredPattern = m_InUncolouredPattern;
         r.m_GlyphColorLocked = m_GlyphColorLocked;
         r.m_PatternImageBuffer.reset();
     }
@@ -126,7 +125,6 @@ private:
     agg::path_storage m_Path;
     agg::path_storage m_TextClip;
     bool m_InPatternTile;
-    bool m_InUncolouredPattern;
     bool m_GlyphColorLocked;
 };
 
@@ -227,7 +225,6 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
     paint.LimitTo(area);
     Context context(*this);
     m_InPatternTile = true;
-    m_InUncolouredPattern = uncoloured;
     m_GlyphColorLocked = uncoloured;
     m_State.m_LineWidth = 1.0;
     if (uncoloured)

@@ -143,7 +143,6 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
         m_InTextObject = false;
         m_GlyphColorLocked = false;
         m_InPatternTile = false;
-        m_InUncolouredPattern = false;
         ResetCoverageMask();
         m_CurrentPath.remove_all();
         m_TextClipPath.remove_all();
