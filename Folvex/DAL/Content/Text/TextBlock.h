@@ -49,7 +49,7 @@ public:
     };
     typedef std::vector<NewLine> NewLines;
 
-    enum AlignmentMethod
+    enum AlignmentMethod : int
     {
         AlignLeft = 0,
         AlignRight = 1,
@@ -147,6 +147,41 @@ public:
     // One line per text line (CR and LF each end one), every line 0 across
     // and one font size below the previous, in the font at the block's start.
     void SetText(const std::wstring& text) override;
+    // The text of one line, its start left alone; text with a CR or LF is
+    // ERR_WRONG_PARAM carrying it, before anything changes. A line without
+    // a TJ stays as it is.
+    void SetText(std::size_t line, const std::wstring& text);
+    // A new offset for a line after the first (the Td operands); the
+    // lines and the text after it stay where they were.
+    void SetLineOffset(std::size_t line, const OffsetOC& offset);
+    // New lines before line index (after the last for the number of
+    // lines); at index 0 the first new line's offset must be (0, 0). The
+    // lines after them move down with their own horizontal layout.
+    void AddLines(std::size_t index, const NewLines& lines);
+    // Removes count lines from first on; the line after them takes the
+    // place of the first removed one, and the lines after that keep their
+    // horizontal places.
+    void RemoveLines(std::size_t first, std::size_t count);
+
+    // The offset a line-start operator (Td or T*) stands for, with leading
+    // for a T*; the end of the list is ERR_WRONG_PARAM, another operator
+    // ERR_INCONSISTENCY carrying its type.
+    OffsetUTS GetOffset(OpIt start, UnscaledTextSpace::Unit leading) const;
+    // Writes the offset (a T* where it is (0, -leading)); new minus old.
+    OffsetUTS SetOffset(OpIt start, const OffsetUTS& offset, UnscaledTextSpace::Unit leading);
+    // Adds change to the offset.
+    void UpdateOffset(OpIt start, const OffsetUTS& change, UnscaledTextSpace::Unit leading);
+    // The operators of new lines (a line start before each but the first,
+    // and before the first too with firstStart) into out, which is emptied
+    // first; total becomes the sum of the start offsets (untouched for no
+    // lines).
+    void LinesToOps(const NewLines& lines, double size, bool horizontal, double charSpacing, double wordSpacing,
+                    double scaling, double leading, bool firstStart, ADP::Content::Operators& out,
+                    OffsetOC& total) const;
+    using TextObject::Convert;
+    // Shown lines as lines to write, each offset from the previous line's
+    // baseline start.
+    static NewLines Convert(const OldLines& lines);
 };
 
 } // namespace DAL

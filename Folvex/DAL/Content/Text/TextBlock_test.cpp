@@ -6,35 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Content/Text/TextTesting.h"
+#include "Folvex/DAL/Content/Text/TextBlockTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 namespace {
 
+using Testing::Code;
 using Testing::CodeThrown;
-
-std::string Code(ErrorCode code)
-{
-    return GetErrorCodeString(code);
-}
-
-std::list<std::wstring> DataOf(const std::function<void()>& action, const std::string& code)
-{
-    const Bastra::Errors errors = Bastra::ExpectErrors(action);
-    EXPECT_FALSE(errors.empty());
-    if (errors.empty())
-        return {};
-    EXPECT_EQ(errors.back().code, code);
-    return errors.back().data;
-}
-
-class TextBlockTest : public Testing::TextTest
-{
-protected:
-    TextBlock::Ptr Block(std::size_t index = 0) { return boost::make_shared<TextBlock>(m_Core, m_Content, NthTJ(index)); }
-};
+using Testing::DataOf;
+using Testing::TextBlockTest;
 
 TEST_F(TextBlockTest, LinesOffsetsAndText)
 {
