@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +183,26 @@ public:
     // Shown lines as lines to write, each offset from the previous line's
     // baseline start.
     static NewLines Convert(const OldLines& lines);
+
+    // ---- Character editing (TextBlockChars.cpp) ----
+    // Moves one character along its line by offset; with moveFollowing the
+    // rest of the line moves with it, else it stays.
+    void OffsetChar(std::size_t line, std::size_t index, ObjectContextSpace::Unit offset, bool moveFollowing);
+    void SetCharOffset(std::size_t line, std::size_t index, ObjectContextSpace::Unit offset, bool moveFollowing);
+    // Inserts before character index (appends at the number of
+    // characters); false when there is nothing to insert.
+    bool AddChars(std::size_t line, std::size_t index, const std::wstring& text);
+    bool AddChars(std::size_t line, std::size_t index, const NewChars& chars);
+    // Removes count characters from first on; running past the line's end
+    // removes up to it and then is ERR_WRONG_PARAM carrying the count and
+    // the number not removed.
+    void RemoveChars(std::size_t line, std::size_t first, std::size_t count);
+
+private:
+    // Inserts the items that itemsAt gives for the TJ (or, in a line
+    // without text, the line-start operator) where they go.
+    bool InsertChars(std::size_t line, std::size_t index,
+                     const std::function<std::vector<ADP::Content::Operator_TJ::Item>(OpIt)>& itemsAt);
 };
 
 } // namespace DAL
