@@ -144,6 +144,18 @@ public:
     // dropped on lines that another line follows.
     void OptimizeOps();
 
+    // Aligns every line's words between the block's left and right edges,
+    // one space apart (justified: spread evenly), by adjustments before the
+    // words. A method outside 0 to 3 is ERR_INCONSISTENCY carrying it, and
+    // a font size or scaling of 0 ERR_WRONG_PARAM, both before anything
+    // changes. Vertical writing is left as it is.
+    void AlignHor(AlignmentMethod method);
+    // Gives the block the leading factor times its font size and starts
+    // every line with it; the text after the block keeps its leading. A
+    // factor that is not finite is ERR_WRONG_PARAM. Vertical writing is left
+    // as it is.
+    void AlignVer(double factor);
+
     // ---- Line editing (TextBlockLines.cpp) ----
     // One line per text line (CR and LF each end one), every line 0 across
     // and one font size below the previous, in the font at the block's start.
