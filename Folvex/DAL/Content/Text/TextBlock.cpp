@@ -176,27 +176,10 @@ void TextBlock::EnumGlyphs(GlyphProcessor& p) const
                 return;
             }
         }
+        Tffs font;
+        if (SetsFont(*op, resources, font))
+            takeFont(font.font, font.size);
         switch (type) {
-        case OperatorType_gs: {
-            if (resources.IsEmpty())
-                FOLVEX_THROW(ERR_INCONSISTENCY);
-            const ADP::Dictionary_GraphicsStateParameterPtr gs =
-                MapGSNameToGS(resources, static_cast<const Operator_gs*>(op)->m_Name);
-            if (!gs->Font.IsEmpty() && !gs->Font->empty() && !gs->Font->front().first.IsEmpty()) {
-                const auto& pair = gs->Font->front();
-                takeFont(pair.first, pair.second.IsEmpty() ? 0.0 : pair.second->GetAsDouble());
-            }
-            break;
-        }
-        case OperatorType_Tf: {
-            const auto* tf = static_cast<const Operator_Tf*>(op);
-            if (resources.IsEmpty())
-                break;
-            const auto found = resources->font.values.find(tf->m_FontName);
-            if (found != resources->font.values.end() && !found->second.IsEmpty())
-                takeFont(found->second, tf->m_FontSize);
-            break;
-        }
         case OperatorType_Tc:
             if (geometry)
                 s.tc = static_cast<const Operator_Tc*>(op)->m_CharSpacing;
@@ -300,6 +283,36 @@ void TextBlock::EnumGlyphs(GlyphProcessor& p) const
     }
     if (p.EndLine(s.box, effects(), pen()))
         p.EndBlock();
+}
+
+bool TextBlock::SetsFont(const Operator& op, const ADP::Dictionary_ResourcePtr& resources, Tffs& tffs)
+{
+    if (op.m_Type == OperatorType_gs) {
+        if (resources.IsEmpty())
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        const ADP::Dictionary_GraphicsStateParameterPtr gs =
+            MapGSNameToGS(resources, static_cast<const Operator_gs&>(op).m_Name);
+        if (gs->Font.IsEmpty() || gs->Font->empty() || gs->Font->front().first.IsEmpty())
+            return false;
+        const auto& pair = gs->Font->front();
+        tffs = Tffs(pair.first, pair.second.IsEmpty() ? 0.0 : pair.second->GetAsDouble());
+        return true;
+    }
+    if (op.m_Type != OperatorType_Tf || resources.IsEmpty())
+        return false;
+    const auto& tf = static_cast<const Operator_Tf&>(op);
+    const auto found = resources->font.values.find(tf.m_FontName);
+    if (found == resources->font.values.end() || found->second.IsEmpty())
+        return false;
+    tffs = Tffs(found->second, tf.m_FontSize);
+    return true;
+}
+
+void TextBlock::Detach(bool useTm)
+{
+    OptimizeOps();
+    ExcludeOpFromLinePar(useTm);
+    OptimizeOps();
 }
 
 // ---- Questions ----

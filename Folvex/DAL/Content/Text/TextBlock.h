@@ -211,6 +211,13 @@ public:
     void RemoveChars(std::size_t line, std::size_t first, std::size_t count);
 
 private:
+    // The preparation of an edit: compacts, gives the text after the block
+    // a place of its own (a Tm with useTm, else a Td) and compacts again.
+    void Detach(bool useTm);
+    // The font and size the operator sets (a Tf whose name the resources
+    // hold, or a gs with a Font entry) into tffs; whether it sets them. A gs
+    // without resources is ERR_INCONSISTENCY.
+    static bool SetsFont(const ADP::Content::Operator& op, const ADP::Dictionary_ResourcePtr& resources, Tffs& tffs);
     // Inserts the items that itemsAt gives for the TJ (or, in a line
     // without text, the line-start operator) where they go.
     bool InsertChars(std::size_t line, std::size_t index,

@@ -8,7 +8,6 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Text/TextBlock.h"
 #include "Folvex/DAL/Content/Text/TextEditing.h"
-#include "Folvex/DAL/Core/ResourceNames.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -191,27 +190,10 @@ void TextBlock::AlignHor(AlignmentMethod method)
         if (*o == nullptr)
             FOLVEX_THROW(ERR_INCONSISTENCY);
         const Operator* op = *o;
+        Tffs font;
+        if (SetsFont(*op, resources, font))
+            takeFont(font.font, font.size);
         switch (op->m_Type) {
-        case OperatorType_gs: {
-            if (resources.IsEmpty())
-                FOLVEX_THROW(ERR_INCONSISTENCY);
-            const ADP::Dictionary_GraphicsStateParameterPtr gs =
-                MapGSNameToGS(resources, static_cast<const Operator_gs*>(op)->m_Name);
-            if (!gs->Font.IsEmpty() && !gs->Font->empty() && !gs->Font->front().first.IsEmpty()) {
-                const auto& pair = gs->Font->front();
-                takeFont(pair.first, pair.second.IsEmpty() ? 0.0 : pair.second->GetAsDouble());
-            }
-            break;
-        }
-        case OperatorType_Tf: {
-            const auto* tf = static_cast<const Operator_Tf*>(op);
-            if (resources.IsEmpty())
-                break;
-            const auto found = resources->font.values.find(tf->m_FontName);
-            if (found != resources->font.values.end() && !found->second.IsEmpty())
-                takeFont(found->second, tf->m_FontSize);
-            break;
-        }
         case OperatorType_Tc:
             st.tc = static_cast<const Operator_Tc*>(op)->m_CharSpacing;
             break;

@@ -37,6 +37,22 @@ TEST_F(TextBlockAlignTest, AlignVer)
     EXPECT_EQ(Testing::CodeThrown([&] { block->AlignVer(INFINITY); }), Code(ERR_WRONG_PARAM));
 }
 
+// Vertical writing has no lines across to align or space: nothing changes.
+TEST_F(TextBlockAlignTest, VerticalWritingIsLeftAlone)
+{
+    Open("BT /F1 10 Tf <0001 0002> Tj 0 -14 Td <0003> Tj ET", Testing::FontResources(),
+         {"<< /Type /Font /Subtype /Type0 /BaseFont /V /Encoding /Identity-V /DescendantFonts [6 0 R] >>",
+          "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /V /CIDSystemInfo << /Registry (Adobe) /Ordering "
+          "(Identity) /Supplement 0 >> /FontDescriptor 7 0 R >>",
+          "<< /Type /FontDescriptor /FontName /V /Flags 4 /FontBBox [0 -200 1000 800] /ItalicAngle 0 /Ascent 800 "
+          "/Descent -200 /CapHeight 700 /StemV 80 >>"});
+    auto block = Block();
+    const std::string before = Ops();
+    block->AlignVer(1.5);
+    block->AlignHor(TextBlock::AlignRight);
+    EXPECT_EQ(Ops(), before);
+}
+
 // The leading in effect is set before a q that encloses the block: changed
 // in place it would go on after the block's Q and move the text that
 // follows, so a new one goes right before the block instead.

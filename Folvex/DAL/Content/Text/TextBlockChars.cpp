@@ -114,9 +114,7 @@ bool TextBlock::AddChars(std::size_t line, std::size_t index, const NewChars& ch
 bool TextBlock::InsertChars(std::size_t line, std::size_t index,
                             const std::function<std::vector<Item>(OpIt)>& itemsAt)
 {
-    OptimizeOps();
-    ExcludeOpFromLinePar(false);
-    OptimizeOps();
+    Detach(false);
     const auto opIts = GetOpIts();
     const std::size_t m = opIts.first.size();
     if (line >= m)
@@ -199,9 +197,7 @@ void TextBlock::RemoveChars(std::size_t line, std::size_t first, std::size_t cou
     CheckNotNull();
     if (count == 0)
         return;
-    OptimizeOps();
-    ExcludeOpFromLinePar(false);
-    OptimizeOps();
+    Detach(false);
     struct GlyphProcessorImpl : GlyphProcessor
     {
         GlyphProcessorImpl(std::size_t line, std::size_t first, std::size_t count, Content& content)

@@ -43,11 +43,9 @@ void TextBlock::SetText(const std::wstring& text)
 {
     CheckNotNull();
     const std::vector<std::wstring> lines = SplitLines(text);
-    OptimizeOps();
     // The lines get new starts, so the text after the block gets a text
     // matrix of its own rather than a move relative to the last of them.
-    ExcludeOpFromLinePar(true);
-    OptimizeOps();
+    Detach(true);
     const auto opIts = GetOpIts();
     const std::vector<std::vector<OpIt>>& tjs = opIts.first;
     const std::vector<OpIt>& starts = opIts.second;
@@ -106,9 +104,7 @@ void TextBlock::SetText(std::size_t line, const std::wstring& text)
     std::u16string u16;
     Bastra::WStrToU16(text, u16);
     const std::string codes = FontHelper(GetTf(m_Op))->GetCharCodes(u16);
-    OptimizeOps();
-    ExcludeOpFromLinePar(false);
-    OptimizeOps();
+    Detach(false);
     struct GlyphProcessorImpl : GlyphProcessor
     {
         GlyphProcessorImpl(std::size_t line, Content& content, const std::string& codes)
@@ -302,9 +298,7 @@ void TextBlock::AddLines(std::size_t index, const NewLines& lines)
     CheckNotNull();
     if (lines.empty())
         return;
-    OptimizeOps();
-    ExcludeOpFromLinePar(true);
-    OptimizeOps();
+    Detach(true);
     const auto opIts = GetOpIts();
     const std::vector<OpIt>& starts = opIts.second;
     const std::size_t m = opIts.first.size();
@@ -357,9 +351,7 @@ void TextBlock::RemoveLines(std::size_t first, std::size_t count)
     CheckNotNull();
     if (count == 0)
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    OptimizeOps();
-    ExcludeOpFromLinePar(true);
-    OptimizeOps();
+    Detach(true);
     const auto opIts = GetOpIts();
     const std::vector<std::vector<OpIt>>& tjs = opIts.first;
     const std::vector<OpIt>& starts = opIts.second;
