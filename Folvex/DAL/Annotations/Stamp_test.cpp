@@ -8,9 +8,8 @@
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
-#include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Annotations/TurnedAppearanceTesting.h"
 #include "Folvex/DAL/Rendering/RenderedPage.h"
-#include "Folvex/DAL/Values/Date.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -53,7 +52,7 @@ MATCHER_P2(RectNear, expected, tolerance, "")
     return true;
 }
 
-class StampTest : public Testing::AnnotationsTest
+class StampTest : public Testing::TurnedAppearanceTest
 {
 protected:
     static Stamp::Ptr StampOf(const Core::Ptr& core, COS::ObjNo number)
@@ -61,12 +60,6 @@ protected:
         const Stamp::Ptr stamp = boost::dynamic_pointer_cast<Stamp>(Annot(core, number));
         EXPECT_TRUE(stamp) << number;
         return stamp;
-    }
-    static std::string Form(const std::string& box, const std::string& extra = std::string(),
-                            const std::string& content = "0 0 1 rg 0 0 10 10 re f")
-    {
-        return "<< /Type /XObject /Subtype /Form /BBox [" + box + "] " + extra + " /Length " +
-               std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
     }
     static ADP::Matrix6 MatrixOf(const ADP::Stream_XObject_FormPtr& form) { return LoadTyped(form).Matrix; }
     static MatrixC2C M(const ADP::Matrix6& m) { return MatrixC2C(m[0], m[1], m[2], m[3], m[4], m[5]); }
@@ -79,13 +72,6 @@ protected:
         const auto& values = LoadTyped(ap.N_Dictionary).values;
         const auto found = values.find(state);
         return found == values.end() ? ADP::Stream_XObject_FormPtr() : found->second;
-    }
-    static std::string ModDate(const Annotation& annotation)
-    {
-        Date date;
-        std::wstring text;
-        annotation.GetModificationDate(date, text);
-        return date.ToString() + std::string(text.begin(), text.end());
     }
 };
 

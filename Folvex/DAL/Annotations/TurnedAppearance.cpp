@@ -153,6 +153,17 @@ RectAltUS CentredOn(const RectAltC& box, const MatrixC2US& m, const RectAltUS& r
     return RectAltUS(moved.GetX0() + dx, moved.GetY0() + dy, moved.GetX1() + dx, moved.GetY1() + dy);
 }
 
+void TurnForm(const FormPtr& form, double degrees)
+{
+    if (form.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckAngle(degrees);
+    ADP::Memory::AutoLockPtr pin(form);
+    const MatrixC2C turn = Rotation(ReducedFromAbove(360 - degrees));
+    form.PrepareChange();
+    form->Matrix = ToArray(FromArray(form->Matrix) * turn);
+}
+
 FormPtr CurrentForm(const ADP::Dictionary_Annotation& dict)
 {
     if (dict.ap.IsEmpty())

@@ -50,6 +50,10 @@ MatrixC2US PlaceOnRect(const RectAltC& box, const MatrixC2C& m, const RectAltUS&
 // The rectangle of the same centre as rect holding the box under m.
 RectAltUS CentredOn(const RectAltC& box, const MatrixC2US& m, const RectAltUS& rect);
 
+// Post-multiplies the form's Matrix by R(360 - degrees), the translation
+// turning too. An empty handle or an angle not finite is ERR_WRONG_PARAM.
+void TurnForm(const ADP::Stream_XObject_FormPtr& form, double degrees);
+
 // The form that shows the annotation now: the normal appearance's "On"
 // state when it is a state map, else the normal form; empty when there is
 // none.

@@ -395,13 +395,7 @@ void Watermark::SetRotation(const AngleDegs& angle)
 
 bool Watermark::UpdateAppStm(ADP::Stream_XObject_FormPtr form, const AngleDegs& angle)
 {
-    if (form.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    Turn::CheckAngle(angle.GetValue());
-    ADP::Memory::AutoLockPtr pin(form);
-    const MatrixC2C turn = Turn::Rotation(Turn::ReducedFromAbove(360 - angle.GetValue()));
-    form.PrepareChange();
-    form->Matrix = Turn::ToArray(Turn::FromArray(form->Matrix) * turn);
+    Turn::TurnForm(form, angle.GetValue());
     return true;
 }
 

@@ -12,8 +12,7 @@
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
-#include "Folvex/DAL/Annotations/AnnotationsTesting.h"
-#include "Folvex/DAL/Values/Date.h"
+#include "Folvex/DAL/Annotations/TurnedAppearanceTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -33,7 +32,7 @@ void ExpectMatrix(const ADP::Matrix6& got, const ADP::Matrix6& want, double tole
         EXPECT_NEAR(got[i], want[i], tolerance) << what << " element " << i;
 }
 
-class WatermarkTest : public Testing::AnnotationsTest
+class WatermarkTest : public Testing::TurnedAppearanceTest
 {
 protected:
     // The first four numbers of the transform mutool traces after from,
@@ -55,24 +54,11 @@ protected:
         EXPECT_TRUE(watermark) << number;
         return watermark;
     }
-    static std::string Form(const std::string& box, const std::string& extra = std::string(),
-                            const std::string& content = "0 0 1 rg 0 0 10 10 re f")
-    {
-        return "<< /Type /XObject /Subtype /Form /BBox [" + box + "] " + extra + " /Length " +
-               std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
-    }
     static ADP::Stream_XObject_FormPtr NormalOf(const ADP::Dictionary_AnnotationPtr& dict)
     {
         return LoadTyped(LoadTyped(dict).ap).N_Stream;
     }
     static std::string Content(const ADP::Stream_XObject_FormPtr& form) { return LoadTyped(form).data; }
-    static std::string ModDate(const Annotation& annotation)
-    {
-        Date date;
-        std::wstring text;
-        annotation.GetModificationDate(date, text);
-        return date.ToString() + std::string(text.begin(), text.end());
-    }
     static Image::Ptr Inline(const Core::Ptr& core, ADP::ColorSpacePtr space, const std::string& samples)
     {
         return boost::make_shared<Image>(core, 2, 2, space, 8, COS::NameString(), false, std::vector<double>(), false,
