@@ -257,7 +257,10 @@ TEST_F(WatermarkTest, TextAppearance)
 TEST_F(WatermarkTest, RotationAndOpacity)
 {
     PdfBuilder pdf;
-    AddPage(pdf, "4 0 R 5 0 R 6 0 R 7 0 R");
+    AddPage(pdf, "4 0 R 5 0 R 6 0 R 7 0 R 8 0 R");
+    pdf.Add(8, "<< /Type /Annot /Subtype /Watermark /Rect [0 0 50 50] /AP << /N 15 0 R /R 16 0 R >> >>");
+    pdf.Add(15, Form("0 0 100 20", "/Resources << /ExtGState << /B << /CA 0.5 /ca 0.5 >> >> >>", "/B gs"));
+    pdf.Add(16, Form("0 0 100 20"));
     pdf.Add(4, "<< /Type /Annot /Subtype /Watermark /Rect [100 100 200 120] /AP << /N 10 0 R /D 10 0 R /R 12 0 R >> "
                "/M (D:20200101000000Z) >>");
     pdf.Add(5, "<< /Type /Annot /Subtype /Watermark /Rect [100 300 200 320] /AP << /N 12 0 R >> >>");
@@ -309,6 +312,10 @@ TEST_F(WatermarkTest, RotationAndOpacity)
     EXPECT_EQ(WatermarkOf(core, 5)->GetOpacity(), 0.5);
     faded->SetOpacity(1);
     EXPECT_EQ(faded->GetOpacity(), 1);
+    // Made opaque, a rollover that already was stays.
+    WatermarkOf(core, 8)->SetOpacity(1);
+    EXPECT_EQ(WatermarkOf(core, 8)->GetOpacity(), 1);
+    EXPECT_EQ(LoadTyped(LoadTyped(Handle<ADP::Dictionary_Annotation>(core, 8)).ap).R_Stream.GetObjID().number, 16u);
     // A form without a graphics state takes a new "GS0".
     turned->SetOpacity(0.3);
     EXPECT_EQ(Content(Handle<ADP::Stream_XObject_Form>(core, 10)).compare(0, 7, "/GS0 gs"), 0);
