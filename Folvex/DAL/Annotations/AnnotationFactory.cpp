@@ -5,7 +5,9 @@
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
+#include "Folvex/DAL/Annotations/Watermark.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -32,6 +34,10 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Circle(annotation, page, core));
     if (dict.subtype == Type::FreeText)
         return Ptr(new FreeText(annotation, page, core));
+    if (dict.subtype == Type::Stamp)
+        return Ptr(new Stamp(annotation, page, core));
+    if (dict.subtype == Type::Watermark)
+        return Ptr(new Watermark(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));
