@@ -27,9 +27,17 @@ enum class TokenKind
 struct Token
 {
     TokenKind kind = TokenKind::Word;
-    // The character codes of the token, one entry per code.
+    // The character codes of the token, one entry per character.
     std::vector<std::string> codes;
     double width = 0.0;
+};
+
+// One character of the text: its code in the font and the character it
+// came from, which alone decides where lines and words break.
+struct Coded
+{
+    std::string code;
+    char16_t source = 0;
 };
 
 bool IsCannotMap(const Bastra::Errors& errors)
@@ -37,9 +45,9 @@ bool IsCannotMap(const Bastra::Errors& errors)
     return !errors.empty() && errors.back().code == GetErrorCodeString(ERR_CANNOT_MAP_CHARACTER);
 }
 
-// The text as the font's character codes, one entry per character; a
-// character the font cannot show becomes the font's code for "?".
-std::vector<std::string> EncodeThroughFont(const BasicFont& font, const std::wstring& text)
+// The text as the font's character codes; a character the font cannot
+// show becomes the font's code for "?".
+std::vector<Coded> EncodeThroughFont(const BasicFont& font, const std::wstring& text)
 {
     std::u16string units;
     Bastra::WStrToU16(text, units);
@@ -49,48 +57,49 @@ std::vector<std::string> EncodeThroughFont(const BasicFont& font, const std::wst
     } catch (const Bastra::Errors& errors) {
         if (!IsCannotMap(errors))
             throw;
-        question = "?";
     }
-    std::vector<std::string> codes;
+    if (question.empty())
+        question = "?";
+    std::vector<Coded> codes;
     std::size_t at = 0;
     while (at < units.size()) {
-        std::string code;
+        const char16_t unit = units[at];
+        Coded coded;
+        coded.source = unit;
         std::size_t used = 1;
         try {
-            used = font.GetCharCode(units.substr(at, 2), code);
+            used = font.GetCharCode(units.substr(at, 2), coded.code);
         } catch (const Bastra::Errors& errors) {
             if (!IsCannotMap(errors))
                 throw;
             // A surrogate pair is one character.
-            const char16_t unit = units[at];
             used = (unit >= 0xD800 && unit < 0xDC00 && at + 1 < units.size()) ? 2 : 1;
-            code = question;
+            coded.code = question;
         }
-        // A layout break must stay a break whatever the font maps it to.
-        const char16_t unit = units[at];
-        if (unit == u' ' || unit == u'\t' || unit == u'\n')
-            code = std::string(1, static_cast<char>(unit));
-        codes.push_back(code.empty() ? question : code);
+        if (coded.code.empty())
+            coded.code = question;
+        codes.push_back(coded);
         at += used == 0 ? 1 : used;
     }
     return codes;
 }
 
-std::vector<Token> Tokenize(const BasicFont& font, double size, const std::vector<std::string>& codes)
+std::vector<Token> Tokenize(const BasicFont& font, double size, const std::vector<Coded>& codes)
 {
     std::vector<Token> tokens;
-    for (const std::string& code : codes) {
-        const bool lineFeed = code == "\n";
-        const bool space = code == " " || code == "\t";
+    for (const Coded& coded : codes) {
+        const bool lineFeed = coded.source == u'\n';
+        const bool space = coded.source == u' ' || coded.source == u'\t';
         const TokenKind kind = lineFeed ? TokenKind::LineFeed : space ? TokenKind::Space : TokenKind::Word;
         if (lineFeed || tokens.empty() || tokens.back().kind != kind) {
             tokens.push_back(Token());
             tokens.back().kind = kind;
         }
+        if (lineFeed)
+            continue;
         Token& token = tokens.back();
-        token.codes.push_back(code);
-        if (!lineFeed)
-            token.width += font.GetWidth(code) * size;
+        token.codes.push_back(coded.code);
+        token.width += font.GetWidth(coded.code) * size;
     }
     return tokens;
 }
