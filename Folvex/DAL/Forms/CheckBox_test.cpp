@@ -258,6 +258,30 @@ TEST_F(CheckBoxTest, UnisonGroupsAndExportValues)
     const CheckBox::Ptr d(new CheckBox(core, PageOf(core), c, RectAltUS(140, 20, 160, 40)));
     EXPECT_EQ(a->GetFieldADP()->options->size(), 4u);
     EXPECT_EQ(d->GetExportedValue(), u"second");
+    const auto& states = d->GetWidgetADP()->appearance->N_Dictionary->values;
+    EXPECT_EQ(states.count("4") + states.count("Off"), 2u);
+}
+
+TEST_F(CheckBoxTest, MissingStreamsAddedAndTheDefaultState)
+{
+    const Core::Ptr core = Build("4 0 R", {{4, Widget4("/AS /Yes /AP << /N 20 0 R >>")},
+                                           {10, "<< /FT /Btn /T (c) /Kids [4 0 R] /V /Yes /DV /Off >>"},
+                                           {20, "<< /BBox [0 0 20 20] /Length 3 >>\nstream\n0 g\nendstream"}});
+    const CheckBox::Ptr box = Wrap(core, 10, 4);
+    box->CreateAppStms(false, F(core, 4), true, "Yes");
+    const auto& ap = *F(core, 4)->appearance;
+    EXPECT_EQ(ap.N_Stream->data, "0 g");
+    ASSERT_FALSE(ap.R_Dictionary.IsEmpty());
+    EXPECT_EQ(ap.R_Dictionary->values.size(), 1u);
+    EXPECT_EQ(ap.D_Dictionary->values.count("Yes"), 1u);
+    box->CreateAppStms(false, F(core, 4), false, "Off");
+    // Checked now, unchecked by default: the default shows the off stream.
+    EXPECT_TRUE(box->IsChecked());
+    EXPECT_FALSE(box->IsDefaultChecked());
+    EXPECT_EQ(box->GetDefaultAppStmADP(FormField::AppearanceDown).GetRef(),
+              ap.D_Dictionary->values.at("Off").GetRef());
+    EXPECT_EQ(box->GetDefaultAppStmADP(FormField::AppearanceNormal).GetRef(), ADP::Stream_XObject_FormPtr().GetRef());
+    EXPECT_EQ(box->GetAppStmADP(FormField::AppearanceNormal).GetRef(), ap.N_Stream.GetRef());
 }
 
 // Rebuilding one widget uses its own rectangle: another widget of the field
