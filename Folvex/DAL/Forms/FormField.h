@@ -221,6 +221,16 @@ public:
     static FieldDict::FT GetInheritedType(FieldPtr field);
     static std::uint32_t GetInheritedFlags(FieldPtr field);
 
+    // ---- Kind of a field and the factory (FormFieldType.cpp,
+    // FormFieldFactory.cpp) ----
+    // The kind from the inherited /FT and /Ff, each from the nearest
+    // dictionary of the chain that holds it. Empty handle or an /FT outside
+    // the four: ERR_WRONG_PARAM; no /FT: ERR_PDF_STRUCTURE.
+    static Type GetType(FieldPtr field);
+    // An object of the field's kind over the pair (the same handle twice for
+    // a merged field). Empty core, field or widget: ERR_WRONG_PARAM.
+    static Ptr Create(Core::Ptr core, ADP::Dictionary_PagePtr page, FieldPtr field, FieldPtr widget);
+
     // ---- Default appearance (FormFieldDA.cpp) ----
     // The nearest /DA of the chain, else the form's, else empty (also when
     // the document has no form).
