@@ -4,6 +4,7 @@
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/Caret.h"
 #include "Folvex/DAL/Annotations/Circle.h"
+#include "Folvex/DAL/Annotations/FileAttachment.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
@@ -33,6 +34,8 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Caret(annotation, page, core));
     if (dict.subtype == Type::Circle)
         return Ptr(new Circle(annotation, page, core));
+    if (dict.subtype == Type::FileAttachment)
+        return Ptr(new FileAttachment(annotation, page, core));
     if (dict.subtype == Type::FreeText)
         return Ptr(new FreeText(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
