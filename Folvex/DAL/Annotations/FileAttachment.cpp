@@ -408,7 +408,7 @@ void FileAttachment::UpdateAppearances(const Update& update, const Build& build)
             states->values[on] = fresh;
         }
         const auto offFound = LoadTyped(states).values.find(off);
-        if (offFound != states->values.end() && !offFound->second.IsEmpty() && !update(offFound->second)) {
+        if (offFound != states->values.end() && (offFound->second.IsEmpty() || !update(offFound->second))) {
             open(&states);
             states->values.erase(off);
         }
@@ -447,51 +447,10 @@ void FileAttachment::SetIcon(const COS::NameString& icon)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (icon == GetIcon())
         return;
-    const FormPtr fresh = CreateAppStm(icon, GetColor(), GetOpacity(), Normal);
-    const ADP::Dictionary_Annotation& dict = Dict();
-    if (dict.ap.IsEmpty()) {
-        ADP::Dictionary_Annotation& write = DictForChange();
-        write.ap = ADP::Dictionary_AppearancePtr(new ADP::Dictionary_Appearance());
-        write.ap->N_Stream = fresh;
-    } else {
-        const ADP::Dictionary_AppearancePtr ap = dict.ap;
-        LoadTyped(ap);
-        const auto open = [&](const StatesPtr* states) {
-            if (states != nullptr && states->IsIndirect())
-                states->PrepareChange();
-            else if (ap.IsIndirect())
-                ap.PrepareChange();
-            else
-                DictForChange();
-        };
-        if (!ap->N_Dictionary.IsEmpty()) {
-            const StatesPtr states = ap->N_Dictionary;
-            LoadTyped(states);
-            open(&states);
-            states->values[ADP::Dictionary_Appearance::NAME_ON] = fresh;
-            states->values.erase(ADP::Dictionary_Appearance::NAME_OFF);
-        } else {
-            open(nullptr);
-            ap->N_Stream = fresh;
-        }
-        for (const bool rollover : {true, false}) {
-            FormPtr& stream = rollover ? ap->R_Stream : ap->D_Stream;
-            StatesPtr& statesSlot = rollover ? ap->R_Dictionary : ap->D_Dictionary;
-            if (!statesSlot.IsEmpty()) {
-                const StatesPtr states = statesSlot;
-                auto& forms = LoadTyped(states).values;
-                if (forms.count(ADP::Dictionary_Appearance::NAME_ON) == 0 &&
-                    forms.count(ADP::Dictionary_Appearance::NAME_OFF) == 0)
-                    continue;
-                open(&states);
-                states->values.erase(ADP::Dictionary_Appearance::NAME_ON);
-                states->values.erase(ADP::Dictionary_Appearance::NAME_OFF);
-            } else if (!stream.IsEmpty()) {
-                open(nullptr);
-                stream = FormPtr();
-            }
-        }
-    }
+    // Nothing of the old icon can follow: the normal appearance is built
+    // anew, the others go.
+    UpdateAppearances([](const FormPtr&) { return false; },
+                      [&] { return CreateAppStm(icon, GetColor(), GetOpacity(), Normal); });
     DictForChange().fileAttachment.name = icon;
     SetModificationDate();
 }
