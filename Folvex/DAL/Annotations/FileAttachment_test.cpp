@@ -8,6 +8,7 @@
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Rendering/RenderedPage.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/StringBuffer.h"
@@ -419,6 +420,43 @@ TEST_F(FileAttachmentTest, DrawnWithoutAppearance)
     Annot(core, 5)->Render(Annotation::Normal, pixels.data(), size, size, ColorSpace::SRGB, {}, false, 0, page, page,
                            Bastra::RightAnglesDegs(0, true));
     EXPECT_EQ(*std::min_element(pixels.begin(), pixels.end()), 255);
+}
+
+// Another viewer draws the icon appearance we build where our renderer
+// draws it: recoloured, on a rectangle of another size, away from the
+// origin.
+TEST_F(FileAttachmentTest, IconMatchesAnotherRenderer)
+{
+    if (!COS::Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is missing";
+    PdfBuilder pdf;
+    AddPage(pdf, "");
+    pdf.bytes.replace(pdf.bytes.find("[0 0 612 792]"), 13, "[0 0 200 200]");
+    const Core::Ptr core = CoreOf(pdf);
+    WriteBytes(Path("icon.txt"), "icon");
+    const FileAttachment::Ptr attachment(new FileAttachment(core, ListedFresh(core), PageOf(core),
+                                                            RectAltUS(30, 40, 150, 120), Wide(Path("icon.txt")),
+                                                            L"", L""));
+    attachment->SetIcon(Name("Paperclip"));
+    attachment->SetColor(Annotation::ColorRGB(0, 128, 255));
+    const std::string path = SaveCopy(core, "icon.pdf");
+
+    const std::string prefix = Path("viewer");
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + prefix + "'"));
+    const Rendering::Testing::RenderedPage reference = Rendering::Testing::ReadPNM(prefix + ".ppm");
+    ASSERT_EQ(reference.width, 200u);
+    Rendering::Testing::RenderedPage ours;
+    ours.width = ours.height = 200;
+    ours.depth = 3;
+    ours.pixels.resize(200 * 200 * 3);
+    const RectAltUS page(0, 0, 200, 200);
+    attachment->Render(Annotation::Normal, ours.pixels.data(), 200, 200, ColorSpace::SRGB, {}, false, 0, page, page,
+                       Bastra::RightAnglesDegs(0, true));
+    EXPECT_LT(Rendering::Testing::DifferingPixels(ours, reference, 24), 300u);
+    std::size_t tinted = 0;
+    for (std::size_t i = 0; i + 2 < ours.pixels.size(); i += 3)
+        tinted += (ours.pixels[i] < 40 && ours.pixels[i + 2] > 200 && ours.pixels[i + 1] > 90) ? 1 : 0;
+    EXPECT_GT(tinted, 500u);
 }
 
 } // namespace

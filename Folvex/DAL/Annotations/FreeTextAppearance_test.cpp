@@ -112,7 +112,15 @@ TEST_F(FreeTextAppearanceTest, ColoursOfTheNormalAppearance)
     FreeTextOf(core, 7)->SetLineColor(ColorSpace::SRGB, blue);
     EXPECT_EQ(Handle<ADP::Stream_XObject_Form>(core, 12)->data, "0 0 1 RG 0 0 m 10 0 l S BT 0 0 1 rg ET ");
     EXPECT_EQ(FailureCode([&] { FreeTextOf(core, 7)->GetTextColor(ColorSpace::SRGB); }), "");
-    SaveCopy(core, "colours.pdf");
+    const std::string path = SaveCopy(core, "colours.pdf");
+    if (!COS::Testing::HaveTool("mutool"))
+        GTEST_SKIP() << "mutool is missing";
+    // Another viewer strokes the lines in the new colour.
+    const std::string trace = Trace(path);
+    EXPECT_NE(trace.find("<stroke_path linewidth=\"1\" miterlimit=\"10\" linecap=\"0,0,0\" linejoin=\"0\" "
+                         "colorspace=\"DeviceRGB\" color=\"0 0 1\""),
+              std::string::npos)
+        << trace;
 }
 
 // Shapes read from the operators after the first "s", per /LE.
