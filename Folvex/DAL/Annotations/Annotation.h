@@ -38,8 +38,12 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+class Caret;
+class Circle;
 class Date;
 class Document;
+class FileAttachment;
+class FreeText;
 class MarkupAnnotation;
 class Page;
 class StickyNote;
@@ -209,6 +213,17 @@ public:
     bool IsReply() const;
     // Makes the dictionary a reply to this annotation (/IRT, /RT R).
     void AddReply(ADP::Dictionary_AnnotationPtr reply) const;
+    // A new annotation of the kind on this annotation's page, made a reply
+    // to it; the name must be unique on the page. Neither root nor reply:
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION. A failed creation leaves nothing on
+    // the page.
+    boost::shared_ptr<FreeText> AddReplyFreeText(const RectAltUS& rect, const std::wstring& name) const;
+    boost::shared_ptr<Circle> AddReplyCircle(const RectAltUS& rect, const std::wstring& name) const;
+    boost::shared_ptr<Caret> AddReplyCaret(const RectAltUS& rect, const bool paragraphSymbol,
+                                           const std::wstring& name) const;
+    boost::shared_ptr<FileAttachment> AddReplyFileAttachment(const RectAltUS& rect, const std::wstring& path,
+                                                             const std::wstring& description,
+                                                             const std::wstring& name) const;
     // Deletes this annotation with its popup, replies and state replies,
     // releasing its group subordinates.
     void Delete();
@@ -306,6 +321,8 @@ private:
     void CheckRootOrReply() const;
     void AddStateReply(const std::u16string& model, const std::u16string& state, const std::wstring& user,
                        const ADP::Dictionary_AnnotationPtr target) const;
+    template <class Kind, class... Args>
+    boost::shared_ptr<Kind> AddReplyOf(const Args&... args) const;
     std::vector<boost::shared_ptr<MarkupAnnotation>> MakeList(const std::vector<ADP::Dictionary_AnnotationPtr>&) const;
 };
 

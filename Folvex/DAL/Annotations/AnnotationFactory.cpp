@@ -2,7 +2,9 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/Caret.h"
 #include "Folvex/DAL/Annotations/Circle.h"
+#include "Folvex/DAL/Annotations/FileAttachment.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
@@ -30,8 +32,12 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Annotation(annotation, page, core));
     if (dict.subtype == Type::Text)
         return Ptr(new StickyNote(annotation, page, core));
+    if (dict.subtype == Type::Caret)
+        return Ptr(new Caret(annotation, page, core));
     if (dict.subtype == Type::Circle)
         return Ptr(new Circle(annotation, page, core));
+    if (dict.subtype == Type::FileAttachment)
+        return Ptr(new FileAttachment(annotation, page, core));
     if (dict.subtype == Type::FreeText)
         return Ptr(new FreeText(annotation, page, core));
     if (dict.subtype == Type::Stamp)

@@ -2,7 +2,12 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Annotations/AnnotationLinks.h"
+#include "Folvex/DAL/Annotations/Caret.h"
+#include "Folvex/DAL/Annotations/Circle.h"
+#include "Folvex/DAL/Annotations/FileAttachment.h"
+#include "Folvex/DAL/Annotations/FreeText.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/NewAnnotation.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -49,6 +54,41 @@ void Annotation::AddReply(ADP::Dictionary_AnnotationPtr reply) const
     ADP::Dictionary_Annotation& dict = *reply;
     dict.markup.irt = m_Annotation;
     dict.markup.rt = ADP::Dictionary_Annotation::Markup::RT::Reply;
+}
+
+// The reply factories of the kinds that have a creating constructor so far.
+// TODO(lead): the other kinds follow when their creating constructors land.
+template <class Kind, class... Args>
+boost::shared_ptr<Kind> Annotation::AddReplyOf(const Args&... args) const
+{
+    Dict();
+    CheckRootOrReply();
+    const boost::shared_ptr<Kind> reply = AddNewAnnotation<Kind>(m_Core, m_Page, args...);
+    AddReply(reply->m_Annotation);
+    return reply;
+}
+
+FreeText::Ptr Annotation::AddReplyFreeText(const RectAltUS& rect, const std::wstring& name) const
+{
+    return AddReplyOf<FreeText>(rect, name);
+}
+
+Circle::Ptr Annotation::AddReplyCircle(const RectAltUS& rect, const std::wstring& name) const
+{
+    return AddReplyOf<Circle>(rect, name);
+}
+
+Caret::Ptr Annotation::AddReplyCaret(const RectAltUS& rect, const bool paragraphSymbol,
+                                     const std::wstring& name) const
+{
+    return AddReplyOf<Caret>(rect, paragraphSymbol, name);
+}
+
+FileAttachment::Ptr Annotation::AddReplyFileAttachment(const RectAltUS& rect, const std::wstring& path,
+                                                       const std::wstring& description,
+                                                       const std::wstring& name) const
+{
+    return AddReplyOf<FileAttachment>(rect, path, description, name);
 }
 
 void Annotation::Delete()

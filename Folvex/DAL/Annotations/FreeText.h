@@ -7,8 +7,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
+
+#include "Folvex/ADP/Content/ContentOperators.h"
+#include "Folvex/DAL/Content/Vector/Path.h"
 
 #include "Folvex/DAL/Annotations/BorderGeometry.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
@@ -84,8 +88,41 @@ public:
     InnerIndent GetInnerIndent() const;
     void SetInnerIndent(InnerIndent indent);
 
+    // ---- Colours of the normal appearance stream (held in DeviceRGB) ----
+    // The first RG of the normal appearance in the space; no /AP, no N
+    // form or no RG: ERR_WRONG_PARAM.
+    std::vector<double> GetLineColor(const ColorSpace space) const;
+    // Every RG of the normal appearance gets the colour (one RG first when
+    // there is none). The colour is converted before anything changes (a
+    // count that does not fit the space, an empty colour or a value that is
+    // not finite: ERR_WRONG_PARAM); an annotation without a normal
+    // appearance form is ERR_NOT_INITIALIZED, since an appearance made of a
+    // colour alone would hide the text in every viewer. /M stays.
+    void SetLineColor(const ColorSpace space, std::vector<double>& color);
+    // The first rg inside the last text object; no /AP or N form:
+    // ERR_NOT_INITIALIZED; no such rg: ERR_WRONG_PARAM.
+    std::vector<double> GetTextColor(const ColorSpace space) const;
+    // That rg gets the colour; without one, a new rg right after the last
+    // BT, or BT rg ET appended when there is no text object. The checks of
+    // SetLineColor.
+    void SetTextColor(const ColorSpace space, std::vector<double>& color);
+
+    // ---- The line-ending shape of the callout ----
+    // The shape in the active appearance stream; empty without one.
+    PathUS GetLineEnding() const;
+    // The shape /LE names, read from the operators after the first "s":
+    // empty without an "s" or for /LE None; operators that do not fit the
+    // shape are ERR_PDF_SYNTAX (what was read stays in path).
+    void LoadLineEnding(const ADP::Content::Operators& operators, PathUS& path) const;
+    // Appends the operators of the shape /LE names; a path whose elements
+    // do not fit it is ERR_WRONG_FORMAT, a point that is not finite
+    // ERR_WRONG_PARAM, and nothing is appended then. Nothing for /LE None.
+    void SaveLineEnding(ADP::Content::Operators& operators, PathUS& path, bool fill);
+
 private:
     double Margin() const;
+    // The normal appearance form, after the checks of the colour setters.
+    ADP::Stream_XObject_FormPtr NormalFormForChange() const;
 };
 
 } // namespace DAL
