@@ -4,6 +4,7 @@
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
+#include "Folvex/DAL/Annotations/Line.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 
@@ -32,6 +33,8 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Circle(annotation, page, core));
     if (dict.subtype == Type::FreeText)
         return Ptr(new FreeText(annotation, page, core));
+    if (dict.subtype == Type::Line)
+        return Ptr(new Line(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));
