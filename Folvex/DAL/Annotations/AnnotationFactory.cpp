@@ -6,6 +6,8 @@
 #include "Folvex/DAL/Annotations/FreeText.h"
 #include "Folvex/DAL/Annotations/Line.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/PolyLine.h"
+#include "Folvex/DAL/Annotations/Polygon.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 
 namespace Vantrelle {
@@ -35,6 +37,10 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new FreeText(annotation, page, core));
     if (dict.subtype == Type::Line)
         return Ptr(new Line(annotation, page, core));
+    if (dict.subtype == Type::Polygon)
+        return Ptr(new Polygon(annotation, page, core));
+    if (dict.subtype == Type::PolyLine)
+        return Ptr(new PolyLine(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));
