@@ -4,6 +4,7 @@
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
+#include "Folvex/DAL/Annotations/Ink.h"
 #include "Folvex/DAL/Annotations/Line.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/PolyLine.h"
@@ -41,6 +42,8 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Polygon(annotation, page, core));
     if (dict.subtype == Type::PolyLine)
         return Ptr(new PolyLine(annotation, page, core));
+    if (dict.subtype == Type::Ink)
+        return Ptr(new Ink(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));
