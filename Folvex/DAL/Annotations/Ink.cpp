@@ -26,14 +26,12 @@ void CheckPaths(const Ink::Paths& paths)
     }
 }
 
-// The base refuses a rectangle without area, so a new annotation starts
-// with this one and gets the paths' box once the base has written; the
-// paths are checked before the base writes anything.
+// The paths are checked before the base writes anything, so refused paths
+// leave the new dictionary empty.
 const RectAltUS& CheckedPlaceholder(const Ink::Paths& paths)
 {
-    static const RectAltUS placeholder(0, 0, 1, 1);
     CheckPaths(paths);
-    return placeholder;
+    return PlaceholderRect();
 }
 
 std::vector<PointUS> AllPoints(const Ink::Paths& paths)
@@ -67,9 +65,7 @@ Ink::~Ink() = default;
 void Ink::SetRect(const RectAltUS& rect)
 {
     const ADP::Dictionary_Annotation& dict = Dict();
-    for (const double value : {rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()})
-        if (!std::isfinite(value))
-            FOLVEX_THROW(ERR_WRONG_PARAM, value);
+    CheckFinite(rect);
     // The paths go where page scaling (or a move) takes the rectangle, so
     // the drawing, which has no stream to scale with it, stays inside.
     const RectMapping mapping(GetRect(), rect);
@@ -92,8 +88,7 @@ void Ink::SetPaths(const Paths& paths)
     Dict();
     CheckPaths(paths);
     ADP::Dictionary_Annotation& dict = DictForChange();
-    dict.ap = ADP::Dictionary_AppearancePtr();
-    dict.as = ADP::NamePtr();
+    DropAppearance(dict);
     dict.inkList.clear();
     SetModificationDate();
     dict.inkList = paths;

@@ -23,10 +23,6 @@ void CheckFiniteNumber(double value)
         FOLVEX_THROW(ERR_WRONG_PARAM, value);
 }
 
-// The base refuses a rectangle without area, so a new line starts with
-// this one and gets its bounding box once the base has written.
-const RectAltUS Placeholder(0, 0, 1, 1);
-
 // The segment's points are checked before the base writes anything, so a
 // refused segment leaves the new dictionary empty.
 const RectAltUS& CheckedPlaceholder(const Line::SegmentUS& segment)
@@ -35,7 +31,7 @@ const RectAltUS& CheckedPlaceholder(const Line::SegmentUS& segment)
     CheckFinite(segment.GetEnd());
     if (segment.GetStart() == segment.GetEnd())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    return Placeholder;
+    return PlaceholderRect();
 }
 
 } // namespace
@@ -87,8 +83,7 @@ RectAltUS Line::GetRect() const
 void Line::SetRect(const RectAltUS& rect)
 {
     const ADP::Dictionary_Annotation& dict = Dict();
-    for (const double value : {rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()})
-        CheckFiniteNumber(value);
+    CheckFinite(rect);
     const double margin = LineEndingMargin(dict.line.le, GetBorderLineWidth());
     // The end points go where page scaling (or a move) takes the rectangle
     // it was shown, so the line stays inside its new rectangle.
@@ -117,8 +112,7 @@ void Line::SetCoordinates(const SegmentUS& segment)
         return;
     ADP::Dictionary_Annotation& changed = DictForChange();
     // The stream was drawn for the old points.
-    changed.ap = ADP::Dictionary_AppearancePtr();
-    changed.as = ADP::NamePtr();
+    DropAppearance(changed);
     changed.line.l = {{segment.GetStart(), segment.GetEnd()}};
     SetModificationDate();
 }
@@ -230,8 +224,7 @@ void Line::SetLineEnding(LineEndingStyle start, LineEndingStyle end)
     if (le.start == start && le.end == end)
         return;
     ADP::Dictionary_Annotation& dict = DictForChange();
-    dict.ap = ADP::Dictionary_AppearancePtr();
-    dict.as = ADP::NamePtr();
+    DropAppearance(dict);
     SetModificationDate();
     dict.line.le.start = start;
     dict.line.le.end = end;

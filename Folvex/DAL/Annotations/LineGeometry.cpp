@@ -38,6 +38,25 @@ void CheckLineEndingStyle(ADP::LineEndingStyle style)
         FOLVEX_THROW(ERR_WRONG_PARAM, value);
 }
 
+const RectAltUS& PlaceholderRect()
+{
+    static const RectAltUS placeholder(0, 0, 1, 1);
+    return placeholder;
+}
+
+void DropAppearance(ADP::Dictionary_Annotation& dict)
+{
+    dict.ap = ADP::Dictionary_AppearancePtr();
+    dict.as = ADP::NamePtr();
+}
+
+void CheckFinite(const RectAltUS& rect)
+{
+    for (const double value : {rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()})
+        if (!std::isfinite(value))
+            FOLVEX_THROW(ERR_WRONG_PARAM, value);
+}
+
 void CheckFinite(const PointUS& point)
 {
     if (!std::isfinite(point.GetX()) || !std::isfinite(point.GetY()))

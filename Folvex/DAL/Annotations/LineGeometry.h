@@ -29,6 +29,17 @@ RectAltUS ShrinkRect(const RectAltUS& rect, double margin);
 // it has no name to be saved under.
 void CheckLineEndingStyle(ADP::LineEndingStyle style);
 
+// The rectangle a new annotation starts with when its own comes from its
+// points: the base refuses one without area, and a flat or one-point
+// drawing gets its box once the base has written.
+const RectAltUS& PlaceholderRect();
+
+// Removes the appearance stream (and its state), drawn for what changes.
+// The caller has opened the annotation for change.
+void DropAppearance(ADP::Dictionary_Annotation& dict);
+
+// A coordinate that is not finite is ERR_WRONG_PARAM with it.
+void CheckFinite(const RectAltUS& rect);
 // A coordinate that is not finite is ERR_WRONG_PARAM with both.
 void CheckFinite(const PointUS& point);
 void CheckFinite(const std::vector<PointUS>& points);

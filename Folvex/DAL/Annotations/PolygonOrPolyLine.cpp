@@ -17,10 +17,6 @@ namespace {
 
 namespace C = ADP::Content;
 
-// The base refuses a rectangle without area, so a new annotation starts
-// with this one and gets the vertices' box once the base has written.
-const RectAltUS Placeholder(0, 0, 1, 1);
-
 // The vertices are checked before the base writes anything, so a refused
 // list leaves the new dictionary empty.
 const RectAltUS& CheckedPlaceholder(const std::vector<PointUS>& vertices)
@@ -28,7 +24,7 @@ const RectAltUS& CheckedPlaceholder(const std::vector<PointUS>& vertices)
     if (vertices.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     CheckFinite(vertices);
-    return Placeholder;
+    return PlaceholderRect();
 }
 
 Line::PointC ContentPoint(const PointUS& point)
@@ -96,9 +92,7 @@ RectAltUS PolygonOrPolyLine::GetRect() const
 void PolygonOrPolyLine::SetRect(const RectAltUS& rect)
 {
     Dict();
-    for (const double value : {rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()})
-        if (!std::isfinite(value))
-            FOLVEX_THROW(ERR_WRONG_PARAM, value);
+    CheckFinite(rect);
     const double margin = Margin();
     // The vertices go where page scaling (or a move) takes the rectangle it
     // was shown, so the drawing stays inside its new rectangle.
@@ -121,8 +115,7 @@ void PolygonOrPolyLine::SetPoints(const std::vector<PointUS>& points)
     Dict();
     CheckFinite(points);
     ADP::Dictionary_Annotation& dict = DictForChange();
-    dict.ap = ADP::Dictionary_AppearancePtr();
-    dict.as = ADP::NamePtr();
+    DropAppearance(dict);
     GroupForChange().vertices = points;
     SetModificationDate();
 }
@@ -143,8 +136,7 @@ void PolygonOrPolyLine::SetLineEnding(LineEndingStyle start, LineEndingStyle end
     if (le.start == start && le.end == end)
         return;
     ADP::Dictionary_Annotation& dict = DictForChange();
-    dict.ap = ADP::Dictionary_AppearancePtr();
-    dict.as = ADP::NamePtr();
+    DropAppearance(dict);
     SetModificationDate();
     GroupForChange().le.start = start;
     GroupForChange().le.end = end;
