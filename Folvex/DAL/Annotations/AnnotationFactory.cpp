@@ -6,7 +6,11 @@
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FileAttachment.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
+#include "Folvex/DAL/Annotations/Ink.h"
+#include "Folvex/DAL/Annotations/Line.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/PolyLine.h"
+#include "Folvex/DAL/Annotations/Polygon.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
@@ -44,6 +48,14 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Stamp(annotation, page, core));
     if (dict.subtype == Type::Watermark)
         return Ptr(new Watermark(annotation, page, core));
+    if (dict.subtype == Type::Line)
+        return Ptr(new Line(annotation, page, core));
+    if (dict.subtype == Type::Polygon)
+        return Ptr(new Polygon(annotation, page, core));
+    if (dict.subtype == Type::PolyLine)
+        return Ptr(new PolyLine(annotation, page, core));
+    if (dict.subtype == Type::Ink)
+        return Ptr(new Ink(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));
