@@ -4,7 +4,10 @@
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
+#include "Folvex/DAL/Annotations/Link.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/Popup.h"
+#include "Folvex/DAL/Annotations/PrinterMark.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 
 namespace Vantrelle {
@@ -32,6 +35,12 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Circle(annotation, page, core));
     if (dict.subtype == Type::FreeText)
         return Ptr(new FreeText(annotation, page, core));
+    if (dict.subtype == Type::Link)
+        return Ptr(new Link(annotation, page, core));
+    if (dict.subtype == Type::Popup)
+        return Ptr(new Popup(annotation, page, core));
+    if (dict.subtype == Type::PrinterMark)
+        return Ptr(new PrinterMark(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));
