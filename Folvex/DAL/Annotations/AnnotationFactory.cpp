@@ -4,6 +4,7 @@
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
+#include "Folvex/DAL/Annotations/Highlight.h"
 #include "Folvex/DAL/Annotations/Link.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/Popup.h"
@@ -35,6 +36,8 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Circle(annotation, page, core));
     if (dict.subtype == Type::FreeText)
         return Ptr(new FreeText(annotation, page, core));
+    if (dict.subtype == Type::Highlight)
+        return Ptr(new Highlight(annotation, page, core));
     if (dict.subtype == Type::Link)
         return Ptr(new Link(annotation, page, core));
     if (dict.subtype == Type::Popup)
