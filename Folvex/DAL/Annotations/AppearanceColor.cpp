@@ -243,6 +243,16 @@ bool AppearanceColor::RecolorAt(FormPtr& form, const std::vector<double>& color,
 
 // ---- Opacity ----
 
+ADP::Dictionary_GraphicsStateParameterPtr AppearanceColor::OpacityState(double opacity)
+{
+    ADP::Dictionary_GraphicsStateParameterPtr state(new ADP::Dictionary_GraphicsStateParameter());
+    state->AIS = ADP::BooleanPtr(new ADP::Boolean(false));
+    state->BM = {"Normal"};
+    state->CA = ADP::NumberPtr(new ADP::Number(opacity));
+    state->ca = ADP::NumberPtr(new ADP::Number(opacity));
+    return state;
+}
+
 bool AppearanceColor::SetOpacity(FormPtr& form, double opacity)
 {
     CheckForm(form);
@@ -296,12 +306,7 @@ bool AppearanceColor::SetOpacity(FormPtr& form, double opacity)
 
     ADP::Content::Operators operators;
     Load(form, PDF_1_7, operators);
-    ADP::Dictionary_GraphicsStateParameterPtr state(new ADP::Dictionary_GraphicsStateParameter());
-    state->BM = {"Normal"};
-    state->CA = ADP::NumberPtr(new ADP::Number(opacity));
-    state->ca = ADP::NumberPtr(new ADP::Number(opacity));
-    state->AIS = ADP::BooleanPtr(new ADP::Boolean(false));
-    OwnResources(form).extGState.values["GS0"] = state;
+    OwnResources(form).extGState.values["GS0"] = OpacityState(opacity);
     operators.push_front(new ADP::Content::Operator_gs("GS0"));
     SaveContent(form, operators, m_Core->m_Document.GetFormat().version);
     return true;

@@ -26,6 +26,7 @@
 #include <set>
 #include <vector>
 
+#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/DAL/Annotations/Annotation.h"
 
 namespace Vantrelle {
@@ -47,6 +48,10 @@ public:
         Fill,
         Stroke
     };
+
+    // The opacity graphics state: /CA and /ca the opacity, /BM Normal,
+    // /AIS false.
+    static ADP::Dictionary_GraphicsStateParameterPtr OpacityState(double opacity);
 
     // Over one annotation of the page; an empty core or handle is
     // ERR_WRONG_PARAM.

@@ -204,6 +204,42 @@ TEST_F(AppearanceColorTest, SharedObjectsAreCopiedFirst)
     EXPECT_EQ(state.ca->GetAsDouble(), 0.5);
 }
 
+// The walk: a state dictionary gets a regenerated "On" beside its other
+// states, an "Off" without the set's colours is removed; R without them is
+// removed, and an annotation without /AP gets one with a regenerated N.
+TEST_F(AppearanceColorTest, WalkRegeneratesOrRemoves)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] "
+               "/AP << /N << /Yes 10 0 R /Off 11 0 R >> /R 12 0 R /D << /On 13 0 R >> >> >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] >>");
+    pdf.Add(10, Form("1 1 0 rg 0 0 m f"));
+    pdf.Add(11, Form("0 0 m S"));
+    pdf.Add(12, Form("0 0 m S"));
+    pdf.Add(13, Form("0 g 0 0 m f"));
+    pdf.Add(14, Form("0 0 m f"));
+    const Core::Ptr core = CoreOf(pdf);
+    const FormPtr fresh = Handle<ADP::Stream_XObject_Form>(core, 14);
+    for (const COS::ObjNo number : {4, 5}) {
+        AppearanceColor rewriter(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, number));
+        rewriter.Walk(
+            [&](FormPtr& form) { return rewriter.Recolor(form, Annotation::ColorRGB(0, 0, 255), Set::Fill); },
+            [&] { return fresh; });
+    }
+    const auto objects = COS::Testing::QpdfObjects(SaveCopy(core, "walk.pdf"));
+    const COS::Testing::Json* ap = objects.at(COS::ObjID(4, 0)).Get("/AP");
+    ASSERT_NE(ap, nullptr);
+    EXPECT_EQ(ap->Get("/N")->Get("/Yes")->text, "10 0 R");
+    EXPECT_EQ(ap->Get("/N")->Get("/On")->text, "14 0 R");
+    EXPECT_EQ(ap->Get("/N")->Get("/Off"), nullptr);
+    EXPECT_EQ(ap->Get("/R"), nullptr);
+    EXPECT_EQ(ap->Get("/D")->Get("/On")->text, "13 0 R");
+    EXPECT_EQ(Words(Handle<ADP::Stream_XObject_Form>(core, 13)), "0 0 1 rg 0 0 m f");
+    EXPECT_EQ(Words(Handle<ADP::Stream_XObject_Form>(core, 10)), "1 1 0 rg 0 0 m f");
+    EXPECT_EQ(objects.at(COS::ObjID(5, 0)).Get("/AP")->Get("/N")->text, "14 0 R");
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex

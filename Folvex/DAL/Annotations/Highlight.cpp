@@ -8,7 +8,6 @@
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
-#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Annotations/AppearanceColor.h"
 #include "Folvex/IO/StringBuffer.h"
@@ -93,13 +92,8 @@ ADP::Stream_XObject_FormPtr Highlight::CreateAppStm(const QuadPointsUS& quads, c
     ADP::Stream_XObject_FormPtr form(new ADP::Stream_XObject_Form());
     ADP::Stream_XObject_Form& stream = *form;
     stream.BBox = {0, 0, rect.GetX1() - rect.GetX0(), rect.GetY1() - rect.GetY0()};
-    ADP::Dictionary_GraphicsStateParameterPtr state(new ADP::Dictionary_GraphicsStateParameter());
-    state->AIS = ADP::BooleanPtr(new ADP::Boolean(false));
-    state->BM = {"Normal"};
-    state->CA = ADP::NumberPtr(new ADP::Number(opacity));
-    state->ca = ADP::NumberPtr(new ADP::Number(opacity));
     ADP::Dictionary_ResourcePtr resources(new ADP::Dictionary_Resource());
-    resources->extGState.values["GS0"] = state;
+    resources->extGState.values["GS0"] = AppearanceColor::OpacityState(opacity);
     stream.Resources = resources;
     COS::Compression compression;
     compression.imageCompr = COS::Compression::IMAGE_COMPR_LOSSY;
