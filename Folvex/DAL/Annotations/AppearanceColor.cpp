@@ -379,7 +379,9 @@ void AppearanceColor::Walk(const Rewrite& rewrite, const Regenerate& regenerate)
         entry(ap.N_Stream, true);
     else
         ap.N_Stream = regenerate();
-    for (const auto& pair : {std::make_pair(&ap.R_Stream, &ap.R_Dictionary), std::make_pair(&ap.D_Stream, &ap.D_Dictionary)}) {
+    const std::pair<FormPtr*, StatesPtr*> others[] = {{&ap.R_Stream, &ap.R_Dictionary},
+                                                       {&ap.D_Stream, &ap.D_Dictionary}};
+    for (const auto& pair : others) {
         if (!pair.second->IsEmpty())
             states(*pair.second, false);
         else if (!pair.first->IsEmpty())

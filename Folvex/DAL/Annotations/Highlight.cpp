@@ -113,12 +113,11 @@ void Highlight::SetColor(const ColorRGB& color)
     if (!current.IsAbsent() && current == color)
         return;
     AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
-    const QuadPointsUS quads = GetQuadPoints();
-    const double opacity = GetOpacity();
-    rewriter.Walk([&](ADP::Stream_XObject_FormPtr& form) {
-        return rewriter.Recolor(form, color, AppearanceColor::ColorSet::Fill);
-    },
-                  [&] { return CreateAppStm(quads, FontExtents(), color, opacity, Normal); });
+    rewriter.Walk(
+        [&](ADP::Stream_XObject_FormPtr& form) {
+            return rewriter.Recolor(form, color, AppearanceColor::ColorSet::Fill);
+        },
+        [&] { return CreateAppStm(GetQuadPoints(), FontExtents(), color, GetOpacity(), Normal); });
     Annotation::SetColor(color);
 }
 

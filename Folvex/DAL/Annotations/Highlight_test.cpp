@@ -38,8 +38,9 @@ protected:
             out.pop_back();
         return out;
     }
-    // The keys of an object in the order of the file, as mutool shows them.
-    static std::vector<std::string> FileKeys(const std::string& path, COS::ObjNo number)
+    // The names at the top level of an object, in the order of the file as
+    // mutool shows them: its keys, and the names among its values.
+    static std::vector<std::string> FileNames(const std::string& path, COS::ObjNo number)
     {
         const std::string text = COS::Testing::CommandOutput("mutool show '" + path + "' " + std::to_string(number));
         std::vector<std::string> keys;
@@ -55,7 +56,7 @@ protected:
                 ++depth;
             } else if (text[i] == ']') {
                 --depth;
-            } else if (text[i] == '/' && depth == 1 && (i == 0 || text[i - 1] != ' ' || keys.size() % 1 == 0)) {
+            } else if (text[i] == '/' && depth == 1) {
                 std::size_t end = i + 1;
                 while (end < text.size() && std::string(" /[<(\n\r").find(text[end]) == std::string::npos)
                     ++end;
@@ -114,7 +115,9 @@ TEST_F(HighlightTest, CreatedWithItsAppearance)
     EXPECT_FALSE(state->Get("/AIS")->boolean);
     EXPECT_NE(Content(path, gray.GetObjID().number).find("/GS0 gs 0.50196"), std::string::npos);
     if (COS::Testing::HaveTool("mutool")) {
-        const std::vector<std::string> keys = FileKeys(path, dict.GetObjID().number);
+        // Keys in the order they are written, defaults (/F 0, /BS, /Border)
+        // left out.
+        const std::vector<std::string> keys = FileNames(path, dict.GetObjID().number);
         const std::vector<std::string> expected = {"Type", "Subtype", "Rect", "NM", "M", "AP", "C", "CA",
                                                    "CreationDate", "QuadPoints"};
         std::vector<std::string> present;
@@ -122,6 +125,8 @@ TEST_F(HighlightTest, CreatedWithItsAppearance)
             if (std::find(expected.begin(), expected.end(), key) != expected.end())
                 present.push_back(key);
         EXPECT_EQ(present, expected);
+        for (const char* absent : {"F", "Border", "BS", "RT", "IT", "Subj", "T"})
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), absent), 0) << absent;
     }
 }
 
