@@ -6,11 +6,15 @@
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FileAttachment.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
+#include "Folvex/DAL/Annotations/Highlight.h"
 #include "Folvex/DAL/Annotations/Ink.h"
 #include "Folvex/DAL/Annotations/Line.h"
+#include "Folvex/DAL/Annotations/Link.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/PolyLine.h"
 #include "Folvex/DAL/Annotations/Polygon.h"
+#include "Folvex/DAL/Annotations/Popup.h"
+#include "Folvex/DAL/Annotations/PrinterMark.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
@@ -56,6 +60,14 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new PolyLine(annotation, page, core));
     if (dict.subtype == Type::Ink)
         return Ptr(new Ink(annotation, page, core));
+    if (dict.subtype == Type::Highlight)
+        return Ptr(new Highlight(annotation, page, core));
+    if (dict.subtype == Type::Link)
+        return Ptr(new Link(annotation, page, core));
+    if (dict.subtype == Type::Popup)
+        return Ptr(new Popup(annotation, page, core));
+    if (dict.subtype == Type::PrinterMark)
+        return Ptr(new PrinterMark(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));

@@ -1,0 +1,394 @@
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
+
+#include <cmath>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Content/ColorOperators.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
+#include "Folvex/ADP/Content/MarkedContentOperators.h"
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
+#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
+#include "Folvex/ADP/TreeNodes.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+#include "Folvex/IO/StringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+typedef ADP::Stream_XObject_FormPtr FormPtr;
+typedef ADP::Dictionary_AppearanceStatesPtr StatesPtr;
+using ADP::Content::OperatorType;
+
+bool InSet(OperatorType type, AppearanceColor::ColorSet set)
+{
+    using namespace ADP::Content;
+    if (set == AppearanceColor::ColorSet::Fill)
+        return type == OperatorType_cs || type == OperatorType_sc || type == OperatorType_scn ||
+               type == OperatorType_g || type == OperatorType_rg || type == OperatorType_k;
+    return type == OperatorType_CS || type == OperatorType_SC || type == OperatorType_SCN || type == OperatorType_G ||
+           type == OperatorType_RG || type == OperatorType_K;
+}
+
+ADP::Content::Operator* Replacement(const std::vector<double>& c, AppearanceColor::ColorSet set)
+{
+    using namespace ADP::Content;
+    const bool fill = set == AppearanceColor::ColorSet::Fill;
+    if (c.size() == 1)
+        return fill ? static_cast<Operator*>(new Operator_g(c[0])) : new Operator_G(c[0]);
+    if (c.size() == 3)
+        return fill ? static_cast<Operator*>(new Operator_rg(c[0], c[1], c[2])) : new Operator_RG(c[0], c[1], c[2]);
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned long>(c.size()));
+}
+
+void Load(const FormPtr& form, PDFVersion version, ADP::Content::Operators& operators)
+{
+    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(LoadTyped(form).data), version, false, operators);
+}
+
+// Every indirect object of a form and what it draws, for the shared set.
+void Reach(const FormPtr& form, std::set<COS::ObjID>& found, std::set<COS::ObjID>& visited, std::size_t depth)
+{
+    if (form.IsEmpty() || depth > ADP::MaxTreeDepth)
+        return;
+    if (form.IsIndirect()) {
+        if (!visited.insert(form.GetObjID()).second)
+            return;
+        found.insert(form.GetObjID());
+    }
+    const ADP::Stream_XObject_Form& stream = LoadTyped(form);
+    if (stream.Resources.IsEmpty())
+        return;
+    if (stream.Resources.IsIndirect())
+        found.insert(stream.Resources.GetObjID());
+    const ADP::Dictionary_Resource& resources = LoadTyped(stream.Resources);
+    for (const auto& entry : resources.extGState.values)
+        if (!entry.second.IsEmpty() && entry.second.IsIndirect())
+            found.insert(entry.second.GetObjID());
+    for (const auto& entry : resources.xObject.third)
+        Reach(entry.second, found, visited, depth + 1);
+}
+
+void ReachStates(const StatesPtr& states, std::set<COS::ObjID>& found, std::set<COS::ObjID>& visited)
+{
+    if (states.IsEmpty())
+        return;
+    if (states.IsIndirect())
+        found.insert(states.GetObjID());
+    for (const auto& entry : LoadTyped(states).values)
+        Reach(entry.second, found, visited, 0);
+}
+
+void CheckForm(const FormPtr& form)
+{
+    if (form.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+} // namespace
+
+AppearanceColor::AppearanceColor(Core::Ptr core, ADP::Dictionary_PagePtr page,
+                                 ADP::Dictionary_AnnotationPtr annotation)
+    : m_Core(core), m_Page(page), m_Annotation(annotation)
+{
+    if (!m_Core || m_Annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+const std::set<COS::ObjID>& AppearanceColor::Shared()
+{
+    if (m_SharedKnown)
+        return m_Shared;
+    m_SharedKnown = true;
+    if (m_Page.IsEmpty() || m_Page->annotations.IsEmpty())
+        return m_Shared;
+    std::set<COS::ObjID> visited;
+    for (const auto& item : *m_Page->annotations) {
+        const ADP::Dictionary_AnnotationPtr& other = item.second;
+        if (other.IsEmpty() || other.IsSameObject(m_Annotation) ||
+            (other.IsIndirect() && m_Annotation.IsIndirect() && other.GetObjID() == m_Annotation.GetObjID()))
+            continue;
+        try {
+            const ADP::Dictionary_Annotation& dict = LoadTyped(other);
+            if (dict.ap.IsEmpty())
+                continue;
+            if (dict.ap.IsIndirect())
+                m_Shared.insert(dict.ap.GetObjID());
+            const ADP::Dictionary_Appearance& ap = LoadTyped(dict.ap);
+            for (const FormPtr* form : {&ap.N_Stream, &ap.R_Stream, &ap.D_Stream})
+                Reach(*form, m_Shared, visited, 0);
+            for (const StatesPtr* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary})
+                ReachStates(*states, m_Shared, visited);
+        } catch (const Bastra::Errors&) {
+            // An entry that is no readable annotation shares nothing we
+            // could change through it.
+        }
+    }
+    return m_Shared;
+}
+
+bool AppearanceColor::IsShared(const ADP::Memory::SwapablePtrBase& handle)
+{
+    return !handle.IsEmpty() && handle.IsIndirect() && Shared().count(handle.GetObjID()) != 0;
+}
+
+void AppearanceColor::OwnForm(FormPtr& form)
+{
+    if (!IsShared(form))
+        return;
+    FormPtr copy(new ADP::Stream_XObject_Form(LoadTyped(form)));
+    m_Core->m_Document.AddNewObject(copy);
+    form = copy;
+}
+
+ADP::Dictionary_Resource& AppearanceColor::OwnResources(FormPtr& form)
+{
+    OwnForm(form);
+    form.PrepareChange();
+    ADP::Stream_XObject_Form& stream = *form;
+    if (stream.Resources.IsEmpty())
+        stream.Resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
+    else if (IsShared(stream.Resources))
+        stream.Resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource(LoadTyped(stream.Resources)));
+    else if (stream.Resources.IsIndirect())
+        stream.Resources.PrepareChange();
+    return *stream.Resources;
+}
+
+void AppearanceColor::SaveContent(FormPtr& form, ADP::Content::Operators& operators, PDFVersion version)
+{
+    OwnForm(form);
+    std::string data;
+    COS::Compression compression;
+    compression.imageCompr = COS::Compression::IMAGE_COMPR_LOSSY;
+    compression.imageComprQuality = 100;
+    ADP::Content::Save(operators, version, compression, boost::make_shared<IO::StringBuffer>(data));
+    form.PrepareChange();
+    form->data.swap(data);
+}
+
+// ---- Colour ----
+
+bool AppearanceColor::Recolor(FormPtr& form, const Annotation::ColorRGB& color, ColorSet set)
+{
+    CheckForm(form);
+    if (color.IsAbsent())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    Visit visit;
+    return RecolorAt(form, color.ToArray(), set, 0, visit);
+}
+
+bool AppearanceColor::RecolorAt(FormPtr& form, const std::vector<double>& color, ColorSet set, std::size_t depth,
+                                Visit& visit)
+{
+    const ADP::Memory::SwapableRef* key = form.GetRef();
+    const auto done = visit.done.find(key);
+    if (done != visit.done.end()) {
+        form = done->second.second;
+        return done->second.first;
+    }
+    if (depth > ADP::MaxTreeDepth || !visit.path.insert(key).second) {
+        // A form that draws itself: what it would draw has no end.
+        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE)));
+        return false;
+    }
+    ADP::Memory::AutoLockPtr pin(form);
+    const PDFVersion version = m_Core->m_Document.GetFormat().version;
+    ADP::Content::Operators operators;
+    Load(form, version, operators);
+
+    bool changed = false;
+    for (ADP::Content::Operator* op : operators) {
+        if (op == nullptr)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        if (op->m_Type != ADP::Content::OperatorType_Do || LoadTyped(form).Resources.IsEmpty())
+            continue;
+        const std::string& name = static_cast<const ADP::Content::Operator_Do*>(op)->m_Name;
+        const auto& forms = LoadTyped(LoadTyped(form).Resources).xObject.third;
+        const auto found = forms.find(name);
+        if (found == forms.end() || found->second.IsEmpty())
+            continue;
+        FormPtr nested = found->second;
+        const FormPtr before = nested;
+        if (!RecolorAt(nested, color, set, depth + 1, visit))
+            continue;
+        changed = true;
+        if (!nested.IsSameObject(before))
+            OwnResources(form).xObject.third[name] = nested;
+    }
+
+    const std::unique_ptr<ADP::Content::Operator> replacement(Replacement(color, set));
+    for (ADP::Content::Operator*& op : operators) {
+        if (op == nullptr)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        if (!InSet(op->m_Type, set))
+            continue;
+        std::unique_ptr<ADP::Content::Operator> copy = replacement->Clone();
+        delete op;
+        op = copy.release();
+        changed = true;
+    }
+    if (changed)
+        SaveContent(form, operators, version);
+    visit.path.erase(key);
+    visit.done[key] = std::make_pair(changed, form);
+    return changed;
+}
+
+// ---- Opacity ----
+
+ADP::Dictionary_GraphicsStateParameterPtr AppearanceColor::OpacityState(double opacity)
+{
+    ADP::Dictionary_GraphicsStateParameterPtr state(new ADP::Dictionary_GraphicsStateParameter());
+    state->AIS = ADP::BooleanPtr(new ADP::Boolean(false));
+    state->BM = {"Normal"};
+    state->CA = ADP::NumberPtr(new ADP::Number(opacity));
+    state->ca = ADP::NumberPtr(new ADP::Number(opacity));
+    return state;
+}
+
+bool AppearanceColor::SetOpacity(FormPtr& form, double opacity)
+{
+    CheckForm(form);
+    if (!std::isfinite(opacity) || opacity < 0.0 || opacity > 1.0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, opacity);
+    ADP::Memory::AutoLockPtr pin(form);
+    const ADP::Stream_XObject_Form& stream = LoadTyped(form);
+    std::vector<std::string> both;
+    bool anyState = false;
+    if (!stream.Resources.IsEmpty())
+        for (const auto& entry : LoadTyped(stream.Resources).extGState.values) {
+            if (entry.second.IsEmpty())
+                continue;
+            anyState = true;
+            const ADP::Dictionary_GraphicsStateParameter& state = LoadTyped(entry.second);
+            if (!state.CA.IsEmpty() && !state.ca.IsEmpty())
+                both.push_back(entry.first);
+        }
+
+    // Each state that sets both alphas, made private, then changed.
+    const auto change = [&](const std::function<void(ADP::Dictionary_GraphicsStateParameter&)>& edit) {
+        for (const std::string& name : both) {
+            ADP::Dictionary_Resource& resources = OwnResources(form);
+            ADP::Dictionary_GraphicsStateParameterPtr& state = resources.extGState.values[name];
+            if (IsShared(state))
+                state = ADP::Dictionary_GraphicsStateParameterPtr(
+                    new ADP::Dictionary_GraphicsStateParameter(LoadTyped(state)));
+            else if (state.IsIndirect())
+                state.PrepareChange();
+            edit(*state);
+        }
+    };
+
+    if (opacity == 1.0) {
+        // Without graphics states nothing makes the form translucent.
+        if (!anyState)
+            return true;
+        change([](ADP::Dictionary_GraphicsStateParameter& state) {
+            state.CA = ADP::NumberPtr();
+            state.ca = ADP::NumberPtr();
+        });
+        return !both.empty();
+    }
+    if (!both.empty()) {
+        change([&](ADP::Dictionary_GraphicsStateParameter& state) {
+            state.CA = ADP::NumberPtr(new ADP::Number(opacity));
+            state.ca = ADP::NumberPtr(new ADP::Number(opacity));
+        });
+        return true;
+    }
+
+    ADP::Content::Operators operators;
+    Load(form, PDF_1_7, operators);
+    OwnResources(form).extGState.values["GS0"] = OpacityState(opacity);
+    operators.push_front(new ADP::Content::Operator_gs("GS0"));
+    SaveContent(form, operators, m_Core->m_Document.GetFormat().version);
+    return true;
+}
+
+// ---- The walk ----
+
+ADP::Dictionary_Appearance& AppearanceColor::OwnAppearance()
+{
+    const ADP::Dictionary_AppearancePtr ap = LoadTyped(m_Annotation).ap;
+    if (ap.IsEmpty() || IsShared(ap)) {
+        ADP::Dictionary_AppearancePtr own(ap.IsEmpty() ? new ADP::Dictionary_Appearance()
+                                                       : new ADP::Dictionary_Appearance(LoadTyped(ap)));
+        m_Annotation.PrepareChange();
+        m_Annotation->ap = own;
+        return *own;
+    }
+    if (ap.IsIndirect())
+        ap.PrepareChange();
+    else
+        m_Annotation.PrepareChange();
+    return *m_Annotation->ap;
+}
+
+void AppearanceColor::Walk(const Rewrite& rewrite, const Regenerate& regenerate)
+{
+    if (LoadTyped(m_Annotation).ap.IsEmpty()) {
+        const FormPtr fresh = regenerate();
+        OwnAppearance().N_Stream = fresh;
+        return;
+    }
+
+    // One entry: a form rewritten in place (or through its private copy),
+    // else regenerated (N) or removed (R, D, Off).
+    const auto entry = [&](FormPtr& slot, bool normal) {
+        FormPtr form = slot;
+        if (rewrite(form)) {
+            if (!form.IsSameObject(slot))
+                slot = form;
+        } else {
+            slot = normal ? regenerate() : FormPtr();
+        }
+    };
+    const auto states = [&](StatesPtr& map, bool normal) {
+        if (IsShared(map))
+            map = StatesPtr(new ADP::Dictionary_AppearanceStates(LoadTyped(map)));
+        else if (map.IsIndirect())
+            map.PrepareChange();
+        auto& values = map->values;
+        const auto on = values.find(ADP::Dictionary_Appearance::NAME_ON);
+        if (on != values.end() && !on->second.IsEmpty())
+            entry(on->second, normal);
+        else if (normal)
+            values[ADP::Dictionary_Appearance::NAME_ON] = regenerate();
+        const auto off = values.find(ADP::Dictionary_Appearance::NAME_OFF);
+        if (off != values.end() && !off->second.IsEmpty()) {
+            entry(off->second, false);
+            if (off->second.IsEmpty())
+                values.erase(off);
+        }
+        const auto empty = values.find(ADP::Dictionary_Appearance::NAME_ON);
+        if (empty != values.end() && empty->second.IsEmpty())
+            values.erase(empty);
+    };
+
+    ADP::Dictionary_Appearance& ap = OwnAppearance();
+    if (!ap.N_Dictionary.IsEmpty())
+        states(ap.N_Dictionary, true);
+    else if (!ap.N_Stream.IsEmpty())
+        entry(ap.N_Stream, true);
+    else
+        ap.N_Stream = regenerate();
+    const std::pair<FormPtr*, StatesPtr*> others[] = {{&ap.R_Stream, &ap.R_Dictionary},
+                                                       {&ap.D_Stream, &ap.D_Dictionary}};
+    for (const auto& pair : others) {
+        if (!pair.second->IsEmpty())
+            states(*pair.second, false);
+        else if (!pair.first->IsEmpty())
+            entry(*pair.first, false);
+    }
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,246 @@
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
+
+#include <limits>
+
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
+#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
+#include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace {
+
+using Testing::CodeOf;
+using Testing::FailureCode;
+using Testing::PdfBuilder;
+typedef ADP::Stream_XObject_FormPtr FormPtr;
+typedef AppearanceColor::ColorSet Set;
+
+class AppearanceColorTest : public Testing::AnnotationsTest
+{
+protected:
+    static std::string Form(const std::string& content, const std::string& extra = std::string())
+    {
+        return "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] " + extra + " /Length " +
+               std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    }
+    static std::string Data(const FormPtr& form) { return LoadTyped(form).data; }
+    // The content with runs of white space made single spaces.
+    static std::string Words(const FormPtr& form)
+    {
+        std::string out;
+        for (const char c : Data(form)) {
+            const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+            if (space && (out.empty() || out.back() == ' '))
+                continue;
+            out += space ? ' ' : c;
+        }
+        if (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        return out;
+    }
+};
+
+// Only the operators of the kind's set are replaced, a colour space and
+// its components each by the new colour; a form without them is left byte
+// for byte.
+TEST_F(AppearanceColorTest, RecolorReplacesOnlyItsSet)
+{
+    struct Row
+    {
+        const char* content;
+        Set set;
+        Annotation::ColorRGB color;
+        bool changed;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"1 1 0 rg 0 0 m f", Set::Fill, Annotation::ColorRGB(255, 0, 0), true, "1 0 0 rg 0 0 m f"},
+        {"/CS0 cs 0.5 scn 0 0 m f", Set::Fill, Annotation::ColorRGB(0, 0, 255), true, "0 0 1 rg 0 0 1 rg 0 0 m f"},
+        {"0 0 1 RG 1 g 0 0 m B", Set::Stroke, Annotation::ColorRGB(255, 255, 255), true, "1 G 1 g 0 0 m B"},
+        {"0 0 1 RG 0 0 m S", Set::Fill, Annotation::ColorRGB(255, 0, 0), false, "0 0 1 RG 0 0 m S"},
+    };
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] >>");
+    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
+        pdf.Add(static_cast<COS::ObjNo>(10 + i), Form(rows[i].content));
+    const Core::Ptr core = CoreOf(pdf);
+    AppearanceColor rewriter(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, 4));
+    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        FormPtr form = Handle<ADP::Stream_XObject_Form>(core, static_cast<COS::ObjNo>(10 + i));
+        const std::string before = Data(form);
+        EXPECT_EQ(rewriter.Recolor(form, rows[i].color, rows[i].set), rows[i].changed) << rows[i].content;
+        EXPECT_EQ(Words(form), rows[i].words);
+        if (!rows[i].changed)
+            EXPECT_EQ(Data(form), before);
+    }
+    FormPtr form = Handle<ADP::Stream_XObject_Form>(core, 10);
+    EXPECT_EQ(FailureCode([&] { rewriter.Recolor(form, Annotation::ColorRGB(), Set::Fill); }),
+              CodeOf(ERR_WRONG_PARAM));
+    FormPtr none;
+    EXPECT_EQ(FailureCode([&] { rewriter.Recolor(none, Annotation::ColorRGB(1, 2, 3), Set::Fill); }),
+              CodeOf(ERR_WRONG_PARAM));
+}
+
+// Nested forms are recoloured with their drawer; a form that draws itself
+// through another ends the walk with a warning, and one drawn twice is
+// rewritten once.
+TEST_F(AppearanceColorTest, NestedFormsCyclesAndDiamonds)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] >>");
+    pdf.Add(10, Form("q /A Do Q /B Do", "/Resources << /XObject << /A 11 0 R /B 12 0 R >> >>"));
+    pdf.Add(11, Form("/C Do", "/Resources << /XObject << /C 13 0 R >> >>"));
+    pdf.Add(12, Form("/C Do", "/Resources << /XObject << /C 13 0 R >> >>"));
+    pdf.Add(13, Form("1 1 0 rg 0 0 m f"));
+    pdf.Add(20, Form("1 1 0 rg /Loop Do", "/Resources << /XObject << /Loop 21 0 R >> >>"));
+    pdf.Add(21, Form("0 g /Back Do", "/Resources << /XObject << /Back 20 0 R >> >>"));
+    const Core::Ptr core = CoreOf(pdf);
+    AppearanceColor rewriter(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, 4));
+
+    FormPtr outer = Handle<ADP::Stream_XObject_Form>(core, 10);
+    EXPECT_TRUE(rewriter.Recolor(outer, Annotation::ColorRGB(255, 0, 0), Set::Fill));
+    EXPECT_EQ(Words(Handle<ADP::Stream_XObject_Form>(core, 13)), "1 0 0 rg 0 0 m f");
+    EXPECT_EQ(Words(outer), "q /A Do Q /B Do");
+
+    COS::Testing::WarningCollector warnings;
+    FormPtr loop = Handle<ADP::Stream_XObject_Form>(core, 20);
+    EXPECT_TRUE(rewriter.Recolor(loop, Annotation::ColorRGB(0, 0, 255), Set::Fill));
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_PDF_STRUCTURE)});
+    EXPECT_EQ(Words(Handle<ADP::Stream_XObject_Form>(core, 21)), "0 0 1 rg /Back Do");
+    EXPECT_EQ(Words(loop), "0 0 1 rg /Loop Do");
+    SaveCopy(core, "nested.pdf");
+}
+
+// The opacity: graphics states with both alphas change without the
+// content; otherwise "GS0" goes in front; at 1 a form without graphics
+// states is already opaque; a state with /CA alone never changes.
+TEST_F(AppearanceColorTest, OpacityOfOneForm)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] >>");
+    pdf.Add(10, Form("/G1 gs 0 0 m f", "/Resources << /ExtGState << /G1 << /CA 0.2 /ca 0.2 >> >> >>"));
+    pdf.Add(11, Form("0 0 m f"));
+    pdf.Add(12, Form("/G1 gs 0 0 m S", "/Resources << /ExtGState << /G1 << /CA 0.2 >> >> >>"));
+    const Core::Ptr core = CoreOf(pdf);
+    AppearanceColor rewriter(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, 4));
+    const auto alphas = [](const FormPtr& form, const std::string& name) {
+        const auto& state = LoadTyped(LoadTyped(LoadTyped(form).Resources).extGState.values.at(name));
+        return std::vector<double>{state.CA.IsEmpty() ? -1 : state.CA->GetAsDouble(),
+                                   state.ca.IsEmpty() ? -1 : state.ca->GetAsDouble()};
+    };
+
+    FormPtr states = Handle<ADP::Stream_XObject_Form>(core, 10);
+    const std::string content = Data(states);
+    EXPECT_TRUE(rewriter.SetOpacity(states, 0.3));
+    EXPECT_EQ(alphas(states, "G1"), std::vector<double>({0.3, 0.3}));
+    EXPECT_EQ(Data(states), content);
+    EXPECT_TRUE(rewriter.SetOpacity(states, 1));
+    EXPECT_EQ(alphas(states, "G1"), std::vector<double>({-1, -1}));
+
+    FormPtr bare = Handle<ADP::Stream_XObject_Form>(core, 11);
+    EXPECT_TRUE(rewriter.SetOpacity(bare, 1));
+    EXPECT_EQ(Words(bare), "0 0 m f");
+    EXPECT_TRUE(rewriter.SetOpacity(bare, 0.3));
+    EXPECT_EQ(Words(bare), "/GS0 gs 0 0 m f");
+    EXPECT_EQ(alphas(bare, "GS0"), std::vector<double>({0.3, 0.3}));
+
+    FormPtr strokeOnly = Handle<ADP::Stream_XObject_Form>(core, 12);
+    EXPECT_FALSE(rewriter.SetOpacity(strokeOnly, 1));
+    EXPECT_TRUE(rewriter.SetOpacity(strokeOnly, 0.5));
+    EXPECT_EQ(alphas(strokeOnly, "G1"), std::vector<double>({0.2, -1}));
+    for (const double refused : {-0.1, 1.5, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(FailureCode([&] { rewriter.SetOpacity(bare, refused); }), CodeOf(ERR_WRONG_PARAM)) << refused;
+    SaveCopy(core, "opacity.pdf");
+}
+
+// Two annotations share an appearance form and a graphics state: the one
+// changed gets private copies, the other keeps its objects as they were.
+TEST_F(AppearanceColorTest, SharedObjectsAreCopiedFirst)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] /AP 9 0 R >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] /AP 9 0 R >>");
+    pdf.Add(9, "<< /N 10 0 R /D 11 0 R >>");
+    pdf.Add(10, Form("/G1 gs 1 1 0 rg 0 0 m f", "/Resources << /ExtGState << /G1 12 0 R >> >>"));
+    pdf.Add(11, Form("/G1 gs 0 0 m f", "/Resources << /ExtGState << /G1 12 0 R >> >>"));
+    pdf.Add(12, "<< /CA 0.2 /ca 0.2 >>");
+    const Core::Ptr core = CoreOf(pdf);
+    AppearanceColor rewriter(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, 4));
+    int regenerated = 0;
+    rewriter.Walk([&](FormPtr& form) { return rewriter.Recolor(form, Annotation::ColorRGB(255, 0, 0), Set::Fill); },
+                  [&] {
+                      ++regenerated;
+                      return FormPtr();
+                  });
+    AppearanceColor again(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, 4));
+    again.Walk([&](FormPtr& form) { return again.SetOpacity(form, 0.5); }, [] { return FormPtr(); });
+    EXPECT_EQ(regenerated, 0);
+
+    const std::string path = SaveCopy(core, "shared.pdf");
+    const auto objects = COS::Testing::QpdfObjects(path);
+    // The other annotation and every object it reaches are as they were.
+    EXPECT_EQ(objects.at(COS::ObjID(5, 0)).Get("/AP")->text, "9 0 R");
+    EXPECT_EQ(objects.at(COS::ObjID(9, 0)).Get("/N")->text, "10 0 R");
+    EXPECT_EQ(objects.at(COS::ObjID(12, 0)).Get("/CA")->number, 0.2);
+    EXPECT_EQ(Words(Handle<ADP::Stream_XObject_Form>(OpenCore(path), 10)), "/G1 gs 1 1 0 rg 0 0 m f");
+    // This one's appearance is its own: red, half transparent, /D removed
+    // since it set no colour.
+    const Core::Ptr reopened = OpenCore(path);
+    const ADP::Dictionary_Annotation& own = LoadTyped(Handle<ADP::Dictionary_Annotation>(reopened, 4));
+    const ADP::Dictionary_Appearance& ap = LoadTyped(own.ap);
+    ASSERT_FALSE(ap.N_Stream.IsEmpty());
+    EXPECT_NE(ap.N_Stream.GetObjID().number, 10u);
+    EXPECT_TRUE(ap.D_Stream.IsEmpty());
+    EXPECT_EQ(Words(ap.N_Stream), "/G1 gs 1 0 0 rg 0 0 m f");
+    const auto& state = LoadTyped(LoadTyped(LoadTyped(ap.N_Stream).Resources).extGState.values.at("G1"));
+    EXPECT_EQ(state.ca->GetAsDouble(), 0.5);
+}
+
+// The walk: a state dictionary gets a regenerated "On" beside its other
+// states, an "Off" without the set's colours is removed; R without them is
+// removed, and an annotation without /AP gets one with a regenerated N.
+TEST_F(AppearanceColorTest, WalkRegeneratesOrRemoves)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] "
+               "/AP << /N << /Yes 10 0 R /Off 11 0 R >> /R 12 0 R /D << /On 13 0 R >> >> >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] >>");
+    pdf.Add(10, Form("1 1 0 rg 0 0 m f"));
+    pdf.Add(11, Form("0 0 m S"));
+    pdf.Add(12, Form("0 0 m S"));
+    pdf.Add(13, Form("0 g 0 0 m f"));
+    pdf.Add(14, Form("0 0 m f"));
+    const Core::Ptr core = CoreOf(pdf);
+    const FormPtr fresh = Handle<ADP::Stream_XObject_Form>(core, 14);
+    for (const COS::ObjNo number : {4, 5}) {
+        AppearanceColor rewriter(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, number));
+        rewriter.Walk(
+            [&](FormPtr& form) { return rewriter.Recolor(form, Annotation::ColorRGB(0, 0, 255), Set::Fill); },
+            [&] { return fresh; });
+    }
+    const auto objects = COS::Testing::QpdfObjects(SaveCopy(core, "walk.pdf"));
+    const COS::Testing::Json* ap = objects.at(COS::ObjID(4, 0)).Get("/AP");
+    ASSERT_NE(ap, nullptr);
+    EXPECT_EQ(ap->Get("/N")->Get("/Yes")->text, "10 0 R");
+    EXPECT_EQ(ap->Get("/N")->Get("/On")->text, "14 0 R");
+    EXPECT_EQ(ap->Get("/N")->Get("/Off"), nullptr);
+    EXPECT_EQ(ap->Get("/R"), nullptr);
+    EXPECT_EQ(ap->Get("/D")->Get("/On")->text, "13 0 R");
+    EXPECT_EQ(Words(Handle<ADP::Stream_XObject_Form>(core, 13)), "0 0 1 rg 0 0 m f");
+    EXPECT_EQ(Words(Handle<ADP::Stream_XObject_Form>(core, 10)), "1 1 0 rg 0 0 m f");
+    EXPECT_EQ(objects.at(COS::ObjID(5, 0)).Get("/AP")->Get("/N")->text, "14 0 R");
+}
+
+} // namespace
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,161 @@
+#include "Folvex/DAL/Annotations/Highlight.h"
+
+#include <cmath>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Content/ColorOperators.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
+#include "Folvex/ADP/Content/PathOperators.h"
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
+#include "Folvex/IO/StringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+namespace C = ADP::Content;
+
+const Annotation::ColorRGB Yellow(255, 255, 0);
+
+void CheckOpacity(double opacity)
+{
+    if (!std::isfinite(opacity) || opacity < 0.0 || opacity > 1.0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, opacity);
+}
+
+C::Operator* FillColor(const Annotation::ColorRGB& color)
+{
+    const std::vector<double> c = color.ToArray();
+    if (c.size() == 1)
+        return new C::Operator_g(c[0]);
+    if (c.size() == 3)
+        return new C::Operator_rg(c[0], c[1], c[2]);
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned long>(c.size()));
+}
+
+} // namespace
+
+Highlight::Highlight(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page, Core::Ptr core)
+    : TextMarkupAnnotation(annotation, page, core)
+{
+    if (!Dict().Is(Type::Highlight))
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned>(Dict().subtype));
+}
+
+Highlight::Highlight(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
+                     const QuadPointsUS& quads, const FontExtents& extents, const std::wstring& name)
+    : TextMarkupAnnotation(core, annotation, page, Type::Highlight, quads, 0.2, name)
+{
+    const ADP::Stream_XObject_FormPtr form = CreateAppStm(quads, extents, Yellow, GetOpacity(), Normal);
+    ADP::Dictionary_AppearancePtr ap(new ADP::Dictionary_Appearance());
+    ap->N_Stream = form;
+    ADP::Dictionary_Annotation& dict = DictForChange();
+    dict.ap = ap;
+    // The colour the appearance shows, not the base's white.
+    dict.c = Yellow.ToArray();
+}
+
+Highlight::~Highlight() = default;
+
+void Highlight::AddQuads(C::Operators& operators, const QuadPointsUS& quads, double dx, double dy)
+{
+    for (const auto& q : quads) {
+        operators.push_back(new C::Operator_m(q[0].GetX() - dx, q[0].GetY() - dy));
+        for (int i = 1; i < 4; ++i)
+            operators.push_back(new C::Operator_l(q[i].GetX() - dx, q[i].GetY() - dy));
+        operators.push_back(new C::Operator_h());
+    }
+    operators.push_back(new C::Operator_f());
+}
+
+ADP::Stream_XObject_FormPtr Highlight::CreateAppStm(const QuadPointsUS& quads, const FontExtents&,
+                                                    const ColorRGB& color, const double opacity,
+                                                    const Appearance) const
+{
+    const RectAltUS rect = GetRect();
+    if (quads.empty() || !QuadPointsFinite(quads))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (color.IsAbsent())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckOpacity(opacity);
+
+    C::Operators operators;
+    operators.push_back(new C::Operator_gs("GS0"));
+    operators.push_back(FillColor(color));
+    AddQuads(operators, quads, rect.GetX0(), rect.GetY0());
+
+    ADP::Stream_XObject_FormPtr form(new ADP::Stream_XObject_Form());
+    ADP::Stream_XObject_Form& stream = *form;
+    stream.BBox = {0, 0, rect.GetX1() - rect.GetX0(), rect.GetY1() - rect.GetY0()};
+    ADP::Dictionary_ResourcePtr resources(new ADP::Dictionary_Resource());
+    resources->extGState.values["GS0"] = AppearanceColor::OpacityState(opacity);
+    stream.Resources = resources;
+    COS::Compression compression;
+    compression.imageCompr = COS::Compression::IMAGE_COMPR_LOSSY;
+    compression.imageComprQuality = 100;
+    ADP::Content::Save(operators, m_Core->m_Document.GetFormat().version, compression,
+                       boost::make_shared<IO::StringBuffer>(stream.data));
+    m_Core->m_Document.AddNewObject(form);
+    return form;
+}
+
+void Highlight::SetColor(const ColorRGB& color)
+{
+    Dict();
+    if (color.IsAbsent())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const ColorRGB current = GetColor();
+    if (!current.IsAbsent() && current == color)
+        return;
+    AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
+    rewriter.Walk(
+        [&](ADP::Stream_XObject_FormPtr& form) {
+            return rewriter.Recolor(form, color, AppearanceColor::ColorSet::Fill);
+        },
+        [&] { return CreateAppStm(GetQuadPoints(), FontExtents(), color, GetOpacity(), Normal); });
+    Annotation::SetColor(color);
+}
+
+void Highlight::SetOpacity(double opacity)
+{
+    Dict();
+    CheckOpacity(opacity);
+    if (opacity == GetOpacity())
+        return;
+    AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
+    rewriter.Walk([&](ADP::Stream_XObject_FormPtr& form) { return rewriter.SetOpacity(form, opacity); },
+                  [&] { return CreateAppStm(GetQuadPoints(), FontExtents(), GetColor(), opacity, Normal); });
+    MarkupAnnotation::SetOpacity(opacity);
+}
+
+bool Highlight::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
+{
+    Dict();
+    return AppearanceColor(m_Core, m_Page, m_Annotation).Recolor(form, color, AppearanceColor::ColorSet::Fill);
+}
+
+bool Highlight::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
+{
+    Dict();
+    return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
+}
+
+bool Highlight::RenderMissing(Rendering::Renderer& renderer, Appearance, const RectAltUS& rect,
+                              const Bastra::RightAnglesDegs& rotation) const
+{
+    Dict();
+    C::Operators operators;
+    operators.push_back(FillColor(GetColor()));
+    AddQuads(operators, GetQuadPoints(), 0, 0);
+    RenderOperators(renderer, operators, rect, rotation);
+    return true;
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
