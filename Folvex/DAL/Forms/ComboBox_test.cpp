@@ -32,12 +32,13 @@ protected:
     {
         return boost::shared_ptr<ComboBox>(new ComboBox(core, PageOf(core), Field(core, number), Field(core, number)));
     }
-    Core::Ptr One(const std::string& entries, const std::vector<std::pair<COS::ObjNo, std::string>>& more = {})
+    Core::Ptr One(const std::string& entries, const std::vector<std::pair<COS::ObjNo, std::string>>& more = {},
+                  const std::string& catalog = std::string())
     {
         std::vector<std::pair<COS::ObjNo, std::string>> objects{
             {4, std::string("<< ") + Widget + " /FT /Ch /T (c) " + entries + " >>"}};
         objects.insert(objects.end(), more.begin(), more.end());
-        return OpenWith("4 0 R", objects);
+        return OpenWith("4 0 R", objects, catalog);
     }
     static std::string Describe(const Selection& s)
     {
@@ -253,6 +254,34 @@ TEST_F(ComboBoxTest, AppearanceStreamsFrameTheValue)
     // The font name is patched into every Tf.
     combo->UpdateAppStm(stream, std::string("F9"));
     EXPECT_NE(stream->data.find("/F9 10 Tf"), std::string::npos) << stream->data;
+}
+
+TEST_F(ComboBoxTest, TextIsEncodedThroughTheFontItNames)
+{
+    // The DA names a standard font the form's /DR lacks: the stream's
+    // resources get it, so other viewers find it. Text is encoded for
+    // that font (WinAnsi), never through the C library's locale.
+    const Core::Ptr core = One("/Opt [(Caf\\351) (\\376\\377\\001\\101)] /V (Caf\\351) /DA (/TiRo 9 Tf 0 g)",
+                               {{5, "<< /Fields [4 0 R] /DR << /Font << /Helv 6 0 R >> >> >>"},
+                                {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+                               "/AcroForm 5 0 R");
+    const auto combo = Wrap(core);
+    combo->CreateAppStms(combo->GetSelection());
+    const auto stream = combo->GetAppStmADP(FormField::AppearanceNormal);
+    EXPECT_NE(stream->data.find("/TiRo 9 Tf"), std::string::npos) << stream->data;
+    EXPECT_NE(stream->data.find("Caf\xE9"), std::string::npos) << stream->data;
+    const auto& fonts = stream->Resources->font.values;
+    ASSERT_EQ(fonts.count("TiRo"), 1u);
+    EXPECT_EQ(fonts.at("TiRo")->BaseFont, "Times-Roman");
+    EXPECT_EQ(fonts.count("Helv"), 1u);
+    // A character the font cannot show is written as "?".
+    combo->SetSelection(Selection{Selection::Option, 1, L""});
+    EXPECT_NE(stream->data.find("[ (?) ] TJ"), std::string::npos) << stream->data;
+    if (HaveTool("pdffonts")) {
+        const std::string path = Saved(core, "fonts.pdf");
+        const std::string fonts = CommandOutput("pdffonts '" + path + "' 2>&1");
+        EXPECT_NE(fonts.find("Times-Roman"), std::string::npos) << fonts;
+    }
 }
 
 TEST_F(ComboBoxTest, ColourPatchesLandWhereContentStaysValid)
