@@ -62,10 +62,10 @@ void Open(const FieldPtr& dictionary)
 
 } // namespace
 
-ChoiceField::ChoiceField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page) : FormField(type, core, page) {}
+ChoiceField::ChoiceField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page) : DrawnField(type, core, page) {}
 
 ChoiceField::ChoiceField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page, FieldPtr field, FieldPtr widget)
-    : FormField(type, core, page, field, widget)
+    : DrawnField(type, core, page, field, widget)
 {
 }
 

@@ -9,57 +9,18 @@
 // up the chain keeps a visited set (FieldAncestors.h).
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "Folvex/DAL/Forms/FieldTextLines.h"
-#include "Folvex/DAL/Forms/FormField.h"
+#include "Folvex/DAL/Forms/DrawnField.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-class ChoiceField : public FormField
+class ChoiceField : public DrawnField
 {
-public:
-    // The geometry an appearance stream is drawn in: the layout box B
-    // (0 0 w h, or turned back through the stream's matrix), the border
-    // width b capped at half the smaller side, and what the builder read of
-    // the field.
-    struct Layout
-    {
-        // The widget rectangle's size, and the stream's matrix (identity
-        // for an unturned widget).
-        double width = 0.0;
-        double height = 0.0;
-        std::array<double, 6> matrix{{1, 0, 0, 1, 0, 0}};
-        FieldTextLines::Box box;
-        double border = 0.0;
-        std::string fontName;
-        Helpers::BasicFont::Ptr font;
-        double fontSize = 10.0;
-        RawColor fontColor;
-    };
-    // Appends the kind's own operators (highlights, text) after the frame.
-    typedef std::function<void(const Layout&, ADP::Content::Operators&)> ContentBuilder;
-
-    // Patches every stream of /AP (N, R, D; a state dictionary's streams in
-    // name order) and stops with false at the first that cannot be
-    // patched. A widget without /AP counts as patched.
-    bool UpdateAppStms(const std::string& fontName);
-    bool UpdateAppStms(const RawColor& color);
-    // Every Tf gets the name, its size kept; false (and nothing written)
-    // when the stream has no Tf.
-    bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, const std::string& fontName);
-    // The fill colour that governs each TJ is replaced, or the colour is
-    // inserted before the TJ's text object. Only Q, gs, Do, inline images
-    // and painting operators end a search back from a TJ, so a colour never
-    // lands inside a path. False (nothing written) when no place was found.
-    // 1, 3 or 4 components, else ERR_WRONG_PARAM with the count.
-    bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, const RawColor& color);
-
 protected:
     ChoiceField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page);
     ChoiceField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page, FieldPtr field, FieldPtr widget);
@@ -96,16 +57,10 @@ protected:
     // Writes /Opt (an empty list removes it).
     void WriteOptions(const ChoiceOptions& options);
 
-    // N, R and D rebuilt in place or made, each drawn by content.
+    // N, R and D rebuilt (or made), all drawn by content.
     void CreateAppStms(const ContentBuilder& content);
-    ADP::Stream_XObject_FormPtr CreateAppStm(const ContentBuilder& content) const;
-    // Draws the whole appearance into stream. Everything is built before
-    // the stream is touched: a failure leaves it as it was.
-    void FillAppStm(const ContentBuilder& content, ADP::Stream_XObject_FormPtr stream) const;
-    // Draws the appearance content builds from a temporary stream that the
-    // document never holds, placed as an existing stream is.
-    void RenderTemporary(Rendering::Renderer& renderer, const ContentBuilder& content, const RectAltUS& rect,
-                         const Bastra::RightAnglesDegs& rotation) const;
+    // The frame of the field's streams, then content.
+    ContentBuilder Framed(const ContentBuilder& content) const;
     // Draws one entry of the option list over the whole field box: the
     // background, a highlight when asked, and the text content adds.
     void RenderEntry(Rendering::Renderer& renderer, bool highlight, const ContentBuilder& text,
@@ -117,18 +72,9 @@ protected:
     static void AppendEntryText(const Layout& layout, const std::wstring& text, FieldTextLines::VerAlignment vertical,
                                 ADP::Content::Operators& operators);
 
-    // The layout of the field as it stands (box turned back for a rotated
-    // widget; an empty box for an empty rectangle).
-    Layout ReadLayout() const;
     // Appends the frame: background, border by style, and the clip of the
     // inner box (only with a border colour).
     void AppendFrame(const Layout& layout, ADP::Content::Operators& operators) const;
-
-    // Patches every /AP stream with patch.
-    bool UpdateAllStreams(const std::function<bool(const ADP::Stream_XObject_FormPtr&)>& patch);
-    // The operators of the stream, and writing them back.
-    void LoadStream(const ADP::Stream_XObject_FormPtr& stream, ADP::Content::Operators& operators) const;
-    void SaveStream(const ADP::Stream_XObject_FormPtr& stream, ADP::Content::Operators& operators) const;
 };
 
 } // namespace DAL

@@ -1,22 +1,14 @@
-// The appearance streams combo boxes and list boxes draw alike, the
-// patches of a new font name or text colour, and drawing without a stream.
+// What combo boxes and list boxes draw alike: the frame of their streams
+// and single entries of their option lists.
 #include <cmath>
-
-#include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Content/ColorOperators.h"
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
-#include "Folvex/ADP/Content/TextOperators.h"
-#include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Forms/ChoiceField.h"
-#include "Folvex/DAL/Forms/FieldContentText.h"
 #include "Folvex/DAL/Forms/FieldRenderOptions.h"
 #include "Folvex/DAL/Forms/ScaleRotateFitMatrix.h"
-#include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
-#include "Folvex/IO/ConstStringBuffer.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -24,28 +16,7 @@ namespace DAL {
 
 namespace {
 
-typedef ADP::Stream_XObject_FormPtr FormPtr;
 using namespace ADP::Content;
-
-bool IsFillColor(const Operator& op)
-{
-    switch (op.m_Type) {
-    case OperatorType_cs: case OperatorType_sc: case OperatorType_scn: case OperatorType_g: case OperatorType_rg:
-    case OperatorType_k:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Where a colour may follow: a painting operator ends a path object, and
-// Q, gs, Do and inline images are whole. A path construction operator
-// such as re is no place for a colour.
-bool IsBoundary(const Operator& op)
-{
-    return op.IsPathPaintingOperator() || op.m_Type == OperatorType_Q || op.m_Type == OperatorType_gs ||
-           op.m_Type == OperatorType_Do || op.m_Type == OperatorType_BI_ID_EI;
-}
 
 void Rect(Operators& ops, double x0, double y0, double x1, double y1)
 {
@@ -54,40 +25,17 @@ void Rect(Operators& ops, double x0, double y0, double x1, double y1)
 
 } // namespace
 
-ChoiceField::Layout ChoiceField::ReadLayout() const
+ChoiceField::ContentBuilder ChoiceField::Framed(const ContentBuilder& content) const
 {
-    Validate();
-    Layout layout;
-    const RectAltUS rect = GetRect();
-    const double w = rect.GetX1() - rect.GetX0();
-    const double h = rect.GetY1() - rect.GetY0();
-    layout.fontName = GetFontName();
-    layout.fontSize = GetFontSize();
-    layout.fontColor = GetFontColorRaw();
-    // A damaged rectangle (empty, inverted or not finite) gets an empty
-    // appearance: one bad widget must not stop a page from being drawn or
-    // scaled.
-    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
-        return layout;
-    layout.width = w;
-    layout.height = h;
-    const Bastra::RightAnglesDegs rotation = GetRotation();
-    layout.box.x1 = w;
-    layout.box.y1 = h;
-    if (rotation.GetDegrees() != 0) {
-        const ContentMatrix m = CreateScaleRotateFitMtx(ContentRect(0, 0, w, h), 1, 1, rotation);
-        layout.matrix = {{m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()}};
-        const ContentRect box = InverseMappedBox(m, w, h);
-        layout.box.x0 = box.GetX0();
-        layout.box.y0 = box.GetY0();
-        layout.box.x1 = box.GetX1();
-        layout.box.y1 = box.GetY1();
-    }
-    const double bw = layout.box.x1 - layout.box.x0;
-    const double bh = layout.box.y1 - layout.box.y0;
-    layout.border = std::max(0.0, std::min(GetBorderWidth(), std::min(bw, bh) * 0.5));
-    layout.font = GetBasicFont(layout.fontName);
-    return layout;
+    return [this, content](const Layout& layout, Operators& ops) {
+        AppendFrame(layout, ops);
+        content(layout, ops);
+    };
+}
+
+void ChoiceField::CreateAppStms(const ContentBuilder& content)
+{
+    DrawnField::CreateAppStms([&](Appearance) { return content; });
 }
 
 void ChoiceField::AppendFrame(const Layout& layout, Operators& ops) const
@@ -163,214 +111,6 @@ void ChoiceField::AppendFrame(const Layout& layout, Operators& ops) const
         ops.push_back(new Operator_re(x0 + b, y0 + b, x1 - x0 - 2 * b, y1 - y0 - 2 * b));
     ops.push_back(new Operator_W());
     ops.push_back(new Operator_n());
-}
-
-void ChoiceField::FillAppStm(const ContentBuilder& content, FormPtr stream) const
-{
-    if (stream.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    const Layout layout = ReadLayout();
-    Operators ops;
-    if (layout.width > 0) {
-        AppendFrame(layout, ops);
-        content(layout, ops);
-    }
-    const std::string text = WriteFieldContent(*m_Core, ops);
-    // The resources: a copy of the form's /DR, which must also hold the
-    // font the text names (a standard font /DR lacks is added).
-    const ADP::Dictionary_InteractiveFormPtr form = Form();
-    ADP::Dictionary_ResourcePtr resources;
-    if (!form.IsEmpty() && !form->defaultResources.IsEmpty())
-        resources = CloneResources(form->defaultResources);
-    else
-        resources = stream->Resources;
-    ADP::Dictionary_FontPtr standard;
-    if (layout.width > 0 && (resources.IsEmpty() || !resources->font.values.count(layout.fontName))) {
-        const FontADPStd found = GetFontADPStd(layout.fontName);
-        standard = found.first.IsEmpty() ? m_Core->AddStdFontResADP(found.second) : found.first;
-    }
-
-    // Everything is built: write the stream.
-    MarkModified(stream);
-    ADP::Stream_XObject_Form& target = *stream;
-    if (!standard.IsEmpty()) {
-        if (resources.IsEmpty() || resources.GetRef() == target.Resources.GetRef()) {
-            ADP::Dictionary_ResourcePtr own = resources.IsEmpty() ? ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource())
-                                                                  : resources;
-            if (!own.IsEmpty() && !MarkModified(own))
-                MarkModified(stream);
-            resources = own;
-        }
-        resources->font.values[layout.fontName] = standard;
-    }
-    target.BBox = {{0, 0, layout.width, layout.height}};
-    // A stream rebuilt unturned must not keep the turn of an older one.
-    target.Matrix = layout.matrix;
-    target.Resources = resources;
-    target.keptEntries.Erase("Filter");
-    target.keptEntries.Erase("DecodeParms");
-    target.data = text;
-}
-
-FormPtr ChoiceField::CreateAppStm(const ContentBuilder& content) const
-{
-    FormPtr stream(new ADP::Stream_XObject_Form());
-    FillAppStm(content, stream);
-    m_Core->m_Document.AddNewObject(stream);
-    return stream;
-}
-
-void ChoiceField::CreateAppStms(const ContentBuilder& content)
-{
-    Validate();
-    ADP::Dictionary_AppearancePtr ap = m_Widget->appearance;
-    if (ap.IsEmpty()) {
-        ADP::Dictionary_AppearancePtr made(new ADP::Dictionary_Appearance());
-        made->N_Stream = CreateAppStm(content);
-        made->R_Stream = CreateAppStm(content);
-        made->D_Stream = CreateAppStm(content);
-        m_Widget.PrepareChange();
-        m_Widget->appearance = made;
-        return;
-    }
-    const auto rebuild = [&](FormPtr& single, ADP::Dictionary_AppearanceStatesPtr& states) {
-        if (!states.IsEmpty() || single.IsEmpty()) {
-            if (!MarkModified(ap))
-                m_Widget.PrepareChange();
-            states = ADP::Dictionary_AppearanceStatesPtr();
-        }
-        if (!single.IsEmpty())
-            FillAppStm(content, single);
-        else
-            single = CreateAppStm(content);
-    };
-    rebuild(ap->N_Stream, ap->N_Dictionary);
-    rebuild(ap->R_Stream, ap->R_Dictionary);
-    rebuild(ap->D_Stream, ap->D_Dictionary);
-}
-
-bool ChoiceField::UpdateAllStreams(const std::function<bool(const FormPtr&)>& patch)
-{
-    Validate();
-    const ADP::Dictionary_AppearancePtr ap = m_Widget->appearance;
-    if (ap.IsEmpty())
-        return true;
-    const auto walk = [&](const FormPtr& single, const ADP::Dictionary_AppearanceStatesPtr& states) {
-        if (!states.IsEmpty()) {
-            for (const auto& entry : states->values)
-                if (!entry.second.IsEmpty() && !patch(entry.second))
-                    return false;
-            return true;
-        }
-        return single.IsEmpty() || patch(single);
-    };
-    return walk(ap->N_Stream, ap->N_Dictionary) && walk(ap->R_Stream, ap->R_Dictionary) &&
-           walk(ap->D_Stream, ap->D_Dictionary);
-}
-
-bool ChoiceField::UpdateAppStms(const std::string& fontName)
-{
-    return UpdateAllStreams([&](const FormPtr& stream) { return UpdateAppStm(stream, fontName); });
-}
-
-bool ChoiceField::UpdateAppStms(const RawColor& color)
-{
-    return UpdateAllStreams([&](const FormPtr& stream) { return UpdateAppStm(stream, color); });
-}
-
-void ChoiceField::LoadStream(const FormPtr& stream, Operators& operators) const
-{
-    const ADP::Memory::AutoLockPtr pin(stream);
-    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(stream->data),
-                       m_Core->m_Document.GetFormat().version, false, operators);
-}
-
-void ChoiceField::SaveStream(const FormPtr& stream, Operators& operators) const
-{
-    const std::string text = WriteFieldContent(*m_Core, operators);
-    MarkModified(stream);
-    stream->data = text;
-}
-
-bool ChoiceField::UpdateAppStm(FormPtr stream, const std::string& fontName)
-{
-    if (stream.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    // Data still encoded cannot be read as content: rebuilt instead.
-    if (stream->keptEntries.Get("Filter"))
-        return false;
-    Operators ops;
-    LoadStream(stream, ops);
-    bool found = false;
-    for (Operator* op : ops)
-        if (op->m_Type == OperatorType_Tf) {
-            static_cast<Operator_Tf*>(op)->m_FontName = fontName;
-            found = true;
-        }
-    if (!found)
-        return false;
-    SaveStream(stream, ops);
-    return true;
-}
-
-bool ChoiceField::UpdateAppStm(FormPtr stream, const RawColor& color)
-{
-    if (color.size() != 1 && color.size() != 3 && color.size() != 4)
-        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::uint64_t>(color.size()));
-    if (stream.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (stream->keptEntries.Get("Filter"))
-        return false;
-    Operators ops;
-    LoadStream(stream, ops);
-    const auto make = [&] { return CreateColorOp(false, color, 1.0); };
-    bool changed = false;
-    for (auto it = ops.begin(); it != ops.end(); ++it) {
-        if ((*it)->m_Type != OperatorType_TJ)
-            continue;
-        if (it == ops.begin()) {
-            ops.insert(it, make());
-            changed = true;
-            continue;
-        }
-        auto textObject = ops.end();
-        for (auto back = std::prev(it);; --back) {
-            Operator* op = *back;
-            if (IsFillColor(*op)) {
-                *back = make();
-                delete op;
-                changed = true;
-                break;
-            }
-            if (IsBoundary(*op)) {
-                // Before the text object's BT: inside BT ... ET only text
-                // and colour operators may stand, and nothing comes between
-                // a path and its painting.
-                ops.insert(textObject != ops.end() ? textObject : std::next(back), make());
-                changed = true;
-                break;
-            }
-            if (op->m_Type == OperatorType_TJ)
-                break;
-            if (op->m_Type == OperatorType_BT)
-                textObject = back;
-            if (back == ops.begin())
-                break;
-        }
-    }
-    if (!changed)
-        return false;
-    SaveStream(stream, ops);
-    return true;
-}
-
-void ChoiceField::RenderTemporary(Rendering::Renderer& renderer, const ContentBuilder& content, const RectAltUS& rect,
-                                  const Bastra::RightAnglesDegs& rotation) const
-{
-    // Never registered with the document: it lives for this call only.
-    const FormPtr temporary(new ADP::Stream_XObject_Form());
-    FillAppStm(content, temporary);
-    RenderExisting(renderer, temporary, rect, rotation);
 }
 
 void ChoiceField::RenderEntry(Rendering::Renderer& renderer, bool highlight, const ContentBuilder& text,

@@ -31,7 +31,7 @@ ChoiceField::ContentBuilder ComboBox::TextContent(const std::wstring& text) cons
 {
     // Bit 0x1000 (multiline) drops the centring offset.
     const bool multiline = GetFieldFlag(0x1000);
-    return [text, multiline](const Layout& layout, ADP::Content::Operators& ops) {
+    return Framed([text, multiline](const Layout& layout, ADP::Content::Operators& ops) {
         FieldTextLines::Options options;
         options.box = layout.box;
         const double b = layout.border;
@@ -54,7 +54,7 @@ ChoiceField::ContentBuilder ComboBox::TextContent(const std::wstring& text) cons
         if (!FieldTextLines::HasTextArea(options) || !(layout.fontSize > 0))
             return;
         FieldTextLines(options).GenerateOps(ops);
-    };
+    });
 }
 
 void ComboBox::CreateAppStms(const Selection& selection)

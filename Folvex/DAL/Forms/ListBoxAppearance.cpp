@@ -19,7 +19,7 @@ ChoiceField::ContentBuilder ListBox::Content(const Selection& selection) const
     std::wstring text;
     for (std::size_t i = 0; i < options.size(); ++i)
         text += (i ? L"\n" : L"") + options[i].ShownText();
-    return [selection, text, count = options.size()](const Layout& layout, ADP::Content::Operators& ops) {
+    return Framed([selection, text, count = options.size()](const Layout& layout, ADP::Content::Operators& ops) {
         const double b = layout.border;
         FieldTextLines::Options o;
         o.box = layout.box;
@@ -45,7 +45,7 @@ ChoiceField::ContentBuilder ListBox::Content(const Selection& selection) const
             ops.push_back(new ADP::Content::Operator_f());
         }
         lines.GenerateOps(ops);
-    };
+    });
 }
 
 void ListBox::CreateAppStms(const Selection& selection)
