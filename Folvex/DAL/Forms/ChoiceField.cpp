@@ -71,43 +71,7 @@ ChoiceField::ChoiceField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page
 
 void ChoiceField::CreateChoiceField(const std::u16string& name, const RectAltUS& rect, std::uint32_t flags)
 {
-    if (name.find(u'.') != std::u16string::npos)
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    for (const double value : {rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()})
-        if (!std::isfinite(value))
-            FOLVEX_THROW(ERR_WRONG_PARAM);
-    const StdFontSpec helvetica = GetStdFontSpecByType(StandardFont_Helvetica);
-    if (std::get<1>(helvetica).empty())
-        FOLVEX_THROW(ERR_INCONSISTENCY);
-
-    m_Field = FieldPtr(new FieldDict());
-    m_Core->m_Document.AddNewObject(m_Field);
-    m_Widget = m_Field;
-    FieldDict& field = *m_Field;
-    field.fieldType = FieldDict::FT::Choice;
-    field.partialName = ADP::TextStringPtr(new ADP::TextString());
-    field.partialName->value = name;
-    field.fieldFlags = ADP::IntegerPtr(new ADP::Integer(flags));
-    ComposeDA(std::get<2>(helvetica), 10, RawColor{0.0, 0.0, 0.0});
-    field.widget = 1;
-    field.rect = {{rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()}};
-    field.page = m_Page;
-    field.annotationFlags = 4;
-    field.highlightingMode = FieldDict::HighlightingMode::N;
-    ADP::Dictionary_AppearanceCharacteristicsPtr mk(new ADP::Dictionary_AppearanceCharacteristics());
-    mk->BC_Present = true;
-    mk->BC = {0.6, 0.6, 0.6};
-    mk->BG_Present = true;
-    mk->BG = {1.0, 1.0, 1.0};
-    field.appearanceCharacteristics = mk;
-    ADP::Dictionary_BorderStylePtr bs(new ADP::Dictionary_BorderStyle());
-    bs->W = 1.0;
-    bs->S = ADP::Dictionary_BorderStyle::S::Solid;
-    bs->D.clear();
-    field.borderStyle = bs;
-    field.appearanceTemplate = FieldDict::AppearanceTemplate::Gray;
-    m_Core->AddFieldToAcroForm(m_Field);
-    AddWidgetToAnnots(m_Widget);
+    CreateMergedField(name, rect, FieldDict::FT::Choice, flags, FieldDict::HighlightingMode::N, RawColor{1.0, 1.0, 1.0});
 }
 
 ChoiceField::ValueTexts ChoiceField::ReadValue(bool defaultValue) const

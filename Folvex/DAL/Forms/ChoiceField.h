@@ -25,10 +25,7 @@ protected:
     ChoiceField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page);
     ChoiceField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page, FieldPtr field, FieldPtr widget);
 
-    // Makes the merged field and widget of a new choice field: FT Ch, the
-    // name (with a full stop: ERR_WRONG_PARAM, nothing made), the flags, a
-    // DA of Helv 10 in black, the widget entries of a new field; lists it
-    // in the form and on the page.
+    // A new choice field with the flags, on white (CreateMergedField).
     void CreateChoiceField(const std::u16string& name, const RectAltUS& rect, std::uint32_t flags);
 
     // The texts of the nearest /V (defaultValue: /DV) of the chain; found

@@ -63,6 +63,14 @@ public:
 protected:
     using FormField::FormField;
 
+    // Makes the merged field and widget of a new field: its type, the name
+    // (with a full stop: ERR_WRONG_PARAM, nothing made), the flags, a DA of
+    // Helv 10 in black, print flag, the highlighting, /MK with a grey
+    // border and the background, a solid /BS of width 1 and the grey
+    // template; lists it in the form and on the page.
+    void CreateMergedField(const std::u16string& name, const RectAltUS& rect, FieldDict::FT type, std::uint32_t flags,
+                           FieldDict::HighlightingMode highlighting, const RawColor& background);
+
     // N, R and D rebuilt in place or made, each drawn by its content.
     void CreateAppStms(const std::function<ContentBuilder(Appearance)>& contentOf);
     // The one entry rebuilt in place or made (a state dictionary under it
