@@ -343,6 +343,26 @@ bool DrawnField::UpdateAppStm(FormPtr stream, const RawColor& color)
     return true;
 }
 
+bool DrawnField::UpdateAppStm(ADP::Stream_XObject_FormPtr stream, double fontSize)
+{
+    if (stream.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (stream->keptEntries.Get("Filter"))
+        return false;
+    Operators ops;
+    LoadStream(stream, ops);
+    bool found = false;
+    for (Operator* op : ops)
+        if (op->m_Type == OperatorType_Tf) {
+            static_cast<Operator_Tf*>(op)->m_FontSize = fontSize;
+            found = true;
+        }
+    if (!found)
+        return false;
+    SaveStream(stream, ops);
+    return true;
+}
+
 void DrawnField::RenderTemporary(Rendering::Renderer& renderer, const ContentBuilder& content, const RectAltUS& rect,
                                   const Bastra::RightAnglesDegs& rotation) const
 {

@@ -59,6 +59,8 @@ public:
     // lands inside a path. False (nothing written) when no place was found.
     // 1, 3 or 4 components, else ERR_WRONG_PARAM with the count.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, const RawColor& color);
+    // Every Tf gets the size (TL and line positions stay); false without Tf.
+    bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, double fontSize);
 
 protected:
     using FormField::FormField;

@@ -84,8 +84,6 @@ public:
     using ChoiceField::UpdateAppStms;
     // The size is never patched: the streams are rebuilt. False.
     bool UpdateAppStms(double size);
-    // Every Tf gets the size (TL and line positions stay); false without Tf.
-    bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, double fontSize);
     void RenderOption(Rendering::Renderer& renderer, std::size_t index, bool selected, const RectAltUS& rect,
                       const Bastra::RightAnglesDegs& rotation) const;
     void RenderOption(std::size_t index, bool selected, std::uint8_t* buffer, std::uint32_t width,

@@ -68,26 +68,6 @@ bool ListBox::UpdateAppStms(double)
     return false;
 }
 
-bool ListBox::UpdateAppStm(ADP::Stream_XObject_FormPtr stream, double fontSize)
-{
-    if (stream.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (stream->keptEntries.Get("Filter"))
-        return false;
-    ADP::Content::Operators ops;
-    LoadStream(stream, ops);
-    bool found = false;
-    for (ADP::Content::Operator* op : ops)
-        if (op->m_Type == ADP::Content::OperatorType_Tf) {
-            static_cast<ADP::Content::Operator_Tf*>(op)->m_FontSize = fontSize;
-            found = true;
-        }
-    if (!found)
-        return false;
-    SaveStream(stream, ops);
-    return true;
-}
-
 void ListBox::RenderOption(Rendering::Renderer& renderer, std::size_t index, bool selected, const RectAltUS& rect,
                            const Bastra::RightAnglesDegs& rotation) const
 {

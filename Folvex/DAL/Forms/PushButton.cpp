@@ -129,6 +129,11 @@ bool PushButton::UpdateAppStms(Appearance appearance, const std::wstring&)
     return single.IsEmpty();
 }
 
+bool PushButton::UpdateAppStm(ADP::Stream_XObject_FormPtr, const std::wstring&)
+{
+    return false;
+}
+
 bool PushButton::UpdateAppStms(double)
 {
     return false;

@@ -63,6 +63,8 @@ public:
     // Whether the stream of the appearance may stay: true without /AP or
     // without an entry for it. Another appearance: ERR_WRONG_PARAM.
     bool UpdateAppStms(Appearance appearance, const std::wstring& caption);
+    // A caption is never patched into a stream: false.
+    bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, const std::wstring& caption);
 
     // ---- Appearance (PushButtonAppearance.cpp) ----
     void CreateAppStms();

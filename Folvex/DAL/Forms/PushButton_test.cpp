@@ -168,6 +168,9 @@ TEST_F(PushButtonTest, SettersPatchOrRebuild)
     EXPECT_TRUE(button.SetFontSize(12));
     EXPECT_NE(normal->data.find("/Helv 12 Tf"), std::string::npos);
     EXPECT_FALSE(button.UpdateAppStms(12.0));
+    EXPECT_FALSE(button.UpdateAppStm(normal, std::wstring(L"x")));
+    EXPECT_TRUE(button.UpdateAppStm(normal, 9.0));
+    EXPECT_NE(normal->data.find("/Helv 9 Tf"), std::string::npos);
     button.SetRotation(Bastra::RightAnglesDegs(90, true));
     button.SetBorderWidth(2);
     EXPECT_EQ(normal->Matrix, (ADP::Matrix6{{0, -1, 1, 0, 0, 24}}));
