@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/FieldTextStrings.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
@@ -19,20 +19,6 @@ namespace {
 
 typedef ADP::Dictionary_InteractiveForm_Field FieldDict;
 typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
-
-std::wstring Wide(const ADP::TextStringPtr& text)
-{
-    std::wstring result;
-    Bastra::U16ToWStr(text->value, result);
-    return result;
-}
-
-ADP::TextStringPtr NewText(const std::wstring& text)
-{
-    ADP::TextStringPtr result(new ADP::TextString());
-    Bastra::WStrToU16(text, result->value);
-    return result;
-}
 
 // The field and its ancestors, nearest first; a loop fails as the shared
 // walk does.
@@ -85,7 +71,7 @@ ChoiceField::ValueTexts ChoiceField::ReadValue(bool defaultValue) const
             result.array = true;
             result.texts = ADPArrayToStdArray(list);
         } else if (!text.IsEmpty()) {
-            result.texts.push_back(Wide(text));
+            result.texts.push_back(WideText(text));
         } else {
             return false;
         }
@@ -136,7 +122,7 @@ bool ChoiceField::RemoveValues(bool all)
             if (!holder->valueTexts.IsEmpty())
                 kid->valueTexts = StdArrayToADPArray(ADPArrayToStdArray(holder->valueTexts));
             if (!holder->valueText.IsEmpty())
-                kid->valueText = NewText(Wide(holder->valueText));
+                kid->valueText = NewTextString(WideText(holder->valueText));
         }
         Open(holder);
         holder->valueTexts = FieldDict::TextListPtr();

@@ -1,8 +1,8 @@
 #include "Folvex/DAL/Forms/ComboBox.h"
 
-#include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
+#include "Folvex/DAL/Forms/FieldTextStrings.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -99,11 +99,9 @@ void ComboBox::SetSelection(const Selection& selection)
     if (GetSelection() == selection)
         return;
     ADP::TextStringPtr text;
-    if (selection.type != Selection::None) {
-        text = ADP::TextStringPtr(new ADP::TextString());
-        Bastra::WStrToU16(selection.type == Selection::Option ? options[selection.index].exportValue : selection.text,
-                          text->value);
-    }
+    if (selection.type != Selection::None)
+        text = NewTextString(selection.type == Selection::Option ? options[selection.index].exportValue
+                                                                 : selection.text);
     m_Field.PrepareChange();
     m_Field->valueTexts = FieldDict::TextListPtr();
     m_Field->selectedIndices = ADP::Memory::SwapablePtr<ADP::Array<ADP::IntegerPtr>>();
@@ -135,10 +133,8 @@ void ComboBox::SetDefaultSelection(std::size_t index)
     if (index == GetDefaultSelection())
         return;
     ADP::TextStringPtr text;
-    if (index != NoIndex) {
-        text = ADP::TextStringPtr(new ADP::TextString());
-        Bastra::WStrToU16(options[index].exportValue, text->value);
-    }
+    if (index != NoIndex)
+        text = NewTextString(options[index].exportValue);
     const Selection before = GetSelection();
     m_Field.PrepareChange();
     m_Field->defaultValueTexts = FieldDict::TextListPtr();
@@ -227,50 +223,10 @@ ADP::Stream_XObject_FormPtr ComboBox::GetDefaultAppStmADP(Appearance appearance)
     return ADP::Stream_XObject_FormPtr();
 }
 
-void ComboBox::SetRect(const RectAltUS& rect)
+void ComboBox::RebuildAppStms()
 {
-    const RectAltUS before = GetRect();
-    FormField::SetRect(rect);
-    if (before.GetX1() - before.GetX0() != rect.GetX1() - rect.GetX0() ||
-        before.GetY1() - before.GetY0() != rect.GetY1() - rect.GetY0())
-        CreateAppStms(GetSelection());
+    CreateAppStms(GetSelection());
 }
-
-bool ComboBox::SetFont(Font::ConstPtr font)
-{
-    if (!FormField::SetFont(font))
-        return false;
-    if (!UpdateAppStms(GetFontName()))
-        CreateAppStms(GetSelection());
-    return true;
-}
-
-bool ComboBox::SetFontColor(const Color& color)
-{
-    if (!FormField::SetFontColor(color))
-        return false;
-    if (!UpdateAppStms(RawColor{color.red, color.green, color.blue}))
-        CreateAppStms(GetSelection());
-    return true;
-}
-
-#define FOLVEX_COMBO_REBUILDING_SETTER(Name, Argument)                                                             \
-    bool ComboBox::Name(Argument value)                                                                            \
-    {                                                                                                              \
-        if (!FormField::Name(value))                                                                               \
-            return false;                                                                                          \
-        CreateAppStms(GetSelection());                                                                             \
-        return true;                                                                                               \
-    }
-
-FOLVEX_COMBO_REBUILDING_SETTER(SetFontSize, ContentSpace::Unit)
-FOLVEX_COMBO_REBUILDING_SETTER(SetBorderStyle, BorderStyle)
-FOLVEX_COMBO_REBUILDING_SETTER(SetBorderColor, const ColorRGBT&)
-FOLVEX_COMBO_REBUILDING_SETTER(SetBorderWidth, double)
-FOLVEX_COMBO_REBUILDING_SETTER(SetBorderDashPattern, const LineDashPattern&)
-FOLVEX_COMBO_REBUILDING_SETTER(SetBGColor, const ColorRGBT&)
-
-#undef FOLVEX_COMBO_REBUILDING_SETTER
 
 } // namespace DAL
 } // namespace Folvex

@@ -88,15 +88,6 @@ public:
     bool HasValue() const override;
     void Reset(bool all) override;
     ADP::Stream_XObject_FormPtr GetDefaultAppStmADP(Appearance appearance) const override;
-    void SetRect(const RectAltUS& rect) override;
-    bool SetFont(Font::ConstPtr font) override;
-    bool SetFontSize(ContentSpace::Unit size) override;
-    bool SetFontColor(const Color& color) override;
-    bool SetBorderStyle(BorderStyle style) override;
-    bool SetBorderColor(const ColorRGBT& color) override;
-    bool SetBorderWidth(double width) override;
-    bool SetBorderDashPattern(const LineDashPattern& pattern) override;
-    bool SetBGColor(const ColorRGBT& color) override;
 
     // ---- Appearance (ComboBoxAppearance.cpp) ----
     // N, R and D rebuilt (or made) showing the selection.
@@ -118,6 +109,10 @@ public:
                        const Bastra::RightAnglesDegs& rotation) const override;
     bool RenderDefaultMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
                               const Bastra::RightAnglesDegs& rotation) const override;
+
+protected:
+    // Every stream drawn again for what the field shows now.
+    void RebuildAppStms() override;
 
 private:
     Selection DefaultSelection() const;

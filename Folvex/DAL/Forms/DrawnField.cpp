@@ -271,7 +271,7 @@ void DrawnField::SaveStream(const FormPtr& stream, Operators& operators) const
     stream->data = text;
 }
 
-bool DrawnField::UpdateAppStm(FormPtr stream, const std::string& fontName)
+bool DrawnField::PatchTf(const FormPtr& stream, const std::function<void(Operator_Tf&)>& change)
 {
     if (stream.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -283,13 +283,18 @@ bool DrawnField::UpdateAppStm(FormPtr stream, const std::string& fontName)
     bool found = false;
     for (Operator* op : ops)
         if (op->m_Type == OperatorType_Tf) {
-            static_cast<Operator_Tf*>(op)->m_FontName = fontName;
+            change(static_cast<Operator_Tf&>(*op));
             found = true;
         }
     if (!found)
         return false;
     SaveStream(stream, ops);
     return true;
+}
+
+bool DrawnField::UpdateAppStm(FormPtr stream, const std::string& fontName)
+{
+    return PatchTf(stream, [&](Operator_Tf& tf) { tf.m_FontName = fontName; });
 }
 
 bool DrawnField::UpdateAppStm(FormPtr stream, const RawColor& color)
@@ -343,24 +348,9 @@ bool DrawnField::UpdateAppStm(FormPtr stream, const RawColor& color)
     return true;
 }
 
-bool DrawnField::UpdateAppStm(ADP::Stream_XObject_FormPtr stream, double fontSize)
+bool DrawnField::UpdateAppStm(FormPtr stream, double fontSize)
 {
-    if (stream.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (stream->keptEntries.Get("Filter"))
-        return false;
-    Operators ops;
-    LoadStream(stream, ops);
-    bool found = false;
-    for (Operator* op : ops)
-        if (op->m_Type == OperatorType_Tf) {
-            static_cast<Operator_Tf*>(op)->m_FontSize = fontSize;
-            found = true;
-        }
-    if (!found)
-        return false;
-    SaveStream(stream, ops);
-    return true;
+    return PatchTf(stream, [&](Operator_Tf& tf) { tf.m_FontSize = fontSize; });
 }
 
 void DrawnField::RenderTemporary(Rendering::Renderer& renderer, const ContentBuilder& content, const RectAltUS& rect,
@@ -371,6 +361,51 @@ void DrawnField::RenderTemporary(Rendering::Renderer& renderer, const ContentBui
     FillAppStm(content, temporary);
     RenderExisting(renderer, temporary, rect, rotation);
 }
+
+void DrawnField::SetRect(const RectAltUS& rect)
+{
+    const RectAltUS before = GetRect();
+    FormField::SetRect(rect);
+    if (before.GetX1() - before.GetX0() != rect.GetX1() - rect.GetX0() ||
+        before.GetY1() - before.GetY0() != rect.GetY1() - rect.GetY0())
+        RebuildAppStms();
+}
+
+bool DrawnField::SetFont(Font::ConstPtr font)
+{
+    if (!FormField::SetFont(font))
+        return false;
+    if (!UpdateAppStms(GetFontName()))
+        RebuildAppStms();
+    return true;
+}
+
+bool DrawnField::SetFontColor(const Color& color)
+{
+    if (!FormField::SetFontColor(color))
+        return false;
+    if (!UpdateAppStms(RawColor{color.red, color.green, color.blue}))
+        RebuildAppStms();
+    return true;
+}
+
+#define FOLVEX_REBUILDING_SETTER(Name, Argument)                                                                   \
+    bool DrawnField::Name(Argument value)                                                                          \
+    {                                                                                                              \
+        if (!FormField::Name(value))                                                                               \
+            return false;                                                                                          \
+        RebuildAppStms();                                                                                          \
+        return true;                                                                                               \
+    }
+
+FOLVEX_REBUILDING_SETTER(SetFontSize, ContentSpace::Unit)
+FOLVEX_REBUILDING_SETTER(SetBorderStyle, BorderStyle)
+FOLVEX_REBUILDING_SETTER(SetBorderColor, const ColorRGBT&)
+FOLVEX_REBUILDING_SETTER(SetBorderWidth, double)
+FOLVEX_REBUILDING_SETTER(SetBorderDashPattern, const LineDashPattern&)
+FOLVEX_REBUILDING_SETTER(SetBGColor, const ColorRGBT&)
+
+#undef FOLVEX_REBUILDING_SETTER
 
 } // namespace DAL
 } // namespace Folvex

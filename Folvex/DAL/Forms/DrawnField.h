@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "Folvex/ADP/Content/TextOperators.h"
 #include "Folvex/DAL/Forms/FieldTextLines.h"
 #include "Folvex/DAL/Forms/FormField.h"
 
@@ -62,8 +63,24 @@ public:
     // Every Tf gets the size (TL and line positions stay); false without Tf.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, double fontSize);
 
+    // The setters keep the streams in step: a new font name or text colour
+    // is patched in (every stream drawn again when one cannot be), every
+    // other change draws them again; a move without resizing keeps them.
+    void SetRect(const RectAltUS& rect) override;
+    bool SetFont(Font::ConstPtr font) override;
+    bool SetFontSize(ContentSpace::Unit size) override;
+    bool SetFontColor(const Color& color) override;
+    bool SetBorderStyle(BorderStyle style) override;
+    bool SetBorderColor(const ColorRGBT& color) override;
+    bool SetBorderWidth(double width) override;
+    bool SetBorderDashPattern(const LineDashPattern& pattern) override;
+    bool SetBGColor(const ColorRGBT& color) override;
+
 protected:
     using FormField::FormField;
+
+    // Every stream drawn again for what the field shows now.
+    virtual void RebuildAppStms() = 0;
 
     // Makes the merged field and widget of a new field: its type, the name
     // (with a full stop: ERR_WRONG_PARAM, nothing made), the flags, a DA of
@@ -87,6 +104,10 @@ protected:
                          const Bastra::RightAnglesDegs& rotation) const;
     Layout ReadLayout() const;
 
+    // Every Tf of the stream changed by change; false (nothing written)
+    // without Tf.
+    bool PatchTf(const ADP::Stream_XObject_FormPtr& stream,
+                 const std::function<void(ADP::Content::Operator_Tf&)>& change);
     bool UpdateAllStreams(const std::function<bool(const ADP::Stream_XObject_FormPtr&)>& patch);
     void LoadStream(const ADP::Stream_XObject_FormPtr& stream, ADP::Content::Operators& operators) const;
     void SaveStream(const ADP::Stream_XObject_FormPtr& stream, ADP::Content::Operators& operators) const;

@@ -266,50 +266,10 @@ ADP::Stream_XObject_FormPtr ListBox::GetDefaultAppStmADP(Appearance appearance) 
     return ADP::Stream_XObject_FormPtr();
 }
 
-void ListBox::SetRect(const RectAltUS& rect)
+void ListBox::RebuildAppStms()
 {
-    const RectAltUS before = GetRect();
-    FormField::SetRect(rect);
-    if (before.GetX1() - before.GetX0() != rect.GetX1() - rect.GetX0() ||
-        before.GetY1() - before.GetY0() != rect.GetY1() - rect.GetY0())
-        CreateAppStms(GetSelection());
+    CreateAppStms(GetSelection());
 }
-
-bool ListBox::SetFont(Font::ConstPtr font)
-{
-    if (!FormField::SetFont(font))
-        return false;
-    if (!UpdateAppStms(GetFontName()))
-        CreateAppStms(GetSelection());
-    return true;
-}
-
-bool ListBox::SetFontColor(const Color& color)
-{
-    if (!FormField::SetFontColor(color))
-        return false;
-    if (!UpdateAppStms(RawColor{color.red, color.green, color.blue}))
-        CreateAppStms(GetSelection());
-    return true;
-}
-
-#define FOLVEX_LIST_REBUILDING_SETTER(Name, Argument)                                                              \
-    bool ListBox::Name(Argument value)                                                                             \
-    {                                                                                                              \
-        if (!FormField::Name(value))                                                                               \
-            return false;                                                                                          \
-        CreateAppStms(GetSelection());                                                                             \
-        return true;                                                                                               \
-    }
-
-FOLVEX_LIST_REBUILDING_SETTER(SetFontSize, ContentSpace::Unit)
-FOLVEX_LIST_REBUILDING_SETTER(SetBorderStyle, BorderStyle)
-FOLVEX_LIST_REBUILDING_SETTER(SetBorderColor, const ColorRGBT&)
-FOLVEX_LIST_REBUILDING_SETTER(SetBorderWidth, double)
-FOLVEX_LIST_REBUILDING_SETTER(SetBorderDashPattern, const LineDashPattern&)
-FOLVEX_LIST_REBUILDING_SETTER(SetBGColor, const ColorRGBT&)
-
-#undef FOLVEX_LIST_REBUILDING_SETTER
 
 } // namespace DAL
 } // namespace Folvex

@@ -1,7 +1,7 @@
 #include "Folvex/DAL/Forms/PushButton.h"
 
-#include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/FieldTextStrings.h"
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
@@ -12,21 +12,6 @@ namespace DAL {
 namespace {
 
 typedef ADP::Dictionary_InteractiveForm_Field FieldDict;
-
-std::wstring Wide(const ADP::TextStringPtr& text)
-{
-    std::wstring result;
-    if (!text.IsEmpty())
-        Bastra::U16ToWStr(text->value, result);
-    return result;
-}
-
-ADP::TextStringPtr NewText(const std::wstring& text)
-{
-    ADP::TextStringPtr result(new ADP::TextString());
-    Bastra::WStrToU16(text, result->value);
-    return result;
-}
 
 bool Known(FormField::Appearance appearance)
 {
@@ -59,11 +44,11 @@ std::wstring PushButton::GetCaption(Appearance appearance) const
         return std::wstring();
     switch (appearance) {
     case AppearanceNormal:
-        return Wide(mk->CA);
+        return WideText(mk->CA);
     case AppearanceRollover:
-        return Wide(mk->RC.IsEmpty() ? mk->CA : mk->RC);
+        return WideText(mk->RC.IsEmpty() ? mk->CA : mk->RC);
     case AppearanceDown:
-        return Wide(mk->AC.IsEmpty() ? mk->CA : mk->AC);
+        return WideText(mk->AC.IsEmpty() ? mk->CA : mk->AC);
     default:
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::int32_t>(appearance));
     }
@@ -80,7 +65,7 @@ void PushButton::SetCaption(Appearance appearance, const std::wstring& text)
     std::wstring before[3];
     for (int i = 0; i < 3; ++i)
         before[i] = GetCaption(all[i]);
-    const ADP::TextStringPtr caption = NewText(text);
+    const ADP::TextStringPtr caption = NewTextString(text);
     auto mk = m_Widget->appearanceCharacteristics;
     if (mk.IsEmpty()) {
         m_Widget.PrepareChange();
@@ -98,9 +83,9 @@ void PushButton::SetCaption(Appearance appearance, const std::wstring& text)
         // caption, where there is one to copy.
         if (!mk->CA.IsEmpty()) {
             if (mk->RC.IsEmpty())
-                mk->RC = NewText(Wide(mk->CA));
+                mk->RC = NewTextString(WideText(mk->CA));
             if (mk->AC.IsEmpty())
-                mk->AC = NewText(Wide(mk->CA));
+                mk->AC = NewTextString(WideText(mk->CA));
         }
         mk->CA = caption;
     }
@@ -178,50 +163,10 @@ ADP::Stream_XObject_FormPtr PushButton::GetDefaultAppStmADP(Appearance appearanc
     return GetAppStmADP(appearance);
 }
 
-void PushButton::SetRect(const RectAltUS& rect)
+void PushButton::RebuildAppStms()
 {
-    const RectAltUS before = GetRect();
-    FormField::SetRect(rect);
-    if (before.GetX1() - before.GetX0() != rect.GetX1() - rect.GetX0() ||
-        before.GetY1() - before.GetY0() != rect.GetY1() - rect.GetY0())
-        CreateAppStms();
+    CreateAppStms();
 }
-
-bool PushButton::SetFont(Font::ConstPtr font)
-{
-    if (!FormField::SetFont(font))
-        return false;
-    if (!UpdateAppStms(GetFontName()))
-        CreateAppStms();
-    return true;
-}
-
-bool PushButton::SetFontColor(const Color& color)
-{
-    if (!FormField::SetFontColor(color))
-        return false;
-    if (!UpdateAppStms(RawColor{color.red, color.green, color.blue}))
-        CreateAppStms();
-    return true;
-}
-
-#define FOLVEX_BUTTON_REBUILDING_SETTER(Name, Argument)                                                            \
-    bool PushButton::Name(Argument value)                                                                          \
-    {                                                                                                              \
-        if (!FormField::Name(value))                                                                               \
-            return false;                                                                                          \
-        CreateAppStms();                                                                                           \
-        return true;                                                                                               \
-    }
-
-FOLVEX_BUTTON_REBUILDING_SETTER(SetFontSize, ContentSpace::Unit)
-FOLVEX_BUTTON_REBUILDING_SETTER(SetBorderStyle, BorderStyle)
-FOLVEX_BUTTON_REBUILDING_SETTER(SetBorderColor, const ColorRGBT&)
-FOLVEX_BUTTON_REBUILDING_SETTER(SetBorderWidth, double)
-FOLVEX_BUTTON_REBUILDING_SETTER(SetBorderDashPattern, const LineDashPattern&)
-FOLVEX_BUTTON_REBUILDING_SETTER(SetBGColor, const ColorRGBT&)
-
-#undef FOLVEX_BUTTON_REBUILDING_SETTER
 
 } // namespace DAL
 } // namespace Folvex
