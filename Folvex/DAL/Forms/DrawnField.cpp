@@ -144,10 +144,15 @@ void DrawnField::FillAppStm(const ContentBuilder& content, FormPtr stream) const
     // font the text names (a standard font /DR lacks is added).
     const ADP::Dictionary_InteractiveFormPtr form = Form();
     ADP::Dictionary_ResourcePtr resources;
-    if (!form.IsEmpty() && !form->defaultResources.IsEmpty())
+    // Whether resources are the stream's own (kept without a /DR), which
+    // are then changed where they are.
+    bool own = false;
+    if (!form.IsEmpty() && !form->defaultResources.IsEmpty()) {
         resources = CloneResources(form->defaultResources);
-    else
+    } else {
         resources = stream->Resources;
+        own = true;
+    }
     ADP::Dictionary_FontPtr standard;
     if (layout.width > 0 && (resources.IsEmpty() || !resources->font.values.count(layout.fontName))) {
         const FontADPStd found = GetFontADPStd(layout.fontName);
@@ -158,13 +163,10 @@ void DrawnField::FillAppStm(const ContentBuilder& content, FormPtr stream) const
     MarkModified(stream);
     ADP::Stream_XObject_Form& target = *stream;
     if (!standard.IsEmpty()) {
-        if (resources.IsEmpty() || resources.GetRef() == target.Resources.GetRef()) {
-            ADP::Dictionary_ResourcePtr own = resources.IsEmpty() ? ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource())
-                                                                  : resources;
-            if (!own.IsEmpty() && !MarkModified(own))
-                MarkModified(stream);
-            resources = own;
-        }
+        if (resources.IsEmpty())
+            resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
+        else if (own)
+            MarkModified(resources);
         resources->font.values[layout.fontName] = standard;
     }
     target.BBox = {{0, 0, layout.width, layout.height}};
