@@ -27,18 +27,11 @@ const char* const Widget = "/Type /Annot /Subtype /Widget /Rect [20 20 120 40] /
 class ComboBoxTest : public Testing::FieldTest
 {
 protected:
-    // A combo box 4 over the dictionaries given (4 is field and widget).
-    boost::shared_ptr<ComboBox> Wrap(const Core::Ptr& core, COS::ObjNo number = 4)
-    {
-        return boost::shared_ptr<ComboBox>(new ComboBox(core, PageOf(core), Field(core, number), Field(core, number)));
-    }
+    boost::shared_ptr<ComboBox> Wrap(const Core::Ptr& core, COS::ObjNo number = 4) { return WrapAs<ComboBox>(core, number); }
     Core::Ptr One(const std::string& entries, const std::vector<std::pair<COS::ObjNo, std::string>>& more = {},
                   const std::string& catalog = std::string())
     {
-        std::vector<std::pair<COS::ObjNo, std::string>> objects{
-            {4, std::string("<< ") + Widget + " /FT /Ch /T (c) " + entries + " >>"}};
-        objects.insert(objects.end(), more.begin(), more.end());
-        return OpenWith("4 0 R", objects, catalog);
+        return OneWidget(std::string(Widget) + " /FT /Ch /T (c)", entries, more, catalog);
     }
     static std::string Describe(const Selection& s)
     {

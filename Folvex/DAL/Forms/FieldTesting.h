@@ -41,6 +41,24 @@ protected:
 
     Core::Ptr Blank() { return OpenWith("", {}); }
 
+    // Page 3 listing widget 4: the dictionary "<< widget entries >>", then
+    // the further objects.
+    Core::Ptr OneWidget(const std::string& widget, const std::string& entries,
+                        const std::vector<std::pair<COS::ObjNo, std::string>>& more,
+                        const std::string& catalog = std::string())
+    {
+        std::vector<std::pair<COS::ObjNo, std::string>> objects{{4, "<< " + widget + " " + entries + " >>"}};
+        objects.insert(objects.end(), more.begin(), more.end());
+        return OpenWith("4 0 R", objects, catalog);
+    }
+
+    // The kind over object number as field and widget.
+    template <class Kind>
+    boost::shared_ptr<Kind> WrapAs(const Core::Ptr& core, COS::ObjNo number = 4)
+    {
+        return boost::shared_ptr<Kind>(new Kind(core, PageOf(core), Field(core, number), Field(core, number)));
+    }
+
     static FieldPtr Field(const Core::Ptr& core, COS::ObjNo number)
     {
         return Handle<ADP::Dictionary_InteractiveForm_Field>(core, number);

@@ -26,16 +26,10 @@ const char* const Widget = "/Type /Annot /Subtype /Widget /Rect [20 20 120 80] /
 class ListBoxTest : public Testing::FieldTest
 {
 protected:
-    boost::shared_ptr<ListBox> Wrap(const Core::Ptr& core, COS::ObjNo number = 4)
-    {
-        return boost::shared_ptr<ListBox>(new ListBox(core, PageOf(core), Field(core, number), Field(core, number)));
-    }
+    boost::shared_ptr<ListBox> Wrap(const Core::Ptr& core, COS::ObjNo number = 4) { return WrapAs<ListBox>(core, number); }
     Core::Ptr One(const std::string& entries, const std::vector<std::pair<COS::ObjNo, std::string>>& more = {})
     {
-        std::vector<std::pair<COS::ObjNo, std::string>> objects{
-            {4, std::string("<< ") + Widget + " /FT /Ch /T (l) " + entries + " >>"}};
-        objects.insert(objects.end(), more.begin(), more.end());
-        return OpenWith("4 0 R", objects);
+        return OneWidget(std::string(Widget) + " /FT /Ch /T (l)", entries, more);
     }
     static std::string Describe(const Selection& selection)
     {

@@ -22,15 +22,8 @@ const char* const Widget = "/Type /Annot /Subtype /Widget /Rect [100 100 172 124
 class PushButtonTest : public Testing::FieldTest
 {
 protected:
-    boost::shared_ptr<PushButton> Wrap(const Core::Ptr& core, COS::ObjNo number = 4)
-    {
-        return boost::shared_ptr<PushButton>(
-            new PushButton(core, PageOf(core), Field(core, number), Field(core, number)));
-    }
-    Core::Ptr One(const std::string& entries)
-    {
-        return OpenWith("4 0 R", {{4, std::string("<< ") + Widget + " /T (b) " + entries + " >>"}});
-    }
+    boost::shared_ptr<PushButton> Wrap(const Core::Ptr& core) { return WrapAs<PushButton>(core); }
+    Core::Ptr One(const std::string& entries) { return OneWidget(std::string(Widget) + " /T (b)", entries, {}); }
     static std::string Data(const PushButton& button, FormField::Appearance appearance)
     {
         return button.GetAppStmADP(appearance)->data;
