@@ -57,7 +57,8 @@ ChoiceField::ChoiceField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page
 
 void ChoiceField::CreateChoiceField(const std::u16string& name, const RectAltUS& rect, std::uint32_t flags)
 {
-    CreateMergedField(name, rect, FieldDict::FT::Choice, flags, FieldDict::HighlightingMode::N, RawColor{1.0, 1.0, 1.0});
+    CreateMergedField(name, rect, FieldDict::FT::Choice, flags, FieldDict::HighlightingMode::N,
+                      RawColor{1.0, 1.0, 1.0});
 }
 
 ChoiceField::ValueTexts ChoiceField::ReadValue(bool defaultValue) const

@@ -27,7 +27,10 @@ const char* const Widget = "/Type /Annot /Subtype /Widget /Rect [20 20 120 40] /
 class ComboBoxTest : public Testing::FieldTest
 {
 protected:
-    boost::shared_ptr<ComboBox> Wrap(const Core::Ptr& core, COS::ObjNo number = 4) { return WrapAs<ComboBox>(core, number); }
+    boost::shared_ptr<ComboBox> Wrap(const Core::Ptr& core, COS::ObjNo number = 4)
+    {
+        return WrapAs<ComboBox>(core, number);
+    }
     Core::Ptr One(const std::string& entries, const std::vector<std::pair<COS::ObjNo, std::string>>& more = {},
                   const std::string& catalog = std::string())
     {
@@ -62,24 +65,17 @@ TEST_F(ComboBoxTest, NewComboBoxIsSavedAsOtherViewersReadIt)
     combo.SetFontColor(FormField::Color{0.8, 0.1, 0.1});
     combo.SetBGColor(ColorRGBT::RGB(1, 1, 0.8));
     const std::string path = Saved(core, "combo.pdf");
-    std::string check;
-    EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
-    const std::string json = CommandOutput("qpdf --json --json-key=acroform '" + path + "' 2>/dev/null");
-    for (const char* expected : {"\"fullname\": \"ab\"", "\"fieldtype\": \"/Ch\"", "\"fieldflags\": 67239936",
-                                 "\"value\": \"u:b\"", "\"defaultvalue\": \"u:c\"", "\"ischoice\": true", "\"choices\": [\n          \"a\",\n          \"c\"\n        ]"})
-        EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
+    ExpectReadByPeers(path,
+                      {"\"fullname\": \"ab\"", "\"fieldtype\": \"/Ch\"", "\"fieldflags\": 67239936",
+                       "\"value\": \"u:b\"", "\"defaultvalue\": \"u:c\"", "\"ischoice\": true",
+                       "\"choices\": [\n          \"a\",\n          \"c\"\n        ]"},
+                      "Helvetica");
     // qpdf lists plain options only; the pair is in /Opt as set.
     const std::string object = CommandOutput("qpdf --show-object=8 '" + path + "' 2>&1");
     EXPECT_NE(object.find("/Opt [ (a) [ (b) (Bee) ] (c) ]"), std::string::npos) << object;
-    if (HaveTool("pdffonts")) {
-        const std::string fonts = CommandOutput("pdffonts '" + path + "' 2>&1");
-        EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
-    }
     const Core::Ptr reopened = OpenCore(path);
-    FormFieldList fields;
-    reopened->EnumTerminalFormFields(fields);
-    ASSERT_EQ(fields.size(), 1u);
-    const ComboBox again(reopened, reopened->m_Pages[0], fields[0].first, fields[0].first);
+    const FieldPtr field = OnlyField(reopened);
+    const ComboBox again(reopened, reopened->m_Pages[0], field, field);
     EXPECT_EQ(Describe(again.GetSelection()), "1:1:");
     EXPECT_EQ(again.GetDefaultSelection(), 2u);
     // The stream shows "Bee": other viewers draw what we draw.
@@ -328,7 +324,8 @@ TEST_F(ComboBoxTest, DamagedWidgetsDrawNothingAndFailNothing)
     EXPECT_EQ(flat->GetAppStmADP(FormField::AppearanceNormal)->data, "");
     EXPECT_EQ(FailureCode([&] { draw(*flat); }), "");
     const Core::Ptr box = One("/Opt [(a)] /V (a) /AP << /N 5 0 R >>",
-                              {{5, "<< /Type /XObject /Subtype /Form /BBox [0 0 0 0] /Length 3 >>\nstream\n0 g\nendstream"}});
+                              {{5, "<< /Type /XObject /Subtype /Form /BBox [0 0 0 0] /Length 3 >>\n"
+                                    "stream\n0 g\nendstream"}});
     EXPECT_EQ(FailureCode([&] { draw(*Wrap(box)); }), "");
     const Core::Ptr bare = One("/Opt [(a) (b)] /V (b)");
     EXPECT_EQ(FailureCode([&] { draw(*Wrap(bare)); }), "");

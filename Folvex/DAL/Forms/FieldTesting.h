@@ -74,6 +74,33 @@ protected:
         return path;
     }
 
+    // qpdf finds the saved file clean and its acroform JSON holds each
+    // text; pdffonts lists the font the appearances use.
+    static void ExpectReadByPeers(const std::string& path, const std::vector<std::string>& acroform,
+                                  const std::string& font)
+    {
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const std::string json =
+            COS::Testing::CommandOutput("qpdf --json --json-key=acroform '" + path + "' 2>/dev/null");
+        for (const std::string& expected : acroform)
+            EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
+        if (COS::Testing::HaveTool("pdffonts")) {
+            const std::string fonts = COS::Testing::CommandOutput("pdffonts '" + path + "' 2>&1");
+            EXPECT_NE(fonts.find(font), std::string::npos) << fonts;
+        }
+    }
+
+    // The one terminal field of the document (empty when there is not
+    // exactly one).
+    static FieldPtr OnlyField(const Core::Ptr& core)
+    {
+        FormFieldList fields;
+        core->EnumTerminalFormFields(fields);
+        EXPECT_EQ(fields.size(), 1u);
+        return fields.size() == 1 ? fields[0].first : FieldPtr();
+    }
+
     // A page at the resolution as rows of RGB, top row first; empty when
     // the bytes are no binary PPM of that size.
     static std::vector<std::uint8_t> PpmPixels(const std::string& bytes, unsigned size)

@@ -26,7 +26,10 @@ const char* const Widget = "/Type /Annot /Subtype /Widget /Rect [20 20 120 80] /
 class ListBoxTest : public Testing::FieldTest
 {
 protected:
-    boost::shared_ptr<ListBox> Wrap(const Core::Ptr& core, COS::ObjNo number = 4) { return WrapAs<ListBox>(core, number); }
+    boost::shared_ptr<ListBox> Wrap(const Core::Ptr& core, COS::ObjNo number = 4)
+    {
+        return WrapAs<ListBox>(core, number);
+    }
     Core::Ptr One(const std::string& entries, const std::vector<std::pair<COS::ObjNo, std::string>>& more = {})
     {
         return OneWidget(std::string(Widget) + " /FT /Ch /T (l)", entries, more);
@@ -63,27 +66,19 @@ TEST_F(ListBoxTest, NewListBoxIsSavedAsOtherViewersReadIt)
     list.SetSelection({2, 0});
     list.SetBorderStyle(ADP::Dictionary_BorderStyle::S::Beveled);
     const std::string path = Saved(core, "list.pdf");
-    std::string check;
-    EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
-    const std::string json = CommandOutput("qpdf --json --json-key=acroform '" + path + "' 2>/dev/null");
-    for (const char* expected : {"\"fullname\": \"pick\"", "\"fieldtype\": \"/Ch\"", "\"fieldflags\": 69206016",
-                                 "\"choices\": [\n          \"b\"\n        ]", "\"u:c\""})
-        EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
+    ExpectReadByPeers(path,
+                      {"\"fullname\": \"pick\"", "\"fieldtype\": \"/Ch\"", "\"fieldflags\": 69206016",
+                       "\"choices\": [\n          \"b\"\n        ]", "\"u:c\""},
+                      "Helvetica");
     const std::string object = CommandOutput("qpdf --show-object=8 '" + path + "' 2>&1");
     EXPECT_NE(object.find("/I [ 0 2 ]"), std::string::npos) << object;
     // qpdf lists plain options only; the pairs are in /Opt as set.
     EXPECT_NE(object.find("/Opt [ [ (a) (Apple) ] (b) [ (c) (Cherry) ] ]"), std::string::npos) << object;
-    if (HaveTool("pdffonts")) {
-        const std::string fonts = CommandOutput("pdffonts '" + path + "' 2>&1");
-        EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
-    }
     const Core::Ptr reopened = OpenCore(path);
-    FormFieldList fields;
-    reopened->EnumTerminalFormFields(fields);
-    ASSERT_EQ(fields.size(), 1u);
-    const ListBox again(reopened, reopened->m_Pages[0], fields[0].first, fields[0].first);
+    const FieldPtr field = OnlyField(reopened);
+    const ListBox again(reopened, reopened->m_Pages[0], field, field);
     EXPECT_EQ(Describe(again.GetSelection()), "[0 2]");
-    EXPECT_EQ(Indices(fields[0].first), "0 2 ");
+    EXPECT_EQ(Indices(field), "0 2 ");
     ExpectParity(path, again, "list");
 }
 

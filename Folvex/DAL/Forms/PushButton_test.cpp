@@ -52,20 +52,11 @@ TEST_F(PushButtonTest, NewPushButtonIsSavedAndDrawnAsOtherViewersDo)
     button.SetCaption(FormField::AppearanceNormal, L"Go");
     button.SetFontColor(FormField::Color{0, 0, 0.6});
     const std::string path = Saved(core, "button.pdf");
-    std::string check;
-    EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
-    const std::string json = CommandOutput("qpdf --json --json-key=acroform '" + path + "' 2>/dev/null");
-    for (const char* expected : {"\"fullname\": \"OK\"", "\"fieldtype\": \"/Btn\"", "\"fieldflags\": 65536"})
-        EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
-    if (HaveTool("pdffonts")) {
-        const std::string fonts = CommandOutput("pdffonts '" + path + "' 2>&1");
-        EXPECT_NE(fonts.find("Helvetica"), std::string::npos) << fonts;
-    }
+    ExpectReadByPeers(path, {"\"fullname\": \"OK\"", "\"fieldtype\": \"/Btn\"", "\"fieldflags\": 65536"},
+                      "Helvetica");
     const Core::Ptr reopened = OpenCore(path);
-    FormFieldList fields;
-    reopened->EnumTerminalFormFields(fields);
-    ASSERT_EQ(fields.size(), 1u);
-    const PushButton again(reopened, reopened->m_Pages[0], fields[0].first, fields[0].first);
+    const FieldPtr field = OnlyField(reopened);
+    const PushButton again(reopened, reopened->m_Pages[0], field, field);
     EXPECT_EQ(again.GetCaption(FormField::AppearanceDown), L"Go");
     EXPECT_NE(Data(again, FormField::AppearanceDown).find("(Go)"), std::string::npos);
     ExpectParity(path, again, "button");
