@@ -179,7 +179,8 @@ TEST_F(ListBoxTest, RowsHighlightsAndPatches)
     const std::string frame = "0 0 100 60 re n 1 g 0 0 100 60 re f 2 w 0 G 1 1 98 58 re S 2 2 96 56 re W n ";
     EXPECT_EQ(data.substr(0, frame.size()), frame) << data;
     EXPECT_NE(data.find("0.601568 0.882352 0.984312 rg 2 34.3333 96 11.6667 re f /Tx BMC BT /Helv 10 Tf 0.5 g "
-                        "12 TL 1 0 0 1 2 48 Tm [ (a) ] TJ 1 0 0 1 2 36 Tm [ (b) ] TJ 1 0 0 1 2 24 Tm [ (c) ] TJ ET EMC"),
+                        "12 TL 1 0 0 1 2 48 Tm [ (a) ] TJ 1 0 0 1 2 36 Tm [ (b) ] TJ "
+                        "1 0 0 1 2 24 Tm [ (c) ] TJ ET EMC"),
               std::string::npos)
         << data;
     // The text colour changes; the highlight keeps its colour.
