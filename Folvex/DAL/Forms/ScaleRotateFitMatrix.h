@@ -1,10 +1,11 @@
-// The matrix that turns a field appearance by a right angle and fits it
-// back into its box, shared by every generated widget appearance.
+// The box a turned field appearance is laid out in: the widget box carried
+// back through the fit matrix (FieldFitMatrix.h) that turns it.
 #pragma once
 
 #include "Bastra/GeometryAngle.h"
 #include "Bastra/GeometryMatrix.h"
 #include "Folvex/CoordinateSpaces.h"
+#include "Folvex/DAL/Forms/FieldFitMatrix.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -12,13 +13,6 @@ namespace DAL {
 
 typedef Bastra::SimpleMatrix<ContentSpace, ContentSpace> ContentMatrix;
 typedef Bastra::RectAlt<ContentSpace> ContentRect;
-
-// Turns content clockwise by angle and scales it by sx, sy so that it
-// fills box again. With w, h the box's size: 0 gives [sx 0 0 sy 0 0], 90
-// [0 -sx sy 0 0 h], 180 [-sx 0 0 -sy w h] and 270 [0 sx -sy 0 w 0].
-// Another angle is ERR_INCONSISTENCY with the angle.
-ContentMatrix CreateScaleRotateFitMtx(const ContentRect& box, double sx, double sy,
-                                      const Bastra::RightAnglesDegs& angle);
 
 // The box [0 0 w h] carried back through the inverse of m: the box in
 // which content is laid out before m turns it (w and h swap at 90 and
