@@ -287,7 +287,8 @@ public:
 
     // ---- Choice options (FormFieldChoiceOptions.cpp) ----
     static ChoiceOptions ADPArrayToStdArray(const ADP::Memory::SwapablePtr<FieldDict::OptionList>& options);
-    // Every option as a pair [export shown]; no options: an empty handle.
+    // An option showing its export value as a text, any other as a pair
+    // [export shown]; no options: an empty handle.
     static ADP::Memory::SwapablePtr<FieldDict::OptionList> StdArrayToADPArray(const ChoiceOptions& options);
     static std::vector<std::wstring> ADPArrayToStdArray(const FieldDict::TextListPtr& values);
     static FieldDict::TextListPtr StdArrayToADPArray(const std::vector<std::wstring>& values);

@@ -55,6 +55,12 @@ ADP::Memory::SwapablePtr<FormField::FieldDict::OptionList> FormField::StdArrayTo
     std::vector<FieldDict::OptionList::Item> items;
     items.reserve(options.size());
     for (const ChoiceOption& option : options) {
+        // An option showing its export value is a plain text, as other
+        // viewers list it.
+        if (option.ShownText() == option.exportValue) {
+            items.push_back(FieldDict::OptionList::Item(Text(option.exportValue), FieldDict::TextListPtr()));
+            continue;
+        }
         FieldDict::TextListPtr pair(new ADP::Array<ADP::TextStringPtr>());
         pair->push_back(Text(option.exportValue));
         pair->push_back(Text(option.ShownText()));

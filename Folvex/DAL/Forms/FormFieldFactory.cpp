@@ -1,7 +1,10 @@
 // The one place that turns a terminal field into an object of its kind.
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
+#include "Folvex/DAL/Forms/ComboBox.h"
 #include "Folvex/DAL/Forms/FormField.h"
+#include "Folvex/DAL/Forms/ListBox.h"
+#include "Folvex/DAL/Forms/PushButton.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -16,11 +19,11 @@ FormField::Ptr FormField::Create(Core::Ptr core, ADP::Dictionary_PagePtr page, F
     case TypeCheckBox:
         return Ptr(new CheckBox(core, page, field, widget));
     case TypePushButton:
-        // TODO(lead): return Ptr(new PushButton(core, page, field, widget));
+        return Ptr(new PushButton(core, page, field, widget));
     case TypeComboBox:
-        // TODO(lead): return Ptr(new ComboBox(core, page, field, widget));
+        return Ptr(new ComboBox(core, page, field, widget));
     case TypeListBox:
-        // TODO(lead): return Ptr(new ListBox(core, page, field, widget));
+        return Ptr(new ListBox(core, page, field, widget));
     case TypeRadioButton:
     case TypeText:
     case TypeSignature:

@@ -7,6 +7,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
+#include "Folvex/DAL/Forms/PushButton.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -90,6 +91,7 @@ TEST_F(FormFieldFactoryTest, FailuresAndTheObjectMade)
     box->fieldFlags = ADP::IntegerPtr(new ADP::Integer(0x10000));
     EXPECT_EQ(made->GetType(), FormField::TypeCheckBox);
     EXPECT_EQ(FormField::GetType(box), FormField::TypePushButton);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<PushButton>(FormField::Create(core, PageOf(core), box, box)));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/FieldRenderOptions.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 #include "Folvex/IO/ConstStringBuffer.h"
@@ -15,10 +16,6 @@
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
-
-namespace {
-
-typedef ADP::Stream_XObject_FormPtr FormPtr;
 
 const Rendering::Renderer::Options& FieldRenderOptions()
 {
@@ -29,6 +26,10 @@ const Rendering::Renderer::Options& FieldRenderOptions()
     }();
     return options;
 }
+
+namespace {
+
+typedef ADP::Stream_XObject_FormPtr FormPtr;
 
 FormPtr StateEntry(const ADP::Dictionary_AppearanceStatesPtr& states, const std::string& state)
 {

@@ -399,7 +399,8 @@ TEST_F(FormFieldTest, ChoiceOptionsConvertAndCompareByWhatIsShown)
     const auto read = FormField::ADPArrayToStdArray(Handle<FormField::FieldDict>(core, 4)->options);
     EXPECT_EQ(read, (FormField::ChoiceOptions{Option{L"a", L"", false}, Option{L"b", L"B", true}}));
     const auto again = FormField::ADPArrayToStdArray(FormField::StdArrayToADPArray(read));
-    EXPECT_NE(again, read);
+    // An option showing its export value goes back as the plain text it was.
+    EXPECT_EQ(again, read);
     EXPECT_TRUE(FormField::SameOptions(again, read));
     EXPECT_FALSE(FormField::SameOptions(again, {read[0]}));
     EXPECT_FALSE(FormField::SameOptions({Option{L"a", L"x", true}}, {Option{L"a", L"", false}}));

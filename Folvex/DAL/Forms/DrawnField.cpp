@@ -1,0 +1,414 @@
+// Drawing a field's appearance streams: the layout every builder starts
+// from, filling a stream all at once, the N, R and D entries, the patches
+// of a new font name or text colour, and drawing without a stream.
+#include <algorithm>
+#include <cmath>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Content/ColorOperators.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
+#include "Folvex/ADP/Content/PathOperators.h"
+#include "Folvex/ADP/Content/TextOperators.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/CloneResources.h"
+#include "Folvex/DAL/Forms/DrawnField.h"
+#include "Folvex/DAL/Forms/FieldContentText.h"
+#include "Folvex/DAL/Forms/FieldRenderOptions.h"
+#include "Folvex/DAL/Forms/ScaleRotateFitMatrix.h"
+#include "Folvex/DAL/Names/ModifiedMark.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+typedef ADP::Stream_XObject_FormPtr FormPtr;
+typedef ADP::Dictionary_InteractiveForm_Field FieldDict;
+using namespace ADP::Content;
+
+bool IsFillColor(const Operator& op)
+{
+    switch (op.m_Type) {
+    case OperatorType_cs: case OperatorType_sc: case OperatorType_scn: case OperatorType_g: case OperatorType_rg:
+    case OperatorType_k:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where a colour may follow: a painting operator ends a path object, and
+// Q, gs, Do and inline images are whole. A path construction operator
+// such as re is no place for a colour.
+bool IsBoundary(const Operator& op)
+{
+    return op.IsPathPaintingOperator() || op.m_Type == OperatorType_Q || op.m_Type == OperatorType_gs ||
+           op.m_Type == OperatorType_Do || op.m_Type == OperatorType_BI_ID_EI;
+}
+
+} // namespace
+
+void DrawnField::CreateMergedField(const std::u16string& name, const RectAltUS& rect, FieldDict::FT type,
+                                   std::uint32_t flags, FieldDict::HighlightingMode highlighting,
+                                   const RawColor& background)
+{
+    if (name.find(u'.') != std::u16string::npos)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    for (const double value : {rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()})
+        if (!std::isfinite(value))
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+    const StdFontSpec helvetica = GetStdFontSpecByType(StandardFont_Helvetica);
+    if (std::get<1>(helvetica).empty())
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+
+    m_Field = FieldPtr(new FieldDict());
+    m_Core->m_Document.AddNewObject(m_Field);
+    m_Widget = m_Field;
+    FieldDict& field = *m_Field;
+    field.fieldType = type;
+    field.partialName = ADP::TextStringPtr(new ADP::TextString());
+    field.partialName->value = name;
+    field.fieldFlags = ADP::IntegerPtr(new ADP::Integer(flags));
+    ComposeDA(std::get<2>(helvetica), 10, RawColor{0.0, 0.0, 0.0});
+    field.widget = 1;
+    field.rect = {{rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()}};
+    field.page = m_Page;
+    field.annotationFlags = 4;
+    field.highlightingMode = highlighting;
+    ADP::Dictionary_AppearanceCharacteristicsPtr mk(new ADP::Dictionary_AppearanceCharacteristics());
+    mk->BC_Present = true;
+    mk->BC = {0.6, 0.6, 0.6};
+    mk->BG_Present = true;
+    mk->BG = background;
+    field.appearanceCharacteristics = mk;
+    ADP::Dictionary_BorderStylePtr bs(new ADP::Dictionary_BorderStyle());
+    bs->W = 1.0;
+    bs->S = ADP::Dictionary_BorderStyle::S::Solid;
+    bs->D.clear();
+    field.borderStyle = bs;
+    field.appearanceTemplate = FieldDict::AppearanceTemplate::Gray;
+    m_Core->AddFieldToAcroForm(m_Field);
+    AddWidgetToAnnots(m_Widget);
+}
+
+DrawnField::Layout DrawnField::ReadLayout() const
+{
+    Validate();
+    Layout layout;
+    const RectAltUS rect = GetRect();
+    const double w = rect.GetX1() - rect.GetX0();
+    const double h = rect.GetY1() - rect.GetY0();
+    layout.fontName = GetFontName();
+    layout.fontSize = GetFontSize();
+    layout.fontColor = GetFontColorRaw();
+    // A damaged rectangle (empty, inverted or not finite) gets an empty
+    // appearance: one bad widget must not stop a page from being drawn or
+    // scaled.
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return layout;
+    layout.width = w;
+    layout.height = h;
+    const Bastra::RightAnglesDegs rotation = GetRotation();
+    layout.box.x1 = w;
+    layout.box.y1 = h;
+    if (rotation.GetDegrees() != 0) {
+        const ContentMatrix m = CreateScaleRotateFitMtx(ContentRect(0, 0, w, h), 1, 1, rotation);
+        layout.matrix = {{m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()}};
+        const ContentRect box = InverseMappedBox(m, w, h);
+        layout.box.x0 = box.GetX0();
+        layout.box.y0 = box.GetY0();
+        layout.box.x1 = box.GetX1();
+        layout.box.y1 = box.GetY1();
+    }
+    const double bw = layout.box.x1 - layout.box.x0;
+    const double bh = layout.box.y1 - layout.box.y0;
+    layout.border = std::max(0.0, std::min(GetBorderWidth(), std::min(bw, bh) * 0.5));
+    layout.font = GetBasicFont(layout.fontName);
+    return layout;
+}
+
+void DrawnField::FillAppStm(const ContentBuilder& content, FormPtr stream) const
+{
+    if (stream.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const Layout layout = ReadLayout();
+    Operators ops;
+    if (layout.width > 0)
+        content(layout, ops);
+    const std::string text = WriteFieldContent(*m_Core, ops);
+    // The resources: a copy of the form's /DR, which must also hold the
+    // font the text names (a standard font /DR lacks is added).
+    const ADP::Dictionary_InteractiveFormPtr form = Form();
+    ADP::Dictionary_ResourcePtr resources;
+    // Whether resources are the stream's own (kept without a /DR), which
+    // are then changed where they are.
+    bool own = false;
+    if (!form.IsEmpty() && !form->defaultResources.IsEmpty()) {
+        resources = CloneResources(form->defaultResources);
+    } else {
+        resources = stream->Resources;
+        own = true;
+    }
+    ADP::Dictionary_FontPtr standard;
+    if (layout.width > 0 && (resources.IsEmpty() || !resources->font.values.count(layout.fontName))) {
+        const FontADPStd found = GetFontADPStd(layout.fontName);
+        standard = found.first.IsEmpty() ? m_Core->AddStdFontResADP(found.second) : found.first;
+    }
+
+    // Everything is built: write the stream.
+    MarkModified(stream);
+    ADP::Stream_XObject_Form& target = *stream;
+    if (!standard.IsEmpty()) {
+        if (resources.IsEmpty())
+            resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
+        else if (own)
+            MarkModified(resources);
+        resources->font.values[layout.fontName] = standard;
+    }
+    target.BBox = {{0, 0, layout.width, layout.height}};
+    // A stream rebuilt unturned must not keep the turn of an older one.
+    target.Matrix = layout.matrix;
+    target.Resources = resources;
+    target.keptEntries.Erase("Filter");
+    target.keptEntries.Erase("DecodeParms");
+    target.data = text;
+}
+
+FormPtr DrawnField::CreateAppStm(const ContentBuilder& content) const
+{
+    FormPtr stream(new ADP::Stream_XObject_Form());
+    FillAppStm(content, stream);
+    m_Core->m_Document.AddNewObject(stream);
+    return stream;
+}
+
+void DrawnField::CreateAppStms(const std::function<ContentBuilder(Appearance)>& contentOf)
+{
+    Validate();
+    ADP::Dictionary_AppearancePtr ap = m_Widget->appearance;
+    if (ap.IsEmpty()) {
+        ADP::Dictionary_AppearancePtr made(new ADP::Dictionary_Appearance());
+        made->N_Stream = CreateAppStm(contentOf(AppearanceNormal));
+        made->R_Stream = CreateAppStm(contentOf(AppearanceRollover));
+        made->D_Stream = CreateAppStm(contentOf(AppearanceDown));
+        m_Widget.PrepareChange();
+        m_Widget->appearance = made;
+        return;
+    }
+    for (const Appearance appearance : {AppearanceNormal, AppearanceRollover, AppearanceDown})
+        RebuildAppStm(appearance, contentOf(appearance));
+}
+
+void DrawnField::RebuildAppStm(Appearance appearance, const ContentBuilder& content)
+{
+    Validate();
+    const ADP::Dictionary_AppearancePtr ap = m_Widget->appearance;
+    if (ap.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    FormPtr& single = appearance == AppearanceDown ? ap->D_Stream
+                                                   : appearance == AppearanceRollover ? ap->R_Stream : ap->N_Stream;
+    ADP::Dictionary_AppearanceStatesPtr& states =
+        appearance == AppearanceDown ? ap->D_Dictionary
+                                     : appearance == AppearanceRollover ? ap->R_Dictionary : ap->N_Dictionary;
+    if (!single.IsEmpty()) {
+        if (!states.IsEmpty()) {
+            if (!MarkModified(ap))
+                m_Widget.PrepareChange();
+            states = ADP::Dictionary_AppearanceStatesPtr();
+        }
+        FillAppStm(content, single);
+        return;
+    }
+    const FormPtr made = CreateAppStm(content);
+    if (!MarkModified(ap))
+        m_Widget.PrepareChange();
+    states = ADP::Dictionary_AppearanceStatesPtr();
+    single = made;
+}
+
+bool DrawnField::UpdateAllStreams(const std::function<bool(const FormPtr&)>& patch)
+{
+    Validate();
+    const ADP::Dictionary_AppearancePtr ap = m_Widget->appearance;
+    if (ap.IsEmpty())
+        return true;
+    const auto walk = [&](const FormPtr& single, const ADP::Dictionary_AppearanceStatesPtr& states) {
+        if (!states.IsEmpty()) {
+            for (const auto& entry : states->values)
+                if (!entry.second.IsEmpty() && !patch(entry.second))
+                    return false;
+            return true;
+        }
+        return single.IsEmpty() || patch(single);
+    };
+    return walk(ap->N_Stream, ap->N_Dictionary) && walk(ap->R_Stream, ap->R_Dictionary) &&
+           walk(ap->D_Stream, ap->D_Dictionary);
+}
+
+bool DrawnField::UpdateAppStms(const std::string& fontName)
+{
+    return UpdateAllStreams([&](const FormPtr& stream) { return UpdateAppStm(stream, fontName); });
+}
+
+bool DrawnField::UpdateAppStms(const RawColor& color)
+{
+    return UpdateAllStreams([&](const FormPtr& stream) { return UpdateAppStm(stream, color); });
+}
+
+void DrawnField::LoadStream(const FormPtr& stream, Operators& operators) const
+{
+    const ADP::Memory::AutoLockPtr pin(stream);
+    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(stream->data),
+                       m_Core->m_Document.GetFormat().version, false, operators);
+}
+
+void DrawnField::SaveStream(const FormPtr& stream, Operators& operators) const
+{
+    const std::string text = WriteFieldContent(*m_Core, operators);
+    MarkModified(stream);
+    stream->data = text;
+}
+
+bool DrawnField::PatchTf(const FormPtr& stream, const std::function<void(Operator_Tf&)>& change)
+{
+    if (stream.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    // Data still encoded cannot be read as content: rebuilt instead.
+    if (stream->keptEntries.Get("Filter"))
+        return false;
+    Operators ops;
+    LoadStream(stream, ops);
+    bool found = false;
+    for (Operator* op : ops)
+        if (op->m_Type == OperatorType_Tf) {
+            change(static_cast<Operator_Tf&>(*op));
+            found = true;
+        }
+    if (!found)
+        return false;
+    SaveStream(stream, ops);
+    return true;
+}
+
+bool DrawnField::UpdateAppStm(FormPtr stream, const std::string& fontName)
+{
+    return PatchTf(stream, [&](Operator_Tf& tf) { tf.m_FontName = fontName; });
+}
+
+bool DrawnField::UpdateAppStm(FormPtr stream, const RawColor& color)
+{
+    if (color.size() != 1 && color.size() != 3 && color.size() != 4)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::uint64_t>(color.size()));
+    if (stream.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (stream->keptEntries.Get("Filter"))
+        return false;
+    Operators ops;
+    LoadStream(stream, ops);
+    const auto make = [&] { return CreateColorOp(false, color, 1.0); };
+    bool changed = false;
+    for (auto it = ops.begin(); it != ops.end(); ++it) {
+        if ((*it)->m_Type != OperatorType_TJ)
+            continue;
+        if (it == ops.begin()) {
+            ops.insert(it, make());
+            changed = true;
+            continue;
+        }
+        auto textObject = ops.end();
+        for (auto back = std::prev(it);; --back) {
+            Operator* op = *back;
+            if (IsFillColor(*op)) {
+                *back = make();
+                delete op;
+                changed = true;
+                break;
+            }
+            if (IsBoundary(*op)) {
+                // Before the text object's BT: inside BT ... ET only text
+                // and colour operators may stand, and nothing comes between
+                // a path and its painting.
+                ops.insert(textObject != ops.end() ? textObject : std::next(back), make());
+                changed = true;
+                break;
+            }
+            if (op->m_Type == OperatorType_TJ)
+                break;
+            if (op->m_Type == OperatorType_BT)
+                textObject = back;
+            if (back == ops.begin())
+                break;
+        }
+    }
+    if (!changed)
+        return false;
+    SaveStream(stream, ops);
+    return true;
+}
+
+bool DrawnField::UpdateAppStm(FormPtr stream, double fontSize)
+{
+    return PatchTf(stream, [&](Operator_Tf& tf) { tf.m_FontSize = fontSize; });
+}
+
+void DrawnField::RenderTemporary(Rendering::Renderer& renderer, const ContentBuilder& content, const RectAltUS& rect,
+                                  const Bastra::RightAnglesDegs& rotation) const
+{
+    // Never registered with the document: it lives for this call only.
+    const FormPtr temporary(new ADP::Stream_XObject_Form());
+    FillAppStm(content, temporary);
+    RenderExisting(renderer, temporary, rect, rotation);
+}
+
+void DrawnField::SetRect(const RectAltUS& rect)
+{
+    const RectAltUS before = GetRect();
+    FormField::SetRect(rect);
+    if (before.GetX1() - before.GetX0() != rect.GetX1() - rect.GetX0() ||
+        before.GetY1() - before.GetY0() != rect.GetY1() - rect.GetY0())
+        RebuildAppStms();
+}
+
+bool DrawnField::SetFont(Font::ConstPtr font)
+{
+    if (!FormField::SetFont(font))
+        return false;
+    if (!UpdateAppStms(GetFontName()))
+        RebuildAppStms();
+    return true;
+}
+
+bool DrawnField::SetFontColor(const Color& color)
+{
+    if (!FormField::SetFontColor(color))
+        return false;
+    if (!UpdateAppStms(RawColor{color.red, color.green, color.blue}))
+        RebuildAppStms();
+    return true;
+}
+
+#define FOLVEX_REBUILDING_SETTER(Name, Argument)                                                                   \
+    bool DrawnField::Name(Argument value)                                                                          \
+    {                                                                                                              \
+        if (!FormField::Name(value))                                                                               \
+            return false;                                                                                          \
+        RebuildAppStms();                                                                                          \
+        return true;                                                                                               \
+    }
+
+FOLVEX_REBUILDING_SETTER(SetFontSize, ContentSpace::Unit)
+FOLVEX_REBUILDING_SETTER(SetBorderStyle, BorderStyle)
+FOLVEX_REBUILDING_SETTER(SetBorderColor, const ColorRGBT&)
+FOLVEX_REBUILDING_SETTER(SetBorderWidth, double)
+FOLVEX_REBUILDING_SETTER(SetBorderDashPattern, const LineDashPattern&)
+FOLVEX_REBUILDING_SETTER(SetBGColor, const ColorRGBT&)
+
+#undef FOLVEX_REBUILDING_SETTER
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

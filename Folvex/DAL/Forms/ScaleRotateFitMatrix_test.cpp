@@ -1,0 +1,56 @@
+#include "Folvex/DAL/Forms/ScaleRotateFitMatrix.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace {
+
+std::string Text(const ContentMatrix& m)
+{
+    std::string text;
+    for (const double v : {m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()})
+        text += std::to_string(static_cast<int>(v)) + " ";
+    return text;
+}
+
+TEST(ScaleRotateFitMatrix, TurnsAndFitsBackIntoTheBox)
+{
+    struct Case
+    {
+        int degrees;
+        std::string matrix;
+        std::string inverseBox;
+    };
+    const std::vector<Case> cases{{0, "1 0 0 1 0 0 ", "0 0 100 20"},
+                                  {90, "0 -1 1 0 0 20 ", "0 0 20 100"},
+                                  {180, "-1 0 0 -1 100 20 ", "0 0 100 20"},
+                                  {270, "0 1 -1 0 100 0 ", "0 0 20 100"}};
+    for (const Case& test : cases) {
+        const Bastra::RightAnglesDegs angle(test.degrees, true);
+        // Only the box's size counts, not where it lies.
+        for (const ContentRect& box : {ContentRect(0, 0, 100, 20), ContentRect(50, 50, 150, 70)}) {
+            const ContentMatrix m = CreateScaleRotateFitMtx(box, 1, 1, angle);
+            EXPECT_EQ(Text(m), test.matrix) << test.degrees;
+            const ContentRect back = InverseMappedBox(m, 100, 20);
+            EXPECT_EQ(std::to_string(int(back.GetX0())) + " " + std::to_string(int(back.GetY0())) + " " +
+                          std::to_string(int(back.GetX1())) + " " + std::to_string(int(back.GetY1())),
+                      test.inverseBox)
+                << test.degrees;
+        }
+    }
+    // Scaling leaves the translations alone.
+    EXPECT_EQ(Text(CreateScaleRotateFitMtx(ContentRect(0, 0, 100, 20), 2, 3, Bastra::RightAnglesDegs(90, true))),
+              "0 -2 3 0 0 20 ");
+    // A singular matrix turns nothing back: the empty box.
+    const ContentRect none = InverseMappedBox(ContentMatrix(0, 0, 0, 0, 0, 0), 100, 20);
+    EXPECT_EQ(none.GetX1() - none.GetX0() + none.GetY1() - none.GetY0(), 0.0);
+}
+
+} // namespace
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
