@@ -19,6 +19,8 @@
 #include "Bastra/Progress.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Content/Editor/ImageToken.h"
+#include "Folvex/DAL/Content/Text/TextBlock.h"
+#include "Folvex/DAL/Content/Text/TextToken.h"
 #include "Folvex/DAL/Content/Vector/VectorToken.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -47,8 +49,15 @@ public:
     //
     // Every token in content order; the walk goes on after each token's
     // last operator. Text heads get their token from MakeTextHeadToken
-    // (TextHeadTokens.h); a head it gives no token for belongs to none.
+    // (TextHeadTokens.h): a text block when the document's options ask for
+    // blocks, else a text token.
     std::vector<Token::Ptr> GetTokens() const;
+    // The text heads as text tokens; empty when the document presents text
+    // as blocks.
+    std::vector<TextToken::Ptr> GetTextTokens() const;
+    // The text heads as text blocks, each walk going on after a block's
+    // last line; empty when the document presents text as text tokens.
+    std::vector<TextBlock::Ptr> GetTextBlocks() const;
     // Every image operator (inline, or a Do naming an image XObject of the
     // resources), Bates-number blocks included.
     std::vector<ImageToken::Ptr> GetImageTokens() const;
