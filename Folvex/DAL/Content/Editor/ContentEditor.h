@@ -7,8 +7,9 @@
 // call and builds a token at each operator that heads one: a text-showing
 // operator once a font is known (outside the marked-content blocks of Bates
 // numbers), an image operator, a path-painting operator. The adding
-// operations (ContentEditorAdd.cpp) place new tokens before a given token
-// or on top of everything; Transform and Render act on the whole content.
+// operations (ContentEditorAdd.cpp, ContentEditorText.cpp) place new tokens
+// before a given token or on top of everything; Transform and Render act on
+// the whole content.
 #pragma once
 
 #include <vector>
@@ -106,6 +107,24 @@ public:
     // move to the origin; an element of an unknown kind is ERR_WRONG_PARAM.
     VectorToken::Ptr AddVectorToken(const Token::Ptr& token, const PathOC& path, FillMode mode, bool stroke,
                                     const MatrixOC2US& matrix);
+
+    // ---- Adding text (ContentEditorText.cpp) ----
+    // New, empty text in the font (a standard font gets the document's
+    // resource for it), size and matrix, to be filled through the returned
+    // token. Before a text token or block the new text shares its text
+    // object (a new block is kept apart from the lines of the one it goes
+    // beneath by a Tf restating the font in effect there); elsewhere it gets
+    // BT, Tf and ET of its own. Checked first, in
+    // this order, with nothing changed on a refusal: a token of another
+    // document (ERR_WRONG_PARAM), a null font (ERR_WRONG_PARAM), a font of
+    // another document (ERR_OBJ_NOT_SUPPORTED_OPERATION), a size not above 0
+    // or not finite (ERR_WRONG_PARAM carrying it), a singular or non-finite
+    // matrix (ERR_WRONG_PARAM), then the document's text-block option:
+    // AddTextToken wants it off, AddTextBlock on (else
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION). A failure after that takes out every
+    // operator the call inserted.
+    TextToken::Ptr AddTextToken(const Token::Ptr& token, Font::ConstPtr font, double size, const MatrixOC2US& matrix);
+    TextBlock::Ptr AddTextBlock(const Token::Ptr& token, Font::ConstPtr font, double size, const MatrixOC2US& matrix);
 
     // ---- Resources for drawing tokens alone ----
     // A new resource dictionary holding the entries of each editor's
