@@ -8,8 +8,9 @@
 // operator once a font is known (outside the marked-content blocks of Bates
 // numbers), an image operator, a path-painting operator. The adding
 // operations (ContentEditorAdd.cpp, ContentEditorText.cpp) place new tokens
-// before a given token or on top of everything; Transform and Render act on
-// the whole content.
+// before a given token or on top of everything; a page's Bates number
+// (BatesNumbers.h) is text of its own on top of everything, kept apart from
+// the page's text. Transform and Render act on the whole content.
 #pragma once
 
 #include <vector>
@@ -125,6 +126,23 @@ public:
     // operator the call inserted.
     TextToken::Ptr AddTextToken(const Token::Ptr& token, Font::ConstPtr font, double size, const MatrixOC2US& matrix);
     TextBlock::Ptr AddTextBlock(const Token::Ptr& token, Font::ConstPtr font, double size, const MatrixOC2US& matrix);
+
+    // ---- The page's Bates number (BatesNumbers.cpp) ----
+    // A new, empty Bates number on top of the page: the content so far is
+    // wrapped in q ... Q, and behind it q, the marked content tagged
+    // "Folvex::BatesNumber" holding a text object of its own, and Q. The
+    // checks are those of AddTextToken without the token and the option; a
+    // failure after them takes out what the call inserted. An existing
+    // number is not looked for: a second call adds a second one.
+    TextToken::Ptr AddBatesNumberToken(Font::ConstPtr font, double size, const MatrixOC2US& matrix);
+    // The text of the last Bates number whose marked content is closed;
+    // null when there is none, or when a Bates number's marked content is
+    // left open at the end.
+    TextToken::Ptr GetBatesNumberToken() const;
+    // Erases the last Bates number whose marked content is closed, with the
+    // q and Q right around it; the q ... Q around the older content stays.
+    // Nothing happens without one.
+    void DeleteBatesNumberToken();
 
     // ---- Resources for drawing tokens alone ----
     // A new resource dictionary holding the entries of each editor's
