@@ -7,8 +7,10 @@
 // call and builds a token at each operator that heads one: a text-showing
 // operator once a font is known (outside the marked-content blocks of Bates
 // numbers), an image operator, a path-painting operator. The adding
-// operations (ContentEditorAdd.cpp) place new tokens before a given token
-// or on top of everything; Transform and Render act on the whole content.
+// operations (ContentEditorAdd.cpp, ContentEditorText.cpp) place new tokens
+// before a given token or on top of everything; a page's Bates number
+// (BatesNumbers.h) is text of its own on top of everything, kept apart from
+// the page's text. Transform and Render act on the whole content.
 #pragma once
 
 #include <vector>
@@ -19,6 +21,8 @@
 #include "Bastra/Progress.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Content/Editor/ImageToken.h"
+#include "Folvex/DAL/Content/Text/TextBlock.h"
+#include "Folvex/DAL/Content/Text/TextToken.h"
 #include "Folvex/DAL/Content/Vector/VectorToken.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -47,8 +51,15 @@ public:
     //
     // Every token in content order; the walk goes on after each token's
     // last operator. Text heads get their token from MakeTextHeadToken
-    // (TextHeadTokens.h); a head it gives no token for belongs to none.
+    // (TextHeadTokens.h): a text block when the document's options ask for
+    // blocks, else a text token.
     std::vector<Token::Ptr> GetTokens() const;
+    // The text heads as text tokens; empty when the document presents text
+    // as blocks.
+    std::vector<TextToken::Ptr> GetTextTokens() const;
+    // The text heads as text blocks, each walk going on after a block's
+    // last line; empty when the document presents text as text tokens.
+    std::vector<TextBlock::Ptr> GetTextBlocks() const;
     // Every image operator (inline, or a Do naming an image XObject of the
     // resources), Bates-number blocks included.
     std::vector<ImageToken::Ptr> GetImageTokens() const;
@@ -97,6 +108,41 @@ public:
     // move to the origin; an element of an unknown kind is ERR_WRONG_PARAM.
     VectorToken::Ptr AddVectorToken(const Token::Ptr& token, const PathOC& path, FillMode mode, bool stroke,
                                     const MatrixOC2US& matrix);
+
+    // ---- Adding text (ContentEditorText.cpp) ----
+    // New, empty text in the font (a standard font gets the document's
+    // resource for it), size and matrix, to be filled through the returned
+    // token. Before a text token or block the new text shares its text
+    // object (a new block is kept apart from the lines of the one it goes
+    // beneath by a Tf restating the font in effect there); elsewhere it gets
+    // BT, Tf and ET of its own. Checked first, in
+    // this order, with nothing changed on a refusal: a token of another
+    // document (ERR_WRONG_PARAM), a null font (ERR_WRONG_PARAM), a font of
+    // another document (ERR_OBJ_NOT_SUPPORTED_OPERATION), a size not above 0
+    // or not finite (ERR_WRONG_PARAM carrying it), a singular or non-finite
+    // matrix (ERR_WRONG_PARAM), then the document's text-block option:
+    // AddTextToken wants it off, AddTextBlock on (else
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION). A failure after that takes out every
+    // operator the call inserted.
+    TextToken::Ptr AddTextToken(const Token::Ptr& token, Font::ConstPtr font, double size, const MatrixOC2US& matrix);
+    TextBlock::Ptr AddTextBlock(const Token::Ptr& token, Font::ConstPtr font, double size, const MatrixOC2US& matrix);
+
+    // ---- The page's Bates number (BatesNumbers.cpp) ----
+    // A new, empty Bates number on top of the page: the content so far is
+    // wrapped in q ... Q, and behind it q, the marked content tagged
+    // "Folvex::BatesNumber" holding a text object of its own, and Q. The
+    // checks are those of AddTextToken without the token and the option; a
+    // failure after them takes out what the call inserted. An existing
+    // number is not looked for: a second call adds a second one.
+    TextToken::Ptr AddBatesNumberToken(Font::ConstPtr font, double size, const MatrixOC2US& matrix);
+    // The text of the last Bates number whose marked content is closed;
+    // null when there is none, or when a Bates number's marked content is
+    // left open at the end.
+    TextToken::Ptr GetBatesNumberToken() const;
+    // Erases the last Bates number whose marked content is closed, with the
+    // q and Q right around it; the q ... Q around the older content stays.
+    // Nothing happens without one.
+    void DeleteBatesNumberToken();
 
     // ---- Resources for drawing tokens alone ----
     // A new resource dictionary holding the entries of each editor's

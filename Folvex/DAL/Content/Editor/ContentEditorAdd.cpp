@@ -1,14 +1,13 @@
 // Adding image and vector tokens: the new operators go in at the insertion
 // point of the given token (on top of everything without one), and the
 // token classes build the rest around a placeholder.
-#include <cmath>
-#include <iterator>
 
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Content/MarkedContentOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
+#include "Folvex/DAL/Content/Editor/Insertions.h"
 #include "Folvex/DAL/Content/Vector/VectorOperators.h"
 
 namespace Vantrelle {
@@ -16,19 +15,6 @@ namespace Folvex {
 namespace DAL {
 
 namespace {
-
-bool Placeable(const MatrixOC2US& m)
-{
-    return std::isfinite(m.GetA()) && std::isfinite(m.GetB()) && std::isfinite(m.GetC()) &&
-           std::isfinite(m.GetD()) && std::isfinite(m.GetE()) && std::isfinite(m.GetF()) &&
-           m.GetA() * m.GetD() - m.GetB() * m.GetC() != 0.0;
-}
-
-void CheckToken(const Token::Ptr& token, const Core::Ptr& core)
-{
-    if (token && token->GetCore() != core)
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-}
 
 ADP::Content::OperatorType Painting(FillMode mode, bool stroke)
 {
@@ -49,12 +35,12 @@ ADP::Content::OperatorType Painting(FillMode mode, bool stroke)
 ImageToken::Ptr ContentEditor::AddImageToken(const Token::Ptr& token, Image::ConstPtr image,
                                              const MatrixOC2US& matrix)
 {
-    CheckToken(token, m_Core);
+    CheckOwnToken(token, m_Core);
     if (!image)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (image->m_Core != m_Core)
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
-    if (!Placeable(matrix))
+    if (!IsPlaceable(matrix))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const Content::OpIt at = GetTokenInsertionPoint(token);
     const Content::OpIt placeholder = m_Content->InsertOperator(
@@ -67,23 +53,17 @@ ImageToken::Ptr ContentEditor::AddImageToken(const Token::Ptr& token, Image::Con
 VectorToken::Ptr ContentEditor::AddVectorToken(const Token::Ptr& token, const PathOC& path, FillMode mode,
                                                bool stroke, const MatrixOC2US& matrix)
 {
-    CheckToken(token, m_Core);
-    if (!Placeable(matrix))
+    CheckOwnToken(token, m_Core);
+    if (!IsPlaceable(matrix))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const ADP::Content::OperatorType type = Painting(mode, stroke);
-    Content::Operators& ops = m_Content->GetOperators();
     const Content::OpIt at = GetTokenInsertionPoint(token);
-    // List nodes are never removed, so on failure every operator between
-    // the neighbours the insertion point has now is one this call put there.
-    const bool first = at == ops.begin();
-    const Content::OpIt before = first ? ops.end() : std::prev(at);
+    InsertedOperators inserted(*m_Content, at);
     const Content::OpIt painting = m_Content->InsertOperator(at, VectorOps::NewPainting(type));
     try {
         return boost::make_shared<VectorToken>(m_Core, m_Content, painting, path, mode, stroke, matrix);
     } catch (...) {
-        for (Content::OpIt it = first ? ops.begin() : std::next(before); it != at; ++it)
-            if ((*it)->m_Type != ADP::Content::OperatorType_Null)
-                m_Content->EraseOperator(it);
+        inserted.Erase();
         throw;
     }
 }

@@ -7,6 +7,7 @@
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/MarkedContentOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Editor/BatesNumbers.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/Editor/TextHeadTokens.h"
 
@@ -17,8 +18,6 @@ namespace DAL {
 namespace {
 
 using namespace ADP::Content;
-
-const char* const kBatesTag = "Folvex::BatesNumber";
 
 // Token lists grow in steps of 100 entries.
 template <class T>
@@ -73,28 +72,12 @@ public:
         }
     }
 
-    // Counts the marked-content nesting after the heads are tested. Inside a
-    // Bates-number block every opening counts, BDC as much as BMC, or the
-    // EMC of a nested BDC would end the block early.
-    void After(const Operator& op)
-    {
-        if (op.m_Type == OperatorType_BMC) {
-            if (m_BatesDepth > 0)
-                ++m_BatesDepth;
-            else if (static_cast<const Operator_BMC&>(op).m_Tag == kBatesTag)
-                m_BatesDepth = 1;
-        } else if (op.m_Type == OperatorType_BDC) {
-            if (m_BatesDepth > 0)
-                ++m_BatesDepth;
-        } else if (op.m_Type == OperatorType_EMC) {
-            if (m_BatesDepth > 0)
-                --m_BatesDepth;
-        }
-    }
+    // Counts the marked-content nesting after the heads are tested.
+    void After(const Operator& op) { m_Bates.Count(op); }
 
     bool IsTextHead(const Operator& op) const
     {
-        return op.IsTextShowingOperator() && m_BatesDepth == 0 && m_FontKnown;
+        return op.IsTextShowingOperator() && m_Bates.Get() == 0 && m_FontKnown;
     }
 
     // An inline image, or a Do naming an image XObject of the resources.
@@ -111,7 +94,7 @@ public:
 
     static bool IsVectorHead(const Operator& op) { return op.IsPathPaintingOperator(); }
 
-    void EndBates() { m_BatesDepth = 0; }
+    void EndBates() { m_Bates.Reset(); }
 
 private:
     bool GSHasFont(const std::string& name) const
@@ -130,7 +113,7 @@ private:
     std::unique_ptr<ADP::Memory::AutoLockPtr> m_Pin;
     bool m_InText = false;
     bool m_FontKnown = false;
-    std::size_t m_BatesDepth = 0;
+    BatesDepth m_Bates;
 };
 
 } // namespace
@@ -162,6 +145,47 @@ std::vector<Token::Ptr> ContentEditor::GetTokens() const
         scan.After(op);
     }
     return tokens;
+}
+
+namespace {
+
+// The text heads as tokens of one class, each walk going on after the
+// token's last operator.
+template <class Text>
+std::vector<boost::shared_ptr<Text>> TextHeads(const Core::Ptr& core, const Content::Ptr& content)
+{
+    std::vector<boost::shared_ptr<Text>> tokens;
+    Content::Operators& ops = content->GetOperators();
+    Scan scan(*content);
+    for (Content::OpIt it = ops.begin(); it != ops.end(); ++it) {
+        const Operator& op = Scan::Checked(*it);
+        scan.Before(op);
+        if (scan.IsTextHead(op)) {
+            boost::shared_ptr<Text> token = boost::make_shared<Text>(core, content, it);
+            it = token->GetTokenLastOpIt();
+            Append(tokens, std::move(token));
+            scan.EndBates();
+            continue;
+        }
+        scan.After(op);
+    }
+    return tokens;
+}
+
+} // namespace
+
+std::vector<TextToken::Ptr> ContentEditor::GetTextTokens() const
+{
+    if (m_Core->GetOptions().textBlocks)
+        return std::vector<TextToken::Ptr>();
+    return TextHeads<TextToken>(m_Core, m_Content);
+}
+
+std::vector<TextBlock::Ptr> ContentEditor::GetTextBlocks() const
+{
+    if (!m_Core->GetOptions().textBlocks)
+        return std::vector<TextBlock::Ptr>();
+    return TextHeads<TextBlock>(m_Core, m_Content);
 }
 
 std::vector<ImageToken::Ptr> ContentEditor::GetImageTokens() const

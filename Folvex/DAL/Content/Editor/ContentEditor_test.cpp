@@ -68,10 +68,13 @@ TEST_F(ContentEditorTest, TokensInContentOrder)
     std::vector<std::pair<Token::Type, long>> seen;
     for (const Token::Ptr& token : tokens)
         seen.emplace_back(token->GetType(), IndexOf(token->GetOpIt()));
-    // n, f, the image Do, the inline image; forms, missing names and (until
-    // there are text token classes) text give none.
-    const std::vector<std::pair<Token::Type, long>> expected = {
-        {Token::Type::Vector, 3}, {Token::Type::Vector, 8}, {Token::Type::Image, 9}, {Token::Type::Image, 12}};
+    // n, f, the image Do, the inline image, the text; forms and missing
+    // names give none.
+    const std::vector<std::pair<Token::Type, long>> expected = {{Token::Type::Vector, 3},
+                                                                {Token::Type::Vector, 8},
+                                                                {Token::Type::Image, 9},
+                                                                {Token::Type::Image, 12},
+                                                                {Token::Type::Text, 15}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(m_Editor->GetImageTokens().size(), 2u);
     EXPECT_EQ(m_Editor->GetVectorTokens().size(), 2u);
@@ -80,7 +83,7 @@ TEST_F(ContentEditorTest, TokensInContentOrder)
 
     // An erased operator heads nothing.
     m_Content->EraseOperator(OpAt(9));
-    EXPECT_EQ(m_Editor->GetTokens().size(), 3u);
+    EXPECT_EQ(m_Editor->GetTokens().size(), 4u);
     EXPECT_EQ(m_Editor->GetImageTokens().size(), 1u);
 
     OpenEditor("");

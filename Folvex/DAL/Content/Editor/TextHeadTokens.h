@@ -3,7 +3,6 @@
 // block when the document presents text as blocks, else a text token.
 //
 // This is the one place the token view learns about the text token classes.
-// Until they exist it builds nothing, and the token view lists no text.
 #pragma once
 
 #include "Folvex/DAL/Content/Tokens/Token.h"
@@ -12,9 +11,8 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-// The token over the text-showing operator at head, or null when there is
-// no token class for it. Its GetTokenLastOpIt tells the walk where to go
-// on; failures of the constructor pass on.
+// The token over the text-showing operator at head. Its GetTokenLastOpIt
+// tells the walk where to go on; failures of the constructor pass on.
 Token::Ptr MakeTextHeadToken(const Core::Ptr& core, const Content::Ptr& content, const Token::OpIt& head,
                              bool textBlocks);
 
