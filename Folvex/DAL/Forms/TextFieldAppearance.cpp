@@ -21,6 +21,7 @@
 #include "Folvex/DAL/Fonts/BasicFont.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
 #include "Folvex/DAL/Forms/FieldFitMatrix.h"
+#include "Folvex/DAL/Forms/FieldFrameOps.h"
 #include "Folvex/DAL/Forms/TextField.h"
 #include "Folvex/DAL/Forms/TypeSetter.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
@@ -101,78 +102,17 @@ void Text::CreateAppStm(Appearance, const std::u16string& text, FormPtr form) co
         const double b = std::max(0.0, std::min(GetBorderWidth(), std::min(W, H) / 2));
         const double x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
 
-        ops.push_back(new Operator_re(x0, y0, W, H));
-        ops.push_back(new Operator_n());
-        const RawColorT background = GetBGColorRaw();
-        if (!background.empty()) {
-            ops.push_back(CreateColorOp(false, background, 1.0));
-            ops.push_back(new Operator_re(x0, y0, W, H));
-            ops.push_back(new Operator_f());
-        }
-        const RawColorT border = GetBorderColorRaw();
-        if (!border.empty()) {
-            ops.push_back(new Operator_w(b));
-            const auto frame = [&] {
-                const double ax = x0 + b / 2, ay = y0 + b / 2, bx = x1 - b / 2, by = y1 - b / 2;
-                ops.push_back(new Operator_re(std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax),
-                                              std::fabs(by - ay)));
-            };
-            const auto bevel = [&](double first, double second) {
-                ops.push_back(CreateColorOp(true, border, first));
-                frame();
-                ops.push_back(new Operator_S());
-                ops.push_back(new Operator_q());
-                ops.push_back(CreateColorOp(true, border, second));
-                ops.push_back(new Operator_m(x0, y0));
-                ops.push_back(new Operator_l(x0 + b, y0 + b));
-                ops.push_back(new Operator_l(x1 - b, y0 + b));
-                ops.push_back(new Operator_l(x1 - b, y1 - b));
-                ops.push_back(new Operator_l(x1, y1));
-                ops.push_back(new Operator_l(x1, y0));
-                ops.push_back(new Operator_h());
-                ops.push_back(new Operator_W());
-                ops.push_back(new Operator_n());
-                frame();
-                ops.push_back(new Operator_S());
-                ops.push_back(new Operator_Q());
-            };
-            switch (GetBorderStyle()) {
-            case ADP::Dictionary_BorderStyle::S::Solid:
-                ops.push_back(CreateColorOp(true, border, 1.0));
-                frame();
-                ops.push_back(new Operator_S());
-                break;
-            case ADP::Dictionary_BorderStyle::S::Dashed: {
-                ops.push_back(CreateColorOp(true, border, 1.0));
-                const LineDashPattern dash = GetBorderDashPattern();
-                ops.push_back(new Operator_d(dash.dashes, dash.phase));
-                frame();
-                ops.push_back(new Operator_S());
-                break;
-            }
-            case ADP::Dictionary_BorderStyle::S::Beveled:
-                bevel(1.25, 0.8);
-                break;
-            case ADP::Dictionary_BorderStyle::S::Inset:
-                bevel(0.8, 1.25);
-                break;
-            case ADP::Dictionary_BorderStyle::S::Underline:
-                ops.push_back(CreateColorOp(true, border, 1.0));
-                ops.push_back(new Operator_J(Operator_J::ButtCap));
-                ops.push_back(new Operator_m(x0, y0 + b / 2));
-                ops.push_back(new Operator_l(x1, y0 + b / 2));
-                ops.push_back(new Operator_S());
-                break;
-            default:
-                break;
-            }
-            if (x0 + b > x1 - b || y0 + b > y1 - b)
-                ops.push_back(new Operator_re(0, 0, 0, 0));
-            else
-                ops.push_back(new Operator_re(x0 + b, y0 + b, W - 2 * b, H - 2 * b));
-            ops.push_back(new Operator_W());
-            ops.push_back(new Operator_n());
-        }
+        FieldFrame frame;
+        frame.x0 = x0;
+        frame.y0 = y0;
+        frame.x1 = x1;
+        frame.y1 = y1;
+        frame.border = b;
+        frame.style = GetBorderStyle();
+        frame.dash = GetBorderDashPattern();
+        frame.borderColor = GetBorderColorRaw();
+        frame.background = GetBGColorRaw();
+        AppendFieldFrame(frame, ops);
 
         // The text, inset by b at the sides; a single line is centred on
         // the font's height. A border that takes the whole width leaves no
