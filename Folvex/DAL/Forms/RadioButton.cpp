@@ -12,7 +12,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
-#include "Folvex/DAL/Forms/FieldFitMatrix.h"
+#include "Folvex/DAL/Forms/FieldStreamSupport.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
@@ -353,39 +353,14 @@ bool RadioButton::SetBGColor(const ColorRGBT& color)
     return true;
 }
 
-namespace {
-
-bool PatchAll(const FieldPtr& widget, const std::function<bool(const FormPtr&)>& patch)
-{
-    if (widget.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    const ADP::Dictionary_AppearancePtr ap = widget->appearance;
-    if (ap.IsEmpty())
-        return true;
-    for (const auto& pair : {std::make_pair(ap->N_Stream, ap->N_Dictionary),
-                             std::make_pair(ap->R_Stream, ap->R_Dictionary),
-                             std::make_pair(ap->D_Stream, ap->D_Dictionary)}) {
-        if (!pair.second.IsEmpty()) {
-            for (const auto& entry : pair.second->values)
-                if (!entry.second.IsEmpty() && !patch(entry.second))
-                    return false;
-        } else if (!pair.first.IsEmpty() && !patch(pair.first)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 bool RadioButton::UpdateAppStms(ADPType widget, double fontSize)
 {
-    return PatchAll(widget, [&](const FormPtr& form) { return UpdateAppStm(form, fontSize); });
+    return PatchWidgetStreams(widget, [&](const FormPtr& form) { return UpdateAppStm(form, fontSize); });
 }
 
 bool RadioButton::UpdateAppStms(ADPType widget, const RawColor& color)
 {
-    return PatchAll(widget, [&](const FormPtr& form) { return UpdateAppStm(form, color); });
+    return PatchWidgetStreams(widget, [&](const FormPtr& form) { return UpdateAppStm(form, color); });
 }
 
 bool RadioButton::HasValue() const

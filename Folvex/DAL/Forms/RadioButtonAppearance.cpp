@@ -2,22 +2,15 @@
 // the border by style, the clip to the inner box and the indicator; the
 // patches of streams other producers wrote; drawing without a stream.
 #include <algorithm>
-#include <array>
 #include <cmath>
-
-#include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Content/ColorOperators.h"
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
-#include "Folvex/ADP/Content/TextOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
-#include "Folvex/DAL/Forms/FieldFitMatrix.h"
+#include "Folvex/DAL/Forms/FieldStreamSupport.h"
 #include "Folvex/DAL/Forms/RadioButton.h"
-#include "Folvex/DAL/Names/ModifiedMark.h"
-#include "Folvex/IO/ConstStringBuffer.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -42,26 +35,6 @@ void Circle(Operators& ops, double cx, double cy, double rho)
     ops.push_back(new Operator_c(cx - k, cy - rho, cx - rho, cy - k, cx - rho, cy));
 }
 
-bool IsFillColor(const Operator& op)
-{
-    switch (op.m_Type) {
-    case OperatorType_cs: case OperatorType_sc: case OperatorType_scn: case OperatorType_g: case OperatorType_rg:
-    case OperatorType_k:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A colour may stand after these only: a painting operator ends a path
-// object; Q, gs, Do and inline images are whole. re builds a path: a
-// colour after it would stand inside the path object.
-bool IsBoundary(const Operator& op)
-{
-    return op.IsPathPaintingOperator() || op.m_Type == OperatorType_Q || op.m_Type == OperatorType_gs ||
-           op.m_Type == OperatorType_Do || op.m_Type == OperatorType_BI_ID_EI;
-}
-
 } // namespace
 
 void RadioButton::CreateAppStm(Appearance appearance, bool on, FormPtr form) const
@@ -77,8 +50,7 @@ void RadioButton::CreateAppStm(Appearance appearance, bool on, FormPtr form) con
     const bool drawable = W > 0 && H > 0 && std::isfinite(W) && std::isfinite(H);
     if (!drawable)
         W = H = 0;
-    std::array<double, 6> matrix{{1, 0, 0, 1, 0, 0}};
-    double X0 = 0, Y0 = 0, X1 = W, Y1 = H;
+    FieldStreamBox box;
     Operators ops;
     if (drawable) {
         const Bastra::RightAnglesDegs rotation = GetRotation();
@@ -90,15 +62,8 @@ void RadioButton::CreateAppStm(Appearance appearance, bool on, FormPtr form) con
         const LineDashPattern dash = GetBorderDashPattern();
         const RawColorT BG = GetBGColorRaw();
         const bool T = m_Widget->appearanceTemplate != FieldDict::AppearanceTemplate::None;
-        if (rotation.GetDegrees() != 0) {
-            const auto m = CreateScaleRotateFitMtx(Bastra::RectAlt<ContentSpace>(0, 0, W, H), 1, 1, rotation);
-            matrix = {{m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()}};
-            const auto box = m.GetInverted().Transform(Bastra::RectAlt<ContentSpace>(0, 0, W, H));
-            X0 = std::min(box.GetX0(), box.GetX1());
-            Y0 = std::min(box.GetY0(), box.GetY1());
-            X1 = std::max(box.GetX0(), box.GetX1());
-            Y1 = std::max(box.GetY0(), box.GetY1());
-        }
+        box = TurnFieldBox(W, H, rotation);
+        const double X0 = box.x0, Y0 = box.y0, X1 = box.x1, Y1 = box.y1;
         const double cx = (X0 + X1) * 0.5, cy = (Y0 + Y1) * 0.5;
         const double r = std::min(X1 - X0, Y1 - Y0) * 0.5;
         const double b = bw <= r ? bw : r;
@@ -215,24 +180,9 @@ void RadioButton::CreateAppStm(Appearance appearance, bool on, FormPtr form) con
         }
     }
     const std::string content = WriteFieldContent(*m_Core, ops);
-    // The form's /DR, or empty resources without one: the caller's stream
-    // always receives the whole appearance.
-    const ADP::Dictionary_InteractiveFormPtr acroForm = Form();
-    const ADP::Dictionary_ResourcePtr resources =
-        acroForm.IsEmpty() || acroForm->defaultResources.IsEmpty()
-            ? ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource())
-            : CloneResources(acroForm->defaultResources);
-
-    // Everything is built: write.
-    MarkModified(form);
-    ADP::Stream_XObject_Form& target = *form;
-    target.BBox = {{X0, Y0, X1, Y1}};
-    // An unturned stream drawn anew must not keep an older turn.
-    target.Matrix = matrix;
-    target.Resources = resources;
-    target.keptEntries.Erase("Filter");
-    target.keptEntries.Erase("DecodeParms");
-    target.data = content;
+    // Resources even without /DR: the caller's stream always receives the
+    // whole appearance.
+    WriteFieldStream(form, box, FieldStreamResources(Form()), content);
 }
 
 FormPtr RadioButton::CreateAppStm(Appearance appearance, bool on) const
@@ -243,91 +193,14 @@ FormPtr RadioButton::CreateAppStm(Appearance appearance, bool on) const
     return form;
 }
 
-namespace {
-
-bool LoadForPatch(Core& core, const FormPtr& form, Operators& ops)
-{
-    if (form.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    const ADP::Memory::AutoLockPtr pin(form);
-    // Data still encoded cannot be read as content: rebuilt instead.
-    if (form->keptEntries.Get("Filter"))
-        return false;
-    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(form->data), core.m_Document.GetFormat().version,
-                       false, ops);
-    return true;
-}
-
-void SavePatched(Core& core, const FormPtr& form, Operators& ops)
-{
-    const std::string text = WriteFieldContent(core, ops);
-    MarkModified(form);
-    form->data = text;
-}
-
-} // namespace
-
 bool RadioButton::UpdateAppStm(FormPtr form, double fontSize)
 {
-    Operators ops;
-    if (!LoadForPatch(*m_Core, form, ops))
-        return false;
-    bool found = false;
-    for (Operator* op : ops)
-        if (op->m_Type == OperatorType_Tf) {
-            static_cast<Operator_Tf*>(op)->m_FontSize = fontSize;
-            found = true;
-        }
-    if (!found)
-        return false;
-    SavePatched(*m_Core, form, ops);
-    return true;
+    return PatchStreamFontSize(*m_Core, form, fontSize);
 }
 
 bool RadioButton::UpdateAppStm(FormPtr form, const RawColor& color)
 {
-    if (color.size() != 1 && color.size() != 3 && color.size() != 4)
-        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::uint64_t>(color.size()));
-    Operators ops;
-    if (!LoadForPatch(*m_Core, form, ops))
-        return false;
-    bool changed = false;
-    for (auto it = ops.begin(); it != ops.end(); ++it) {
-        if ((*it)->m_Type != OperatorType_TJ)
-            continue;
-        if (it == ops.begin()) {
-            ops.insert(it, CreateColorOp(false, color, 1));
-            changed = true;
-            continue;
-        }
-        auto textObject = ops.end();
-        for (auto back = std::prev(it);; --back) {
-            Operator* op = *back;
-            if (IsFillColor(*op)) {
-                *back = CreateColorOp(false, color, 1);
-                delete op;
-                changed = true;
-                break;
-            }
-            if (IsBoundary(*op)) {
-                // Before the text object's BT: nothing may come between a
-                // path and its painting.
-                ops.insert(textObject != ops.end() ? textObject : std::next(back), CreateColorOp(false, color, 1));
-                changed = true;
-                break;
-            }
-            if (op->m_Type == OperatorType_TJ)
-                break;
-            if (op->m_Type == OperatorType_BT)
-                textObject = back;
-            if (back == ops.begin())
-                break;
-        }
-    }
-    if (!changed)
-        return false;
-    SavePatched(*m_Core, form, ops);
-    return true;
+    return PatchStreamFillColor(*m_Core, form, color);
 }
 
 bool RadioButton::RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,

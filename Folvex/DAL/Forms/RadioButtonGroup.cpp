@@ -6,6 +6,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
+#include "Folvex/DAL/Forms/FieldStreamSupport.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Forms/RadioButton.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
@@ -294,39 +295,21 @@ FormPtr RadioButton::GetDefaultAppStmADP(Appearance appearance) const
 void RadioButton::Reset(bool formWide)
 {
     Validate();
-    std::vector<std::pair<FieldPtr, FieldPtr>> holders; // (dictionary, the kid the walk came from)
-    FieldPtr current = m_Field;
-    FieldPtr came;
-    FindInFieldChain(m_Field, [&](const FieldDict& d) {
-        if (!d.valueName.IsEmpty())
-            holders.emplace_back(current, came);
-        came = current;
-        current = d.parent;
-        return false;
-    });
+    const auto holds = [](const FieldDict& d) { return !d.valueName.IsEmpty(); };
+    const FieldValueHolders holders = FindFieldValueHolders(m_Field, holds);
     if (holders.empty())
         return;
-    // Checked first: a bare widget met during the hand-down would fail it
-    // after values were already written.
     if (!formWide)
-        for (const auto& holder : holders)
-            if (!Same(holder.first, m_Field))
-                for (const FieldPtr& kid : holder.first->kids)
-                    if (!kid.IsEmpty() && !Same(kid, holder.second) &&
-                        GetFormFieldDicType(kid) == FormFieldDicType_Widget)
-                        FOLVEX_THROW(ERR_PDF_SYNTAX);
+        CheckValueHandDown(holders, m_Field);
     for (const auto& holder : holders) {
         FieldPtr d = holder.first;
         if (!formWide && !Same(d, m_Field))
-            for (FieldPtr kid : d->kids)
-                // A kid with a value of its own keeps it: the nearest value
-                // is the one it shows.
-                if (!kid.IsEmpty() && !Same(kid, holder.second) && kid->valueName.IsEmpty()) {
-                    const ADP::NamePtr copy = NewName(d->valueName->value);
-                    if (!MarkModified(kid))
-                        MarkModified(d);
-                    kid->valueName = copy;
-                }
+            for (FieldPtr kid : HandDownTargets(holder, holds)) {
+                const ADP::NamePtr copy = NewName(d->valueName->value);
+                if (!MarkModified(kid))
+                    MarkModified(d);
+                kid->valueName = copy;
+            }
         MarkModified(d);
         d->valueName = ADP::NamePtr();
     }

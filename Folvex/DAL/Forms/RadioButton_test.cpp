@@ -11,8 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/Store/DocumentWriteTesting.h"
-#include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Forms/FieldKindsTesting.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -26,25 +25,9 @@ using COS::Testing::HaveTool;
 using Testing::FailureCode;
 typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 
-class RadioButtonTest : public Testing::AnnotationsTest
+class RadioButtonTest : public Testing::FieldKindTest
 {
 protected:
-    Core::Ptr Open(const std::vector<std::pair<COS::ObjNo, std::string>>& objects, const std::string& annots = "",
-                   const std::string& catalog = "")
-    {
-        Testing::PdfBuilder pdf;
-        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R " + catalog + " >>");
-        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [" + annots + "] >>");
-        for (const auto& object : objects)
-            pdf.Add(object.first, object.second);
-        if (objects.empty())
-            pdf.Add(4, "<< >>");
-        pdf.StartXRef(pdf.Table("/Size " + std::to_string(pdf.offsets.rbegin()->first + 1) + " /Root 1 0 R"));
-        const std::string path = Path("radio.pdf");
-        WriteBytes(path, pdf.bytes);
-        return OpenCore(path);
-    }
     RadioButton::Ptr Wrap(const Core::Ptr& core, COS::ObjNo field, COS::ObjNo widget)
     {
         return RadioButton::Ptr(new RadioButton(core, PageOf(core), Handle<FormField::FieldDict>(core, field),
@@ -56,14 +39,6 @@ protected:
         for (const auto& entry : states->values)
             names += entry.first + " ";
         return names;
-    }
-    std::string Save(const Core::Ptr& core, const std::string& name)
-    {
-        const std::string path = Path(name);
-        core->SaveToFile(std::wstring(path.begin(), path.end()), nullptr);
-        std::string check;
-        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
-        return path;
     }
 };
 

@@ -12,10 +12,9 @@
 #include "Folvex/ADP/Content/MarkedContentOperators.h"
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
-#include "Folvex/DAL/Forms/FieldFitMatrix.h"
+#include "Folvex/DAL/Forms/FieldStreamSupport.h"
 #include "Folvex/DAL/Forms/FieldFrameOps.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Images/Image.h"
@@ -101,20 +100,11 @@ void Signature::CreateAppStm(Appearance, ImagePtr image, FormPtr form) const
     const bool drawable = w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h);
     if (!drawable)
         w = h = 0;
-    std::array<double, 6> matrix{{1, 0, 0, 1, 0, 0}};
-    double x0 = 0, y0 = 0, x1 = w, y1 = h;
+    FieldStreamBox box;
     ADP::Content::Operators ops;
     if (drawable) {
-        const Bastra::RightAnglesDegs rotation = GetRotation();
-        if (rotation.GetDegrees() != 0) {
-            const auto m = CreateScaleRotateFitMtx(Bastra::RectAlt<ContentSpace>(0, 0, w, h), 1, 1, rotation);
-            matrix = {{m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()}};
-            const auto box = m.GetInverted().Transform(Bastra::RectAlt<ContentSpace>(0, 0, w, h));
-            x0 = std::min(box.GetX0(), box.GetX1());
-            y0 = std::min(box.GetY0(), box.GetY1());
-            x1 = std::max(box.GetX0(), box.GetX1());
-            y1 = std::max(box.GetY0(), box.GetY1());
-        }
+        box = TurnFieldBox(w, h, GetRotation());
+        const double x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
         const double W = x1 - x0, H = y1 - y0;
         const double e = std::max(0.0, std::min(GetBorderWidth(), std::min(W, H) / 2));
         FieldFrame frame;
@@ -145,24 +135,10 @@ void Signature::CreateAppStm(Appearance, ImagePtr image, FormPtr form) const
     }
     const std::string content = WriteFieldContent(*m_Core, ops);
     // The form's /DR, or empty resources without one; the image as Im0.
-    const ADP::Dictionary_InteractiveFormPtr acroForm = Form();
-    const ADP::Dictionary_ResourcePtr resources =
-        acroForm.IsEmpty() || acroForm->defaultResources.IsEmpty()
-            ? ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource())
-            : CloneResources(acroForm->defaultResources);
+    const ADP::Dictionary_ResourcePtr resources = FieldStreamResources(Form());
     if (image && drawable)
         resources->xObject.first["Im0"] = image->m_XObject;
-
-    // Everything is built: write.
-    MarkModified(form);
-    ADP::Stream_XObject_Form& target = *form;
-    target.BBox = {{x0, y0, x1, y1}};
-    // An unturned stream drawn anew must not keep an older turn.
-    target.Matrix = matrix;
-    target.Resources = resources;
-    target.keptEntries.Erase("Filter");
-    target.keptEntries.Erase("DecodeParms");
-    target.data = content;
+    WriteFieldStream(form, box, resources, content);
 }
 
 FormPtr Signature::CreateAppStm(Appearance appearance, ImagePtr image) const
@@ -313,39 +289,23 @@ FormPtr Signature::GetDefaultAppStmADP(Appearance appearance) const
 void Signature::Reset(bool formWide)
 {
     Validate();
-    std::vector<std::pair<FieldPtr, FieldPtr>> holders; // (dictionary, the kid the walk came from)
-    FieldPtr current = m_Field;
-    FieldPtr came;
-    FindInFieldChain(m_Field, [&](const FieldDict& d) {
-        if (!d.valueSignature.IsEmpty())
-            holders.emplace_back(current, came);
-        came = current;
-        current = d.parent;
-        return false;
-    });
+    const auto holds = [](const FieldDict& d) { return !d.valueSignature.IsEmpty(); };
+    const FieldValueHolders holders = FindFieldValueHolders(m_Field, holds);
     if (holders.empty())
         return;
-    // Checked first: a bare widget met during the hand-down would fail it
-    // after values were already written.
     if (!formWide)
-        for (const auto& holder : holders)
-            if (!Same(holder.first, m_Field))
-                for (const FieldPtr& kid : holder.first->kids)
-                    if (!kid.IsEmpty() && !Same(kid, holder.second) &&
-                        GetFormFieldDicType(kid) == FormFieldDicType_Widget)
-                        FOLVEX_THROW(ERR_PDF_SYNTAX);
+        CheckValueHandDown(holders, m_Field);
     for (const auto& holder : holders) {
         FieldPtr d = holder.first;
         if (!formWide && !Same(d, m_Field))
             // The kids keep showing the signature: they refer to the same
-            // signature dictionary (a kid with a value keeps its own).
-            for (FieldPtr kid : d->kids)
-                if (!kid.IsEmpty() && !Same(kid, holder.second) && kid->valueSignature.IsEmpty()) {
-                    const ADP::Dictionary_SignaturePtr value = d->valueSignature;
-                    if (!MarkModified(kid))
-                        MarkModified(d);
-                    kid->valueSignature = value;
-                }
+            // signature dictionary.
+            for (FieldPtr kid : HandDownTargets(holder, holds)) {
+                const ADP::Dictionary_SignaturePtr value = d->valueSignature;
+                if (!MarkModified(kid))
+                    MarkModified(d);
+                kid->valueSignature = value;
+            }
         MarkModified(d);
         d->valueSignature = ADP::Dictionary_SignaturePtr();
     }

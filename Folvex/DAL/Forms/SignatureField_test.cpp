@@ -13,8 +13,7 @@
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Security/SignatureTesting.h"
-#include "Folvex/COS/Store/DocumentWriteTesting.h"
-#include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Forms/FieldKindsTesting.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 
 namespace Vantrelle {
@@ -26,7 +25,7 @@ using COS::Testing::CommandOutput;
 using COS::Testing::HaveTool;
 using Testing::FailureCode;
 
-class SignatureFieldTest : public Testing::AnnotationsTest
+class SignatureFieldTest : public Testing::FieldKindTest
 {
 protected:
     // A signer made once for the suite, trusted by a second data folder
@@ -55,22 +54,6 @@ protected:
     static std::string s_Folder;
     static bool s_Ready;
 
-    Core::Ptr Open(const std::vector<std::pair<COS::ObjNo, std::string>>& objects = {},
-                   const std::string& annots = "", const std::string& catalog = "")
-    {
-        Testing::PdfBuilder pdf;
-        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R " + catalog + " >>");
-        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [" + annots + "] >>");
-        for (const auto& object : objects)
-            pdf.Add(object.first, object.second);
-        if (objects.empty())
-            pdf.Add(4, "<< >>");
-        pdf.StartXRef(pdf.Table("/Size " + std::to_string(pdf.offsets.rbegin()->first + 1) + " /Root 1 0 R"));
-        const std::string path = Path("sig.pdf");
-        WriteBytes(path, pdf.bytes);
-        return OpenCore(path);
-    }
 };
 
 std::string SignatureFieldTest::s_Folder;

@@ -5,6 +5,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
+#include "Folvex/DAL/Forms/FieldStreamSupport.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
@@ -340,48 +341,23 @@ FormPtr Text::GetDefaultAppStmADP(Appearance appearance) const
 void Text::Reset(bool formWide)
 {
     Validate();
-    // Every dictionary of the chain holding a value, with the kid the walk
-    // came from.
-    std::vector<std::pair<FieldPtr, FieldPtr>> holders;
-    FieldPtr current = m_Field;
-    FieldPtr came;
-    FindInFieldChain(m_Field, [&](const FieldDict& d) {
-        if (!d.valueText.IsEmpty())
-            holders.emplace_back(current, came);
-        came = current;
-        current = d.parent;
-        return false;
-    });
+    const auto holds = [](const FieldDict& d) { return !d.valueText.IsEmpty(); };
+    const FieldValueHolders holders = FindFieldValueHolders(m_Field, holds);
     if (holders.empty())
         return;
-    // Checked first: a widget-only kid met during the hand-down would fail
-    // it after values were already written.
     if (!formWide)
-        for (const auto& holder : holders) {
-            if (holder.first.GetRef() == m_Field.GetRef())
-                continue;
-            for (const FieldPtr& kid : holder.first->kids)
-                if (!kid.IsEmpty() && !(kid.GetRef() == holder.second.GetRef()) &&
-                    GetFormFieldDicType(kid) == FormFieldDicType_Widget)
-                    FOLVEX_THROW(ERR_PDF_SYNTAX);
-        }
+        CheckValueHandDown(holders, m_Field);
     for (const auto& holder : holders) {
-        const FieldPtr& d = holder.first;
-        if (!formWide && d.GetRef() != m_Field.GetRef()) {
-            const std::u16string value = d->valueText->value;
-            for (FieldPtr kid : d->kids)
-                // A kid with a value of its own keeps it: the nearest value
-                // is the one it shows.
-                if (!kid.IsEmpty() && !(kid.GetRef() == holder.second.GetRef()) && kid->valueText.IsEmpty()) {
-                    const ADP::TextStringPtr copy = NewText(value);
-                    if (!MarkModified(kid))
-                        MarkModified(d);
-                    kid->valueText = copy;
-                }
-        }
-        FieldPtr writable = d;
-        MarkModified(writable);
-        writable->valueText = ADP::TextStringPtr();
+        FieldPtr d = holder.first;
+        if (!formWide && d.GetRef() != m_Field.GetRef())
+            for (FieldPtr kid : HandDownTargets(holder, holds)) {
+                const ADP::TextStringPtr copy = NewText(d->valueText->value);
+                if (!MarkModified(kid))
+                    MarkModified(d);
+                kid->valueText = copy;
+            }
+        MarkModified(d);
+        d->valueText = ADP::TextStringPtr();
     }
     CreateAppStms(GetDefaultText());
 }

@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/Store/DocumentWriteTesting.h"
-#include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Forms/FieldKindsTesting.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -25,26 +24,9 @@ using COS::Testing::HaveTool;
 using Testing::FailureCode;
 typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 
-class TextFieldTest : public Testing::AnnotationsTest
+class TextFieldTest : public Testing::FieldKindTest
 {
 protected:
-    // Page 3 (200 x 200) lists the annots; the caller's objects from 4.
-    Core::Ptr Open(const std::vector<std::pair<COS::ObjNo, std::string>>& objects, const std::string& annots = "",
-                   const std::string& catalog = "")
-    {
-        Testing::PdfBuilder pdf;
-        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R " + catalog + " >>");
-        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [" + annots + "] >>");
-        for (const auto& object : objects)
-            pdf.Add(object.first, object.second);
-        if (objects.empty())
-            pdf.Add(4, "<< >>");
-        pdf.StartXRef(pdf.Table("/Size " + std::to_string(pdf.offsets.rbegin()->first + 1) + " /Root 1 0 R"));
-        const std::string path = Path("text.pdf");
-        WriteBytes(path, pdf.bytes);
-        return OpenCore(path);
-    }
     Text::Ptr Wrap(const Core::Ptr& core, COS::ObjNo field, COS::ObjNo widget = 0)
     {
         return Text::Ptr(new Text(core, PageOf(core), Handle<FormField::FieldDict>(core, field),
@@ -54,14 +36,6 @@ protected:
     {
         const auto form = field.GetAppStmADP(a);
         return form.IsEmpty() ? std::string("<none>") : form->data;
-    }
-    std::string Save(const Core::Ptr& core, const std::string& name)
-    {
-        const std::string path = Path(name);
-        core->SaveToFile(std::wstring(path.begin(), path.end()), nullptr);
-        std::string check;
-        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
-        return path;
     }
 };
 
@@ -371,7 +345,7 @@ TEST_F(TextFieldTest, QpdfFilledFormReadsBack)
                                 "/AcroForm << /Fields [4 0 R 5 0 R] /NeedAppearances true /DR << /Font << /Helv "
                                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>");
     const std::string filled = Path("filled.pdf");
-    EXPECT_EQ(CommandOutput("qpdf --generate-appearances '" + Path("text.pdf") + "' '" + filled + "' 2>&1"), "");
+    EXPECT_EQ(CommandOutput("qpdf --generate-appearances '" + Path("fields.pdf") + "' '" + filled + "' 2>&1"), "");
     const Core::Ptr read = OpenCore(filled);
     FormFieldList fields;
     read->EnumTerminalFormFields(fields);
