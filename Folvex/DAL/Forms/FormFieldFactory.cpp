@@ -5,6 +5,9 @@
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Forms/ListBox.h"
 #include "Folvex/DAL/Forms/PushButton.h"
+#include "Folvex/DAL/Forms/RadioButton.h"
+#include "Folvex/DAL/Forms/SignatureField.h"
+#include "Folvex/DAL/Forms/TextField.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -25,10 +28,11 @@ FormField::Ptr FormField::Create(Core::Ptr core, ADP::Dictionary_PagePtr page, F
     case TypeListBox:
         return Ptr(new ListBox(core, page, field, widget));
     case TypeRadioButton:
+        return Ptr(new RadioButton(core, page, field, widget));
     case TypeText:
+        return Ptr(new Text(core, page, field, widget));
     case TypeSignature:
-        // Kinds without a class yet: nothing is made for them.
-        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION, static_cast<std::int32_t>(type));
+        return Ptr(new Signature(core, page, field, widget));
     default:
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(type));
     }

@@ -55,7 +55,10 @@ TEST_F(FormFieldFactoryTest, KindFromTypeAndFlags)
     };
     for (const Case& c : cases) {
         const Core::Ptr core = Build(std::string("/FT ") + c.ft + " /Ff " + std::to_string(c.ff), "", "");
-        EXPECT_EQ(FormField::GetType(Handle<FormField::FieldDict>(core, 4)), c.type) << c.ft << " " << c.ff;
+        const FieldPtr field = Handle<FormField::FieldDict>(core, 4);
+        EXPECT_EQ(FormField::GetType(field), c.type) << c.ft << " " << c.ff;
+        // Every kind has its own class, and the object made reports the kind.
+        EXPECT_EQ(FormField::Create(core, PageOf(core), field, field)->GetType(), c.type) << c.ft << " " << c.ff;
     }
     // /FT on the parent and /Ff on the grandparent are found and combined.
     const Core::Ptr split = Build("", "/FT /Ch", "/Ff 131072");

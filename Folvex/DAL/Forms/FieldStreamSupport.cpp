@@ -1,0 +1,236 @@
+#include "Folvex/DAL/Forms/FieldStreamSupport.h"
+
+#include <algorithm>
+
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Content/TextOperators.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/CloneResources.h"
+#include "Folvex/DAL/Forms/FieldAncestors.h"
+#include "Folvex/DAL/Forms/FieldContentText.h"
+#include "Folvex/DAL/Forms/FieldFitMatrix.h"
+#include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Names/ModifiedMark.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+typedef ADP::Stream_XObject_FormPtr FormPtr;
+typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
+using namespace ADP::Content;
+
+bool IsFillColor(const Operator& op)
+{
+    switch (op.m_Type) {
+    case OperatorType_cs: case OperatorType_sc: case OperatorType_scn: case OperatorType_g: case OperatorType_rg:
+    case OperatorType_k:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsBoundary(const Operator& op)
+{
+    return op.IsPathPaintingOperator() || op.m_Type == OperatorType_Q || op.m_Type == OperatorType_gs ||
+           op.m_Type == OperatorType_Do || op.m_Type == OperatorType_BI_ID_EI;
+}
+
+// The stream's operators, or false while its data are still encoded.
+bool Load(Core& core, const FormPtr& form, Operators& ops)
+{
+    if (form.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const ADP::Memory::AutoLockPtr pin(form);
+    if (form->keptEntries.Get("Filter"))
+        return false;
+    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(form->data), core.m_Document.GetFormat().version,
+                       false, ops);
+    return true;
+}
+
+void Save(Core& core, const FormPtr& form, Operators& ops)
+{
+    const std::string text = WriteFieldContent(core, ops);
+    MarkModified(form);
+    form->data = text;
+}
+
+bool PatchTf(Core& core, const FormPtr& form, const std::function<void(Operator_Tf&)>& change)
+{
+    Operators ops;
+    if (!Load(core, form, ops))
+        return false;
+    bool found = false;
+    for (Operator* op : ops)
+        if (op->m_Type == OperatorType_Tf) {
+            change(*static_cast<Operator_Tf*>(op));
+            found = true;
+        }
+    if (found)
+        Save(core, form, ops);
+    return found;
+}
+
+} // namespace
+
+FieldStreamBox TurnFieldBox(double w, double h, const Bastra::RightAnglesDegs& rotation)
+{
+    FieldStreamBox result;
+    result.x1 = w;
+    result.y1 = h;
+    if (rotation.GetDegrees() == 0)
+        return result;
+    const auto m = CreateScaleRotateFitMtx(Bastra::RectAlt<ContentSpace>(0, 0, w, h), 1, 1, rotation);
+    result.matrix = {{m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()}};
+    const auto box = m.GetInverted().Transform(Bastra::RectAlt<ContentSpace>(0, 0, w, h));
+    result.x0 = std::min(box.GetX0(), box.GetX1());
+    result.y0 = std::min(box.GetY0(), box.GetY1());
+    result.x1 = std::max(box.GetX0(), box.GetX1());
+    result.y1 = std::max(box.GetY0(), box.GetY1());
+    return result;
+}
+
+ADP::Dictionary_ResourcePtr FieldStreamResources(const ADP::Dictionary_InteractiveFormPtr& form)
+{
+    if (form.IsEmpty() || form->defaultResources.IsEmpty())
+        return ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
+    return CloneResources(form->defaultResources);
+}
+
+void WriteFieldStream(const FormPtr& form, const FieldStreamBox& box, const ADP::Dictionary_ResourcePtr& resources,
+                      const std::string& content)
+{
+    MarkModified(form);
+    ADP::Stream_XObject_Form& target = *form;
+    target.BBox = {{box.x0, box.y0, box.x1, box.y1}};
+    target.Matrix = box.matrix;
+    target.Resources = resources;
+    target.keptEntries.Erase("Filter");
+    target.keptEntries.Erase("DecodeParms");
+    target.data = content;
+}
+
+bool PatchWidgetStreams(const FieldPtr& widget, const std::function<bool(const FormPtr&)>& patch)
+{
+    if (widget.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const ADP::Dictionary_AppearancePtr ap = widget->appearance;
+    if (ap.IsEmpty())
+        return true;
+    for (const auto& pair : {std::make_pair(ap->N_Stream, ap->N_Dictionary),
+                             std::make_pair(ap->R_Stream, ap->R_Dictionary),
+                             std::make_pair(ap->D_Stream, ap->D_Dictionary)}) {
+        if (!pair.second.IsEmpty()) {
+            for (const auto& entry : pair.second->values)
+                if (!entry.second.IsEmpty() && !patch(entry.second))
+                    return false;
+        } else if (!pair.first.IsEmpty() && !patch(pair.first)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PatchStreamFontName(Core& core, const FormPtr& form, const std::string& name)
+{
+    return PatchTf(core, form, [&](Operator_Tf& tf) { tf.m_FontName = name; });
+}
+
+bool PatchStreamFontSize(Core& core, const FormPtr& form, double size)
+{
+    return PatchTf(core, form, [&](Operator_Tf& tf) { tf.m_FontSize = size; });
+}
+
+bool PatchStreamFillColor(Core& core, const FormPtr& form, const RawColor& color)
+{
+    if (color.size() != 1 && color.size() != 3 && color.size() != 4)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::uint64_t>(color.size()));
+    Operators ops;
+    if (!Load(core, form, ops))
+        return false;
+    const auto make = [&] { return FormField::CreateColorOp(false, color, 1.0); };
+    bool changed = false;
+    for (auto it = ops.begin(); it != ops.end(); ++it) {
+        if ((*it)->m_Type != OperatorType_TJ)
+            continue;
+        if (it == ops.begin()) {
+            ops.insert(it, make());
+            changed = true;
+            continue;
+        }
+        auto textObject = ops.end();
+        for (auto back = std::prev(it);; --back) {
+            Operator* op = *back;
+            if (IsFillColor(*op)) {
+                *back = make();
+                delete op;
+                changed = true;
+                break;
+            }
+            if (IsBoundary(*op)) {
+                // Before the text object's BT: nothing may come between a
+                // path and its painting.
+                ops.insert(textObject != ops.end() ? textObject : std::next(back), make());
+                changed = true;
+                break;
+            }
+            if (op->m_Type == OperatorType_TJ)
+                break;
+            if (op->m_Type == OperatorType_BT)
+                textObject = back;
+            if (back == ops.begin())
+                break;
+        }
+    }
+    if (changed)
+        Save(core, form, ops);
+    return changed;
+}
+
+FieldValueHolders FindFieldValueHolders(const FieldPtr& field,
+                                        const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds)
+{
+    FieldValueHolders holders;
+    FieldPtr current = field;
+    FieldPtr came;
+    FindInFieldChain(field, [&](const ADP::Dictionary_InteractiveForm_Field& d) {
+        if (holds(d))
+            holders.emplace_back(current, came);
+        came = current;
+        current = d.parent;
+        return false;
+    });
+    return holders;
+}
+
+void CheckValueHandDown(const FieldValueHolders& holders, const FieldPtr& field)
+{
+    for (const auto& holder : holders) {
+        if (holder.first.GetRef() == field.GetRef())
+            continue;
+        for (const FieldPtr& kid : holder.first->kids)
+            if (!kid.IsEmpty() && !(kid.GetRef() == holder.second.GetRef()) &&
+                GetFormFieldDicType(kid) == FormFieldDicType_Widget)
+                FOLVEX_THROW(ERR_PDF_SYNTAX);
+    }
+}
+
+std::vector<FieldPtr> HandDownTargets(const FieldValueHolders::value_type& holder,
+                                      const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds)
+{
+    std::vector<FieldPtr> targets;
+    for (const FieldPtr& kid : holder.first->kids)
+        if (!kid.IsEmpty() && !(kid.GetRef() == holder.second.GetRef()) && !holds(*kid))
+            targets.push_back(kid);
+    return targets;
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

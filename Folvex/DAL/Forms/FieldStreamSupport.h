@@ -1,0 +1,71 @@
+// The steps the generated appearances of text, radio and signature fields
+// share: the drawing box of a turned widget, writing a built stream all at
+// once, patching a new font name, size or text colour into streams, and
+// the dictionaries of a field's chain that hold its value.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Folvex/DAL/Forms/FormField.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+// The box a w x h widget is drawn in and the matrix that turns it onto
+// [0 0 w h]: unturned the identity (so an older turn never stays), turned
+// by 90 or 270 the box is h wide.
+struct FieldStreamBox
+{
+    std::array<double, 6> matrix{{1, 0, 0, 1, 0, 0}};
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+FieldStreamBox TurnFieldBox(double w, double h, const Bastra::RightAnglesDegs& rotation);
+
+// A copy of the form's /DR, or new empty resources without one.
+ADP::Dictionary_ResourcePtr FieldStreamResources(const ADP::Dictionary_InteractiveFormPtr& form);
+
+// Writes what was built into the stream: BBox, Matrix, Resources and the
+// content, whose data are then plain (filters dropped).
+void WriteFieldStream(const ADP::Stream_XObject_FormPtr& form, const FieldStreamBox& box,
+                      const ADP::Dictionary_ResourcePtr& resources, const std::string& content);
+
+// Calls patch for every stream of the widget's /AP (N, R, D; a state
+// dictionary's streams in name order) until one returns false. A widget
+// without /AP counts as patched; an empty handle is ERR_WRONG_PARAM.
+bool PatchWidgetStreams(const ADP::Dictionary_InteractiveForm_FieldPtr& widget,
+                        const std::function<bool(const ADP::Stream_XObject_FormPtr&)>& patch);
+// Every Tf gets the name (or the size); false, nothing written, without a
+// Tf or while the data are still encoded.
+bool PatchStreamFontName(Core& core, const ADP::Stream_XObject_FormPtr& form, const std::string& name);
+bool PatchStreamFontSize(Core& core, const ADP::Stream_XObject_FormPtr& form, double size);
+// The fill colour governing each TJ is replaced, or the colour inserted
+// before the TJ's text object after the last boundary (a painting
+// operator, Q, gs, Do or an inline image: never inside a path). False,
+// nothing written, when nothing was found. 1, 3 or 4 components, else
+// ERR_WRONG_PARAM with the count.
+bool PatchStreamFillColor(Core& core, const ADP::Stream_XObject_FormPtr& form, const RawColor& color);
+
+// The dictionaries of the chain from field up that hold a value (holds
+// says which), each with the kid the walk came from (empty for the field).
+typedef std::vector<std::pair<ADP::Dictionary_InteractiveForm_FieldPtr, ADP::Dictionary_InteractiveForm_FieldPtr>>
+    FieldValueHolders;
+FieldValueHolders FindFieldValueHolders(const ADP::Dictionary_InteractiveForm_FieldPtr& field,
+                                        const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds);
+// Before a value is handed down to the other kids of the ancestors holding
+// it: a bare widget among them is ERR_PDF_SYNTAX, found before anything is
+// written.
+void CheckValueHandDown(const FieldValueHolders& holders, const ADP::Dictionary_InteractiveForm_FieldPtr& field);
+// The other kids of an ancestor holding the value, which have none of
+// their own (a kid with a value keeps it: the nearest value is shown).
+std::vector<ADP::Dictionary_InteractiveForm_FieldPtr> HandDownTargets(
+    const FieldValueHolders::value_type& holder,
+    const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds);
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
