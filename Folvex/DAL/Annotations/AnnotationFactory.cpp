@@ -5,6 +5,7 @@
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/Screen.h"
 #include "Folvex/DAL/Annotations/Sound.h"
 #include "Folvex/DAL/Annotations/Square.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
@@ -38,6 +39,8 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Square(annotation, page, core));
     if (dict.subtype == Type::Sound)
         return Ptr(new Sound(annotation, page, core));
+    if (dict.subtype == Type::Screen)
+        return Ptr(new Screen(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));
