@@ -30,7 +30,8 @@ protected:
 // appearance, else /C; either converted into the space asked for.
 TEST_F(ScreenTest, LineColourInTheSpaceAskedFor)
 {
-    const char* forms[] = {"0 0 1 RG 0 0 10 10 re S", "1 0 0 rg 0.5 G 1 0 0 RG 0 0 10 10 re B", "1 0 0 rg 0 0 1 1 re f"};
+    const char* forms[] = {"0 0 1 RG 0 0 10 10 re S", "1 0 0 rg 0.5 G 1 0 0 RG 0 0 10 10 re B",
+                           "1 0 0 rg 0 0 1 1 re f"};
     PdfBuilder pdf;
     AddPage(pdf, "4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R");
     for (COS::ObjNo i = 0; i < 3; ++i) {
@@ -66,8 +67,8 @@ TEST_F(ScreenTest, LineColourInTheSpaceAskedFor)
     ASSERT_EQ(cmyk.size(), 4u);
     EXPECT_LT(cmyk[0] + cmyk[1] + cmyk[2] + cmyk[3], 0.1);
     EXPECT_TRUE(ScreenOf(core, 8)->GetLineColor(ColorSpace::CMYK).empty());
-    const std::string link = FailureCode([&] { Screen(Handle<ADP::Dictionary_Annotation>(core, 9), PageOf(core), core); });
-    EXPECT_EQ(link, CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(FailureCode([&] { Screen(Handle<ADP::Dictionary_Annotation>(core, 9), PageOf(core), core); }),
+              CodeOf(ERR_WRONG_PARAM));
 }
 
 // A new screen with a title and an action, recoloured and saved: qpdf finds

@@ -1,10 +1,10 @@
 #include "Folvex/DAL/Annotations/Square.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Rendering/RenderedPage.h"
 #include "Folvex/DAL/Values/Date.h"
 
 namespace Vantrelle {
@@ -219,17 +219,11 @@ TEST_F(SquareTest, CreatedRecolouredTranslucentAndSaved)
 
     const std::string prefix = Path("drawn");
     ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + prefix + "'"));
-    std::ifstream ppm(prefix + ".ppm", std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, depth = 0;
-    ppm >> magic >> width >> height >> depth;
-    ppm.get();
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
-    ppm.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    ASSERT_EQ(magic, "P6");
-    const auto at = [&](int x, int y) {
-        const std::size_t p = (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
-        return std::vector<int>{pixels[p], pixels[p + 1], pixels[p + 2]};
+    const Rendering::Testing::RenderedPage drawn = Rendering::Testing::ReadPNM(prefix + ".ppm");
+    ASSERT_EQ(drawn.depth, 3u);
+    const auto at = [&](std::uint32_t x, std::uint32_t y) {
+        const std::size_t p = (static_cast<std::size_t>(drawn.height - 1 - y) * drawn.width + x) * 3;
+        return std::vector<int>{drawn.pixels[p], drawn.pixels[p + 1], drawn.pixels[p + 2]};
     };
     // Blue at half opacity over white inside, red over it at the border.
     const std::vector<int> inside = at(200, 150);

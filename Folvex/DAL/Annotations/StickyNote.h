@@ -85,8 +85,9 @@ private:
     // (no helper: none), a regenerated normal appearance where the helper
     // gives none, and no rollover or down entry it gives none for. Set as
     // /AP once it is complete.
+    typedef std::function<ADP::Stream_XObject_FormPtr(const ADP::Stream_XObject_FormPtr&)> FormHelper;
     void ReplaceAppearances(const std::function<ADP::Stream_XObject_FormPtr()>& regenerate,
-                            const std::function<ADP::Stream_XObject_FormPtr(const ADP::Stream_XObject_FormPtr&)>& helper);
+                            const FormHelper& helper);
     typedef std::map<const ADP::Memory::SwapableRef*, ADP::Stream_XObject_FormPtr> Recoloured;
     // The walk of UpdateAppStm: the forms on the way down (a cycle) and
     // the forms already done (drawn twice, recoloured once).

@@ -11,6 +11,7 @@
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Core/CloneResources.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -163,7 +164,7 @@ ADP::Stream_XObject_FormPtr StickyNote::RecolouredForm(const ADP::Stream_XObject
         copy.OC_Membership = original.OC_Membership;
         copy.Resources = original.Resources;
         if (!nested.empty()) {
-            ADP::Dictionary_ResourcePtr resources(new ADP::Dictionary_Resource(LoadTyped(original.Resources)));
+            ADP::Dictionary_ResourcePtr resources = CloneResources(original.Resources);
             for (const auto& entry : nested)
                 resources->xObject.third[entry.first] = entry.second;
             copy.Resources = resources;

@@ -1,12 +1,12 @@
 #include "Folvex/DAL/Annotations/StickyNote.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 
 #include <boost/make_shared.hpp>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Rendering/RenderedPage.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/StringBuffer.h"
@@ -121,7 +121,8 @@ TEST_F(StickyNoteTest, CreatedRecolouredTranslucentAndSaved)
     EXPECT_TRUE(saved.Get("/Open")->boolean);
     const COS::ObjNo normal = static_cast<COS::ObjNo>(std::stoul(saved.Get("/AP")->Get("/N")->text));
     const COS::Testing::Json& form = objects.at(COS::ObjID(normal, 0));
-    EXPECT_EQ(form.Get("stream")->Get("dict")->Get("/Resources")->Get("/ExtGState")->Get("/GS0")->Get("/ca")->number, 0.5);
+    const COS::Testing::Json* resources = form.Get("stream")->Get("dict")->Get("/Resources");
+    EXPECT_EQ(resources->Get("/ExtGState")->Get("/GS0")->Get("/ca")->number, 0.5);
     const std::string content = StreamOf(path, normal);
     EXPECT_EQ(content.find("/GS0 gs"), 0u) << content;
     EXPECT_NE(content.find("1 0 0 rg"), std::string::npos) << content;
@@ -135,20 +136,14 @@ TEST_F(StickyNoteTest, CreatedRecolouredTranslucentAndSaved)
         << trace;
     const std::string prefix = Path("drawn");
     ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + prefix + "'"));
-    std::ifstream ppm(prefix + ".ppm", std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, depth = 0;
-    ppm >> magic >> width >> height >> depth;
-    ppm.get();
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
-    ppm.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    ASSERT_EQ(magic, "P6");
+    const Rendering::Testing::RenderedPage drawn = Rendering::Testing::ReadPNM(prefix + ".ppm");
+    ASSERT_EQ(drawn.depth, 3u);
     // Inside the page of the note (template 2..16 of 20, scaled by 2): red
     // at half opacity over white.
-    const std::size_t p = (static_cast<std::size_t>(height - 1 - 113) * width + 108) * 3;
-    EXPECT_EQ(pixels[p], 255);
-    EXPECT_GT(pixels[p + 1], 100);
-    EXPECT_LT(pixels[p + 1], 160);
+    const std::size_t p = (static_cast<std::size_t>(drawn.height - 1 - 113) * drawn.width + 108) * 3;
+    EXPECT_EQ(drawn.pixels[p], 255);
+    EXPECT_GT(drawn.pixels[p + 1], 100);
+    EXPECT_LT(drawn.pixels[p + 1], 160);
 }
 
 // The icon: the same one changes nothing, another rebuilds the normal
@@ -219,8 +214,8 @@ TEST_F(StickyNoteTest, ColourOnDrawingsFromFiles)
     const COS::ObjNo normal = number(ap.Get("/N"));
     EXPECT_TRUE(normal < 10 || normal > 14) << normal;
     EXPECT_NE(StreamOf(path, normal).find("0 1 0 rg"), std::string::npos);
-    const COS::ObjNo inner =
-        number(objects.at(COS::ObjID(normal, 0)).Get("stream")->Get("dict")->Get("/Resources")->Get("/XObject")->Get("/Inner"));
+    const COS::Testing::Json* resources = objects.at(COS::ObjID(normal, 0)).Get("stream")->Get("dict")->Get("/Resources");
+    const COS::ObjNo inner = number(resources->Get("/XObject")->Get("/Inner"));
     EXPECT_NE(StreamOf(path, inner).find("B*"), std::string::npos);
     // R only had a fill colour: recoloured and kept, as is D's Off.
     ASSERT_NE(ap.Get("/R"), nullptr);
