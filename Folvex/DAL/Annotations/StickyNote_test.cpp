@@ -215,6 +215,7 @@ TEST_F(StickyNoteTest, ColourOnDrawingsFromFiles)
     EXPECT_TRUE(normal < 10 || normal > 14) << normal;
     EXPECT_NE(StreamOf(path, normal).find("0 1 0 rg"), std::string::npos);
     const COS::Testing::Json* resources = objects.at(COS::ObjID(normal, 0)).Get("stream")->Get("dict")->Get("/Resources");
+    ASSERT_NE(resources, nullptr);
     const COS::ObjNo inner = number(resources->Get("/XObject")->Get("/Inner"));
     EXPECT_NE(StreamOf(path, inner).find("B*"), std::string::npos);
     // R only had a fill colour: recoloured and kept, as is D's Off.
