@@ -15,6 +15,9 @@
 #include "Folvex/DAL/Annotations/Polygon.h"
 #include "Folvex/DAL/Annotations/Popup.h"
 #include "Folvex/DAL/Annotations/PrinterMark.h"
+#include "Folvex/DAL/Annotations/Screen.h"
+#include "Folvex/DAL/Annotations/Sound.h"
+#include "Folvex/DAL/Annotations/Square.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
@@ -68,6 +71,12 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Popup(annotation, page, core));
     if (dict.subtype == Type::PrinterMark)
         return Ptr(new PrinterMark(annotation, page, core));
+    if (dict.subtype == Type::Square)
+        return Ptr(new Square(annotation, page, core));
+    if (dict.subtype == Type::Sound)
+        return Ptr(new Sound(annotation, page, core));
+    if (dict.subtype == Type::Screen)
+        return Ptr(new Screen(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "Folvex/ADP/Content/ColorOperators.h"
-#include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
@@ -19,104 +17,20 @@ namespace C = ADP::Content;
 // The control-point distance of a quarter ellipse, as a share of the axis.
 const double Kappa = 0.44771525016920644;
 
-// G or RG (g or rg) for a present colour.
-C::Operator* ColorOperator(const Annotation::ColorRGB& color, bool stroke)
-{
-    const std::vector<double> array = color.ToArray();
-    if (array.size() == 1)
-        return stroke ? static_cast<C::Operator*>(new C::Operator_G(array[0]))
-                      : static_cast<C::Operator*>(new C::Operator_g(array[0]));
-    return stroke ? static_cast<C::Operator*>(new C::Operator_RG(array[0], array[1], array[2]))
-                  : static_cast<C::Operator*>(new C::Operator_rg(array[0], array[1], array[2]));
-}
-
 } // namespace
 
 Circle::Circle(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page, Core::Ptr core)
-    : MarkupAnnotation(annotation, page, core)
+    : ShapeAnnotation(annotation, page, core, Type::Circle)
 {
-    if (!Dict().Is(Type::Circle))
-        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned>(Dict().subtype));
 }
 
 Circle::Circle(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
                const RectAltUS& rect, const std::wstring& name)
-    : MarkupAnnotation(core, annotation, page, Type::Circle, rect, 1.0, name)
+    : ShapeAnnotation(core, annotation, page, Type::Circle, rect, name)
 {
 }
 
 Circle::~Circle() = default;
-
-RectAltUS Circle::GetRect() const
-{
-    const RectAltUS stored = Annotation::GetRect();
-    const double margin = CloudMargin(Dict().circle.be, GetBorderLineWidth());
-    return margin == 0 ? stored : GrowRect(stored, margin);
-}
-
-void Circle::SetRect(const RectAltUS& rect)
-{
-    const double margin = CloudMargin(Dict().circle.be, GetBorderLineWidth());
-    Annotation::SetRect(margin == 0 ? rect : GrowRect(rect, -margin));
-}
-
-Circle::BorderEffect Circle::GetBorderEffect() const
-{
-    return ReadBorderEffect(Dict().circle.be);
-}
-
-void Circle::SetBorderEffect(const BorderEffect effect)
-{
-    PrivateBorderEffect(DictForChange().circle.be).S = effect;
-    SetModificationDate();
-}
-
-double Circle::GetBorderEffectIntensity() const
-{
-    return ReadBorderEffectIntensity(Dict().circle.be);
-}
-
-void Circle::SetBorderEffectIntensity(const double intensity)
-{
-    Dict();
-    CheckBorderEffectIntensity(intensity);
-    PrivateBorderEffect(DictForChange().circle.be).I = intensity;
-    SetModificationDate();
-}
-
-InnerIndent Circle::GetInnerIndent() const
-{
-    const ADP::Dictionary_Annotation& dict = Dict();
-    return ReadInnerIndent(dict.circle.rd, dict.rect);
-}
-
-void Circle::SetInnerIndent(const InnerIndent indent)
-{
-    CheckInnerIndent(indent, Dict().rect);
-    ADP::Dictionary_Annotation& dict = DictForChange();
-    // The stream was drawn for the old indent.
-    dict.ap = ADP::Dictionary_AppearancePtr();
-    dict.as = ADP::NamePtr();
-    WriteInnerIndent(dict.circle.rd, indent);
-    SetModificationDate();
-}
-
-Annotation::ColorRGB Circle::GetInteriorColor() const
-{
-    const std::vector<double>& ic = Dict().circle.ic;
-    if (ic.size() != 1 && ic.size() != 3 && ic.size() != 4)
-        return ColorRGB();
-    return ColorRGB(ic);
-}
-
-void Circle::SetInteriorColor(const ColorRGB& color)
-{
-    const std::vector<double> array = color.ToArray();
-    if (Dict().circle.ic == array)
-        return;
-    DictForChange().circle.ic = array;
-    SetModificationDate();
-}
 
 std::vector<PointUS> Circle::GetBezierPoints() const
 {
@@ -209,14 +123,7 @@ bool Circle::RenderMissing(Rendering::Renderer& renderer, Appearance, const Rect
         return false;
 
     C::Operators operators;
-    if (!border.IsAbsent())
-        operators.push_back(ColorOperator(border, true));
-    if (!interior.IsAbsent())
-        operators.push_back(ColorOperator(interior, false));
-    if (w != 1)
-        operators.push_back(new C::Operator_w(w));
-    if (!dash.dashes.empty())
-        operators.push_back(new C::Operator_d(dash.dashes, dash.phase));
+    AppendShapeStyle(operators, border, interior, w, dash);
     const double cx = (x0 + x1) / 2;
     const double cy = (y0 + y1) / 2;
     const double dx = (x1 - x0) * Kappa * 0.5;
@@ -226,12 +133,7 @@ bool Circle::RenderMissing(Rendering::Renderer& renderer, Appearance, const Rect
     operators.push_back(new C::Operator_c(x1 - dx, y0, x1, y0 + dy, x1, cy));
     operators.push_back(new C::Operator_c(x1, y1 - dy, x1 - dx, y1, cx, y1));
     operators.push_back(new C::Operator_c(x0 + dx, y1, x0, y1 - dy, x0, cy));
-    if (border.IsAbsent())
-        operators.push_back(new C::Operator_f());
-    else if (interior.IsAbsent())
-        operators.push_back(new C::Operator_s());
-    else
-        operators.push_back(new C::Operator_b());
+    operators.push_back(ShapePaintOperator(border, interior));
     RenderOperators(renderer, operators, rect, rotation);
     return true;
 }
