@@ -9,6 +9,8 @@
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
+#include "Folvex/DAL/Annotations/ThreeD.h"
+#include "Folvex/DAL/Annotations/TrapNet.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
 
 namespace Vantrelle {
@@ -44,6 +46,10 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Stamp(annotation, page, core));
     if (dict.subtype == Type::Watermark)
         return Ptr(new Watermark(annotation, page, core));
+    if (dict.subtype == Type::ThreeD)
+        return Ptr(new ThreeD(annotation, page, core));
+    if (dict.subtype == Type::TrapNet)
+        return Ptr(new TrapNet(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));
