@@ -1,5 +1,7 @@
 #include "Folvex/DAL/Annotations/AnnotationDeletion.h"
 
+#include <cstdio>
+
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_PostScript.h"
@@ -25,19 +27,37 @@ protected:
     }
     static DictPtr A(const Core::Ptr& core, COS::ObjNo n) { return Handle<ADP::Dictionary_Annotation>(core, n); }
 
-    // The saved copy passes qpdf's check, and its objects as qpdf shows them.
-    std::map<COS::ObjID, COS::Testing::Json> Saved(const Core::Ptr& core, const std::string& name)
-    {
-        const std::string path = SaveCopy(core, name);
-        EXPECT_TRUE(COS::Testing::RunCommand("qpdf --check '" + path + "' >/dev/null 2>&1")) << name;
-        return COS::Testing::QpdfObjects(path);
-    }
-
     // Not in the file, or a null qpdf shows for a number still named.
     static bool Gone(const std::map<COS::ObjID, COS::Testing::Json>& objects, COS::ObjNo number)
     {
         const auto found = objects.find(COS::ObjID(number, 0));
         return found == objects.end() || found->second.kind == COS::Testing::Json::Null;
+    }
+
+    // The saved copy passes qpdf's check and names no object it lacks; its
+    // objects as qpdf shows them.
+    std::map<COS::ObjID, COS::Testing::Json> Saved(const Core::Ptr& core, const std::string& name)
+    {
+        const std::string path = SaveCopy(core, name);
+        EXPECT_TRUE(COS::Testing::RunCommand("qpdf --check '" + path + "' >/dev/null 2>&1")) << name;
+        const auto objects = COS::Testing::QpdfObjects(path);
+        std::vector<const COS::Testing::Json*> values;
+        for (const auto& object : objects)
+            values.push_back(&object.second);
+        while (!values.empty()) {
+            const COS::Testing::Json& value = *values.back();
+            values.pop_back();
+            unsigned number = 0, generation = 0;
+            char r = 0;
+            if (value.kind == COS::Testing::Json::String &&
+                std::sscanf(value.text.c_str(), "%u %u %c", &number, &generation, &r) == 3 && r == 'R')
+                EXPECT_FALSE(Gone(objects, number)) << name << ": " << value.text << " dangles";
+            for (const auto& item : value.items)
+                values.push_back(&item);
+            for (const auto& member : value.members)
+                values.push_back(&member.second);
+        }
+        return objects;
     }
 
     // Each listed object of the original file is in the saved one unchanged.
