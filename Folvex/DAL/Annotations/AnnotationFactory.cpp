@@ -20,6 +20,8 @@
 #include "Folvex/DAL/Annotations/Square.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
+#include "Folvex/DAL/Annotations/ThreeD.h"
+#include "Folvex/DAL/Annotations/TrapNet.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
 
 namespace Vantrelle {
@@ -77,6 +79,10 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Sound(annotation, page, core));
     if (dict.subtype == Type::Screen)
         return Ptr(new Screen(annotation, page, core));
+    if (dict.subtype == Type::ThreeD)
+        return Ptr(new ThreeD(annotation, page, core));
+    if (dict.subtype == Type::TrapNet)
+        return Ptr(new TrapNet(annotation, page, core));
     if (ADP::Dictionary_Annotation::IsMarkup(dict.subtype))
         return Ptr(new MarkupAnnotation(annotation, page, core));
     return Ptr(new Annotation(annotation, page, core));

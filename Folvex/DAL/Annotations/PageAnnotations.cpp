@@ -1,0 +1,260 @@
+#include "Folvex/DAL/Annotations/PageAnnotations.h"
+
+#include <algorithm>
+#include <set>
+
+#include "Bastra/StringKinds.h"
+#include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+typedef ADP::Dictionary_Annotation Dict;
+typedef ADP::Dictionary_AnnotationPtr DictPtr;
+typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
+typedef ADP::Array<FieldPtr, DictPtr> Annots;
+typedef ADP::Memory::SwapablePtr<Annots> AnnotsPtr;
+typedef ADP::ArrayItem<FieldPtr, DictPtr> Item;
+
+const Dict& Read(const DictPtr& handle)
+{
+    if (handle.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    return LoadTyped(handle);
+}
+
+// One block, or one indirect object.
+template <class Handle>
+bool Same(const Handle& a, const Handle& b)
+{
+    if (a.IsEmpty() || b.IsEmpty())
+        return false;
+    if (a.IsSameObject(b))
+        return true;
+    return a.IsIndirect() && b.IsIndirect() && a.GetObjID() == b.GetObjID();
+}
+
+const FieldPtr& HandleOf(const Item& item, const FieldPtr&) { return item.first; }
+const DictPtr& HandleOf(const Item& item, const DictPtr&) { return item.second; }
+
+bool IsMarkup(const Dict& dict)
+{
+    return dict.otherSubtype.empty() && Dict::IsMarkup(dict.subtype);
+}
+
+bool IsStateModelText(const Dict& dict)
+{
+    return dict.Is(Dict::Subtype::Text) && !dict.text.stateModel.empty();
+}
+
+bool Linked(const Dict& dict, Dict::Markup::RT type)
+{
+    return IsMarkup(dict) && !dict.markup.irt.IsEmpty() && dict.markup.rt == type;
+}
+
+bool IsReplyDict(const Dict& dict)
+{
+    return !IsStateModelText(dict) && Linked(dict, Dict::Markup::RT::Reply);
+}
+
+bool IsGroupSubordinateDict(const Dict& dict)
+{
+    return !IsStateModelText(dict) && Linked(dict, Dict::Markup::RT::Group);
+}
+
+bool IsStateReplyDict(const Dict& dict)
+{
+    return IsStateModelText(dict) && !dict.markup.irt.IsEmpty() && dict.markup.rt == Dict::Markup::RT::Reply;
+}
+
+template <class Handle>
+void Add(ADP::Dictionary_PagePtr& page, const Item& item, const Handle& handle)
+{
+    if (page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (handle.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    AnnotsPtr annots = page->annotations;
+    if (annots.IsEmpty()) {
+        page.PrepareChange();
+        annots = AnnotsPtr(new Annots());
+        page->annotations = annots;
+    } else if (annots.IsIndirect()) {
+        annots.PrepareChange();
+    } else {
+        page.PrepareChange();
+    }
+    annots->push_back(item);
+}
+
+template <class Handle>
+void Remove(ADP::Dictionary_PagePtr& page, const Handle& handle)
+{
+    if (page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    AnnotsPtr annots = page->annotations;
+    if (annots.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    if (handle.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const Annots& items = *annots;
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const Item& item) { return Same(HandleOf(item, handle), handle); });
+    if (found == items.end())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    const std::ptrdiff_t at = found - items.begin();
+    if (annots.IsIndirect())
+        annots.PrepareChange();
+    else
+        page.PrepareChange();
+    Annots& changed = *annots;
+    changed.erase(changed.begin() + at);
+}
+
+template <class Predicate>
+void Collect(const ADP::Dictionary_PagePtr& page, const DictPtr& annotation, std::vector<DictPtr>& list,
+             Predicate predicate)
+{
+    list.clear();
+    if (page.IsEmpty() || page->annotations.IsEmpty() || annotation.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    const std::vector<DictPtr> entries = PageListedAnnots(page);
+    list.reserve(entries.size());
+    for (const DictPtr& entry : entries) {
+        const Dict& dict = Read(entry);
+        if (predicate(dict) && Same(dict.markup.irt, annotation))
+            list.push_back(entry);
+    }
+}
+
+} // namespace
+
+bool AnnotIsSame(const ADP::Dictionary_AnnotationPtr& a, const ADP::Dictionary_AnnotationPtr& b)
+{
+    return Same(a, b);
+}
+
+std::vector<ADP::Dictionary_AnnotationPtr> PageListedAnnots(const ADP::Dictionary_PagePtr& page)
+{
+    if (page.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    std::vector<DictPtr> entries;
+    const AnnotsPtr annots = page->annotations;
+    if (annots.IsEmpty())
+        return entries;
+    std::set<const ADP::Memory::SwapableRef*> seen;
+    std::set<COS::ObjID> seenIds;
+    for (const Item& item : *annots) {
+        const DictPtr& entry = item.second;
+        if (entry.IsEmpty() || !seen.insert(entry.GetRef()).second)
+            continue;
+        if (entry.IsIndirect() && !seenIds.insert(entry.GetObjID()).second)
+            continue;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+void PageAddAnnot(ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation)
+{
+    Add(page, Item(FieldPtr(), annotation), annotation);
+}
+
+void PageAddAnnot(ADP::Dictionary_PagePtr page, const ADP::Dictionary_InteractiveForm_FieldPtr field)
+{
+    Add(page, Item(field, DictPtr()), field);
+}
+
+void PageRemoveAnnot(ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation)
+{
+    Remove(page, annotation);
+}
+
+void PageRemoveAnnot(ADP::Dictionary_PagePtr page, const ADP::Dictionary_InteractiveForm_FieldPtr field)
+{
+    Remove(page, field);
+}
+
+bool AnnotIsNameUnique(const ADP::Dictionary_PagePtr page, const std::wstring& name)
+{
+    if (page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (page->annotations.IsEmpty() || name.empty())
+        return true;
+    std::u16string wanted;
+    Bastra::WStrToU16(name, wanted);
+    for (const DictPtr& entry : PageListedAnnots(page))
+        if (Read(entry).nm == wanted)
+            return false;
+    return true;
+}
+
+bool AnnotIsMarkup(const ADP::Dictionary_AnnotationPtr annotation)
+{
+    return IsMarkup(Read(annotation));
+}
+
+bool AnnotIsTextMarkup(const ADP::Dictionary_AnnotationPtr annotation)
+{
+    if (annotation.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    const Dict& dict = Read(annotation);
+    return dict.Is(Dict::Subtype::Highlight) || dict.Is(Dict::Subtype::Underline) ||
+           dict.Is(Dict::Subtype::Squiggly) || dict.Is(Dict::Subtype::StrikeOut);
+}
+
+bool AnnotIsRoot(const ADP::Dictionary_AnnotationPtr annotation)
+{
+    const Dict& dict = Read(annotation);
+    if (Linked(dict, Dict::Markup::RT::Reply))
+        return false;
+    return !(dict.Is(Dict::Subtype::Popup) && !dict.popupParent.IsEmpty());
+}
+
+bool AnnotIsMarkupPopup(const ADP::Dictionary_AnnotationPtr annotation)
+{
+    const Dict& dict = Read(annotation);
+    return dict.Is(Dict::Subtype::Popup) && !dict.popupParent.IsEmpty();
+}
+
+bool AnnotIsReply(const ADP::Dictionary_AnnotationPtr annotation)
+{
+    return IsReplyDict(Read(annotation));
+}
+
+bool AnnotIsStateReply(const ADP::Dictionary_AnnotationPtr annotation)
+{
+    return IsStateReplyDict(Read(annotation));
+}
+
+bool AnnotIsGroupSubordinate(const ADP::Dictionary_AnnotationPtr annotation)
+{
+    return IsGroupSubordinateDict(Read(annotation));
+}
+
+void AnnotGetReplies(const ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation,
+                     std::vector<ADP::Dictionary_AnnotationPtr>& list)
+{
+    Collect(page, annotation, list, IsReplyDict);
+}
+
+void AnnotGetStateReplies(const ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation,
+                          std::vector<ADP::Dictionary_AnnotationPtr>& list)
+{
+    Collect(page, annotation, list, IsStateReplyDict);
+}
+
+void AnnotGetGroupSubordinates(const ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation,
+                               std::vector<ADP::Dictionary_AnnotationPtr>& list)
+{
+    Collect(page, annotation, list, IsGroupSubordinateDict);
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
