@@ -9,14 +9,6 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-bool AnnotIsMarkupPopup(ADP::Dictionary_AnnotationPtr annotation)
-{
-    if (annotation.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    const ADP::Dictionary_Annotation& dict = LoadTyped(annotation);
-    return dict.Is(ADP::Dictionary_Annotation::Subtype::Popup) && !dict.popupParent.IsEmpty();
-}
-
 Popup::Popup(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page, Core::Ptr core)
     : Annotation(annotation, page, core)
 {

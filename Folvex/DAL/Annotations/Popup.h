@@ -10,13 +10,11 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/DAL/Annotations/Annotation.h"
+#include "Folvex/DAL/Annotations/PageAnnotations.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
-
-// A Popup with /Parent; an empty handle is ERR_WRONG_PARAM.
-bool AnnotIsMarkupPopup(ADP::Dictionary_AnnotationPtr annotation);
 
 class Popup : public Annotation
 {

@@ -53,13 +53,6 @@ RectAltUS QuadPointsBounds(const QuadPointsUS& quads)
     return RectAltUS(x0, y0, x1, y1);
 }
 
-bool AnnotIsTextMarkup(ADP::Dictionary_AnnotationPtr annotation)
-{
-    if (annotation.IsEmpty())
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    return IsTextMarkupKind(LoadTyped(annotation));
-}
-
 TextMarkupAnnotation::TextMarkupAnnotation(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
                                            Core::Ptr core)
     : MarkupAnnotation(annotation, page, core)

@@ -12,6 +12,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/PageAnnotations.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -24,10 +25,6 @@ typedef std::vector<std::array<PointUS, 4>> QuadPointsUS;
 bool QuadPointsFinite(const QuadPointsUS& quads);
 // The smallest rectangle holding every point; the list must not be empty.
 RectAltUS QuadPointsBounds(const QuadPointsUS& quads);
-
-// Highlight, Underline, Squiggly or StrikeOut; an empty handle is
-// ERR_OBJECT_NOT_FOUND.
-bool AnnotIsTextMarkup(ADP::Dictionary_AnnotationPtr annotation);
 
 class TextMarkupAnnotation : public MarkupAnnotation
 {
