@@ -15,8 +15,11 @@
 #include "Folvex/DAL/Annotations/Polygon.h"
 #include "Folvex/DAL/Annotations/Popup.h"
 #include "Folvex/DAL/Annotations/PrinterMark.h"
+#include "Folvex/DAL/Annotations/Squiggly.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
+#include "Folvex/DAL/Annotations/StrikeOut.h"
+#include "Folvex/DAL/Annotations/Underline.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
 
 namespace Vantrelle {
@@ -62,6 +65,12 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Ink(annotation, page, core));
     if (dict.subtype == Type::Highlight)
         return Ptr(new Highlight(annotation, page, core));
+    if (dict.subtype == Type::Underline)
+        return Ptr(new Underline(annotation, page, core));
+    if (dict.subtype == Type::Squiggly)
+        return Ptr(new Squiggly(annotation, page, core));
+    if (dict.subtype == Type::StrikeOut)
+        return Ptr(new StrikeOut(annotation, page, core));
     if (dict.subtype == Type::Link)
         return Ptr(new Link(annotation, page, core));
     if (dict.subtype == Type::Popup)

@@ -51,13 +51,7 @@ Highlight::Highlight(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, A
                      const QuadPointsUS& quads, const FontExtents& extents, const std::wstring& name)
     : TextMarkupAnnotation(core, annotation, page, Type::Highlight, quads, 0.2, name)
 {
-    const ADP::Stream_XObject_FormPtr form = CreateAppStm(quads, extents, Yellow, GetOpacity(), Normal);
-    ADP::Dictionary_AppearancePtr ap(new ADP::Dictionary_Appearance());
-    ap->N_Stream = form;
-    ADP::Dictionary_Annotation& dict = DictForChange();
-    dict.ap = ap;
-    // The colour the appearance shows, not the base's white.
-    dict.c = Yellow.ToArray();
+    SetNewAppearance(CreateAppStm(quads, extents, Yellow, GetOpacity(), Normal), Yellow);
 }
 
 Highlight::~Highlight() = default;
