@@ -63,20 +63,8 @@ TEST_F(HighlightTest, CreatedWithItsAppearance)
     EXPECT_EQ(state->Get("/BM")->text, "/Normal");
     EXPECT_FALSE(state->Get("/AIS")->boolean);
     EXPECT_NE(Content(path, gray.GetObjID().number).find("/GS0 gs 0.50196"), std::string::npos);
-    if (COS::Testing::HaveTool("mutool")) {
-        // Keys in the order they are written, defaults (/F 0, /BS, /Border)
-        // left out.
-        const std::vector<std::string> keys = FileNames(path, dict.GetObjID().number);
-        const std::vector<std::string> expected = {"Type", "Subtype", "Rect", "NM", "M", "AP", "C", "CA",
-                                                   "CreationDate", "QuadPoints"};
-        std::vector<std::string> present;
-        for (const std::string& key : keys)
-            if (std::find(expected.begin(), expected.end(), key) != expected.end())
-                present.push_back(key);
-        EXPECT_EQ(present, expected);
-        for (const char* absent : {"F", "Border", "BS", "RT", "IT", "Subj", "T"})
-            EXPECT_EQ(std::count(keys.begin(), keys.end(), absent), 0) << absent;
-    }
+    if (COS::Testing::HaveTool("mutool"))
+        ExpectNewMarkupKeys(path, dict.GetObjID().number);
 }
 
 // Recoloured and made half transparent, the highlight keeps /C in step,

@@ -76,12 +76,12 @@ void Squiggly::SetOpacity(double opacity)
 
 bool Squiggly::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
 {
-    return UpdateStrokedAppStm(form, color);
+    return UpdateMarkupAppStm(form, color, AppearanceColor::ColorSet::Stroke);
 }
 
 bool Squiggly::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
 {
-    return UpdateStrokedAppStm(form, opacity);
+    return UpdateMarkupAppStm(form, opacity);
 }
 
 bool Squiggly::RenderMissing(Rendering::Renderer& renderer, Appearance, const RectAltUS& rect,

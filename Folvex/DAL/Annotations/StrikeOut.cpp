@@ -74,12 +74,12 @@ void StrikeOut::SetOpacity(double opacity)
 
 bool StrikeOut::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
 {
-    return UpdateStrokedAppStm(form, color);
+    return UpdateMarkupAppStm(form, color, AppearanceColor::ColorSet::Stroke);
 }
 
 bool StrikeOut::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
 {
-    return UpdateStrokedAppStm(form, opacity);
+    return UpdateMarkupAppStm(form, opacity);
 }
 
 bool StrikeOut::RenderMissing(Rendering::Renderer& renderer, Appearance, const RectAltUS& rect,

@@ -195,7 +195,8 @@ ADP::Stream_XObject_FormPtr TextMarkupAnnotation::RebuildStroked(const ColorRGB&
     return MakeStrokedAppStm(GetQuadPoints(), GetBorderLineWidth(), GetBorderDashPattern(), color, opacity, path);
 }
 
-void TextMarkupAnnotation::SetStrokedColor(const ColorRGB& color, const StrokePath& path)
+void TextMarkupAnnotation::SetMarkupColor(const ColorRGB& color, AppearanceColor::ColorSet set,
+                                          const Rebuild& rebuild)
 {
     Dict();
     if (color.IsAbsent())
@@ -204,15 +205,12 @@ void TextMarkupAnnotation::SetStrokedColor(const ColorRGB& color, const StrokePa
     if (!current.IsAbsent() && current == color)
         return;
     AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
-    rewriter.Walk(
-        [&](ADP::Stream_XObject_FormPtr& form) {
-            return rewriter.Recolor(form, color, AppearanceColor::ColorSet::Stroke);
-        },
-        [&] { return RebuildStroked(color, GetOpacity(), path); });
+    rewriter.Walk([&](ADP::Stream_XObject_FormPtr& form) { return rewriter.Recolor(form, color, set); },
+                  [&] { return rebuild(color, GetOpacity()); });
     Annotation::SetColor(color);
 }
 
-void TextMarkupAnnotation::SetStrokedOpacity(double opacity, const StrokePath& path)
+void TextMarkupAnnotation::SetMarkupOpacity(double opacity, const ColorRGB& color, const Rebuild& rebuild)
 {
     Dict();
     CheckOpacity(opacity);
@@ -220,20 +218,33 @@ void TextMarkupAnnotation::SetStrokedOpacity(double opacity, const StrokePath& p
         return;
     AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
     rewriter.Walk([&](ADP::Stream_XObject_FormPtr& form) { return rewriter.SetOpacity(form, opacity); },
-                  [&] { return RebuildStroked(StrokedColor(), opacity, path); });
+                  [&] { return rebuild(color, opacity); });
     MarkupAnnotation::SetOpacity(opacity);
 }
 
-bool TextMarkupAnnotation::UpdateStrokedAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
+bool TextMarkupAnnotation::UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color,
+                                              AppearanceColor::ColorSet set)
 {
     Dict();
-    return AppearanceColor(m_Core, m_Page, m_Annotation).Recolor(form, color, AppearanceColor::ColorSet::Stroke);
+    return AppearanceColor(m_Core, m_Page, m_Annotation).Recolor(form, color, set);
 }
 
-bool TextMarkupAnnotation::UpdateStrokedAppStm(ADP::Stream_XObject_FormPtr& form, double opacity)
+bool TextMarkupAnnotation::UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, double opacity)
 {
     Dict();
     return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
+}
+
+void TextMarkupAnnotation::SetStrokedColor(const ColorRGB& color, const StrokePath& path)
+{
+    SetMarkupColor(color, AppearanceColor::ColorSet::Stroke,
+                   [&](const ColorRGB& c, double o) { return RebuildStroked(c, o, path); });
+}
+
+void TextMarkupAnnotation::SetStrokedOpacity(double opacity, const StrokePath& path)
+{
+    Dict();
+    SetMarkupOpacity(opacity, StrokedColor(), [&](const ColorRGB& c, double o) { return RebuildStroked(c, o, path); });
 }
 
 Annotation::ColorRGB TextMarkupAnnotation::StrokedColor() const

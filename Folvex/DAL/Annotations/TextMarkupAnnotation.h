@@ -20,6 +20,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 
 namespace Vantrelle {
@@ -85,13 +86,20 @@ protected:
     // A new stroked appearance from the annotation's own quadrilaterals
     // and border.
     ADP::Stream_XObject_FormPtr RebuildStroked(const ColorRGB& color, double opacity, const StrokePath& path) const;
-    // The stroked kinds' SetColor and SetOpacity: the appearances
-    // rewritten, or rebuilt over the path (N) or dropped (R, D, Off) where
-    // that fails, then /C or /CA. The same value changes nothing.
+    // A new appearance from a colour and an opacity.
+    typedef std::function<ADP::Stream_XObject_FormPtr(const ColorRGB& color, double opacity)> Rebuild;
+    // SetColor and SetOpacity of the kinds: the appearances rewritten (the
+    // colour operators of the set), or rebuilt (N) or dropped (R, D, Off)
+    // where that fails, then /C or /CA. The same value changes nothing. An
+    // opacity rebuild draws in the given colour.
+    void SetMarkupColor(const ColorRGB& color, AppearanceColor::ColorSet set, const Rebuild& rebuild);
+    void SetMarkupOpacity(double opacity, const ColorRGB& color, const Rebuild& rebuild);
+    // The kinds' UpdateAppStm: one form and those it draws.
+    bool UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color, AppearanceColor::ColorSet set);
+    bool UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, double opacity);
+    // The stroked kinds' SetColor and SetOpacity, rebuilding over the path.
     void SetStrokedColor(const ColorRGB& color, const StrokePath& path);
     void SetStrokedOpacity(double opacity, const StrokePath& path);
-    bool UpdateStrokedAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
-    bool UpdateStrokedAppStm(ADP::Stream_XObject_FormPtr& form, double opacity);
     // The colour a stroked kind draws in: /C, black when there is none.
     ColorRGB StrokedColor() const;
     // The path in user space in StrokedColor, the renderer's line width;

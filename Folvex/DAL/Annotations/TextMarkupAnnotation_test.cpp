@@ -195,7 +195,7 @@ TEST_F(TextMarkupAnnotationTest, StrokedKindsCreatedRecolouredAndTranslucent)
         const std::vector<double> c = colours[i].ToArray();
         EXPECT_EQ(Numbers(*saved.Get("/C")), c);
         EXPECT_EQ(Numbers(*saved.Get("/QuadPoints")).size(), 8u);
-        for (const char* absent : {"/F", "/Border", "/BS", "/RT", "/IT", "/Subj", "/T", "/Popup", "/IRT"})
+        for (const char* absent : {"/Popup", "/IRT", "/RC"})
             EXPECT_EQ(saved.Get(absent), nullptr) << absent;
         const COS::ObjNo form = static_cast<COS::ObjNo>(std::stoul(saved.Get("/AP")->Get("/N")->text));
         const std::string content = Content(path, form);
@@ -206,16 +206,8 @@ TEST_F(TextMarkupAnnotationTest, StrokedKindsCreatedRecolouredAndTranslucent)
         const COS::Testing::Json* state = dictionary->Get("/Resources")->Get("/ExtGState")->Get("/GS0");
         EXPECT_EQ(state->Get("/CA")->number, 0.5);
         EXPECT_EQ(state->Get("/ca")->number, 0.5);
-        if (COS::Testing::HaveTool("mutool")) {
-            const std::vector<std::string> keys = FileNames(path, numbers[i]);
-            const std::vector<std::string> expected = {"Type", "Subtype", "Rect", "NM", "M", "AP", "C", "CA",
-                                                       "CreationDate", "QuadPoints"};
-            std::vector<std::string> present;
-            for (const std::string& key : keys)
-                if (std::find(expected.begin(), expected.end(), key) != expected.end())
-                    present.push_back(key);
-            EXPECT_EQ(present, expected);
-        }
+        if (COS::Testing::HaveTool("mutool"))
+            ExpectNewMarkupKeys(path, numbers[i]);
     }
     if (!COS::Testing::HaveTool("mutool") || !COS::Testing::HaveTool("pdftoppm"))
         GTEST_SKIP() << "mutool or pdftoppm is missing";

@@ -3,6 +3,7 @@
 // in file order.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,21 @@ protected:
             }
         }
         return keys;
+    }
+    // A new text-markup annotation's keys, in the order they are written,
+    // and defaults (/F 0, /BS, /Border, /RT R ...) left out.
+    static void ExpectNewMarkupKeys(const std::string& path, COS::ObjNo number)
+    {
+        const std::vector<std::string> keys = FileNames(path, number);
+        const std::vector<std::string> expected = {"Type", "Subtype", "Rect", "NM", "M", "AP", "C", "CA",
+                                                   "CreationDate", "QuadPoints"};
+        std::vector<std::string> present;
+        for (const std::string& key : keys)
+            if (std::find(expected.begin(), expected.end(), key) != expected.end())
+                present.push_back(key);
+        EXPECT_EQ(present, expected);
+        for (const char* absent : {"F", "Border", "BS", "RT", "IT", "Subj", "T"})
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), absent), 0) << absent;
     }
 };
 

@@ -63,12 +63,12 @@ void Underline::SetOpacity(double opacity)
 
 bool Underline::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
 {
-    return UpdateStrokedAppStm(form, color);
+    return UpdateMarkupAppStm(form, color, AppearanceColor::ColorSet::Stroke);
 }
 
 bool Underline::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
 {
-    return UpdateStrokedAppStm(form, opacity);
+    return UpdateMarkupAppStm(form, opacity);
 }
 
 bool Underline::RenderMissing(Rendering::Renderer& renderer, Appearance, const RectAltUS& rect,
