@@ -284,7 +284,6 @@ TEST_F(TextMarkupAnnotationTest, AppearanceAgreesWithDrawingWithout)
     const Underline::Ptr underline = AddNewAnnotation<Underline>(core, PageOf(core), Box(100, 300, 400, 320),
                                                                  Underline::FontExtents(), std::wstring());
     underline->SetOpacity(1);
-    underline->SetBorderLineWidth(1);
     const std::string path = SaveCopy(core, "underline.pdf");
     const Testing::Picture theirs = Testing::Poppler(path, Path("poppler"));
     ASSERT_EQ(theirs.width, 612);
