@@ -18,10 +18,13 @@
 #include "Folvex/DAL/Annotations/Screen.h"
 #include "Folvex/DAL/Annotations/Sound.h"
 #include "Folvex/DAL/Annotations/Square.h"
+#include "Folvex/DAL/Annotations/Squiggly.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
+#include "Folvex/DAL/Annotations/StrikeOut.h"
 #include "Folvex/DAL/Annotations/ThreeD.h"
 #include "Folvex/DAL/Annotations/TrapNet.h"
+#include "Folvex/DAL/Annotations/Underline.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
 
 namespace Vantrelle {
@@ -67,6 +70,12 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Ink(annotation, page, core));
     if (dict.subtype == Type::Highlight)
         return Ptr(new Highlight(annotation, page, core));
+    if (dict.subtype == Type::Underline)
+        return Ptr(new Underline(annotation, page, core));
+    if (dict.subtype == Type::Squiggly)
+        return Ptr(new Squiggly(annotation, page, core));
+    if (dict.subtype == Type::StrikeOut)
+        return Ptr(new StrikeOut(annotation, page, core));
     if (dict.subtype == Type::Link)
         return Ptr(new Link(annotation, page, core));
     if (dict.subtype == Type::Popup)

@@ -51,13 +51,7 @@ Highlight::Highlight(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, A
                      const QuadPointsUS& quads, const FontExtents& extents, const std::wstring& name)
     : TextMarkupAnnotation(core, annotation, page, Type::Highlight, quads, 0.2, name)
 {
-    const ADP::Stream_XObject_FormPtr form = CreateAppStm(quads, extents, Yellow, GetOpacity(), Normal);
-    ADP::Dictionary_AppearancePtr ap(new ADP::Dictionary_Appearance());
-    ap->N_Stream = form;
-    ADP::Dictionary_Annotation& dict = DictForChange();
-    dict.ap = ap;
-    // The colour the appearance shows, not the base's white.
-    dict.c = Yellow.ToArray();
+    SetNewAppearance(CreateAppStm(quads, extents, Yellow, GetOpacity(), Normal), Yellow);
 }
 
 Highlight::~Highlight() = default;
@@ -106,43 +100,27 @@ ADP::Stream_XObject_FormPtr Highlight::CreateAppStm(const QuadPointsUS& quads, c
 
 void Highlight::SetColor(const ColorRGB& color)
 {
-    Dict();
-    if (color.IsAbsent())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    const ColorRGB current = GetColor();
-    if (!current.IsAbsent() && current == color)
-        return;
-    AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
-    rewriter.Walk(
-        [&](ADP::Stream_XObject_FormPtr& form) {
-            return rewriter.Recolor(form, color, AppearanceColor::ColorSet::Fill);
-        },
-        [&] { return CreateAppStm(GetQuadPoints(), FontExtents(), color, GetOpacity(), Normal); });
-    Annotation::SetColor(color);
+    SetMarkupColor(color, AppearanceColor::ColorSet::Fill, [&](const ColorRGB& c, double o) {
+        return CreateAppStm(GetQuadPoints(), FontExtents(), c, o, Normal);
+    });
 }
 
 void Highlight::SetOpacity(double opacity)
 {
     Dict();
-    CheckOpacity(opacity);
-    if (opacity == GetOpacity())
-        return;
-    AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
-    rewriter.Walk([&](ADP::Stream_XObject_FormPtr& form) { return rewriter.SetOpacity(form, opacity); },
-                  [&] { return CreateAppStm(GetQuadPoints(), FontExtents(), GetColor(), opacity, Normal); });
-    MarkupAnnotation::SetOpacity(opacity);
+    SetMarkupOpacity(opacity, GetColor(), [&](const ColorRGB& c, double o) {
+        return CreateAppStm(GetQuadPoints(), FontExtents(), c, o, Normal);
+    });
 }
 
 bool Highlight::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
 {
-    Dict();
-    return AppearanceColor(m_Core, m_Page, m_Annotation).Recolor(form, color, AppearanceColor::ColorSet::Fill);
+    return UpdateMarkupAppStm(form, color, AppearanceColor::ColorSet::Fill);
 }
 
 bool Highlight::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
 {
-    Dict();
-    return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
+    return UpdateMarkupAppStm(form, opacity);
 }
 
 bool Highlight::RenderMissing(Rendering::Renderer& renderer, Appearance, const RectAltUS& rect,

@@ -21,13 +21,11 @@ class Highlight : public TextMarkupAnnotation
 {
 public:
     typedef boost::shared_ptr<Highlight> Ptr;
-    // Per quadrilateral, the bottom and top of the text's font box; taken
-    // and never read.
-    typedef std::vector<std::pair<TextSpace::Unit, TextSpace::Unit>> FontExtents;
 
     // Another subtype: ERR_WRONG_PARAM with its number.
     Highlight(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page, Core::Ptr core);
-    // A new highlight: opacity 0.2, /C yellow, and its appearance.
+    // A new highlight: opacity 0.2, /C yellow, and its appearance. The
+    // font extents are taken and never read.
     Highlight(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
               const QuadPointsUS& quads, const FontExtents& extents, const std::wstring& name);
     ~Highlight() override;

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Bastra/Geometry.h"
+#include "Folvex/ADP/Content/ColorOperators.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
+#include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -27,6 +32,32 @@ const QuadPointsUS& Checked(const QuadPointsUS& quads)
     if (quads.empty() || !QuadPointsFinite(quads))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     return quads;
+}
+
+ADP::Content::Operator* StrokeColor(const Annotation::ColorRGB& color)
+{
+    const std::vector<double> c = color.ToArray();
+    if (c.size() == 1)
+        return new ADP::Content::Operator_G(c[0]);
+    if (c.size() == 3)
+        return new ADP::Content::Operator_RG(c[0], c[1], c[2]);
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned long>(c.size()));
+}
+
+void CheckOpacity(double opacity)
+{
+    if (!std::isfinite(opacity) || opacity < 0.0 || opacity > 1.0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, opacity);
+}
+
+bool Inside(const QuadPointsUS& quads, const RectAltUS& rect)
+{
+    for (const auto& quad : quads)
+        for (const PointUS& p : quad)
+            if (!(p.GetX() >= rect.GetX0() && p.GetX() <= rect.GetX1() && p.GetY() >= rect.GetY0() &&
+                  p.GetY() <= rect.GetY1()))
+                return false;
+    return true;
 }
 
 } // namespace
@@ -84,6 +115,148 @@ QuadPointsUS TextMarkupAnnotation::GetQuadPoints() const
     for (const auto& s : dict.quadPoints)
         quads.push_back({{s[2], s[3], s[1], s[0]}});
     return quads;
+}
+
+void TextMarkupAnnotation::SetQuadPoints(const QuadPointsUS& quads)
+{
+    Dict();
+    Checked(quads);
+    if (GetQuadPoints() == quads)
+        return;
+    const RectAltUS rect = GetRect();
+    ADP::Dictionary_Annotation& dict = DictForChange();
+    dict.ap = ADP::Dictionary_AppearancePtr();
+    if (!Inside(quads, rect))
+        dict.rect = QuadPointsBounds(quads);
+    dict.quadPoints.clear();
+    dict.quadPoints.reserve(quads.size());
+    for (const auto& q : quads)
+        dict.quadPoints.push_back({{q[3], q[2], q[0], q[1]}});
+    SetModificationDate();
+}
+
+// ---- The stroked kinds ----
+
+ADP::Stream_XObject_FormPtr TextMarkupAnnotation::MakeStrokedAppStm(const QuadPointsUS& quads, UserSpace::Unit width,
+                                                                    const LineDashPattern& pattern,
+                                                                    const ColorRGB& color, double opacity,
+                                                                    const StrokePath& path) const
+{
+    Checked(quads);
+    if (!std::isfinite(width) || width < 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, width);
+    for (const double dash : pattern.dashes)
+        if (!std::isfinite(dash) || dash < 0)
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (!pattern.dashes.empty() &&
+        std::all_of(pattern.dashes.begin(), pattern.dashes.end(), [](double dash) { return dash == 0; }))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (pattern.phase != 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, pattern.phase);
+    if (color.IsAbsent())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckOpacity(opacity);
+
+    const RectAltUS rect = GetRect();
+    const Bastra::Size<UserSpace> size(rect.GetX1() - rect.GetX0(), rect.GetY1() - rect.GetY0());
+    ADP::Content::Operators operators;
+    if (width != 1)
+        operators.push_back(new ADP::Content::Operator_w(width));
+    if (!pattern.dashes.empty())
+        operators.push_back(new ADP::Content::Operator_d(pattern.dashes, 0));
+    operators.push_back(StrokeColor(color));
+    // The border width is the one in force when the path is stroked.
+    operators.push_back(new ADP::Content::Operator_w(GetBorderLineWidth()));
+    path(operators, quads, rect.GetX0(), rect.GetY0());
+    operators.push_back(new ADP::Content::Operator_S());
+    return MakeAppearanceStream(*m_Core, operators,
+                                Bastra::RectAlt<ContentSpace>(0, 0, size.GetWidth(), size.GetHeight()), 1.0);
+}
+
+void TextMarkupAnnotation::SetNewAppearance(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
+{
+    ADP::Dictionary_AppearancePtr ap(new ADP::Dictionary_Appearance());
+    ap->N_Stream = form;
+    ADP::Dictionary_Annotation& dict = DictForChange();
+    dict.ap = ap;
+    dict.c = color.ToArray();
+}
+
+ADP::Stream_XObject_FormPtr TextMarkupAnnotation::RebuildStroked(const ColorRGB& color, double opacity,
+                                                                 const StrokePath& path) const
+{
+    return MakeStrokedAppStm(GetQuadPoints(), GetBorderLineWidth(), GetBorderDashPattern(), color, opacity, path);
+}
+
+void TextMarkupAnnotation::SetMarkupColor(const ColorRGB& color, AppearanceColor::ColorSet set,
+                                          const Rebuild& rebuild)
+{
+    Dict();
+    if (color.IsAbsent())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const ColorRGB current = GetColor();
+    if (!current.IsAbsent() && current == color)
+        return;
+    AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
+    rewriter.Walk([&](ADP::Stream_XObject_FormPtr& form) { return rewriter.Recolor(form, color, set); },
+                  [&] { return rebuild(color, GetOpacity()); });
+    Annotation::SetColor(color);
+}
+
+void TextMarkupAnnotation::SetMarkupOpacity(double opacity, const ColorRGB& color, const Rebuild& rebuild)
+{
+    Dict();
+    CheckOpacity(opacity);
+    if (opacity == GetOpacity())
+        return;
+    AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
+    rewriter.Walk([&](ADP::Stream_XObject_FormPtr& form) { return rewriter.SetOpacity(form, opacity); },
+                  [&] { return rebuild(color, opacity); });
+    MarkupAnnotation::SetOpacity(opacity);
+}
+
+bool TextMarkupAnnotation::UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color,
+                                              AppearanceColor::ColorSet set)
+{
+    Dict();
+    return AppearanceColor(m_Core, m_Page, m_Annotation).Recolor(form, color, set);
+}
+
+bool TextMarkupAnnotation::UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, double opacity)
+{
+    Dict();
+    return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
+}
+
+void TextMarkupAnnotation::SetStrokedColor(const ColorRGB& color, const StrokePath& path)
+{
+    SetMarkupColor(color, AppearanceColor::ColorSet::Stroke,
+                   [&](const ColorRGB& c, double o) { return RebuildStroked(c, o, path); });
+}
+
+void TextMarkupAnnotation::SetStrokedOpacity(double opacity, const StrokePath& path)
+{
+    Dict();
+    SetMarkupOpacity(opacity, StrokedColor(), [&](const ColorRGB& c, double o) { return RebuildStroked(c, o, path); });
+}
+
+Annotation::ColorRGB TextMarkupAnnotation::StrokedColor() const
+{
+    const ColorRGB color = GetColor();
+    return color.IsAbsent() ? ColorRGB(0, 0, 0) : color;
+}
+
+bool TextMarkupAnnotation::RenderStroked(Rendering::Renderer& renderer, const RectAltUS& rect,
+                                         const Bastra::RightAnglesDegs& rotation, const StrokePath& path) const
+{
+    if (Dict().quadPoints.empty())
+        return false;
+    ADP::Content::Operators operators;
+    operators.push_back(StrokeColor(StrokedColor()));
+    path(operators, GetQuadPoints(), 0, 0);
+    operators.push_back(new ADP::Content::Operator_S());
+    RenderOperators(renderer, operators, rect, rotation);
+    return true;
 }
 
 } // namespace DAL
