@@ -22,8 +22,9 @@ protected:
     // states, the first off (13, 22); a multi-select list box with two selected options
     // (14); a combo box (18); a text field without value (19); a.b.c,
     // nested three deep (24). extra is added to the trailer.
-    Core::Ptr BuildForm(const std::string& trailerExtra = std::string(), const std::string& textValue =
-                                                                             "(A\\nB & <c>\\t\"q\")")
+    // textExtra and emptyExtra go into the dictionaries of 8 and 19.
+    Core::Ptr BuildForm(const std::string& trailerExtra = std::string(), const std::string& textExtra = std::string(),
+                        const std::string& emptyExtra = std::string())
     {
         COS::Testing::PdfBuilder pdf;
         pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 7 0 R >>");
@@ -34,7 +35,7 @@ protected:
         pdf.Add(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
         pdf.Add(7, "<< /Fields [8 0 R 9 0 R 12 0 R 14 0 R 18 0 R 19 0 R 20 0 R] /DA (/Helv 0 Tf 0 g) >>");
         const std::string widget = "/Type /Annot /Subtype /Widget /Rect [0 0 10 10] /P 3 0 R ";
-        pdf.Add(8, "<< " + widget + "/FT /Tx /T (name) /TM (nm) /V " + textValue + " >>");
+        pdf.Add(8, "<< " + widget + "/FT /Tx /T (name) /TM (nm) /V (A\\nB & <c>\\t\"q\") " + textExtra + ">>");
         pdf.Add(9, "<< /FT /Btn /Ff 49152 /T (radio) /V /b /Kids [10 0 R 11 0 R 21 0 R] >>");
         pdf.Add(10, "<< " + widget + "/Parent 9 0 R /AS /Off /AP << /N << /a 30 0 R /Off 30 0 R >> >> >>");
         pdf.Add(11, "<< " + widget + "/Parent 9 0 R /AS /b /AP << /N << /b 30 0 R /Off 30 0 R >> >> >>");
@@ -42,7 +43,7 @@ protected:
         pdf.Add(13, "<< " + widget + "/Parent 12 0 R /AS /Off /AP << /N << /One 30 0 R /Off 30 0 R >> >> >>");
         pdf.Add(14, "<< " + widget + "/FT /Ch /Ff 2097152 /T (lb) /Opt [(x) (y) (z)] /V [(y) (z)] >>");
         pdf.Add(18, "<< " + widget + "/FT /Ch /Ff 131072 /T (co) /Opt [[(e1) (Shown)]] /V (e1) >>");
-        pdf.Add(19, "<< " + widget + "/FT /Tx /T (empty) >>");
+        pdf.Add(19, "<< " + widget + "/FT /Tx /T (empty) " + emptyExtra + ">>");
         pdf.Add(20, "<< /T (a) /Kids [23 0 R] >>");
         pdf.Add(21, "<< " + widget + "/Parent 9 0 R /AS /Off /AP << /N << /c 30 0 R /Off 30 0 R >> >> >>");
         pdf.Add(22, "<< " + widget + "/Parent 12 0 R /AS /Two /AP << /N << /Two 30 0 R /Off 30 0 R >> >> >>");

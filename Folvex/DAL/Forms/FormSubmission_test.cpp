@@ -48,6 +48,11 @@ class H(http.server.BaseHTTPRequestHandler):
         if first.startswith('silent'):
             time.sleep(60)
             return
+        if first.startswith('endless'):
+            self.send_response(200)
+            self.end_headers()
+            while True:
+                self.wfile.write(b'x' * 65536)
         codes = {'404': 404, '500': 500, 'redirect': 302}
         code = codes.get(first.split('?')[0], 200)
         self.send_response(code)
@@ -210,6 +215,41 @@ TEST_F(DalFormSubmissionTest, AnswersOtherThan2xxAndSilenceAreErrors)
     EXPECT_EQ(ftp.first, CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
     EXPECT_EQ(Failure([&] { MakeAction(core, base + L"/ok", SF::PDF, SF::POST).Execute(L"f.pdf", L"", 0); }).first,
               CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+}
+
+// An answer that never ends is read up to the cap and then left.
+TEST_F(DalFormSubmissionTest, EndlessAnswersAreCut)
+{
+    if (!HaveTool("python3"))
+        GTEST_SKIP() << "needs python3";
+    const std::string port = StartHTTP();
+    ASSERT_FALSE(port.empty());
+    const Core::Ptr core = BuildForm();
+    SF::SubmitLimits limits;
+    limits.maxAnswerBytes = 256 * 1024;
+    const std::wstring url = L"http://127.0.0.1:" + std::wstring(port.begin(), port.end()) + L"/endless";
+    EXPECT_NO_THROW(MakeAction(core, url, SF::XFDF, SF::POST).Execute(L"f.pdf", L"", 0, limits));
+}
+
+// The selection: a required field without a value stops the submission
+// with its name; password fields, no-export fields and push buttons are
+// never sent, and nothing left to send is an error.
+TEST_F(DalFormSubmissionTest, RequiredPasswordAndNoExportFields)
+{
+    const std::wstring url = L"http://127.0.0.1:1/never";
+    {
+        const Core::Ptr core = BuildForm("", "", "/Ff 2");
+        const auto failure = Failure([&] { MakeAction(core, url, SF::XFDF, SF::POST).Execute(L"f.pdf", L"", 0); });
+        EXPECT_EQ(failure.first, CodeOf(ERR_FORM_NO_DATA));
+        EXPECT_EQ(failure.second, std::vector<std::wstring>{L"empty"});
+    }
+    for (const std::string flags : {"/Ff 8192", "/Ff 4"}) {
+        const Core::Ptr core = BuildForm("", flags);
+        const std::vector<ActionField> only{AllFields(core)[0]};
+        const auto failure =
+            Failure([&] { MakeAction(core, url, SF::XFDF, SF::POST, false, false, only).Execute(L"f.pdf", L"", 0); });
+        EXPECT_EQ(failure.first, CodeOf(ERR_OBJECT_NOT_FOUND)) << flags;
+    }
 }
 
 // HTTPS trusts the system store (here the test CA through SSL_CERT_FILE)
