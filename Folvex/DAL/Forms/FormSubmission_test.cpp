@@ -3,6 +3,7 @@
 // (request line, headers, body), and openssl s_server with a self-signed
 // certificate, a certificate for another host name and one from a test CA
 // trusted through SSL_CERT_FILE.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -112,13 +113,15 @@ protected:
         pids.push_back(pid.substr(0, pid.find('\n')));
     }
 
-    // The recording server; its port.
-    std::string StartHTTP()
+    // The recording server; the URL of its root without the final slash,
+    // empty when it did not start.
+    std::wstring StartHTTP()
     {
         const std::string script = Path("server.py");
         WriteBytes(script, ServerScript);
         Start("exec python3 '" + script + "' '" + Path("record") + "' '" + Path("port") + "' >/dev/null 2>&1");
-        return WaitFor(Path("port"), "");
+        const std::string port = WaitFor(Path("port"), "");
+        return port.empty() ? std::wstring() : L"http://127.0.0.1:" + std::wstring(port.begin(), port.end());
     }
 
     // The requests recorded so far, each as one text.
@@ -144,10 +147,9 @@ TEST_F(DalFormSubmissionTest, RequestsCarryPathQueryTypeAndBody)
 {
     if (!HaveTool("python3"))
         GTEST_SKIP() << "needs python3";
-    const std::string port = StartHTTP();
-    ASSERT_FALSE(port.empty());
+    const std::wstring base = StartHTTP();
+    ASSERT_FALSE(base.empty());
     const Core::Ptr core = BuildForm();
-    const std::wstring base = L"http://127.0.0.1:" + std::wstring(port.begin(), port.end());
     const std::wstring document = L"/home/me/secret/form.pdf";
 
     // XFDF: the path with its escape and the query, as the URL gives them.
@@ -181,16 +183,40 @@ TEST_F(DalFormSubmissionTest, RequestsCarryPathQueryTypeAndBody)
         << requests[3];
     for (const std::string& request : requests)
         EXPECT_EQ(request.find("secret"), std::string::npos) << request;
+
+    // The multipart body is the one curl -F sends for the same pairs, but
+    // for the boundary.
+    if (!HaveTool("curl"))
+        return;
+    const std::string url(base.begin(), base.end());
+    WriteBytes(Path("nm.txt"), "A\nB & <c>\t\"q\"");
+    ASSERT_TRUE(RunCommand("curl -s -o /dev/null -0 -F 'nm=<" + Path("nm.txt") + "' --form-string radio=b "
+                           "--form-string cb=Off --form-string 'lb[]=y' --form-string 'lb[]=z' --form-string co=e1 "
+                           "--form-string a.b.c=deep '" + url + "/ok/curl'"));
+    const auto normalised = [](const std::string& request) {
+        const std::string key = "boundary=";
+        const std::size_t at = request.find(key);
+        std::string boundary = request.substr(at + key.size(), request.find('\n', at) - at - key.size());
+        // Quoted or not, as each client writes it.
+        boundary.erase(std::remove_if(boundary.begin(), boundary.end(), [](char c) { return c == '"' || c == '\r'; }),
+                       boundary.end());
+        std::string body = request.substr(request.find("\n\n") + 2);
+        for (std::size_t found; (found = body.find(boundary)) != std::string::npos;)
+            body.replace(found, boundary.size(), "BOUNDARY");
+        return body;
+    };
+    const std::vector<std::string> withCurl = Requests();
+    ASSERT_EQ(withCurl.size(), 5u);
+    EXPECT_EQ(normalised(withCurl[3]), normalised(withCurl[4]));
 }
 
 TEST_F(DalFormSubmissionTest, AnswersOtherThan2xxAndSilenceAreErrors)
 {
     if (!HaveTool("python3"))
         GTEST_SKIP() << "needs python3";
-    const std::string port = StartHTTP();
-    ASSERT_FALSE(port.empty());
+    const std::wstring base = StartHTTP();
+    ASSERT_FALSE(base.empty());
     const Core::Ptr core = BuildForm();
-    const std::wstring base = L"http://127.0.0.1:" + std::wstring(port.begin(), port.end());
     const std::vector<std::pair<std::wstring, std::vector<std::wstring>>> rows{
         {L"/404", {L"404", L"Not Found"}},
         {L"/500", {L"500", L"Internal Server Error"}},
@@ -222,12 +248,12 @@ TEST_F(DalFormSubmissionTest, EndlessAnswersAreCut)
 {
     if (!HaveTool("python3"))
         GTEST_SKIP() << "needs python3";
-    const std::string port = StartHTTP();
-    ASSERT_FALSE(port.empty());
+    const std::wstring base = StartHTTP();
+    ASSERT_FALSE(base.empty());
     const Core::Ptr core = BuildForm();
     SF::SubmitLimits limits;
     limits.maxAnswerBytes = 256 * 1024;
-    const std::wstring url = L"http://127.0.0.1:" + std::wstring(port.begin(), port.end()) + L"/endless";
+    const std::wstring url = base + L"/endless";
     EXPECT_NO_THROW(MakeAction(core, url, SF::XFDF, SF::POST).Execute(L"f.pdf", L"", 0, limits));
 }
 
