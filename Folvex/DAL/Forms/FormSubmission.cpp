@@ -84,11 +84,13 @@ Poco::Net::Context::Ptr ClientContext(const std::string& host)
     params.cipherList = "HIGH:!aNULL:!eNULL:!ADH:!LOW:!EXP:!MD5:!RC4:@STRENGTH";
     Poco::Net::Context::Ptr context = new Poco::Net::Context(Poco::Net::Context::TLS_CLIENT_USE, params);
     context->requireMinimumProtocol(Poco::Net::Context::PROTO_TLSV1_2);
-    // The library itself checks the name in the certificate against the
-    // host during the handshake.
+    // The TLS library itself checks the certificate against the host (an
+    // address literal against the certificate's addresses) during the
+    // handshake.
     X509_VERIFY_PARAM* verify = SSL_CTX_get0_param(context->sslContext());
     X509_VERIFY_PARAM_set_hostflags(verify, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    if (X509_VERIFY_PARAM_set1_host(verify, host.c_str(), host.size()) != 1)
+    if (X509_VERIFY_PARAM_set1_ip_asc(verify, host.c_str()) != 1 &&
+        X509_VERIFY_PARAM_set1_host(verify, host.c_str(), host.size()) != 1)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     return context;
 }

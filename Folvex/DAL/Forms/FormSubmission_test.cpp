@@ -280,8 +280,8 @@ TEST_F(DalFormSubmissionTest, RequiredPasswordAndNoExportFields)
 
 // HTTPS trusts the system store (here the test CA through SSL_CERT_FILE)
 // and checks the host name: a self-signed certificate and a certificate
-// for another host are refused, the test CA's certificate for the host is
-// accepted. A "rootcert.pem" in the working directory is never trusted.
+// for another host (name or address) are refused, the test CA's
+// certificate for the host is accepted, by name and by address. A "rootcert.pem" in the working directory is never trusted.
 TEST_F(DalFormSubmissionTest, HTTPSVerifiesTheChainAndTheHostName)
 {
     if (!HaveTool("openssl") || !HaveTool("python3"))
@@ -297,23 +297,28 @@ TEST_F(DalFormSubmissionTest, HTTPSVerifiesTheChainAndTheHostName)
     for (const std::string& name : {std::string("good"), std::string("wrong")}) {
         run("openssl req -newkey rsa:2048 -nodes -keyout " + name + ".key -out " + name + ".csr -subj '/CN=" +
             (name == "good" ? "localhost" : "wrong.example") + "'");
-        run("printf 'subjectAltName=DNS:" + std::string(name == "good" ? "localhost" : "wrong.example") +
+        run("printf 'subjectAltName=" +
+            std::string(name == "good" ? "DNS:localhost,IP:127.0.0.1" : "DNS:wrong.example,IP:127.0.0.2") +
             "\\n' > " + name + ".ext && openssl x509 -req -in " + name + ".csr -CA ca.pem -CAkey ca.key " +
             "-CAcreateserial -out " + name + ".pem -days 2 -extfile " + name + ".ext");
     }
     setenv("SSL_CERT_FILE", (dir + "/ca.pem").c_str(), 1);
 
     const Core::Ptr core = BuildForm();
-    for (const std::string& name : {std::string("self"), std::string("wrong"), std::string("good")}) {
+    const std::vector<std::pair<std::string, std::string>> rows{
+        {"self", "localhost"}, {"wrong", "localhost"}, {"wrong", "127.0.0.1"}, {"good", "localhost"}, {"good", "127.0.0.1"}};
+    for (const auto& row : rows) {
+        const std::string& name = row.first;
         const std::string port =
             CommandOutput("python3 -c \"import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
                           "print(s.getsockname()[1])\"");
         const std::string portText = port.substr(0, port.find('\n'));
-        const std::string log = Path(name + ".log");
+        const std::string log = Path(name + portText + ".log");
         Start("cd '" + dir + "' && cp self.pem rootcert.pem && exec openssl s_server -accept 127.0.0.1:" + portText +
               " -cert " + name + ".pem -key " + name + ".key -www -naccept 1 > '" + log + "' 2>&1");
         ASSERT_FALSE(WaitFor(log, "ACCEPT").empty()) << name;
-        const std::wstring url = L"https://localhost:" + std::wstring(portText.begin(), portText.end()) + L"/s";
+        const std::string url8 = "https://" + row.second + ":" + portText + "/s";
+        const std::wstring url(url8.begin(), url8.end());
         // A trap: the self-signed certificate as rootcert.pem in the
         // working directory of the process.
         char cwd[4096];
@@ -321,9 +326,9 @@ TEST_F(DalFormSubmissionTest, HTTPSVerifiesTheChainAndTheHostName)
         ASSERT_EQ(chdir(dir.c_str()), 0);
         const auto submit = [&] { MakeAction(core, url, SF::HTML, SF::GET).Execute(L"f.pdf", L"", 0); };
         if (name == "good")
-            EXPECT_NO_THROW(submit());
+            EXPECT_NO_THROW(submit()) << url8;
         else
-            EXPECT_FALSE(Failure(submit).first.empty()) << name;
+            EXPECT_FALSE(Failure(submit).first.empty()) << name << " " << url8;
         ASSERT_EQ(chdir(cwd), 0);
     }
 }
