@@ -10,6 +10,7 @@
 #include "Folvex/DAL/Actions/RemoteGoToAction.h"
 #include "Folvex/DAL/Actions/RenditionAction.h"
 #include "Folvex/DAL/Actions/ResetFormAction.h"
+#include "Folvex/DAL/Actions/SubmitFormAction.h"
 #include "Folvex/DAL/Actions/URIAction.h"
 
 namespace Vantrelle {
@@ -38,6 +39,8 @@ Action::Ptr Action::Create(ADP::Dictionary_ActionPtr action, Core::Ptr core)
         return Ptr(new HideAction(action, core));
     case S::Named:
         return Ptr(new NamedAction(action, core));
+    case S::SubmitForm:
+        return Ptr(new SubmitFormAction(action, core));
     case S::ResetForm:
         return Ptr(new ResetFormAction(action, core));
     case S::Rendition:

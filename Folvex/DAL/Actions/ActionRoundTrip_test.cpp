@@ -198,7 +198,7 @@ TEST_F(DalActionRoundTripTest, EveryKindOfAHandWrittenFileComesBackTheSame)
         "/MediaClip /S /MCD /CT (video/mp4) /D << /Type /Filespec /F (m.mp4) >> /P << /Type /MediaPermissions /TF "
         "(TEMPACCESS) >> >> /SP << /Type /MediaScreenParams /BE << /W 3 >> >> >> >>",
         "<< /Type /Action /S /ResetForm /Fields [22 0 R] /Flags 1 >>",
-        "<< /Type /Action /S /SubmitForm /F << /FS /URL /F (http://example.org/s) >> /Flags 4 >>",
+        "<< /Type /Action /S /SubmitForm /F << /Type /Filespec /FS /URL /F (http://example.org/s) >> /Flags 5 >>",
         "<< /Type /Action /S /NoSuchKind /Custom 5 >>",
     };
     COS::ObjNo number = 6;
