@@ -5,8 +5,6 @@
 // Values are read from the typed field dictionaries, inherited along
 // /Parent (a walk that fails with ERR_PDF_STRUCTURE on a loop); check
 // boxes through their own class.
-// TODO(lead): read text, radio, choice and signature fields through their
-// classes once FormField::Create makes them.
 #pragma once
 
 #include <string>
