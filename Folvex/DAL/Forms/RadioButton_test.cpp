@@ -254,8 +254,8 @@ TEST_F(RadioButtonTest, UnisonGroupsAndResetFollowTheGroup)
 // dpi; their stderr stays empty.
 TEST_F(RadioButtonTest, OtherRenderersDrawOurStreamsAsWeDo)
 {
-    if (!HaveTool("pdftoppm") || !HaveTool("mutool"))
-        GTEST_SKIP() << "needs pdftoppm and mutool";
+    if (!HaveTool("pdftoppm") || !HaveTool("mutool") || !HaveTool("gs"))
+        GTEST_SKIP() << "needs pdftoppm, mutool and gs";
     const Core::Ptr core = Open({});
     const RadioButton::Ptr first(new RadioButton(core, PageOf(core), u"g", RectAltUS(20, 20, 80, 80)));
     const RadioButton::Ptr second(new RadioButton(core, PageOf(core), first, RectAltUS(110, 20, 170, 80)));
@@ -274,22 +274,7 @@ TEST_F(RadioButtonTest, OtherRenderersDrawOurStreamsAsWeDo)
         for (const RadioButton::Ptr& button : {first, second, third})
             button->Render(renderer, FormField::AppearanceNormal, page, Bastra::RightAnglesDegs());
     }
-    const std::string header = "P6\n400 400\n255\n";
-    const std::string stem = Path("peer");
-    for (const std::string& command :
-         {"pdftoppm -r 144 -f 1 -l 1 '" + path + "' '" + stem + "' 2>'" + stem + ".err' && cat '" + stem + "'-*1.ppm",
-          "mutool draw -q -r 144 -o '" + stem + ".ppm' '" + path + "' 1 2>'" + stem + ".err' && cat '" + stem +
-              ".ppm'"}) {
-        const std::string theirs = CommandOutput(command);
-        EXPECT_EQ(CommandOutput("grep -v 'ICC support is not available' '" + stem + ".err'"), "") << command;
-        ASSERT_EQ(theirs.substr(0, header.size()), header) << command;
-        ASSERT_EQ(theirs.size(), header.size() + ours.size()) << command;
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < ours.size(); ++i)
-            if (std::abs(int(ours[i]) - int(std::uint8_t(theirs[header.size() + i]))) > 64)
-                ++differing;
-        EXPECT_LT(differing, ours.size() / 100) << command;
-    }
+    ExpectPeersDrawAsWe(path, ours);
 }
 
 } // namespace

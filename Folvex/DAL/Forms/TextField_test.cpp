@@ -285,8 +285,8 @@ TEST_F(TextFieldTest, DamagedFieldsGetWorkingOrEmptyStreams)
 // dpi with /NeedAppearances off; their stderr stays empty.
 TEST_F(TextFieldTest, OtherRenderersDrawOurStreamsAsWeDo)
 {
-    if (!HaveTool("pdftoppm") || !HaveTool("mutool"))
-        GTEST_SKIP() << "needs pdftoppm and mutool";
+    if (!HaveTool("pdftoppm") || !HaveTool("mutool") || !HaveTool("gs"))
+        GTEST_SKIP() << "needs pdftoppm, mutool and gs";
     const Core::Ptr core = Open({});
     Text plain(core, PageOf(core), u"a", RectAltUS(20, 20, 180, 50));
     plain.SetText(u"Hello");
@@ -310,27 +310,7 @@ TEST_F(TextFieldTest, OtherRenderersDrawOurStreamsAsWeDo)
         for (const Text* field : {&plain, &framed, &turned})
             field->Render(renderer, FormField::AppearanceNormal, page, Bastra::RightAnglesDegs());
     }
-    const std::string header = "P6\n400 400\n255\n";
-    const std::string stem = Path("peer");
-    for (const std::string& command :
-         {"pdftoppm -r 144 -f 1 -l 1 '" + path + "' '" + stem + "' 2>'" + stem + ".err' && cat '" + stem + "'-*1.ppm",
-          "mutool draw -q -r 144 -o '" + stem + ".ppm' '" + path + "' 1 2>'" + stem + ".err' && cat '" + stem +
-              ".ppm'"}) {
-        const std::string theirs = CommandOutput(command);
-        // Nothing to say about our file (this mutool build notes once that
-        // it has no colour management, whatever it draws).
-        const std::string complaints =
-            CommandOutput("grep -v 'ICC support is not available' '" + stem + ".err'");
-        EXPECT_EQ(complaints, "") << command;
-        ASSERT_EQ(theirs.substr(0, header.size()), header) << command << "\n" << theirs.substr(0, 200);
-        ASSERT_EQ(theirs.size(), header.size() + ours.size()) << command;
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < ours.size(); ++i)
-            if (std::abs(int(ours[i]) - int(std::uint8_t(theirs[header.size() + i]))) > 64)
-                ++differing;
-        // Glyph edges differ a little between rasterisers; shapes do not.
-        EXPECT_LT(differing, ours.size() / 100) << command;
-    }
+    ExpectPeersDrawAsWe(path, ours);
 }
 
 // A form filled by qpdf's appearance generator is read with its values.
