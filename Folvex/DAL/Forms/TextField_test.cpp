@@ -339,6 +339,38 @@ TEST_F(TextFieldTest, QpdfFilledFormReadsBack)
     EXPECT_EQ(values, (std::vector<std::u16string>{u"first", u"\u00e9"}));
 }
 
+// A form filled in by mutool's script runner is read with the values it set.
+TEST_F(TextFieldTest, MutoolFilledFormReadsBack)
+{
+    if (!HaveTool("mutool"))
+        GTEST_SKIP() << "needs mutool";
+    const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /FT /Tx /DA (/Helv 0 Tf 0 g)";
+    Open({{4, "<< " + widget + " /T (one) /Rect [10 10 110 30] >>"},
+          {5, "<< " + widget + " /T (two) /Rect [10 40 110 60] /V (old) >>"}},
+         "4 0 R 5 0 R",
+         "/AcroForm << /Fields [4 0 R 5 0 R] /DR << /Font << /Helv "
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>");
+    const std::string script = Path("fill.js");
+    WriteBytes(script, "var doc = new PDFDocument(scriptArgs[0]);\n"
+                       "var widgets = doc.loadPage(0).getWidgets();\n"
+                       "widgets[0].setTextValue('caf\\u00e9'); widgets[0].update();\n"
+                       "widgets[1].setTextValue('second'); widgets[1].update();\n"
+                       "doc.save(scriptArgs[1], '');\n");
+    const std::string filled = Path("filled.pdf");
+    CommandOutput("mutool run '" + script + "' '" + Path("fields.pdf") + "' '" + filled + "' 2>&1");
+    const Core::Ptr read = OpenCore(filled);
+    FormFieldList fields;
+    read->EnumTerminalFormFields(fields);
+    ASSERT_EQ(fields.size(), 2u);
+    std::vector<std::u16string> values;
+    for (const auto& pair : fields) {
+        Text field(read, read->m_Pages[0], pair.first, pair.first);
+        EXPECT_FALSE(field.GetAppStmADP(FormField::AppearanceNormal).IsEmpty());
+        values.push_back(field.GetText());
+    }
+    EXPECT_EQ(values, (std::vector<std::u16string>{u"caf\u00e9", u"second"}));
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex
