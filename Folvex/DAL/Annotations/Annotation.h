@@ -18,6 +18,7 @@
 // ERR_PDF_STRUCTURE, so a file whose links loop cannot hang them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,8 +45,14 @@ class Date;
 class Document;
 class FileAttachment;
 class FreeText;
+class Highlight;
+class Ink;
+class Line;
 class MarkupAnnotation;
 class Page;
+class PolyLine;
+class Polygon;
+class Stamp;
 class StickyNote;
 namespace Rendering {
 class Renderer;
@@ -224,6 +231,21 @@ public:
     boost::shared_ptr<FileAttachment> AddReplyFileAttachment(const RectAltUS& rect, const std::wstring& path,
                                                              const std::wstring& description,
                                                              const std::wstring& name) const;
+    boost::shared_ptr<Line> AddReplyLine(const RectAltUS& rect, const std::wstring& name) const;
+    boost::shared_ptr<Line> AddReplyLine(const Bastra::Segment<UserSpace>& segment, const std::wstring& name) const;
+    boost::shared_ptr<Polygon> AddReplyPolygon(const RectAltUS& rect, const std::wstring& name) const;
+    boost::shared_ptr<Polygon> AddReplyPolygon(const std::vector<PointUS>& vertices, const std::wstring& name) const;
+    boost::shared_ptr<PolyLine> AddReplyPolyLine(const RectAltUS& rect, const std::wstring& name) const;
+    boost::shared_ptr<PolyLine> AddReplyPolyLine(const std::vector<PointUS>& vertices,
+                                                 const std::wstring& name) const;
+    // Over the quadrilaterals given (finding them under a rectangle of page
+    // text is the page's work).
+    boost::shared_ptr<Highlight> AddReplyHighlight(const std::vector<std::array<PointUS, 4>>& quads,
+                                                   const std::wstring& name) const;
+    boost::shared_ptr<Stamp> AddReplyStamp(const RectAltUS& rect, const COS::NameString& stampName,
+                                           const std::wstring& name) const;
+    boost::shared_ptr<Ink> AddReplyInk(const std::vector<std::vector<PointUS>>& strokes,
+                                       const std::wstring& name) const;
     // Deletes this annotation with its popup, replies and state replies,
     // releasing its group subordinates.
     void Delete();

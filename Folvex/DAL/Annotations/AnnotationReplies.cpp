@@ -6,8 +6,14 @@
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FileAttachment.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
+#include "Folvex/DAL/Annotations/Highlight.h"
+#include "Folvex/DAL/Annotations/Ink.h"
+#include "Folvex/DAL/Annotations/Line.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/NewAnnotation.h"
+#include "Folvex/DAL/Annotations/PolyLine.h"
+#include "Folvex/DAL/Annotations/Polygon.h"
+#include "Folvex/DAL/Annotations/Stamp.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -57,7 +63,9 @@ void Annotation::AddReply(ADP::Dictionary_AnnotationPtr reply) const
 }
 
 // The reply factories of the kinds that have a creating constructor so far.
-// TODO(lead): the other kinds follow when their creating constructors land.
+// TODO(lead): sticky note, square, underline, squiggly, strike-out and
+// sound follow when their creating constructors land; the highlight over a
+// rectangle of page text waits for the page's quadrilateral finder.
 template <class Kind, class... Args>
 boost::shared_ptr<Kind> Annotation::AddReplyOf(const Args&... args) const
 {
@@ -89,6 +97,53 @@ FileAttachment::Ptr Annotation::AddReplyFileAttachment(const RectAltUS& rect, co
                                                        const std::wstring& name) const
 {
     return AddReplyOf<FileAttachment>(rect, path, description, name);
+}
+
+Line::Ptr Annotation::AddReplyLine(const RectAltUS& rect, const std::wstring& name) const
+{
+    return AddReplyOf<Line>(rect, name);
+}
+
+Line::Ptr Annotation::AddReplyLine(const Bastra::Segment<UserSpace>& segment, const std::wstring& name) const
+{
+    return AddReplyOf<Line>(segment, name);
+}
+
+Polygon::Ptr Annotation::AddReplyPolygon(const RectAltUS& rect, const std::wstring& name) const
+{
+    return AddReplyOf<Polygon>(rect, name);
+}
+
+Polygon::Ptr Annotation::AddReplyPolygon(const std::vector<PointUS>& vertices, const std::wstring& name) const
+{
+    return AddReplyOf<Polygon>(vertices, name);
+}
+
+PolyLine::Ptr Annotation::AddReplyPolyLine(const RectAltUS& rect, const std::wstring& name) const
+{
+    return AddReplyOf<PolyLine>(rect, name);
+}
+
+PolyLine::Ptr Annotation::AddReplyPolyLine(const std::vector<PointUS>& vertices, const std::wstring& name) const
+{
+    return AddReplyOf<PolyLine>(vertices, name);
+}
+
+Highlight::Ptr Annotation::AddReplyHighlight(const std::vector<std::array<PointUS, 4>>& quads,
+                                             const std::wstring& name) const
+{
+    return AddReplyOf<Highlight>(quads, Highlight::FontExtents(), name);
+}
+
+Stamp::Ptr Annotation::AddReplyStamp(const RectAltUS& rect, const COS::NameString& stampName,
+                                     const std::wstring& name) const
+{
+    return AddReplyOf<Stamp>(rect, stampName, name);
+}
+
+Ink::Ptr Annotation::AddReplyInk(const std::vector<std::vector<PointUS>>& strokes, const std::wstring& name) const
+{
+    return AddReplyOf<Ink>(strokes, name);
 }
 
 void Annotation::Delete()

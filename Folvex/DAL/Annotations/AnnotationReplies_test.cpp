@@ -2,12 +2,20 @@
 // reply to the annotation asked; a failed creation leaves nothing behind.
 #include "Folvex/DAL/Annotations/Annotation.h"
 
+#include <functional>
+
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 #include "Folvex/DAL/Annotations/Caret.h"
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FileAttachment.h"
 #include "Folvex/DAL/Annotations/FreeText.h"
+#include "Folvex/DAL/Annotations/Highlight.h"
+#include "Folvex/DAL/Annotations/Ink.h"
+#include "Folvex/DAL/Annotations/Line.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/PolyLine.h"
+#include "Folvex/DAL/Annotations/Polygon.h"
+#include "Folvex/DAL/Annotations/Stamp.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -77,6 +85,93 @@ TEST_F(AnnotationRepliesTest, FactoriesMakeRepliesOfTheirKinds)
             EXPECT_EQ(object.second.Get("/RT"), nullptr) << "R is the default";
     }
     EXPECT_EQ(toLink, 4u);
+}
+
+// One row per reply factory: the kind made, a reply of the annotation asked
+// and listed last among its replies; a name used on the page already, or
+// arguments the kind refuses, leave /Annots as it was; a state reply
+// answers nothing.
+TEST_F(AnnotationRepliesTest, EveryKindThroughOneFactory)
+{
+    typedef std::function<Annotation::Ptr(const Annotation&, const std::wstring&)> Make;
+    const std::vector<PointUS> vertices = {PointUS(10, 10), PointUS(60, 10), PointUS(35, 40)};
+    const std::vector<std::array<PointUS, 4>> quads = {
+        {PointUS(100, 700), PointUS(300, 700), PointUS(300, 720), PointUS(100, 720)}};
+    struct Row
+    {
+        const char* subtype;
+        Make make;
+        Make refused; // fails inside the kind's creating constructor
+    };
+    const RectAltUS rect(10, 10, 60, 40);
+    const Row rows[] = {
+        {"/Line", [&](const Annotation& a, const std::wstring& n) { return a.AddReplyLine(rect, n); },
+         [&](const Annotation& a, const std::wstring& n) { return a.AddReplyLine(RectAltUS(0, 0, 0, 0), n); }},
+        {"/Line",
+         [&](const Annotation& a, const std::wstring& n) { return a.AddReplyLine(Line::SegmentUS(10, 10, 60, 40), n); },
+         [&](const Annotation& a, const std::wstring& n) { return a.AddReplyLine(Line::SegmentUS(5, 5, 5, 5), n); }},
+        {"/Polygon", [&](const Annotation& a, const std::wstring& n) { return a.AddReplyPolygon(rect, n); },
+         [&](const Annotation& a, const std::wstring& n) { return a.AddReplyPolygon(RectAltUS(0, 0, 0, 0), n); }},
+        {"/Polygon", [&](const Annotation& a, const std::wstring& n) { return a.AddReplyPolygon(vertices, n); },
+         [&](const Annotation& a, const std::wstring& n) { return a.AddReplyPolygon(std::vector<PointUS>(), n); }},
+        {"/PolyLine", [&](const Annotation& a, const std::wstring& n) { return a.AddReplyPolyLine(rect, n); },
+         [&](const Annotation& a, const std::wstring& n) { return a.AddReplyPolyLine(RectAltUS(0, 0, 0, 0), n); }},
+        {"/PolyLine", [&](const Annotation& a, const std::wstring& n) { return a.AddReplyPolyLine(vertices, n); },
+         [&](const Annotation& a, const std::wstring& n) { return a.AddReplyPolyLine(std::vector<PointUS>(), n); }},
+        {"/Highlight", [&](const Annotation& a, const std::wstring& n) { return a.AddReplyHighlight(quads, n); },
+         [&](const Annotation& a, const std::wstring& n) {
+             return a.AddReplyHighlight(std::vector<std::array<PointUS, 4>>(), n);
+         }},
+        {"/Stamp",
+         [&](const Annotation& a, const std::wstring& n) {
+             return a.AddReplyStamp(rect, COS::NameConvert(std::string("Draft")), n);
+         },
+         [&](const Annotation& a, const std::wstring& n) {
+             return a.AddReplyStamp(rect, COS::NameConvert(std::string("NoSuchStamp")), n);
+         }},
+        {"/Ink",
+         [&](const Annotation& a, const std::wstring& n) {
+             return a.AddReplyInk({{PointUS(10, 10), PointUS(20, 30), PointUS(40, 15)}}, n);
+         },
+         [&](const Annotation& a, const std::wstring& n) { return a.AddReplyInk({}, n); }},
+    };
+
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Square /Rect [0 0 20 20] /NM (taken) >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /IRT 4 0 R /StateModel (Review) /State (None) >>");
+    const Core::Ptr core = CoreOf(pdf);
+    const Annotation::Ptr target = Annot(core, 4);
+    const Annotation::Ptr state = Annot(core, 5);
+    std::vector<COS::ObjNo> made;
+    std::size_t index = 0;
+    for (const Row& row : rows) {
+        const std::wstring name = L"reply" + std::to_wstring(index++);
+        const Annotation::Ptr reply = row.make(*target, name);
+        ASSERT_TRUE(reply) << row.subtype;
+        EXPECT_TRUE(reply->IsReply()) << row.subtype;
+        EXPECT_EQ(reply->GetName(), name);
+        const auto replies = target->GetReplies();
+        ASSERT_FALSE(replies.empty());
+        EXPECT_TRUE(*replies.back() == *reply) << row.subtype;
+        made.push_back(AnnotsOf(core).back());
+
+        const std::vector<COS::ObjNo> before = AnnotsOf(core);
+        EXPECT_EQ(FailureCode([&] { row.make(*target, L"taken"); }), CodeOf(ERR_WRONG_PARAM)) << row.subtype;
+        EXPECT_FALSE(FailureCode([&] { row.refused(*target, L"refused"); }).empty()) << row.subtype;
+        EXPECT_EQ(FailureCode([&] { row.make(*state, L"state"); }), CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION))
+            << row.subtype;
+        EXPECT_EQ(AnnotsOf(core), before) << row.subtype;
+    }
+    EXPECT_EQ(target->GetReplies().size(), std::size(rows));
+
+    const auto objects = COS::Testing::QpdfObjects(SaveCopy(core, "kinds.pdf"));
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const COS::Testing::Json& reply = objects.at(COS::ObjID(made[i], 0));
+        EXPECT_EQ(reply.Get("/Subtype")->text, rows[i].subtype) << i;
+        EXPECT_EQ(reply.Get("/IRT")->text, "4 0 R") << i;
+        EXPECT_EQ(reply.Get("/RT"), nullptr) << "R is the default";
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "Folvex/DAL/Annotations/AppearanceColor.h"
 
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 
 #include <boost/make_shared.hpp>
 
@@ -85,6 +87,19 @@ void ReachStates(const StatesPtr& states, std::set<COS::ObjID>& found, std::set<
         Reach(entry.second, found, visited, 0);
 }
 
+// A copy made by value still holds the direct parts of its original (its
+// handles name the same objects in memory): those that a rewrite changes
+// are copied too, so the original stays as it was.
+ADP::Dictionary_ResourcePtr CopyOfResources(const ADP::Dictionary_Resource& resources)
+{
+    ADP::Dictionary_ResourcePtr copy(new ADP::Dictionary_Resource(resources));
+    for (auto& entry : copy->extGState.values)
+        if (!entry.second.IsEmpty() && !entry.second.IsIndirect())
+            entry.second = ADP::Dictionary_GraphicsStateParameterPtr(
+                new ADP::Dictionary_GraphicsStateParameter(LoadTyped(entry.second)));
+    return copy;
+}
+
 void CheckForm(const FormPtr& form)
 {
     if (form.IsEmpty())
@@ -94,8 +109,8 @@ void CheckForm(const FormPtr& form)
 } // namespace
 
 AppearanceColor::AppearanceColor(Core::Ptr core, ADP::Dictionary_PagePtr page,
-                                 ADP::Dictionary_AnnotationPtr annotation)
-    : m_Core(core), m_Page(page), m_Annotation(annotation)
+                                 ADP::Dictionary_AnnotationPtr annotation, Sharers sharers)
+    : m_Core(core), m_Page(page), m_Annotation(annotation), m_Sharers(sharers)
 {
     if (!m_Core || m_Annotation.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -106,28 +121,36 @@ const std::set<COS::ObjID>& AppearanceColor::Shared()
     if (m_SharedKnown)
         return m_Shared;
     m_SharedKnown = true;
-    if (m_Page.IsEmpty() || m_Page->annotations.IsEmpty())
-        return m_Shared;
+    std::vector<ADP::Dictionary_PagePtr> pages;
+    if (m_Sharers == Sharers::Document)
+        pages.assign(m_Core->m_Pages.begin(), m_Core->m_Pages.end());
+    else
+        pages.push_back(m_Page);
     std::set<COS::ObjID> visited;
-    for (const auto& item : *m_Page->annotations) {
-        const ADP::Dictionary_AnnotationPtr& other = item.second;
-        if (other.IsEmpty() || other.IsSameObject(m_Annotation) ||
-            (other.IsIndirect() && m_Annotation.IsIndirect() && other.GetObjID() == m_Annotation.GetObjID()))
+    for (const ADP::Dictionary_PagePtr& page : pages) {
+        if (page.IsEmpty() || page->annotations.IsEmpty())
             continue;
-        try {
-            const ADP::Dictionary_Annotation& dict = LoadTyped(other);
-            if (dict.ap.IsEmpty())
+        for (const auto& item : *page->annotations) {
+            const ADP::Dictionary_AnnotationPtr& other = item.second;
+            if (other.IsEmpty() || other.IsSameObject(m_Annotation) ||
+                (other.IsIndirect() && m_Annotation.IsIndirect() && other.GetObjID() == m_Annotation.GetObjID()))
                 continue;
-            if (dict.ap.IsIndirect())
-                m_Shared.insert(dict.ap.GetObjID());
-            const ADP::Dictionary_Appearance& ap = LoadTyped(dict.ap);
-            for (const FormPtr* form : {&ap.N_Stream, &ap.R_Stream, &ap.D_Stream})
-                Reach(*form, m_Shared, visited, 0);
-            for (const StatesPtr* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary})
-                ReachStates(*states, m_Shared, visited);
-        } catch (const Bastra::Errors&) {
-            // An entry that is no readable annotation shares nothing we
-            // could change through it.
+            try {
+                const ADP::Dictionary_Annotation& dict = LoadTyped(other);
+                if (dict.ap.IsEmpty())
+                    continue;
+                if (dict.ap.IsIndirect())
+                    m_Shared.insert(dict.ap.GetObjID());
+                const ADP::Dictionary_Appearance& ap = LoadTyped(dict.ap);
+                for (const FormPtr* form : {&ap.N_Stream, &ap.R_Stream, &ap.D_Stream})
+                    Reach(*form, m_Shared, visited, 0);
+                for (const StatesPtr* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary})
+                    ReachStates(*states, m_Shared, visited);
+            } catch (const Bastra::Errors&) {
+                // An entry that is no readable annotation shares nothing we
+                // could change through it.
+            } catch (const std::bad_cast&) {
+            }
         }
     }
     return m_Shared;
@@ -143,6 +166,8 @@ void AppearanceColor::OwnForm(FormPtr& form)
     if (!IsShared(form))
         return;
     FormPtr copy(new ADP::Stream_XObject_Form(LoadTyped(form)));
+    if (!copy->Resources.IsEmpty() && !copy->Resources.IsIndirect())
+        copy->Resources = CopyOfResources(LoadTyped(copy->Resources));
     m_Core->m_Document.AddNewObject(copy);
     form = copy;
 }
@@ -155,7 +180,7 @@ ADP::Dictionary_Resource& AppearanceColor::OwnResources(FormPtr& form)
     if (stream.Resources.IsEmpty())
         stream.Resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
     else if (IsShared(stream.Resources))
-        stream.Resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource(LoadTyped(stream.Resources)));
+        stream.Resources = CopyOfResources(LoadTyped(stream.Resources));
     else if (stream.Resources.IsIndirect())
         stream.Resources.PrepareChange();
     return *stream.Resources;
@@ -180,12 +205,31 @@ bool AppearanceColor::Recolor(FormPtr& form, const Annotation::ColorRGB& color, 
     CheckForm(form);
     if (color.IsAbsent())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    Visit visit;
-    return RecolorAt(form, color.ToArray(), set, 0, visit);
+    const std::unique_ptr<ADP::Content::Operator> replacement(Replacement(color.ToArray(), set));
+    return RewriteContent(form, [&](ADP::Content::Operators& operators) {
+        bool changed = false;
+        for (ADP::Content::Operator*& op : operators) {
+            if (op == nullptr)
+                FOLVEX_THROW(ERR_INCONSISTENCY);
+            if (!InSet(op->m_Type, set))
+                continue;
+            std::unique_ptr<ADP::Content::Operator> copy = replacement->Clone();
+            delete op;
+            op = copy.release();
+            changed = true;
+        }
+        return changed;
+    });
 }
 
-bool AppearanceColor::RecolorAt(FormPtr& form, const std::vector<double>& color, ColorSet set, std::size_t depth,
-                                Visit& visit)
+bool AppearanceColor::RewriteContent(FormPtr& form, const ContentRewrite& rewrite)
+{
+    CheckForm(form);
+    Visit visit;
+    return RewriteAt(form, rewrite, 0, visit);
+}
+
+bool AppearanceColor::RewriteAt(FormPtr& form, const ContentRewrite& rewrite, std::size_t depth, Visit& visit)
 {
     const ADP::Memory::SwapableRef* key = form.GetRef();
     const auto done = visit.done.find(key);
@@ -216,24 +260,14 @@ bool AppearanceColor::RecolorAt(FormPtr& form, const std::vector<double>& color,
             continue;
         FormPtr nested = found->second;
         const FormPtr before = nested;
-        if (!RecolorAt(nested, color, set, depth + 1, visit))
+        if (!RewriteAt(nested, rewrite, depth + 1, visit))
             continue;
         changed = true;
         if (!nested.IsSameObject(before))
             OwnResources(form).xObject.third[name] = nested;
     }
-
-    const std::unique_ptr<ADP::Content::Operator> replacement(Replacement(color, set));
-    for (ADP::Content::Operator*& op : operators) {
-        if (op == nullptr)
-            FOLVEX_THROW(ERR_INCONSISTENCY);
-        if (!InSet(op->m_Type, set))
-            continue;
-        std::unique_ptr<ADP::Content::Operator> copy = replacement->Clone();
-        delete op;
-        op = copy.release();
+    if (rewrite(operators))
         changed = true;
-    }
     if (changed)
         SaveContent(form, operators, version);
     visit.path.erase(key);
@@ -320,6 +354,9 @@ ADP::Dictionary_Appearance& AppearanceColor::OwnAppearance()
     if (ap.IsEmpty() || IsShared(ap)) {
         ADP::Dictionary_AppearancePtr own(ap.IsEmpty() ? new ADP::Dictionary_Appearance()
                                                        : new ADP::Dictionary_Appearance(LoadTyped(ap)));
+        for (StatesPtr* states : {&own->N_Dictionary, &own->R_Dictionary, &own->D_Dictionary})
+            if (!states->IsEmpty() && !states->IsIndirect())
+                *states = StatesPtr(new ADP::Dictionary_AppearanceStates(LoadTyped(*states)));
         m_Annotation.PrepareChange();
         m_Annotation->ap = own;
         return *own;
@@ -334,6 +371,8 @@ ADP::Dictionary_Appearance& AppearanceColor::OwnAppearance()
 void AppearanceColor::Walk(const Rewrite& rewrite, const Regenerate& regenerate)
 {
     if (LoadTyped(m_Annotation).ap.IsEmpty()) {
+        if (!regenerate)
+            return;
         const FormPtr fresh = regenerate();
         OwnAppearance().N_Stream = fresh;
         return;
@@ -346,8 +385,10 @@ void AppearanceColor::Walk(const Rewrite& rewrite, const Regenerate& regenerate)
         if (rewrite(form)) {
             if (!form.IsSameObject(slot))
                 slot = form;
-        } else {
-            slot = normal ? regenerate() : FormPtr();
+        } else if (!normal) {
+            slot = FormPtr();
+        } else if (regenerate) {
+            slot = regenerate();
         }
     };
     const auto states = [&](StatesPtr& map, bool normal) {
@@ -359,7 +400,7 @@ void AppearanceColor::Walk(const Rewrite& rewrite, const Regenerate& regenerate)
         const auto on = values.find(ADP::Dictionary_Appearance::NAME_ON);
         if (on != values.end() && !on->second.IsEmpty())
             entry(on->second, normal);
-        else if (normal)
+        else if (normal && regenerate)
             values[ADP::Dictionary_Appearance::NAME_ON] = regenerate();
         const auto off = values.find(ADP::Dictionary_Appearance::NAME_OFF);
         if (off != values.end() && !off->second.IsEmpty()) {
@@ -377,7 +418,7 @@ void AppearanceColor::Walk(const Rewrite& rewrite, const Regenerate& regenerate)
         states(ap.N_Dictionary, true);
     else if (!ap.N_Stream.IsEmpty())
         entry(ap.N_Stream, true);
-    else
+    else if (regenerate)
         ap.N_Stream = regenerate();
     const std::pair<FormPtr*, StatesPtr*> others[] = {{&ap.R_Stream, &ap.R_Dictionary},
                                                        {&ap.D_Stream, &ap.D_Dictionary}};

@@ -14,6 +14,8 @@
 // dictionaries, forms, resource dictionaries, graphics states) are never
 // changed: the annotation gets a private copy first, so recolouring one of
 // two annotations that share an appearance leaves the other as it was.
+// Kinds whose appearances are often repeated over the pages (watermarks)
+// look for sharers in the whole document instead.
 // Walks over "Do" keep the forms on their path and stop at
 // ADP::MaxTreeDepth: a form that draws itself, directly or through others,
 // is reported as an ERR_PDF_STRUCTURE warning and left as it is; a form
@@ -42,11 +44,20 @@ public:
     typedef std::function<bool(FormPtr& form)> Rewrite;
     // A new normal appearance.
     typedef std::function<FormPtr()> Regenerate;
+    // Changes one content's operators; true when they show the change.
+    typedef std::function<bool(ADP::Content::Operators& operators)> ContentRewrite;
 
     enum class ColorSet
     {
         Fill,
         Stroke
+    };
+
+    // Where objects shared with other annotations are looked for.
+    enum class Sharers
+    {
+        Page,
+        Document
     };
 
     // The opacity graphics state: /CA and /ca the opacity, /BM Normal,
@@ -55,11 +66,18 @@ public:
 
     // Over one annotation of the page; an empty core or handle is
     // ERR_WRONG_PARAM.
-    AppearanceColor(Core::Ptr core, ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation);
+    AppearanceColor(Core::Ptr core, ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation,
+                    Sharers sharers = Sharers::Page);
 
     // The colour rewrite; true when the form or a form it draws changed.
     // An empty form or the absent colour: ERR_WRONG_PARAM.
     bool Recolor(FormPtr& form, const Annotation::ColorRGB& color, ColorSet set);
+    // The walk of the colour rewrite with the kind's own change of the
+    // operators: every form drawn with "Do" first, then the form itself; a
+    // form is written back (through its private copy when shared) when its
+    // operators or a form it draws changed, and left byte for byte
+    // otherwise. An empty form: ERR_WRONG_PARAM.
+    bool RewriteContent(FormPtr& form, const ContentRewrite& rewrite);
     // The opacity rewrite; true when the form now shows the opacity (a
     // form without graphics states is already opaque at 1). An empty form,
     // or an opacity outside 0..1 or not finite: ERR_WRONG_PARAM.
@@ -69,7 +87,8 @@ public:
     // "On" state of a state dictionary) is rewritten, or regenerated when
     // the rewrite fails; "Off" and R and D (forms or their "On"/"Off") are
     // rewritten, or removed when it fails. Replaced forms are unlinked, not
-    // deleted.
+    // deleted. Without a regenerate function a normal form whose rewrite
+    // fails stays as it is, and a missing one stays missing.
     void Walk(const Rewrite& rewrite, const Regenerate& regenerate);
 
 private:
@@ -79,9 +98,9 @@ private:
         std::map<const ADP::Memory::SwapableRef*, std::pair<bool, FormPtr>> done;
     };
 
-    bool RecolorAt(FormPtr& form, const std::vector<double>& color, ColorSet set, std::size_t depth, Visit& visit);
-    // Indirect objects reachable from the appearances of the page's other
-    // annotations, gathered once.
+    bool RewriteAt(FormPtr& form, const ContentRewrite& rewrite, std::size_t depth, Visit& visit);
+    // Indirect objects reachable from the appearances of the other
+    // annotations of the page (or the document), gathered once.
     const std::set<COS::ObjID>& Shared();
     bool IsShared(const ADP::Memory::SwapablePtrBase& handle);
     // The form as a new indirect copy when it is shared.
@@ -96,6 +115,7 @@ private:
     Core::Ptr m_Core;
     ADP::Dictionary_PagePtr m_Page;
     ADP::Dictionary_AnnotationPtr m_Annotation;
+    Sharers m_Sharers;
     bool m_SharedKnown = false;
     std::set<COS::ObjID> m_Shared;
 };

@@ -204,6 +204,35 @@ TEST_F(AppearanceColorTest, SharedObjectsAreCopiedFirst)
     EXPECT_EQ(state.ca->GetAsDouble(), 0.5);
 }
 
+// An appearance dictionary two annotations share, holding its states
+// directly: the one recoloured gets its own dictionary and its own state
+// map, and the other still shows its forms, in memory as in the file.
+TEST_F(AppearanceColorTest, SharedStateMapsAreCopiedFirst)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] /AP 9 0 R /AS /On >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] /AP 9 0 R /AS /On >>");
+    pdf.Add(9, "<< /N << /On 10 0 R /Off 11 0 R >> >>");
+    pdf.Add(10, Form("1 1 0 rg 0 0 m f"));
+    pdf.Add(11, Form("0 g 0 0 m f"));
+    const Core::Ptr core = CoreOf(pdf);
+    AppearanceColor rewriter(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, 4));
+    rewriter.Walk([&](FormPtr& form) { return rewriter.Recolor(form, Annotation::ColorRGB(255, 0, 0), Set::Fill); },
+                  [] { return FormPtr(); });
+
+    const Core::Ptr reopened = OpenCore(SaveCopy(core, "states.pdf"));
+    for (const Core::Ptr& each : {core, reopened}) {
+        const auto& other = LoadTyped(LoadTyped(LoadTyped(Handle<ADP::Dictionary_Annotation>(each, 5)).ap).N_Dictionary);
+        EXPECT_EQ(other.values.at("On").GetObjID().number, 10u);
+        EXPECT_EQ(other.values.at("Off").GetObjID().number, 11u);
+        EXPECT_EQ(Words(Handle<ADP::Stream_XObject_Form>(each, 10)), "1 1 0 rg 0 0 m f");
+        const auto& own = LoadTyped(LoadTyped(LoadTyped(Handle<ADP::Dictionary_Annotation>(each, 4)).ap).N_Dictionary);
+        EXPECT_NE(own.values.at("On").GetObjID().number, 10u);
+        EXPECT_EQ(Words(own.values.at("On")), "1 0 0 rg 0 0 m f");
+    }
+}
+
 // The walk: a state dictionary gets a regenerated "On" beside its other
 // states, an "Off" without the set's colours is removed; R without them is
 // removed, and an annotation without /AP gets one with a regenerated N.

@@ -13,9 +13,9 @@
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
-#include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/DAL/Values/FileSpecificationStrings.h"
 
@@ -27,7 +27,6 @@ namespace {
 
 namespace C = ADP::Content;
 typedef ADP::Stream_XObject_FormPtr FormPtr;
-typedef ADP::Dictionary_AppearanceStatesPtr StatesPtr;
 
 std::string NameText(const COS::NameString& name)
 {
@@ -59,17 +58,6 @@ void Replace(C::Operators::iterator at, C::Operator* op)
 {
     delete *at;
     *at = op;
-}
-
-// The opacity graphics state of a new appearance.
-ADP::Dictionary_GraphicsStateParameterPtr OpacityState(double opacity)
-{
-    ADP::Dictionary_GraphicsStateParameterPtr state(new ADP::Dictionary_GraphicsStateParameter());
-    state->BM = {"Normal"};
-    state->CA = ADP::NumberPtr(new ADP::Number(opacity));
-    state->ca = ADP::NumberPtr(new ADP::Number(opacity));
-    state->AIS = ADP::BooleanPtr(new ADP::Boolean(false));
-    return state;
 }
 
 } // namespace
@@ -274,170 +262,33 @@ ADP::Stream_XObject_FormPtr FileAttachment::CreateAppStm(const COS::NameString& 
     return BuildForm(drawing, color, opacity);
 }
 
-bool FileAttachment::UpdateFormColor(const FormPtr& form, const ColorRGB& color,
-                                     std::set<const ADP::Memory::SwapableRef*>& visited, std::size_t depth)
+bool FileAttachment::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
 {
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    // A form drawn twice, or drawing itself, is recoloured once.
-    if (!visited.insert(form.GetRef()).second)
-        return false;
-    if (depth > ADP::MaxTreeDepth)
-        FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    ADP::Memory::AutoLockPtr pin(form);
-    ADP::Content::Operators operators;
-    LoadFormContent(form, operators);
-    bool changed = false;
-    const ADP::Dictionary_ResourcePtr resources = LoadTyped(form).Resources;
-    if (!resources.IsEmpty()) {
-        const auto& forms = LoadTyped(resources).xObject.third;
-        for (const C::Operator* op : operators) {
-            if (op == nullptr || op->m_Type != C::OperatorType_Do)
-                continue;
-            const auto found = forms.find(static_cast<const C::Operator_Do*>(op)->m_Name);
-            if (found != forms.end() && !found->second.IsEmpty())
-                changed = UpdateFormColor(found->second, color, visited, depth + 1) || changed;
-        }
-    }
-    if (UpdateAppStm(operators, color))
-        changed = true;
-    if (changed)
-        SaveFormContent(form, operators);
-    return changed;
+    Dict();
+    return AppearanceColor(m_Core, m_Page, m_Annotation)
+        .RewriteContent(form, [&](ADP::Content::Operators& operators) { return UpdateAppStm(operators, color); });
 }
 
-bool FileAttachment::UpdateAppStm(ADP::Stream_XObject_FormPtr form, const ColorRGB& color)
-{
-    if (form.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    std::set<const ADP::Memory::SwapableRef*> visited;
-    return UpdateFormColor(form, color, visited, 0);
-}
-
-bool FileAttachment::UpdateAppStm(ADP::Stream_XObject_FormPtr form, const double opacity)
+bool FileAttachment::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
 {
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     CheckOpacity(opacity);
-    ADP::Memory::AutoLockPtr pin(form);
-    ADP::Dictionary_ResourcePtr resources = LoadTyped(form).Resources;
-    const bool anyState = !resources.IsEmpty() && !LoadTyped(resources).extGState.values.empty();
-    if (opacity == 1.0 && !anyState)
+    Dict();
+    // Unlike the markup kinds, an attachment refuses to make a form opaque
+    // that has no graphics state at all.
+    const ADP::Dictionary_ResourcePtr resources = LoadTyped(form).Resources;
+    if (opacity == 1.0 && (resources.IsEmpty() || LoadTyped(resources).extGState.values.empty()))
         FOLVEX_THROW(ERR_INCONSISTENCY);
-    bool applied = false;
-    if (anyState) {
-        for (const auto& entry : LoadTyped(resources).extGState.values) {
-            const ADP::Dictionary_GraphicsStateParameterPtr& state = entry.second;
-            if (state.IsEmpty())
-                continue;
-            const ADP::Dictionary_GraphicsStateParameter& read = LoadTyped(state);
-            if (read.CA.IsEmpty() || read.ca.IsEmpty())
-                continue;
-            // The nearest indirect holder is announced for change.
-            if (state.IsIndirect())
-                state.PrepareChange();
-            else if (resources.IsIndirect())
-                resources.PrepareChange();
-            else
-                form.PrepareChange();
-            ADP::Dictionary_GraphicsStateParameter& write = *state;
-            if (opacity == 1.0) {
-                write.CA = ADP::NumberPtr();
-                write.ca = ADP::NumberPtr();
-            } else {
-                write.CA = ADP::NumberPtr(new ADP::Number(opacity));
-                write.ca = ADP::NumberPtr(new ADP::Number(opacity));
-            }
-            applied = true;
-        }
-    }
-    if (applied || opacity == 1.0)
-        return applied;
-
-    ADP::Content::Operators operators;
-    LoadFormContent(form, operators);
-    if (resources.IsEmpty()) {
-        form.PrepareChange();
-        resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
-        form->Resources = resources;
-    } else if (resources.IsIndirect()) {
-        resources.PrepareChange();
-    } else {
-        form.PrepareChange();
-    }
-    resources->extGState.values["GS0"] = OpacityState(opacity);
-    operators.push_front(new C::Operator_gs("GS0"));
-    SaveFormContent(form, operators);
-    return true;
+    return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
 }
 
-template <class Update, class Build>
-void FileAttachment::UpdateAppearances(const Update& update, const Build& build)
+void FileAttachment::UpdateAppearances(const std::function<bool(ADP::Stream_XObject_FormPtr&)>& update,
+                                       const std::function<ADP::Stream_XObject_FormPtr()>& build)
 {
-    const ADP::Dictionary_Annotation& dict = Dict();
-    if (dict.ap.IsEmpty()) {
-        const FormPtr fresh = build();
-        ADP::Dictionary_Annotation& write = DictForChange();
-        write.ap = ADP::Dictionary_AppearancePtr(new ADP::Dictionary_Appearance());
-        write.ap->N_Stream = fresh;
-        return;
-    }
-    const ADP::Dictionary_AppearancePtr ap = dict.ap;
-    LoadTyped(ap);
-    // Announces a change of an entry of the appearance dictionary, or of a
-    // state map, at its nearest indirect holder.
-    const auto open = [&](const StatesPtr* states) {
-        if (states != nullptr && states->IsIndirect())
-            states->PrepareChange();
-        else if (ap.IsIndirect())
-            ap.PrepareChange();
-        else
-            DictForChange();
-    };
-    const std::string on = ADP::Dictionary_Appearance::NAME_ON;
-    const std::string off = ADP::Dictionary_Appearance::NAME_OFF;
-
-    // The normal appearance always ends up showing the change.
-    if (!ap->N_Dictionary.IsEmpty()) {
-        const StatesPtr states = ap->N_Dictionary;
-        auto& forms = LoadTyped(states).values;
-        const auto found = forms.find(on);
-        if (found == forms.end() || found->second.IsEmpty() || !update(found->second)) {
-            const FormPtr fresh = build();
-            open(&states);
-            states->values[on] = fresh;
-        }
-        const auto offFound = LoadTyped(states).values.find(off);
-        if (offFound != states->values.end() && (offFound->second.IsEmpty() || !update(offFound->second))) {
-            open(&states);
-            states->values.erase(off);
-        }
-    } else if (ap->N_Stream.IsEmpty() || !update(ap->N_Stream)) {
-        const FormPtr fresh = build();
-        open(nullptr);
-        ap->N_Stream = fresh;
-    }
-
-    // Rollover and down follow when they can, and go when they cannot.
-    for (const bool rollover : {true, false}) {
-        FormPtr& stream = rollover ? ap->R_Stream : ap->D_Stream;
-        StatesPtr& statesSlot = rollover ? ap->R_Dictionary : ap->D_Dictionary;
-        if (!statesSlot.IsEmpty()) {
-            const StatesPtr states = statesSlot;
-            for (const std::string& state : {on, off}) {
-                const auto found = LoadTyped(states).values.find(state);
-                if (found == states->values.end())
-                    continue;
-                if (!found->second.IsEmpty() && update(found->second))
-                    continue;
-                open(&states);
-                states->values.erase(state);
-            }
-        } else if (!stream.IsEmpty() && !update(stream)) {
-            open(nullptr);
-            stream = FormPtr();
-        }
-    }
+    AppearanceColor(m_Core, m_Page, m_Annotation).Walk(update, build);
 }
 
 void FileAttachment::SetIcon(const COS::NameString& icon)
@@ -449,7 +300,7 @@ void FileAttachment::SetIcon(const COS::NameString& icon)
         return;
     // Nothing of the old icon can follow: the normal appearance is built
     // anew, the others go.
-    UpdateAppearances([](const FormPtr&) { return false; },
+    UpdateAppearances([](FormPtr&) { return false; },
                       [&] { return CreateAppStm(icon, GetColor(), GetOpacity(), Normal); });
     DictForChange().fileAttachment.name = icon;
     SetModificationDate();
@@ -459,8 +310,7 @@ void FileAttachment::SetColor(const ColorRGB& color)
 {
     if (color == GetColor())
         return;
-    UpdateAppearances(
-        [&](const FormPtr& form) { return !color.IsAbsent() && UpdateAppStm(form, color); },
+    UpdateAppearances([&](FormPtr& form) { return !color.IsAbsent() && UpdateAppStm(form, color); },
         [&] { return CreateAppStm(GetIcon(), color, GetOpacity(), Normal); });
     Annotation::SetColor(color);
 }
@@ -472,7 +322,7 @@ void FileAttachment::SetOpacity(const double opacity)
     CheckOpacity(opacity);
     if (opacity == GetOpacity())
         return;
-    UpdateAppearances([&](const FormPtr& form) { return UpdateAppStm(form, opacity); },
+    UpdateAppearances([&](FormPtr& form) { return UpdateAppStm(form, opacity); },
                       [&] { return CreateAppStm(GetIcon(), GetColor(), opacity, Normal); });
     MarkupAnnotation::SetOpacity(opacity);
 }

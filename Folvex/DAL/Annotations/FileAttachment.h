@@ -10,7 +10,7 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <functional>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -82,14 +82,18 @@ public:
                                              const double opacity, const Appearance appearance) const;
     // Recolours the form, and the forms it draws, in place; true when a
     // painting operator was rewritten (the form is left exactly as it was
-    // otherwise). A form reached twice is recoloured once; nesting deeper
-    // than ADP::MaxTreeDepth is ERR_PDF_STRUCTURE. Empty form:
-    // ERR_WRONG_PARAM.
-    bool UpdateAppStm(ADP::Stream_XObject_FormPtr form, const ColorRGB& color);
+    // otherwise). A form reached twice is recoloured once; a form that
+    // draws itself, or nesting deeper than ADP::MaxTreeDepth, is an
+    // ERR_PDF_STRUCTURE warning and ends there. Empty form:
+    // ERR_WRONG_PARAM. Forms, resources and graphics states another
+    // annotation of the page shows are copied first; the handle then names
+    // the copy.
+    bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
     // Applies the opacity to the form's graphics states, or adds "GS0";
     // true when the form now carries it. Opacity 1 on a form without any
-    // graphics state is ERR_INCONSISTENCY.
-    bool UpdateAppStm(ADP::Stream_XObject_FormPtr form, const double opacity);
+    // graphics state is ERR_INCONSISTENCY. Shared objects are copied first
+    // as above.
+    bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
     // The rewriting of CreateAppStm on the caller's list; true when a
     // painting operator was rewritten. A null entry is ERR_INCONSISTENCY.
     bool UpdateAppStm(ADP::Content::Operators& operators, const ColorRGB& color) const;
@@ -109,11 +113,10 @@ private:
     // attachment writes anything.
     static boost::shared_ptr<Prepared> Prepare(const std::wstring& path);
     ADP::Stream_XObject_FormPtr BuildForm(Prepared& drawing, const ColorRGB& color, double opacity) const;
-    bool UpdateFormColor(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color,
-                         std::set<const ADP::Memory::SwapableRef*>& visited, std::size_t depth);
-    // The walk shared by SetColor and SetOpacity over /N, /R and /D.
-    template <class Update, class Build>
-    void UpdateAppearances(const Update& update, const Build& build);
+    // The walk shared by SetIcon, SetColor and SetOpacity over /N, /R and
+    // /D.
+    void UpdateAppearances(const std::function<bool(ADP::Stream_XObject_FormPtr&)>& update,
+                           const std::function<ADP::Stream_XObject_FormPtr()>& build);
 };
 
 } // namespace DAL

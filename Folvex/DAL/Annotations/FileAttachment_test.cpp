@@ -245,8 +245,8 @@ TEST_F(FileAttachmentTest, OperatorRewriting)
     broken.push_back(nullptr);
     EXPECT_EQ(FailureCode([&] { attachment->UpdateAppStm(broken, Annotation::ColorRGB(1, 2, 3)); }),
               CodeOf(ERR_INCONSISTENCY));
-    EXPECT_EQ(FailureCode([&] { attachment->UpdateAppStm(ADP::Stream_XObject_FormPtr(), 0.5); }),
-              CodeOf(ERR_WRONG_PARAM));
+    ADP::Stream_XObject_FormPtr none;
+    EXPECT_EQ(FailureCode([&] { attachment->UpdateAppStm(none, 0.5); }), CodeOf(ERR_WRONG_PARAM));
     for (const double refused : {-0.1, 1.1, NaN})
         EXPECT_EQ(FailureCode([&] {
                       attachment->CreateAppStm(Name("Tag"), Annotation::ColorRGB(), refused, Annotation::Normal);
@@ -388,6 +388,52 @@ TEST_F(FileAttachmentTest, OpacityChanges)
     const Core::Ptr core2 = CoreOf(second, "second.pdf");
     EXPECT_EQ(FailureCode([&] { AttachmentOf(core2, 4)->SetOpacity(1); }), CodeOf(ERR_INCONSISTENCY));
     SaveCopy(core, "opacity.pdf");
+}
+
+// Two attachments show one form whose graphics state is held directly in
+// it, and one of them has a rollover that uses a graphics state of the
+// other's: colour and opacity changes of the one go to private copies, the
+// other keeps every object and value it had.
+TEST_F(FileAttachmentTest, SharedFormsAreCopiedFirst)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 20 20] /AP << /N 10 0 R /R 11 0 R >> >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 20 20] /AP 9 0 R >>");
+    pdf.Add(9, "<< /N 10 0 R /D 12 0 R >>");
+    pdf.Add(10, Form("/A gs 0 g 0 0 m 10 10 l h S", "/Resources << /ExtGState << /A << /CA 0.3 /ca 0.3 >> >> >>"));
+    pdf.Add(11, Form("/B gs 0 g 0 0 m 5 5 l h s", "/Resources << /ExtGState << /B 13 0 R >> >>"));
+    pdf.Add(12, Form("/B gs 0 g 0 0 m 5 5 l h s", "/Resources << /ExtGState << /B 13 0 R >> >>"));
+    pdf.Add(13, "<< /CA 0.3 /ca 0.3 >>");
+    const Core::Ptr core = CoreOf(pdf);
+    const std::string shown = FormData(Handle<ADP::Stream_XObject_Form>(core, 10));
+    const FileAttachment::Ptr changed = AttachmentOf(core, 4);
+    changed->SetColor(Annotation::ColorRGB(255, 0, 0));
+    changed->SetOpacity(0.5);
+
+    // The other attachment: its form's bytes, its direct and its indirect
+    // graphics state as they were, in memory and in the saved file.
+    const std::string path = SaveCopy(core, "shared.pdf");
+    const Core::Ptr reopened = OpenCore(path);
+    for (const Core::Ptr& each : {core, reopened}) {
+        const ADP::Stream_XObject_FormPtr other = Handle<ADP::Stream_XObject_Form>(each, 10);
+        EXPECT_EQ(FormData(other), shown);
+        EXPECT_EQ(other->Resources->extGState.values.at("A")->ca->GetAsDouble(), 0.3);
+        EXPECT_EQ(Handle<ADP::Dictionary_GraphicsStateParameter>(each, 13)->CA->GetAsDouble(), 0.3);
+        EXPECT_EQ(Handle<ADP::Dictionary_Annotation>(each, 5)->ap->N_Stream.GetObjID().number, 10u);
+    }
+
+    // The changed one: a red copy of N at 0.5, its rollover red in place
+    // with a private graphics state at 0.5.
+    const ADP::Dictionary_Appearance& ap = *Handle<ADP::Dictionary_Annotation>(reopened, 4)->ap;
+    ASSERT_FALSE(ap.N_Stream.IsEmpty());
+    EXPECT_NE(ap.N_Stream.GetObjID().number, 10u);
+    EXPECT_NE(FormData(ap.N_Stream).find("1 0 0 rg"), std::string::npos) << FormData(ap.N_Stream);
+    EXPECT_EQ(ap.N_Stream->Resources->extGState.values.at("A")->ca->GetAsDouble(), 0.5);
+    ASSERT_FALSE(ap.R_Stream.IsEmpty());
+    EXPECT_EQ(ap.R_Stream.GetObjID().number, 11u);
+    EXPECT_EQ(ap.R_Stream->Resources->extGState.values.at("B")->ca->GetAsDouble(), 0.5);
+    EXPECT_NE(FormData(ap.R_Stream).find("1 0 0 rg"), std::string::npos);
 }
 
 // Without an appearance the icon is drawn in the annotation's colour over

@@ -18,6 +18,7 @@
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
 #include "Folvex/DAL/Annotations/TurnedAppearance.h"
 #include "Folvex/DAL/Fonts/BasicFont.h"
 #include "Folvex/DAL/Fonts/Fonts.h"
@@ -509,63 +510,21 @@ void Watermark::SetOpacity(const double opacity)
     CheckOpacity(opacity);
     if (GetOpacity() == opacity)
         return;
-    Turn::EditForms(*m_Core, m_Annotation, [this] { DictForChange(); },
-                    [&](FormPtr& form) { UpdateAppStm(form, opacity); });
+    // Watermarks are often one form repeated on every page: sharers are
+    // looked for in the whole document. The normal appearance keeps its
+    // form whatever the rewrite says; "Off", rollover and down forms that
+    // cannot take the opacity are dropped.
+    AppearanceColor rewriter(m_Core, m_Page, m_Annotation, AppearanceColor::Sharers::Document);
+    rewriter.Walk([&](FormPtr& form) { return rewriter.SetOpacity(form, opacity); }, AppearanceColor::Regenerate());
     SetModificationDate();
 }
 
-bool Watermark::UpdateAppStm(ADP::Stream_XObject_FormPtr form, const double opacity)
+bool Watermark::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
 {
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM, opacity);
-    CheckOpacity(opacity);
-    ADP::Memory::AutoLockPtr pin(form);
-    form.PrepareChange();
-    ADP::Stream_XObject_Form& stream = *form;
-    // Resources and graphics states other forms may share become this
-    // form's own before they change.
-    if (!stream.Resources.IsEmpty() && stream.Resources.IsIndirect())
-        stream.Resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource(LoadTyped(stream.Resources)));
-    bool found = false;
-    if (!stream.Resources.IsEmpty()) {
-        for (auto& entry : stream.Resources->extGState.values) {
-            if (entry.second.IsEmpty())
-                continue;
-            const ADP::Dictionary_GraphicsStateParameter& read = LoadTyped(entry.second);
-            if (read.CA.IsEmpty() || read.ca.IsEmpty())
-                continue;
-            found = true;
-            if (entry.second.IsIndirect())
-                entry.second = ADP::Dictionary_GraphicsStateParameterPtr(
-                    new ADP::Dictionary_GraphicsStateParameter(read));
-            ADP::Dictionary_GraphicsStateParameter& state = *entry.second;
-            if (opacity == 1) {
-                state.CA = ADP::NumberPtr();
-                state.ca = ADP::NumberPtr();
-            } else {
-                state.CA = ADP::NumberPtr(new ADP::Number(opacity));
-                state.ca = ADP::NumberPtr(new ADP::Number(opacity));
-            }
-        }
-    }
-    if (found || opacity == 1)
-        return true; // an opaque form without a state stays as it is
-    ADP::Dictionary_GraphicsStateParameterPtr state(new ADP::Dictionary_GraphicsStateParameter());
-    state->BM = {"Normal"};
-    state->CA = ADP::NumberPtr(new ADP::Number(opacity));
-    state->ca = ADP::NumberPtr(new ADP::Number(opacity));
-    state->AIS = ADP::BooleanPtr(new ADP::Boolean(false));
-    // "GS0" unless the form already uses that name for another state.
-    auto& states = ResourcesOf(stream).extGState.values;
-    std::string name = "GS0";
-    for (int k = 1; states.count(name); ++k)
-        name = "GS" + std::to_string(k);
-    states[name] = state;
-    C::Operators operators;
-    LoadFormContent(form, operators);
-    operators.push_front(new C::Operator_gs(name));
-    SaveFormContent(form, operators);
-    return true;
+    Dict();
+    return AppearanceColor(m_Core, m_Page, m_Annotation, AppearanceColor::Sharers::Document).SetOpacity(form, opacity);
 }
 
 } // namespace DAL

@@ -103,9 +103,11 @@ public:
     void SetOpacity(const double opacity);
     // One form's opacity: the "CA" and "ca" of its graphics states that
     // carry both, else a new "GS0" selected first. An opacity of 1 removes
-    // them; an already opaque form stays as it is. Graphics states and
-    // resources the form shares are copied first.
-    bool UpdateAppStm(ADP::Stream_XObject_FormPtr form, const double opacity);
+    // them (false when no state carried both); an already opaque form
+    // stays as it is. A form, resources or graphics states another
+    // annotation of the document shows are copied first, and the handle
+    // then names the copy.
+    bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
 
 private:
     // The fixed-print dictionary, made for a change.

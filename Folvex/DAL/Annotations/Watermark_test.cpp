@@ -328,6 +328,58 @@ TEST_F(WatermarkTest, RotationAndOpacity)
     EXPECT_NE(trace.find("alpha=\".3\" ri=\"1\" bp=\"1\" op=\"0\" opm=\"0\" transform=\"0 1 1 0 140 632\""), std::string::npos) << trace.substr(0, 3000);
 }
 
+// A watermark repeated on two pages through one form: a new opacity for
+// the one on the first page goes to copies of what the other shows (the
+// form, its direct graphics state, an indirect graphics state of another
+// of its forms), which keeps its own. Made opaque, a rollover whose
+// graphics states set no opacity is dropped; the normal form stays.
+TEST_F(WatermarkTest, OpacityLeavesSharedFormsAlone)
+{
+    PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 20 0 R] /Count 2 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 6 0 R] >>");
+    pdf.Add(20, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Watermark /Rect [0 0 100 20] /AP << /N 10 0 R /R 11 0 R >> >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /Watermark /Rect [0 0 100 20] /AP << /N 10 0 R /D 12 0 R >> >>");
+    pdf.Add(6, "<< /Type /Annot /Subtype /Watermark /Rect [0 0 100 20] /AP << /N 15 0 R /R 16 0 R >> >>");
+    pdf.Add(10, Form("0 0 100 20", "/Resources << /ExtGState << /A << /CA 0.5 /ca 0.5 >> >> >>",
+                     "/A gs 0 0 1 rg 0 0 9 9 re f"));
+    pdf.Add(11, Form("0 0 100 20", "/Resources << /ExtGState << /B 14 0 R >> >>", "/B gs 0 0 1 rg 0 0 9 9 re f"));
+    pdf.Add(12, Form("0 0 100 20", "/Resources << /ExtGState << /B 14 0 R >> >>", "/B gs 0 0 1 rg 0 0 9 9 re f"));
+    pdf.Add(14, "<< /Type /ExtGState /CA 0.5 /ca 0.5 >>");
+    pdf.Add(15, Form("0 0 100 20", "/Resources << /ExtGState << /A << /CA 0.5 /ca 0.5 >> >> >>", "/A gs"));
+    pdf.Add(16, Form("0 0 100 20", "/Resources << /ExtGState << /W << /LW 2 >> >> >>", "/W gs"));
+    const Core::Ptr core = CoreOf(pdf);
+    const std::string shown = Content(Handle<ADP::Stream_XObject_Form>(core, 10));
+
+    WatermarkOf(core, 4)->SetOpacity(0.25);
+    EXPECT_EQ(WatermarkOf(core, 4)->GetOpacity(), 0.25);
+    const ADP::Dictionary_Appearance& ap = *Handle<ADP::Dictionary_Annotation>(core, 4)->ap;
+    EXPECT_NE(ap.N_Stream.GetObjID().number, 10u);
+    EXPECT_EQ(ap.R_Stream.GetObjID().number, 11u) << "shown by this watermark alone";
+    EXPECT_EQ(ap.R_Stream->Resources->extGState.values.at("B")->ca->GetAsDouble(), 0.25);
+
+    // In memory and in the saved file.
+    const std::string path = SaveCopy(core, "repeated.pdf");
+    const Core::Ptr reopened = OpenCore(path);
+    for (const Core::Ptr& each : {core, reopened}) {
+        const ADP::Stream_XObject_FormPtr other = Handle<ADP::Stream_XObject_Form>(each, 10);
+        EXPECT_EQ(Content(other), shown);
+        EXPECT_EQ(other->Resources->extGState.values.at("A")->ca->GetAsDouble(), 0.5);
+        EXPECT_EQ(Handle<ADP::Dictionary_GraphicsStateParameter>(each, 14)->ca->GetAsDouble(), 0.5);
+        EXPECT_EQ(WatermarkOf(each, 5)->GetOpacity(), 0.5);
+        EXPECT_EQ(WatermarkOf(each, 4)->GetOpacity(), 0.25);
+    }
+
+    const Watermark::Ptr opaque = WatermarkOf(core, 6);
+    opaque->SetOpacity(1);
+    EXPECT_EQ(opaque->GetOpacity(), 1);
+    const ADP::Dictionary_Appearance& made = *Handle<ADP::Dictionary_Annotation>(core, 6)->ap;
+    EXPECT_EQ(made.N_Stream.GetObjID().number, 15u);
+    EXPECT_TRUE(made.R_Stream.IsEmpty());
+}
+
 // Fixed-print data: defaults, changes, and a translation of zero that
 // keeps a matrix fixing the size.
 TEST_F(WatermarkTest, FixedPrint)

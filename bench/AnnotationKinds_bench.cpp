@@ -1,0 +1,348 @@
+// The annotations of a long marked-up document through their classes: a
+// 500-page text document (Ghostscript's pdfwrite) given 20 annotations a
+// page by our creating constructors (highlights, lines, polygons,
+// polylines, ink, circles, free texts, stamps and carets), saved, then
+//  - listed: every /Annots entry made an object of its class by the factory;
+//  - read: listed, and rectangle, contents, name, flags, colour and
+//    modification date of each read;
+//  - rendered: every page drawn with its annotations over it, beside
+//    "mutool draw" of the same pages at the same resolution (which draws
+//    the annotations' appearances too);
+//  - recoloured: every highlight given a new colour through its appearance
+//    streams.
+// Ours run in this process, one at a time, the file opened anew for each;
+// mutool under /usr/bin/time. Figures per case: wall time, CPU time, peak
+// memory, as in the other benchmarks; the table at the end adds the share
+// of listing and reading in the render time.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Errors.h"
+#include "Folvex/DAL/Annotations/Caret.h"
+#include "Folvex/DAL/Annotations/Circle.h"
+#include "Folvex/DAL/Annotations/FreeText.h"
+#include "Folvex/DAL/Annotations/Highlight.h"
+#include "Folvex/DAL/Annotations/Ink.h"
+#include "Folvex/DAL/Annotations/Line.h"
+#include "Folvex/DAL/Annotations/NewAnnotation.h"
+#include "Folvex/DAL/Annotations/PolyLine.h"
+#include "Folvex/DAL/Annotations/Polygon.h"
+#include "Folvex/DAL/Annotations/Stamp.h"
+#include "Folvex/DAL/Rendering/RenderedPage.h"
+#include "Folvex/DAL/Values/Date.h"
+#include "Folvex/IO/File.h"
+#include "bench/BenchSupport.h"
+#include "bench/CoreSupport.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::BenchSupport;
+
+namespace {
+
+namespace DALR = Folvex::DAL::Rendering;
+
+const long c_Pages = 500;
+const long c_PerPage = 20;
+const int c_Dpi = 72;
+
+// One page's annotations, by our creating constructors, spread down the
+// page in two columns.
+void Annotate(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page, long number)
+{
+    for (long a = 0; a < c_PerPage; ++a) {
+        const double x = a % 2 == 0 ? 60 : 330;
+        const double y = 60 + 34 * (a / 2);
+        const RectAltUS rect(x, y, x + 200, y + 24);
+        const std::wstring name = L"p" + std::to_wstring(number) + L"a" + std::to_wstring(a);
+        switch (a % 10)
+        {
+        case 0:
+        case 5:
+            DAL::AddNewAnnotation<DAL::Highlight>(
+                core, page,
+                DAL::QuadPointsUS{{PointUS(x, y), PointUS(x + 200, y), PointUS(x + 200, y + 12), PointUS(x, y + 12)}},
+                DAL::Highlight::FontExtents(), name);
+            break;
+        case 1:
+            DAL::AddNewAnnotation<DAL::Line>(core, page, DAL::Line::SegmentUS(x, y, x + 200, y + 24), name);
+            break;
+        case 2:
+            DAL::AddNewAnnotation<DAL::Polygon>(
+                core, page, std::vector<PointUS>{PointUS(x, y), PointUS(x + 200, y), PointUS(x + 100, y + 24)}, name);
+            break;
+        case 3:
+            DAL::AddNewAnnotation<DAL::PolyLine>(
+                core, page, std::vector<PointUS>{PointUS(x, y), PointUS(x + 100, y + 24), PointUS(x + 200, y)}, name);
+            break;
+        case 4:
+            DAL::AddNewAnnotation<DAL::Ink>(
+                core, page,
+                DAL::Ink::Paths{{PointUS(x, y), PointUS(x + 50, y + 24), PointUS(x + 120, y + 4), PointUS(x + 200, y + 20)}},
+                name);
+            break;
+        case 6:
+            DAL::AddNewAnnotation<DAL::Circle>(core, page, rect, name);
+            break;
+        case 7:
+            DAL::AddNewAnnotation<DAL::FreeText>(core, page, rect, name);
+            break;
+        case 8:
+            DAL::AddNewAnnotation<DAL::Stamp>(core, page, rect, COS::NameConvert(std::string("Draft")), name);
+            break;
+        default:
+            DAL::AddNewAnnotation<DAL::Caret>(core, page, RectAltUS(x, y, x + 20, y + 24), true, name);
+            break;
+        }
+    }
+}
+
+// The annotated document, made on first use; its creation and saving are a
+// case of their own. Empty when Ghostscript fails.
+std::string Annotated(Figure* figure = nullptr)
+{
+    static std::string path;
+    static Figure made;
+    if (!path.empty() || figure == nullptr) {
+        if (figure != nullptr)
+            *figure = made;
+        return path;
+    }
+    const std::string base = GhostscriptFile("text-500", TextPages(c_Pages));
+    if (base.empty())
+        return std::string();
+    StartCore();
+    const std::string target = (WorkDir() / "annotated-500.pdf").string();
+    ResetPeakMemory();
+    const double cpuStart = ProcessCPUSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const DAL::Core::Ptr core = OpenCore(base, true);
+        long number = 0;
+        for (const ADP::Dictionary_PagePtr& page : core->m_Pages)
+            Annotate(core, page, number++);
+        core->SaveTo(boost::make_shared<IO::File>(Wide(target), true, false), nullptr);
+        made.objects = number * c_PerPage;
+    }
+    made.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    made.cpuSeconds = ProcessCPUSeconds() - cpuStart;
+    made.peakKB = PeakMemoryKB();
+    WarmUp(target);
+    path = target;
+    *figure = made;
+    return path;
+}
+
+// Every annotation of every page made an object of its class; work is
+// called with each.
+template <typename Each>
+long ForEachAnnotation(const DAL::Core::Ptr& core, Each each)
+{
+    long count = 0;
+    for (const ADP::Dictionary_PagePtr& page : core->m_Pages) {
+        if (page->annotations.IsEmpty())
+            continue;
+        for (const auto& item : *page->annotations) {
+            if (item.second.IsEmpty())
+                continue;
+            each(page, DAL::Annotation::Create(core, page, item.second));
+            ++count;
+        }
+    }
+    return count;
+}
+
+long List(const std::string& path)
+{
+    return ForEachAnnotation(OpenCore(path, false), [](const ADP::Dictionary_PagePtr&, const DAL::Annotation::Ptr& a) {
+        benchmark::DoNotOptimize(a.get());
+    });
+}
+
+long Read(const std::string& path)
+{
+    return ForEachAnnotation(OpenCore(path, false), [](const ADP::Dictionary_PagePtr&, const DAL::Annotation::Ptr& a) {
+        benchmark::DoNotOptimize(a->GetRect());
+        benchmark::DoNotOptimize(a->GetContents().size());
+        benchmark::DoNotOptimize(a->GetName().size());
+        benchmark::DoNotOptimize(a->GetFlags());
+        benchmark::DoNotOptimize(a->GetColor());
+        DAL::Date date;
+        std::wstring text;
+        a->GetModificationDate(date, text);
+        benchmark::DoNotOptimize(text.size());
+    });
+}
+
+// Every page drawn, then its annotations over it; returns the annotations
+// drawn, and the seconds of the annotations alone in annotationSeconds.
+long Render(const std::string& path, double& annotationSeconds)
+{
+    const DAL::Core::Ptr core = OpenCore(path, false);
+    long drawn = 0;
+    annotationSeconds = 0;
+    for (std::size_t i = 0; i < core->m_Pages.size(); ++i) {
+        DALR::Testing::RenderedPage page =
+            DALR::Testing::RenderPage(core, i, c_Dpi, DAL::ColorSpace::SRGB, false);
+        const auto start = std::chrono::steady_clock::now();
+        const ADP::Dictionary_PagePtr pageObject = core->m_Pages[i];
+        const DAL::Page view(core, pageObject);
+        const RectAltUS box = view.GetCropBox();
+        // The test fixtures are upright with whole-point boxes: the image
+        // covers the box exactly at 72 dpi.
+        DALR::Renderer renderer(page.pixels.data(), page.width, page.height, DAL::ColorSpace::SRGB, {}, false, 0, box);
+        if (!pageObject->annotations.IsEmpty())
+            for (const auto& item : *pageObject->annotations) {
+                if (item.second.IsEmpty())
+                    continue;
+                const DAL::Annotation::Ptr annotation = DAL::Annotation::Create(core, pageObject, item.second);
+                annotation->Render(renderer, DAL::Annotation::Normal, box, view.GetRotation());
+                ++drawn;
+            }
+        annotationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(page.pixels.data());
+    }
+    return drawn;
+}
+
+long Recolour(const std::string& path)
+{
+    long recoloured = 0;
+    ForEachAnnotation(OpenCore(path, true), [&](const ADP::Dictionary_PagePtr&, const DAL::Annotation::Ptr& a) {
+        if (a->GetType() != DAL::Annotation::Type::Highlight)
+            return;
+        a->SetColor(DAL::Annotation::ColorRGB(0, 160, 255));
+        ++recoloured;
+    });
+    return recoloured;
+}
+
+double& AnnotationRenderShare()
+{
+    static double seconds = 0;
+    return seconds;
+}
+
+void BM_CreateAndSave(benchmark::State& state)
+{
+    Figure figure;
+    for (auto _ : state) {
+        try {
+            if (Annotated(&figure).empty()) {
+                state.SkipWithError("Ghostscript could not make the pages");
+                return;
+            }
+        } catch (const Bastra::Errors& errors) {
+            state.SkipWithError(errors.empty() ? "failed" : errors.front().code.c_str());
+            return;
+        }
+        state.SetIterationTime(figure.seconds);
+    }
+    Record(state, "ours create 20/page + save", figure);
+}
+
+template <long (*Work)(const std::string&)>
+void Ours(benchmark::State& state, const char* name)
+{
+    const std::string path = Annotated();
+    if (path.empty()) {
+        state.SkipWithError("no annotated document (run the creation case first)");
+        return;
+    }
+    Figure figure;
+    if (MeasureOurs(state, figure, [&] { return Work(path); }))
+        Record(state, name, figure);
+}
+
+void BM_List(benchmark::State& state)
+{
+    Ours<List>(state, "ours list");
+}
+
+void BM_Read(benchmark::State& state)
+{
+    Ours<Read>(state, "ours list+read");
+}
+
+void BM_Render(benchmark::State& state)
+{
+    const std::string path = Annotated();
+    if (path.empty()) {
+        state.SkipWithError("no annotated document (run the creation case first)");
+        return;
+    }
+    Figure figure;
+    double annotations = 0;
+    if (MeasureOurs(state, figure, [&] { return Render(path, annotations); })) {
+        Record(state, "ours render pages+annotations", figure);
+        AnnotationRenderShare() = annotations;
+    }
+}
+
+void BM_RecolourHighlights(benchmark::State& state)
+{
+    Ours<Recolour>(state, "ours recolour highlights");
+}
+
+void BM_MutoolDraw(benchmark::State& state)
+{
+    const std::string path = Annotated();
+    if (path.empty()) {
+        state.SkipWithError("no annotated document (run the creation case first)");
+        return;
+    }
+    Figure figure;
+    figure.objects = c_Pages * c_PerPage;
+    for (auto _ : state) {
+        if (!RunMeasured("mutool draw -q -r " + std::to_string(c_Dpi) + " -c rgb -F ppm -o - '" + path + "'",
+                         figure)) {
+            state.SkipWithError("mutool draw failed");
+            return;
+        }
+        state.SetIterationTime(figure.seconds);
+    }
+    Record(state, "mutool draw pages+annotations", figure);
+}
+
+void Once(benchmark::internal::Benchmark* bench)
+{
+    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+// In this order: the document is made by the first.
+BENCHMARK(BM_CreateAndSave)->Apply(Once);
+BENCHMARK(BM_List)->Apply(Once);
+BENCHMARK(BM_Read)->Apply(Once);
+BENCHMARK(BM_Render)->Apply(Once);
+BENCHMARK(BM_MutoolDraw)->Apply(Once);
+BENCHMARK(BM_RecolourHighlights)->Apply(Once);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int result = RunAndPrintFigures(argc, argv);
+    const auto& figures = Figures();
+    const auto render = figures.find("ours render pages+annotations");
+    if (render != figures.end() && render->second.seconds > 0) {
+        std::printf("\nannotations drawn alone: %.3f s of the render\n", AnnotationRenderShare());
+        for (const char* name : {"ours list", "ours list+read"}) {
+            const auto found = figures.find(name);
+            if (found != figures.end())
+                std::printf("%-20s %5.1f %% of our render time\n", name,
+                            100.0 * found->second.seconds / render->second.seconds);
+        }
+        const auto mutool = figures.find("mutool draw pages+annotations");
+        const auto read = figures.find("ours list+read");
+        if (mutool != figures.end() && read != figures.end() && mutool->second.seconds > 0)
+            std::printf("%-20s %5.1f %% of mutool draw's time\n", "ours list+read",
+                        100.0 * read->second.seconds / mutool->second.seconds);
+    }
+    return result;
+}
