@@ -52,8 +52,13 @@ class MarkupAnnotation;
 class Page;
 class PolyLine;
 class Polygon;
+class Sound;
+class Square;
+class Squiggly;
 class Stamp;
 class StickyNote;
+class StrikeOut;
+class Underline;
 namespace Rendering {
 class Renderer;
 }
@@ -246,6 +251,15 @@ public:
                                            const std::wstring& name) const;
     boost::shared_ptr<Ink> AddReplyInk(const std::vector<std::vector<PointUS>>& strokes,
                                        const std::wstring& name) const;
+    boost::shared_ptr<StickyNote> AddReplyStickyNote(const RectAltUS& rect, const std::wstring& name) const;
+    boost::shared_ptr<Square> AddReplySquare(const RectAltUS& rect, const std::wstring& name) const;
+    boost::shared_ptr<Sound> AddReplySound(const RectAltUS& rect, const std::wstring& name) const;
+    boost::shared_ptr<Underline> AddReplyUnderline(const std::vector<std::array<PointUS, 4>>& quads,
+                                                   const std::wstring& name) const;
+    boost::shared_ptr<Squiggly> AddReplySquiggly(const std::vector<std::array<PointUS, 4>>& quads,
+                                                 const std::wstring& name) const;
+    boost::shared_ptr<StrikeOut> AddReplyStrikeOut(const std::vector<std::array<PointUS, 4>>& quads,
+                                                   const std::wstring& name) const;
     // Deletes this annotation with its popup, replies and state replies,
     // releasing its group subordinates.
     void Delete();

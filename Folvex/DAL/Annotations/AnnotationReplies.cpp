@@ -13,7 +13,13 @@
 #include "Folvex/DAL/Annotations/NewAnnotation.h"
 #include "Folvex/DAL/Annotations/PolyLine.h"
 #include "Folvex/DAL/Annotations/Polygon.h"
+#include "Folvex/DAL/Annotations/Sound.h"
+#include "Folvex/DAL/Annotations/Square.h"
+#include "Folvex/DAL/Annotations/Squiggly.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
+#include "Folvex/DAL/Annotations/StickyNote.h"
+#include "Folvex/DAL/Annotations/StrikeOut.h"
+#include "Folvex/DAL/Annotations/Underline.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -62,10 +68,9 @@ void Annotation::AddReply(ADP::Dictionary_AnnotationPtr reply) const
     dict.markup.rt = ADP::Dictionary_Annotation::Markup::RT::Reply;
 }
 
-// The reply factories of the kinds that have a creating constructor so far.
-// TODO(lead): sticky note, square, underline, squiggly, strike-out and
-// sound follow when their creating constructors land; the highlight over a
-// rectangle of page text waits for the page's quadrilateral finder.
+// The reply factories, one per creating constructor of a kind. The text
+// markup kinds take their quadrilaterals; finding them under a rectangle of
+// page text is the page's work.
 template <class Kind, class... Args>
 boost::shared_ptr<Kind> Annotation::AddReplyOf(const Args&... args) const
 {
@@ -144,6 +149,39 @@ Stamp::Ptr Annotation::AddReplyStamp(const RectAltUS& rect, const COS::NameStrin
 Ink::Ptr Annotation::AddReplyInk(const std::vector<std::vector<PointUS>>& strokes, const std::wstring& name) const
 {
     return AddReplyOf<Ink>(strokes, name);
+}
+
+StickyNote::Ptr Annotation::AddReplyStickyNote(const RectAltUS& rect, const std::wstring& name) const
+{
+    return AddReplyOf<StickyNote>(rect, name);
+}
+
+Square::Ptr Annotation::AddReplySquare(const RectAltUS& rect, const std::wstring& name) const
+{
+    return AddReplyOf<Square>(rect, name);
+}
+
+Sound::Ptr Annotation::AddReplySound(const RectAltUS& rect, const std::wstring& name) const
+{
+    return AddReplyOf<Sound>(rect, name);
+}
+
+Underline::Ptr Annotation::AddReplyUnderline(const std::vector<std::array<PointUS, 4>>& quads,
+                                             const std::wstring& name) const
+{
+    return AddReplyOf<Underline>(quads, TextMarkupAnnotation::FontExtents(), name);
+}
+
+Squiggly::Ptr Annotation::AddReplySquiggly(const std::vector<std::array<PointUS, 4>>& quads,
+                                           const std::wstring& name) const
+{
+    return AddReplyOf<Squiggly>(quads, TextMarkupAnnotation::FontExtents(), name);
+}
+
+StrikeOut::Ptr Annotation::AddReplyStrikeOut(const std::vector<std::array<PointUS, 4>>& quads,
+                                             const std::wstring& name) const
+{
+    return AddReplyOf<StrikeOut>(quads, TextMarkupAnnotation::FontExtents(), name);
 }
 
 void Annotation::Delete()

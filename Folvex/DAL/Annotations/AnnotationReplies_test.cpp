@@ -2,6 +2,7 @@
 // reply to the annotation asked; a failed creation leaves nothing behind.
 #include "Folvex/DAL/Annotations/Annotation.h"
 
+#include <cmath>
 #include <functional>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
@@ -15,7 +16,13 @@
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/PolyLine.h"
 #include "Folvex/DAL/Annotations/Polygon.h"
+#include "Folvex/DAL/Annotations/Sound.h"
+#include "Folvex/DAL/Annotations/Square.h"
+#include "Folvex/DAL/Annotations/Squiggly.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
+#include "Folvex/DAL/Annotations/StickyNote.h"
+#include "Folvex/DAL/Annotations/StrikeOut.h"
+#include "Folvex/DAL/Annotations/Underline.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -134,6 +141,30 @@ TEST_F(AnnotationRepliesTest, EveryKindThroughOneFactory)
              return a.AddReplyInk({{PointUS(10, 10), PointUS(20, 30), PointUS(40, 15)}}, n);
          },
          [&](const Annotation& a, const std::wstring& n) { return a.AddReplyInk({}, n); }},
+        {"/Text", [&](const Annotation& a, const std::wstring& n) { return a.AddReplyStickyNote(rect, n); },
+         [&](const Annotation& a, const std::wstring& n) {
+             return a.AddReplyStickyNote(RectAltUS(0, 0, std::nan(""), 1), n);
+         }},
+        {"/Square", [&](const Annotation& a, const std::wstring& n) { return a.AddReplySquare(rect, n); },
+         [&](const Annotation& a, const std::wstring& n) {
+             return a.AddReplySquare(RectAltUS(0, 0, std::nan(""), 1), n);
+         }},
+        {"/Sound", [&](const Annotation& a, const std::wstring& n) { return a.AddReplySound(rect, n); },
+         [&](const Annotation& a, const std::wstring& n) {
+             return a.AddReplySound(RectAltUS(0, 0, std::nan(""), 1), n);
+         }},
+        {"/Underline", [&](const Annotation& a, const std::wstring& n) { return a.AddReplyUnderline(quads, n); },
+         [&](const Annotation& a, const std::wstring& n) {
+             return a.AddReplyUnderline(std::vector<std::array<PointUS, 4>>(), n);
+         }},
+        {"/Squiggly", [&](const Annotation& a, const std::wstring& n) { return a.AddReplySquiggly(quads, n); },
+         [&](const Annotation& a, const std::wstring& n) {
+             return a.AddReplySquiggly(std::vector<std::array<PointUS, 4>>(), n);
+         }},
+        {"/StrikeOut", [&](const Annotation& a, const std::wstring& n) { return a.AddReplyStrikeOut(quads, n); },
+         [&](const Annotation& a, const std::wstring& n) {
+             return a.AddReplyStrikeOut(std::vector<std::array<PointUS, 4>>(), n);
+         }},
     };
 
     PdfBuilder pdf;
