@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Bastra/ErrorsTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Document/CatalogTesting.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
@@ -32,14 +33,11 @@ std::string Code(ErrorCode code)
     return GetErrorCodeString(code);
 }
 
+// The code of the first record a call throws; empty when it returns.
 std::string CodeThrown(const std::function<void()>& call)
 {
-    try {
-        call();
-    } catch (const Bastra::Errors& errors) {
-        return errors.empty() ? std::string("(empty)") : errors.front().code;
-    }
-    return std::string();
+    const Bastra::Errors errors = Bastra::CaughtErrors(call);
+    return errors.empty() ? std::string() : errors.front().code;
 }
 
 // Every number of a value, depth first (an ink list flattened).
@@ -140,11 +138,10 @@ TEST_F(PageScalingTest, RefusedFactorsAndOneChangeNothing)
     const Document::Ptr document = OpenDocument(MakeWithoutInfo("one.pdf"));
     const Page::Ptr page = document->GetPage(1);
     const double rows[][2] = {{0, 2}, {2, -1}, {NAN, 1}, {1, INFINITY}, {-0.5, -0.5}};
-    for (const auto& row : rows) {
+    for (const auto& row : rows)
         EXPECT_EQ(CodeThrown([&] { page->Scale(row[0], row[1]); }), Code(ERR_WRONG_PARAM)) << row[0] << " " << row[1];
-        EXPECT_EQ(CodeThrown([&] { ScaleAnnot(Annotation::Ptr(), 1, 1); }), Code(ERR_WRONG_PARAM));
-        EXPECT_EQ(CodeThrown([&] { ScaleFormFields(FormField::Ptr(), 2, 2); }), Code(ERR_WRONG_PARAM));
-    }
+    EXPECT_EQ(CodeThrown([&] { ScaleAnnot(Annotation::Ptr(), 1, 1); }), Code(ERR_WRONG_PARAM));
+    EXPECT_EQ(CodeThrown([&] { ScaleFormFields(FormField::Ptr(), 2, 2); }), Code(ERR_WRONG_PARAM));
     page->Scale(1, 1);
     EXPECT_FALSE(document->IsModified());
 }
