@@ -34,9 +34,9 @@ void PS2PDF(const Options& options, const std::wstring& inputPath, const std::ws
 // ERR_FILE_OPEN. Options that ask for encryption with a password that could
 // not be read from the credential store are refused next, before
 // Ghostscript runs (CheckPasswordsReadable). Then the errors of Ghostscript, of the document library
-// and of the option steps pass on unchanged (a job asking for resized
-// pages, which cannot be done yet, fails with ERR_OBJ_NOT_SUPPORTED_OPERATION
-// and "ResizePages"). An abort is ERR_ABORTED or "Bastra::aborted".
+// and of the option steps pass on unchanged (a failure while resizing pages
+// writes no output, so no PDF is ever half resized). An abort is ERR_ABORTED
+// or "Bastra::aborted".
 //
 // The output appears whole or not at all: it is written beside its final
 // name and takes that name only at the end, never over a file that appeared

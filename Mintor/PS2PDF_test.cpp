@@ -225,8 +225,6 @@ TEST_F(MintorPS2PDF, FailedJobsLeaveNothingBehind)
     equal.GetSecurity().SetSecurePDF(true);
     equal.GetSecurity().SetPasswordOpen("same");
     equal.GetSecurity().SetPasswordChange("same");
-    Options resize;
-    resize.GetPage().SetResizePages(true);
     struct Row
     {
         const char* name;
@@ -235,7 +233,6 @@ TEST_F(MintorPS2PDF, FailedJobsLeaveNothingBehind)
     };
     const std::vector<Row> rows = {
         {"equal passwords", equal, Code(ERR_ENCRYPT)},
-        {"resize", resize, Code(ERR_OBJ_NOT_SUPPORTED_OPERATION)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -244,6 +241,15 @@ TEST_F(MintorPS2PDF, FailedJobsLeaveNothingBehind)
         EXPECT_FALSE(Bastra::FileDirExists(out));
         EXPECT_TRUE(TempFiles().empty());
     }
+
+    // A job that asks for another paper size gets it.
+    Options resize;
+    resize.GetPage().SetResizePages(true);
+    resize.GetPage().SetPaperSize(Options::Page::PaperCustom, 210, 297);
+    const std::wstring resized = Out("resized.pdf");
+    PS2PDF(resize, job, resized, L"", nullptr);
+    EXPECT_EQ(PdfinfoValue(Bastra::ToU8Sys(resized), "Page size").find("595.276 x 841.89 pts"), 0u);
+    EXPECT_TRUE(TempFiles().empty());
 
     // A PostScript error is no success, even though Ghostscript wrote pages.
     const std::string broken = Path("broken.ps");

@@ -1,7 +1,10 @@
 #include "PageResize.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
+#include "Folvex/DAL/Document/PageScaling.h"
 #include "Mintor/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -42,12 +45,22 @@ void ResizePages(const Options& options, Folvex::DAL::Document::Ptr document, Pr
         return;
     if (!document)
         MINTOR_THROW(ERR_WRONG_PARAM);
-    (void)monitor;
-    // Each page would get CenteredBox(media box, GetResizeTarget) and then be
-    // scaled by the scale factor, one monitor step per page. The library
-    // cannot scale a page's content yet; refusing the job is better than
-    // delivering pages that silently kept their old size.
-    MINTOR_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION, L"ResizePages", L"page scaling is not available");
+    double width = 0, height = 0;
+    GetResizeTarget(options, width, height);
+    const double scale = options.GetPage().GetScale() / 100.0;
+
+    std::vector<Folvex::DAL::Page::Ptr> pages;
+    document->GetPages(pages);
+    for (const Folvex::DAL::Page::Ptr& page : pages)
+        page->GetMediaBox();
+
+    Bastra::ProgressReporter reporter(monitor, 0, static_cast<long long>(pages.size()));
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        Folvex::DAL::Page& page = *pages[i];
+        Folvex::DAL::SetPageSize(page, CenteredBox(page.GetMediaBox(), width, height));
+        page.Scale(scale, scale);
+        reporter.SetProgress(static_cast<std::int64_t>(i + 1));
+    }
 }
 
 } // namespace Mintor

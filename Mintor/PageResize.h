@@ -23,12 +23,14 @@ void GetResizeTarget(const Options& options, double& width, double& height);
 // what it held stays centred.
 Folvex::RectAltUS CenteredBox(const Folvex::RectAltUS& box, double width, double height);
 
-// Nothing when resizing is off. Otherwise every page gets the paper size with
-// its content scaled and centred; the monitor sees one step per page.
-// Scaling a page's content is not available yet, so a job that asks for
-// resizing fails with ERR_OBJ_NOT_SUPPORTED_OPERATION naming the option
-// "ResizePages", before any page is changed, rather than succeeding at the
-// old size.
+// Nothing when resizing is off. Otherwise every page gets the paper size:
+// its media box grows or shrinks equally on both sides to the target size
+// (a crop box that showed the whole page follows it), then the page is
+// scaled by the scale factor. The monitor sees one step per page. Every
+// page's media box is read before the first page changes, so a document
+// that cannot be resized fails unchanged; any later failure fails the
+// whole call, and the caller writes no output, so a document is never
+// delivered half resized.
 void ResizePages(const Options& options, Folvex::DAL::Document::Ptr document, ProgressMonitor* monitor);
 
 } // namespace Mintor

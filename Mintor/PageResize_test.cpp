@@ -58,22 +58,79 @@ class MintorResizePages : public PostProcessingTest
 {
 };
 
-TEST_F(MintorResizePages, OffLeavesPagesAndOnFailsNamingTheOption)
+// Ghostscript's Letter pages brought to another paper: the media box (and
+// the crop box, which showed the whole page) gets the paper size, the text
+// stays; at scales other than 100 % the page is scaled after the change
+// (through its user unit for enlargements).
+TEST_F(MintorResizePages, EveryPageGetsThePaperSize)
 {
-    Options options;
-    const Folvex::DAL::Document::Ptr document = OpenPages(2);
-    ResizePages(options, document, nullptr);
-    EXPECT_FALSE(document->IsModified());
+    const struct
+    {
+        bool resize;
+        double width, height; // paper in millimetres
+        bool portrait;
+        int scale;
+        double wantWidth, wantHeight, wantUnit; // points in default user space
+        bool textOnPage; // the line near the top edge still falls on the page
+    } rows[] = {
+        {false, 210, 297, true, 100, 612, 792, 1, true},
+        {true, 210, 297, true, 100, 595.28, 841.89, 1, true},
+        // A5 at 70 %: the Letter page scaled down onto it whole.
+        {true, 148, 210, true, 70, 419.53, 595.28, 1, true},
+        {true, 210, 297, false, 100, 841.89, 595.28, 1, false},
+        {true, 210, 297, true, 50, 595.28, 841.89, 1, true},
+        {true, 210, 297, true, 200, 297.64, 420.94, 2, false},
+    };
+    int index = 0;
+    for (const auto& row : rows) {
+        const std::string name = "row" + std::to_string(index++);
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height) + " at " +
+                     std::to_string(row.scale) + (row.portrait ? "" : " landscape"));
+        Options options;
+        options.GetPage().SetResizePages(row.resize);
+        options.GetPage().SetPaperSize(Options::Page::PaperCustom, row.width, row.height);
+        options.GetPage().SetOrientationPortrait(row.portrait);
+        options.GetPage().SetScale(row.scale);
+        const Folvex::DAL::Document::Ptr document = OpenPages(2, name + ".pdf");
+        ResizePages(options, document, nullptr);
+        EXPECT_EQ(document->IsModified(), row.resize);
+        for (std::uint32_t n = 1; n <= 2; ++n) {
+            const Folvex::DAL::Page::Ptr page = document->GetPage(n);
+            const Folvex::RectAltUS media = page->GetMediaBox();
+            EXPECT_NEAR(media.GetX1() - media.GetX0(), row.wantWidth, 0.01);
+            EXPECT_NEAR(media.GetY1() - media.GetY0(), row.wantHeight, 0.01);
+            EXPECT_EQ(page->GetCropBox(), media);
+            EXPECT_EQ(page->GetUserUnit(), row.wantUnit);
+        }
+        if (!row.resize)
+            continue;
+        const std::string saved = Path(name + "-saved.pdf");
+        document->SaveTo(Wide(saved), nullptr);
+        EXPECT_TRUE(QpdfChecks(saved, ""));
+        const std::string text = CommandOutput("pdftotext '" + saved + "' - 2>/dev/null");
+        EXPECT_EQ(text.find("Page 1") != std::string::npos, row.textOnPage) << text;
+        EXPECT_EQ(text.find("Page 2") != std::string::npos, row.textOnPage) << text;
+    }
+}
 
-    // Until pages can be scaled, a resize job must fail instead of handing
-    // back pages of the old size; nothing is changed before it does.
+// A document one of whose pages cannot be resized (it has no media box) is
+// refused before any page changes, so nothing half resized can be saved.
+TEST_F(MintorResizePages, APageThatCannotBeResizedLeavesEveryPageAsItWas)
+{
+    Folvex::COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    pdf.Add(4, "<< /Type /Page /Parent 2 0 R >>");
+    pdf.StartXRef(pdf.Table("/Size 5 /Root 1 0 R /ID [<0011223344> <5566778899>]"));
+    const std::string path = Path("nomedia.pdf");
+    WriteBytes(path, pdf.bytes);
+    const Folvex::DAL::Document::Ptr document = OpenDocument(path);
+    Options options;
     options.GetPage().SetResizePages(true);
-    options.GetPage().SetPaperSize(Options::Page::PaperCustom, 100, 100);
-    const Bastra::Errors errors = Bastra::ExpectErrors([&] { ResizePages(options, document, nullptr); });
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors.front().code, Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
-    ASSERT_FALSE(errors.front().data.empty());
-    EXPECT_EQ(errors.front().data.front(), L"ResizePages");
+    options.GetPage().SetScale(50);
+    EXPECT_EQ(ThrownCode([&] { ResizePages(options, document, nullptr); }),
+              Folvex::GetErrorCodeString(Folvex::ERR_MM_GENERAL_FAILURE));
     EXPECT_FALSE(document->IsModified());
     ExpectBox(document->GetPage(1)->GetMediaBox(), 0, 0, 612, 792);
 }

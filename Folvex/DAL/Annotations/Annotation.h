@@ -171,6 +171,8 @@ public:
     MarkupAnnotation& AsMarkupAnnotation();
     bool IsRoot() const;
     boost::shared_ptr<Page> GetPage() const;
+    // The typed dictionary the object speaks for.
+    const ADP::Dictionary_AnnotationPtr& GetAnnotationADP() const { return m_Annotation; }
 
     virtual RectAltUS GetRect() const;
     // Any finite rectangle; a coordinate that is not finite is

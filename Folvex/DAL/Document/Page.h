@@ -23,6 +23,7 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+class ContentEditor;
 class Core;
 class Date;
 
@@ -82,10 +83,32 @@ public:
     void SetTrimBox(const RectAltUS& box);
     void SetArtBox(const RectAltUS& box);
 
+    // A new editor over the page's content as the core caches it: every
+    // editor of one page works on the same content while it stays cached.
+    // Failures of reading the content pass on (PageContent.cpp).
+    boost::shared_ptr<ContentEditor> GetContentEditor() const;
+
+    // Makes the page sx times as wide and sy times as high (PageScaling.cpp).
+    // A factor that is not a finite number above 0 is ERR_WRONG_PARAM with
+    // both factors; (1, 1) changes nothing. Equal factors that leave the
+    // user unit at 1 or above only change the user unit. Otherwise the user
+    // unit becomes 1 and the content, the page's boxes (an inherited
+    // MediaBox or CropBox becomes the page's own), the rectangles of every
+    // annotation of the page with the points they carry (QuadPoints,
+    // InkList, L, Vertices, CL, RD) and the widget rectangles are scaled
+    // about the origin by the factors times the old user unit. Everything
+    // that can refuse the scaling (no MediaBox: ERR_MM_GENERAL_FAILURE, a
+    // content matrix or box that would overflow: ERR_WRONG_PARAM) is
+    // checked before the page changes.
+    void Scale(double sx, double sy);
+
     boost::shared_ptr<Core> GetCore() const { return m_Core; }
     ADP::Dictionary_PagePtr GetPageADP() const { return m_Page; }
 
 private:
+    // The content scaled about the origin through the page's editor
+    // (PageContent.cpp); refusals change nothing.
+    void ScaleContent(double sx, double sy) const;
     // The page handle, after the test every member makes.
     const ADP::Dictionary_PagePtr& Checked() const;
     // The box the page itself holds in slot, or the crop box in effect.

@@ -1,0 +1,349 @@
+#include "Folvex/DAL/Document/PageScaling.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Folvex/ADP/Document/PageTree.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/Popup.h"
+#include "Folvex/DAL/Annotations/StickyNote.h"
+#include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Document/Page.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+typedef ADP::Dictionary_Annotation Dict;
+typedef ADP::Dictionary_AnnotationPtr DictPtr;
+typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
+typedef std::set<const ADP::Memory::SwapableRef*> Visited;
+
+void CheckFactors(double sx, double sy)
+{
+    if (!(std::isfinite(sx) && sx > 0 && std::isfinite(sy) && sy > 0))
+        FOLVEX_THROW(ERR_WRONG_PARAM, sx, sy);
+}
+
+// A scaled number a file may hold: a product that overflows is refused
+// rather than written as infinity.
+double Scaled(double value, double factor)
+{
+    const double result = value * factor;
+    if (!std::isfinite(result))
+        FOLVEX_THROW(ERR_WRONG_PARAM, value, factor);
+    return result;
+}
+
+struct Scaling
+{
+    double sx, sy;
+
+    Dict::Point operator()(const Dict::Point& p) const { return Dict::Point(Scaled(p.GetX(), sx), Scaled(p.GetY(), sy)); }
+    RectAltUS operator()(const RectAltUS& r) const
+    {
+        return RectAltUS(Scaled(r.GetX0(), sx), Scaled(r.GetY0(), sy), Scaled(r.GetX1(), sx), Scaled(r.GetY1(), sy));
+    }
+    template <class Points>
+    Points Each(Points points) const
+    {
+        for (auto& point : points)
+            point = (*this)(point);
+        return points;
+    }
+    Dict::QuadrilateralList Each(Dict::QuadrilateralList quads) const
+    {
+        for (Dict::Quadrilateral& quad : quads)
+            quad = Each(quad);
+        return quads;
+    }
+    Dict::InkList Each(Dict::InkList paths) const
+    {
+        for (Dict::PointList& path : paths)
+            path = Each(path);
+        return paths;
+    }
+    ADP::RectangleDiffPtr Each(const std::array<double, 4>& rd) const
+    {
+        // Left and right are horizontal distances, top and bottom vertical.
+        return ADP::RectangleDiffPtr(
+            new ADP::RectangleDiff(Scaled(rd[0], sx), Scaled(rd[1], sy), Scaled(rd[2], sx), Scaled(rd[3], sy)));
+    }
+};
+
+// An RD as its four numbers (left, top, right, bottom); empty without one.
+std::vector<double> Values(const ADP::RectangleDiffPtr& rd)
+{
+    if (rd.IsEmpty())
+        return {};
+    const ADP::RectangleDiff& d = LoadTyped(rd);
+    return {d.left.GetAsDouble(), d.top.GetAsDouble(), d.right.GetAsDouble(), d.bottom.GetAsDouble()};
+}
+
+// The points and inner distances an annotation carries beside its
+// rectangle, by kind.
+struct Carried
+{
+    Dict::QuadrilateralList linkQuads, quads;
+    Dict::InkList ink;
+    std::array<Dict::Point, 2> l;
+    Dict::PointList polygon, polyLine, callout;
+    std::array<std::vector<double>, 4> rd;
+
+    explicit Carried(const Dict& d)
+        : linkQuads(d.link.quadPoints), quads(d.quadPoints), ink(d.inkList), l(d.line.l),
+          polygon(d.polygon.vertices), polyLine(d.polyLine.vertices), callout(d.freeText.cl),
+          rd{{Values(d.freeText.rd), Values(d.square.rd), Values(d.circle.rd), Values(d.caret.rd)}}
+    {
+    }
+};
+
+// Each member the kind's SetRect left as it was is scaled with the
+// rectangle; one the kind moved itself is its own business.
+template <class T>
+bool Follow(const T& before, const T& after, T& next, const Scaling& scale)
+{
+    if (!(before == after))
+        return false;
+    next = scale.Each(after);
+    return !(next == after);
+}
+
+void ScaleOwnGeometry(Annotation& annotation, const Scaling& scale)
+{
+    const DictPtr& handle = annotation.GetAnnotationADP();
+    const Carried before(LoadTyped(handle));
+    annotation.SetRect(scale(annotation.GetRect().GetNormalized()));
+    const Carried after(LoadTyped(handle));
+    // Everything is computed first, so that a refused number leaves the
+    // dictionary as SetRect left it.
+    Carried next = after;
+    bool changed = false;
+    changed |= Follow(before.linkQuads, after.linkQuads, next.linkQuads, scale);
+    changed |= Follow(before.quads, after.quads, next.quads, scale);
+    changed |= Follow(before.ink, after.ink, next.ink, scale);
+    changed |= Follow(before.l, after.l, next.l, scale);
+    changed |= Follow(before.polygon, after.polygon, next.polygon, scale);
+    changed |= Follow(before.polyLine, after.polyLine, next.polyLine, scale);
+    changed |= Follow(before.callout, after.callout, next.callout, scale);
+    std::array<ADP::RectangleDiffPtr, 4> rd;
+    for (std::size_t i = 0; i < rd.size(); ++i)
+        if (after.rd[i].size() == 4 && before.rd[i] == after.rd[i]) {
+            const std::vector<double>& v = after.rd[i];
+            if (v == std::vector<double>{Scaled(v[0], scale.sx), Scaled(v[1], scale.sy), Scaled(v[2], scale.sx),
+                                         Scaled(v[3], scale.sy)})
+                continue;
+            rd[i] = scale.Each(std::array<double, 4>{{v[0], v[1], v[2], v[3]}});
+            changed = true;
+        }
+    if (!changed)
+        return;
+    handle.PrepareChange();
+    Dict& d = *handle;
+    d.link.quadPoints = next.linkQuads;
+    d.quadPoints = next.quads;
+    d.inkList = next.ink;
+    d.line.l = next.l;
+    d.polygon.vertices = next.polygon;
+    d.polyLine.vertices = next.polyLine;
+    d.freeText.cl = next.callout;
+    ADP::RectangleDiffPtr* slots[] = {&d.freeText.rd, &d.square.rd, &d.circle.rd, &d.caret.rd};
+    for (std::size_t i = 0; i < rd.size(); ++i)
+        if (!rd[i].IsEmpty())
+            *slots[i] = rd[i];
+}
+
+// A widget whose kind has no object, or whose rectangle is empty (as that of
+// an invisible signature), keeps its place through its /Rect alone.
+void ScaleWidgetRect(const FieldPtr& widget, const Scaling& scale)
+{
+    const std::array<double, 4> r = LoadTyped(widget).rect;
+    const std::array<double, 4> next{
+        {Scaled(r[0], scale.sx), Scaled(r[1], scale.sy), Scaled(r[2], scale.sx), Scaled(r[3], scale.sy)}};
+    if (next == r)
+        return;
+    widget.PrepareChange();
+    widget->rect = next;
+}
+
+// The field object of a pair, or none for a kind the library has no class
+// for (or a field whose kind cannot be told): such a widget must not stop
+// its page from being scaled.
+FormField::Ptr FieldOf(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const FieldWidgetPair& pair)
+{
+    try {
+        return FormField::Create(core, page, pair.m_Field, pair.m_Widget);
+    } catch (const Bastra::Errors& errors) {
+        for (const ErrorCode code : {ERR_OBJ_NOT_SUPPORTED_OPERATION, ERR_WRONG_PARAM, ERR_PDF_STRUCTURE})
+            if (!errors.empty() && errors.front().code == GetErrorCodeString(code))
+                return FormField::Ptr();
+        throw;
+    }
+}
+
+void ScaleWidgets(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const Scaling& scale)
+{
+    Visited done;
+    for (const FieldWidgetPair& pair : core->EnumTerminalFormFields(page)) {
+        if (!done.insert(pair.m_Widget.GetRef()).second)
+            continue;
+        const std::array<double, 4> r = LoadTyped(pair.m_Widget).rect;
+        const FormField::Ptr field =
+            (r[0] != r[2] && r[1] != r[3]) ? FieldOf(core, page, pair) : FormField::Ptr();
+        if (field)
+            ScaleFormFields(field, scale.sx, scale.sy);
+        else
+            ScaleWidgetRect(pair.m_Widget, scale);
+    }
+    // Widgets of no field of the form still sit on the page.
+    for (const FieldPtr& widget : core->EnumWidgets(page))
+        if (done.insert(widget.GetRef()).second)
+            ScaleWidgetRect(widget, scale);
+}
+
+ADP::RectanglePtr ScaledBox(const ADP::RectanglePtr& box, const Scaling& scale)
+{
+    const ADP::Rectangle& r = LoadTyped(box);
+    return ADP::RectanglePtr(new ADP::Rectangle(Scaled(r.llx.GetAsDouble(), scale.sx),
+                                                Scaled(r.lly.GetAsDouble(), scale.sy),
+                                                Scaled(r.urx.GetAsDouble(), scale.sx),
+                                                Scaled(r.ury.GetAsDouble(), scale.sy)));
+}
+
+} // namespace
+
+void ScaleAnnot(const Annotation::Ptr annotation, const double sx, const double sy)
+{
+    if (!annotation)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckFactors(sx, sy);
+    if (sx == 1 && sy == 1)
+        return;
+    const Scaling scale{sx, sy};
+    // Depth first without recursion, each annotation once: a thread of
+    // replies can be long, and a damaged file can make it loop.
+    Visited visited;
+    std::vector<Annotation::Ptr> pending{annotation};
+    while (!pending.empty()) {
+        const Annotation::Ptr current = pending.back();
+        pending.pop_back();
+        if (!visited.insert(current->GetAnnotationADP().GetRef()).second)
+            continue;
+        ScaleOwnGeometry(*current, scale);
+        std::vector<Annotation::Ptr> next;
+        const bool root = current->IsRoot();
+        const bool markup = current->IsMarkupAnnotation();
+        const bool reply = markup && current->IsReply();
+        if (root || reply)
+            for (const auto& r : current->GetReplies())
+                next.push_back(r);
+        if (root || (markup && (reply || current->IsStateReply())))
+            for (const auto& r : current->GetStateReplies())
+                next.push_back(r);
+        if (markup)
+            if (const boost::shared_ptr<Popup> popup = current->AsMarkupAnnotation().GetMarkupPopup())
+                next.push_back(popup);
+        pending.insert(pending.end(), next.rbegin(), next.rend());
+    }
+}
+
+void ScaleFormFields(const FormField::Ptr field, const double sx, const double sy)
+{
+    if (!field)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckFactors(sx, sy);
+    if (sx == 1 && sy == 1)
+        return;
+    field->SetRect(Scaling{sx, sy}(field->GetRect().GetNormalized()));
+}
+
+void Page::Scale(double sx, double sy)
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    CheckFactors(sx, sy);
+    if (sx == 1 && sy == 1)
+        return;
+    const double unit = GetUserUnit();
+    if (sx == sy && std::isfinite(unit * sx) && unit * sx >= 1) {
+        SetUserUnit(unit * sx);
+        return;
+    }
+    const Scaling scale{Scaled(sx, unit), Scaled(sy, unit)};
+
+    // What can refuse the scaling is asked before anything changes: the
+    // media box, the boxes' numbers, the content's matrices.
+    const ADP::RectanglePtr media = ADP::GetInheritedElement_MediaBox(page);
+    if (media.IsEmpty())
+        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+    const ADP::RectanglePtr crop = ADP::GetInheritedElement_CropBox(page);
+    ADP::RectanglePtr ADP::Dictionary_Page::*const own[] = {&ADP::Dictionary_Page::bleedBox,
+                                                            &ADP::Dictionary_Page::trimBox,
+                                                            &ADP::Dictionary_Page::artBox};
+    std::vector<ADP::RectanglePtr> boxes{ScaledBox(media, scale), crop.IsEmpty() ? crop : ScaledBox(crop, scale)};
+    for (const auto slot : own)
+        boxes.push_back(((*page).*slot).IsEmpty() ? ADP::RectanglePtr() : ScaledBox((*page).*slot, scale));
+    ScaleContent(scale.sx, scale.sy);
+
+    SetUserUnit(1);
+    page.PrepareChange();
+    page->mediaBox = boxes[0];
+    if (!boxes[1].IsEmpty())
+        page->cropBox = boxes[1];
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!boxes[i + 2].IsEmpty())
+            (*page).*own[i] = boxes[i + 2];
+
+    // Every annotation entry once, roots, replies and popups alike, so that
+    // none is missed (an orphaned reply or popup) or scaled twice.
+    if (!page->annotations.IsEmpty()) {
+        std::vector<DictPtr> entries;
+        Visited seen;
+        for (const auto& item : *page->annotations)
+            if (!item.second.IsEmpty() && seen.insert(item.second.GetRef()).second)
+                entries.push_back(item.second);
+        for (const DictPtr& entry : entries)
+            ScaleOwnGeometry(*Annotation::Create(m_Core, page, entry), scale);
+    }
+    ScaleWidgets(m_Core, page, scale);
+}
+
+void SetPageSize(Page& page, const RectAltUS& media)
+{
+    const ADP::Dictionary_PagePtr handle = page.GetPageADP();
+    for (const double value : {media.GetX0(), media.GetY0(), media.GetX1(), media.GetY1()})
+        if (!std::isfinite(value))
+            FOLVEX_THROW(ERR_WRONG_PARAM, value);
+    const RectAltUS old = page.GetMediaBox();
+    if (old == media)
+        return;
+    const ADP::RectanglePtr crop = ADP::GetInheritedElement_CropBox(handle);
+    auto box = [](const RectAltUS& r) {
+        return ADP::RectanglePtr(new ADP::Rectangle(r.GetX0(), r.GetY0(), r.GetX1(), r.GetY1()));
+    };
+    auto wholePage = [&](const ADP::RectanglePtr& r) {
+        const ADP::Rectangle& b = LoadTyped(r);
+        return RectAltUS(b.llx.GetAsDouble(), b.lly.GetAsDouble(), b.urx.GetAsDouble(), b.ury.GetAsDouble())
+                   .GetNormalized() == old;
+    };
+    const bool cropFollows = !crop.IsEmpty() && wholePage(crop);
+    handle.PrepareChange();
+    handle->mediaBox = box(media);
+    if (cropFollows)
+        handle->cropBox = box(media);
+    for (ADP::RectanglePtr ADP::Dictionary_Page::*slot :
+         {&ADP::Dictionary_Page::bleedBox, &ADP::Dictionary_Page::trimBox, &ADP::Dictionary_Page::artBox})
+        if (!((*handle).*slot).IsEmpty() && wholePage((*handle).*slot))
+            (*handle).*slot = box(media);
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,325 @@
+// Scaling pages: the factors refused, the user unit taking uniform
+// enlargements, a page without media box refused before it changes, every
+// geometry of a hand-made page (boxes, annotations of known and unknown
+// kinds with their points and replies, widgets of fields with and without
+// a class, of no field, and empty ones) as qpdf reads the saved file, and a
+// Ghostscript document with a link, a highlight, ink and a field as pdfinfo,
+// qpdf and pdftoppm see it.
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Bastra/ErrorsTesting.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Document/CatalogTesting.h"
+#include "Folvex/DAL/Document/DocumentTesting.h"
+#include "Folvex/DAL/Document/PageScaling.h"
+#include "Folvex/DAL/Rendering/RenderedPage.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace {
+
+using COS::Testing::Json;
+
+std::string Code(ErrorCode code)
+{
+    return GetErrorCodeString(code);
+}
+
+// The code of the first record a call throws; empty when it returns.
+std::string CodeThrown(const std::function<void()>& call)
+{
+    const Bastra::Errors errors = Bastra::CaughtErrors(call);
+    return errors.empty() ? std::string() : errors.front().code;
+}
+
+// Every number of a value, depth first (an ink list flattened).
+void Numbers(const Json& value, std::vector<double>& out)
+{
+    if (value.kind == Json::Number)
+        out.push_back(value.number);
+    for (const Json& item : value.items)
+        Numbers(item, out);
+}
+
+std::vector<double> Numbers(const Json& object, const std::string& key)
+{
+    std::vector<double> out;
+    if (const Json* value = object.Get(key))
+        Numbers(*value, out);
+    return out;
+}
+
+// x values at even places, y values at odd ones: Rect, QuadPoints, InkList,
+// L, Vertices, CL and RD (left, top, right, bottom) alike.
+std::vector<double> ScaledXY(std::vector<double> values, double sx, double sy)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] *= i % 2 == 0 ? sx : sy;
+    return values;
+}
+
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& want, const std::string& what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-3) << what << " [" << i << "]";
+}
+
+// The objects of a saved file by their /NM or /T.
+std::map<std::string, Json> Named(const std::string& path)
+{
+    std::map<std::string, Json> named;
+    for (const auto& object : Testing::QpdfCatalog(path).objects)
+        for (const char* key : {"/NM", "/T"})
+            if (const Json* name = object.second.Get(key))
+                named[name->text.compare(0, 2, "u:") == 0 ? name->text.substr(2) : name->text] = object.second;
+    return named;
+}
+
+class PageScalingTest : public Testing::DocumentFacadeTest
+{
+protected:
+    // Two pages under a root that holds the media and crop boxes; page 1
+    // has content, a trim box and an annotation of every geometry.
+    std::string MakeAnnotated()
+    {
+        COS::Testing::PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [20 0 R 21 0 R 22 0 R] >> >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 400 600] /CropBox [10 10 390 590] >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /TrimBox [20 20 380 580] /Contents 5 0 R /Annots [10 0 R 11 0 R "
+                   "12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 20 0 R 21 0 R 22 0 R 23 0 R] >>");
+        pdf.Add(4, "<< /Type /Page /Parent 2 0 R >>");
+        const std::string content = "0 0 1 rg 50 50 100 100 re f";
+        pdf.Add(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        pdf.Add(10, "<< /Type /Annot /Subtype /Link /NM (link) /Rect [50 60 150 80] /QuadPoints [50 80 150 80 50 60 "
+                    "150 60] /Border [0 0 0] /A << /S /URI /URI (http://example.com/) >> >>");
+        pdf.Add(11, "<< /Type /Annot /Subtype /Highlight /NM (highlight) /Rect [50 100 200 120] /QuadPoints [50 120 "
+                    "200 120 50 100 200 100] /C [1 1 0] /Popup 12 0 R >>");
+        pdf.Add(12, "<< /Type /Annot /Subtype /Popup /NM (popup) /Rect [210 100 300 160] /Parent 11 0 R >>");
+        pdf.Add(13, "<< /Type /Annot /Subtype /Text /NM (reply) /Rect [60 130 80 150] /IRT 11 0 R /C [1 0 0] >>");
+        pdf.Add(14, "<< /Type /Annot /Subtype /Ink /NM (ink) /Rect [100 200 200 300] /InkList [[100 200 150 280 "
+                    "200 220] [110 210 120 220]] /C [0 0 1] >>");
+        pdf.Add(15, "<< /Type /Annot /Subtype /Square /NM (square) /Rect [220 200 320 300] /RD [4 6 8 10] >>");
+        pdf.Add(16, "<< /Type /Annot /Subtype /FooBar /NM (unknown) /Rect [10 400 60 450] >>");
+        pdf.Add(17, "<< /Type /Annot /Subtype /Line /NM (line) /Rect [100 350 300 370] /L [100 360 300 360] >>");
+        // A text field (no class of its own), a check box, a signature
+        // without area, and a widget of no field of the form.
+        pdf.Add(20, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (text) /V (Alice) /Rect [50 500 250 530] /P 3 0 R "
+                    "/DA (/Helv 12 Tf 0 g) >>");
+        pdf.Add(21, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (check) /V /Off /AS /Off /Rect [300 500 320 520] "
+                    "/P 3 0 R /MK << /CA (4) >> /DA (/ZaDb 0 Tf 0 g) >>");
+        pdf.Add(22, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (signature) /Rect [0 0 0 0] /P 3 0 R /F 132 >>");
+        pdf.Add(23, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (orphan) /Rect [50 540 150 560] /P 3 0 R >>");
+        pdf.StartXRef(pdf.Table("/Size 24 /Root 1 0 R /ID [<0011223344> <5566778899>]"));
+        const std::string path = Path("annotated.pdf");
+        WriteBytes(path, pdf.bytes);
+        return path;
+    }
+
+    std::string SaveAs(const Document::Ptr& document, const std::string& name)
+    {
+        const std::string path = Path(name);
+        document->SaveTo(COS::Testing::Wide(path), nullptr);
+        Testing::ExpectQpdfClean(path);
+        return path;
+    }
+};
+
+TEST_F(PageScalingTest, RefusedFactorsAndOneChangeNothing)
+{
+    const Document::Ptr document = OpenDocument(MakeWithoutInfo("one.pdf"));
+    const Page::Ptr page = document->GetPage(1);
+    const double rows[][2] = {{0, 2}, {2, -1}, {NAN, 1}, {1, INFINITY}, {-0.5, -0.5}};
+    for (const auto& row : rows)
+        EXPECT_EQ(CodeThrown([&] { page->Scale(row[0], row[1]); }), Code(ERR_WRONG_PARAM)) << row[0] << " " << row[1];
+    EXPECT_EQ(CodeThrown([&] { ScaleAnnot(Annotation::Ptr(), 1, 1); }), Code(ERR_WRONG_PARAM));
+    EXPECT_EQ(CodeThrown([&] { ScaleFormFields(FormField::Ptr(), 2, 2); }), Code(ERR_WRONG_PARAM));
+    page->Scale(1, 1);
+    EXPECT_FALSE(document->IsModified());
+}
+
+// Uniform factors that keep the user unit at 1 or above change only it; the
+// rest scales by the factors times the old unit, the unit becoming 1.
+TEST_F(PageScalingTest, UserUnitTakesWhatItCan)
+{
+    const struct
+    {
+        double unit, sx, sy, wantUnit, width, height;
+    } rows[] = {
+        {1, 2, 2, 2, 300, 300},      {2, 0.5, 0.5, 1, 300, 300}, {2, 0.25, 0.25, 1, 150, 150},
+        {1, 0.5, 0.5, 1, 150, 150}, {1, 2, 1, 1, 600, 300},     {2, 1, 0.5, 1, 600, 300},
+    };
+    for (const auto& row : rows) {
+        const Document::Ptr document = OpenDocument(MakeWithoutInfo("unit.pdf"));
+        const Page::Ptr page = document->GetPage(1);
+        page->SetUserUnit(row.unit);
+        page->Scale(row.sx, row.sy);
+        EXPECT_EQ(page->GetUserUnit(), row.wantUnit) << row.unit << " " << row.sx << " " << row.sy;
+        EXPECT_EQ(page->GetMediaBox(), RectAltUS(0, 0, row.width, row.height)) << row.unit << " " << row.sx;
+    }
+}
+
+// A page without a media box anywhere is refused before its content or its
+// user unit changes.
+TEST_F(PageScalingTest, NoMediaBoxIsRefusedBeforeThePageChanges)
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /UserUnit 2 /Contents 4 0 R >>");
+    pdf.Add(4, "<< /Length 15 >>\nstream\n0 0 10 10 re f\nendstream");
+    pdf.StartXRef(pdf.Table("/Size 5 /Root 1 0 R /ID [<0011223344> <5566778899>]"));
+    const std::string path = Path("nomedia.pdf");
+    WriteBytes(path, pdf.bytes);
+    const Document::Ptr document = OpenDocument(path);
+    const Page::Ptr page = document->GetPage(1);
+    EXPECT_EQ(CodeThrown([&] { page->Scale(0.25, 0.5); }), Code(ERR_MM_GENERAL_FAILURE));
+    EXPECT_EQ(page->GetUserUnit(), 2);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->GetCore()->AnyContentModified());
+}
+
+TEST_F(PageScalingTest, EveryGeometryOfThePageFollows)
+{
+    const std::string original = MakeAnnotated();
+    const Document::Ptr document = OpenDocument(original);
+    const double sx = 0.5, sy = 1.5;
+    document->GetPage(1)->Scale(sx, sy);
+    const std::string saved = SaveAs(document, "scaled.pdf");
+
+    // Boxes: inherited ones become the page's own, the other page keeps
+    // the root's.
+    const auto boxes = Testing::PdfinfoBoxes(saved, 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    const std::array<double, 4> media{{0, 0, 200, 900}}, crop{{5, 15, 195, 885}}, trim{{10, 30, 190, 870}};
+    EXPECT_EQ(boxes.at(1).boxes[0], media);
+    EXPECT_EQ(boxes.at(1).boxes[1], crop);
+    EXPECT_EQ(boxes.at(1).boxes[3], trim);
+    EXPECT_EQ(boxes.at(2).boxes[0], (std::array<double, 4>{{0, 0, 400, 600}}));
+
+    const std::map<std::string, Json> before = Named(original), after = Named(saved);
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> keys;
+    } rows[] = {
+        {"link", {"/Rect", "/QuadPoints"}},
+        {"highlight", {"/Rect", "/QuadPoints"}},
+        {"popup", {"/Rect"}},
+        {"reply", {"/Rect"}},
+        {"ink", {"/Rect", "/InkList"}},
+        {"square", {"/Rect", "/RD"}},
+        {"unknown", {"/Rect"}},
+        {"line", {"/L"}},
+        {"text", {"/Rect"}},
+        {"check", {"/Rect"}},
+        {"signature", {"/Rect"}},
+        {"orphan", {"/Rect"}},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(before.count(row.name) && after.count(row.name)) << row.name;
+        for (const std::string& key : row.keys)
+            ExpectNear(Numbers(after.at(row.name), key), ScaledXY(Numbers(before.at(row.name), key), sx, sy),
+                       std::string(row.name) + " " + key);
+    }
+    // The content draws at the new size.
+    EXPECT_NE(COS::Testing::CommandOutput("qpdf --qdf --object-streams=disable '" + saved + "' - 2>/dev/null")
+                  .find("0.5 0 0 1.5 0 0 cm"),
+              std::string::npos);
+}
+
+// A Ghostscript document with a link, a highlight, ink and a text field on
+// every page, scaled as the engine does (uniformly down) and non-uniformly:
+// each page drawn at 72 dpi looks like the original drawn at the scaled
+// resolution.
+TEST_F(PageScalingTest, GhostscriptPagesLookLikeTheOriginalAtTheScaledResolution)
+{
+    for (const std::string& tool : {"pdftoppm"})
+        if (!COS::Testing::HaveTool(tool))
+            GTEST_SKIP() << "needs " << tool;
+    const std::string ps = Path("marked.ps"), original = Path("marked.pdf");
+    WriteBytes(ps, "%!PS\n<< /PageSize [400 300] >> setpagedevice\n/Helvetica findfont 24 scalefont setfont\n"
+                   "1 1 3 { /n exch def 40 240 moveto (Scaled page ) show n 4 string cvs show\n"
+                   "1 0 0 setrgbcolor 40 40 moveto 360 60 lineto 200 200 lineto closepath fill 0 setgray\n"
+                   "[ /Rect [38 235 250 265] /Border [0 0 0] /Action << /Subtype /URI /URI (http://example.com/) >> "
+                   "/Subtype /Link /ANN pdfmark\n"
+                   "[ /Rect [38 235 250 265] /Subtype /Highlight /QuadPoints [38 265 250 265 38 235 250 235] "
+                   "/Color [1 1 0] /ANN pdfmark\n"
+                   "[ /Rect [100 80 200 180] /Subtype /Ink /InkList [[100 80 150 170 200 100]] /ANN pdfmark\n"
+                   "[ /Rect [260 20 380 40] /Subtype /Widget /FT /Tx /T (field) /V (Alice) /F 4 /ANN pdfmark\n"
+                   "showpage } for\n");
+    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -o '" + original +
+                                         "' '" + ps + "' >/dev/null 2>&1"));
+    const std::vector<std::array<double, 2>> factors = {{0.5, 0.5}, {0.75, 0.5}, {1.5, 0.75}};
+    const Document::Ptr document = OpenDocument(original);
+    for (std::uint32_t n = 1; n <= 3; ++n)
+        document->GetPage(n)->Scale(factors[n - 1][0], factors[n - 1][1]);
+    const std::string saved = SaveAs(document, "marked-scaled.pdf");
+
+    const auto boxes = Testing::PdfinfoBoxes(saved, 3);
+    ASSERT_EQ(boxes.size(), 3u);
+    for (std::uint32_t n = 1; n <= 3; ++n)
+        EXPECT_EQ(boxes.at(n).boxes[0], (std::array<double, 4>{{0, 0, 400 * factors[n - 1][0], 300 * factors[n - 1][1]}}));
+
+    // Each annotation's numbers are those of the same annotation of the
+    // original, scaled by its page's factors (pages in order of /P).
+    const Testing::QpdfCatalog theirs(original), ours(saved);
+    std::map<std::string, std::vector<std::vector<double>>> wanted, got;
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+        for (const auto* file : {&theirs, &ours}) {
+            const Json page = file->Get(file->catalog, "/Pages");
+            const Json kid = file->Get(page, "/Kids");
+            const Json dict = file->objects.at(COS::ObjID(std::strtoull(kid.items[n - 1].text.c_str(), nullptr, 10), 0));
+            for (const Json& ref : file->Get(dict, "/Annots").items) {
+                const Json annot =
+                    file->objects.at(COS::ObjID(std::strtoull(ref.text.c_str(), nullptr, 10), 0));
+                const std::string subtype = annot.Get("/Subtype")->text;
+                for (const char* key : {"/Rect", "/QuadPoints", "/InkList"}) {
+                    const std::vector<double> values = Numbers(annot, key);
+                    if (file == &theirs)
+                        wanted[subtype + key].push_back(ScaledXY(values, factors[n - 1][0], factors[n - 1][1]));
+                    else
+                        got[subtype + key].push_back(values);
+                }
+            }
+        }
+    }
+    for (const char* key : {"/Link/Rect", "/Highlight/QuadPoints", "/Ink/InkList", "/Widget/Rect"}) {
+        ASSERT_EQ(got[key].size(), 3u) << key;
+        for (std::size_t i = 0; i < 3; ++i)
+            ExpectNear(got[key][i], wanted[key][i], key);
+    }
+
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+        const std::string page = std::to_string(n);
+        const std::string mine = Path("ours" + page), other = Path("theirs" + page);
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -f " + page + " -l " + page + " -singlefile '" + saved +
+                                             "' '" + mine + "' 2>/dev/null"));
+        ASSERT_TRUE(COS::Testing::RunCommand(
+            "pdftoppm -rx " + std::to_string(72 * factors[n - 1][0]) + " -ry " +
+            std::to_string(72 * factors[n - 1][1]) + " -f " + page + " -l " + page + " -singlefile '" + original +
+            "' '" + other + "' 2>/dev/null"));
+        const auto a = Rendering::Testing::ReadPNM(mine + ".ppm");
+        const auto b = Rendering::Testing::ReadPNM(other + ".ppm");
+        ASSERT_EQ(a.width, b.width) << page;
+        ASSERT_EQ(a.height, b.height) << page;
+        std::size_t far = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i)
+            if (std::abs(int(a.pixels[i]) - int(b.pixels[i])) > 48)
+                ++far;
+        EXPECT_LT(far, a.pixels.size() / 100) << page;
+    }
+}
+
+} // namespace
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
