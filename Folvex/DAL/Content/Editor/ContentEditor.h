@@ -144,6 +144,20 @@ public:
     // Nothing happens without one.
     void DeleteBatesNumberToken();
 
+    // ---- Redaction (Redaction.cpp) ----
+    // Takes every character whose box in user space overlaps rect (with
+    // positive area) out of the content's text, turned, skewed and
+    // invisible text included (the Bates number excepted); the characters
+    // that stay keep their places. Each run of removed visible characters
+    // of a line is covered by a box filled in the text's colour (sRGB), on
+    // top of everything, and the next save writes the whole file anew.
+    // Images and paths stay. An empty or inverted rect is ERR_WRONG_PARAM
+    // before anything changes; a token whose class does not match its type,
+    // or character counts that change otherwise than by the removal, are
+    // ERR_INCONSISTENCY, with what was removed before staying removed (and
+    // the full rewrite still asked for).
+    void Redact(const RectAltUS& rect);
+
     // ---- Resources for drawing tokens alone ----
     // A new resource dictionary holding the entries of each editor's
     // content in order, then the content's own: a later one wins a name,
