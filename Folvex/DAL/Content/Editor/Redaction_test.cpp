@@ -11,8 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Content/Editor/ContentEditor.h"
-#include "Folvex/DAL/Content/Text/TextTesting.h"
+#include "Folvex/DAL/Content/Editor/EditorTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -25,29 +24,9 @@ using Testing::CodeThrown;
 // in thousandths.
 typedef std::tuple<std::wstring, long, long> Placed;
 
-class RedactionTest : public Testing::TextTest
+class RedactionTest : public Testing::EditorTest
 {
 protected:
-    // The page with /F1 and a gray image /Im0; text as text blocks when
-    // blocks is set.
-    void OpenEditor(const std::string& content, bool blocks = false)
-    {
-        m_Editor.reset();
-        OpenText(content, "/XObject << /Im0 6 0 R >>",
-                 {"<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-                  "/BitsPerComponent 8 /Length 1 >>\nstream\n\x80\nendstream"});
-        if (blocks) {
-            m_Content.reset();
-            m_Core.reset();
-            DocumentOptions options = Testing::StandardOptions(5);
-            options.textBlocks = true;
-            m_Core = boost::make_shared<Core>(boost::make_shared<IO::File>(COS::Testing::Wide(m_Input), false, false),
-                                              COS::SecurityHandler::Ptr(), options, nullptr);
-            m_Content = m_Core->GetContent(m_Core->m_Pages[0]);
-        }
-        m_Editor = boost::make_shared<ContentEditor>(m_Core, m_Content);
-    }
-
     static void Add(std::multiset<Placed>& out, const TextObject& text, const TextObject::OldChars& chars)
     {
         const MatrixOC2US m = text.GetTransMtxF();
@@ -103,8 +82,6 @@ protected:
             ++revisions;
         return revisions;
     }
-
-    ContentEditor::Ptr m_Editor;
 };
 
 // /F1 is 500 units wide for every code: at size 10 the characters of
