@@ -21,6 +21,7 @@
 #include "Bastra/Progress.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Content/Editor/ImageToken.h"
+#include "Folvex/DAL/Content/Editor/Paragraph.h"
 #include "Folvex/DAL/Content/Text/TextBlock.h"
 #include "Folvex/DAL/Content/Text/TextToken.h"
 #include "Folvex/DAL/Content/Vector/VectorToken.h"
@@ -143,6 +144,32 @@ public:
     // q and Q right around it; the q ... Q around the older content stays.
     // Nothing happens without one.
     void DeleteBatesNumberToken();
+
+    // ---- Paragraphs (ParagraphRecognition.cpp) ----
+    // The text tokens grouped into paragraphs, in reading order: rows top
+    // to bottom, tokens left to right (tokens showing only spaces and tabs
+    // left out). Each token is offered to the maxParagraphsBack most recent
+    // paragraphs, newest first, and starts a paragraph of its own when none
+    // takes it. With droppedCapitals set and keepDroppedCapital clear, a
+    // paragraph's dropped capital also becomes a paragraph of its own in
+    // front of it; with minRowsNum 2 or more, shorter paragraphs are
+    // dropped. Empty when recognizeParagraphs is clear, or when the
+    // document presents text as blocks.
+    std::vector<Paragraph::Ptr> GetParagraphs(const RecognizingParams& params) const;
+
+    // ---- Redaction (Redaction.cpp) ----
+    // Takes every character whose box in user space overlaps rect (with
+    // positive area) out of the content's text, turned, skewed and
+    // invisible text included (the Bates number excepted); the characters
+    // that stay keep their places. Each run of removed visible characters
+    // of a line is covered by a box filled in the text's colour (sRGB), on
+    // top of everything, and the next save writes the whole file anew.
+    // Images and paths stay. An empty or inverted rect is ERR_WRONG_PARAM
+    // before anything changes; a token whose class does not match its type,
+    // or character counts that change otherwise than by the removal, are
+    // ERR_INCONSISTENCY, with what was removed before staying removed (and
+    // the full rewrite still asked for).
+    void Redact(const RectAltUS& rect);
 
     // ---- Resources for drawing tokens alone ----
     // A new resource dictionary holding the entries of each editor's

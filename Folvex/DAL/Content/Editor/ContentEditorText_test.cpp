@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Content/Editor/ContentEditor.h"
-#include "Folvex/DAL/Content/Text/TextTesting.h"
+#include "Folvex/DAL/Content/Editor/EditorTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -22,29 +21,9 @@ std::string Code(ErrorCode code)
     return GetErrorCodeString(code);
 }
 
-class ContentEditorTextTest : public Testing::TextTest
+class ContentEditorTextTest : public Testing::EditorTest
 {
 protected:
-    // The page with /F1 and an image /Im0; text as text blocks when blocks
-    // is set.
-    void OpenEditor(const std::string& content, bool blocks = false)
-    {
-        m_Editor.reset();
-        OpenText(content, "/XObject << /Im0 6 0 R >>",
-                 {"<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
-                  "/BitsPerComponent 8 /Length 1 >>\nstream\n\x80\nendstream"});
-        if (blocks) {
-            m_Content.reset();
-            m_Core.reset();
-            DocumentOptions options = Testing::StandardOptions(5);
-            options.textBlocks = true;
-            m_Core = boost::make_shared<Core>(boost::make_shared<IO::File>(COS::Testing::Wide(m_Input), false, false),
-                                              COS::SecurityHandler::Ptr(), options, nullptr);
-            m_Content = m_Core->GetContent(m_Core->m_Pages[0]);
-        }
-        m_Editor = boost::make_shared<ContentEditor>(m_Core, m_Content);
-    }
-
     long IndexOf(Content::OpIt it)
     {
         if (it == m_Content->GetOperators().end())
@@ -72,8 +51,6 @@ protected:
     {
         return COS::Testing::CommandOutput("pdftotext -raw '" + path + "' - 2>/dev/null");
     }
-
-    ContentEditor::Ptr m_Editor;
 };
 
 // Each row: the content, then what GetTokens, GetTextTokens and

@@ -527,6 +527,11 @@ void TextObject::ExcludeOpFromLinePar(bool useTm)
     else
         m_Content->InsertOperator(afterLast, std::unique_ptr<Operator>(
                                                  new Operator_Td(forward.GetDX(), forward.GetDY())));
+    // The text after the token now starts a line of its own: the mappings
+    // its TJs keep are of the old line start, so they are worked out anew.
+    for (OpIt it = afterLast; it != current; ++it)
+        if ((*it)->m_Type == OperatorType_TJ)
+            static_cast<Operator_TJ*>(*it)->m_TMCTMCacheValid = false;
     if (nextLine == ops.end())
         return;
     if ((*nextLine)->m_Type == OperatorType_T_star) {

@@ -19,6 +19,7 @@ class TextToken : public TextObject
 {
 public:
     typedef boost::shared_ptr<TextToken> Ptr;
+    typedef boost::shared_ptr<const TextToken> ConstPtr;
 
     // Over an existing text-showing operator (ERR_WRONG_PARAM carrying the
     // type of any other).
