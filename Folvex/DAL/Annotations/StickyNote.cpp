@@ -141,9 +141,8 @@ void StickyNote::SetOpacity(double opacity)
         return;
     const COS::NameString icon = GetIcon();
     const ColorRGB color = GetColor();
-    // TODO(lead): once the shared opacity rewrite of appearance forms is in,
-    // pass it here as the helper so that drawings from files keep their
-    // rollover and down appearances.
+    // The normal appearance is built anew at the opacity from the icon's
+    // template; rollover and down drawings, which cannot follow, go.
     ReplaceAppearances([&] { return CreateAppStm(icon, color, opacity, Normal); }, Helper());
     MarkupAnnotation::SetOpacity(opacity);
 }
