@@ -119,17 +119,23 @@ std::string MediaClipData::GetEmbededFileStream() const
 {
     if (m_FileSpecification.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    const ADP::Dictionary_FileSpecification& spec = LoadTyped(m_FileSpecification);
-    if (spec.embeddedFiles.IsEmpty())
+    const ADP::Stream_FilePtr file = EmbeddedStream(LoadTyped(m_FileSpecification));
+    if (file.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    const ADP::Dictionary_EmbeddedFileStreams& files = LoadTyped(spec.embeddedFiles);
+    ADP::Memory::AutoLockPtr pin(file);
+    return LoadTyped(file).data;
+}
+
+ADP::Stream_FilePtr MediaClipData::EmbeddedStream(const ADP::Dictionary_FileSpecification& specification)
+{
+    if (specification.embeddedFiles.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    const ADP::Dictionary_EmbeddedFileStreams& files = LoadTyped(specification.embeddedFiles);
     for (const ADP::Stream_FilePtr* file :
          {&files.unicodeFileName, &files.fileName, &files.macFileName, &files.unixFileName})
-        if (!file->IsEmpty()) {
-            ADP::Memory::AutoLockPtr pin(*file);
-            return LoadTyped(*file).data;
-        }
-    FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+        if (!file->IsEmpty())
+            return *file;
+    return ADP::Stream_FilePtr();
 }
 
 void MediaClipData::ExportEmbededFileStream(const std::wstring& path)

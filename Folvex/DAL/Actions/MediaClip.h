@@ -17,6 +17,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Bastra/StringKinds.h"
+#include "Folvex/ADP/Document/Stream_File.h"
 #include "Folvex/ADP/Media/Dictionary_MediaClip.h"
 #include "Folvex/DAL/Core/Core.h"
 
@@ -83,6 +84,9 @@ public:
     // /UF) whose /EF /F and /UF share one new stream with /Params /Size.
     // Nothing is registered before the file has been read.
     static ADP::Dictionary_FileSpecificationPtr EmbedFile(Core::Ptr core, const std::wstring& path);
+    // The first of /EF /UF, /F, /Mac and /Unix that is set (/DOS never);
+    // an empty handle when none is. No /EF: ERR_OBJECT_NOT_FOUND.
+    static ADP::Stream_FilePtr EmbeddedStream(const ADP::Dictionary_FileSpecification& specification);
 
     // /UF, /F, /Mac or /Unix, the first not empty (/DOS never); empty when
     // none is. No file specification: ERR_OBJECT_NOT_FOUND.

@@ -205,17 +205,11 @@ std::string Movie::GetMovieStreamContent() const
     const ADP::Dictionary_Movie& movie = LoadTyped(dict.movieMovie);
     if (movie.F.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    const ADP::Dictionary_FileSpecification& spec = LoadTyped(movie.F);
-    if (spec.embeddedFiles.IsEmpty())
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    const ADP::Dictionary_EmbeddedFileStreams& files = LoadTyped(spec.embeddedFiles);
-    for (const ADP::Stream_FilePtr* file :
-         {&files.unicodeFileName, &files.fileName, &files.macFileName, &files.unixFileName})
-        if (!file->IsEmpty()) {
-            ADP::Memory::AutoLockPtr pin(*file);
-            return LoadTyped(*file).data;
-        }
-    return std::string();
+    const ADP::Stream_FilePtr file = MediaClipData::EmbeddedStream(LoadTyped(movie.F));
+    if (file.IsEmpty())
+        return std::string();
+    ADP::Memory::AutoLockPtr pin(file);
+    return LoadTyped(file).data;
 }
 
 void Movie::ExportMovie(const std::wstring& path)
