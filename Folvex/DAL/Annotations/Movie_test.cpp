@@ -5,7 +5,13 @@
 #include <cmath>
 #include <limits>
 
+#include <csignal>
+#include <fstream>
+
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 
@@ -61,6 +67,30 @@ TEST_F(MovieTest, CreatedGivenAFileSavedAndReadBack)
     movie.SetPlayMode(Mode::Palindrome);
     movie.SetShowControls(true);
     movie.SetSynchronous(false);
+    // A program that is running cannot be opened for writing, not even by
+    // root: taking its bytes shows that the movie file is only read.
+    const std::string busy = Path("busy");
+    ASSERT_TRUE(COS::Testing::RunCommand("cp /bin/sleep '" + busy + "'"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(busy.c_str(), "sleep", "60", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool running = false;
+    for (int i = 0; i < 1000 && !running; ++i) {
+        std::ifstream maps("/proc/" + std::to_string(child) + "/maps");
+        running = std::string(std::istreambuf_iterator<char>(maps), {}).find(busy) != std::string::npos;
+        if (!running)
+            usleep(10000);
+    }
+    EXPECT_TRUE(running);
+    const std::string failure = FailureCode([&] { movie.SetFile(COS::Testing::Wide(busy)); });
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(movie.GetMovieStreamContent(), ReadBytes(busy));
+
     movie.SetFile(COS::Testing::Wide(source));
     EXPECT_EQ(movie.GetMovieStreamContent(), movieBytes);
     EXPECT_EQ(FailureCode([&] { movie.SetFile(COS::Testing::Wide(Path("missing.mov"))); }).empty(), false);
