@@ -15,6 +15,7 @@
 #include "Folvex/DAL/Annotations/Polygon.h"
 #include "Folvex/DAL/Annotations/Popup.h"
 #include "Folvex/DAL/Annotations/PrinterMark.h"
+#include "Folvex/DAL/Annotations/Movie.h"
 #include "Folvex/DAL/Annotations/Screen.h"
 #include "Folvex/DAL/Annotations/Sound.h"
 #include "Folvex/DAL/Annotations/Square.h"
@@ -86,6 +87,8 @@ Annotation::Ptr Annotation::Create(const Core::Ptr core, const ADP::Dictionary_P
         return Ptr(new Square(annotation, page, core));
     if (dict.subtype == Type::Sound)
         return Ptr(new Sound(annotation, page, core));
+    if (dict.subtype == Type::Movie)
+        return Ptr(new Movie(annotation, page, core));
     if (dict.subtype == Type::Screen)
         return Ptr(new Screen(annotation, page, core));
     if (dict.subtype == Type::ThreeD)

@@ -1,0 +1,210 @@
+#include "Folvex/DAL/Actions/MediaClip.h"
+
+#include "Bastra/Files.h"
+#include "Folvex/ADP/ByteString.h"
+#include "Folvex/ADP/Document/Stream_File.h"
+#include "Folvex/ADP/Integer.h"
+#include "Folvex/ADP/String.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Values/FileSpecificationStrings.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+typedef MediaClip::Kind ClipKind;
+
+MediaClip::Ptr MediaClip::Create(ADP::Dictionary_MediaClipPtr clip, Core::Ptr core)
+{
+    const ADP::Dictionary_MediaClip& dictionary = LoadTyped(clip);
+    if (dictionary.unknownKind)
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned>(dictionary.Subtype));
+    switch (dictionary.Subtype) {
+    case ClipKind::MCD:
+        return Ptr(new MediaClipData(clip, core));
+    case ClipKind::MCS:
+        return Ptr(new MediaClipSection(clip, core));
+    }
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned>(dictionary.Subtype));
+}
+
+MediaClip::MediaClip(ClipKind subtype, ADP::Dictionary_MediaClipPtr clip, Core::Ptr core)
+    : m_Core(core), m_Clip(clip), m_Subtype(subtype)
+{
+    if (clip.IsEmpty() || !core)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+MediaClip::MediaClip(ClipKind subtype, const std::u16string& name) : m_Subtype(subtype), m_Name(name) {}
+
+MediaClip::~MediaClip() = default;
+
+ADP::Dictionary_MediaClipPtr MediaClip::NewDictionary() const
+{
+    ADP::Dictionary_MediaClipPtr clip(new ADP::Dictionary_MediaClip());
+    clip->Subtype = m_Subtype;
+    if (!m_Name.empty()) {
+        clip->N = ADP::TextStringPtr(new ADP::TextString());
+        clip->N->value = m_Name;
+    }
+    return clip;
+}
+
+// ---- Clip data ----
+
+MediaClipData::MediaClipData(const std::u16string& name, ADP::Dictionary_FileSpecificationPtr embeddedFile,
+                             const Bastra::U8String& mimeType, ADP::Dictionary_Media_Permissions::TTF permission)
+    : MediaClip(ClipKind::MCD, name), m_FileSpecification(embeddedFile), m_MimeType(mimeType),
+      m_Permission(permission)
+{
+    if (embeddedFile.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+MediaClipData::MediaClipData(ADP::Dictionary_MediaClipPtr clip, Core::Ptr core)
+    : MediaClip(ClipKind::MCD, clip, core)
+{
+    const ADP::Dictionary_MediaClip& dictionary = LoadTyped(clip);
+    m_FileSpecification = dictionary.mcd.D;
+    if (!dictionary.mcd.P.IsEmpty())
+        m_Permission = LoadTyped(dictionary.mcd.P).TF;
+    if (!dictionary.mcd.CT.empty()) {
+        const std::string type = ADP::ASCIIConvert(dictionary.mcd.CT);
+        m_MimeType.assign(type.begin(), type.end());
+    }
+}
+
+MediaClipData::~MediaClipData() = default;
+
+ADP::Dictionary_FileSpecificationPtr MediaClipData::EmbedFile(Core::Ptr core, const std::wstring& path)
+{
+    if (!core || path.empty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    try {
+        // Read only; nothing enters the document before the bytes are here.
+        ADP::Stream_FilePtr file(new ADP::Stream_File());
+        Bastra::FileReadContent(path, file->data);
+        file->Params = ADP::Dictionary_EmbeddedFileParameterPtr(new ADP::Dictionary_EmbeddedFileParameter());
+        file->Params->size =
+            ADP::IntegerPtr(new ADP::Integer(static_cast<std::int64_t>(file->data.size())));
+        ADP::Dictionary_FileSpecificationPtr spec(new ADP::Dictionary_FileSpecification());
+        const std::wstring fileName = URI2FileSpecificationString(path);
+        spec->fileName = Bastra::ToStr(fileName, '_');
+        spec->unicodeFileName = Bastra::ToU16(fileName);
+        spec->embeddedFiles = ADP::Dictionary_EmbeddedFileStreamsPtr(new ADP::Dictionary_EmbeddedFileStreams());
+        spec->embeddedFiles->fileName = file;
+        spec->embeddedFiles->unicodeFileName = file;
+        core->m_Document.AddNewObject(file);
+        core->m_Document.AddNewObject(spec);
+        return spec;
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+std::u16string MediaClipData::GetFileName() const
+{
+    if (m_FileSpecification.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    const ADP::Dictionary_FileSpecification& spec = LoadTyped(m_FileSpecification);
+    if (!spec.unicodeFileName.empty())
+        return spec.unicodeFileName;
+    for (const std::string* bytes : {&spec.fileName, &spec.macFileName, &spec.unixFileName})
+        if (!bytes->empty())
+            return Bastra::ToU16(*bytes, 0);
+    return std::u16string();
+}
+
+std::string MediaClipData::GetEmbededFileStream() const
+{
+    if (m_FileSpecification.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    const ADP::Stream_FilePtr file = EmbeddedStream(LoadTyped(m_FileSpecification));
+    if (file.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    ADP::Memory::AutoLockPtr pin(file);
+    return LoadTyped(file).data;
+}
+
+ADP::Stream_FilePtr MediaClipData::EmbeddedStream(const ADP::Dictionary_FileSpecification& specification)
+{
+    if (specification.embeddedFiles.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    const ADP::Dictionary_EmbeddedFileStreams& files = LoadTyped(specification.embeddedFiles);
+    for (const ADP::Stream_FilePtr* file :
+         {&files.unicodeFileName, &files.fileName, &files.macFileName, &files.unixFileName})
+        if (!file->IsEmpty())
+            return *file;
+    return ADP::Stream_FilePtr();
+}
+
+void MediaClipData::ExportEmbededFileStream(const std::wstring& path)
+{
+    try {
+        // The bytes first: a clip without them leaves the target alone.
+        const std::string bytes = GetEmbededFileStream();
+        Bastra::FileWriteContent(path, bytes);
+    }
+    FOLVEX_CATCH_ALL()
+}
+
+ADP::Dictionary_MediaClipPtr MediaClipData::MakeADPObject() const
+{
+    if (!m_Clip.IsEmpty())
+        return m_Clip;
+    ADP::Dictionary_MediaClipPtr clip = NewDictionary();
+    clip->mcd.D = m_FileSpecification;
+    if (!m_MimeType.empty())
+        clip->mcd.CT = ADP::ASCIIConvert(std::string(m_MimeType.begin(), m_MimeType.end()));
+    clip->mcd.P = ADP::Dictionary_Media_PermissionsPtr(new ADP::Dictionary_Media_Permissions());
+    clip->mcd.P->TF = m_Permission;
+    return clip;
+}
+
+// ---- Clip section ----
+
+MediaClipSection::MediaClipSection(ADP::Dictionary_MediaClipPtr clip, Core::Ptr core)
+    : MediaClip(ClipKind::MCS, clip, core)
+{
+}
+
+MediaClipSection::MediaClipSection(const std::u16string& name,
+                                   const std::map<Bastra::U8String, Bastra::U8String>& alternates)
+    : MediaClip(ClipKind::MCS, name)
+{
+    for (const auto& alternate : alternates)
+        m_Alternates.emplace_back(Bastra::ToStr(alternate.first, 0), Bastra::ToStr(alternate.second, 0));
+}
+
+MediaClipSection::~MediaClipSection() = default;
+
+Bastra::U8String MediaClipSection::GetAlternateTextDesc(const Bastra::U8String& language) const
+{
+    const std::string wanted = Bastra::ToStr(language, 0);
+    for (const auto& alternate : m_Alternates)
+        if (alternate.first == wanted)
+            return Bastra::ToU8(alternate.second, 0);
+    FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+}
+
+ADP::Dictionary_MediaClipPtr MediaClipSection::MakeADPObject() const
+{
+    if (!m_Clip.IsEmpty())
+        return m_Clip;
+    ADP::Dictionary_MediaClipPtr clip = NewDictionary();
+    if (!m_Alternates.empty()) {
+        clip->sectionAlt = ADP::MultiLanguageTextPtr(new ADP::MultiLanguageText());
+        for (const auto& alternate : m_Alternates) {
+            ADP::StringPtr language(new ADP::String());
+            language->value = alternate.first;
+            ADP::ByteStringPtr text(new ADP::ByteString());
+            text->value = alternate.second;
+            clip->sectionAlt->push_back(ADP::FixedArray2Item<ADP::StringPtr, ADP::ByteStringPtr>(language, text));
+        }
+    }
+    return clip;
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,214 @@
+// Media clips read from a hand-written file, built from values, written,
+// read back and exported; qpdf checks what is saved.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/DAL/Actions/ActionsTesting.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Actions/MediaClip.h"
+#include "Folvex/DAL/Names/ModifiedMark.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace {
+
+using Testing::CodeOf;
+using Testing::Failure;
+using Testing::HaveTool;
+using Testing::PdfBuilder;
+typedef ADP::Dictionary_Media_Permissions Permissions;
+
+const std::string movieBytes("MOV\0IE\xff\x01" "data", 13);
+
+class DalMediaClipTest : public Testing::ActionsTest
+{
+protected:
+    // Page 3 carries a screen annotation (6) whose rendition action (7)
+    // plays rendition 8; its clip 9 embeds movieBytes through file
+    // specification 10 and stream 11. Clip 12 names its data by a plain
+    // string, section 13 cuts from 9, clip 14 is of no known kind.
+    std::string MakeFile()
+    {
+        PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [6 0 R] >>");
+        pdf.Add(6, "<< /Type /Annot /Subtype /Screen /NM (screen) /Rect [0 0 100 100] /P 3 0 R /A 7 0 R >>");
+        pdf.Add(7, "<< /Type /Action /S /Rendition /OP 0 /AN 6 0 R /R 8 0 R >>");
+        pdf.Add(8, "<< /Type /Rendition /S /MR /N (clip) /C 9 0 R /Extra (kept) >>");
+        pdf.Add(9, "<< /Type /MediaClip /S /MCD /N (movie) /CT (video/mp4) /D 10 0 R /P << /Type /MediaPermissions "
+                   "/TF (TEMPACCESS) >> /Alt [(en) (A movie)] >>");
+        pdf.Add(10, "<< /Type /Filespec /F (m.mp4) /UF (movie.mp4) /EF << /F 11 0 R >> >>");
+        pdf.Add(11, "<< /Type /EmbeddedFile /Length " + std::to_string(movieBytes.size()) + " >>\nstream\n" +
+                        movieBytes + "\nendstream");
+        pdf.Add(12, "<< /Type /MediaClip /S /MCD /D (plain.mp4) >>");
+        pdf.Add(13, "<< /Type /MediaClip /S /MCS /D 9 0 R /Alt [(fr) (Un film)] >>");
+        pdf.Add(14, "<< /Type /MediaClip /S /MCX >>");
+        pdf.StartXRef(pdf.Table("/Size 15 /Root 1 0 R"));
+        const std::string path = Path("clips.pdf");
+        WriteBytes(path, pdf.bytes);
+        return path;
+    }
+
+    // qpdf's JSON of one object of the file.
+    static std::string ObjectJson(const std::string& path, int number)
+    {
+        return COS::Testing::CommandOutput("qpdf --json=2 --json-key=qpdf --json-object=" + std::to_string(number) +
+                                           " '" + path + "' 2>/dev/null");
+    }
+
+    static void PutClip(const Core::Ptr& core, const ADP::Dictionary_MediaClipPtr& clip)
+    {
+        const auto rendition = Handle<ADP::Dictionary_Rendition>(core, 8);
+        MarkModified(rendition);
+        rendition->C = clip;
+    }
+};
+
+TEST_F(DalMediaClipTest, AClipDataReadsItsFileTypeAndPermission)
+{
+    const Core::Ptr core = OpenCore(MakeFile());
+    const MediaClip::Ptr clip = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 9), core);
+    ASSERT_EQ(clip->GetMediaType(), MediaClip::Kind::MCD);
+    const MediaClipData& data = dynamic_cast<const MediaClipData&>(*clip);
+    EXPECT_EQ(data.GetMimeData(), Bastra::ToU8(std::string("video/mp4"), 0));
+    EXPECT_EQ(data.GetMediaPermission(), Permissions::TEMPACCESS);
+    EXPECT_EQ(data.GetFileName(), u"movie.mp4"); // /UF before /F
+    EXPECT_EQ(data.GetEmbededFileStream(), movieBytes);
+
+    // A plain string as /D: no file specification to name or read.
+    const MediaClip::Ptr plain = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 12), core);
+    const MediaClipData& plainData = dynamic_cast<const MediaClipData&>(*plain);
+    EXPECT_EQ(plainData.GetMediaPermission(), Permissions::TEMPNEVER);
+    EXPECT_TRUE(plainData.GetMimeData().empty());
+    EXPECT_EQ(Failure([&] { plainData.GetFileName(); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
+    EXPECT_EQ(Failure([&] { plainData.GetEmbededFileStream(); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
+}
+
+TEST_F(DalMediaClipTest, TheFactoryChoosesByKindAndRefusesWhatItCannotWrap)
+{
+    const Core::Ptr core = OpenCore(MakeFile());
+    const MediaClip::Ptr section = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 13), core);
+    EXPECT_EQ(section->GetMediaType(), MediaClip::Kind::MCS);
+    EXPECT_TRUE(section->GetName().empty());
+    EXPECT_EQ(Failure([&] { dynamic_cast<const MediaClipSection&>(*section).GetAlternateTextDesc({'f', 'r'}); }).first,
+              CodeOf(ERR_OBJECT_NOT_FOUND));
+    EXPECT_EQ(Failure([&] { MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 14), core); }).first,
+              CodeOf(ERR_INCONSISTENCY));
+    EXPECT_EQ(Failure([&] { MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 9), Core::Ptr()); }).first,
+              CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(Failure([&] {
+                  MediaClipData(u"x", ADP::Dictionary_FileSpecificationPtr(), {}, Permissions::TEMPNEVER);
+              }).first,
+              CodeOf(ERR_WRONG_PARAM));
+}
+
+TEST_F(DalMediaClipTest, ASectionKeepsItsDescriptionsInLanguageOrder)
+{
+    const Bastra::U8String en{'e', 'n'}, fr{'f', 'r'}, de{'d', 'e'};
+    const MediaClipSection section(u"part", {{fr, Bastra::ToU8(std::string("Un film"), 0)},
+                                             {en, Bastra::ToU8(std::string("A movie"), 0)}});
+    EXPECT_EQ(section.GetAlternateTextDesc(en), Bastra::ToU8(std::string("A movie"), 0));
+    EXPECT_EQ(section.GetAlternateTextDesc(fr), Bastra::ToU8(std::string("Un film"), 0));
+    EXPECT_EQ(Failure([&] { section.GetAlternateTextDesc(de); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
+    const ADP::Dictionary_MediaClipPtr written = section.MakeADPObject();
+    ASSERT_FALSE(written->sectionAlt.IsEmpty());
+    ASSERT_EQ(written->sectionAlt->size(), 2u);
+    EXPECT_EQ((*written->sectionAlt)[0].first->value, "en");
+    EXPECT_EQ((*written->sectionAlt)[1].second->value, "Un film");
+    EXPECT_EQ(written->N->value, u"part");
+}
+
+// Read and written back through the clip, the file is the same to qpdf.
+TEST_F(DalMediaClipTest, AWrappedClipIsSavedUnchanged)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    const std::string path = MakeFile();
+    ASSERT_TRUE(COS::Testing::RunCommand("qpdf --check '" + path + "' >/dev/null 2>&1"));
+    const Core::Ptr core = OpenCore(path);
+    const MediaClip::Ptr clip = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 9), core);
+    PutClip(core, clip->MakeADPObject());
+    const std::string saved = SaveCopy(core, "clips-saved.pdf");
+    for (const int number : {7, 8, 9, 10, 11, 13}) {
+        const std::string before = ObjectJson(path, number);
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(ObjectJson(saved, number), before) << number;
+    }
+}
+
+// A clip made from values embeds the file, is written, and reads back;
+// qpdf's stream data is the file's bytes.
+TEST_F(DalMediaClipTest, ANewClipEmbedsTheFileAndReadsBack)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    const std::string movie = Path("film.mp4");
+    WriteBytes(movie, movieBytes);
+    ::chmod(movie.c_str(), 0444); // only ever read
+    const Core::Ptr core = OpenCore(MakeFile());
+    const ADP::Dictionary_FileSpecificationPtr file = MediaClipData::EmbedFile(core, COS::Testing::Wide(movie));
+    const MediaClipData clip(u"new clip", file, Bastra::ToU8(std::string("video/mp4"), 0), Permissions::TEMPALWAYS);
+    ADP::Dictionary_MediaClipPtr written = clip.MakeADPObject();
+    core->m_Document.AddNewObject(written);
+    PutClip(core, written);
+    const std::string saved = SaveCopy(core, "clips-new.pdf");
+
+    const COS::ObjID id = written.GetObjID();
+    const auto objects = COS::Testing::QpdfObjects(saved);
+    const COS::Testing::Json& json = objects.at(id);
+    EXPECT_EQ(json.Get("/S")->text, "/MCD");
+    EXPECT_EQ(json.Get("/CT")->text, "u:video/mp4");
+    EXPECT_EQ(json.Get("/N")->text, "u:new clip");
+    EXPECT_EQ(json.Get("/P")->Get("/TF")->text, "u:TEMPALWAYS");
+    unsigned long long spec = 0, stream = 0;
+    ASSERT_EQ(std::sscanf(json.Get("/D")->text.c_str(), "%llu", &spec), 1);
+    const COS::Testing::Json& specJson = objects.at(COS::ObjID(spec, 0));
+    EXPECT_EQ(specJson.Get("/F")->text, "u:film.mp4");
+    EXPECT_EQ(specJson.Get("/UF")->text, "u:film.mp4");
+    EXPECT_EQ(specJson.Get("/EF")->Get("/F")->text, specJson.Get("/EF")->Get("/UF")->text);
+    ASSERT_EQ(std::sscanf(specJson.Get("/EF")->Get("/F")->text.c_str(), "%llu", &stream), 1);
+    EXPECT_EQ(COS::Testing::CommandOutput("qpdf --show-object=" + std::to_string(stream) +
+                                          " --filtered-stream-data '" + saved + "'"),
+              movieBytes);
+
+    const Core::Ptr again = OpenCore(saved);
+    const MediaClip::Ptr read =
+        MediaClip::Create(DAL::LoadTyped(Handle<ADP::Dictionary_Rendition>(again, 8)).C, again);
+    const MediaClipData& data = dynamic_cast<const MediaClipData&>(*read);
+    EXPECT_EQ(data.GetFileName(), u"film.mp4");
+    EXPECT_EQ(data.GetMediaPermission(), Permissions::TEMPALWAYS);
+    EXPECT_EQ(data.GetMimeData(), Bastra::ToU8(std::string("video/mp4"), 0));
+    EXPECT_EQ(data.GetEmbededFileStream(), movieBytes);
+}
+
+// Export writes a new file only: an existing target is refused and kept, and
+// a clip without data leaves nothing behind.
+TEST_F(DalMediaClipTest, ExportNeverOverwritesOrLeavesAPartialFile)
+{
+    const Core::Ptr core = OpenCore(MakeFile());
+    MediaClip::Ptr clip = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 9), core);
+    MediaClipData& data = dynamic_cast<MediaClipData&>(*clip);
+    const std::string target = Path("out.mp4");
+    data.ExportEmbededFileStream(COS::Testing::Wide(target));
+    EXPECT_EQ(ReadBytes(target), movieBytes);
+
+    const std::string existing = Path("existing.mp4");
+    WriteBytes(existing, "an older and longer file that stays as it was");
+    EXPECT_FALSE(Failure([&] { data.ExportEmbededFileStream(COS::Testing::Wide(existing)); }).first.empty());
+    EXPECT_EQ(ReadBytes(existing), "an older and longer file that stays as it was");
+
+    MediaClip::Ptr plain = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 12), core);
+    const std::string none = Path("none.mp4");
+    EXPECT_EQ(Failure([&] { dynamic_cast<MediaClipData&>(*plain).ExportEmbededFileStream(COS::Testing::Wide(none)); })
+                  .first,
+              CodeOf(ERR_OBJECT_NOT_FOUND));
+    EXPECT_FALSE(boost::filesystem::exists(none));
+}
+
+} // namespace
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
