@@ -1,0 +1,99 @@
+// Opens arbitrary bytes as a document and walks the first page's
+// annotations and form fields the way a viewer or the page scaler does:
+// each annotation made an object of its kind, its rectangle, colour,
+// contents and replies read and its normal appearance drawn small; each
+// field made an object of its kind and drawn. Damaged or hostile entries
+// (cyclic forms, reply loops, /Popup pointing anywhere, hostile numbers)
+// end with an error list, never a crash, hang or runaway memory.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Errors.h"
+#include "Folvex/COS/Filter/FilterCommon.h"
+#include "Folvex/DAL/Annotations/Annotation.h"
+#include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/PageAnnotations.h"
+#include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/Initialization.h"
+#include "Folvex/DAL/Forms/FormField.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+
+namespace {
+
+// Enough entries and pixels to reach every road, few enough to stay fast.
+const std::size_t c_MaxEntries = 64;
+const std::uint32_t c_Side = 32;
+
+void WalkAnnotations(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
+{
+    std::vector<std::uint8_t> pixels(c_Side * c_Side * 3);
+    const std::vector<ADP::Dictionary_AnnotationPtr> listed = DAL::PageListedAnnots(page);
+    for (std::size_t i = 0; i < listed.size() && i < c_MaxEntries; ++i) {
+        try {
+            const DAL::Annotation::Ptr annotation = DAL::Annotation::Create(core, page, listed[i]);
+            const RectAltUS rect = annotation->GetRect();
+            annotation->GetColor();
+            annotation->GetContents();
+            annotation->GetReplies();
+            annotation->Render(DAL::Annotation::Normal, pixels.data(), c_Side, c_Side, DAL::ColorSpace::SRGB,
+                               {1, 1, 1}, false, c_Side * 3, rect, rect, Bastra::RightAnglesDegs());
+        } catch (const Bastra::Errors&) {
+        }
+    }
+}
+
+void WalkFields(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
+{
+    std::vector<std::uint8_t> pixels(c_Side * c_Side * 3);
+    const std::vector<DAL::FieldWidgetPair> pairs = core->EnumTerminalFormFields(page);
+    for (std::size_t i = 0; i < pairs.size() && i < c_MaxEntries; ++i) {
+        try {
+            const DAL::FormField::Ptr field = DAL::FormField::Create(core, page, pairs[i].m_Field, pairs[i].m_Widget);
+            const RectAltUS rect = field->GetRect();
+            field->Render(DAL::FormField::AppearanceNormal, pixels.data(), c_Side, c_Side, DAL::ColorSpace::SRGB,
+                          {1, 1, 1}, false, c_Side * 3, rect, rect, Bastra::RightAnglesDegs());
+        } catch (const Bastra::Errors&) {
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const std::string folder = VANTRELLE_DATA_DIR;
+    if (!DAL::Initialize({std::wstring(folder.begin(), folder.end())}, L"", nullptr, nullptr, DAL::ColorSpace::Gray18,
+                         DAL::ColorSpace::SRGB, DAL::ColorSpace::CMYK, true, 0)
+             .empty())
+        std::abort();
+    COS::Filter::SetDecodedSizeLimit(std::size_t(64) << 20);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    try {
+        DAL::DocumentOptions options{ADP::DocumentOptions(), false, 0.2};
+        const DAL::Core::Ptr core = boost::make_shared<DAL::Core>(
+            boost::make_shared<IO::ConstStringBuffer>(bytes), COS::SecurityHandler::Ptr(), options, nullptr);
+        if (core->m_Pages.empty())
+            return 0;
+        const ADP::Dictionary_PagePtr page = core->m_Pages.at(0);
+        try {
+            WalkAnnotations(core, page);
+        } catch (const Bastra::Errors&) {
+        }
+        WalkFields(core, page);
+    } catch (const Bastra::Errors&) {
+    }
+    return 0;
+}
