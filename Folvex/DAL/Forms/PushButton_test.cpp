@@ -7,6 +7,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Forms/FieldTesting.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -163,6 +164,77 @@ TEST_F(PushButtonTest, SettersPatchOrRebuild)
     button.SetAction(boost::shared_ptr<Action>());
     EXPECT_FALSE(button.GetAction());
     EXPECT_FALSE(Wrap(OpenWith("4 0 R", {{4, std::string("<< ") + Widget + " /T (v) /V (x) >>"}}))->HasValue());
+}
+
+// Patches of an existing stream: the text colour lands before the text it
+// governs and never inside a path, the size changes every Tf, and a stream
+// with nothing to patch is left as it was.
+TEST_F(PushButtonTest, PatchesChangeOnlyWhatTheyMatch)
+{
+    const Core::Ptr core = Blank();
+    PushButton button(core, PageOf(core), u"b", RectAltUS(100, 100, 172, 124));
+    const auto stream = button.GetAppStmADP(FormField::AppearanceNormal);
+    struct Case
+    {
+        const char* before;
+        RawColor color;
+        bool patched;
+        const char* after;
+    };
+    const std::vector<Case> cases{
+        {"BT /Helv 10 Tf 2 3 Td (a) Tj ET", {1, 0, 0}, false, "BT /Helv 10 Tf 2 3 Td (a) Tj ET"},
+        {"0.5 g 0 0 5 5 re f BT (a) Tj ET", {1, 0, 0}, true, "0.5 g 0 0 5 5 re f 1 0 0 rg BT [ (a) ] TJ ET "},
+        {"0 0 1 rg BT (a) Tj (b) Tj ET", {0}, true, "0 g BT [ (a) ] TJ [ (b) ] TJ ET "},
+        {"(a) Tj", {0, 0, 0, 1}, true, "0 0 0 1 k [ (a) ] TJ "},
+        // After a clip the colour goes once the path is ended, never
+        // between a rectangle and its painting.
+        {"0.5 g 0 0 5 5 re W n BT (a) Tj ET", {1, 0, 0}, true, "0.5 g 0 0 5 5 re W n 1 0 0 rg BT [ (a) ] TJ ET "},
+    };
+    for (const Case& test : cases) {
+        stream->data = test.before;
+        EXPECT_EQ(button.UpdateAppStm(stream, test.color), test.patched) << test.before;
+        EXPECT_EQ(stream->data, test.after) << test.before;
+    }
+    stream->data = "BT (a) Tj ET";
+    EXPECT_EQ(FailureCode([&] { button.UpdateAppStm(stream, RawColor{1, 0}); }), "Folvex::ERR_WRONG_PARAM");
+    EXPECT_EQ(stream->data, "BT (a) Tj ET");
+    EXPECT_FALSE(button.UpdateAppStm(stream, 9.0));
+    EXPECT_FALSE(button.UpdateAppStm(stream, std::string("F1")));
+    EXPECT_EQ(stream->data, "BT (a) Tj ET");
+    stream->data = "BT /Helv 10 Tf (a) Tj /Helv 12 Tf (b) Tj ET";
+    EXPECT_TRUE(button.UpdateAppStm(stream, 9.0));
+    EXPECT_EQ(stream->data, "BT /Helv 9 Tf [ (a) ] TJ /Helv 9 Tf [ (b) ] TJ ET ");
+    EXPECT_TRUE(button.UpdateAppStm(stream, std::string("F1")));
+    EXPECT_EQ(stream->data, "BT /F1 9 Tf [ (a) ] TJ /F1 9 Tf [ (b) ] TJ ET ");
+}
+
+// A new stream for one appearance is registered and drawn as the widget's
+// own; the fallback drawing and the default's draw the same pixels.
+TEST_F(PushButtonTest, NewStreamsAndFallbackDrawing)
+{
+    const Core::Ptr core = Blank();
+    PushButton button(core, PageOf(core), u"b", RectAltUS(20, 20, 92, 44));
+    button.SetCaption(FormField::AppearanceNormal, L"Go");
+    const auto made = button.CreateAppStm(FormField::AppearanceDown);
+    EXPECT_TRUE(made.IsIndirect());
+    EXPECT_EQ(made->data, Data(button, FormField::AppearanceDown));
+    EXPECT_EQ(button.GetDefaultAppStmADP(FormField::AppearanceNormal).GetRef(),
+              button.GetAppStmADP(FormField::AppearanceNormal).GetRef());
+    button.Reset(false);
+    EXPECT_EQ(button.GetCaption(FormField::AppearanceNormal), L"Go");
+
+    const RectAltUS page(0, 0, 112, 64);
+    for (const auto appearance : {FormField::AppearanceNormal, FormField::AppearanceDown}) {
+        std::vector<std::uint8_t> missing(112 * 64 * 3, 255), fallback(112 * 64 * 3, 255);
+        Rendering::Renderer first(missing.data(), 112, 64, ColorSpace::SRGB, {}, false, 0, page);
+        EXPECT_TRUE(button.RenderMissing(first, appearance, page, Bastra::RightAnglesDegs()));
+        Rendering::Renderer second(fallback.data(), 112, 64, ColorSpace::SRGB, {}, false, 0, page);
+        EXPECT_TRUE(button.RenderDefaultMissing(second, appearance, page, Bastra::RightAnglesDegs()));
+        EXPECT_EQ(missing, fallback) << appearance;
+        // The grey face fills the widget; the page around it stays white.
+        EXPECT_LT(missing[(32 * 112 + 30) * 3], 255) << appearance;
+        EXPECT_EQ(missing[(2 * 112 + 2) * 3], 255) << appearance;
+    }
 }
 
 } // namespace

@@ -42,6 +42,12 @@ TEST(ScaleRotateFitMatrix, TurnsAndFitsBackIntoTheBox)
                 << test.degrees;
         }
     }
+    // The quarter turn and its inverse carry rectangles whole.
+    const ContentMatrix turn =
+        CreateScaleRotateFitMtx(ContentRect(0, 0, 100, 20), 1, 1, Bastra::RightAnglesDegs(90, true));
+    EXPECT_EQ(Text(turn.GetInverted()), "0 1 -1 0 20 0 ");
+    EXPECT_EQ(turn.GetInverted().Transform(ContentRect(0, 0, 100, 20)), ContentRect(0, 0, 20, 100));
+    EXPECT_EQ(turn.Transform(ContentRect(0, 0, 100, 20)), ContentRect(0, -80, 20, 20));
     // Scaling leaves the translations alone.
     EXPECT_EQ(Text(CreateScaleRotateFitMtx(ContentRect(0, 0, 100, 20), 2, 3, Bastra::RightAnglesDegs(90, true))),
               "0 -2 3 0 0 20 ");
