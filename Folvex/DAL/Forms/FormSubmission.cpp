@@ -193,8 +193,10 @@ void SubmitFormAction::Execute(const std::wstring& documentPath, const std::wstr
     if (m_Include) {
         selection = m_Fields;
     } else {
+        // One walk of the form pairs the widgets of every page.
+        const FormWidgetIndex index(core->m_Catalog);
         for (const ADP::Dictionary_PagePtr& page : core->m_Pages.Get()) {
-            for (const FieldWidgetPair& pair : core->EnumTerminalFormFields(page)) {
+            for (const FieldWidgetPair& pair : index.PageFields(page)) {
                 const ActionField candidate{page, pair.m_Field, pair.m_Widget};
                 bool listed = false;
                 for (const ActionField& field : m_Fields)
