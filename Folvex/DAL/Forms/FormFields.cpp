@@ -56,7 +56,7 @@ class Classifier
 public:
     FormFieldDicType Type(const FieldPtr& dictionary)
     {
-        const Field& loaded = *dictionary; // an empty handle fails here
+        const Field& loaded = ADP::TreeNodes::Load(dictionary); // an empty handle fails here
         const ADP::Memory::AutoLockPtr pin(dictionary);
         if (!loaded.IsWidget())
             return FormFieldDicType_Field;
@@ -178,7 +178,7 @@ void EnumTerminalFormFields(const ADP::Dictionary_CatalogPtr& catalog, FormField
     // One walk over all roots: a field listed under two roots is a damaged
     // tree, as a field two parents share is.
     Walk walk;
-    for (const FieldPtr& root : form->fields)
+    for (const FieldPtr& root : ADP::TreeNodes::Load(form).fields)
         if (!root.IsEmpty())
             Enumerate(root, false, fields, walk);
 }
@@ -191,7 +191,7 @@ std::vector<ADP::Dictionary_InteractiveForm_FieldPtr> EnumWidgets(const ADP::Dic
     const auto annotations = page->annotations;
     if (annotations.IsEmpty())
         return widgets;
-    for (const auto& item : *annotations)
+    for (const auto& item : ADP::TreeNodes::Load(annotations))
         if (!item.first.IsEmpty())
             widgets.push_back(item.first);
     return widgets;
