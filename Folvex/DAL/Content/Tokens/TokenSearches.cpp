@@ -4,6 +4,8 @@
 // All of them follow the q ... Q nesting: walking back, a pair that closes
 // before the position cannot affect it; walking forward, the Q that closes
 // the level of the start ends the reach of a change.
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -45,7 +47,7 @@ GSParameter AllParameters()
 }
 
 // The parameters the operator sets, by the table's setter lists.
-GSParameter SetBy(OperatorType type)
+GSParameter SetByRows(OperatorType type)
 {
     GSParameter bits = 0;
     for (const GSParameterTable::Row& row : GSParameterTable::kRows)
@@ -53,6 +55,21 @@ GSParameter SetBy(OperatorType type)
             if (*setter == type)
                 bits |= row.bit;
     return bits;
+}
+
+// The same, looked up: the backward searches ask it of every operator they
+// pass, and reading the whole table each time made them the bulk of loading
+// a page's tokens. Types beyond the known range read the table.
+GSParameter SetBy(OperatorType type)
+{
+    static const std::size_t c_Types = 256;
+    static const std::array<GSParameter, c_Types> byType = [] {
+        std::array<GSParameter, c_Types> bits{};
+        for (std::size_t t = 0; t < c_Types; ++t)
+            bits[t] = SetByRows(static_cast<OperatorType>(t));
+        return bits;
+    }();
+    return type < c_Types ? byType[type] : SetByRows(type);
 }
 
 // The parameters a change of which the operator hides from what follows.

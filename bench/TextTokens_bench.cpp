@@ -1,0 +1,209 @@
+// The text of a long document through the content editor: a 2,000-page
+// text document (Ghostscript's pdfwrite, twenty lines a page in two fonts)
+//  - tokens: every page's content made tokens, every text token's
+//    characters read with their boxes;
+//  - blocks: the same with the document presenting text as text blocks,
+//    every block's glyphs walked with their boxes;
+//  - redact: one word a page (the "Line" that starts the page's first
+//    line) redacted, and the document saved as a whole new file;
+// beside "pdftotext -bbox" of the same file, which reads every page's text
+// with the box of each word. Ours run in this process, the file opened anew
+// for each; pdftotext under /usr/bin/time. Figures per case: wall time, CPU
+// time, peak memory, and the glyphs (or redacted pages) counted.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <boost/make_shared.hpp>
+
+#include "Bastra/Errors.h"
+#include "Folvex/DAL/Content/Editor/ContentEditor.h"
+#include "Folvex/IO/File.h"
+#include "bench/BenchSupport.h"
+#include "bench/CoreSupport.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::Folvex;
+using namespace Vantrelle::BenchSupport;
+
+namespace {
+
+const long c_Pages = 2000;
+
+std::string Input()
+{
+    return GhostscriptFile("text-" + std::to_string(c_Pages), TextPages(c_Pages));
+}
+
+DAL::Core::Ptr OpenWith(const std::string& path, bool writable, bool textBlocks)
+{
+    StartCore();
+    DAL::DocumentOptions options = CoreOptions();
+    options.textBlocks = textBlocks;
+    return boost::make_shared<DAL::Core>(boost::make_shared<IO::File>(Wide(path), false, !writable),
+                                         COS::SecurityHandler::Ptr(), options, nullptr);
+}
+
+// Each page's editor in turn; it goes before the next page's is made, so
+// the core's content cache stays trimmed.
+template <typename Each>
+void ForEachPage(const DAL::Core::Ptr& core, Each each)
+{
+    for (const ADP::Dictionary_PagePtr& page : core->m_Pages) {
+        DAL::ContentEditor editor(core, core->GetContent(page));
+        each(editor);
+    }
+}
+
+long TokenGlyphs(const std::string& path)
+{
+    long glyphs = 0;
+    ForEachPage(OpenWith(path, false, false), [&](DAL::ContentEditor& editor) {
+        for (const DAL::TextToken::Ptr& token : editor.GetTextTokens())
+            for (const DAL::TextObject::OldChar& c : token->GetChars()) {
+                benchmark::DoNotOptimize(c.box);
+                ++glyphs;
+            }
+    });
+    return glyphs;
+}
+
+class Counter : public DAL::TextBlock::GlyphProcessor
+{
+public:
+    Counter() : GlyphProcessor(true, 0, None) {}
+    bool OnGlyph(DAL::TextBlock::OpIt, std::size_t, std::size_t, const std::string&, const std::wstring&,
+                 const RectAltOC& box, const SegmentOC&) override
+    {
+        benchmark::DoNotOptimize(box);
+        ++glyphs;
+        return true;
+    }
+    long glyphs = 0;
+};
+
+long BlockGlyphs(const std::string& path)
+{
+    long glyphs = 0;
+    ForEachPage(OpenWith(path, false, true), [&](DAL::ContentEditor& editor) {
+        for (const DAL::TextBlock::Ptr& block : editor.GetTextBlocks()) {
+            Counter counter;
+            block->EnumGlyphs(counter);
+            glyphs += counter.glyphs;
+        }
+    });
+    return glyphs;
+}
+
+std::string RedactedPath()
+{
+    return (WorkDir() / "redacted.pdf").string();
+}
+
+// "Line" at the start of the first line: Helvetica 11 from x 72, baseline
+// 740; the area meets its four letters and not the space after them.
+long RedactAndSave(const std::string& path)
+{
+    const DAL::Core::Ptr core = OpenWith(path, true, false);
+    long pages = 0;
+    ForEachPage(core, [&](DAL::ContentEditor& editor) {
+        editor.Redact(RectAltUS(74, 742, 90, 746));
+        ++pages;
+    });
+    core->SaveTo(boost::make_shared<IO::File>(Wide(RedactedPath()), true, false), nullptr);
+    return pages;
+}
+
+template <long (*Work)(const std::string&)>
+void Ours(benchmark::State& state, const char* name)
+{
+    const std::string path = Input();
+    if (path.empty()) {
+        state.SkipWithError("Ghostscript could not make the pages");
+        return;
+    }
+    Figure figure;
+    if (MeasureOurs(state, figure, [&] { return Work(path); }))
+        Record(state, name, figure);
+}
+
+void BM_TextTokens(benchmark::State& state)
+{
+    Ours<TokenGlyphs>(state, "ours text tokens + chars");
+}
+
+void BM_TextBlocks(benchmark::State& state)
+{
+    Ours<BlockGlyphs>(state, "ours text blocks + EnumGlyphs");
+}
+
+void BM_RedactAndSave(benchmark::State& state)
+{
+    Ours<RedactAndSave>(state, "ours redact 1 word/page + save");
+}
+
+void BM_PdftotextBbox(benchmark::State& state)
+{
+    const std::string path = Input();
+    if (path.empty()) {
+        state.SkipWithError("Ghostscript could not make the pages");
+        return;
+    }
+    Figure figure;
+    figure.objects = c_Pages;
+    for (auto _ : state) {
+        if (!RunMeasured("pdftotext -bbox '" + path + "' '" + (WorkDir() / "bbox.html").string() + "'", figure)) {
+            state.SkipWithError("pdftotext failed");
+            return;
+        }
+        state.SetIterationTime(figure.seconds);
+    }
+    Record(state, "pdftotext -bbox (pages)", figure);
+}
+
+void Once(benchmark::internal::Benchmark* bench)
+{
+    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_TextTokens)->Apply(Once);
+BENCHMARK(BM_TextBlocks)->Apply(Once);
+BENCHMARK(BM_PdftotextBbox)->Apply(Once);
+BENCHMARK(BM_RedactAndSave)->Apply(Once);
+
+// How many times the redacted word is left in the saved file's text, by
+// pdftotext: the first line of each page starts with it, the others keep
+// theirs (19 a page).
+void ReportRedaction()
+{
+    if (Figures().count("ours redact 1 word/page + save") == 0)
+        return;
+    const std::string text = (WorkDir() / "redacted.txt").string();
+    if (!Run("pdftotext -q '" + RedactedPath() + "' '" + text + "'"))
+        return;
+    std::ifstream in(text);
+    long words = 0;
+    for (std::string word; in >> word;)
+        words += word == "Line";
+    std::printf("\n\"Line\" left in the redacted file: %ld (19 a page: %ld)\n", words, 19 * c_Pages);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int result = RunAndPrintFigures(argc, argv);
+    ReportRedaction();
+    const auto& figures = Figures();
+    const auto peer = figures.find("pdftotext -bbox (pages)");
+    if (peer != figures.end() && peer->second.seconds > 0)
+        for (const char* name : {"ours text tokens + chars", "ours text blocks + EnumGlyphs"}) {
+            const auto found = figures.find(name);
+            if (found != figures.end())
+                std::printf("%-32s %6.2f x pdftotext -bbox's wall time, %6.2f x its CPU time\n", name,
+                            found->second.seconds / peer->second.seconds,
+                            found->second.cpuSeconds / peer->second.cpuSeconds);
+        }
+    return result;
+}
