@@ -107,17 +107,7 @@ void Signature::CreateAppStm(Appearance, ImagePtr image, FormPtr form) const
         const double x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
         const double W = x1 - x0, H = y1 - y0;
         const double e = std::max(0.0, std::min(GetBorderWidth(), std::min(W, H) / 2));
-        FieldFrame frame;
-        frame.x0 = x0;
-        frame.y0 = y0;
-        frame.x1 = x1;
-        frame.y1 = y1;
-        frame.border = e;
-        frame.style = GetBorderStyle();
-        frame.dash = GetBorderDashPattern();
-        frame.borderColor = GetBorderColorRaw();
-        frame.background = GetBGColorRaw();
-        AppendFieldFrame(frame, ops);
+        AppendFieldFrame(ReadFieldFrame(*this, x0, y0, x1, y1, e), ops);
         if (image) {
             using namespace ADP::Content;
             ops.push_back(new Operator_m(x0 + e, y0 + e));
