@@ -6,6 +6,7 @@
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/DAL/Forms/ChoiceField.h"
+#include "Folvex/DAL/Forms/FieldFrameOps.h"
 #include "Folvex/DAL/Forms/FieldRenderOptions.h"
 #include "Folvex/DAL/Forms/ScaleRotateFitMatrix.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -40,77 +41,8 @@ void ChoiceField::CreateAppStms(const ContentBuilder& content)
 
 void ChoiceField::AppendFrame(const Layout& layout, Operators& ops) const
 {
-    const double x0 = layout.box.x0, y0 = layout.box.y0, x1 = layout.box.x1, y1 = layout.box.y1;
-    const double b = layout.border;
-    Rect(ops, x0, y0, x1, y1);
-    ops.push_back(new Operator_n());
-    const RawColorT background = GetBGColorRaw();
-    if (!background.empty()) {
-        ops.push_back(CreateColorOp(false, background, 1.0));
-        Rect(ops, x0, y0, x1, y1);
-        ops.push_back(new Operator_f());
-    }
-    const RawColorT border = GetBorderColorRaw();
-    if (border.empty())
-        return;
-    ops.push_back(new Operator_w(b));
-    const double hx0 = std::min(x1 - b / 2, x0 + b / 2), hx1 = std::max(x1 - b / 2, x0 + b / 2);
-    const double hy0 = std::min(y1 - b / 2, y0 + b / 2), hy1 = std::max(y1 - b / 2, y0 + b / 2);
-    const auto bevel = [&](double outer, double inner) {
-        ops.push_back(CreateColorOp(true, border, outer));
-        Rect(ops, hx0, hy0, hx1, hy1);
-        ops.push_back(new Operator_S());
-        ops.push_back(new Operator_q());
-        ops.push_back(CreateColorOp(true, border, inner));
-        ops.push_back(new Operator_m(x0, y0));
-        ops.push_back(new Operator_l(x0 + b, y0 + b));
-        ops.push_back(new Operator_l(x1 - b, y0 + b));
-        ops.push_back(new Operator_l(x1 - b, y1 - b));
-        ops.push_back(new Operator_l(x1, y1));
-        ops.push_back(new Operator_l(x1, y0));
-        ops.push_back(new Operator_h());
-        ops.push_back(new Operator_W());
-        ops.push_back(new Operator_n());
-        Rect(ops, hx0, hy0, hx1, hy1);
-        ops.push_back(new Operator_S());
-        ops.push_back(new Operator_Q());
-    };
-    switch (GetBorderStyle()) {
-    case ADP::Dictionary_BorderStyle::S::Solid:
-        ops.push_back(CreateColorOp(true, border, 1.0));
-        Rect(ops, hx0, hy0, hx1, hy1);
-        ops.push_back(new Operator_S());
-        break;
-    case ADP::Dictionary_BorderStyle::S::Dashed: {
-        const LineDashPattern dash = GetBorderDashPattern();
-        ops.push_back(CreateColorOp(true, border, 1.0));
-        ops.push_back(new Operator_d(dash.dashes, dash.phase));
-        Rect(ops, hx0, hy0, hx1, hy1);
-        ops.push_back(new Operator_S());
-        break;
-    }
-    case ADP::Dictionary_BorderStyle::S::Beveled:
-        bevel(1.25, 0.8);
-        break;
-    case ADP::Dictionary_BorderStyle::S::Inset:
-        bevel(0.8, 1.25);
-        break;
-    case ADP::Dictionary_BorderStyle::S::Underline:
-        ops.push_back(CreateColorOp(true, border, 1.0));
-        ops.push_back(new Operator_J(Operator_J::ButtCap));
-        ops.push_back(new Operator_m(x0, y0 + b / 2));
-        ops.push_back(new Operator_l(x1, y0 + b / 2));
-        ops.push_back(new Operator_S());
-        break;
-    default:
-        break;
-    }
-    if (x0 + b > x1 - b || y0 + b > y1 - b)
-        ops.push_back(new Operator_re(0, 0, 0, 0));
-    else
-        ops.push_back(new Operator_re(x0 + b, y0 + b, x1 - x0 - 2 * b, y1 - y0 - 2 * b));
-    ops.push_back(new Operator_W());
-    ops.push_back(new Operator_n());
+    AppendFieldFrame(ReadFieldFrame(*this, layout.box.x0, layout.box.y0, layout.box.x1, layout.box.y1, layout.border),
+                     ops);
 }
 
 void ChoiceField::RenderEntry(Rendering::Renderer& renderer, bool highlight, const ContentBuilder& text,

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <boost/make_shared.hpp>
-
 #include "Folvex/ADP/Content/ColorOperators.h"
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
@@ -13,12 +11,12 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Forms/DrawnField.h"
+#include "Folvex/DAL/Forms/FieldStreamSupport.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
 #include "Folvex/DAL/Forms/FieldRenderOptions.h"
 #include "Folvex/DAL/Forms/ScaleRotateFitMatrix.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
-#include "Folvex/IO/ConstStringBuffer.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -29,26 +27,6 @@ namespace {
 typedef ADP::Stream_XObject_FormPtr FormPtr;
 typedef ADP::Dictionary_InteractiveForm_Field FieldDict;
 using namespace ADP::Content;
-
-bool IsFillColor(const Operator& op)
-{
-    switch (op.m_Type) {
-    case OperatorType_cs: case OperatorType_sc: case OperatorType_scn: case OperatorType_g: case OperatorType_rg:
-    case OperatorType_k:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Where a colour may follow: a painting operator ends a path object, and
-// Q, gs, Do and inline images are whole. A path construction operator
-// such as re is no place for a colour.
-bool IsBoundary(const Operator& op)
-{
-    return op.IsPathPaintingOperator() || op.m_Type == OperatorType_Q || op.m_Type == OperatorType_gs ||
-           op.m_Type == OperatorType_Do || op.m_Type == OperatorType_BI_ID_EI;
-}
 
 } // namespace
 
@@ -230,129 +208,31 @@ void DrawnField::RebuildAppStm(Appearance appearance, const ContentBuilder& cont
     single = made;
 }
 
-bool DrawnField::UpdateAllStreams(const std::function<bool(const FormPtr&)>& patch)
-{
-    Validate();
-    const ADP::Dictionary_AppearancePtr ap = m_Widget->appearance;
-    if (ap.IsEmpty())
-        return true;
-    const auto walk = [&](const FormPtr& single, const ADP::Dictionary_AppearanceStatesPtr& states) {
-        if (!states.IsEmpty()) {
-            for (const auto& entry : states->values)
-                if (!entry.second.IsEmpty() && !patch(entry.second))
-                    return false;
-            return true;
-        }
-        return single.IsEmpty() || patch(single);
-    };
-    return walk(ap->N_Stream, ap->N_Dictionary) && walk(ap->R_Stream, ap->R_Dictionary) &&
-           walk(ap->D_Stream, ap->D_Dictionary);
-}
-
 bool DrawnField::UpdateAppStms(const std::string& fontName)
 {
-    return UpdateAllStreams([&](const FormPtr& stream) { return UpdateAppStm(stream, fontName); });
+    Validate();
+    return PatchWidgetStreams(m_Widget, [&](const FormPtr& stream) { return UpdateAppStm(stream, fontName); });
 }
 
 bool DrawnField::UpdateAppStms(const RawColor& color)
 {
-    return UpdateAllStreams([&](const FormPtr& stream) { return UpdateAppStm(stream, color); });
-}
-
-void DrawnField::LoadStream(const FormPtr& stream, Operators& operators) const
-{
-    const ADP::Memory::AutoLockPtr pin(stream);
-    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(stream->data),
-                       m_Core->m_Document.GetFormat().version, false, operators);
-}
-
-void DrawnField::SaveStream(const FormPtr& stream, Operators& operators) const
-{
-    const std::string text = WriteFieldContent(*m_Core, operators);
-    MarkModified(stream);
-    stream->data = text;
-}
-
-bool DrawnField::PatchTf(const FormPtr& stream, const std::function<void(Operator_Tf&)>& change)
-{
-    if (stream.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    // Data still encoded cannot be read as content: rebuilt instead.
-    if (stream->keptEntries.Get("Filter"))
-        return false;
-    Operators ops;
-    LoadStream(stream, ops);
-    bool found = false;
-    for (Operator* op : ops)
-        if (op->m_Type == OperatorType_Tf) {
-            change(static_cast<Operator_Tf&>(*op));
-            found = true;
-        }
-    if (!found)
-        return false;
-    SaveStream(stream, ops);
-    return true;
+    Validate();
+    return PatchWidgetStreams(m_Widget, [&](const FormPtr& stream) { return UpdateAppStm(stream, color); });
 }
 
 bool DrawnField::UpdateAppStm(FormPtr stream, const std::string& fontName)
 {
-    return PatchTf(stream, [&](Operator_Tf& tf) { tf.m_FontName = fontName; });
+    return PatchStreamFontName(*m_Core, stream, fontName);
 }
 
 bool DrawnField::UpdateAppStm(FormPtr stream, const RawColor& color)
 {
-    if (color.size() != 1 && color.size() != 3 && color.size() != 4)
-        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::uint64_t>(color.size()));
-    if (stream.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (stream->keptEntries.Get("Filter"))
-        return false;
-    Operators ops;
-    LoadStream(stream, ops);
-    const auto make = [&] { return CreateColorOp(false, color, 1.0); };
-    bool changed = false;
-    for (auto it = ops.begin(); it != ops.end(); ++it) {
-        if ((*it)->m_Type != OperatorType_TJ)
-            continue;
-        if (it == ops.begin()) {
-            ops.insert(it, make());
-            changed = true;
-            continue;
-        }
-        auto textObject = ops.end();
-        for (auto back = std::prev(it);; --back) {
-            Operator* op = *back;
-            if (IsFillColor(*op)) {
-                *back = make();
-                delete op;
-                changed = true;
-                break;
-            }
-            if (IsBoundary(*op)) {
-                // Before the text object's BT: inside BT ... ET only text
-                // and colour operators may stand, and nothing comes between
-                // a path and its painting.
-                ops.insert(textObject != ops.end() ? textObject : std::next(back), make());
-                changed = true;
-                break;
-            }
-            if (op->m_Type == OperatorType_TJ)
-                break;
-            if (op->m_Type == OperatorType_BT)
-                textObject = back;
-            if (back == ops.begin())
-                break;
-        }
-    }
-    if (!changed)
-        return false;
-    SaveStream(stream, ops);
-    return true;
+    return PatchStreamFillColor(*m_Core, stream, color);
 }
 
 bool DrawnField::UpdateAppStm(FormPtr stream, double fontSize)
 {
-    return PatchTf(stream, [&](Operator_Tf& tf) { tf.m_FontSize = fontSize; });
+    return PatchStreamFontSize(*m_Core, stream, fontSize);
 }
 
 void DrawnField::RenderTemporary(Rendering::Renderer& renderer, const ContentBuilder& content, const RectAltUS& rect,

@@ -103,14 +103,6 @@ protected:
     void RenderTemporary(Rendering::Renderer& renderer, const ContentBuilder& content, const RectAltUS& rect,
                          const Bastra::RightAnglesDegs& rotation) const;
     Layout ReadLayout() const;
-
-    // Every Tf of the stream changed by change; false (nothing written)
-    // without Tf.
-    bool PatchTf(const ADP::Stream_XObject_FormPtr& stream,
-                 const std::function<void(ADP::Content::Operator_Tf&)>& change);
-    bool UpdateAllStreams(const std::function<bool(const ADP::Stream_XObject_FormPtr&)>& patch);
-    void LoadStream(const ADP::Stream_XObject_FormPtr& stream, ADP::Content::Operators& operators) const;
-    void SaveStream(const ADP::Stream_XObject_FormPtr& stream, ADP::Content::Operators& operators) const;
 };
 
 } // namespace DAL

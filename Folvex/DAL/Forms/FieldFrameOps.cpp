@@ -86,6 +86,21 @@ void AppendFieldFrame(const FieldFrame& frame, ADP::Content::Operators& ops)
     ops.push_back(new Operator_n());
 }
 
+FieldFrame ReadFieldFrame(const FormField& field, double x0, double y0, double x1, double y1, double border)
+{
+    FieldFrame frame;
+    frame.x0 = x0;
+    frame.y0 = y0;
+    frame.x1 = x1;
+    frame.y1 = y1;
+    frame.border = border;
+    frame.style = field.GetBorderStyle();
+    frame.dash = field.GetBorderDashPattern();
+    frame.borderColor = field.GetBorderColorRaw();
+    frame.background = field.GetBGColorRaw();
+    return frame;
+}
+
 } // namespace DAL
 } // namespace Folvex
 } // namespace Vantrelle

@@ -1,7 +1,7 @@
 // The steps the generated appearances of text, radio and signature fields
 // share: the drawing box of a turned widget, writing a built stream all at
 // once, patching a new font name, size or text colour into streams, and
-// the dictionaries of a field's chain that hold its value.
+// the dictionaries of a field's chain that hold its value and removing it.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Folvex/DAL/Forms/FormField.h"
+#include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -65,6 +66,37 @@ void CheckValueHandDown(const FieldValueHolders& holders, const ADP::Dictionary_
 std::vector<ADP::Dictionary_InteractiveForm_FieldPtr> HandDownTargets(
     const FieldValueHolders::value_type& holder,
     const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds);
+
+// Removes the value (the member value of the field dictionary) from every
+// dictionary of the chain from field up that holds one. Unless formWide,
+// the other kids of the ancestors holding it first get a copy of their
+// own (copy makes it: the kids keep showing the value), after the check of
+// CheckValueHandDown. False, nothing changed, when none held a value.
+template <typename ValuePtr>
+bool RemoveFieldValue(const ADP::Dictionary_InteractiveForm_FieldPtr& field, bool formWide,
+                      ValuePtr ADP::Dictionary_InteractiveForm_Field::*value,
+                      const std::function<ValuePtr(const ValuePtr&)>& copy)
+{
+    const auto holds = [value](const ADP::Dictionary_InteractiveForm_Field& d) { return !(d.*value).IsEmpty(); };
+    const FieldValueHolders holders = FindFieldValueHolders(field, holds);
+    if (holders.empty())
+        return false;
+    if (!formWide)
+        CheckValueHandDown(holders, field);
+    for (const auto& holder : holders) {
+        ADP::Dictionary_InteractiveForm_FieldPtr d = holder.first;
+        if (!formWide && !(d.GetRef() == field.GetRef()))
+            for (ADP::Dictionary_InteractiveForm_FieldPtr kid : HandDownTargets(holder, holds)) {
+                const ValuePtr handed = copy((*d).*value);
+                if (!MarkModified(kid))
+                    MarkModified(d);
+                (*kid).*value = handed;
+            }
+        MarkModified(d);
+        (*d).*value = ValuePtr();
+    }
+    return true;
+}
 
 } // namespace DAL
 } // namespace Folvex

@@ -295,24 +295,9 @@ FormPtr RadioButton::GetDefaultAppStmADP(Appearance appearance) const
 void RadioButton::Reset(bool formWide)
 {
     Validate();
-    const auto holds = [](const FieldDict& d) { return !d.valueName.IsEmpty(); };
-    const FieldValueHolders holders = FindFieldValueHolders(m_Field, holds);
-    if (holders.empty())
+    if (!RemoveFieldValue<ADP::NamePtr>(m_Field, formWide, &FieldDict::valueName,
+                                        [](const ADP::NamePtr& name) { return NewName(name->value); }))
         return;
-    if (!formWide)
-        CheckValueHandDown(holders, m_Field);
-    for (const auto& holder : holders) {
-        FieldPtr d = holder.first;
-        if (!formWide && !Same(d, m_Field))
-            for (FieldPtr kid : HandDownTargets(holder, holds)) {
-                const ADP::NamePtr copy = NewName(d->valueName->value);
-                if (!MarkModified(kid))
-                    MarkModified(d);
-                kid->valueName = copy;
-            }
-        MarkModified(d);
-        d->valueName = ADP::NamePtr();
-    }
     const std::string on = GetOnStateName(m_Field, m_Widget);
     const bool unison = GetFieldFlag(kUnison);
     const bool byDefault = IsDefaultChecked();

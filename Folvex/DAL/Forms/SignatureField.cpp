@@ -30,11 +30,6 @@ typedef ADP::Dictionary_InteractiveForm_Field FieldDict;
 typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 typedef ADP::Stream_XObject_FormPtr FormPtr;
 
-bool Same(const FieldPtr& a, const FieldPtr& b)
-{
-    return a.GetRef() == b.GetRef();
-}
-
 } // namespace
 
 Signature::Signature(Core::Ptr core, ADP::Dictionary_PagePtr page, const std::u16string& name, const RectAltUS& rect)
@@ -107,17 +102,7 @@ void Signature::CreateAppStm(Appearance, ImagePtr image, FormPtr form) const
         const double x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
         const double W = x1 - x0, H = y1 - y0;
         const double e = std::max(0.0, std::min(GetBorderWidth(), std::min(W, H) / 2));
-        FieldFrame frame;
-        frame.x0 = x0;
-        frame.y0 = y0;
-        frame.x1 = x1;
-        frame.y1 = y1;
-        frame.border = e;
-        frame.style = GetBorderStyle();
-        frame.dash = GetBorderDashPattern();
-        frame.borderColor = GetBorderColorRaw();
-        frame.background = GetBGColorRaw();
-        AppendFieldFrame(frame, ops);
+        AppendFieldFrame(ReadFieldFrame(*this, x0, y0, x1, y1, e), ops);
         if (image) {
             using namespace ADP::Content;
             ops.push_back(new Operator_m(x0 + e, y0 + e));
@@ -289,26 +274,12 @@ FormPtr Signature::GetDefaultAppStmADP(Appearance appearance) const
 void Signature::Reset(bool formWide)
 {
     Validate();
-    const auto holds = [](const FieldDict& d) { return !d.valueSignature.IsEmpty(); };
-    const FieldValueHolders holders = FindFieldValueHolders(m_Field, holds);
-    if (holders.empty())
+    // The kids keep showing the signature: they refer to the same signature
+    // dictionary.
+    if (!RemoveFieldValue<ADP::Dictionary_SignaturePtr>(
+            m_Field, formWide, &FieldDict::valueSignature,
+            [](const ADP::Dictionary_SignaturePtr& signature) { return signature; }))
         return;
-    if (!formWide)
-        CheckValueHandDown(holders, m_Field);
-    for (const auto& holder : holders) {
-        FieldPtr d = holder.first;
-        if (!formWide && !Same(d, m_Field))
-            // The kids keep showing the signature: they refer to the same
-            // signature dictionary.
-            for (FieldPtr kid : HandDownTargets(holder, holds)) {
-                const ADP::Dictionary_SignaturePtr value = d->valueSignature;
-                if (!MarkModified(kid))
-                    MarkModified(d);
-                kid->valueSignature = value;
-            }
-        MarkModified(d);
-        d->valueSignature = ADP::Dictionary_SignaturePtr();
-    }
     CreateAppStms(ImagePtr());
 }
 

@@ -341,24 +341,9 @@ FormPtr Text::GetDefaultAppStmADP(Appearance appearance) const
 void Text::Reset(bool formWide)
 {
     Validate();
-    const auto holds = [](const FieldDict& d) { return !d.valueText.IsEmpty(); };
-    const FieldValueHolders holders = FindFieldValueHolders(m_Field, holds);
-    if (holders.empty())
+    if (!RemoveFieldValue<ADP::TextStringPtr>(m_Field, formWide, &FieldDict::valueText,
+                                              [](const ADP::TextStringPtr& text) { return NewText(text->value); }))
         return;
-    if (!formWide)
-        CheckValueHandDown(holders, m_Field);
-    for (const auto& holder : holders) {
-        FieldPtr d = holder.first;
-        if (!formWide && d.GetRef() != m_Field.GetRef())
-            for (FieldPtr kid : HandDownTargets(holder, holds)) {
-                const ADP::TextStringPtr copy = NewText(d->valueText->value);
-                if (!MarkModified(kid))
-                    MarkModified(d);
-                kid->valueText = copy;
-            }
-        MarkModified(d);
-        d->valueText = ADP::TextStringPtr();
-    }
     CreateAppStms(GetDefaultText());
 }
 

@@ -52,17 +52,7 @@ void Text::CreateAppStm(Appearance, const std::u16string& text, FormPtr form) co
         const double b = std::max(0.0, std::min(GetBorderWidth(), std::min(W, H) / 2));
         const double x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
 
-        FieldFrame frame;
-        frame.x0 = x0;
-        frame.y0 = y0;
-        frame.x1 = x1;
-        frame.y1 = y1;
-        frame.border = b;
-        frame.style = GetBorderStyle();
-        frame.dash = GetBorderDashPattern();
-        frame.borderColor = GetBorderColorRaw();
-        frame.background = GetBGColorRaw();
-        AppendFieldFrame(frame, ops);
+        AppendFieldFrame(ReadFieldFrame(*this, x0, y0, x1, y1, b), ops);
 
         // The text, inset by b at the sides; a single line is centred on
         // the font's height. A border that takes the whole width leaves no
