@@ -67,6 +67,16 @@ protected:
         return Annotation::Create(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, number));
     }
 
+    // The annotation of the given number as its kind; a failure when it is
+    // made as another kind.
+    template <class T>
+    static boost::shared_ptr<T> AnnotOf(const Core::Ptr& core, COS::ObjNo number)
+    {
+        const boost::shared_ptr<T> annot = boost::dynamic_pointer_cast<T>(Annot(core, number));
+        EXPECT_TRUE(annot) << number;
+        return annot;
+    }
+
     // A new registered dictionary listed at the end of the page's /Annots,
     // as a page lists one before the kind's creating constructor runs.
     static ADP::Dictionary_AnnotationPtr ListedFresh(const Core::Ptr& core)

@@ -25,9 +25,7 @@ class CaretTest : public Testing::AnnotationsTest
 protected:
     static Caret::Ptr CaretOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Caret::Ptr caret = boost::dynamic_pointer_cast<Caret>(Annot(core, number));
-        EXPECT_TRUE(caret) << number;
-        return caret;
+        return AnnotOf<Caret>(core, number);
     }
     static Caret::Ptr NewCaret(const Core::Ptr& core, const RectAltUS& rect, bool symbol, const std::wstring& name)
     {

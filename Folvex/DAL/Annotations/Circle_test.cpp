@@ -23,9 +23,7 @@ class CircleTest : public Testing::AnnotationsTest
 protected:
     static Circle::Ptr CircleOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Circle::Ptr circle = boost::dynamic_pointer_cast<Circle>(Annot(core, number));
-        EXPECT_TRUE(circle) << number;
-        return circle;
+        return AnnotOf<Circle>(core, number);
     }
     static std::string Form(const std::string& content, const std::string& extra = std::string())
     {

@@ -21,9 +21,7 @@ class FreeTextTest : public Testing::AnnotationsTest
 protected:
     static FreeText::Ptr FreeTextOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const FreeText::Ptr text = boost::dynamic_pointer_cast<FreeText>(Annot(core, number));
-        EXPECT_TRUE(text) << number;
-        return text;
+        return AnnotOf<FreeText>(core, number);
     }
 };
 

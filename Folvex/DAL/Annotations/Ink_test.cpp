@@ -21,9 +21,7 @@ class InkTest : public Testing::AnnotationsTest
 protected:
     static Ink::Ptr InkOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Ink::Ptr ink = boost::dynamic_pointer_cast<Ink>(Annot(core, number));
-        EXPECT_TRUE(ink) << number;
-        return ink;
+        return AnnotOf<Ink>(core, number);
     }
     static std::string Ops(const Ink& ink)
     {

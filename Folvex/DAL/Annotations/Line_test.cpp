@@ -25,9 +25,7 @@ class LineTest : public Testing::AnnotationsTest
 protected:
     static Line::Ptr LineOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Line::Ptr line = boost::dynamic_pointer_cast<Line>(Annot(core, number));
-        EXPECT_TRUE(line) << number;
-        return line;
+        return AnnotOf<Line>(core, number);
     }
     // A core whose page lists one line annotation per row of keys, from
     // object 4 on.

@@ -23,9 +23,7 @@ class SquareTest : public Testing::AnnotationsTest
 protected:
     static Square::Ptr SquareOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Square::Ptr square = boost::dynamic_pointer_cast<Square>(Annot(core, number));
-        EXPECT_TRUE(square) << number;
-        return square;
+        return AnnotOf<Square>(core, number);
     }
 };
 

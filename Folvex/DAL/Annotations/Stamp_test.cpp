@@ -57,9 +57,7 @@ class StampTest : public Testing::TurnedAppearanceTest
 protected:
     static Stamp::Ptr StampOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Stamp::Ptr stamp = boost::dynamic_pointer_cast<Stamp>(Annot(core, number));
-        EXPECT_TRUE(stamp) << number;
-        return stamp;
+        return AnnotOf<Stamp>(core, number);
     }
     static ADP::Matrix6 MatrixOf(const ADP::Stream_XObject_FormPtr& form) { return LoadTyped(form).Matrix; }
     static MatrixC2C M(const ADP::Matrix6& m) { return MatrixC2C(m[0], m[1], m[2], m[3], m[4], m[5]); }
