@@ -115,6 +115,44 @@ protected:
         return compared;
     }
 
+    // Ghostscript's one-page file of the given pdfmark annotations (each
+    // "[ ... /ANN pdfmark" line written out); empty, after a failure, when
+    // Ghostscript cannot make it.
+    std::string GhostscriptMarks(const std::string& name, const std::string& marks)
+    {
+        const std::string ps = Path(name + ".ps");
+        WriteBytes(ps, "%!PS\n" + marks + "showpage\n");
+        const std::string made = Path(name + ".pdf");
+        if (!COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'")) {
+            ADD_FAILURE() << "gs cannot make " << made;
+            return std::string();
+        }
+        return made;
+    }
+
+    // Ghostscript writes one pdfmark annotation of kind T; we read it back
+    // as exactly one T, hand it to check, and saving the file keeps every
+    // annotation object as it was.
+    template <class T, class Check>
+    void ExpectGhostscriptMarkRead(const std::string& name, const std::string& mark, Check check)
+    {
+        const std::string made = GhostscriptMarks(name, "[ " + mark + " /ANN pdfmark\n");
+        ASSERT_FALSE(made.empty());
+        const Core::Ptr ghost = OpenCore(made);
+        const ADP::Dictionary_PagePtr page = ghost->m_Pages[0];
+        std::size_t found = 0;
+        for (const auto& item : *page->annotations) {
+            const boost::shared_ptr<T> listed =
+                boost::dynamic_pointer_cast<T>(Annotation::Create(ghost, page, item.second));
+            if (!listed)
+                continue;
+            ++found;
+            check(listed);
+        }
+        EXPECT_EQ(found, 1u);
+        EXPECT_EQ(ExpectAnnotationsKept(made, SaveCopy(ghost, "same.pdf")), 1u);
+    }
+
     // The object numbers of the page's /Annots entries, in order.
     static std::vector<COS::ObjNo> AnnotsOf(const Core::Ptr& core)
     {

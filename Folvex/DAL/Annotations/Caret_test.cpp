@@ -217,13 +217,12 @@ TEST_F(CaretTest, GhostscriptFileListedAndKept)
 {
     if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
         GTEST_SKIP() << "gs or qpdf is missing";
-    const std::string ps = Path("marks.ps");
-    WriteBytes(ps, "%!PS\n[ /Rect [100 100 120 130] /Subtype /Caret /Sy /P /RD [1 2 3 4] /Contents (insert) "
-                   "/ANN pdfmark\n"
-                   "[ /Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /Square "
-                   "/CL [210 60 250 90 260 100] /Contents (ft) /ANN pdfmark\nshowpage\n");
-    const std::string made = Path("marks.pdf");
-    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
+    const std::string made =
+        GhostscriptMarks("marks", "[ /Rect [100 100 120 130] /Subtype /Caret /Sy /P /RD [1 2 3 4] /Contents (insert) "
+                                  "/ANN pdfmark\n"
+                                  "[ /Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /Square "
+                                  "/CL [210 60 250 90 260 100] /Contents (ft) /ANN pdfmark\n");
+    ASSERT_FALSE(made.empty());
     const Core::Ptr ghost = OpenCore(made);
     const ADP::Dictionary_PagePtr page = ghost->m_Pages[0];
     std::size_t carets = 0, texts = 0;

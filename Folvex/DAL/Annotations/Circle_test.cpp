@@ -231,24 +231,12 @@ TEST_F(CircleTest, CreatedChangedSavedAndGhostscriptsKept)
 
     if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
         GTEST_SKIP() << "gs or qpdf is missing";
-    const std::string ps = Path("cloud.ps");
-    WriteBytes(ps, "%!PS\n[ /Rect [50 50 150 120] /Subtype /Circle /BE << /S /C /I 1 >> /C [1 0 0] "
-                   "/IC [0 0 1] /ANN pdfmark\nshowpage\n");
-    const std::string made = Path("cloud.pdf");
-    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
-    const Core::Ptr ghost = OpenCore(made);
-    const ADP::Dictionary_PagePtr page = ghost->m_Pages[0];
-    std::size_t circles = 0;
-    for (const auto& item : *page->annotations) {
-        const Circle::Ptr found = boost::dynamic_pointer_cast<Circle>(Annotation::Create(ghost, page, item.second));
-        if (!found)
-            continue;
-        ++circles;
-        EXPECT_EQ(found->GetRect(), RectAltUS(43, 43, 157, 127));
-        EXPECT_EQ(found->GetInteriorColor(), Annotation::ColorRGB(0, 0, 255));
-    }
-    EXPECT_EQ(circles, 1u);
-    EXPECT_EQ(ExpectAnnotationsKept(made, SaveCopy(ghost, "same.pdf")), 1u);
+    ExpectGhostscriptMarkRead<Circle>(
+        "cloud", "/Rect [50 50 150 120] /Subtype /Circle /BE << /S /C /I 1 >> /C [1 0 0] /IC [0 0 1]",
+        [](const Circle::Ptr& found) {
+            EXPECT_EQ(found->GetRect(), RectAltUS(43, 43, 157, 127));
+            EXPECT_EQ(found->GetInteriorColor(), Annotation::ColorRGB(0, 0, 255));
+        });
 }
 
 } // namespace

@@ -169,26 +169,16 @@ TEST_F(FreeTextTest, CreatedAndGhostscriptsKept)
 
     if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
         GTEST_SKIP() << "gs or qpdf is missing";
-    const std::string ps = Path("callout.ps");
-    WriteBytes(ps, "%!PS\n[ /Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /OpenArrow "
-                   "/CL [210 60 250 90 260 100] /Contents (ft) /ANN pdfmark\nshowpage\n");
-    const std::string made = Path("callout.pdf");
-    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
-    const Core::Ptr ghost = OpenCore(made);
-    const ADP::Dictionary_PagePtr page = ghost->m_Pages[0];
-    std::size_t found = 0;
-    for (const auto& item : *page->annotations) {
-        const FreeText::Ptr listed = boost::dynamic_pointer_cast<FreeText>(Annotation::Create(ghost, page, item.second));
-        if (!listed)
-            continue;
-        ++found;
-        EXPECT_EQ(listed->GetLineEndingStyle(), FreeText::LineEndingStyle::OpenArrow);
-        EXPECT_EQ(listed->GetRect(), RectAltUS(193, 43, 307, 127));
-        EXPECT_EQ(listed->GetCalloutCoordinates().p3, PointUS(260, 100));
-        EXPECT_EQ(listed->GetDefaultAppearance(), "0 0 1 rg /Helv 12 Tf");
-    }
-    EXPECT_EQ(found, 1u);
-    EXPECT_EQ(ExpectAnnotationsKept(made, SaveCopy(ghost, "same.pdf")), 1u);
+    ExpectGhostscriptMarkRead<FreeText>(
+        "callout",
+        "/Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /OpenArrow "
+        "/CL [210 60 250 90 260 100] /Contents (ft)",
+        [](const FreeText::Ptr& listed) {
+            EXPECT_EQ(listed->GetLineEndingStyle(), FreeText::LineEndingStyle::OpenArrow);
+            EXPECT_EQ(listed->GetRect(), RectAltUS(193, 43, 307, 127));
+            EXPECT_EQ(listed->GetCalloutCoordinates().p3, PointUS(260, 100));
+            EXPECT_EQ(listed->GetDefaultAppearance(), "0 0 1 rg /Helv 12 Tf");
+        });
 }
 
 } // namespace

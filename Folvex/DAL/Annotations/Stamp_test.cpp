@@ -466,24 +466,11 @@ TEST_F(StampTest, OtherToolsSeeTheTurnedStamp)
 
     if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
         GTEST_SKIP() << "gs or qpdf is missing";
-    const std::string ps = Path("stamp.ps");
-    WriteBytes(ps, "%!PS\n[ /Rect [250 200 350 260] /Subtype /Stamp /Name /Approved /Rotate 90 /ANN pdfmark\n"
-                   "showpage\n");
-    const std::string made = Path("stamp.pdf");
-    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
-    const Core::Ptr ghost = OpenCore(made);
-    const ADP::Dictionary_PagePtr ghostPage = ghost->m_Pages[0];
-    std::size_t stamps = 0;
-    for (const auto& item : *ghostPage->annotations) {
-        const Stamp::Ptr found = boost::dynamic_pointer_cast<Stamp>(Annotation::Create(ghost, ghostPage, item.second));
-        if (!found)
-            continue;
-        ++stamps;
-        EXPECT_EQ(found->GetIcon(), N("Approved"));
-        EXPECT_EQ(found->GetRotation().GetValue(), 270);
-    }
-    EXPECT_EQ(stamps, 1u);
-    EXPECT_EQ(ExpectAnnotationsKept(made, SaveCopy(ghost, "same.pdf")), 1u);
+    ExpectGhostscriptMarkRead<Stamp>("stamp", "/Rect [250 200 350 260] /Subtype /Stamp /Name /Approved /Rotate 90",
+                                     [](const Stamp::Ptr& found) {
+                                         EXPECT_EQ(found->GetIcon(), N("Approved"));
+                                         EXPECT_EQ(found->GetRotation().GetValue(), 270);
+                                     });
 }
 
 } // namespace
