@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,24 @@ protected:
         const std::string path = Path(name);
         WriteBytes(path, pdf.bytes);
         return OpenCore(path);
+    }
+
+    // A core whose page lists count annotations from object 4 on, dictOf(i)
+    // the i-th one's dictionary, and the extra objects after them.
+    Core::Ptr CoreListing(std::size_t count, const std::function<std::string(std::size_t)>& dictOf,
+                          const std::vector<std::string>& extra = {})
+    {
+        PdfBuilder pdf;
+        std::string annots;
+        for (std::size_t i = 0; i < count; ++i)
+            annots += std::to_string(4 + i) + " 0 R ";
+        AddPage(pdf, annots);
+        COS::ObjNo number = 4;
+        for (std::size_t i = 0; i < count; ++i)
+            pdf.Add(number++, dictOf(i));
+        for (const std::string& object : extra)
+            pdf.Add(number++, object);
+        return CoreOf(pdf);
     }
 
     template <class T>

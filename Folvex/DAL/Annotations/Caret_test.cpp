@@ -167,16 +167,9 @@ TEST_F(CaretTest, InnerRectangle)
         {"/RD [0 25 0 25]", RectAltUS(0, 0, 100, 50)},
         {"/RD [0 0 0 0]", RectAltUS(0, 0, 100, 50)},
     };
-    PdfBuilder pdf;
-    std::string annots;
     const std::size_t count = sizeof rows / sizeof rows[0];
-    for (std::size_t i = 0; i < count; ++i)
-        annots += std::to_string(4 + i) + " 0 R ";
-    AddPage(pdf, annots);
-    for (std::size_t i = 0; i < count; ++i)
-        pdf.Add(static_cast<COS::ObjNo>(4 + i),
-                std::string("<< /Type /Annot /Subtype /Caret /Rect [0 0 100 50] ") + rows[i].rd + " >>");
-    const Core::Ptr core = CoreOf(pdf);
+    const Core::Ptr core =
+        CoreListing(count, [&](std::size_t i) { return std::string("<< /Type /Annot /Subtype /Caret /Rect [0 0 100 50] ") + rows[i].rd + " >>"; });
     for (std::size_t i = 0; i < count; ++i)
         EXPECT_EQ(CaretOf(core, static_cast<COS::ObjNo>(4 + i))->GetInnerRect(), rows[i].inner) << rows[i].rd;
     EXPECT_EQ(FailureCode([&] { Caret(Handle<ADP::Dictionary_Annotation>(core, 4), PageOf(core), Core::Ptr()); }),

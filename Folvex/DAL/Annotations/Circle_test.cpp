@@ -49,15 +49,9 @@ TEST_F(CircleTest, RectangleKeepsTheCloudMargin)
         {"/BE << /S /C /I 2 >> /Border [0 0 0]", RectAltUS(0, 0, 100, 50), RectAltUS(14, 14, 86, 36)},
         {"/BE << /S /C /I 1 >> /BS << /W 2 >>", RectAltUS(100, 200, 120, 220), RectAltUS(110, 210, 110, 210)},
     };
-    PdfBuilder pdf;
-    std::string annots;
-    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
-        annots += std::to_string(4 + i) + " 0 R ";
-    AddPage(pdf, annots);
-    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
-        pdf.Add(static_cast<COS::ObjNo>(4 + i),
-                std::string("<< /Type /Annot /Subtype /Circle /Rect [1 1 2 2] ") + rows[i].keys + " >>");
-    const Core::Ptr core = CoreOf(pdf);
+    const Core::Ptr core = CoreListing(sizeof rows / sizeof rows[0], [&](std::size_t i) {
+        return std::string("<< /Type /Annot /Subtype /Circle /Rect [1 1 2 2] ") + rows[i].keys + " >>";
+    });
     for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
         const Circle::Ptr circle = CircleOf(core, static_cast<COS::ObjNo>(4 + i));
         circle->SetRect(rows[i].set);

@@ -44,16 +44,9 @@ TEST_F(FreeTextTest, RectangleKeepsRoomForLineEndingAndClouds)
         {"/LE /None /Border [0 0 2] /BE << /S /C /I 2 >>", RectAltUS(0, 0, 100, 50), RectAltUS(50, 25, 50, 25)},
         {"/LE /Slash", RectAltUS(300, 400, 310, 500), RectAltUS(305, 450, 305, 450)},
     };
-    PdfBuilder pdf;
-    std::string annots;
     const std::size_t count = sizeof rows / sizeof rows[0];
-    for (std::size_t i = 0; i < count; ++i)
-        annots += std::to_string(4 + i) + " 0 R ";
-    AddPage(pdf, annots);
-    for (std::size_t i = 0; i < count; ++i)
-        pdf.Add(static_cast<COS::ObjNo>(4 + i),
-                std::string("<< /Type /Annot /Subtype /FreeText /Rect [1 1 2 2] ") + rows[i].keys + " >>");
-    const Core::Ptr core = CoreOf(pdf);
+    const Core::Ptr core =
+        CoreListing(count, [&](std::size_t i) { return std::string("<< /Type /Annot /Subtype /FreeText /Rect [1 1 2 2] ") + rows[i].keys + " >>"; });
     for (std::size_t i = 0; i < count; ++i) {
         const FreeText::Ptr text = FreeTextOf(core, static_cast<COS::ObjNo>(4 + i));
         text->SetRect(rows[i].set);
