@@ -236,17 +236,14 @@ TEST_F(AnnotationTest, GhostscriptAnnotationsListScaleAndSave)
 {
     if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
         GTEST_SKIP() << "gs or qpdf is missing";
-    const std::string ps = Path("marks.ps");
-    WriteBytes(ps, "%!PS\n"
-                   "[ /Rect [50 50 150 120] /Subtype /Circle /BE << /S /C /I 1 >> /C [1 0 0] /ANN pdfmark\n"
-                   "[ /Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /OpenArrow "
-                   "/CL [210 60 250 90 260 100] /Contents (ft) /ANN pdfmark\n"
-                   "[ /Rect [50 200 70 220] /Subtype /Caret /Sy /P /ANN pdfmark\n"
-                   "[ /Rect [100 200 200 300] /Subtype /Ink /InkList [[110 210 150 250 190 290]] /ANN pdfmark\n"
-                   "[ /Rect [250 200 350 260] /Subtype /Stamp /Name /Draft /ANN pdfmark\n"
-                   "showpage\n");
-    const std::string made = Path("marks.pdf");
-    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
+    const std::string made = GhostscriptMarks(
+        "marks", "[ /Rect [50 50 150 120] /Subtype /Circle /BE << /S /C /I 1 >> /C [1 0 0] /ANN pdfmark\n"
+                 "[ /Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /OpenArrow "
+                 "/CL [210 60 250 90 260 100] /Contents (ft) /ANN pdfmark\n"
+                 "[ /Rect [50 200 70 220] /Subtype /Caret /Sy /P /ANN pdfmark\n"
+                 "[ /Rect [100 200 200 300] /Subtype /Ink /InkList [[110 210 150 250 190 290]] /ANN pdfmark\n"
+                 "[ /Rect [250 200 350 260] /Subtype /Stamp /Name /Draft /ANN pdfmark\n");
+    ASSERT_FALSE(made.empty());
 
     const auto annotations = [&](const std::string& path) {
         std::map<std::string, std::string> found;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,24 @@ protected:
         return OpenCore(path);
     }
 
+    // A core whose page lists count annotations from object 4 on, dictOf(i)
+    // the i-th one's dictionary, and the extra objects after them.
+    Core::Ptr CoreListing(std::size_t count, const std::function<std::string(std::size_t)>& dictOf,
+                          const std::vector<std::string>& extra = {})
+    {
+        PdfBuilder pdf;
+        std::string annots;
+        for (std::size_t i = 0; i < count; ++i)
+            annots += std::to_string(4 + i) + " 0 R ";
+        AddPage(pdf, annots);
+        COS::ObjNo number = 4;
+        for (std::size_t i = 0; i < count; ++i)
+            pdf.Add(number++, dictOf(i));
+        for (const std::string& object : extra)
+            pdf.Add(number++, object);
+        return CoreOf(pdf);
+    }
+
     template <class T>
     static ADP::Memory::SwapablePtr<T> Handle(const Core::Ptr& core, COS::ObjNo number)
     {
@@ -65,6 +84,16 @@ protected:
     static Annotation::Ptr Annot(const Core::Ptr& core, COS::ObjNo number)
     {
         return Annotation::Create(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, number));
+    }
+
+    // The annotation of the given number as its kind; a failure when it is
+    // made as another kind.
+    template <class T>
+    static boost::shared_ptr<T> AnnotOf(const Core::Ptr& core, COS::ObjNo number)
+    {
+        const boost::shared_ptr<T> annot = boost::dynamic_pointer_cast<T>(Annot(core, number));
+        EXPECT_TRUE(annot) << number;
+        return annot;
     }
 
     // A new registered dictionary listed at the end of the page's /Annots,
@@ -103,6 +132,44 @@ protected:
             EXPECT_TRUE(COS::Testing::JsonSame(object.second, found->second, {})) << object.first.number;
         }
         return compared;
+    }
+
+    // Ghostscript's one-page file of the given pdfmark annotations (each
+    // "[ ... /ANN pdfmark" line written out); empty, after a failure, when
+    // Ghostscript cannot make it.
+    std::string GhostscriptMarks(const std::string& name, const std::string& marks)
+    {
+        const std::string ps = Path(name + ".ps");
+        WriteBytes(ps, "%!PS\n" + marks + "showpage\n");
+        const std::string made = Path(name + ".pdf");
+        if (!COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'")) {
+            ADD_FAILURE() << "gs cannot make " << made;
+            return std::string();
+        }
+        return made;
+    }
+
+    // Ghostscript writes one pdfmark annotation of kind T; we read it back
+    // as exactly one T, hand it to check, and saving the file keeps every
+    // annotation object as it was.
+    template <class T, class Check>
+    void ExpectGhostscriptMarkRead(const std::string& name, const std::string& mark, Check check)
+    {
+        const std::string made = GhostscriptMarks(name, "[ " + mark + " /ANN pdfmark\n");
+        ASSERT_FALSE(made.empty());
+        const Core::Ptr ghost = OpenCore(made);
+        const ADP::Dictionary_PagePtr page = ghost->m_Pages[0];
+        std::size_t found = 0;
+        for (const auto& item : *page->annotations) {
+            const boost::shared_ptr<T> listed =
+                boost::dynamic_pointer_cast<T>(Annotation::Create(ghost, page, item.second));
+            if (!listed)
+                continue;
+            ++found;
+            check(listed);
+        }
+        EXPECT_EQ(found, 1u);
+        EXPECT_EQ(ExpectAnnotationsKept(made, SaveCopy(ghost, "same.pdf")), 1u);
     }
 
     // The object numbers of the page's /Annots entries, in order.

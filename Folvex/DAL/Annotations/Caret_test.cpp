@@ -25,9 +25,7 @@ class CaretTest : public Testing::AnnotationsTest
 protected:
     static Caret::Ptr CaretOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Caret::Ptr caret = boost::dynamic_pointer_cast<Caret>(Annot(core, number));
-        EXPECT_TRUE(caret) << number;
-        return caret;
+        return AnnotOf<Caret>(core, number);
     }
     static Caret::Ptr NewCaret(const Core::Ptr& core, const RectAltUS& rect, bool symbol, const std::wstring& name)
     {
@@ -169,16 +167,9 @@ TEST_F(CaretTest, InnerRectangle)
         {"/RD [0 25 0 25]", RectAltUS(0, 0, 100, 50)},
         {"/RD [0 0 0 0]", RectAltUS(0, 0, 100, 50)},
     };
-    PdfBuilder pdf;
-    std::string annots;
     const std::size_t count = sizeof rows / sizeof rows[0];
-    for (std::size_t i = 0; i < count; ++i)
-        annots += std::to_string(4 + i) + " 0 R ";
-    AddPage(pdf, annots);
-    for (std::size_t i = 0; i < count; ++i)
-        pdf.Add(static_cast<COS::ObjNo>(4 + i),
-                std::string("<< /Type /Annot /Subtype /Caret /Rect [0 0 100 50] ") + rows[i].rd + " >>");
-    const Core::Ptr core = CoreOf(pdf);
+    const Core::Ptr core =
+        CoreListing(count, [&](std::size_t i) { return std::string("<< /Type /Annot /Subtype /Caret /Rect [0 0 100 50] ") + rows[i].rd + " >>"; });
     for (std::size_t i = 0; i < count; ++i)
         EXPECT_EQ(CaretOf(core, static_cast<COS::ObjNo>(4 + i))->GetInnerRect(), rows[i].inner) << rows[i].rd;
     EXPECT_EQ(FailureCode([&] { Caret(Handle<ADP::Dictionary_Annotation>(core, 4), PageOf(core), Core::Ptr()); }),
@@ -219,13 +210,12 @@ TEST_F(CaretTest, GhostscriptFileListedAndKept)
 {
     if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
         GTEST_SKIP() << "gs or qpdf is missing";
-    const std::string ps = Path("marks.ps");
-    WriteBytes(ps, "%!PS\n[ /Rect [100 100 120 130] /Subtype /Caret /Sy /P /RD [1 2 3 4] /Contents (insert) "
-                   "/ANN pdfmark\n"
-                   "[ /Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /Square "
-                   "/CL [210 60 250 90 260 100] /Contents (ft) /ANN pdfmark\nshowpage\n");
-    const std::string made = Path("marks.pdf");
-    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
+    const std::string made =
+        GhostscriptMarks("marks", "[ /Rect [100 100 120 130] /Subtype /Caret /Sy /P /RD [1 2 3 4] /Contents (insert) "
+                                  "/ANN pdfmark\n"
+                                  "[ /Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /Square "
+                                  "/CL [210 60 250 90 260 100] /Contents (ft) /ANN pdfmark\n");
+    ASSERT_FALSE(made.empty());
     const Core::Ptr ghost = OpenCore(made);
     const ADP::Dictionary_PagePtr page = ghost->m_Pages[0];
     std::size_t carets = 0, texts = 0;

@@ -23,9 +23,7 @@ class CircleTest : public Testing::AnnotationsTest
 protected:
     static Circle::Ptr CircleOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Circle::Ptr circle = boost::dynamic_pointer_cast<Circle>(Annot(core, number));
-        EXPECT_TRUE(circle) << number;
-        return circle;
+        return AnnotOf<Circle>(core, number);
     }
     static std::string Form(const std::string& content, const std::string& extra = std::string())
     {
@@ -51,15 +49,9 @@ TEST_F(CircleTest, RectangleKeepsTheCloudMargin)
         {"/BE << /S /C /I 2 >> /Border [0 0 0]", RectAltUS(0, 0, 100, 50), RectAltUS(14, 14, 86, 36)},
         {"/BE << /S /C /I 1 >> /BS << /W 2 >>", RectAltUS(100, 200, 120, 220), RectAltUS(110, 210, 110, 210)},
     };
-    PdfBuilder pdf;
-    std::string annots;
-    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
-        annots += std::to_string(4 + i) + " 0 R ";
-    AddPage(pdf, annots);
-    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
-        pdf.Add(static_cast<COS::ObjNo>(4 + i),
-                std::string("<< /Type /Annot /Subtype /Circle /Rect [1 1 2 2] ") + rows[i].keys + " >>");
-    const Core::Ptr core = CoreOf(pdf);
+    const Core::Ptr core = CoreListing(sizeof rows / sizeof rows[0], [&](std::size_t i) {
+        return std::string("<< /Type /Annot /Subtype /Circle /Rect [1 1 2 2] ") + rows[i].keys + " >>";
+    });
     for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
         const Circle::Ptr circle = CircleOf(core, static_cast<COS::ObjNo>(4 + i));
         circle->SetRect(rows[i].set);
@@ -233,24 +225,12 @@ TEST_F(CircleTest, CreatedChangedSavedAndGhostscriptsKept)
 
     if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
         GTEST_SKIP() << "gs or qpdf is missing";
-    const std::string ps = Path("cloud.ps");
-    WriteBytes(ps, "%!PS\n[ /Rect [50 50 150 120] /Subtype /Circle /BE << /S /C /I 1 >> /C [1 0 0] "
-                   "/IC [0 0 1] /ANN pdfmark\nshowpage\n");
-    const std::string made = Path("cloud.pdf");
-    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
-    const Core::Ptr ghost = OpenCore(made);
-    const ADP::Dictionary_PagePtr page = ghost->m_Pages[0];
-    std::size_t circles = 0;
-    for (const auto& item : *page->annotations) {
-        const Circle::Ptr found = boost::dynamic_pointer_cast<Circle>(Annotation::Create(ghost, page, item.second));
-        if (!found)
-            continue;
-        ++circles;
-        EXPECT_EQ(found->GetRect(), RectAltUS(43, 43, 157, 127));
-        EXPECT_EQ(found->GetInteriorColor(), Annotation::ColorRGB(0, 0, 255));
-    }
-    EXPECT_EQ(circles, 1u);
-    EXPECT_EQ(ExpectAnnotationsKept(made, SaveCopy(ghost, "same.pdf")), 1u);
+    ExpectGhostscriptMarkRead<Circle>(
+        "cloud", "/Rect [50 50 150 120] /Subtype /Circle /BE << /S /C /I 1 >> /C [1 0 0] /IC [0 0 1]",
+        [](const Circle::Ptr& found) {
+            EXPECT_EQ(found->GetRect(), RectAltUS(43, 43, 157, 127));
+            EXPECT_EQ(found->GetInteriorColor(), Annotation::ColorRGB(0, 0, 255));
+        });
 }
 
 } // namespace

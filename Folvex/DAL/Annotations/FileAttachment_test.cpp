@@ -35,9 +35,7 @@ class FileAttachmentTest : public Testing::AnnotationsTest
 protected:
     static FileAttachment::Ptr AttachmentOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const FileAttachment::Ptr attachment = boost::dynamic_pointer_cast<FileAttachment>(Annot(core, number));
-        EXPECT_TRUE(attachment) << number;
-        return attachment;
+        return AnnotOf<FileAttachment>(core, number);
     }
     static std::string Form(const std::string& content, const std::string& extra = std::string())
     {

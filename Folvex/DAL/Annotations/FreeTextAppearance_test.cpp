@@ -24,9 +24,7 @@ class FreeTextAppearanceTest : public Testing::AnnotationsTest
 protected:
     static FreeText::Ptr FreeTextOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const FreeText::Ptr text = boost::dynamic_pointer_cast<FreeText>(Annot(core, number));
-        EXPECT_TRUE(text) << number;
-        return text;
+        return AnnotOf<FreeText>(core, number);
     }
     static std::string Form(const std::string& content)
     {
@@ -211,16 +209,9 @@ TEST_F(FreeTextAppearanceTest, LineEndingsWritten)
         {"/Diamond", {M, L1, L2, L3, L1, H}, false, "10 20 m 30 20 l 30 50 l 10 50 l 30 20 l s "},
         {"/None", {M}, true, ""},
     };
-    PdfBuilder pdf;
-    std::string annots;
     const std::size_t count = sizeof rows / sizeof rows[0];
-    for (std::size_t i = 0; i < count; ++i)
-        annots += std::to_string(4 + i) + " 0 R ";
-    AddPage(pdf, annots);
-    for (std::size_t i = 0; i < count; ++i)
-        pdf.Add(static_cast<COS::ObjNo>(4 + i),
-                std::string("<< /Type /Annot /Subtype /FreeText /Rect [0 0 100 50] /LE ") + rows[i].le + " >>");
-    const Core::Ptr core = CoreOf(pdf);
+    const Core::Ptr core =
+        CoreListing(count, [&](std::size_t i) { return std::string("<< /Type /Annot /Subtype /FreeText /Rect [0 0 100 50] /LE ") + rows[i].le + " >>"; });
     for (std::size_t i = 0; i < count; ++i) {
         ADP::Content::Operators operators;
         Parse("q", operators);

@@ -21,9 +21,7 @@ class FreeTextTest : public Testing::AnnotationsTest
 protected:
     static FreeText::Ptr FreeTextOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const FreeText::Ptr text = boost::dynamic_pointer_cast<FreeText>(Annot(core, number));
-        EXPECT_TRUE(text) << number;
-        return text;
+        return AnnotOf<FreeText>(core, number);
     }
 };
 
@@ -46,16 +44,9 @@ TEST_F(FreeTextTest, RectangleKeepsRoomForLineEndingAndClouds)
         {"/LE /None /Border [0 0 2] /BE << /S /C /I 2 >>", RectAltUS(0, 0, 100, 50), RectAltUS(50, 25, 50, 25)},
         {"/LE /Slash", RectAltUS(300, 400, 310, 500), RectAltUS(305, 450, 305, 450)},
     };
-    PdfBuilder pdf;
-    std::string annots;
     const std::size_t count = sizeof rows / sizeof rows[0];
-    for (std::size_t i = 0; i < count; ++i)
-        annots += std::to_string(4 + i) + " 0 R ";
-    AddPage(pdf, annots);
-    for (std::size_t i = 0; i < count; ++i)
-        pdf.Add(static_cast<COS::ObjNo>(4 + i),
-                std::string("<< /Type /Annot /Subtype /FreeText /Rect [1 1 2 2] ") + rows[i].keys + " >>");
-    const Core::Ptr core = CoreOf(pdf);
+    const Core::Ptr core =
+        CoreListing(count, [&](std::size_t i) { return std::string("<< /Type /Annot /Subtype /FreeText /Rect [1 1 2 2] ") + rows[i].keys + " >>"; });
     for (std::size_t i = 0; i < count; ++i) {
         const FreeText::Ptr text = FreeTextOf(core, static_cast<COS::ObjNo>(4 + i));
         text->SetRect(rows[i].set);
@@ -171,26 +162,16 @@ TEST_F(FreeTextTest, CreatedAndGhostscriptsKept)
 
     if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
         GTEST_SKIP() << "gs or qpdf is missing";
-    const std::string ps = Path("callout.ps");
-    WriteBytes(ps, "%!PS\n[ /Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /OpenArrow "
-                   "/CL [210 60 250 90 260 100] /Contents (ft) /ANN pdfmark\nshowpage\n");
-    const std::string made = Path("callout.pdf");
-    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
-    const Core::Ptr ghost = OpenCore(made);
-    const ADP::Dictionary_PagePtr page = ghost->m_Pages[0];
-    std::size_t found = 0;
-    for (const auto& item : *page->annotations) {
-        const FreeText::Ptr listed = boost::dynamic_pointer_cast<FreeText>(Annotation::Create(ghost, page, item.second));
-        if (!listed)
-            continue;
-        ++found;
-        EXPECT_EQ(listed->GetLineEndingStyle(), FreeText::LineEndingStyle::OpenArrow);
-        EXPECT_EQ(listed->GetRect(), RectAltUS(193, 43, 307, 127));
-        EXPECT_EQ(listed->GetCalloutCoordinates().p3, PointUS(260, 100));
-        EXPECT_EQ(listed->GetDefaultAppearance(), "0 0 1 rg /Helv 12 Tf");
-    }
-    EXPECT_EQ(found, 1u);
-    EXPECT_EQ(ExpectAnnotationsKept(made, SaveCopy(ghost, "same.pdf")), 1u);
+    ExpectGhostscriptMarkRead<FreeText>(
+        "callout",
+        "/Rect [200 50 300 120] /Subtype /FreeText /DA (0 0 1 rg /Helv 12 Tf) /LE /OpenArrow "
+        "/CL [210 60 250 90 260 100] /Contents (ft)",
+        [](const FreeText::Ptr& listed) {
+            EXPECT_EQ(listed->GetLineEndingStyle(), FreeText::LineEndingStyle::OpenArrow);
+            EXPECT_EQ(listed->GetRect(), RectAltUS(193, 43, 307, 127));
+            EXPECT_EQ(listed->GetCalloutCoordinates().p3, PointUS(260, 100));
+            EXPECT_EQ(listed->GetDefaultAppearance(), "0 0 1 rg /Helv 12 Tf");
+        });
 }
 
 } // namespace

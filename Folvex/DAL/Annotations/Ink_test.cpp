@@ -21,9 +21,7 @@ class InkTest : public Testing::AnnotationsTest
 protected:
     static Ink::Ptr InkOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Ink::Ptr ink = boost::dynamic_pointer_cast<Ink>(Annot(core, number));
-        EXPECT_TRUE(ink) << number;
-        return ink;
+        return AnnotOf<Ink>(core, number);
     }
     static std::string Ops(const Ink& ink)
     {
@@ -148,24 +146,14 @@ TEST_F(InkTest, SavedAndGhostscriptsKept)
 
     if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
         GTEST_SKIP() << "gs or qpdf is missing";
-    const std::string ps = Path("ink.ps");
-    WriteBytes(ps, "%!PS\n[ /Rect [50 50 150 150] /Subtype /Ink /InkList [[60 60 100 140 140 60] [70 70 130 70]] "
-                   "/C [0 0 1] /Contents (signed) /ANN pdfmark\nshowpage\n");
-    const std::string made = Path("gs-ink.pdf");
-    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
-    const Core::Ptr ghost = OpenCore(made);
-    const ADP::Dictionary_PagePtr page = ghost->m_Pages[0];
-    std::size_t inks = 0;
-    for (const auto& item : *page->annotations) {
-        const Ink::Ptr found = boost::dynamic_pointer_cast<Ink>(Annotation::Create(ghost, page, item.second));
-        if (!found)
-            continue;
-        ++inks;
-        ASSERT_EQ(found->GetPaths().size(), 2u);
-        EXPECT_EQ(found->GetPaths()[0][1], PointUS(100, 140));
-    }
-    EXPECT_EQ(inks, 1u);
-    EXPECT_EQ(ExpectAnnotationsKept(made, SaveCopy(ghost, "same.pdf")), 1u);
+    ExpectGhostscriptMarkRead<Ink>(
+        "gs-ink",
+        "/Rect [50 50 150 150] /Subtype /Ink /InkList [[60 60 100 140 140 60] [70 70 130 70]] /C [0 0 1] "
+        "/Contents (signed)",
+        [](const Ink::Ptr& found) {
+            ASSERT_EQ(found->GetPaths().size(), 2u);
+            EXPECT_EQ(found->GetPaths()[0][1], PointUS(100, 140));
+        });
 }
 
 } // namespace

@@ -25,24 +25,15 @@ class LineTest : public Testing::AnnotationsTest
 protected:
     static Line::Ptr LineOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Line::Ptr line = boost::dynamic_pointer_cast<Line>(Annot(core, number));
-        EXPECT_TRUE(line) << number;
-        return line;
+        return AnnotOf<Line>(core, number);
     }
     // A core whose page lists one line annotation per row of keys, from
     // object 4 on.
     Core::Ptr CoreOfLines(const std::vector<std::string>& keys, const std::string& extra = std::string())
     {
-        PdfBuilder pdf;
-        std::string annots;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            annots += std::to_string(4 + i) + " 0 R ";
-        AddPage(pdf, annots);
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            pdf.Add(static_cast<COS::ObjNo>(4 + i), "<< /Type /Annot /Subtype /Line " + keys[i] + " >>");
-        if (!extra.empty())
-            pdf.Add(static_cast<COS::ObjNo>(4 + keys.size()), extra);
-        return CoreOf(pdf);
+        return CoreListing(
+            keys.size(), [&](std::size_t i) { return "<< /Type /Annot /Subtype /Line " + keys[i] + " >>"; },
+            extra.empty() ? std::vector<std::string>() : std::vector<std::string>{extra});
     }
     static std::string Ops(const Line& line)
     {

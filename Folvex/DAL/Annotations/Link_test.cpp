@@ -19,9 +19,7 @@ class LinkTest : public Testing::AnnotationsTest
 protected:
     static Link::Ptr LinkOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Link::Ptr link = boost::dynamic_pointer_cast<Link>(Annot(core, number));
-        EXPECT_TRUE(link) << number;
-        return link;
+        return AnnotOf<Link>(core, number);
     }
     static QuadPointsUS Box(double x0, double y0, double x1, double y1)
     {

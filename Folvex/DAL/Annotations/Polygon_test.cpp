@@ -32,17 +32,8 @@ protected:
     // on, and the extra objects after them.
     Core::Ptr CoreOfAnnots(const std::vector<std::string>& keys, const std::vector<std::string>& extra = {})
     {
-        PdfBuilder pdf;
-        std::string annots;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            annots += std::to_string(4 + i) + " 0 R ";
-        AddPage(pdf, annots);
-        COS::ObjNo number = 4;
-        for (const std::string& row : keys)
-            pdf.Add(number++, "<< /Type /Annot " + row + " >>");
-        for (const std::string& object : extra)
-            pdf.Add(number++, object);
-        return CoreOf(pdf);
+        return CoreListing(
+            keys.size(), [&](std::size_t i) { return "<< /Type /Annot " + keys[i] + " >>"; }, extra);
     }
     static std::string Ops(const PolygonOrPolyLine& annotation)
     {

@@ -19,9 +19,7 @@ class PopupTest : public Testing::AnnotationsTest
 protected:
     static Popup::Ptr PopupOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Popup::Ptr popup = boost::dynamic_pointer_cast<Popup>(Annot(core, number));
-        EXPECT_TRUE(popup) << number;
-        return popup;
+        return AnnotOf<Popup>(core, number);
     }
 };
 

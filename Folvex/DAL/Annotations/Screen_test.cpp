@@ -20,9 +20,7 @@ class ScreenTest : public Testing::AnnotationsTest
 protected:
     static Screen::Ptr ScreenOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Screen::Ptr screen = boost::dynamic_pointer_cast<Screen>(Annot(core, number));
-        EXPECT_TRUE(screen) << number;
-        return screen;
+        return AnnotOf<Screen>(core, number);
     }
 };
 

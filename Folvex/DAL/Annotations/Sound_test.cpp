@@ -24,9 +24,7 @@ class SoundTest : public Testing::AnnotationsTest
 protected:
     static Sound::Ptr SoundOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Sound::Ptr sound = boost::dynamic_pointer_cast<Sound>(Annot(core, number));
-        EXPECT_TRUE(sound) << number;
-        return sound;
+        return AnnotOf<Sound>(core, number);
     }
     static COS::NameString NameOf(const char* text)
     {

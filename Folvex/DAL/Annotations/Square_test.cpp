@@ -23,9 +23,7 @@ class SquareTest : public Testing::AnnotationsTest
 protected:
     static Square::Ptr SquareOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Square::Ptr square = boost::dynamic_pointer_cast<Square>(Annot(core, number));
-        EXPECT_TRUE(square) << number;
-        return square;
+        return AnnotOf<Square>(core, number);
     }
 };
 
@@ -46,15 +44,9 @@ TEST_F(SquareTest, RectangleKeepsTheCloudMargin)
         {"/BE << /S /C /I 2 >> /Border [0 0 0]", RectAltUS(0, 0, 100, 50), RectAltUS(14, 14, 86, 36)},
         {"/BE << /S /C /I 1 >> /BS << /W 1 >>", RectAltUS(100, 200, 120, 210), RectAltUS(110, 205, 110, 205)},
     };
-    PdfBuilder pdf;
-    std::string annots;
-    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
-        annots += std::to_string(4 + i) + " 0 R ";
-    AddPage(pdf, annots);
-    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
-        pdf.Add(static_cast<COS::ObjNo>(4 + i),
-                std::string("<< /Type /Annot /Subtype /Square /Rect [1 1 2 2] ") + rows[i].keys + " >>");
-    const Core::Ptr core = CoreOf(pdf);
+    const Core::Ptr core = CoreListing(sizeof rows / sizeof rows[0], [&](std::size_t i) {
+        return std::string("<< /Type /Annot /Subtype /Square /Rect [1 1 2 2] ") + rows[i].keys + " >>";
+    });
     for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
         const Square::Ptr square = SquareOf(core, static_cast<COS::ObjNo>(4 + i));
         square->SetRect(rows[i].set);
@@ -158,15 +150,9 @@ TEST_F(SquareTest, DrawnWithoutAppearance)
         {"", {255, 255, 255}, {255, 255, 255}},
         {"/C [0 1 0] /Border [0 0 4 [3 3]]", {255, 255, 255}, {0, 255, 0}},
     };
-    PdfBuilder pdf;
-    std::string annots;
-    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
-        annots += std::to_string(4 + i) + " 0 R ";
-    AddPage(pdf, annots);
-    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
-        pdf.Add(static_cast<COS::ObjNo>(4 + i),
-                std::string("<< /Type /Annot /Subtype /Square /Rect [20 20 100 100] ") + rows[i].keys + " >>");
-    const Core::Ptr core = CoreOf(pdf);
+    const Core::Ptr core = CoreListing(sizeof rows / sizeof rows[0], [&](std::size_t i) {
+        return std::string("<< /Type /Annot /Subtype /Square /Rect [20 20 100 100] ") + rows[i].keys + " >>";
+    });
     const std::uint32_t size = 120;
     const RectAltUS page(0, 0, size, size);
     for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {

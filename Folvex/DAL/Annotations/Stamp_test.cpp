@@ -57,9 +57,7 @@ class StampTest : public Testing::TurnedAppearanceTest
 protected:
     static Stamp::Ptr StampOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Stamp::Ptr stamp = boost::dynamic_pointer_cast<Stamp>(Annot(core, number));
-        EXPECT_TRUE(stamp) << number;
-        return stamp;
+        return AnnotOf<Stamp>(core, number);
     }
     static ADP::Matrix6 MatrixOf(const ADP::Stream_XObject_FormPtr& form) { return LoadTyped(form).Matrix; }
     static MatrixC2C M(const ADP::Matrix6& m) { return MatrixC2C(m[0], m[1], m[2], m[3], m[4], m[5]); }
@@ -468,24 +466,11 @@ TEST_F(StampTest, OtherToolsSeeTheTurnedStamp)
 
     if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("qpdf"))
         GTEST_SKIP() << "gs or qpdf is missing";
-    const std::string ps = Path("stamp.ps");
-    WriteBytes(ps, "%!PS\n[ /Rect [250 200 350 260] /Subtype /Stamp /Name /Approved /Rotate 90 /ANN pdfmark\n"
-                   "showpage\n");
-    const std::string made = Path("stamp.pdf");
-    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o '" + made + "' '" + ps + "'"));
-    const Core::Ptr ghost = OpenCore(made);
-    const ADP::Dictionary_PagePtr ghostPage = ghost->m_Pages[0];
-    std::size_t stamps = 0;
-    for (const auto& item : *ghostPage->annotations) {
-        const Stamp::Ptr found = boost::dynamic_pointer_cast<Stamp>(Annotation::Create(ghost, ghostPage, item.second));
-        if (!found)
-            continue;
-        ++stamps;
-        EXPECT_EQ(found->GetIcon(), N("Approved"));
-        EXPECT_EQ(found->GetRotation().GetValue(), 270);
-    }
-    EXPECT_EQ(stamps, 1u);
-    EXPECT_EQ(ExpectAnnotationsKept(made, SaveCopy(ghost, "same.pdf")), 1u);
+    ExpectGhostscriptMarkRead<Stamp>("stamp", "/Rect [250 200 350 260] /Subtype /Stamp /Name /Approved /Rotate 90",
+                                     [](const Stamp::Ptr& found) {
+                                         EXPECT_EQ(found->GetIcon(), N("Approved"));
+                                         EXPECT_EQ(found->GetRotation().GetValue(), 270);
+                                     });
 }
 
 } // namespace

@@ -25,9 +25,7 @@ class StickyNoteTest : public Testing::AnnotationsTest
 protected:
     static StickyNote::Ptr NoteOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const StickyNote::Ptr note = boost::dynamic_pointer_cast<StickyNote>(Annot(core, number));
-        EXPECT_TRUE(note) << number;
-        return note;
+        return AnnotOf<StickyNote>(core, number);
     }
     static std::string Form(const std::string& content, const std::string& extra = std::string())
     {

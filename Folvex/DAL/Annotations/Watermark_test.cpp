@@ -50,9 +50,7 @@ protected:
     }
     static Watermark::Ptr WatermarkOf(const Core::Ptr& core, COS::ObjNo number)
     {
-        const Watermark::Ptr watermark = boost::dynamic_pointer_cast<Watermark>(Annot(core, number));
-        EXPECT_TRUE(watermark) << number;
-        return watermark;
+        return AnnotOf<Watermark>(core, number);
     }
     static ADP::Stream_XObject_FormPtr NormalOf(const ADP::Dictionary_AnnotationPtr& dict)
     {
