@@ -94,6 +94,28 @@ TEST_F(DocumentMovePagesTest, APageLeavingItsNodeKeepsWhatItInheritedThere)
     EXPECT_EQ(ShownNumbers(path), (std::vector<int>{2, 3, 4, 5, 1}));
 }
 
+TEST_F(DocumentMovePagesTest, APageFromABranchThatGivesNothingGetsTheDefaults)
+{
+    // Without the root's media box, page 4 inherits no box and no rotation
+    // in node C; moved into node A it holds Letter, an equal crop box and
+    // Rotate 0, so A's 300 x 400 and 90 degrees do not reach it.
+    const Document::Ptr document =
+        OpenDocument(MakeTree("bare.pdf", {{2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 5 /Resources << /Font << "
+                                               "/F1 50 0 R >> >> >>"}}));
+    const ADP::Dictionary_PagePtr fourth = document->GetPage(4)->GetPageADP();
+    document->MovePage(4, 2);
+    EXPECT_EQ(document->GetPage(2)->GetMediaBox(), RectAltUS(0, 0, 612, 792));
+    EXPECT_EQ(document->GetPage(2)->GetCropBox(), RectAltUS(0, 0, 612, 792));
+    EXPECT_EQ(fourth->rotation->value, 0);
+    ExpectCountsRight(*document);
+    const std::string path = SaveChecked(*document, "bare-moved.pdf");
+    const std::map<int, Testing::PdfinfoPage> after = Testing::PdfinfoBoxes(path, 5);
+    ASSERT_EQ(after.count(2), 1u);
+    EXPECT_EQ(after.at(2).rotation, 0);
+    EXPECT_EQ(after.at(2).boxes[0], (std::array<double, 4>{0, 0, 612, 792}));
+    EXPECT_EQ(ShownNumbers(path), (std::vector<int>{1, 4, 2, 3, 5}));
+}
+
 TEST_F(DocumentMovePagesTest, ADamagedTreeIsRefusedBeforeAnyPageLeavesItsNode)
 {
     const struct
