@@ -301,6 +301,31 @@ public:
     // handler, or one of another kind, is ERR_OBJ_NOT_SUPPORTED_OPERATION.
     std::uint32_t GetPermissions() const;
 
+    // ---- Deleting and moving pages (DocumentDeletePages.cpp, DocumentMovePages.cpp) ----
+    // Deletes page index (counted from 1) with its root annotations and the
+    // outline items that lead only to it; the tree's Kids and Counts, and the
+    // page list, are kept in step, and nodes left without kids go. Every
+    // check, and which outline items go, is settled before anything changes:
+    // no catalog is ERR_INCONSISTENCY, 0 or above the count ERR_OUT_OF_RANGE
+    // with the index, the last remaining page
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION, a page without /Parent or one its
+    // parent does not list ERR_PDF_STRUCTURE. An outline item that cannot be
+    // read stays and never fails the deletion; one without kids that runs an
+    // action stays unless it is a go-to to this page. With releaseContent
+    // the page's content streams and XObjects go too, those another page,
+    // form or annotation still uses excepted, and the next save rewrites
+    // the whole file. Deleting the last page costs no walk of the document
+    // beyond its outline.
+    void DeletePage(const std::uint32_t index, const bool releaseContent);
+    // Moves page from so that it becomes page to (both counted from 1); the
+    // pages between shift by one. 0 or above the count is ERR_OUT_OF_RANGE
+    // with the number; from equal to to changes nothing. A page that leaves
+    // its node takes the resources, boxes and rotation it inherited there
+    // as its own. A damaged tree (no /Parent, a page or neighbour its node
+    // does not list, no common ancestor) is refused before anything changes,
+    // so no page ever drops out of the tree.
+    void MovePage(const std::uint32_t from, const std::uint32_t to);
+
 private:
     void InitDefPageDimensions();
     // Catalog, page-tree root and first page of a new document.
@@ -309,6 +334,11 @@ private:
     ADP::Dictionary_PagePtr MakeNewPage(bool withCropBoxAndRotate);
     // Before any save: a modified document gets a new ModDate.
     void StampModification();
+    // Deleting and moving pages (DocumentDeletePages.cpp): removes node when
+    // it has no kids, and each ancestor left without kids; see NodesToPrune
+    // (PageTreeEdits.h) for the failures, which come before any change. An
+    // empty handle is ERR_WRONG_PARAM.
+    void DeleteEmptyNodes(ADP::Dictionary_PageTreeNodePtr node);
 
     Core::Ptr m_Core;
     double m_DefPageWidth = 612;

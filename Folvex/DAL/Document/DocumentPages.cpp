@@ -12,12 +12,11 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/PageTreeWalk.h"
 #include "Folvex/DAL/Document/Document.h"
+#include "Folvex/DAL/Document/PageTreeEdits.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
-
-namespace {
 
 // The nodes from node up to stop (not included) or the root. A chain that
 // meets a node twice or runs deeper than a page tree may be is refused
@@ -35,6 +34,8 @@ std::vector<ADP::Dictionary_PageTreeNodePtr> NodesUpTo(const ADP::Dictionary_Pag
     }
     return chain;
 }
+
+namespace {
 
 // The parent a new page n + 1 of n pages goes under, with the place in its
 // Kids; checked before anything changes.
