@@ -54,8 +54,8 @@ protected:
         return path;
     }
 
-    // Whether the bytes appear anywhere in the file once qpdf has decoded
-    // every stream of it.
+    // Whether the bytes appear anywhere in what qpdf writes of the file
+    // (the objects it reaches, every stream decoded).
     bool HoldsBytes(const std::string& path, const std::string& bytes)
     {
         const std::string qdf = path + ".qdf";
@@ -63,6 +63,15 @@ protected:
                                       "' >/dev/null 2>&1"))
             ADD_FAILURE() << "qpdf could not decode " << path;
         return ReadBytes(qdf).find(bytes) != std::string::npos;
+    }
+
+    // Whether the saved file still holds object number: qpdf shows a free
+    // or missing object as null.
+    static bool HoldsObject(const std::string& path, std::uint32_t number)
+    {
+        const std::string shown = COS::Testing::CommandOutput("qpdf --show-object=" + std::to_string(number) + " '" +
+                                                              path + "' 2>/dev/null");
+        return shown.compare(0, 4, "null") != 0 && !shown.empty();
     }
 
     static std::string ReadBytes(const std::string& path)

@@ -267,6 +267,10 @@ TEST_F(DocumentAttachmentsTest, RemovalDropsTheDataUnlessSomethingElseUsesIt)
     EXPECT_FALSE(HoldsBytes(saved, "MARKER-MAC"));
     // The annotation still carries its file.
     EXPECT_TRUE(HoldsBytes(saved, "MARKER-SHARED"));
+    // The update frees the specifications and streams no one uses (objects
+    // 4 to 6 and 8 to 10), so they are no longer part of the file.
+    for (std::uint32_t number = 4; number <= 11; ++number)
+        EXPECT_EQ(HoldsObject(saved, number), number == 7 || number == 11) << number;
 }
 
 // Names of any script are written as UTF-8 and read back, whatever the
@@ -280,19 +284,27 @@ TEST_F(DocumentAttachmentsTest, NamesAreUTF8WhateverTheLocale)
     Bastra::U8SysToWStr(utf8, name);
     Document document(Testing::StandardOptions());
     bool added = true;
+    std::vector<Attachment::Ptr> attachments;
+    std::wstring dataName;
     try {
         boost::filesystem::create_directories(Path("in"));
         WriteBytes(Path("in/" + utf8), "text");
         document.AddAttachment(Wide(Path("in")) + L"/" + name);
+        // Without "UF" the name is read from the bytes of "F".
+        document.AddAttachment("data-" + utf8, "data");
+        document.GetAttachments(attachments);
+        dataName = attachments.at(1)->GetName();
     } catch (...) {
         added = false;
     }
     std::setlocale(LC_ALL, previous.c_str());
     ASSERT_TRUE(added);
-    std::vector<Attachment::Ptr> attachments;
+    EXPECT_EQ(dataName, L"data-" + name);
+    document.RemoveAttachment(L"data-" + name);
     document.GetAttachments(attachments);
     ASSERT_EQ(attachments.size(), 1u);
     EXPECT_EQ(attachments[0]->GetName(), name);
+    EXPECT_EQ(NameTreeGetEmbeddedFileADP(document.GetCore(), utf8)->fileName, utf8);
     const std::string saved = SaveClean(document, "names.pdf");
     EXPECT_EQ(DetachNames(saved), std::vector<std::string>{utf8});
     const Document::Ptr reopened = OpenDocument(saved);

@@ -50,11 +50,14 @@ TEST_F(DocumentEmbeddedFilesTest, EmbeddedFilesStayOutOfTheTreeAndGoWithTheirDat
     EXPECT_EQ(Failure([&] { empty->SetMIMEMediaType("x"); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
 
     // Removed: neither the specification nor its stream is saved.
+    const std::uint32_t numbers[] = {static_cast<std::uint32_t>(first->GetFileSpecification().GetObjID().number),
+                                     static_cast<std::uint32_t>(stream.GetObjID().number)};
     document.RemoveEmbeddedFile(first);
     document.RemoveEmbeddedFile(second);
     const std::string saved = SaveClean(document, "removed.pdf");
     EXPECT_FALSE(HoldsBytes(saved, "EMBEDDED-DATA"));
-    EXPECT_FALSE(HoldsBytes(saved, "/Filespec"));
+    for (const std::uint32_t number : numbers)
+        EXPECT_FALSE(HoldsObject(saved, number)) << number;
 }
 
 // A stream read from the file takes the media type into the saved file;
@@ -82,6 +85,8 @@ TEST_F(DocumentEmbeddedFilesTest, ChangesToLoadedStreamsAreSavedAndSharedStreams
     const std::string saved = SaveClean(*document, "kept.pdf");
     EXPECT_TRUE(HoldsBytes(saved, "SHARED-DATA"));
     EXPECT_TRUE(HoldsBytes(saved, "b.txt"));
+    EXPECT_FALSE(HoldsObject(saved, 4));
+    EXPECT_TRUE(HoldsObject(saved, 6));
 }
 
 } // namespace
