@@ -38,6 +38,8 @@
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Actions/Destination.h"
 #include "Folvex/DAL/Actions/Outline.h"
+#include "Folvex/DAL/Document/Attachment.h"
+#include "Folvex/DAL/Document/EmbeddedFile.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Values/Date.h"
@@ -325,6 +327,34 @@ public:
     // does not list, no common ancestor) is refused before anything changes,
     // so no page ever drops out of the tree.
     void MovePage(const std::uint32_t from, const std::uint32_t to);
+
+    // ---- Attachments and embedded files (DocumentAttachments.cpp, DocumentEmbeddedFiles.cpp) ----
+    // Attachments are the entries of the catalog's /EmbeddedFiles name
+    // tree. Without a catalog: ERR_INCONSISTENCY. Failures other than
+    // Bastra::Errors become ERR_NOT_ENOUGH_MEMORY or ERR_UNKNOWN.
+    // Replaces the list with one attachment per entry, in tree order; a
+    // document without the tree leaves the list as it was.
+    void GetAttachments(std::vector<Attachment::Ptr>& attachments) const;
+    // Embeds the file at path (opened read-only) under the UTF-8 form of
+    // its last path component; "F" (UTF-8) and "UF" hold the text after the
+    // last ":", "/" or "". A key already there is
+    // ERR_OBJECT_ALREADY_EXISTS; an unreadable file the C library's error
+    // with the path. A failure leaves no new object in the document.
+    void AddAttachment(const std::wstring& path);
+    // Embeds data under name ("F" name, no "UF"); an empty name is
+    // ERR_WRONG_PARAM, one already there ERR_OBJECT_ALREADY_EXISTS.
+    void AddAttachment(const std::string& name, const std::string& data);
+    // Removes every entry whose "UF" equals name, or whose "F", "Mac" or
+    // "Unix" equals its UTF-8 form; the file specifications and streams
+    // that nothing else refers to are deleted with them. No match removes
+    // nothing.
+    void RemoveAttachment(const std::wstring& name);
+    // Embeds the file at path (opened read-only) without a tree entry.
+    EmbeddedFile::Ptr AddEmbeddedFile(const std::wstring& path);
+    // Deletes the file specification, and its embedded file streams that
+    // nothing else refers to. An empty pointer is ERR_WRONG_PARAM, an empty
+    // handle ERR_OBJECT_NOT_FOUND, a direct specification ERR_WRONG_PARAM.
+    void RemoveEmbeddedFile(EmbeddedFile::Ptr file);
 
 private:
     void InitDefPageDimensions();
