@@ -301,6 +301,20 @@ public:
     // handler, or one of another kind, is ERR_OBJ_NOT_SUPPORTED_OPERATION.
     std::uint32_t GetPermissions() const;
 
+    // ---- Copying pages from another document (DocumentCopyPages.cpp) ----
+    // Deep copies of the source's pages (1-based; order and repeats do not
+    // matter, copies keep the source order) so that the first becomes page
+    // index (1 to the page count + 1) of this document. Each copy carries
+    // the Resources, MediaBox, CropBox and Rotate it inherited as its own;
+    // references to pages not copied and to the source's document-level
+    // objects become null. The source is only read and may be this
+    // document. An empty list, an index out of range, page 0 or a page
+    // above the source's count is ERR_WRONG_PARAM; every failure comes
+    // before this document's page tree and page list change. The monitor
+    // may abort until the copying starts.
+    void CopyPagesFrom(const Document& source, std::vector<std::uint32_t> pages, const std::uint32_t index,
+                       Bastra::ProgressMonitor* monitor);
+
 private:
     void InitDefPageDimensions();
     // Catalog, page-tree root and first page of a new document.
