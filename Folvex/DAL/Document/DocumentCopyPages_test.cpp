@@ -450,7 +450,8 @@ TEST_F(DocumentCopyPagesTest, EmptyAndDamagedTrees)
     const std::string structure = CodeOf(ERR_PDF_STRUCTURE);
     const Document::Ptr damagedSource = OpenDocument(Path("twice.pdf"));
     const Document::Ptr clean = OpenDocument(sourcePath);
-    EXPECT_EQ(Failure([&] { clean->CopyPagesFrom(*damagedSource, {1}, 3, nullptr); }).first, structure);
+    for (const std::vector<std::uint32_t>& pages : {std::vector<std::uint32_t>{1}, {1, 2}})
+        EXPECT_EQ(Failure([&] { clean->CopyPagesFrom(*damagedSource, pages, 3, nullptr); }).first, structure);
     const Document::Ptr damagedTarget = OpenDocument(Path("astray.pdf"));
     EXPECT_EQ(Failure([&] { damagedTarget->CopyPagesFrom(*source, {1}, 2, nullptr); }).first, structure);
     for (const Document::Ptr& document : {clean, damagedTarget}) {
