@@ -27,15 +27,6 @@ using Testing::CodeOf;
 using Testing::Failure;
 using Testing::PdfinfoValue;
 
-class AbortingMonitor : public Bastra::ProgressMonitor
-{
-public:
-    bool Show(long long&, long long&) override { return true; }
-    void SetProgress(long long) override {}
-    void Hide() override {}
-    bool Abort() override { return true; }
-};
-
 typedef std::array<double, 4> Box;
 
 class DocumentCopyPagesTest : public Testing::DocumentFacadeTest
@@ -49,15 +40,7 @@ protected:
     // A Ghostscript file of count pages reading "<label> n" (US Letter).
     std::string MakeLabelled(const std::string& name, const std::string& label, int count)
     {
-        const std::string ps = Path(name + ".ps");
-        WriteBytes(ps, "%!PS\n<< /PageSize [612 792] >> setpagedevice\n/Helvetica findfont 12 scalefont setfont\n1 1 " +
-                           std::to_string(count) + " { /n exch def 72 700 moveto (" + label +
-                           " ) show n 8 string cvs show showpage } for\n");
-        const std::string pdf = Path(name);
-        if (!RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf + "' '" + ps +
-                        "' >/dev/null 2>&1"))
-            return std::string();
-        return pdf;
+        return Testing::MakePagesAt(Path(name), count, label);
     }
 
     // A page tree whose node above pages 1 to 3 holds MediaBox, Rotate and
@@ -172,7 +155,7 @@ TEST_F(DocumentCopyPagesTest, RefusalsChangeNothing)
         EXPECT_EQ(Failure([&] { target->CopyPagesFrom(*source, c.pages, c.index, nullptr); }),
                   std::make_pair(wrong, c.data));
     }
-    AbortingMonitor aborting;
+    Testing::AbortingMonitor aborting;
     EXPECT_EQ(Failure([&] { target->CopyPagesFrom(*source, {1}, 1, &aborting); }).first,
               Bastra::GetErrorCodeString(Bastra::ErrorCode::aborted));
     EXPECT_EQ(target->GetPagesNum(), 2u);
