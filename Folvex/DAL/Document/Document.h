@@ -355,6 +355,19 @@ public:
     // nothing else refers to. An empty pointer is ERR_WRONG_PARAM, an empty
     // handle ERR_OBJECT_NOT_FOUND, a direct specification ERR_WRONG_PARAM.
     void RemoveEmbeddedFile(EmbeddedFile::Ptr file);
+    // ---- Copying pages from another document (DocumentCopyPages.cpp) ----
+    // Deep copies of the source's pages (1-based; order and repeats do not
+    // matter, copies keep the source order) so that the first becomes page
+    // index (1 to the page count + 1) of this document. Each copy carries
+    // the Resources, MediaBox, CropBox and Rotate it inherited as its own;
+    // references to pages not copied and to the source's document-level
+    // objects become null. The source is only read and may be this
+    // document. An empty list, an index out of range, page 0 or a page
+    // above the source's count is ERR_WRONG_PARAM; every failure comes
+    // before this document's page tree and page list change. The monitor
+    // may abort until the copying starts.
+    void CopyPagesFrom(const Document& source, std::vector<std::uint32_t> pages, const std::uint32_t index,
+                       Bastra::ProgressMonitor* monitor);
 
 private:
     void InitDefPageDimensions();

@@ -24,6 +24,7 @@
 #include "Folvex/DAL/Core/PageTreeWalk.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/PageTreeEdits.h"
+#include "Folvex/DAL/Document/PageTreePlacement.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -195,7 +196,7 @@ void Document::DeletePage(const std::uint32_t index, const bool releaseContent)
     const std::size_t slot = FindKid(parent, page);
     if (slot == static_cast<std::size_t>(-1))
         ThrowPageTreeStructure(parent);
-    NodesUpTo(parent, ADP::Dictionary_PageTreeNodePtr());
+    PageTreeNodesUpTo(parent, ADP::Dictionary_PageTreeNodePtr());
     NodesToPrune(parent, 1);
 
     // The root annotations, each made into its object before any goes.

@@ -15,6 +15,7 @@
 #include "Folvex/DAL/Core/PageTreeWalk.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/PageTreeEdits.h"
+#include "Folvex/DAL/Document/PageTreePlacement.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -103,11 +104,11 @@ void Document::MovePage(const std::uint32_t from, const std::uint32_t to)
         // Both chains checked (no cycle, no endless nest), and the first
         // node of the new one that the old one shares.
         const std::vector<ADP::Dictionary_PageTreeNodePtr> oldChain =
-            NodesUpTo(oldParent, ADP::Dictionary_PageTreeNodePtr());
+            PageTreeNodesUpTo(oldParent, ADP::Dictionary_PageTreeNodePtr());
         std::unordered_set<const ADP::Memory::SwapableRef*> onOldChain;
         for (const ADP::Dictionary_PageTreeNodePtr& node : oldChain)
             onOldChain.insert(node.GetRef());
-        for (const ADP::Dictionary_PageTreeNodePtr& node : NodesUpTo(target.parent, ADP::Dictionary_PageTreeNodePtr()))
+        for (const ADP::Dictionary_PageTreeNodePtr& node : PageTreeNodesUpTo(target.parent, ADP::Dictionary_PageTreeNodePtr()))
             if (onOldChain.count(node.GetRef()) != 0) {
                 common = node;
                 break;

@@ -19,12 +19,6 @@ namespace DAL {
 std::size_t FindKid(const ADP::Dictionary_PageTreeNodePtr& node, const ADP::Dictionary_PagePtr& page);
 std::size_t FindKid(const ADP::Dictionary_PageTreeNodePtr& node, const ADP::Dictionary_PageTreeNodePtr& kid);
 
-// The nodes from node up to stop (not included) or the root. A chain that
-// meets a node twice or runs deeper than a page tree may is
-// ERR_PDF_STRUCTURE (DocumentPages.cpp).
-std::vector<ADP::Dictionary_PageTreeNodePtr> NodesUpTo(const ADP::Dictionary_PageTreeNodePtr& node,
-                                                       const ADP::Dictionary_PageTreeNodePtr& stop);
-
 // The nodes that pruning takes away, bottom up, once node has lost going
 // slots of its Kids: node when it is left without kids, then each ancestor
 // left without kids by that. An emptied node without /Parent is
