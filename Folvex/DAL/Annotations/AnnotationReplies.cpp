@@ -20,6 +20,7 @@
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Annotations/StrikeOut.h"
 #include "Folvex/DAL/Annotations/Underline.h"
+#include "Folvex/DAL/Document/Page.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -182,6 +183,46 @@ StrikeOut::Ptr Annotation::AddReplyStrikeOut(const std::vector<std::array<PointU
                                              const std::wstring& name) const
 {
     return AddReplyOf<StrikeOut>(quads, TextMarkupAnnotation::FontExtents(), name);
+}
+
+Highlight::Ptr Annotation::AddReplyHighlight(const RectAltUS& rect, bool snapToContent,
+                                             const std::wstring& name) const
+{
+    Dict();
+    CheckRootOrReply();
+    const Highlight::Ptr reply = Page(m_Core, m_Page).AddRootHighlight(rect, snapToContent, name);
+    AddReply(reply->m_Annotation);
+    return reply;
+}
+
+Underline::Ptr Annotation::AddReplyUnderline(const RectAltUS& rect, bool snapToContent,
+                                             const std::wstring& name) const
+{
+    Dict();
+    CheckRootOrReply();
+    const Underline::Ptr reply = Page(m_Core, m_Page).AddRootUnderline(rect, snapToContent, name);
+    AddReply(reply->m_Annotation);
+    return reply;
+}
+
+Squiggly::Ptr Annotation::AddReplySquiggly(const RectAltUS& rect, bool snapToContent,
+                                           const std::wstring& name) const
+{
+    Dict();
+    CheckRootOrReply();
+    const Squiggly::Ptr reply = Page(m_Core, m_Page).AddRootSquiggly(rect, snapToContent, name);
+    AddReply(reply->m_Annotation);
+    return reply;
+}
+
+StrikeOut::Ptr Annotation::AddReplyStrikeOut(const RectAltUS& rect, bool snapToContent,
+                                             const std::wstring& name) const
+{
+    Dict();
+    CheckRootOrReply();
+    const StrikeOut::Ptr reply = Page(m_Core, m_Page).AddRootStrikeOut(rect, snapToContent, name);
+    AddReply(reply->m_Annotation);
+    return reply;
 }
 
 void Annotation::Delete()
