@@ -26,6 +26,18 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+namespace {
+
+// The new annotation made a reply to the annotation.
+template <class Kind>
+boost::shared_ptr<Kind> AttachedReply(const Annotation& to, const boost::shared_ptr<Kind>& reply)
+{
+    to.AddReply(reply->GetAnnotationADP());
+    return reply;
+}
+
+} // namespace
+
 std::vector<MarkupAnnotation::Ptr> Annotation::MakeList(const std::vector<ADP::Dictionary_AnnotationPtr>& found) const
 {
     std::vector<MarkupAnnotation::Ptr> list;
@@ -190,9 +202,7 @@ Highlight::Ptr Annotation::AddReplyHighlight(const RectAltUS& rect, bool snapToC
 {
     Dict();
     CheckRootOrReply();
-    const Highlight::Ptr reply = Page(m_Core, m_Page).AddRootHighlight(rect, snapToContent, name);
-    AddReply(reply->m_Annotation);
-    return reply;
+    return AttachedReply(*this, Page(m_Core, m_Page).AddRootHighlight(rect, snapToContent, name));
 }
 
 Underline::Ptr Annotation::AddReplyUnderline(const RectAltUS& rect, bool snapToContent,
@@ -200,9 +210,7 @@ Underline::Ptr Annotation::AddReplyUnderline(const RectAltUS& rect, bool snapToC
 {
     Dict();
     CheckRootOrReply();
-    const Underline::Ptr reply = Page(m_Core, m_Page).AddRootUnderline(rect, snapToContent, name);
-    AddReply(reply->m_Annotation);
-    return reply;
+    return AttachedReply(*this, Page(m_Core, m_Page).AddRootUnderline(rect, snapToContent, name));
 }
 
 Squiggly::Ptr Annotation::AddReplySquiggly(const RectAltUS& rect, bool snapToContent,
@@ -210,9 +218,7 @@ Squiggly::Ptr Annotation::AddReplySquiggly(const RectAltUS& rect, bool snapToCon
 {
     Dict();
     CheckRootOrReply();
-    const Squiggly::Ptr reply = Page(m_Core, m_Page).AddRootSquiggly(rect, snapToContent, name);
-    AddReply(reply->m_Annotation);
-    return reply;
+    return AttachedReply(*this, Page(m_Core, m_Page).AddRootSquiggly(rect, snapToContent, name));
 }
 
 StrikeOut::Ptr Annotation::AddReplyStrikeOut(const RectAltUS& rect, bool snapToContent,
@@ -220,9 +226,7 @@ StrikeOut::Ptr Annotation::AddReplyStrikeOut(const RectAltUS& rect, bool snapToC
 {
     Dict();
     CheckRootOrReply();
-    const StrikeOut::Ptr reply = Page(m_Core, m_Page).AddRootStrikeOut(rect, snapToContent, name);
-    AddReply(reply->m_Annotation);
-    return reply;
+    return AttachedReply(*this, Page(m_Core, m_Page).AddRootStrikeOut(rect, snapToContent, name));
 }
 
 void Annotation::Delete()

@@ -15,14 +15,13 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-// The new, empty dictionary with /P the page, registered and listed last in
-// the page's /Annots. An empty core or page is ERR_OBJECT_NOT_FOUND.
+// The new, empty dictionary, registered and listed last in the page's
+// /Annots. An empty core or page is ERR_OBJECT_NOT_FOUND.
 inline ADP::Dictionary_AnnotationPtr AddNewAnnotationDict(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
 {
     if (!core || page.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     ADP::Dictionary_AnnotationPtr dict(new ADP::Dictionary_Annotation());
-    dict->page = page;
     core->m_Document.AddNewObject(dict);
     try {
         PageAddAnnot(page, dict);

@@ -44,6 +44,17 @@ namespace {
 
 typedef TextMarkupAnnotation::FontExtents Spans;
 
+// A new annotation of the kind on the page, its /P the page.
+template <class Kind, class... Args>
+boost::shared_ptr<Kind> AddRoot(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const Args&... args)
+{
+    const boost::shared_ptr<Kind> made = AddNewAnnotation<Kind>(core, page, args...);
+    ADP::Dictionary_AnnotationPtr dict = made->GetAnnotationADP();
+    dict.PrepareChange();
+    dict->page = page;
+    return made;
+}
+
 // The rectangle forms of the link and the text markups: an empty rectangle
 // first, then the name, both before the text under the rectangle is read.
 void CheckRectAndName(const ADP::Dictionary_PagePtr& page, const RectAltUS& rect, const std::wstring& name)
@@ -63,7 +74,7 @@ boost::shared_ptr<Kind> AddMarkupOverText(const Page& page, const RectAltUS& rec
     CheckRectAndName(page.GetPageADP(), rect, name);
     Spans spans;
     const QuadPointsUS quads = page.GetAnnotQuadPoints(rect, snapToContent, spans);
-    return AddNewAnnotation<Kind>(page.GetCore(), page.GetPageADP(), quads, spans, name);
+    return AddRoot<Kind>(page.GetCore(), page.GetPageADP(), quads, spans, name);
 }
 
 } // namespace
@@ -84,71 +95,74 @@ std::vector<Annotation::Ptr> Page::GetRootAnnotations() const
 
 ADP::Dictionary_AnnotationPtr Page::AddRootAnnot()
 {
-    return AddNewAnnotationDict(m_Core, Checked());
+    ADP::Dictionary_AnnotationPtr dict = AddNewAnnotationDict(m_Core, Checked());
+    dict.PrepareChange();
+    dict->page = m_Page;
+    return dict;
 }
 
 StickyNote::Ptr Page::AddRootStickyNote(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<StickyNote>(m_Core, Checked(), rect, name);
+    return AddRoot<StickyNote>(m_Core, Checked(), rect, name);
 }
 
 Link::Ptr Page::AddRootLink(const RectAltUS& rect, bool snapToContent, const Action::Ptr action,
                             const Destination::Ptr destination, const std::wstring& name)
 {
     CheckRectAndName(Checked(), rect, name);
-    return AddNewAnnotation<Link>(m_Core, m_Page, GetAnnotQuadPoints(rect, snapToContent), action, destination,
+    return AddRoot<Link>(m_Core, m_Page, GetAnnotQuadPoints(rect, snapToContent), action, destination,
                                   name);
 }
 
 Link::Ptr Page::AddRootLink(const QuadPointsUS& quads, const Action::Ptr action, const Destination::Ptr destination,
                             const std::wstring& name)
 {
-    return AddNewAnnotation<Link>(m_Core, Checked(), quads, action, destination, name);
+    return AddRoot<Link>(m_Core, Checked(), quads, action, destination, name);
 }
 
 FreeText::Ptr Page::AddRootFreeText(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<FreeText>(m_Core, Checked(), rect, name);
+    return AddRoot<FreeText>(m_Core, Checked(), rect, name);
 }
 
 Line::Ptr Page::AddRootLine(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<Line>(m_Core, Checked(), rect, name);
+    return AddRoot<Line>(m_Core, Checked(), rect, name);
 }
 
 Line::Ptr Page::AddRootLine(const Bastra::Segment<UserSpace>& segment, const std::wstring& name)
 {
-    return AddNewAnnotation<Line>(m_Core, Checked(), segment, name);
+    return AddRoot<Line>(m_Core, Checked(), segment, name);
 }
 
 Square::Ptr Page::AddRootSquare(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<Square>(m_Core, Checked(), rect, name);
+    return AddRoot<Square>(m_Core, Checked(), rect, name);
 }
 
 Circle::Ptr Page::AddRootCircle(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<Circle>(m_Core, Checked(), rect, name);
+    return AddRoot<Circle>(m_Core, Checked(), rect, name);
 }
 
 Polygon::Ptr Page::AddRootPolygon(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<Polygon>(m_Core, Checked(), rect, name);
+    return AddRoot<Polygon>(m_Core, Checked(), rect, name);
 }
 
 Polygon::Ptr Page::AddRootPolygon(const std::vector<PointUS>& vertices, const std::wstring& name)
 {
-    return AddNewAnnotation<Polygon>(m_Core, Checked(), vertices, name);
+    return AddRoot<Polygon>(m_Core, Checked(), vertices, name);
 }
 
 PolyLine::Ptr Page::AddRootPolyLine(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<PolyLine>(m_Core, Checked(), rect, name);
+    return AddRoot<PolyLine>(m_Core, Checked(), rect, name);
 }
 
 PolyLine::Ptr Page::AddRootPolyLine(const std::vector<PointUS>& vertices, const std::wstring& name)
 {
-    return AddNewAnnotation<PolyLine>(m_Core, Checked(), vertices, name);
+    return AddRoot<PolyLine>(m_Core, Checked(), vertices, name);
 }
 
 Highlight::Ptr Page::AddRootHighlight(const RectAltUS& rect, bool snapToContent, const std::wstring& name)
@@ -159,7 +173,7 @@ Highlight::Ptr Page::AddRootHighlight(const RectAltUS& rect, bool snapToContent,
 
 Highlight::Ptr Page::AddRootHighlight(const QuadPointsUS& quads, const std::wstring& name)
 {
-    return AddNewAnnotation<Highlight>(m_Core, Checked(), quads, Spans(), name);
+    return AddRoot<Highlight>(m_Core, Checked(), quads, Spans(), name);
 }
 
 Underline::Ptr Page::AddRootUnderline(const RectAltUS& rect, bool snapToContent, const std::wstring& name)
@@ -170,7 +184,7 @@ Underline::Ptr Page::AddRootUnderline(const RectAltUS& rect, bool snapToContent,
 
 Underline::Ptr Page::AddRootUnderline(const QuadPointsUS& quads, const std::wstring& name)
 {
-    return AddNewAnnotation<Underline>(m_Core, Checked(), quads, Spans(), name);
+    return AddRoot<Underline>(m_Core, Checked(), quads, Spans(), name);
 }
 
 Squiggly::Ptr Page::AddRootSquiggly(const RectAltUS& rect, bool snapToContent, const std::wstring& name)
@@ -181,7 +195,7 @@ Squiggly::Ptr Page::AddRootSquiggly(const RectAltUS& rect, bool snapToContent, c
 
 Squiggly::Ptr Page::AddRootSquiggly(const QuadPointsUS& quads, const std::wstring& name)
 {
-    return AddNewAnnotation<Squiggly>(m_Core, Checked(), quads, Spans(), name);
+    return AddRoot<Squiggly>(m_Core, Checked(), quads, Spans(), name);
 }
 
 StrikeOut::Ptr Page::AddRootStrikeOut(const RectAltUS& rect, bool snapToContent, const std::wstring& name)
@@ -192,65 +206,65 @@ StrikeOut::Ptr Page::AddRootStrikeOut(const RectAltUS& rect, bool snapToContent,
 
 StrikeOut::Ptr Page::AddRootStrikeOut(const QuadPointsUS& quads, const std::wstring& name)
 {
-    return AddNewAnnotation<StrikeOut>(m_Core, Checked(), quads, Spans(), name);
+    return AddRoot<StrikeOut>(m_Core, Checked(), quads, Spans(), name);
 }
 
 Stamp::Ptr Page::AddRootStamp(const RectAltUS& rect, const COS::NameString& iconName, const std::wstring& name)
 {
-    return AddNewAnnotation<Stamp>(m_Core, Checked(), rect, iconName, name);
+    return AddRoot<Stamp>(m_Core, Checked(), rect, iconName, name);
 }
 
 Caret::Ptr Page::AddRootCaret(const RectAltUS& rect, bool paragraphSymbol, const std::wstring& name)
 {
-    return AddNewAnnotation<Caret>(m_Core, Checked(), rect, paragraphSymbol, name);
+    return AddRoot<Caret>(m_Core, Checked(), rect, paragraphSymbol, name);
 }
 
 Ink::Ptr Page::AddRootInk(const std::vector<std::vector<PointUS>>& paths, const std::wstring& name)
 {
-    return AddNewAnnotation<Ink>(m_Core, Checked(), paths, name);
+    return AddRoot<Ink>(m_Core, Checked(), paths, name);
 }
 
 Popup::Ptr Page::AddRootPopup(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<Popup>(m_Core, Checked(), rect, name);
+    return AddRoot<Popup>(m_Core, Checked(), rect, name);
 }
 
 FileAttachment::Ptr Page::AddRootFileAttachment(const RectAltUS& rect, const std::wstring& path,
                                                 const std::wstring& description, const std::wstring& name)
 {
-    return AddNewAnnotation<FileAttachment>(m_Core, Checked(), rect, path, description, name);
+    return AddRoot<FileAttachment>(m_Core, Checked(), rect, path, description, name);
 }
 
 Sound::Ptr Page::AddRootSound(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<Sound>(m_Core, Checked(), rect, name);
+    return AddRoot<Sound>(m_Core, Checked(), rect, name);
 }
 
 Movie::Ptr Page::AddRootMovie(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<Movie>(m_Core, Checked(), rect, name);
+    return AddRoot<Movie>(m_Core, Checked(), rect, name);
 }
 
 Screen::Ptr Page::AddRootScreen(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<Screen>(m_Core, Checked(), rect, name);
+    return AddRoot<Screen>(m_Core, Checked(), rect, name);
 }
 
 PrinterMark::Ptr Page::AddRootPrinterMark(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<PrinterMark>(m_Core, Checked(), rect, name);
+    return AddRoot<PrinterMark>(m_Core, Checked(), rect, name);
 }
 
 TrapNet::Ptr Page::AddRootTrapNet(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<TrapNet>(m_Core, Checked(), rect, name);
+    return AddRoot<TrapNet>(m_Core, Checked(), rect, name);
 }
 
 Watermark::Ptr Page::AddRootWatermark(const RectAltUS& rect, const Image::Ptr image,
                                       const Bastra::Size<UserSpace>& size, const AngleDegs& rotation,
                                       double opacity, const std::wstring& name)
 {
-    return AddNewAnnotation<Watermark>(m_Core, Checked(), rect, image, size, rotation, opacity, name);
+    return AddRoot<Watermark>(m_Core, Checked(), rect, image, size, rotation, opacity, name);
 }
 
 template <class ColorRGB, class Alignment>
@@ -259,7 +273,7 @@ Watermark::Ptr Page::AddRootWatermark(const RectAltUS& rect, const std::wstring&
                                       double lineSpacing, const AngleDegs& rotation, double opacity,
                                       const std::wstring& name)
 {
-    return AddNewAnnotation<Watermark>(m_Core, Checked(), rect, text, font, fontSize, color, alignment, lineSpacing,
+    return AddRoot<Watermark>(m_Core, Checked(), rect, text, font, fontSize, color, alignment, lineSpacing,
                                        rotation, opacity, name);
 }
 
@@ -269,7 +283,7 @@ template Watermark::Ptr Page::AddRootWatermark<Annotation::ColorRGB, Watermark::
 
 ThreeD::Ptr Page::AddRootThreeD(const RectAltUS& rect, const std::wstring& name)
 {
-    return AddNewAnnotation<ThreeD>(m_Core, Checked(), rect, name);
+    return AddRoot<ThreeD>(m_Core, Checked(), rect, name);
 }
 
 } // namespace DAL
