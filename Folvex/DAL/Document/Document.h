@@ -355,6 +355,7 @@ public:
     // nothing else refers to. An empty pointer is ERR_WRONG_PARAM, an empty
     // handle ERR_OBJECT_NOT_FOUND, a direct specification ERR_WRONG_PARAM.
     void RemoveEmbeddedFile(EmbeddedFile::Ptr file);
+
     // ---- Copying pages from another document (DocumentCopyPages.cpp) ----
     // Deep copies of the source's pages (1-based; order and repeats do not
     // matter, copies keep the source order) so that the first becomes page
