@@ -40,6 +40,7 @@
 #include "Folvex/DAL/Actions/Outline.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Fonts/Font.h"
 #include "Folvex/DAL/Values/Date.h"
 
 namespace Vantrelle {
@@ -300,6 +301,33 @@ public:
     // The standard handler's permission bits (StandardPermission); no
     // handler, or one of another kind, is ERR_OBJ_NOT_SUPPORTED_OPERATION.
     std::uint32_t GetPermissions() const;
+
+    // Fonts (DocumentFonts.cpp)
+    // The indirect fonts of the pages' resources (inherited ones included)
+    // and of their form XObjects, each form walked once, then those of the
+    // catalog's standard-font and system-font records; each font once, in
+    // that order. fonts is emptied first. An empty page handle in the page
+    // list is ERR_INCONSISTENCY.
+    void GetDocumentFonts(std::vector<Font::Ptr>& fonts);
+    // The installed fonts: the name the system-font catalogue gives each
+    // (the words of its PostScript name) and its file.
+    void GetSystemFonts(std::vector<std::pair<std::string, std::wstring>>& fonts) const;
+    // The document's one font of the standard value, made on first use.
+    Font::Ptr AddStandardFont(StandardFont font);
+    // A font made from an installed font, named as in GetSystemFonts or by
+    // the PostScript name recorded with a font made before; a font already
+    // made from the same name or file with the same embed flag is reused.
+    // None: ERR_OBJECT_NOT_FOUND with the name.
+    Font::Ptr AddSystemFont(const std::string& name, const bool embed);
+    // A font made from the font file, or the one made before from the same
+    // path with the same embed flag.
+    Font::Ptr AddFont(const std::wstring& path, const bool embed);
+    // A new font from a font program in memory each time.
+    Font::Ptr AddFont(const std::uint8_t* data, size_t size, const bool embed);
+    // Deletes the font's dictionary and its records; references from pages
+    // stay. An empty pointer, a standard font by value or a direct
+    // dictionary is ERR_WRONG_PARAM.
+    void DeleteFont(const Font::Ptr font);
 
 private:
     void InitDefPageDimensions();
