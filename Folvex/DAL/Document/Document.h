@@ -41,6 +41,7 @@
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Fonts/Font.h"
+#include "Folvex/DAL/Images/Image.h"
 #include "Folvex/DAL/Values/Date.h"
 
 namespace Vantrelle {
@@ -328,6 +329,27 @@ public:
     // stay. An empty pointer, a standard font by value or a direct
     // dictionary is ERR_WRONG_PARAM.
     void DeleteFont(const Font::Ptr font);
+
+    // Fonts and images from other documents (DocumentCopyResources.cpp)
+    // A font of this document like font of source: a standard font by value
+    // stays one, bound here; otherwise the dictionary and all it reaches are
+    // copied (never the source's catalog or information dictionary) and
+    // recorded under the source's identity, BaseFont and embed flag, so the
+    // same font of the same source is copied once. A source without file
+    // identifiers has no identity: its fonts are copied every time.
+    Font::Ptr CopyFontFrom(const Document& source, const Font& font);
+    // An image of this document like image of source: an XObject copied
+    // without its Alternates, StructParent, OPI and Metadata objects; an
+    // inline image by value, or with its colour space copied when that is an
+    // object or refers to objects of the source.
+    Image::Ptr CopyImageFrom(const Document& source, const Image& image);
+    // Whether some page's /Annots holds a form-field widget; the catalog's
+    // form is not read. An empty page handle is ERR_INCONSISTENCY.
+    bool HasForm() const;
+    // The record's origin of fonts copied from a document with these file
+    // identifiers: "{" first "}{" second "}", each byte as 8 lower-case hex
+    // digits.
+    static std::wstring SourceDocumentKey(const std::string& first, const std::string& second);
 
 private:
     void InitDefPageDimensions();
