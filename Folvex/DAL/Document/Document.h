@@ -42,6 +42,8 @@
 #include "Folvex/DAL/Document/EmbeddedFile.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Fonts/Font.h"
+#include "Folvex/DAL/Images/Image.h"
 #include "Folvex/DAL/Values/Date.h"
 
 namespace Vantrelle {
@@ -369,6 +371,54 @@ public:
     // may abort until the copying starts.
     void CopyPagesFrom(const Document& source, std::vector<std::uint32_t> pages, const std::uint32_t index,
                        Bastra::ProgressMonitor* monitor);
+
+    // ---- Fonts (DocumentFonts.cpp) ----
+    // The indirect fonts of the pages' resources (inherited ones included)
+    // and of their form XObjects, each form walked once, then those of the
+    // catalog's standard-font and system-font records; each font once, in
+    // that order. fonts is emptied first. An empty page handle in the page
+    // list is ERR_INCONSISTENCY.
+    void GetDocumentFonts(std::vector<Font::Ptr>& fonts);
+    // The installed fonts: the name the system-font catalogue gives each
+    // (the words of its PostScript name) and its file.
+    void GetSystemFonts(std::vector<std::pair<std::string, std::wstring>>& fonts) const;
+    // The document's one font of the standard value, made on first use.
+    Font::Ptr AddStandardFont(StandardFont font);
+    // A font made from an installed font, named as in GetSystemFonts or by
+    // the PostScript name recorded with a font made before; a font already
+    // made from the same name or file with the same embed flag is reused.
+    // None: ERR_OBJECT_NOT_FOUND with the name.
+    Font::Ptr AddSystemFont(const std::string& name, const bool embed);
+    // A font made from the font file, or the one made before from the same
+    // path with the same embed flag.
+    Font::Ptr AddFont(const std::wstring& path, const bool embed);
+    // A new font from a font program in memory each time.
+    Font::Ptr AddFont(const std::uint8_t* data, size_t size, const bool embed);
+    // Deletes the font's dictionary and its records; references from pages
+    // stay. An empty pointer, a standard font by value or a direct
+    // dictionary is ERR_WRONG_PARAM.
+    void DeleteFont(const Font::Ptr font);
+
+    // ---- Fonts and images from other documents (DocumentCopyResources.cpp) ----
+    // A font of this document like font of source: a standard font by value
+    // stays one, bound here; otherwise the dictionary and all it reaches are
+    // copied (never the source's catalog or information dictionary) and
+    // recorded under the source's identity, BaseFont and embed flag, so the
+    // same font of the same source is copied once. A source without file
+    // identifiers has no identity: its fonts are copied every time.
+    Font::Ptr CopyFontFrom(const Document& source, const Font& font);
+    // An image of this document like image of source: an XObject copied
+    // without its Alternates, StructParent, OPI and Metadata objects; an
+    // inline image by value, or with its colour space copied when that is an
+    // object or refers to objects of the source.
+    Image::Ptr CopyImageFrom(const Document& source, const Image& image);
+    // Whether some page's /Annots holds a form-field widget; the catalog's
+    // form is not read. An empty page handle is ERR_INCONSISTENCY.
+    bool HasForm() const;
+    // The record's origin of fonts copied from a document with these file
+    // identifiers: "{" first "}{" second "}", each byte as 8 lower-case hex
+    // digits.
+    static std::wstring SourceDocumentKey(const std::string& first, const std::string& second);
 
 private:
     void InitDefPageDimensions();

@@ -112,6 +112,68 @@ TEST_F(DocumentOutlinesTest, ARootWithoutCountListsItsItems)
     EXPECT_TRUE(document.IsOutlinesOpen());
 }
 
+// A counted root lists its chain and reads as open; asking for the state it
+// already has changes nothing, so the opened file stays unmodified.
+TEST_F(DocumentOutlinesTest, ACountedRootIsOpenAndKeepsItsState)
+{
+    const std::string path = Path("counted.pdf");
+    {
+        COS::Testing::PdfBuilder pdf;
+        AddThreePages(pdf, "/Outlines 6 0 R ");
+        pdf.Add(6, "<< /Type /Outlines /First 7 0 R /Last 9 0 R /Count 3 >>");
+        pdf.Add(7, "<< /Title (a) /Parent 6 0 R /Next 8 0 R /Dest [3 0 R /Fit] >>");
+        pdf.Add(8, "<< /Title (b) /Parent 6 0 R /Prev 7 0 R /Next 9 0 R /Dest [4 0 R /Fit] >>");
+        pdf.Add(9, "<< /Title (c) /Parent 6 0 R /Prev 8 0 R /Dest [5 0 R /Fit] >>");
+        pdf.StartXRef(pdf.Table("/Size 10 /Root 1 0 R"));
+        WriteBytes(path, pdf.bytes);
+    }
+    Document document(boost::make_shared<IO::File>(Wide(path), false, false), COS::SecurityHandler::Ptr(),
+                      Testing::StandardOptions(), nullptr);
+    EXPECT_EQ(document.GetOutlineNum(), 3u);
+    EXPECT_EQ(document.GetOutline(2)->GetTitle(), L"c");
+    EXPECT_TRUE(document.IsOutlinesOpen());
+    document.SetOutlinesOpen(true);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(Failure([&] { document.GetOutline(3); }).first, CodeOf(ERR_WRONG_PARAM));
+}
+
+// Damaged roots fail every reading member instead of looping or reading past
+// the chain; a missing root is no damage.
+TEST_F(DocumentOutlinesTest, DamagedRootsFailTheReaders)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> objects;
+        std::string code;
+    } cases[] = {
+        {"count without first", {"<< /Type /Outlines /Count 2 >>"}, CodeOf(ERR_PDF_OBJECT_DAMAGED)},
+        {"chain meeting itself",
+         {"<< /Type /Outlines /First 7 0 R /Last 8 0 R /Count 2 >>",
+          "<< /Title (a) /Parent 6 0 R /Next 8 0 R /Dest [3 0 R /Fit] >>",
+          "<< /Title (b) /Parent 6 0 R /Prev 7 0 R /Next 7 0 R /Dest [4 0 R /Fit] >>"},
+         CodeOf(ERR_PDF_STRUCTURE)},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Path(std::string(c.name) + ".pdf");
+        {
+            COS::Testing::PdfBuilder pdf;
+            AddThreePages(pdf, "/Outlines 6 0 R ");
+            COS::ObjNo number = 6;
+            for (const std::string& object : c.objects)
+                pdf.Add(number++, object);
+            pdf.StartXRef(pdf.Table("/Size " + std::to_string(number) + " /Root 1 0 R"));
+            WriteBytes(path, pdf.bytes);
+        }
+        Document document(boost::make_shared<IO::File>(Wide(path), false, false), COS::SecurityHandler::Ptr(),
+                          Testing::StandardOptions(), nullptr);
+        std::vector<Outline::Ptr> items;
+        EXPECT_EQ(Failure([&] { document.GetOutlineNum(); }).first, c.code) << c.name;
+        EXPECT_EQ(Failure([&] { document.GetOutlines(items); }).first, c.code) << c.name;
+        EXPECT_EQ(Failure([&] { document.InsertOutline(0, L"x", PageOne(document)); }).first, c.code) << c.name;
+    }
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex

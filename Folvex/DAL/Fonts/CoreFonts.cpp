@@ -189,6 +189,13 @@ void Core::DelFontResADP(ADP::Dictionary_FontPtr font)
     m_Document.DeleteObject(font);
 }
 
+const ADP::Dictionary_FontPtr& StdFontSlot(const ADP::Dictionary_VorixStdFonts& record, StandardFont value)
+{
+    if (value < StandardFont_TimesRoman || value > StandardFont_ZapfDingbats)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    return record.*l_StdFontSlots[value];
+}
+
 std::int64_t GetSysFontRefCount(Core& core, ADP::Dictionary_FontPtr font)
 {
     ADP::Array_VorixSysFontsPtr array;

@@ -22,6 +22,10 @@ std::int64_t IncSysFontRefCount(Core& core, ADP::Dictionary_FontPtr font);
 // Stores and returns the count minus one, never below 0.
 std::int64_t DecSysFontRefCount(Core& core, ADP::Dictionary_FontPtr font);
 
+// The slot of the standard-font record that holds the font of value (empty
+// when not made yet); a value outside the table is ERR_WRONG_PARAM.
+const ADP::Dictionary_FontPtr& StdFontSlot(const ADP::Dictionary_VorixStdFonts& record, StandardFont value);
+
 } // namespace DAL
 } // namespace Folvex
 } // namespace Vantrelle

@@ -77,6 +77,9 @@ public:
     // writer of inline images copies unchanged.
     std::vector<double> GetDecode() const;
     const std::string& GetInlineSamples() const { return m_Samples; }
+    // The rendering intent of an inline image as given (empty for an
+    // XObject handle).
+    const COS::NameString& GetIntent() const { return m_Intent; }
     // An XObject with a /Mask stream, a non-empty colour-key /Mask or an
     // /SMask; always false for inline images.
     bool HasMask() const;
