@@ -63,33 +63,35 @@ std::vector<FormField::Ptr> Fields(const Core::Ptr& core, const ADP::Dictionary_
     return fields;
 }
 
+// Draws each item whose rectangle overlaps the area, clipped to the
+// overlap, with one progress step per item, drawn or not.
+template <class Item, class Draw>
+void DrawEach(const std::vector<boost::shared_ptr<Item>>& items, const RectAltUS& area,
+              Bastra::ProgressMonitor* progress, Draw draw)
+{
+    if (items.empty())
+        return;
+    Bastra::ProgressReporter reporter(progress, 0, static_cast<long long>(items.size()));
+    for (const boost::shared_ptr<Item>& item : items) {
+        RectAltUS overlap;
+        if (Overlap(item->GetRect(), area, overlap))
+            draw(*item, overlap);
+        reporter.IncProgress();
+    }
+}
+
 } // namespace
 
 void RenderAnnotationsAndFields(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page,
                                 Rendering::Renderer& renderer, const RectAltUS& area,
                                 const Bastra::RightAnglesDegs& rotation, Bastra::ProgressMonitor* progress)
 {
-    const std::vector<Annotation::Ptr> annotations = RootAnnotations(core, page);
-    if (!annotations.empty()) {
-        Bastra::ProgressReporter reporter(progress, 0, static_cast<long long>(annotations.size()));
-        for (const Annotation::Ptr& annotation : annotations) {
-            RectAltUS overlap;
-            if (Overlap(annotation->GetRect(), area, overlap))
-                annotation->Render(renderer, Annotation::Normal, overlap, rotation);
-            reporter.IncProgress();
-        }
-    }
-
-    const std::vector<FormField::Ptr> fields = Fields(core, page);
-    if (!fields.empty()) {
-        Bastra::ProgressReporter reporter(progress, 0, static_cast<long long>(fields.size()));
-        for (const FormField::Ptr& field : fields) {
-            RectAltUS overlap;
-            if (Overlap(field->GetRect(), area, overlap))
-                field->Render(renderer, FormField::AppearanceNormal, overlap, rotation);
-            reporter.IncProgress();
-        }
-    }
+    DrawEach(RootAnnotations(core, page), area, progress, [&](const Annotation& annotation, const RectAltUS& clip) {
+        annotation.Render(renderer, Annotation::Normal, clip, rotation);
+    });
+    DrawEach(Fields(core, page), area, progress, [&](const FormField& field, const RectAltUS& clip) {
+        field.Render(renderer, FormField::AppearanceNormal, clip, rotation);
+    });
 }
 
 } // namespace DAL

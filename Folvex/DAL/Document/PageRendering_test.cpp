@@ -211,12 +211,12 @@ TEST_F(PageRendering, AreaAndFlagDecideWhatIsRead)
 // then one per field; an abort after an annotation stops before the next.
 TEST_F(PageRendering, ReportsEachAnnotationAndFieldAndStopsOnAbort)
 {
-    const Core::Ptr core = Build("5 0 R 6 0 R 7 0 R",
-                                 {{5, "<< /Type /Annot /Subtype /Square /Rect [20 120 80 180] /AP << /N 20 0 R >> >>"},
-                                  {6, "<< /Type /Annot /Subtype /Square /Rect [300 300 320 320] >>"},
-                                  {7, "<< /Type /Annot /Subtype /Square /Rect [110 120 170 180] /AP << /N 21 0 R >> >>"},
-                                  {20, Filled("1 0 0", 60)},
-                                  {21, Filled("0 1 0", 60)}});
+    const std::string square = "<< /Type /Annot /Subtype /Square ";
+    const Core::Ptr core = Build("5 0 R 6 0 R 7 0 R", {{5, square + "/Rect [20 120 80 180] /AP << /N 20 0 R >> >>"},
+                                                       {6, square + "/Rect [300 300 320 320] >>"},
+                                                       {7, square + "/Rect [110 120 170 180] /AP << /N 21 0 R >> >>"},
+                                                       {20, Filled("1 0 0", 60)},
+                                                       {21, Filled("0 1 0", 60)}});
     CheckBox box(core, PageOf(core), u"agreed", RectAltUS(160, 20, 190, 50));
     box.SetChecked(true);
 
