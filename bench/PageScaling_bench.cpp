@@ -40,6 +40,7 @@
 #include "Mintor/PS2PDF.h"
 #include "Mintor/PageResize.h"
 #include "bench/BenchSupport.h"
+#include "bench/EngineSupport.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::BenchSupport;
@@ -51,20 +52,6 @@ const long c_Pages = 2000;
 // whole percent the options hold.
 const int c_FitScale = 94;
 int g_Rounds = 3;
-
-void StartEngine()
-{
-    static const bool started = [] {
-        const Bastra::Errors errors = Mintor::Initialize(L"Benchmark", {Wide(VANTRELLE_DATA_DIR)}, L"", L"");
-        if (!errors.empty()) {
-            std::fprintf(stderr, "%s\n", Bastra::ToU8Sys(errors.Print(true)).c_str());
-            std::abort();
-        }
-        std::atexit([] { Mintor::UnInitialize(); });
-        return true;
-    }();
-    (void)started;
-}
 
 // The A4 text pages as PostScript.
 std::string A4TextPages()
@@ -209,13 +196,7 @@ BENCHMARK(BM_PrintJob)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-            g_Rounds = std::max(1, std::atoi(argv[i] + 9));
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            --i;
-        }
+    TakeRoundsOption(argc, argv, g_Rounds);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
