@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -370,6 +371,19 @@ inline void PrintFigures()
     for (const auto& entry : Figures())
         std::printf("%-40s %8ld %10.3f %10.3f %10.1f\n", entry.first.c_str(), entry.second.objects,
                     entry.second.seconds, entry.second.cpuSeconds, static_cast<double>(entry.second.peakKB) / 1024.0);
+}
+
+// Takes "--rounds=N" (at least 1) out of the arguments into rounds, before
+// the benchmark library sees them.
+inline void TakeRoundsOption(int& argc, char** argv, int& rounds)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            --i;
+        }
 }
 
 // A benchmark program's main: the cases, then the table of figures.

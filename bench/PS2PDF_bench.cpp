@@ -49,6 +49,7 @@
 #include "Mintor/Engine.h"
 #include "Mintor/PS2PDF.h"
 #include "bench/BenchSupport.h"
+#include "bench/EngineSupport.h"
 
 extern char** environ;
 
@@ -62,20 +63,6 @@ const long c_ParallelPages = 2000;
 const char* const c_UserPassword = "u";
 const char* const c_OwnerPassword = "o";
 int g_Rounds = 3;
-
-void StartEngine()
-{
-    static const bool started = [] {
-        const Bastra::Errors errors = Mintor::Initialize(L"Benchmark", {Wide(VANTRELLE_DATA_DIR)}, L"", L"");
-        if (!errors.empty()) {
-            std::fprintf(stderr, "%s\n", Bastra::ToU8Sys(errors.Print(true)).c_str());
-            std::abort();
-        }
-        std::atexit([] { Mintor::UnInitialize(); });
-        return true;
-    }();
-    (void)started;
-}
 
 // The print job of `pages` pages, made once.
 std::string Input(long pages)
@@ -195,7 +182,7 @@ double MedianOf(std::vector<double> values)
     return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-Figure Median(std::vector<Figure> runs)
+Figure RoundsMedian(std::vector<Figure> runs)
 {
     auto middle = [&](auto field) {
         std::vector<double> values;
@@ -362,7 +349,7 @@ void BM_PrintRoad(benchmark::State& state)
             Outside()[CaseName("gs step in the engine minus bare gs", pages)].push_back(plainSteps.ghostscript -
                                                                                         gs.seconds);
         }
-        state.SetIterationTime(Median(Samples()[CaseName("engine, default options", pages)]).seconds);
+        state.SetIterationTime(RoundsMedian(Samples()[CaseName("engine, default options", pages)]).seconds);
     }
 }
 
@@ -382,7 +369,7 @@ void BM_FiveJobsAtOnce(benchmark::State& state)
             Samples()[CaseName("engine, five jobs at once", c_ParallelPages)].push_back(five);
             Samples()[CaseName("gs alone, five runs at once", c_ParallelPages)].push_back(gsFive);
         }
-        state.SetIterationTime(Median(Samples()[CaseName("engine, five jobs at once", c_ParallelPages)]).seconds);
+        state.SetIterationTime(RoundsMedian(Samples()[CaseName("engine, five jobs at once", c_ParallelPages)]).seconds);
     }
 }
 
@@ -400,13 +387,7 @@ double LoadAverage()
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
-            g_Rounds = std::max(1, std::atoi(argv[i] + 9));
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            --i;
-        }
+    TakeRoundsOption(argc, argv, g_Rounds);
     const double loadBefore = LoadAverage();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -418,7 +399,7 @@ int main(int argc, char** argv)
     std::printf("\nmedians of interleaved rounds\n%-46s %7s %6s %9s %9s %9s\n", "case", "pages", "runs", "wall s",
                 "cpu s", "peak MB");
     for (const auto& entry : Samples()) {
-        const Figure figure = Median(entry.second);
+        const Figure figure = RoundsMedian(entry.second);
         medians[entry.first] = figure;
         std::printf("%-46s %7ld %6zu %9.3f %9.3f %9.1f\n", entry.first.c_str(), figure.objects, entry.second.size(),
                     figure.seconds, figure.cpuSeconds, static_cast<double>(figure.peakKB) / 1024.0);

@@ -24,6 +24,7 @@
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/COS/NameString.h"
 #include "Folvex/DAL/Content/Tokens/TokenSpaces.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
 #include "Folvex/UserSpaceGeometry.h"
 
 namespace Vantrelle {
@@ -222,6 +223,26 @@ public:
     QuadPointsUS GetAnnotQuadPoints(const RectAltUS& rect, bool snapToContent) const;
     QuadPointsUS GetAnnotQuadPoints(const RectAltUS& rect, bool snapToContent,
                                     std::vector<std::pair<TextSpace::Unit, TextSpace::Unit>>& spans) const;
+    // Rendering (PageRendering.cpp)
+    // Draws the page into the caller's buffer through a renderer made for
+    // this call over the buffer's arguments (see Rendering::Renderer): the
+    // content within area, then, when drawAnnotations is set, the normal
+    // appearances of the root annotations in /Annots order and of the form
+    // fields' widgets, each clipped to where its rectangle overlaps area
+    // (touching is not overlapping). The page's own boxes, UserUnit and
+    // Rotate are not read: pageRect, area and rotation say what is shown.
+    // Options and monitor apply to the content; progress gets the content,
+    // then one step per annotation, then one per field, and may abort after
+    // any of them. An annotation of a kind the library does not know draws
+    // its appearance like any other, and a widget of a field kind it cannot
+    // tell is left out; neither fails the call. Other failures pass on, the
+    // buffer keeping what was drawn until then.
+    void Render(unsigned char* buffer, unsigned int width, unsigned int height, ColorSpace colorSpace,
+                const std::vector<double>& background, bool alpha, int stride, const RectAltUS& pageRect,
+                const RectAltUS& area, const Bastra::RightAnglesDegs& rotation,
+                Rendering::Renderer::RectAdjustment adjustment, const Rendering::Renderer::Options& options,
+                bool drawAnnotations, Rendering::Renderer::Monitor* monitor,
+                Bastra::ProgressMonitor* progress) const;
 
 private:
     // The content scaled about the origin through the page's editor
