@@ -1,0 +1,490 @@
+// The form fields of a page: listing them, creating fields of the seven
+// kinds under names that are free in the whole form, and removing a
+// widget with every field it leaves empty.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Folvex/ADP/TreeNodes.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Annotations/PageAnnotations.h"
+#include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Document/FormFieldNames.h"
+#include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Forms/CheckBox.h"
+#include "Folvex/DAL/Forms/ComboBox.h"
+#include "Folvex/DAL/Forms/FieldAncestors.h"
+#include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Forms/ListBox.h"
+#include "Folvex/DAL/Forms/PushButton.h"
+#include "Folvex/DAL/Forms/RadioButton.h"
+#include "Folvex/DAL/Forms/SignatureField.h"
+#include "Folvex/DAL/Forms/TextField.h"
+#include "Folvex/DAL/Names/ModifiedMark.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
+typedef ADP::Dictionary_InteractiveFormPtr FormPtr;
+typedef ADP::Array<ADP::Dictionary_InteractiveForm_FieldPtr, ADP::Dictionary_AnnotationPtr> AnnotList;
+typedef ADP::Memory::SwapablePtr<AnnotList> AnnotListPtr;
+typedef std::vector<AnnotList::Item> AnnotItems;
+typedef std::vector<FieldPtr> FieldHandles;
+
+const ADP::Memory::SwapableRef* RefOf(const AnnotList::Item& item)
+{
+    const FieldPtr& field = item.first;
+    return field.IsEmpty() ? item.second.GetRef() : field.GetRef();
+}
+
+// Whether two maps name the same objects under the same keys.
+bool SameHandles(const std::map<std::string, ADP::Dictionary_FontPtr>& a,
+                 const std::map<std::string, ADP::Dictionary_FontPtr>& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+               return x.first == y.first && x.second.GetRef() == y.second.GetRef();
+           });
+}
+
+// The object that holds the form's entries: the form, or the catalog it
+// sits in directly.
+void OpenForm(const Core& core, const FormPtr& form)
+{
+    if (!MarkModified(form))
+        MarkModified(core.m_Catalog);
+}
+
+// What a field kind's creating constructor changes on its way: the form
+// (made when missing) with its DA, DR and fonts, /SigFlags and /Fields, the
+// page's /Annots, and the kids of a field that gets one more widget. A
+// constructor that fails part way through leaves these as they were
+// before, and the dictionaries it made and listed are deleted.
+class CreationRollback
+{
+public:
+    CreationRollback(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const FieldPtr& extended)
+        : m_Core(core), m_Page(page), m_Extended(extended)
+    {
+        m_Form = core->m_Catalog->acroForm;
+        if (!m_Form.IsEmpty()) {
+            const ADP::Dictionary_InteractiveForm& form = *m_Form;
+            m_Fields.assign(form.fields.begin(), form.fields.end());
+            m_SigFlags = form.sigFlags;
+            m_DA = form.defaultAppearance;
+            m_DR = form.defaultResources;
+            if (!m_DR.IsEmpty())
+                m_Fonts = m_DR->font.values;
+        }
+        m_Annots = page->annotations;
+        if (!m_Annots.IsEmpty())
+            m_AnnotItems.assign(m_Annots->begin(), m_Annots->end());
+        if (!extended.IsEmpty())
+            m_Kids.assign(extended->kids.begin(), extended->kids.end());
+    }
+
+    // Puts everything back; failures on the way are passed over, so that
+    // the error of the constructor is the one the caller sees.
+    void Restore() const
+    {
+        std::vector<FieldPtr> made;
+        Try([&] { CollectMade(made); });
+        Try([&] { RestoreAnnots(); });
+        Try([&] { RestoreForm(); });
+        Try([&] { RestoreKids(); });
+        std::set<const ADP::Memory::SwapableRef*> deleted;
+        for (const FieldPtr& field : made)
+            if (field.IsIndirect() && deleted.insert(field.GetRef()).second)
+                Try([&] { m_Core->m_Document.DeleteObject(field); });
+    }
+
+private:
+    template <class Call>
+    static void Try(const Call& call)
+    {
+        try {
+            call();
+        } catch (...) {
+        }
+    }
+
+    // New fields of /Fields and new widgets of /Annots, with their kids.
+    void CollectMade(std::vector<FieldPtr>& made) const
+    {
+        std::set<const ADP::Memory::SwapableRef*> old;
+        for (const FieldPtr& field : m_Fields)
+            old.insert(field.GetRef());
+        for (const AnnotList::Item& item : m_AnnotItems)
+            old.insert(RefOf(item));
+        for (const FieldPtr& kid : m_Kids)
+            old.insert(kid.GetRef());
+        std::vector<FieldPtr> found;
+        const FormPtr form = m_Core->m_Catalog->acroForm;
+        if (!form.IsEmpty())
+            found.insert(found.end(), form->fields.begin(), form->fields.end());
+        const auto annots = m_Page->annotations;
+        if (!annots.IsEmpty())
+            for (const AnnotList::Item& item : *annots)
+                found.push_back(item.first);
+        if (!m_Extended.IsEmpty())
+            found.insert(found.end(), m_Extended->kids.begin(), m_Extended->kids.end());
+        for (const FieldPtr& field : found) {
+            if (field.IsEmpty() || old.count(field.GetRef()) != 0)
+                continue;
+            made.push_back(field);
+            for (const FieldPtr& kid : field->kids)
+                if (!kid.IsEmpty() && old.count(kid.GetRef()) == 0)
+                    made.push_back(kid);
+        }
+    }
+
+    void RestoreAnnots() const
+    {
+        const auto now = m_Page->annotations;
+        if (m_Annots.IsEmpty()) {
+            if (!now.IsEmpty()) {
+                m_Page.PrepareChange();
+                m_Page->annotations = AnnotListPtr();
+            }
+            return;
+        }
+        if (now.GetRef() != m_Annots.GetRef()) {
+            m_Page.PrepareChange();
+            m_Page->annotations = m_Annots;
+        }
+        std::vector<const ADP::Memory::SwapableRef*> before, after;
+        for (const AnnotList::Item& item : m_AnnotItems)
+            before.push_back(RefOf(item));
+        for (const AnnotList::Item& item : *m_Annots)
+            after.push_back(RefOf(item));
+        if (before == after)
+            return;
+        if (!MarkModified(m_Annots))
+            m_Page.PrepareChange();
+        static_cast<AnnotItems&>(*m_Annots) = m_AnnotItems;
+    }
+
+    void RestoreForm() const
+    {
+        const ADP::Dictionary_CatalogPtr& catalog = m_Core->m_Catalog;
+        const FormPtr now = catalog->acroForm;
+        if (m_Form.IsEmpty()) {
+            if (now.IsEmpty())
+                return;
+            MarkModified(catalog);
+            catalog->acroForm = FormPtr();
+            if (now.IsIndirect())
+                m_Core->m_Document.DeleteObject(now);
+            return;
+        }
+        ADP::Dictionary_InteractiveForm& form = *m_Form;
+        FieldHandles fields(form.fields.begin(), form.fields.end());
+        const bool sameFields =
+            fields.size() == m_Fields.size() &&
+            std::equal(fields.begin(), fields.end(), m_Fields.begin(),
+                       [](const FieldPtr& a, const FieldPtr& b) { return a.GetRef() == b.GetRef(); });
+        const bool sameFonts = m_DR.IsEmpty() || SameHandles(m_DR->font.values, m_Fonts);
+        if (sameFields && form.sigFlags == m_SigFlags && form.defaultAppearance.GetRef() == m_DA.GetRef() &&
+            form.defaultResources.GetRef() == m_DR.GetRef() && sameFonts)
+            return;
+        OpenForm(*m_Core, m_Form);
+        form.fields.assign(m_Fields.begin(), m_Fields.end());
+        form.sigFlags = m_SigFlags;
+        form.defaultAppearance = m_DA;
+        form.defaultResources = m_DR;
+        if (!sameFonts) {
+            MarkModified(m_DR);
+            m_DR->font.values = m_Fonts;
+        }
+    }
+
+    void RestoreKids() const
+    {
+        if (m_Extended.IsEmpty() || m_Extended->kids.size() == m_Kids.size())
+            return;
+        m_Extended.PrepareChange();
+        m_Extended->kids.assign(m_Kids.begin(), m_Kids.end());
+    }
+
+    Core::Ptr m_Core;
+    ADP::Dictionary_PagePtr m_Page;
+    FieldPtr m_Extended;
+    FormPtr m_Form;
+    FieldHandles m_Fields;
+    std::uint32_t m_SigFlags = 0;
+    ADP::StringPtr m_DA;
+    ADP::Dictionary_ResourcePtr m_DR;
+    std::map<std::string, ADP::Dictionary_FontPtr> m_Fonts;
+    AnnotListPtr m_Annots;
+    AnnotItems m_AnnotItems;
+    FieldHandles m_Kids;
+};
+
+// Kind(core, page, args...), undone when it fails.
+template <class Kind, class... Args>
+boost::shared_ptr<Kind> CreateField(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page,
+                                    const FieldPtr& extended, const Args&... args)
+{
+    const CreationRollback rollback(core, page, extended);
+    try {
+        return boost::shared_ptr<Kind>(new Kind(core, page, args...));
+    } catch (...) {
+        rollback.Restore();
+        throw;
+    }
+}
+
+// Removes every entry of list that designates node; whether there was one.
+bool RemoveEntries(ADP::Dictionary_InteractiveForm_Field::FieldList& list, const FieldPtr& node)
+{
+    const std::size_t before = list.size();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const FieldPtr& entry) { return entry.GetRef() == node.GetRef(); }),
+               list.end());
+    return list.size() != before;
+}
+
+bool Contains(const ADP::Dictionary_InteractiveForm_Field::FieldList& list, const FieldPtr& node)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const FieldPtr& entry) { return entry.GetRef() == node.GetRef(); });
+}
+
+bool IsSignature(const FieldPtr& field)
+{
+    try {
+        return FormField::GetType(field) == FormField::TypeSignature;
+    } catch (const Bastra::Errors&) {
+        // A field whose kind cannot be told is no signature.
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<FormField::Ptr> Page::GetFormFields() const
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    const std::vector<FieldWidgetPair> pairs = m_Core->EnumTerminalFormFields(page);
+    std::vector<FormField::Ptr> fields;
+    fields.reserve(pairs.size());
+    for (const FieldWidgetPair& pair : pairs)
+        fields.push_back(FormField::Create(m_Core, page, pair.m_Field, pair.m_Widget));
+    return fields;
+}
+
+std::uint32_t Page::GetFormFieldsNum() const
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    if (m_Core->m_Catalog->acroForm.IsEmpty() || page->annotations.IsEmpty())
+        return 0;
+    std::uint32_t count = 0;
+    for (const AnnotList::Item& item : *page->annotations)
+        if (!item.first.IsEmpty())
+            ++count;
+    return count;
+}
+
+FormField::Ptr Page::GetFormField(std::uint32_t index) const
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    if (m_Core->m_Catalog->acroForm.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    const std::vector<FieldWidgetPair> pairs = m_Core->EnumTerminalFormFields(page);
+    if (index >= pairs.size())
+        FOLVEX_THROW(ERR_OUT_OF_RANGE, index);
+    return FormField::Create(m_Core, page, pairs[index].m_Field, pairs[index].m_Widget);
+}
+
+bool Page::FormFieldNameExists(ADP::Dictionary_InteractiveForm_FieldPtr field, const std::u16string& name)
+{
+    if (field.IsEmpty())
+        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+    const FieldPtr named = FindInFieldChain(field, [](const ADP::Dictionary_InteractiveForm_Field& d) {
+        return !d.partialName.IsEmpty();
+    });
+    if (named.IsEmpty())
+        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+    return named->partialName->value == name;
+}
+
+bool Page::FormFieldNameExists(const std::u16string& name) const
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    const FormWidgetIndex index(m_Core->m_Catalog);
+    for (const FieldWidgetPair& pair : index.PageFields(page)) {
+        // A field nameless up to the top of its tree answers to no name.
+        const FieldPtr named = FindInFieldChain(pair.m_Field, [](const ADP::Dictionary_InteractiveForm_Field& d) {
+            return !d.partialName.IsEmpty();
+        });
+        if (!named.IsEmpty() && FormFieldNameExists(named, name))
+            return true;
+    }
+    return FormFieldNames(index).Has(name);
+}
+
+const DocumentOptions& Page::GetDocOptions() const
+{
+    Checked();
+    return m_Core->GetOptions();
+}
+
+namespace {
+
+template <class Kind>
+boost::shared_ptr<Kind> AddNamed(const Page& page, const std::u16string& name, const RectAltUS& rect)
+{
+    const ADP::Dictionary_PagePtr handle = page.GetPageADP();
+    if (handle.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    if (page.FormFieldNameExists(name))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    return CreateField<Kind>(page.GetCore(), handle, FieldPtr(), name, rect);
+}
+
+template <class Kind>
+boost::shared_ptr<Kind> AddToExisting(const Page& page, const boost::shared_ptr<Kind>& existing,
+                                      const RectAltUS& rect)
+{
+    const ADP::Dictionary_PagePtr handle = page.GetPageADP();
+    if (handle.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    if (!existing)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    return CreateField<Kind>(page.GetCore(), handle, existing->GetFieldADP(), existing, rect);
+}
+
+} // namespace
+
+PushButton::Ptr Page::AddPushButton(const std::u16string& name, const RectAltUS& rect)
+{
+    return AddNamed<PushButton>(*this, name, rect);
+}
+
+CheckBox::Ptr Page::AddCheckBox(const std::u16string& name, const RectAltUS& rect)
+{
+    return AddNamed<CheckBox>(*this, name, rect);
+}
+
+RadioButton::Ptr Page::AddRadioButton(const std::u16string& name, const RectAltUS& rect)
+{
+    return AddNamed<RadioButton>(*this, name, rect);
+}
+
+Text::Ptr Page::AddText(const std::u16string& name, const RectAltUS& rect)
+{
+    return AddNamed<Text>(*this, name, rect);
+}
+
+ComboBox::Ptr Page::AddComboBox(const std::u16string& name, const RectAltUS& rect)
+{
+    return AddNamed<ComboBox>(*this, name, rect);
+}
+
+ListBox::Ptr Page::AddListBox(const std::u16string& name, const RectAltUS& rect)
+{
+    return AddNamed<ListBox>(*this, name, rect);
+}
+
+Signature::Ptr Page::AddSignature(const std::u16string& name, const RectAltUS& rect)
+{
+    return AddNamed<Signature>(*this, name, rect);
+}
+
+CheckBox::Ptr Page::AddCheckBox(CheckBox::Ptr existing, const RectAltUS& rect)
+{
+    return AddToExisting<CheckBox>(*this, existing, rect);
+}
+
+RadioButton::Ptr Page::AddRadioButton(RadioButton::Ptr existing, const RectAltUS& rect)
+{
+    return AddToExisting<RadioButton>(*this, existing, rect);
+}
+
+void Page::RemoveFormField(std::uint32_t index)
+{
+    const ADP::Dictionary_PagePtr& page = Checked();
+    if (page->annotations.IsEmpty())
+        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+    if (index >= page->annotations->size())
+        FOLVEX_THROW(ERR_OUT_OF_RANGE, index);
+    const std::vector<FieldWidgetPair> pairs = m_Core->EnumTerminalFormFields(page);
+    if (index >= pairs.size())
+        FOLVEX_THROW(ERR_OUT_OF_RANGE, index);
+    RemoveFormField(pairs[index].m_Field, pairs[index].m_Widget);
+}
+
+void Page::RemoveFormField(FormField::Ptr field)
+{
+    Checked();
+    if (!field)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (field->GetFieldADP().IsEmpty() || field->GetWidgetADP().IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    RemoveFormField(field->GetFieldADP(), field->GetWidgetADP());
+}
+
+void Page::RemoveFormField(ADP::Dictionary_InteractiveForm_FieldPtr field,
+                           ADP::Dictionary_InteractiveForm_FieldPtr widget)
+{
+    // The kind is read while the field is whole: the climb below may delete
+    // it.
+    const bool signature = !field.IsEmpty() && IsSignature(field);
+    PageRemoveAnnot(m_Page, widget);
+    if (m_Page->annotations->empty()) {
+        m_Page.PrepareChange();
+        m_Page->annotations = AnnotListPtr();
+    }
+
+    const bool merged = field.GetRef() == widget.GetRef();
+    FieldPtr node = merged ? field : widget;
+    FieldPtr parent = merged ? field->parent : field;
+    // A damaged file's /Parent chain may loop back to a field already
+    // climbed, which is deleted by then.
+    std::set<const ADP::Memory::SwapableRef*> climbed;
+    while (!parent.IsEmpty()) {
+        if (!climbed.insert(parent.GetRef()).second || climbed.size() > ADP::MaxTreeDepth)
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        if (!Contains(parent->kids, node))
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        parent.PrepareChange();
+        RemoveEntries(parent->kids, node);
+        m_Core->m_Document.DeleteObject(node);
+        if (!parent->kids.empty())
+            break;
+        node = parent;
+        parent = node->parent;
+    }
+
+    const FormPtr form = m_Core->m_Catalog->acroForm;
+    if (form.IsEmpty())
+        return;
+    if (parent.IsEmpty() && Contains(form->fields, node)) {
+        OpenForm(*m_Core, form);
+        RemoveEntries(form->fields, node);
+        m_Core->m_Document.DeleteObject(node);
+    }
+    // Counted once the removed field has left the form, so that removing
+    // the last signature clears the flag.
+    if (signature && (form->sigFlags & 1) != 0) {
+        FormFieldList fields;
+        m_Core->EnumTerminalFormFields(fields);
+        const bool anyLeft = std::any_of(fields.begin(), fields.end(), [](const FormFieldList::value_type& entry) {
+            return IsSignature(entry.first);
+        });
+        if (!anyLeft) {
+            OpenForm(*m_Core, form);
+            form->sigFlags &= ~std::uint32_t(1);
+        }
+    }
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
