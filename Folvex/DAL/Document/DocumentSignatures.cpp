@@ -9,6 +9,7 @@
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Document/Document.h"
+#include "Folvex/DAL/Document/SignatureKind.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Forms/SignatureField.h"
 #include "Folvex/DAL/Images/Image.h"
@@ -29,8 +30,11 @@ std::vector<Signature::Ptr> Document::SigGetSignatures(Bastra::ProgressMonitor* 
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const ADP::Dictionary_PagePtr page = pages[i]->GetPageADP();
         for (const FieldWidgetPair& pair : index.PageFields(page)) {
+            // Fields of other kinds, known or not, are passed over unread.
+            if (!IsSignatureField(pair.m_Field))
+                continue;
             const FormField::Ptr field = FormField::Create(m_Core, page, pair.m_Field, pair.m_Widget);
-            if (field->GetType() == FormField::TypeSignature && field->HasValue())
+            if (field->HasValue())
                 signatures.push_back(boost::static_pointer_cast<Signature>(field));
         }
         reporter.SetProgress(static_cast<std::int64_t>(i + 1));

@@ -172,6 +172,27 @@ TEST_F(DocumentSignaturesTest, OnePageSignsAndListsWithoutProgress)
     EXPECT_NE(report.find("Total document signed"), std::string::npos) << report;
 }
 
+// A field of a kind PDF does not define never stops the listing, and an
+// unsigned signature field is not listed.
+TEST_F(DocumentSignaturesTest, FieldsOfUnknownKindsAreSkipped)
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 6 0 R] /SigFlags 3 >> >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [4 0 R 5 0 R 6 0 R] >>");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Widget /FT /Zz /T (odd) /Rect [0 0 10 10] /P 3 0 R >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (plain) /Rect [0 20 10 30] /P 3 0 R >>");
+    pdf.Add(6, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (signed) /V 7 0 R /Rect [0 40 10 50] /P 3 0 R >>");
+    pdf.Add(7, "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached >>");
+    pdf.StartXRef(pdf.Table("/Size 8 /Root 1 0 R /ID [<0011223344> <5566778899>]"));
+    const std::string path = Path("kinds.pdf");
+    WriteBytes(path, pdf.bytes);
+    const Document::Ptr document = OpenDocument(path);
+    std::vector<Signature::Ptr> signatures;
+    ASSERT_EQ(CodeThrown([&] { signatures = document->SigGetSignatures(nullptr); }), "");
+    EXPECT_EQ(Names(signatures), std::vector<std::wstring>{L"signed"});
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex

@@ -13,6 +13,7 @@
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/FormFieldNames.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Document/SignatureKind.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/ComboBox.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
@@ -256,16 +257,6 @@ bool Contains(const ADP::Dictionary_InteractiveForm_Field::FieldList& list, cons
                        [&](const FieldPtr& entry) { return entry.GetRef() == node.GetRef(); });
 }
 
-bool IsSignature(const FieldPtr& field)
-{
-    try {
-        return FormField::GetType(field) == FormField::TypeSignature;
-    } catch (const Bastra::Errors&) {
-        // A field whose kind cannot be told is no signature.
-        return false;
-    }
-}
-
 } // namespace
 
 std::vector<FormField::Ptr> Page::GetFormFields() const
@@ -435,7 +426,7 @@ void Page::RemoveFormField(ADP::Dictionary_InteractiveForm_FieldPtr field,
 {
     // The kind is read while the field is whole: the climb below may delete
     // it.
-    const bool signature = !field.IsEmpty() && IsSignature(field);
+    const bool signature = !field.IsEmpty() && IsSignatureField(field);
     PageRemoveAnnot(m_Page, widget);
     if (m_Page->annotations->empty()) {
         m_Page.PrepareChange();
@@ -476,7 +467,7 @@ void Page::RemoveFormField(ADP::Dictionary_InteractiveForm_FieldPtr field,
         FormFieldList fields;
         m_Core->EnumTerminalFormFields(fields);
         const bool anyLeft = std::any_of(fields.begin(), fields.end(), [](const FormFieldList::value_type& entry) {
-            return IsSignature(entry.first);
+            return IsSignatureField(entry.first);
         });
         if (!anyLeft) {
             OpenForm(*m_Core, form);
