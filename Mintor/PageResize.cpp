@@ -55,10 +55,13 @@ void ResizePages(const Options& options, Folvex::DAL::Document::Ptr document, Pr
         page->GetMediaBox();
 
     Bastra::ProgressReporter reporter(monitor, 0, static_cast<long long>(pages.size()));
+    // One pairing of widgets and fields for the whole document, not a walk
+    // of the form per page.
+    Folvex::DAL::LazyFormWidgetIndex fields(document->GetCore());
     for (std::size_t i = 0; i < pages.size(); ++i) {
         Folvex::DAL::Page& page = *pages[i];
         Folvex::DAL::SetPageSize(page, CenteredBox(page.GetMediaBox(), width, height));
-        page.Scale(scale, scale);
+        page.Scale(scale, scale, fields);
         reporter.SetProgress(static_cast<std::int64_t>(i + 1));
     }
 }

@@ -35,6 +35,7 @@
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
 #include "Folvex/ADP/Document/Dictionary_ViewerPreferences.h"
+#include "Folvex/COS/Security/SignatureTypes.h"
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Actions/Destination.h"
 #include "Folvex/DAL/Actions/Outline.h"
@@ -52,6 +53,9 @@ class ProgressMonitor;
 } // namespace Bastra
 namespace Folvex {
 namespace DAL {
+
+class Image;
+class Signature;
 
 class Document : private boost::noncopyable
 {
@@ -419,6 +423,25 @@ public:
     // identifiers: "{" first "}{" second "}", each byte as 8 lower-case hex
     // digits.
     static std::wstring SourceDocumentKey(const std::string& first, const std::string& second);
+
+    // ---- Signatures (DocumentSignatures.cpp) ----
+    // The signature fields that hold a value, page by page in the order of
+    // each page's widgets; the monitor (may be null; unused for one page)
+    // can stop the walk, which then throws "Bastra::aborted".
+    std::vector<boost::shared_ptr<Signature>> SigGetSignatures(Bastra::ProgressMonitor* monitor) const;
+    // No certificate list exists here: always ERR_NOT_IMPLEMENTED.
+    std::vector<COS::SigCertID> SigListCertificates() const;
+    // Whether the selection's PKCS#12 file opens with its password; a file
+    // that does not open, is no PKCS#12 or refuses the password throws.
+    bool SigCheckCertificate(const COS::SigCertSel& selection) const;
+    // A new signature field "Signature<n>" (the first n whose name is free
+    // in the form) at rect on page index (from 1), signed at the next save
+    // with the image (may be null) and the selection. A bad index is
+    // ERR_WRONG_PARAM with the index and the count, and a signing already
+    // pending ERR_OBJECT_ALREADY_EXISTS, both before anything changes; a
+    // field that cannot be signed is taken away again.
+    boost::shared_ptr<Signature> Sign(const boost::shared_ptr<const Image> image, const std::uint32_t index,
+                                      const RectAltUS& rect, const COS::SigCertSel& selection);
 
 private:
     void InitDefPageDimensions();

@@ -34,31 +34,41 @@ namespace DAL {
 class Action;
 class Annotation;
 class Caret;
+class CheckBox;
 class Circle;
+class ComboBox;
 class ContentEditor;
 class Core;
 class Date;
 class Destination;
+struct DocumentOptions;
 class FileAttachment;
 class Font;
+class FormField;
 class FreeText;
 class Highlight;
 class Image;
 class Ink;
+class LazyFormWidgetIndex;
 class Line;
 class Link;
+class ListBox;
 class Movie;
 class PolyLine;
 class Polygon;
 class Popup;
 class PrinterMark;
+class PushButton;
+class RadioButton;
 class Screen;
+class Signature;
 class Sound;
 class Square;
 class Squiggly;
 class Stamp;
 class StickyNote;
 class StrikeOut;
+class Text;
 class ThreeD;
 class TrapNet;
 class Underline;
@@ -243,6 +253,51 @@ public:
                 Rendering::Renderer::RectAdjustment adjustment, const Rendering::Renderer::Options& options,
                 bool drawAnnotations, Rendering::Renderer::Monitor* monitor,
                 Bastra::ProgressMonitor* progress) const;
+    // Form fields (PageFormFields.cpp)
+    // The widgets of the page's /Annots, in order, each as an object of its
+    // field's kind; none when the document has no form. Failures of the
+    // form's walk pass on.
+    std::vector<boost::shared_ptr<FormField>> GetFormFields() const;
+    // The /Annots entries that are widgets; 0 without a form.
+    std::uint32_t GetFormFieldsNum() const;
+    // Field index (from 0) of GetFormFields; no form: ERR_OBJECT_NOT_FOUND;
+    // too high: ERR_OUT_OF_RANGE with the index.
+    boost::shared_ptr<FormField> GetFormField(std::uint32_t index) const;
+    // Whether a new field named name would clash: a field of this page
+    // answers to it (the static test), or any field of the whole form,
+    // terminal or not and on any page, has it as its fully qualified name.
+    bool FormFieldNameExists(const std::u16string& name) const;
+    // The field's own /T, else that of its nearest named ancestor, equals
+    // name code unit by code unit; a chain without /T fails as an empty
+    // handle does (ERR_MM_GENERAL_FAILURE).
+    static bool FormFieldNameExists(ADP::Dictionary_InteractiveForm_FieldPtr field, const std::u16string& name);
+    const DocumentOptions& GetDocOptions() const;
+    // A new field of the kind with one widget at rect on this page. A name
+    // FormFieldNameExists knows is ERR_WRONG_PARAM, as is one holding a
+    // period; a creation that fails leaves the document as it was (the
+    // form, its defaults, /Fields and the page's /Annots).
+    boost::shared_ptr<PushButton> AddPushButton(const std::u16string& name, const RectAltUS& rect);
+    boost::shared_ptr<CheckBox> AddCheckBox(const std::u16string& name, const RectAltUS& rect);
+    boost::shared_ptr<RadioButton> AddRadioButton(const std::u16string& name, const RectAltUS& rect);
+    boost::shared_ptr<Text> AddText(const std::u16string& name, const RectAltUS& rect);
+    boost::shared_ptr<ComboBox> AddComboBox(const std::u16string& name, const RectAltUS& rect);
+    boost::shared_ptr<ListBox> AddListBox(const std::u16string& name, const RectAltUS& rect);
+    boost::shared_ptr<Signature> AddSignature(const std::u16string& name, const RectAltUS& rect);
+    // One more widget of an existing check box or radio group on this page
+    // (null: ERR_WRONG_PARAM).
+    boost::shared_ptr<CheckBox> AddCheckBox(boost::shared_ptr<CheckBox> existing, const RectAltUS& rect);
+    boost::shared_ptr<RadioButton> AddRadioButton(boost::shared_ptr<RadioButton> existing, const RectAltUS& rect);
+    // Takes the widget off the page and deletes it, then every ancestor
+    // left without kids; a top-level field that goes leaves /Fields. The
+    // last signature field going clears bit 1 of /SigFlags.
+    void RemoveFormField(std::uint32_t index);
+    void RemoveFormField(ADP::Dictionary_InteractiveForm_FieldPtr field,
+                         ADP::Dictionary_InteractiveForm_FieldPtr widget);
+    void RemoveFormField(boost::shared_ptr<FormField> field);
+    // Scale, with the widgets paired through fields, which the caller keeps
+    // for every page of the document it scales (PageScaling.cpp); fields
+    // of another document's core: ERR_WRONG_PARAM.
+    void Scale(double sx, double sy, LazyFormWidgetIndex& fields);
 
 private:
     // The content scaled about the origin through the page's editor

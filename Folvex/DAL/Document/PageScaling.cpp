@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Folvex/ADP/Document/PageTree.h"
@@ -189,10 +190,11 @@ FormField::Ptr FieldOf(const Core::Ptr& core, const ADP::Dictionary_PagePtr& pag
     }
 }
 
-void ScaleWidgets(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const Scaling& scale)
+void ScaleWidgets(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const Scaling& scale,
+                  const FormWidgetIndex& index)
 {
     Visited done;
-    for (const FieldWidgetPair& pair : core->EnumTerminalFormFields(page)) {
+    for (const FieldWidgetPair& pair : index.PageFields(page)) {
         if (!done.insert(pair.m_Widget.GetRef()).second)
             continue;
         const std::array<double, 4> r = LoadTyped(pair.m_Widget).rect;
@@ -265,9 +267,33 @@ void ScaleFormFields(const FormField::Ptr field, const double sx, const double s
     field->SetRect(Scaling{sx, sy}(field->GetRect().GetNormalized()));
 }
 
+LazyFormWidgetIndex::LazyFormWidgetIndex(Core::Ptr core) : m_Core(std::move(core))
+{
+    if (!m_Core)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+}
+
+LazyFormWidgetIndex::~LazyFormWidgetIndex() = default;
+
+const FormWidgetIndex& LazyFormWidgetIndex::Get()
+{
+    if (!m_Index)
+        m_Index.reset(new FormWidgetIndex(m_Core->m_Catalog));
+    return *m_Index;
+}
+
 void Page::Scale(double sx, double sy)
 {
+    Checked();
+    LazyFormWidgetIndex fields(m_Core);
+    Scale(sx, sy, fields);
+}
+
+void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
+{
     const ADP::Dictionary_PagePtr& page = Checked();
+    if (fields.GetCore() != m_Core)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     CheckFactors(sx, sy);
     if (sx == 1 && sy == 1)
         return;
@@ -283,6 +309,8 @@ void Page::Scale(double sx, double sy)
     const ADP::RectanglePtr media = ADP::GetInheritedElement_MediaBox(page);
     if (media.IsEmpty())
         FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+    // The pairing of widgets with fields, which a damaged form refuses.
+    const FormWidgetIndex& index = fields.Get();
     const ADP::RectanglePtr crop = ADP::GetInheritedElement_CropBox(page);
     ADP::RectanglePtr ADP::Dictionary_Page::*const own[] = {&ADP::Dictionary_Page::bleedBox,
                                                             &ADP::Dictionary_Page::trimBox,
@@ -312,7 +340,7 @@ void Page::Scale(double sx, double sy)
         for (const DictPtr& entry : entries)
             ScaleOwnGeometry(*Annotation::Create(m_Core, page, entry), scale);
     }
-    ScaleWidgets(m_Core, page, scale);
+    ScaleWidgets(m_Core, page, scale, index);
 }
 
 void SetPageSize(Page& page, const RectAltUS& media)

@@ -3,9 +3,12 @@
 // (Page.h) uses the same pieces for every annotation and widget of a page.
 #pragma once
 
+#include <memory>
+
 #include "Folvex/DAL/Annotations/Annotation.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/FormField.h"
+#include "Folvex/DAL/Forms/FormFields.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -23,6 +26,28 @@ void ScaleAnnot(const Annotation::Ptr annotation, const double sx, const double 
 // Scales the field's widget rectangle about the origin through its kind's
 // SetRect. Failures as ScaleAnnot's.
 void ScaleFormFields(const FormField::Ptr field, const double sx, const double sy);
+
+// The pairing of widgets with their fields for scaling many pages of one
+// document: the form is walked once, at the first page whose widgets are
+// scaled, and not at all when every page only changes its user unit.
+// Scaling moves widgets but never changes the field tree, so the pairing
+// stays true while the pages are scaled; a change of the tree needs a new
+// object.
+class LazyFormWidgetIndex
+{
+public:
+    // An empty core is ERR_WRONG_PARAM.
+    explicit LazyFormWidgetIndex(Core::Ptr core);
+    ~LazyFormWidgetIndex();
+
+    // The walk's failures pass on (and it is tried again next time).
+    const FormWidgetIndex& Get();
+    const Core::Ptr& GetCore() const { return m_Core; }
+
+private:
+    Core::Ptr m_Core;
+    std::unique_ptr<FormWidgetIndex> m_Index;
+};
 
 // Gives the page the media box as its own, for a change of page size: a
 // crop, bleed, trim or art box that showed the whole old media box follows

@@ -5,6 +5,7 @@
 // a class, of no field, and empty ones) as qpdf reads the saved file, and a
 // Ghostscript document with a link, a highlight, ink and a field as pdfinfo,
 // qpdf and pdftoppm see it.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -317,6 +318,73 @@ TEST_F(PageScalingTest, GhostscriptPagesLookLikeTheOriginalAtTheScaledResolution
                 ++far;
         EXPECT_LT(far, a.pixels.size() / 100) << page;
     }
+}
+
+// A whole document scaled with one pairing of widgets and fields: the
+// widgets of a field whose kids sit on two pages and a merged field on a
+// page between them end where scaling each page alone puts them, and a
+// pairing of another document is refused.
+TEST_F(PageScalingTest, OneFieldPairingServesEveryPage)
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R 13 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 400 600] >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /Annots [11 0 R] >>");
+    pdf.Add(4, "<< /Type /Page /Parent 2 0 R /Annots [13 0 R] >>");
+    pdf.Add(5, "<< /Type /Page /Parent 2 0 R /Annots [12 0 R] >>");
+    pdf.Add(10, "<< /FT /Btn /T (box) /V /Off /DA (/ZaDb 0 Tf 0 g) /Kids [11 0 R 12 0 R] >>");
+    pdf.Add(11, "<< /Type /Annot /Subtype /Widget /Parent 10 0 R /Rect [10 20 30 40] /P 3 0 R /AS /Off "
+                "/MK << /CA (4) >> >>");
+    pdf.Add(12, "<< /Type /Annot /Subtype /Widget /Parent 10 0 R /Rect [50 60 70 80] /P 5 0 R /AS /Off "
+                "/MK << /CA (4) >> >>");
+    pdf.Add(13, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (text) /Rect [100 100 200 130] /P 4 0 R >>");
+    pdf.StartXRef(pdf.Table("/Size 14 /Root 1 0 R /ID [<0011223344> <5566778899>]"));
+    const std::string path = Path("form.pdf");
+    WriteBytes(path, pdf.bytes);
+
+    const double sx = 0.5, sy = 2;
+    const Document::Ptr shared = OpenDocument(path), alone = OpenDocument(path);
+    LazyFormWidgetIndex fields(shared->GetCore());
+    for (std::uint32_t n = 1; n <= 3; ++n) {
+        shared->GetPage(n)->Scale(sx, sy, fields);
+        alone->GetPage(n)->Scale(sx, sy);
+    }
+    const std::vector<std::array<double, 4>> wanted = {{{5, 40, 15, 80}}, {{50, 200, 100, 260}}, {{25, 120, 35, 160}}};
+    for (std::uint32_t n = 1; n <= 3; ++n)
+        for (const Document::Ptr& document : {shared, alone}) {
+            const std::vector<FormField::Ptr> widgets = document->GetPage(n)->GetFormFields();
+            ASSERT_EQ(widgets.size(), 1u) << n;
+            const RectAltUS r = widgets[0]->GetRect();
+            ExpectNear({r.GetX0(), r.GetY0(), r.GetX1(), r.GetY1()},
+                       {wanted[n - 1][0], wanted[n - 1][1], wanted[n - 1][2], wanted[n - 1][3]},
+                       "page " + std::to_string(n));
+        }
+    EXPECT_EQ(CodeThrown([&] { alone->GetPage(1)->Scale(sx, sy, fields); }), Code(ERR_WRONG_PARAM));
+    SaveAs(shared, "shared.pdf");
+}
+
+// A form the pairing cannot walk (a field with neither kids nor widget)
+// never stops a page that only changes its user unit, and refuses any
+// other scaling before the page changes.
+TEST_F(PageScalingTest, ADamagedFormRefusesScalingBeforeThePageChanges)
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 600] >>");
+    pdf.Add(4, "<< /FT /Tx /T (empty) >>");
+    pdf.StartXRef(pdf.Table("/Size 5 /Root 1 0 R /ID [<0011223344> <5566778899>]"));
+    const std::string path = Path("damaged.pdf");
+    WriteBytes(path, pdf.bytes);
+    const Document::Ptr document = OpenDocument(path);
+    const Page::Ptr page = document->GetPage(1);
+    LazyFormWidgetIndex fields(document->GetCore());
+    EXPECT_EQ(CodeThrown([&] { page->Scale(0.5, 0.25, fields); }), Code(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(page->GetMediaBox(), RectAltUS(0, 0, 400, 600));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->GetCore()->AnyContentModified());
+    page->Scale(2, 2, fields);
+    EXPECT_EQ(page->GetUserUnit(), 2);
 }
 
 } // namespace

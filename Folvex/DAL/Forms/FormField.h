@@ -165,6 +165,10 @@ public:
 
     // ---- The pair and its names ----
     Type GetType() const { return m_Type; }
+    // The terminal field and the widget (one handle twice for a merged
+    // field).
+    FieldPtr GetFieldADP() const { return m_Field; }
+    FieldPtr GetWidgetADP() const { return m_Widget; }
     // The handles set (else ERR_OBJECT_NOT_FOUND); a merged dictionary with
     // kids hands the widget role to its first kid; the widget part where it
     // belongs (else ERR_INCONSISTENCY).
