@@ -1,8 +1,9 @@
 // Opens arbitrary bytes as a document and walks the first page's
 // annotations and form fields the way a viewer or the page scaler does:
-// each annotation made an object of its kind, its rectangle, colour,
-// contents and replies read and its normal appearance drawn small; each
-// field made an object of its kind and drawn. Damaged or hostile entries
+// the page's root annotations listed, each annotation made an object of
+// its kind, its rectangle, colour, contents and replies read and its normal
+// appearance drawn small; each field made an object of its kind and drawn;
+// the quadrilaterals of the text under the media box found. Damaged or hostile entries
 // (cyclic forms, reply loops, /Popup pointing anywhere, hostile numbers)
 // end with an error list, never a crash, hang or runaway memory.
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Core/Initialization.h"
+#include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
@@ -65,6 +67,24 @@ void WalkFields(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
     }
 }
 
+// The listing must not fail on any one annotation's kind; the text under
+// the page's media box, in both forms.
+void WalkPage(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
+{
+    const DAL::Page handle(core, page);
+    try {
+        handle.GetRootAnnotations();
+    } catch (const Bastra::Errors&) {
+    }
+    try {
+        const RectAltUS media = handle.GetMediaBox();
+        std::vector<std::pair<TextSpace::Unit, TextSpace::Unit>> spans;
+        handle.GetAnnotQuadPoints(media, true);
+        handle.GetAnnotQuadPoints(media, true, spans);
+    } catch (const Bastra::Errors&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -93,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const Bastra::Errors&) {
         }
         WalkFields(core, page);
+        WalkPage(core, page);
     } catch (const Bastra::Errors&) {
     }
     return 0;

@@ -408,43 +408,63 @@ void SaveEncryptionOptions(const std::string& dataDir, Mintor::CredentialStore& 
     ASSERT_TRUE(Shell("chown -R " + user + " '" + dataDir + "'"));
 }
 
-// A job laid out on A4 whose options ask for Letter: every page of the PDF
-// has the Letter size, with its text.
+// Jobs laid out on A4 whose options ask for Letter, and for A5 with the
+// content reduced to 71 %: every page of each PDF has the paper size asked
+// for, with its text.
 TEST_F(PrintToPDF, AJobComesOutInThePaperSizeItsOptionsAskFor)
 {
     const std::string out = m_home + "/Out";
     WriteResultsOptions(out);
-    ASSERT_TRUE(Bastra::Initialize().empty());
-    // No password is kept; the store stands in for the desktop's.
-    Mintor::FileCredentialStore store(Bastra::ToWStr(m_home + "/unused-passwords", L'?'));
-    Mintor::SetCredentialStore(&store);
-    Mintor::Options options;
-    options.GetPage().SetResizePages(true);
-    options.GetPage().SetPaperSize(Mintor::Options::Page::PaperCustom, 215.9, 279.4);
-    const Bastra::Errors errors =
-        Bastra::CaughtErrors([&] { options.Save(Bastra::ToWStr(DataDir() + MintorOptions::FileName, L'?')); });
-    Mintor::SetCredentialStore(nullptr);
-    Bastra::UnInitialize();
-    ASSERT_TRUE(errors.empty()) << Bastra::ToStr(errors.Print(true), '?');
-    ASSERT_TRUE(Shell("chown -R " + m_user + " '" + DataDir() + "'"));
-    StartProgram();
-
+    struct Case
+    {
+        Mintor::Options::Page::PaperSize paper;
+        double widthMM, heightMM;
+        int scale;
+        const char* title;
+        const char* size;
+    };
+    const Case cases[] = {
+        {Mintor::Options::Page::PaperCustom, 215.9, 279.4, 100, "Letter Pages", "612 x 792"},
+        {Mintor::Options::Page::PaperA5, 148, 210, 71, "A5 Pages", "419\\.5[0-9]* x 595\\.2[0-9]*"},
+    };
     const std::string job = m_home + "/a4.ps";
     std::ofstream(job, std::ios::binary)
         << "%!PS-Adobe-3.0\n<< /PageSize [595 842] >> setpagedevice\n/Helvetica findfont 12 scalefont setfont\n"
         << "1 1 2 { /n exch def 72 780 moveto (A4 page ) show n 8 string cvs show showpage } for\n%%EOF\n";
-    const std::string title = "Letter Pages";
-    Print(job, title);
-    const std::string pdf = out + "/" + title + ".pdf";
-    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(pdf); }, 180)) << Diagnostics(out);
-    EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(pdf)));
-    std::string info;
-    ASSERT_TRUE(Shell("pdfinfo -f 1 -l 2 '" + pdf + "'", &info));
-    EXPECT_TRUE(std::regex_search(info, std::regex("Page +1 size: +612 x 792 pts"))) << info;
-    EXPECT_TRUE(std::regex_search(info, std::regex("Page +2 size: +612 x 792 pts"))) << info;
-    const std::string text = Testing::PdfText(QString::fromStdString(pdf));
-    EXPECT_NE(text.find("A4 page 1"), std::string::npos) << text;
-    EXPECT_NE(text.find("A4 page 2"), std::string::npos) << text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(Bastra::Initialize().empty());
+        // No password is kept; the store stands in for the desktop's.
+        Mintor::FileCredentialStore store(Bastra::ToWStr(m_home + "/unused-passwords", L'?'));
+        Mintor::SetCredentialStore(&store);
+        Mintor::Options options;
+        options.GetPage().SetResizePages(true);
+        options.GetPage().SetPaperSize(c.paper, c.widthMM, c.heightMM);
+        options.GetPage().SetScale(c.scale);
+        // Saving never overwrites: the options of the case before go first.
+        ::unlink((DataDir() + MintorOptions::FileName).c_str());
+        const Bastra::Errors errors =
+            Bastra::CaughtErrors([&] { options.Save(Bastra::ToWStr(DataDir() + MintorOptions::FileName, L'?')); });
+        Mintor::SetCredentialStore(nullptr);
+        Bastra::UnInitialize();
+        ASSERT_TRUE(errors.empty()) << Bastra::ToStr(errors.Print(true), '?');
+        ASSERT_TRUE(Shell("chown -R " + m_user + " '" + DataDir() + "'"));
+        StartProgram();
+
+        Print(job, c.title);
+        const std::string pdf = out + "/" + c.title + ".pdf";
+        ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(pdf); }, 180)) << Diagnostics(out);
+        EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(pdf)));
+        std::string info;
+        ASSERT_TRUE(Shell("pdfinfo -f 1 -l 2 '" + pdf + "'", &info));
+        for (const char* page : {"1", "2"})
+            EXPECT_TRUE(std::regex_search(info, std::regex(std::string("Page +") + page + " size: +" + c.size + " pts")))
+                << info;
+        const std::string text = Testing::PdfText(QString::fromStdString(pdf));
+        EXPECT_NE(text.find("A4 page 1"), std::string::npos) << text;
+        EXPECT_NE(text.find("A4 page 2"), std::string::npos) << text;
+        StopProgram();
+    }
 }
 
 // Without a desktop the passwords are kept in the user's own file: a job

@@ -7,6 +7,7 @@
 #include "Folvex/ADP/String.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Values/EmbeddedFileSpecification.h"
 #include "Folvex/DAL/Values/FileSpecificationStrings.h"
 
 namespace Vantrelle {
@@ -83,21 +84,7 @@ ADP::Dictionary_FileSpecificationPtr MediaClipData::EmbedFile(Core::Ptr core, co
         FOLVEX_THROW(ERR_WRONG_PARAM);
     try {
         // Read only; nothing enters the document before the bytes are here.
-        ADP::Stream_FilePtr file(new ADP::Stream_File());
-        Bastra::FileReadContent(path, file->data);
-        file->Params = ADP::Dictionary_EmbeddedFileParameterPtr(new ADP::Dictionary_EmbeddedFileParameter());
-        file->Params->size =
-            ADP::IntegerPtr(new ADP::Integer(static_cast<std::int64_t>(file->data.size())));
-        ADP::Dictionary_FileSpecificationPtr spec(new ADP::Dictionary_FileSpecification());
-        const std::wstring fileName = URI2FileSpecificationString(path);
-        spec->fileName = Bastra::ToStr(fileName, '_');
-        spec->unicodeFileName = Bastra::ToU16(fileName);
-        spec->embeddedFiles = ADP::Dictionary_EmbeddedFileStreamsPtr(new ADP::Dictionary_EmbeddedFileStreams());
-        spec->embeddedFiles->fileName = file;
-        spec->embeddedFiles->unicodeFileName = file;
-        core->m_Document.AddNewObject(file);
-        core->m_Document.AddNewObject(spec);
-        return spec;
+        return EmbedFileFromPath(core->m_Document, path);
     }
     FOLVEX_CATCH_ALL()
 }

@@ -262,6 +262,16 @@ public:
                                                  const std::wstring& name) const;
     boost::shared_ptr<StrikeOut> AddReplyStrikeOut(const std::vector<std::array<PointUS, 4>>& quads,
                                                    const std::wstring& name) const;
+    // Over the text under the rectangle, as the page's factories of the
+    // kind find it.
+    boost::shared_ptr<Highlight> AddReplyHighlight(const RectAltUS& rect, bool snapToContent,
+                                                   const std::wstring& name) const;
+    boost::shared_ptr<Underline> AddReplyUnderline(const RectAltUS& rect, bool snapToContent,
+                                                   const std::wstring& name) const;
+    boost::shared_ptr<Squiggly> AddReplySquiggly(const RectAltUS& rect, bool snapToContent,
+                                                 const std::wstring& name) const;
+    boost::shared_ptr<StrikeOut> AddReplyStrikeOut(const RectAltUS& rect, bool snapToContent,
+                                                   const std::wstring& name) const;
     // Deletes this annotation with its popup, replies and state replies,
     // releasing its group subordinates.
     void Delete();

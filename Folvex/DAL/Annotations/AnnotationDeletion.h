@@ -4,6 +4,7 @@
 // XObjects their forms use.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
@@ -40,6 +41,11 @@ ADP::Dictionary_AnnotationPtr AnnotAddPopup(const Core::Ptr core, const ADP::Dic
 // ERR_OBJECT_NOT_FOUND before anything changes. A later failure leaves the
 // earlier steps done.
 void AnnotDelete(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation);
+
+// The ids of the objects reachable from the catalog and the information
+// dictionary as the document stands; a page counts only when reached through
+// a page tree's /Kids, so a page taken off the tree uses nothing any more.
+std::set<COS::ObjID> ReachableObjects(const Core& core);
 
 // Deletes the XObjects of the lists and, for each form, the XObjects of its
 // resources, recursively (inner forms before outer ones). Each object is

@@ -20,10 +20,23 @@
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Annotations/StrikeOut.h"
 #include "Folvex/DAL/Annotations/Underline.h"
+#include "Folvex/DAL/Document/Page.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
+
+namespace {
+
+// The new annotation made a reply to the annotation.
+template <class Kind>
+boost::shared_ptr<Kind> AttachedReply(const Annotation& to, const boost::shared_ptr<Kind>& reply)
+{
+    to.AddReply(reply->GetAnnotationADP());
+    return reply;
+}
+
+} // namespace
 
 std::vector<MarkupAnnotation::Ptr> Annotation::MakeList(const std::vector<ADP::Dictionary_AnnotationPtr>& found) const
 {
@@ -182,6 +195,38 @@ StrikeOut::Ptr Annotation::AddReplyStrikeOut(const std::vector<std::array<PointU
                                              const std::wstring& name) const
 {
     return AddReplyOf<StrikeOut>(quads, TextMarkupAnnotation::FontExtents(), name);
+}
+
+Highlight::Ptr Annotation::AddReplyHighlight(const RectAltUS& rect, bool snapToContent,
+                                             const std::wstring& name) const
+{
+    Dict();
+    CheckRootOrReply();
+    return AttachedReply(*this, Page(m_Core, m_Page).AddRootHighlight(rect, snapToContent, name));
+}
+
+Underline::Ptr Annotation::AddReplyUnderline(const RectAltUS& rect, bool snapToContent,
+                                             const std::wstring& name) const
+{
+    Dict();
+    CheckRootOrReply();
+    return AttachedReply(*this, Page(m_Core, m_Page).AddRootUnderline(rect, snapToContent, name));
+}
+
+Squiggly::Ptr Annotation::AddReplySquiggly(const RectAltUS& rect, bool snapToContent,
+                                           const std::wstring& name) const
+{
+    Dict();
+    CheckRootOrReply();
+    return AttachedReply(*this, Page(m_Core, m_Page).AddRootSquiggly(rect, snapToContent, name));
+}
+
+StrikeOut::Ptr Annotation::AddReplyStrikeOut(const RectAltUS& rect, bool snapToContent,
+                                             const std::wstring& name) const
+{
+    Dict();
+    CheckRootOrReply();
+    return AttachedReply(*this, Page(m_Core, m_Page).AddRootStrikeOut(rect, snapToContent, name));
 }
 
 void Annotation::Delete()

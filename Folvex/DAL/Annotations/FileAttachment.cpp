@@ -17,6 +17,7 @@
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/AppearanceColor.h"
 #include "Folvex/DAL/Values/Date.h"
+#include "Folvex/DAL/Values/EmbeddedFileSpecification.h"
 #include "Folvex/DAL/Values/FileSpecificationStrings.h"
 
 namespace Vantrelle {
@@ -104,16 +105,8 @@ FileAttachment::FileAttachment(const Core::Ptr core, const ADP::Dictionary_Annot
     : MarkupAnnotation(core, annotation, page, Type::FileAttachment, rect, 1.0, name)
 {
     ADP::Document& document = m_Core->m_Document;
-    ADP::Dictionary_FileSpecificationPtr spec(new ADP::Dictionary_FileSpecification());
-    const std::wstring fileName = URI2FileSpecificationString(path);
-    spec->fileName = Bastra::ToStr(fileName, '_');
-    spec->unicodeFileName = Bastra::ToU16(fileName);
-    ADP::Stream_FilePtr file(new ADP::Stream_File());
-    file->data.swap(prepared->bytes);
-    document.AddNewObject(file);
-    spec->embeddedFiles = ADP::Dictionary_EmbeddedFileStreamsPtr(new ADP::Dictionary_EmbeddedFileStreams());
-    spec->embeddedFiles->fileName = file;
-    spec->embeddedFiles->unicodeFileName = file;
+    const ADP::Dictionary_FileSpecificationPtr spec =
+        NewEmbeddedFileSpecification(document, URI2FileSpecificationString(path), prepared->bytes, false);
     spec->description = Bastra::ToU16(description);
     document.AddNewObject(spec);
     const FormPtr form = BuildForm(*prepared, GetColor(), GetOpacity());
@@ -133,15 +126,7 @@ ADP::Stream_FilePtr FileAttachment::GetStream() const
     const ADP::Dictionary_Annotation& dict = Dict();
     if (dict.fileAttachment.fs.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    const ADP::Dictionary_FileSpecification& spec = LoadTyped(dict.fileAttachment.fs);
-    if (spec.embeddedFiles.IsEmpty())
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    const ADP::Dictionary_EmbeddedFileStreams& files = LoadTyped(spec.embeddedFiles);
-    for (const ADP::Stream_FilePtr* file :
-         {&files.unicodeFileName, &files.fileName, &files.macFileName, &files.unixFileName})
-        if (!file->IsEmpty())
-            return *file;
-    FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    return GetEmbeddedFileStream(LoadTyped(dict.fileAttachment.fs));
 }
 
 std::wstring FileAttachment::GetFileName() const
@@ -149,13 +134,7 @@ std::wstring FileAttachment::GetFileName() const
     const ADP::Dictionary_Annotation& dict = Dict();
     if (dict.fileAttachment.fs.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    const ADP::Dictionary_FileSpecification& spec = LoadTyped(dict.fileAttachment.fs);
-    if (!spec.unicodeFileName.empty())
-        return Bastra::ToWStr(spec.unicodeFileName);
-    for (const std::string* bytes : {&spec.fileName, &spec.macFileName, &spec.unixFileName})
-        if (!bytes->empty())
-            return Bastra::ToWStr(*bytes, 0);
-    FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    return GetFileSpecificationName(LoadTyped(dict.fileAttachment.fs));
 }
 
 std::wstring FileAttachment::GetFileDescription() const

@@ -15,11 +15,9 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-// Kind(core, dictionary, page, args...) on a new dictionary of the page. An
-// empty core or page is ERR_OBJECT_NOT_FOUND.
-template <class Kind, class... Args>
-boost::shared_ptr<Kind> AddNewAnnotation(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page,
-                                         const Args&... args)
+// The new, empty dictionary, registered and listed last in the page's
+// /Annots. An empty core or page is ERR_OBJECT_NOT_FOUND.
+inline ADP::Dictionary_AnnotationPtr AddNewAnnotationDict(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
 {
     if (!core || page.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
@@ -31,6 +29,16 @@ boost::shared_ptr<Kind> AddNewAnnotation(const Core::Ptr& core, const ADP::Dicti
         core->m_Document.DeleteObject(dict);
         throw;
     }
+    return dict;
+}
+
+// Kind(core, dictionary, page, args...) on a new dictionary of the page. An
+// empty core or page is ERR_OBJECT_NOT_FOUND.
+template <class Kind, class... Args>
+boost::shared_ptr<Kind> AddNewAnnotation(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page,
+                                         const Args&... args)
+{
+    const ADP::Dictionary_AnnotationPtr dict = AddNewAnnotationDict(core, page);
     try {
         return boost::shared_ptr<Kind>(new Kind(core, dict, page, args...));
     } catch (...) {

@@ -1,6 +1,7 @@
 // The core's named destinations and attachments over real files: the
 // forwards reach the document's stores, new leaves of the attachments tree
 // are references, and a dropped leaf leaves no object behind.
+#include <cstdio>
 #include <functional>
 
 #include <boost/make_shared.hpp>
@@ -74,40 +75,56 @@ TEST_F(CoreNamesTest, NewLeavesAreReferencesAndDroppedLeavesAreDeleted)
     NameTreeGetEmbeddedFilesADP(core, names, specifications);
     ASSERT_EQ(names, (std::vector<std::string>{"a.txt", "m.txt"}));
 
-    // Between the two leaves and after them: two new leaves.
-    NameTreeAddEmbeddedFileADP(core, "h.txt", specifications[0]);
+    // Enough entries to split the first leaf: its upper half becomes a new
+    // leaf; a key after every range grows the last one.
+    std::vector<std::string> keys{"a.txt"};
+    for (int n = 0; n < 100; ++n) {
+        char key[16];
+        std::snprintf(key, sizeof key, "h%03d.txt", n);
+        keys.push_back(key);
+        NameTreeAddEmbeddedFileADP(core, key, specifications[0]);
+    }
     NameTreeAddEmbeddedFileADP(core, "z.txt", specifications[1]);
     const EmbeddedFilesNode::Ptr root = core->m_Catalog->names->embeddedFiles;
-    ASSERT_EQ(root->kids.size(), 4u);
+    ASSERT_EQ(root->kids.size(), 3u);
     const EmbeddedFilesNode::Ptr added = root->kids[1];
     EXPECT_TRUE(added.IsIndirect());
-    EXPECT_TRUE(root->kids[3].IsIndirect());
-    EXPECT_TRUE(NameTreeGetEmbeddedFileADP(core, "h.txt").IsSameObject(specifications[0]));
+    ASSERT_EQ(added->items.size(), 50u);
+    EXPECT_EQ(added->limits, (std::vector<std::string>{"h050.txt", "h099.txt"}));
+    EXPECT_EQ(root->kids[2]->limits, (std::vector<std::string>{"m.txt", "z.txt"}));
+    EXPECT_TRUE(NameTreeGetEmbeddedFileADP(core, "h070.txt").IsSameObject(specifications[0]));
 
     std::string saved = SaveCopy(core, "added.pdf");
     const std::string listed = CommandOutput("qpdf --list-attachments '" + saved + "' 2>&1");
     EXPECT_EQ(listed.find("WARNING"), std::string::npos) << listed;
     EXPECT_EQ(listed.find("indirect"), std::string::npos) << listed;
-    for (const char* key : {"a.txt ->", "h.txt ->", "m.txt ->", "z.txt ->"})
+    for (const char* key : {"a.txt ->", "h000.txt ->", "h099.txt ->", "m.txt ->", "z.txt ->"})
         EXPECT_NE(listed.find(key), std::string::npos) << key << "\n" << listed;
-    EXPECT_EQ(CommandOutput("pdfdetach -list '" + saved + "' 2>&1").substr(0, 2), "4 ");
+    EXPECT_EQ(CommandOutput("pdfdetach -list '" + saved + "' 2>&1").substr(0, 4), "103 ");
 
     // Emptying the new leaf drops it and deletes its object.
     const COS::ObjID leaf = added.GetObjID();
-    NameTreeRemoveEmbeddedFile(core, "h.txt");
-    EXPECT_EQ(Failure([&] { NameTreeRemoveEmbeddedFile(core, "h.txt"); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
-    ASSERT_EQ(root->kids.size(), 3u);
+    std::vector<std::string> gone;
+    for (const auto& item : added->items)
+        gone.push_back(item.key);
+    for (const std::string& key : gone)
+        NameTreeRemoveEmbeddedFile(core, key);
+    EXPECT_EQ(Failure([&] { NameTreeRemoveEmbeddedFile(core, "h050.txt"); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
+    ASSERT_EQ(root->kids.size(), 2u);
     NameTreeRefreshEmbeddedFiles(core);
     saved = SaveCopy(core, "removed.pdf");
     const std::string object =
         CommandOutput("qpdf --show-object=" + std::to_string(leaf.number) + " '" + saved + "' 2>&1");
-    EXPECT_EQ(object.find("h.txt"), std::string::npos) << object;
+    EXPECT_EQ(object.find("h050.txt"), std::string::npos) << object;
     EXPECT_EQ(object.find("Names"), std::string::npos) << object;
-    EXPECT_EQ(CommandOutput("pdfdetach -list '" + saved + "' 2>&1").substr(0, 2), "3 ");
+    EXPECT_EQ(CommandOutput("pdfdetach -list '" + saved + "' 2>&1").substr(0, 3), "53 ");
 
     const Core::Ptr reopened = OpenCore(saved);
     NameTreeGetEmbeddedFilesADP(reopened, names, specifications);
-    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "m.txt", "z.txt"}));
+    keys.resize(51);
+    keys.push_back("m.txt");
+    keys.push_back("z.txt");
+    EXPECT_EQ(names, keys);
 }
 
 TEST_F(CoreNamesTest, NamedDestinationsReachTheCatalogsStores)

@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "Bastra/Progress.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/DAL/Core/Core.h"
@@ -31,6 +32,16 @@ inline DocumentOptions StandardOptions(std::uint64_t maxUndoSteps = 0)
     options.storeOptions.maxUndoSteps = maxUndoSteps;
     return options;
 }
+
+// A monitor that asks to stop at once.
+class AbortingMonitor : public Bastra::ProgressMonitor
+{
+public:
+    bool Show(long long&, long long&) override { return true; }
+    void SetProgress(long long) override {}
+    void Hide() override {}
+    bool Abort() override { return true; }
+};
 
 class CoreTest : public COS::Testing::DocumentTest
 {

@@ -102,16 +102,6 @@ Walked OneByOne(const PageList& list)
     }
 }
 
-// A monitor that asks to stop at once.
-class AbortingMonitor : public Bastra::ProgressMonitor
-{
-public:
-    bool Show(long long&, long long&) override { return true; }
-    void SetProgress(long long) override {}
-    void Hide() override {}
-    bool Abort() override { return true; }
-};
-
 class DocumentCoreTest : public Testing::CoreTest
 {
 protected:
@@ -334,7 +324,7 @@ TEST_F(DocumentCoreTest, TheOpenCanBeAbortedAndCollectPagesRefusesAnEmptyNode)
 {
     const std::string path =
         MakeTree("two.pdf", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>", {{3, Page(2)}, {4, Page(2)}});
-    AbortingMonitor monitor;
+    Testing::AbortingMonitor monitor;
     EXPECT_EQ(Failure([&] { OpenCore(path, 0, &monitor); }).first,
               Bastra::GetErrorCodeString(Bastra::ErrorCode::aborted));
     Core::PagesADP pages;

@@ -38,6 +38,8 @@
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Actions/Destination.h"
 #include "Folvex/DAL/Actions/Outline.h"
+#include "Folvex/DAL/Document/Attachment.h"
+#include "Folvex/DAL/Document/EmbeddedFile.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Images/Image.h"
@@ -302,6 +304,73 @@ public:
     // handler, or one of another kind, is ERR_OBJ_NOT_SUPPORTED_OPERATION.
     std::uint32_t GetPermissions() const;
 
+    // ---- Deleting and moving pages (DocumentDeletePages.cpp, DocumentMovePages.cpp) ----
+    // Deletes page index (counted from 1) with its root annotations and the
+    // outline items that lead only to it; the tree's Kids and Counts, and the
+    // page list, are kept in step, and nodes left without kids go. Every
+    // check, and which outline items go, is settled before anything changes:
+    // no catalog is ERR_INCONSISTENCY, 0 or above the count ERR_OUT_OF_RANGE
+    // with the index, the last remaining page
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION, a page without /Parent or one its
+    // parent does not list ERR_PDF_STRUCTURE. An outline item that cannot be
+    // read stays and never fails the deletion; one without kids that runs an
+    // action stays unless it is a go-to to this page. With releaseContent
+    // the page's content streams and XObjects go too, those another page,
+    // form or annotation still uses excepted, and the next save rewrites
+    // the whole file. Deleting the last page costs no walk of the document
+    // beyond its outline.
+    void DeletePage(const std::uint32_t index, const bool releaseContent);
+    // Moves page from so that it becomes page to (both counted from 1); the
+    // pages between shift by one. 0 or above the count is ERR_OUT_OF_RANGE
+    // with the number; from equal to to changes nothing. A page that leaves
+    // its node takes the resources, boxes and rotation it inherited there
+    // as its own. A damaged tree (no /Parent, a page or neighbour its node
+    // does not list, no common ancestor) is refused before anything changes,
+    // so no page ever drops out of the tree.
+    void MovePage(const std::uint32_t from, const std::uint32_t to);
+
+    // ---- Attachments and embedded files (DocumentAttachments.cpp, DocumentEmbeddedFiles.cpp) ----
+    // Attachments are the entries of the catalog's /EmbeddedFiles name
+    // tree. Without a catalog: ERR_INCONSISTENCY. Failures other than
+    // Bastra::Errors become ERR_NOT_ENOUGH_MEMORY or ERR_UNKNOWN.
+    // Replaces the list with one attachment per entry, in tree order; a
+    // document without the tree leaves the list as it was.
+    void GetAttachments(std::vector<Attachment::Ptr>& attachments) const;
+    // Embeds the file at path (opened read-only) under the UTF-8 form of
+    // its last path component; "F" (UTF-8) and "UF" hold the text after the
+    // last ":", "/" or "". A key already there is
+    // ERR_OBJECT_ALREADY_EXISTS; an unreadable file the C library's error
+    // with the path. A failure leaves no new object in the document.
+    void AddAttachment(const std::wstring& path);
+    // Embeds data under name ("F" name, no "UF"); an empty name is
+    // ERR_WRONG_PARAM, one already there ERR_OBJECT_ALREADY_EXISTS.
+    void AddAttachment(const std::string& name, const std::string& data);
+    // Removes every entry whose "UF" equals name, or whose "F", "Mac" or
+    // "Unix" equals its UTF-8 form; the file specifications and streams
+    // that nothing else refers to are deleted with them. No match removes
+    // nothing.
+    void RemoveAttachment(const std::wstring& name);
+    // Embeds the file at path (opened read-only) without a tree entry.
+    EmbeddedFile::Ptr AddEmbeddedFile(const std::wstring& path);
+    // Deletes the file specification, and its embedded file streams that
+    // nothing else refers to. An empty pointer is ERR_WRONG_PARAM, an empty
+    // handle ERR_OBJECT_NOT_FOUND, a direct specification ERR_WRONG_PARAM.
+    void RemoveEmbeddedFile(EmbeddedFile::Ptr file);
+
+    // ---- Copying pages from another document (DocumentCopyPages.cpp) ----
+    // Deep copies of the source's pages (1-based; order and repeats do not
+    // matter, copies keep the source order) so that the first becomes page
+    // index (1 to the page count + 1) of this document. Each copy carries
+    // the Resources, MediaBox, CropBox and Rotate it inherited as its own;
+    // references to pages not copied and to the source's document-level
+    // objects become null. The source is only read and may be this
+    // document. An empty list, an index out of range, page 0 or a page
+    // above the source's count is ERR_WRONG_PARAM; every failure comes
+    // before this document's page tree and page list change. The monitor
+    // may abort until the copying starts.
+    void CopyPagesFrom(const Document& source, std::vector<std::uint32_t> pages, const std::uint32_t index,
+                       Bastra::ProgressMonitor* monitor);
+
     // ---- Images (DocumentImages.cpp) ----
     // A new image XObject of the document, placed on no page. From a file:
     // an empty path is ERR_WRONG_PARAM, a path where nothing exists
@@ -336,6 +405,11 @@ private:
     ADP::Dictionary_PagePtr MakeNewPage(bool withCropBoxAndRotate);
     // Before any save: a modified document gets a new ModDate.
     void StampModification();
+    // Deleting and moving pages (DocumentDeletePages.cpp): removes node when
+    // it has no kids, and each ancestor left without kids; see NodesToPrune
+    // (PageTreeEdits.h) for the failures, which come before any change. An
+    // empty handle is ERR_WRONG_PARAM.
+    void DeleteEmptyNodes(ADP::Dictionary_PageTreeNodePtr node);
 
     Core::Ptr m_Core;
     double m_DefPageWidth = 612;

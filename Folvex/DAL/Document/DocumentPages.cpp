@@ -12,18 +12,15 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/PageTreeWalk.h"
 #include "Folvex/DAL/Document/Document.h"
+#include "Folvex/DAL/Document/PageTreePlacement.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-namespace {
-
-// The nodes from node up to stop (not included) or the root. A chain that
-// meets a node twice or runs deeper than a page tree may be is refused
-// before any Count changes.
-std::vector<ADP::Dictionary_PageTreeNodePtr> NodesUpTo(const ADP::Dictionary_PageTreeNodePtr& node,
-                                                       const ADP::Dictionary_PageTreeNodePtr& stop)
+// The whole chain is checked before a caller changes any Count.
+std::vector<ADP::Dictionary_PageTreeNodePtr> PageTreeNodesUpTo(const ADP::Dictionary_PageTreeNodePtr& node,
+                                                               const ADP::Dictionary_PageTreeNodePtr& stop)
 {
     std::vector<ADP::Dictionary_PageTreeNodePtr> chain;
     std::unordered_set<const ADP::Memory::SwapableRef*> met;
@@ -36,13 +33,7 @@ std::vector<ADP::Dictionary_PageTreeNodePtr> NodesUpTo(const ADP::Dictionary_Pag
     return chain;
 }
 
-// The parent a new page n + 1 of n pages goes under, with the place in its
-// Kids; checked before anything changes.
-struct Placement
-{
-    ADP::Dictionary_PageTreeNodePtr parent;
-    std::size_t at;
-};
+namespace {
 
 ADP::Dictionary_PageTreeNodePtr ParentOf(const ADP::Dictionary_PagePtr& page)
 {
@@ -52,7 +43,9 @@ ADP::Dictionary_PageTreeNodePtr ParentOf(const ADP::Dictionary_PagePtr& page)
     return parent;
 }
 
-Placement PlaceNewPage(const Core& core, std::uint32_t index)
+} // namespace
+
+PageTreePlacement PlaceNewPages(const Core& core, std::uint32_t index)
 {
     const Core::PagesADP& pages = core.m_Pages;
     if (pages.empty()) {
@@ -60,26 +53,24 @@ Placement PlaceNewPage(const Core& core, std::uint32_t index)
         const ADP::Dictionary_PageTreeNodePtr root = core.m_Catalog->pages;
         if (root.IsEmpty())
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
-        return Placement{root, root->kids.size()};
+        return PageTreePlacement{root, root->kids.size()};
     }
     if (index == 1)
-        return Placement{ParentOf(pages.front()), 0};
+        return PageTreePlacement{ParentOf(pages.front()), 0};
     if (index == pages.size() + 1) {
         const ADP::Dictionary_PageTreeNodePtr parent = ParentOf(pages.back());
-        return Placement{parent, parent->kids.size()};
+        return PageTreePlacement{parent, parent->kids.size()};
     }
     const ADP::Dictionary_PagePtr& next = pages[index - 1];
     const ADP::Dictionary_PageTreeNodePtr parent = ParentOf(next);
     const ADP::Dictionary_PageTreeNode::Kids& kids = parent->kids;
     for (std::size_t at = 0; at < kids.size(); ++at)
         if (kids[at].second.IsSameObject(next))
-            return Placement{parent, at};
+            return PageTreePlacement{parent, at};
     // A parent that does not list its page: inserting anywhere would put
     // the tree and the page list out of step.
     ThrowPageTreeStructure(parent);
 }
-
-} // namespace
 
 std::uint32_t Document::GetPagesNum() const
 {
@@ -120,9 +111,9 @@ Page::Ptr Document::AddPage(const std::uint32_t index)
     const std::uint64_t count = m_Core->m_Pages.size();
     if (index == 0 || index > count + 1)
         FOLVEX_THROW(ERR_OUT_OF_RANGE, index);
-    const Placement place = PlaceNewPage(*m_Core, index);
+    const PageTreePlacement place = PlaceNewPages(*m_Core, index);
     // The path to the root is checked before the new page is registered.
-    NodesUpTo(place.parent, ADP::Dictionary_PageTreeNodePtr());
+    PageTreeNodesUpTo(place.parent, ADP::Dictionary_PageTreeNodePtr());
 
     const ADP::Dictionary_PagePtr page = MakeNewPage(true);
     place.parent.PrepareChange();
@@ -144,7 +135,7 @@ void UpdatePageTreeCounts(const Core::Ptr core, const std::int32_t delta, const 
         return;
     if (node.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    for (const ADP::Dictionary_PageTreeNodePtr& current : NodesUpTo(node, stop)) {
+    for (const ADP::Dictionary_PageTreeNodePtr& current : PageTreeNodesUpTo(node, stop)) {
         current.PrepareChange();
         const std::int64_t count = current->count;
         const std::int64_t changed = count + delta;

@@ -116,13 +116,13 @@ inline bool Renders(const std::string& path, const std::string& prefix)
 }
 
 // A file of count pages from Ghostscript at pdf (US Letter, a line of text
-// on each); empty when gs fails.
-inline std::string MakePagesAt(const std::string& pdf, int count)
+// "<label> n" on page n); empty when gs fails.
+inline std::string MakePagesAt(const std::string& pdf, int count, const std::string& label = "Page")
 {
     const std::string ps = pdf + ".ps";
     std::ofstream(ps, std::ios::binary | std::ios::trunc)
         << "%!PS\n<< /PageSize [612 792] >> setpagedevice\n/Helvetica findfont 12 scalefont setfont\n1 1 " << count
-        << " { /n exch def 72 700 moveto (Page ) show n 8 string cvs show showpage } for\n";
+        << " { /n exch def 72 700 moveto (" << label << " ) show n 8 string cvs show showpage } for\n";
     if (!COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf + "' '" + ps +
                                   "' >/dev/null 2>&1"))
         return std::string();

@@ -10,22 +10,62 @@
 // had defaulted to it shows: the old area is written into it first.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
 #include "Bastra/GeometryAngle.h"
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/COS/NameString.h"
+#include "Folvex/DAL/Content/Tokens/TokenSpaces.h"
 #include "Folvex/UserSpaceGeometry.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+class Action;
+class Annotation;
+class Caret;
+class Circle;
 class ContentEditor;
 class Core;
 class Date;
+class Destination;
+class FileAttachment;
+class Font;
+class FreeText;
+class Highlight;
+class Image;
+class Ink;
+class Line;
+class Link;
+class Movie;
+class PolyLine;
+class Polygon;
+class Popup;
+class PrinterMark;
+class Screen;
+class Sound;
+class Square;
+class Squiggly;
+class Stamp;
+class StickyNote;
+class StrikeOut;
+class ThreeD;
+class TrapNet;
+class Underline;
+class Watermark;
+
+// Quadrilaterals of four user-space points each, as the link and text
+// markup annotations take them (the same type as TextMarkupAnnotation.h's).
+typedef std::vector<std::array<PointUS, 4>> QuadPointsUS;
 
 class Page
 {
@@ -104,6 +144,84 @@ public:
 
     boost::shared_ptr<Core> GetCore() const { return m_Core; }
     ADP::Dictionary_PagePtr GetPageADP() const { return m_Page; }
+
+    // Annotations and text quadrilaterals (PageAnnotations.cpp, PageTextQuads.cpp)
+    // The root annotations in /Annots order, each once: neither a markup
+    // reply (/IRT with /RT R) nor a popup with /Parent; widgets are fields.
+    // A kind the library does not model, or an unknown /Subtype, comes as a
+    // generic annotation and never fails the listing.
+    std::vector<boost::shared_ptr<Annotation>> GetRootAnnotations() const;
+    // A new empty annotation dictionary with /P, registered with the
+    // document and appended to /Annots.
+    ADP::Dictionary_AnnotationPtr AddRootAnnot();
+    // New root annotations, the name last (empty: a generated one). A name
+    // in use on the page is ERR_WRONG_PARAM with the name; the kind checks
+    // its own arguments. A failed creation leaves nothing in /Annots nor in
+    // the document. The rectangle forms of the link and the text markups
+    // refuse an empty rectangle (ERR_WRONG_PARAM, before the name) and take
+    // their quadrilaterals from GetAnnotQuadPoints.
+    boost::shared_ptr<StickyNote> AddRootStickyNote(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<Link> AddRootLink(const RectAltUS& rect, bool snapToContent,
+                                        const boost::shared_ptr<Action> action,
+                                        const boost::shared_ptr<Destination> destination, const std::wstring& name);
+    boost::shared_ptr<Link> AddRootLink(const QuadPointsUS& quads, const boost::shared_ptr<Action> action,
+                                        const boost::shared_ptr<Destination> destination, const std::wstring& name);
+    boost::shared_ptr<FreeText> AddRootFreeText(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<Line> AddRootLine(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<Line> AddRootLine(const Bastra::Segment<UserSpace>& segment, const std::wstring& name);
+    boost::shared_ptr<Square> AddRootSquare(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<Circle> AddRootCircle(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<Polygon> AddRootPolygon(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<Polygon> AddRootPolygon(const std::vector<PointUS>& vertices, const std::wstring& name);
+    boost::shared_ptr<PolyLine> AddRootPolyLine(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<PolyLine> AddRootPolyLine(const std::vector<PointUS>& vertices, const std::wstring& name);
+    boost::shared_ptr<Highlight> AddRootHighlight(const RectAltUS& rect, bool snapToContent,
+                                                  const std::wstring& name);
+    boost::shared_ptr<Highlight> AddRootHighlight(const QuadPointsUS& quads, const std::wstring& name);
+    boost::shared_ptr<Underline> AddRootUnderline(const RectAltUS& rect, bool snapToContent,
+                                                  const std::wstring& name);
+    boost::shared_ptr<Underline> AddRootUnderline(const QuadPointsUS& quads, const std::wstring& name);
+    boost::shared_ptr<Squiggly> AddRootSquiggly(const RectAltUS& rect, bool snapToContent, const std::wstring& name);
+    boost::shared_ptr<Squiggly> AddRootSquiggly(const QuadPointsUS& quads, const std::wstring& name);
+    boost::shared_ptr<StrikeOut> AddRootStrikeOut(const RectAltUS& rect, bool snapToContent,
+                                                  const std::wstring& name);
+    boost::shared_ptr<StrikeOut> AddRootStrikeOut(const QuadPointsUS& quads, const std::wstring& name);
+    boost::shared_ptr<Stamp> AddRootStamp(const RectAltUS& rect, const COS::NameString& iconName,
+                                          const std::wstring& name);
+    boost::shared_ptr<Caret> AddRootCaret(const RectAltUS& rect, bool paragraphSymbol, const std::wstring& name);
+    boost::shared_ptr<Ink> AddRootInk(const std::vector<std::vector<PointUS>>& paths, const std::wstring& name);
+    boost::shared_ptr<Popup> AddRootPopup(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<FileAttachment> AddRootFileAttachment(const RectAltUS& rect, const std::wstring& path,
+                                                            const std::wstring& description,
+                                                            const std::wstring& name);
+    boost::shared_ptr<Sound> AddRootSound(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<Movie> AddRootMovie(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<Screen> AddRootScreen(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<PrinterMark> AddRootPrinterMark(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<TrapNet> AddRootTrapNet(const RectAltUS& rect, const std::wstring& name);
+    boost::shared_ptr<Watermark> AddRootWatermark(const RectAltUS& rect, const boost::shared_ptr<Image> image,
+                                                  const Bastra::Size<UserSpace>& size, const AngleDegs& rotation,
+                                                  double opacity, const std::wstring& name);
+    // The text form. The colour is an Annotation::ColorRGB and the
+    // alignment a Watermark::Alignment (Watermark.h); it is a template only
+    // because this header cannot include the annotation headers, and it is
+    // built for exactly those two types.
+    template <class ColorRGB, class Alignment>
+    boost::shared_ptr<Watermark> AddRootWatermark(const RectAltUS& rect, const std::wstring& text,
+                                                  const boost::shared_ptr<Font> font, ContentSpace::Unit fontSize,
+                                                  const ColorRGB& color, const Alignment alignment,
+                                                  double lineSpacing, const AngleDegs& rotation, double opacity,
+                                                  const std::wstring& name);
+    boost::shared_ptr<ThreeD> AddRootThreeD(const RectAltUS& rect, const std::wstring& name);
+    // The quadrilaterals of the text (and, in the first form, the images)
+    // under rect, one per joined run of one line, counter-clockwise from
+    // the start of the baseline; rect itself when snapToContent is false or
+    // nothing lies under it. Never empty. The second form gives the font's
+    // vertical extent per quadrilateral in spans (none for rect itself). An
+    // empty rect is ERR_WRONG_PARAM. The page is only read.
+    QuadPointsUS GetAnnotQuadPoints(const RectAltUS& rect, bool snapToContent) const;
+    QuadPointsUS GetAnnotQuadPoints(const RectAltUS& rect, bool snapToContent,
+                                    std::vector<std::pair<TextSpace::Unit, TextSpace::Unit>>& spans) const;
 
 private:
     // The content scaled about the origin through the page's editor

@@ -2,12 +2,13 @@
 // catalog's name dictionary, from byte-string names to file specification
 // dictionaries.
 //
-// The tree is never split or rebalanced: a key goes into the leaf whose
-// range holds it, and a key outside every kid's range gets a one-entry leaf
-// of its own at the level where the descent stops. A tree created here has
-// a leaf root that takes every entry. A new name dictionary and a new root
-// are direct objects inside their holders; a new leaf below the root is
-// registered as an indirect object, since kids are references. A leaf below
+// A key goes into the leaf whose range holds it, else into the nearest
+// leaf. A node holding more than NameTreeLeafCapacity entries (or kids) is
+// split in two, and a full root hands its content down to two new kids, so
+// the tree stays balanced however many attachments it takes. A tree
+// created here starts as a leaf root. A new name dictionary and a new root
+// are direct objects inside their holders; new nodes below the root are
+// registered as indirect objects, since kids are references. A leaf below
 // the root that loses its last entry is dropped from its parent, and so is a
 // parent left without kids, and a dropped node that was an indirect object
 // is deleted rather than left unreferenced in the file; the ranges
@@ -39,6 +40,7 @@
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
+#include "Folvex/DAL/Names/NameTrees3.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -161,22 +163,85 @@ void Gather(std::vector<Key>& keys, std::vector<typename Node::Value>& values, c
     }
 }
 
-// A new direct leaf holding the one entry.
-template <class Key, class Node>
-typename Node::Ptr NewLeaf(const Key& key, const typename Node::Value& value)
+// The range a node holds, from its entries or its kids' limits; false
+// when it holds nothing to take one from.
+template <class Node>
+bool RangeOf(const Node& node, std::string& low, std::string& high);
+
+// Sets the limits of a node below the root (or of a root that carries
+// some) to the range it holds, flagging the holder only when they change.
+template <class Node>
+void FitLimits(Node& loaded, const TreeLastIndirectObject<typename Node::Ptr>& holder, bool isRoot)
 {
-    typename Node::Ptr leaf(new Node());
-    typename Node::Item item;
-    item.key = key;
-    item.value = value;
-    leaf->items.push_back(item);
-    leaf->limits = {key, key};
-    return leaf;
+    if (isRoot && loaded.limits.empty())
+        return;
+    std::string low, high;
+    if (!RangeOf(loaded, low, high))
+        return;
+    if (loaded.limits.size() == 2 && loaded.limits[0] == low && loaded.limits[1] == high)
+        return;
+    holder.SetNew();
+    loaded.limits = {low, high};
 }
 
+// The entries or kids of a node.
+template <class Node>
+std::size_t Width(const Node& node)
+{
+    return node.kids.empty() ? node.items.size() : node.kids.size();
+}
+
+// A new node holding the upper half of the entries or kids of loaded,
+// which keeps the lower half; both get their limits. The new node is
+// registered in document when there is one.
+template <class Node>
+typename Node::Ptr SplitOff(Node& loaded, ADP::Document* document)
+{
+    typename Node::Ptr upper(new Node());
+    const std::size_t keep = (Width(loaded) + 1) / 2;
+    if (loaded.kids.empty()) {
+        upper->items.assign(loaded.items.begin() + static_cast<std::ptrdiff_t>(keep), loaded.items.end());
+        loaded.items.resize(keep);
+    } else {
+        upper->kids.assign(loaded.kids.begin() + static_cast<std::ptrdiff_t>(keep), loaded.kids.end());
+        loaded.kids.resize(keep);
+    }
+    std::string low, high;
+    if (RangeOf(*upper, low, high))
+        upper->limits = {low, high};
+    if (RangeOf(loaded, low, high))
+        loaded.limits = {low, high};
+    if (document != nullptr)
+        document->AddNewObject(upper);
+    return upper;
+}
+
+// The kid a new key goes into: the one whose range holds it, else the last
+// kid whose range begins below it, else the first kid (whose range then
+// grows). A kid examined without exactly two limits is
+// ERR_PDF_OBJECT_DAMAGED.
 template <class Key, class Node>
-void Add(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, const typename Node::Ptr& node,
-         const typename Node::Value& value, bool isRoot, ADP::Document* document, Guard& guard)
+std::size_t KidFor(const Key& key, const Node& loaded)
+{
+    std::size_t chosen = 0;
+    for (std::size_t at = 0; at < loaded.kids.size(); ++at) {
+        const std::vector<std::string>& limits = KidLimits<Node>(loaded.kids[at]);
+        if (key < limits[0])
+            break;
+        chosen = at;
+        if (!(limits[1] < key))
+            break;
+    }
+    return chosen;
+}
+
+// Inserts below node; returns a new node to go right after node in its
+// parent when node had to be split (empty otherwise). A root that
+// overflows keeps its place and hands its content down to two new kids.
+template <class Key, class Node>
+typename Node::Ptr Add(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder,
+                       const typename Node::Ptr& node, const typename Node::Value& value, bool isRoot,
+                       ADP::Document* document, Guard& guard)
 {
     if (node.IsEmpty() || value.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -196,29 +261,34 @@ void Add(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, con
         item.key = key;
         item.value = value;
         loaded.items.insert(loaded.items.begin() + static_cast<std::ptrdiff_t>(at), item);
-        return;
-    }
-    std::size_t at = 0;
-    for (; at < loaded.kids.size(); ++at) {
-        const std::vector<std::string>& limits = KidLimits<Node>(loaded.kids[at]);
-        if (key < limits[0])
-            break;
-        if (!(limits[1] < key)) {
-            Add<Key, Node>(key, holder, loaded.kids[at], value, false, document, guard);
-            return;
+    } else {
+        const std::size_t at = KidFor(key, loaded);
+        TreeLastIndirectObject<typename Node::Ptr> kidHolder = holder;
+        const typename Node::Ptr sibling =
+            Add<Key, Node>(key, kidHolder, loaded.kids[at], value, false, document, guard);
+        if (!sibling.IsEmpty()) {
+            holder.SetNew();
+            loaded.kids.insert(loaded.kids.begin() + static_cast<std::ptrdiff_t>(at + 1), sibling);
         }
     }
-    holder.SetNew();
-    const typename Node::Ptr leaf = NewLeaf<Key, Node>(key, value);
-    if (document != nullptr)
-        document->AddNewObject(leaf);
-    loaded.kids.insert(loaded.kids.begin() + static_cast<std::ptrdiff_t>(at), leaf);
-    if (!isRoot && loaded.limits.size() == 2) {
-        if (at == 0)
-            loaded.limits[0] = key;
-        if (at + 1 == loaded.kids.size())
-            loaded.limits[1] = key;
+    if (Width(loaded) <= NameTreeLeafCapacity) {
+        FitLimits(loaded, holder, isRoot);
+        return typename Node::Ptr();
     }
+    holder.SetNew();
+    if (!isRoot)
+        return SplitOff(loaded, document);
+    // The root stays where its holder refers to it: its content moves into
+    // two new kids.
+    typename Node::Ptr lower(new Node());
+    lower->items.swap(loaded.items);
+    lower->kids.swap(loaded.kids);
+    const typename Node::Ptr upper = SplitOff(*lower, document);
+    if (document != nullptr)
+        document->AddNewObject(lower);
+    loaded.kids = {lower, upper};
+    FitLimits(loaded, holder, isRoot);
+    return typename Node::Ptr();
 }
 
 // Whether a node holds nothing at all: no kids and no entries.
@@ -349,17 +419,28 @@ void TreeGatherRecursive(typename std::vector<Key>& keys, typename std::vector<t
 }
 
 // Inserts (key, value) in key order into the leaf whose range holds key,
-// or as a new one-entry leaf where no kid's range holds it. A key already
-// in that leaf is ERR_OBJECT_ALREADY_EXISTS. Every change is preceded by
-// flagging the holder, which follows the walk down to the deepest indirect
-// node. A new leaf is registered in document as an indirect object; without
-// a document it stays direct. The caller refreshes the limits afterwards.
+// else into the nearest leaf (the last whose range begins below key, else
+// the first), whose range grows. A key already in that leaf is
+// ERR_OBJECT_ALREADY_EXISTS. A node that then holds more than
+// NameTreeLeafCapacity entries or kids is split in two halves, the new half
+// going right after it in its parent; a root that overflows hands its
+// content down to two new kids, so the tree stays balanced and every step
+// costs in proportion to the capacity and the depth. Every change is
+// preceded by flagging the holder, which follows the walk down to the
+// deepest indirect node. New nodes are registered in document as indirect
+// objects; without a document they stay direct. The limits on the path are
+// kept up to date (the root's only when it carries some). A node that is
+// not the root given here (isRoot false) and has to split is
+// ERR_INCONSISTENCY.
 template <class Key, class Node>
 void TreeAddRecursive(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, typename Node::Ptr node,
                       typename Node::Value value, bool isRoot, ADP::Document* document = nullptr)
 {
     EmbeddedFilesDetail::Guard guard;
-    EmbeddedFilesDetail::Add<Key, Node>(key, holder, node, value, isRoot, document, guard);
+    const typename Node::Ptr sibling =
+        EmbeddedFilesDetail::Add<Key, Node>(key, holder, node, value, isRoot, document, guard);
+    if (!sibling.IsEmpty()) // a node below a caller's root: nothing to hang the split half on
+        FOLVEX_THROW(ERR_INCONSISTENCY);
 }
 
 // Removes the entry key; false when the tree does not hold it. The limits
@@ -400,7 +481,8 @@ void NameTreeGetEmbeddedFilesADP(const ADP::Dictionary_CatalogPtr& catalog, std:
 
 // Adds name with the file specification (shared, so one the caller
 // registered as an indirect object is written as a reference), creating a
-// direct name dictionary and tree when missing, then refreshes the limits.
+// direct name dictionary and tree when missing; the limits on the way down
+// are kept right.
 // A new leaf becomes an indirect object of document, the catalog's
 // document. An empty specification is ERR_WRONG_PARAM, a name already there
 // ERR_OBJECT_ALREADY_EXISTS.

@@ -1,5 +1,7 @@
 #include "Folvex/DAL/Names/EmbeddedFiles.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -152,11 +154,12 @@ TEST_F(EmbeddedFilesTest, AFilesTreeGrowsBetweenItsKidsAndShrinksWithoutEmptyLea
     EXPECT_FALSE(catalog.IsModified());
     EXPECT_EQ(first->limits, (std::vector<std::string>{"A", "F"}));
 
+    // Keys between or before the kids' ranges grow the nearest leaf.
     Add("H");
     Add("0");
-    ASSERT_EQ(Root()->kids.size(), 4u);
-    EXPECT_EQ(Root()->kids[2]->limits, (std::vector<std::string>{"H", "H"}));
-    EXPECT_EQ(Root()->kids[0]->limits, (std::vector<std::string>{"0", "0"}));
+    ASSERT_EQ(Root()->kids.size(), 2u);
+    EXPECT_EQ(Root()->kids[0]->limits, (std::vector<std::string>{"0", "H"}));
+    EXPECT_EQ(Root()->kids[1]->limits, (std::vector<std::string>{"M", "Z"}));
     EXPECT_EQ(Root()->limits, (std::vector<std::string>{"0", "Z"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"0", "A", "B", "F", "H", "M", "Z"}));
     EXPECT_TRUE(NameTreeGetEmbeddedFileADP(catalog, "H").IsSameObject(Spec(4)));
@@ -173,6 +176,58 @@ TEST_F(EmbeddedFilesTest, AFilesTreeGrowsBetweenItsKidsAndShrinksWithoutEmptyLea
     saved = SaveAs(*opened, "shrunk.pdf");
     EXPECT_EQ(QpdfKeys(saved), (std::vector<std::string>{"B", "F"}));
     EXPECT_EQ(DetachCount(saved), "2");
+}
+
+// Every node below the root holds at most the capacity and carries the
+// limits of what it holds; returns the number of levels below node.
+std::size_t CheckBounded(const Node::Ptr& node, bool isRoot)
+{
+    const Node& loaded = *node;
+    EXPECT_LE(loaded.kids.empty() ? loaded.items.size() : loaded.kids.size(), NameTreeLeafCapacity);
+    if (!isRoot && loaded.kids.empty() && !loaded.items.empty())
+        EXPECT_EQ(loaded.limits, (std::vector<std::string>{loaded.items.front().key, loaded.items.back().key}));
+    std::size_t depth = 0;
+    for (const Node::Ptr& kid : loaded.kids) {
+        EXPECT_TRUE(kid.IsIndirect());
+        depth = std::max(depth, 1 + CheckBounded(kid, false));
+    }
+    return depth;
+}
+
+// Many attachments split into bounded nodes instead of one leaf that every
+// addition rewrites whole: added in scrambled order (250) and in ascending
+// order past the point where the root's kids split too (6000).
+TEST_F(EmbeddedFilesTest, ManyAttachmentsSplitIntoBoundedNodes)
+{
+    struct Row
+    {
+        int count;
+        int stride; // the n-th key added is key (n * stride) % count
+        std::size_t minDepth;
+        bool save;
+    };
+    for (const Row& row : {Row{250, 7, 1, true}, Row{6000, 1, 2, false}}) {
+        SCOPED_TRACE(row.count);
+        OpenWith("");
+        std::vector<std::string> keys;
+        for (int n = 0; n < row.count; ++n) {
+            char key[16];
+            std::snprintf(key, sizeof key, "k%05d", (n * row.stride) % row.count);
+            keys.push_back(key);
+            Add(key, static_cast<COS::ObjNo>(4 + n % 3));
+        }
+        const std::vector<std::string> added = keys;
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(Names(), keys);
+        EXPECT_GE(CheckBounded(Root(), true), row.minDepth);
+        for (const int n : {0, row.count / 2, row.count - 1})
+            EXPECT_TRUE(NameTreeGetEmbeddedFileADP(catalog, added[n]).IsSameObject(Spec(4 + n % 3))) << n;
+        if (row.save) {
+            const std::string saved = SaveAs(*opened, "many.pdf");
+            EXPECT_EQ(QpdfKeys(saved), keys);
+            EXPECT_EQ(DetachCount(saved), std::to_string(row.count));
+        }
+    }
 }
 
 // A key put outside the root's stale limits can be taken out again.
@@ -197,10 +252,11 @@ TEST_F(EmbeddedFilesTest, RefreshOfARightTreeFlagsNothing)
     NameTreeRefreshEmbeddedFiles(catalog);
     EXPECT_FALSE(catalog.IsModified() || catalog->names.IsModified() || Root()->kids[0].IsModified() ||
                  Root()->kids[1].IsModified());
-    // A new leaf in a direct root flags the indirect name dictionary.
+    // A key after every range grows the last leaf: only that indirect leaf
+    // changes.
     Add("c", 6);
-    EXPECT_TRUE(catalog->names.IsModified());
-    EXPECT_FALSE(catalog.IsModified());
+    EXPECT_TRUE(Root()->kids[1].IsModified());
+    EXPECT_FALSE(catalog->names.IsModified() || catalog.IsModified() || Root()->kids[0].IsModified());
     EXPECT_EQ(QpdfKeys(SaveAs(*opened, "refreshed.pdf")), (std::vector<std::string>{"a", "b", "c"}));
 }
 
