@@ -1,13 +1,16 @@
 #include "Mintor/DirectCreation.h"
 
 #include <memory>
+#include <numeric>
 
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Files.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Security/StandardSecurityHandler.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Document/Document.h"
+#include "Folvex/IO/File.h"
 #include "Mintor/ErrorCodes.h"
 #include "Mintor/File.h"
 #include "Mintor/FileType.h"
@@ -76,6 +79,49 @@ void DrawImagePage(const Folvex::DAL::Page::Ptr& page, const Folvex::DAL::Image:
                                             Folvex::MatrixOC2US(width, 0, 0, height, 0, 0));
 }
 
+// Appends the image file as one page before the document's last page.
+void InsertImagePage(Document& document, const std::wstring& input, ProgressMonitor* monitor)
+{
+    ProgressReporter adding(monitor, 0, 2, ProgressMonitor::MSG_ADDING_IMAGE);
+    const std::vector<Folvex::DAL::Image::Ptr> images = {ImportImage(document, input)};
+    adding.SetProgress(1);
+    {
+        ProgressReporter drawing(monitor, 0, static_cast<long long>(images.size()),
+                                 ProgressMonitor::MSG_DRAWING_IMAGE);
+        for (std::size_t k = 0; k < images.size(); ++k) {
+            DrawImagePage(document.AddPage(document.GetPagesNum()), images[k]);
+            drawing.SetProgress(static_cast<long long>(k + 1));
+        }
+    }
+    adding.SetProgress(2);
+}
+
+// The PDF file, only read; one encrypted for no user password opens with
+// the empty one, anything else fails as the library says.
+Document::Ptr OpenSource(const std::wstring& input, ProgressMonitor* monitor)
+{
+    const Folvex::IO::File::Ptr stream = boost::make_shared<Folvex::IO::File>(input, false, true);
+    try {
+        return boost::make_shared<Document>(stream, Folvex::COS::SecurityHandler::Ptr(), GetEngineDocumentOptions(),
+                                            monitor);
+    } catch (const Bastra::Errors& errors) {
+        if (errors.empty() ||
+            errors.back().code != Folvex::GetErrorCodeString(Folvex::ERR_PDF_NO_SEC_HANDLER))
+            throw;
+    }
+    return boost::make_shared<Document>(stream, boost::make_shared<Folvex::COS::StandardSecurityHandler>(""),
+                                        GetEngineDocumentOptions(), monitor);
+}
+
+// Every page of the PDF file, in order, before the document's last page.
+void InsertPDFPages(Document& document, const std::wstring& input, ProgressMonitor* monitor)
+{
+    const Document::Ptr source = OpenSource(input, monitor);
+    std::vector<std::uint32_t> pages(source->GetPagesNum());
+    std::iota(pages.begin(), pages.end(), 1u);
+    document.CopyPagesFrom(*source, pages, document.GetPagesNum(), monitor);
+}
+
 // Finishes the document and gives the complete result the output's name;
 // the reporter's last step comes first, so that an abort there leaves
 // nothing either.
@@ -124,6 +170,30 @@ void Create(const Options& options, const std::wstring& input, const std::wstrin
     CheckPaths(input, output);
     if (!CreateDirect(options, input, output, monitor))
         MINTOR_THROW(ERR_DOC_PRINT);
+}
+
+void Create(const Options& options, const std::vector<std::wstring>& input, const std::wstring& output,
+            ProgressMonitor* monitor)
+{
+    if (input.empty())
+        MINTOR_THROW(ERR_WRONG_PARAM);
+    CheckInputs(input);
+    CheckOutput(output);
+
+    // The new document's one page stays last while the inputs go in before
+    // it, and goes once they are all in.
+    Document::Ptr document = boost::make_shared<Document>(GetEngineDocumentOptions());
+    ProgressReporter reporter(monitor, 0, 5, ProgressMonitor::MSG_PREPARING_FILES);
+    for (const std::wstring& path : input) {
+        if (IsImageInput(path))
+            InsertImagePage(*document, path, monitor);
+        else if (DetectFileTypeByExtension(path) == FT_PDF)
+            InsertPDFPages(*document, path, monitor);
+        else
+            MINTOR_THROW(ERR_DOC_PRINT);
+    }
+    document->DeletePage(document->GetPagesNum(), false);
+    FinishAndWrite(options, document, output, reporter, {0, 1, 2, 3, 4}, 5, monitor);
 }
 
 } // namespace Mintor

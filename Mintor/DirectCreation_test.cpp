@@ -1,5 +1,7 @@
 #include "Mintor/DirectCreation.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,6 +56,32 @@ std::vector<std::string> ListImages(const std::string& path)
     return rows;
 }
 
+// "W x H" of every page, as pdfinfo reads them.
+std::vector<std::string> PageSizes(const std::string& path)
+{
+    std::istringstream lines(CommandOutput("pdfinfo -f 1 -l 99 '" + path + "' 2>/dev/null"));
+    std::vector<std::string> sizes;
+    std::string line;
+    while (std::getline(lines, line)) {
+        int page = 0;
+        char width[32] = {0}, height[32] = {0};
+        if (std::sscanf(line.c_str(), "Page %d size: %31s x %31s", &page, width, height) == 3)
+            sizes.push_back(std::string(width) + " x " + height);
+    }
+    return sizes;
+}
+
+// The text of one page, its white space squeezed.
+std::string PageText(const std::string& path, int page)
+{
+    std::istringstream words(CommandOutput("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                           " '" + path + "' - 2>/dev/null"));
+    std::string text, word;
+    while (words >> word)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
 class MintorDirectCreation : public PostProcessingTest
 {
 protected:
@@ -74,6 +102,23 @@ protected:
         const std::string path = Path(name);
         EXPECT_TRUE(picture.save(path.c_str())) << path;
         return Wide(path);
+    }
+
+    // A Ghostscript file of one page of the given size per text.
+    std::wstring GhostscriptPDF(const std::string& name, int width, int height, const std::vector<std::string>& texts)
+    {
+        const std::string ps = Path(name + ".ps");
+        const std::string pdf = Path(name);
+        {
+            std::ofstream out(ps, std::ios::binary);
+            out << "%!PS\n<< /PageSize [" << width << " " << height
+                << "] >> setpagedevice\n/Helvetica findfont 14 scalefont setfont\n";
+            for (const std::string& text : texts)
+                out << "20 " << height - 40 << " moveto (" << text << ") show showpage\n";
+        }
+        EXPECT_TRUE(RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o '" + pdf + "' '" + ps +
+                               "' >/dev/null 2>&1"));
+        return Wide(pdf);
     }
 
     // A file of the given bytes.
@@ -211,6 +256,94 @@ TEST_F(MintorDirectCreation, AFailedCallLeavesNoOutput)
         abortedWhileSaving = abortedWhileSaving || monitor.messages.back() == ProgressMonitor::MSG_SAVING_RESULT;
         EXPECT_TRUE(code == Code(ERR_ABORTED) || code == "Bastra::aborted") << code;
         EXPECT_EQ(Leftovers(made), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(abortedWhileSaving);
+}
+
+// Two Ghostscript files (the second protected by an owner password only)
+// and three pictures merge in list order: every page of each file, one page
+// of its own size per picture, and not the new document's own page.
+TEST_F(MintorDirectCreation, AListMergesPDFsAndImagesInOrder)
+{
+    const std::wstring first = GhostscriptPDF("first.pdf", 612, 792, {"Alpha one", "Alpha two"});
+    const std::wstring plain = GhostscriptPDF("second.pdf", 300, 400, {"Beta one"});
+    const std::string locked = Path("locked.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --encrypt '' owner 128 --use-aes=y -- '" + Bastra::ToU8Sys(plain) + "' '" +
+                           locked + "' 2>/dev/null"));
+    Options options;
+    options.GetDocument().SetTitle(L"Merged");
+    const std::wstring out = Out("merged.pdf");
+    Create(options,
+           {first, Picture("a.png", 40, 30), Wide(locked), Picture("b.jpg", 20, 10), Picture("c.tif", 15, 25)},
+           out, nullptr);
+    const std::string path = Bastra::ToU8Sys(out);
+    Folvex::DAL::Testing::ExpectQpdfClean(path);
+    EXPECT_EQ(PdfinfoValue(path, "Pages"), "6");
+    EXPECT_EQ(PdfinfoValue(path, "Title"), "Merged");
+    EXPECT_EQ(PageSizes(path),
+              (std::vector<std::string>{"612 x 792", "612 x 792", "40 x 30", "300 x 400", "20 x 10", "15 x 25"}));
+    EXPECT_EQ(ListImages(path), (std::vector<std::string>{"3: image 40x30 rgb 3 8 72x72",
+                                                          "5: image 20x10 rgb 3 8 72x72",
+                                                          "6: image 15x25 rgb 3 8 72x72"}));
+    const std::vector<std::string> texts = {"Alpha one", "Alpha two", "", "Beta one", "", ""};
+    for (int page = 1; page <= 6; ++page)
+        EXPECT_EQ(PageText(path, page), texts[page - 1]) << "page " << page;
+    EXPECT_EQ(QpdfEncryption(path, "")["File is not encrypted"], "");
+}
+
+// The checks of a list run in passes over the whole list; a refused or
+// failed merge, its save included, leaves nothing at the output nor beside it.
+TEST_F(MintorDirectCreation, AFailedMergeLeavesNoOutput)
+{
+    const std::wstring empty = FileOf("empty.png", "");
+    const std::wstring png = Picture("a.png", 8, 8);
+    const std::wstring pdf = GhostscriptPDF("one.pdf", 200, 200, {"One"});
+    const std::string secret = Path("secret.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --encrypt user owner 128 --use-aes=y -- '" + Bastra::ToU8Sys(pdf) + "' '" +
+                           secret + "' 2>/dev/null"));
+    const std::vector<std::string> made = {"empty.png", "a.png", "one.pdf", "one.pdf.ps", "secret.pdf"};
+    const std::wstring out = Out("out.pdf");
+    struct Row
+    {
+        const char* name;
+        std::vector<std::wstring> inputs;
+        std::string code;
+    };
+    const std::vector<Row> rows = {
+        {"empty list", {}, Code(ERR_WRONG_PARAM)},
+        {"an empty path after a missing file", {Out("missing.png"), L""}, Code(ERR_WRONG_PARAM)},
+        {"a missing file after an empty one", {empty, png, Out("missing.png")}, Code(ERR_FILE_OPEN)},
+        {"an empty file", {png, empty}, Code(ERR_FILE_WRONG_FORMAT)},
+        {"PostScript", {png, FileOf("job.ps", "%!PS\nshowpage\n")}, Code(ERR_DOC_PRINT)},
+        {"a PDF that needs its password", {png, Wide(secret)}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string code = ThrownCode([&] { Create(Options(), row.inputs, out, nullptr); });
+        if (row.code.empty())
+            EXPECT_EQ(code.compare(0, 8, "Folvex::"), 0) << code;
+        else
+            EXPECT_EQ(code, row.code);
+        EXPECT_FALSE(boost::filesystem::exists(Path("out.pdf")));
+    }
+
+    const std::vector<std::wstring> inputs = {pdf, png};
+    AbortingMonitor counting;
+    Create(Options(), inputs, Out("whole.pdf"), &counting);
+    ASSERT_TRUE(boost::filesystem::remove(Path("whole.pdf")));
+    std::vector<std::string> expected = made;
+    expected.push_back("job.ps");
+    bool abortedWhileSaving = false;
+    for (int at = 0; at < counting.steps; ++at) {
+        SCOPED_TRACE(at);
+        AbortingMonitor monitor;
+        monitor.abortAt = at;
+        const std::string code = ThrownCode([&] { Create(Options(), inputs, out, &monitor); });
+        if (code.empty())
+            break;
+        abortedWhileSaving = abortedWhileSaving || monitor.messages.back() == ProgressMonitor::MSG_SAVING_RESULT;
+        EXPECT_TRUE(code == Code(ERR_ABORTED) || code == "Bastra::aborted") << code;
+        EXPECT_EQ(Leftovers(expected), std::vector<std::string>{});
     }
     EXPECT_TRUE(abortedWhileSaving);
 }
