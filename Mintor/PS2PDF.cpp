@@ -57,35 +57,7 @@ std::unique_ptr<SiblingFile> PostProcess(const Options& options, const std::wstr
     Folvex::DAL::Document::Ptr document = boost::make_shared<Folvex::DAL::Document>(
         boost::make_shared<Folvex::IO::File>(pdfPath, false, true), Folvex::COS::SecurityHandler::Ptr(),
         GetEngineDocumentOptions(), monitor);
-
-    reporter.SetProgress(3);
-    reporter.SetMessage(ProgressMonitor::MSG_RESIZING_PAGES);
-    ResizePages(options, document, monitor);
-
-    reporter.SetProgress(4);
-    reporter.SetMessage(ProgressMonitor::MSG_ADDING_DOC_INFO);
-    AddDocumentInfo(options, document);
-
-    reporter.SetProgress(8);
-    reporter.SetMessage(ProgressMonitor::MSG_APPLYING_VIEW_OPTIONS);
-    AddDisplayOptions(options, document);
-
-    reporter.SetProgress(9);
-    reporter.SetMessage(ProgressMonitor::MSG_ENCRYPTING);
-    document->Encrypt(CreateSecurityHandler(options, true));
-
-    reporter.SetProgress(10);
-    reporter.SetMessage(ProgressMonitor::MSG_SAVING_RESULT);
-    // The sibling is made only now, so that a conversion that fails before
-    // leaves nothing beside the output, not even for a moment.
-    std::unique_ptr<SiblingFile> result(new SiblingFile(outputPath));
-    const Folvex::IO::File::Ptr file = boost::make_shared<Folvex::IO::File>(result->GetPath(), false, false);
-    document->SaveTo(file, monitor);
-    // Releasing the document first, then closing the file, so that a failure
-    // to write its last bytes is the conversion's.
-    document.reset();
-    file->Close();
-    return result;
+    return FinishDocument(options, document, outputPath, reporter, {3, 4, 8, 9, 10}, monitor);
 }
 
 void Convert(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
@@ -122,6 +94,40 @@ void Convert(const Options& options, const std::wstring& inputPath, const std::w
 }
 
 } // namespace
+
+std::unique_ptr<SiblingFile> FinishDocument(const Options& options, Folvex::DAL::Document::Ptr& document,
+                                            const std::wstring& outputPath, ProgressReporter& reporter,
+                                            const FinishingPositions& positions, ProgressMonitor* monitor)
+{
+    reporter.SetProgress(positions.resizing);
+    reporter.SetMessage(ProgressMonitor::MSG_RESIZING_PAGES);
+    ResizePages(options, document, monitor);
+
+    reporter.SetProgress(positions.documentInfo);
+    reporter.SetMessage(ProgressMonitor::MSG_ADDING_DOC_INFO);
+    AddDocumentInfo(options, document);
+
+    reporter.SetProgress(positions.viewOptions);
+    reporter.SetMessage(ProgressMonitor::MSG_APPLYING_VIEW_OPTIONS);
+    AddDisplayOptions(options, document);
+
+    reporter.SetProgress(positions.encrypting);
+    reporter.SetMessage(ProgressMonitor::MSG_ENCRYPTING);
+    document->Encrypt(CreateSecurityHandler(options, true));
+
+    reporter.SetProgress(positions.saving);
+    reporter.SetMessage(ProgressMonitor::MSG_SAVING_RESULT);
+    // The sibling is made only now, so that a conversion that fails before
+    // leaves nothing beside the output, not even for a moment.
+    std::unique_ptr<SiblingFile> result(new SiblingFile(outputPath));
+    const Folvex::IO::File::Ptr file = boost::make_shared<Folvex::IO::File>(result->GetPath(), false, false);
+    document->SaveTo(file, monitor);
+    // Releasing the document first, then closing the file, so that a failure
+    // to write its last bytes is the conversion's.
+    document.reset();
+    file->Close();
+    return result;
+}
 
 Folvex::DAL::DocumentOptions GetEngineDocumentOptions()
 {

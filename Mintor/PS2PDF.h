@@ -5,11 +5,14 @@
 // output's name when complete.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Folvex/DAL/Core/DocumentOptions.h"
+#include "Folvex/DAL/Document/Document.h"
 #include "Mintor/Options.h"
 #include "Mintor/Progress.h"
+#include "Mintor/SiblingFile.h"
 
 namespace Vantrelle {
 namespace Mintor {
@@ -18,6 +21,24 @@ namespace Mintor {
 // streams cached, freed numbers reused, 200 objects per object stream, undo
 // off, no text blocks, gap factor 0.2.
 Folvex::DAL::DocumentOptions GetEngineDocumentOptions();
+
+// Where the reporter stands while each finishing step runs.
+struct FinishingPositions
+{
+    long long resizing, documentInfo, viewOptions, encrypting, saving;
+};
+
+// The finishing of every PDF the engine makes: page size, document
+// information, display options and encryption from the options, in this
+// order, each announced on reporter at its position, then the whole document
+// written into a new sibling of outputPath. The document is released before
+// the sibling is closed; the sibling comes back complete and closed, for the
+// caller to give it the output's name. On any failure the sibling goes, so
+// nothing is left beside the output, and a document that could not be
+// resized completely is never written.
+std::unique_ptr<SiblingFile> FinishDocument(const Options& options, Folvex::DAL::Document::Ptr& document,
+                                            const std::wstring& outputPath, ProgressReporter& reporter,
+                                            const FinishingPositions& positions, ProgressMonitor* monitor);
 
 // Converts the PostScript file at inputPath into a PDF at outputPath, which
 // must not exist. extraPath must be empty or name an existing file; it is

@@ -54,7 +54,6 @@ class ProgressMonitor;
 namespace Folvex {
 namespace DAL {
 
-class Image;
 class Signature;
 
 class Document : private boost::noncopyable
@@ -442,6 +441,32 @@ public:
     // field that cannot be signed is taken away again.
     boost::shared_ptr<Signature> Sign(const boost::shared_ptr<const Image> image, const std::uint32_t index,
                                       const RectAltUS& rect, const COS::SigCertSel& selection);
+
+    // ---- Images (DocumentImages.cpp) ----
+    // A new image XObject of the document, placed on no page. From a file:
+    // an empty path is ERR_WRONG_PARAM, a path where nothing exists
+    // ERR_WRONG_PARAM with the path; the import's failures pass on
+    // (ERR_WRONG_FORMAT for what it cannot decode).
+    Image::Ptr AddImage(const std::wstring& path);
+    // From encoded bytes: a null pointer or a zero size is ERR_WRONG_PARAM
+    // with the two flags (pointer null, size zero).
+    Image::Ptr AddImage(const std::uint8_t* const data, const size_t size);
+    // From raw samples (rows top-down, stride bytes apart) and, when
+    // maskSamples is set, a DeviceGray soft mask of its own size; without it
+    // the mask arguments are ignored. Rows are kept cut to their minimal
+    // length. Refused with ERR_WRONG_PARAM before anything is made: a zero
+    // size or stride or no samples (width, stride, height), a depth other
+    // than 1, 2, 4, 8 or 16 (the depth), a stride shorter than a row (width,
+    // stride, height), the same for the mask.
+    Image::Ptr AddImage(const std::uint32_t width, const std::uint32_t stride, const std::uint32_t height,
+                        const ColorSpace colorSpace, const std::uint8_t bitsPerComponent,
+                        const std::uint8_t* const samples, const std::uint32_t maskWidth,
+                        const std::uint32_t maskStride, const std::uint32_t maskHeight,
+                        const std::uint8_t maskBitsPerComponent, const std::uint8_t* const maskSamples);
+    // Deletes the image's XObject; references to it stay. An empty pointer
+    // is ERR_WRONG_PARAM, an inline image ERR_OBJ_NOT_SUPPORTED_OPERATION,
+    // a handle without XObject ERR_OBJECT_NOT_FOUND.
+    void DeleteImage(const Image::Ptr image);
 
 private:
     void InitDefPageDimensions();
