@@ -30,7 +30,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 #include "Folvex/ADP/Content/ContentOperators.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
-#include "Folvex/DAL/Annotations/LineDashPattern.h"
+#include "Folvex/DAL/Values/LineDashPattern.h"
 #include "Folvex/DAL/Colors/WorkingSpaces.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/UserSpaceGeometry.h"

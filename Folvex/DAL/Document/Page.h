@@ -300,8 +300,9 @@ public:
     void Scale(double sx, double sy, LazyFormWidgetIndex& fields);
 
 private:
-    // The content scaled about the origin through the page's editor
-    // (PageContent.cpp); refusals change nothing.
+    // The content scaled about the origin (PageContent.cpp): through the
+    // editor when the core holds it, else by a cm stream put in front of
+    // the page's streams; refusals change nothing.
     void ScaleContent(double sx, double sy) const;
     // The page handle, after the test every member makes.
     const ADP::Dictionary_PagePtr& Checked() const;

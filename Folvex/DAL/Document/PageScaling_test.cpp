@@ -17,6 +17,7 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Document/CatalogTesting.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
 #include "Folvex/DAL/Document/PageScaling.h"
@@ -317,6 +318,62 @@ TEST_F(PageScalingTest, GhostscriptPagesLookLikeTheOriginalAtTheScaledResolution
             if (std::abs(int(a.pixels[i]) - int(b.pixels[i])) > 48)
                 ++far;
         EXPECT_LT(far, a.pixels.size() / 100) << page;
+    }
+}
+
+// Pages 1 and 2 draw one content stream: page 1 is scaled by a cm in front
+// of the stream, which stays as it was for page 2. Page 3, whose content an
+// editor holds, is scaled together with the edit made there. pdftoppm sees
+// each square where the factors put it.
+TEST_F(PageScalingTest, SharedStreamsStayAndHeldContentKeepsItsEdits)
+{
+    if (!COS::Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "needs pdftoppm";
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Count 3 /MediaBox [0 0 200 200] >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>");
+    pdf.Add(4, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>");
+    const std::string content = "0 0 1 rg 50 50 100 100 re f";
+    const std::string stream = "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    pdf.Add(5, stream);
+    pdf.Add(6, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R >>");
+    pdf.Add(7, stream);
+    pdf.StartXRef(pdf.Table("/Size 8 /Root 1 0 R"));
+    const std::string original = Path("shared.pdf");
+    WriteBytes(original, pdf.bytes);
+
+    const Document::Ptr document = OpenDocument(original);
+    document->GetPage(1)->Scale(0.5, 0.5);
+    const auto editor = document->GetPage(3)->GetContentEditor();
+    editor->Transform(MatrixUS2US(1, 0, 0, 1, 0, -50));
+    document->GetPage(3)->Scale(0.5, 1);
+    const std::string saved = SaveAs(document, "shared-scaled.pdf");
+
+    EXPECT_EQ(COS::Testing::CommandOutput("qpdf --show-object=5 --filtered-stream-data '" + saved + "'"), content);
+    // Pixel (x, y) from the top left, and whether it is blue.
+    struct Probe
+    {
+        int page;
+        std::size_t width, height, x, y;
+        bool blue;
+    };
+    const Probe probes[] = {
+        {1, 100, 100, 50, 50, true}, {1, 100, 100, 90, 10, false}, {1, 100, 100, 10, 90, false},
+        {2, 200, 200, 100, 100, true}, {2, 200, 200, 20, 20, false},
+        // The square moved down by 50, then halved across.
+        {3, 100, 200, 50, 140, true}, {3, 100, 200, 50, 60, false}, {3, 100, 200, 90, 140, false},
+    };
+    for (const Probe& probe : probes) {
+        const std::string page = std::to_string(probe.page), out = Path("shared" + page);
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -f " + page + " -l " + page + " -singlefile '" + saved +
+                                             "' '" + out + "' 2>/dev/null"));
+        const auto image = Rendering::Testing::ReadPNM(out + ".ppm");
+        ASSERT_EQ(image.width, probe.width);
+        ASSERT_EQ(image.height, probe.height);
+        const std::size_t at = (probe.y * image.width + probe.x) * 3;
+        const bool blue = image.pixels[at] < 64 && image.pixels[at + 1] < 64 && image.pixels[at + 2] > 192;
+        EXPECT_EQ(blue, probe.blue) << "page " << probe.page << " at " << probe.x << "," << probe.y;
     }
 }
 

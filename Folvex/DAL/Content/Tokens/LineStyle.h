@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "Folvex/DAL/Values/LineDashPattern.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -22,15 +23,6 @@ enum class LineJoinStyle : std::int32_t
     Miter = 0,
     Round = 1,
     Bevel = 2
-};
-
-// The lengths of the alternating dashes and gaps, in user-space units, and
-// the distance into the pattern at which the stroke starts. An empty array
-// is a solid line.
-struct LineDashPattern
-{
-    std::vector<double> dashArray;
-    double dashPhase = 0.0;
 };
 
 } // namespace DAL

@@ -1,4 +1,6 @@
-// A dash pattern of a border or a stroke: the dash lengths, then the phase.
+// A dash pattern of a border or a stroke: the lengths of the alternating
+// dashes and gaps in user-space units, then the distance into the pattern
+// at which the stroke starts. No lengths is a solid line.
 #pragma once
 
 #include <vector>
