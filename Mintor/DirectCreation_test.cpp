@@ -11,6 +11,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include "Folvex/COS/ReaderTesting.h"
 #include "Mintor/EngineTesting.h"
 #include "Mintor/PostProcessingTesting.h"
 
@@ -40,19 +41,10 @@ public:
 // horizontal and vertical resolution of each image.
 std::vector<std::string> ListImages(const std::string& path)
 {
-    std::istringstream lines(CommandOutput("pdfimages -list '" + path + "' 2>&1"));
     std::vector<std::string> rows;
-    std::string line;
-    for (int skip = 2; std::getline(lines, line);) {
-        if (skip-- > 0)
-            continue;
-        std::istringstream fields(line);
-        std::string page, number, type, width, height, color, comp, bpc, enc, interp, object, id, xppi, yppi;
-        fields >> page >> number >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >> object >>
-            id >> xppi >> yppi;
-        rows.push_back(page + ": " + type + " " + width + "x" + height + " " + color + " " + comp + " " + bpc +
-                       " " + xppi + "x" + yppi);
-    }
+    for (const std::vector<std::string>& c : Folvex::COS::Testing::PdfImagesList(path))
+        rows.push_back(c[0] + ": " + c[2] + " " + c[3] + "x" + c[4] + " " + c[5] + " " + c[6] + " " + c[7] + " " +
+                       c[12] + "x" + c[13]);
     return rows;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -46,6 +47,26 @@ inline std::string CommandOutput(const std::string& command)
         pclose(pipe);
     }
     return output;
+}
+
+// The columns of each image row of pdfimages -list (page, num, type, width,
+// height, color, comp, bpc, enc, interp, object, ID, x-ppi, y-ppi, ...).
+inline std::vector<std::vector<std::string>> PdfImagesList(const std::string& path)
+{
+    std::istringstream lines(CommandOutput("pdfimages -list '" + path + "' 2>&1"));
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    for (int header = 2; std::getline(lines, line);) {
+        if (header-- > 0)
+            continue;
+        std::istringstream fields(line);
+        std::vector<std::string> row;
+        for (std::string field; fields >> field;)
+            row.push_back(field);
+        row.resize(14);
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 // The value after "Key:" on a tool's line for that key (pdfinfo's layout);

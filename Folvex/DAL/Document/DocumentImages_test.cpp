@@ -44,17 +44,9 @@ std::string Slice(const Bytes& bytes, std::size_t from, std::size_t to)
 // pdfimages -list: type, width, height, colour, components and bits.
 std::vector<std::string> ListImages(const std::string& path)
 {
-    std::istringstream lines(CommandOutput("pdfimages -list '" + path + "' 2>&1"));
     std::vector<std::string> rows;
-    std::string line;
-    for (int skip = 2; std::getline(lines, line);) {
-        if (skip-- > 0)
-            continue;
-        std::istringstream fields(line);
-        std::string page, number, type, width, height, color, comp, bpc;
-        fields >> page >> number >> type >> width >> height >> color >> comp >> bpc;
-        rows.push_back(type + " " + width + "x" + height + " " + color + " " + comp + " " + bpc);
-    }
+    for (const std::vector<std::string>& c : COS::Testing::PdfImagesList(path))
+        rows.push_back(c[2] + " " + c[3] + "x" + c[4] + " " + c[5] + " " + c[6] + " " + c[7]);
     return rows;
 }
 

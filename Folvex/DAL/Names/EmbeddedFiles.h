@@ -384,15 +384,7 @@ void Refresh(TreeLastIndirectObject<typename Node::Ptr> holder, const typename N
         if (!kid.IsEmpty())
             Refresh<Node>(holder, kid, false, guard);
     // The root gets limits only when it carries some already (a file's).
-    if (isRoot && loaded.limits.empty())
-        return;
-    std::string low, high;
-    if (!RangeOf(loaded, low, high))
-        return;
-    if (loaded.limits.size() == 2 && loaded.limits[0] == low && loaded.limits[1] == high)
-        return;
-    holder.SetNew();
-    loaded.limits = {low, high};
+    FitLimits(loaded, holder, isRoot);
 }
 
 } // namespace EmbeddedFilesDetail
