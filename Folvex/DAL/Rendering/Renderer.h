@@ -199,6 +199,19 @@ public:
     static constexpr std::size_t MaxStateDepth = 512;
     // A colour cache holding more entries is emptied before the next one.
     static constexpr std::size_t MaxColorCacheEntries = 10000;
+    // A curve (of a path or a glyph outline) is flattened into about the
+    // square root of this many segments at most, whatever its size.
+    static constexpr double MaxCurveExtent = 1e6;
+    // The work one renderer does at most over all its Render calls (a page's
+    // content and the appearances drawn over it): one unit for each
+    // operator at any depth, each tile of a tiling pattern and each glyph
+    // procedure. A page of real content stays far below it; content that
+    // draws itself over and over (forms drawing the next ones many times)
+    // reaches it within seconds.
+    static constexpr std::uint64_t DefaultWorkBudget = std::uint64_t(1) << 24;
+    // Units of work between two questions to the caller's monitor whether
+    // to abort.
+    static constexpr std::uint64_t AbortCheckInterval = 16;
 
     // Builds the renderer over the caller's buffer (width x height pixels of
     // the format that the colour space's model and alpha choose, rows stride
@@ -226,6 +239,13 @@ public:
     // (ERR_INCONSISTENCY), or the arguments are wrong (ERR_WRONG_PARAM: a
     // null core, a rect that misses the page). The stack of saved states is
     // empty after every call, also after a failure.
+    //
+    // Nested content (forms, tiles, glyph procedures, soft masks' groups)
+    // runs under the same progress monitor: its Abort is asked every
+    // AbortCheckInterval units of work at any depth, so that a page whose
+    // content multiplies itself stops when the caller asks. Work past the
+    // renderer's budget (m_WorkBudget, shared by all its calls) is left out
+    // with one ERR_NOT_ENOUGH_RESOURCES warning carrying the budget.
     void Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesDegs& rotation,
                 const RectAdjustment adjustment, const ADP::Content::Operators& operators,
                 ADP::Dictionary_ResourcePtr resources, const Options& options, Monitor* monitor,
@@ -616,6 +636,19 @@ public:
     // The objects whose content runs now, one entry per nesting level (see
     // NestedContent).
     std::multiset<const void*> m_ContentInProgress;
+    // The work done so far against the budget, and whether the warning of a
+    // spent budget was given.
+    std::uint64_t m_WorkBudget = DefaultWorkBudget;
+    std::uint64_t m_WorkDone = 0;
+    bool m_WorkBudgetReported = false;
+    // The progress monitor of the running Render call, asked whether to
+    // abort as the work goes on; null without one (or when it declined to
+    // show).
+    Bastra::ProgressMonitor* m_AbortMonitor = nullptr;
+    // Counts one unit of work: false once the budget is spent (the first
+    // time with the warning), so the caller leaves the rest out. Throws
+    // Bastra::aborted when the monitor asks for it.
+    bool SpendWork();
     // The glyph engine and the outlines it made, per face, size and matrix;
     // the coverage bitmaps of small glyphs, per face, size and glyph; the
     // outlines flattened, per face, size, accuracy and glyph.

@@ -274,11 +274,17 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
                 }
             if (hx < x0 || lx > x1 + 1 || hy < y0 || ly > y1 + 1)
                 continue;
+            if (!SpendWork())
+                return;
 
             while (m_StateStack.size() > m_StackFloor)
                 m_StateStack.pop_back();
             m_IgnoredSaves = 0;
+            // A soft mask the last tile left set goes with its state.
+            const bool maskChanged = m_State.m_SoftMaskBuffer != start.m_SoftMaskBuffer;
             m_State = start;
+            if (maskChanged)
+                ResetCoverageMask();
             m_PathOpen = false;
             m_ClipPending = false;
             m_InTextObject = false;
