@@ -8,7 +8,6 @@
 
 #include <agg_bounding_rect.h>
 #include <agg_conv_curve.h>
-#include <agg_conv_stroke.h>
 #include <agg_path_storage_integer.h>
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
@@ -635,32 +634,10 @@ void Renderer::PaintTextPath(const Options& options, Core& core, ADP::Dictionary
             VisitChain([&](auto& chain) { agg::render_scanlines(*m_FillRasterizer, scanline, chain.fill); });
         }
     }
+    // Glyph outlines are stroked as any path is: width, minimum width,
+    // dashes, caps, joins and the stroke's pattern.
     if (stroke && !m_State.m_StrokeColorSpace.IsEmpty())
-    {
-        agg::conv_stroke<agg::path_storage> stroked(m_CurrentPath);
-        double width = m_State.m_LineWidth;
-        // A width of 0 is the thinnest line the device shows: one pixel.
-        const double det = std::fabs(m_State.m_CTM.determinant());
-        if (!(width > 0.0) && det > 0.0)
-            width = 1.0 / std::sqrt(det);
-        stroked.width(width);
-        stroked.line_cap(static_cast<agg::line_cap_e>(std::min(std::max(m_State.m_LineCap, 0), 2)));
-        stroked.line_join(
-            m_State.m_LineJoin == 1 ? agg::round_join : m_State.m_LineJoin == 2 ? agg::bevel_join : agg::miter_join);
-        stroked.miter_limit(std::max(1.0, m_State.m_MiterLimit));
-        if (std::isfinite(width) && width > 0.0 && ToDevice(stroked, m_State.m_CTM, outline))
-        {
-            AddOutline(*m_StrokeRasterizer, outline, m_State);
-            if (isPattern(m_State.m_StrokeColorSpace))
-                PaintWithPattern(options, core, resources, true, *m_StrokeRasterizer);
-            else
-            {
-                PreparePainter(true);
-                VisitChain(
-                    [&](auto& chain) { agg::render_scanlines(*m_StrokeRasterizer, scanline, chain.stroke); });
-            }
-        }
-    }
+        StrokePath(options, core, resources);
 }
 
 void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int rows, int left, int top,

@@ -352,6 +352,36 @@ TEST_F(RendererText, HugeGlyphsAreFlattenedBoundedAndOnlyWhereTheyShow)
     }
 }
 
+TEST_F(RendererText, StrokedTextFollowsDashesCapsAndJoinsAsPathsDo)
+{
+    // The stroking modes with dashes, each cap and join style and a miter
+    // limit that bevels, beside the other renderer.
+    const std::string content = "q BT /F2 90 Tf 4 w 1 Tr 0 J 0 j 2 M [12 6] 0 d 8 110 Td (WM) Tj ET Q\n"
+                                "q 0.5 g BT /F2 90 Tf 4 w 2 Tr 1 J 1 j [10 8] 3 d 210 110 Td (WM) Tj ET Q\n"
+                                "q BT /F2 90 Tf 4 w 5 Tr 2 J 2 j [6 10] 0 d 8 15 Td (VA) Tj ET Q\n"
+                                "q 0.5 g BT /F2 90 Tf 5 w 6 Tr 2 J 0 j 1 M 210 15 Td (VA) Tj ET Q\n";
+    const std::string pdf = WritePdf(content, 420, 210, true);
+    for (const int dpi : {72, 150})
+    {
+        const Testing::RenderedPage ours = Draw(pdf, dpi, ColorSpace::Gray18);
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile '" + pdf +
+                                             "' '" + Path("poppler") + "'"));
+        const Testing::GrayComparison comparison = Testing::CompareGray(ours, Testing::ReadPNM(Path("poppler.pgm")));
+        // A dash that ends just past a corner is joined there a little
+        // differently: a few pixels.
+        EXPECT_LE(comparison.differences, 4u) << dpi;
+        EXPECT_NEAR(comparison.inkRatio, 1.0, 0.05) << dpi;
+    }
+    // A hairline of glyph outlines is widened to the least width a page
+    // shows, as a path's is.
+    const std::string hairline = WritePdf("BT /F2 60 Tf 0.01 w 1 Tr 10 10 Td (H) Tj ET");
+    Renderer::Options thin;
+    thin.m_MinLineWidth = false;
+    const double widened = InkOf(Draw(hairline, 72, ColorSpace::Gray18)).sum;
+    const double asGiven = InkOf(Draw(hairline, 72, ColorSpace::Gray18, thin)).sum;
+    EXPECT_GT(widened, 10 * asGiven);
+}
+
 TEST_F(RendererText, PagesOfTextMatchOtherRenderers)
 {
     // Standard and embedded fonts in every rendering mode, small (bitmaps)
