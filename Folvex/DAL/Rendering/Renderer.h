@@ -214,9 +214,7 @@ public:
     static constexpr std::uint64_t AbortCheckInterval = 16;
 
     // Builds the renderer over the caller's buffer (width x height pixels of
-    // the format that the colour space's model and alpha choose, rows stride
-    // bytes apart; 0 asks for tightly packed rows, top of the page first) and
-    // fills every pixel with the background (components 0 to 1 in the
+    // the format that the colour space's model and alpha choose) and fills every pixel with the background (components 0 to 1 in the
     // target's model; empty: white, or no ink for CMYK) and alpha 0. The page
     // rectangle maps onto the whole buffer. Errors (Bastra::Errors):
     // ERR_WRONG_PARAM for a null buffer, a background component outside 0 to
@@ -225,6 +223,12 @@ public:
     // to address (carrying the width), and an empty or unbounded page
     // rectangle (after the fill); ERR_INCONSISTENCY for a colour space outside 1 to 6. A renderer
     // of width or height 1 fills its buffer but never draws.
+    //
+    // The stride orders the rows in memory: 0 packs them tightly with the
+    // top row of the page first; a negative stride puts the top row first
+    // with rows -stride bytes apart; a positive stride puts the bottom row
+    // first with rows stride bytes apart (as a bottom-up bitmap holds them).
+    // buffer is the first row in memory in every case.
     Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t height, DAL::ColorSpace space,
              std::vector<double> background, bool alpha, std::int32_t stride, const RectAltUS& pageRect);
     ~Renderer();
@@ -497,18 +501,18 @@ public:
     void PrepareAndRenderImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                const ADP::Stream_XObject_ImagePtr& image);
     // The mask, when not null, holds maskHeight rows of maskWidth bytes,
-    // maskStride bytes apart.
+    // maskStride bytes apart. The image blends at the constant alpha
+    // (prepared images hold the fill alpha in their mask and pass 1).
     void DrawImage(const Options& options, Core& core, std::uint32_t width, std::uint32_t height,
                    const ADP::ColorSpacePtr& space, std::uint8_t bitsPerComponent, const std::uint8_t* samples,
                    std::size_t length, const std::vector<double>& decode, const std::uint8_t* mask,
-                   std::uint32_t maskWidth, std::uint32_t maskHeight, std::int32_t maskStride);
-    // A 1-bit stencil painted in the fill colour.
+                   std::uint32_t maskWidth, std::uint32_t maskHeight, std::int32_t maskStride, double alpha);
+    // A 1-bit stencil painted in the fill colour at the fill alpha.
     void DrawImageMask(const Options& options, std::uint32_t width, std::uint32_t height,
                        const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode);
     // Draws what the outline rasteriser covers (device pixels) with the
     // generator's colours through the base renderer, cut by the state's clip
-    // path when it has one (not inside a glyph procedure of fixed colour).
-    // Defined in RendererClipAndRender.h.
+    // path when it has one. Defined in RendererClipAndRender.h.
     template <class BaseRenderer, class SpanAllocator, class SpanGenerator>
     void ClipAndRender(Rasterizer& outline, BaseRenderer& base, SpanAllocator& allocator, SpanGenerator& generator);
     // Composites a transparency group's buffer (the target's size, gray,
@@ -657,9 +661,9 @@ public:
     GlyphBitmapCache m_GlyphBitmaps;
     GlyphPolylineCache m_GlyphPolylines;
 
-    // Sets every byte of the coverage mask back to what painting goes
-    // through when no pattern area limits it: the state's soft mask, 255
-    // where none is in force.
+    // Sets every byte of the coverage mask within the drawing area back to
+    // what painting goes through: the state's soft mask (255 where none is
+    // in force) times the limit of the pattern whose tiles run.
     void ResetCoverageMask();
 
     // ---- The area a group reaches (RendererGroupArea.cpp) ----
@@ -679,12 +683,29 @@ public:
     // The area of the group last drawn, which DrawTransparentForm
     // composites; the whole target unless a form set it.
     PixelArea m_GroupArea;
+    // While the tiles of a tiling pattern run: the coverage its area left
+    // in the mask (times what limited painting before it), rows of the
+    // area's width, 0 outside the area. A soft mask set by the cell's
+    // content applies within it; null when no tiles run (groups run without
+    // it, as they run without the mask).
+    struct CoverageLimit
+    {
+        const std::uint8_t* bytes = nullptr;
+        PixelArea area;
+    };
+    CoverageLimit m_CoverageLimit;
     PixelArea WholeTarget() const;
     // The pixels a form's content can paint under the current CTM and clip:
     // its bounding box mapped by its matrix and the CTM, within the clip
     // path's box and the target, widened by the pixels anti-aliasing
-    // touches. The whole target when the numbers are not finite.
-    PixelArea FormArea(const ADP::Stream_XObject_Form& form) const;
+    // touches. The whole target when the numbers are not finite, and when
+    // clip is false (the options apply no clip, so the content is not held
+    // to its box).
+    PixelArea FormArea(const ADP::Stream_XObject_Form& form, bool clip) const;
+    // The pixels of the target that a device rectangle touches, widened by
+    // the pixels anti-aliasing reaches; the whole target when the numbers
+    // are not finite.
+    PixelArea DeviceArea(double x0, double y0, double x1, double y1) const;
     // The part of the area within the limit (empty at the limit's corner
     // when they do not meet).
     static PixelArea Within(const PixelArea& area, const PixelArea& limit);

@@ -267,6 +267,28 @@ TEST_F(RendererXObjects, EncodedInlineDataAreNotTakenForSamples)
     }
 }
 
+TEST_F(RendererXObjects, WithoutClippingGroupsKeepWhatLiesBeyondTheirBox)
+{
+    // Content reaching beyond the box of a plain form, of a transparency
+    // group and of a soft mask's group (white everywhere it draws): with no
+    // clip applied, all of it shows.
+    Open("<< /XObject << /P 5 0 R /G 6 0 R >> /ExtGState << /M << /SMask << /S /Luminosity /G 7 0 R >> >> >> >>",
+         {Form("/BBox [0 0 5 5]", "0 0 1 rg 0 0 20 20 re f"),
+          Form("/BBox [0 0 5 5] /Group << /S /Transparency >>", "0 0 1 rg 0 0 20 20 re f"),
+          Form("/BBox [0 0 5 5] /Group << /S /Transparency /CS /DeviceGray >>", "1 g 0 0 20 20 re f")});
+    Renderer::Options noClip;
+    noClip.m_Clip = false;
+    for (const char* text : {"/P Do", "/G Do", "/M gs 0 0 1 rg 0 0 20 20 re f"})
+    {
+        std::fill(buffer.begin(), buffer.end(), 255);
+        EXPECT_TRUE(Run(text, nullptr, noClip).empty()) << text;
+        // The pixel whose lower left corner is (15, 15), far beyond the box.
+        const std::size_t at = (std::size_t(19 - 15) * 20 + 15) * 3;
+        EXPECT_EQ(std::vector<int>(buffer.begin() + at, buffer.begin() + at + 3), std::vector<int>({0, 0, 255}))
+            << text;
+    }
+}
+
 // A page that multiplies itself: forms F1 to F8 (objects 5 to 12) each
 // draw the next ten times and F9 fills a square, 10^8 squares in all; a
 // tiling pattern P of 400 tiles on the page; a Type 3 font T3 whose glyph
