@@ -13,10 +13,13 @@ struct PaperRow
     std::int64_t size;
     double width;
     double height;
+    double widthPoints;
+    double heightPoints;
 };
 
 const PaperRow PAPER_TABLE[] = {
-#define MINTOR_PAPER(value, name, width, height) {value, width, height},
+#define MINTOR_PAPER(value, name, width, height, widthPoints, heightPoints) \
+    {value, width, height, widthPoints, heightPoints},
 #include "Mintor/PaperSizes.inc"
 #undef MINTOR_PAPER
 };
@@ -44,6 +47,16 @@ bool GetNamedPaperDimensions(std::int64_t size, double& width, double& height)
         return false;
     width = row->width;
     height = row->height;
+    return true;
+}
+
+bool GetNamedPaperPoints(std::int64_t size, double& width, double& height)
+{
+    const PaperRow* row = FindPaper(size);
+    if (row == nullptr || size == 0)
+        return false;
+    width = row->widthPoints;
+    height = row->heightPoints;
     return true;
 }
 
