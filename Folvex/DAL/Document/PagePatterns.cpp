@@ -75,10 +75,11 @@ COS::ConstObjectPtr Value(const COS::ConstObjectPtr& dictionary, const char* key
 }
 
 template <class Pattern>
-void Replace(std::map<std::string, Pattern>& patterns, const std::vector<std::string>& names, const Pattern& copy)
+void SetMatrix(const ADP::Memory::SwapablePtrBase& handle, const ADP::Matrix6& matrix)
 {
-    for (const std::string& name : names)
-        patterns[name] = copy;
+    const ADP::Memory::SwapablePtr<Pattern> pattern(handle);
+    pattern.PrepareChange();
+    pattern->Matrix = matrix;
 }
 
 } // namespace
@@ -147,6 +148,19 @@ void PagePatterns::Decide(ObjectReferences& references)
                           references.Count(pattern.handle.GetObjID()) == pattern.names.size();
 }
 
+template <class Handle>
+void PagePatterns::Copy(ADP::Document& document, const Entry& entry, std::map<std::string, Handle>& patterns)
+{
+    // A copy through the pattern's own form: the same entries and data,
+    // naming the same resources and shading.
+    const Handle pattern(entry.handle);
+    const Handle copy(new typename Handle::element_type(document, LoadTyped(pattern).SaveSerialize()));
+    copy->Matrix = entry.matrix;
+    document.AddNewObject(copy);
+    for (const std::string& name : entry.names)
+        patterns[name] = copy;
+}
+
 void PagePatterns::Apply()
 {
     bool copies = false;
@@ -154,15 +168,10 @@ void PagePatterns::Apply()
         copies = copies || !entry.inPlace;
         if (!entry.inPlace)
             continue;
-        if (entry.tiling) {
-            const ADP::Stream_Pattern_Type1Ptr pattern(entry.handle);
-            pattern.PrepareChange();
-            pattern->Matrix = entry.matrix;
-        } else {
-            const ADP::Dictionary_Pattern_Type2Ptr pattern(entry.handle);
-            pattern.PrepareChange();
-            pattern->Matrix = entry.matrix;
-        }
+        if (entry.tiling)
+            SetMatrix<ADP::Stream_Pattern_Type1>(entry.handle, entry.matrix);
+        else
+            SetMatrix<ADP::Dictionary_Pattern_Type2>(entry.handle, entry.matrix);
     }
     if (!copies)
         return;
@@ -187,23 +196,10 @@ void PagePatterns::Apply()
     for (const Entry& entry : m_Entries) {
         if (entry.inPlace)
             continue;
-        // A copy through the pattern's own form: the same entries and data,
-        // naming the same resources and shading.
-        if (entry.tiling) {
-            const ADP::Stream_Pattern_Type1Ptr pattern(entry.handle);
-            const ADP::Stream_Pattern_Type1Ptr copy(
-                new ADP::Stream_Pattern_Type1(document, LoadTyped(pattern).SaveSerialize()));
-            copy->Matrix = entry.matrix;
-            document.AddNewObject(copy);
-            Replace(resources.pattern.first, entry.names, copy);
-        } else {
-            const ADP::Dictionary_Pattern_Type2Ptr pattern(entry.handle);
-            const ADP::Dictionary_Pattern_Type2Ptr copy(
-                new ADP::Dictionary_Pattern_Type2(document, LoadTyped(pattern).SaveSerialize()));
-            copy->Matrix = entry.matrix;
-            document.AddNewObject(copy);
-            Replace(resources.pattern.second, entry.names, copy);
-        }
+        if (entry.tiling)
+            Copy(document, entry, resources.pattern.first);
+        else
+            Copy(document, entry, resources.pattern.second);
         // The page's own /Pattern entry names the copy from now on.
         if (m_OwnPatternEntry && entry.handle.IsIndirect())
             m_References->Drop(entry.handle.GetObjID(), entry.names.size());

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Folvex/ADP/Document/Dictionary_Page.h"
@@ -74,6 +75,10 @@ private:
         std::vector<std::string> names;
         bool inPlace = false;
     };
+
+    // The pattern copied with its new matrix under each of its names.
+    template <class Handle>
+    static void Copy(ADP::Document& document, const Entry& entry, std::map<std::string, Handle>& patterns);
 
     Core::Ptr m_Core;
     ADP::Dictionary_PagePtr m_Page;
