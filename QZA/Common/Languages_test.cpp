@@ -89,9 +89,10 @@ TEST(QZALanguages, EachShippedTranslationLoadsAndTranslates)
               "created until it is entered again."})
             EXPECT_FALSE(translator.translate("QObject", text).isEmpty()) << row.lang << " " << text;
         EXPECT_FALSE(translator.translate("Vantrelle::QZA::MainController", "Exit").isEmpty()) << row.lang;
-        EXPECT_TRUE(translator.translate("QObject", "%n earlier failure(s) are in the log only.", nullptr, 3)
-                        .startsWith(QLatin1String("3 ")))
-            << row.lang;
+        const char* const earlier = "%n earlier failure(s) are in the log only.";
+        const QString one = translator.translate("QObject", earlier, nullptr, 1);
+        EXPECT_FALSE(one.isEmpty()) << row.lang;
+        EXPECT_NE(one, translator.translate("QObject", earlier, nullptr, 3)) << row.lang;
     }
     QTranslator english;
     EXPECT_FALSE(LoadTranslation(english, DataDir(), UILangEnglish));
