@@ -213,7 +213,7 @@ void AnnotDelete(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::
 // when reached through a page tree's /Kids: a page taken off the tree is
 // still named by destinations and annotations' /P, but uses nothing any
 // more.
-std::set<COS::ObjID> ReachableObjects(const Core& core)
+std::set<COS::ObjID> ReachableObjects(const Core& core, std::map<COS::ObjID, std::size_t>* references)
 {
     const ADP::Document& document = core.m_Document;
     const COS::Document::Ptr cos = document.GetCOSDocument();
@@ -250,6 +250,8 @@ std::set<COS::ObjID> ReachableObjects(const Core& core)
             values.pop_back();
             const COS::Object& item = *value.first;
             if (item.kind == COS::Object::Type::Reference) {
+                if (references != nullptr)
+                    ++(*references)[item.objID];
                 pending.emplace_back(item.objID, value.second);
             } else if (item.kind == COS::Object::Type::Array) {
                 for (std::size_t i = 0; i < item.arrayItems.Size(); ++i)

@@ -4,6 +4,7 @@
 // XObjects their forms use.
 #pragma once
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -45,7 +46,9 @@ void AnnotDelete(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::
 // The ids of the objects reachable from the catalog and the information
 // dictionary as the document stands; a page counts only when reached through
 // a page tree's /Kids, so a page taken off the tree uses nothing any more.
-std::set<COS::ObjID> ReachableObjects(const Core& core);
+// With references, also how often the reachable objects name each object.
+std::set<COS::ObjID> ReachableObjects(const Core& core,
+                                      std::map<COS::ObjID, std::size_t>* references = nullptr);
 
 // Deletes the XObjects of the lists and, for each form, the XObjects of its
 // resources, recursively (inner forms before outer ones). Each object is
