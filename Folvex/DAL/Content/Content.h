@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <boost/noncopyable.hpp>
@@ -150,7 +151,8 @@ public:
     // block sets ends at its Q); the first operator stays. True when it
     // removed anything. Records nothing and leaves the modified flag alone.
     // It removes list nodes, so it runs only before positions are handed
-    // out: with a snapshot holding records it is ERR_INCONSISTENCY.
+    // out: with a snapshot holding records, or a rollback active, it is
+    // ERR_INCONSISTENCY.
     bool OptimizeOnLoadOnePass();
     // Repeats the pass until it removes nothing; returns false.
     bool OptimizeOnLoad();
@@ -215,6 +217,46 @@ public:
     // Not owned; null removes it.
     void SetSnapshotSynchronizer(SnapshotSynchronizer* synchronizer) { m_Synchronizer = synchronizer; }
 
+    // ---- Taking back a failed edit ----
+    // While a rollback lives, the recorded primitives note the state each
+    // position had before the rollback began: nothing for an inserted
+    // operator, a copy for one changed or erased. Unless it is committed,
+    // its end puts every noted position back (an inserted operator becomes
+    // the null operator) and the modified flag with it, so an edit that
+    // fails half-way leaves the list drawing and writing what it did before,
+    // operators rewritten in place included. Undo steps keep their records;
+    // they restore states no later than these. A rollback made while
+    // another is active leaves the work to that one. Noting can fail (no
+    // memory) only before its primitive changes anything.
+    class Rollback : private boost::noncopyable
+    {
+    public:
+        explicit Rollback(Content& content);
+        ~Rollback();
+        void Commit() { m_Committed = true; }
+
+    private:
+        friend class Content;
+        struct Noted
+        {
+            OpIt position;
+            // Put back at the end: the copy of the first state, or the
+            // null operator for an inserted one.
+            std::unique_ptr<ADP::Content::Operator> first;
+        };
+        // A copy of the operator at position, unless noted already.
+        void NoteFirstState(OpIt position);
+
+        Content& m_Content;
+        const bool m_Active;
+        const bool m_Modified;
+        bool m_Committed = false;
+        // In the order noted; put back in the reverse order, so that the
+        // earliest state of a position is the one that stays.
+        std::vector<Noted> m_Noted;
+        std::unordered_set<const ADP::Content::Operator* const*> m_Copied;
+    };
+
 private:
     ADP::Document& m_Document;
     bool m_Modified = false;
@@ -227,6 +269,7 @@ private:
     ADP::Stream_XObject_FormPtr m_Form;
     Operators m_Operators;
     SnapshotSynchronizer* m_Synchronizer = nullptr;
+    Rollback* m_Rollback = nullptr;
 
     void Parse(const std::string& text);
     // The owner (the form, else the page) gets a private copy of the
