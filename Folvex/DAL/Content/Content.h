@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -161,13 +162,21 @@ public:
     // Whether the list changed since it was loaded or last saved.
     bool IsModified() const { return m_Modified; }
     // Drops every snapshot. Then, when the content is modified and not
-    // abandoned, writes the list as the one content stream of the page
-    // (dropping a /Contents array, rewriting a single stream in place, or
-    // adding a new stream) and sets the page's /LastModified, or as the
-    // form's data, and clears the modified flag. The stream is written in
-    // full before any object changes, so a failed write changes nothing and
-    // leaves the flag set.
+    // abandoned, writes the list as the one content stream of the page and
+    // sets the page's /LastModified, or as the form's data, and clears the
+    // modified flag. A page's single stream is rewritten in place only when
+    // the page alone uses it (a direct stream, or one the shared-stream test
+    // finds unshared); otherwise, and for a /Contents array or none, the
+    // page gets a new stream of its own, so that another page, or a form,
+    // showing the old stream keeps showing what it did. The stream is
+    // written in full before any object changes, so a failed write (or
+    // test) changes nothing and leaves the flag set.
     void Save();
+    // Tells whether anything besides the page being saved uses an indirect
+    // stream; without one (an empty function) every indirect stream counts
+    // as shared. The core sets it on the contents it makes.
+    typedef std::function<bool(const ADP::StreamPtr&)> SharedStreamTest;
+    void SetSharedStreamTest(SharedStreamTest test) { m_SharedStreamTest = std::move(test); }
 
     // ---- Recorded primitives ----
     // Each records in the newest undo step enough to restore the list as it
@@ -270,6 +279,7 @@ private:
     Operators m_Operators;
     SnapshotSynchronizer* m_Synchronizer = nullptr;
     Rollback* m_Rollback = nullptr;
+    SharedStreamTest m_SharedStreamTest;
 
     void Parse(const std::string& text);
     // The owner (the form, else the page) gets a private copy of the
