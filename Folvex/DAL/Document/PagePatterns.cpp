@@ -6,7 +6,6 @@
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
-#include "Folvex/DAL/Annotations/AnnotationDeletion.h"
 #include "Folvex/DAL/Core/CloneResources.h"
 
 namespace Vantrelle {
@@ -99,7 +98,7 @@ void ObjectReferences::Drop(const COS::ObjID& id, std::size_t count)
 {
     const auto found = m_Counts.find(id);
     if (found != m_Counts.end())
-        found->second -= std::min(found->second, count);
+        found->second -= static_cast<std::uint32_t>(std::min<std::size_t>(found->second, count));
 }
 
 PagePatterns::PagePatterns(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, double sx, double sy)

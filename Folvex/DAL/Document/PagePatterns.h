@@ -17,6 +17,7 @@
 #include "Folvex/ADP/Graphics/Dictionary_Pattern_Type2.h"
 #include "Folvex/ADP/Graphics/Stream_Pattern_Type1.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/ReachableObjects.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -34,7 +35,7 @@ public:
     void Drop(const COS::ObjID& id, std::size_t count);
 
 private:
-    std::map<COS::ObjID, std::size_t> m_Counts;
+    ReferenceCounts m_Counts;
 };
 
 // One page's patterns scaled with its content by (sx, sy) about the origin.
