@@ -90,6 +90,21 @@ void ReachStates(const StatesPtr& states, std::set<COS::ObjID>& found, std::set<
         Reach(entry.second, found, visited, 0);
 }
 
+// Every indirect object of an annotation's appearances.
+void ReachAppearance(const ADP::Dictionary_Annotation& dict, std::set<COS::ObjID>& found,
+                     std::set<COS::ObjID>& visited)
+{
+    if (dict.ap.IsEmpty())
+        return;
+    if (dict.ap.IsIndirect())
+        found.insert(dict.ap.GetObjID());
+    const ADP::Dictionary_Appearance& ap = LoadTyped(dict.ap);
+    for (const FormPtr* form : {&ap.N_Stream, &ap.R_Stream, &ap.D_Stream})
+        Reach(*form, found, visited, 0);
+    for (const StatesPtr* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary})
+        ReachStates(*states, found, visited);
+}
+
 // A copy made by value still holds the direct parts of its original (its
 // handles name the same objects in memory): those that a rewrite changes
 // are copied too, so the original stays as it was.
@@ -132,16 +147,7 @@ const std::set<COS::ObjID>& AppearanceColor::Shared()
     DocumentReferences& references = ReferencesOf(*m_Core);
     if (m_Annotation.IsIndirect() && references.ReferencesTo(m_Annotation.GetObjID()) != 0) {
         std::set<COS::ObjID> own, visited;
-        const ADP::Dictionary_Annotation& dict = LoadTyped(m_Annotation);
-        if (!dict.ap.IsEmpty()) {
-            if (dict.ap.IsIndirect())
-                own.insert(dict.ap.GetObjID());
-            const ADP::Dictionary_Appearance& ap = LoadTyped(dict.ap);
-            for (const FormPtr* form : {&ap.N_Stream, &ap.R_Stream, &ap.D_Stream})
-                Reach(*form, own, visited, 0);
-            for (const StatesPtr* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary})
-                ReachStates(*states, own, visited);
-        }
+        ReachAppearance(LoadTyped(m_Annotation), own, visited);
         std::unordered_map<COS::ObjID, std::size_t, COS::ObjID::Hasher> inside;
         std::vector<COS::ObjID> holders(own.begin(), own.end());
         holders.push_back(m_Annotation.GetObjID());
@@ -182,16 +188,7 @@ const std::set<COS::ObjID>& AppearanceColor::Shared()
                 (other.IsIndirect() && m_Annotation.IsIndirect() && other.GetObjID() == m_Annotation.GetObjID()))
                 continue;
             try {
-                const ADP::Dictionary_Annotation& dict = LoadTyped(other);
-                if (dict.ap.IsEmpty())
-                    continue;
-                if (dict.ap.IsIndirect())
-                    m_Shared.insert(dict.ap.GetObjID());
-                const ADP::Dictionary_Appearance& ap = LoadTyped(dict.ap);
-                for (const FormPtr* form : {&ap.N_Stream, &ap.R_Stream, &ap.D_Stream})
-                    Reach(*form, m_Shared, visited, 0);
-                for (const StatesPtr* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary})
-                    ReachStates(*states, m_Shared, visited);
+                ReachAppearance(LoadTyped(other), m_Shared, visited);
             } catch (const Bastra::Errors&) {
                 // An entry that is no readable annotation shares nothing we
                 // could change through it.

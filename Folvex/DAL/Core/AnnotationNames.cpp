@@ -1,13 +1,11 @@
 #include "Folvex/DAL/Core/AnnotationNames.h"
 
-#include <memory>
-#include <mutex>
 #include <typeinfo>
 #include <unordered_set>
 
 #include "Folvex/ADP/DocumentChanges.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/PerCore.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -138,35 +136,14 @@ bool AnnotationNames::IsFree(const ADP::Dictionary_PagePtr& page, const std::u16
     return found->second.names.count(name) == 0;
 }
 
-namespace {
-
-std::mutex& RegistryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::unordered_map<const Core*, std::unique_ptr<AnnotationNames>>& Registry()
-{
-    static std::unordered_map<const Core*, std::unique_ptr<AnnotationNames>> registry;
-    return registry;
-}
-
-} // namespace
-
 AnnotationNames& AnnotationNamesOf(const Core& core)
 {
-    const std::lock_guard<std::mutex> hold(RegistryLock());
-    std::unique_ptr<AnnotationNames>& slot = Registry()[&core];
-    if (!slot)
-        slot.reset(new AnnotationNames(core.m_Document));
-    return *slot;
+    return PerCore<AnnotationNames>::Of(core);
 }
 
 void ForgetAnnotationNamesOf(const Core& core)
 {
-    const std::lock_guard<std::mutex> hold(RegistryLock());
-    Registry().erase(&core);
+    PerCore<AnnotationNames>::Forget(core);
 }
 
 } // namespace DAL

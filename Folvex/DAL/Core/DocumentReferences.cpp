@@ -1,13 +1,11 @@
 #include "Folvex/DAL/Core/DocumentReferences.h"
 
-#include <memory>
-#include <mutex>
 #include <unordered_set>
 
 #include "Folvex/ADP/DocumentChanges.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Store/Document.h"
-#include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/PerCore.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -177,37 +175,14 @@ std::vector<COS::ObjID> DocumentReferences::ReferencesOf(const COS::ObjID& id)
     return ids;
 }
 
-namespace {
-
-// Cores live on several threads: one lock over the table, none over a
-// core's own references (the core is used by one thread at a time).
-std::mutex& RegistryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::unordered_map<const Core*, std::unique_ptr<DocumentReferences>>& Registry()
-{
-    static std::unordered_map<const Core*, std::unique_ptr<DocumentReferences>> registry;
-    return registry;
-}
-
-} // namespace
-
 DocumentReferences& ReferencesOf(const Core& core)
 {
-    const std::lock_guard<std::mutex> hold(RegistryLock());
-    std::unique_ptr<DocumentReferences>& slot = Registry()[&core];
-    if (!slot)
-        slot.reset(new DocumentReferences(core.m_Document));
-    return *slot;
+    return PerCore<DocumentReferences>::Of(core);
 }
 
 void ForgetReferencesOf(const Core& core)
 {
-    const std::lock_guard<std::mutex> hold(RegistryLock());
-    Registry().erase(&core);
+    PerCore<DocumentReferences>::Forget(core);
 }
 
 } // namespace DAL

@@ -127,6 +127,23 @@ Carried ScaledCarried(const Carried& c, const Scaling& scale)
     return next;
 }
 
+// Writes the carried points, and each inner distance given (an empty one
+// leaves its slot as it is).
+void Write(Dict& d, const Carried& next, const std::array<ADP::RectangleDiffPtr, 4>& rd)
+{
+    d.link.quadPoints = next.linkQuads;
+    d.quadPoints = next.quads;
+    d.inkList = next.ink;
+    d.line.l = next.l;
+    d.polygon.vertices = next.polygon;
+    d.polyLine.vertices = next.polyLine;
+    d.freeText.cl = next.callout;
+    ADP::RectangleDiffPtr* slots[] = {&d.freeText.rd, &d.square.rd, &d.circle.rd, &d.caret.rd};
+    for (std::size_t i = 0; i < rd.size(); ++i)
+        if (!rd[i].IsEmpty())
+            *slots[i] = rd[i];
+}
+
 // An annotation scaled by its numbers alone: /Rect (as stored, normalised)
 // and the carried points and distances, from what they were before. The
 // way for an entry whose kind cannot scale it (its object cannot be made,
@@ -137,21 +154,15 @@ void ScaleNumbers(const ADP::Dictionary_PagePtr& page, const DictPtr& handle, co
 {
     const Carried next = ScaledCarried(before, scale);
     const RectAltUS scaled = scale(rect.GetNormalized());
+    std::array<ADP::RectangleDiffPtr, 4> rd;
+    for (std::size_t i = 0; i < rd.size(); ++i)
+        if (next.rd[i].size() == 4)
+            rd[i] = ADP::RectangleDiffPtr(
+                new ADP::RectangleDiff(next.rd[i][0], next.rd[i][1], next.rd[i][2], next.rd[i][3]));
     AnnotPrepareChange(page, handle);
     Dict& d = *handle;
     d.rect = scaled;
-    d.link.quadPoints = next.linkQuads;
-    d.quadPoints = next.quads;
-    d.inkList = next.ink;
-    d.line.l = next.l;
-    d.polygon.vertices = next.polygon;
-    d.polyLine.vertices = next.polyLine;
-    d.freeText.cl = next.callout;
-    ADP::RectangleDiffPtr* slots[] = {&d.freeText.rd, &d.square.rd, &d.circle.rd, &d.caret.rd};
-    for (std::size_t i = 0; i < next.rd.size(); ++i)
-        if (next.rd[i].size() == 4)
-            *slots[i] = ADP::RectangleDiffPtr(
-                new ADP::RectangleDiff(next.rd[i][0], next.rd[i][1], next.rd[i][2], next.rd[i][3]));
+    Write(d, next, rd);
 }
 
 // Each member the kind's SetRect left as it was is scaled with the
@@ -195,18 +206,7 @@ void ScaleOwnGeometry(Annotation& annotation, const Scaling& scale)
     if (!changed)
         return;
     AnnotPrepareChange(annotation.GetPage()->GetPageADP(), handle);
-    Dict& d = *handle;
-    d.link.quadPoints = next.linkQuads;
-    d.quadPoints = next.quads;
-    d.inkList = next.ink;
-    d.line.l = next.l;
-    d.polygon.vertices = next.polygon;
-    d.polyLine.vertices = next.polyLine;
-    d.freeText.cl = next.callout;
-    ADP::RectangleDiffPtr* slots[] = {&d.freeText.rd, &d.square.rd, &d.circle.rd, &d.caret.rd};
-    for (std::size_t i = 0; i < rd.size(); ++i)
-        if (!rd[i].IsEmpty())
-            *slots[i] = rd[i];
+    Write(*handle, next, rd);
 }
 
 // One widget of the page: through its field object, whose kind rebuilds
