@@ -9,12 +9,20 @@
 //    "mutool draw" of the same pages at the same resolution (which draws
 //    the annotations' appearances too);
 //  - recoloured: every highlight given a new colour through its appearance
-//    streams.
+//    streams;
+//  - deleted: every root annotation of every page deleted through its
+//    object (with its appearance streams).
+// Recolouring and deleting also run on half the pages (250 pages, 5,000
+// annotations) and on a dense document of the same 10,000 annotations on
+// 50 pages (200 a page), so that the figures show the cost growing with
+// the number of annotations and not with the annotations of a page
+// squared.
 // Ours run in this process, one at a time, the file opened anew for each;
 // mutool under /usr/bin/time. Figures per case: wall time, CPU time, peak
 // memory, as in the other benchmarks; the table at the end adds the share
 // of listing and reading in the render time.
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,6 +42,7 @@
 #include "Folvex/DAL/Annotations/PolyLine.h"
 #include "Folvex/DAL/Annotations/Polygon.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
+#include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Rendering/RenderedPage.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/IO/File.h"
@@ -52,13 +61,24 @@ const long c_Pages = 500;
 const long c_PerPage = 20;
 const int c_Dpi = 72;
 
+// The documents: pages and annotations a page.
+struct Size
+{
+    long pages;
+    long perPage;
+};
+const Size c_Full{c_Pages, c_PerPage};
+const Size c_Half{c_Pages / 2, c_PerPage};
+const Size c_Dense{50, 200};
+
 // One page's annotations, by our creating constructors, spread down the
 // page in two columns.
-void Annotate(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page, long number)
+void Annotate(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page, long number, long perPage)
 {
-    for (long a = 0; a < c_PerPage; ++a) {
+    for (long a = 0; a < perPage; ++a) {
         const double x = a % 2 == 0 ? 60 : 330;
-        const double y = 60 + 34 * (a / 2);
+        // Twenty rows down the page, then again over them.
+        const double y = 60 + 34 * ((a / 2) % 20);
         const RectAltUS rect(x, y, x + 200, y + 24);
         const std::wstring name = L"p" + std::to_wstring(number) + L"a" + std::to_wstring(a);
         switch (a % 10)
@@ -103,22 +123,28 @@ void Annotate(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page, l
     }
 }
 
-// The annotated document, made on first use; its creation and saving are a
-// case of their own. Empty when Ghostscript fails.
-std::string Annotated(Figure* figure = nullptr)
+// The annotated document of the size, made on first use; the creation and
+// saving of the full one is a case of its own. Empty when Ghostscript
+// fails.
+std::string Annotated(const Size& size, Figure* figure = nullptr)
 {
-    static std::string path;
-    static Figure made;
-    if (!path.empty() || figure == nullptr) {
+    static std::map<long, std::pair<std::string, Figure>> made;
+    const long key = size.pages * 100000 + size.perPage;
+    const auto found = made.find(key);
+    if (found != made.end()) {
         if (figure != nullptr)
-            *figure = made;
-        return path;
+            *figure = found->second.second;
+        return found->second.first;
     }
-    const std::string base = GhostscriptFile("text-500", TextPages(c_Pages));
+    const std::string name = "text-" + std::to_string(size.pages);
+    const std::string base = GhostscriptFile(name, TextPages(size.pages));
     if (base.empty())
         return std::string();
     StartCore();
-    const std::string target = (WorkDir() / "annotated-500.pdf").string();
+    const std::string target =
+        (WorkDir() / ("annotated-" + std::to_string(size.pages) + "x" + std::to_string(size.perPage) + ".pdf"))
+            .string();
+    Figure result;
     ResetPeakMemory();
     const double cpuStart = ProcessCPUSeconds();
     const auto start = std::chrono::steady_clock::now();
@@ -126,17 +152,23 @@ std::string Annotated(Figure* figure = nullptr)
         const DAL::Core::Ptr core = OpenCore(base, true);
         long number = 0;
         for (const ADP::Dictionary_PagePtr& page : core->m_Pages)
-            Annotate(core, page, number++);
+            Annotate(core, page, number++, size.perPage);
         core->SaveTo(boost::make_shared<IO::File>(Wide(target), true, false), nullptr);
-        made.objects = number * c_PerPage;
+        result.objects = number * size.perPage;
     }
-    made.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    made.cpuSeconds = ProcessCPUSeconds() - cpuStart;
-    made.peakKB = PeakMemoryKB();
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = ProcessCPUSeconds() - cpuStart;
+    result.peakKB = PeakMemoryKB();
     WarmUp(target);
-    path = target;
-    *figure = made;
-    return path;
+    made[key] = std::make_pair(target, result);
+    if (figure != nullptr)
+        *figure = result;
+    return target;
+}
+
+std::string Annotated()
+{
+    return Annotated(c_Full);
 }
 
 // Every annotation of every page made an object of its class; work is
@@ -211,6 +243,19 @@ long Render(const std::string& path, double& annotationSeconds)
     return drawn;
 }
 
+// Every root annotation of every page deleted through its object.
+long DeleteAll(const std::string& path)
+{
+    const DAL::Core::Ptr core = OpenCore(path, true);
+    long deleted = 0;
+    for (const ADP::Dictionary_PagePtr& page : core->m_Pages)
+        for (const DAL::Annotation::Ptr& annotation : DAL::Page(core, page).GetRootAnnotations()) {
+            annotation->Delete();
+            ++deleted;
+        }
+    return deleted;
+}
+
 long Recolour(const std::string& path)
 {
     long recoloured = 0;
@@ -234,7 +279,7 @@ void BM_CreateAndSave(benchmark::State& state)
     Figure figure;
     for (auto _ : state) {
         try {
-            if (Annotated(&figure).empty()) {
+            if (Annotated(c_Full, &figure).empty()) {
                 state.SkipWithError("Ghostscript could not make the pages");
                 return;
             }
@@ -248,9 +293,15 @@ void BM_CreateAndSave(benchmark::State& state)
 }
 
 template <long (*Work)(const std::string&)>
-void Ours(benchmark::State& state, const char* name)
+void Ours(benchmark::State& state, const char* name, const Size& size = c_Full)
 {
-    const std::string path = Annotated();
+    std::string path;
+    try {
+        path = Annotated(size);
+    } catch (const Bastra::Errors& errors) {
+        state.SkipWithError(errors.empty() ? "failed" : errors.front().code.c_str());
+        return;
+    }
     if (path.empty()) {
         state.SkipWithError("no annotated document (run the creation case first)");
         return;
@@ -290,6 +341,31 @@ void BM_RecolourHighlights(benchmark::State& state)
     Ours<Recolour>(state, "ours recolour highlights");
 }
 
+void BM_RecolourHighlightsHalf(benchmark::State& state)
+{
+    Ours<Recolour>(state, "ours recolour highlights, 250 pages", c_Half);
+}
+
+void BM_RecolourHighlightsDense(benchmark::State& state)
+{
+    Ours<Recolour>(state, "ours recolour highlights, 50 dense pages", c_Dense);
+}
+
+void BM_DeleteAnnotations(benchmark::State& state)
+{
+    Ours<DeleteAll>(state, "ours delete annotations");
+}
+
+void BM_DeleteAnnotationsHalf(benchmark::State& state)
+{
+    Ours<DeleteAll>(state, "ours delete annotations, 250 pages", c_Half);
+}
+
+void BM_DeleteAnnotationsDense(benchmark::State& state)
+{
+    Ours<DeleteAll>(state, "ours delete annotations, 50 dense pages", c_Dense);
+}
+
 void BM_MutoolDraw(benchmark::State& state)
 {
     const std::string path = Annotated();
@@ -322,6 +398,11 @@ BENCHMARK(BM_Read)->Apply(Once);
 BENCHMARK(BM_Render)->Apply(Once);
 BENCHMARK(BM_MutoolDraw)->Apply(Once);
 BENCHMARK(BM_RecolourHighlights)->Apply(Once);
+BENCHMARK(BM_DeleteAnnotations)->Apply(Once);
+BENCHMARK(BM_RecolourHighlightsHalf)->Apply(Once);
+BENCHMARK(BM_DeleteAnnotationsHalf)->Apply(Once);
+BENCHMARK(BM_RecolourHighlightsDense)->Apply(Once);
+BENCHMARK(BM_DeleteAnnotationsDense)->Apply(Once);
 
 } // namespace
 

@@ -3,9 +3,11 @@
 // the page's root annotations listed, each annotation made an object of
 // its kind, its rectangle, colour, contents and replies read and its normal
 // appearance drawn small; each field made an object of its kind and drawn;
-// the quadrilaterals of the text under the media box found. Damaged or hostile entries
-// (cyclic forms, reply loops, /Popup pointing anywhere, hostile numbers)
-// end with an error list, never a crash, hang or runaway memory.
+// the quadrilaterals of the text under the media box found; then the page
+// drawn with its annotations and widgets, scaled, and its root annotations
+// deleted. Damaged or hostile entries (cyclic forms, reply loops, /Popup
+// pointing anywhere, hostile numbers) end with an error list or a warning,
+// never a crash, hang or runaway memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "Bastra/Errors.h"
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/DAL/Annotations/Annotation.h"
+#include "Folvex/DAL/Annotations/AnnotationDeletion.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Core/Core.h"
@@ -68,13 +71,36 @@ void WalkFields(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
 }
 
 // The listing must not fail on any one annotation's kind; the text under
-// the page's media box, in both forms.
+// the page's media box, in both forms; the page drawn small, scaled, and
+// cleared of its root annotations, as the page-wide operations do.
 void WalkPage(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
 {
-    const DAL::Page handle(core, page);
+    DAL::Page handle(core, page);
+    std::vector<DAL::Annotation::Ptr> roots;
     try {
-        handle.GetRootAnnotations();
+        roots = handle.GetRootAnnotations();
     } catch (const Bastra::Errors&) {
+    }
+    if (DAL::PageListedAnnots(page).size() <= c_MaxEntries) {
+        try {
+            std::vector<std::uint8_t> pixels(c_Side * c_Side * 3);
+            const RectAltUS box(0, 0, 612, 792);
+            handle.Render(pixels.data(), c_Side, c_Side, DAL::ColorSpace::SRGB, {}, false, 0, box, box,
+                          Bastra::RightAnglesDegs(), DAL::Rendering::Renderer::NoAdjustment,
+                          DAL::Rendering::Renderer::Options(), true, nullptr, nullptr);
+        } catch (const Bastra::Errors&) {
+        }
+        try {
+            handle.Scale(0.5, 0.25);
+        } catch (const Bastra::Errors&) {
+        }
+        try {
+            std::vector<ADP::Dictionary_AnnotationPtr> handles;
+            for (const DAL::Annotation::Ptr& root : roots)
+                handles.push_back(root->GetAnnotationADP());
+            DAL::AnnotDeleteAll(core, page, handles);
+        } catch (const Bastra::Errors&) {
+        }
     }
     try {
         const RectAltUS media = handle.GetMediaBox();
@@ -113,7 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const Bastra::Errors&) {
         }
         WalkFields(core, page);
-        WalkPage(core, page);
+        try {
+            WalkPage(core, page);
+        } catch (const Bastra::Errors&) {
+        }
     } catch (const Bastra::Errors&) {
     }
     return 0;

@@ -1,5 +1,6 @@
 // Construction, the object collection and reading objects for the handles.
 #include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/DocumentChanges.h"
 #include "Folvex/ADP/Initialization.h"
 
 #include <boost/make_shared.hpp>
@@ -49,6 +50,7 @@ Document::Document(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr handler, co
 
 Document::~Document()
 {
+    DocumentChanges::Drop(*this);
     // Only a shut-down typed object model makes this fail, and a destructor
     // has no one to tell.
     try

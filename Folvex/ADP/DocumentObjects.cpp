@@ -2,6 +2,7 @@
 // encryption and signatures.
 #include "Folvex/ADP/Document.h"
 
+#include "Folvex/ADP/DocumentChanges.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
 
@@ -76,6 +77,7 @@ void Document::BackupObject(const SwapableRef* block, ObjectOperation operation)
 {
     if (block == nullptr || !block->objID.IsValid())
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    DocumentChanges::Note(*this, block->objID);
     if (undoStack.empty())
         return;
     RecordSnapshotChange(*block, operation);

@@ -26,6 +26,7 @@
 #include "Bastra/Files.h"
 #include "Bastra/Progress.h"
 #include "Bastra/StringKinds.h"
+#include "Folvex/ADP/DocumentChanges.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Store/SiblingFile.h"
 #include "Folvex/COS/WarningHandler.h"
@@ -531,6 +532,8 @@ void Document::Save(Bastra::ProgressMonitor* monitor)
         FOLVEX_THROW(ERR_INCONSISTENCY);
     undoStack.clear();
     redoStack.clear();
+    // A rewrite may number the objects anew.
+    DocumentChanges::Forget(*this);
     if (Saving::RewriteIfDue(*this, sourceStream, monitor))
         return;
     Saving::AppendInPlace(*this, sourceStream, monitor);
@@ -546,6 +549,8 @@ void Document::SaveTo(IO::Stream::Ptr target, Bastra::ProgressMonitor* monitor)
         FOLVEX_THROW(ERR_INCONSISTENCY);
     undoStack.clear();
     redoStack.clear();
+    // A rewrite may number the objects anew.
+    DocumentChanges::Forget(*this);
     if (Saving::RewriteIfDue(*this, target, monitor))
         return;
     if (target == sourceStream)

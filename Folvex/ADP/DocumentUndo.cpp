@@ -16,6 +16,7 @@
 #include <list>
 #include <vector>
 
+#include "Folvex/ADP/DocumentChanges.h"
 #include "Folvex/ADP/DocumentUndoState.h"
 #include "Folvex/COS/ErrorCodes.h"
 
@@ -120,6 +121,7 @@ std::size_t Document::Undo(bool keepRedo)
 {
     if (undoStack.empty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    DocumentChanges::Forget(*this);
     Snapshot& step = undoStack.back();
     const std::vector<SwapableRef*> blocks = StepBlocks(step);
 
@@ -164,6 +166,7 @@ std::size_t Document::Redo()
 {
     if (redoStack.empty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    DocumentChanges::Forget(*this);
     Snapshot& step = redoStack.back();
     const std::vector<SwapableRef*> blocks = StepBlocks(step);
 

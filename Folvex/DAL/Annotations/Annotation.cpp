@@ -1,5 +1,6 @@
 #include "Folvex/DAL/Annotations/Annotation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,7 @@
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/AnnotationLinks.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Core/AnnotationNames.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Values/Date.h"
 
@@ -105,8 +107,6 @@ void Annotation::CheckBinding() const
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (!m_Core)
         FOLVEX_THROW(ERR_INCONSISTENCY);
-    if (!m_Annotation.IsIndirect())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
 Annotation::Annotation(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
@@ -114,10 +114,14 @@ Annotation::Annotation(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation,
     : m_Annotation(annotation), m_Page(page), m_Core(core)
 {
     CheckBinding();
+    if (!m_Annotation.IsIndirect())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     // Written so that NaN fails too.
     if (!Finite(rect) || !(rect.GetX0() < rect.GetX1()) || !(rect.GetY0() < rect.GetY1()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (!AnnotIsNameUnique(m_Page, name))
+    std::u16string wanted;
+    Bastra::WStrToU16(name, wanted);
+    if (!AnnotationNamesOf(*m_Core).IsFree(m_Page, wanted))
         FOLVEX_THROW(ERR_WRONG_PARAM, name);
 
     ADP::Dictionary_Annotation& dict = DictForChange();
@@ -143,7 +147,7 @@ const ADP::Dictionary_Annotation& Annotation::Dict() const
 ADP::Dictionary_Annotation& Annotation::DictForChange() const
 {
     Dict();
-    m_Annotation.PrepareChange();
+    AnnotPrepareChange(m_Page, m_Annotation);
     return *m_Annotation;
 }
 
@@ -262,10 +266,10 @@ void Annotation::SetName(const std::wstring& name)
     Dict();
     if (m_Page.IsEmpty() || m_Page->annotations.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    if (!AnnotIsNameUnique(m_Page, name))
-        FOLVEX_THROW(ERR_WRONG_PARAM);
     std::u16string text;
     Bastra::WStrToU16(name, text);
+    if (!AnnotationNamesOf(*m_Core).IsFree(m_Page, text))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     if (Dict().nm == text)
         return;
     DictForChange().nm = text;
@@ -477,9 +481,13 @@ void Annotation::SetBorderStyle(BorderStyle style)
 
 Annotation::ColorRGB Annotation::GetColor() const
 {
-    const std::vector<double>& c = Dict().c;
+    std::vector<double> c = Dict().c;
     if (c.size() != 1 && c.size() != 3 && c.size() != 4)
         return ColorRGB();
+    // A file's component outside 0..1 is taken at the nearest end, as
+    // viewers paint it.
+    for (double& component : c)
+        component = std::min(1.0, std::max(0.0, component));
     return ColorRGB(c);
 }
 

@@ -134,11 +134,13 @@ public:
     };
 
     // Wraps an existing annotation: the handle, the page and the core must
-    // be set (ERR_WRONG_PARAM, ERR_WRONG_PARAM, ERR_INCONSISTENCY) and the
-    // dictionary an indirect object (ERR_WRONG_PARAM).
+    // be set (ERR_WRONG_PARAM, ERR_WRONG_PARAM, ERR_INCONSISTENCY). A
+    // dictionary written directly in the page's /Annots is carried too; a
+    // change to it marks the array (or page) that holds it as changed.
     Annotation(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page, Core::Ptr core);
     // Turns a fresh dictionary, already registered and listed in the page's
     // /Annots by the caller, into a new annotation: the checks above, a
+    // dictionary an indirect object (ERR_WRONG_PARAM), a
     // proper finite rectangle, a name unique on the page (ERR_WRONG_PARAM
     // with the name); then /Subtype, /Rect, /NM (a random version-4 UUID for
     // an empty name), /M, /F 0, /C [1 1 1]. Nothing is written when a check
@@ -212,6 +214,8 @@ public:
     virtual void SetBorderDashPattern(const LineDashPattern& pattern);
     BorderStyle GetBorderStyle() const;
     void SetBorderStyle(BorderStyle style);
+    // /C; a component outside 0..1 taken at the nearest end, a number of
+    // components other than 1, 3 or 4 as absent.
     virtual ColorRGB GetColor() const;
     virtual void SetColor(const ColorRGB& color);
 

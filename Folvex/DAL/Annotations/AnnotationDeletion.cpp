@@ -1,9 +1,13 @@
 #include "Folvex/DAL/Annotations/AnnotationDeletion.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
+#include <typeinfo>
 #include <utility>
+
+#include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
@@ -13,6 +17,7 @@
 #include "Folvex/COS/Store/Document.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
+#include "Folvex/DAL/Core/DocumentReferences.h"
 #include "Folvex/DAL/Document/Page.h"
 
 namespace Vantrelle {
@@ -26,28 +31,213 @@ typedef ADP::Dictionary_AnnotationPtr DictPtr;
 typedef const ADP::Memory::SwapableRef* Block;
 
 // The dictionary, announced for change.
-Dict& Open(const DictPtr& handle)
+Dict& Open(const ADP::Dictionary_PagePtr& page, const DictPtr& handle)
 {
     LoadTyped(handle);
-    handle.PrepareChange();
+    AnnotPrepareChange(page, handle);
     return *handle;
 }
 
+// The dictionary a reference names, or null when it names nothing that
+// can be read as an annotation (a missing or deleted object, or one of
+// another class): such a target counts as absent. An abort or a lack of
+// memory still passes on.
+const Dict* Readable(const DictPtr& handle)
+{
+    if (handle.IsEmpty())
+        return nullptr;
+    try {
+        return &LoadTyped(handle);
+    } catch (const Bastra::Errors& errors) {
+        if (errors.Has(Bastra::aborted) || errors.Has(GetErrorCodeString(ERR_NOT_ENOUGH_MEMORY)))
+            throw;
+    } catch (const std::bad_cast&) {
+    }
+    return nullptr;
+}
+
+bool IsMarkupDict(const Dict& dict)
+{
+    return dict.otherSubtype.empty() && Dict::IsMarkup(dict.subtype);
+}
+
 // The popup a markup annotation's /Popup names, when it really is one of
-// its own: a Popup whose /Parent is the annotation or absent. A /Popup
-// naming another markup annotation, or another annotation's popup, is no
-// part of this annotation.
+// its own: a Popup whose /Parent is the annotation, absent, or names
+// nothing readable. A /Popup naming another markup annotation, another
+// annotation's popup or nothing readable is no part of this annotation.
 DictPtr OwnPopup(const DictPtr& owner, const Dict& dict)
 {
-    if (!AnnotIsMarkup(owner) || dict.markup.popup.IsEmpty())
+    if (!IsMarkupDict(dict))
         return DictPtr();
-    const DictPtr& popup = dict.markup.popup;
-    const Dict& candidate = LoadTyped(popup);
-    if (!candidate.Is(Dict::Subtype::Popup))
+    const Dict* candidate = Readable(dict.markup.popup);
+    if (candidate == nullptr || !candidate->Is(Dict::Subtype::Popup))
         return DictPtr();
-    if (!candidate.popupParent.IsEmpty() && !AnnotIsSame(candidate.popupParent, owner))
+    if (Readable(candidate->popupParent) != nullptr && !AnnotIsSame(candidate->popupParent, owner))
         return DictPtr();
-    return popup;
+    return dict.markup.popup;
+}
+
+// The indirect objects an annotation's appearance names directly: its
+// appearance dictionary, the state dictionaries and the forms.
+void AppearanceObjects(const Dict& dict, std::vector<COS::ObjID>& ids)
+{
+    auto add = [&](const ADP::Memory::SwapablePtrBase& handle) {
+        if (!handle.IsEmpty() && handle.IsIndirect())
+            ids.push_back(handle.GetObjID());
+    };
+    if (dict.ap.IsEmpty())
+        return;
+    add(dict.ap);
+    try {
+        const ADP::Dictionary_Appearance& ap = LoadTyped(dict.ap);
+        for (const ADP::Stream_XObject_FormPtr* form : {&ap.N_Stream, &ap.R_Stream, &ap.D_Stream})
+            add(*form);
+        for (const ADP::Dictionary_AppearanceStatesPtr* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary}) {
+            if (states->IsEmpty())
+                continue;
+            add(*states);
+            for (const auto& state : LoadTyped(*states).values)
+                add(state.second);
+        }
+    } catch (const Bastra::Errors& errors) {
+        // A damaged appearance is left to whoever still names it.
+        if (errors.Has(Bastra::aborted) || errors.Has(GetErrorCodeString(ERR_NOT_ENOUGH_MEMORY)))
+            throw;
+    } catch (const std::bad_cast&) {
+    }
+}
+
+// Everything one deletion does, worked out before the first change.
+struct DeletionPlan
+{
+    // The annotations to delete, each once.
+    std::vector<DictPtr> doomed;
+    std::set<Block> doomedBlocks;
+    std::set<COS::ObjID> doomedIds;
+    // Survivors that name a deleted annotation: their /Popup, a popup's
+    // /Parent, a group subordinate's /IRT.
+    std::vector<DictPtr> losePopup, loseParent, release;
+    // What the deleted annotations' appearances name.
+    std::vector<COS::ObjID> appearances;
+
+    bool Doomed(const DictPtr& handle) const
+    {
+        if (handle.IsEmpty())
+            return false;
+        if (doomedBlocks.count(handle.GetRef()) != 0)
+            return true;
+        return handle.IsIndirect() && doomedIds.count(handle.GetObjID()) != 0;
+    }
+};
+
+DeletionPlan PlanDeletion(const ADP::Dictionary_PagePtr& page, const std::vector<DictPtr>& targets)
+{
+    // One pass over the page: who answers whom. Each entry once, so an
+    // entry listed twice never doubles the work; an entry that cannot be
+    // read answers nobody.
+    const std::vector<DictPtr> entries = PageListedAnnots(page);
+    std::map<COS::ObjID, Block> blockById;
+    std::set<Block> listedBlocks;
+    for (const DictPtr& entry : entries) {
+        listedBlocks.insert(entry.GetRef());
+        if (entry.IsIndirect())
+            blockById[entry.GetObjID()] = entry.GetRef();
+    }
+    auto blockOf = [&](const DictPtr& handle) -> Block {
+        if (handle.IsIndirect()) {
+            const auto found = blockById.find(handle.GetObjID());
+            if (found != blockById.end())
+                return found->second;
+        }
+        return handle.GetRef();
+    };
+    for (const DictPtr& target : targets)
+        if (listedBlocks.count(blockOf(target)) == 0)
+            FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+
+    std::multimap<Block, DictPtr> replies;
+    for (const DictPtr& entry : entries) {
+        const Dict* dict = Readable(entry);
+        if (dict != nullptr && (AnnotIsReply(entry) || AnnotIsStateReply(entry)) &&
+            Readable(dict->markup.irt) != nullptr)
+            replies.emplace(blockOf(dict->markup.irt), entry);
+    }
+
+    // Everything to delete, depth first with an explicit stack and a set of
+    // what was met, so that a thread of any length ends and a loop is
+    // followed once: each annotation, then its own popup, its replies and
+    // its state replies. The popup found here is the one deleted.
+    DeletionPlan plan;
+    std::set<Block> visited;
+    std::vector<DictPtr> stack(targets.rbegin(), targets.rend());
+    while (!stack.empty()) {
+        const DictPtr top = stack.back();
+        stack.pop_back();
+        if (!visited.insert(blockOf(top)).second)
+            continue;
+        const Dict* dict = Readable(top);
+        plan.doomed.push_back(top);
+        plan.doomedBlocks.insert(top.GetRef());
+        if (top.IsIndirect())
+            plan.doomedIds.insert(top.GetObjID());
+        if (dict == nullptr)
+            continue;
+        AppearanceObjects(*dict, plan.appearances);
+        std::vector<DictPtr> children;
+        const DictPtr popup = OwnPopup(top, *dict);
+        if (!popup.IsEmpty())
+            children.push_back(popup);
+        const auto range = replies.equal_range(blockOf(top));
+        for (auto it = range.first; it != range.second; ++it)
+            children.push_back(it->second);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+
+    // The survivors that name a deleted annotation.
+    for (const DictPtr& entry : entries) {
+        if (plan.Doomed(entry))
+            continue;
+        const Dict* dict = Readable(entry);
+        if (dict == nullptr)
+            continue;
+        if (IsMarkupDict(*dict) && plan.Doomed(dict->markup.popup))
+            plan.losePopup.push_back(entry);
+        if (dict->Is(Dict::Subtype::Popup) && plan.Doomed(dict->popupParent))
+            plan.loseParent.push_back(entry);
+        if (AnnotIsGroupSubordinate(entry) && plan.Doomed(dict->markup.irt))
+            plan.release.push_back(entry);
+    }
+    return plan;
+}
+
+// Deletes what the deleted annotations' appearances named and nothing the
+// document still refers to, and then what those objects named on the same
+// terms: appearance streams with their resources, never a font or an image
+// another page or form still uses.
+void DeleteUnusedAppearances(const Core::Ptr& core, std::vector<COS::ObjID> pending)
+{
+    ADP::Document& document = core->m_Document;
+    DocumentReferences& references = ReferencesOf(*core);
+    std::set<COS::ObjID> done;
+    while (!pending.empty()) {
+        const COS::ObjID id = pending.back();
+        pending.pop_back();
+        if (!done.insert(id).second || !document.GetCOSDocument()->CheckIfIndirectObjectExists(id) ||
+            references.ReferencesTo(id) != 0)
+            continue;
+        const std::vector<COS::ObjID> named = references.ReferencesOf(id);
+        try {
+            const COS::ObjectPtr reference = boost::make_shared<COS::Object>();
+            reference->MakeReference(id);
+            document.DeleteObject(ADP::Memory::SwapablePtr<ADP::Memory::Swapable>(document.GetObjectPtr(reference)));
+        } catch (const Bastra::Errors& errors) {
+            // One held by someone (pinned) stays.
+            if (errors.Has(Bastra::aborted) || errors.Has(GetErrorCodeString(ERR_NOT_ENOUGH_MEMORY)))
+                throw;
+            continue;
+        }
+        pending.insert(pending.end(), named.begin(), named.end());
+    }
 }
 
 } // namespace
@@ -89,7 +279,7 @@ ADP::Dictionary_AnnotationPtr AnnotAddPopup(const Core::Ptr core, const ADP::Dic
     core->m_Document.AddNewObject(popup);
     try {
         PageAddAnnot(page, popup);
-        Open(annotation).markup.popup = popup;
+        Open(page, annotation).markup.popup = popup;
     } catch (...) {
         try {
             if (!page->annotations.IsEmpty())
@@ -104,115 +294,56 @@ ADP::Dictionary_AnnotationPtr AnnotAddPopup(const Core::Ptr core, const ADP::Dic
 
 void AnnotDelete(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation)
 {
-    if (!core || page.IsEmpty() || annotation.IsEmpty())
+    if (annotation.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    LoadTyped(annotation);
-
-    // One pass over the page: who answers whom. Each entry once, so an
-    // entry listed twice never doubles the work.
-    const std::vector<DictPtr> entries = PageListedAnnots(page);
-    const auto listed = [&](const DictPtr& handle) {
-        for (const DictPtr& entry : entries)
-            if (AnnotIsSame(entry, handle))
-                return true;
-        return false;
-    };
-    if (!listed(annotation))
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    std::multimap<Block, DictPtr> replies, subordinates;
-    std::map<COS::ObjID, Block> blockById;
-    for (const DictPtr& entry : entries)
-        if (entry.IsIndirect())
-            blockById[entry.GetObjID()] = entry.GetRef();
-    auto blockOf = [&](const DictPtr& handle) -> Block {
-        if (handle.IsIndirect()) {
-            const auto found = blockById.find(handle.GetObjID());
-            if (found != blockById.end())
-                return found->second;
-        }
-        return handle.GetRef();
-    };
-    for (const DictPtr& entry : entries) {
-        if (AnnotIsReply(entry) || AnnotIsStateReply(entry))
-            replies.emplace(blockOf(LoadTyped(entry).markup.irt), entry);
-        else if (AnnotIsGroupSubordinate(entry))
-            subordinates.emplace(blockOf(LoadTyped(entry).markup.irt), entry);
-    }
-
-    // Everything to delete, depth first with an explicit stack: the
-    // annotation, then for each its own popup, replies and state replies.
-    std::vector<DictPtr> doomed;
-    std::set<Block> visited;
-    std::vector<std::pair<DictPtr, std::size_t>> stack{{annotation, 0}};
-    while (!stack.empty()) {
-        const std::pair<DictPtr, std::size_t> top = stack.back();
-        stack.pop_back();
-        if (!visited.insert(blockOf(top.first)).second)
-            continue;
-        if (top.second > ADP::MaxTreeDepth)
-            FOLVEX_THROW(ERR_PDF_STRUCTURE);
-        doomed.push_back(top.first);
-        std::vector<DictPtr> children;
-        const DictPtr popup = OwnPopup(top.first, LoadTyped(top.first));
-        if (!popup.IsEmpty())
-            children.push_back(popup);
-        const auto range = replies.equal_range(blockOf(top.first));
-        for (auto it = range.first; it != range.second; ++it)
-            children.push_back(it->second);
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.emplace_back(*it, top.second + 1);
-    }
-
-    for (const DictPtr& handle : doomed) {
-        Dict& dict = Open(handle);
-        if (AnnotIsMarkup(handle)) {
-            if (!dict.markup.popup.IsEmpty()) {
-                const DictPtr popup = OwnPopup(handle, dict);
-                if (!popup.IsEmpty() && !LoadTyped(popup).popupParent.IsEmpty())
-                    Open(popup).popupParent = DictPtr();
-                dict.markup.popup = DictPtr();
-            }
-            if (!dict.markup.irt.IsEmpty()) {
-                dict.markup.irt = DictPtr();
-                dict.markup.rt = Dict::Markup::RT::Reply;
-            }
-        }
-        if (dict.Is(Dict::Subtype::Popup) && !dict.popupParent.IsEmpty()) {
-            // The parent keeps a /Popup that names another annotation.
-            const DictPtr parent = dict.popupParent;
-            if (AnnotIsSame(LoadTyped(parent).markup.popup, handle))
-                Open(parent).markup.popup = DictPtr();
-            dict.popupParent = DictPtr();
-        }
-        const auto range = subordinates.equal_range(blockOf(handle));
-        for (auto it = range.first; it != range.second; ++it) {
-            if (visited.count(blockOf(it->second)) != 0)
-                continue;
-            Dict& subordinate = Open(it->second);
-            subordinate.markup.irt = DictPtr();
-            subordinate.markup.rt = Dict::Markup::RT::Reply;
-        }
-        if (listed(handle)) {
-            PageRemoveAnnot(page, handle);
-            // An entry listed twice would name a deleted object.
-            while (true) {
-                try {
-                    PageRemoveAnnot(page, handle);
-                } catch (const Bastra::Errors&) {
-                    break;
-                }
-            }
-        }
-        if (handle.IsIndirect())
-            core->m_Document.DeleteObject(handle);
-    }
+    AnnotDeleteAll(core, page, {annotation});
 }
 
-// The ids of the objects reachable from the catalog and the information
-// dictionary in the document's current state. A page dictionary counts only
-// when reached through a page tree's /Kids: a page taken off the tree is
-// still named by destinations and annotations' /P, but uses nothing any
-// more.
+void AnnotDeleteAll(const Core::Ptr core, const ADP::Dictionary_PagePtr page,
+                    const std::vector<ADP::Dictionary_AnnotationPtr>& annotations)
+{
+    if (!core || page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    for (const DictPtr& annotation : annotations)
+        if (annotation.IsEmpty())
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (annotations.empty())
+        return;
+    const DeletionPlan plan = PlanDeletion(page, annotations);
+    // What the appearances name is read while they are still named.
+    ReferencesOf(*core).Update();
+
+    // ---- Changes: nothing below reads what a change may have removed ----
+    for (const DictPtr& survivor : plan.losePopup)
+        Open(page, survivor).markup.popup = DictPtr();
+    for (const DictPtr& survivor : plan.loseParent)
+        Open(page, survivor).popupParent = DictPtr();
+    for (const DictPtr& survivor : plan.release) {
+        Dict& dict = Open(page, survivor);
+        dict.markup.irt = DictPtr();
+        dict.markup.rt = Dict::Markup::RT::Reply;
+    }
+    // Every entry of a deleted annotation in one pass: an entry listed
+    // twice would name a deleted object.
+    ADP::Memory::SwapablePtr<ADP::Array<ADP::Dictionary_InteractiveForm_FieldPtr, DictPtr>> annots =
+        page->annotations;
+    if (annots.IsIndirect())
+        annots.PrepareChange();
+    else
+        page.PrepareChange();
+    auto& items = *annots;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const ADP::ArrayItem<ADP::Dictionary_InteractiveForm_FieldPtr, DictPtr>& item) {
+                                   return plan.Doomed(item.second);
+                               }),
+                items.end());
+    ADP::Document& document = core->m_Document;
+    for (const DictPtr& handle : plan.doomed)
+        if (handle.IsIndirect() && document.GetCOSDocument()->CheckIfIndirectObjectExists(handle.GetObjID()))
+            document.DeleteObject(handle);
+    DeleteUnusedAppearances(core, plan.appearances);
+}
+
 namespace {
 
 struct XObjectWalk
@@ -293,7 +424,7 @@ void DeleteXObjectsRecursively(const Core::Ptr core, const std::vector<ADP::Stre
     if (walk.order.empty())
         return;
     // What another page, form or annotation still uses stays.
-    const std::set<COS::ObjID> used = ReachableObjects(*core);
+    const std::set<COS::ObjID> used = ReferencesOf(*core).Reachable();
     for (const auto& step : walk.order)
         if (used.count(step.first) == 0)
             step.second();

@@ -11,7 +11,6 @@
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/DAL/Core/Core.h"
-#include "Folvex/DAL/Core/ReachableObjects.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -32,16 +31,22 @@ ADP::Dictionary_AnnotationPtr AnnotAddPopup(const Core::Ptr core, const ADP::Dic
 // (whole threads), releasing its group subordinates (/IRT removed, /RT R),
 // removing each deleted one's /Annots entries (all of them: an entry listed
 // twice would name a deleted object) and deleting its object. A /Popup is
-// followed only to a Popup whose /Parent is the annotation or absent; a
-// popup's /Parent loses its /Popup only when that names the popup. Objects
-// it refers to (appearance streams and the like) stay. The walk keeps a set
-// of what it has visited, so a thread that loops or an entry listed twice is
-// handled once; a thread deeper than ADP::MaxTreeDepth is ERR_PDF_STRUCTURE
-// before anything changes. A null core, an empty page or annotation:
-// ERR_WRONG_PARAM; an annotation the page does not list:
-// ERR_OBJECT_NOT_FOUND before anything changes. A later failure leaves the
-// earlier steps done.
+// followed only to a Popup whose /Parent is the annotation or absent; an
+// annotation that survives loses a /Popup or /Parent naming a deleted one.
+// A reference that names a missing or deleted object, or one of another
+// class, counts as absent. The appearance streams of the deleted
+// annotations go too, with what they alone use, where nothing else in the
+// document still refers to them. The walk keeps a set of what it has
+// visited, so a thread of any length, one that loops or an entry listed
+// twice is handled once. Everything is worked out before the first change.
+// A null core, an empty page or annotation: ERR_WRONG_PARAM; an annotation
+// the page does not list: ERR_OBJECT_NOT_FOUND before anything changes.
 void AnnotDelete(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation);
+// The same for several annotations of the page at once (all of a page's
+// roots, say), worked out together: deleting one never leaves another to
+// name what is gone. None: nothing changes.
+void AnnotDeleteAll(const Core::Ptr core, const ADP::Dictionary_PagePtr page,
+                    const std::vector<ADP::Dictionary_AnnotationPtr>& annotations);
 
 // Deletes the XObjects of the lists and, for each form, the XObjects of its
 // resources, recursively (inner forms before outer ones). Each object is

@@ -220,6 +220,60 @@ TEST_F(ThreadTest, APopupEntryThatIsNoOwnPopupIsNotFollowed)
     EXPECT_TRUE(AnnotIsSame(A(other, 4)->markup.popup, A(other, 5)));
 }
 
+// Faults of files that used to stop a deletion half-way: a popup named by
+// two members of one thread (4 and its reply 5 both name popup 6), a
+// /Popup and a /Parent naming objects the file lacks (7, 8), a /Popup
+// naming an object of another class (9); each deleted whole, nothing left
+// naming what is gone.
+TEST_F(AnnotationDeletionTest, DanglingAndSharedTargetsNeverStopADeletion)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R");
+    pdf.Add(4, Annot("Square", "/Popup 6 0 R"));
+    pdf.Add(5, Annot("Circle", "/IRT 4 0 R /Popup 6 0 R"));
+    pdf.Add(6, Annot("Popup", "/Parent 4 0 R"));
+    pdf.Add(7, Annot("Square", "/Popup 97 0 R"));
+    pdf.Add(8, Annot("Popup", "/Parent 98 0 R"));
+    pdf.Add(9, Annot("Square", "/Popup 3 0 R"));
+    pdf.Add(10, Annot("Circle", ""));
+    const Core::Ptr core = CoreOf(pdf);
+    EXPECT_EQ(FailureCode([&] { AnnotDelete(core, PageOf(core), A(core, 4)); }), "");
+    EXPECT_EQ(AnnotsOf(core), std::vector<COS::ObjNo>({7, 8, 9, 10}));
+    for (const COS::ObjNo n : {7u, 8u, 9u})
+        EXPECT_EQ(FailureCode([&] { AnnotDelete(core, PageOf(core), A(core, n)); }), "") << n;
+    EXPECT_EQ(AnnotsOf(core), std::vector<COS::ObjNo>({10}));
+    const auto objects = Saved(core, "dangling.pdf");
+    for (const COS::ObjNo gone : {4u, 5u, 6u, 7u, 8u, 9u})
+        EXPECT_TRUE(Gone(objects, gone)) << gone;
+    EXPECT_FALSE(Gone(objects, 3));
+}
+
+// Appearance streams go with their annotation (with the image only they
+// use), unless another annotation shows the same stream.
+TEST_F(AnnotationDeletionTest, AppearancesGoWithTheirAnnotation)
+{
+    PdfBuilder pdf;
+    const std::string image = "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                              "/BitsPerComponent 8 /Length 1 >>\nstream\n\x80\nendstream";
+    const std::string draw = "/I Do";
+    pdf.Add(4, Annot("Square", "/AP << /N 20 0 R >>"));
+    pdf.Add(5, Annot("Square", "/AP << /N 22 0 R >>"));
+    pdf.Add(6, Annot("Square", "/AP << /N 22 0 R >>"));
+    pdf.Add(20, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /I 21 0 R >> >> "
+                "/Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw + "\nendstream");
+    pdf.Add(21, image);
+    pdf.Add(22, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length 0 >>\nstream\n\nendstream");
+    AddPage(pdf, "4 0 R 5 0 R 6 0 R");
+    const Core::Ptr core = CoreOf(pdf);
+    AnnotDelete(core, PageOf(core), A(core, 4));
+    AnnotDelete(core, PageOf(core), A(core, 5));
+    EXPECT_EQ(AnnotsOf(core), std::vector<COS::ObjNo>({6}));
+    const auto objects = Saved(core, "appearances.pdf");
+    for (const COS::ObjNo gone : {4u, 5u, 20u, 21u})
+        EXPECT_TRUE(Gone(objects, gone)) << gone;
+    EXPECT_FALSE(Gone(objects, 22));
+}
+
 TEST_F(AnnotationDeletionTest, LongReplyChainsAndLoopsEnd)
 {
     // A chain of 400 replies, each with a popup; and 4000 and 4001 answering

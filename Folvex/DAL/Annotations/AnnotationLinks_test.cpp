@@ -131,7 +131,8 @@ TEST_F(AnnotationLinksTest, DeleteEndsOnLoopsAndDeepThreads)
     AnnotationsTest::Annot(core, 6)->Delete();
     EXPECT_EQ(AnnotsOf(core), std::vector<COS::ObjNo>({7}));
 
-    // A thread deeper than the bound is refused before anything changes.
+    // A genuine thread of any depth goes whole: the walk keeps no bound of
+    // its own.
     PdfBuilder deep;
     std::string annots;
     const COS::ObjNo count = 600;
@@ -141,8 +142,8 @@ TEST_F(AnnotationLinksTest, DeleteEndsOnLoopsAndDeepThreads)
     }
     AddPage(deep, annots);
     const Core::Ptr deepCore = CoreOf(deep, "deep.pdf");
-    EXPECT_EQ(FailureCode([&] { AnnotationsTest::Annot(deepCore, 4)->Delete(); }), CodeOf(ERR_PDF_STRUCTURE));
-    EXPECT_EQ(AnnotsOf(deepCore).size(), count);
+    EXPECT_EQ(FailureCode([&] { AnnotationsTest::Annot(deepCore, 4)->Delete(); }), "");
+    EXPECT_TRUE(AnnotsOf(deepCore).empty());
 }
 
 TEST_F(AnnotationLinksTest, PopupOfAMarkupAnnotation)

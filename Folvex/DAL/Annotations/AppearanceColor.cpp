@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <typeinfo>
+#include <unordered_map>
 
 #include <boost/make_shared.hpp>
 
@@ -15,6 +16,8 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/PageAnnotations.h"
+#include "Folvex/DAL/Core/DocumentReferences.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/StringBuffer.h"
 
@@ -87,6 +90,21 @@ void ReachStates(const StatesPtr& states, std::set<COS::ObjID>& found, std::set<
         Reach(entry.second, found, visited, 0);
 }
 
+// Every indirect object of an annotation's appearances.
+void ReachAppearance(const ADP::Dictionary_Annotation& dict, std::set<COS::ObjID>& found,
+                     std::set<COS::ObjID>& visited)
+{
+    if (dict.ap.IsEmpty())
+        return;
+    if (dict.ap.IsIndirect())
+        found.insert(dict.ap.GetObjID());
+    const ADP::Dictionary_Appearance& ap = LoadTyped(dict.ap);
+    for (const FormPtr* form : {&ap.N_Stream, &ap.R_Stream, &ap.D_Stream})
+        Reach(*form, found, visited, 0);
+    for (const StatesPtr* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary})
+        ReachStates(*states, found, visited);
+}
+
 // A copy made by value still holds the direct parts of its original (its
 // handles name the same objects in memory): those that a rewrite changes
 // are copied too, so the original stays as it was.
@@ -121,6 +139,40 @@ const std::set<COS::ObjID>& AppearanceColor::Shared()
     if (m_SharedKnown)
         return m_Shared;
     m_SharedKnown = true;
+    // The annotation's own appearance objects; one is shared when the
+    // document holds more references to it than the annotation and those
+    // objects themselves do, or when a shared one reaches it. The document's references are kept up to
+    // date with its changes, so recolouring every annotation of a page
+    // never reads the others' appearances again and again.
+    DocumentReferences& references = ReferencesOf(*m_Core);
+    if (m_Annotation.IsIndirect() && references.ReferencesTo(m_Annotation.GetObjID()) != 0) {
+        std::set<COS::ObjID> own, visited;
+        ReachAppearance(LoadTyped(m_Annotation), own, visited);
+        std::unordered_map<COS::ObjID, std::size_t, COS::ObjID::Hasher> inside;
+        std::vector<COS::ObjID> holders(own.begin(), own.end());
+        holders.push_back(m_Annotation.GetObjID());
+        for (const COS::ObjID& holder : holders)
+            for (const COS::ObjID& named : references.ReferencesOf(holder))
+                ++inside[named];
+        // An object named from outside is shared, and so is everything it
+        // reaches: another annotation shows that too.
+        std::vector<COS::ObjID> pending;
+        for (const COS::ObjID& id : own)
+            if (references.ReferencesTo(id) > inside[id])
+                pending.push_back(id);
+        while (!pending.empty()) {
+            const COS::ObjID id = pending.back();
+            pending.pop_back();
+            if (own.count(id) == 0 || !m_Shared.insert(id).second)
+                continue;
+            const std::vector<COS::ObjID> named = references.ReferencesOf(id);
+            pending.insert(pending.end(), named.begin(), named.end());
+        }
+        return m_Shared;
+    }
+    // An annotation the document's references do not reach (of a page off
+    // the page tree, or written directly in /Annots): the other
+    // annotations are looked at one by one.
     std::vector<ADP::Dictionary_PagePtr> pages;
     if (m_Sharers == Sharers::Document)
         pages.assign(m_Core->m_Pages.begin(), m_Core->m_Pages.end());
@@ -136,16 +188,7 @@ const std::set<COS::ObjID>& AppearanceColor::Shared()
                 (other.IsIndirect() && m_Annotation.IsIndirect() && other.GetObjID() == m_Annotation.GetObjID()))
                 continue;
             try {
-                const ADP::Dictionary_Annotation& dict = LoadTyped(other);
-                if (dict.ap.IsEmpty())
-                    continue;
-                if (dict.ap.IsIndirect())
-                    m_Shared.insert(dict.ap.GetObjID());
-                const ADP::Dictionary_Appearance& ap = LoadTyped(dict.ap);
-                for (const FormPtr* form : {&ap.N_Stream, &ap.R_Stream, &ap.D_Stream})
-                    Reach(*form, m_Shared, visited, 0);
-                for (const StatesPtr* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary})
-                    ReachStates(*states, m_Shared, visited);
+                ReachAppearance(LoadTyped(other), m_Shared, visited);
             } catch (const Bastra::Errors&) {
                 // An entry that is no readable annotation shares nothing we
                 // could change through it.
@@ -357,14 +400,14 @@ ADP::Dictionary_Appearance& AppearanceColor::OwnAppearance()
         for (StatesPtr* states : {&own->N_Dictionary, &own->R_Dictionary, &own->D_Dictionary})
             if (!states->IsEmpty() && !states->IsIndirect())
                 *states = StatesPtr(new ADP::Dictionary_AppearanceStates(LoadTyped(*states)));
-        m_Annotation.PrepareChange();
+        AnnotPrepareChange(m_Page, m_Annotation);
         m_Annotation->ap = own;
         return *own;
     }
     if (ap.IsIndirect())
         ap.PrepareChange();
     else
-        m_Annotation.PrepareChange();
+        AnnotPrepareChange(m_Page, m_Annotation);
     return *m_Annotation->ap;
 }
 

@@ -10,12 +10,16 @@
 // that carry both, or adds the graphics state "GS0" (CA, ca, BM Normal,
 // AIS false) selected at the front of the content.
 //
-// Objects shared with other annotations of the page (appearance and state
+// Objects shared with other annotations (appearance and state
 // dictionaries, forms, resource dictionaries, graphics states) are never
 // changed: the annotation gets a private copy first, so recolouring one of
-// two annotations that share an appearance leaves the other as it was.
-// Kinds whose appearances are often repeated over the pages (watermarks)
-// look for sharers in the whole document instead.
+// two annotations that share an appearance leaves the other as it was. An
+// object counts as shared when anything else in the document (another
+// annotation, a page's or a form's resources) refers to it, as the core's
+// DocumentReferences tell; for an annotation they do not reach, the other
+// annotations of the page (or, for kinds whose appearances are often
+// repeated over the pages, such as watermarks, of the document) are looked
+// at.
 // Walks over "Do" keep the forms on their path and stop at
 // ADP::MaxTreeDepth: a form that draws itself, directly or through others,
 // is reported as an ERR_PDF_STRUCTURE warning and left as it is; a form

@@ -127,8 +127,12 @@ bool Highlight::RenderMissing(Rendering::Renderer& renderer, Appearance, const R
                               const Bastra::RightAnglesDegs& rotation) const
 {
     Dict();
+    // Without a colour the marking is transparent: nothing to draw.
+    const ColorRGB color = GetColor();
+    if (color.IsAbsent())
+        return false;
     C::Operators operators;
-    operators.push_back(FillColor(GetColor()));
+    operators.push_back(FillColor(color));
     AddQuads(operators, GetQuadPoints(), 0, 0);
     RenderOperators(renderer, operators, rect, rotation);
     return true;

@@ -48,8 +48,8 @@ public:
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
 
-    // The quadrilaterals filled opaque in /C; no colour: ERR_INCONSISTENCY
-    // with the count 0.
+    // The quadrilaterals filled opaque in /C; without a colour the marking
+    // is transparent and nothing is drawn (false).
     bool RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
                        const Bastra::RightAnglesDegs& rotation) const override;
 

@@ -134,11 +134,14 @@ TEST_F(HighlightTest, DrawnWithoutAppearance)
                            Bastra::RightAnglesDegs(0, true));
     const std::size_t i = (std::size_t(size - 1 - 40) * size + 60) * 3;
     EXPECT_EQ(std::vector<int>({pixels[i], pixels[i + 1], pixels[i + 2]}), std::vector<int>({0, 0, 255}));
+    // Without a colour the marking is transparent: nothing drawn, the
+    // buffer white.
     EXPECT_EQ(FailureCode([&] {
                   Annot(core, 5)->Render(Annotation::Normal, pixels.data(), size, size, ColorSpace::SRGB, {}, false,
                                          0, page, page, Bastra::RightAnglesDegs(0, true));
               }),
-              CodeOf(ERR_INCONSISTENCY));
+              "");
+    EXPECT_EQ(std::vector<int>({pixels[i], pixels[i + 1], pixels[i + 2]}), std::vector<int>({255, 255, 255}));
     EXPECT_EQ(FailureCode([&] { Highlight(Handle<ADP::Dictionary_Annotation>(core, 6), PageOf(core), core); }),
               CodeOf(ERR_WRONG_PARAM));
 }

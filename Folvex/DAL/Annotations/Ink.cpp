@@ -117,6 +117,9 @@ void Ink::CreateDrawingOps(ADP::Content::Operators& operators) const
 bool Ink::RenderMissing(Rendering::Renderer& renderer, Appearance, const RectAltUS& rect,
                         const Bastra::RightAnglesDegs& rotation) const
 {
+    // Without a colour the strokes are transparent: nothing to draw.
+    if (GetColor().IsAbsent())
+        return false;
     C::Operators operators;
     CreateDrawingOps(operators);
     RenderOperators(renderer, operators, rect, rotation);

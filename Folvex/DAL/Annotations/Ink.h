@@ -45,6 +45,7 @@ public:
     // when there is one, then every path of two points or more, stroked
     // together.
     void CreateDrawingOps(ADP::Content::Operators& operators) const;
+    // Those operators; nothing without a colour (false).
     bool RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
                        const Bastra::RightAnglesDegs& rotation) const override;
 };

@@ -85,8 +85,8 @@ TEST_F(InkTest, SetPathsChecksFirst)
 }
 
 // Drawn from the paths: colour, width when not 1 (before the dash), then
-// every path of two points or more, stroked together; no colour is an
-// inconsistency.
+// every path of two points or more, stroked together; without a colour the
+// strokes are transparent and nothing is drawn.
 TEST_F(InkTest, DrawingWithoutAppearance)
 {
     PdfBuilder pdf;
@@ -99,7 +99,7 @@ TEST_F(InkTest, DrawingWithoutAppearance)
     EXPECT_TRUE(Testing::SameOps(Ops(*InkOf(core, 4)), "0 0 1 RG 10 10 m 20 20 l 30 10 l S")) << Ops(*InkOf(core, 4));
     EXPECT_TRUE(Testing::SameOps(Ops(*InkOf(core, 5)), "0.5019607843 G 2.5 w [ 2 1 ] 0 d 10 10 m 20 20 l S"))
         << Ops(*InkOf(core, 5));
-    EXPECT_EQ(FailureCode([&] { Testing::Ours(*InkOf(core, 6), 40, 40); }), CodeOf(ERR_INCONSISTENCY));
+    EXPECT_EQ(Testing::Ours(*InkOf(core, 6), 40, 40).NotWhite(), 0);
     const Testing::Picture drawn = Testing::Ours(*InkOf(core, 4), 40, 40);
     EXPECT_GT(drawn.NotWhite(), 20);
     // Blue on the first stroke, between (10, 10) and (20, 20).

@@ -134,6 +134,19 @@ void Collect(const ADP::Dictionary_PagePtr& page, const DictPtr& annotation, std
 
 } // namespace
 
+void AnnotPrepareChange(const ADP::Dictionary_PagePtr& page, const ADP::Dictionary_AnnotationPtr& annotation)
+{
+    if (annotation.IsIndirect() || page.IsEmpty()) {
+        annotation.PrepareChange();
+        return;
+    }
+    const AnnotsPtr annots = page->annotations;
+    if (!annots.IsEmpty() && annots.IsIndirect())
+        annots.PrepareChange();
+    else
+        page.PrepareChange();
+}
+
 bool AnnotIsSame(const ADP::Dictionary_AnnotationPtr& a, const ADP::Dictionary_AnnotationPtr& b)
 {
     return Same(a, b);

@@ -70,6 +70,12 @@ void AnnotGetStateReplies(const ADP::Dictionary_PagePtr page, const ADP::Diction
 void AnnotGetGroupSubordinates(const ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation,
                                std::vector<ADP::Dictionary_AnnotationPtr>& list);
 
+// Announces a change of the annotation's dictionary: the dictionary itself
+// when it is an indirect object; for one written directly in the page's
+// /Annots, the array (or the page) that holds it, so that the change is
+// saved with it.
+void AnnotPrepareChange(const ADP::Dictionary_PagePtr& page, const ADP::Dictionary_AnnotationPtr& annotation);
+
 // Whether two handles designate the same annotation (both empty: false).
 bool AnnotIsSame(const ADP::Dictionary_AnnotationPtr& a, const ADP::Dictionary_AnnotationPtr& b);
 // The annotation entries of the page's /Annots, each once, in order; none

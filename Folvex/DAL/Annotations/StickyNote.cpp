@@ -183,7 +183,13 @@ bool StickyNote::RenderMissing(Rendering::Renderer& renderer, Appearance appeara
     const COS::NameString icon = GetIcon();
     ADP::Content::Operators operators;
     Bastra::RectAlt<ContentSpace> box;
-    GetExtPDFResOps(Type::Text, COS::NameConvert(icon), appearance, operators, box);
+    try {
+        GetExtPDFResOps(Type::Text, COS::NameConvert(icon), appearance, operators, box);
+    } catch (const Bastra::Errors& errors) {
+        if (!errors.Has(Bastra::externalResourceNotFound))
+            throw;
+        GetExtPDFResOps(Type::Text, "Note", appearance, operators, box);
+    }
     UpdateAppStm(operators, GetColor());
     operators.push_front(BoxOntoRect(box, GetRect()));
     RenderOperators(renderer, operators, rect, rotation);

@@ -58,7 +58,9 @@ public:
     void SetOpacity(double opacity) override;
 
     // The icon template of the appearance in the note's colour, stretched
-    // onto /Rect (opacity not applied).
+    // onto /Rect (opacity not applied); an icon without a template of its
+    // own is drawn as the Note icon, as viewers draw names they do not
+    // know.
     bool RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
                        const Bastra::RightAnglesDegs& rotation) const override;
 

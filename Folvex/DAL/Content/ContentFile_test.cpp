@@ -5,6 +5,7 @@
 
 #include "Folvex/ADP/Content/OperatorFactory.h"
 #include "Folvex/COS/Content/ContentPageTesting.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/ContentTesting.h"
@@ -220,6 +221,43 @@ TEST_F(ContentFileTest, AnEditedPageGetsItsOwnCopyOfASharedStream)
         const bool blue = pixel[0] < 64 && pixel[1] < 64 && pixel[2] > 192;
         EXPECT_EQ(blue, probe.blue) << "page " << probe.page << " at " << probe.x << "," << probe.y;
     }
+}
+
+// A stream the document comes to share after the first page was saved (page
+// 6 is given page 3's stream through the typed objects) is still copied
+// when page 3 is saved: the references follow the document's changes.
+TEST_F(ContentFileTest, AStreamSharedLaterIsCopiedToo)
+{
+    const auto stream = [](const std::string& data) {
+        return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Count 3 /MediaBox [0 0 200 200] >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << >> >>");
+    pdf.Add(4, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R /Resources << >> >>");
+    pdf.Add(5, stream("0 0 1 rg 50 50 100 100 re f"));
+    pdf.Add(6, "<< /Type /Page /Parent 2 0 R /Contents 8 0 R /Resources << >> >>");
+    pdf.Add(7, stream("0 g 0 0 10 10 re f"));
+    pdf.Add(8, stream("1 g 0 0 10 10 re f"));
+    pdf.StartXRef(pdf.Table("/Size 9 /Root 1 0 R"));
+    WriteBytes(Path("later.pdf"), pdf.bytes);
+
+    const Core::Ptr core = OpenCore(Path("later.pdf"));
+    const auto shift = [&](std::size_t index) {
+        const Content::Ptr content = core->GetContent(core->m_Pages[index]);
+        ContentEditor(core, content).Transform(MatrixUS2US(1, 0, 0, 1, 0, -50));
+        content->Save();
+    };
+    shift(1);
+    const ADP::Dictionary_PagePtr page3 = core->m_Pages[0], page6 = core->m_Pages[2];
+    LoadTyped(page6);
+    page6.PrepareChange();
+    page6->contentsStream = page3->contentsStream;
+    shift(0);
+    EXPECT_NE(page3->contentsStream.GetObjID().number, 5u);
+    ASSERT_EQ(page6->contentsStream.GetObjID().number, 5u);
+    EXPECT_EQ(LoadTyped(page6->contentsStream).data, "0 0 1 rg 50 50 100 100 re f");
 }
 
 } // namespace

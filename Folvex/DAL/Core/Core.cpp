@@ -7,6 +7,8 @@
 #include "Bastra/Files.h"
 #include "Bastra/Progress.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/AnnotationNames.h"
+#include "Folvex/DAL/Core/DocumentReferences.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Core/PageTreeWalk.h"
 #include "Folvex/IO/File.h"
@@ -43,6 +45,8 @@ Core::Core(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr securityHandler, co
 
 Core::~Core()
 {
+    ForgetReferencesOf(*this);
+    ForgetAnnotationNamesOf(*this);
     // Handles that outlive the core must not call back into it.
     DetachContents();
     m_Document.SetSnapshotSynchronizer(nullptr);

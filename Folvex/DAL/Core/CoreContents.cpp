@@ -9,7 +9,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Core/Core.h"
-#include "Folvex/DAL/Core/ReachableObjects.h"
+#include "Folvex/DAL/Core/DocumentReferences.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -146,13 +146,7 @@ bool Core::IsSharedStream(const ADP::StreamPtr& stream)
 {
     if (stream.IsEmpty() || !stream.IsIndirect())
         return false;
-    if (!m_References) {
-        std::unique_ptr<ReferenceCounts> counted(new ReferenceCounts());
-        ReachableObjects(*this, counted.get());
-        m_References = std::move(counted);
-    }
-    const auto found = m_References->find(stream.GetObjID());
-    return found != m_References->end() && found->second > 1;
+    return ReferencesOf(*this).ReferencesTo(stream.GetObjID()) > 1;
 }
 
 void Core::DetachContents()

@@ -21,6 +21,7 @@
 #include "Folvex/DAL/Annotations/AnnotationDeletion.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Core/DocumentReferences.h"
 #include "Folvex/DAL/Core/PageTreeWalk.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/PageTreeEdits.h"
@@ -199,11 +200,11 @@ void Document::DeletePage(const std::uint32_t index, const bool releaseContent)
     PageTreeNodesUpTo(parent, ADP::Dictionary_PageTreeNodePtr());
     NodesToPrune(parent, 1);
 
-    // The root annotations, each made into its object before any goes.
-    std::vector<Annotation::Ptr> roots;
-    for (const ADP::Dictionary_AnnotationPtr& annotation : PageListedAnnots(page))
-        if (AnnotIsRoot(annotation))
-            roots.push_back(Annotation::Create(m_Core, page, annotation));
+    // The root annotations as the page lists them; they go together, with
+    // their threads and popups, worked out before the first change.
+    std::vector<ADP::Dictionary_AnnotationPtr> roots;
+    for (const Annotation::Ptr& annotation : Page(m_Core, page).GetRootAnnotations())
+        roots.push_back(annotation->GetAnnotationADP());
 
     // The outline items to remove, decided while destinations still find
     // the page where it is.
@@ -219,15 +220,7 @@ void Document::DeletePage(const std::uint32_t index, const bool releaseContent)
         content = CollectContentObjects(LoadTyped(page));
 
     // ---- Changes ----
-    for (const Annotation::Ptr& annotation : roots) {
-        // Deleting one annotation can take another listed root with it (a
-        // popup without /Parent goes with the markup annotation naming it).
-        bool listed = false;
-        for (const ADP::Dictionary_AnnotationPtr& entry : PageListedAnnots(page))
-            listed = listed || AnnotIsSame(entry, annotation->GetAnnotationADP());
-        if (listed)
-            annotation->Delete();
-    }
+    AnnotDeleteAll(m_Core, page, roots);
     if (outlinePlan.item)
         RemoveBrokenOutlines(outlinePlan);
 
@@ -245,7 +238,7 @@ void Document::DeletePage(const std::uint32_t index, const bool releaseContent)
     if (releaseContent) {
         // The page is off the tree now, so what it alone used is reached no
         // more; what another page, form or annotation uses stays.
-        const std::set<COS::ObjID> used = ReachableObjects(*m_Core);
+        const std::set<COS::ObjID> used = ReferencesOf(*m_Core).Reachable();
         for (const ADP::StreamPtr& stream : content.streams)
             DeleteUnused(document, used, stream);
         DeleteUnused(document, used, content.array);

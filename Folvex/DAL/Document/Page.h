@@ -149,8 +149,12 @@ public:
     // InkList, L, Vertices, CL, RD) and the widget rectangles are scaled
     // about the origin by the factors times the old user unit. Everything
     // that can refuse the scaling (no MediaBox: ERR_MM_GENERAL_FAILURE, a
-    // content matrix or box that would overflow: ERR_WRONG_PARAM) is
-    // checked before the page changes.
+    // content matrix, box or annotation or widget number that would
+    // overflow: ERR_WRONG_PARAM) is checked before the page changes, every
+    // annotation and widget made into its object first. An annotation or
+    // widget whose kind cannot scale it (a damaged entry, a dictionary
+    // written directly in /Annots) is reported as a warning and scaled by
+    // its numbers alone; one that is no readable annotation is left.
     void Scale(double sx, double sy);
 
     boost::shared_ptr<Core> GetCore() const { return m_Core; }
@@ -160,7 +164,9 @@ public:
     // The root annotations in /Annots order, each once: neither a markup
     // reply (/IRT with /RT R) nor a popup with /Parent; widgets are fields.
     // A kind the library does not model, or an unknown /Subtype, comes as a
-    // generic annotation and never fails the listing.
+    // generic annotation, and a dictionary written directly in /Annots as
+    // any other; an entry that is no readable annotation is reported as a
+    // warning and left out. One entry never fails the listing.
     std::vector<boost::shared_ptr<Annotation>> GetRootAnnotations() const;
     // A new empty annotation dictionary with /P, registered with the
     // document and appended to /Annots.
@@ -248,10 +254,12 @@ public:
     // would never end is cut short with a warning rather than hanging.
     // Options and monitor apply to the content; progress gets the content,
     // then one step per annotation, then one per field, and may abort after
-    // any of them. An annotation of a kind the library does not know draws
-    // its appearance like any other, and a widget of a field kind it cannot
-    // tell is left out; neither fails the call. Other failures pass on, the
-    // buffer keeping what was drawn until then.
+    // any of them. Annotations and widgets flagged Hidden or NoView are not
+    // drawn. An annotation of a kind the library does not know draws its
+    // appearance like any other; one annotation or widget that cannot be
+    // drawn (a damaged appearance, a field kind the library cannot tell) is
+    // reported as a warning and the drawing goes on. Other failures pass on,
+    // the buffer keeping what was drawn until then.
     void Render(unsigned char* buffer, unsigned int width, unsigned int height, ColorSpace colorSpace,
                 const std::vector<double>& background, bool alpha, int stride, const RectAltUS& pageRect,
                 const RectAltUS& area, const Bastra::RightAnglesDegs& rotation,

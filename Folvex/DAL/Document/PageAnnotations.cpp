@@ -4,6 +4,8 @@
 // helpers and AddNewAnnotation, which takes a failed creation off the page.
 #include <boost/shared_ptr.hpp>
 
+#include "Bastra/StringKinds.h"
+
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Actions/Destination.h"
@@ -33,7 +35,9 @@
 #include "Folvex/DAL/Annotations/TrapNet.h"
 #include "Folvex/DAL/Annotations/Underline.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
+#include "Folvex/DAL/Core/AnnotationNames.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/ToleratedFailure.h"
 #include "Folvex/DAL/Document/Page.h"
 
 namespace Vantrelle {
@@ -57,11 +61,14 @@ boost::shared_ptr<Kind> AddRoot(const Core::Ptr& core, const ADP::Dictionary_Pag
 
 // The rectangle forms of the link and the text markups: an empty rectangle
 // first, then the name, both before the text under the rectangle is read.
-void CheckRectAndName(const ADP::Dictionary_PagePtr& page, const RectAltUS& rect, const std::wstring& name)
+void CheckRectAndName(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const RectAltUS& rect,
+                      const std::wstring& name)
 {
     if (!(rect.GetX0() < rect.GetX1()) || !(rect.GetY0() < rect.GetY1()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (!AnnotIsNameUnique(page, name))
+    std::u16string wanted;
+    Bastra::WStrToU16(name, wanted);
+    if (!AnnotationNamesOf(*core).IsFree(page, wanted))
         FOLVEX_THROW(ERR_WRONG_PARAM, name);
 }
 
@@ -71,7 +78,7 @@ template <class Kind>
 boost::shared_ptr<Kind> AddMarkupOverText(const Page& page, const RectAltUS& rect, bool snapToContent,
                                           const std::wstring& name)
 {
-    CheckRectAndName(page.GetPageADP(), rect, name);
+    CheckRectAndName(page.GetCore(), page.GetPageADP(), rect, name);
     Spans spans;
     const QuadPointsUS quads = page.GetAnnotQuadPoints(rect, snapToContent, spans);
     return AddRoot<Kind>(page.GetCore(), page.GetPageADP(), quads, spans, name);
@@ -87,9 +94,13 @@ std::vector<Annotation::Ptr> Page::GetRootAnnotations() const
         return roots;
     const ADP::Memory::AutoLockPtr pinPage(page);
     const ADP::Memory::AutoLockPtr pinAnnots(page->annotations);
+    // An entry that is no readable annotation is reported and left out: the
+    // others are still listed.
     for (const ADP::Dictionary_AnnotationPtr& entry : PageListedAnnots(page))
-        if (AnnotIsRoot(entry))
-            roots.push_back(Annotation::Create(m_Core, page, entry));
+        RunTolerated([&] {
+            if (AnnotIsRoot(entry))
+                roots.push_back(Annotation::Create(m_Core, page, entry));
+        });
     return roots;
 }
 
@@ -109,7 +120,7 @@ StickyNote::Ptr Page::AddRootStickyNote(const RectAltUS& rect, const std::wstrin
 Link::Ptr Page::AddRootLink(const RectAltUS& rect, bool snapToContent, const Action::Ptr action,
                             const Destination::Ptr destination, const std::wstring& name)
 {
-    CheckRectAndName(Checked(), rect, name);
+    CheckRectAndName(m_Core, Checked(), rect, name);
     return AddRoot<Link>(m_Core, m_Page, GetAnnotQuadPoints(rect, snapToContent), action, destination,
                                   name);
 }

@@ -34,7 +34,10 @@
 #include "Folvex/DAL/Annotations/TrapNet.h"
 #include "Folvex/DAL/Annotations/Underline.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
+#include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Forms/FieldTesting.h"
 #include "Folvex/DAL/Fonts/Font.h"
 #include "Folvex/DAL/Images/Image.h"
 
@@ -374,6 +377,149 @@ TEST_F(PageRootAnnotationsTest, ReplyByRectangle)
     EXPECT_EQ(FailureCode([&] { note->AddReplyHighlight(RectAltUS(5, 5, 5, 9), true, L""); }),
               CodeOf(ERR_WRONG_PARAM));
     EXPECT_EQ(AnnotsOf(core).size(), 1 + replies.size());
+}
+
+// One page of good entries beside bad ones, each of which used to fail the
+// whole page: widgets whose /DA is malformed or names a font nobody holds;
+// a highlight and an ink without /C; a /C component outside 0..1; a sticky
+// note whose icon has no template; /AS missing from a state map; a zero
+// BBox; an annotation written directly in /Annots. Hidden and NoView
+// annotations and widgets are listed but never drawn.
+class BadEntriesTest : public Testing::FieldTest
+{
+protected:
+    // A form of the box filled with one colour over the box.
+    static std::string Filled(const std::string& rgb, const std::string& box = "0 0 10 10")
+    {
+        const std::string content = rgb + " rg " + box + " re f";
+        return "<< /Type /XObject /Subtype /Form /BBox [" + box + "] /Length " + std::to_string(content.size()) +
+               " >>\nstream\n" + content + "\nendstream";
+    }
+    static std::string Annot(const std::string& subtype, const std::string& rect, const std::string& extra)
+    {
+        return "<< /Type /Annot /Subtype /" + subtype + " /Rect [" + rect + "] /P 3 0 R " + extra + " >>";
+    }
+    static std::string Widget(const std::string& name, const std::string& rect, const std::string& extra)
+    {
+        return "<< /Type /Annot /Subtype /Widget /FT /Tx /T (" + name + ") /Rect [" + rect + "] /P 3 0 R " + extra +
+               " >>";
+    }
+
+    // Page 3 (200 by 200) and an empty page 40; the good entries are 10
+    // (a red square), 12 (a yellow highlight drawn without a stream), the
+    // square written directly in /Annots, and the green text field 30.
+    std::string Build()
+    {
+        const std::string quads = "/QuadPoints [50 40 80 40 50 10 80 10]";
+        PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [30 0 R 31 0 R 32 0 R 33 0 R] /DR << /Font "
+                   "<< /Helv 50 0 R >> >> /DA (/Helv 0 Tf 0 g) >> >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 40 0 R] /Count 2 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [10 0 R 12 0 R 13 0 R 14 0 R "
+                   "15 0 R 16 0 R 17 0 R 18 0 R " +
+                       Annot("Square", "90 90 120 120", "/AP << /N 11 0 R >>") +
+                       " 20 0 R 21 0 R 30 0 R 31 0 R 32 0 R 33 0 R] >>");
+        pdf.Add(10, Annot("Square", "10 10 40 40", "/AP << /N 11 0 R >>"));
+        pdf.Add(11, Filled("1 0 0"));
+        pdf.Add(12, Annot("Highlight", "50 10 80 40", "/C [1 1 0] " + quads));
+        pdf.Add(13, Annot("Highlight", "10 50 40 80", "/QuadPoints [10 80 40 80 10 50 40 50]"));
+        pdf.Add(14, Annot("Ink", "10 90 40 120", "/InkList [[10 90 40 120]]"));
+        pdf.Add(15, Annot("Square", "50 50 80 80", "/C [2 0 -1]"));
+        pdf.Add(16, Annot("Text", "50 90 70 110", "/Name /Vorix"));
+        pdf.Add(17, Annot("Square", "90 10 120 40", "/AP << /N << /On 11 0 R >> >> /AS /Off"));
+        pdf.Add(18, Annot("Square", "90 50 120 80", "/AP << /N 19 0 R >>"));
+        pdf.Add(19, Filled("0 0 1", "0 0 0 0"));
+        pdf.Add(20, Annot("Square", "130 10 145 40", "/F 2 /AP << /N 11 0 R >>"));
+        pdf.Add(21, Annot("Square", "130 50 145 80", "/F 32 /AP << /N 11 0 R >>"));
+        pdf.Add(30, Widget("good", "150 150 190 190", "/V (g) /AP << /N 34 0 R >>"));
+        pdf.Add(31, Widget("malformed", "150 10 190 40", "/V (m) /DA (Tf 12 /Helv rg)"));
+        pdf.Add(32, Widget("unheld", "150 50 190 80", "/V (u) /DA (/Nope 12 Tf 0 g)"));
+        pdf.Add(33, Widget("hidden", "150 90 190 120", "/F 2 /V (h) /AP << /N 34 0 R >>"));
+        pdf.Add(34, Filled("0 1 0"));
+        pdf.Add(40, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+        pdf.Add(50, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        CoreOf(pdf, "bad.pdf");
+        return Path("bad.pdf");
+    }
+
+    static Core::Ptr Open(const std::string& path) { return OpenCore(path); }
+
+    // The page at one pixel a point, top row first.
+    static std::vector<std::uint8_t> Draw(const Core::Ptr& core)
+    {
+        std::vector<std::uint8_t> pixels(200 * 200 * 3, 0);
+        Page page(core, core->m_Pages.at(0));
+        page.Render(pixels.data(), 200, 200, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 200, 200),
+                    RectAltUS(0, 0, 200, 200), page.GetRotation(), Rendering::Renderer::NoAdjustment,
+                    Rendering::Renderer::Options(), true, nullptr, nullptr);
+        return pixels;
+    }
+    static std::vector<int> At(const std::vector<std::uint8_t>& pixels, int x, int y)
+    {
+        const std::size_t at = (std::size_t(199 - y) * 200 + std::size_t(x)) * 3;
+        return {pixels[at], pixels[at + 1], pixels[at + 2]};
+    }
+};
+
+TEST_F(BadEntriesTest, GoodEntriesListDrawScaleAndDelete)
+{
+    const std::string path = Build();
+    {
+        // Listed: every annotation entry, the direct one too.
+        const Core::Ptr core = Open(path);
+        std::vector<Annotation::Ptr> roots;
+        ASSERT_EQ(FailureCode([&] { roots = Page(core, core->m_Pages[0]).GetRootAnnotations(); }), "");
+        EXPECT_EQ(roots.size(), 11u);
+    }
+    {
+        // Drawn: the good ones, a warning for each bad one, nothing hidden.
+        const Core::Ptr core = Open(path);
+        COS::Testing::WarningCollector warnings;
+        std::vector<std::uint8_t> pixels;
+        ASSERT_EQ(FailureCode([&] { pixels = Draw(core); }), "");
+        const std::vector<int> red{255, 0, 0}, yellow{255, 255, 0}, green{0, 255, 0}, white{255, 255, 255};
+        EXPECT_EQ(At(pixels, 25, 25), red);
+        EXPECT_EQ(At(pixels, 65, 25), yellow);
+        EXPECT_EQ(At(pixels, 105, 105), red);
+        EXPECT_EQ(At(pixels, 170, 170), green);
+        for (const auto& hidden : {std::make_pair(137, 25), std::make_pair(137, 65), std::make_pair(170, 105)})
+            EXPECT_EQ(At(pixels, hidden.first, hidden.second), white) << hidden.first << " " << hidden.second;
+        // Without /C nothing is drawn; the others warn.
+        EXPECT_EQ(At(pixels, 25, 65), white);
+        EXPECT_EQ(At(pixels, 25, 105), white);
+        EXPECT_FALSE(warnings.received.empty());
+    }
+    {
+        // Scaled: every rectangle halved, the direct annotation's and the
+        // widgets' too.
+        const Core::Ptr core = Open(path);
+        Page page(core, core->m_Pages[0]);
+        ASSERT_EQ(FailureCode([&] { page.Scale(0.5, 0.5); }), "");
+        std::vector<RectAltUS> rects;
+        for (const Annotation::Ptr& annotation : page.GetRootAnnotations())
+            rects.push_back(annotation->GetRect().GetNormalized());
+        ASSERT_EQ(rects.size(), 11u);
+        EXPECT_EQ(rects[0], RectAltUS(5, 5, 20, 20));
+        EXPECT_EQ(rects[8], RectAltUS(45, 45, 60, 60));
+        for (const COS::ObjNo widget : {30u, 31u, 32u})
+            EXPECT_EQ(Field(core, widget)->rect[2], 95) << widget;
+        SaveCopy(core, "scaled.pdf");
+    }
+    {
+        // Deleted one by one, then with the page.
+        const Core::Ptr core = Open(path);
+        for (const Annotation::Ptr& annotation : Page(core, core->m_Pages[0]).GetRootAnnotations())
+            EXPECT_EQ(FailureCode([&] { annotation->Delete(); }), "");
+        // The widgets stay (held as fields, they show as 0 here).
+        EXPECT_EQ(AnnotsOf(core), std::vector<COS::ObjNo>(4, 0));
+        SaveCopy(core, "deleted.pdf");
+
+        Document document(boost::make_shared<IO::File>(COS::Testing::Wide(path), false, false),
+                          COS::SecurityHandler::Ptr(), Testing::StandardOptions(), nullptr);
+        ASSERT_EQ(FailureCode([&] { document.DeletePage(1, true); }), "");
+        EXPECT_EQ(document.GetPages().size(), 1u);
+        SaveCopy(document.GetCore(), "page-deleted.pdf");
+    }
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "Folvex/DAL/Document/PagePatterns.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Core/CloneResources.h"
+#include "Folvex/DAL/Core/DocumentReferences.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -83,24 +83,6 @@ void SetMatrix(const ADP::Memory::SwapablePtrBase& handle, const ADP::Matrix6& m
 
 } // namespace
 
-ObjectReferences::ObjectReferences(const Core& core)
-{
-    ReachableObjects(core, &m_Counts);
-}
-
-std::size_t ObjectReferences::Count(const COS::ObjID& id) const
-{
-    const auto found = m_Counts.find(id);
-    return found == m_Counts.end() ? 0 : found->second;
-}
-
-void ObjectReferences::Drop(const COS::ObjID& id, std::size_t count)
-{
-    const auto found = m_Counts.find(id);
-    if (found != m_Counts.end())
-        found->second -= static_cast<std::uint32_t>(std::min<std::size_t>(found->second, count));
-}
-
 PagePatterns::PagePatterns(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, double sx, double sy)
     : m_Core(core), m_Page(page), m_Resources(ADP::GetInheritedElement_Resource(page))
 {
@@ -116,17 +98,19 @@ PagePatterns::PagePatterns(const Core::Ptr& core, const ADP::Dictionary_PagePtr&
     Collect(resources.pattern.second, false, sx, sy, handles, kinds, matrices, names);
     for (std::size_t i = 0; i < handles.size(); ++i)
         m_Entries.push_back(Entry{handles[i], kinds[i], matrices[i], names[i]});
+    if (!m_Entries.empty())
+        Decide();
 }
 
-void PagePatterns::Decide(ObjectReferences& references)
+void PagePatterns::Decide()
 {
-    m_References = &references;
+    DocumentReferences& references = ReferencesOf(*m_Core);
     const ADP::Dictionary_ResourcePtr own = m_Page->resources;
     if (own.IsEmpty())
         return;
     // Resources of the page's own that nothing else names, and in them a
     // /Pattern entry that nothing else names either.
-    m_OwnResources = own.IsDirect() || references.Count(own.GetObjID()) == 1;
+    m_OwnResources = own.IsDirect() || references.ReferencesTo(own.GetObjID()) == 1;
     if (!m_OwnResources)
         return;
     COS::ObjectPtr container;
@@ -137,14 +121,13 @@ void PagePatterns::Decide(ObjectReferences& references)
     const COS::ConstObjectPtr dictionary = own.IsDirect() ? Value(container, "Resources") : container;
     const COS::ConstObjectPtr entry = Value(dictionary, "Pattern");
     if (entry && entry->kind == COS::Object::Type::Reference) {
-        m_PatternEntry = entry->objID;
-        m_OwnPatternEntry = references.Count(m_PatternEntry) == 1;
+        m_OwnPatternEntry = references.ReferencesTo(entry->objID) == 1;
     } else {
         m_OwnPatternEntry = true;
     }
     for (Entry& pattern : m_Entries)
         pattern.inPlace = m_OwnPatternEntry && pattern.handle.IsIndirect() &&
-                          references.Count(pattern.handle.GetObjID()) == pattern.names.size();
+                          references.ReferencesTo(pattern.handle.GetObjID()) == pattern.names.size();
 }
 
 template <class Handle>
@@ -186,8 +169,6 @@ void PagePatterns::Apply()
         target = CloneResources(m_Resources);
         m_Page.PrepareChange();
         m_Page->resources = target;
-        if (!own.IsEmpty() && own.IsIndirect())
-            m_References->Drop(own.GetObjID(), 1);
     }
     const ADP::Memory::AutoLockPtr pin(target);
     ADP::Dictionary_Resource& resources = *target;
@@ -199,14 +180,7 @@ void PagePatterns::Apply()
             Copy(document, entry, resources.pattern.first);
         else
             Copy(document, entry, resources.pattern.second);
-        // The page's own /Pattern entry names the copy from now on.
-        if (m_OwnPatternEntry && entry.handle.IsIndirect())
-            m_References->Drop(entry.handle.GetObjID(), entry.names.size());
     }
-    // A /Pattern entry of its own the resources held by reference is
-    // written inline once changed.
-    if (m_OwnResources && m_PatternEntry.IsValid())
-        m_References->Drop(m_PatternEntry, 1);
 }
 
 } // namespace DAL

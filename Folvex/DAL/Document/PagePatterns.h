@@ -17,45 +17,24 @@
 #include "Folvex/ADP/Graphics/Dictionary_Pattern_Type2.h"
 #include "Folvex/ADP/Graphics/Stream_Pattern_Type1.h"
 #include "Folvex/DAL/Core/Core.h"
-#include "Folvex/DAL/Core/ReachableObjects.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-// How often the objects reachable from the catalog name each object, read
-// once for the pages of a document that are scaled one after the other; the
-// scaling tells it which of its own changes drop a reference.
-class ObjectReferences
-{
-public:
-    explicit ObjectReferences(const Core& core);
-
-    std::size_t Count(const COS::ObjID& id) const;
-    void Drop(const COS::ObjID& id, std::size_t count);
-
-private:
-    ReferenceCounts m_Counts;
-};
-
 // One page's patterns scaled with its content by (sx, sy) about the origin.
 // The constructor reads the patterns the page's resources (its own or
 // inherited) name and works out every new matrix; a pattern that is not
 // one (damaged, of another class) is left as it is, and a matrix that would
-// not be finite is ERR_WRONG_PARAM. Nothing changes before Apply.
+// not be finite is ERR_WRONG_PARAM. Which of them the page alone uses is
+// told by the core's DocumentReferences, asked only when the page has
+// patterns; they follow every change, so the pages of a document scaled
+// one after the other see what the earlier ones copied. Nothing changes
+// before Apply.
 class PagePatterns
 {
 public:
-    // references gives the counts; it is asked only when the page has
-    // patterns.
-    template <class References>
-    PagePatterns(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, double sx, double sy,
-                 References&& references)
-        : PagePatterns(core, page, sx, sy)
-    {
-        if (!m_Entries.empty())
-            Decide(references());
-    }
+    PagePatterns(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, double sx, double sy);
 
     // A pattern this page alone uses (its resources, their /Pattern entry
     // and the pattern are named by nothing else) gets its new matrix in
@@ -65,8 +44,7 @@ public:
     void Apply();
 
 private:
-    PagePatterns(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, double sx, double sy);
-    void Decide(ObjectReferences& references);
+    void Decide();
 
     struct Entry
     {
@@ -85,10 +63,8 @@ private:
     ADP::Dictionary_PagePtr m_Page;
     ADP::Dictionary_ResourcePtr m_Resources;
     std::vector<Entry> m_Entries;
-    ObjectReferences* m_References = nullptr;
     bool m_OwnResources = false;
     bool m_OwnPatternEntry = false;
-    COS::ObjID m_PatternEntry;
 };
 
 } // namespace DAL

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/FieldTesting.h"
@@ -178,9 +179,9 @@ TEST_F(PageRendering, UnknownKindsNeverFailARender)
 }
 
 // Without the annotations nothing of them is read; with them, a damaged one
-// fails the call after the content; an area off the page fails before any
-// annotation is looked at, an area on it draws only there, and an
-// annotation that only touches the area is not drawn.
+// is reported as a warning and the others drawn; an area off the page fails
+// before any annotation is looked at, an area on it draws only there, and
+// an annotation that only touches the area is not drawn.
 TEST_F(PageRendering, AreaAndFlagDecideWhatIsRead)
 {
     const std::string damaged = "<< /Type /Annot /Subtype /Square /Rect [100 50 150 150] /AP << /D 20 0 R >> >>";
@@ -190,9 +191,13 @@ TEST_F(PageRendering, AreaAndFlagDecideWhatIsRead)
                                                  {20, Filled("1 0 0", 50)},
                                                  {21, Filled("0 1 0", 60)}});
     RenderedPage page;
-    EXPECT_EQ(Testing::FailureCode([&] { Draw(core, page); }), Testing::CodeOf(ERR_PDF_STRUCTURE));
-    // The content was drawn before the failure.
+    {
+        COS::Testing::WarningCollector warnings;
+        EXPECT_EQ(Testing::FailureCode([&] { Draw(core, page); }), "");
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{Testing::CodeOf(ERR_PDF_STRUCTURE)});
+    }
     EXPECT_TRUE(Dark(At(page, 30, 25)));
+    EXPECT_EQ(At(page, 50, 150), c_Green);
     EXPECT_EQ(Testing::FailureCode([&] { Draw(core, page, false); }), "");
     EXPECT_TRUE(Dark(At(page, 30, 25)));
     EXPECT_EQ(At(page, 50, 150), c_White);

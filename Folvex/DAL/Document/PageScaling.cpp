@@ -12,9 +12,11 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Annotations/Popup.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/ToleratedFailure.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Document/PagePatterns.h"
 
@@ -108,6 +110,62 @@ struct Carried
     }
 };
 
+// The carried numbers scaled, each refused (ERR_WRONG_PARAM) when it
+// would overflow: asked for every entry before the page changes.
+Carried ScaledCarried(const Carried& c, const Scaling& scale)
+{
+    Carried next = c;
+    next.linkQuads = scale.Each(c.linkQuads);
+    next.quads = scale.Each(c.quads);
+    next.ink = scale.Each(c.ink);
+    next.l = scale.Each(c.l);
+    next.polygon = scale.Each(c.polygon);
+    next.polyLine = scale.Each(c.polyLine);
+    next.callout = scale.Each(c.callout);
+    for (std::vector<double>& rd : next.rd)
+        if (rd.size() == 4)
+            rd = {Scaled(rd[0], scale.sx), Scaled(rd[1], scale.sy), Scaled(rd[2], scale.sx), Scaled(rd[3], scale.sy)};
+    return next;
+}
+
+// Writes the carried points, and each inner distance given (an empty one
+// leaves its slot as it is).
+void Write(Dict& d, const Carried& next, const std::array<ADP::RectangleDiffPtr, 4>& rd)
+{
+    d.link.quadPoints = next.linkQuads;
+    d.quadPoints = next.quads;
+    d.inkList = next.ink;
+    d.line.l = next.l;
+    d.polygon.vertices = next.polygon;
+    d.polyLine.vertices = next.polyLine;
+    d.freeText.cl = next.callout;
+    ADP::RectangleDiffPtr* slots[] = {&d.freeText.rd, &d.square.rd, &d.circle.rd, &d.caret.rd};
+    for (std::size_t i = 0; i < rd.size(); ++i)
+        if (!rd[i].IsEmpty())
+            *slots[i] = rd[i];
+}
+
+// An annotation scaled by its numbers alone: /Rect (as stored, normalised)
+// and the carried points and distances, from what they were before. The
+// way for an entry whose kind cannot scale it (its object cannot be made,
+// or its SetRect fails on a damaged entry): it keeps its place, and an
+// appearance stream is stretched onto the new /Rect by every viewer.
+void ScaleNumbers(const ADP::Dictionary_PagePtr& page, const DictPtr& handle, const RectAltUS& rect,
+                  const Carried& before, const Scaling& scale)
+{
+    const Carried next = ScaledCarried(before, scale);
+    const RectAltUS scaled = scale(rect.GetNormalized());
+    std::array<ADP::RectangleDiffPtr, 4> rd;
+    for (std::size_t i = 0; i < rd.size(); ++i)
+        if (next.rd[i].size() == 4)
+            rd[i] = ADP::RectangleDiffPtr(
+                new ADP::RectangleDiff(next.rd[i][0], next.rd[i][1], next.rd[i][2], next.rd[i][3]));
+    AnnotPrepareChange(page, handle);
+    Dict& d = *handle;
+    d.rect = scaled;
+    Write(d, next, rd);
+}
+
 // Each member the kind's SetRect left as it was is scaled with the
 // rectangle; one the kind moved itself is its own business.
 template <class T>
@@ -148,68 +206,124 @@ void ScaleOwnGeometry(Annotation& annotation, const Scaling& scale)
         }
     if (!changed)
         return;
-    handle.PrepareChange();
-    Dict& d = *handle;
-    d.link.quadPoints = next.linkQuads;
-    d.quadPoints = next.quads;
-    d.inkList = next.ink;
-    d.line.l = next.l;
-    d.polygon.vertices = next.polygon;
-    d.polyLine.vertices = next.polyLine;
-    d.freeText.cl = next.callout;
-    ADP::RectangleDiffPtr* slots[] = {&d.freeText.rd, &d.square.rd, &d.circle.rd, &d.caret.rd};
-    for (std::size_t i = 0; i < rd.size(); ++i)
-        if (!rd[i].IsEmpty())
-            *slots[i] = rd[i];
+    AnnotPrepareChange(annotation.GetPage()->GetPageADP(), handle);
+    Write(*handle, next, rd);
 }
 
-// A widget whose kind has no object, or whose rectangle is empty (as that of
-// an invisible signature), keeps its place through its /Rect alone.
-void ScaleWidgetRect(const FieldPtr& widget, const Scaling& scale)
+// One widget of the page: through its field object, whose kind rebuilds
+// what it needs, or by its /Rect alone.
+struct WidgetScaling
 {
-    const std::array<double, 4> r = LoadTyped(widget).rect;
-    const std::array<double, 4> next{
-        {Scaled(r[0], scale.sx), Scaled(r[1], scale.sy), Scaled(r[2], scale.sx), Scaled(r[3], scale.sy)}};
-    if (next == r)
-        return;
-    widget.PrepareChange();
-    widget->rect = next;
-}
+    FieldPtr widget;
+    FormField::Ptr field;
+    std::array<double, 4> rect;
+};
 
-// The field object of a pair, or none for a kind the library has no class
-// for (or a field whose kind cannot be told): such a widget must not stop
-// its page from being scaled.
-FormField::Ptr FieldOf(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const FieldWidgetPair& pair)
+// Every widget of the page once, its field object made and its scaled
+// /Rect checked, before the page changes. A widget whose field object
+// cannot be made (a kind the library has no class for, a field whose kind
+// cannot be told), or whose rectangle is empty (as that of an invisible
+// signature), keeps its place through its /Rect alone: it never stops its
+// page from being scaled.
+std::vector<WidgetScaling> PlanWidgets(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page,
+                                       const Scaling& scale, const FormWidgetIndex& index)
 {
-    try {
-        return FormField::Create(core, page, pair.m_Field, pair.m_Widget);
-    } catch (const Bastra::Errors& errors) {
-        for (const ErrorCode code : {ERR_OBJ_NOT_SUPPORTED_OPERATION, ERR_WRONG_PARAM, ERR_PDF_STRUCTURE})
-            if (!errors.empty() && errors.front().code == GetErrorCodeString(code))
-                return FormField::Ptr();
-        throw;
-    }
-}
-
-void ScaleWidgets(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const Scaling& scale,
-                  const FormWidgetIndex& index)
-{
+    std::vector<WidgetScaling> plan;
     Visited done;
-    for (const FieldWidgetPair& pair : index.PageFields(page)) {
-        if (!done.insert(pair.m_Widget.GetRef()).second)
-            continue;
-        const std::array<double, 4> r = LoadTyped(pair.m_Widget).rect;
-        const FormField::Ptr field =
-            (r[0] != r[2] && r[1] != r[3]) ? FieldOf(core, page, pair) : FormField::Ptr();
-        if (field)
-            ScaleFormFields(field, scale.sx, scale.sy);
-        else
-            ScaleWidgetRect(pair.m_Widget, scale);
-    }
+    auto add = [&](const FieldPtr& widget, const FieldWidgetPair* pair) {
+        if (!done.insert(widget.GetRef()).second)
+            return;
+        WidgetScaling step{widget, FormField::Ptr(), LoadTyped(widget).rect};
+        for (std::size_t i = 0; i < 4; ++i)
+            Scaled(step.rect[i], i % 2 == 0 ? scale.sx : scale.sy);
+        const std::array<double, 4>& r = step.rect;
+        if (pair != nullptr && r[0] != r[2] && r[1] != r[3])
+            RunTolerated([&] { step.field = FormField::Create(core, page, pair->m_Field, pair->m_Widget); });
+        plan.push_back(step);
+    };
+    for (const FieldWidgetPair& pair : index.PageFields(page))
+        add(pair.m_Widget, &pair);
     // Widgets of no field of the form still sit on the page.
     for (const FieldPtr& widget : core->EnumWidgets(page))
-        if (done.insert(widget.GetRef()).second)
-            ScaleWidgetRect(widget, scale);
+        add(widget, nullptr);
+    return plan;
+}
+
+// The widget's /Rect as the scaled old one.
+void ScaleWidgetRect(const WidgetScaling& step, const Scaling& scale)
+{
+    const std::array<double, 4>& r = step.rect;
+    const std::array<double, 4> next{
+        {Scaled(r[0], scale.sx), Scaled(r[1], scale.sy), Scaled(r[2], scale.sx), Scaled(r[3], scale.sy)}};
+    if (next == LoadTyped(step.widget).rect)
+        return;
+    step.widget.PrepareChange();
+    step.widget->rect = next;
+}
+
+// A field whose kind fails to rebuild what it needs (a damaged entry) is
+// reported and keeps its place through its /Rect alone.
+void ScaleWidgets(const std::vector<WidgetScaling>& plan, const Scaling& scale)
+{
+    for (const WidgetScaling& step : plan)
+        if (!step.field || !RunTolerated([&] { ScaleFormFields(step.field, scale.sx, scale.sy); }))
+            ScaleWidgetRect(step, scale);
+}
+
+// One annotation entry of the page: through its object, whose kind moves
+// what it draws with the rectangle, or by its numbers alone.
+struct AnnotationScaling
+{
+    DictPtr entry;
+    Annotation::Ptr object;
+};
+
+// Every annotation entry once (roots, replies and popups alike, so that
+// none is missed, an orphaned reply or popup, or scaled twice), its object
+// made and its numbers checked, before the page changes. An entry that is
+// no readable annotation is reported and left as it is; one whose object
+// cannot be made or whose kind cannot give its rectangle is scaled by its
+// numbers alone; a number that would overflow refuses the whole scaling.
+std::vector<AnnotationScaling> PlanAnnotations(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page,
+                                               const Scaling& scale)
+{
+    std::vector<AnnotationScaling> plan;
+    if (page->annotations.IsEmpty())
+        return plan;
+    std::vector<DictPtr> entries;
+    Visited seen;
+    for (const auto& item : *page->annotations)
+        if (!item.second.IsEmpty() && seen.insert(item.second.GetRef()).second)
+            entries.push_back(item.second);
+    for (const DictPtr& entry : entries) {
+        if (!RunTolerated([&] { LoadTyped(entry); }))
+            continue;
+        AnnotationScaling step{entry, Annotation::Ptr()};
+        if (!RunTolerated([&] {
+                step.object = Annotation::Create(core, page, entry);
+                scale(step.object->GetRect().GetNormalized());
+            }))
+            step.object.reset();
+        const Dict& d = LoadTyped(entry);
+        scale(d.rect.GetNormalized());
+        ScaledCarried(Carried(d), scale);
+        plan.push_back(step);
+    }
+    return plan;
+}
+
+void ScaleAnnotations(const ADP::Dictionary_PagePtr& page, const std::vector<AnnotationScaling>& plan,
+                      const Scaling& scale)
+{
+    for (const AnnotationScaling& step : plan) {
+        const Dict& d = LoadTyped(step.entry);
+        const RectAltUS rect = d.rect;
+        const Carried before(d);
+        // A kind that fails on a damaged entry is reported, and the entry
+        // is scaled from its old numbers whatever the kind changed.
+        if (!step.object || !RunTolerated([&] { ScaleOwnGeometry(*step.object, scale); }))
+            ScaleNumbers(page, step.entry, rect, before, scale);
+    }
 }
 
 ADP::RectanglePtr ScaledBox(const ADP::RectanglePtr& box, const Scaling& scale)
@@ -283,13 +397,6 @@ const FormWidgetIndex& LazyFormWidgetIndex::Get()
     return *m_Index;
 }
 
-ObjectReferences& LazyFormWidgetIndex::GetReferences()
-{
-    if (!m_References)
-        m_References.reset(new ObjectReferences(*m_Core));
-    return *m_References;
-}
-
 void Page::Scale(double sx, double sy)
 {
     Checked();
@@ -317,8 +424,12 @@ void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
     const ADP::RectanglePtr media = ADP::GetInheritedElement_MediaBox(page);
     if (media.IsEmpty())
         FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
-    // The pairing of widgets with fields, which a damaged form refuses.
+    // The pairing of widgets with fields, which a damaged form refuses;
+    // then every annotation and widget, each made into its object and its
+    // numbers checked.
     const FormWidgetIndex& index = fields.Get();
+    const std::vector<AnnotationScaling> annotations = PlanAnnotations(m_Core, page, scale);
+    const std::vector<WidgetScaling> widgets = PlanWidgets(m_Core, page, scale, index);
     const ADP::RectanglePtr crop = ADP::GetInheritedElement_CropBox(page);
     ADP::RectanglePtr ADP::Dictionary_Page::*const own[] = {&ADP::Dictionary_Page::bleedBox,
                                                             &ADP::Dictionary_Page::trimBox,
@@ -328,8 +439,7 @@ void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
         boxes.push_back(((*page).*slot).IsEmpty() ? ADP::RectanglePtr() : ScaledBox((*page).*slot, scale));
     // The patterns of the page's resources, which the content's cm leaves
     // at their old size.
-    PagePatterns patterns(m_Core, page, scale.sx, scale.sy,
-                          [&]() -> ObjectReferences& { return fields.GetReferences(); });
+    PagePatterns patterns(m_Core, page, scale.sx, scale.sy);
     ScaleContent(scale.sx, scale.sy);
     patterns.Apply();
 
@@ -342,18 +452,8 @@ void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
         if (!boxes[i + 2].IsEmpty())
             (*page).*own[i] = boxes[i + 2];
 
-    // Every annotation entry once, roots, replies and popups alike, so that
-    // none is missed (an orphaned reply or popup) or scaled twice.
-    if (!page->annotations.IsEmpty()) {
-        std::vector<DictPtr> entries;
-        Visited seen;
-        for (const auto& item : *page->annotations)
-            if (!item.second.IsEmpty() && seen.insert(item.second.GetRef()).second)
-                entries.push_back(item.second);
-        for (const DictPtr& entry : entries)
-            ScaleOwnGeometry(*Annotation::Create(m_Core, page, entry), scale);
-    }
-    ScaleWidgets(m_Core, page, scale, index);
+    ScaleAnnotations(page, annotations, scale);
+    ScaleWidgets(widgets, scale);
 }
 
 void SetPageSize(Page& page, const RectAltUS& media)

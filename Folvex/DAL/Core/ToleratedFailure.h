@@ -1,0 +1,40 @@
+// One item of a page-wide operation (an annotation drawn or listed, a
+// widget drawn) failing on its own: what that item could not do is handed
+// to the application as a warning, and the operation goes on with the next
+// item. An abort asked for through a progress monitor, and a lack of
+// memory, still end the whole operation.
+#pragma once
+
+#include <new>
+#include <typeinfo>
+
+#include "Bastra/Errors.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+// Runs the work; true when it ended normally, false when it failed and the
+// failure was reported as a warning.
+template <class Work>
+bool RunTolerated(Work work)
+{
+    try {
+        work();
+        return true;
+    } catch (const Bastra::Errors& errors) {
+        if (errors.Has(Bastra::aborted) || errors.Has(GetErrorCodeString(ERR_NOT_ENOUGH_MEMORY)))
+            throw;
+        COS::ReportWarning(errors);
+    } catch (const std::bad_cast&) {
+        // A reference to an object of another class than the one expected.
+        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE)));
+    }
+    return false;
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
