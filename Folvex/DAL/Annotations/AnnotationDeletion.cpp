@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 #include <boost/make_shared.hpp>
@@ -210,6 +211,71 @@ DeletionPlan PlanDeletion(const ADP::Dictionary_PagePtr& page, const std::vector
     return plan;
 }
 
+// The plan without reading the page's other entries, when the document's
+// references show that nothing outside the deleted annotations names any of
+// them: every reference to each comes from the page's /Annots or from
+// another of them (an annotation's /Popup, its popup's /Parent). Then no
+// reply, popup or group subordinate can answer one, and deleting an
+// annotation costs the same however many the page holds. False, with the
+// plan left as it was, when that cannot be shown (a direct annotation, one
+// the page does not list, any other reference): the page is read then.
+bool PlanAlone(const Core& core, const ADP::Dictionary_PagePtr& page, const std::vector<DictPtr>& targets,
+               DeletionPlan& plan)
+{
+    std::vector<DictPtr> doomed;
+    // Per deleted annotation, the references to it accounted for.
+    std::unordered_map<COS::ObjID, std::size_t, COS::ObjID::Hasher> accounted;
+    const auto add = [&](const DictPtr& handle) {
+        if (!handle.IsIndirect())
+            return false;
+        if (accounted.emplace(handle.GetObjID(), 0).second)
+            doomed.push_back(handle);
+        return true;
+    };
+    for (const DictPtr& target : targets) {
+        const Dict* dict = Readable(target);
+        if (dict == nullptr || !add(target))
+            return false;
+        const DictPtr popup = OwnPopup(target, *dict);
+        if (!popup.IsEmpty() && !add(popup))
+            return false;
+    }
+    const auto count = [&](const COS::ObjID& id) {
+        const auto found = accounted.find(id);
+        if (found != accounted.end())
+            ++found->second;
+    };
+    const ADP::Memory::SwapablePtr<ADP::Array<ADP::Dictionary_InteractiveForm_FieldPtr, DictPtr>> annots =
+        page->annotations;
+    if (annots.IsEmpty())
+        return false;
+    for (const auto& item : *annots) {
+        if (!item.second.IsEmpty() && item.second.IsIndirect())
+            count(item.second.GetObjID());
+        else if (!item.first.IsEmpty() && item.first.IsIndirect())
+            count(item.first.GetObjID());
+    }
+    for (const DictPtr& target : targets)
+        if (accounted[target.GetObjID()] == 0)
+            return false;
+    DocumentReferences& references = ReferencesOf(core);
+    for (const DictPtr& handle : doomed)
+        for (const COS::ObjID& id : references.ReferencesOf(handle.GetObjID()))
+            count(id);
+    for (const DictPtr& handle : doomed)
+        if (references.ReferencesTo(handle.GetObjID()) != accounted[handle.GetObjID()])
+            return false;
+
+    for (const DictPtr& handle : doomed) {
+        plan.doomed.push_back(handle);
+        plan.doomedBlocks.insert(handle.GetRef());
+        plan.doomedIds.insert(handle.GetObjID());
+        if (const Dict* dict = Readable(handle))
+            AppearanceObjects(*dict, plan.appearances);
+    }
+    return true;
+}
+
 // Deletes what the deleted annotations' appearances named and nothing the
 // document still refers to, and then what those objects named on the same
 // terms: appearance streams with their resources, never a font or an image
@@ -309,7 +375,9 @@ void AnnotDeleteAll(const Core::Ptr core, const ADP::Dictionary_PagePtr page,
             FOLVEX_THROW(ERR_WRONG_PARAM);
     if (annotations.empty())
         return;
-    const DeletionPlan plan = PlanDeletion(page, annotations);
+    DeletionPlan plan;
+    if (!PlanAlone(*core, page, annotations, plan))
+        plan = PlanDeletion(page, annotations);
     // What the appearances name is read while they are still named.
     ReferencesOf(*core).Update();
 
