@@ -675,10 +675,12 @@ public:
         std::uint32_t x1 = 0;
         std::uint32_t y1 = 0;
     };
-    // The part of the target that painting can reach: the whole target, or,
-    // while the content of a group or of a soft mask's group runs, its
-    // area. The coverage mask is written only there (ResetCoverageMask), so
-    // a group saves and restores only its area of it.
+    // The part of the target that painting can reach: the pixels of the
+    // rectangle a Render call draws, or, while the content of a group or of
+    // a soft mask's group runs, its area. The coverage mask is written only
+    // there (ResetCoverageMask), so a group saves and restores only its area
+    // of it, and a call that draws a small part of the page (an annotation)
+    // resets only that part.
     PixelArea m_DrawArea;
     // The area of the group last drawn, which DrawTransparentForm
     // composites; the whole target unless a form set it.

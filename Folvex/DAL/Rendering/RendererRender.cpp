@@ -164,7 +164,6 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
         m_InTextObject = false;
         m_GlyphColorLocked = false;
         m_InPatternTile = false;
-        ResetCoverageMask();
         m_CurrentPath.remove_all();
         m_TextClipPath.remove_all();
         m_StrokeRasterizer->reset();
@@ -232,6 +231,12 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
             rasterizer->reset();
             rasterizer->clip_box(m_DeviceClipBox[0], m_DeviceClipBox[1], m_DeviceClipBox[2], m_DeviceClipBox[3]);
         }
+        // Nothing outside the clip box can be painted: the coverage mask is
+        // reset there alone, which for an annotation is its rectangle rather
+        // than the whole page.
+        m_DrawArea = DeviceArea(m_DeviceClipBox[0], m_DeviceClipBox[1], m_DeviceClipBox[2], m_DeviceClipBox[3]);
+        m_GroupArea = m_DrawArea;
+        ResetCoverageMask();
 
         // The clip path: the whole buffer, no clip applied yet.
         m_State.m_ClipPath.remove_all();
