@@ -5,9 +5,11 @@
 //  - listed: every /Annots entry made an object of its class by the factory;
 //  - read: listed, and rectangle, contents, name, flags, colour and
 //    modification date of each read;
-//  - rendered: every page drawn with its annotations over it, beside
-//    "mutool draw" of the same pages at the same resolution (which draws
-//    the annotations' appearances too);
+//  - rendered: every page drawn with its annotations over it, as
+//    Page::Render draws them (each clipped to where it overlaps the page),
+//    beside "mutool draw" of the same pages at the same resolution (which
+//    draws the annotations' appearances too) and of the pages without
+//    their annotations;
 //  - recoloured: every highlight given a new colour through its appearance
 //    streams;
 //  - deleted: every root annotation of every page deleted through its
@@ -20,10 +22,18 @@
 // Ours run in this process, one at a time, the file opened anew for each;
 // mutool under /usr/bin/time. Figures per case: wall time, CPU time, peak
 // memory, as in the other benchmarks; the table at the end adds the share
-// of listing and reading in the render time.
+// of listing and reading in the render time, and the CPU time a drawn
+// annotation costs us (the annotations' part of our render) and mutool
+// (its time with the annotations less its time without them).
+//
+// "--pages=N" (default 500) makes every document N pages long (the half
+// and the dense one N/2 and N/10 pages), for runs under a profiler.
+#include <algorithm>
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +53,7 @@
 #include "Folvex/DAL/Annotations/Polygon.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Document/PageRenderingOverlays.h"
 #include "Folvex/DAL/Rendering/RenderedPage.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/IO/File.h"
@@ -57,7 +68,7 @@ namespace {
 
 namespace DALR = Folvex::DAL::Rendering;
 
-const long c_Pages = 500;
+long g_Pages = 500;
 const long c_PerPage = 20;
 const int c_Dpi = 72;
 
@@ -67,9 +78,19 @@ struct Size
     long pages;
     long perPage;
 };
-const Size c_Full{c_Pages, c_PerPage};
-const Size c_Half{c_Pages / 2, c_PerPage};
-const Size c_Dense{50, 200};
+Size Full()
+{
+    return {g_Pages, c_PerPage};
+}
+Size Half()
+{
+    return {g_Pages / 2, c_PerPage};
+}
+// The annotations of the full document on a tenth of its pages.
+Size Dense()
+{
+    return {std::max(1L, g_Pages / 10), c_PerPage * 10};
+}
 
 // One page's annotations, by our creating constructors, spread down the
 // page in two columns.
@@ -168,7 +189,7 @@ std::string Annotated(const Size& size, Figure* figure = nullptr)
 
 std::string Annotated()
 {
-    return Annotated(c_Full);
+    return Annotated(Full());
 }
 
 // Every annotation of every page made an object of its class; work is
@@ -212,34 +233,33 @@ long Read(const std::string& path)
     });
 }
 
-// Every page drawn, then its annotations over it; returns the annotations
-// drawn, and the seconds of the annotations alone in annotationSeconds.
-long Render(const std::string& path, double& annotationSeconds)
+// Every page drawn, then its annotations over it as Page::Render draws
+// them; returns the annotations drawn, and the wall and CPU seconds of the
+// annotations alone in annotations.
+long Render(const std::string& path, Figure& annotations)
 {
     const DAL::Core::Ptr core = OpenCore(path, false);
     long drawn = 0;
-    annotationSeconds = 0;
+    annotations = Figure();
     for (std::size_t i = 0; i < core->m_Pages.size(); ++i) {
         DALR::Testing::RenderedPage page =
             DALR::Testing::RenderPage(core, i, c_Dpi, DAL::ColorSpace::SRGB, false);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCPUSeconds();
         const ADP::Dictionary_PagePtr pageObject = core->m_Pages[i];
         const DAL::Page view(core, pageObject);
         const RectAltUS box = view.GetCropBox();
         // The test fixtures are upright with whole-point boxes: the image
         // covers the box exactly at 72 dpi.
         DALR::Renderer renderer(page.pixels.data(), page.width, page.height, DAL::ColorSpace::SRGB, {}, false, 0, box);
+        DAL::RenderAnnotationsAndFields(core, pageObject, renderer, box, view.GetRotation(), nullptr);
         if (!pageObject->annotations.IsEmpty())
-            for (const auto& item : *pageObject->annotations) {
-                if (item.second.IsEmpty())
-                    continue;
-                const DAL::Annotation::Ptr annotation = DAL::Annotation::Create(core, pageObject, item.second);
-                annotation->Render(renderer, DAL::Annotation::Normal, box, view.GetRotation());
-                ++drawn;
-            }
-        annotationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            drawn += static_cast<long>(pageObject->annotations->size());
+        annotations.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        annotations.cpuSeconds += ProcessCPUSeconds() - cpuStart;
         benchmark::DoNotOptimize(page.pixels.data());
     }
+    annotations.objects = drawn;
     return drawn;
 }
 
@@ -268,10 +288,10 @@ long Recolour(const std::string& path)
     return recoloured;
 }
 
-double& AnnotationRenderShare()
+Figure& AnnotationRenderShare()
 {
-    static double seconds = 0;
-    return seconds;
+    static Figure figure;
+    return figure;
 }
 
 void BM_CreateAndSave(benchmark::State& state)
@@ -279,7 +299,7 @@ void BM_CreateAndSave(benchmark::State& state)
     Figure figure;
     for (auto _ : state) {
         try {
-            if (Annotated(c_Full, &figure).empty()) {
+            if (Annotated(Full(), &figure).empty()) {
                 state.SkipWithError("Ghostscript could not make the pages");
                 return;
             }
@@ -293,7 +313,7 @@ void BM_CreateAndSave(benchmark::State& state)
 }
 
 template <long (*Work)(const std::string&)>
-void Ours(benchmark::State& state, const char* name, const Size& size = c_Full)
+void Ours(benchmark::State& state, const char* name, const Size& size = Full())
 {
     std::string path;
     try {
@@ -329,7 +349,7 @@ void BM_Render(benchmark::State& state)
         return;
     }
     Figure figure;
-    double annotations = 0;
+    Figure annotations;
     if (MeasureOurs(state, figure, [&] { return Render(path, annotations); })) {
         Record(state, "ours render pages+annotations", figure);
         AnnotationRenderShare() = annotations;
@@ -343,12 +363,12 @@ void BM_RecolourHighlights(benchmark::State& state)
 
 void BM_RecolourHighlightsHalf(benchmark::State& state)
 {
-    Ours<Recolour>(state, "ours recolour highlights, 250 pages", c_Half);
+    Ours<Recolour>(state, "ours recolour highlights, 250 pages", Half());
 }
 
 void BM_RecolourHighlightsDense(benchmark::State& state)
 {
-    Ours<Recolour>(state, "ours recolour highlights, 50 dense pages", c_Dense);
+    Ours<Recolour>(state, "ours recolour highlights, 50 dense pages", Dense());
 }
 
 void BM_DeleteAnnotations(benchmark::State& state)
@@ -358,23 +378,22 @@ void BM_DeleteAnnotations(benchmark::State& state)
 
 void BM_DeleteAnnotationsHalf(benchmark::State& state)
 {
-    Ours<DeleteAll>(state, "ours delete annotations, 250 pages", c_Half);
+    Ours<DeleteAll>(state, "ours delete annotations, 250 pages", Half());
 }
 
 void BM_DeleteAnnotationsDense(benchmark::State& state)
 {
-    Ours<DeleteAll>(state, "ours delete annotations, 50 dense pages", c_Dense);
+    Ours<DeleteAll>(state, "ours delete annotations, 50 dense pages", Dense());
 }
 
-void BM_MutoolDraw(benchmark::State& state)
+void MutoolDraw(benchmark::State& state, const std::string& path, const char* name, long objects)
 {
-    const std::string path = Annotated();
     if (path.empty()) {
         state.SkipWithError("no annotated document (run the creation case first)");
         return;
     }
     Figure figure;
-    figure.objects = c_Pages * c_PerPage;
+    figure.objects = objects;
     for (auto _ : state) {
         if (!RunMeasured("mutool draw -q -r " + std::to_string(c_Dpi) + " -c rgb -F ppm -o - '" + path + "'",
                          figure)) {
@@ -383,7 +402,20 @@ void BM_MutoolDraw(benchmark::State& state)
         }
         state.SetIterationTime(figure.seconds);
     }
-    Record(state, "mutool draw pages+annotations", figure);
+    Record(state, name, figure);
+}
+
+void BM_MutoolDraw(benchmark::State& state)
+{
+    MutoolDraw(state, Annotated(), "mutool draw pages+annotations", g_Pages * c_PerPage);
+}
+
+// The same pages without their annotations: what mutool spends on the
+// annotations is the difference.
+void BM_MutoolDrawPages(benchmark::State& state)
+{
+    MutoolDraw(state, GhostscriptFile("text-" + std::to_string(g_Pages), TextPages(g_Pages)),
+               "mutool draw pages alone", g_Pages);
 }
 
 void Once(benchmark::internal::Benchmark* bench)
@@ -397,6 +429,7 @@ BENCHMARK(BM_List)->Apply(Once);
 BENCHMARK(BM_Read)->Apply(Once);
 BENCHMARK(BM_Render)->Apply(Once);
 BENCHMARK(BM_MutoolDraw)->Apply(Once);
+BENCHMARK(BM_MutoolDrawPages)->Apply(Once);
 BENCHMARK(BM_RecolourHighlights)->Apply(Once);
 BENCHMARK(BM_DeleteAnnotations)->Apply(Once);
 BENCHMARK(BM_RecolourHighlightsHalf)->Apply(Once);
@@ -408,11 +441,33 @@ BENCHMARK(BM_DeleteAnnotationsDense)->Apply(Once);
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--pages=", 8) == 0) {
+            g_Pages = std::max(1L, std::atol(argv[i] + 8));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
     const int result = RunAndPrintFigures(argc, argv);
     const auto& figures = Figures();
     const auto render = figures.find("ours render pages+annotations");
     if (render != figures.end() && render->second.seconds > 0) {
-        std::printf("\nannotations drawn alone: %.3f s of the render\n", AnnotationRenderShare());
+        const Figure& alone = AnnotationRenderShare();
+        std::printf("\nannotations drawn alone: %.3f s (%.3f s CPU) of the render\n", alone.seconds,
+                    alone.cpuSeconds);
+        // Per annotation, in CPU time (the wall time of a loaded machine
+        // says little): ours against what mutool draw adds for them.
+        const auto withAnnotations = figures.find("mutool draw pages+annotations");
+        const auto pagesAlone = figures.find("mutool draw pages alone");
+        if (alone.objects > 0 && withAnnotations != figures.end() && pagesAlone != figures.end()) {
+            const double ours = 1e6 * alone.cpuSeconds / double(alone.objects);
+            const double theirs =
+                1e6 * (withAnnotations->second.cpuSeconds - pagesAlone->second.cpuSeconds) / double(alone.objects);
+            std::printf("CPU per annotation drawn: ours %.1f us, mutool draw %.1f us", ours, theirs);
+            if (theirs > 0)
+                std::printf(" (%.2fx)", ours / theirs);
+            std::printf("\n");
+        }
         for (const char* name : {"ours list", "ours list+read"}) {
             const auto found = figures.find(name);
             if (found != figures.end())
