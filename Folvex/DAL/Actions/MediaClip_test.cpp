@@ -8,6 +8,7 @@
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Actions/MediaClip.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
+#include "Folvex/DAL/Values/FileExportTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -184,9 +185,9 @@ TEST_F(DalMediaClipTest, ANewClipEmbedsTheFileAndReadsBack)
     EXPECT_EQ(data.GetEmbededFileStream(), movieBytes);
 }
 
-// Export writes a new file only: an existing target is refused and kept, and
-// a clip without data leaves nothing behind.
-TEST_F(DalMediaClipTest, ExportNeverOverwritesOrLeavesAPartialFile)
+// Export writes a new file or replaces one whole (never through a link,
+// never half), and a clip without data leaves nothing behind.
+TEST_F(DalMediaClipTest, ExportReplacesWholeAndLeavesNothingPartial)
 {
     const Core::Ptr core = OpenCore(MakeFile());
     MediaClip::Ptr clip = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 9), core);
@@ -195,10 +196,8 @@ TEST_F(DalMediaClipTest, ExportNeverOverwritesOrLeavesAPartialFile)
     data.ExportEmbededFileStream(COS::Testing::Wide(target));
     EXPECT_EQ(ReadBytes(target), movieBytes);
 
-    const std::string existing = Path("existing.mp4");
-    WriteBytes(existing, "an older and longer file that stays as it was");
-    EXPECT_FALSE(Failure([&] { data.ExportEmbededFileStream(COS::Testing::Wide(existing)); }).first.empty());
-    EXPECT_EQ(ReadBytes(existing), "an older and longer file that stays as it was");
+    Testing::ExpectExportReplaces(Path("replaced"),
+                                  [&](const std::wstring& path) { data.ExportEmbededFileStream(path); }, movieBytes);
 
     MediaClip::Ptr plain = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 12), core);
     const std::string none = Path("none.mp4");
