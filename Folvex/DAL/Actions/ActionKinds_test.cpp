@@ -145,6 +145,45 @@ TEST_F(DalActionKindsTest, LaunchReadsItsPathInOrderAndNeverNeedsToRun)
               CodeOf(ERR_WRONG_PARAM));
 }
 
+// A new launch or embedded go-to action names a file its reader can read
+// back: a path that ends with a folder or drive separator, or none at
+// all, leaves no file name to write and is refused when the action is
+// made.
+TEST_F(DalActionKindsTest, NewActionsNeverWriteAFileTheirReaderRefuses)
+{
+    const Core::Ptr core = Build({});
+    const auto readBack = [&](const Action& made) {
+        const ADP::Dictionary_ActionPtr written = made.MakeADPObject();
+        core->m_Document.AddNewObject(written);
+        return Action::Create(written, core);
+    };
+    for (const wchar_t* refused : {L"/Users/me/docs/", L"C:\\docs\\", L"C:", L""})
+        EXPECT_EQ(
+            Failure([&] { LaunchAction(core, refused, LaunchAction::NewWindow, L"", LaunchAction::Open, L""); }).first,
+            CodeOf(ERR_WRONG_PARAM))
+            << refused;
+    const auto launch = boost::dynamic_pointer_cast<LaunchAction>(
+        readBack(LaunchAction(core, L"C:\\docs\\a.pdf", LaunchAction::NewWindow, L"", LaunchAction::Open, L"")));
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->GetFilePath(), L"a.pdf");
+
+    const Destination::Ptr chapter = boost::make_shared<Destination>(core, true, "chapter", true);
+    EmbeddedGoToAction::Target child;
+    child.relation = 1;
+    child.name = "inner.pdf";
+    for (const wchar_t* refused : {L"", L"/docs/", L"D:"})
+        EXPECT_EQ(Failure([&] { EmbeddedGoToAction(core, refused, chapter, EmbeddedGoToAction::ViewerDefault, {child}); })
+                      .first,
+                  CodeOf(ERR_WRONG_PARAM))
+            << refused;
+    const auto embedded = boost::dynamic_pointer_cast<EmbeddedGoToAction>(
+        readBack(EmbeddedGoToAction(core, L"/docs/outer.pdf", chapter, EmbeddedGoToAction::ViewerDefault, {child})));
+    ASSERT_TRUE(embedded);
+    EXPECT_EQ(embedded->GetFilePath(), L"outer.pdf");
+    ASSERT_EQ(embedded->GetTargets().size(), 1u);
+    EXPECT_EQ(embedded->GetTargets()[0].name, "inner.pdf");
+}
+
 // Target chains: read in order, refused clearly when they loop, run without
 // end or hold numbers that do not fit.
 TEST_F(DalActionKindsTest, TargetChainsAreReadAndHostileOnesRefused)
