@@ -275,6 +275,8 @@ int MakeTemplateKindsAs(const SystemUser& user, const std::string& data, const s
     } catch (const std::exception& error) {
         report << error.what();
     }
+    // The user's own temporary folder goes with the library.
+    UnInitialize();
     return 1;
 }
 
