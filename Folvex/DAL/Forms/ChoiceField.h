@@ -65,8 +65,9 @@ protected:
     // A rectangle of user space relative to the widget rectangle's
     // lower-left corner, as entries of the option list are drawn.
     RectAltUS RelativeToField(const RectAltUS& rect) const;
-    // The text of one entry over the whole box, no margins, unwrapped.
-    static void AppendEntryText(const Layout& layout, const std::wstring& text, FieldTextLines::VerAlignment vertical,
+    // The text of one entry over the whole box, no margins, unwrapped, at
+    // the top or centred.
+    static void AppendEntryText(const Layout& layout, const std::wstring& text, bool centred,
                                 ADP::Content::Operators& operators);
 
     // Appends the frame: background, border by style, and the clip of the

@@ -235,7 +235,8 @@ TEST_F(ComboBoxTest, AppearanceStreamsFrameTheValue)
     combo->SetRotation(Bastra::RightAnglesDegs(90, true));
     combo->SetBorderWidth(2);
     EXPECT_EQ(stream->Matrix, (ADP::Matrix6{{0, -1, 1, 0, 0, 20}}));
-    EXPECT_EQ(stream->BBox, (ADP::Box4{{0, 0, 100, 20}}));
+    // The box is the turned one the content is laid out in.
+    EXPECT_EQ(stream->BBox, (ADP::Box4{{0, 0, 20, 100}}));
     EXPECT_NE(stream->data.find("0 0 20 100 re n"), std::string::npos) << stream->data;
     combo->SetRotation(Bastra::RightAnglesDegs(0, true));
     combo->SetBorderWidth(1);

@@ -280,7 +280,7 @@ void RadioButton::SetRect(const RectAltUS& rect)
 
 double RadioButton::GetFontSize() const
 {
-    const double raw = GetFontSizeRaw();
+    const double raw = GetShownDA().fontSize;
     if (raw != 0)
         return raw;
     const RectAltUS rect = GetRect();
