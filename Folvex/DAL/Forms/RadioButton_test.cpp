@@ -250,7 +250,67 @@ TEST_F(RadioButtonTest, UnisonGroupsAndResetFollowTheGroup)
     EXPECT_EQ(Handle<FormField::FieldDict>(core, 6)->appearanceState->value, "Off");
     EXPECT_FALSE(Handle<FormField::FieldDict>(core, 6)->appearance.IsEmpty());
     EXPECT_FALSE(a->GetFlag(static_cast<RadioButton::Flag>(5)));
-    Save(core, "unison.pdf");
+    Saved(core, "unison.pdf");
+}
+
+// Buttons whose widgets name no on state of their own go by their place
+// among the kids ("0", "1"): a joining button gets a name none of them has
+// (never silently joining one's unison group), and a new export value of
+// one button leaves the others theirs.
+TEST_F(RadioButtonTest, ButtonsNamedByTheirPlaceKeepTheirNames)
+{
+    const std::string widget = "/Type /Annot /Subtype /Widget /Parent 4 0 R /P 3 0 R /AS /Off";
+    const Core::Ptr core = OpenWith("5 0 R 6 0 R",
+                                    {{4, "<< /FT /Btn /Ff 49152 /T (n) /DA (/ZaDb 0 Tf 0 g) /Kids [5 0 R 6 0 R] >>"},
+                                     {5, "<< " + widget + " /Rect [0 0 20 20] >>"},
+                                     {6, "<< " + widget + " /Rect [30 0 50 20] >>"}},
+                                    "/AcroForm << /Fields [4 0 R] >>");
+    const RadioButton::Ptr first = Wrap(core, 4, 5), second = Wrap(core, 4, 6);
+    EXPECT_EQ(first->GetExportedValue(), u"0");
+    EXPECT_EQ(second->GetExportedValue(), u"1");
+    const RadioButton::Ptr joined(new RadioButton(core, PageOf(core), first, RectAltUS(60, 0, 80, 20)));
+    EXPECT_EQ(joined->GetExportedValue(), u"4");
+    EXPECT_TRUE(first->GetUnisonGroup().empty());
+    joined->SetChecked(true);
+    EXPECT_FALSE(first->IsChecked());
+    second->SetExportedValue(u"Large");
+    EXPECT_EQ(second->GetExportedValue(), u"Large");
+    EXPECT_EQ(first->GetExportedValue(), u"0");
+    EXPECT_EQ(joined->GetExportedValue(), u"4");
+    // Quitting a group of one keeps the name.
+    first->QuitUnisonGroup();
+    EXPECT_EQ(first->GetExportedValue(), u"0");
+    Saved(core, "places.pdf");
+}
+
+// Joining checks everything before it writes: a button its field does not
+// list leaves the group as it was (no kid added, the DA untouched). An
+// /Opt array of its own is saved with the entry the new button adds.
+TEST_F(RadioButtonTest, JoiningChecksFirstAndKeepsAnOptionListOfItsOwn)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /Rect [0 0 20 20]";
+    const Core::Ptr core = OpenWith("6 0 R 7 0 R 9 0 R",
+                                    {{5, "<< /FT /Btn /Ff 49152 /T (o) /Kids [7 0 R] >>"},
+                                     {6, "<< " + widget + " /Parent 5 0 R >>"},
+                                     {7, "<< " + widget + " /Parent 5 0 R /AS /Off >>"},
+                                     {8, "<< /FT /Btn /Ff 49152 /T (q) /Kids [9 0 R] /Opt 10 0 R >>"},
+                                     {9, "<< " + widget + " /Parent 8 0 R /AS /Off >>"},
+                                     {10, "[(north)]"}},
+                                    "/AcroForm << /Fields [5 0 R 8 0 R] >>");
+    const auto field = [&](COS::ObjNo n) { return Handle<FormField::FieldDict>(core, n); };
+    EXPECT_EQ(FailureCode([&] { RadioButton(core, PageOf(core), Wrap(core, 5, 6), RectAltUS(30, 0, 50, 20)); }),
+              "Folvex::ERR_PDF_STRUCTURE");
+    EXPECT_EQ(field(5)->kids.size(), 1u);
+    EXPECT_TRUE(field(5)->defaultAppearance.IsEmpty());
+    EXPECT_EQ(AnnotsOf(core).size(), 3u);
+
+    const RadioButton::Ptr joined(new RadioButton(core, PageOf(core), Wrap(core, 8, 9), RectAltUS(30, 0, 50, 20)));
+    EXPECT_EQ(joined->GetExportedValue(), u"2");
+    const std::string path = Saved(core, "options.pdf");
+    const std::string object = CommandOutput("qpdf --show-object=10 '" + path + "' 2>&1");
+    EXPECT_NE(object.find("[ (north) (2) ]"), std::string::npos) << object;
 }
 
 // Our streams as other renderers draw them against our renderer, at 144
