@@ -42,8 +42,9 @@ protected:
     bool ChainHasValue() const;
     // Removes /V (both forms) and /I from the field and every ancestor
     // that holds /V. Without all, an ancestor's value is first copied to
-    // its other kids; a bare widget among them is ERR_PDF_SYNTAX, found
-    // before anything is written. True when something was removed.
+    // its other kids that hold none of their own; a bare widget among them
+    // is ERR_PDF_SYNTAX, found before anything is written. True when
+    // something was removed.
     bool RemoveValues(bool all);
 
     // The options of the field's own /Opt, sorted by export value when

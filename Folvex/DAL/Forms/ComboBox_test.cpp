@@ -191,6 +191,14 @@ TEST_F(ComboBoxTest, ResetCopiesAnInheritedValueDownOrFailsBeforeWriting)
         EXPECT_NE(combo->GetAppStmADP(FormField::AppearanceNormal)->data.find("(y) "), std::string::npos);
     }
     {
+        // A kid with a value of its own keeps it: resetting one field
+        // never changes another's value.
+        const Core::Ptr core = make(std::string("<< ") + Widget + " /Parent 5 0 R /T (o) /Opt [(x) (y)] /V (y) >>");
+        Wrap(core)->Reset(false);
+        EXPECT_EQ(Field(core, 6)->valueText->value, u"x");
+        EXPECT_EQ(Field(core, 7)->valueText->value, u"y");
+    }
+    {
         const Core::Ptr core = make(kid);
         Wrap(core)->Reset(true);
         EXPECT_TRUE(Field(core, 5)->valueText.IsEmpty());
