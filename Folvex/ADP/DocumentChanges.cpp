@@ -71,7 +71,12 @@ bool GetChangesSince(const Document& document, std::uint64_t count, std::vector<
 
 namespace DocumentChanges {
 
-void Note(const Document& document, const COS::ObjID& id)
+namespace {
+
+// Counts one change of the document, if a cache keeps its log, and lets
+// change record it there.
+template <class Change>
+void Count(const Document& document, Change change)
 {
     if (Kept() == 0)
         return;
@@ -81,26 +86,29 @@ void Note(const Document& document, const COS::ObjID& id)
         return;
     Log& log = found->second;
     ++log.count;
-    if (log.ids.size() >= c_Limit) {
-        const std::size_t dropped = log.ids.size() / 2;
-        log.ids.erase(log.ids.begin(), log.ids.begin() + static_cast<std::ptrdiff_t>(dropped));
-        log.start += dropped;
-    }
-    log.ids.push_back(id);
+    change(log);
+}
+
+} // namespace
+
+void Note(const Document& document, const COS::ObjID& id)
+{
+    Count(document, [&](Log& log) {
+        if (log.ids.size() >= c_Limit) {
+            const std::size_t dropped = log.ids.size() / 2;
+            log.ids.erase(log.ids.begin(), log.ids.begin() + static_cast<std::ptrdiff_t>(dropped));
+            log.start += dropped;
+        }
+        log.ids.push_back(id);
+    });
 }
 
 void Forget(const Document& document)
 {
-    if (Kept() == 0)
-        return;
-    const std::lock_guard<std::mutex> hold(Lock());
-    const auto found = Logs().find(&document);
-    if (found == Logs().end())
-        return;
-    Log& log = found->second;
-    ++log.count;
-    log.ids.clear();
-    log.start = log.count;
+    Count(document, [](Log& log) {
+        log.ids.clear();
+        log.start = log.count;
+    });
 }
 
 void Drop(const Document& document)
