@@ -18,6 +18,9 @@ std::vector<COS::ObjID> DocumentReferences::Roots() const
     std::vector<COS::ObjID> roots;
     if (!m_Document.catalog.IsEmpty() && m_Document.catalog.IsIndirect())
         roots.push_back(m_Document.catalog.GetObjID());
+    // The information dictionary counts even when the store has only
+    // reserved it for a file without /Info: it reads as a dictionary, and
+    // the next save writes it.
     if (!m_Document.documentInfo.IsEmpty() && m_Document.documentInfo.IsIndirect())
         roots.push_back(m_Document.documentInfo.GetObjID());
     return roots;

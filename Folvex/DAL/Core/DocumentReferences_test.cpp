@@ -59,7 +59,15 @@ TEST_F(DocumentReferencesTest, KeptReferencesFollowEditsUndoAndRedo)
 {
     const Core::Ptr core = Open();
     DocumentReferences& kept = ReferencesOf(*core);
-    EXPECT_EQ(kept.Reachable().size(), 9u);
+    // The file has no /Info: the store reserves the information dictionary
+    // the next save writes, and it is the document's as much as the catalog.
+    const COS::ObjID info = core->m_Document.GetCOSDocument()->GetDocInfoObjID();
+    EXPECT_EQ(info, Id(10));
+    std::set<COS::ObjID> all{info};
+    for (COS::ObjNo number = 1; number < 10; ++number)
+        all.insert(Id(number));
+    EXPECT_EQ(kept.Reachable(), all);
+    ExpectCurrent(core);
     const ADP::Dictionary_PagePtr page3 = core->m_Pages[0], page4 = core->m_Pages[1], page6 = core->m_Pages[2];
 
     // Page 4 shows page 3's stream: stream 5 has two users, 7 none.
@@ -67,9 +75,15 @@ TEST_F(DocumentReferencesTest, KeptReferencesFollowEditsUndoAndRedo)
     LoadTyped(page4);
     page4.PrepareChange();
     page4->contentsStream = page3->contentsStream;
+    // Page 6 changed as a typed page: its form is named from a direct
+    // resource dictionary that the page now writes itself.
+    LoadTyped(page6);
+    page6.PrepareChange();
+    ASSERT_EQ(LoadTyped(page6->resources).xObject.third.count("Fm"), 1u);
     ExpectCurrent(core);
     EXPECT_EQ(kept.ReferencesTo(Id(5)), 2u);
     EXPECT_EQ(kept.ReferencesTo(Id(7)), 0u);
+    EXPECT_EQ(kept.ReferencesTo(Id(9)), 1u);
 
     // A new stream for page 3; form 9 deleted with page 6's resources.
     core->TakeSnapshot();
@@ -95,7 +109,15 @@ TEST_F(DocumentReferencesTest, KeptReferencesFollowEditsUndoAndRedo)
     root.PrepareChange();
     root->kids.pop_back();
     root->count = 2;
+    EXPECT_EQ(kept.Reachable().count(Id(8)), 0u);
+    // The page itself is still an object of the document, and the kept
+    // references still count what it names; a walk from the catalog no
+    // longer meets it. Deleting it, as deleting a page does, leaves both
+    // answering alike.
+    EXPECT_EQ(kept.ReferencesTo(Id(8)), 1u);
+    core->m_Document.DeleteObject(page6);
     ExpectCurrent(core);
+    EXPECT_EQ(kept.ReferencesTo(Id(8)), 0u);
     EXPECT_EQ(kept.Reachable().count(Id(8)), 0u);
 
     for (int step = 0; step < 3; ++step) {
