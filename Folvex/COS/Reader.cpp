@@ -589,32 +589,43 @@ ObjectPtr Reader::HexStringContext(bool skipData)
         return window.At(streamPos++);
     };
     std::string text;
+    bool skipped = false;
+    int high = -1; // a digit waiting for the one that follows it
     for (;;) {
-        unsigned char high = next();
-        while (classes[high] == White)
-            high = next();
-        if (high == '>')
+        const unsigned char c = next();
+        if (classes[c] == White)
+            continue;
+        if (c == '>')
             break;
-        unsigned char low = next();
-        while (classes[low] == White)
-            low = next();
-        const bool last = low == '>';
-        const int highValue = HexValue(high);
-        const int lowValue = last ? 0 : HexValue(low);
-        // The refusal a whole-text hexadecimal parse gives; a sign is not a
-        // digit here.
-        if (highValue < 0 || lowValue < 0) {
-            if (!tolerant)
+        const int value = HexValue(c);
+        if (value < 0) {
+            // The refusal a whole-text hexadecimal parse gives; a sign is
+            // not a digit here. A lenient reader passes over the bytes that
+            // are no digits, as other readers do, and warns once.
+            if (strict)
                 BASTRA_THROW(wrongFormat);
-            if (!last)
-                return SkipDamagedHexString(start);
-            return StrayDelimiter(start);
+            if (tolerant) {
+                if (streamPos < length && window.Get(streamPos) != '>')
+                    return SkipDamagedHexString(start);
+                if (streamPos < length)
+                    ++streamPos;
+                return StrayDelimiter(start);
+            }
+            skipped = true;
+            continue;
+        }
+        if (high < 0) {
+            high = value;
+            continue;
         }
         if (!skipData)
-            text.push_back(static_cast<char>(highValue * 16 + lowValue));
-        if (last)
-            break;
+            text.push_back(static_cast<char>(high * 16 + value));
+        high = -1;
     }
+    if (high >= 0 && !skipData)
+        text.push_back(static_cast<char>(high * 16));
+    if (skipped)
+        ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(start))));
     ObjectPtr result = MakeToken(Object::Type::String, std::string());
     result->valueText.swap(text);
     return result;

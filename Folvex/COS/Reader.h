@@ -54,7 +54,10 @@ public:
     void SetStreamPos(std::int64_t pos);
 
     // The next object, never null. Only white space and comments left:
-    // ERR_OBJECT_NOT_FOUND. A lenient reader ends a literal string that is
+    // ERR_OBJECT_NOT_FOUND. A hexadecimal string holding a byte that is no
+    // digit fails a strict reader with the wrong-format code; a lenient one
+    // passes over such bytes, as other readers do, and reports a warning
+    // (ERR_PDF_SYNTAX with the string's offset). A lenient reader ends a literal string that is
     // never closed at the end of the input or before a line that starts with
     // endobj or endstream, and reports a warning (ERR_PDF_SYNTAX with the
     // string's offset); a strict one fails with ERR_WRONG_PARAM. Stream data
