@@ -342,6 +342,11 @@ ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
         case '>':
             if (tolerant && (streamPos >= length || window.Get(streamPos) != '>'))
                 return StrayDelimiter(streamPos - 1);
+            if (contentSyntax && (streamPos >= length || window.Get(streamPos) != '>')) {
+                // Passed over, as ')', '{' and '}' are.
+                Tolerate(streamPos - 1);
+                break;
+            }
             if (window.At(streamPos) != '>')
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
             ++streamPos;
@@ -652,13 +657,18 @@ ObjectPtr Reader::ArrayContext(bool skipData)
         const std::int64_t itemAt = streamPos;
         ObjectPtr item = ReadRecursively(skipData, true);
         if (!item) {
-            if (!tolerant)
+            if (!tolerant && !contentSyntax)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
             Tolerate(itemAt); // cut short by the end of the input
             return array;
         }
         if (IsKeyword(*item, "]"))
             return array;
+        if (contentSyntax && item->kind == Object::Type::None) {
+            Tolerate(itemAt);
+            streamPos = itemAt;
+            return array;
+        }
         if (tolerant && item->kind == Object::Type::None) {
             Tolerate(itemAt);
             if (IsKeyword(*item, ">>") || StartsNextStructure(*item)) {
@@ -693,8 +703,12 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
             key = ReadRecursively(skipData, false);
         }
         if (!key) {
-            if (!tolerant)
+            if (!tolerant && !contentSyntax)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
+            cutShort(keyAt);
+            break;
+        }
+        if (contentSyntax && key->kind == Object::Type::None) {
             cutShort(keyAt);
             break;
         }
@@ -719,8 +733,12 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
         const std::int64_t valueAt = streamPos;
         ObjectPtr value = ReadRecursively(skipData, true);
         if (!value) {
-            if (!tolerant)
+            if (!tolerant && !contentSyntax)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
+            cutShort(valueAt);
+            break;
+        }
+        if (contentSyntax && value->kind == Object::Type::None) {
             cutShort(valueAt);
             break;
         }

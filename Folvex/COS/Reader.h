@@ -102,6 +102,15 @@ public:
     // every damaged object costs its own bytes, not the file's.
     void SetSingleObject(bool on) { singleObject = on; }
 
+    // Content-stream syntax (ignored by a strict reader): an array or a
+    // dictionary that the input ends, or that meets a keyword (an operator,
+    // or a closing delimiter it does not own), is cut short there, the
+    // keyword left to be read next; a key left without its value is absent;
+    // a stray '>' is passed over as ')', '{' and '}' are. Each place is noted as an ERR_PDF_SYNTAX record with its offset. So an
+    // operand cut short costs itself only: the keyword after it is the
+    // operator of the operands before it, and the content goes on.
+    void SetContentSyntax(bool on) { contentSyntax = on && !strict; }
+
     // The places noted since the last call (at most the first
     // MaxToleratedRecords of them), for the caller's warning.
     Bastra::Errors TakeTolerated();
@@ -137,6 +146,7 @@ private:
     int depth = 0; // arrays and dictionaries open at the current position
     bool tolerant = false;
     bool singleObject = false;
+    bool contentSyntax = false;
     Bastra::Errors tolerated;
 };
 
