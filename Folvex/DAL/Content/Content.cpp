@@ -4,7 +4,6 @@
 #include "Folvex/DAL/Content/Content.h"
 
 #include <cstdint>
-#include <typeinfo>
 #include <unordered_set>
 
 #include <boost/make_shared.hpp>
@@ -17,8 +16,8 @@
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Core/CloneResources.h"
+#include "Folvex/DAL/Core/ReadOrWarn.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/IO/ConstStringBuffer.h"
@@ -54,25 +53,6 @@ void DropFilters(ADP::StreamBase& stream)
 {
     stream.keptEntries.Erase("Filter");
     stream.keptEntries.Erase("DecodeParms");
-}
-
-// Runs read; damage in the file that keeps it from reading (the object
-// cannot be read, or is of another class) is reported as a warning and
-// answers false. Other failures pass on.
-template <class Read>
-bool ReadOrWarn(const Read& read)
-{
-    try {
-        read();
-        return true;
-    } catch (const std::bad_cast&) {
-        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_OBJECT_DAMAGED)));
-    } catch (const Bastra::Errors& errors) {
-        if (!IsDataDamage(errors))
-            throw;
-        COS::ReportWarning(errors);
-    }
-    return false;
 }
 
 // Appends the content bytes of a stream of a page's contents to text. A

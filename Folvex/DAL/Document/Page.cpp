@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <typeinfo>
 
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/ReadOrWarn.h"
 #include "Folvex/DAL/Values/Date.h"
 
 namespace Vantrelle {
@@ -34,20 +34,15 @@ const RectAltUS c_DefaultMediaBox(0, 0, 612, 792);
 template <class Find>
 bool ReadableBox(const Find& find, RectAltUS& box)
 {
-    try {
-        const ADP::RectanglePtr found = find();
-        if (found.IsEmpty())
-            return false;
-        box = Normalized(found);
-        return true;
-    } catch (const std::bad_cast&) {
-        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_OBJECT_DAMAGED)));
-    } catch (const Bastra::Errors& errors) {
-        if (!IsDataDamage(errors))
-            throw;
-        COS::ReportWarning(errors);
-    }
-    return false;
+    bool found = false;
+    ReadOrWarn([&] {
+        const ADP::RectanglePtr rectangle = find();
+        if (rectangle.IsEmpty())
+            return;
+        box = Normalized(rectangle);
+        found = true;
+    });
+    return found;
 }
 
 // A new rectangle holding the four values as given.
@@ -157,22 +152,18 @@ void Page::SetUserUnit(double userUnit)
 Bastra::RightAnglesDegs Page::GetRotation() const
 {
     const ADP::Dictionary_PagePtr& page = Checked();
+    // A rotation that cannot be read shows the page upright.
     std::int64_t value = 0;
-    try {
+    bool present = false;
+    ReadOrWarn([&] {
         const ADP::IntegerPtr rotation = ADP::GetInheritedElement_Rotate(page);
         if (rotation.IsEmpty())
-            return Bastra::RightAnglesDegs();
+            return;
         value = rotation->value;
-    } catch (const std::bad_cast&) {
-        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_OBJECT_DAMAGED)));
+        present = true;
+    });
+    if (!present)
         return Bastra::RightAnglesDegs();
-    } catch (const Bastra::Errors& errors) {
-        // A rotation that cannot be read shows the page upright.
-        if (!IsDataDamage(errors))
-            throw;
-        COS::ReportWarning(errors);
-        return Bastra::RightAnglesDegs();
-    }
     const std::int64_t reduced = ((value % 360) + 360) % 360;
     return Bastra::RightAnglesDegs(static_cast<std::uint16_t>(reduced), true);
 }
