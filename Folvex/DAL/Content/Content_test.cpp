@@ -111,10 +111,10 @@ TEST_F(ContentModelTest, SavingWritesOnlyWhatChanged)
 }
 
 // A content read past damage shows what could be read, with a warning; one
-// that lost something to it (a stream whose filter could not be undone, an
-// element of the array that is no stream) refuses to be written back, so a
-// change never drops what was not read. Operands cut short are mended and
-// lose nothing, so that content saves.
+// that lost something to it (a stream whose filter could not be undone,
+// alone or in an array) refuses to be written back, so a change never drops
+// what was not read. Operands cut short are mended and lose nothing, so that
+// content saves.
 TEST_F(ContentModelTest, ContentReadPastDamageIsNeverWrittenBackShort)
 {
     const auto encoded = [](const std::string& data) {
