@@ -502,8 +502,7 @@ public:
                 }
                 // Followed in the order they stand.
                 followed.clear();
-                COS::ForEachReference(*object,
-                                      [&](const COS::ObjID& to, const std::string&) { followed.push_back(to); });
+                COS::ForEachReference(*object, [&](const COS::ObjID& to) { followed.push_back(to); });
                 pending.insert(pending.end(), followed.rbegin(), followed.rend());
                 fresh->WriteIndirectObject(id, *object);
                 progress.IncProgress();

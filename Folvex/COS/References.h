@@ -2,8 +2,7 @@
 // that follow a document's object graph.
 #pragma once
 
-#include <string>
-#include <utility>
+#include <cstddef>
 #include <vector>
 
 #include "Folvex/COS/Object.h"
@@ -12,40 +11,33 @@ namespace Vantrelle {
 namespace Folvex {
 namespace COS {
 
-// Calls visit(id, key) for every reference among the values inside object
-// (array elements and dictionary values at any depth, a stream's dictionary
-// included), in the order they stand. key is the key of the dictionary
-// entry whose value holds the reference, directly or in arrays (a
-// reference in /Kids [...] comes with "Kids"); an empty string outside any
-// entry. The walk keeps its own stack, so deep nesting cannot exhaust the
-// call stack.
+// Calls visit(id) for every reference among the values inside object (array
+// elements and dictionary values at any depth, a stream's dictionary
+// included), in the order they stand. The walk keeps its own stack, so deep
+// nesting cannot exhaust the call stack.
 template <class Visit>
 void ForEachReference(const Object& object, Visit visit)
 {
-    static const std::string none;
-    // Each value with the key it sits under; pushed in reverse, so that
-    // the values come out in the order they stand.
-    std::vector<std::pair<const Object*, const std::string*>> pending{{&object, &none}};
+    // Pushed in reverse, so that the values come out in the order they
+    // stand.
+    std::vector<const Object*> pending{&object};
     while (!pending.empty()) {
-        const std::pair<const Object*, const std::string*> top = pending.back();
+        const Object& value = *pending.back();
         pending.pop_back();
-        const Object& value = *top.first;
         switch (value.kind) {
         case Object::Type::Reference:
-            visit(value.objID, *top.second);
+            visit(value.objID);
             break;
         case Object::Type::Array:
             for (std::size_t i = value.arrayItems.Size(); i-- > 0;)
                 if (value.arrayItems[i])
-                    pending.emplace_back(value.arrayItems[i].get(), top.second);
+                    pending.push_back(value.arrayItems[i].get());
             break;
         case Object::Type::Dictionary:
         case Object::Type::Stream:
-            for (std::size_t i = value.dictItems.Size(); i-- > 0;) {
-                const Dictionary::DicItem& entry = value.dictItems[i];
-                if (entry.value)
-                    pending.emplace_back(entry.value.get(), &entry.key);
-            }
+            for (std::size_t i = value.dictItems.Size(); i-- > 0;)
+                if (value.dictItems[i].value)
+                    pending.push_back(value.dictItems[i].value.get());
             break;
         default:
             break;
