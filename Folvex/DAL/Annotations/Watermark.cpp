@@ -263,9 +263,8 @@ ADP::Stream_XObject_FormPtr Watermark::CreateAppStm(std::wstring text, const Fon
     // (a damaged CMap) still moves on by what is left, at least a byte.
     const auto forEachCode = [&](const std::string& codes, const std::function<void(double)>& advance) {
         for (std::size_t at = 0; at < codes.size();) {
-            const std::string rest = codes.substr(at);
-            const std::size_t step = std::max<std::size_t>(1, std::min(cached->GetCharCodeSize(rest), rest.size()));
-            advance(cached->GetWidth(rest.substr(0, step)) * size);
+            const std::size_t step = cached->CodeLengthAt(codes, at);
+            advance(cached->GetWidth(codes.substr(at, step)) * size);
             at += step;
         }
     };
