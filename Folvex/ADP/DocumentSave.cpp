@@ -27,6 +27,7 @@
 #include "Bastra/Files.h"
 #include "Bastra/Progress.h"
 #include "Bastra/StringKinds.h"
+#include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/References.h"
 #include "Folvex/COS/Store/SiblingFile.h"

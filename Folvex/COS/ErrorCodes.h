@@ -22,12 +22,6 @@ const char* GetErrorCodeString(ErrorCode code);
 // decryption failure: only damage may be worked around by repair.
 bool IsDataDamage(const Bastra::Errors& errors);
 
-// True when a record of the list tells of a failure outside the data being
-// worked on (a lack of memory, an abort, a system or file-system error):
-// such a failure says nothing about the object, so no object may be given
-// up for it.
-bool IsEnvironmentFailure(const Bastra::Errors& errors);
-
 } // namespace Folvex
 } // namespace Vantrelle
 

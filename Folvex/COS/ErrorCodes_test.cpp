@@ -13,6 +13,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
+#include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/LibraryName.h"
 #include "Folvex/COS/TempFolder.h"
 

@@ -17,6 +17,7 @@
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/LibraryName.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/COS/Store/ReferredIdsTesting.h"
 #include "Folvex/IO/File.h"
 
 namespace Vantrelle {

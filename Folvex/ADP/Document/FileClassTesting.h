@@ -17,6 +17,7 @@
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/COS/Store/ReferredIdsTesting.h"
 #include "Folvex/COS/Writer.h"
 #include "Folvex/IO/File.h"
 #include "Folvex/IO/StringBuffer.h"

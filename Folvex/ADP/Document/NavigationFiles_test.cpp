@@ -23,6 +23,7 @@
 #include "Folvex/ADP/Document/Dictionary_PageLabel.h"
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/COS/Store/ReferredIdsTesting.h"
 #include "Folvex/IO/File.h"
 
 namespace Vantrelle {

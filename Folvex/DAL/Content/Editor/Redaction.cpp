@@ -27,6 +27,7 @@
 #include "Folvex/ADP/Content/MarkedContentOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/ADP/Content/TextOperators.h"
+#include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/Editor/RedactionTargets.h"

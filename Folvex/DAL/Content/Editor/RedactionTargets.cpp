@@ -15,6 +15,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Content/MarkedContentOperators.h"
+#include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Content/Editor/BatesNumbers.h"

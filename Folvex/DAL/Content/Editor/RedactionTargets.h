@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Bastra/Errors.h"
+#include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Editor/RedactionLeftover.h"
 #include "Folvex/DAL/Content/Text/TextObject.h"
