@@ -645,6 +645,8 @@ TEST_F(DocumentSaveTest, ARewriteCarriesObjectsThatCannotBeReadWhateverTheError)
                 unreadable[number] = errors.back().code;
         }
     }
+    // The damaged hex string cannot be read at all.
+    ASSERT_EQ(unreadable.count(5), 1u);
 
     const std::set<std::wstring> carried = CarriedByARewrite(path);
     std::string check;
