@@ -16,6 +16,7 @@
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/TransformationBefore.h"
 #include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Core/ReadOrWarn.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
@@ -316,34 +317,7 @@ void Content::CalcCTMCache(OpConstIt position) const
     ADP::Content::DrawingOperator* drawing = dynamic_cast<ADP::Content::DrawingOperator*>(*position);
     if (drawing == nullptr)
         return;
-    typedef DecomposedMatrixC2US::MatrixType Matrix;
-    typedef Bastra::Matrix<ContentSpace, ContentSpace> Step;
-    Matrix current;
-    std::vector<Matrix> saved;
-    for (OpConstIt it = m_Operators.begin(); it != position; ++it) {
-        const ADP::Content::Operator& op = **it;
-        switch (op.m_Type) {
-        case ADP::Content::OperatorType_q:
-            saved.push_back(current);
-            break;
-        case ADP::Content::OperatorType_Q:
-            if (!saved.empty()) {
-                current = saved.back();
-                saved.pop_back();
-            }
-            break;
-        case ADP::Content::OperatorType_cm: {
-            // The operand matrix applies first, in the space the current
-            // one sets up.
-            const ADP::Content::Operator_cm& cm = static_cast<const ADP::Content::Operator_cm&>(op);
-            current = Step(cm.m_A, cm.m_B, cm.m_C, cm.m_D, cm.m_E, cm.m_F) * current;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    drawing->m_CTMCache = DecomposedMatrixC2US(current);
+    drawing->m_CTMCache = DecomposedMatrixC2US(TransformationBefore(m_Operators, position));
     drawing->m_CTMCache.Decompose();
 }
 
