@@ -9,6 +9,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/TransformCache.h"
 #include "Folvex/DAL/Colors/Transformation.h"
 #include "Folvex/DAL/Functions/Functions.h"
 
@@ -107,6 +108,26 @@ void ICCRange(const ADP::Stream_ICC_Profile& stream, std::size_t i, double& mini
         minimum = 0.0;
         maximum = 1.0;
     }
+}
+
+// The transform of doubles between the profiles: kept by the cache between
+// two of the colour manager's working profiles (which live as long as it
+// does), made for the call between any others.
+std::shared_ptr<const Transformation> TransformBetween(const Colors& colors, TransformCache& cache,
+                                                       const Colors::ProfilePtr& source,
+                                                       const Colors::ProfilePtr& target)
+{
+    const auto make = [&] { return std::make_shared<const Transformation>(*source, false, *target, false); };
+    const auto working = [&](const Colors::ProfilePtr& profile) {
+        for (const ColorSpace space : {ColorSpace::Gray18, ColorSpace::Gray22, ColorSpace::SRGB, ColorSpace::AdobeRGB,
+                                       ColorSpace::AppleRGB, ColorSpace::CMYK})
+            if (colors.GetProfile(space) == profile)
+                return true;
+        return false;
+    };
+    if (!working(source) || !working(target))
+        return make();
+    return cache.GetBetween(source.get(), target.get(), make);
 }
 
 } // namespace
@@ -392,8 +413,7 @@ void Colors::ConvertThroughProfiles(const ADP::ColorSpacePtr& source, const doub
         std::copy(values, values + count, output);
         return;
     }
-    const Transformation transformation(*sourceProfile, false, *targetProfile, false);
-    transformation.Transform(values, colours, output);
+    TransformBetween(*this, *m_Transforms, sourceProfile, targetProfile)->Transform(values, colours, output);
 }
 
 bool Colors::ConvertColor(ColorSpace source, const std::vector<double>& input, const ADP::ColorSpacePtr target,
@@ -424,8 +444,7 @@ bool Colors::ConvertColor(ColorSpace source, const std::vector<double>& input, c
         output = input;
         return true;
     }
-    const Transformation transformation(*sourceProfile, false, *targetProfile, false);
-    output = transformation.Transform(input.data());
+    output = TransformBetween(*this, *m_Transforms, sourceProfile, targetProfile)->Transform(input.data());
     return true;
 }
 

@@ -35,6 +35,21 @@ TransformCache::TransformPtr TransformCache::Get(const Key& key, const std::func
     return built;
 }
 
+TransformCache::ProfileTransformPtr TransformCache::GetBetween(const void* source, const void* target,
+                                                              const std::function<ProfileTransformPtr()>& build)
+{
+    const std::pair<const void*, const void*> key(source, target);
+    {
+        const boost::mutex::scoped_lock lock(m_Mutex);
+        const auto found = m_Between.find(key);
+        if (found != m_Between.end())
+            return found->second;
+    }
+    ProfileTransformPtr built = build();
+    const boost::mutex::scoped_lock lock(m_Mutex);
+    return m_Between.emplace(key, built).first->second;
+}
+
 } // namespace DAL
 } // namespace Folvex
 } // namespace Vantrelle

@@ -1,11 +1,13 @@
-// The precomputed image transforms of one colour manager, shared by the
-// conversions of its document on every thread.
+// The precomputed image transforms of one colour manager, and its transforms
+// of doubles between two of its working profiles, shared by the conversions
+// of its document on every thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +23,7 @@ namespace Folvex {
 namespace DAL {
 
 class PrecomputedTransform;
+class Transformation;
 
 // A transform is built on first use and kept while it is among the Capacity
 // most recently used; a source that cannot be precomputed is remembered as
@@ -56,9 +59,20 @@ public:
     // build on a miss. What build throws passes on and nothing is stored.
     TransformPtr Get(const Key& key, const std::function<TransformPtr()>& build);
 
+    // The transform of doubles from one working profile to another (named
+    // by their addresses), made by build on the first call and kept: single
+    // colours of a page convert between the same few pairs thousands of
+    // times, and making a transform costs as much as a thousand
+    // conversions. A transform of doubles keeps no state in the engine, so
+    // threads use one at the same time.
+    typedef std::shared_ptr<const Transformation> ProfileTransformPtr;
+    ProfileTransformPtr GetBetween(const void* source, const void* target,
+                                   const std::function<ProfileTransformPtr()>& build);
+
 private:
     boost::mutex m_Mutex;
     std::list<std::pair<Key, TransformPtr>> m_Entries; // most recently used first
+    std::map<std::pair<const void*, const void*>, ProfileTransformPtr> m_Between;
 };
 
 } // namespace DAL
