@@ -11,6 +11,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+#include "Folvex/DAL/Rendering/ClipScanlines.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -78,7 +79,7 @@ std::uint32_t Renderer::BytesPerPixel(DAL::ColorSpace space, bool alpha)
 Renderer::Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t height, DAL::ColorSpace space,
                    std::vector<double> background, bool alpha, std::int32_t stride, const RectAltUS& pageRect)
     : m_Buffer(buffer), m_Width(width), m_Height(height), m_ColorSpace(space), m_HasAlpha(alpha), m_Stride(stride),
-      m_PageRect(pageRect)
+      m_PageRect(pageRect), m_ClipScanlines(new ClipScanlines())
 {
     if (buffer == nullptr)
         FOLVEX_THROW(ERR_WRONG_PARAM);

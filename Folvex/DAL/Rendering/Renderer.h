@@ -61,6 +61,7 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
+class ClipScanlines;
 class Context;
 
 class Renderer : private boost::noncopyable
@@ -615,6 +616,8 @@ public:
     std::unique_ptr<Rasterizer> m_StrokeRasterizer;
     std::unique_ptr<Rasterizer> m_FillRasterizer;
     std::unique_ptr<Rasterizer> m_ShadingRasterizer;
+    // The clip path's scanlines, kept for the images drawn under it.
+    std::unique_ptr<ClipScanlines> m_ClipScanlines;
     int m_PendingClipRule = 0;
     agg::trans_affine m_BaseMatrix;
     double m_DeviceScale = 0.0;
