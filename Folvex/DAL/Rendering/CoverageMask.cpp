@@ -1,0 +1,72 @@
+#include "Folvex/DAL/Rendering/CoverageMask.h"
+
+#include <cstring>
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+void CoverageMask::attach(agg::rendering_buffer& rows)
+{
+    m_Width = rows.width();
+    m_Height = rows.height();
+    m_Block.reset();
+    m_Full.clear();
+    m_Rows.resize(m_Height);
+    for (std::uint32_t y = 0; y < m_Height; ++y)
+        m_Rows[y] = rows.row_ptr(int(y));
+}
+
+void CoverageMask::allocate(std::uint32_t width, std::uint32_t height)
+{
+    m_Width = width;
+    m_Height = height;
+    m_Block.reset(new agg::int8u[std::size_t(width) * height]);
+    m_Full.assign(width, agg::int8u(cover_full));
+    m_Rows.assign(height, m_Full.data());
+}
+
+agg::int8u* CoverageMask::writable_row(std::uint32_t y)
+{
+    if (m_Rows[y] == m_Full.data())
+    {
+        agg::int8u* own = m_Block.get() + std::size_t(y) * m_Width;
+        std::memset(own, cover_full, m_Width);
+        m_Rows[y] = own;
+    }
+    return m_Rows[y];
+}
+
+void CoverageMask::fill_full(std::uint32_t y, std::uint32_t x0, std::uint32_t x1)
+{
+    if (m_Rows[y] == m_Full.data() || x0 >= x1)
+        return;
+    if (m_Block && x0 == 0 && x1 == m_Width)
+        // The whole row: the shared one again (its own bytes stay reserved).
+        m_Rows[y] = m_Full.data();
+    else
+        std::memset(m_Rows[y] + x0, cover_full, x1 - x0);
+}
+
+std::vector<agg::int8u> CoverageMask::bytes() const
+{
+    std::vector<agg::int8u> all;
+    all.reserve(std::size_t(m_Width) * m_Height);
+    for (const agg::int8u* row : m_Rows)
+        all.insert(all.end(), row, row + m_Width);
+    return all;
+}
+
+std::uint32_t CoverageMask::own_rows() const
+{
+    std::uint32_t own = 0;
+    for (const agg::int8u* row : m_Rows)
+        own += row != m_Full.data() ? 1 : 0;
+    return own;
+}
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
