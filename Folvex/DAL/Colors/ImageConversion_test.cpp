@@ -880,6 +880,41 @@ TEST_F(ImageConversionTest, ConversionsOnSeveralThreadsAgreeWithOneAtATime)
     }
 }
 
+// The transforms of doubles between working profiles are made once per
+// pair and direction, whichever thread asks.
+TEST(TransformCache, KeepsOneTransformPerPairOfWorkingProfiles)
+{
+    const Colors::Profile srgb(cmsCreate_sRGBProfile());
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    const Colors::Profile gray(cmsCreateGrayProfile(cmsD50_xyY(), curve));
+    cmsFreeToneCurve(curve);
+    TransformCache cache;
+    std::atomic<int> built(0);
+    const auto between = [&](const Colors::Profile& source, const Colors::Profile& target) {
+        return cache.GetBetween(&source, &target, [&] {
+            ++built;
+            return std::make_shared<const Transformation>(source, false, target, false);
+        });
+    };
+    const TransformCache::ProfileTransformPtr first = between(srgb, gray);
+    std::vector<TransformCache::ProfileTransformPtr> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = between(srgb, gray); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& transform : seen)
+        EXPECT_EQ(transform, first);
+    EXPECT_EQ(built.load(), 1);
+    const TransformCache::ProfileTransformPtr back = between(gray, srgb);
+    EXPECT_NE(back, first);
+    EXPECT_EQ(between(gray, srgb), back);
+    EXPECT_EQ(built.load(), 2);
+    // Mid-gray RGB is mid-gray through the kept transform.
+    const double rgb[3] = {0.5, 0.5, 0.5};
+    EXPECT_NEAR(first->Transform(rgb)[0], 0.5, 0.02);
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex
