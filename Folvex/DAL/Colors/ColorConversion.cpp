@@ -110,24 +110,27 @@ void ICCRange(const ADP::Stream_ICC_Profile& stream, std::size_t i, double& mini
     }
 }
 
-// The transform of doubles between the profiles: kept by the cache between
-// two of the colour manager's working profiles (which live as long as it
-// does), made for the call between any others.
-std::shared_ptr<const Transformation> TransformBetween(const Colors& colors, TransformCache& cache,
-                                                       const Colors::ProfilePtr& source,
-                                                       const Colors::ProfilePtr& target)
+// The transform of doubles between two profiles. Building one costs far
+// more than converting a colour through it, so those between the manager's
+// own profiles (its six working spaces, which its defaults are too) are
+// kept in its cache for every thread; any other profile (an ICC-based or
+// calibrated space of the document, made anew for each call) gets one for
+// the call.
+std::shared_ptr<const Transformation> ProfileTransformation(const Colors& colors, TransformCache& cache,
+                                                            const Colors::ProfilePtr& source,
+                                                            const Colors::ProfilePtr& target)
 {
-    const auto make = [&] { return std::make_shared<const Transformation>(*source, false, *target, false); };
-    const auto working = [&](const Colors::ProfilePtr& profile) {
-        for (const ColorSpace space : {ColorSpace::Gray18, ColorSpace::Gray22, ColorSpace::SRGB, ColorSpace::AdobeRGB,
-                                       ColorSpace::AppleRGB, ColorSpace::CMYK})
-            if (colors.GetProfile(space) == profile)
+    const auto own = [&](const Colors::ProfilePtr& profile) {
+        for (ColorSpace working : {ColorSpace::Gray18, ColorSpace::Gray22, ColorSpace::SRGB, ColorSpace::AdobeRGB,
+                                   ColorSpace::AppleRGB, ColorSpace::CMYK})
+            if (colors.GetProfile(working) == profile)
                 return true;
         return false;
     };
-    if (!working(source) || !working(target))
-        return make();
-    return cache.GetBetween(source.get(), target.get(), make);
+    const auto build = [&] { return std::make_shared<const Transformation>(*source, false, *target, false); };
+    if (!own(source) || !own(target))
+        return build();
+    return cache.GetTransformation(source.get(), target.get(), build);
 }
 
 } // namespace
@@ -413,7 +416,7 @@ void Colors::ConvertThroughProfiles(const ADP::ColorSpacePtr& source, const doub
         std::copy(values, values + count, output);
         return;
     }
-    TransformBetween(*this, *m_Transforms, sourceProfile, targetProfile)->Transform(values, colours, output);
+    ProfileTransformation(*this, *m_Transforms, sourceProfile, targetProfile)->Transform(values, colours, output);
 }
 
 bool Colors::ConvertColor(ColorSpace source, const std::vector<double>& input, const ADP::ColorSpacePtr target,
@@ -444,7 +447,7 @@ bool Colors::ConvertColor(ColorSpace source, const std::vector<double>& input, c
         output = input;
         return true;
     }
-    output = TransformBetween(*this, *m_Transforms, sourceProfile, targetProfile)->Transform(input.data());
+    output = ProfileTransformation(*this, *m_Transforms, sourceProfile, targetProfile)->Transform(input.data());
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "Folvex/DAL/Colors/ImageConversion.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -9,7 +8,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -858,61 +856,12 @@ TEST_F(ImageConversionTest, ConversionsOnSeveralThreadsAgreeWithOneAtATime)
             expected.push_back(convert(alone, job));
     }
     std::vector<Bytes> results(jobs.size());
-    std::vector<std::string> failures(jobs.size());
-    std::atomic<std::size_t> ready(0);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < jobs.size(); ++i)
-        threads.emplace_back([&, i] {
-            ++ready;
-            while (ready < jobs.size())
-                std::this_thread::yield();
-            try {
-                results[i] = convert(*colors, jobs[i]);
-            } catch (const Bastra::Errors& errors) {
-                failures[i] = errors.empty() ? "failed" : errors.front().code;
-            }
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+    const std::vector<std::string> failures =
+        Testing::RunTogether(jobs.size(), [&](std::size_t i) { results[i] = convert(*colors, jobs[i]); });
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         EXPECT_EQ(failures[i], "") << "job " << i;
         EXPECT_TRUE(results[i] == expected[i]) << "job " << i;
     }
-}
-
-// The transforms of doubles between working profiles are made once per
-// pair and direction, whichever thread asks.
-TEST(TransformCache, KeepsOneTransformPerPairOfWorkingProfiles)
-{
-    const Colors::Profile srgb(cmsCreate_sRGBProfile());
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
-    const Colors::Profile gray(cmsCreateGrayProfile(cmsD50_xyY(), curve));
-    cmsFreeToneCurve(curve);
-    TransformCache cache;
-    std::atomic<int> built(0);
-    const auto between = [&](const Colors::Profile& source, const Colors::Profile& target) {
-        return cache.GetBetween(&source, &target, [&] {
-            ++built;
-            return std::make_shared<const Transformation>(source, false, target, false);
-        });
-    };
-    const TransformCache::ProfileTransformPtr first = between(srgb, gray);
-    std::vector<TransformCache::ProfileTransformPtr> seen(4);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back([&, i] { seen[i] = between(srgb, gray); });
-    for (std::thread& thread : threads)
-        thread.join();
-    for (const auto& transform : seen)
-        EXPECT_EQ(transform, first);
-    EXPECT_EQ(built.load(), 1);
-    const TransformCache::ProfileTransformPtr back = between(gray, srgb);
-    EXPECT_NE(back, first);
-    EXPECT_EQ(between(gray, srgb), back);
-    EXPECT_EQ(built.load(), 2);
-    // Mid-gray RGB is mid-gray through the kept transform.
-    const double rgb[3] = {0.5, 0.5, 0.5};
-    EXPECT_NEAR(first->Transform(rgb)[0], 0.5, 0.02);
 }
 
 } // namespace

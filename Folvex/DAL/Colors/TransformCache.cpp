@@ -1,8 +1,9 @@
-#include "TransformCache.h"
+#include "Folvex/DAL/Colors/TransformCache.h"
 
 #include <algorithm>
 
 #include "Folvex/DAL/Colors/PrecomputedTransform.h"
+#include "Folvex/DAL/Colors/Transformation.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -35,19 +36,19 @@ TransformCache::TransformPtr TransformCache::Get(const Key& key, const std::func
     return built;
 }
 
-TransformCache::ProfileTransformPtr TransformCache::GetBetween(const void* source, const void* target,
-                                                              const std::function<ProfileTransformPtr()>& build)
+TransformCache::TransformationPtr TransformCache::GetTransformation(const void* source, const void* target,
+                                                                   const std::function<TransformationPtr()>& build)
 {
     const std::pair<const void*, const void*> key(source, target);
     {
         const boost::mutex::scoped_lock lock(m_Mutex);
-        const auto found = m_Between.find(key);
-        if (found != m_Between.end())
+        const auto found = m_Transformations.find(key);
+        if (found != m_Transformations.end())
             return found->second;
     }
-    ProfileTransformPtr built = build();
+    TransformationPtr built = build();
     const boost::mutex::scoped_lock lock(m_Mutex);
-    return m_Between.emplace(key, built).first->second;
+    return m_Transformations.emplace(key, std::move(built)).first->second;
 }
 
 } // namespace DAL

@@ -1,6 +1,6 @@
-// The precomputed image transforms of one colour manager, and its transforms
-// of doubles between two of its working profiles, shared by the conversions
-// of its document on every thread.
+// The transforms of one colour manager, shared by the conversions of its
+// document on every thread: the precomputed 8-bit image transforms, and the
+// transforms of doubles that single colours go through.
 #pragma once
 
 #include <cstddef>
@@ -59,20 +59,21 @@ public:
     // build on a miss. What build throws passes on and nothing is stored.
     TransformPtr Get(const Key& key, const std::function<TransformPtr()>& build);
 
-    // The transform of doubles from one working profile to another (named
-    // by their addresses), made by build on the first call and kept: single
-    // colours of a page convert between the same few pairs thousands of
-    // times, and making a transform costs as much as a thousand
-    // conversions. A transform of doubles keeps no state in the engine, so
-    // threads use one at the same time.
-    typedef std::shared_ptr<const Transformation> ProfileTransformPtr;
-    ProfileTransformPtr GetBetween(const void* source, const void* target,
-                                   const std::function<ProfileTransformPtr()>& build);
+    typedef std::shared_ptr<const Transformation> TransformationPtr;
+    // The transform of doubles from one profile to another, made by build on
+    // the first call for the pair and kept for the cache's life: the
+    // profiles are named by address, so they must be ones that live as long
+    // as the cache (the colour manager's own). Building a transform costs
+    // far more than converting one colour through it. What build throws
+    // passes on and nothing is stored; two threads that miss at once both
+    // build, and the first one stored is kept.
+    TransformationPtr GetTransformation(const void* source, const void* target,
+                                        const std::function<TransformationPtr()>& build);
 
 private:
     boost::mutex m_Mutex;
     std::list<std::pair<Key, TransformPtr>> m_Entries; // most recently used first
-    std::map<std::pair<const void*, const void*>, ProfileTransformPtr> m_Between;
+    std::map<std::pair<const void*, const void*>, TransformationPtr> m_Transformations;
 };
 
 } // namespace DAL

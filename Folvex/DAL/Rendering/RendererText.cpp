@@ -433,9 +433,8 @@ void Renderer::ProcessOperator_TJ(const Options& options, Core& core, ADP::Dicti
         std::size_t at = 0;
         while (at < codes.size())
         {
-            const std::string rest = codes.substr(at);
-            const std::size_t n = std::min(std::max<std::size_t>(font->GetCharCodeSize(rest), 1), rest.size());
-            const std::string code = rest.substr(0, n);
+            const std::size_t n = font->CodeLengthAt(codes, at);
+            const std::string code = codes.substr(at, n);
             at += n;
             if (!skip)
             {
@@ -584,9 +583,8 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
     std::size_t at = 0;
     while (at < codes.size())
     {
-        const std::string rest = codes.substr(at);
-        const std::size_t n = std::min(std::max<std::size_t>(font.GetCharCodeSize(rest), 1), rest.size());
-        const std::string code = rest.substr(0, n);
+        const std::size_t n = font.CodeLengthAt(codes, at);
+        const std::string code = codes.substr(at, n);
         at += n;
         const FreeType::GID gid = drawable ? font.GetGID(code) : 0;
         if (gid != 0)
