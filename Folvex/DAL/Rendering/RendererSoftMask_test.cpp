@@ -54,7 +54,7 @@ protected:
     std::pair<int, int> Mask() const
     {
         const auto& state = renderer.m_State;
-        return {state.m_SoftMaskBuffer ? int(state.m_SoftMaskBuffer[0]) : -1, int(renderer.m_CoverageMask.row(0)[0])};
+        return {state.m_SoftMaskBuffer ? int(state.m_SoftMaskBuffer[0]) : -1, int(renderer.m_CoverageMask[0])};
     }
 
     std::vector<std::uint8_t> buffer;
