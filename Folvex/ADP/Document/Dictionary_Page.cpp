@@ -36,6 +36,31 @@ FieldDescriptor<Dictionary_Page> GroupRow()
     return row;
 }
 
+// Contents: a stream or an array of streams, never both. The array is tried
+// only when the value is no stream, so that the stream a page names is read
+// once to see its kind, not once per alternative: a long document pays that
+// read for every page it loads.
+bool ReadContents(Dictionary_Page& self, Document& document, const COS::ConstObjectPtr& value,
+                  const FieldDescriptor<Dictionary_Page>& row)
+{
+    // Each alternative checks what a reference names, as every alternative
+    // row does.
+    const FieldDescriptor<Dictionary_Page> checked = row.Check();
+    if (FieldDetail::ReadHandle<&Dictionary_Page::contentsStream>(self, document, value, checked)) {
+        self.contentsArray = decltype(self.contentsArray)();
+        return true;
+    }
+    return FieldDetail::ReadHandle<&Dictionary_Page::contentsArray>(self, document, value, checked);
+}
+
+FieldDescriptor<Dictionary_Page> ContentsRow()
+{
+    FieldDescriptor<Dictionary_Page> row =
+        Field::Alternatives<&Dictionary_Page::contentsStream, &Dictionary_Page::contentsArray>("Contents");
+    row.read = &ReadContents;
+    return row;
+}
+
 } // namespace
 
 Dictionary_Page::Dictionary_Page() = default;
@@ -72,7 +97,7 @@ const FieldTable<Dictionary_Page>& Dictionary_Page::Fields()
         Field::Handle<&X::trimBox>("TrimBox"),
         Field::Handle<&X::artBox>("ArtBox"),
         Field::Handle<&X::boxColorInfo>("BoxColorInfo"),
-        Field::Alternatives<&X::contentsStream, &X::contentsArray>("Contents"),
+        ContentsRow(),
         RotationField<X>(),
         GroupRow(),
         Field::Handle<&X::thumbnail>("Thumb"),
