@@ -36,6 +36,40 @@ FieldDescriptor<Dictionary_Page> GroupRow()
     return row;
 }
 
+// Contents: a stream or an array of streams, never both. The array is tried
+// only when the value is no stream, so that the stream a page names is read
+// once to see its kind, not once per alternative: a long document pays that
+// read for every page it loads.
+bool ReadContents(Dictionary_Page& self, Document& document, const COS::ConstObjectPtr& value,
+                  const FieldDescriptor<Dictionary_Page>& row)
+{
+    // Each alternative checks what a reference names, as every alternative
+    // row does.
+    // Damaged data leaves both forms empty with a warning, so that the rest
+    // of the page still reads.
+    const FieldDescriptor<Dictionary_Page> checked = row.Check();
+    return FieldDetail::ReadTolerantly(
+        [&] {
+            if (FieldDetail::ReadHandle<&Dictionary_Page::contentsStream>(self, document, value, checked)) {
+                self.contentsArray = decltype(self.contentsArray)();
+                return true;
+            }
+            return FieldDetail::ReadHandle<&Dictionary_Page::contentsArray>(self, document, value, checked);
+        },
+        [&] {
+            self.contentsStream = decltype(self.contentsStream)();
+            self.contentsArray = decltype(self.contentsArray)();
+        });
+}
+
+FieldDescriptor<Dictionary_Page> ContentsRow()
+{
+    FieldDescriptor<Dictionary_Page> row =
+        Field::Alternatives<&Dictionary_Page::contentsStream, &Dictionary_Page::contentsArray>("Contents");
+    row.read = &ReadContents;
+    return row;
+}
+
 } // namespace
 
 Dictionary_Page::Dictionary_Page() = default;
@@ -72,7 +106,7 @@ const FieldTable<Dictionary_Page>& Dictionary_Page::Fields()
         Field::TolerantHandle<&X::trimBox>("TrimBox"),
         Field::TolerantHandle<&X::artBox>("ArtBox"),
         Field::TolerantHandle<&X::boxColorInfo>("BoxColorInfo"),
-        Field::TolerantAlternatives<&X::contentsStream, &X::contentsArray>("Contents"),
+        ContentsRow(),
         RotationField<X>(),
         GroupRow(),
         Field::TolerantHandle<&X::thumbnail>("Thumb"),

@@ -3,7 +3,9 @@
 // (Page.h) uses the same pieces for every annotation and widget of a page.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "Folvex/DAL/Annotations/Annotation.h"
 #include "Folvex/DAL/Document/Page.h"
@@ -48,11 +50,16 @@ public:
     // How often the document names each object, for the patterns of the
     // pages (PagePatterns.h): read at the first page that has patterns.
     ObjectReferences& GetReferences();
+    // The content stream of one cm that scales by (sx, sy): made at the
+    // first page that needs it and then shared by every page of the run
+    // scaled by the same factors.
+    ADP::StreamPtr ScalingStream(double sx, double sy);
 
 private:
     Core::Ptr m_Core;
     std::unique_ptr<FormWidgetIndex> m_Index;
     std::unique_ptr<ObjectReferences> m_References;
+    std::map<std::pair<double, double>, ADP::StreamPtr> m_ScalingStreams;
 };
 
 // Gives the page the media box as its own, for a change of page size: a
