@@ -2,18 +2,21 @@
 
 #include <cerrno>
 #include <iomanip>
+#include <limits>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/filesystem.hpp>
 
+#include "EntryLocks.h"
 #include "Errors.h"
 #include "Files.h"
 #include "Initialization.h"
@@ -223,15 +226,6 @@ bool IsRandomPart(const std::string& text)
     return true;
 }
 
-int LockRetryingOnSignals(int fd, int operation)
-{
-    int result;
-    do
-        result = flock(fd, operation);
-    while (result == -1 && errno == EINTR);
-    return result;
-}
-
 // Opens the folder and takes its lock, waiting while a sweep of another
 // process holds it. -1 with errno ENOENT when the folder is gone, also when
 // such a sweep removed it before the lock came free; -1 with another errno
@@ -241,43 +235,13 @@ int OpenLocked(const std::string& path8)
     const int fd = open(path8.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct stat st;
-    if (LockRetryingOnSignals(fd, LOCK_EX) != 0 || fstat(fd, &st) != 0) {
+    if (!LockUnlessRemoved(fd)) {
         const int error = errno;
         close(fd);
         errno = error;
         return -1;
     }
-    if (st.st_nlink == 0) {
-        close(fd);
-        errno = ENOENT;
-        return -1;
-    }
     return fd;
-}
-
-// Removes the entry when it is a stale private folder: a real folder of
-// ours that no one holds locked. The lock is held during the removal, so a
-// process that has just made the folder and waits for its lock sees it gone
-// and makes another.
-bool RemoveIfStale(const std::string& path8)
-{
-    struct stat named;
-    if (lstat(path8.c_str(), &named) != 0 || !S_ISDIR(named.st_mode) || named.st_uid != geteuid())
-        return false;
-    const int fd = open(path8.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool removed = false;
-    struct stat opened;
-    if (fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-        opened.st_uid == geteuid() && LockRetryingOnSignals(fd, LOCK_EX | LOCK_NB) == 0) {
-        boost::system::error_code error;
-        fs::remove_all(fs::path(path8), error);
-        removed = !error;
-    }
-    close(fd);
-    return removed;
 }
 
 } // namespace
@@ -332,7 +296,7 @@ std::vector<std::wstring> TempDirHandle::RemoveStalePrivate(std::wstring root, c
             if (entry.size() != stem.size() + c_RandomPartSize || entry.compare(0, stem.size(), stem) != 0 ||
                 !IsRandomPart(entry.substr(stem.size())))
                 continue;
-            if (RemoveIfStale(folder + entry)) {
+            if (RemoveIfUnlocked(folder + entry, true)) {
                 std::wstring path;
                 U8SysToWStr(folder + entry, path);
                 removed.push_back(path);
@@ -430,6 +394,48 @@ std::wstring TempDirHandleImpl::GetFilePath(const std::wstring& prefix, const st
             return candidate;
     }
     BASTRA_THROW(notEnoughResources, "Cannot generate unique temp file name");
+}
+
+std::vector<std::wstring> TempDirHandleImpl::RemoveStale() const
+{
+    std::vector<std::wstring> removed;
+    try {
+        const std::string folder = ToU8Sys(m_DirPath);
+        const std::string stem = m_HandleName.empty() ? std::string() : ToU8Sys(m_HandleName) + "_";
+        const std::size_t digits = 8;
+        const unsigned long self = static_cast<unsigned long>(GetProcessID());
+        std::map<unsigned long, bool> running;
+        boost::system::error_code error;
+        fs::directory_iterator it(fs::path(folder), error);
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            const std::string entry = it->path().filename().string();
+            if (entry.size() <= stem.size() + digits || entry.compare(0, stem.size(), stem) != 0 ||
+                entry[stem.size() + digits] != '_')
+                continue;
+            const std::string hex = entry.substr(stem.size(), digits);
+            if (hex.find_first_not_of("0123456789abcdef") != std::string::npos)
+                continue;
+            const unsigned long pid = std::stoul(hex, nullptr, 16);
+            if (pid == self || pid == 0 || pid > static_cast<unsigned long>(std::numeric_limits<pid_t>::max()))
+                continue;
+            // A process of another user answers EPERM: it runs.
+            auto known = running.find(pid);
+            if (known == running.end())
+                known = running.emplace(pid, kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH).first;
+            struct stat st;
+            if (known->second || lstat((folder + entry).c_str(), &st) != 0 || st.st_uid != geteuid())
+                continue;
+            boost::system::error_code removal;
+            fs::remove_all(fs::path(folder + entry), removal);
+            if (!removal) {
+                std::wstring path;
+                U8SysToWStr(folder + entry, path);
+                removed.push_back(path);
+            }
+        }
+    } catch (...) {
+    }
+    return removed;
 }
 
 FILE* CreateTempFile(const TempDirHandle& handle, const std::wstring& prefix, const std::wstring& extension,

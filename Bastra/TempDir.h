@@ -31,6 +31,14 @@ public:
     // wrongParam. Names are never handed out twice by one handle.
     virtual std::wstring GetFilePath(const std::wstring& prefix, const std::wstring& extension) const = 0;
 
+    // Removes what processes that ended without their clean-up (killed,
+    // crashed) left in the folder under the names of handles made with the
+    // same name: entries of the effective user named [name_]pid_... whose
+    // process id belongs to no living process; those of this process and of
+    // any running one stay. Only the folder's own entries are looked at.
+    // Answers the paths removed; never throws.
+    virtual std::vector<std::wstring> RemoveStale() const = 0;
+
     // With an empty root: a folder of its own under the system's temporary
     // folder, temp/Vantrelle Inc (login)/name/major.minor/. The per-user
     // level is created private (0700) and an existing one is used only when
@@ -76,6 +84,7 @@ public:
 
     std::wstring GetDirPath() const override;
     std::wstring GetFilePath(const std::wstring& prefix, const std::wstring& extension) const override;
+    std::vector<std::wstring> RemoveStale() const override;
 
 protected:
     // Called by GetFilePath under m_Lock once the private folder is checked

@@ -1,5 +1,7 @@
 #include "TempDir.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/filesystem.hpp>
@@ -278,6 +281,76 @@ TEST_F(TempDirTest, DestructionRemovesOnlyThisProcessEntries)
     auto gone = Make(root, L"Tool", 0, 0);
     DirRemove(root, true);
     EXPECT_NO_THROW(gone.reset());
+}
+
+// A child that makes a file under its handle's names and is then killed
+// outright (when kill) or waits until its pipe closes; answers its pid.
+pid_t MakeFileInChild(const std::wstring& root, bool kill, int& keepAlive)
+{
+    int ready[2], hold[2];
+    if (pipe(ready) != 0 || pipe(hold) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        close(hold[1]);
+        std::unique_ptr<TempDirHandle> handle(TempDirHandle::Create(root, L"Tool", 0, 0));
+        FileWriteContent(handle->GetFilePath(L"a", L"tmp"), "x");
+        if (write(ready[1], "x", 1) != 1 || kill)
+            raise(SIGKILL);
+        char byte;
+        while (read(hold[0], &byte, 1) > 0) {
+        }
+        raise(SIGKILL);
+    }
+    close(ready[1]);
+    close(hold[0]);
+    char byte = 0;
+    const bool made = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    keepAlive = hold[1];
+    if (kill || !made) {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    return made ? child : -1;
+}
+
+TEST_F(TempDirTest, StaleRemovalTakesOnlyWhatEndedProcessesLeft)
+{
+    const std::wstring root = m_Base + L"r/";
+    DirCreate(root);
+    int killedPipe = -1, livingPipe = -1;
+    const pid_t killed = MakeFileInChild(root, true, killedPipe);
+    const pid_t living = MakeFileInChild(root, false, livingPipe);
+    ASSERT_GT(killed, 0);
+    ASSERT_GT(living, 0);
+    close(killedPipe);
+    const std::wstring killedFile = root + L"Tool_" + Hex8(unsigned(killed)) + L"_a_00000000.tmp";
+    const std::wstring livingFile = root + L"Tool_" + Hex8(unsigned(living)) + L"_a_00000000.tmp";
+    // Another handle's name and a folder of the killed process.
+    const std::wstring otherName = root + L"Other_" + Hex8(unsigned(killed)) + L"_00000000";
+    const std::wstring folder = root + L"Tool_" + Hex8(unsigned(killed)) + L"_sub";
+    FileWriteContent(otherName, "x");
+    DirCreate(folder + L"/deeper");
+    ASSERT_TRUE(FileDirExists(killedFile));
+    ASSERT_TRUE(FileDirExists(livingFile));
+
+    auto own = Make(root, L"Tool", 0, 0);
+    const std::wstring ownFile = own->GetFilePath(L"", L"");
+    FileWriteContent(ownFile, "x");
+    std::vector<std::wstring> removed = own->RemoveStale();
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::wstring>{killedFile, folder}));
+    EXPECT_FALSE(FileDirExists(killedFile));
+    EXPECT_TRUE(FileDirExists(livingFile));
+    EXPECT_TRUE(FileDirExists(ownFile));
+    EXPECT_TRUE(FileDirExists(otherName));
+
+    close(livingPipe);
+    int status = 0;
+    ASSERT_EQ(waitpid(living, &status, 0), living);
+    EXPECT_EQ(own->RemoveStale(), std::vector<std::wstring>{livingFile});
 }
 
 TEST_F(TempDirTest, CreateTempFileMakesAPrivateFile)

@@ -207,7 +207,7 @@ public:
 
         enum PaperSize : std::int32_t
         {
-#define MINTOR_PAPER(value, name, width, height) name = value,
+#define MINTOR_PAPER(value, name, width, height, widthPoints, heightPoints) name = value,
 #include "Mintor/PaperSizes.inc"
 #undef MINTOR_PAPER
         };

@@ -13,10 +13,13 @@ struct PaperRow
     std::int64_t size;
     double width;
     double height;
+    double widthPoints;
+    double heightPoints;
 };
 
 const PaperRow PAPER_TABLE[] = {
-#define MINTOR_PAPER(value, name, width, height) {value, width, height},
+#define MINTOR_PAPER(value, name, width, height, widthPoints, heightPoints) \
+    {value, width, height, widthPoints, heightPoints},
 #include "Mintor/PaperSizes.inc"
 #undef MINTOR_PAPER
 };
@@ -37,14 +40,29 @@ bool IsPaperSize(std::int64_t size)
     return FindPaper(size) != nullptr;
 }
 
-bool GetNamedPaperDimensions(std::int64_t size, double& width, double& height)
+namespace {
+
+bool GetNamed(std::int64_t size, double PaperRow::*widthColumn, double PaperRow::*heightColumn, double& width,
+              double& height)
 {
     const PaperRow* row = FindPaper(size);
     if (row == nullptr || size == 0)
         return false;
-    width = row->width;
-    height = row->height;
+    width = row->*widthColumn;
+    height = row->*heightColumn;
     return true;
+}
+
+} // namespace
+
+bool GetNamedPaperDimensions(std::int64_t size, double& width, double& height)
+{
+    return GetNamed(size, &PaperRow::width, &PaperRow::height, width, height);
+}
+
+bool GetNamedPaperPoints(std::int64_t size, double& width, double& height)
+{
+    return GetNamed(size, &PaperRow::widthPoints, &PaperRow::heightPoints, width, height);
 }
 
 std::size_t FindForbiddenPasswordByte(const std::string& password)

@@ -22,6 +22,10 @@ bool IsPaperSize(std::int64_t size);
 // The table's width and height in millimetres of a named size; false for the
 // custom size and for numbers outside the table.
 bool GetNamedPaperDimensions(std::int64_t size, double& width, double& height);
+// The exact width and height in points of a named size: from the inches
+// that define the US and architectural sizes (Letter 612 x 792), from the
+// millimetres of the ISO ones; false as above.
+bool GetNamedPaperPoints(std::int64_t size, double& width, double& height);
 // The position of the first byte a password may not hold (below 0x20, or
 // 0x7F to 0x9F); npos when every byte is allowed.
 std::size_t FindForbiddenPasswordByte(const std::string& password);

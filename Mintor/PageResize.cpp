@@ -6,6 +6,7 @@
 
 #include "Folvex/DAL/Document/PageScaling.h"
 #include "Mintor/ErrorCodes.h"
+#include "Mintor/OptionRules.h"
 
 namespace Vantrelle {
 namespace Mintor {
@@ -26,10 +27,20 @@ void GetPageDimensions(const Options& options, double& width, double& height)
 
 void GetResizeTarget(const Options& options, double& width, double& height)
 {
-    GetPageDimensions(options, width, height);
-    const double scale = options.GetPage().GetScale() / 100.0;
-    width = width * c_PointsPerMillimetre / scale;
-    height = height * c_PointsPerMillimetre / scale;
+    const Options::Page& page = options.GetPage();
+    // A named size in its exact points: Letter's rounded millimetres would
+    // make a page of 612.28 x 790.87 that nobody takes for Letter.
+    if (OptionRules::GetNamedPaperPoints(page.GetPaperSize(width, height), width, height)) {
+        if (!page.GetOrientationPortrait())
+            std::swap(width, height);
+    } else {
+        GetPageDimensions(options, width, height);
+        width *= c_PointsPerMillimetre;
+        height *= c_PointsPerMillimetre;
+    }
+    const double scale = page.GetScale() / 100.0;
+    width /= scale;
+    height /= scale;
 }
 
 Folvex::RectAltUS CenteredBox(const Folvex::RectAltUS& box, double width, double height)

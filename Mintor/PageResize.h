@@ -16,7 +16,8 @@ void GetPageDimensions(const Options& options, double& width, double& height);
 
 // The size in points a page must have before it is scaled by the scale
 // percentage, so that it has the paper size afterwards: the paper size in
-// points divided by the scale factor.
+// points divided by the scale factor. A named size counts with its exact
+// points (Letter 612 x 792), the custom size with its millimetres.
 void GetResizeTarget(const Options& options, double& width, double& height);
 
 // The box grown or shrunk equally on both sides to width x height, so that

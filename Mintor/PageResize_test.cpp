@@ -24,26 +24,49 @@ TEST(MintorPageResize, TargetIsThePaperInPointsOverTheScale)
 {
     Options options;
     double width = 0, height = 0;
+    // The default Letter: the option file's millimetres stay as they are,
+    // the page gets Letter's own points.
     GetPageDimensions(options, width, height);
     EXPECT_EQ(width, 216);
     EXPECT_EQ(height, 279);
     GetResizeTarget(options, width, height);
-    EXPECT_NEAR(width, 612.28, 0.01);
-    EXPECT_NEAR(height, 790.87, 0.01);
+    EXPECT_EQ(width, 612);
+    EXPECT_EQ(height, 792);
 
     options.GetPage().SetOrientationPortrait(false);
     GetPageDimensions(options, width, height);
     EXPECT_EQ(width, 279);
     EXPECT_EQ(height, 216);
     GetResizeTarget(options, width, height);
-    EXPECT_NEAR(width, 790.87, 0.01);
-    EXPECT_NEAR(height, 612.28, 0.01);
+    EXPECT_EQ(width, 792);
+    EXPECT_EQ(height, 612);
 
     options.GetPage().SetOrientationPortrait(true);
     options.GetPage().SetScale(50);
     GetResizeTarget(options, width, height);
-    EXPECT_NEAR(width, 2 * 612.28, 0.02);
-    EXPECT_NEAR(height, 2 * 790.87, 0.02);
+    EXPECT_EQ(width, 2 * 612);
+    EXPECT_EQ(height, 2 * 792);
+
+    // Named sizes from the inches that define them or the millimetres of
+    // the ISO series; the custom size from its millimetres.
+    const struct
+    {
+        Options::Page::PaperSize size;
+        double wantWidth, wantHeight;
+    } rows[] = {
+        {Options::Page::PaperLegal, 612, 1008},        {Options::Page::PaperTabloid, 792, 1224},
+        {Options::Page::PaperLedger, 1224, 792},       {Options::Page::PaperArchA, 648, 864},
+        {Options::Page::PaperArchE, 2592, 3456},       {Options::Page::PaperA4, 595.2756, 841.8898},
+        {Options::Page::PaperB5, 498.8976, 708.6614},  {Options::Page::PaperCustom, 612.2835, 790.8661},
+    };
+    options.GetPage().SetScale(100);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.size);
+        options.GetPage().SetPaperSize(row.size, 216, 279);
+        GetResizeTarget(options, width, height);
+        EXPECT_NEAR(width, row.wantWidth, 1e-4);
+        EXPECT_NEAR(height, row.wantHeight, 1e-4);
+    }
 }
 
 TEST(MintorPageResize, BoxesGrowOrShrinkEquallyOnBothSides)

@@ -2,9 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Bastra/EntryLocks.h"
 
 namespace Vantrelle {
 namespace Spoolfeed {
@@ -90,13 +94,44 @@ int CreateTemporarySpoolFile(const std::string& folder, std::string& path, int& 
             return -1;
         path = TemporarySpoolPath(folder, bits);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0200);
-        if (fd >= 0)
+        if (fd < 0)
+        {
+            errorNumber = errno;
+            if (errorNumber != EEXIST)
+                return -1;
+            continue;
+        }
+        // Held until the run ends: the sweep of the next run tells a file
+        // in use from one a killed run left.
+        if (Bastra::LockUnlessRemoved(fd))
             return fd;
         errorNumber = errno;
-        if (errorNumber != EEXIST)
+        ::close(fd);
+        if (errorNumber != ENOENT)
             return -1;
     }
     return -1;
+}
+
+std::vector<std::string> RemoveStaleTemporarySpoolFiles(const std::string& folder)
+{
+    std::vector<std::string> removed;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return removed;
+    const std::size_t prefix = std::strlen(kTemporaryPrefix);
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix + 16 || name.compare(0, prefix, kTemporaryPrefix) != 0 ||
+            name.find_first_not_of("0123456789abcdef", prefix) != std::string::npos)
+            continue;
+        const std::string path = folder + name;
+        if (Bastra::RemoveIfUnlocked(path, false, 0200))
+            removed.push_back(path);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 Placement PlaceSpoolFile(const std::string& temporaryPath, const std::string& finalPath, uid_t owner,

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace Vantrelle {
 namespace Spoolfeed {
@@ -23,9 +24,17 @@ std::string TemporarySpoolPath(const std::string& folder, unsigned long long bit
 
 // Creates a new file under a fresh random name in `folder` (ending with
 // "/"): exclusively, never through a link, mode 0200, so that only root can
-// open it while the job is written. Returns the descriptor and sets `path`,
+// open it while the job is written. The descriptor holds the file's lock
+// (flock) for as long as it is open. Returns the descriptor and sets `path`,
 // or returns -1 with errorNumber (a failing random source included).
 int CreateTemporarySpoolFile(const std::string& folder, std::string& path, int& errorNumber);
+
+// Removes the temporary files in `folder` that runs killed while writing
+// left: files of the calling user at a temporary name, mode 0200 as made,
+// whose lock no living run holds. Once a job is complete its file is the
+// user's and is never removed here (a file of the user's own moved aside
+// is one of them). Answers the paths removed.
+std::vector<std::string> RemoveStaleTemporarySpoolFiles(const std::string& folder);
 
 struct Placement
 {

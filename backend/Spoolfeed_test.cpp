@@ -355,6 +355,69 @@ TEST_F(SpoolfeedRun, TerminationMidJobRemovesThePartialFile)
     unlink(log.c_str());
 }
 
+// Every run sweeps the shared folder, so a run of another test could remove
+// the killed run's file before the run this test watches: its own suite, run
+// alone.
+class SpoolfeedSweep : public SpoolfeedRun
+{
+};
+
+// A run killed outright while it writes leaves its partial file: the next
+// run removes it, but not the file of a run still writing, nor a file of the
+// user's own at a temporary name.
+TEST_F(SpoolfeedSweep, WhatAKilledRunLeftGoesWithTheNextRun)
+{
+    struct Writing
+    {
+        pid_t pid = -1;
+        int input = -1;
+        std::string log, temporary;
+    } runs[2];
+    for (int k = 0; k < 2; ++k) {
+        Writing& run = runs[k];
+        run.log = m_inputPath + ".log" + std::to_string(k);
+        std::vector<std::string> args = JobArgs("t");
+        args[1] += std::to_string(k);
+        run.pid = StartWithPipe(SPOOLFEED_PATH, args, run.input, run.log);
+        ASSERT_GT(run.pid, 0);
+        ASSERT_EQ(write(run.input, "%!PS\n", 5), 5);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                run.temporary = TemporaryPathOf(ReadWholeFile(run.log));
+                return !run.temporary.empty();
+            },
+            20));
+    }
+    ASSERT_EQ(kill(runs[0].pid, SIGKILL), 0);
+    EXPECT_EQ(WaitExitCode(runs[0].pid), -1);
+    close(runs[0].input);
+    EXPECT_TRUE(PathExists(runs[0].temporary));
+    const std::string usersOwn = "/tmp/.spoolfeed-" + ("0000000000000000" + m_jobId).substr(m_jobId.size());
+    WriteInput("the user's own");
+    ASSERT_EQ(rename(m_inputPath.c_str(), usersOwn.c_str()), 0);
+    ASSERT_EQ(chown(usersOwn.c_str(), m_uid, 0), 0);
+    ASSERT_EQ(chmod(usersOwn.c_str(), 0200), 0);
+
+    const RunResult next = RunProgram(SPOOLFEED_PATH, JobArgs("t"), WriteInput("%!PS\n%%EOF\n"));
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_NE(next.err.find(runs[0].temporary), std::string::npos) << next.err;
+    EXPECT_FALSE(PathExists(runs[0].temporary));
+    EXPECT_TRUE(PathExists(runs[1].temporary));
+    EXPECT_TRUE(PathExists(usersOwn));
+    unlink(usersOwn.c_str());
+
+    // The run still writing finishes its job as if nothing happened.
+    close(runs[1].input);
+    EXPECT_EQ(WaitExitCode(runs[1].pid), 0);
+    EXPECT_FALSE(PathExists(runs[1].temporary));
+    const std::string secondSpool = "/tmp/" + std::string(kUser) + "_" + m_jobId + "1.ps";
+    EXPECT_TRUE(PathExists(secondSpool));
+    for (const Writing& run : runs)
+        unlink(run.log.c_str());
+    unlink(secondSpool.c_str());
+    unlink(("/tmp/" + std::string(kUser) + "_" + m_jobId + "0.ps").c_str());
+}
+
 TEST_F(SpoolfeedRun, WrongArgumentCountsLogTheUsage)
 {
     for (std::size_t count : {2u, 3u, 4u, 5u, 8u, 9u})

@@ -7,7 +7,9 @@
 // one step: the user's watcher never sees a partial file, and whatever
 // another user planted at that name is swapped out and removed (a file of
 // the user's own there is kept under a random name), so nobody but the user
-// can cancel, read or replace the job. A job without any data
+// can cancel, read or replace the job. The run holds a lock on its file
+// while it writes, and each run first removes the files of runs killed
+// outright, which no signal handler could clean. A job without any data
 // (a document the print system's filters rejected) fails with an "ERROR: "
 // line that names it; that and every other run that fails or is cancelled
 // removes its file and exits with 5, which makes the print system cancel the
@@ -154,6 +156,11 @@ int Spool(int argc, char** argv)
         return kExitCancel;
     }
     const uid_t owner = entry->pw_uid;
+
+    // What runs killed outright left (a partial job nobody can read) goes
+    // before this run adds its own.
+    for (const std::string& stale : RemoveStaleTemporarySpoolFiles(kSpoolFolder))
+        std::fprintf(fdLog, "DEBUG: Removed the file \"%s\" a stopped run left\n", stale.c_str());
 
     BlockTermination(true);
     std::string created;

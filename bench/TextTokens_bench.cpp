@@ -6,6 +6,9 @@
 //    every block's glyphs walked with their boxes;
 //  - redact: one word a page (the "Line" that starts the page's first
 //    line) redacted, and the document saved as a whole new file;
+//  - long string: a page whose text is one string of 512 KB and of 1 MB,
+//    read with every glyph's box, redacted and drawn (the time grows with
+//    the string's length, not its square);
 // beside "pdftotext -bbox" of the same file, which reads every page's text
 // with the box of each word. Ours run in this process, the file opened anew
 // for each; pdftotext under /usr/bin/time. Figures per case: wall time, CPU
@@ -15,10 +18,12 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Errors.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
+#include "Folvex/DAL/Rendering/RenderedPage.h"
 #include "Folvex/IO/File.h"
 #include "bench/BenchSupport.h"
 #include "bench/CoreSupport.h"
@@ -115,6 +120,52 @@ long RedactAndSave(const std::string& path)
     return pages;
 }
 
+// A one-page file whose text is one string of kb kilobytes (Helvetica at 1
+// point, letters only), written once.
+std::string LongStringInput(long kb)
+{
+    const std::string path = (WorkDir() / ("string-" + std::to_string(kb) + "k.pdf")).string();
+    if (boost::filesystem::exists(path))
+        return path;
+    std::string text(static_cast<std::size_t>(kb) * 1024, 'a');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    const std::string content = "BT /F1 1 Tf 10 100 Td (" + text + ") Tj ET";
+    std::ofstream(path, std::ios::binary) << PdfOfObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 4 0 R >> >> "
+         "/Contents 5 0 R >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
+    return path;
+}
+
+// The one string read as a text token with every glyph's box, its first
+// letters redacted, and the page drawn at 72 dpi; the glyphs read.
+long ReadRedactDraw(const std::string& path)
+{
+    const DAL::Core::Ptr core = OpenWith(path, false, false);
+    long glyphs = 0;
+    ForEachPage(core, [&](DAL::ContentEditor& editor) {
+        for (const DAL::TextToken::Ptr& token : editor.GetTextTokens())
+            glyphs += static_cast<long>(token->GetChars().size());
+        editor.Redact(RectAltUS(10, 99, 11, 101));
+    });
+    const DAL::Rendering::Testing::RenderedPage page =
+        DAL::Rendering::Testing::RenderPage(core, 0, 72, DAL::ColorSpace::SRGB, false);
+    benchmark::DoNotOptimize(page.pixels.data());
+    return glyphs;
+}
+
+void BM_LongString(benchmark::State& state)
+{
+    const long kb = state.range(0);
+    const std::string path = LongStringInput(kb);
+    Figure figure;
+    if (MeasureOurs(state, figure, [&] { return ReadRedactDraw(path); }))
+        Record(state, "ours 1 string of " + std::to_string(kb) + " KB: read, redact, draw", figure);
+}
+
 template <long (*Work)(const std::string&)>
 void Ours(benchmark::State& state, const char* name)
 {
@@ -171,6 +222,8 @@ BENCHMARK(BM_TextTokens)->Apply(Once);
 BENCHMARK(BM_TextBlocks)->Apply(Once);
 BENCHMARK(BM_PdftotextBbox)->Apply(Once);
 BENCHMARK(BM_RedactAndSave)->Apply(Once);
+// Twice the string, twice the time: a code is read from at most four bytes.
+BENCHMARK(BM_LongString)->Arg(512)->Arg(1024)->Apply(Once);
 
 // How many times the redacted word is left in the saved file's text, by
 // pdftotext: the first line of each page starts with it, the others keep

@@ -30,6 +30,9 @@ namespace {
 // A page of any size renders at most this many pixels a side: enough to
 // reach every drawing road, small enough to stay fast.
 const double c_MaxSide = 96.0;
+// The work a page may do: far more than any seed's content needs, so that
+// content multiplying itself reaches the end of the budget quickly.
+const std::uint64_t c_WorkBudget = std::uint64_t(1) << 15;
 
 void RenderFirstPage(const DAL::Core::Ptr& core, DAL::ColorSpace space, bool alpha)
 {
@@ -51,6 +54,7 @@ void RenderFirstPage(const DAL::Core::Ptr& core, DAL::ColorSpace space, bool alp
     const std::uint32_t depth = DAL::Rendering::Renderer::BytesPerPixel(space, alpha);
     std::vector<std::uint8_t> buffer(std::size_t(width) * height * depth);
     DAL::Rendering::Renderer renderer(buffer.data(), width, height, space, {}, alpha, 0, box);
+    renderer.m_WorkBudget = c_WorkBudget;
     const boost::shared_ptr<DAL::Content> content = core->GetContent(pageObject);
     renderer.Render(core, box, rotation, DAL::Rendering::Renderer::NoAdjustment, content->GetOperators(),
                     content->GetResources(), DAL::Rendering::Renderer::Options(), nullptr, nullptr);

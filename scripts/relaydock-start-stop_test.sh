@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The headless start and the stop of Relaydock through scripts/start-relaydock
 # and scripts/stop-relaydock, as root, for two users the test makes: the
-# virtual display admits only its user, a stop touches only the invoking
+# virtual display admits only its user, no message bus is started for it,
+# a stop touches only the invoking
 # user's programs and display, and a start after stopping Relaydock alone
 # uses the display again, never another user's.
 #
@@ -17,7 +18,7 @@ skip() {
     exit 77
 }
 [ "$(id -u)" -eq 0 ] || skip "making users needs root"
-for tool in useradd userdel runuser Xvfb xauth xdpyinfo pgrep pkill dbus-run-session; do
+for tool in useradd userdel runuser Xvfb xauth xdpyinfo pgrep pkill; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 
@@ -94,6 +95,8 @@ unreadable() { ! runuser -u "$1" -- cat "$2" >/dev/null 2>&1; }
 
 start "$a" || { echo "FAILED: start for $a"; exit 1; }
 check "Relaydock runs for $a" wait_relaydock "$a"
+# Nothing on the virtual display talks to a message bus: none is started.
+check "no message bus runs for $a" test "$(count "$a" dbus-daemon)$(count "$a" dbus-run-session)" = 00
 read -r na pida <<<"$(record "$a")"
 check "the display of $a is recorded" test -n "${na:-}" -a -n "${pida:-}"
 check "Relaydock of $a runs on it" test "$(relaydock_display "$a")" = ":$na"

@@ -1,12 +1,18 @@
 #include "Folvex/COS/ErrorCodes.h"
 
 #include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
 #include "Bastra/Files.h"
+#include "Bastra/StringKinds.h"
 #include "Folvex/COS/LibraryName.h"
 #include "Folvex/COS/TempFolder.h"
 
@@ -61,6 +67,43 @@ TEST(FolvexTempFolder, LifecycleAndUniquePaths)
     InitFileSystem(L"");
     EXPECT_FALSE(GetTempDirPath().empty());
     UnInitFileSystem();
+}
+
+// A process killed outright cannot remove its temporary files: they go
+// when the library starts next in the same folder.
+TEST(FolvexTempFolder, FilesOfAKilledProcessGoAtTheNextStart)
+{
+    char pattern[] = "/tmp/folvex-killed-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::wstring root = Bastra::ToWStr(std::string(pattern), 0);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InitFileSystem(root);
+        std::wstring path;
+        std::fclose(CreateTempFile(L"doc", L"pdf", path));
+        const std::string path8 = Bastra::ToU8Sys(path);
+        if (write(report[1], path8.data(), path8.size()) < 0)
+            _exit(1);
+        raise(SIGKILL);
+    }
+    close(report[1]);
+    char buffer[4096];
+    const ssize_t got = read(report[0], buffer, sizeof buffer);
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(got, 0);
+    const std::wstring left = Bastra::ToWStr(std::string(buffer, std::size_t(got)), 0);
+    ASSERT_TRUE(Bastra::IsFile(left));
+
+    InitFileSystem(root);
+    EXPECT_FALSE(Bastra::FileDirExists(left));
+    UnInitFileSystem();
+    Bastra::DirRemove(root, true);
 }
 
 TEST(FolvexLibraryName, SameTextInAnyLocale)

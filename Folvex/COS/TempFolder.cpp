@@ -24,6 +24,9 @@ void InitFileSystem(const std::wstring& root)
         FOLVEX_THROW(ERR_INCONSISTENCY);
     std::shared_ptr<Bastra::TempDirHandle> handle(
         Bastra::TempDirHandle::Create(Bastra::DirAddDelimiter(root), L"Folvex", 3, 0));
+    // The folder is shared by every process of the user: what killed ones
+    // left there goes now.
+    handle->RemoveStale();
     l_TempDirHandle = handle;
 }
 

@@ -9,8 +9,9 @@ namespace Vantrelle {
 namespace Folvex {
 
 // Creates the folder handle (name "Folvex", version 3.0) under root, or under
-// the system's temporary folder when root is empty. A second call without
-// UnInitFileSystem is ERR_INCONSISTENCY.
+// the system's temporary folder when root is empty, and removes the files
+// there of processes that no longer run (TempDirHandle::RemoveStale). A
+// second call without UnInitFileSystem is ERR_INCONSISTENCY.
 void InitFileSystem(const std::wstring& root);
 // Releases the handle, which removes this process's temporary files.
 void UnInitFileSystem();

@@ -1,5 +1,9 @@
 #include "QZA/Common/Languages.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,10 +81,41 @@ TEST(QZALanguages, EachShippedTranslationLoadsAndTranslates)
         ASSERT_TRUE(LoadTranslation(translator, DataDir(), row.lang)) << row.lang;
         EXPECT_EQ(QString::fromUtf8(row.cannotCreate), translator.translate("QObject", CannotCreate)) << row.lang;
         EXPECT_FALSE(translator.translate("Vantrelle::QZA::MainDialog", "Quiverleaf Professional Relaydock").isEmpty());
+        // The texts of failed jobs and unreadable passwords, a class's own
+        // text under the name it is looked up by, and a count.
+        for (const char* text :
+             {"The print job %1 could not be converted.", "Ghostscript was ended by a signal",
+              "The owner password could not be read from the credential store. PDFs that are to be encrypted are not "
+              "created until it is entered again."})
+            EXPECT_FALSE(translator.translate("QObject", text).isEmpty()) << row.lang << " " << text;
+        EXPECT_FALSE(translator.translate("Vantrelle::QZA::MainController", "Exit").isEmpty()) << row.lang;
+        const char* const earlier = "%n earlier failure(s) are in the log only.";
+        const QString one = translator.translate("QObject", earlier, nullptr, 1);
+        EXPECT_FALSE(one.isEmpty()) << row.lang;
+        EXPECT_NE(one, translator.translate("QObject", earlier, nullptr, 3)) << row.lang;
     }
     QTranslator english;
     EXPECT_FALSE(LoadTranslation(english, DataDir(), UILangEnglish));
     EXPECT_TRUE(english.isEmpty());
+}
+
+// No interface text of the sources lacks a translation in a shipped
+// language (the check lupdate makes, when it is installed).
+TEST(QZALanguages, EveryInterfaceTextIsTranslated)
+{
+    std::string source = __FILE__;
+    source.erase(source.rfind("/QZA/Common/"));
+    if (std::system("command -v lupdate >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs lupdate";
+    FILE* pipe = ::popen(("'" + source + "/scripts/check-translations' 2>/dev/null").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string missing;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        missing.append(buffer, got);
+    EXPECT_EQ(::pclose(pipe), 0) << missing;
+    EXPECT_EQ(missing, "");
 }
 
 TEST(QZALanguages, InstalledTranslationReachesTheTexts)

@@ -1,6 +1,7 @@
 #include "QZA/Dialogs/GhostScriptDialog.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -9,6 +10,12 @@
 
 namespace Vantrelle {
 namespace QZA {
+
+namespace {
+
+QPointer<GhostScriptDialog> l_OpenNotice;
+
+} // namespace
 
 GhostScriptDialog::GhostScriptDialog(QWidget* parent)
     : Dialog("h.o782lou1afa0", false, parent)
@@ -33,6 +40,19 @@ GhostScriptDialog::GhostScriptDialog(QWidget* parent)
     FinishLayout(nullptr, m_Close);
     m_Close->setDefault(true);
     m_Close->setFocus(Qt::OtherFocusReason);
+}
+
+GhostScriptDialog* GhostScriptDialog::Show()
+{
+    if (l_OpenNotice == nullptr || !l_OpenNotice->isVisible()) {
+        l_OpenNotice = new GhostScriptDialog(nullptr);
+        l_OpenNotice->setWindowModality(Qt::NonModal);
+        connect(l_OpenNotice.data(), &QDialog::finished, l_OpenNotice.data(), &QObject::deleteLater);
+        l_OpenNotice->show();
+    }
+    l_OpenNotice->raise();
+    l_OpenNotice->activateWindow();
+    return l_OpenNotice.data();
 }
 
 } // namespace QZA

@@ -47,8 +47,7 @@ bool CanReplace(const QString& path)
 
 void PDFCreationProcedure::Prompts::ShowGhostscriptMissing()
 {
-    GhostScriptDialog dialog(nullptr);
-    dialog.exec();
+    GhostScriptDialog::Show();
 }
 
 bool PDFCreationProcedure::Prompts::AskOutputPath(QString& path, MintorOptions& options,

@@ -28,13 +28,14 @@ class UnsolicitedPDFCreationProgressManager;
 class PDFCreationProcedure
 {
 public:
-    // The questions and boxes of the procedure, each modal and without
-    // parent. The default ones are the application's; tests answer them.
+    // The questions and boxes of the procedure, without parent: the
+    // questions modal, the notices never waiting. The default ones are the
+    // application's; tests answer them.
     class Prompts
     {
     public:
         virtual ~Prompts() = default;
-        // Ghostscript cannot be found.
+        // Ghostscript cannot be found: the notice, shown without waiting.
         virtual void ShowGhostscriptMissing();
         // The save-as prompt: may change the path and, for this job alone,
         // the two snapshots. False: cancelled.

@@ -7,9 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QObject>
+#include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Common/Paths.h"
 #include "QZA/Common/UIScale.h"
+#include "QZA/Dialogs/GhostScriptDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/PDFCreation/CreationTesting.h"
 #include "QZA/PDFCreation/JobReport.h"
@@ -156,6 +161,42 @@ TEST_F(PDFCreationProcedurePaths, ProposedFromTheNamingOptions)
 
 // Real conversions of jobs handed to the procedure, with options that save
 // into a folder of the test's own.
+// The notice that Ghostscript is missing never waits for the user: the
+// application's own prompt returns at once with the notice open, not modal,
+// and a second missing Ghostscript raises the same notice.
+TEST_F(PDFCreationProcedurePaths, TheGhostscriptNoticeNeverHoldsUpTheJobs)
+{
+    const auto notices = [] {
+        QList<QWidget*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<GhostScriptDialog*>(widget) != nullptr && widget->isVisible())
+                found << widget;
+        return found;
+    };
+    // A modal loop would wait here: the timer ends each one and tells.
+    bool modal = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* waiting = QApplication::activeModalWidget()) {
+            modal = true;
+            waiting->close();
+        }
+    });
+    closer.start(1000);
+    PDFCreationProcedure::Prompts prompts;
+    prompts.ShowGhostscriptMissing();
+    prompts.ShowGhostscriptMissing();
+    closer.stop();
+    EXPECT_FALSE(modal);
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_FALSE(notices().front()->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const QPointer<QWidget> notice = notices().front();
+    notice->findChild<QPushButton*>("close")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(notice.isNull());
+}
+
 class PDFCreationProcedureTest : public WidgetApplicationSuite
 {
 protected:

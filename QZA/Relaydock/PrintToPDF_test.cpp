@@ -20,6 +20,9 @@
 #include <vector>
 #include <algorithm>
 #include <string>
+
+#include <QColor>
+#include <QImage>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -408,29 +411,83 @@ void SaveEncryptionOptions(const std::string& dataDir, Mintor::CredentialStore& 
     ASSERT_TRUE(Shell("chown -R " + user + " '" + dataDir + "'"));
 }
 
-// Jobs laid out on A4 whose options ask for Letter, and for A5 with the
-// content reduced to 71 %: every page of each PDF has the paper size asked
-// for, with its text.
+// The checkerboard of a PDF page rendered at 144 dpi: the box of its black
+// pixels, and the black runs along the middle of its top row of squares
+// (5 pixels below the top edge).
+struct Checkerboard
+{
+    int left = -1, top = -1, right = -1, bottom = -1;
+    int runs = 0;
+};
+
+Checkerboard FindCheckerboard(const QImage& image)
+{
+    Checkerboard found;
+    const auto black = [&](int x, int y) {
+        const QRgb pixel = image.pixel(x, y);
+        return qRed(pixel) < 64 && qGreen(pixel) < 64 && qBlue(pixel) < 64;
+    };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (black(x, y)) {
+                found.left = found.left < 0 ? x : std::min(found.left, x);
+                found.right = std::max(found.right, x);
+                found.top = found.top < 0 ? y : found.top;
+                found.bottom = y;
+            }
+    if (found.top < 0)
+        return found;
+    bool inside = false;
+    for (int x = found.left; x <= found.right; ++x) {
+        const bool now = black(x, found.top + 5);
+        found.runs += now && !inside ? 1 : 0;
+        inside = now;
+    }
+    return found;
+}
+
+// Jobs laid out on A4 whose options ask for Letter (as custom millimetres
+// and as the named size, which viewers must know as Letter), and for A5
+// with the content reduced to 71 %: every page of each PDF has the paper
+// size asked for, with its text. A page filled with a checkerboard and a
+// shading pattern, brought to Letter at 50 %, keeps both in step with the
+// halved content.
 TEST_F(PrintToPDF, AJobComesOutInThePaperSizeItsOptionsAskFor)
 {
     const std::string out = m_home + "/Out";
     WriteResultsOptions(out);
+    const std::string job = m_home + "/a4.ps", patterns = m_home + "/patterns.ps";
+    std::ofstream(job, std::ios::binary)
+        << "%!PS-Adobe-3.0\n<< /PageSize [595 842] >> setpagedevice\n/Helvetica findfont 12 scalefont setfont\n"
+        << "1 1 2 { /n exch def 72 780 moveto (A4 page ) show n 8 string cvs show showpage } for\n%%EOF\n";
+    // A 400 x 200 rectangle of 20-unit checker periods, and below it one
+    // of a shading from red at its left edge to blue at its right.
+    std::ofstream(patterns, std::ios::binary)
+        << "%!PS-Adobe-3.0\n<< /PageSize [595 842] >> setpagedevice\n"
+        << "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20\n"
+        << "   /PaintProc { pop 0 0 0 setrgbcolor 0 0 10 10 rectfill 10 10 10 10 rectfill } >>\n"
+        << "matrix makepattern /checker exch def /Pattern setcolorspace checker setcolor 100 500 400 200 rectfill\n"
+        << "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [100 0 500 0]\n"
+        << "   /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> /Extend [true true] >> >>\n"
+        << "matrix makepattern /ramp exch def /Pattern setcolorspace ramp setcolor 100 100 400 200 rectfill\n"
+        << "showpage\n%%EOF\n";
     struct Case
     {
         Mintor::Options::Page::PaperSize paper;
         double widthMM, heightMM;
         int scale;
         const char* title;
-        const char* size;
+        const char* size; // pdfinfo's page size, as a pattern
+        const std::string& file;
+        int pages;
     };
+    const char* const letter = "612 x 792 pts \\(letter\\)";
     const Case cases[] = {
-        {Mintor::Options::Page::PaperCustom, 215.9, 279.4, 100, "Letter Pages", "612 x 792"},
-        {Mintor::Options::Page::PaperA5, 148, 210, 71, "A5 Pages", "419\\.5[0-9]* x 595\\.2[0-9]*"},
+        {Mintor::Options::Page::PaperCustom, 215.9, 279.4, 100, "Letter Pages", letter, job, 2},
+        {Mintor::Options::Page::PaperLetter, 1, 1, 100, "Named Letter Pages", letter, job, 2},
+        {Mintor::Options::Page::PaperA5, 148, 210, 71, "A5 Pages", "419\\.5[0-9]* x 595\\.2[0-9]* pts", job, 2},
+        {Mintor::Options::Page::PaperLetter, 1, 1, 50, "Patterns", letter, patterns, 1},
     };
-    const std::string job = m_home + "/a4.ps";
-    std::ofstream(job, std::ios::binary)
-        << "%!PS-Adobe-3.0\n<< /PageSize [595 842] >> setpagedevice\n/Helvetica findfont 12 scalefont setfont\n"
-        << "1 1 2 { /n exch def 72 780 moveto (A4 page ) show n 8 string cvs show showpage } for\n%%EOF\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         ASSERT_TRUE(Bastra::Initialize().empty());
@@ -451,19 +508,39 @@ TEST_F(PrintToPDF, AJobComesOutInThePaperSizeItsOptionsAskFor)
         ASSERT_TRUE(Shell("chown -R " + m_user + " '" + DataDir() + "'"));
         StartProgram();
 
-        Print(job, c.title);
+        Print(c.file, c.title);
         const std::string pdf = out + "/" + c.title + ".pdf";
         ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(pdf); }, 180)) << Diagnostics(out);
         EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(pdf)));
         std::string info;
-        ASSERT_TRUE(Shell("pdfinfo -f 1 -l 2 '" + pdf + "'", &info));
-        for (const char* page : {"1", "2"})
-            EXPECT_TRUE(std::regex_search(info, std::regex(std::string("Page +") + page + " size: +" + c.size + " pts")))
+        ASSERT_TRUE(Shell("pdfinfo -f 1 -l " + std::to_string(c.pages) + " '" + pdf + "'", &info));
+        for (int page = 1; page <= c.pages; ++page)
+            EXPECT_TRUE(std::regex_search(
+                info, std::regex("Page +" + std::to_string(page) + " size: +" + c.size + "\n")))
                 << info;
-        const std::string text = Testing::PdfText(QString::fromStdString(pdf));
-        EXPECT_NE(text.find("A4 page 1"), std::string::npos) << text;
-        EXPECT_NE(text.find("A4 page 2"), std::string::npos) << text;
         StopProgram();
+        if (&c.file == &job) {
+            const std::string text = Testing::PdfText(QString::fromStdString(pdf));
+            EXPECT_NE(text.find("A4 page 1"), std::string::npos) << text;
+            EXPECT_NE(text.find("A4 page 2"), std::string::npos) << text;
+            continue;
+        }
+        // At 144 dpi the halved rectangle is 400 x 200 pixels with 20
+        // periods across; the shading rectangle lies 400 pixels below its
+        // top, red at its left end and blue at its right.
+        ASSERT_TRUE(Shell("pdftoppm -r 144 -png -singlefile '" + pdf + "' '" + m_home + "/patterns'"));
+        const QImage image(QString::fromStdString(m_home + "/patterns.png"));
+        ASSERT_FALSE(image.isNull());
+        const Checkerboard board = FindCheckerboard(image);
+        EXPECT_NEAR(board.right - board.left, 400, 3);
+        EXPECT_NEAR(board.bottom - board.top, 200, 3);
+        EXPECT_EQ(board.runs, 20);
+        const QColor left = image.pixelColor(board.left + 4, board.top + 500);
+        const QColor right = image.pixelColor(board.right - 4, board.top + 500);
+        EXPECT_GT(left.red(), 230);
+        EXPECT_LT(left.blue(), 25);
+        EXPECT_GT(right.blue(), 230);
+        EXPECT_LT(right.red(), 25);
     }
 }
 

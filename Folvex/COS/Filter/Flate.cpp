@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include <zlib.h>
 
@@ -18,6 +19,12 @@ namespace {
 
 // zlib counts in 32 bits per call.
 const std::size_t c_MaxChunk = UINT_MAX;
+// The part of the thread's buffer each inflate call writes (1 MiB).
+const std::size_t c_OutputWindow = std::size_t(1) << 20;
+// The room reserved for the result: this many times the encoded size, and
+// at least a page.
+const std::size_t c_ExpectedRatio = 4;
+const std::size_t c_MinimumReserve = 4096;
 
 // Ends the inflate stream on every way out of the decoder.
 class Inflater
@@ -90,12 +97,22 @@ void FlateDecode(std::string& data)
 void FlateDecode(std::string& data, std::size_t outputLimit)
 {
     const std::size_t limit = std::min(outputLimit, GetDecodedSizeLimit());
+    // zlib inflates into a window of the thread's buffer small enough to
+    // stay in the cache, and each window is appended to the result, whose
+    // room is reserved for a usual ratio up front: the output is written
+    // to memory once, with no growing buffer copied again at the end.
     Buffer buffer(0);
+    const std::size_t window = std::min(buffer.Size(), c_OutputWindow);
+    std::string out;
+    try {
+        out.reserve(std::min(limit, std::max(data.size() * c_ExpectedRatio, c_MinimumReserve)));
+    } catch (const std::bad_alloc&) {
+        // Only a guess: the result grows as it needs.
+    }
     Inflater inflater;
     z_stream& stream = inflater.m_Stream;
     const Bytef* input = reinterpret_cast<const Bytef*>(data.data());
     std::size_t inputLeft = data.size();
-    std::size_t total = 0;
     for (;;) {
         // zlib's input count is 32 bits; feed larger data in slices.
         if (stream.avail_in == 0 && inputLeft > 0) {
@@ -105,26 +122,21 @@ void FlateDecode(std::string& data, std::size_t outputLimit)
             input += slice;
             inputLeft -= slice;
         }
-        // At the cap, one probe byte outside the buffer tells whether the
-        // data would decode to more than is allowed.
-        Bytef probe;
-        const bool atLimit = total >= limit;
-        if (atLimit) {
-            stream.next_out = &probe;
-            stream.avail_out = 1;
-        } else {
-            if (total == buffer.Size())
-                buffer.ReserveOutput(total + 1, limit);
-            const std::size_t room = std::min(std::min(buffer.Size(), limit) - total, c_MaxChunk);
-            stream.next_out = buffer.Data() + total;
-            stream.avail_out = static_cast<uInt>(room);
-        }
+        // At the cap, one probe byte tells whether the data would decode to
+        // more than is allowed.
+        const bool atLimit = out.size() >= limit;
+        stream.next_out = buffer.Data();
+        stream.avail_out = static_cast<uInt>(atLimit ? 1 : std::min(window, limit - out.size()));
         const uInt roomBefore = stream.avail_out;
         const int result = inflate(&stream, Z_SYNC_FLUSH);
         const std::size_t produced = roomBefore - stream.avail_out;
         if (atLimit && produced > 0)
             FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
-        total += produced;
+        try {
+            out.append(reinterpret_cast<const char*>(buffer.Data()), produced);
+        } catch (const std::bad_alloc&) {
+            FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
+        }
         if (result == Z_STREAM_END)
             break;
         // No progress possible: the data ended early. What inflated before
@@ -139,7 +151,11 @@ void FlateDecode(std::string& data, std::size_t outputLimit)
             break;
     }
     inflater.End();
-    data.assign(reinterpret_cast<const char*>(buffer.Data()), total);
+    // A guess far above the result gives its room back; room reserved but
+    // never written costs no memory until then.
+    if (out.capacity() / 2 > out.size())
+        out.shrink_to_fit();
+    data.swap(out);
 }
 
 } // namespace Filter

@@ -11,6 +11,7 @@
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/ReachableObjects.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -41,11 +42,6 @@ ADP::Dictionary_AnnotationPtr AnnotAddPopup(const Core::Ptr core, const ADP::Dic
 // ERR_OBJECT_NOT_FOUND before anything changes. A later failure leaves the
 // earlier steps done.
 void AnnotDelete(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation);
-
-// The ids of the objects reachable from the catalog and the information
-// dictionary as the document stands; a page counts only when reached through
-// a page tree's /Kids, so a page taken off the tree uses nothing any more.
-std::set<COS::ObjID> ReachableObjects(const Core& core);
 
 // Deletes the XObjects of the lists and, for each form, the XObjects of its
 // resources, recursively (inner forms before outer ones). Each object is

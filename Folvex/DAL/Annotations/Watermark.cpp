@@ -263,9 +263,8 @@ ADP::Stream_XObject_FormPtr Watermark::CreateAppStm(std::wstring text, const Fon
     // (a damaged CMap) still moves on by what is left, at least a byte.
     const auto forEachCode = [&](const std::string& codes, const std::function<void(double)>& advance) {
         for (std::size_t at = 0; at < codes.size();) {
-            const std::string rest = codes.substr(at);
-            const std::size_t step = std::max<std::size_t>(1, std::min(cached->GetCharCodeSize(rest), rest.size()));
-            advance(cached->GetWidth(rest.substr(0, step)) * size);
+            const std::size_t step = cached->CodeLengthAt(codes, at);
+            advance(cached->GetWidth(codes.substr(at, step)) * size);
             at += step;
         }
     };
@@ -458,7 +457,10 @@ void Watermark::SetFixedPrintTranslation(const double h, const double v)
         FOLVEX_THROW(ERR_WRONG_PARAM, h, v);
     if (GetFixedPrintTranslation() == std::make_pair(h, v))
         return;
-    const bool identity = LoadTyped(Dict().watermarkFixedPrint).Matrix == ADP::IdentityMatrix6;
+    // Without the dictionary the translation is (0, 0) already, so one is
+    // made below for any other.
+    const ADP::Dictionary_FixedPrintPtr& fixed = Dict().watermarkFixedPrint;
+    const bool identity = fixed.IsEmpty() || LoadTyped(fixed).Matrix == ADP::IdentityMatrix6;
     if (h == 0 && v == 0 && identity) {
         DictForChange().watermarkFixedPrint = ADP::Dictionary_FixedPrintPtr();
     } else {

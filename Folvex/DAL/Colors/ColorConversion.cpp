@@ -9,6 +9,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/TransformCache.h"
 #include "Folvex/DAL/Colors/Transformation.h"
 #include "Folvex/DAL/Functions/Functions.h"
 
@@ -107,6 +108,29 @@ void ICCRange(const ADP::Stream_ICC_Profile& stream, std::size_t i, double& mini
         minimum = 0.0;
         maximum = 1.0;
     }
+}
+
+// The transform of doubles between two profiles. Building one costs far
+// more than converting a colour through it, so those between the manager's
+// own profiles (its six working spaces, which its defaults are too) are
+// kept in its cache for every thread; any other profile (an ICC-based or
+// calibrated space of the document, made anew for each call) gets one for
+// the call.
+std::shared_ptr<const Transformation> ProfileTransformation(const Colors& colors, TransformCache& cache,
+                                                            const Colors::ProfilePtr& source,
+                                                            const Colors::ProfilePtr& target)
+{
+    const auto own = [&](const Colors::ProfilePtr& profile) {
+        for (ColorSpace working : {ColorSpace::Gray18, ColorSpace::Gray22, ColorSpace::SRGB, ColorSpace::AdobeRGB,
+                                   ColorSpace::AppleRGB, ColorSpace::CMYK})
+            if (colors.GetProfile(working) == profile)
+                return true;
+        return false;
+    };
+    const auto build = [&] { return std::make_shared<const Transformation>(*source, false, *target, false); };
+    if (!own(source) || !own(target))
+        return build();
+    return cache.GetTransformation(source.get(), target.get(), build);
 }
 
 } // namespace
@@ -392,8 +416,7 @@ void Colors::ConvertThroughProfiles(const ADP::ColorSpacePtr& source, const doub
         std::copy(values, values + count, output);
         return;
     }
-    const Transformation transformation(*sourceProfile, false, *targetProfile, false);
-    transformation.Transform(values, colours, output);
+    ProfileTransformation(*this, *m_Transforms, sourceProfile, targetProfile)->Transform(values, colours, output);
 }
 
 bool Colors::ConvertColor(ColorSpace source, const std::vector<double>& input, const ADP::ColorSpacePtr target,
@@ -424,8 +447,7 @@ bool Colors::ConvertColor(ColorSpace source, const std::vector<double>& input, c
         output = input;
         return true;
     }
-    const Transformation transformation(*sourceProfile, false, *targetProfile, false);
-    output = transformation.Transform(input.data());
+    output = ProfileTransformation(*this, *m_Transforms, sourceProfile, targetProfile)->Transform(input.data());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
+#include "Folvex/DAL/Colors/TransformCache.h"
 #include "Folvex/DAL/Functions/Functions.h"
 
 namespace Vantrelle {
@@ -479,6 +481,69 @@ TEST_F(SpotColourTest, CMYKAlternatesAgreeWithTransicc)
             const Colour expected = Transicc(CMYKProfilePathText(), 100, 4, TargetProfile(target), target, alternates);
             ExpectNear(ConvertAll(space, tints, target), expected, 1.0 / 255);
         }
+    }
+}
+
+// The transform between two profiles of the manager is built once and
+// kept; a failing build stores nothing, and each pair has its own.
+TEST(TransformCacheTest, TransformationsAreBuiltOncePerPair)
+{
+    TransformCache cache;
+    int builds = 0;
+    const int first = 0, second = 0;
+    const auto build = [&] {
+        ++builds;
+        return TransformCache::TransformationPtr();
+    };
+    cache.GetTransformation(&first, &second, build);
+    cache.GetTransformation(&first, &second, build);
+    EXPECT_EQ(builds, 1);
+    cache.GetTransformation(&second, &first, build);
+    EXPECT_EQ(builds, 2);
+    EXPECT_THROW(cache.GetTransformation(&first, &first, [&]() -> TransformCache::TransformationPtr {
+        ++builds;
+        throw std::runtime_error("no transform");
+    }),
+                 std::runtime_error);
+    cache.GetTransformation(&first, &first, build);
+    EXPECT_EQ(builds, 4);
+}
+
+// Threads that convert single colours at once through one manager, which
+// shares its transforms between them, get what a manager of their own
+// gives one colour at a time.
+TEST_F(ColorConversionTest, SingleColoursOnSeveralThreadsAgreeWithOneAtATime)
+{
+    const std::vector<std::pair<std::string, ColorSpace>> jobs = {
+        {"/DeviceCMYK", ColorSpace::SRGB},   {"/DeviceCMYK", ColorSpace::SRGB}, {"/DeviceRGB", ColorSpace::AdobeRGB},
+        {"/DeviceRGB", ColorSpace::AdobeRGB}, {"/DeviceGray", ColorSpace::CMYK}, {"/DeviceCMYK", ColorSpace::Gray22}};
+    // The typed spaces are made here: the document is not the threads' to
+    // change.
+    std::vector<ADP::ColorSpacePtr> spaces;
+    for (const auto& job : jobs)
+        spaces.push_back(Space(job.first));
+    const auto convert = [&](Colors& manager, std::size_t job) {
+        const ADP::ColorSpacePtr& space = spaces[job];
+        std::vector<Colour> results;
+        for (int step = 0; step <= 100; ++step) {
+            const Colour input(Colors::GetCompNum(space), step / 100.0);
+            Colour output;
+            manager.ConvertColor(space, input, jobs[job].second, output, ADP::FunctionPtr(), ADP::FunctionPtr());
+            results.push_back(output);
+        }
+        return results;
+    };
+    std::vector<std::vector<Colour>> expected;
+    for (std::size_t job = 0; job < jobs.size(); ++job) {
+        Colors alone(*document, functions, ColorDefaults());
+        expected.push_back(convert(alone, job));
+    }
+    std::vector<std::vector<Colour>> results(jobs.size());
+    const std::vector<std::string> failures =
+        Testing::RunTogether(jobs.size(), [&](std::size_t i) { results[i] = convert(*colors, i); });
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_EQ(failures[i], "") << "job " << i;
+        EXPECT_TRUE(results[i] == expected[i]) << "job " << i;
     }
 }
 

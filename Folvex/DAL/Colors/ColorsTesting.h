@@ -4,9 +4,13 @@
 // a scratch folder.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -32,6 +36,30 @@ inline std::wstring Wide(const std::string& path)
 inline std::string BuildDataFolder()
 {
     return VANTRELLE_DATA_DIR;
+}
+
+// Runs job(i) for every i below count, each on a thread of its own, all
+// starting together; the code of each job's failure (empty when it did its
+// work).
+inline std::vector<std::string> RunTogether(std::size_t count, const std::function<void(std::size_t)>& job)
+{
+    std::vector<std::string> failures(count);
+    std::atomic<std::size_t> ready(0);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < count; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready < count)
+                std::this_thread::yield();
+            try {
+                job(i);
+            } catch (const Bastra::Errors& errors) {
+                failures[i] = errors.empty() ? "failed" : errors.front().code;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    return failures;
 }
 
 // The code and data items of the first record an action throws.

@@ -1,7 +1,6 @@
 #include "Folvex/DAL/Colors/ImageConversion.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -9,7 +8,6 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -858,22 +856,8 @@ TEST_F(ImageConversionTest, ConversionsOnSeveralThreadsAgreeWithOneAtATime)
             expected.push_back(convert(alone, job));
     }
     std::vector<Bytes> results(jobs.size());
-    std::vector<std::string> failures(jobs.size());
-    std::atomic<std::size_t> ready(0);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < jobs.size(); ++i)
-        threads.emplace_back([&, i] {
-            ++ready;
-            while (ready < jobs.size())
-                std::this_thread::yield();
-            try {
-                results[i] = convert(*colors, jobs[i]);
-            } catch (const Bastra::Errors& errors) {
-                failures[i] = errors.empty() ? "failed" : errors.front().code;
-            }
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+    const std::vector<std::string> failures =
+        Testing::RunTogether(jobs.size(), [&](std::size_t i) { results[i] = convert(*colors, jobs[i]); });
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         EXPECT_EQ(failures[i], "") << "job " << i;
         EXPECT_TRUE(results[i] == expected[i]) << "job " << i;

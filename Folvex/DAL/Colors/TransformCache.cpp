@@ -1,8 +1,9 @@
-#include "TransformCache.h"
+#include "Folvex/DAL/Colors/TransformCache.h"
 
 #include <algorithm>
 
 #include "Folvex/DAL/Colors/PrecomputedTransform.h"
+#include "Folvex/DAL/Colors/Transformation.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -33,6 +34,21 @@ TransformCache::TransformPtr TransformCache::Get(const Key& key, const std::func
     if (m_Entries.size() > Capacity)
         m_Entries.pop_back();
     return built;
+}
+
+TransformCache::TransformationPtr TransformCache::GetTransformation(const void* source, const void* target,
+                                                                   const std::function<TransformationPtr()>& build)
+{
+    const std::pair<const void*, const void*> key(source, target);
+    {
+        const boost::mutex::scoped_lock lock(m_Mutex);
+        const auto found = m_Transformations.find(key);
+        if (found != m_Transformations.end())
+            return found->second;
+    }
+    TransformationPtr built = build();
+    const boost::mutex::scoped_lock lock(m_Mutex);
+    return m_Transformations.emplace(key, std::move(built)).first->second;
 }
 
 } // namespace DAL

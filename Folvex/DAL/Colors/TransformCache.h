@@ -1,11 +1,13 @@
-// The precomputed image transforms of one colour manager, shared by the
-// conversions of its document on every thread.
+// The transforms of one colour manager, shared by the conversions of its
+// document on every thread: the precomputed 8-bit image transforms, and the
+// transforms of doubles that single colours go through.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,6 +23,7 @@ namespace Folvex {
 namespace DAL {
 
 class PrecomputedTransform;
+class Transformation;
 
 // A transform is built on first use and kept while it is among the Capacity
 // most recently used; a source that cannot be precomputed is remembered as
@@ -56,9 +59,21 @@ public:
     // build on a miss. What build throws passes on and nothing is stored.
     TransformPtr Get(const Key& key, const std::function<TransformPtr()>& build);
 
+    typedef std::shared_ptr<const Transformation> TransformationPtr;
+    // The transform of doubles from one profile to another, made by build on
+    // the first call for the pair and kept for the cache's life: the
+    // profiles are named by address, so they must be ones that live as long
+    // as the cache (the colour manager's own). Building a transform costs
+    // far more than converting one colour through it. What build throws
+    // passes on and nothing is stored; two threads that miss at once both
+    // build, and the first one stored is kept.
+    TransformationPtr GetTransformation(const void* source, const void* target,
+                                        const std::function<TransformationPtr()>& build);
+
 private:
     boost::mutex m_Mutex;
     std::list<std::pair<Key, TransformPtr>> m_Entries; // most recently used first
+    std::map<std::pair<const void*, const void*>, TransformationPtr> m_Transformations;
 };
 
 } // namespace DAL

@@ -309,7 +309,7 @@ void Content::CalcCTMCache(OpConstIt position) const
 
 bool Content::OptimizeOnLoadOnePass()
 {
-    if (HasNonEmptySnapshots())
+    if (HasNonEmptySnapshots() || m_Rollback != nullptr)
         FOLVEX_THROW(ERR_INCONSISTENCY);
     if (m_Operators.size() < 2)
         return false;
@@ -383,13 +383,16 @@ void Content::Save()
         m_Form->data.swap(bytes);
         DropFilters(*m_Form);
     } else {
+        // Copy on write: a stream that something else shows stays as it is.
+        ADP::StreamPtr stream = m_Page->contentsStream;
+        const bool own = !stream.IsEmpty() &&
+                         (!stream.IsIndirect() || (m_SharedStreamTest && !m_SharedStreamTest(stream)));
         MarkModified(m_Page);
         const ADP::Memory::AutoLockPtr pagePin(m_Page);
         ADP::Dictionary_Page& page = *m_Page;
         if (!page.contentsArray.IsEmpty())
             page.contentsArray.Reset(nullptr);
-        ADP::StreamPtr stream = page.contentsStream;
-        if (stream.IsEmpty()) {
+        if (!own) {
             stream = ADP::StreamPtr(new ADP::Stream());
             m_Document.AddNewObject(stream);
             page.contentsStream = stream;

@@ -16,11 +16,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <boost/noncopyable.hpp>
@@ -150,7 +152,8 @@ public:
     // block sets ends at its Q); the first operator stays. True when it
     // removed anything. Records nothing and leaves the modified flag alone.
     // It removes list nodes, so it runs only before positions are handed
-    // out: with a snapshot holding records it is ERR_INCONSISTENCY.
+    // out: with a snapshot holding records, or a rollback active, it is
+    // ERR_INCONSISTENCY.
     bool OptimizeOnLoadOnePass();
     // Repeats the pass until it removes nothing; returns false.
     bool OptimizeOnLoad();
@@ -159,13 +162,21 @@ public:
     // Whether the list changed since it was loaded or last saved.
     bool IsModified() const { return m_Modified; }
     // Drops every snapshot. Then, when the content is modified and not
-    // abandoned, writes the list as the one content stream of the page
-    // (dropping a /Contents array, rewriting a single stream in place, or
-    // adding a new stream) and sets the page's /LastModified, or as the
-    // form's data, and clears the modified flag. The stream is written in
-    // full before any object changes, so a failed write changes nothing and
-    // leaves the flag set.
+    // abandoned, writes the list as the one content stream of the page and
+    // sets the page's /LastModified, or as the form's data, and clears the
+    // modified flag. A page's single stream is rewritten in place only when
+    // the page alone uses it (a direct stream, or one the shared-stream test
+    // finds unshared); otherwise, and for a /Contents array or none, the
+    // page gets a new stream of its own, so that another page, or a form,
+    // showing the old stream keeps showing what it did. The stream is
+    // written in full before any object changes, so a failed write (or
+    // test) changes nothing and leaves the flag set.
     void Save();
+    // Tells whether anything besides the page being saved uses an indirect
+    // stream; without one (an empty function) every indirect stream counts
+    // as shared. The core sets it on the contents it makes.
+    typedef std::function<bool(const ADP::StreamPtr&)> SharedStreamTest;
+    void SetSharedStreamTest(SharedStreamTest test) { m_SharedStreamTest = std::move(test); }
 
     // ---- Recorded primitives ----
     // Each records in the newest undo step enough to restore the list as it
@@ -215,6 +226,46 @@ public:
     // Not owned; null removes it.
     void SetSnapshotSynchronizer(SnapshotSynchronizer* synchronizer) { m_Synchronizer = synchronizer; }
 
+    // ---- Taking back a failed edit ----
+    // While a rollback lives, the recorded primitives note the state each
+    // position had before the rollback began: nothing for an inserted
+    // operator, a copy for one changed or erased. Unless it is committed,
+    // its end puts every noted position back (an inserted operator becomes
+    // the null operator) and the modified flag with it, so an edit that
+    // fails half-way leaves the list drawing and writing what it did before,
+    // operators rewritten in place included. Undo steps keep their records;
+    // they restore states no later than these. A rollback made while
+    // another is active leaves the work to that one. Noting can fail (no
+    // memory) only before its primitive changes anything.
+    class Rollback : private boost::noncopyable
+    {
+    public:
+        explicit Rollback(Content& content);
+        ~Rollback();
+        void Commit() { m_Committed = true; }
+
+    private:
+        friend class Content;
+        struct Noted
+        {
+            OpIt position;
+            // Put back at the end: the copy of the first state, or the
+            // null operator for an inserted one.
+            std::unique_ptr<ADP::Content::Operator> first;
+        };
+        // A copy of the operator at position, unless noted already.
+        void NoteFirstState(OpIt position);
+
+        Content& m_Content;
+        const bool m_Active;
+        const bool m_Modified;
+        bool m_Committed = false;
+        // In the order noted; put back in the reverse order, so that the
+        // earliest state of a position is the one that stays.
+        std::vector<Noted> m_Noted;
+        std::unordered_set<const ADP::Content::Operator* const*> m_Copied;
+    };
+
 private:
     ADP::Document& m_Document;
     bool m_Modified = false;
@@ -227,6 +278,8 @@ private:
     ADP::Stream_XObject_FormPtr m_Form;
     Operators m_Operators;
     SnapshotSynchronizer* m_Synchronizer = nullptr;
+    Rollback* m_Rollback = nullptr;
+    SharedStreamTest m_SharedStreamTest;
 
     void Parse(const std::string& text);
     // The owner (the form, else the page) gets a private copy of the

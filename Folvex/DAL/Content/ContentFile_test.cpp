@@ -6,6 +6,7 @@
 #include "Folvex/ADP/Content/OperatorFactory.h"
 #include "Folvex/COS/Content/ContentPageTesting.h"
 #include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/ContentTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
 
@@ -160,6 +161,65 @@ TEST_F(ContentFileTest, AFormXObjectIsEditedForEveryUse)
     const std::string rendered = Render(path, Path("edited"));
     EXPECT_FALSE(rendered.empty());
     EXPECT_TRUE(rendered == Render(red, Path("red")));
+}
+
+// Pages 1 and 2 show stream 5, which page 3 also draws twice as a form;
+// page 4 has a stream of its own. Pages 1 and 4 are moved down by their
+// content editors: page 1 gets a stream of its own and stream 5 stays as it
+// was for pages 2 and 3, while page 4's stream, which nothing else uses, is
+// rewritten where it is.
+TEST_F(ContentFileTest, AnEditedPageGetsItsOwnCopyOfASharedStream)
+{
+    if (!HaveTool("qpdf") || !HaveTool("pdftoppm"))
+        GTEST_SKIP() << "needs qpdf and pdftoppm";
+    const std::string square = "0 0 1 rg 50 50 100 100 re f";
+    const auto stream = [](const std::string& entries, const std::string& data) {
+        return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
+    PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R 8 0 R] /Count 4 /MediaBox [0 0 200 200] >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << >> >>");
+    pdf.Add(4, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << >> >>");
+    pdf.Add(5, stream("/Type /XObject /Subtype /Form /BBox [0 0 200 200]", square));
+    pdf.Add(6, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R /Resources << /XObject << /Fm0 5 0 R >> >> >>");
+    pdf.Add(7, stream("", "q 0.5 0 0 0.5 0 0 cm /Fm0 Do Q q 0.5 0 0 0.5 100 100 cm /Fm0 Do Q"));
+    pdf.Add(8, "<< /Type /Page /Parent 2 0 R /Contents 9 0 R /Resources << >> >>");
+    pdf.Add(9, stream("", square));
+    pdf.StartXRef(pdf.Table("/Size 10 /Root 1 0 R"));
+    WriteBytes(Path("shared.pdf"), pdf.bytes);
+
+    std::string path;
+    {
+        const Core::Ptr core = OpenCore(Path("shared.pdf"));
+        for (const std::size_t index : {0u, 3u})
+            ContentEditor(core, core->GetContent(core->m_Pages[index])).Transform(MatrixUS2US(1, 0, 0, 1, 0, -50));
+        path = SaveCopy(core, "edited.pdf");
+    }
+    EXPECT_EQ(CommandOutput("qpdf --show-object=5 --filtered-stream-data '" + path + "'"), square);
+    const Core::Ptr reopened = OpenCore(path);
+    EXPECT_NE(reopened->m_Pages[0]->contentsStream.GetObjID().number, 5u);
+    EXPECT_EQ(reopened->m_Pages[1]->contentsStream.GetObjID().number, 5u);
+    EXPECT_EQ(reopened->m_Pages[3]->contentsStream.GetObjID().number, 9u);
+
+    // At 36 dpi a page is 100 pixels square; (x, y) from the top left, and
+    // whether the pixel is blue.
+    const struct
+    {
+        int page, x, y;
+        bool blue;
+    } probes[] = {
+        {1, 50, 90, true}, {1, 50, 30, false}, {4, 50, 90, true}, {4, 50, 30, false},
+        {2, 50, 30, true}, {2, 50, 90, false}, {3, 25, 75, true}, {3, 75, 25, true}, {3, 50, 50, false},
+    };
+    for (const auto& probe : probes) {
+        const std::string page = std::to_string(probe.page), stem = Path("page" + page);
+        ASSERT_TRUE(RunCommand("pdftoppm -r 36 -f " + page + " -l " + page + " -singlefile '" + path + "' '" +
+                               stem + "' 2>/dev/null"));
+        const std::vector<int> pixel = Pixel(CommandOutput("cat '" + stem + ".ppm'"), probe.x, probe.y);
+        const bool blue = pixel[0] < 64 && pixel[1] < 64 && pixel[2] > 192;
+        EXPECT_EQ(blue, probe.blue) << "page " << probe.page << " at " << probe.x << "," << probe.y;
+    }
 }
 
 } // namespace

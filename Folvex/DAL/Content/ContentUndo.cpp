@@ -76,6 +76,8 @@ void Content::BackupOperator(OpIt position, ContentOperation operation)
         if (recorded != Insert && recorded != Modify)
             FOLVEX_THROW(ERR_MM_INCONSISTENCY);
     }
+    if (m_Rollback != nullptr && operation != Insert)
+        m_Rollback->NoteFirstState(position);
     // A copy of the first state, made before any step changes, so that a
     // failing copy leaves everything as it was.
     std::unique_ptr<ADP::Content::Operator> copy;
@@ -109,6 +111,13 @@ Content::OpIt Content::InsertOperator(OpIt before, std::unique_ptr<ADP::Content:
 {
     if (!op || !IsRecordable(*op))
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    // What a rollback needs is made first: once the operator is in, noting
+    // it must not fail.
+    std::unique_ptr<ADP::Content::Operator> null;
+    if (m_Rollback != nullptr) {
+        null = NewNull();
+        m_Rollback->m_Noted.reserve(m_Rollback->m_Noted.size() + 1);
+    }
     const OpIt position = m_Operators.insert(before, op.get());
     try {
         CalcCTMCache(position);
@@ -119,6 +128,8 @@ Content::OpIt Content::InsertOperator(OpIt before, std::unique_ptr<ADP::Content:
         throw;
     }
     op.release();
+    if (m_Rollback != nullptr)
+        m_Rollback->m_Noted.push_back(Rollback::Noted{position, std::move(null)});
     return position;
 }
 
@@ -151,6 +162,39 @@ void Content::EraseOperator(OpIt position)
     std::unique_ptr<ADP::Content::Operator> null = NewNull();
     BackupOperator(position, Erase);
     Swap(position, std::move(null));
+}
+
+// ---- Rollback ----
+
+Content::Rollback::Rollback(Content& content)
+    : m_Content(content), m_Active(content.m_Rollback == nullptr), m_Modified(content.m_Modified)
+{
+    if (m_Active)
+        m_Content.m_Rollback = this;
+}
+
+Content::Rollback::~Rollback()
+{
+    if (!m_Active)
+        return;
+    m_Content.m_Rollback = nullptr;
+    if (m_Committed)
+        return;
+    // Only pointers move here: nothing can fail.
+    for (auto noted = m_Noted.rbegin(); noted != m_Noted.rend(); ++noted)
+        Swap(noted->position, std::move(noted->first));
+    m_Content.m_Modified = m_Modified;
+}
+
+void Content::Rollback::NoteFirstState(OpIt position)
+{
+    const ADP::Content::Operator* const* node = &*position;
+    if (m_Copied.count(node) != 0)
+        return;
+    m_Noted.reserve(m_Noted.size() + 1);
+    std::unique_ptr<ADP::Content::Operator> copy = (*position)->Clone();
+    m_Copied.insert(node);
+    m_Noted.push_back(Noted{position, std::move(copy)});
 }
 
 // ---- Snapshots ----

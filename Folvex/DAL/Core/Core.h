@@ -13,11 +13,13 @@
 // document between threads bracket their work with Lock and Unlock.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -40,6 +42,7 @@
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/Dictionary_PageTreeNode.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
+#include "Folvex/COS/ObjID.h"
 #include "Folvex/COS/Security/SecurityHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/DocumentOptions.h"
@@ -115,6 +118,14 @@ public:
     void ReleaseUnrefContent();
     // Whether a cached content holds edits not yet written to its stream.
     bool AnyContentModified() const;
+    // Whether anything besides one page uses the indirect stream: more than
+    // one reference to it from what the document reaches (another page's
+    // /Contents, a form XObject entry, the same page twice). The references
+    // are counted on first use and kept until an undo or redo: the layer
+    // never makes a second reference to a content stream, so a stream made
+    // later has one user, and a count that falls (a page given a copy, or
+    // deleted) only costs an unneeded copy. An empty or direct stream: false.
+    bool IsSharedStream(const ADP::StreamPtr& stream);
     // The options the document was opened or made with.
     const DocumentOptions& GetOptions() const { return m_Options; }
 
@@ -166,6 +177,12 @@ public:
     // The document's one dictionary of the standard font, kept in the
     // catalog's standard-font map and made on first use.
     ADP::Dictionary_FontPtr AddStdFontResADP(StandardFont value);
+    // The core's one temporary dictionary of the standard font, made on
+    // first use and never part of the document: what measures and draws a
+    // standard font that no resource holds, so that its font helper is
+    // built once and found again in the font cache. A value outside the
+    // table is ERR_WRONG_PARAM.
+    ADP::Dictionary_FontPtr TemporaryStdFontADP(StandardFont value);
     // A new font from a font file (see FontProgram.h), recorded in the
     // catalog's system-font array with a count of 0.
     ADP::Dictionary_FontPtr AddFontResADP(const std::wstring& path, bool embed);
@@ -247,6 +264,8 @@ private:
     // m_Contents (rebuilt from it should the two ever disagree).
     mutable std::unordered_map<const ADP::Memory::SwapableRef*, boost::weak_ptr<Content>> m_PageContents;
     mutable std::unordered_map<const ADP::Memory::SwapableRef*, boost::weak_ptr<Content>> m_FormContents;
+    // The references to each object as first counted; null until asked for.
+    std::unique_ptr<std::unordered_map<COS::ObjID, std::uint32_t, COS::ObjID::Hasher>> m_References;
 
     // The first steps of both saves: the page-list history ends, and every
     // cached content is written back, then the cache trimmed.
@@ -258,6 +277,9 @@ private:
     void SaveContents(Bastra::ProgressMonitor* monitor);
     // Contents that outlive the core never call back into it.
     void DetachContents();
+
+    // TemporaryStdFontADP's dictionaries, by standard font.
+    std::array<ADP::Dictionary_FontPtr, StandardFont_ZapfDingbats + 1> m_TemporaryStdFonts;
 };
 
 // Appends the pages below node to pages, depth first and kids in array

@@ -9,6 +9,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/ReachableObjects.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -53,6 +54,7 @@ Content::Ptr Core::GetContentOf(const Handle& owner, bool form)
     m_Contents.push_back(content);
     (form ? m_FormContents : m_PageContents).emplace(owner.GetRef(), content);
     content->SetSnapshotSynchronizer(this);
+    content->SetSharedStreamTest([this](const ADP::StreamPtr& stream) { return IsSharedStream(stream); });
     // A content made while an undo step is open takes part in that step.
     if (m_Document.GetUndoSteps() != 0)
         content->TakeSnapshot();
@@ -140,10 +142,25 @@ bool Core::AnyContentModified() const
     return false;
 }
 
+bool Core::IsSharedStream(const ADP::StreamPtr& stream)
+{
+    if (stream.IsEmpty() || !stream.IsIndirect())
+        return false;
+    if (!m_References) {
+        std::unique_ptr<ReferenceCounts> counted(new ReferenceCounts());
+        ReachableObjects(*this, counted.get());
+        m_References = std::move(counted);
+    }
+    const auto found = m_References->find(stream.GetObjID());
+    return found != m_References->end() && found->second > 1;
+}
+
 void Core::DetachContents()
 {
-    for (const Content::Ptr& content : m_Contents)
+    for (const Content::Ptr& content : m_Contents) {
         content->SetSnapshotSynchronizer(nullptr);
+        content->SetSharedStreamTest(nullptr);
+    }
 }
 
 Core::AutoContentRelease::AutoContentRelease(Ptr core) : m_Core(core)

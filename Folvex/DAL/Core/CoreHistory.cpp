@@ -65,6 +65,9 @@ std::size_t Core::Undo(bool keepRedo)
         m_RedoPages.push_back(m_Pages.Get());
     m_Pages.swap(m_UndoPages.back());
     m_UndoPages.pop_back();
+    // A page brought back (a deletion undone) uses streams again: the
+    // references are counted anew when next asked for.
+    m_References.reset();
     const std::size_t steps = m_Document.Undo(keepRedo);
     for (const boost::shared_ptr<Content>& content : m_Contents)
         CheckContentSteps(steps, content->Undo(keepRedo));
@@ -79,6 +82,7 @@ std::size_t Core::Redo()
     m_UndoPages.push_back(m_Pages.Get());
     m_Pages.swap(m_RedoPages.back());
     m_RedoPages.pop_back();
+    m_References.reset();
     const std::size_t steps = m_Document.Redo();
     for (const boost::shared_ptr<Content>& content : m_Contents)
         CheckContentSteps(steps, content->Redo());

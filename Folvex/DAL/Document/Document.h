@@ -318,7 +318,8 @@ public:
     // ERR_OBJ_NOT_SUPPORTED_OPERATION, a page without /Parent or one its
     // parent does not list ERR_PDF_STRUCTURE. An outline item that cannot be
     // read stays and never fails the deletion; one without kids that runs an
-    // action stays unless it is a go-to to this page. With releaseContent
+    // action stays unless it is a go-to to this page. Edits of the page's
+    // content not yet saved are dropped with it. With releaseContent
     // the page's content streams and XObjects go too, those another page,
     // form or annotation still uses excepted, and the next save rewrites
     // the whole file. Deleting the last page costs no walk of the document

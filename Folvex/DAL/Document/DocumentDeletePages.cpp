@@ -237,10 +237,12 @@ void Document::DeletePage(const std::uint32_t index, const bool releaseContent)
     DeleteEmptyNodes(parent);
     m_Core->m_Pages.erase(m_Core->m_Pages.begin() + static_cast<std::ptrdiff_t>(index - 1));
 
+    // Edits of the page not yet saved go with it: written later, they would
+    // change a stream that stays behind, perhaps one another page shows.
+    if (m_Core->ContentExists(page))
+        m_Core->GetContent(page)->Abandon();
     ADP::Document& document = m_Core->m_Document;
     if (releaseContent) {
-        if (m_Core->ContentExists(page))
-            m_Core->GetContent(page)->Abandon();
         // The page is off the tree now, so what it alone used is reached no
         // more; what another page, form or annotation uses stays.
         const std::set<COS::ObjID> used = ReachableObjects(*m_Core);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
+#include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Document/PageEditsTesting.h"
 
 namespace Vantrelle {
@@ -175,6 +176,32 @@ TEST_F(DocumentDeletePagesTest, ReleasedContentKeepsWhatOtherPagesUse)
         const std::string path = SaveChecked(*document, name + "-saved.pdf");
         EXPECT_EQ(ShownNumbers(path), (std::vector<int>{2, 3, 4, 5}));
         EXPECT_TRUE(Testing::Renders(path, Path(name)));
+    }
+}
+
+// Edits of the page's content not saved yet go with the page when its
+// stream stays: stream 33 is page 3's alone, or page 4's too. The saved
+// stream holds what it held, and page 4 still shows it.
+TEST_F(DocumentDeletePagesTest, UnsavedEditsGoWithThePage)
+{
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared);
+        const std::string name = shared ? "shared" : "own";
+        std::map<COS::ObjNo, std::string> changes;
+        if (shared)
+            changes[13] = "<< /Type /Page /Parent 5 0 R /Contents 33 0 R >>";
+        const Document::Ptr document = OpenDocument(MakeTree(name + ".pdf", changes));
+        const Core::Ptr core = document->GetCore();
+        const Content::Ptr content = core->GetContent(core->m_Pages[2]);
+        Content::Operators& ops = content->GetOperators();
+        for (Content::OpIt it = ops.begin(); it != ops.end(); ++it)
+            if ((*it)->m_Type == ADP::Content::OperatorType_TJ)
+                content->EraseOperator(it);
+        document->DeletePage(3, false);
+        const std::string path = SaveChecked(*document, name + "-saved.pdf");
+        EXPECT_EQ(ShownNumbers(path), shared ? std::vector<int>({1, 2, 3, 5}) : std::vector<int>({1, 2, 4, 5}));
+        EXPECT_EQ(COS::Testing::CommandOutput("qpdf --show-object=33 --filtered-stream-data '" + path + "'"),
+                  "BT /F1 12 Tf 72 100 Td (Page 3) Tj ET");
     }
 }
 

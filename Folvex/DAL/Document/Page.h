@@ -241,6 +241,11 @@ public:
     // fields' widgets, each clipped to where its rectangle overlaps area
     // (touching is not overlapping). The page's own boxes, UserUnit and
     // Rotate are not read: pageRect, area and rotation say what is shown.
+    // stride orders the rows: 0 tightly packed and negative (rows -stride
+    // bytes apart) put the top row of the page first in memory, positive
+    // puts the bottom row first. The content and the appearances share one
+    // work budget (Rendering::Renderer::DefaultWorkBudget): a page that
+    // would never end is cut short with a warning rather than hanging.
     // Options and monitor apply to the content; progress gets the content,
     // then one step per annotation, then one per field, and may abort after
     // any of them. An annotation of a kind the library does not know draws

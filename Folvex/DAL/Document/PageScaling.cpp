@@ -16,6 +16,7 @@
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Document/PagePatterns.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -282,6 +283,13 @@ const FormWidgetIndex& LazyFormWidgetIndex::Get()
     return *m_Index;
 }
 
+ObjectReferences& LazyFormWidgetIndex::GetReferences()
+{
+    if (!m_References)
+        m_References.reset(new ObjectReferences(*m_Core));
+    return *m_References;
+}
+
 void Page::Scale(double sx, double sy)
 {
     Checked();
@@ -318,7 +326,12 @@ void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
     std::vector<ADP::RectanglePtr> boxes{ScaledBox(media, scale), crop.IsEmpty() ? crop : ScaledBox(crop, scale)};
     for (const auto slot : own)
         boxes.push_back(((*page).*slot).IsEmpty() ? ADP::RectanglePtr() : ScaledBox((*page).*slot, scale));
+    // The patterns of the page's resources, which the content's cm leaves
+    // at their old size.
+    PagePatterns patterns(m_Core, page, scale.sx, scale.sy,
+                          [&]() -> ObjectReferences& { return fields.GetReferences(); });
     ScaleContent(scale.sx, scale.sy);
+    patterns.Apply();
 
     SetUserUnit(1);
     page.PrepareChange();

@@ -14,6 +14,8 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+class ObjectReferences;
+
 // Scales the annotation's rectangle about the origin through its kind's
 // SetRect, and the points it carries (QuadPoints, InkList, L, Vertices, CL)
 // and its RD where that SetRect left them; then, for a root or a reply, its
@@ -43,10 +45,14 @@ public:
     // The walk's failures pass on (and it is tried again next time).
     const FormWidgetIndex& Get();
     const Core::Ptr& GetCore() const { return m_Core; }
+    // How often the document names each object, for the patterns of the
+    // pages (PagePatterns.h): read at the first page that has patterns.
+    ObjectReferences& GetReferences();
 
 private:
     Core::Ptr m_Core;
     std::unique_ptr<FormWidgetIndex> m_Index;
+    std::unique_ptr<ObjectReferences> m_References;
 };
 
 // Gives the page the media box as its own, for a change of page size: a

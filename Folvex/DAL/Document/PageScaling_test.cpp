@@ -20,6 +20,10 @@
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Document/CatalogTesting.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
+#include "Folvex/ADP/Document/PageTree.h"
+#include "Folvex/ADP/Graphics/Dictionary_Pattern_Type2.h"
+#include "Folvex/ADP/Graphics/Stream_Pattern_Type1.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/DAL/Document/PageScaling.h"
 #include "Folvex/DAL/Rendering/RenderedPage.h"
 
@@ -375,6 +379,141 @@ TEST_F(PageScalingTest, SharedStreamsStayAndHeldContentKeepsItsEdits)
         const bool blue = image.pixels[at] < 64 && image.pixels[at + 1] < 64 && image.pixels[at + 2] > 192;
         EXPECT_EQ(blue, probe.blue) << "page " << probe.page << " at " << probe.x << "," << probe.y;
     }
+}
+
+// Black runs along a row of a pdftoppm page, between two columns.
+std::size_t BlackRuns(const Rendering::Testing::RenderedPage& image, std::size_t y, std::size_t x0, std::size_t x1)
+{
+    std::size_t runs = 0;
+    bool inside = false;
+    for (std::size_t x = x0; x < x1; ++x) {
+        const std::size_t at = (y * image.width + x) * 3;
+        const bool black = image.pixels[at] < 64 && image.pixels[at + 1] < 64 && image.pixels[at + 2] < 64;
+        runs += black && !inside ? 1 : 0;
+        inside = black;
+    }
+    return runs;
+}
+
+// Red, green and blue of one pixel.
+std::array<int, 3> Pixel(const Rendering::Testing::RenderedPage& image, std::size_t x, std::size_t y)
+{
+    const std::size_t at = (y * image.width + x) * 3;
+    return {{image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]}};
+}
+
+// Ghostscript's patterns: two A4 pages fill a 400 x 200 rectangle with one
+// checkerboard of 20-unit periods, which Ghostscript writes once for both,
+// and page 1 fills another with a shading pattern from red at x = 100 to
+// blue at x = 500. Page 1 halved draws 20 periods across its halved
+// rectangle and its shading from edge to edge; page 2, not scaled, keeps
+// the pattern as it was, so page 1 scales a copy. Then page 2, the only
+// user left, scales the pattern itself.
+TEST_F(PageScalingTest, PatternsOfThePageScaleWithItsContent)
+{
+    if (!COS::Testing::HaveTool("gs") || !COS::Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "needs gs and pdftoppm";
+    const std::string ps = Path("patterns.ps"), original = Path("patterns.pdf");
+    WriteBytes(ps, "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
+                   "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 20 20] /XStep 20 /YStep 20\n"
+                   "   /PaintProc { pop 0 0 0 setrgbcolor 0 0 10 10 rectfill 10 10 10 10 rectfill } >>\n"
+                   "matrix makepattern /checker exch def\n"
+                   "/Pattern setcolorspace checker setcolor 100 500 400 200 rectfill\n"
+                   "<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [100 0 500 0]\n"
+                   "   /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>\n"
+                   "   /Extend [true true] >> >> matrix makepattern /ramp exch def\n"
+                   "/Pattern setcolorspace ramp setcolor 100 100 400 200 rectfill showpage\n"
+                   "/Pattern setcolorspace checker setcolor 100 500 400 200 rectfill showpage\n");
+    ASSERT_TRUE(COS::Testing::RunCommand("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile='" +
+                                         original + "' '" + ps + "' >/dev/null 2>&1"));
+    const auto tiling = [](const Document::Ptr& document, std::uint32_t page) {
+        const ADP::Dictionary_PagePtr dict = document->GetPage(page)->GetPageADP();
+        const ADP::Dictionary_ResourcePtr resources = ADP::GetInheritedElement_Resource(dict);
+        EXPECT_EQ(resources->pattern.first.size(), 1u);
+        return resources->pattern.first.begin()->second;
+    };
+    const auto render = [&](const std::string& path, std::uint32_t page) {
+        const std::string out = Path("patterns-page" + std::to_string(page));
+        EXPECT_TRUE(COS::Testing::RunCommand("pdftoppm -r 144 -f " + std::to_string(page) + " -l " +
+                                             std::to_string(page) + " -singlefile '" + path + "' '" + out +
+                                             "' 2>/dev/null"));
+        return Rendering::Testing::ReadPNM(out + ".ppm");
+    };
+
+    const Document::Ptr document = OpenDocument(original);
+    const COS::ObjID shared = tiling(document, 1).GetObjID();
+    ASSERT_EQ(tiling(document, 2).GetObjID(), shared);
+    document->GetPage(1)->Scale(0.5, 0.5);
+    EXPECT_NE(tiling(document, 1).GetObjID(), shared);
+    EXPECT_EQ(tiling(document, 2).GetObjID(), shared);
+    const std::string halved = SaveAs(document, "patterns-halved.pdf");
+
+    // Page 1 at 144 dpi is 595 x 842 pixels: the checkerboard spans x 100
+    // to 500 and y 142 to 342 (row 245 runs through the middle of a row of
+    // squares), the shading y 542 to 742.
+    const auto first = render(halved, 1);
+    ASSERT_EQ(first.width, 595u);
+    EXPECT_EQ(BlackRuns(first, 245, 102, 498), 20u);
+    const std::array<int, 3> left = Pixel(first, 104, 642), middle = Pixel(first, 300, 642),
+                             right = Pixel(first, 496, 642);
+    EXPECT_GT(left[0], 230) << "red at the left edge";
+    EXPECT_LT(left[2], 25);
+    EXPECT_GT(right[2], 230) << "blue at the right edge";
+    EXPECT_LT(right[0], 25);
+    EXPECT_NEAR(middle[0], 128, 20) << "half way at the middle";
+    EXPECT_NEAR(middle[2], 128, 20);
+    // Page 2 as before: 20 periods across 400 units, 800 pixels.
+    const auto second = render(halved, 2);
+    ASSERT_EQ(second.width, 1190u);
+    EXPECT_EQ(BlackRuns(second, 490, 204, 996), 20u);
+
+    document->GetPage(2)->Scale(0.5, 0.5);
+    EXPECT_EQ(tiling(document, 2).GetObjID(), shared);
+    const auto both = render(SaveAs(document, "patterns-both.pdf"), 2);
+    EXPECT_EQ(BlackRuns(both, 245, 102, 498), 20u);
+}
+
+// Patterns of forms and of pages that are not scaled stay; pages that
+// inherit or share a pattern, or share their resources, get their own copy.
+TEST_F(PageScalingTest, APatternOthersUseIsCopiedForThePage)
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 200] "
+               "/Resources << /Pattern << /P 6 0 R >> >> >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R >>");
+    pdf.Add(4, "<< /Type /Page /Parent 2 0 R >>");
+    pdf.Add(5, "<< /Type /Page /Parent 2 0 R /Resources << /Pattern << /P 6 0 R /Q 6 0 R >> "
+               "/XObject << /Fm 7 0 R >> >> >>");
+    pdf.Add(6, "<< /PatternType 2 /Matrix [1 0 0 1 10 20] /Shading << /ShadingType 2 /ColorSpace /DeviceGray "
+               "/Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >>");
+    pdf.Add(7, "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /Pattern << /P 6 0 R >> >> "
+               "/Length 0 >>\nstream\n\nendstream");
+    pdf.StartXRef(pdf.Table("/Size 8 /Root 1 0 R"));
+    const std::string path = Path("shared-pattern.pdf");
+    WriteBytes(path, pdf.bytes);
+
+    const Document::Ptr document = OpenDocument(path);
+    LazyFormWidgetIndex fields(document->GetCore());
+    document->GetPage(1)->Scale(0.5, 0.25, fields);
+    document->GetPage(3)->Scale(0.5, 0.25, fields);
+    const Document::Ptr saved = OpenDocument(SaveAs(document, "shared-pattern-scaled.pdf"));
+    const auto patterns = [&](std::uint32_t page) {
+        return ADP::GetInheritedElement_Resource(saved->GetPage(page)->GetPageADP())->pattern.second;
+    };
+    const ADP::Matrix6 scaled = {0.5, 0, 0, 0.25, 5, 5}, kept = {1, 0, 0, 1, 10, 20};
+    const auto p1 = patterns(1), p2 = patterns(2), p3 = patterns(3);
+    EXPECT_NE(p1.at("P").GetObjID(), COS::ObjID(6, 0));
+    EXPECT_EQ(p1.at("P")->Matrix, scaled);
+    EXPECT_EQ(p2.at("P").GetObjID(), COS::ObjID(6, 0));
+    EXPECT_EQ(p2.at("P")->Matrix, kept);
+    // Both names of page 3 name one copy.
+    EXPECT_NE(p3.at("P").GetObjID(), COS::ObjID(6, 0));
+    EXPECT_EQ(p3.at("P").GetObjID(), p3.at("Q").GetObjID());
+    EXPECT_EQ(p3.at("P")->Matrix, scaled);
+    const ADP::Dictionary_ResourcePtr form =
+        ADP::GetInheritedElement_Resource(saved->GetPage(3)->GetPageADP())->xObject.third.at("Fm")->Resources;
+    EXPECT_EQ(form->pattern.second.at("P").GetObjID(), COS::ObjID(6, 0));
 }
 
 // A whole document scaled with one pairing of widgets and fields: the

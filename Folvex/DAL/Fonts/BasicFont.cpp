@@ -260,14 +260,23 @@ bool BasicFont::IsFlagSet(FontDescriptorFlag flag) const
     FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::uint32_t>(flag));
 }
 
-std::u16string BasicFont::GetU16Codes(std::string codes) const
+std::size_t BasicFont::CodeLengthAt(const std::string& bytes, std::size_t at) const
+{
+    if (at >= bytes.size())
+        return 0;
+    const std::size_t left = bytes.size() - at;
+    const std::size_t n = GetCharCodeSize(bytes.substr(at, MaxCodeBytes));
+    return std::min(std::max<std::size_t>(n, 1), left);
+}
+
+std::u16string BasicFont::GetU16Codes(const std::string& codes) const
 {
     std::u16string result;
     std::u16string text;
-    while (!codes.empty()) {
-        const std::size_t used = GetU16Code(codes, text);
+    for (std::size_t at = 0; at < codes.size();) {
+        const std::size_t used = GetU16Code(codes.substr(at, MaxCodeBytes), text);
         // At least one byte goes, so a subclass answering 0 cannot loop.
-        codes.erase(0, std::max<std::size_t>(used, 1));
+        at += std::max<std::size_t>(used, 1);
         result += text;
     }
     return result;

@@ -72,6 +72,13 @@ public:
 
     // The byte length of the first code of codes.
     virtual std::size_t GetCharCodeSize(const std::string& codes) const = 0;
+    // The most bytes one code takes.
+    static constexpr std::size_t MaxCodeBytes = 4;
+    // The byte length of the code that starts at at: what GetCharCodeSize
+    // says of the at most MaxCodeBytes bytes from there, yet never less than
+    // one byte nor more than are left (0 at the end). A long string read
+    // code by code so costs time in proportion to its length.
+    std::size_t CodeLengthAt(const std::string& bytes, std::size_t at) const;
     // The Unicode text of the first code; the bytes that code takes, at
     // least 1.
     virtual std::size_t GetU16Code(const std::string& codes, std::u16string& text) const = 0;
@@ -114,7 +121,8 @@ public:
     bool IsFlagSet(FontDescriptorFlag flag) const;
 
     // The whole code string decoded; a code without Unicode adds nothing.
-    std::u16string GetU16Codes(std::string codes) const;
+    // Each code is decoded from at most MaxCodeBytes bytes.
+    std::u16string GetU16Codes(const std::string& codes) const;
     // The whole text encoded; any character the font cannot show fails the
     // call with ERR_CANNOT_MAP_CHARACTER.
     std::string GetCharCodes(std::u16string text) const;

@@ -5,6 +5,7 @@
 // against what pdffonts and qpdf say about them.
 #include <cmath>
 
+#include "Folvex/DAL/Content/Text/TextEditing.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
 
 namespace Vantrelle {
@@ -265,6 +266,51 @@ TEST_F(BasicFontTest, WholeStringsDecodeAndEncodeCodeByCode)
     EXPECT_EQ(FailureCode([&] { helper->GetCharCodes(u"ab\u00e9c"); }), Code(ERR_CANNOT_MAP_CHARACTER));
     EXPECT_EQ(FailureCode([&] { helper->GetCharName("a"); }), Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
     EXPECT_EQ(FailureCode([&] { helper->GetCharProc("a"); }), Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+}
+
+// Two-byte codes, whatever the font's map answers for the bytes it is
+// shown; it notes the most bytes it was ever shown. Odd answers (0, more
+// than there are) come from a damaged map.
+class WindowFont : public ProbeFont
+{
+public:
+    using ProbeFont::ProbeFont;
+    std::size_t GetCharCodeSize(const std::string& codes) const override
+    {
+        longest = std::max(longest, codes.size());
+        return answer;
+    }
+    std::size_t GetU16Code(const std::string& codes, std::u16string& text) const override
+    {
+        longest = std::max(longest, codes.size());
+        text = u"x";
+        return 2;
+    }
+    mutable std::size_t longest = 0;
+    std::size_t answer = 2;
+};
+
+// Reading a long string code by code shows the font at most the four bytes
+// a code can take, so that its cost grows with the string's length alone;
+// the length is still at least 1 and never more than is left.
+TEST_F(BasicFontTest, CodesAreReadFromAtMostFourBytes)
+{
+    const auto helper = boost::make_shared<WindowFont>(counter, cmaps, MakeFont(Subtype::Type1, "Helvetica"),
+                                                       library, "Mapped", L"", NoFontMetrics);
+    const std::string text(100000, 'a');
+    std::size_t codes = 0;
+    for (std::size_t at = 0; at < text.size(); at += TextEditing::CodeLength(*helper, text, at))
+        ++codes;
+    EXPECT_EQ(codes, text.size() / 2);
+    EXPECT_EQ(helper->GetU16Codes(text).size(), text.size() / 2);
+    EXPECT_EQ(helper->longest, BasicFont::MaxCodeBytes);
+
+    EXPECT_EQ(helper->CodeLengthAt(text, text.size() - 1), 1u);
+    EXPECT_EQ(helper->CodeLengthAt(text, text.size()), 0u);
+    helper->answer = 0;
+    EXPECT_EQ(helper->CodeLengthAt(text, 0), 1u);
+    helper->answer = 9;
+    EXPECT_EQ(helper->CodeLengthAt(text, text.size() - 3), 3u);
 }
 
 TEST_F(BasicFontTest, LigaturesMapBothWays)

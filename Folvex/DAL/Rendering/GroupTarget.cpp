@@ -31,30 +31,21 @@ TargetSave::~TargetSave()
 }
 
 CoverageMaskSave::CoverageMaskSave(Renderer& renderer, const Renderer::PixelArea& area)
-    : m_Renderer(renderer), m_Area(Renderer::Within(area, renderer.m_DrawArea)), m_OuterArea(renderer.m_DrawArea)
+    : m_Renderer(renderer), m_OuterArea(renderer.m_DrawArea), m_OuterLimit(renderer.m_CoverageLimit),
+      m_Copy(renderer, area)
 {
-    renderer.m_DrawArea = m_Area;
-    if (renderer.m_CoverageMask == nullptr)
-        return;
-    const std::size_t width = m_Area.x1 - m_Area.x0;
-    m_Copy.reset(new std::uint8_t[width * (m_Area.y1 - m_Area.y0)]);
-    for (std::uint32_t y = m_Area.y0; y < m_Area.y1; ++y)
-    {
-        std::uint8_t* row = renderer.m_CoverageMask.get() + std::size_t(y) * renderer.m_Width + m_Area.x0;
-        std::memcpy(m_Copy.get() + (y - m_Area.y0) * width, row, width);
-        std::memset(row, 255, width);
-    }
+    const Renderer::PixelArea& copied = m_Copy.Area();
+    for (std::uint32_t y = copied.y0; y < copied.y1; ++y)
+        if (std::uint8_t* row = m_Copy.Row(y))
+            std::memset(row, 255, copied.x1 - copied.x0);
+    renderer.m_DrawArea = copied;
+    renderer.m_CoverageLimit = Renderer::CoverageLimit();
 }
 
 CoverageMaskSave::~CoverageMaskSave()
 {
     m_Renderer.m_DrawArea = m_OuterArea;
-    if (!m_Copy)
-        return;
-    const std::size_t width = m_Area.x1 - m_Area.x0;
-    for (std::uint32_t y = m_Area.y0; y < m_Area.y1; ++y)
-        std::memcpy(m_Renderer.m_CoverageMask.get() + std::size_t(y) * m_Renderer.m_Width + m_Area.x0,
-                    m_Copy.get() + (y - m_Area.y0) * width, width);
+    m_Renderer.m_CoverageLimit = m_OuterLimit;
 }
 
 ADP::ColorSpacePtr DeviceSpaceOf(ColorModel model)

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+#include "Folvex/DAL/Rendering/CoverageMaskCopy.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -45,7 +45,8 @@ public:
     // Only the area (within the renderer's drawing area) is copied, let
     // through and put back: the part a group can paint, which becomes the
     // renderer's drawing area until the end, so nothing writes the mask
-    // outside it meanwhile.
+    // outside it meanwhile. The limit of a pattern's tiles is lifted as
+    // well: it limits the group as a whole.
     CoverageMaskSave(Renderer& renderer, const Renderer::PixelArea& area);
     ~CoverageMaskSave();
     CoverageMaskSave(const CoverageMaskSave&) = delete;
@@ -53,9 +54,9 @@ public:
 
 private:
     Renderer& m_Renderer;
-    Renderer::PixelArea m_Area;
     Renderer::PixelArea m_OuterArea;
-    std::unique_ptr<std::uint8_t[]> m_Copy;
+    Renderer::CoverageLimit m_OuterLimit;
+    CoverageMaskCopy m_Copy;
 };
 
 // A device space of the model, for converting colours held in it.

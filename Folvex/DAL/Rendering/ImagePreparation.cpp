@@ -227,7 +227,7 @@ void Renderer::PrepareAndRenderImage(const Options& options, Core& core, ADP::Di
         return;
     DrawImage(options, core, prepared.width, prepared.height, prepared.space, prepared.bitsPerComponent,
               prepared.samples, prepared.length, prepared.decode, prepared.mask, prepared.maskWidth,
-              prepared.maskHeight, prepared.maskStride);
+              prepared.maskHeight, prepared.maskStride, 1.0);
 }
 
 } // namespace Rendering

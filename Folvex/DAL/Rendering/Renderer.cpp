@@ -175,13 +175,27 @@ void Renderer::ResetCoverageMask()
     // Only where painting can reach now; a group puts back the rest of its
     // area itself.
     const PixelArea& area = m_DrawArea;
+    const CoverageLimit& limit = m_CoverageLimit;
+    const std::size_t limitWidth = limit.area.x1 - limit.area.x0;
     for (std::uint32_t y = area.y0; y < area.y1; ++y)
     {
-        std::uint8_t* row = m_CoverageMask.get() + std::size_t(y) * m_Width + area.x0;
+        std::uint8_t* row = m_CoverageMask.get() + std::size_t(y) * m_Width;
         if (plain)
-            std::memset(row, 255, area.x1 - area.x0);
+            std::memset(row + area.x0, 255, area.x1 - area.x0);
         else // The soft mask's rows run bottom-up.
-            std::memcpy(row, softMask + std::size_t(m_Height - 1 - y) * m_Width + area.x0, area.x1 - area.x0);
+            std::memcpy(row + area.x0, softMask + std::size_t(m_Height - 1 - y) * m_Width + area.x0,
+                        area.x1 - area.x0);
+        if (limit.bytes == nullptr)
+            continue;
+        // The tiles of a pattern paint only where its area reaches.
+        const bool inside = y >= limit.area.y0 && y < limit.area.y1;
+        const std::uint8_t* limitRow = inside ? limit.bytes + std::size_t(y - limit.area.y0) * limitWidth : nullptr;
+        for (std::uint32_t x = area.x0; x < area.x1; ++x)
+        {
+            const unsigned cover =
+                inside && x >= limit.area.x0 && x < limit.area.x1 ? limitRow[x - limit.area.x0] : 0u;
+            row[x] = static_cast<std::uint8_t>((cover * row[x] + 255u) >> 8);
+        }
     }
 }
 

@@ -199,11 +199,22 @@ public:
     static constexpr std::size_t MaxStateDepth = 512;
     // A colour cache holding more entries is emptied before the next one.
     static constexpr std::size_t MaxColorCacheEntries = 10000;
+    // A curve (of a path or a glyph outline) is flattened into about the
+    // square root of this many segments at most, whatever its size.
+    static constexpr double MaxCurveExtent = 1e6;
+    // The work one renderer does at most over all its Render calls (a page's
+    // content and the appearances drawn over it): one unit for each
+    // operator at any depth, each tile of a tiling pattern and each glyph
+    // procedure. A page of real content stays far below it; content that
+    // draws itself over and over (forms drawing the next ones many times)
+    // reaches it within seconds.
+    static constexpr std::uint64_t DefaultWorkBudget = std::uint64_t(1) << 24;
+    // Units of work between two questions to the caller's monitor whether
+    // to abort.
+    static constexpr std::uint64_t AbortCheckInterval = 16;
 
     // Builds the renderer over the caller's buffer (width x height pixels of
-    // the format that the colour space's model and alpha choose, rows stride
-    // bytes apart; 0 asks for tightly packed rows, top of the page first) and
-    // fills every pixel with the background (components 0 to 1 in the
+    // the format that the colour space's model and alpha choose) and fills every pixel with the background (components 0 to 1 in the
     // target's model; empty: white, or no ink for CMYK) and alpha 0. The page
     // rectangle maps onto the whole buffer. Errors (Bastra::Errors):
     // ERR_WRONG_PARAM for a null buffer, a background component outside 0 to
@@ -212,6 +223,12 @@ public:
     // to address (carrying the width), and an empty or unbounded page
     // rectangle (after the fill); ERR_INCONSISTENCY for a colour space outside 1 to 6. A renderer
     // of width or height 1 fills its buffer but never draws.
+    //
+    // The stride orders the rows in memory: 0 packs them tightly with the
+    // top row of the page first; a negative stride puts the top row first
+    // with rows -stride bytes apart; a positive stride puts the bottom row
+    // first with rows stride bytes apart (as a bottom-up bitmap holds them).
+    // buffer is the first row in memory in every case.
     Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t height, DAL::ColorSpace space,
              std::vector<double> background, bool alpha, std::int32_t stride, const RectAltUS& pageRect);
     ~Renderer();
@@ -226,6 +243,13 @@ public:
     // (ERR_INCONSISTENCY), or the arguments are wrong (ERR_WRONG_PARAM: a
     // null core, a rect that misses the page). The stack of saved states is
     // empty after every call, also after a failure.
+    //
+    // Nested content (forms, tiles, glyph procedures, soft masks' groups)
+    // runs under the same progress monitor: its Abort is asked every
+    // AbortCheckInterval units of work at any depth, so that a page whose
+    // content multiplies itself stops when the caller asks. Work past the
+    // renderer's budget (m_WorkBudget, shared by all its calls) is left out
+    // with one ERR_NOT_ENOUGH_RESOURCES warning carrying the budget.
     void Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesDegs& rotation,
                 const RectAdjustment adjustment, const ADP::Content::Operators& operators,
                 ADP::Dictionary_ResourcePtr resources, const Options& options, Monitor* monitor,
@@ -477,18 +501,18 @@ public:
     void PrepareAndRenderImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                const ADP::Stream_XObject_ImagePtr& image);
     // The mask, when not null, holds maskHeight rows of maskWidth bytes,
-    // maskStride bytes apart.
+    // maskStride bytes apart. The image blends at the constant alpha
+    // (prepared images hold the fill alpha in their mask and pass 1).
     void DrawImage(const Options& options, Core& core, std::uint32_t width, std::uint32_t height,
                    const ADP::ColorSpacePtr& space, std::uint8_t bitsPerComponent, const std::uint8_t* samples,
                    std::size_t length, const std::vector<double>& decode, const std::uint8_t* mask,
-                   std::uint32_t maskWidth, std::uint32_t maskHeight, std::int32_t maskStride);
-    // A 1-bit stencil painted in the fill colour.
+                   std::uint32_t maskWidth, std::uint32_t maskHeight, std::int32_t maskStride, double alpha);
+    // A 1-bit stencil painted in the fill colour at the fill alpha.
     void DrawImageMask(const Options& options, std::uint32_t width, std::uint32_t height,
                        const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode);
     // Draws what the outline rasteriser covers (device pixels) with the
     // generator's colours through the base renderer, cut by the state's clip
-    // path when it has one (not inside a glyph procedure of fixed colour).
-    // Defined in RendererClipAndRender.h.
+    // path when it has one. Defined in RendererClipAndRender.h.
     template <class BaseRenderer, class SpanAllocator, class SpanGenerator>
     void ClipAndRender(Rasterizer& outline, BaseRenderer& base, SpanAllocator& allocator, SpanGenerator& generator);
     // Composites a transparency group's buffer (the target's size, gray,
@@ -616,6 +640,19 @@ public:
     // The objects whose content runs now, one entry per nesting level (see
     // NestedContent).
     std::multiset<const void*> m_ContentInProgress;
+    // The work done so far against the budget, and whether the warning of a
+    // spent budget was given.
+    std::uint64_t m_WorkBudget = DefaultWorkBudget;
+    std::uint64_t m_WorkDone = 0;
+    bool m_WorkBudgetReported = false;
+    // The progress monitor of the running Render call, asked whether to
+    // abort as the work goes on; null without one (or when it declined to
+    // show).
+    Bastra::ProgressMonitor* m_AbortMonitor = nullptr;
+    // Counts one unit of work: false once the budget is spent (the first
+    // time with the warning), so the caller leaves the rest out. Throws
+    // Bastra::aborted when the monitor asks for it.
+    bool SpendWork();
     // The glyph engine and the outlines it made, per face, size and matrix;
     // the coverage bitmaps of small glyphs, per face, size and glyph; the
     // outlines flattened, per face, size, accuracy and glyph.
@@ -624,9 +661,9 @@ public:
     GlyphBitmapCache m_GlyphBitmaps;
     GlyphPolylineCache m_GlyphPolylines;
 
-    // Sets every byte of the coverage mask back to what painting goes
-    // through when no pattern area limits it: the state's soft mask, 255
-    // where none is in force.
+    // Sets every byte of the coverage mask within the drawing area back to
+    // what painting goes through: the state's soft mask (255 where none is
+    // in force) times the limit of the pattern whose tiles run.
     void ResetCoverageMask();
 
     // ---- The area a group reaches (RendererGroupArea.cpp) ----
@@ -646,12 +683,29 @@ public:
     // The area of the group last drawn, which DrawTransparentForm
     // composites; the whole target unless a form set it.
     PixelArea m_GroupArea;
+    // While the tiles of a tiling pattern run: the coverage its area left
+    // in the mask (times what limited painting before it), rows of the
+    // area's width, 0 outside the area. A soft mask set by the cell's
+    // content applies within it; null when no tiles run (groups run without
+    // it, as they run without the mask).
+    struct CoverageLimit
+    {
+        const std::uint8_t* bytes = nullptr;
+        PixelArea area;
+    };
+    CoverageLimit m_CoverageLimit;
     PixelArea WholeTarget() const;
     // The pixels a form's content can paint under the current CTM and clip:
     // its bounding box mapped by its matrix and the CTM, within the clip
     // path's box and the target, widened by the pixels anti-aliasing
-    // touches. The whole target when the numbers are not finite.
-    PixelArea FormArea(const ADP::Stream_XObject_Form& form) const;
+    // touches. The whole target when the numbers are not finite, and when
+    // clip is false (the options apply no clip, so the content is not held
+    // to its box).
+    PixelArea FormArea(const ADP::Stream_XObject_Form& form, bool clip) const;
+    // The pixels of the target that a device rectangle touches, widened by
+    // the pixels anti-aliasing reaches; the whole target when the numbers
+    // are not finite.
+    PixelArea DeviceArea(double x0, double y0, double x1, double y1) const;
     // The part of the area within the limit (empty at the limit's corner
     // when they do not meet).
     static PixelArea Within(const PixelArea& area, const PixelArea& limit);

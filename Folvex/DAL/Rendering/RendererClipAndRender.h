@@ -19,7 +19,7 @@ void Renderer::ClipAndRender(Rasterizer& outline, BaseRenderer& base, SpanAlloca
                              SpanGenerator& generator)
 {
     agg::scanline_u8 scanline;
-    if (m_GlyphColorLocked || !m_State.m_ClipPathSet)
+    if (!m_State.m_ClipPathSet)
     {
         agg::render_scanlines_aa(outline, scanline, base, allocator, generator);
         return;

@@ -28,7 +28,9 @@ const char* const StatesResources =
     " /Plain << /LW 2 >> /Lum << /SMask << /S /Luminosity /G 5 0 R >> >>"
     " /BG << /BG 6 0 R >> /BGDefault << /BG2 /Default >> /UCR << /UCR2 6 0 R >>"
     " /Font12 << /Font [7 0 R 12] >> /Font20 << /Font [7 0 R 20] >> /Half << /ca 0.5 /CA 0.5 >> >>"
-    " /ColorSpace << >> >>";
+    " /ColorSpace << >> /XObject << /Stencil 8 0 R >>"
+    " /Pattern << /Red << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 10 0]"
+    " /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [1 0 0] /N 1 >> >> >> >> >>";
 
 class RendererExtGState : public Testing::RenderingTest
 {
@@ -49,7 +51,9 @@ protected:
                                                     " /Group << /S /Transparency >>",
                                                     "0 g 0 0 5 5 re f"),
                               "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>",
-                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                              Testing::StreamObject("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true",
+                                                    std::string(1, '\0'))}));
         std::string check;
         EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
         document = OpenCore(path);
@@ -227,17 +231,23 @@ TEST_F(RendererExtGState, FontEntrySetsFontAndSize)
 
 TEST_F(RendererExtGState, ConstantAlphaBlendsOnTargetsWithoutAlpha)
 {
-    // Half red over white, for a fill, a stroke and a glyph blitted from its
-    // bitmap: 255 x 0.5 rounds to 128, and a channel going from 255 to 0
-    // lands on 127.
+    // Half red over white, for a fill, a stroke, a glyph blitted from its
+    // bitmap, images, stencils and shading patterns: 255 x 0.5 rounds to
+    // 128, and a channel going from 255 to 0 lands on 127.
     const struct
     {
         const char* name;
-        const char* content;
+        std::string content;
     } cases[] = {
         {"fill", "/Half gs 1 0 0 rg 0 0 10 10 re f"},
         {"stroke", "/Half gs 1 0 0 RG 4 w 0 5 m 10 5 l S"},
         {"glyph", "/Half gs /Font12 gs 1 0 0 rg BT 0 1 Td (H) Tj ET"},
+        {"inline image", "/Half gs 10 0 0 10 0 0 cm BI /W 1 /H 1 /CS /RGB /BPC 1 ID \x80 EI"},
+        {"inline stencil", "/Half gs 1 0 0 rg 10 0 0 10 0 0 cm BI /W 1 /H 1 /IM true ID " + std::string(1, '\0') +
+                               " EI"},
+        {"stencil", "/Half gs 1 0 0 rg 10 0 0 10 0 0 cm /Stencil Do"},
+        {"shading pattern fill", "/Half gs /Pattern cs /Red scn 0 0 10 10 re f"},
+        {"shading pattern stroke", "/Half gs /Pattern CS /Red SCN 4 w 0 5 m 10 5 l S"},
     };
     for (const auto& c : cases)
     {

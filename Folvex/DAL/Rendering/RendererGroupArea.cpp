@@ -53,8 +53,26 @@ Renderer::PixelArea Renderer::Within(const PixelArea& area, const PixelArea& lim
     return within;
 }
 
-Renderer::PixelArea Renderer::FormArea(const ADP::Stream_XObject_Form& form) const
+Renderer::PixelArea Renderer::DeviceArea(double x0, double y0, double x1, double y1) const
 {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return WholeTarget();
+    const auto clamp = [](double v, std::uint32_t limit) {
+        return static_cast<std::uint32_t>(std::min(std::max(v, 0.0), double(limit)));
+    };
+    PixelArea area;
+    area.x0 = clamp(std::floor(x0 - AreaMargin), m_Width);
+    area.y0 = clamp(std::floor(y0 - AreaMargin), m_Height);
+    area.x1 = std::max(area.x0, clamp(std::ceil(x1 + AreaMargin), m_Width));
+    area.y1 = std::max(area.y0, clamp(std::ceil(y1 + AreaMargin), m_Height));
+    return area;
+}
+
+Renderer::PixelArea Renderer::FormArea(const ADP::Stream_XObject_Form& form, bool clip) const
+{
+    // Without clipping the content is not held to its box.
+    if (!clip)
+        return WholeTarget();
     const ADP::Matrix6& m = form.Matrix;
     agg::trans_affine placed(m[0], m[1], m[2], m[3], m[4], m[5]);
     placed.multiply(m_State.m_CTM);
@@ -72,26 +90,16 @@ Renderer::PixelArea Renderer::FormArea(const ADP::Stream_XObject_Form& form) con
     }
     if (m_State.m_ClipPathSet)
     {
-        agg::path_storage clip = m_State.m_ClipPath;
+        agg::path_storage clipPath = m_State.m_ClipPath;
         double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
-        if (!agg::bounding_rect_single(clip, 0, &cx0, &cy0, &cx1, &cy1))
+        if (!agg::bounding_rect_single(clipPath, 0, &cx0, &cy0, &cx1, &cy1))
             return PixelArea();
         x0 = std::max(x0, cx0);
         y0 = std::max(y0, cy0);
         x1 = std::min(x1, cx1);
         y1 = std::min(y1, cy1);
     }
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
-        return WholeTarget();
-    const auto clamp = [](double v, std::uint32_t limit) {
-        return static_cast<std::uint32_t>(std::min(std::max(v, 0.0), double(limit)));
-    };
-    PixelArea area;
-    area.x0 = clamp(std::floor(x0 - AreaMargin), m_Width);
-    area.y0 = clamp(std::floor(y0 - AreaMargin), m_Height);
-    area.x1 = std::max(area.x0, clamp(std::ceil(x1 + AreaMargin), m_Width));
-    area.y1 = std::max(area.y0, clamp(std::ceil(y1 + AreaMargin), m_Height));
-    return area;
+    return DeviceArea(x0, y0, x1, y1);
 }
 
 } // namespace Rendering

@@ -21,6 +21,7 @@
 #include "Folvex/DAL/Images/SampleConversion.h"
 #include "Folvex/DAL/Rendering/AGG/ImageSpanGenerators.h"
 #include "Folvex/DAL/Rendering/AGG/MaskedSpanGenerators.h"
+#include "Folvex/DAL/Rendering/CoverageMaskCopy.h"
 #include "Folvex/DAL/Rendering/ImageCache.h"
 #include "Folvex/DAL/Rendering/RendererClipAndRender.h"
 
@@ -270,7 +271,7 @@ void DrawStencilIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& cha
 void Renderer::DrawImage(const Options& options, Core& core, std::uint32_t width, std::uint32_t height,
                          const ADP::ColorSpacePtr& space, std::uint8_t bitsPerComponent, const std::uint8_t* samples,
                          std::size_t length, const std::vector<double>& decode, const std::uint8_t* mask,
-                         std::uint32_t maskWidth, std::uint32_t maskHeight, std::int32_t maskStride)
+                         std::uint32_t maskWidth, std::uint32_t maskHeight, std::int32_t maskStride, double alpha)
 {
     if (!CanDraw() || width == 0 || height == 0)
         return;
@@ -349,6 +350,9 @@ void Renderer::DrawImage(const Options& options, Core& core, std::uint32_t width
             key += " " + std::to_string(d);
         job.wholeKey = key;
     }
+    // The image's painters are opaque: the constant alpha goes into the
+    // mask under it.
+    const CoverageMaskScale scale(*this, DeviceArea(box[0], box[1], box[2], box[3]), AlphaByte(alpha));
     VisitChain([&](auto& chain) { DrawImageIn(*this, outline, chain, job); });
 }
 
@@ -386,6 +390,8 @@ void Renderer::DrawImageMask(const Options& options, std::uint32_t width, std::u
         return;
     AGG::image_mask_accessor accessor(samples, std::int32_t(rowBytes), int(width), int(height));
     const bool minified = Minified(toImage);
+    const CoverageMaskScale scale(*this, DeviceArea(box[0], box[1], box[2], box[3]),
+                                  AlphaByte(m_State.m_FillAlpha));
     VisitChain(
         [&](auto& chain) { DrawStencilIn(*this, outline, chain, options, accessor, toImage, minified, flag); });
 }

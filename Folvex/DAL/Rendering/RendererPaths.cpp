@@ -34,9 +34,6 @@ constexpr double MaxDeviceWidth = 1e6;
 // solid: the dashes could not be told apart, and their number would be
 // unbounded.
 constexpr double MaxDashPeriods = 1e6;
-// A curve is flattened into about the square root of this many segments at
-// most, whatever its size.
-constexpr double MaxCurveExtent = 1e6;
 
 // A coordinate or length from an operator: false for one that is not
 // finite; a finite one is held within the user-space bound.
@@ -287,8 +284,8 @@ double CurveScale(const agg::trans_affine& ctm, const double (&x)[4], const doub
     double scale = 1.5 * std::max(1.0, MatrixScale(ctm));
     const double extent = std::max(*std::max_element(x, x + 4) - *std::min_element(x, x + 4),
                                    *std::max_element(y, y + 4) - *std::min_element(y, y + 4));
-    if (extent * scale > MaxCurveExtent)
-        scale = MaxCurveExtent / extent;
+    if (extent * scale > Renderer::MaxCurveExtent)
+        scale = Renderer::MaxCurveExtent / extent;
     return scale;
 }
 

@@ -14,6 +14,7 @@
 #include "Folvex/ADP/Content/ContentOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Rendering/Context.h"
+#include "Folvex/DAL/Rendering/CoverageMaskCopy.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 #include "Folvex/IO/ConstStringBuffer.h"
@@ -48,15 +49,15 @@ bool TileRange(double from, double to, double low, double high, double step, dou
 
 // Puts back, on every exit, what painting a tiling pattern changes beside
 // the graphics state: the part of the coverage mask under the painted area,
-// the path under construction and the text clip collected so far, and the
-// pattern flags.
+// the drawing area and the limit of the tiles, the path under construction
+// and the text clip collected so far, and the pattern flags.
 class PatternPaint
 {
 public:
     PatternPaint(Renderer& r, int x0, int y0, int x1, int y1)
         : m_Renderer(r), m_X0(x0), m_Y0(y0), m_Width(x1 - x0 + 1), m_Height(y1 - y0 + 1),
-          m_InPatternTile(r.m_InPatternTile),
-          m_GlyphColorLocked(r.m_GlyphColorLocked)
+          m_InPatternTile(r.m_InPatternTile), m_GlyphColorLocked(r.m_GlyphColorLocked), m_DrawArea(r.m_DrawArea),
+          m_CoverageLimit(r.m_CoverageLimit)
     {
         m_Mask.resize(std::size_t(m_Width) * std::size_t(m_Height));
         for (int y = 0; y < m_Height; ++y)
@@ -67,6 +68,8 @@ public:
     ~PatternPaint()
     {
         Renderer& r = m_Renderer;
+        r.m_DrawArea = m_DrawArea;
+        r.m_CoverageLimit = m_CoverageLimit;
         for (int y = 0; y < m_Height; ++y)
             std::copy_n(m_Mask.data() + std::size_t(y) * std::size_t(m_Width), m_Width, Row(y));
         r.m_CurrentPath.remove_all();
@@ -82,7 +85,10 @@ public:
 
     // Limits painting to the area: each mask byte under it becomes its
     // coverage by the area times what the mask held (an enclosing pattern's
-    // area, for instance), and 0 where the area does not reach.
+    // area or the soft mask, for instance), and 0 where the area does not
+    // reach. That limit stays while the tiles run, whatever soft masks
+    // their content sets, and painting reaches no further than its
+    // rectangle.
     void LimitTo(Renderer::Rasterizer& area)
     {
         for (int y = 0; y < m_Height; ++y)
@@ -107,6 +113,16 @@ public:
                 }
             }
         }
+        Renderer& r = m_Renderer;
+        m_Limit.resize(m_Mask.size());
+        for (int y = 0; y < m_Height; ++y)
+            std::copy_n(Row(y), m_Width, m_Limit.data() + std::size_t(y) * std::size_t(m_Width));
+        r.m_CoverageLimit.bytes = m_Limit.data();
+        r.m_CoverageLimit.area.x0 = std::uint32_t(m_X0);
+        r.m_CoverageLimit.area.y0 = std::uint32_t(m_Y0);
+        r.m_CoverageLimit.area.x1 = std::uint32_t(m_X0 + m_Width);
+        r.m_CoverageLimit.area.y1 = std::uint32_t(m_Y0 + m_Height);
+        r.m_DrawArea = Renderer::Within(r.m_CoverageLimit.area, r.m_DrawArea);
     }
 
 private:
@@ -122,10 +138,13 @@ private:
     int m_Width;
     int m_Height;
     std::vector<std::uint8_t> m_Mask;
+    std::vector<std::uint8_t> m_Limit;
     agg::path_storage m_Path;
     agg::path_storage m_TextClip;
     bool m_InPatternTile;
     bool m_GlyphColorLocked;
+    Renderer::PixelArea m_DrawArea;
+    Renderer::CoverageLimit m_CoverageLimit;
 };
 
 } // namespace
@@ -139,8 +158,15 @@ void Renderer::PaintWithPattern(const Options& options, Core& core, ADP::Diction
         stroke ? m_State.m_StrokeShadingPattern : m_State.m_FillShadingPattern;
     if (!tiling.IsEmpty())
         DrawPatternType1(options, core, resources, tiling, stroke, area);
-    else if (!shading.IsEmpty())
+    else if (!shading.IsEmpty() && area.rewind_scanlines())
+    {
+        // A shading's painters are opaque: the side's constant alpha goes
+        // into the mask under the area.
+        const CoverageMaskScale alpha(
+            *this, DeviceArea(area.min_x(), area.min_y(), area.max_x() + 1.0, area.max_y() + 1.0),
+            AlphaByte(stroke ? m_State.m_StrokeAlpha : m_State.m_FillAlpha));
         DrawPatternType2(options, core, shading, area);
+    }
 }
 
 void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
@@ -243,6 +269,11 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
     m_State.m_ClipPath.line_to(x0, y1 + 1);
     m_State.m_ClipPath.close_polygon();
     m_State.m_ClipPathSet = true;
+    // The soft mask in force is in the limit already; masks the cell's
+    // content sets apply within it.
+    m_State.m_SoftMask = ADP::Dictionary_SoftMaskPtr();
+    m_State.m_SoftMaskBuffer.reset();
+    m_State.m_SoftMaskSize = {0, 0};
     const GraphicsState start = m_State;
     agg::path_storage cell;
     cell.move_to(bx0, by0);
@@ -274,11 +305,17 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
                 }
             if (hx < x0 || lx > x1 + 1 || hy < y0 || ly > y1 + 1)
                 continue;
+            if (!SpendWork())
+                return;
 
             while (m_StateStack.size() > m_StackFloor)
                 m_StateStack.pop_back();
             m_IgnoredSaves = 0;
+            // A soft mask the last tile left set goes with its state.
+            const bool maskChanged = m_State.m_SoftMaskBuffer != start.m_SoftMaskBuffer;
             m_State = start;
+            if (maskChanged)
+                ResetCoverageMask();
             m_PathOpen = false;
             m_ClipPending = false;
             m_InTextObject = false;

@@ -258,6 +258,45 @@ TEST_F(PatternState, UncolouredCellsPaintTheGivenColourWithTheFillAlpha)
     EXPECT_EQ(At(5, 15), (std::vector<int>{127, 127, 255, 128}));
 }
 
+TEST_F(PatternState, StencilsInUncolouredCellsStayWithinTheClipAndTheShape)
+{
+    // The cell's stencil covers far more than its box; the pattern fills a
+    // square whose right half the clip cuts away.
+    const std::string stencil = std::string("q 40 0 0 40 -18 -18 cm BI /W 1 /H 1 /IM true ID ") + '\0' + " EI Q";
+    EXPECT_TRUE(Run("0 0 10 20 re W n /RGB cs 1 0 0 /P scn 2 2 16 16 re f", {Tiling(2, "[0 0 4 4]", 4, 4, stencil)})
+                    .empty());
+    const std::vector<int> red = {255, 0, 0, 255};
+    const std::vector<int> nothing = {255, 255, 255, 0};
+    EXPECT_EQ(At(5, 5), red);
+    EXPECT_EQ(At(15, 5), nothing); // clipped
+    EXPECT_EQ(At(1, 1), nothing);  // beyond the square
+    EXPECT_EQ(At(5, 19), nothing);
+}
+
+TEST_F(PatternState, SoftMasksSetInCellsKeepTheTilesWithinTheShape)
+{
+    // Cells that remove a soft mask, restore a state without one, or set
+    // one (of a white group, letting everything through) fill a triangle:
+    // the corner beyond its hypotenuse stays empty.
+    const std::string resources = "<< /ExtGState << /None << /SMask /None >> /Lum << /SMask << /S /Luminosity"
+                                  " /G 7 0 R >> >> >> >>";
+    const std::string group = Testing::StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 20 20] /Group << /S"
+                                                    " /Transparency /CS /DeviceGray >>",
+                                                    "1 g 0 0 20 20 re f");
+    for (const char* cell : {"/None gs 0 0 1 rg 0 0 4 4 re f", "q /None gs Q 0 0 1 rg 0 0 4 4 re f",
+                             "/Lum gs 0 0 1 rg 0 0 4 4 re f"})
+    {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        EXPECT_TRUE(Run("/Pattern cs /P scn 0 0 m 20 0 l 0 20 l f",
+                        {Tiling(1, "[0 0 4 4]", 4, 4, cell, "", resources), Tiling(1, "[0 0 4 4]", 4, 4, ""), group})
+                        .empty())
+            << cell;
+        EXPECT_EQ(At(3, 3), (std::vector<int>{0, 0, 255, 255})) << cell;
+        EXPECT_EQ(At(15, 15), (std::vector<int>{0, 0, 0, 0})) << cell;
+        EXPECT_EQ(At(18, 12), (std::vector<int>{0, 0, 0, 0})) << cell;
+    }
+}
+
 TEST_F(PatternState, PatternsThatCannotBePaintedAreReported)
 {
     struct Case

@@ -97,6 +97,27 @@ bool IsPathOperator(const ADP::Content::Operator& op)
     return op.IsPathConstructionOperator() || op.IsPathPaintingOperator() || op.IsClippingPathOperator();
 }
 
+// The monitor a run reports to becomes the one asked whether to abort at
+// every depth below it, until the run ends; nested runs, which report to
+// none, keep the one in force.
+class AbortMonitorScope
+{
+public:
+    AbortMonitorScope(Renderer& renderer, Bastra::ProgressMonitor* monitor)
+        : m_Renderer(renderer), m_Saved(renderer.m_AbortMonitor)
+    {
+        if (monitor != nullptr)
+            renderer.m_AbortMonitor = monitor;
+    }
+    ~AbortMonitorScope() { m_Renderer.m_AbortMonitor = m_Saved; }
+    AbortMonitorScope(const AbortMonitorScope&) = delete;
+    AbortMonitorScope& operator=(const AbortMonitorScope&) = delete;
+
+private:
+    Renderer& m_Renderer;
+    Bastra::ProgressMonitor* m_Saved;
+};
+
 // The operator as the class its type code names; a mismatch is a fault of
 // the list.
 template <class T>
@@ -284,11 +305,14 @@ void Renderer::ProcessOperators(const Options& options, Core& core, ADP::Diction
 {
     const long long count = static_cast<long long>(operators.size());
     Bastra::ProgressReporter reporter(progress, 0, count);
+    const AbortMonitorScope abortMonitor(*this, reporter.GetProgressMonitor());
     long long index = 0;
     for (const ADP::Content::Operator* op : operators)
     {
         if (op == nullptr)
             FOLVEX_THROW(ERR_INCONSISTENCY);
+        if (!SpendWork())
+            break;
         // A damaged operator, or one naming a damaged or missing resource,
         // draws nothing; the rest of the content still draws.
         try
@@ -312,6 +336,24 @@ void Renderer::ProcessOperators(const Options& options, Core& core, ADP::Diction
             reporter.SetProgress(index);
     }
     reporter.SetProgress(count);
+}
+
+bool Renderer::SpendWork()
+{
+    if (m_WorkDone >= m_WorkBudget)
+    {
+        if (!m_WorkBudgetReported)
+        {
+            m_WorkBudgetReported = true;
+            COS::ReportWarning(Bastra::Errors(
+                FOLVEX_ERROR(ERR_NOT_ENOUGH_RESOURCES, static_cast<unsigned long long>(m_WorkBudget))));
+        }
+        return false;
+    }
+    ++m_WorkDone;
+    if (m_AbortMonitor != nullptr && m_WorkDone % AbortCheckInterval == 0 && m_AbortMonitor->Abort())
+        BASTRA_THROW(aborted);
+    return true;
 }
 
 bool Renderer::FilteredOut(const Options& options, ADP::Dictionary_ResourcePtr resources,

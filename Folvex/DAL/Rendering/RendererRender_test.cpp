@@ -146,6 +146,28 @@ TEST_F(RendererRender, PartOfThePageIsCutToThePage)
               "Folvex::ERR_WRONG_PARAM");
 }
 
+TEST_F(RendererRender, TheStrideOrdersTheRows)
+{
+    // A band along the bottom of the page: the last row in memory for a
+    // stride of 0 or below, the first for one above.
+    struct Case
+    {
+        std::int32_t stride;
+        std::size_t bandRow;
+    };
+    const Case cases[] = {{0, 3}, {-12, 3}, {12, 0}};
+    for (const Case& c : cases)
+    {
+        std::vector<std::uint8_t> pixels(4 * 4 * 3);
+        Renderer renderer(pixels.data(), 4, 4, ColorSpace::SRGB, {}, false, c.stride, RectAltUS(0, 0, 4, 4));
+        RenderText(renderer, "0 g 0 0 4 1 re f");
+        for (std::size_t row = 0; row < 4; ++row)
+            EXPECT_EQ(std::vector<std::uint8_t>(pixels.begin() + row * 12, pixels.begin() + row * 12 + 12),
+                      std::vector<std::uint8_t>(12, row == c.bandRow ? 0 : 255))
+                << "stride " << c.stride << " row " << row;
+    }
+}
+
 TEST_F(RendererRender, ReportsProgressEveryHundredOperators)
 {
     auto renderer = Make(10, 10, RectAltUS(0, 0, 10, 10));

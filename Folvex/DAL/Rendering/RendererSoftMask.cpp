@@ -120,7 +120,7 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
     const std::size_t pixels = std::size_t(m_Width) * m_Height;
     // The group paints only within its area, which alone is prepared and
     // reduced; the rest of the mask is what the backdrop gives.
-    const PixelArea area = Within(FormArea(form), m_DrawArea);
+    const PixelArea area = Within(FormArea(form, options.m_Clip), m_DrawArea);
     const boost::shared_array<std::uint8_t> scratch = TargetSizedBuffer(static_cast<std::size_t>(size));
     const auto scratchRow = [&](std::uint32_t y) {
         return scratch.get() + std::size_t(m_Height - 1 - y) * static_cast<std::size_t>(row) + std::size_t(area.x0) * pixel;

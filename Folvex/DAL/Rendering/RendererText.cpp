@@ -8,7 +8,6 @@
 
 #include <agg_bounding_rect.h>
 #include <agg_conv_curve.h>
-#include <agg_conv_stroke.h>
 #include <agg_path_storage_integer.h>
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_u.h>
@@ -155,10 +154,9 @@ agg::span_allocator<ColorT>& GlyphSpanAllocator()
 
 // The glyph cache's outline of the glyph through the curve converter at the
 // accuracy, unplaced; empty when the glyph has no outline.
-GlyphPolylineCache::Polyline Flatten(AGG::font_cache_manager_folvex& cache, unsigned gid, double accuracy)
+GlyphPolylineCache::Polyline Flatten(const agg::glyph_cache* cached, double accuracy)
 {
     GlyphPolylineCache::Polyline polyline;
-    const agg::glyph_cache* cached = cache.glyph(gid);
     if (cached == nullptr || cached->data == nullptr || cached->data_size == 0)
         return polyline;
     typedef agg::serialized_integer_path_adaptor<int, 6> Adaptor;
@@ -201,6 +199,28 @@ bool ToDevice(Source& source, const agg::trans_affine& ctm, agg::path_storage& o
 // Device coordinates up to this size reach the rasteriser as they are; its
 // fixed-point integers hold about eight times more.
 constexpr double SafeCoordinate = 1e6;
+
+// Whether the glyph's outline (its bounds in the engine's pixels, placed by
+// the matrix into the device), widened by the margin, meets the box (x1,
+// y1, x2, y2).
+bool GlyphMeets(const agg::rect_i& bounds, const agg::trans_affine& toDevice, double margin, const double (&box)[4])
+{
+    if (bounds.x1 > bounds.x2 || bounds.y1 > bounds.y2)
+        return false;
+    double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        double x = corner & 1 ? bounds.x2 : bounds.x1;
+        double y = corner & 2 ? bounds.y2 : bounds.y1;
+        toDevice.transform(&x, &y);
+        x1 = std::min(x1, x);
+        y1 = std::min(y1, y);
+        x2 = std::max(x2, x);
+        y2 = std::max(y2, y);
+    }
+    // Not finite: nothing of it can be placed.
+    return x1 - margin <= box[2] && x2 + margin >= box[0] && y1 - margin <= box[3] && y2 + margin >= box[1];
+}
 
 // Adds a device outline to the rasteriser (non-zero rule), through the clip
 // path when one is set or when the outline reaches beyond what the
@@ -382,9 +402,8 @@ void Renderer::ProcessOperator_TJ(const Options& options, Core& core, ADP::Dicti
         std::size_t at = 0;
         while (at < codes.size())
         {
-            const std::string rest = codes.substr(at);
-            const std::size_t n = std::min(std::max<std::size_t>(font->GetCharCodeSize(rest), 1), rest.size());
-            const std::string code = rest.substr(0, n);
+            const std::size_t n = font->CodeLengthAt(codes, at);
+            const std::string code = codes.substr(at, n);
             at += n;
             if (!skip)
             {
@@ -420,6 +439,8 @@ void Renderer::ShowType3Glyph(const Options& options, Core& core, ADP::Dictionar
                               const Helpers::BasicFont& font, const std::string& code,
                               const agg::trans_affine& glyphMatrix)
 {
+    if (!SpendWork())
+        return;
     // A glyph procedure showing text in its own font would never end.
     NestedContent guard(*this, m_State.m_Font);
     if (!guard.Entered())
@@ -494,6 +515,10 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
     double accuracy = 1.0;
     double unitX = 1.0;
     double unitY = 1.0;
+    // The part of the device that outlines can reach, and how far beyond a
+    // glyph's outline its stroke reaches there.
+    double visible[4] = {0.0, 0.0, 0.0, 0.0};
+    double margin = 1.0;
     if (drawable)
     {
         if (!m_FontEngine.width(S) || !m_FontEngine.height(S))
@@ -504,14 +529,31 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
         accuracy = options.m_CurveScale * S / LargestLinear(glyph);
         if (!std::isfinite(accuracy) || accuracy <= 0.0)
             accuracy = 1.0;
+        // Fine in device pixels, but never so fine that a huge glyph's
+        // curves turn into millions of points: bounded as a path's curves
+        // are, over the glyph's extent at the engine's size.
+        const double extent = std::max(m_FontEngine.width(), m_FontEngine.height());
+        if (extent * accuracy > MaxCurveExtent)
+            accuracy = MaxCurveExtent / extent;
+        visible[0] = std::max(m_DeviceClipBox[0], double(m_DrawArea.x0));
+        visible[1] = std::max(m_DeviceClipBox[1], double(m_DrawArea.y0));
+        visible[2] = std::min(m_DeviceClipBox[2], double(m_DrawArea.x1));
+        visible[3] = std::min(m_DeviceClipBox[3], double(m_DrawArea.y1));
+        if (mode == 1 || mode == 2 || mode == 5 || mode == 6)
+        {
+            // Half the pen, stretched by a miter or a square cap.
+            const double pen = std::fabs(m_State.m_LineWidth) * m_State.m_CTM.scale();
+            margin += std::min(pen, 2.0 * MaxCurveExtent) * std::max(2.0, std::fabs(m_State.m_MiterLimit)) / 2.0;
+            if (!std::isfinite(margin))
+                margin = HUGE_VAL;
+        }
     }
 
     std::size_t at = 0;
     while (at < codes.size())
     {
-        const std::string rest = codes.substr(at);
-        const std::size_t n = std::min(std::max<std::size_t>(font.GetCharCodeSize(rest), 1), rest.size());
-        const std::string code = rest.substr(0, n);
+        const std::size_t n = font.CodeLengthAt(codes, at);
+        const std::string code = codes.substr(at, n);
         at += n;
         const FreeType::GID gid = drawable ? font.GetGID(code) : 0;
         if (gid != 0)
@@ -528,6 +570,17 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
             }
             else
             {
+                // A glyph that lies wholly outside what is drawn is left
+                // out before it is flattened: under a huge matrix its
+                // neighbours on the page are millions of pixels away.
+                const agg::glyph_cache* cached = m_GlyphCache.glyph(gid);
+                agg::trans_affine toDevice = glyphToUser;
+                toDevice.multiply(m_State.m_CTM);
+                if (cached == nullptr || !GlyphMeets(cached->bounds, toDevice, margin, visible))
+                {
+                    AdvanceGlyph(font, horizontal, code);
+                    continue;
+                }
                 // The engine's matrix is the identity and its outlines are
                 // not flipped or hinted: the face, sizes and accuracy name
                 // the flattened glyph.
@@ -535,7 +588,7 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
                                                   accuracy, gid};
                 const GlyphPolylineCache::Polyline* polyline = m_GlyphPolylines.Find(key);
                 if (polyline == nullptr)
-                    polyline = &m_GlyphPolylines.Add(key, Flatten(m_GlyphCache, gid, accuracy));
+                    polyline = &m_GlyphPolylines.Add(key, Flatten(cached, accuracy));
                 agg::path_storage::container_type& vertices = m_CurrentPath.vertices();
                 for (const GlyphPolylineCache::Vertex& v : *polyline)
                 {
@@ -579,32 +632,10 @@ void Renderer::PaintTextPath(const Options& options, Core& core, ADP::Dictionary
             VisitChain([&](auto& chain) { agg::render_scanlines(*m_FillRasterizer, scanline, chain.fill); });
         }
     }
+    // Glyph outlines are stroked as any path is: width, minimum width,
+    // dashes, caps, joins and the stroke's pattern.
     if (stroke && !m_State.m_StrokeColorSpace.IsEmpty())
-    {
-        agg::conv_stroke<agg::path_storage> stroked(m_CurrentPath);
-        double width = m_State.m_LineWidth;
-        // A width of 0 is the thinnest line the device shows: one pixel.
-        const double det = std::fabs(m_State.m_CTM.determinant());
-        if (!(width > 0.0) && det > 0.0)
-            width = 1.0 / std::sqrt(det);
-        stroked.width(width);
-        stroked.line_cap(static_cast<agg::line_cap_e>(std::min(std::max(m_State.m_LineCap, 0), 2)));
-        stroked.line_join(
-            m_State.m_LineJoin == 1 ? agg::round_join : m_State.m_LineJoin == 2 ? agg::bevel_join : agg::miter_join);
-        stroked.miter_limit(std::max(1.0, m_State.m_MiterLimit));
-        if (std::isfinite(width) && width > 0.0 && ToDevice(stroked, m_State.m_CTM, outline))
-        {
-            AddOutline(*m_StrokeRasterizer, outline, m_State);
-            if (isPattern(m_State.m_StrokeColorSpace))
-                PaintWithPattern(options, core, resources, true, *m_StrokeRasterizer);
-            else
-            {
-                PreparePainter(true);
-                VisitChain(
-                    [&](auto& chain) { agg::render_scanlines(*m_StrokeRasterizer, scanline, chain.stroke); });
-            }
-        }
-    }
+        StrokePath(options, core, resources);
 }
 
 void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int rows, int left, int top,

@@ -315,6 +315,73 @@ TEST_F(RendererText, FallbackFontOnlyWhenAsked)
     }
 }
 
+TEST_F(RendererText, HugeGlyphsAreFlattenedBoundedAndOnlyWhereTheyShow)
+{
+    // Under a matrix of 10^6 or 10^9 one glyph spans millions of pixels:
+    // flattened as finely as the matrix asks, it would take billions of
+    // points. Glyphs that miss the page are never flattened; one that
+    // covers it is flattened into a bounded polyline. The O of F2 at 1000
+    // units has its ring at x 99 and its counter at x 300 where y is about
+    // 340: the last three cases put them on the page.
+    struct Case
+    {
+        const char* content;
+        std::size_t flattened;
+        int gray; // of every pixel, -1 when not checked
+    };
+    const Case cases[] = {
+        {"1000000000 0 0 1000000000 0 0 cm BT /F1 12 Tf (O) Tj ET", 0, 255},
+        {"1000000 0 0 1000000 0 0 cm BT /F2 12 Tf (OOOOOOOO) Tj ET", 0, 255},
+        {"1000000 0 0 1000000 -1187940 -4007970 cm BT /F2 12 Tf (O) Tj ET", 1, 0},
+        {"1000000 0 0 1000000 -3599940 -4319970 cm BT /F2 12 Tf (O) Tj ET", 1, 255},
+        {"1000000 0 0 1000000 -1187940 -4007970 cm BT /F2 12 Tf 0.000001 w 1 Tr (OO) Tj ET", 1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string pdf = WritePdf(c.content);
+        const Testing::RenderedPage ours = Draw(pdf, 72, ColorSpace::Gray18);
+        EXPECT_EQ(renderer->m_GlyphPolylines.Size(), c.flattened) << c.content;
+        EXPECT_LT(renderer->m_GlyphPolylines.Bytes(), std::size_t(1) << 20) << c.content;
+        if (c.gray < 0)
+            continue;
+        EXPECT_EQ(ours.pixels, std::vector<std::uint8_t>(ours.pixels.size(), std::uint8_t(c.gray))) << c.content;
+        // Another renderer that draws glyphs this large agrees.
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c gray -o '" + Path("mupdf.pgm") + "' '" + pdf +
+                                             "' 1 2>/dev/null"));
+        EXPECT_EQ(Testing::DifferingPixels(ours, Testing::ReadPNM(Path("mupdf.pgm")), 8), 0u) << c.content;
+    }
+}
+
+TEST_F(RendererText, StrokedTextFollowsDashesCapsAndJoinsAsPathsDo)
+{
+    // The stroking modes with dashes, each cap and join style and a miter
+    // limit that bevels, beside the other renderer.
+    const std::string content = "q BT /F2 90 Tf 4 w 1 Tr 0 J 0 j 2 M [12 6] 0 d 8 110 Td (WM) Tj ET Q\n"
+                                "q 0.5 g BT /F2 90 Tf 4 w 2 Tr 1 J 1 j [10 8] 3 d 210 110 Td (WM) Tj ET Q\n"
+                                "q BT /F2 90 Tf 4 w 5 Tr 2 J 2 j [6 10] 0 d 8 15 Td (VA) Tj ET Q\n"
+                                "q 0.5 g BT /F2 90 Tf 5 w 6 Tr 2 J 0 j 1 M 210 15 Td (VA) Tj ET Q\n";
+    const std::string pdf = WritePdf(content, 420, 210, true);
+    for (const int dpi : {72, 150})
+    {
+        const Testing::RenderedPage ours = Draw(pdf, dpi, ColorSpace::Gray18);
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile '" + pdf +
+                                             "' '" + Path("poppler") + "'"));
+        const Testing::GrayComparison comparison = Testing::CompareGray(ours, Testing::ReadPNM(Path("poppler.pgm")));
+        // A dash that ends just past a corner is joined there a little
+        // differently: a few pixels.
+        EXPECT_LE(comparison.differences, 4u) << dpi;
+        EXPECT_NEAR(comparison.inkRatio, 1.0, 0.05) << dpi;
+    }
+    // A hairline of glyph outlines is widened to the least width a page
+    // shows, as a path's is.
+    const std::string hairline = WritePdf("BT /F2 60 Tf 0.01 w 1 Tr 10 10 Td (H) Tj ET");
+    Renderer::Options thin;
+    thin.m_MinLineWidth = false;
+    const double widened = InkOf(Draw(hairline, 72, ColorSpace::Gray18)).sum;
+    const double asGiven = InkOf(Draw(hairline, 72, ColorSpace::Gray18, thin)).sum;
+    EXPECT_GT(widened, 10 * asGiven);
+}
+
 TEST_F(RendererText, PagesOfTextMatchOtherRenderers)
 {
     // Standard and embedded fonts in every rendering mode, small (bitmaps)

@@ -86,7 +86,7 @@ void Renderer::ProcessOperator_BI_ID_EI(const Options& options, Core& core, ADP:
         space = SubstituteDeviceSpace(space, resources, core);
         CheckSampleLength(op.m_Width, op.m_Height, Colors::GetCompNum(space), op.m_BPC, op.m_Data.size());
         DrawImage(options, core, op.m_Width, op.m_Height, space, op.m_BPC, samples, op.m_Data.size(), op.m_Decode,
-                  nullptr, 0, 0, 0);
+                  nullptr, 0, 0, 0, m_State.m_FillAlpha);
         return;
     }
     if (!op.m_ImageMask)
@@ -149,7 +149,7 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
         {
             // Its buffer is prepared, and later composited, only where its
             // content can paint.
-            m_GroupArea = FormArea(form);
+            m_GroupArea = FormArea(form, options.m_Clip);
             group = EnterGroup(form);
             coverage.reset(new CoverageMaskSave(*this, m_GroupArea));
             area = m_DrawArea;

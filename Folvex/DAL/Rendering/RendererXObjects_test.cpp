@@ -267,6 +267,151 @@ TEST_F(RendererXObjects, EncodedInlineDataAreNotTakenForSamples)
     }
 }
 
+TEST_F(RendererXObjects, WithoutClippingGroupsKeepWhatLiesBeyondTheirBox)
+{
+    // Content reaching beyond the box of a plain form, of a transparency
+    // group and of a soft mask's group (white everywhere it draws): with no
+    // clip applied, all of it shows.
+    Open("<< /XObject << /P 5 0 R /G 6 0 R >> /ExtGState << /M << /SMask << /S /Luminosity /G 7 0 R >> >> >> >>",
+         {Form("/BBox [0 0 5 5]", "0 0 1 rg 0 0 20 20 re f"),
+          Form("/BBox [0 0 5 5] /Group << /S /Transparency >>", "0 0 1 rg 0 0 20 20 re f"),
+          Form("/BBox [0 0 5 5] /Group << /S /Transparency /CS /DeviceGray >>", "1 g 0 0 20 20 re f")});
+    Renderer::Options noClip;
+    noClip.m_Clip = false;
+    for (const char* text : {"/P Do", "/G Do", "/M gs 0 0 1 rg 0 0 20 20 re f"})
+    {
+        std::fill(buffer.begin(), buffer.end(), 255);
+        EXPECT_TRUE(Run(text, nullptr, noClip).empty()) << text;
+        // The pixel whose lower left corner is (15, 15), far beyond the box.
+        const std::size_t at = (std::size_t(19 - 15) * 20 + 15) * 3;
+        EXPECT_EQ(std::vector<int>(buffer.begin() + at, buffer.begin() + at + 3), std::vector<int>({0, 0, 255}))
+            << text;
+    }
+}
+
+// A page that multiplies itself: forms F1 to F8 (objects 5 to 12) each
+// draw the next ten times and F9 fills a square, 10^8 squares in all; a
+// tiling pattern P of 400 tiles on the page; a Type 3 font T3 whose glyph
+// a fills its box.
+class HostilePages : public RendererXObjects
+{
+protected:
+    void SetUp() override
+    {
+        RendererXObjects::SetUp();
+        std::vector<std::string> objects;
+        for (int level = 1; level <= 8; ++level)
+        {
+            std::string content;
+            for (int i = 0; i < 10; ++i)
+                content += "/N Do\n";
+            objects.push_back(Form("/BBox [0 0 20 20] /Resources << /XObject << /N " + std::to_string(5 + level) +
+                                       " 0 R >> >>",
+                                   content));
+        }
+        objects.push_back(Form("/BBox [0 0 20 20]", "0 0 1 1 re f"));
+        objects.push_back(Testing::StreamObject("/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 1 1]"
+                                                " /XStep 1 /YStep 1 /Resources << >>",
+                                                "0 g 0 0 0.5 0.5 re f"));
+        objects.push_back("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0]"
+                          " /CharProcs << /a 16 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >>"
+                          " /FirstChar 97 /LastChar 97 /Widths [1000] /Resources << >> >>");
+        objects.push_back(Testing::StreamObject("", "1000 0 d0 0 0 1000 1000 re f"));
+        Open("<< /XObject << /F1 5 0 R >> /Pattern << /P 14 0 R >> /Font << /T3 15 0 R >> >>", objects);
+    }
+};
+
+// Counts the operators it sees, nested ones included, and raises the abort
+// flag of the progress monitor once it has seen `abortAt` of them.
+class CountingMonitor : public Renderer::Monitor
+{
+public:
+    bool BeforeOperatorProcessing(const ADP::Content::Operator&) override
+    {
+        if (++count == abortAt)
+            abortRequested = true;
+        return true;
+    }
+    void EnteringXObjectForm(const std::string&) override {}
+    void ExitingXObjectForm(const std::string&) override {}
+
+    std::uint64_t count = 0;
+    std::uint64_t abortAt = 0;
+    bool abortRequested = false;
+};
+
+class FlagProgress : public Bastra::ProgressMonitor
+{
+public:
+    explicit FlagProgress(const bool& flag) : m_Flag(flag) {}
+    bool Show(long long&, long long&) override { return true; }
+    void SetProgress(long long) override {}
+    void Hide() override {}
+    bool Abort() override { return m_Flag; }
+
+private:
+    const bool& m_Flag;
+};
+
+TEST_F(HostilePages, TheCallersAbortIsHonouredAtEveryDepth)
+{
+    // The page's one operator is the Do of F1: the abort asked for deep in
+    // the forms stops the run within a few operators.
+    CountingMonitor monitor;
+    monitor.abortAt = 5000;
+    FlagProgress progress(monitor.abortRequested);
+    ADP::Content::Operators list;
+    Testing::LoadOperators("/F1 Do", list);
+    EXPECT_EQ(DAL::Testing::CodeThrown([&] {
+                  renderer.Render(document, Page(), Bastra::RightAnglesDegs(), Renderer::NoAdjustment, list,
+                                  pageResources, Renderer::Options(), &monitor, &progress);
+              }),
+              "Bastra::aborted");
+    EXPECT_GE(monitor.count, monitor.abortAt);
+    EXPECT_LE(monitor.count - monitor.abortAt, Renderer::AbortCheckInterval);
+    EXPECT_TRUE(renderer.m_StateStack.empty());
+    EXPECT_TRUE(renderer.m_ContentInProgress.empty());
+}
+
+TEST_F(HostilePages, WorkPastTheBudgetIsLeftOutWithOneWarning)
+{
+    // Operators of nested forms, tiles and glyph procedures all count; the
+    // budget spans the renderer's calls.
+    struct Case
+    {
+        const char* what;
+        std::string content;
+    };
+    std::string glyphs(1000, 'a');
+    const Case cases[] = {
+        {"forms drawing forms", "/F1 Do"},
+        {"tiles", "/Pattern cs /P scn 0 0 20 20 re f"},
+        {"glyph procedures", "BT /T3 1 Tf (" + glyphs + ") Tj ET"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::uint8_t> pixels(20 * 20 * 3);
+        Renderer budgeted(pixels.data(), 20, 20, ColorSpace::SRGB, {}, false, 0, Page());
+        budgeted.m_WorkBudget = 300;
+        for (int call = 0; call < 2; ++call)
+        {
+            CountingMonitor monitor;
+            COS::Testing::WarningCollector warnings;
+            ADP::Content::Operators list;
+            Testing::LoadOperators(c.content, list);
+            budgeted.Render(document, Page(), Bastra::RightAnglesDegs(), Renderer::NoAdjustment, list, pageResources,
+                            Renderer::Options(), &monitor, nullptr);
+            EXPECT_EQ(warnings.Codes(),
+                      call == 0 ? std::vector<std::string>({"Folvex::ERR_NOT_ENOUGH_RESOURCES"})
+                                : std::vector<std::string>())
+                << c.what;
+            EXPECT_EQ(budgeted.m_WorkDone, 300u) << c.what;
+            EXPECT_LE(monitor.count, call == 0 ? 300u : 0u) << c.what;
+            EXPECT_TRUE(budgeted.m_StateStack.empty()) << c.what;
+        }
+    }
+}
+
 // A page of forms drawn twice under different matrices and a form clipped
 // to its bounding box, beside other renderers' pixels.
 TEST_F(RendererXObjects, FormPageMatchesOtherRenderers)

@@ -96,8 +96,9 @@ public:
     // Both place the new token at GetTokenInsertionPoint(token) and return
     // it. The checks run before anything changes: a token of another
     // document is ERR_WRONG_PARAM, a singular or non-finite matrix too. A
-    // failure after that takes out every operator the call inserted, so the
-    // content draws what it drew before.
+    // failure after that takes out every operator the call inserted and
+    // puts back every operator it rewrote in place (the cm or colour in
+    // force), with the modified flag, so the content is as it was before.
     //
     // The image's unit square maps to user space through matrix. A null
     // image is ERR_WRONG_PARAM, one of another document

@@ -43,11 +43,15 @@ ImageToken::Ptr ContentEditor::AddImageToken(const Token::Ptr& token, Image::Con
     if (!IsPlaceable(matrix))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const Content::OpIt at = GetTokenInsertionPoint(token);
+    // A failed placement takes out the placeholder and whatever it put
+    // around it, and puts back what it rewrote in place (the cm in force,
+    // say).
+    Content::Rollback rollback(*m_Content);
     const Content::OpIt placeholder = m_Content->InsertOperator(
         at, std::unique_ptr<ADP::Content::Operator>(new ADP::Content::Operator_Do()));
-    // A failed placement takes out the placeholder and whatever it put
-    // around it.
-    return boost::make_shared<ImageToken>(m_Core, m_Content, placeholder, image, matrix);
+    const ImageToken::Ptr added = boost::make_shared<ImageToken>(m_Core, m_Content, placeholder, image, matrix);
+    rollback.Commit();
+    return added;
 }
 
 VectorToken::Ptr ContentEditor::AddVectorToken(const Token::Ptr& token, const PathOC& path, FillMode mode,
@@ -58,14 +62,14 @@ VectorToken::Ptr ContentEditor::AddVectorToken(const Token::Ptr& token, const Pa
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const ADP::Content::OperatorType type = Painting(mode, stroke);
     const Content::OpIt at = GetTokenInsertionPoint(token);
-    InsertedOperators inserted(*m_Content, at);
+    // A failure takes out what went in and puts back the colour, line-style
+    // and cm operators the defaults rewrote in place.
+    Content::Rollback rollback(*m_Content);
     const Content::OpIt painting = m_Content->InsertOperator(at, VectorOps::NewPainting(type));
-    try {
-        return boost::make_shared<VectorToken>(m_Core, m_Content, painting, path, mode, stroke, matrix);
-    } catch (...) {
-        inserted.Erase();
-        throw;
-    }
+    const VectorToken::Ptr added =
+        boost::make_shared<VectorToken>(m_Core, m_Content, painting, path, mode, stroke, matrix);
+    rollback.Commit();
+    return added;
 }
 
 } // namespace DAL

@@ -193,6 +193,46 @@ TEST_F(ContentEditorAddTest, FailedPlacementsLeaveNothingBehind)
     }
 }
 
+// A placement that fails after it rewrote an operator of the content in
+// place puts that operator back: the stroke colour in force becomes the
+// default black before the fill colour turns out unreadable (its space is
+// missing), and the cm in force becomes the image's matrix before the image
+// cannot be named (the page has no resources of its own and its /Parent
+// chain loops). Nothing is left changed, the modified flag included.
+TEST_F(ContentEditorAddTest, AFailedPlacementPutsBackWhatItRewrote)
+{
+    OpenEditor("1 0 0 RG /Missing cs");
+    EXPECT_EQ(CodeThrown([&] {
+                  m_Editor->AddVectorToken(nullptr, Triangle(), FillMode::NonZeroWinding, true, MatrixOC2US());
+              }),
+              Code(ERR_PDF_STREAM_CORRUPTED));
+    EXPECT_EQ(Ops(), "1 0 0 RG /Missing cs");
+    EXPECT_FALSE(m_Content->IsModified());
+
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 200 200] >>");
+    pdf.Add(3, "<< /Type /Page /Parent 6 0 R /Contents 5 0 R >>");
+    pdf.Add(4, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << /XObject << /Im0 7 0 R >> >> >>");
+    const std::string content = "2 0 0 2 0 0 cm";
+    pdf.Add(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    pdf.Add(6, "<< /Type /Pages /Parent 6 0 R /Kids [] /Count 0 >>");
+    pdf.Add(7, ImageObject());
+    pdf.StartXRef(pdf.Table("/Size 8 /Root 1 0 R"));
+    m_Editor.reset();
+    m_Content.reset();
+    m_Core.reset();
+    COS::Testing::WriteBytes(Path("loop.pdf"), pdf.bytes);
+    m_Core = OpenCore(Path("loop.pdf"), 5);
+    m_Content = m_Core->GetContent(m_Core->m_Pages[0]);
+    m_Editor = boost::make_shared<ContentEditor>(m_Core, m_Content);
+    const auto image = boost::make_shared<Image>(m_Core, m_Core->m_Pages[1]->resources->xObject.first["Im0"]);
+    EXPECT_EQ(CodeThrown([&] { m_Editor->AddImageToken(nullptr, image, MatrixOC2US(10, 0, 0, 10, 0, 0)); }),
+              Code(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(Ops(), content);
+    EXPECT_FALSE(m_Content->IsModified());
+}
+
 // Image-to-PDF: a page the size of the image in pixels, the image placed
 // over it at one pixel per unit; a frame drawn around it as a new path.
 TEST_F(ContentEditorAddTest, ImagePageAsImageToPdfMakesIt)

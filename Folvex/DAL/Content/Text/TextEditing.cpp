@@ -11,13 +11,7 @@ namespace TextEditing {
 
 std::size_t CodeLength(const Helpers::BasicFont& font, const std::string& bytes, std::size_t at)
 {
-    const std::size_t left = bytes.size() - at;
-    std::size_t n = font.GetCharCodeSize(bytes.substr(at));
-    if (n < 1)
-        n = 1;
-    if (n > left)
-        n = left;
-    return n;
+    return font.CodeLengthAt(bytes, at);
 }
 
 double SpaceWidth(const Helpers::BasicFont& font, std::string& spaceCode)

@@ -21,9 +21,11 @@ constexpr double FallbackSpaceWidth = 0.25;
 // A gap never stands for more spaces than this, however wide it is.
 constexpr std::size_t MaxSpacesPerGap = 1000;
 
-// The length of the code at byte at of bytes: what the font says, but at
-// least 1 and never more than is left, so that a damaged code map can
-// neither stall a walk nor make it read past the string.
+// The length of the code at byte at of bytes (BasicFont::CodeLengthAt):
+// what the font says of the few bytes a code can take, but at least 1 and
+// never more than is left, so that a damaged code map can neither stall a
+// walk nor make it read past the string, and a long string costs linear
+// time.
 std::size_t CodeLength(const Helpers::BasicFont& font, const std::string& bytes, std::size_t at);
 
 // The code of U+0020 (empty when the font has none) and its width at size

@@ -47,13 +47,8 @@ public:
             const std::string& bytes = item.m_Str;
             std::size_t at = 0;
             while (at < bytes.size()) {
-                const std::string rest = bytes.substr(at);
-                std::size_t n = m_Helper->GetCharCodeSize(rest);
-                if (n < 1)
-                    n = 1;
-                if (n > rest.size())
-                    n = rest.size();
-                const std::string code = rest.substr(0, n);
+                const std::size_t n = m_Helper->CodeLengthAt(bytes, at);
+                const std::string code = bytes.substr(at, n);
                 const double w = m_Helper->GetWidth(code) * m_Size;
                 double adv = w + m_Tc;
                 if (n == 1 && code[0] == ' ')

@@ -1,0 +1,54 @@
+#include "Folvex/DAL/Rendering/CoverageMaskCopy.h"
+
+#include <cstring>
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Rendering {
+
+CoverageMaskCopy::CoverageMaskCopy(Renderer& renderer, const Renderer::PixelArea& area)
+    : m_Renderer(renderer), m_Area(Renderer::Within(area, renderer.m_DrawArea))
+{
+    if (renderer.m_CoverageMask == nullptr)
+        return;
+    const std::size_t width = m_Area.x1 - m_Area.x0;
+    m_Copy.reset(new std::uint8_t[width * (m_Area.y1 - m_Area.y0)]);
+    for (std::uint32_t y = m_Area.y0; y < m_Area.y1; ++y)
+        std::memcpy(m_Copy.get() + (y - m_Area.y0) * width, Row(y), width);
+}
+
+CoverageMaskCopy::~CoverageMaskCopy()
+{
+    if (!m_Copy)
+        return;
+    const std::size_t width = m_Area.x1 - m_Area.x0;
+    for (std::uint32_t y = m_Area.y0; y < m_Area.y1; ++y)
+        std::memcpy(Row(y), m_Copy.get() + (y - m_Area.y0) * width, width);
+}
+
+std::uint8_t* CoverageMaskCopy::Row(std::uint32_t y) const
+{
+    if (m_Renderer.m_CoverageMask == nullptr)
+        return nullptr;
+    return m_Renderer.m_CoverageMask.get() + std::size_t(y) * m_Renderer.m_Width + m_Area.x0;
+}
+
+CoverageMaskScale::CoverageMaskScale(Renderer& renderer, const Renderer::PixelArea& area, std::uint8_t alpha)
+{
+    if (renderer.m_CoverageMask == nullptr || alpha == 255)
+        return;
+    m_Copy.reset(new CoverageMaskCopy(renderer, area));
+    const Renderer::PixelArea& copied = m_Copy->Area();
+    for (std::uint32_t y = copied.y0; y < copied.y1; ++y)
+    {
+        std::uint8_t* row = m_Copy->Row(y);
+        for (std::uint32_t x = 0; x < copied.x1 - copied.x0; ++x)
+            row[x] = static_cast<std::uint8_t>((row[x] * unsigned(alpha) + 127) / 255);
+    }
+}
+
+} // namespace Rendering
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
