@@ -437,9 +437,9 @@ TEST_F(HostilePages, NestedContentCostsItsSettingUpBesideItsOperators)
         {"a group's pixels", "/Group Do", 1 + run + 64 * 64 / Renderer::GroupPixelsPerWork + 2,
          1 + run + 64 * 64 / Renderer::GroupPixelsPerWork + 2},
         {"a glyph procedure", "BT /T3 1 Tf (a) Tj ET", 4 + run + 3, 4 + run + 3},
-        // 20 x 20 cells of one unit, perhaps a row and a column more at
-        // the edges.
-        {"tiles", "/Pattern cs /P scn 0 0 20 20 re f", 4 + run + 400 * (run + 2), 4 + run + 441 * (run + 2)},
+        // 20 x 20 cells of one unit of three operators, and at most a row
+        // and a column more on each side, where anti-aliasing reaches.
+        {"tiles", "/Pattern cs /P scn 0 0 20 20 re f", 4 + run + 400 * (run + 3), 4 + run + 484 * (run + 3)},
     };
     for (const Case& c : cases)
     {
