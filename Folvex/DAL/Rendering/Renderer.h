@@ -203,16 +203,16 @@ public:
     // square root of this many segments at most, whatever its size.
     static constexpr double MaxCurveExtent = 1e6;
     // The work one renderer does at most over all its Render calls (a page's
-    // content and the appearances drawn over it), in units of about what
-    // one operator costs: each operator at any depth is one unit, and
+    // content and the appearances drawn over it), in units of about what a
+    // cheap operator costs: each operator at any depth is one unit, and
     // content run nested costs what setting it up costs on top of its
     // operators: NestedRunWork for each form, glyph procedure, tile of a
     // tiling pattern and soft mask's group, one unit more for every
     // ContentBytesPerWork bytes of content a form parses each time it is
     // drawn, and for every GroupPixelsPerWork pixels a transparency group or
-    // soft mask prepares and composites. The heaviest real pages use a few
-    // hundred thousand units; forms drawing the next ones ten times, eight
-    // deep, reach the budget within a few seconds.
+    // soft mask prepares and composites. A dense map of 120,000 roads uses 2
+    // million units; forms drawing the next ones ten times, eight deep,
+    // reach the budget in a few seconds of a release build.
     static constexpr std::uint64_t DefaultWorkBudget = std::uint64_t(1) << 24;
     static constexpr std::uint64_t NestedRunWork = 32;
     static constexpr std::uint64_t ContentBytesPerWork = 64;
