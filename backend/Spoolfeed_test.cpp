@@ -355,10 +355,17 @@ TEST_F(SpoolfeedRun, TerminationMidJobRemovesThePartialFile)
     unlink(log.c_str());
 }
 
+// Every run sweeps the shared folder, so a run of another test could remove
+// the killed run's file before the run this test watches: its own suite, run
+// alone.
+class SpoolfeedSweep : public SpoolfeedRun
+{
+};
+
 // A run killed outright while it writes leaves its partial file: the next
 // run removes it, but not the file of a run still writing, nor a file of the
 // user's own at a temporary name.
-TEST_F(SpoolfeedRun, WhatAKilledRunLeftGoesWithTheNextRun)
+TEST_F(SpoolfeedSweep, WhatAKilledRunLeftGoesWithTheNextRun)
 {
     struct Writing
     {

@@ -8,9 +8,12 @@
 // the file.
 //
 // The text fields carry a value and no appearance; the check boxes carry
-// their own on and off streams, as forms made by other writers do. Figures
-// per case: wall time, CPU time, peak memory, as in ADPDocument_bench; a
-// table is printed at the end.
+// their own on and off streams, as forms made by other writers do. The
+// form comes twice: with default resources that hold the DA's font, and
+// without default resources (as many writers leave them), where the DA's
+// standard font is measured through a dictionary no resource holds.
+// Figures per case: wall time, CPU time, peak memory, as in
+// ADPDocument_bench; a table is printed at the end.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -40,10 +43,11 @@ const long c_Pages = 200;
 const long c_PerPage = 50;
 
 // Page after page of c_PerPage fields in two columns, text fields and check
-// boxes in turn, written with a classic table.
-std::string Input()
+// boxes in turn, written with a classic table; the form with or without
+// default resources.
+std::string Input(bool withDR)
 {
-    const std::string path = (WorkDir() / "form.pdf").string();
+    const std::string path = (WorkDir() / (withDR ? "form.pdf" : "form-nodr.pdf")).string();
     if (boost::filesystem::exists(path))
         return path;
     std::vector<std::string> bodies;
@@ -94,8 +98,9 @@ std::string Input()
     }
     bodies[0] = "<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>";
     bodies[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(c_Pages) + " >>";
-    bodies[2] = "<< /Fields [" + fields + "] /NeedAppearances true /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv " +
-                ref(helv) + " /ZaDb " + ref(zadb) + " >> >> >>";
+    bodies[2] = "<< /Fields [" + fields + "] /NeedAppearances true /DA (/Helv 0 Tf 0 g)" +
+                (withDR ? " /DR << /Font << /Helv " + ref(helv) + " /ZaDb " + ref(zadb) + " >> >>" : std::string()) +
+                " >>";
     std::string text = "%PDF-1.7\n";
     std::vector<long long> offsets(bodies.size() + 1, 0);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
@@ -149,7 +154,8 @@ long Fill(const std::string& path, const std::string& target, bool oneIndex)
 void BM_OursFillAndSave(benchmark::State& state)
 {
     StartCore();
-    const std::string path = Input();
+    const bool withDR = state.range(1) != 0;
+    const std::string path = Input(withDR);
     const std::string target = (WorkDir() / "form-ours.pdf").string();
     const bool oneIndex = state.range(0) != 0;
     Figure figure;
@@ -179,12 +185,16 @@ void BM_OursFillAndSave(benchmark::State& state)
         state.SkipWithError("qpdf does not read every value back");
         return;
     }
-    Record(state, oneIndex ? "ours fill+save, one form index" : "ours fill+save, per-page listing", figure);
+    Record(state,
+           std::string(oneIndex ? "ours fill+save, one form index" : "ours fill+save, per-page listing") +
+               (withDR ? "" : ", no /DR"),
+           figure);
 }
 
 void BM_QpdfGenerateAppearances(benchmark::State& state)
 {
-    const std::string path = Input();
+    const bool withDR = state.range(0) != 0;
+    const std::string path = Input(withDR);
     const std::string target = (WorkDir() / "form-qpdf.pdf").string();
     Figure figure;
     figure.objects = c_Pages * c_PerPage;
@@ -195,11 +205,24 @@ void BM_QpdfGenerateAppearances(benchmark::State& state)
         }
         state.SetIterationTime(figure.seconds);
     }
-    Record(state, "qpdf --generate-appearances", figure);
+    Record(state, std::string("qpdf --generate-appearances") + (withDR ? "" : ", no /DR"), figure);
 }
 
-BENCHMARK(BM_OursFillAndSave)->Arg(1)->Arg(0)->ArgName("oneIndex")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QpdfGenerateAppearances)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OursFillAndSave)
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->ArgNames({"oneIndex", "withDR"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_QpdfGenerateAppearances)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("withDR")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

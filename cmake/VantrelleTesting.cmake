@@ -1,18 +1,19 @@
 # Each library builds its Name_test.cpp files into one GoogleTest executable,
 # <target>_tests, registered with CTest.
 #
-#   vantrelle_library_tests(<target> [WHOLE_ARCHIVE] [DIRS dir...] [LIBS lib...])
+#   vantrelle_library_tests(<target> [WHOLE_ARCHIVE] [DIRS dir...] [LIBS lib...]
+#                           [SERIAL suite...])
 #
 # DIRS are the library's source folders (default: the current one).
 # WHOLE_ARCHIVE links every object of the library into the tests, also those
 # no test names, so that what they list at start-up (the typed classes'
-# field tables) is all there.
+# field tables) is all there. SERIAL suites run alone (GroupedTestsList.cmake).
 
 function(vantrelle_library_tests target)
   if(NOT VANTRELLE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE_ARCHIVE" "" "DIRS;LIBS;SERIAL" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
@@ -40,9 +41,11 @@ function(vantrelle_library_tests target)
   # One CTest test per GoogleTest suite, listed once the executable is built
   # (GroupedTestsList.cmake says why).
   set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests_suites.cmake")
+  string(REPLACE ";" "," _serial "${ARG_SERIAL}")
   add_custom_command(TARGET ${target}_tests POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -D "EXE=$<TARGET_FILE:${target}_tests>" -D "OUT=${_list}"
             -D "ENVIRONMENT=VANTRELLE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+            -D "SERIAL=${_serial}"
             -P "${PROJECT_SOURCE_DIR}/cmake/GroupedTestsList.cmake"
     VERBATIM)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_list}")

@@ -17,6 +17,10 @@
 #include "Folvex/DAL/Actions/RenditionAction.h"
 #include "Folvex/DAL/Actions/ResetFormAction.h"
 #include "Folvex/DAL/Actions/URIAction.h"
+#include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Forms/CheckBox.h"
+#include "Folvex/DAL/Forms/TextField.h"
+#include "Folvex/DAL/Rendering/RenderedPage.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -143,6 +147,45 @@ TEST_F(DalActionKindsTest, LaunchReadsItsPathInOrderAndNeverNeedsToRun)
     EXPECT_TRUE(withWin->launch.win->D.IsEmpty());
     EXPECT_EQ(Failure([&] { LaunchAction(core, L"", LaunchAction::NewWindow, L"", LaunchAction::Open, L""); }).first,
               CodeOf(ERR_WRONG_PARAM));
+}
+
+// A new launch or embedded go-to action names a file its reader can read
+// back: a path that ends with a folder or drive separator, or none at
+// all, leaves no file name to write and is refused when the action is
+// made.
+TEST_F(DalActionKindsTest, NewActionsNeverWriteAFileTheirReaderRefuses)
+{
+    const Core::Ptr core = Build({});
+    const auto readBack = [&](const Action& made) {
+        const ADP::Dictionary_ActionPtr written = made.MakeADPObject();
+        core->m_Document.AddNewObject(written);
+        return Action::Create(written, core);
+    };
+    for (const wchar_t* refused : {L"/Users/me/docs/", L"C:\\docs\\", L"C:", L""})
+        EXPECT_EQ(
+            Failure([&] { LaunchAction(core, refused, LaunchAction::NewWindow, L"", LaunchAction::Open, L""); }).first,
+            CodeOf(ERR_WRONG_PARAM))
+            << refused;
+    const auto launch = boost::dynamic_pointer_cast<LaunchAction>(
+        readBack(LaunchAction(core, L"C:\\docs\\a.pdf", LaunchAction::NewWindow, L"", LaunchAction::Open, L"")));
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->GetFilePath(), L"a.pdf");
+
+    const Destination::Ptr chapter = boost::make_shared<Destination>(core, true, "chapter", true);
+    EmbeddedGoToAction::Target child;
+    child.relation = 1;
+    child.name = "inner.pdf";
+    for (const wchar_t* refused : {L"", L"/docs/", L"D:"})
+        EXPECT_EQ(Failure([&] { EmbeddedGoToAction(core, refused, chapter, EmbeddedGoToAction::ViewerDefault, {child}); })
+                      .first,
+                  CodeOf(ERR_WRONG_PARAM))
+            << refused;
+    const auto embedded = boost::dynamic_pointer_cast<EmbeddedGoToAction>(
+        readBack(EmbeddedGoToAction(core, L"/docs/outer.pdf", chapter, EmbeddedGoToAction::ViewerDefault, {child})));
+    ASSERT_TRUE(embedded);
+    EXPECT_EQ(embedded->GetFilePath(), L"outer.pdf");
+    ASSERT_EQ(embedded->GetTargets().size(), 1u);
+    EXPECT_EQ(embedded->GetTargets()[0].name, "inner.pdf");
 }
 
 // Target chains: read in order, refused clearly when they loop, run without
@@ -284,6 +327,77 @@ TEST_F(DalActionKindsTest, ResetNeverWipesWhatSiblingsInherit)
     EXPECT_EQ(value(8), u"<none>");
     EXPECT_EQ(value(9), u"<none>");
     EXPECT_EQ(value(10), u"shared");
+}
+
+// Reset through the fields' own resets, in both modes: a text field
+// filled and a check box checked go back to their defaults and look it
+// (the box unchecked, /AS Off, the text gone), the field left alone keeps
+// its value and look. Poppler draws the reset fields as it drew them
+// before they were filled.
+TEST_F(DalActionKindsTest, ResetReturnsFieldsToHowTheyLookedBeforeTheyWereFilled)
+{
+    if (!Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is missing";
+    const RectAltUS boxes[] = {RectAltUS(50, 700, 250, 730), RectAltUS(50, 650, 70, 670), RectAltUS(50, 600, 250, 630)};
+    const std::string blank = Path("blank.pdf");
+    const std::string filled = Path("filled.pdf");
+    {
+        const Core::Ptr core = Build({});
+        Page page(core, core->m_Pages[0]);
+        page.AddText(u"name", boxes[0]);
+        page.AddCheckBox(u"agree", boxes[1]);
+        page.AddText(u"kept", boxes[2]);
+        core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(blank), true, false), nullptr);
+    }
+    {
+        const Core::Ptr core = OpenCore(blank);
+        const auto fields = Page(core, core->m_Pages[0]).GetFormFields();
+        ASSERT_EQ(fields.size(), 3u);
+        boost::dynamic_pointer_cast<Text>(fields[0])->SetText(u"Ada Lovelace");
+        boost::dynamic_pointer_cast<CheckBox>(fields[1])->SetChecked(true);
+        boost::dynamic_pointer_cast<Text>(fields[2])->SetText(u"Charles Babbage");
+        core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(filled), true, false), nullptr);
+    }
+    const auto drawn = [&](const std::string& path) {
+        const std::string prefix = path + "-drawn";
+        EXPECT_TRUE(Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + prefix + "'"));
+        return Rendering::Testing::ReadPNM(prefix + ".ppm");
+    };
+    const auto same = [](const Rendering::Testing::RenderedPage& a, const Rendering::Testing::RenderedPage& b,
+                         const RectAltUS& box) {
+        for (std::uint32_t y = static_cast<std::uint32_t>(box.GetY0()); y < box.GetY1(); ++y)
+            for (std::uint32_t x = static_cast<std::uint32_t>(box.GetX0()); x < box.GetX1(); ++x)
+                for (std::uint32_t c = 0; c < 3; ++c) {
+                    const std::size_t at = (std::size_t(a.height - 1 - y) * a.width + x) * 3 + c;
+                    if (a.pixels[at] != b.pixels[at])
+                        return false;
+                }
+        return true;
+    };
+    const Rendering::Testing::RenderedPage before = drawn(blank);
+    const Rendering::Testing::RenderedPage full = drawn(filled);
+    for (const RectAltUS& box : boxes)
+        ASSERT_FALSE(same(before, full, box));
+
+    for (const bool include : {true, false}) {
+        SCOPED_TRACE(include ? "include" : "exclude");
+        const Core::Ptr core = OpenCore(filled);
+        const ADP::Dictionary_PagePtr pageADP = core->m_Pages[0];
+        const auto fields = Page(core, pageADP).GetFormFields();
+        std::vector<ActionField> listed;
+        for (std::size_t i = include ? 0 : 2; i < (include ? 2u : 3u); ++i)
+            listed.push_back(ActionField{pageADP, fields[i]->GetFieldADP(), fields[i]->GetWidgetADP()});
+        ResetFormAction(core, listed, include).Execute();
+        EXPECT_EQ(fields[1]->GetWidgetADP()->appearanceState->value, "Off");
+        EXPECT_TRUE(fields[0]->GetFieldADP()->valueText.IsEmpty());
+        EXPECT_FALSE(fields[2]->GetFieldADP()->valueText.IsEmpty());
+        const std::string reset = Path(include ? "include.pdf" : "exclude.pdf");
+        core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(reset), true, false), nullptr);
+        const Rendering::Testing::RenderedPage after = drawn(reset);
+        EXPECT_TRUE(same(before, after, boxes[0]));
+        EXPECT_TRUE(same(before, after, boxes[1]));
+        EXPECT_TRUE(same(full, after, boxes[2]));
+    }
 }
 
 TEST_F(DalActionKindsTest, HideReadsItsTargetsAndWritesThemByKind)

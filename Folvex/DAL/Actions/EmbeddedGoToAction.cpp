@@ -124,7 +124,8 @@ EmbeddedGoToAction::EmbeddedGoToAction(Core::Ptr core, const std::wstring& fileP
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (m_Destination->IsExplicit() && m_Destination->GetPageNo() == 0)
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (m_FilePath.empty() && m_Targets.empty())
+    // Only the last component is written, and the reader needs one.
+    if (URI2FileSpecificationString(m_FilePath).empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 

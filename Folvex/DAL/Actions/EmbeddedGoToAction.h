@@ -57,8 +57,9 @@ public:
     // The file specification read is written back as it was.
     EmbeddedGoToAction(ADP::Dictionary_ActionPtr action, Core::Ptr core);
     // A new action. ERR_WRONG_PARAM for a null core or destination, a local
-    // destination, an explicit one without page number, or an empty path
-    // with no targets.
+    // destination, an explicit one without page number, or a path without a
+    // file name (empty, or ending in a slash, a backslash or a colon),
+    // whatever the targets: the reader needs the file.
     EmbeddedGoToAction(Core::Ptr core, const std::wstring& filePath, Destination::Ptr destination,
                        DestinationWindow window, const std::vector<Target>& targets);
     ~EmbeddedGoToAction() override;

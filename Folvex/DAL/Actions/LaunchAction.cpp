@@ -59,7 +59,9 @@ LaunchAction::LaunchAction(Core::Ptr core, const std::wstring& filePath, Destina
     : Action(S::Launch, core), m_FilePath(filePath), m_Window(window), m_WinDefDir(winDefDir),
       m_WinOperation(winOperation), m_WinAppParams(winAppParams)
 {
-    if (m_FilePath.empty())
+    // Only the last component is written; without one the file would hold a
+    // file specification its own reader refuses.
+    if (URI2FileSpecificationString(m_FilePath).empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 

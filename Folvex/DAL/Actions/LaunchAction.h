@@ -33,7 +33,8 @@ public:
     // or a null core ERR_WRONG_PARAM. The /F and /Win read are written back
     // as they were, so nothing of them is lost.
     LaunchAction(ADP::Dictionary_ActionPtr action, Core::Ptr core);
-    // A new action; an empty path or a null core is ERR_WRONG_PARAM.
+    // A new action; a null core, or a path without a file name (empty, or
+    // ending in a slash, a backslash or a colon), is ERR_WRONG_PARAM.
     LaunchAction(Core::Ptr core, const std::wstring& filePath, DestinationWindow window, const std::wstring& winDefDir,
                  WinOperation winOperation, const std::wstring& winAppParams);
     ~LaunchAction() override;

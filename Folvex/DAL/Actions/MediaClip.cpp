@@ -129,8 +129,8 @@ void MediaClipData::ExportEmbededFileStream(const std::wstring& path)
 {
     try {
         // The bytes first: a clip without them leaves the target alone.
-        const std::string bytes = GetEmbededFileStream();
-        Bastra::FileWriteContent(path, bytes);
+        // Written beside it and renamed over it.
+        Bastra::FileReplaceContent(path, GetEmbededFileStream());
     }
     FOLVEX_CATCH_ALL()
 }

@@ -97,10 +97,10 @@ public:
     Bastra::U8String GetMimeData() const { return m_MimeType; }
     ADP::Dictionary_Media_Permissions::TTF GetMediaPermission() const { return m_Permission; }
     ADP::Dictionary_FileSpecificationPtr GetFileSpecification() const { return m_FileSpecification; }
-    // Writes the embedded file into a new file at path. The bytes are taken
-    // first; the file is created exclusively (anything existing at path,
-    // a link included, is refused and stays untouched), every write and the
-    // close are checked, and a failed write removes the new file.
+    // Writes the embedded file into a new file at path or in place of the
+    // file there. The bytes are taken first; they are written beside the
+    // target and renamed over it, so a link there is replaced rather than
+    // followed and a failure leaves the old file as it was.
     void ExportEmbededFileStream(const std::wstring& path);
 
     ADP::Dictionary_MediaClipPtr MakeADPObject() const override;

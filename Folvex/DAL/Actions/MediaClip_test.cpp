@@ -7,7 +7,10 @@
 #include "Folvex/DAL/Actions/ActionsTesting.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Actions/MediaClip.h"
+#include "Folvex/DAL/Actions/RenditionAction.h"
+#include "Folvex/DAL/Annotations/Screen.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
+#include "Folvex/DAL/Values/FileExportTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -184,9 +187,9 @@ TEST_F(DalMediaClipTest, ANewClipEmbedsTheFileAndReadsBack)
     EXPECT_EQ(data.GetEmbededFileStream(), movieBytes);
 }
 
-// Export writes a new file only: an existing target is refused and kept, and
-// a clip without data leaves nothing behind.
-TEST_F(DalMediaClipTest, ExportNeverOverwritesOrLeavesAPartialFile)
+// Export writes a new file or replaces one whole (never through a link,
+// never half), and a clip without data leaves nothing behind.
+TEST_F(DalMediaClipTest, ExportReplacesWholeAndLeavesNothingPartial)
 {
     const Core::Ptr core = OpenCore(MakeFile());
     MediaClip::Ptr clip = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 9), core);
@@ -195,10 +198,8 @@ TEST_F(DalMediaClipTest, ExportNeverOverwritesOrLeavesAPartialFile)
     data.ExportEmbededFileStream(COS::Testing::Wide(target));
     EXPECT_EQ(ReadBytes(target), movieBytes);
 
-    const std::string existing = Path("existing.mp4");
-    WriteBytes(existing, "an older and longer file that stays as it was");
-    EXPECT_FALSE(Failure([&] { data.ExportEmbededFileStream(COS::Testing::Wide(existing)); }).first.empty());
-    EXPECT_EQ(ReadBytes(existing), "an older and longer file that stays as it was");
+    Testing::ExpectExportReplaces(Path("replaced"),
+                                  [&](const std::wstring& path) { data.ExportEmbededFileStream(path); }, movieBytes);
 
     MediaClip::Ptr plain = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 12), core);
     const std::string none = Path("none.mp4");
@@ -206,6 +207,124 @@ TEST_F(DalMediaClipTest, ExportNeverOverwritesOrLeavesAPartialFile)
                   .first,
               CodeOf(ERR_OBJECT_NOT_FOUND));
     EXPECT_FALSE(boost::filesystem::exists(none));
+}
+
+// New media on a screen: a clip of an embedded file, a media rendition
+// made of it with a window type, a rendition action of the screen playing
+// it. The saved file holds /R with /SP /BE /W and the clip, passes qpdf,
+// and reads back as the same action.
+TEST_F(DalMediaClipTest, ARenditionForNewMediaIsBuiltSavedAndReadBack)
+{
+    const std::string movie = Path("new.mp4");
+    WriteBytes(movie, movieBytes);
+    const Core::Ptr core = OpenCore(MakeFile());
+    const MediaClip::Ptr clip(new MediaClipData(u"new clip",
+                                                MediaClipData::EmbedFile(core, COS::Testing::Wide(movie)),
+                                                Bastra::ToU8(std::string("video/mp4"), 0), Permissions::TEMPALWAYS));
+    const boost::shared_ptr<MediaRendition> rendition(new MediaRendition(u"intro", MediaRendition::Embedded, clip));
+    EXPECT_EQ(rendition->GetMediaClip(), clip);
+    EXPECT_EQ(rendition->GetBestEffortWindowType(), MediaRendition::Embedded);
+    EXPECT_EQ(rendition->GetRenditionType(), ADP::Dictionary_Rendition::Subtype::MR);
+    EXPECT_EQ(rendition->GetName(), u"intro");
+    const ADP::Dictionary_MediaClipPtr own = rendition->GetMediaClipADP();
+    ASSERT_FALSE(own.IsEmpty());
+    EXPECT_EQ(ADP::ASCIIConvert(own->mcd.CT), "video/mp4");
+    EXPECT_EQ(own->mcd.P->TF, Permissions::TEMPALWAYS);
+
+    const ADP::Dictionary_PagePtr page = Handle<ADP::Dictionary_Page>(core, 3);
+    const ActionAnnotation screen{Handle<ADP::Dictionary_Annotation>(core, 6), page};
+    Screen(screen.annotation, page, core)
+        .SetAction(boost::make_shared<RenditionAction>(core, rendition, screen, RenditionAction::Pause, L""));
+    // No window type: no screen parameters.
+    const ADP::Dictionary_ActionPtr unplaced =
+        RenditionAction(core, boost::make_shared<MediaRendition>(u"x", MediaRendition::Unspecified, clip), screen,
+                        RenditionAction::Play, L"")
+            .MakeADPObject();
+    ASSERT_FALSE(unplaced->rendition.r.IsEmpty());
+    EXPECT_TRUE(unplaced->rendition.r->SP.IsEmpty());
+    EXPECT_FALSE(unplaced->rendition.r->C.IsEmpty());
+
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    const std::string saved = SaveCopy(core, "new-media.pdf");
+    const Core::Ptr again = OpenCore(saved);
+    const Action::Ptr action =
+        Screen(Handle<ADP::Dictionary_Annotation>(again, 6), Handle<ADP::Dictionary_Page>(again, 3), again)
+            .GetAction();
+    const auto read = boost::dynamic_pointer_cast<RenditionAction>(action);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->GetOperation(), RenditionAction::Pause);
+    EXPECT_TRUE(read->GetParentScreenAnnot().annotation.IsSameObject(Handle<ADP::Dictionary_Annotation>(again, 6)));
+    const auto media = boost::dynamic_pointer_cast<MediaRendition>(read->GetRendition());
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->GetBestEffortWindowType(), MediaRendition::Embedded);
+    const MediaClip::Ptr readClip = media->GetMediaClip();
+    const auto data = boost::dynamic_pointer_cast<MediaClipData>(readClip);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetEmbededFileStream(), movieBytes);
+    EXPECT_EQ(data->GetMimeData(), Bastra::ToU8(std::string("video/mp4"), 0));
+    EXPECT_EQ(data->GetMediaPermission(), Permissions::TEMPALWAYS);
+}
+
+// A media rendition needs a clip, and a MIME type it can write: a type
+// beyond ASCII fails with the conversion's record and the rendition's own.
+TEST_F(DalMediaClipTest, ARenditionRefusesWhatItCannotWrite)
+{
+    const Core::Ptr core = OpenCore(MakeFile());
+    EXPECT_EQ(Failure([&] { MediaRendition(u"x", MediaRendition::Floating, MediaClip::Ptr()); }).first,
+              CodeOf(ERR_WRONG_PARAM));
+    const MediaClip::Ptr accented(new MediaClipData(u"", Handle<ADP::Dictionary_FileSpecification>(core, 10),
+                                                    Bastra::ToU8(std::u16string(u"vid\u00e9o/mp4")),
+                                                    Permissions::TEMPNEVER));
+    try {
+        MediaRendition(u"x", MediaRendition::Floating, accented);
+        ADD_FAILURE() << "accepted";
+    } catch (const Bastra::Errors& errors) {
+        ASSERT_GE(errors.size(), 2u);
+        EXPECT_EQ(errors.back().code, CodeOf(ERR_WRONG_PARAM));
+    }
+    // A wrapped rendition gives its clip as an object of the clip's kind.
+    const auto wrapped = boost::dynamic_pointer_cast<MediaRendition>(
+        Rendition::Create(Handle<ADP::Dictionary_Rendition>(core, 8), core));
+    ASSERT_TRUE(wrapped);
+    EXPECT_EQ(wrapped->GetMediaClip()->GetMediaType(), MediaClip::Kind::MCD);
+    EXPECT_EQ(wrapped->GetName(), u"clip");
+}
+
+// A rendition action reads a script given as a text stream, and the one
+// made of parts refuses a screen its reader would refuse: not a Screen
+// annotation, not an object of its own, or without its page.
+TEST_F(DalMediaClipTest, ARenditionActionReadsStreamedScriptsAndNamesOnlyScreens)
+{
+    const Core::Ptr core = OpenCore(MakeFile());
+    ADP::TextStreamPtr script(new ADP::TextStream());
+    script->text = u"play(\u00e9)";
+    core->m_Document.AddNewObject(script);
+    ADP::Dictionary_ActionPtr dictionary(new ADP::Dictionary_Action());
+    dictionary->s = ADP::Dictionary_Action::S::Rendition;
+    dictionary->rendition.jsStream = script;
+    core->m_Document.AddNewObject(dictionary);
+    const RenditionAction streamed(dictionary, core);
+    EXPECT_EQ(streamed.GetJSCode(), L"play(\u00e9)");
+
+    const ADP::Dictionary_PagePtr page = Handle<ADP::Dictionary_Page>(core, 3);
+    const auto annotation = [&](ADP::Dictionary_Annotation::Subtype subtype, bool onPage, bool indirect) {
+        ADP::Dictionary_AnnotationPtr made(new ADP::Dictionary_Annotation());
+        made->subtype = subtype;
+        if (onPage)
+            made->page = page;
+        if (indirect)
+            core->m_Document.AddNewObject(made);
+        return ActionAnnotation{made, page};
+    };
+    typedef ADP::Dictionary_Annotation::Subtype Kind;
+    for (const ActionAnnotation& refused : {annotation(Kind::Link, true, true), annotation(Kind::Screen, false, true),
+                                           annotation(Kind::Screen, true, false)})
+        EXPECT_EQ(Failure([&] { RenditionAction(core, Rendition::Ptr(), refused, RenditionAction::Stop, L""); }).first,
+                  CodeOf(ERR_WRONG_PARAM));
+    const RenditionAction accepted(core, Rendition::Ptr(), annotation(Kind::Screen, true, true),
+                                   RenditionAction::Stop, L"");
+    EXPECT_EQ(accepted.GetOperation(), RenditionAction::Stop);
 }
 
 } // namespace

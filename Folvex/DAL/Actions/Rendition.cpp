@@ -7,7 +7,7 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-typedef enum ADP::Dictionary_Rendition::Subtype Subtype;
+typedef Rendition::Subtype Subtype;
 
 Rendition::Ptr Rendition::Create(ADP::Dictionary_RenditionPtr rendition, Core::Ptr core)
 {
@@ -23,26 +23,47 @@ Rendition::Ptr Rendition::Create(ADP::Dictionary_RenditionPtr rendition, Core::P
     FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(dictionary.Subtype));
 }
 
-Rendition::Rendition(ADP::Dictionary_RenditionPtr rendition, Core::Ptr core) : m_Core(core), m_Rendition(rendition)
+Rendition::Rendition(Subtype subtype, const std::u16string& name) : m_Subtype(subtype), m_Name(name) {}
+
+Rendition::Rendition(Subtype subtype, const std::u16string& name, ADP::Dictionary_RenditionPtr rendition,
+                     Core::Ptr core)
+    : m_Core(core), m_Rendition(rendition), m_Subtype(subtype), m_Name(name)
 {
     if (m_Rendition.IsEmpty() || !m_Core)
         FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
+Rendition::Rendition(Subtype subtype, ADP::Dictionary_RenditionPtr rendition, Core::Ptr core)
+    : Rendition(subtype, std::u16string(), rendition, core)
+{
+}
+
 Rendition::~Rendition() = default;
 
-enum ADP::Dictionary_Rendition::Subtype Rendition::GetRenditionType() const
+Subtype Rendition::GetRenditionType() const
 {
-    return LoadTyped(m_Rendition).Subtype;
+    return m_Rendition.IsEmpty() ? m_Subtype : LoadTyped(m_Rendition).Subtype;
 }
 
 std::u16string Rendition::GetName() const
 {
+    if (m_Rendition.IsEmpty())
+        return m_Name;
     const ADP::Dictionary_Rendition& dictionary = LoadTyped(m_Rendition);
     return dictionary.N.IsEmpty() ? std::u16string() : dictionary.N->value;
 }
 
-MediaRendition::MediaRendition(ADP::Dictionary_RenditionPtr rendition, Core::Ptr core) : Rendition(rendition, core)
+ADP::Dictionary_RenditionPtr Rendition::MakeADPObject() const
+{
+    if (!m_Rendition.IsEmpty())
+        return m_Rendition;
+    ADP::Dictionary_RenditionPtr made(new ADP::Dictionary_Rendition());
+    made->Subtype = m_Subtype;
+    return made;
+}
+
+MediaRendition::MediaRendition(ADP::Dictionary_RenditionPtr rendition, Core::Ptr core)
+    : Rendition(Subtype::MR, rendition, core)
 {
     const ADP::Dictionary_Rendition& dictionary = LoadTyped(rendition);
     m_MediaClip = dictionary.C;
@@ -56,10 +77,45 @@ MediaRendition::MediaRendition(ADP::Dictionary_RenditionPtr rendition, Core::Ptr
         m_WindowType = static_cast<WindowType>(w);
 }
 
+MediaRendition::MediaRendition(const std::u16string& name, WindowType windowType, MediaClip::Ptr mediaClip)
+    : Rendition(Subtype::MR, name), m_WindowType(windowType), m_Clip(mediaClip)
+{
+    if (!m_Clip)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    try {
+        m_MediaClip = m_Clip->MakeADPObject();
+    } catch (Bastra::Errors& errors) {
+        errors.push_back(FOLVEX_ERROR(ERR_WRONG_PARAM));
+        throw;
+    }
+}
+
 MediaRendition::~MediaRendition() = default;
 
+MediaClip::Ptr MediaRendition::GetMediaClip() const
+{
+    if (m_Rendition.IsEmpty())
+        return m_Clip;
+    return MediaClip::Create(m_MediaClip, m_Core);
+}
+
+ADP::Dictionary_RenditionPtr MediaRendition::MakeADPObject() const
+{
+    if (!m_Rendition.IsEmpty())
+        return m_Rendition;
+    ADP::Dictionary_RenditionPtr made = Rendition::MakeADPObject();
+    if (m_WindowType != Unspecified) {
+        ADP::Dictionary_Media_ScreenParameters_MH_BEPtr bestEffort(new ADP::Dictionary_Media_ScreenParameters_MH_BE());
+        bestEffort->W = ADP::IntegerPtr(new ADP::Integer(static_cast<std::int64_t>(m_WindowType)));
+        made->SP = ADP::Dictionary_Media_ScreenParametersPtr(new ADP::Dictionary_Media_ScreenParameters());
+        made->SP->BE = bestEffort;
+    }
+    made->C = m_MediaClip;
+    return made;
+}
+
 SelectorRendition::SelectorRendition(ADP::Dictionary_RenditionPtr rendition, Core::Ptr core)
-    : Rendition(rendition, core)
+    : Rendition(Subtype::SR, rendition, core)
 {
 }
 

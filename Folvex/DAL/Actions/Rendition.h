@@ -1,7 +1,9 @@
 // A rendition: what media to play and how. A media rendition names a media
 // clip and the window it plays in; a selector rendition chooses among
 // others and is only wrapped. Renditions wrap the document's dictionary and
-// read it on every call.
+// read it on every call; a media rendition for new media is built from its
+// parts (a name, a window type and a clip) and belongs to no document until
+// an action writes it.
 #pragma once
 
 #include <string>
@@ -10,6 +12,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/ADP/Media/Dictionary_Rendition.h"
+#include "Folvex/DAL/Actions/MediaClip.h"
 #include "Folvex/DAL/Core/Core.h"
 
 namespace Vantrelle {
@@ -20,25 +23,42 @@ class Rendition : private boost::noncopyable
 {
 public:
     typedef boost::shared_ptr<Rendition> Ptr;
+    typedef enum ADP::Dictionary_Rendition::Subtype Subtype;
 
     // The class of the dictionary's subtype. An empty handle or a null core
     // is ERR_WRONG_PARAM; a rendition of no known subtype
     // ERR_INCONSISTENCY.
     static Ptr Create(ADP::Dictionary_RenditionPtr rendition, Core::Ptr core);
+
+    // A rendition of the kind with the name, built from its parts: no core
+    // and no dictionary. It does not fail.
+    Rendition(Subtype subtype, const std::u16string& name);
+    // Wraps a dictionary (keeping the name given, or none); an empty handle
+    // or a null core is ERR_WRONG_PARAM.
+    Rendition(Subtype subtype, const std::u16string& name, ADP::Dictionary_RenditionPtr rendition, Core::Ptr core);
+    Rendition(Subtype subtype, ADP::Dictionary_RenditionPtr rendition, Core::Ptr core);
     virtual ~Rendition();
 
-    enum ADP::Dictionary_Rendition::Subtype GetRenditionType() const;
-    // /N as UTF-16; empty without /N.
+    // The wrapped dictionary's /S; the kind it was built as for a rendition
+    // built from its parts (so that an action can write one for new media).
+    Subtype GetRenditionType() const;
+    // /N as UTF-16, empty without /N; the name it was given for a rendition
+    // built from its parts.
     std::u16string GetName() const;
-    // The dictionary wrapped, shared.
+    // The dictionary wrapped, shared; empty for one built from its parts.
     ADP::Dictionary_RenditionPtr GetADPObject() const { return m_Rendition; }
+    // What an action writes as /R: the wrapped dictionary, shared, so that
+    // nothing of it is lost; a new direct one for a rendition built from its
+    // parts (a bare one of its kind here; a media rendition adds its own).
+    virtual ADP::Dictionary_RenditionPtr MakeADPObject() const;
 
 protected:
-    Rendition(ADP::Dictionary_RenditionPtr rendition, Core::Ptr core);
-
-private:
     Core::Ptr m_Core;
     ADP::Dictionary_RenditionPtr m_Rendition;
+
+private:
+    Subtype m_Subtype;
+    std::u16string m_Name;
 };
 
 class MediaRendition : public Rendition
@@ -54,17 +74,34 @@ public:
     };
 
     MediaRendition(ADP::Dictionary_RenditionPtr rendition, Core::Ptr core);
+    // A media rendition for new media. Every window type is taken; the clip
+    // dictionary is the clip's own (a clip of data gives /CT, /P /TF and its
+    // file specification as /D). An empty clip is ERR_WRONG_PARAM; a clip
+    // that cannot be written (a MIME type beyond ASCII) fails with the
+    // clip's records and ERR_WRONG_PARAM last.
+    MediaRendition(const std::u16string& name, WindowType windowType, MediaClip::Ptr mediaClip);
     ~MediaRendition() override;
 
     // The best-effort /W of the screen parameters when it lies in 0 to 3;
-    // Floating otherwise (the must-honour criteria are not read).
+    // Floating otherwise (the must-honour criteria are not read). For a
+    // rendition built from its parts, the type it was given.
     WindowType GetBestEffortWindowType() const { return m_WindowType; }
-    // /C, shared; empty without one.
+    // /C, shared; empty without one. The clip's own dictionary for a
+    // rendition built from its parts.
     ADP::Dictionary_MediaClipPtr GetMediaClipADP() const { return m_MediaClip; }
+    // The clip as an object of its kind: a new one over /C on each call (no
+    // /C fails as an empty handle does); the clip given for a rendition
+    // built from its parts.
+    MediaClip::Ptr GetMediaClip() const;
+
+    // For a rendition built from its parts: /S /MR, /SP /BE /W unless the
+    // window type is Unspecified, and /C.
+    ADP::Dictionary_RenditionPtr MakeADPObject() const override;
 
 private:
     WindowType m_WindowType = Floating;
     ADP::Dictionary_MediaClipPtr m_MediaClip;
+    MediaClip::Ptr m_Clip;
 };
 
 class SelectorRendition : public Rendition

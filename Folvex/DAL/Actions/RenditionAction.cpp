@@ -15,6 +15,15 @@ typedef ADP::Dictionary_Action::S S;
 // A script longer than this is refused for a new action.
 constexpr std::size_t MaxScript = 32767;
 
+// The screen of /AN: an annotation of its own (indirect), of subtype Screen,
+// with its page. The reader refuses any other, so a new action names none.
+void CheckScreen(const ADP::Dictionary_AnnotationPtr& annotation)
+{
+    const ADP::Dictionary_Annotation& screen = LoadTyped(annotation);
+    if (!annotation.IsIndirect() || screen.page.IsEmpty() || !screen.Is(ADP::Dictionary_Annotation::Subtype::Screen))
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::int32_t>(screen.subtype));
+}
+
 } // namespace
 
 RenditionAction::RenditionAction(ADP::Dictionary_ActionPtr action, Core::Ptr core) : Action(S::Rendition, action, core)
@@ -26,10 +35,8 @@ RenditionAction::RenditionAction(ADP::Dictionary_ActionPtr action, Core::Ptr cor
     if (!rendition.r.IsEmpty())
         m_Rendition = Rendition::Create(rendition.r, core);
     if (!rendition.an.IsEmpty()) {
-        const ADP::Dictionary_Annotation& screen = LoadTyped(rendition.an);
-        if (!rendition.an.IsIndirect() || screen.page.IsEmpty() || !screen.Is(ADP::Dictionary_Annotation::Subtype::Screen))
-            FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::int32_t>(screen.subtype));
-        m_Screen = ActionAnnotation{rendition.an, screen.page};
+        CheckScreen(rendition.an);
+        m_Screen = ActionAnnotation{rendition.an, LoadTyped(rendition.an).page};
     }
     if (!rendition.op.IsEmpty()) {
         const std::int64_t op = rendition.op->value;
@@ -41,6 +48,7 @@ RenditionAction::RenditionAction(ADP::Dictionary_ActionPtr action, Core::Ptr cor
         Bastra::U16ToWStr(rendition.js->value, m_JSCode);
     } else if (!rendition.jsStream.IsEmpty()) {
         m_ReadJSStream = rendition.jsStream;
+        Bastra::U16ToWStr(LoadTyped(rendition.jsStream).text, m_JSCode);
     }
 }
 
@@ -50,6 +58,7 @@ RenditionAction::RenditionAction(Core::Ptr core, Rendition::Ptr rendition, const
 {
     if (m_Screen.annotation.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckScreen(m_Screen.annotation);
     if (m_JSCode.size() > MaxScript)
         FOLVEX_THROW(ERR_NOT_IMPLEMENTED, static_cast<std::uint64_t>(m_JSCode.size()));
 }
@@ -62,16 +71,16 @@ ADP::Dictionary_ActionPtr RenditionAction::MakeADPObject() const
     made->s = S::Rendition;
     ADP::Dictionary_Action::Rendition& rendition = made->rendition;
     if (m_Rendition)
-        rendition.r = m_Rendition->GetADPObject();
+        rendition.r = m_Rendition->MakeADPObject();
     if (!m_Screen.annotation.IsEmpty())
         rendition.an = m_Screen.annotation;
     if (m_Operation != Play)
         rendition.op = ADP::IntegerPtr(new ADP::Integer(static_cast<std::int64_t>(m_Operation)));
-    if (!m_JSCode.empty()) {
+    if (!m_ReadJSStream.IsEmpty()) {
+        rendition.jsStream = m_ReadJSStream;
+    } else if (!m_JSCode.empty()) {
         rendition.js = ADP::TextStringPtr(new ADP::TextString());
         Bastra::WStrToU16(m_JSCode, rendition.js->value);
-    } else if (!m_ReadJSStream.IsEmpty()) {
-        rendition.jsStream = m_ReadJSStream;
     }
     return made;
 }

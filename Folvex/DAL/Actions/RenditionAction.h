@@ -28,8 +28,9 @@ public:
     // ERR_WRONG_PARAM); /OP outside 0 to 4 is ERR_PDF_STRUCTURE with the
     // value; another kind ERR_INCONSISTENCY.
     RenditionAction(ADP::Dictionary_ActionPtr action, Core::Ptr core);
-    // A new action. ERR_WRONG_PARAM for a null core or no screen
-    // annotation; a script of 32,768 characters or more is
+    // A new action. ERR_WRONG_PARAM for a null core, or a screen its reader
+    // would refuse: none, not an indirect Screen annotation, or one without
+    // its /P page. A script of 32,768 characters or more is
     // ERR_NOT_IMPLEMENTED with its length.
     RenditionAction(Core::Ptr core, Rendition::Ptr rendition, const ActionAnnotation& screen, Operation operation,
                     const std::wstring& jsCode);
@@ -39,12 +40,14 @@ public:
     // The screen annotation; its handle is empty when the action names none.
     ActionAnnotation GetParentScreenAnnot() const { return m_Screen; }
     Operation GetOperation() const { return m_Operation; }
+    // The script, read from a text string or a text stream.
     std::wstring GetJSCode() const { return m_JSCode; }
 
     // A new Rendition dictionary: /R is the rendition's own dictionary
-    // (nothing of it is lost), /AN when there is a screen annotation, /OP
-    // unless Play, /JS unless empty (a script read as a stream is written
-    // back as that stream).
+    // (nothing of it is lost; a new one for a rendition built from its
+    // parts), /AN when there is a screen annotation, /OP unless Play, /JS
+    // unless empty (a script read as a stream is written back as that
+    // stream).
     ADP::Dictionary_ActionPtr MakeADPObject() const override;
 
 private:

@@ -1,11 +1,8 @@
 #include "Folvex/DAL/Actions/ResetFormAction.h"
 
-#include <unordered_set>
-
-#include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Forms/FormFields.h"
-#include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -14,57 +11,13 @@ namespace DAL {
 namespace {
 
 typedef ADP::Dictionary_Action::S S;
-typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 
-bool HasValue(const ADP::Dictionary_InteractiveForm_Field& field)
+// The field's own reset: its value goes (one it inherits is handed down to
+// the ancestor's other kids first, so that they keep it), and its widgets
+// show the default again.
+void ResetField(const Core::Ptr& core, const ActionField& target)
 {
-    return !field.valueName.IsEmpty() || !field.valueText.IsEmpty() || !field.valueTexts.IsEmpty() ||
-           !field.valueSignature.IsEmpty();
-}
-
-void CopyValue(const ADP::Dictionary_InteractiveForm_Field& from, ADP::Dictionary_InteractiveForm_Field& to)
-{
-    to.valueName = from.valueName;
-    to.valueText = from.valueText;
-    to.valueTexts = from.valueTexts;
-    to.valueSignature = from.valueSignature;
-    to.selectedIndices = from.selectedIndices;
-}
-
-void RemoveValue(ADP::Dictionary_InteractiveForm_Field& field)
-{
-    field.valueName = ADP::NamePtr();
-    field.valueText = ADP::TextStringPtr();
-    field.valueTexts = ADP::Dictionary_InteractiveForm_Field::TextListPtr();
-    field.valueSignature = ADP::Dictionary_SignaturePtr();
-    field.selectedIndices = ADP::Memory::SwapablePtr<ADP::Array<ADP::IntegerPtr>>();
-}
-
-// Resets field and every ancestor that holds a value; the value an
-// ancestor holds goes first to its other kids that hold none. The /Parent
-// walk keeps the set of fields it passed and a bound on its length.
-void ResetField(const FieldPtr& field)
-{
-    std::unordered_set<const ADP::Memory::SwapableRef*> passed;
-    FieldPtr child;
-    for (FieldPtr at = field; !at.IsEmpty(); child = at, at = at->parent) {
-        if (!passed.insert(at.GetRef()).second || passed.size() > ADP::MaxTreeDepth)
-            FOLVEX_THROW(ERR_PDF_STRUCTURE);
-        if (!HasValue(*at))
-            continue;
-        if (!child.IsEmpty()) {
-            for (const FieldPtr& kid : at->kids) {
-                if (kid.IsEmpty() || kid.IsSameObject(child) || HasValue(*kid))
-                    continue;
-                if (FormFieldEntriesMissing(kid))
-                    FOLVEX_THROW(ERR_PDF_SYNTAX);
-                MarkModified(kid);
-                CopyValue(*at, *kid);
-            }
-        }
-        MarkModified(at);
-        RemoveValue(*at);
-    }
+    FormField::Create(core, target.page, target.field, target.widget)->Reset();
 }
 
 } // namespace
@@ -111,12 +64,12 @@ ADP::Dictionary_ActionPtr ResetFormAction::MakeADPObject() const
 
 void ResetFormAction::Execute()
 {
+    const Core::Ptr& core = GetCore();
     if (m_Include) {
         for (const ActionField& field : m_Fields)
-            ResetField(field.field);
+            ResetField(core, field);
         return;
     }
-    const Core::Ptr& core = GetCore();
     for (const ADP::Dictionary_PagePtr& page : core->m_Pages.Get()) {
         for (const FieldWidgetPair& pair : core->EnumTerminalFormFields(page)) {
             const ActionField candidate{page, pair.m_Field, pair.m_Widget};
@@ -124,7 +77,7 @@ void ResetFormAction::Execute()
             for (const ActionField& field : m_Fields)
                 listed = listed || field == candidate;
             if (!listed)
-                ResetField(pair.m_Field);
+                ResetField(core, candidate);
         }
     }
 }

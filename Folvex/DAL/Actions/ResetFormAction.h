@@ -1,6 +1,6 @@
 // A reset-form action: the form fields it names and whether those are the
 // fields to reset (include) or the ones to leave alone. Execute carries it
-// out on the document's field dictionaries.
+// out through each field's own reset.
 #pragma once
 
 #include <vector>
@@ -31,13 +31,14 @@ public:
     // empty, /Flags 0 or 1 (exclude).
     ADP::Dictionary_ActionPtr MakeADPObject() const override;
 
-    // Removes the value (/V, and the selection /I) of each chosen field:
-    // the listed ones, or with include false every widget's field on every
-    // page but the listed ones. A value the field inherits is first handed
-    // down to the ancestor's other kids that hold none, so that resetting
-    // one field never empties its siblings; a bare widget among those kids
-    // is ERR_PDF_SYNTAX. Fields reset before a failure stay reset.
-    // Appearance streams are left as they are.
+    // Resets each chosen widget's field through the field's own reset
+    // (FormField::Reset): the listed ones, or with include false every
+    // widget's field on every page but the listed ones. The value goes (a
+    // value the field inherits is first handed down to the ancestor's other
+    // kids that hold none, so that resetting one field never empties its
+    // siblings) and the widgets show the default again: check boxes and
+    // radio buttons their default state (/AS), text and choice fields their
+    // default text. Fields reset before a failure stay reset.
     void Execute();
 
 private:

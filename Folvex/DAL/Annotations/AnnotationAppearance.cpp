@@ -306,7 +306,8 @@ boost::shared_ptr<Document> Annotation::GetExtPDFResDoc(Type type, const std::st
         static const char* const suffixes[] = {"N.pdf", "R.pdf", "D.pdf"};
         const std::string relative = "Annots/" + subtype + "-" + name + "-" + suffixes[appearance];
         const std::wstring path = COS::GetResourceFullPath(std::wstring(relative.begin(), relative.end()), false);
-        return boost::make_shared<Document>(boost::make_shared<IO::File>(path, false, false),
+        // Only read: the installed data folder is not the user's to write.
+        return boost::make_shared<Document>(boost::make_shared<IO::File>(path, false, true),
                                             COS::SecurityHandler::Ptr(), TemplateOptions(), nullptr);
     } catch (const Bastra::Errors&) {
         if (appearance == Normal)

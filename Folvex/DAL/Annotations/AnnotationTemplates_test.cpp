@@ -4,7 +4,14 @@
 // colours alone, and accepted by other PDF tools.
 #include "Folvex/DAL/Annotations/Annotation.h"
 
+#include <fstream>
 #include <set>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 
@@ -14,8 +21,13 @@
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Annotations/Caret.h"
+#include "Folvex/DAL/Annotations/FileAttachment.h"
+#include "Folvex/DAL/Annotations/Stamp.h"
+#include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Rendering/RenderedPage.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -152,6 +164,167 @@ TEST_F(AnnotationTemplatesTest, OtherToolsAcceptEveryTemplate)
                                          errors + "'"));
     EXPECT_EQ(ReadBytes(errors), "");
     EXPECT_TRUE(boost::filesystem::exists(Path("drawn-" + std::to_string(all.size()) + ".ppm")));
+}
+
+// A system user the test makes, removed again at the end; the user
+// database may be locked for a moment by another test making its own.
+class SystemUser
+{
+public:
+    explicit SystemUser(const std::string& prefix) : m_Name(prefix + std::to_string(getpid()))
+    {
+        if (!Change("useradd -M -s /usr/sbin/nologin " + m_Name))
+            return;
+        const struct passwd* entry = getpwnam(m_Name.c_str());
+        if (entry == nullptr)
+            return;
+        m_Uid = entry->pw_uid;
+        m_Gid = entry->pw_gid;
+        m_Made = true;
+    }
+    ~SystemUser()
+    {
+        if (m_Made)
+            Change("userdel " + m_Name);
+    }
+    bool Made() const { return m_Made; }
+    uid_t Uid() const { return m_Uid; }
+    gid_t Gid() const { return m_Gid; }
+
+private:
+    static bool Change(const std::string& command)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string out = COS::Testing::CommandOutput(command + " 2>&1 && echo made");
+            if (out.find("made") != std::string::npos)
+                return true;
+            if (out.find("lock") == std::string::npos)
+                return false;
+            usleep(100000);
+        }
+        return false;
+    }
+
+    std::string m_Name;
+    uid_t m_Uid = 0;
+    gid_t m_Gid = 0;
+    bool m_Made = false;
+};
+
+// Whether any pixel of the RGB rows (top row first) inside the box, given
+// in page units from the bottom left, is darker than white.
+bool Inked(const Rendering::Testing::RenderedPage& page, const RectAltUS& box)
+{
+    for (std::uint32_t y = static_cast<std::uint32_t>(box.GetY0()); y < box.GetY1(); ++y)
+        for (std::uint32_t x = static_cast<std::uint32_t>(box.GetX0()); x < box.GetX1(); ++x) {
+            const std::size_t at = (std::size_t(page.height - 1 - y) * page.width + x) * page.depth;
+            for (std::uint32_t c = 0; c < page.depth; ++c)
+                if (page.pixels[at + c] < 200)
+                    return true;
+        }
+    return false;
+}
+
+// What the user does in the child process: the library started anew over
+// the data folder, every kind drawn from a template made, its icon
+// changed, the hand-made annotations without appearance drawn, and the
+// file saved. The failure goes into failure.txt beside the file.
+int MakeTemplateKindsAs(const SystemUser& user, const std::string& data, const std::string& out)
+{
+    if (setgroups(0, nullptr) != 0 || setgid(user.Gid()) != 0 || setuid(user.Uid()) != 0)
+        return 3;
+    std::ofstream report(out + "/failure.txt");
+    try {
+        // The parent's temporary folder is root's: this user gets its own.
+        UnInitialize();
+        const Bastra::Errors started = Initialize({COS::Testing::Wide(data)}, L"", nullptr, nullptr, ColorSpace::Gray18,
+                                                  ColorSpace::SRGB, ColorSpace::CMYK, true, 0);
+        if (!started.empty())
+            throw started;
+        {
+            const Core::Ptr core = boost::make_shared<Core>(
+                boost::make_shared<IO::File>(COS::Testing::Wide(out + "/page.pdf"), false, true),
+                COS::SecurityHandler::Ptr(), Testing::StandardOptions(), nullptr);
+            Page page(core, core->m_Pages[0]);
+            page.AddRootStamp(RectAltUS(10, 150, 90, 190), Name::Stamp::Name::draft, L"")
+                ->SetIcon(Name::Stamp::Name::approved);
+            page.AddRootStickyNote(RectAltUS(110, 150, 130, 170), L"")->SetIcon(Name::Text::Name::comment);
+            page.AddRootCaret(RectAltUS(150, 150, 170, 170), true, L"");
+            page.AddRootFileAttachment(RectAltUS(10, 110, 30, 130), COS::Testing::Wide(out + "/attached.txt"), L"",
+                                       L"")
+                ->SetIcon(Name::FileAttachment::Name::paperclip);
+            // The hand-made note, caret and attachment of the file have no
+            // appearance: their templates draw them.
+            const std::uint32_t side = 200;
+            const RectAltUS whole(0, 0, side, side);
+            for (const COS::ObjNo number : {4, 5, 6}) {
+                std::vector<std::uint8_t> pixels(side * side * 3, 255);
+                Annotation::Create(core, core->m_Pages[0],
+                                   ADP::Dictionary_AnnotationPtr(core->m_Document.GetObjectPtr(COS::ObjID(number, 0))))
+                    ->Render(Annotation::Normal, pixels.data(), side, side, ColorSpace::SRGB, {1, 1, 1}, false, 0,
+                             whole, whole, Bastra::RightAnglesDegs(0, true));
+                if (std::count(pixels.begin(), pixels.end(), 255) == static_cast<long>(pixels.size()))
+                    BASTRA_THROW(operationNotAvailable, std::to_wstring(number) + L" drew nothing");
+            }
+            core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(out + "/annots.pdf"), true, false), nullptr);
+        }
+        UnInitialize();
+        return 0;
+    } catch (const Bastra::Errors& errors) {
+        report << Bastra::ToStr(errors.Print(true), '?');
+    } catch (const std::exception& error) {
+        report << error.what();
+    }
+    // The user's own temporary folder goes with the library.
+    UnInitialize();
+    return 1;
+}
+
+// A user who cannot write the installed data folder (a copy owned by root,
+// as an installation leaves it) makes a stamp, a note, a caret with the
+// paragraph sign and an attachment, changes their icons and draws those
+// without an appearance: the templates are only ever read. The saved file
+// passes qpdf, and poppler draws every one.
+TEST_F(AnnotationTemplatesTest, TemplatesServeAUserWhoCannotWriteTheDataFolder)
+{
+    if (geteuid() != 0 || !COS::Testing::HaveTool("useradd") || !COS::Testing::HaveTool("qpdf") ||
+        !COS::Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "needs root, useradd, qpdf and pdftoppm";
+    const std::string data = Path("data");
+    const std::string out = Path("out");
+    ASSERT_TRUE(COS::Testing::RunCommand("chmod 755 '" + Path("") + "' && cp -r '" + VANTRELLE_DATA_DIR + "' '" +
+                                         data + "' && chown -R root:root '" + data + "' && chmod -R u+rwX,go+rX,go-w '" +
+                                         data + "' && mkdir '" + out + "'"));
+    const SystemUser user("vtpl");
+    ASSERT_TRUE(user.Made());
+    ASSERT_EQ(chown(out.c_str(), user.Uid(), user.Gid()), 0);
+    Testing::PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R 6 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Text /Rect [110 10 130 30] /C [0 0 1] >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /Caret /Rect [150 10 170 30] /Sy /P >>");
+    pdf.Add(6, "<< /Type /Annot /Subtype /FileAttachment /Rect [10 10 30 30] /C [1 0 0] /FS 7 0 R >>");
+    pdf.Add(7, "<< /Type /Filespec /F (a.txt) >>");
+    pdf.StartXRef(pdf.Table("/Size 8 /Root 1 0 R"));
+    WriteBytes(out + "/page.pdf", pdf.bytes);
+    WriteBytes(out + "/attached.txt", "attached");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(MakeTemplateKindsAs(user, data, out));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << ReadBytes(out + "/failure.txt");
+
+    const std::string saved = out + "/annots.pdf";
+    std::string check;
+    EXPECT_TRUE(COS::Testing::QpdfCheckClean(saved, &check)) << check;
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + saved + "' '" + out + "/drawn'"));
+    const Rendering::Testing::RenderedPage drawn = Rendering::Testing::ReadPNM(out + "/drawn.ppm");
+    ASSERT_EQ(drawn.width, 612u);
+    for (const RectAltUS& box : {RectAltUS(10, 150, 90, 190), RectAltUS(110, 150, 130, 170),
+                                 RectAltUS(150, 150, 170, 170), RectAltUS(10, 110, 30, 130)})
+        EXPECT_TRUE(Inked(drawn, box)) << box.GetX0() << " " << box.GetY0();
 }
 
 } // namespace

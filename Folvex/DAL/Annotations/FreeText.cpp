@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/LineGeometry.h"
+#include "Folvex/DAL/Forms/DAParser.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -79,6 +82,10 @@ FreeText::BorderEffect FreeText::GetBorderEffect() const
 
 void FreeText::SetBorderEffect(const BorderEffect effect)
 {
+    Dict();
+    // A value without a PDF name would only fail the save later.
+    if (effect != BorderEffect::None && effect != BorderEffect::Cloudy)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(effect));
     PrivateBorderEffect(DictForChange().freeText.be).S = effect;
 }
 
@@ -190,6 +197,54 @@ void FreeText::SetInnerIndent(InnerIndent indent)
     CheckInnerIndent(indent, Dict().rect);
     WriteInnerIndent(DictForChange().freeText.rd, indent);
     SetModificationDate();
+}
+
+Annotation::ColorRGB FreeText::TextColorOfDA() const
+{
+    const std::string da = GetDefaultAppearance();
+    if (da.empty())
+        return ColorRGB(0, 0, 0);
+    // A /DA that cannot be read still leaves the box to draw.
+    try {
+        DAParser parser(m_Core, da);
+        parser.Parse();
+        return ColorRGB(parser.GetColor());
+    } catch (const Bastra::Errors&) {
+        return ColorRGB(0, 0, 0);
+    }
+}
+
+bool FreeText::RenderMissing(Rendering::Renderer& renderer, Appearance, const RectAltUS& rect,
+                             const Bastra::RightAnglesDegs& rotation) const
+{
+    namespace C = ADP::Content;
+    const ColorRGB fill = GetColor();
+    const double width = GetBorderLineWidth();
+    const ColorRGB line = width > 0 ? TextColorOfDA() : ColorRGB();
+    if (fill.IsAbsent() && line.IsAbsent())
+        return false;
+    // The stored rectangle (not the one grown for a line ending), the
+    // border inside it.
+    const RectAltUS stored = Annotation::GetRect();
+    const double inset = line.IsAbsent() ? 0 : width / 2;
+    const double x0 = stored.GetX0() + inset;
+    const double y0 = stored.GetY0() + inset;
+    const double x1 = stored.GetX1() - inset;
+    const double y1 = stored.GetY1() - inset;
+    if (!(x0 < x1) || !(y0 < y1))
+        return false;
+
+    C::Operators operators;
+    AppendStrokeState(operators, line, fill, width, GetBorderDashPattern());
+    operators.push_back(new C::Operator_re(x0, y0, x1 - x0, y1 - y0));
+    if (line.IsAbsent())
+        operators.push_back(new C::Operator_f());
+    else if (fill.IsAbsent())
+        operators.push_back(new C::Operator_S());
+    else
+        operators.push_back(new C::Operator_B());
+    RenderOperators(renderer, operators, rect, rotation);
+    return true;
 }
 
 } // namespace DAL

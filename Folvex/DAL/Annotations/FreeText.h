@@ -57,7 +57,8 @@ public:
     // A style outside the table is ERR_WRONG_PARAM.
     void SetLineEndingStyle(const LineEndingStyle style);
     BorderEffect GetBorderEffect() const;
-    // Always writes; /M stays.
+    // None or Cloudy (another value has no PDF name: ERR_WRONG_PARAM with
+    // it); always writes; /M stays.
     void SetBorderEffect(const BorderEffect effect);
     double GetBorderEffectIntensity() const;
     // 0..2, else ERR_WRONG_PARAM with it; always writes and dates.
@@ -87,6 +88,14 @@ public:
     // As for circles, except that a new indent leaves /AP in place.
     InnerIndent GetInnerIndent() const;
     void SetInnerIndent(InnerIndent indent);
+
+    // Without an appearance, drawn as other viewers draw a free text: /Rect
+    // filled with /C and outlined in the text colour of /DA (black without
+    // one, or when /DA cannot be read) at the border width and dash. The
+    // text is not drawn (it needs the fonts of the form). False, with
+    // nothing drawn, without /C and without a border.
+    bool RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
+                       const Bastra::RightAnglesDegs& rotation) const override;
 
     // ---- Colours of the normal appearance stream (held in DeviceRGB) ----
     // The first RG of the normal appearance in the space; no /AP, no N
@@ -121,6 +130,8 @@ public:
 
 private:
     double Margin() const;
+    // The colour of the text /DA sets, black without one.
+    ColorRGB TextColorOfDA() const;
     // The normal appearance form, after the checks of the colour setters.
     ADP::Stream_XObject_FormPtr NormalFormForChange() const;
 };

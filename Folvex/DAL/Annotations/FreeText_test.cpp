@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Rendering/RenderedPage.h"
 #include "Folvex/DAL/Values/Date.h"
 
 namespace Vantrelle {
@@ -95,6 +96,7 @@ TEST_F(FreeTextTest, KeysCheckedWrittenAndReadBack)
         {"indent", [&] { text->SetInnerIndent(tooHigh); }, CodeOf(ERR_INCONSISTENCY)},
         {"style", [&] { text->SetLineEndingStyle(static_cast<FreeText::LineEndingStyle>(10)); },
          CodeOf(ERR_WRONG_PARAM)},
+        {"effect", [&] { text->SetBorderEffect(static_cast<FreeText::BorderEffect>(2)); }, CodeOf(ERR_WRONG_PARAM)},
     };
     for (const Refusal& refusal : refusals)
         EXPECT_EQ(FailureCode(refusal.call), refusal.code) << refusal.what;
@@ -172,6 +174,65 @@ TEST_F(FreeTextTest, CreatedAndGhostscriptsKept)
             EXPECT_EQ(listed->GetCalloutCoordinates().p3, PointUS(260, 100));
             EXPECT_EQ(listed->GetDefaultAppearance(), "0 0 1 rg /Helv 12 Tf");
         });
+}
+
+// Without an appearance a free text is drawn as other viewers draw it: its
+// box filled with /C and outlined in the text colour of /DA (black without
+// one) at the border width and dash. With neither fill nor border nothing
+// is drawn and the buffer is painted white. Poppler draws the same pixels.
+TEST_F(FreeTextTest, DrawnWithoutAppearanceAsOtherViewersDrawIt)
+{
+    struct Row
+    {
+        const char* keys;
+        std::vector<int> inside, border;
+    };
+    const Row rows[] = {
+        {"/C [0 0 1] /DA (1 0 0 rg /Helv 12 Tf) /Border [0 0 4]", {0, 0, 255}, {255, 0, 0}},
+        {"/DA (/Helv 12 Tf 0 1 0 rg) /BS << /W 2 /S /D /D [4 2] >>", {255, 255, 255}, {0, 255, 0}},
+        {"/C [1 1 0] /DA (0 0 0 1 k)", {255, 255, 0}, {0, 0, 0}},
+        {"/C [0 1 1] /CL [20 20 40 40] /LE /OpenArrow /Border [0 0 2]", {0, 255, 255}, {0, 0, 0}},
+        {"/DA (1 0 0 rg) /Border [0 0 0]", {255, 255, 255}, {255, 255, 255}},
+    };
+    const std::size_t count = sizeof rows / sizeof rows[0];
+    const Core::Ptr core = CoreListing(count, [&](std::size_t i) {
+        return "<< /Type /Annot /Subtype /FreeText /Rect [" + std::to_string(20 + 100 * i) + " 20 " +
+               std::to_string(100 + 100 * i) + " 100] " + rows[i].keys + " >>";
+    });
+    if (!COS::Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is missing";
+    const std::string prefix = Path("poppler");
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + Path("built.pdf") + "' '" + prefix +
+                                         "' 2>/dev/null"));
+    const Rendering::Testing::RenderedPage theirs = Rendering::Testing::ReadPNM(prefix + ".ppm");
+    ASSERT_EQ(theirs.height, 792u);
+    const std::uint32_t side = 120;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double left = 100.0 * i;
+        const RectAltUS area(left, 0, left + side, side);
+        std::vector<std::uint8_t> ours(side * side * 3, 7);
+        Annot(core, static_cast<COS::ObjNo>(4 + i))
+            ->Render(Annotation::Normal, ours.data(), side, side, ColorSpace::SRGB, {}, false, 0, area, area,
+                     Bastra::RightAnglesDegs(0, true));
+        const auto at = [&](std::uint32_t x, std::uint32_t y) {
+            const std::size_t p = (std::size_t(side - 1 - y) * side + x) * 3;
+            return std::vector<int>{ours[p], ours[p + 1], ours[p + 2]};
+        };
+        EXPECT_EQ(at(60, 60), rows[i].inside) << rows[i].keys;
+        EXPECT_EQ(at(20, 60), rows[i].border) << rows[i].keys;
+        EXPECT_EQ(at(10, 10), std::vector<int>({255, 255, 255})) << rows[i].keys;
+        std::size_t differing = 0;
+        for (std::uint32_t y = 0; y < side; ++y)
+            for (std::uint32_t x = 0; x < side; ++x)
+                for (std::uint32_t c = 0; c < 3; ++c) {
+                    const std::size_t mine = (std::size_t(side - 1 - y) * side + x) * 3 + c;
+                    const std::size_t other =
+                        (std::size_t(theirs.height - 1 - y) * theirs.width + x + std::size_t(left)) * 3 + c;
+                    if (std::abs(int(ours[mine]) - int(theirs.pixels[other])) > 64)
+                        ++differing;
+                }
+        EXPECT_LT(differing, ours.size() / 100) << rows[i].keys;
+    }
 }
 
 } // namespace

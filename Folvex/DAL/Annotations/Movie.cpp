@@ -217,8 +217,8 @@ void Movie::ExportMovie(const std::wstring& path)
     Dict();
     try {
         // The bytes first: a movie without them leaves the target alone.
-        const std::string bytes = GetMovieStreamContent();
-        Bastra::FileWriteContent(path, bytes);
+        // Written beside it and renamed over it.
+        Bastra::FileReplaceContent(path, GetMovieStreamContent());
     }
     FOLVEX_CATCH_ALL()
 }

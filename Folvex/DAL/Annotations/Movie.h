@@ -66,9 +66,10 @@ public:
     // none is. No /Movie: ERR_INCONSISTENCY; no /F or /EF:
     // ERR_OBJECT_NOT_FOUND.
     std::string GetMovieStreamContent() const;
-    // Writes the movie's bytes into a new file at path. The bytes are taken
-    // first; the file is created exclusively (anything existing at path is
-    // refused and stays untouched) and removed again if a write fails.
+    // Writes the movie's bytes into a new file at path or in place of the
+    // file there. The bytes are taken first; they are written beside the
+    // target and renamed over it, so a link there is replaced rather than
+    // followed and a failure leaves the old file as it was.
     void ExportMovie(const std::wstring& path);
 
 private:

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Values/FileExportTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -140,8 +141,9 @@ TEST_F(MovieTest, CreatedGivenAFileSavedAndReadBack)
 }
 
 // A hand-written movie annotation: another subtype is refused; the export
-// writes only a new file, and a movie without bytes leaves nothing behind.
-TEST_F(MovieTest, ExportNeverOverwritesOrLeavesAPartialFile)
+// writes a new file or replaces one whole (never through a link, never
+// half), and a movie without bytes leaves nothing behind.
+TEST_F(MovieTest, ExportReplacesWholeAndLeavesNothingPartial)
 {
     PdfBuilder pdf;
     AddPage(pdf, "4 0 R 5 0 R 7 0 R");
@@ -163,10 +165,8 @@ TEST_F(MovieTest, ExportNeverOverwritesOrLeavesAPartialFile)
     movie.ExportMovie(COS::Testing::Wide(target));
     EXPECT_EQ(ReadBytes(target), movieBytes);
 
-    const std::string existing = Path("existing.mov");
-    WriteBytes(existing, "an older and longer file that stays as it was");
-    EXPECT_FALSE(FailureCode([&] { movie.ExportMovie(COS::Testing::Wide(existing)); }).empty());
-    EXPECT_EQ(ReadBytes(existing), "an older and longer file that stays as it was");
+    Testing::ExpectExportReplaces(Path("replaced"), [&](const std::wstring& path) { movie.ExportMovie(path); },
+                                  movieBytes);
 
     Movie empty(Handle<ADP::Dictionary_Annotation>(core, 5), PageOf(core), core);
     const std::string none = Path("none.mov");

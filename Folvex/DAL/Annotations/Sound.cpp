@@ -1,5 +1,7 @@
 #include "Folvex/DAL/Annotations/Sound.h"
 
+#include "Bastra/Files.h"
+
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/IO/File.h"
@@ -146,11 +148,10 @@ std::string Sound::GetSoundStreamContent() const
 void Sound::ExportSound(const std::wstring& path) const
 {
     try {
-        // Taken first: without a sound the target stays as it is.
-        const std::string samples = GetSoundStreamContent();
-        IO::File file(path, true, false);
-        file.PutChars(0, samples);
-        file.Close();
+        // Taken first: without a sound the target stays as it is. Written
+        // beside it and renamed over it, so the old file goes only for a
+        // complete new one, and a link there is replaced, not followed.
+        Bastra::FileReplaceContent(path, GetSoundStreamContent());
     }
     FOLVEX_CATCH_ALL()
 }

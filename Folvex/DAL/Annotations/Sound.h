@@ -55,9 +55,11 @@ public:
     // The sample bytes, decoded from the stream's filters.
     std::string GetSoundStreamContent() const;
 
-    // Writes the sample bytes, and nothing else, to the file (created or
-    // emptied). Without a sound stream: ERR_INCONSISTENCY, and the file is
-    // not touched.
+    // Writes the sample bytes, and nothing else, to a new file at path or
+    // in place of the file there: written beside it and renamed over it, so
+    // a link there is replaced rather than followed and a failure leaves the
+    // old file as it was. Without a sound stream: ERR_INCONSISTENCY, and the
+    // file is not touched.
     void ExportSound(const std::wstring& path) const;
     // A new sound stream holding the file's bytes as they are, rate 44100;
     // the file is only read, so a read-only one serves. The second

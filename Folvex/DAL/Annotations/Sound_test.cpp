@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Values/FileExportTesting.h"
 #include "Folvex/DAL/Values/Date.h"
 
 namespace Vantrelle {
@@ -118,8 +119,11 @@ TEST_F(SoundTest, CreatedImportedExportedAndSaved)
               samples);
 
     WriteBytes(Path("out.raw"), std::string(3000, 'x'));
-    SoundOf(OpenCore(path), dict.GetObjID().number)->ExportSound(target);
+    const Sound::Ptr reopened = SoundOf(OpenCore(path), dict.GetObjID().number);
+    reopened->ExportSound(target);
     EXPECT_EQ(ReadBytes(Path("out.raw")), samples);
+    Testing::ExpectExportReplaces(Path("replaced"), [&](const std::wstring& to) { reopened->ExportSound(to); },
+                                  samples);
 }
 
 // The stream entries of a sound from a file; setters create the stream

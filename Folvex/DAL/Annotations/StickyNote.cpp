@@ -5,6 +5,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -141,10 +142,18 @@ void StickyNote::SetOpacity(double opacity)
         return;
     const COS::NameString icon = GetIcon();
     const ColorRGB color = GetColor();
-    // The normal appearance is built anew at the opacity from the icon's
-    // template; rollover and down drawings, which cannot follow, go.
-    ReplaceAppearances([&] { return CreateAppStm(icon, color, opacity, Normal); }, Helper());
+    AppearanceColor(m_Core, m_Page, m_Annotation)
+        .Walk([&](FormPtr& form) { return UpdateAppStm(form, opacity); },
+              [&] { return CreateAppStm(icon, color, opacity, Normal); });
     MarkupAnnotation::SetOpacity(opacity);
+}
+
+bool StickyNote::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
+{
+    if (form.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    Dict();
+    return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
 }
 
 void StickyNote::ReplaceAppearances(const std::function<FormPtr()>& regenerate,

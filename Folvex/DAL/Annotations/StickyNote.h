@@ -1,10 +1,13 @@
 // A text annotation: a note icon drawn from the icon templates, open or
 // closed, and the carrier of review-state replies. Colour, opacity and
-// icon changes rebuild or recolour the appearance streams first and write
-// the note's own key last. The appearance forms a note had are never
-// edited in place (other annotations may draw them too): recoloured ones
-// are new forms, and the note's appearance dictionary is replaced as a
-// whole once every new form is built, so a failure changes nothing.
+// icon changes rebuild, recolour or make translucent the appearance
+// streams first and write the note's own key last. A colour change never
+// edits a form the note had (other annotations may draw it too):
+// recoloured ones are new forms, and the note's appearance dictionary is
+// replaced as a whole once every new form is built, so a failure changes
+// nothing. An opacity change rewrites the note's own drawings in place
+// through the shared opacity rewrite, which copies whatever another
+// annotation of the page draws as well.
 #pragma once
 
 #include <functional>
@@ -53,8 +56,11 @@ public:
     // are rebuilt or dropped), then writes /C. No colour keeps only the
     // icon's outlines.
     void SetColor(const ColorRGB& color) override;
-    // Finite and 0..1, else ERR_WRONG_PARAM with it. The normal appearance
-    // is rebuilt at the opacity, the others dropped; then /CA.
+    // Finite and 0..1, else ERR_WRONG_PARAM with it. Every appearance
+    // (normal, rollover, down, and the "On" and "Off" states) keeps its
+    // drawing and takes the opacity; a normal appearance that cannot is
+    // rebuilt from the icon's template at it, the others that cannot are
+    // dropped; a note without one gets one. Then /CA.
     void SetOpacity(double opacity) override;
 
     // The icon template of the appearance in the note's colour, stretched
@@ -78,6 +84,12 @@ public:
     // were. An empty form is ERR_WRONG_PARAM; forms that draw one another
     // in a cycle, or nest deeper than ADP::MaxTreeDepth, ERR_PDF_STRUCTURE.
     ADP::Stream_XObject_FormPtr UpdateAppStm(const ADP::Stream_XObject_FormPtr form, const ColorRGB& color) const;
+    // The form shows the opacity: /CA and /ca of its graphics states that
+    // carry both, else "GS0" at the front; a form other annotations of the
+    // page draw as well is copied first, and form then names the copy. True
+    // when it shows the opacity. An empty form, or an opacity that is not
+    // finite or outside 0..1, is ERR_WRONG_PARAM.
+    bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
 
 private:
     // The appearance walk of the colour, opacity and icon changes: a new

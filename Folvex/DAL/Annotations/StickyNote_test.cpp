@@ -231,6 +231,74 @@ TEST_F(StickyNoteTest, ColourOnDrawingsFromFiles)
     EXPECT_EQ(plain.Get("/R"), nullptr);
 }
 
+// An opacity change rewrites the note's own drawings in place: every
+// appearance stays (normal, rollover, down and its states), each shows
+// the opacity, a form another note shares is copied rather than changed,
+// and poppler draws the note's own square at half opacity.
+TEST_F(StickyNoteTest, OpacityKeepsTheNotesOwnDrawings)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Text /Rect [100 100 120 120] /C [0 0 1] "
+               "/AP << /N 10 0 R /R 11 0 R /D << /On 12 0 R /Off 13 0 R >> >> >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /Text /Rect [200 100 220 120] /AP << /N 10 0 R >> >>");
+    pdf.Add(10, Form("0 0 1 rg 2 2 16 16 re f"));
+    pdf.Add(11, Form("0 1 0 rg 2 2 16 16 re f"));
+    pdf.Add(12, Form("1 0 0 rg 2 2 16 16 re f"));
+    pdf.Add(13, Form("/Half gs 0 0 0 rg 2 2 16 16 re f",
+                     "/Resources << /ExtGState << /Half << /CA 0.8 /ca 0.8 >> >> >>"));
+    const Core::Ptr core = CoreOf(pdf);
+    const std::string before = SaveCopy(core, "before.pdf");
+
+    const StickyNote::Ptr note = NoteOf(core, 4);
+    ADP::Stream_XObject_FormPtr alone = note->GetAppStmADP(Annotation::Rollover);
+    EXPECT_TRUE(note->UpdateAppStm(alone, 0.75));
+    note->SetOpacity(0.5);
+    EXPECT_EQ(note->GetOpacity(), 0.5);
+    const std::string path = SaveCopy(core, "translucent.pdf");
+    const auto objects = COS::Testing::QpdfObjects(path);
+    const COS::Testing::Json& ap = *objects.at(COS::ObjID(4, 0)).Get("/AP");
+    const auto number = [](const COS::Testing::Json* ref) {
+        return static_cast<COS::ObjNo>(std::stoul(ref->text));
+    };
+    const auto opacityOf = [&](COS::ObjNo form) {
+        const COS::Testing::Json* resources = objects.at(COS::ObjID(form, 0)).Get("stream")->Get("dict")->Get(
+            "/Resources");
+        EXPECT_NE(resources, nullptr) << form;
+        if (resources == nullptr)
+            return -1.0;
+        for (const auto& state : resources->Get("/ExtGState")->members)
+            return state.second.Get("/ca")->number;
+        return -1.0;
+    };
+    const std::pair<const COS::Testing::Json*, const char*> entries[] = {
+        {ap.Get("/N"), "2 2 16 16 re"},
+        {ap.Get("/R"), "0 1 0 rg"},
+        {ap.Get("/D") == nullptr ? nullptr : ap.Get("/D")->Get("/On"), "1 0 0 rg"},
+        {ap.Get("/D") == nullptr ? nullptr : ap.Get("/D")->Get("/Off"), "0 0 0 rg"},
+    };
+    for (const auto& entry : entries) {
+        ASSERT_NE(entry.first, nullptr) << entry.second;
+        const COS::ObjNo form = number(entry.first);
+        EXPECT_NE(StreamOf(path, form).find(entry.second), std::string::npos) << entry.second;
+        EXPECT_EQ(opacityOf(form), 0.5) << entry.second;
+    }
+    // The other note's drawing is as it was.
+    EXPECT_NE(number(ap.Get("/N")), 10u);
+    EXPECT_EQ(StreamOf(path, 10), StreamOf(before, 10));
+    EXPECT_EQ(objects.at(COS::ObjID(10, 0)).Get("stream")->Get("dict")->Get("/Resources"), nullptr);
+
+    if (!COS::Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is missing";
+    const std::string prefix = Path("drawn");
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + prefix + "'"));
+    const Rendering::Testing::RenderedPage drawn = Rendering::Testing::ReadPNM(prefix + ".ppm");
+    const std::size_t p = (static_cast<std::size_t>(drawn.height - 1 - 110) * drawn.width + 110) * 3;
+    EXPECT_GT(drawn.pixels[p], 100);
+    EXPECT_LT(drawn.pixels[p], 160);
+    EXPECT_EQ(drawn.pixels[p + 2], 255);
+}
+
 // Open state, flags and the annotation a state reply answers.
 TEST_F(StickyNoteTest, OpenStateAndStateReplies)
 {

@@ -457,7 +457,10 @@ void Watermark::SetFixedPrintTranslation(const double h, const double v)
         FOLVEX_THROW(ERR_WRONG_PARAM, h, v);
     if (GetFixedPrintTranslation() == std::make_pair(h, v))
         return;
-    const bool identity = LoadTyped(Dict().watermarkFixedPrint).Matrix == ADP::IdentityMatrix6;
+    // Without the dictionary the translation is (0, 0) already, so one is
+    // made below for any other.
+    const ADP::Dictionary_FixedPrintPtr& fixed = Dict().watermarkFixedPrint;
+    const bool identity = fixed.IsEmpty() || LoadTyped(fixed).Matrix == ADP::IdentityMatrix6;
     if (h == 0 && v == 0 && identity) {
         DictForChange().watermarkFixedPrint = ADP::Dictionary_FixedPrintPtr();
     } else {

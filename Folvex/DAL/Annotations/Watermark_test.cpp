@@ -378,15 +378,22 @@ TEST_F(WatermarkTest, OpacityLeavesSharedFormsAlone)
     EXPECT_TRUE(made.R_Stream.IsEmpty());
 }
 
-// Fixed-print data: defaults, changes, and a translation of zero that
-// keeps a matrix fixing the size.
+// Fixed-print data: defaults, changes, a translation given first that
+// makes the dictionary, and a translation of zero that keeps a matrix
+// fixing the size.
 TEST_F(WatermarkTest, FixedPrint)
 {
     PdfBuilder pdf;
-    AddPage(pdf, "4 0 R 5 0 R");
+    AddPage(pdf, "4 0 R 5 0 R 6 0 R");
     pdf.Add(4, "<< /Type /Annot /Subtype /Watermark /Rect [0 0 50 50] >>");
     pdf.Add(5, "<< /Type /Annot /Subtype /Watermark /Rect [0 0 50 50] /FixedPrint << /Type /FixedPrint /H 0.5 >> >>");
+    pdf.Add(6, "<< /Type /Annot /Subtype /Watermark /Rect [0 0 50 50] >>");
     const Core::Ptr core = CoreOf(pdf);
+    const Watermark::Ptr placed = WatermarkOf(core, 6);
+    placed->SetFixedPrintTranslation(0, 0);
+    placed->SetFixedPrintTranslation(0.25, -0.5);
+    EXPECT_EQ(placed->GetFixedPrintTranslation(), std::make_pair(0.25, -0.5));
+    EXPECT_EQ(placed->GetFixedPrintMatrix().GetA(), 1);
     const Watermark::Ptr bare = WatermarkOf(core, 4);
     EXPECT_EQ(bare->GetFixedPrintTranslation(), std::make_pair(0.0, 0.0));
     EXPECT_EQ(bare->GetFixedPrintMatrix().GetA(), 1);
@@ -413,6 +420,11 @@ TEST_F(WatermarkTest, FixedPrint)
     for (const char* absent : {"/H", "/V"})
         EXPECT_EQ(fixed->Get(absent), nullptr) << absent;
     EXPECT_EQ(objects.at(COS::ObjID(5, 0)).Get("/FixedPrint"), nullptr);
+    const COS::Testing::Json* made = objects.at(COS::ObjID(6, 0)).Get("/FixedPrint");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Get("/Type")->text, "/FixedPrint");
+    EXPECT_EQ(made->Get("/H")->number, 0.25);
+    EXPECT_EQ(made->Get("/V")->number, -0.5);
 }
 
 } // namespace

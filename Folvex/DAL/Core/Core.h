@@ -13,6 +13,7 @@
 // document between threads bracket their work with Lock and Unlock.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -176,6 +177,12 @@ public:
     // The document's one dictionary of the standard font, kept in the
     // catalog's standard-font map and made on first use.
     ADP::Dictionary_FontPtr AddStdFontResADP(StandardFont value);
+    // The core's one temporary dictionary of the standard font, made on
+    // first use and never part of the document: what measures and draws a
+    // standard font that no resource holds, so that its font helper is
+    // built once and found again in the font cache. A value outside the
+    // table is ERR_WRONG_PARAM.
+    ADP::Dictionary_FontPtr TemporaryStdFontADP(StandardFont value);
     // A new font from a font file (see FontProgram.h), recorded in the
     // catalog's system-font array with a count of 0.
     ADP::Dictionary_FontPtr AddFontResADP(const std::wstring& path, bool embed);
@@ -270,6 +277,9 @@ private:
     void SaveContents(Bastra::ProgressMonitor* monitor);
     // Contents that outlive the core never call back into it.
     void DetachContents();
+
+    // TemporaryStdFontADP's dictionaries, by standard font.
+    std::array<ADP::Dictionary_FontPtr, StandardFont_ZapfDingbats + 1> m_TemporaryStdFonts;
 };
 
 // Appends the pages below node to pages, depth first and kids in array

@@ -92,6 +92,16 @@ ADP::Dictionary_FontPtr Core::CreateStdFontADP(const std::string& shortName, boo
     return CreateStdFontADP(std::get<0>(spec), temporary);
 }
 
+ADP::Dictionary_FontPtr Core::TemporaryStdFontADP(StandardFont value)
+{
+    if (value < StandardFont_TimesRoman || value > StandardFont_ZapfDingbats)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(value));
+    ADP::Dictionary_FontPtr& font = m_TemporaryStdFonts[value];
+    if (font.IsEmpty())
+        font = CreateStdFontADP(value, true);
+    return font;
+}
+
 ADP::Dictionary_FontPtr Core::AddStdFontResADP(StandardFont value)
 {
     const ADP::Memory::AutoLockPtr catalogPin(m_Catalog);

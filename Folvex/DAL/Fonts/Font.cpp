@@ -45,7 +45,7 @@ Helpers::BasicFont::Ptr Font::GetHelper() const
 {
     if (!m_Font.IsEmpty())
         return m_Core->m_Fonts.CacheFont(m_Font);
-    return m_Core->m_Fonts.CacheFont(m_Core->CreateStdFontADP(m_StdFont, true));
+    return m_Core->m_Fonts.CacheFont(m_Core->TemporaryStdFontADP(m_StdFont));
 }
 
 enum ADP::Dictionary_Font::Subtype Font::GetFontType() const

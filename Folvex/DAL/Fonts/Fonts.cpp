@@ -1,5 +1,7 @@
 #include "Folvex/DAL/Fonts/Fonts.h"
 
+#include <typeinfo>
+
 #include <boost/make_shared.hpp>
 
 #include "Folvex/COS/ErrorCodes.h"
@@ -33,37 +35,43 @@ BasicFont::Ptr Fonts::CacheFont(ADP::Dictionary_FontPtr font)
     if (m_Cache.size() >= CacheSize)
         EvictOne();
 
-    std::string mappedName;
-    std::wstring fontFilePath;
-    std::size_t metricsIndex = NoFontMetrics;
-    m_Collector->GetFontMapping(font, mappedName, fontFilePath, metricsIndex);
-
-    enum ADP::Dictionary_Font::Subtype subtype;
-    {
-        const ADP::Memory::AutoLockPtr pin(font);
-        subtype = font->Subtype;
-    }
     BasicFont::Ptr helper;
-    switch (subtype) {
-    case ADP::Dictionary_Font::Subtype::Type0:
-        helper.reset(new FontType0(m_TimeStampCounter, m_CMaps, font, m_Library, mappedName, fontFilePath,
-                                   metricsIndex));
-        break;
-    case ADP::Dictionary_Font::Subtype::Type1:
-    case ADP::Dictionary_Font::Subtype::MMType1:
-        helper.reset(new FontType1(m_TimeStampCounter, m_CMaps, font, m_Library, mappedName, fontFilePath,
-                                   metricsIndex));
-        break;
-    case ADP::Dictionary_Font::Subtype::TrueType:
-        helper.reset(new FontTrueType(m_TimeStampCounter, m_CMaps, font, m_Library, mappedName, fontFilePath,
-                                      metricsIndex));
-        break;
-    case ADP::Dictionary_Font::Subtype::Type3:
-        helper.reset(new FontType3(m_TimeStampCounter, m_CMaps, font, m_Library, mappedName, fontFilePath,
-                                   metricsIndex));
-        break;
-    default:
-        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(subtype));
+    // A font (or a part of it) whose object was read as another class is a
+    // damaged font of the file, not a failure of the program.
+    try {
+        std::string mappedName;
+        std::wstring fontFilePath;
+        std::size_t metricsIndex = NoFontMetrics;
+        m_Collector->GetFontMapping(font, mappedName, fontFilePath, metricsIndex);
+
+        enum ADP::Dictionary_Font::Subtype subtype;
+        {
+            const ADP::Memory::AutoLockPtr pin(font);
+            subtype = font->Subtype;
+        }
+        switch (subtype) {
+        case ADP::Dictionary_Font::Subtype::Type0:
+            helper.reset(new FontType0(m_TimeStampCounter, m_CMaps, font, m_Library, mappedName, fontFilePath,
+                                       metricsIndex));
+            break;
+        case ADP::Dictionary_Font::Subtype::Type1:
+        case ADP::Dictionary_Font::Subtype::MMType1:
+            helper.reset(new FontType1(m_TimeStampCounter, m_CMaps, font, m_Library, mappedName, fontFilePath,
+                                       metricsIndex));
+            break;
+        case ADP::Dictionary_Font::Subtype::TrueType:
+            helper.reset(new FontTrueType(m_TimeStampCounter, m_CMaps, font, m_Library, mappedName, fontFilePath,
+                                          metricsIndex));
+            break;
+        case ADP::Dictionary_Font::Subtype::Type3:
+            helper.reset(new FontType3(m_TimeStampCounter, m_CMaps, font, m_Library, mappedName, fontFilePath,
+                                       metricsIndex));
+            break;
+        default:
+            FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(subtype));
+        }
+    } catch (const std::bad_cast&) {
+        FOLVEX_THROW(ERR_PDF_RESOURCE_DAMAGED);
     }
     m_Cache.push_back(helper);
     return helper;

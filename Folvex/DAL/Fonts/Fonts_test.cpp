@@ -6,6 +6,7 @@
 #include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 
+#include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
 #include "Folvex/DAL/Fonts/FontTrueType.h"
@@ -139,6 +140,25 @@ TEST_F(FontsCacheTest, AFailedBuildKeepsTheEviction)
     EXPECT_EQ(cache.GetCachedFonts().size(), 9u);
     EXPECT_TRUE(earliest.expired());
     EXPECT_FALSE(second.expired());
+}
+
+// A font whose object the document has read as another class (here a form
+// a page draws) is a damaged font: an error list, not an escaped std::bad_cast.
+TEST_F(FontsCacheTest, AnObjectReadAsAnotherClassIsADamagedFont)
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+    pdf.Add(4, "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Length 0 >>\nstream\n\nendstream");
+    pdf.StartXRef(pdf.Table("/Size 5 /Root 1 0 R"));
+    const std::string path = Path("form.pdf");
+    WriteBytes(path, pdf.bytes);
+    const Core::Ptr core = OpenCore(path);
+    const ADP::Stream_XObject_FormPtr form(core->m_Document.GetObjectPtr(COS::ObjID(4, 0)));
+    EXPECT_EQ(form->BBox[2], 1);
+    const ADP::Dictionary_FontPtr font(core->m_Document.GetObjectPtr(COS::ObjID(4, 0)));
+    EXPECT_EQ(FailureCode([&] { core->m_Fonts.CacheFont(font); }), Code(ERR_PDF_RESOURCE_DAMAGED));
 }
 
 TEST_F(FontsCacheTest, EveryCacheSharesTheCatalogueOfTheProcess)

@@ -63,12 +63,19 @@ std::vector<ButtonFieldPtr> GetAllWidgetsADP(ButtonFieldPtr field)
     }
 }
 
-std::string GetOnStateName(ButtonFieldPtr widget)
+std::optional<std::string> GetNamedOnStateName(ButtonFieldPtr widget)
 {
     if (widget.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     std::string name;
-    return NamedOnState(*widget, name) ? name : std::string("Yes");
+    if (NamedOnState(*widget, name))
+        return name;
+    return std::nullopt;
+}
+
+std::string GetOnStateName(ButtonFieldPtr widget)
+{
+    return GetNamedOnStateName(widget).value_or("Yes");
 }
 
 std::string GetOnStateName(ButtonFieldPtr field, ButtonFieldPtr widget)
@@ -95,6 +102,14 @@ std::vector<std::string> GetOnStateNames(ButtonFieldPtr field)
     std::vector<std::string> names;
     for (const ButtonFieldPtr& widget : GetAllWidgetsADP(field))
         names.push_back(GetOnStateName(widget));
+    return names;
+}
+
+std::vector<std::string> GetRadioOnStateNames(ButtonFieldPtr field)
+{
+    std::vector<std::string> names;
+    for (const ButtonFieldPtr& widget : GetAllWidgetsADP(field))
+        names.push_back(GetOnStateName(field, widget));
     return names;
 }
 

@@ -22,15 +22,20 @@ typedef ADP::Dictionary_InteractiveForm_FieldPtr ButtonFieldPtr;
 // ERR_INCONSISTENCY.
 std::vector<ButtonFieldPtr> GetAllWidgetsADP(ButtonFieldPtr field);
 
-// /AS when it names an on state, else the first on state of the /N, /R,
-// /D state dictionaries (in name order), else "Yes". Empty: ERR_WRONG_PARAM.
+// The on state the widget names: /AS when it names one, else the first on
+// state of the /N, /R, /D state dictionaries (in name order); none when
+// neither names one. Empty: ERR_WRONG_PARAM.
+std::optional<std::string> GetNamedOnStateName(ButtonFieldPtr widget);
+// The check-box variant: the named on state, else "Yes".
 std::string GetOnStateName(ButtonFieldPtr widget);
 // The radio-button variant: without a named on state, the widget's
 // position among the field's /Kids in decimal ("1" for a merged field); a
 // widget the /Kids do not hold is ERR_PDF_STRUCTURE.
 std::string GetOnStateName(ButtonFieldPtr field, ButtonFieldPtr widget);
-// One on-state name per widget, in widget order, duplicates kept.
+// One on-state name per widget, in widget order, duplicates kept: the
+// check-box variant, and the radio-button variant.
 std::vector<std::string> GetOnStateNames(ButtonFieldPtr field);
+std::vector<std::string> GetRadioOnStateNames(ButtonFieldPtr field);
 
 // Sets /AS to the state, or removes it without one; true when it changed.
 // A change on a direct widget is ERR_PDF_STRUCTURE.

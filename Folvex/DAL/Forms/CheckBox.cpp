@@ -171,7 +171,7 @@ void CheckBox::Reset(bool keepValue)
         if (keepValue || i == 0)
             continue;
         for (const FieldPtr& kid : d.kids) {
-            if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef())
+            if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef() || !kid->valueName.IsEmpty())
                 continue;
             if (GetFormFieldDicType(kid) == FormFieldDicType_Widget)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
@@ -186,8 +186,10 @@ void CheckBox::Reset(bool keepValue)
             continue;
         const std::string value = d->valueName->value;
         if (!keepValue && i > 0) {
+            // A kid with a value of its own keeps it: resetting one field
+            // never changes another's value.
             for (const FieldPtr& kid : d->kids) {
-                if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef())
+                if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef() || !kid->valueName.IsEmpty())
                     continue;
                 kid.PrepareChange();
                 kid->valueName = NewName(value);

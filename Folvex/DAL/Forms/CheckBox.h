@@ -45,7 +45,8 @@ public:
     // ---- Overrides, in the base's order (CheckBoxUpdates.cpp) ----
     // Rebuilds this widget's streams when its width or height changes.
     void SetRect(const RectAltUS& rect) override;
-    // The DA size, or for size 0 the automatic size of the symbol.
+    // The DA size, or for size 0 the automatic size of the symbol (a DA
+    // that cannot be read, or a size below 0, counts as 0).
     double GetFontSize() const override;
     bool SetFontSize(ContentSpace::Unit size) override;
     bool SetFontColor(const Color& color) override;

@@ -9,11 +9,10 @@
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
-#include "Folvex/DAL/Forms/FieldFitMatrix.h"
+#include "Folvex/DAL/Forms/FieldStreamSupport.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
@@ -24,18 +23,7 @@ namespace {
 
 typedef ADP::Stream_XObject_FormPtr FormPtr;
 typedef ADP::Dictionary_InteractiveForm_Field FieldDict;
-typedef Bastra::SimpleMatrix<ContentSpace, ContentSpace> FitMatrix;
 const char* const OffState = "Off";
-
-// The widget box [0 0 w h] as the content sees it under the fit matrix of
-// the rotation (width and height swapped for a quarter turn).
-Bastra::RectAlt<ContentSpace> DrawingBox(double w, double h, const Bastra::RightAnglesDegs& rotation)
-{
-    const Bastra::RectAlt<ContentSpace> box(0, 0, w, h);
-    if (rotation.GetDegrees() == 0)
-        return box;
-    return CreateScaleRotateFitMtx(box, 1, 1, rotation).GetInverted().Transform(box);
-}
 
 struct BorderFactors
 {
@@ -79,13 +67,12 @@ CheckBox CheckBox::ForWidget(ADPType widget) const
 
 double CheckBox::GetFontSize() const
 {
-    const double size = GetFontSizeRaw();
+    const double size = GetShownDA().fontSize;
     if (size != 0)
         return size;
     const RectAltUS rect = GetRect();
-    const Bastra::RectAlt<ContentSpace> box =
-        DrawingBox(rect.GetX1() - rect.GetX0(), rect.GetY1() - rect.GetY0(), GetRotation());
-    const double half = std::min(box.GetWidth(), box.GetHeight()) * 0.5;
+    const FieldStreamBox box = TurnFieldBox(rect.GetX1() - rect.GetX0(), rect.GetY1() - rect.GetY0(), GetRotation());
+    const double half = std::min(box.x1 - box.x0, box.y1 - box.y0) * 0.5;
     if (!GetBorderColorRaw().empty())
         return 2 * ((half - std::min(half, GetBorderWidth())) / 5 * 6);
     return 2 * (half / 6 * 6);
@@ -102,7 +89,7 @@ void CheckBox::CreateAppStm(Appearance appearance, bool on, FormPtr form) const
     const double h = size.GetHeight();
     const Bastra::RightAnglesDegs rotation = GetRotation();
     const double fontSize = GetFontSize();
-    const RawColor fontColor = GetFontColorRaw();
+    const RawColor fontColor = GetShownDA().color;
     const BorderStyle style = GetBorderStyle();
     const RawColorT borderColor = GetBorderColorRaw();
     const double borderWidth = GetBorderWidth();
@@ -110,8 +97,8 @@ void CheckBox::CreateAppStm(Appearance appearance, bool on, FormPtr form) const
     const RawColorT background = GetBGColorRaw();
     const bool withTemplate = m_Widget->appearanceTemplate != FieldDict::AppearanceTemplate::None;
 
-    const Bastra::RectAlt<ContentSpace> box = DrawingBox(w, h, rotation);
-    const double bx0 = box.GetX0(), by0 = box.GetY0(), bx1 = box.GetX1(), by1 = box.GetY1();
+    const FieldStreamBox box = TurnFieldBox(w, h, rotation);
+    const double bx0 = box.x0, by0 = box.y0, bx1 = box.x1, by1 = box.y1;
     const double half = std::min(bx1 - bx0, by1 - by0) * 0.5;
     const double bw = borderWidth > half ? half : borderWidth;
     const double u = borderColor.empty() ? half / 6 : (half - bw) / 5;
@@ -215,28 +202,9 @@ void CheckBox::CreateAppStm(Appearance appearance, bool on, FormPtr form) const
         add(new Operator_S());
     }
     const std::string content = WriteFieldContent(*m_Core, ops);
-    const ADP::Dictionary_InteractiveFormPtr acroForm = Form();
-    const ADP::Dictionary_ResourcePtr resources = acroForm.IsEmpty() || acroForm->defaultResources.IsEmpty()
-                                                      ? ADP::Dictionary_ResourcePtr()
-                                                      : CloneResources(acroForm->defaultResources);
-
-    MarkModified(form);
-    ADP::Stream_XObject_Form& stream = *form;
     // The box is in the form's own space, where the content is drawn: the
-    // matrix turns it onto the widget. A quarter turn swaps its sides, or
-    // every viewer would clip the content and squeeze it onto the widget.
-    stream.BBox = {bx0, by0, bx1, by1};
-    // A rebuild at rotation 0 must not keep the matrix of an earlier
-    // rotation, or the widget would still show turned.
-    if (rotation.GetDegrees() == 0) {
-        stream.Matrix = ADP::IdentityMatrix6;
-    } else {
-        const FitMatrix m = CreateScaleRotateFitMtx(Bastra::RectAlt<ContentSpace>(0, 0, w, h), 1, 1, rotation);
-        stream.Matrix = {m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()};
-    }
-    if (!resources.IsEmpty())
-        stream.Resources = resources;
-    stream.data = content;
+    // matrix turns it onto the widget.
+    WriteFieldStream(form, box, FieldStreamResources(Form()), content);
 }
 
 FormPtr CheckBox::CreateAppStm(Appearance appearance, bool on) const

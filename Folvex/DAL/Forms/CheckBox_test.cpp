@@ -175,24 +175,29 @@ TEST_F(CheckBoxTest, RotatedAndWideBoxes)
 
 TEST_F(CheckBoxTest, ValueDefaultAndReset)
 {
-    // Field 10 and field 12 under 11, which holds V; 12's widget is 5.
+    // Fields 10, 12 and 13 under 11, which holds V; 12's widget is 5, 13
+    // (with a value of its own) has widget 6.
     const std::vector<std::pair<COS::ObjNo, std::string>> objects{
         {4, Widget4("/AS /Off")},
         {5, "<< /Type /Annot /Subtype /Widget /Rect [30 0 50 20] /P 3 0 R /Parent 12 0 R /AS /Off >>"},
+        {6, "<< /Type /Annot /Subtype /Widget /Rect [60 0 80 20] /P 3 0 R /Parent 13 0 R /AS /Off >>"},
         {10, "<< /FT /Btn /T (c) /Kids [4 0 R] /Parent 11 0 R >>"},
-        {11, "<< /T (p) /Kids [10 0 R 12 0 R] /V /Yes >>"},
+        {11, "<< /T (p) /Kids [10 0 R 12 0 R 13 0 R] /V /Yes >>"},
         {12, "<< /FT /Btn /T (d) /Kids [5 0 R] /Parent 11 0 R >>"},
+        {13, "<< /FT /Btn /T (e) /Kids [6 0 R] /Parent 11 0 R /V /Off >>"},
     };
-    const Core::Ptr keep = Build("4 0 R 5 0 R", objects, "/AcroForm << /Fields [11 0 R] >>");
+    const Core::Ptr keep = Build("4 0 R 5 0 R 6 0 R", objects, "/AcroForm << /Fields [11 0 R] >>");
     const CheckBox::Ptr box = Wrap(keep, 10, 4);
     EXPECT_TRUE(box->IsChecked());
     EXPECT_TRUE(box->HasValue());
     box->Reset(false);
     EXPECT_TRUE(F(keep, 11)->valueName.IsEmpty());
     EXPECT_EQ(F(keep, 12)->valueName->value, "Yes");
+    // Resetting one field never changes a value another holds itself.
+    EXPECT_EQ(F(keep, 13)->valueName->value, "Off");
     EXPECT_FALSE(box->IsChecked());
 
-    const Core::Ptr drop = Build("4 0 R 5 0 R", objects, "/AcroForm << /Fields [11 0 R] >>");
+    const Core::Ptr drop = Build("4 0 R 5 0 R 6 0 R", objects, "/AcroForm << /Fields [11 0 R] >>");
     Wrap(drop, 10, 4)->Reset(true);
     EXPECT_TRUE(F(drop, 11)->valueName.IsEmpty());
     EXPECT_TRUE(F(drop, 12)->valueName.IsEmpty());

@@ -104,8 +104,10 @@ bool ChoiceField::RemoveValues(bool all)
         any = true;
         if (all || i == 0)
             continue;
+        // A kid with a value of its own keeps it: resetting one field never
+        // changes another's value.
         for (const FieldPtr& kid : chain[i]->kids) {
-            if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef())
+            if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef() || HoldsValue(*kid))
                 continue;
             if (GetFormFieldDicType(kid) == FormFieldDicType_Widget)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);

@@ -42,8 +42,9 @@ protected:
     bool ChainHasValue() const;
     // Removes /V (both forms) and /I from the field and every ancestor
     // that holds /V. Without all, an ancestor's value is first copied to
-    // its other kids; a bare widget among them is ERR_PDF_SYNTAX, found
-    // before anything is written. True when something was removed.
+    // its other kids that hold none of their own; a bare widget among them
+    // is ERR_PDF_SYNTAX, found before anything is written. True when
+    // something was removed.
     bool RemoveValues(bool all);
 
     // The options of the field's own /Opt, sorted by export value when
@@ -65,8 +66,9 @@ protected:
     // A rectangle of user space relative to the widget rectangle's
     // lower-left corner, as entries of the option list are drawn.
     RectAltUS RelativeToField(const RectAltUS& rect) const;
-    // The text of one entry over the whole box, no margins, unwrapped.
-    static void AppendEntryText(const Layout& layout, const std::wstring& text, FieldTextLines::VerAlignment vertical,
+    // The text of one entry over the whole box, no margins, unwrapped, at
+    // the top or centred.
+    static void AppendEntryText(const Layout& layout, const std::wstring& text, bool centred,
                                 ADP::Content::Operators& operators);
 
     // Appends the frame: background, border by style, and the clip of the

@@ -1,14 +1,12 @@
 // What combo boxes and list boxes draw alike: the frame of their streams
 // and single entries of their option lists.
-#include <cmath>
-
 #include "Folvex/ADP/Content/ColorOperators.h"
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/DAL/Forms/ChoiceField.h"
 #include "Folvex/DAL/Forms/FieldFrameOps.h"
+#include "Folvex/DAL/Forms/FieldText.h"
 #include "Folvex/DAL/Forms/FieldRenderOptions.h"
-#include "Folvex/DAL/Forms/ScaleRotateFitMatrix.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -48,45 +46,31 @@ void ChoiceField::AppendFrame(const Layout& layout, Operators& ops) const
 void ChoiceField::RenderEntry(Rendering::Renderer& renderer, bool highlight, const ContentBuilder& text,
                               const RectAltUS& rect, const Bastra::RightAnglesDegs& rotation) const
 {
-    Validate();
-    const RectAltUS r = GetRect();
-    const double w = r.GetX1() - r.GetX0();
-    const double h = r.GetY1() - r.GetY0();
-    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+    const Layout layout = ReadFieldLayout(*this);
+    if (!layout.drawable)
         return;
-    Layout layout;
-    layout.width = w;
-    layout.height = h;
-    layout.box.x1 = w;
-    layout.box.y1 = h;
+    const FieldStreamBox& box = layout.box;
     Operators ops;
-    const Bastra::RightAnglesDegs turn = GetRotation();
-    if (turn.GetDegrees() != 0) {
-        const ContentMatrix m = CreateScaleRotateFitMtx(ContentRect(0, 0, w, h), 1, 1, turn);
-        ops.push_back(new Operator_cm(m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()));
-        const ContentRect box = InverseMappedBox(m, w, h);
-        layout.box = FieldTextLines::Box{box.GetX0(), box.GetY0(), box.GetX1(), box.GetY1()};
+    if (GetRotation().GetDegrees() != 0) {
+        const auto& m = box.matrix;
+        ops.push_back(new Operator_cm(m[0], m[1], m[2], m[3], m[4], m[5]));
     }
     const RawColorT background = GetBGColorRaw();
     if (!background.empty()) {
         ops.push_back(CreateColorOp(false, background, 1.0));
-        Rect(ops, layout.box.x0, layout.box.y0, layout.box.x1, layout.box.y1);
+        Rect(ops, box.x0, box.y0, box.x1, box.y1);
         ops.push_back(new Operator_f());
     }
     if (highlight) {
         ops.push_back(new Operator_rg(0.6, 0.85, 0.91));
-        Rect(ops, layout.box.x0, layout.box.y0, layout.box.x1, layout.box.y1);
+        Rect(ops, box.x0, box.y0, box.x1, box.y1);
         ops.push_back(new Operator_f());
     }
-    layout.fontName = GetFontName();
-    layout.font = GetBasicFont(layout.fontName);
-    layout.fontSize = GetFontSize();
-    layout.fontColor = GetFontColorRaw();
     text(layout, ops);
-    const ADP::Dictionary_InteractiveFormPtr form = Form();
+    // Drawn, never written: nothing the text needs is added to the
+    // document.
     renderer.Render(m_Core, RelativeToField(rect), rotation, Rendering::Renderer::NoAdjustment, ops,
-                    form.IsEmpty() ? ADP::Dictionary_ResourcePtr() : form->defaultResources, FieldRenderOptions(),
-                    nullptr, nullptr);
+                    FieldTextResources(*m_Core, Form(), layout.text, true), FieldRenderOptions(), nullptr, nullptr);
 }
 
 RectAltUS ChoiceField::RelativeToField(const RectAltUS& rect) const
@@ -96,19 +80,13 @@ RectAltUS ChoiceField::RelativeToField(const RectAltUS& rect) const
                      rect.GetY1() - r.GetY0());
 }
 
-void ChoiceField::AppendEntryText(const Layout& layout, const std::wstring& text,
-                                  FieldTextLines::VerAlignment vertical, Operators& ops)
+void ChoiceField::AppendEntryText(const Layout& layout, const std::wstring& text, bool centred, Operators& ops)
 {
-    FieldTextLines::Options o;
-    o.box = layout.box;
-    o.font = layout.font;
-    o.fontName = layout.fontName;
-    o.fontSize = layout.fontSize;
-    o.color = layout.fontColor;
-    o.text = text;
-    o.vertical = vertical;
-    if (FieldTextLines::HasTextArea(o) && layout.fontSize > 0)
-        FieldTextLines(o).GenerateOps(ops);
+    Helpers::TypeSetter::Options options = FieldTextOptions(layout, 0, 0, 0, 0);
+    options.m_Text = text;
+    options.SetTextVerAlignment(centred ? Helpers::TypeSetter::Options::VerCenter
+                                        : Helpers::TypeSetter::Options::VerTop);
+    AppendFieldText(options, ops);
 }
 
 } // namespace DAL

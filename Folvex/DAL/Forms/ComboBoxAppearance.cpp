@@ -2,6 +2,7 @@
 // vertically centred and left-aligned; entries of the open list; drawing
 // without a stream.
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/FieldText.h"
 #include "Folvex/DAL/Forms/ComboBox.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -32,28 +33,20 @@ ChoiceField::ContentBuilder ComboBox::TextContent(const std::wstring& text) cons
     // Bit 0x1000 (multiline) drops the centring offset.
     const bool multiline = GetFieldFlag(0x1000);
     return Framed([text, multiline](const Layout& layout, ADP::Content::Operators& ops) {
-        FieldTextLines::Options options;
-        options.box = layout.box;
         const double b = layout.border;
         double v = 0.0;
         if (!multiline) {
             RectAltTS fontBox;
-            layout.font->GetBoundingBox(fontBox);
+            layout.text.font->GetBoundingBox(fontBox);
             const double fb = fontBox.GetY1() - fontBox.GetY0();
-            v = ((layout.box.y1 - layout.box.y0) - fb * layout.fontSize - b) * 0.5;
+            v = ((layout.box.y1 - layout.box.y0) - fb * layout.text.fontSize - b) * 0.5;
         }
-        options.margins = FieldTextLines::Box{b, v + b, -b, -(v + b)};
-        options.font = layout.font;
-        options.fontName = layout.fontName;
-        options.fontSize = layout.fontSize;
-        options.color = layout.fontColor;
-        options.text = text;
-        options.vertical = FieldTextLines::VerCenter;
+        Helpers::TypeSetter::Options options = FieldTextOptions(layout, b, v + b, -b, -(v + b));
+        options.m_Text = text;
+        options.SetTextVerAlignment(Helpers::TypeSetter::Options::VerCenter);
         // A border that takes the whole width leaves no room for text: the
         // frame is still drawn.
-        if (!FieldTextLines::HasTextArea(options) || !(layout.fontSize > 0))
-            return;
-        FieldTextLines(options).GenerateOps(ops);
+        AppendFieldText(options, ops);
     });
 }
 
@@ -83,7 +76,7 @@ void ComboBox::RenderOption(Rendering::Renderer& renderer, std::size_t index, bo
     const std::wstring text = options[index].ShownText();
     RenderEntry(renderer, selected,
                 [&](const Layout& layout, ADP::Content::Operators& ops) {
-                    AppendEntryText(layout, text, FieldTextLines::VerCenter, ops);
+                    AppendEntryText(layout, text, true, ops);
                 },
                 rect, rotation);
 }

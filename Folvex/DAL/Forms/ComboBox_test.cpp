@@ -191,6 +191,14 @@ TEST_F(ComboBoxTest, ResetCopiesAnInheritedValueDownOrFailsBeforeWriting)
         EXPECT_NE(combo->GetAppStmADP(FormField::AppearanceNormal)->data.find("(y) "), std::string::npos);
     }
     {
+        // A kid with a value of its own keeps it: resetting one field
+        // never changes another's value.
+        const Core::Ptr core = make(std::string("<< ") + Widget + " /Parent 5 0 R /T (o) /Opt [(x) (y)] /V (y) >>");
+        Wrap(core)->Reset(false);
+        EXPECT_EQ(Field(core, 6)->valueText->value, u"x");
+        EXPECT_EQ(Field(core, 7)->valueText->value, u"y");
+    }
+    {
         const Core::Ptr core = make(kid);
         Wrap(core)->Reset(true);
         EXPECT_TRUE(Field(core, 5)->valueText.IsEmpty());
@@ -235,7 +243,8 @@ TEST_F(ComboBoxTest, AppearanceStreamsFrameTheValue)
     combo->SetRotation(Bastra::RightAnglesDegs(90, true));
     combo->SetBorderWidth(2);
     EXPECT_EQ(stream->Matrix, (ADP::Matrix6{{0, -1, 1, 0, 0, 20}}));
-    EXPECT_EQ(stream->BBox, (ADP::Box4{{0, 0, 100, 20}}));
+    // The box is the turned one the content is laid out in.
+    EXPECT_EQ(stream->BBox, (ADP::Box4{{0, 0, 20, 100}}));
     EXPECT_NE(stream->data.find("0 0 20 100 re n"), std::string::npos) << stream->data;
     combo->SetRotation(Bastra::RightAnglesDegs(0, true));
     combo->SetBorderWidth(1);

@@ -1,20 +1,14 @@
-// Drawing a field's appearance streams: the layout every builder starts
-// from, filling a stream all at once, the N, R and D entries, the patches
-// of a new font name or text colour, and drawing without a stream.
+// Drawing a field's appearance streams: filling a stream all at once, the
+// N, R and D entries, the patches of a new font name or text colour, and
+// drawing without a stream.
 #include <algorithm>
 #include <cmath>
 
-#include "Folvex/ADP/Content/ColorOperators.h"
-#include "Folvex/ADP/Content/GraphicsStateOperators.h"
-#include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/ADP/Content/TextOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Forms/DrawnField.h"
 #include "Folvex/DAL/Forms/FieldStreamSupport.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
-#include "Folvex/DAL/Forms/FieldRenderOptions.h"
-#include "Folvex/DAL/Forms/ScaleRotateFitMatrix.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -73,87 +67,19 @@ void DrawnField::CreateMergedField(const std::u16string& name, const RectAltUS& 
     AddWidgetToAnnots(m_Widget);
 }
 
-DrawnField::Layout DrawnField::ReadLayout() const
-{
-    Validate();
-    Layout layout;
-    const RectAltUS rect = GetRect();
-    const double w = rect.GetX1() - rect.GetX0();
-    const double h = rect.GetY1() - rect.GetY0();
-    layout.fontName = GetFontName();
-    layout.fontSize = GetFontSize();
-    layout.fontColor = GetFontColorRaw();
-    // A damaged rectangle (empty, inverted or not finite) gets an empty
-    // appearance: one bad widget must not stop a page from being drawn or
-    // scaled.
-    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
-        return layout;
-    layout.width = w;
-    layout.height = h;
-    const Bastra::RightAnglesDegs rotation = GetRotation();
-    layout.box.x1 = w;
-    layout.box.y1 = h;
-    if (rotation.GetDegrees() != 0) {
-        const ContentMatrix m = CreateScaleRotateFitMtx(ContentRect(0, 0, w, h), 1, 1, rotation);
-        layout.matrix = {{m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()}};
-        const ContentRect box = InverseMappedBox(m, w, h);
-        layout.box.x0 = box.GetX0();
-        layout.box.y0 = box.GetY0();
-        layout.box.x1 = box.GetX1();
-        layout.box.y1 = box.GetY1();
-    }
-    const double bw = layout.box.x1 - layout.box.x0;
-    const double bh = layout.box.y1 - layout.box.y0;
-    layout.border = std::max(0.0, std::min(GetBorderWidth(), std::min(bw, bh) * 0.5));
-    layout.font = GetBasicFont(layout.fontName);
-    return layout;
-}
-
-void DrawnField::FillAppStm(const ContentBuilder& content, FormPtr stream) const
+void DrawnField::FillAppStm(const ContentBuilder& content, FormPtr stream, bool temporary) const
 {
     if (stream.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    const Layout layout = ReadLayout();
+    const Layout layout = ReadFieldLayout(*this);
     Operators ops;
-    if (layout.width > 0)
+    if (layout.drawable)
         content(layout, ops);
     const std::string text = WriteFieldContent(*m_Core, ops);
-    // The resources: a copy of the form's /DR, which must also hold the
-    // font the text names (a standard font /DR lacks is added).
-    const ADP::Dictionary_InteractiveFormPtr form = Form();
-    ADP::Dictionary_ResourcePtr resources;
-    // Whether resources are the stream's own (kept without a /DR), which
-    // are then changed where they are.
-    bool own = false;
-    if (!form.IsEmpty() && !form->defaultResources.IsEmpty()) {
-        resources = CloneResources(form->defaultResources);
-    } else {
-        resources = stream->Resources;
-        own = true;
-    }
-    ADP::Dictionary_FontPtr standard;
-    if (layout.width > 0 && (resources.IsEmpty() || !resources->font.values.count(layout.fontName))) {
-        const FontADPStd found = GetFontADPStd(layout.fontName);
-        standard = found.first.IsEmpty() ? m_Core->AddStdFontResADP(found.second) : found.first;
-    }
-
-    // Everything is built: write the stream.
-    MarkModified(stream);
-    ADP::Stream_XObject_Form& target = *stream;
-    if (!standard.IsEmpty()) {
-        if (resources.IsEmpty())
-            resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
-        else if (own)
-            MarkModified(resources);
-        resources->font.values[layout.fontName] = standard;
-    }
-    target.BBox = {{0, 0, layout.width, layout.height}};
-    // A stream rebuilt unturned must not keep the turn of an older one.
-    target.Matrix = layout.matrix;
-    target.Resources = resources;
-    target.keptEntries.Erase("Filter");
-    target.keptEntries.Erase("DecodeParms");
-    target.data = text;
+    const ADP::Dictionary_ResourcePtr resources = layout.drawable
+                                                      ? FieldTextResources(*m_Core, Form(), layout.text, temporary)
+                                                      : FieldStreamResources(Form());
+    WriteFieldStream(stream, layout.box, resources, text);
 }
 
 FormPtr DrawnField::CreateAppStm(const ContentBuilder& content) const
@@ -232,6 +158,8 @@ bool DrawnField::UpdateAppStm(FormPtr stream, const RawColor& color)
 
 bool DrawnField::UpdateAppStm(FormPtr stream, double fontSize)
 {
+    if (!(fontSize > 0) || !std::isfinite(fontSize))
+        FOLVEX_THROW(ERR_WRONG_PARAM, fontSize);
     return PatchStreamFontSize(*m_Core, stream, fontSize);
 }
 
@@ -240,7 +168,7 @@ void DrawnField::RenderTemporary(Rendering::Renderer& renderer, const ContentBui
 {
     // Never registered with the document: it lives for this call only.
     const FormPtr temporary(new ADP::Stream_XObject_Form());
-    FillAppStm(content, temporary);
+    FillAppStm(content, temporary, true);
     RenderExisting(renderer, temporary, rect, rotation);
 }
 

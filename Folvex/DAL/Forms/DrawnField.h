@@ -1,22 +1,21 @@
-// A field whose appearance streams this library draws: the layout every
-// builder starts from, filling a stream all at once (everything is built
-// before the stream is touched, so a failure leaves it as it was), the N,
-// R and D entries of /AP, the patches of a new font name or text colour
-// into existing streams, and drawing from a temporary stream when the
-// widget has none.
+// A field whose appearance streams this library draws: filling a stream
+// all at once (everything is built before the stream is touched, so a
+// failure leaves it as it was), the N, R and D entries of /AP, the patches
+// of a new font name or text colour into existing streams, and drawing
+// from a temporary stream when the widget has none.
 //
-// A generated stream is a form with BBox [0 0 w h] of the widget
-// rectangle, a Matrix turning it by the widget's /MK rotation (the
-// identity when unturned, so an older turn never stays), Resources copied
-// from the form's /DR and holding the font the text names.
+// A generated stream is a form whose BBox is the box its content is laid
+// out in (the widget's [0 0 w h], turned back by the widget's /MK
+// rotation), with the Matrix turning it onto the widget (the identity when
+// unturned, so an older turn never stays), Resources copied from the
+// form's /DR and holding the font the text names (FieldStreamSupport.h).
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 
 #include "Folvex/ADP/Content/TextOperators.h"
-#include "Folvex/DAL/Forms/FieldTextLines.h"
+#include "Folvex/DAL/Forms/FieldStreamSupport.h"
 #include "Folvex/DAL/Forms/FormField.h"
 
 namespace Vantrelle {
@@ -26,24 +25,9 @@ namespace DAL {
 class DrawnField : public FormField
 {
 public:
-    // The geometry a stream is drawn in: the layout box B (0 0 w h, or
-    // turned back through the stream's matrix), the border width b capped
-    // at half the smaller side of B, and the DA's font, size and colour.
-    // A damaged rectangle (empty, inverted, not finite) leaves width 0: its
-    // stream is empty.
-    struct Layout
-    {
-        double width = 0.0;
-        double height = 0.0;
-        std::array<double, 6> matrix{{1, 0, 0, 1, 0, 0}};
-        FieldTextLines::Box box;
-        double border = 0.0;
-        std::string fontName;
-        Helpers::BasicFont::Ptr font;
-        double fontSize = 10.0;
-        RawColor fontColor;
-    };
-    // Appends the kind's operators for one stream.
+    // The geometry and text style a stream is drawn in.
+    typedef FieldLayout Layout;
+    // Appends the kind's operators for one stream of a drawable widget.
     typedef std::function<void(const Layout&, ADP::Content::Operators&)> ContentBuilder;
 
     // Patches every stream of /AP (N, R, D; a state dictionary's streams in
@@ -61,6 +45,7 @@ public:
     // 1, 3 or 4 components, else ERR_WRONG_PARAM with the count.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, const RawColor& color);
     // Every Tf gets the size (TL and line positions stay); false without Tf.
+    // A size not above 0 (or not finite) is ERR_WRONG_PARAM with the size.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, double fontSize);
 
     // The setters keep the streams in step: a new font name or text colour
@@ -97,12 +82,12 @@ protected:
     void RebuildAppStm(Appearance appearance, const ContentBuilder& content);
     // A new stream, registered with the document.
     ADP::Stream_XObject_FormPtr CreateAppStm(const ContentBuilder& content) const;
-    void FillAppStm(const ContentBuilder& content, ADP::Stream_XObject_FormPtr stream) const;
-    // Draws from a temporary stream that the document never holds, placed
-    // as an existing stream is.
+    // A temporary stream is one the document never holds: what it needs
+    // is never added to the document.
+    void FillAppStm(const ContentBuilder& content, ADP::Stream_XObject_FormPtr stream, bool temporary = false) const;
+    // Draws from a temporary stream, placed as an existing stream is.
     void RenderTemporary(Rendering::Renderer& renderer, const ContentBuilder& content, const RectAltUS& rect,
                          const Bastra::RightAnglesDegs& rotation) const;
-    Layout ReadLayout() const;
 };
 
 } // namespace DAL

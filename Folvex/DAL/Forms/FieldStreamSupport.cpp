@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Forms/FieldStreamSupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <boost/make_shared.hpp>
 
@@ -9,7 +10,6 @@
 #include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
-#include "Folvex/DAL/Forms/FieldFitMatrix.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/IO/ConstStringBuffer.h"
@@ -79,21 +79,22 @@ bool PatchTf(Core& core, const FormPtr& form, const std::function<void(Operator_
 
 } // namespace
 
-FieldStreamBox TurnFieldBox(double w, double h, const Bastra::RightAnglesDegs& rotation)
+FieldLayout ReadFieldLayout(const FormField& field)
 {
-    FieldStreamBox result;
-    result.x1 = w;
-    result.y1 = h;
-    if (rotation.GetDegrees() == 0)
-        return result;
-    const auto m = CreateScaleRotateFitMtx(Bastra::RectAlt<ContentSpace>(0, 0, w, h), 1, 1, rotation);
-    result.matrix = {{m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()}};
-    const auto box = m.GetInverted().Transform(Bastra::RectAlt<ContentSpace>(0, 0, w, h));
-    result.x0 = std::min(box.GetX0(), box.GetX1());
-    result.y0 = std::min(box.GetY0(), box.GetY1());
-    result.x1 = std::max(box.GetX0(), box.GetX1());
-    result.y1 = std::max(box.GetY0(), box.GetY1());
-    return result;
+    field.Validate();
+    FieldLayout layout;
+    const RectAltUS rect = field.GetRect();
+    const double w = rect.GetX1() - rect.GetX0();
+    const double h = rect.GetY1() - rect.GetY0();
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return layout;
+    layout.drawable = true;
+    layout.box = TurnFieldBox(w, h, field.GetRotation());
+    const double W = layout.box.x1 - layout.box.x0;
+    const double H = layout.box.y1 - layout.box.y0;
+    layout.border = std::max(0.0, std::min(field.GetBorderWidth(), std::min(W, H) * 0.5));
+    layout.text = field.GetTextStyle();
+    return layout;
 }
 
 ADP::Dictionary_ResourcePtr FieldStreamResources(const ADP::Dictionary_InteractiveFormPtr& form)
@@ -101,6 +102,16 @@ ADP::Dictionary_ResourcePtr FieldStreamResources(const ADP::Dictionary_Interacti
     if (form.IsEmpty() || form->defaultResources.IsEmpty())
         return ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
     return CloneResources(form->defaultResources);
+}
+
+ADP::Dictionary_ResourcePtr FieldTextResources(Core& core, const ADP::Dictionary_InteractiveFormPtr& form,
+                                               const FormField::TextStyle& text, bool temporary)
+{
+    const ADP::Dictionary_ResourcePtr resources = FieldStreamResources(form);
+    if (!text.inForm)
+        resources->font.values[text.fontName] =
+            temporary ? core.TemporaryStdFontADP(text.standard) : core.AddStdFontResADP(text.standard);
+    return resources;
 }
 
 void WriteFieldStream(const FormPtr& form, const FieldStreamBox& box, const ADP::Dictionary_ResourcePtr& resources,

@@ -1,34 +1,45 @@
-// The steps the generated appearances of text, radio and signature fields
-// share: the drawing box of a turned widget, writing a built stream all at
-// once, patching a new font name, size or text colour into streams, and
-// the dictionaries of a field's chain that hold its value and removing it.
+// The steps the generated appearances of every field kind share: the
+// layout of a stream that shows text (its text: FieldText.h), its
+// resources, writing a built stream all at once, patching a new font name, size or text colour into
+// streams, and the dictionaries of a field's chain that hold its value and
+// removing it.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Folvex/DAL/Forms/FormField.h"
+#include "Folvex/DAL/Forms/ScaleRotateFitMatrix.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-// The box a w x h widget is drawn in and the matrix that turns it onto
-// [0 0 w h]: unturned the identity (so an older turn never stays), turned
-// by 90 or 270 the box is h wide.
-struct FieldStreamBox
+// What a generated stream that shows text is drawn from: the turned box,
+// the border width capped at half the box's smaller side, and the text
+// style (FormField::GetTextStyle). A damaged widget rectangle (empty,
+// inverted, not finite) is not drawable: its stream is empty, with an
+// empty box, so that one bad widget never stops a page.
+struct FieldLayout
 {
-    std::array<double, 6> matrix{{1, 0, 0, 1, 0, 0}};
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool drawable = false;
+    FieldStreamBox box;
+    double border = 0.0;
+    FormField::TextStyle text;
 };
-FieldStreamBox TurnFieldBox(double w, double h, const Bastra::RightAnglesDegs& rotation);
+FieldLayout ReadFieldLayout(const FormField& field);
 
 // A copy of the form's /DR, or new empty resources without one.
 ADP::Dictionary_ResourcePtr FieldStreamResources(const ADP::Dictionary_InteractiveFormPtr& form);
+// The same, also holding the font the text names: a standard font /DR
+// lacks is the document's own dictionary of it (made on first use), or,
+// for a stream the document never holds (temporary), the core's temporary
+// one, so that drawing never changes the document.
+ADP::Dictionary_ResourcePtr FieldTextResources(Core& core, const ADP::Dictionary_InteractiveFormPtr& form,
+                                               const FormField::TextStyle& text, bool temporary);
 
 // Writes what was built into the stream: BBox, Matrix, Resources and the
 // content, whose data are then plain (filters dropped).

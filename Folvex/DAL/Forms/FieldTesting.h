@@ -1,7 +1,7 @@
 // Shared pieces of the field-kind tests: cores over hand-made files whose
-// page 3 lists the caller's widgets, the operators of an appearance stream
-// as text, and the parity of our drawing of a field with what pdftoppm and
-// mutool draw of the saved file.
+// page 3 (200 by 200) lists the caller's widgets, saving a copy that qpdf
+// must find clean, the operators of an appearance stream as text, and the
+// saved page drawn by other renderers beside our drawing of it.
 #pragma once
 
 #include <cstdlib>
@@ -67,20 +67,21 @@ protected:
     // The content of a stream as written, tokens separated by one space.
     static std::string Content(const ADP::Stream_XObject_FormPtr& stream) { return stream->data; }
 
+    // The document saved whole under the name; qpdf finds it clean.
     std::string Saved(const Core::Ptr& core, const std::string& name)
     {
         const std::string path = Path(name);
         core->SaveToFile(std::wstring(path.begin(), path.end()), nullptr);
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
         return path;
     }
 
-    // qpdf finds the saved file clean and its acroform JSON holds each
-    // text; pdffonts lists the font the appearances use.
+    // The saved file's acroform JSON (qpdf) holds each text; pdffonts lists
+    // the font the appearances use.
     static void ExpectReadByPeers(const std::string& path, const std::vector<std::string>& acroform,
                                   const std::string& font)
     {
-        std::string check;
-        EXPECT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
         const std::string json =
             COS::Testing::CommandOutput("qpdf --json --json-key=acroform '" + path + "' 2>/dev/null");
         for (const std::string& expected : acroform)
@@ -102,25 +103,33 @@ protected:
     }
 
     // A page at the resolution as rows of RGB, top row first; empty when
-    // the bytes are no binary PPM of that size.
-    static std::vector<std::uint8_t> PpmPixels(const std::string& bytes, unsigned size)
+    // the bytes are no binary PPM of that size. Comment lines (Ghostscript
+    // writes one) are passed over.
+    static std::vector<std::uint8_t> PpmPixels(std::string bytes, unsigned size)
     {
+        for (std::size_t at; (at = bytes.find("\n#")) != std::string::npos && at < 40;)
+            bytes.erase(at + 1, bytes.find('\n', at + 1) - at);
         const std::string header = "P6\n" + std::to_string(size) + " " + std::to_string(size) + "\n255\n";
         if (bytes.size() != header.size() + size * size * 3 || bytes.compare(0, header.size(), header) != 0)
             return {};
         return std::vector<std::uint8_t>(bytes.begin() + header.size(), bytes.end());
     }
 
-    // The 200 by 200 page drawn by a peer at 144 dpi; what it said on
-    // stderr goes to errors.
+    // The 200 by 200 page drawn by a peer (pdftoppm, mutool or gs) at 144
+    // dpi; what it said on stderr goes to errors.
     std::vector<std::uint8_t> PeerPage(const std::string& tool, const std::string& path, std::string& errors)
     {
         const std::string out = Path(tool + ".ppm");
         const std::string err = Path(tool + ".err");
-        const std::string command =
-            tool == "mutool" ? "mutool draw -q -r 144 -o '" + out + "' '" + path + "' 1 2>'" + err + "'"
-                             : "pdftoppm -r 144 -f 1 -l 1 -singlefile '" + path + "' '" + Path("pdftoppm") + "' 2>'" +
-                                   err + "'";
+        std::string command;
+        if (tool == "mutool")
+            command = "mutool draw -q -r 144 -o '" + out + "' '" + path + "' 1 2>'" + err + "'";
+        else if (tool == "gs")
+            command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r144 -dTextAlphaBits=4 "
+                      "-dGraphicsAlphaBits=4 -o '" + out + "' '" + path + "' 2>'" + err + "'";
+        else
+            command = "pdftoppm -r 144 -f 1 -l 1 -singlefile '" + path + "' '" + Path("pdftoppm") + "' 2>'" + err +
+                      "'";
         COS::Testing::RunCommand(command);
         errors = COS::Testing::ReadBytes(err);
         // This mutool build says so on every run, whatever the file holds.
@@ -189,6 +198,25 @@ protected:
             const long differing = Differing(ours, theirs, 64);
             EXPECT_GE(differing, 0) << what << " " << tool;
             EXPECT_LT(differing, Inked(ours) / 12 + 40) << what << " " << tool << " inked " << Inked(ours);
+        }
+    }
+
+    // The saved page drawn by pdftoppm, mutool and Ghostscript against ours
+    // (RGB rows, top row first): silent on stderr, and fewer than 1 % of
+    // the samples more than 64 levels apart (glyph and curve edges differ a
+    // little between rasterisers; shapes do not).
+    void ExpectPeersDrawAsWe(const std::string& path, const std::vector<std::uint8_t>& ours)
+    {
+        for (const std::string tool : {"pdftoppm", "mutool", "gs"}) {
+            std::string errors;
+            const std::vector<std::uint8_t> theirs = PeerPage(tool, path, errors);
+            EXPECT_EQ(errors, "") << tool;
+            ASSERT_EQ(theirs.size(), ours.size()) << tool;
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < ours.size(); ++i)
+                if (std::abs(int(ours[i]) - int(theirs[i])) > 64)
+                    ++differing;
+            EXPECT_LT(differing, ours.size() / 100) << tool;
         }
     }
 };

@@ -144,7 +144,9 @@ public:
     virtual void SetRect(const RectAltUS& rect);
     // Changes the font the DA names (FormFieldFonts.cpp).
     virtual bool SetFont(Font::ConstPtr font);
-    // The DA's size, 0 (automatic) reported as 10.
+    // The size generated appearances show text at: the DA's, where 0
+    // (automatic) reads 10; a DA that cannot be read, or a size below 0,
+    // counts as automatic.
     virtual double GetFontSize() const;
     // A size of 0 or less (or not finite): ERR_WRONG_PARAM with the size.
     virtual bool SetFontSize(ContentSpace::Unit size);
@@ -243,6 +245,9 @@ public:
     // text is made before the old one goes, so a refused name or colour
     // leaves the DA as it was.
     void ComposeDA(const std::string& fontName, double size, const RawColor& color);
+    // The text ComposeDA writes: a name or colour the writer refuses fails
+    // here, so that a caller can check before it changes anything.
+    std::string MakeDA(const std::string& fontName, double size, const RawColor& color) const;
     // A fill or stroke colour operator of the colour lightened (factor > 1)
     // or darkened (< 1); the caller owns it. 1, 3 or 4 components (else
     // ERR_WRONG_PARAM with the count); a negative or non-finite factor is
@@ -252,6 +257,16 @@ public:
     double GetFontSizeRaw() const;
     RawColor GetFontColorRaw() const;
     Color GetFontColor() const;
+    // The DA as generated appearances read it, never failing, so that one
+    // damaged field never stops its page: a DA that cannot be read counts
+    // as "/Helv 0 Tf 0 g", a size below 0 as 0 (automatic).
+    struct ShownDA
+    {
+        std::string fontName = "Helv";
+        double fontSize = 0.0;
+        RawColor color{0.0};
+    };
+    ShownDA GetShownDA() const;
 
     // ---- Border and background (FormFieldBorder.cpp) ----
     BorderStyle GetBorderStyle() const;
@@ -269,6 +284,23 @@ public:
     FontADPStd GetFontADPStd(const std::string& name) const;
     Font::ConstPtr GetFont() const;
     boost::shared_ptr<Helpers::BasicFont> GetBasicFont(const std::string& name) const;
+    // The text of generated appearances: the DA's font name (Helv when it
+    // gives none), the font that name stands for, the size (GetFontSize)
+    // and colour (GetShownDA). A font that neither /DR nor the standard
+    // fonts hold, or that cannot be read, shows as Helvetica under the
+    // DA's name.
+    struct TextStyle
+    {
+        std::string fontName;
+        boost::shared_ptr<Helpers::BasicFont> font;
+        // Whether the form's /DR holds the font under fontName; otherwise a
+        // stream's resources need the standard font under that name.
+        bool inForm = false;
+        StandardFont standard = StandardFont_Helvetica;
+        double fontSize = 10.0;
+        RawColor color{0.0};
+    };
+    TextStyle GetTextStyle() const;
 
     // ---- Appearance lookup and rendering (FormFieldRender.cpp) ----
     ADP::Stream_XObject_FormPtr GetAppStmADP(Appearance appearance) const;

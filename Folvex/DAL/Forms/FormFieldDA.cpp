@@ -59,14 +59,19 @@ void FormField::ComposeDA(const std::string& fontName, double size, const RawCol
 {
     if (m_Field.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    // The whole text first: a name the writer refuses leaves the old DA.
+    ADP::StringPtr text(new ADP::String());
+    text->value = MakeDA(fontName, size, color);
+    m_Field.PrepareChange();
+    m_Field->defaultAppearance = text;
+}
+
+std::string FormField::MakeDA(const std::string& fontName, double size, const RawColor& color) const
+{
     ADP::Content::Operators operators;
     operators.push_back(new ADP::Content::Operator_Tf(fontName, size));
     operators.push_back(CreateColorOp(false, color, 1.0));
-    // The whole text first: a name the writer refuses leaves the old DA.
-    ADP::StringPtr text(new ADP::String());
-    text->value = WriteFieldContent(*m_Core, operators);
-    m_Field.PrepareChange();
-    m_Field->defaultAppearance = text;
+    return WriteFieldContent(*m_Core, operators);
 }
 
 ADP::Content::Operator* FormField::CreateColorOp(bool stroke, const RawColor& color, double factor)
@@ -115,8 +120,23 @@ double FormField::GetFontSizeRaw() const
 
 double FormField::GetFontSize() const
 {
-    const double size = GetFontSizeRaw();
+    const double size = GetShownDA().fontSize;
     return size == 0.0 ? 10.0 : size;
+}
+
+FormField::ShownDA FormField::GetShownDA() const
+{
+    ShownDA shown;
+    try {
+        DAParser parser(m_Core, GetDA());
+        parser.Parse();
+        shown.fontName = parser.GetFontName();
+        shown.fontSize = std::max(0.0, parser.GetFontSize());
+        shown.color = parser.GetColor();
+    } catch (const Bastra::Errors&) {
+        shown = ShownDA();
+    }
+    return shown;
 }
 
 bool FormField::SetFontSize(ContentSpace::Unit size)

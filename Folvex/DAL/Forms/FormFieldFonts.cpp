@@ -99,9 +99,33 @@ Font::ConstPtr FormField::GetFont() const
 Helpers::BasicFont::Ptr FormField::GetBasicFont(const std::string& name) const
 {
     const FontADPStd found = GetFontADPStd(name);
+    // A standard font no resource holds is measured through the core's one
+    // dictionary of it, which the font cache finds again.
     const ADP::Dictionary_FontPtr font =
-        found.first.IsEmpty() ? m_Core->CreateStdFontADP(found.second, true) : found.first;
+        found.first.IsEmpty() ? m_Core->TemporaryStdFontADP(found.second) : found.first;
     return m_Core->m_Fonts.CacheFont(font);
+}
+
+FormField::TextStyle FormField::GetTextStyle() const
+{
+    const ShownDA shown = GetShownDA();
+    TextStyle style;
+    style.fontName = shown.fontName.empty() ? std::string("Helv") : shown.fontName;
+    style.fontSize = GetFontSize();
+    style.color = shown.color;
+    try {
+        const FontADPStd found = GetFontADPStd(style.fontName);
+        style.inForm = !found.first.IsEmpty();
+        style.standard = found.second;
+        style.font = GetBasicFont(style.fontName);
+        return style;
+    } catch (const Bastra::Errors&) {
+    }
+    // One damaged field never stops its page: Helvetica stands in.
+    style.inForm = false;
+    style.standard = StandardFont_Helvetica;
+    style.font = m_Core->m_Fonts.CacheFont(m_Core->TemporaryStdFontADP(StandardFont_Helvetica));
+    return style;
 }
 
 bool FormField::SetFont(Font::ConstPtr font)

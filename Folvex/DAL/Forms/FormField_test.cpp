@@ -392,6 +392,100 @@ TEST_F(FormFieldTest, DrawingPlacesTheStreamAndSkipsWhatCannotBeShown)
     }
 }
 
+// A DA that cannot be read, that names a font neither /DR nor the standard
+// fonts hold, or that gives a negative size never stops a field from being
+// drawn or its streams from being built: the text shows in Helvetica at
+// the default size, and every font a stream names is in its resources.
+TEST_F(FormFieldTest, DamagedDefaultAppearancesFallBackToHelvetica)
+{
+    const std::vector<std::string> kinds{
+        "/FT /Tx /V (Hello)",
+        "/FT /Ch /Ff 131072 /Opt [(Hello)] /V (Hello)",
+        "/FT /Ch /Opt [(Hello) (World)] /V (Hello)",
+        "/FT /Btn /Ff 65536 /MK << /CA (Hello) >>",
+        "/FT /Btn /V /Yes /AS /Yes",
+        "/FT /Btn /Ff 49152 /V /1 /AS /1",
+        "/FT /Sig",
+    };
+    const std::vector<std::string> das{"/Helv Tf 0 g", "/NoSuch 12 Tf 0 g", "/Helv -4 Tf 0 g", "<<"};
+    const std::uint32_t size = 200;
+    const RectAltUS page(0, 0, 200, 200);
+    for (const std::string& kind : kinds)
+        for (const std::string& da : das) {
+            const std::string what = kind + " DA " + da;
+            const Core::Ptr core =
+                Open({{4, std::string("<< ") + Widget + " /T (f) " + kind + " /DA (" + da + ") >>"},
+                      {5, "<< /Fields [4 0 R] /DR << /Font << /Helv 6 0 R >> >> >>"},
+                      {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"}},
+                     "/AcroForm 5 0 R");
+            const FieldPtr widget = Handle<FormField::FieldDict>(core, 4);
+            const FormField::Ptr field = FormField::Create(core, PageOf(core), widget, widget);
+            std::vector<std::uint8_t> pixels(size * size * 3, 255);
+            ASSERT_EQ(FailureCode([&] {
+                          field->Render(FormField::AppearanceNormal, pixels.data(), size, size, ColorSpace::SRGB,
+                                        {1, 1, 1}, false, size * 3, page, page, Bastra::RightAnglesDegs());
+                      }),
+                      "")
+                << what;
+            long inked = 0;
+            for (const std::uint8_t value : pixels)
+                inked += value < 128;
+            // Every kind but the signature shows something: text, a cross.
+            if (field->GetType() != FormField::TypeSignature)
+                EXPECT_GT(inked, 0) << what;
+            ASSERT_EQ(FailureCode([&] { field->SetBGColor(ColorRGBT::RGB(1, 1, 0.8)); }), "") << what;
+            const auto stream = field->GetAppStmADP(FormField::AppearanceNormal);
+            ASSERT_FALSE(stream.IsEmpty()) << what;
+            const std::string data = stream->data;
+            for (std::size_t at = data.find(" Tf "); at != std::string::npos; at = data.find(" Tf ", at + 1)) {
+                const std::size_t name = data.rfind('/', at);
+                const std::string font = data.substr(name + 1, data.find(' ', name) - name - 1);
+                ASSERT_FALSE(stream->Resources.IsEmpty()) << what;
+                const auto found = stream->Resources->font.values.find(font);
+                ASSERT_NE(found, stream->Resources->font.values.end()) << what << ": " << data;
+                EXPECT_EQ(found->second->BaseFont, "Helvetica") << what;
+                // Shown at a positive size.
+                EXPECT_EQ(data.find(" -4 Tf"), std::string::npos) << what << ": " << data;
+            }
+            if (field->GetType() == FormField::TypeText || field->GetType() == FormField::TypePushButton)
+                EXPECT_NE(data.find("(Hello)"), std::string::npos) << what << ": " << data;
+        }
+}
+
+// Drawing a field without streams builds its picture in a stream the
+// document never holds: a standard font the form's /DR lacks is not added
+// to the document, so nothing is left to save and a signature still covers
+// the whole file.
+TEST_F(FormFieldTest, DrawingWithoutStreamsLeavesTheDocumentAlone)
+{
+    for (const std::string kind : {"/FT /Tx /V (Hello)", "/FT /Btn /Ff 65536 /MK << /CA (Hello) >>",
+                                   "/FT /Ch /Ff 131072 /Opt [(Hello)] /V (Hello)", "/FT /Ch /Opt [(Hello)]"}) {
+        // A file as this library saves it: opening it changes nothing.
+        std::string path = Path("unsaved.pdf");
+        Open({{4, std::string("<< ") + Widget + " /T (f) " + kind + " /DA (/TiRo 10 Tf 0 g) >>"},
+              {5, "<< /Fields [4 0 R] >>"}},
+             "/AcroForm 5 0 R")
+            ->SaveToFile(std::wstring(path.begin(), path.end()), nullptr);
+        const Core::Ptr core = OpenCore(path);
+        ASSERT_FALSE(core->IsModified()) << kind;
+        const FieldPtr widget = Handle<FormField::FieldDict>(core, 4);
+        const FormField::Ptr field = FormField::Create(core, PageOf(core), widget, widget);
+        const std::uint32_t size = 400;
+        std::vector<std::uint8_t> pixels(size * size * 3, 255);
+        const RectAltUS page(0, 0, 200, 200);
+        field->Render(FormField::AppearanceNormal, pixels.data(), size, size, ColorSpace::SRGB, {1, 1, 1}, false,
+                      size * 3, page, page, Bastra::RightAnglesDegs());
+        long inked = 0;
+        for (const std::uint8_t value : pixels)
+            inked += value < 128;
+        EXPECT_GT(inked, 0) << kind;
+        field->RenderDefault(FormField::AppearanceDown, pixels.data(), size, size, ColorSpace::SRGB, {1, 1, 1},
+                             false, size * 3, page, page, Bastra::RightAnglesDegs());
+        EXPECT_FALSE(core->IsModified()) << kind;
+        EXPECT_TRUE(core->m_Catalog->vorixStdFonts.IsEmpty()) << kind;
+    }
+}
+
 TEST_F(FormFieldTest, ChoiceOptionsConvertAndCompareByWhatIsShown)
 {
     typedef FormField::ChoiceOption Option;

@@ -6,6 +6,7 @@
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/ADP/Content/TextOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/FieldText.h"
 #include "Folvex/DAL/Forms/ListBox.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -21,27 +22,21 @@ ChoiceField::ContentBuilder ListBox::Content(const Selection& selection) const
         text += (i ? L"\n" : L"") + options[i].ShownText();
     return Framed([selection, text, count = options.size()](const Layout& layout, ADP::Content::Operators& ops) {
         const double b = layout.border;
-        FieldTextLines::Options o;
-        o.box = layout.box;
-        o.margins = FieldTextLines::Box{b, b, -b, -b};
-        o.font = layout.font;
-        o.fontName = layout.fontName;
-        o.fontSize = layout.fontSize;
-        o.color = layout.fontColor;
-        o.text = text;
+        Helpers::TypeSetter::Options o = FieldTextOptions(layout, b, b, -b, -b);
+        o.m_Text = text;
         // A border that takes the whole width leaves no room for rows.
-        if (!FieldTextLines::HasTextArea(o) || !(layout.fontSize > 0))
+        if (!o.LeavesTextArea() || !(o.m_FontSize > 0))
             return;
-        const FieldTextLines lines(o);
-        const std::vector<FieldTextLines::Box> boxes = lines.GetLineBoxes();
+        const Helpers::TypeSetter lines(o);
+        const std::vector<RectAltU> boxes = lines.GetLineBoxes();
         for (std::size_t j = 0; j < count && j < boxes.size(); ++j) {
             if (std::find(selection.begin(), selection.end(), j) == selection.end())
                 continue;
-            const FieldTextLines::Box& row = boxes[j];
-            const double h = row.y1 - row.y0;
+            const RectAltU& row = boxes[j];
+            const double h = row.GetY1() - row.GetY0();
             ops.push_back(CreateColorOp(false, RawColor{0.00392, 0.70588, 0.96078}, 2.5));
-            ops.push_back(new ADP::Content::Operator_re(row.x0, row.y0 - 0.16667 * h, row.x1 - row.x0,
-                                                        h + 0.16667 * h));
+            ops.push_back(new ADP::Content::Operator_re(row.GetX0(), row.GetY0() - 0.16667 * h,
+                                                        row.GetX1() - row.GetX0(), h + 0.16667 * h));
             ops.push_back(new ADP::Content::Operator_f());
         }
         lines.GenerateOps(ops);
@@ -79,7 +74,7 @@ void ListBox::RenderOption(Rendering::Renderer& renderer, std::size_t index, boo
     const std::wstring text = options[index].ShownText();
     RenderEntry(renderer, highlight,
                 [&](const Layout& layout, ADP::Content::Operators& ops) {
-                    AppendEntryText(layout, text, FieldTextLines::VerTop, ops);
+                    AppendEntryText(layout, text, false, ops);
                 },
                 rect, rotation);
 }

@@ -216,14 +216,17 @@ TEST_F(ListBoxTest, ResetCopiesDownAndDamagedWidgetsFailNothing)
     const std::string kid = std::string("<< ") + Widget + " /Parent 5 0 R /T (k) /Opt [(x) (y)] >>";
     const Core::Ptr core = OpenWith(
         "4 0 R", {{4, std::string("<< ") + Widget + " /T (l) /Parent 5 0 R /Opt [(x) (y)] /DV (y) >>"},
-                  {5, "<< /FT /Ch /T (p) /Ff 2097152 /V [(x)] /Kids [4 0 R 6 0 R] >>"},
-                  {6, kid}});
+                  {5, "<< /FT /Ch /T (p) /Ff 2097152 /V [(x)] /Kids [4 0 R 6 0 R 7 0 R] >>"},
+                  {6, kid},
+                  {7, std::string("<< ") + Widget + " /Parent 5 0 R /T (o) /Opt [(x) (y)] /V [(y)] >>"}});
     const auto list = Wrap(core);
     EXPECT_TRUE(list->HasValue());
     EXPECT_EQ(Describe(list->GetSelection()), "[0]");
     list->Reset(false);
     EXPECT_TRUE(Field(core, 5)->valueTexts.IsEmpty());
     EXPECT_EQ(FormField::ADPArrayToStdArray(Field(core, 6)->valueTexts), (std::vector<std::wstring>{L"x"}));
+    // A kid with a value of its own keeps it.
+    EXPECT_EQ(FormField::ADPArrayToStdArray(Field(core, 7)->valueTexts), (std::vector<std::wstring>{L"y"}));
     EXPECT_EQ(Describe(list->GetSelection()), "[1]");
 
     // A zero rectangle and no form at all: an empty stream, drawing nothing.

@@ -8,6 +8,7 @@
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/FieldText.h"
 #include "Folvex/DAL/Forms/PushButton.h"
 
 namespace Vantrelle {
@@ -62,7 +63,7 @@ DrawnField::ContentBuilder PushButton::Content(Appearance appearance) const
         const double H = layout.box.y1 - layout.box.y0;
         const double b = layout.border;
         const double e = b * 0.5;
-        const double s = layout.fontSize;
+        const double s = layout.text.fontSize;
         const double r = std::min(std::min(W, H) * 0.5, s * 0.25);
         ops.push_back(new Operator_re(0, 0, W, H));
         ops.push_back(new Operator_n());
@@ -170,19 +171,12 @@ DrawnField::ContentBuilder PushButton::Content(Appearance appearance) const
         }
         if (!captionShown)
             return;
-        FieldTextLines::Options o;
-        o.box = layout.box;
-        o.margins = FieldTextLines::Box{b, b, -b, -b};
-        o.font = layout.font;
-        o.fontName = layout.fontName;
-        o.fontSize = s;
-        o.color = layout.fontColor;
-        o.text = caption;
-        o.vertical = FieldTextLines::VerCenter;
-        o.horizontal = FieldTextLines::HorCenter;
+        Helpers::TypeSetter::Options o = FieldTextOptions(layout, b, b, -b, -b);
+        o.m_Text = caption;
+        o.SetTextVerAlignment(Helpers::TypeSetter::Options::VerCenter);
+        o.SetTextHorAlignment(Helpers::TypeSetter::Options::HorCenter);
         // A border that takes the whole width leaves no room for a caption.
-        if (FieldTextLines::HasTextArea(o) && s > 0)
-            FieldTextLines(o).GenerateOps(ops);
+        AppendFieldText(o, ops);
     };
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
@@ -117,15 +118,50 @@ RadioButton::RadioButton(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr exist
     const LineDashPattern dash = existing->GetBorderDashPattern();
     const RawColorT background = existing->GetBGColorRaw();
     const FieldPtr field = existing->m_Field;
+    const FieldPtr existingWidget = existing->m_Widget;
+    const bool merged = field.GetRef() == existingWidget.GetRef();
     const std::optional<std::vector<std::u16string>> exported = GetExportedValues(field);
     // Checked before anything is written: with /Opt in the chain every
     // widget needs its export value, or the new one could not get one.
     const FieldPtr optHolder = OptHolder(field);
     if (!optHolder.IsEmpty() && !exported)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    const FieldDict::AppearanceTemplate look = existing->m_Widget->appearanceTemplate;
+    const FieldDict::AppearanceTemplate look = existingWidget->appearanceTemplate;
 
-    if (field.GetRef() == existing->m_Widget.GetRef()) {
+    // Everything that can fail is worked out before the group changes: the
+    // field's new DA, the colours the new button is drawn in, its export
+    // value and its on-state name.
+    m_Field = field;
+    ADP::StringPtr da(new ADP::String());
+    da->value = MakeDA(fontName, fontSize, fontColor);
+    for (const RawColorT* color : {&borderColor, &background})
+        if (!color->empty())
+            const std::unique_ptr<ADP::Content::Operator> check(CreateColorOp(false, *color, 1.0));
+    std::optional<std::u16string> exportValue;
+    if (!optHolder.IsEmpty()) {
+        const std::optional<std::u16string> own = DAL::GetExportedValue(field, existingWidget);
+        exportValue = FreeName<std::u16string>(own ? *own : u"", *exported, [](std::size_t n) {
+            const std::string digits = std::to_string(n);
+            return std::u16string(digits.begin(), digits.end());
+        });
+    }
+    // The names as they are once the new widget is the last kid: a widget
+    // naming no on state goes by its place among the kids, and a merged
+    // button, split, is the first kid.
+    std::string existingName;
+    std::vector<std::string> names;
+    if (merged) {
+        existingName = GetNamedOnStateName(field).value_or("0");
+        names = {existingName, "1"};
+    } else {
+        existingName = GetOnStateName(field, existingWidget);
+        names = GetRadioOnStateNames(field);
+        names.push_back(std::to_string(field->kids.size()));
+    }
+    const std::string onState =
+        FreeName<std::string>(existingName, names, [](std::size_t n) { return std::to_string(n); });
+
+    if (merged) {
         // A merged button is split: its widget entries move into a kid of
         // their own, which takes the field's place in the page's /Annots.
         // The field stays listed where it was (in /Fields or under its
@@ -148,7 +184,6 @@ RadioButton::RadioButton(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr exist
         existing->m_Widget = split;
     }
 
-    m_Field = field;
     FieldPtr widget(new FieldDict());
     core->m_Document.AddNewObject(widget);
     m_Widget = widget;
@@ -156,17 +191,15 @@ RadioButton::RadioButton(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr exist
     widget->parent = field;
     field.PrepareChange();
     field->kids.push_back(widget);
-    ComposeDA(fontName, fontSize, fontColor);
+    field->defaultAppearance = da;
 
-    if (!optHolder.IsEmpty()) {
-        const std::optional<std::u16string> own = DAL::GetExportedValue(field, existing->m_Widget);
-        const std::u16string value = FreeName<std::u16string>(own ? *own : u"", *exported, [](std::size_t n) {
-            const std::string digits = std::to_string(n);
-            return std::u16string(digits.begin(), digits.end());
-        });
+    if (exportValue) {
+        // An /Opt array of its own is saved with the new entry only when it
+        // is marked too.
         FieldPtr holder = optHolder;
-        MarkModified(holder);
-        holder->options->push_back(FieldDict::OptionList::Item(NewText(value), FieldDict::TextListPtr()));
+        if (!MarkModified(holder->options))
+            MarkModified(holder);
+        holder->options->push_back(FieldDict::OptionList::Item(NewText(*exportValue), FieldDict::TextListPtr()));
     }
 
     widget->rect = {{rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()}};
@@ -188,9 +221,6 @@ RadioButton::RadioButton(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr exist
     widget->appearanceTemplate = look;
     AddWidgetToAnnots(widget);
 
-    const std::string onState =
-        FreeName<std::string>(GetOnStateName(field, existing->m_Widget), GetOnStateNames(field),
-                              [](std::size_t n) { return std::to_string(n); });
     CreateAppStms(true, widget, false, "Off");
     CreateAppStms(true, widget, true, onState);
 }
@@ -280,7 +310,7 @@ void RadioButton::SetRect(const RectAltUS& rect)
 
 double RadioButton::GetFontSize() const
 {
-    const double raw = GetFontSizeRaw();
+    const double raw = GetShownDA().fontSize;
     if (raw != 0)
         return raw;
     const RectAltUS rect = GetRect();

@@ -59,7 +59,8 @@ public:
 
     // Stores the rectangle; a new size redraws every widget of the group.
     void SetRect(const RectAltUS& rect) override;
-    // The DA size, or the automatic size the widget's box gives.
+    // The DA size, or the automatic size the widget's box gives (a DA that
+    // cannot be read, or a size below 0, counts as automatic).
     double GetFontSize() const override;
     bool SetFontSize(ContentSpace::Unit size) override;
     bool SetFontColor(const Color& color) override;

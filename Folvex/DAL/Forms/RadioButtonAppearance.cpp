@@ -55,7 +55,7 @@ void RadioButton::CreateAppStm(Appearance appearance, bool on, FormPtr form) con
     if (drawable) {
         const Bastra::RightAnglesDegs rotation = GetRotation();
         const double fs = GetFontSize();
-        const RawColor FC = GetFontColorRaw();
+        const RawColor FC = GetShownDA().color;
         const BorderStyle style = GetBorderStyle();
         const RawColorT BC = GetBorderColorRaw();
         const double bw = GetBorderWidth();

@@ -138,7 +138,7 @@ void RadioButton::SetExportedValue(const std::u16string& value)
     std::optional<std::vector<std::u16string>> values = GetExportedValues(m_Field);
     if (!values) {
         values.emplace();
-        for (const std::string& name : GetOnStateNames(m_Field))
+        for (const std::string& name : GetRadioOnStateNames(m_Field))
             values->push_back(StateNameToU16(name));
     }
     const std::vector<FieldPtr> widgets = GetAllWidgetsADP(m_Field);
@@ -172,7 +172,7 @@ void RadioButton::JoinUnisonGroup(const RadioButton& other)
     const std::string theirs = GetOnStateName(other.m_Field, other.m_Widget);
     if (mine == theirs)
         return;
-    const std::vector<std::string> names = GetOnStateNames(m_Field);
+    const std::vector<std::string> names = GetRadioOnStateNames(m_Field);
     if (std::count(names.begin(), names.end(), mine) == 1) {
         // The name goes with this button: no value may keep naming it.
         std::vector<FieldPtr> chain;
@@ -207,7 +207,7 @@ void RadioButton::QuitUnisonGroup()
 {
     Validate();
     const std::string mine = GetOnStateName(m_Field, m_Widget);
-    const std::vector<std::string> names = GetOnStateNames(m_Field);
+    const std::vector<std::string> names = GetRadioOnStateNames(m_Field);
     if (!names.empty() && std::count(names.begin(), names.end(), mine) == 1)
         return;
     std::string name = mine;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Forms/FieldKindsTesting.h"
+#include "Folvex/DAL/Forms/FieldTesting.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -25,7 +25,7 @@ using COS::Testing::HaveTool;
 using Testing::FailureCode;
 typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 
-class RadioButtonTest : public Testing::FieldKindTest
+class RadioButtonTest : public Testing::FieldTest
 {
 protected:
     RadioButton::Ptr Wrap(const Core::Ptr& core, COS::ObjNo field, COS::ObjNo widget)
@@ -46,7 +46,7 @@ TEST_F(RadioButtonTest, NewGroupAndJoinedButtonsAreWhatQpdfReads)
 {
     if (!HaveTool("qpdf"))
         GTEST_SKIP() << "needs qpdf";
-    const Core::Ptr core = Open({});
+    const Core::Ptr core = Blank();
     EXPECT_EQ(FailureCode([&] { RadioButton(core, PageOf(core), u"a.b", RectAltUS(0, 0, 20, 20)); }),
               "Folvex::ERR_WRONG_PARAM");
     const RadioButton::Ptr first(new RadioButton(core, PageOf(core), u"size", RectAltUS(20, 20, 40, 40)));
@@ -69,7 +69,7 @@ TEST_F(RadioButtonTest, NewGroupAndJoinedButtonsAreWhatQpdfReads)
     third->SetExportedValue(u"Large");
     EXPECT_EQ(third->GetExportedValue(), u"Large");
     EXPECT_EQ(first->GetExportedValue(), u"0");
-    const std::string path = Save(core, "group.pdf");
+    const std::string path = Saved(core, "group.pdf");
 
     const std::string json = CommandOutput("qpdf --json --json-key=acroform '" + path + "' 2>/dev/null");
     for (const char* expected :
@@ -98,7 +98,7 @@ TEST_F(RadioButtonTest, NewGroupAndJoinedButtonsAreWhatQpdfReads)
 // The streams of the example widget, per appearance and state.
 TEST_F(RadioButtonTest, StreamsDrawBackgroundBorderAndIndicator)
 {
-    const Core::Ptr core = Open({});
+    const Core::Ptr core = Blank();
     RadioButton button(core, PageOf(core), u"r", RectAltUS(100, 100, 120, 120));
     button.SetBorderColor(ColorRGBT::RGB(0, 0, 0));
     const std::string frame = "0 0 20 20 re n 1 1 1 rg 0 10 m 0 15.52 4.48 20 10 20 c ";
@@ -143,12 +143,12 @@ TEST_F(RadioButtonTest, StreamsDrawBackgroundBorderAndIndicator)
 // is painted.
 TEST_F(RadioButtonTest, ColourPatchStaysOutOfPaths)
 {
-    const Core::Ptr core = Open({{4, "<< /FT /Btn /Ff 49152 /T (r) /Kids [5 0 R] >>"},
-                                 {5, "<< /Type /Annot /Subtype /Widget /Parent 4 0 R /P 3 0 R /Rect [0 0 20 20] "
-                                     "/AS /Off /AP << /N << /a 6 0 R /Off 6 0 R >> >> >>"},
-                                 {6, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 40 >>\nstream\n"
-                                     "0 g 0 0 5 5 re f BT /ZaDb 9 Tf (l) Tj ET\nendstream"}},
-                                "5 0 R");
+    const Core::Ptr core = OpenWith("5 0 R",
+                                    {{4, "<< /FT /Btn /Ff 49152 /T (r) /Kids [5 0 R] >>"},
+                                     {5, "<< /Type /Annot /Subtype /Widget /Parent 4 0 R /P 3 0 R /Rect [0 0 20 20] "
+                                         "/AS /Off /AP << /N << /a 6 0 R /Off 6 0 R >> >> >>"},
+                                     {6, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 40 >>\nstream\n"
+                                         "0 g 0 0 5 5 re f BT /ZaDb 9 Tf (l) Tj ET\nendstream"}});
     const RadioButton::Ptr button = Wrap(core, 4, 5);
     EXPECT_EQ(GetOnStateName(Handle<FormField::FieldDict>(core, 4), Handle<FormField::FieldDict>(core, 5)), "a");
     EXPECT_TRUE(button->UpdateAppStm(Handle<ADP::Stream_XObject_Form>(core, 6), RawColor{1, 0, 0}));
@@ -157,11 +157,12 @@ TEST_F(RadioButtonTest, ColourPatchStaysOutOfPaths)
 
 TEST_F(RadioButtonTest, MergedButtonIsSplitWhenJoinedAndListedOnce)
 {
-    const Core::Ptr core = Open({{4, "<< /FT /Btn /Ff 49152 /T (m) /Type /Annot /Subtype /Widget /P 3 0 R "
-                                     "/Rect [0 0 20 20] /Opt [(yes)] /V /On /AS /On /AP << /N << /On 5 0 R >> >> >>"},
-                                 {5, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 0 >>\nstream\n\n"
-                                     "endstream"}},
-                                "4 0 R", "/AcroForm << /Fields [4 0 R] >>");
+    const Core::Ptr core =
+        OpenWith("4 0 R",
+                 {{4, "<< /FT /Btn /Ff 49152 /T (m) /Type /Annot /Subtype /Widget /P 3 0 R "
+                      "/Rect [0 0 20 20] /Opt [(yes)] /V /On /AS /On /AP << /N << /On 5 0 R >> >> >>"},
+                  {5, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 0 >>\nstream\n\nendstream"}},
+                 "/AcroForm << /Fields [4 0 R] >>");
     const RadioButton::Ptr merged = Wrap(core, 4, 4);
     const RadioButton::Ptr joined(new RadioButton(core, PageOf(core), merged, RectAltUS(30, 0, 50, 20)));
     const auto field = Handle<FormField::FieldDict>(core, 4);
@@ -174,7 +175,7 @@ TEST_F(RadioButtonTest, MergedButtonIsSplitWhenJoinedAndListedOnce)
     EXPECT_TRUE(merged->IsChecked());
     EXPECT_EQ(joined->GetExportedValue(), u"2");
     EXPECT_EQ(field->options->size(), 2u);
-    Save(core, "split.pdf");
+    Saved(core, "split.pdf");
 }
 
 // State names from a file may hold any bytes, and a widget may have an
@@ -183,13 +184,14 @@ TEST_F(RadioButtonTest, MergedButtonIsSplitWhenJoinedAndListedOnce)
 TEST_F(RadioButtonTest, HostileStateNamesAndRectanglesAreSurvived)
 {
     const std::string widget = "/Type /Annot /Subtype /Widget /Parent 4 0 R /P 3 0 R";
-    const Core::Ptr core = Open(
+    const Core::Ptr core = OpenWith(
+        "5 0 R 6 0 R 7 0 R",
         {{4, "<< /FT /Btn /Ff 32768 /T (h) /Kids [5 0 R 6 0 R 7 0 R] /V /Caf#C3#A9 >>"},
          {5, "<< " + widget + " /Rect [0 0 20 20] /AS /Caf#C3#A9 /AP << /N << /Caf#C3#A9 8 0 R /Off 8 0 R >> >> >>"},
          {6, "<< " + widget + " /Rect [40 40 40 40] /AS /Off /AP << /N << /#E9t#E9 8 0 R >> >> >>"},
          {7, "<< " + widget + " /Rect [60 60 50 50] >>"},
          {8, "<< /Type /XObject /Subtype /Form /BBox [0 0 0 0] /Length 0 >>\nstream\n\nendstream"}},
-        "5 0 R 6 0 R 7 0 R", "/AcroForm << /Fields [4 0 R] >>");
+        "/AcroForm << /Fields [4 0 R] >>");
     const RadioButton::Ptr cafe = Wrap(core, 4, 5), flat = Wrap(core, 4, 6), inverted = Wrap(core, 4, 7);
     EXPECT_TRUE(cafe->IsChecked());
     EXPECT_EQ(cafe->GetExportedValue(), u"Caf\u00e9");
@@ -211,22 +213,23 @@ TEST_F(RadioButtonTest, HostileStateNamesAndRectanglesAreSurvived)
     inverted->SetChecked(true);
     EXPECT_EQ(inverted->GetAppStmADP(FormField::AppearanceNormal)->data, "");
     EXPECT_FALSE(cafe->IsChecked());
-    Save(core, "hostile.pdf");
+    Saved(core, "hostile.pdf");
 }
 
 TEST_F(RadioButtonTest, UnisonGroupsAndResetFollowTheGroup)
 {
     const std::string widget = "/Type /Annot /Subtype /Widget /Parent 5 0 R /P 3 0 R /Rect [0 0 20 20]";
-    const Core::Ptr core = Open({{4, "<< /T (p) /FT /Btn /Ff 49152 /V /x /Kids [5 0 R 9 0 R] >>"},
-                                 {5, "<< /T (u) /Parent 4 0 R /Kids [6 0 R 7 0 R 8 0 R] /DV /y >>"},
-                                 {6, "<< " + widget + " /AS /x >>"},
-                                 {7, "<< " + widget + " /AS /Off /AP << /N << /x 10 0 R >> >> >>"},
-                                 {8, "<< " + widget + " /AS /Off /AP << /N << /y 10 0 R >> >> >>"},
-                                 {9, "<< /T (s) /Parent 4 0 R /Type /Annot /Subtype /Widget /P 3 0 R "
-                                     "/Rect [0 0 9 9] >>"},
-                                 {10, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 0 >>\nstream\n\n"
-                                      "endstream"}},
-                                "6 0 R 7 0 R 8 0 R 9 0 R", "/AcroForm << /Fields [4 0 R] >>");
+    const Core::Ptr core = OpenWith("6 0 R 7 0 R 8 0 R 9 0 R",
+                                    {{4, "<< /T (p) /FT /Btn /Ff 49152 /V /x /Kids [5 0 R 9 0 R] >>"},
+                                     {5, "<< /T (u) /Parent 4 0 R /Kids [6 0 R 7 0 R 8 0 R] /DV /y >>"},
+                                     {6, "<< " + widget + " /AS /x >>"},
+                                     {7, "<< " + widget + " /AS /Off /AP << /N << /x 10 0 R >> >> >>"},
+                                     {8, "<< " + widget + " /AS /Off /AP << /N << /y 10 0 R >> >> >>"},
+                                     {9, "<< /T (s) /Parent 4 0 R /Type /Annot /Subtype /Widget /P 3 0 R "
+                                         "/Rect [0 0 9 9] >>"},
+                                     {10, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 0 >>\nstream\n\n"
+                                          "endstream"}},
+                                    "/AcroForm << /Fields [4 0 R] >>");
     const RadioButton::Ptr a = Wrap(core, 5, 6), b = Wrap(core, 5, 7), c = Wrap(core, 5, 8);
     EXPECT_TRUE(a->IsChecked());
     EXPECT_FALSE(b->IsChecked());
@@ -247,7 +250,67 @@ TEST_F(RadioButtonTest, UnisonGroupsAndResetFollowTheGroup)
     EXPECT_EQ(Handle<FormField::FieldDict>(core, 6)->appearanceState->value, "Off");
     EXPECT_FALSE(Handle<FormField::FieldDict>(core, 6)->appearance.IsEmpty());
     EXPECT_FALSE(a->GetFlag(static_cast<RadioButton::Flag>(5)));
-    Save(core, "unison.pdf");
+    Saved(core, "unison.pdf");
+}
+
+// Buttons whose widgets name no on state of their own go by their place
+// among the kids ("0", "1"): a joining button gets a name none of them has
+// (never silently joining one's unison group), and a new export value of
+// one button leaves the others theirs.
+TEST_F(RadioButtonTest, ButtonsNamedByTheirPlaceKeepTheirNames)
+{
+    const std::string widget = "/Type /Annot /Subtype /Widget /Parent 4 0 R /P 3 0 R /AS /Off";
+    const Core::Ptr core = OpenWith("5 0 R 6 0 R",
+                                    {{4, "<< /FT /Btn /Ff 49152 /T (n) /DA (/ZaDb 0 Tf 0 g) /Kids [5 0 R 6 0 R] >>"},
+                                     {5, "<< " + widget + " /Rect [0 0 20 20] >>"},
+                                     {6, "<< " + widget + " /Rect [30 0 50 20] >>"}},
+                                    "/AcroForm << /Fields [4 0 R] >>");
+    const RadioButton::Ptr first = Wrap(core, 4, 5), second = Wrap(core, 4, 6);
+    EXPECT_EQ(first->GetExportedValue(), u"0");
+    EXPECT_EQ(second->GetExportedValue(), u"1");
+    const RadioButton::Ptr joined(new RadioButton(core, PageOf(core), first, RectAltUS(60, 0, 80, 20)));
+    EXPECT_EQ(joined->GetExportedValue(), u"4");
+    EXPECT_TRUE(first->GetUnisonGroup().empty());
+    joined->SetChecked(true);
+    EXPECT_FALSE(first->IsChecked());
+    second->SetExportedValue(u"Large");
+    EXPECT_EQ(second->GetExportedValue(), u"Large");
+    EXPECT_EQ(first->GetExportedValue(), u"0");
+    EXPECT_EQ(joined->GetExportedValue(), u"4");
+    // Quitting a group of one keeps the name.
+    first->QuitUnisonGroup();
+    EXPECT_EQ(first->GetExportedValue(), u"0");
+    Saved(core, "places.pdf");
+}
+
+// Joining checks everything before it writes: a button its field does not
+// list leaves the group as it was (no kid added, the DA untouched). An
+// /Opt array of its own is saved with the entry the new button adds.
+TEST_F(RadioButtonTest, JoiningChecksFirstAndKeepsAnOptionListOfItsOwn)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /Rect [0 0 20 20]";
+    const Core::Ptr core = OpenWith("6 0 R 7 0 R 9 0 R",
+                                    {{5, "<< /FT /Btn /Ff 49152 /T (o) /Kids [7 0 R] >>"},
+                                     {6, "<< " + widget + " /Parent 5 0 R >>"},
+                                     {7, "<< " + widget + " /Parent 5 0 R /AS /Off >>"},
+                                     {8, "<< /FT /Btn /Ff 49152 /T (q) /Kids [9 0 R] /Opt 10 0 R >>"},
+                                     {9, "<< " + widget + " /Parent 8 0 R /AS /Off >>"},
+                                     {10, "[(north)]"}},
+                                    "/AcroForm << /Fields [5 0 R 8 0 R] >>");
+    const auto field = [&](COS::ObjNo n) { return Handle<FormField::FieldDict>(core, n); };
+    EXPECT_EQ(FailureCode([&] { RadioButton(core, PageOf(core), Wrap(core, 5, 6), RectAltUS(30, 0, 50, 20)); }),
+              "Folvex::ERR_PDF_STRUCTURE");
+    EXPECT_EQ(field(5)->kids.size(), 1u);
+    EXPECT_TRUE(field(5)->defaultAppearance.IsEmpty());
+    EXPECT_EQ(AnnotsOf(core).size(), 3u);
+
+    const RadioButton::Ptr joined(new RadioButton(core, PageOf(core), Wrap(core, 8, 9), RectAltUS(30, 0, 50, 20)));
+    EXPECT_EQ(joined->GetExportedValue(), u"2");
+    const std::string path = Saved(core, "options.pdf");
+    const std::string object = CommandOutput("qpdf --show-object=10 '" + path + "' 2>&1");
+    EXPECT_NE(object.find("[ (north) (2) ]"), std::string::npos) << object;
 }
 
 // Our streams as other renderers draw them against our renderer, at 144
@@ -256,7 +319,7 @@ TEST_F(RadioButtonTest, OtherRenderersDrawOurStreamsAsWeDo)
 {
     if (!HaveTool("pdftoppm") || !HaveTool("mutool") || !HaveTool("gs"))
         GTEST_SKIP() << "needs pdftoppm, mutool and gs";
-    const Core::Ptr core = Open({});
+    const Core::Ptr core = Blank();
     const RadioButton::Ptr first(new RadioButton(core, PageOf(core), u"g", RectAltUS(20, 20, 80, 80)));
     const RadioButton::Ptr second(new RadioButton(core, PageOf(core), first, RectAltUS(110, 20, 170, 80)));
     second->SetBorderStyle(ADP::Dictionary_BorderStyle::S::Inset);
@@ -264,7 +327,7 @@ TEST_F(RadioButtonTest, OtherRenderersDrawOurStreamsAsWeDo)
     const RadioButton::Ptr third(new RadioButton(core, PageOf(core), first, RectAltUS(20, 110, 100, 170)));
     third->SetRotation(Bastra::RightAnglesDegs(90, true));
     third->SetBorderWidth(4);
-    const std::string path = Save(core, "parity.pdf");
+    const std::string path = Saved(core, "parity.pdf");
 
     const std::uint32_t size = 400;
     std::vector<std::uint8_t> ours(size * size * 3);

@@ -35,12 +35,17 @@ TEST(ScaleRotateFitMatrix, TurnsAndFitsBackIntoTheBox)
         for (const ContentRect& box : {ContentRect(0, 0, 100, 20), ContentRect(50, 50, 150, 70)}) {
             const ContentMatrix m = CreateScaleRotateFitMtx(box, 1, 1, angle);
             EXPECT_EQ(Text(m), test.matrix) << test.degrees;
-            const ContentRect back = InverseMappedBox(m, 100, 20);
-            EXPECT_EQ(std::to_string(int(back.GetX0())) + " " + std::to_string(int(back.GetY0())) + " " +
-                          std::to_string(int(back.GetX1())) + " " + std::to_string(int(back.GetY1())),
-                      test.inverseBox)
-                << test.degrees;
         }
+        // The widget's box turned back: the stream's box, with the matrix
+        // that turns it onto the widget.
+        const FieldStreamBox back = TurnFieldBox(100, 20, angle);
+        EXPECT_EQ(std::to_string(int(back.x0)) + " " + std::to_string(int(back.y0)) + " " +
+                      std::to_string(int(back.x1)) + " " + std::to_string(int(back.y1)),
+                  test.inverseBox)
+            << test.degrees;
+        const ContentMatrix m = CreateScaleRotateFitMtx(ContentRect(0, 0, 100, 20), 1, 1, angle);
+        EXPECT_EQ(back.matrix, (std::array<double, 6>{{m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()}}))
+            << test.degrees;
     }
     // The quarter turn and its inverse carry rectangles whole.
     const ContentMatrix turn =
@@ -51,9 +56,6 @@ TEST(ScaleRotateFitMatrix, TurnsAndFitsBackIntoTheBox)
     // Scaling leaves the translations alone.
     EXPECT_EQ(Text(CreateScaleRotateFitMtx(ContentRect(0, 0, 100, 20), 2, 3, Bastra::RightAnglesDegs(90, true))),
               "0 -2 3 0 0 20 ");
-    // A singular matrix turns nothing back: the empty box.
-    const ContentRect none = InverseMappedBox(ContentMatrix(0, 0, 0, 0, 0, 0), 100, 20);
-    EXPECT_EQ(none.GetX1() - none.GetX0() + none.GetY1() - none.GetY0(), 0.0);
 }
 
 } // namespace

@@ -275,7 +275,10 @@ void Signature::Reset(bool formWide)
 {
     Validate();
     // The kids keep showing the signature: they refer to the same signature
-    // dictionary.
+    // dictionary, never a copy. A signature dictionary belongs to the bytes
+    // it was signed in (its /Contents fills the hole its /ByteRange leaves);
+    // a copy would sit elsewhere, no longer in its own byte range, and carry
+    // the whole /Contents once more for every kid.
     if (!RemoveFieldValue<ADP::Dictionary_SignaturePtr>(
             m_Field, formWide, &FieldDict::valueSignature,
             [](const ADP::Dictionary_SignaturePtr& signature) { return signature; }))

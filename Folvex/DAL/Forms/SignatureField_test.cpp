@@ -13,7 +13,7 @@
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Security/SignatureTesting.h"
-#include "Folvex/DAL/Forms/FieldKindsTesting.h"
+#include "Folvex/DAL/Forms/FieldTesting.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 
 namespace Vantrelle {
@@ -25,7 +25,7 @@ using COS::Testing::CommandOutput;
 using COS::Testing::HaveTool;
 using Testing::FailureCode;
 
-class SignatureFieldTest : public Testing::FieldKindTest
+class SignatureFieldTest : public Testing::FieldTest
 {
 protected:
     // A signer made once for the suite, trusted by a second data folder
@@ -68,7 +68,7 @@ TEST_F(SignatureFieldTest, NewFieldSignedIsValidOverTheWholeFile)
 
     const std::string path = Path("signed.pdf");
     {
-        const Core::Ptr core = Open();
+        const Core::Ptr core = Blank();
         EXPECT_EQ(FailureCode([&] { Signature(core, PageOf(core), u"a.b", RectAltUS(0, 0, 10, 10)); }),
                   "Folvex::ERR_WRONG_PARAM");
         Signature field(core, PageOf(core), u"Signature1", RectAltUS(20, 20, 120, 60));
@@ -127,13 +127,14 @@ TEST_F(SignatureFieldTest, NewFieldSignedIsValidOverTheWholeFile)
 TEST_F(SignatureFieldTest, ResetHandsTheValueToKidsWithoutOneAndDamagedWidgetsDrawNothing)
 {
     const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /Parent 4 0 R";
-    const Core::Ptr core = Open({{4, "<< /FT /Sig /T (p) /V 8 0 R /Kids [5 0 R 6 0 R 7 0 R] >>"},
-                                 {5, "<< " + widget + " /T (a) /Rect [0 0 50 20] >>"},
-                                 {6, "<< " + widget + " /T (b) /Rect [0 30 50 50] >>"},
-                                 {7, "<< " + widget + " /T (c) /Rect [9 9 9 9] /V 9 0 R >>"},
-                                 {8, "<< /Type /Sig /Name (P) >>"},
-                                 {9, "<< /Type /Sig /Name (C) >>"}},
-                                "5 0 R 6 0 R 7 0 R", "/AcroForm << /Fields [4 0 R] >>");
+    const Core::Ptr core = OpenWith("5 0 R 6 0 R 7 0 R",
+                                    {{4, "<< /FT /Sig /T (p) /V 8 0 R /Kids [5 0 R 6 0 R 7 0 R] >>"},
+                                     {5, "<< " + widget + " /T (a) /Rect [0 0 50 20] >>"},
+                                     {6, "<< " + widget + " /T (b) /Rect [0 30 50 50] >>"},
+                                     {7, "<< " + widget + " /T (c) /Rect [9 9 9 9] /V 9 0 R >>"},
+                                     {8, "<< /Type /Sig /Name (P) >>"},
+                                     {9, "<< /Type /Sig /Name (C) >>"}},
+                                    "/AcroForm << /Fields [4 0 R] >>");
     const auto handle = [&](COS::ObjNo n) { return Handle<FormField::FieldDict>(core, n); };
     Signature a(core, PageOf(core), handle(5), handle(5));
     Signature c(core, PageOf(core), handle(7), handle(7));

@@ -54,7 +54,7 @@ bool HasLineBreak(const std::u16string& text)
 } // namespace
 
 Text::Text(Core::Ptr core, ADP::Dictionary_PagePtr page, const std::u16string& name, const RectAltUS& rect)
-    : FormField(TypeText, core, page)
+    : DrawnField(TypeText, core, page)
 {
     if (name.find(u'.') != std::u16string::npos)
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -90,7 +90,7 @@ Text::Text(Core::Ptr core, ADP::Dictionary_PagePtr page, const std::u16string& n
 }
 
 Text::Text(Core::Ptr core, ADP::Dictionary_PagePtr page, FieldPtr field, FieldPtr widget)
-    : FormField(TypeText, core, page, field, widget)
+    : DrawnField(TypeText, core, page, field, widget)
 {
 }
 
@@ -103,59 +103,16 @@ void Text::CreateAppStms(const std::u16string& text)
     // each stream's copy of it), where other viewers look for it.
     const ADP::Dictionary_InteractiveFormPtr form = Form();
     if (!form.IsEmpty() && !form->defaultResources.IsEmpty()) {
-        const std::string fontName = GetFontName();
+        const TextStyle style = GetTextStyle();
         const ADP::Dictionary_ResourcePtr dr = form->defaultResources;
-        if (!dr->font.values.count(fontName)) {
-            const FontADPStd found = GetFontADPStd(fontName);
-            const ADP::Dictionary_FontPtr font =
-                found.first.IsEmpty() ? m_Core->AddStdFontResADP(found.second) : found.first;
+        if (!style.inForm && !dr->font.values.count(style.fontName)) {
+            const ADP::Dictionary_FontPtr font = m_Core->AddStdFontResADP(style.standard);
             if (!MarkModified(dr) && !MarkModified(form))
                 MarkModified(m_Core->m_Catalog);
-            dr->font.values[fontName] = font;
+            dr->font.values[style.fontName] = font;
         }
     }
-    ADP::Dictionary_AppearancePtr ap = m_Widget->appearance;
-    if (ap.IsEmpty()) {
-        // Every stream is made before the widget changes.
-        ADP::Dictionary_AppearancePtr made(new ADP::Dictionary_Appearance());
-        made->N_Stream = CreateAppStm(AppearanceNormal, text);
-        made->R_Stream = CreateAppStm(AppearanceRollover, text);
-        made->D_Stream = CreateAppStm(AppearanceDown, text);
-        m_Widget.PrepareChange();
-        m_Widget->appearance = made;
-        return;
-    }
-    for (const Appearance appearance : {AppearanceNormal, AppearanceRollover, AppearanceDown}) {
-        FormPtr& single = appearance == AppearanceDown       ? ap->D_Stream
-                          : appearance == AppearanceRollover ? ap->R_Stream
-                                                             : ap->N_Stream;
-        ADP::Dictionary_AppearanceStatesPtr& states = appearance == AppearanceDown       ? ap->D_Dictionary
-                                                      : appearance == AppearanceRollover ? ap->R_Dictionary
-                                                                                         : ap->N_Dictionary;
-        if (!single.IsEmpty()) {
-            CreateAppStm(appearance, text, single);
-            if (!states.IsEmpty()) {
-                if (!MarkModified(ap))
-                    m_Widget.PrepareChange();
-                states = ADP::Dictionary_AppearanceStatesPtr();
-            }
-            continue;
-        }
-        const FormPtr made = CreateAppStm(appearance, text);
-        if (!MarkModified(ap))
-            m_Widget.PrepareChange();
-        states = ADP::Dictionary_AppearanceStatesPtr();
-        single = made;
-    }
-}
-
-void Text::SetRect(const RectAltUS& rect)
-{
-    const RectAltUS old = GetRect();
-    FormField::SetRect(rect);
-    if (old.GetX1() - old.GetX0() != rect.GetX1() - rect.GetX0() ||
-        old.GetY1() - old.GetY0() != rect.GetY1() - rect.GetY0())
-        Rebuild();
+    DrawnField::CreateAppStms([&](Appearance) { return Content(text); });
 }
 
 std::u16string Text::GetText() const
@@ -186,7 +143,7 @@ void Text::SetText(const std::u16string& text)
     const ADP::TextStringPtr value = NewText(Cut(text, GetMaxLength()));
     m_Field.PrepareChange();
     m_Field->valueText = value;
-    Rebuild();
+    RebuildAppStms();
 }
 
 void Text::SetDefaultText(const std::u16string& text)
@@ -246,11 +203,11 @@ void Text::SetFlag(Flag flag, bool on)
     switch (flag) {
     case Multiline:
         if (HasLineBreak(GetText()))
-            Rebuild();
+            RebuildAppStms();
         break;
     case Password:
         if (!GetText().empty())
-            Rebuild();
+            RebuildAppStms();
         break;
     case Comb:
     case RichText:
@@ -263,72 +220,6 @@ void Text::SetFlag(Flag flag, bool on)
     default:
         break;
     }
-}
-
-bool Text::SetFont(Font::ConstPtr font)
-{
-    if (!FormField::SetFont(font))
-        return false;
-    if (!UpdateAppStms(GetFontName()))
-        Rebuild();
-    return true;
-}
-
-bool Text::SetFontSize(ContentSpace::Unit size)
-{
-    if (!FormField::SetFontSize(size))
-        return false;
-    Rebuild();
-    return true;
-}
-
-bool Text::SetFontColor(const Color& color)
-{
-    if (!FormField::SetFontColor(color))
-        return false;
-    if (!UpdateAppStms(std::vector<double>{color.red, color.green, color.blue}))
-        Rebuild();
-    return true;
-}
-
-bool Text::SetBorderStyle(BorderStyle style)
-{
-    if (!FormField::SetBorderStyle(style))
-        return false;
-    Rebuild();
-    return true;
-}
-
-bool Text::SetBorderColor(const ColorRGBT& color)
-{
-    if (!FormField::SetBorderColor(color))
-        return false;
-    Rebuild();
-    return true;
-}
-
-bool Text::SetBorderWidth(double width)
-{
-    if (!FormField::SetBorderWidth(width))
-        return false;
-    Rebuild();
-    return true;
-}
-
-bool Text::SetBorderDashPattern(const LineDashPattern& pattern)
-{
-    if (!FormField::SetBorderDashPattern(pattern))
-        return false;
-    Rebuild();
-    return true;
-}
-
-bool Text::SetBGColor(const ColorRGBT& color)
-{
-    if (!FormField::SetBGColor(color))
-        return false;
-    Rebuild();
-    return true;
 }
 
 FormPtr Text::GetDefaultAppStmADP(Appearance appearance) const

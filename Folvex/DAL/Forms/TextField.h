@@ -18,13 +18,13 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "Folvex/DAL/Forms/FormField.h"
+#include "Folvex/DAL/Forms/DrawnField.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-class Text : public FormField
+class Text : public DrawnField
 {
 public:
     typedef boost::shared_ptr<Text> Ptr;
@@ -59,9 +59,6 @@ public:
     // new stream, missing entries made.
     void CreateAppStms(const std::u16string& text);
 
-    // Stores the rectangle; rebuilds the streams when the size changed.
-    void SetRect(const RectAltUS& rect) override;
-
     // The nearest /V text of the chain, else the default value.
     std::u16string GetText() const;
     // The nearest /DV text of the chain, else empty.
@@ -81,20 +78,8 @@ public:
     bool GetFlag(Flag flag) const;
     void SetFlag(Flag flag, bool on);
 
-    bool SetFont(Font::ConstPtr font) override;
-    bool SetFontSize(ContentSpace::Unit size) override;
-    bool SetFontColor(const Color& color) override;
-    bool SetBorderStyle(BorderStyle style) override;
-    bool SetBorderColor(const ColorRGBT& color) override;
-    bool SetBorderWidth(double width) override;
-    bool SetBorderDashPattern(const LineDashPattern& pattern) override;
-    bool SetBGColor(const ColorRGBT& color) override;
-
-    // Patch every stream of /AP (N, R, D; a state dictionary's streams in
-    // name order); false at the first stream that cannot be patched. A
-    // widget without /AP counts as patched. The size form does nothing.
-    bool UpdateAppStms(const std::string& fontName);
-    bool UpdateAppStms(const std::vector<double>& color);
+    using DrawnField::UpdateAppStms;
+    // The size is never patched: the streams are rebuilt. False.
     bool UpdateAppStms(double fontSize);
 
     // The widget's stream while the value is the default value, else none.
@@ -110,23 +95,19 @@ public:
     void CreateAppStm(Appearance appearance, const std::u16string& text, ADP::Stream_XObject_FormPtr form) const;
     // A new stream drawn so, registered with the document.
     ADP::Stream_XObject_FormPtr CreateAppStm(Appearance appearance, const std::u16string& text) const;
-    // Every Tf gets the name; false (nothing written) without a Tf.
-    bool UpdateAppStm(ADP::Stream_XObject_FormPtr form, const std::string& fontName);
-    // The fill colour governing each TJ is replaced, or inserted before its
-    // text object; 1, 3 or 4 components (else ERR_WRONG_PARAM with the
-    // count); false (nothing written) when nothing was found.
-    bool UpdateAppStm(ADP::Stream_XObject_FormPtr form, const RawColor& color);
-    // Every Tf gets the size; false without a Tf.
-    bool UpdateAppStm(ADP::Stream_XObject_FormPtr form, double fontSize);
     // Draw the value (default value) from a stream the document never holds.
     bool RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
                        const Bastra::RightAnglesDegs& rotation) const override;
     bool RenderDefaultMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
                               const Bastra::RightAnglesDegs& rotation) const override;
 
-private:
+protected:
     // CreateAppStms(GetText()).
-    void Rebuild() { CreateAppStms(GetText()); }
+    void RebuildAppStms() override { CreateAppStms(GetText()); }
+
+private:
+    // The frame and the text as the widget shows it.
+    ContentBuilder Content(const std::u16string& text) const;
 };
 
 } // namespace DAL

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Forms/FieldKindsTesting.h"
+#include "Folvex/DAL/Forms/FieldTesting.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -24,7 +24,7 @@ using COS::Testing::HaveTool;
 using Testing::FailureCode;
 typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 
-class TextFieldTest : public Testing::FieldKindTest
+class TextFieldTest : public Testing::FieldTest
 {
 protected:
     Text::Ptr Wrap(const Core::Ptr& core, COS::ObjNo field, COS::ObjNo widget = 0)
@@ -48,7 +48,7 @@ TEST_F(TextFieldTest, NewFieldIsWhatQpdfAndPdffontsRead)
         GTEST_SKIP() << "needs qpdf and pdffonts";
     const std::string path = Path("new.pdf");
     {
-        const Core::Ptr core = Open({});
+        const Core::Ptr core = Blank();
         Text field(core, PageOf(core), u"Name", RectAltUS(50, 100, 150, 120));
         EXPECT_EQ(FailureCode([&] { Text(core, PageOf(core), u"a.b", RectAltUS(0, 0, 10, 10)); }),
                   "Folvex::ERR_WRONG_PARAM");
@@ -130,7 +130,7 @@ TEST_F(TextFieldTest, StreamsDrawEachBorderStyle)
          ADP::Box4{{0, 0, 20, 100}}, ADP::Matrix6{{0, -1, 1, 0, 0, 20}}},
     };
     for (const Case& test : cases) {
-        const Core::Ptr core = Open({});
+        const Core::Ptr core = Blank();
         Text field(core, PageOf(core), u"f", RectAltUS(10, 10, 110, 30));
         test.change(field);
         const auto form = field.GetAppStmADP(FormField::AppearanceNormal);
@@ -148,7 +148,7 @@ TEST_F(TextFieldTest, StreamsDrawEachBorderStyle)
 // locale, bullets for a password, and one centred line unless multiline.
 TEST_F(TextFieldTest, TextIsEncodedThroughTheFont)
 {
-    const Core::Ptr core = Open({});
+    const Core::Ptr core = Blank();
     Text field(core, PageOf(core), u"f", RectAltUS(10, 10, 110, 30));
     field.SetText(u"caf\u00e9 \u20ac");
     EXPECT_NE(Stream(field).find(std::string("[ (caf\xe9 \x80) ] TJ")), std::string::npos) << Stream(field);
@@ -175,11 +175,12 @@ TEST_F(TextFieldTest, ValuesAreInheritedLimitedAndReset)
     // Three kids share V q and MaxLen 5 of their parent, which is read-only
     // for the third through its own parent.
     const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /Rect [10 10 110 30]";
-    const Core::Ptr core = Open({{4, "<< /FT /Tx /T (p) /V (q) /MaxLen 5 /Kids [5 0 R 6 0 R 7 0 R] >>"},
-                                 {5, "<< " + widget + " /T (a) /Parent 4 0 R >>"},
-                                 {6, "<< " + widget + " /T (b) /Parent 4 0 R /DV (x) >>"},
-                                 {7, "<< " + widget + " /T (c) /Parent 4 0 R /Ff 1 >>"}},
-                                "5 0 R 6 0 R 7 0 R", "/AcroForm << /Fields [4 0 R] >>");
+    const Core::Ptr core = OpenWith("5 0 R 6 0 R 7 0 R",
+                                    {{4, "<< /FT /Tx /T (p) /V (q) /MaxLen 5 /Kids [5 0 R 6 0 R 7 0 R] >>"},
+                                     {5, "<< " + widget + " /T (a) /Parent 4 0 R >>"},
+                                     {6, "<< " + widget + " /T (b) /Parent 4 0 R /DV (x) >>"},
+                                     {7, "<< " + widget + " /T (c) /Parent 4 0 R /Ff 1 >>"}},
+                                    "/AcroForm << /Fields [4 0 R] >>");
     const Text::Ptr a = Wrap(core, 5), b = Wrap(core, 6), c = Wrap(core, 7);
     EXPECT_EQ(a->GetText(), u"q");
     EXPECT_TRUE(b->HasValue());
@@ -204,12 +205,12 @@ TEST_F(TextFieldTest, ValuesAreInheritedLimitedAndReset)
     b->SetDefaultText(u"");
     EXPECT_TRUE(Handle<FormField::FieldDict>(core, 6)->defaultValueText.IsEmpty());
     EXPECT_FALSE(b->GetFlag(static_cast<Text::Flag>(10)));
-    Save(core, "values.pdf");
+    Saved(core, "values.pdf");
 }
 
 TEST_F(TextFieldTest, FlagsAndSettersKeepStreamsInStep)
 {
-    const Core::Ptr core = Open({});
+    const Core::Ptr core = Blank();
     Text field(core, PageOf(core), u"f", RectAltUS(10, 10, 110, 30));
     field.SetText(u"ab");
     const std::string before = Stream(field);
@@ -238,7 +239,7 @@ TEST_F(TextFieldTest, FlagsAndSettersKeepStreamsInStep)
     field.SetText(u"cd");
     EXPECT_NE(Stream(field, FormField::AppearanceDown).find("[ (cd) ] TJ"), std::string::npos);
     if (HaveTool("pdffonts")) {
-        const std::string path = Save(core, "fonts.pdf");
+        const std::string path = Saved(core, "fonts.pdf");
         EXPECT_NE(CommandOutput("pdffonts '" + path + "' 2>&1").find("Times-Roman"), std::string::npos);
     }
 }
@@ -249,12 +250,13 @@ TEST_F(TextFieldTest, FlagsAndSettersKeepStreamsInStep)
 TEST_F(TextFieldTest, DamagedFieldsGetWorkingOrEmptyStreams)
 {
     const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /FT /Tx /T (t) /DA (/Cour 9 Tf 0 g)";
-    const Core::Ptr core = Open(
+    const Core::Ptr core = OpenWith(
+        "4 0 R 5 0 R",
         {{4, "<< " + widget + " /Rect [10 10 110 30] /AP << /N << /On 6 0 R >> /R 6 0 R >> /AS /On >>"},
          {5, "<< " + widget + " /Rect [40 40 40 40] /AP << /N 7 0 R >> >>"},
          {6, "<< /Type /XObject /Subtype /Form /BBox [0 0 0 0] /Length 0 >>\nstream\n\nendstream"},
          {7, "<< /Type /XObject /Subtype /Form /BBox [0 0 0 0] /Length 0 >>\nstream\n\nendstream"}},
-        "4 0 R 5 0 R", "/AcroForm << /Fields [4 0 R 5 0 R] /DR << /Font << >> >> >>");
+        "/AcroForm << /Fields [4 0 R 5 0 R] /DR << /Font << >> >> >>");
     const Text::Ptr field = Wrap(core, 4);
     const Text::Ptr flat = Wrap(core, 5);
     std::vector<std::uint8_t> pixels(200 * 200 * 3);
@@ -278,7 +280,7 @@ TEST_F(TextFieldTest, DamagedFieldsGetWorkingOrEmptyStreams)
                                false, 0, page, page, Bastra::RightAnglesDegs());
               }),
               "");
-    Save(core, "damaged.pdf");
+    Saved(core, "damaged.pdf");
 }
 
 // Our streams as other renderers draw them against our renderer, at 144
@@ -287,7 +289,7 @@ TEST_F(TextFieldTest, OtherRenderersDrawOurStreamsAsWeDo)
 {
     if (!HaveTool("pdftoppm") || !HaveTool("mutool") || !HaveTool("gs"))
         GTEST_SKIP() << "needs pdftoppm, mutool and gs";
-    const Core::Ptr core = Open({});
+    const Core::Ptr core = Blank();
     Text plain(core, PageOf(core), u"a", RectAltUS(20, 20, 180, 50));
     plain.SetText(u"Hello");
     plain.SetFontSize(14);
@@ -300,7 +302,7 @@ TEST_F(TextFieldTest, OtherRenderersDrawOurStreamsAsWeDo)
     turned.SetRotation(Bastra::RightAnglesDegs(90, true));
     turned.SetBorderColor(ColorRGBT::RGB(0, 0, 1));
     turned.SetText(u"Up");
-    const std::string path = Save(core, "parity.pdf");
+    const std::string path = Saved(core, "parity.pdf");
 
     const std::uint32_t size = 400;
     std::vector<std::uint8_t> ours(size * size * 3);
@@ -319,10 +321,10 @@ TEST_F(TextFieldTest, QpdfFilledFormReadsBack)
     if (!HaveTool("qpdf"))
         GTEST_SKIP() << "needs qpdf";
     const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /FT /Tx /DA (/Helv 0 Tf 0 g)";
-    const Core::Ptr core = Open({{4, "<< " + widget + " /T (one) /Rect [10 10 110 30] /V (first) >>"},
-                                 {5, "<< " + widget + " /T (two) /Rect [10 40 110 60] /V <FEFF00E9> >>"}},
-                                "4 0 R 5 0 R",
-                                "/AcroForm << /Fields [4 0 R 5 0 R] /NeedAppearances true /DR << /Font << /Helv "
+    const Core::Ptr core = OpenWith("4 0 R 5 0 R",
+                                    {{4, "<< " + widget + " /T (one) /Rect [10 10 110 30] /V (first) >>"},
+                                     {5, "<< " + widget + " /T (two) /Rect [10 40 110 60] /V <FEFF00E9> >>"}},
+                                    "/AcroForm << /Fields [4 0 R 5 0 R] /NeedAppearances true /DR << /Font << /Helv "
                                 "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>");
     const std::string filled = Path("filled.pdf");
     EXPECT_EQ(CommandOutput("qpdf --generate-appearances '" + Path("fields.pdf") + "' '" + filled + "' 2>&1"), "");
@@ -345,10 +347,10 @@ TEST_F(TextFieldTest, MutoolFilledFormReadsBack)
     if (!HaveTool("mutool"))
         GTEST_SKIP() << "needs mutool";
     const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /FT /Tx /DA (/Helv 0 Tf 0 g)";
-    Open({{4, "<< " + widget + " /T (one) /Rect [10 10 110 30] >>"},
-          {5, "<< " + widget + " /T (two) /Rect [10 40 110 60] /V (old) >>"}},
-         "4 0 R 5 0 R",
-         "/AcroForm << /Fields [4 0 R 5 0 R] /DR << /Font << /Helv "
+    OpenWith("4 0 R 5 0 R",
+             {{4, "<< " + widget + " /T (one) /Rect [10 10 110 30] >>"},
+              {5, "<< " + widget + " /T (two) /Rect [10 40 110 60] /V (old) >>"}},
+             "/AcroForm << /Fields [4 0 R 5 0 R] /DR << /Font << /Helv "
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>");
     const std::string script = Path("fill.js");
     WriteBytes(script, "var doc = new PDFDocument(scriptArgs[0]);\n"

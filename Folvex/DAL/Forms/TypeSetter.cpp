@@ -199,6 +199,14 @@ void TypeSetter::Options::CheckArguments() const
         FOLVEX_THROW(ERR_WRONG_PARAM, m_ColsNum, m_Flags[4]);
 }
 
+bool TypeSetter::Options::LeavesTextArea() const
+{
+    const double mx0 = m_Margins.GetX0();
+    const double mx1 = m_Margins.GetX1();
+    return m_Box.GetX0() < m_Box.GetX1() && m_Box.GetY0() < m_Box.GetY1() && mx0 >= 0 && mx1 <= 0 &&
+           mx0 - mx1 < m_Box.GetX1() - m_Box.GetX0();
+}
+
 namespace {
 struct Inner
 {

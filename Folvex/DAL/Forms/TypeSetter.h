@@ -76,6 +76,10 @@ public:
         bool GetTextLineWrapping() const { return m_Flags[4]; }
         // Nine checks in order, each ERR_WRONG_PARAM.
         void CheckArguments() const;
+        // Whether the box is not empty and the margins leave a text area of
+        // some width: a field whose border takes its whole width shows no
+        // text rather than failing.
+        bool LeavesTextArea() const;
         double GetColWidth() const;
     };
 
