@@ -470,7 +470,8 @@ void Renderer::ShowType3Glyph(const Options& options, Core& core, ADP::Dictionar
                               const Helpers::BasicFont& font, const std::string& code,
                               const agg::trans_affine& glyphMatrix)
 {
-    if (!SpendWork())
+    // Procedures are parsed once per font; each run sets up a context.
+    if (!SpendNestedRun(0))
         return;
     // A glyph procedure showing text in its own font would never end.
     NestedContent guard(*this, m_State.m_Font);
