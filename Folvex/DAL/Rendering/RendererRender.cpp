@@ -330,6 +330,10 @@ void Renderer::ProcessOperators(const Options& options, Core& core, ADP::Diction
             if (IsAbort(errors))
                 throw errors;
             COS::ReportWarning(errors);
+            // Throwing and reporting costs as much as setting up a nested
+            // run: a page of failing operators must reach the budget as
+            // soon as one of nested content does.
+            SpendWork(NestedRunWork);
         }
         ++index;
         if (index % 100 == 0)

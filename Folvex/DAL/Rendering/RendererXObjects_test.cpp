@@ -428,6 +428,7 @@ TEST_F(HostilePages, NestedContentCostsItsSettingUpBesideItsOperators)
         const char* what;
         std::string content;
         std::uint64_t least, most;
+        bool warns = false;
     };
     const std::uint64_t run = Renderer::NestedRunWork;
     const Case cases[] = {
@@ -440,6 +441,8 @@ TEST_F(HostilePages, NestedContentCostsItsSettingUpBesideItsOperators)
         // 20 x 20 cells of one unit of three operators, and at most a row
         // and a column more on each side, where anti-aliasing reaches.
         {"tiles", "/Pattern cs /P scn 0 0 20 20 re f", 4 + run + 400 * (run + 3), 4 + run + 484 * (run + 3)},
+        // A failing operator throws and warns, which costs a nested run.
+        {"a failing operator", "/Missing Do", 1 + run, 1 + run, true},
     };
     for (const Case& c : cases)
     {
@@ -450,7 +453,7 @@ TEST_F(HostilePages, NestedContentCostsItsSettingUpBesideItsOperators)
         Testing::LoadOperators(c.content, list);
         target.Render(document, Page(), Bastra::RightAnglesDegs(), Renderer::NoAdjustment, list, pageResources,
                       Renderer::Options(), nullptr, nullptr);
-        EXPECT_TRUE(warnings.Codes().empty()) << c.what;
+        EXPECT_EQ(warnings.Codes().empty(), !c.warns) << c.what;
         EXPECT_GE(target.m_WorkDone, c.least) << c.what;
         EXPECT_LE(target.m_WorkDone, c.most) << c.what;
     }
