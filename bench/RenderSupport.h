@@ -82,8 +82,9 @@ inline Folvex::DAL::ColorSpace SpaceOf(bool rgb)
     return rgb ? Folvex::DAL::ColorSpace::SRGB : Folvex::DAL::ColorSpace::Gray18;
 }
 
-// Renders every page of the open document; the seconds of the renders alone.
-inline double RenderEveryPage(const Folvex::DAL::Core::Ptr& core, double dpi, bool rgb)
+// Renders every page of the open document; the seconds of the renders alone,
+// and the most units of the renderer's work budget a page used.
+inline double RenderEveryPage(const Folvex::DAL::Core::Ptr& core, double dpi, bool rgb, std::uint64_t* mostWork = nullptr)
 {
     double seconds = 0;
     for (std::size_t i = 0; i < core->m_Pages.size(); ++i) {
@@ -91,16 +92,23 @@ inline double RenderEveryPage(const Folvex::DAL::Core::Ptr& core, double dpi, bo
         const Rendering::Testing::RenderedPage page = Rendering::Testing::RenderPage(core, i, dpi, SpaceOf(rgb), false);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(page.pixels.data());
+        if (mostWork != nullptr)
+            *mostWork = std::max(*mostWork, page.work);
     }
     return seconds;
 }
 
-// The child: the library started, the file opened, every page rendered.
+// The child: the library started, the file opened, every page rendered; the
+// most units of the work budget a page used go to the standard error (run
+// alone under /usr/bin/time, it shows what any file costs).
 inline int RenderChild(const std::string& path, double dpi, bool rgb)
 {
     StartCore();
     try {
-        RenderEveryPage(OpenCore(path, false), dpi, rgb);
+        std::uint64_t work = 0;
+        RenderEveryPage(OpenCore(path, false), dpi, rgb, &work);
+        std::fprintf(stderr, "most work units of a page: %llu of %llu\n", static_cast<unsigned long long>(work),
+                     static_cast<unsigned long long>(Rendering::Renderer::DefaultWorkBudget));
     } catch (const Bastra::Errors& errors) {
         std::fprintf(stderr, "%s\n", Bastra::ToU8Sys(errors.Print(true)).c_str());
         return 1;
@@ -164,6 +172,7 @@ struct Row
     long pages = 0;
     Figure ours, oursChild, poppler, mupdf;
     std::size_t pixels = 0, oursDiffering = 0, mupdfDiffering = 0;
+    std::uint64_t work = 0; // the most work units a page used
     std::string sizes; // the page sizes in pixels, when they differ
 };
 
@@ -201,7 +210,7 @@ inline void MeasureCase(benchmark::State& state, const Fixture& fixture, int dpi
                     state.SkipWithError("the core did not list every page");
                     return;
                 }
-                figure.seconds = RenderEveryPage(core, dpi, rgb);
+                figure.seconds = RenderEveryPage(core, dpi, rgb, &row.work);
             } catch (const Bastra::Errors& errors) {
                 state.SkipWithError(errors.empty() ? "failed" : errors.front().code.c_str());
                 return;
@@ -270,17 +279,20 @@ inline void PrintRows()
         return;
     std::printf("\nms per page, medians of %d interleaved rounds (ours: the renders alone in this process; child: "
                 "ours as a whole program, one run;\npdftoppm, mutool: the whole program); peak MB; pixels of page 1 "
-                "differing from pdftoppm's by > %d levels outside a %d-pixel edge band\n",
-                Rounds(), c_Tolerance, c_EdgeBand);
-    std::printf("%-10s %4s %-4s %5s | %8s %8s %8s %8s %6s | %7s %7s %7s | %9s %9s %9s\n", "page", "dpi", "col",
+                "differing from pdftoppm's by > %d levels outside a %d-pixel edge band;\nunits: the most "
+                "units of our renderer's work budget (%llu) a page used\n",
+                Rounds(), c_Tolerance, c_EdgeBand,
+                static_cast<unsigned long long>(Rendering::Renderer::DefaultWorkBudget));
+    std::printf("%-10s %4s %-4s %5s | %8s %8s %8s %8s %6s | %7s %7s %7s | %9s %9s %9s | %9s\n", "page", "dpi", "col",
                 "pages", "ours", "child", "pdftoppm", "mutool", "o/p", "ours MB", "pop MB", "mu MB", "page px",
-                "ours diff", "mu diff");
+                "ours diff", "mu diff", "units");
     for (const Row& row : Rows())
-        std::printf("%-10s %4d %-4s %5ld | %8.2f %8.2f %8.2f %8.2f %6.2f | %7.1f %7.1f %7.1f | %9zu %9zu %9zu\n",
+        std::printf("%-10s %4d %-4s %5ld | %8.2f %8.2f %8.2f %8.2f %6.2f | %7.1f %7.1f %7.1f | %9zu %9zu %9zu | %9llu\n",
                     row.fixture.c_str(), row.dpi, row.rgb ? "rgb" : "gray", row.pages, PerPage(row.ours, row.pages),
                     PerPage(row.oursChild, row.pages), PerPage(row.poppler, row.pages),
                     PerPage(row.mupdf, row.pages), row.ours.seconds / row.poppler.seconds, MB(row.oursChild),
-                    MB(row.poppler), MB(row.mupdf), row.pixels, row.oursDiffering, row.mupdfDiffering);
+                    MB(row.poppler), MB(row.mupdf), row.pixels, row.oursDiffering, row.mupdfDiffering,
+                    static_cast<unsigned long long>(row.work));
     for (const Row& row : Rows())
         if (!row.sizes.empty())
             std::printf("%s %d dpi %s: sizes differ (%s), compared over the part they share\n", row.fixture.c_str(),

@@ -3,11 +3,13 @@
 // the page's root annotations listed, each annotation made an object of
 // its kind, its rectangle, colour, contents and replies read and its normal
 // appearance drawn small; each field made an object of its kind and drawn;
-// the quadrilaterals of the text under the media box found; then the page
-// drawn with its annotations and widgets, scaled, and its root annotations
-// deleted. Damaged or hostile entries (cyclic forms, reply loops, /Popup
-// pointing anywhere, hostile numbers) end with an error list or a warning,
-// never a crash, hang or runaway memory.
+// the quadrilaterals of the text under the media box found; the middle of
+// the page redacted (what stays over it reported); then the page drawn
+// with its annotations and widgets, scaled, and its root annotations
+// deleted; and the document written anew into memory, as a redaction's
+// save does. Damaged or hostile entries (cyclic forms, reply loops, /Popup
+// pointing anywhere, hostile numbers, objects that cannot be read) end
+// with an error list or a warning, never a crash, hang or runaway memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,11 +24,13 @@
 #include "Folvex/DAL/Annotations/AnnotationDeletion.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
+#include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/IO/ConstStringBuffer.h"
+#include "Folvex/IO/StringBuffer.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -111,6 +115,31 @@ void WalkPage(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
     }
 }
 
+// The middle of the page redacted, before the page-wide operations, so
+// that they meet what a redaction leaves.
+void Redact(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
+{
+    try {
+        const RectAltUS media = DAL::Page(core, page).GetMediaBox();
+        const double w = media.GetX1() - media.GetX0(), h = media.GetY1() - media.GetY0();
+        DAL::ContentEditor editor(core, core->GetContent(page));
+        editor.Redact(RectAltUS(media.GetX0() + w / 4, media.GetY0() + h / 4, media.GetX1() - w / 4,
+                                media.GetY1() - h / 4));
+    } catch (const Bastra::Errors&) {
+    }
+}
+
+// The document written anew, which a redaction asks of the next save.
+void Rewrite(const DAL::Core::Ptr& core)
+{
+    try {
+        std::string written;
+        core->m_Document.Rebuild();
+        core->SaveTo(boost::make_shared<IO::StringBuffer>(written), nullptr);
+    } catch (const Bastra::Errors&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -139,10 +168,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const Bastra::Errors&) {
         }
         WalkFields(core, page);
+        Redact(core, page);
         try {
             WalkPage(core, page);
         } catch (const Bastra::Errors&) {
         }
+        Rewrite(core);
     } catch (const Bastra::Errors&) {
     }
     return 0;

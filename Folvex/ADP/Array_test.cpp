@@ -422,7 +422,9 @@ TEST_F(ArrayPageKidsTest, APageWithoutTypeStaysAmongTheKidsWhenTheNodeIsSaved)
         ASSERT_FALSE(root.IsEmpty());
         ASSERT_EQ(root->kids.size(), 3u);
         EXPECT_FALSE(root->kids[0].second.IsEmpty());
-        EXPECT_TRUE(root->kids[1].first.IsEmpty() && root->kids[1].second.IsEmpty());
+        // Told by what it holds, as qpdf tells it.
+        EXPECT_TRUE(root->kids[1].first.IsEmpty());
+        EXPECT_FALSE(root->kids[1].second.IsEmpty());
         EXPECT_FALSE(root->kids[2].second.IsEmpty());
         root.PrepareChange();
         if (rewrite)

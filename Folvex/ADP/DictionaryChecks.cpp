@@ -152,6 +152,11 @@ DictionaryType GetDictionaryType(Document& document, COS::ConstObjectPtr diction
     const COS::ConstObjectPtr types = Entry(*dictionary, "Types");
     if (types && types->kind == Kind::Name && types->valueText == "Pages")
         return Entry(*dictionary, "Kids") ? DictionaryType::PAGE_TREE_NODE : DictionaryType::NOT_RECOGNISED;
+    if (Entry(*dictionary, "Kids"))
+        return DictionaryType::PAGE_TREE_NODE;
+    for (const char* key : {"Parent", "Contents", "MediaBox", "Resources"})
+        if (Entry(*dictionary, key))
+            return DictionaryType::PAGE;
     return DictionaryType::NOT_RECOGNISED;
 }
 

@@ -67,7 +67,10 @@ enum class DictionaryType : int
 //  - pages: /Type "Page" is a node when /Kids is a non-empty array, else a
 //    page; "Pages" is a page when /Contents is present, else a node; other
 //    text is not recognised. Without /Type, the key /Types holding the name
-//    Pages marks a node when /Kids is present.
+//    Pages marks a node when /Kids is present, else nothing; otherwise the
+//    dictionary is told by what it holds, as other readers walk a tree
+//    whose writer left /Type out: /Kids makes a node, else /Parent,
+//    /Contents, /MediaBox or /Resources a page.
 // /Type and /Subtype references are followed, throwing what cannot be read.
 // A group out of range or a null dictionary is ERR_WRONG_PARAM.
 DictionaryType GetDictionaryType(Document& document, COS::ConstObjectPtr dictionary, DictionaryTypeGroup group);

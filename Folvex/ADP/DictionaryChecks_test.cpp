@@ -161,8 +161,13 @@ TEST_F(ADPDictionaryChecks, DictionaryTypesOfAnnotationsAndPages)
         {"<< /Type /Catalog >>", pages, T::NOT_RECOGNISED},
         {"<< /Types /Pages /Kids [] >>", pages, T::PAGE_TREE_NODE},
         {"<< /Types /Pages >>", pages, T::NOT_RECOGNISED},
-        {"<< /Types (Pages) /Kids [] >>", pages, T::NOT_RECOGNISED},
-        {"<< /Kids [3 0 R] >>", pages, T::NOT_RECOGNISED},
+        // Without /Type, what the dictionary holds tells, as other readers
+        // tell the nodes of a tree whose writer left /Type out.
+        {"<< /Types (Pages) /Kids [] >>", pages, T::PAGE_TREE_NODE},
+        {"<< /Kids [3 0 R] >>", pages, T::PAGE_TREE_NODE},
+        {"<< /Parent 2 0 R /Contents 4 0 R >>", pages, T::PAGE},
+        {"<< /MediaBox [0 0 10 10] >>", pages, T::PAGE},
+        {"<< /Count 1 >>", pages, T::NOT_RECOGNISED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dictionary);

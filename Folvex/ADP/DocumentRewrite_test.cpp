@@ -1,7 +1,9 @@
 // What a full rewrite carries over unchanged: the pixels of images that had
-// no filter (stored losslessly unless the caller asks for lossy), and the
-// encryption of a file opened with its password (the same dictionary, key
-// and first file identifier), checked with qpdf and pdftoppm.
+// no filter (stored losslessly unless the caller asks for lossy, as stored
+// where the encoder cannot take them), and the encryption of a file opened
+// with its password (the same dictionary, key and first file identifier),
+// checked with qpdf and pdftoppm; and what it leaves behind: every object
+// the document no longer reaches, and earlier revisions.
 #include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/Document.h"
 
@@ -11,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/ADP/Document/Dictionary_Catalog.h"
+#include "Folvex/ADP/Stream.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
@@ -209,6 +213,116 @@ TEST_F(DocumentRewriteTest, AnEncryptedFileIsRewrittenWithItsOwnEncryption)
         reopened->GetID(newID0, newID1);
         EXPECT_EQ(newID0, id0);
     }
+}
+
+// Only what the catalog and the information dictionary lead to goes into a
+// rewrite, followed through changed objects as well: objects nothing
+// refers to, a new object never linked and the objects of an earlier
+// revision are left behind,
+// with nothing of them in the file's bytes.
+TEST_F(DocumentRewriteTest, ARewriteWritesOnlyWhatTheDocumentReaches)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    COS::Testing::PdfBuilder pdf("%PDF-1.5\n");
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+    pdf.Add(4, ImageFile::Stream("", "0 0 1 rg 10 10 20 20 re f (Old revision text) pop"));
+    pdf.Add(5, "<< /Title (Kept title) >>");
+    // Nobody refers to 6 and 7; 6 leads to 8.
+    pdf.Add(6, "<< /Next 8 0 R /Note (Nobody uses me) >>");
+    pdf.Add(7, ImageFile::Stream("", "Unused stream data"));
+    pdf.Add(8, "<< /Note (Only an orphan uses me) >>");
+    const std::int64_t first = pdf.Table("/Size 9 /Root 1 0 R /Info 5 0 R");
+    pdf.StartXRef(first);
+    // The update replaces the content.
+    pdf.Add(4, ImageFile::Stream("", "0 0 1 rg 10 10 20 20 re f"));
+    pdf.StartXRef(pdf.Table("/Size 9 /Root 1 0 R /Info 5 0 R /Prev " + std::to_string(first), {4}));
+    const std::string path = Path("reach.pdf");
+    WriteBytes(path, pdf.bytes);
+
+    {
+        std::unique_ptr<Document> document = OpenWritable(path);
+        // A new object linked from a changed one goes in; one never linked
+        // does not.
+        StreamPtr linked(new Stream());
+        linked->data = "Linked new stream";
+        document->AddNewObject(linked);
+        StreamPtr lost(new Stream());
+        lost->data = "Never linked";
+        document->AddNewObject(lost);
+        document->catalog.PrepareChange();
+        const COS::ObjID linkedID = linked.GetObjID();
+        document->catalog->keptEntries.Set("Extra", boost::make_shared<COS::Object>(linkedID));
+        document->Rebuild();
+        document->Save(nullptr);
+        EXPECT_FALSE(document->IsModified());
+    }
+    std::string check;
+    EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.find("%%EOF"), bytes.rfind("%%EOF")) << "one revision";
+    const COS::Document::Ptr after = Open(path);
+    for (COS::ObjNo gone : {6, 7, 8})
+        EXPECT_FALSE(after->CheckIfIndirectObjectExists(COS::ObjID(gone, 0))) << gone;
+    for (COS::ObjNo kept : {1, 2, 3, 4, 5})
+        EXPECT_TRUE(after->CheckIfIndirectObjectExists(COS::ObjID(kept, 0))) << kept;
+    COS::ObjectPtr content = after->ReadIndirectObject(COS::ObjID(4, 0));
+    after->DecodeIndirectObject(*content);
+    EXPECT_EQ(content->valueText, "0 0 1 rg 10 10 20 20 re f");
+    const COS::ObjectPtr catalog = after->ReadIndirectObject(after->GetCatalogObjID());
+    const COS::ConstObjectPtr extra = catalog->dictItems.Get("Extra");
+    ASSERT_TRUE(extra && extra->kind == COS::Object::Type::Reference);
+    COS::ObjectPtr linkedAfter = after->ReadIndirectObject(extra->objID);
+    after->DecodeIndirectObject(*linkedAfter);
+    EXPECT_EQ(linkedAfter->valueText, "Linked new stream");
+    // Nothing of what was left behind, not even compressed.
+    const std::string qdf = CommandOutput("qpdf --qdf --object-streams=disable '" + path + "' - 2>/dev/null");
+    std::vector<std::string> views = {bytes, qdf};
+    for (COS::ObjNo number = 1; number < 40; ++number)
+        if (after->CheckIfIndirectObjectExists(COS::ObjID(number, 0))) {
+            COS::ObjectPtr object = after->ReadIndirectObject(COS::ObjID(number, 0));
+            if (object->kind == COS::Object::Type::Stream)
+                after->DecodeIndirectObject(*object);
+            views.push_back(object->valueText);
+        }
+    for (const char* gone : {"Old revision", "Nobody uses", "Unused stream", "Only an orphan", "Never linked"})
+        for (const std::string& view : views)
+            EXPECT_EQ(view.find(gone), std::string::npos) << gone;
+}
+
+// An image the rewrite cannot encode (16 bits a component, which the old
+// file's version does not allow the encoder) keeps its data as stored: the
+// save succeeds, qpdf finds the file clean and pdftoppm draws what it drew.
+TEST_F(DocumentRewriteTest, ImagesTheEncoderCannotTakeKeepTheirStoredData)
+{
+    if (!HaveTool("qpdf") || !HaveTool("pdftoppm"))
+        GTEST_SKIP() << "needs qpdf and pdftoppm";
+    const std::string samples = Noise(16 * 16 * 2, 4);
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 48 48] /Contents 4 0 R "
+               "/Resources << /XObject << /A 5 0 R >> >> >>");
+    pdf.Add(4, ImageFile::Stream("", "q 48 0 0 48 0 0 cm /A Do Q\n"));
+    pdf.Add(5, ImageFile::Stream("/ColorSpace /DeviceGray /BitsPerComponent 16 ", samples));
+    pdf.StartXRef(pdf.Table("/Size 6 /Root 1 0 R"));
+    const std::string path = Path("deep.pdf");
+    WriteBytes(path, pdf.bytes);
+    const std::string before = Render(path, Path("before"));
+    ASSERT_FALSE(before.empty());
+    {
+        std::unique_ptr<Document> document = OpenWritable(path);
+        document->Rebuild();
+        EXPECT_TRUE(Bastra::CaughtErrors([&] { document->Save(nullptr); }).empty());
+    }
+    std::string check;
+    EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
+    EXPECT_TRUE(Render(path, Path("after")) == before) << "the rewrite changed pixels";
+    COS::ObjectPtr image = Open(path)->ReadIndirectObject(COS::ObjID(5, 0));
+    EXPECT_FALSE(image->dictItems.Get("Filter"));
+    EXPECT_TRUE(image->valueText == samples);
 }
 
 } // namespace

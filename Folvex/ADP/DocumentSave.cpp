@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unordered_set>
 
 #include <boost/make_shared.hpp>
 
@@ -27,7 +28,9 @@
 #include "Bastra/Progress.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/ADP/DocumentChanges.h"
+#include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/References.h"
 #include "Folvex/COS/Store/SiblingFile.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/IO/File.h"
@@ -154,18 +157,21 @@ class Document::Saving
 {
 public:
     // A rewrite carries an object it cannot read or encode through as the
-    // file stores it, with a warning, instead of failing the whole save.
-    // Only damage counts; a lack of memory, an abort or a decryption
-    // failure still fails.
-    static void WarnCarried(Bastra::Errors errors, const COS::ObjID& id)
+    // file stores it, with a warning, instead of failing the whole save:
+    // whatever the reader or the encoder say of the object, it is the
+    // object that cannot be taken. Only a failure outside the data (a lack
+    // of memory, an abort, the system) still fails, as it says nothing of
+    // the object.
+    static void WarnCarried(Bastra::Errors errors, const COS::ObjID& id, ErrorCode code)
     {
-        errors.push_back(FOLVEX_ERROR(ERR_PDF_OBJECT_DAMAGED, id.number, id.generation));
+        errors.push_back(BASTRA_ERROR(Bastra::ErrorInfo(GetErrorCodeString(code)), id.number, id.generation));
         COS::ReportWarning(errors);
     }
 
     // The stream encoded for the new file as the settings say; a stream the
-    // encoder cannot take (an image whose attributes are damaged, data an
-    // encoder refuses) stays as it is.
+    // encoder cannot take (an image whose attributes are damaged, a depth
+    // the old file's version does not allow, data an encoder refuses) stays
+    // as it is stored.
     static void EncodeOrKeep(const COS::Document& old, COS::Object& stream, const COS::ObjectSource* source,
                              const COS::ObjID& id)
     {
@@ -178,10 +184,10 @@ public:
         }
         catch (const Bastra::Errors& errors)
         {
-            if (!IsDataDamage(errors))
+            if (IsEnvironmentFailure(errors))
                 throw;
             stream = stored;
-            WarnCarried(errors, id);
+            WarnCarried(errors, id, IsDataDamage(errors) ? ERR_PDF_OBJECT_DAMAGED : ERR_PDF_UNSUPPORTED_FEATURE);
         }
     }
 
@@ -195,9 +201,9 @@ public:
         const Bastra::Errors errors = old.TryReadIndirectObject(id, object);
         if (!errors.empty())
         {
-            if (!IsDataDamage(errors))
+            if (IsEnvironmentFailure(errors))
                 throw errors;
-            WarnCarried(errors, id);
+            WarnCarried(errors, id, ERR_PDF_OBJECT_DAMAGED);
             return boost::make_shared<COS::Object>(nullptr);
         }
         if (!object)
@@ -387,11 +393,11 @@ public:
         }
     }
 
-    // A complete new file with every object in use under its old id, the
-    // old file identifiers, the target security handler, as PDF 1.7 with
-    // object streams and a compressed cross-reference stream. The new COS
-    // document replaces the old one only once its file is complete and has
-    // replaced the target; the new source stream is returned.
+    // A complete new file with every object the document reaches under its
+    // old id, the old file identifiers, the target security handler, as PDF
+    // 1.7 with object streams and a compressed cross-reference stream. The
+    // new COS document replaces the old one only once its file is complete
+    // and has replaced the target; the new source stream is returned.
     static IO::Stream::Ptr Rewrite(Document& document, const IO::Stream::Ptr& target,
                                    Bastra::ProgressMonitor* monitor)
     {
@@ -456,12 +462,32 @@ public:
         if (signature.number != 0)
             fresh->SetSignParams(signature, certificates);
 
+        // Only what the document still reaches goes into the new file: the
+        // objects the catalog, the information dictionary and a pending
+        // signature lead to. What nothing refers to any more (content an
+        // edit replaced, the objects of earlier revisions) is left behind,
+        // so that a rewrite keeps nothing an edit took out. Each object is
+        // read once, followed and written; the numbers never written are
+        // freed when the new file is finalised, and a changed object among
+        // them is given up with them.
         std::vector<SwapableRef*> written;
         {
             Bastra::ProgressReporter progress(monitor, 0, static_cast<long long>(kept.size()));
             progress.SetAbortionEnabled(false);
-            for (const COS::ObjID& id : kept)
+            std::unordered_set<COS::ObjID, COS::ObjID::Hasher> carried(kept.begin(), kept.end());
+            std::vector<COS::ObjID> pending;
+            if (signature.number != 0)
+                pending.push_back(signature);
+            pending.push_back(infoID);
+            pending.push_back(catalogID);
+            std::vector<COS::ObjID> followed;
+            while (!pending.empty())
             {
+                const COS::ObjID id = pending.back();
+                pending.pop_back();
+                // Each id once, and only those that carry an object.
+                if (carried.erase(id) == 0)
+                    continue;
                 ObjectCollection::iterator entry = document.FindEntry(id);
                 SwapableRef* block = entry != document.objects.end() ? &CheckedBlock(*entry) : nullptr;
                 COS::ObjectPtr object;
@@ -476,8 +502,18 @@ public:
                 {
                     object = StoredState(*old, id);
                 }
+                // Followed in the order they stand.
+                followed.clear();
+                COS::ForEachReference(*object, [&](const COS::ObjID& to) { followed.push_back(to); });
+                pending.insert(pending.end(), followed.rbegin(), followed.rend());
                 fresh->WriteIndirectObject(id, *object);
                 progress.IncProgress();
+            }
+            for (const COS::ObjID& id : carried)
+            {
+                ObjectCollection::iterator entry = document.FindEntry(id);
+                if (entry != document.objects.end() && CheckedBlock(*entry).modified)
+                    written.push_back(&CheckedBlock(*entry));
             }
         }
         fresh->Finalize(monitor);

@@ -13,6 +13,7 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/ADP/Document/Dictionary_BoxStyle.h"
+#include "Folvex/ADP/Document/Dictionary_Catalog.h"
 #include "Folvex/ADP/MemoryTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
@@ -64,6 +65,15 @@ public:
 };
 typedef Memory::SwapablePtr<Failing> FailingPtr;
 
+// Makes the catalog refer to the object, so that a rewrite, which writes
+// only what the document reaches, writes it too.
+void UseFromCatalog(Document& document, const Memory::SwapablePtrBase& handle)
+{
+    document.catalog.PrepareChange();
+    document.catalog->keptEntries.Set("Used" + std::to_string(handle.GetObjID().number),
+                                      boost::make_shared<COS::Object>(handle.GetObjID()));
+}
+
 IO::Stream::Ptr Writable(const std::string& path, bool create = false)
 {
     return boost::make_shared<IO::File>(Wide(path), create, false);
@@ -73,6 +83,21 @@ std::unique_ptr<Document> OpenWritable(const std::string& path, const DocumentOp
                                        COS::SecurityHandler::Ptr handler = COS::SecurityHandler::Ptr())
 {
     return std::unique_ptr<Document>(new Document(Writable(path), handler, options, nullptr));
+}
+
+// Rewrites the file in place; the numbers of the objects the rewrite
+// carried with a warning, as damaged. The save must succeed.
+std::set<std::wstring> CarriedByARewrite(const std::string& path)
+{
+    std::unique_ptr<Document> document = OpenWritable(path);
+    document->Rebuild();
+    COS::Testing::WarningCollector warnings;
+    EXPECT_TRUE(Bastra::CaughtErrors([&] { document->Save(nullptr); }).empty());
+    std::set<std::wstring> carried;
+    for (const Bastra::Errors& list : warnings.received)
+        if (list.back().code == GetErrorCodeString(ERR_PDF_OBJECT_DAMAGED) && !list.back().data.empty())
+            carried.insert(list.back().data.front());
+    return carried;
 }
 
 std::vector<COS::ObjID> Ids(const COS::Document& document)
@@ -473,6 +498,7 @@ TEST_F(DocumentSaveTest, AFailedSaveLeavesTheFilesAndTheChanges)
     const ProbePtr info = SetTitle(*document, "Kept");
     FailingPtr failing(new Failing);
     document->AddNewObject(failing);
+    UseFromCatalog(*document, failing);
     Failing::fail = true;
 
     auto expectUntouched = [&](const char* what) {
@@ -526,6 +552,7 @@ TEST_F(DocumentSaveTest, ASaveIntoAnEmptyFileWritesItDirectly)
         const ProbePtr info = SetTitle(*document, "Direct");
         FailingPtr failing(new Failing);
         document->AddNewObject(failing);
+        UseFromCatalog(*document, failing);
         if (rewrite)
             document->Rebuild();
         const IO::Stream::Ptr stream = Writable(target, true);
@@ -573,15 +600,7 @@ TEST_F(DocumentSaveTest, ARewriteCarriesWhatItCannotReadOrEncode)
     const std::string path = Path("carried.pdf");
     COS::Testing::WriteBytes(path, pdf.bytes);
 
-    std::unique_ptr<Document> document = OpenWritable(path);
-    document->Rebuild();
-    COS::Testing::WarningCollector warnings;
-    EXPECT_TRUE(Bastra::CaughtErrors([&] { document->Save(nullptr); }).empty());
-    std::set<std::wstring> carried;
-    for (const Bastra::Errors& list : warnings.received)
-        if (list.back().code == CodeOf(ERR_PDF_OBJECT_DAMAGED) && !list.back().data.empty())
-            carried.insert(list.back().data.front());
-    EXPECT_EQ(carried, (std::set<std::wstring>{L"4", L"6"}));
+    EXPECT_EQ(CarriedByARewrite(path), (std::set<std::wstring>{L"4", L"6"}));
 
     std::string check;
     EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
@@ -593,6 +612,56 @@ TEST_F(DocumentSaveTest, ARewriteCarriesWhatItCannotReadOrEncode)
     EXPECT_FALSE(stored->dictItems.Get("Filter"));
     EXPECT_EQ(after->ReadIndirectObject(COS::ObjID(6, 0))->kind, COS::Object::Type::Null);
     EXPECT_EQ(CommandOutput("qpdf --show-npages '" + path + "'"), "1\n");
+}
+
+// An object that cannot be read is carried as null with a warning, whatever
+// error its reading raises; the other objects are written as they are.
+TEST_F(DocumentSaveTest, ARewriteCarriesObjectsThatCannotBeReadWhateverTheError)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    const char* const damaged[] = {
+        "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents <4G> >>", // a damaged hex string
+        "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (unclosed >>",
+        "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (whole) >>",
+    };
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 6 0 R 7 0 R] >>");
+    pdf.Add(4, "<< /Title (Kept title) >>");
+    for (COS::ObjNo i = 0; i < 3; ++i)
+        pdf.Add(5 + i, damaged[i]);
+    pdf.StartXRef(pdf.Table("/Size 8 /Root 1 0 R /Info 4 0 R"));
+    const std::string path = Path("unreadable.pdf");
+    WriteBytes(path, pdf.bytes);
+    std::map<COS::ObjNo, std::string> unreadable;
+    {
+        const COS::Document::Ptr source = Open(path);
+        for (COS::ObjNo number = 5; number < 8; ++number) {
+            COS::ObjectPtr object;
+            const Bastra::Errors errors = source->TryReadIndirectObject(COS::ObjID(number, 0), object);
+            if (!errors.empty())
+                unreadable[number] = errors.back().code;
+        }
+    }
+    // The damaged hex string cannot be read at all.
+    ASSERT_EQ(unreadable.count(5), 1u);
+
+    const std::set<std::wstring> carried = CarriedByARewrite(path);
+    std::string check;
+    EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
+    const COS::Document::Ptr after = Open(path);
+    for (COS::ObjNo number = 5; number < 8; ++number) {
+        SCOPED_TRACE(number);
+        const bool wasUnreadable = unreadable.count(number) != 0;
+        EXPECT_EQ(carried.count(std::to_wstring(number)), wasUnreadable ? 1u : 0u)
+            << (wasUnreadable ? unreadable[number] : "");
+        EXPECT_EQ(after->ReadIndirectObject(COS::ObjID(number, 0))->kind,
+                  wasUnreadable ? COS::Object::Type::Null : COS::Object::Type::Dictionary);
+    }
+    EXPECT_NE(CommandOutput("qpdf --show-object=4 '" + path + "' 2>/dev/null").find("(Kept title)"),
+              std::string::npos);
 }
 
 // Every member of an object stream that does not decode is carried through
@@ -610,6 +679,14 @@ TEST_F(DocumentSaveTest, ARewriteCarriesTheMembersOfAnUndecodableObjectStream)
     ASSERT_FALSE(failure.empty());
 
     std::unique_ptr<Document> document = OpenWritable(path);
+    // The catalog uses the members, so that the rewrite carries them (what
+    // nothing uses is left out of a rewrite).
+    const COS::ObjectPtr members = boost::make_shared<COS::Object>();
+    members->MakeArray();
+    for (COS::ObjNo number = 102; number < 122; ++number)
+        members->arrayItems.PushBack(boost::make_shared<COS::Object>(COS::ObjID(number, 0)));
+    document->catalog.PrepareChange();
+    document->catalog->keptEntries.Set("Members", members);
     document->Rebuild();
     COS::Testing::WarningCollector warnings;
     EXPECT_TRUE(Bastra::CaughtErrors([&] { document->Save(nullptr); }).empty());

@@ -13,6 +13,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
+#include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/LibraryName.h"
 #include "Folvex/COS/TempFolder.h"
 
@@ -36,6 +37,42 @@ TEST(FolvexErrorCodes, Texts)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].code, "Folvex::ERR_WRONG_PARAM");
     EXPECT_EQ(errors[0].data.front(), L"3");
+}
+
+// Only a failure outside the data (memory, an abort, the system) counts as
+// one of the environment, wherever it stands in the list; damage and every
+// other code do not.
+TEST(FolvexErrorCodes, EnvironmentFailures)
+{
+    const auto list = [](const std::vector<std::string>& codes) {
+        Bastra::Errors errors;
+        for (const std::string& code : codes)
+            errors.push_back(Bastra::Error(Bastra::ErrorInfo(code), "f", 1));
+        return errors;
+    };
+    const std::string noMemory = Bastra::GetErrorCodeString(Bastra::notEnoughMemory);
+    const std::string wrongFormat = Bastra::GetErrorCodeString(Bastra::wrongFormat);
+    const std::string damaged = GetErrorCodeString(ERR_PDF_OBJECT_DAMAGED);
+    const struct
+    {
+        std::vector<std::string> codes;
+        bool environment;
+    } rows[] = {
+        {{}, false},
+        {{damaged}, false},
+        {{wrongFormat, damaged}, false},
+        {{GetErrorCodeString(ERR_PDF_UNSUPPORTED_FEATURE)}, false},
+        {{noMemory}, true},
+        {{noMemory, damaged}, true},
+        {{damaged, Bastra::GetErrorCodeString(Bastra::aborted)}, true},
+        {{Bastra::GetErrorCodeString(Bastra::fileSystem)}, true},
+        {{Bastra::GetErrorCodeString(Bastra::system)}, true},
+        {{GetErrorCodeString(ERR_NOT_ENOUGH_MEMORY)}, true},
+        {{"C++::std::bad_alloc"}, true},
+        {{"C::EIO: Input/output error", damaged}, true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(IsEnvironmentFailure(list(row.codes)), row.environment) << ::testing::PrintToString(row.codes);
 }
 
 TEST(FolvexTempFolder, LifecycleAndUniquePaths)

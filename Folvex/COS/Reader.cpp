@@ -342,6 +342,11 @@ ObjectPtr Reader::ReadRecursively(bool skipData, bool detectReferences)
         case '>':
             if (tolerant && (streamPos >= length || window.Get(streamPos) != '>'))
                 return StrayDelimiter(streamPos - 1);
+            if (contentSyntax && (streamPos >= length || window.Get(streamPos) != '>')) {
+                // Passed over, as ')', '{' and '}' are.
+                Tolerate(streamPos - 1);
+                break;
+            }
             if (window.At(streamPos) != '>')
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
             ++streamPos;
@@ -589,32 +594,43 @@ ObjectPtr Reader::HexStringContext(bool skipData)
         return window.At(streamPos++);
     };
     std::string text;
+    bool skipped = false;
+    int high = -1; // a digit waiting for the one that follows it
     for (;;) {
-        unsigned char high = next();
-        while (classes[high] == White)
-            high = next();
-        if (high == '>')
+        const unsigned char c = next();
+        if (classes[c] == White)
+            continue;
+        if (c == '>')
             break;
-        unsigned char low = next();
-        while (classes[low] == White)
-            low = next();
-        const bool last = low == '>';
-        const int highValue = HexValue(high);
-        const int lowValue = last ? 0 : HexValue(low);
-        // The refusal a whole-text hexadecimal parse gives; a sign is not a
-        // digit here.
-        if (highValue < 0 || lowValue < 0) {
-            if (!tolerant)
+        const int value = HexValue(c);
+        if (value < 0) {
+            // The refusal a whole-text hexadecimal parse gives; a sign is
+            // not a digit here. A lenient reader passes over the bytes that
+            // are no digits, as other readers do, and warns once.
+            if (strict)
                 BASTRA_THROW(wrongFormat);
-            if (!last)
-                return SkipDamagedHexString(start);
-            return StrayDelimiter(start);
+            if (tolerant) {
+                if (streamPos < length && window.Get(streamPos) != '>')
+                    return SkipDamagedHexString(start);
+                if (streamPos < length)
+                    ++streamPos;
+                return StrayDelimiter(start);
+            }
+            skipped = true;
+            continue;
+        }
+        if (high < 0) {
+            high = value;
+            continue;
         }
         if (!skipData)
-            text.push_back(static_cast<char>(highValue * 16 + lowValue));
-        if (last)
-            break;
+            text.push_back(static_cast<char>(high * 16 + value));
+        high = -1;
     }
+    if (high >= 0 && !skipData)
+        text.push_back(static_cast<char>(high * 16));
+    if (skipped)
+        ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(start))));
     ObjectPtr result = MakeToken(Object::Type::String, std::string());
     result->valueText.swap(text);
     return result;
@@ -641,13 +657,18 @@ ObjectPtr Reader::ArrayContext(bool skipData)
         const std::int64_t itemAt = streamPos;
         ObjectPtr item = ReadRecursively(skipData, true);
         if (!item) {
-            if (!tolerant)
+            if (!tolerant && !contentSyntax)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
             Tolerate(itemAt); // cut short by the end of the input
             return array;
         }
         if (IsKeyword(*item, "]"))
             return array;
+        if (contentSyntax && item->kind == Object::Type::None) {
+            Tolerate(itemAt);
+            streamPos = itemAt;
+            return array;
+        }
         if (tolerant && item->kind == Object::Type::None) {
             Tolerate(itemAt);
             if (IsKeyword(*item, ">>") || StartsNextStructure(*item)) {
@@ -682,8 +703,12 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
             key = ReadRecursively(skipData, false);
         }
         if (!key) {
-            if (!tolerant)
+            if (!tolerant && !contentSyntax)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
+            cutShort(keyAt);
+            break;
+        }
+        if (contentSyntax && key->kind == Object::Type::None) {
             cutShort(keyAt);
             break;
         }
@@ -708,8 +733,12 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
         const std::int64_t valueAt = streamPos;
         ObjectPtr value = ReadRecursively(skipData, true);
         if (!value) {
-            if (!tolerant)
+            if (!tolerant && !contentSyntax)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
+            cutShort(valueAt);
+            break;
+        }
+        if (contentSyntax && value->kind == Object::Type::None) {
             cutShort(valueAt);
             break;
         }

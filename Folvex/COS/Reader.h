@@ -54,7 +54,10 @@ public:
     void SetStreamPos(std::int64_t pos);
 
     // The next object, never null. Only white space and comments left:
-    // ERR_OBJECT_NOT_FOUND. A lenient reader ends a literal string that is
+    // ERR_OBJECT_NOT_FOUND. A hexadecimal string holding a byte that is no
+    // digit fails a strict reader with the wrong-format code; a lenient one
+    // passes over such bytes, as other readers do, and reports a warning
+    // (ERR_PDF_SYNTAX with the string's offset). A lenient reader ends a literal string that is
     // never closed at the end of the input or before a line that starts with
     // endobj or endstream, and reports a warning (ERR_PDF_SYNTAX with the
     // string's offset); a strict one fails with ERR_WRONG_PARAM. Stream data
@@ -99,6 +102,15 @@ public:
     // every damaged object costs its own bytes, not the file's.
     void SetSingleObject(bool on) { singleObject = on; }
 
+    // Content-stream syntax (ignored by a strict reader): an array or a
+    // dictionary that the input ends, or that meets a keyword (an operator,
+    // or a closing delimiter it does not own), is cut short there, the
+    // keyword left to be read next; a key left without its value is absent;
+    // a stray '>' is passed over as ')', '{' and '}' are. Each place is noted as an ERR_PDF_SYNTAX record with its offset. So an
+    // operand cut short costs itself only: the keyword after it is the
+    // operator of the operands before it, and the content goes on.
+    void SetContentSyntax(bool on) { contentSyntax = on && !strict; }
+
     // The places noted since the last call (at most the first
     // MaxToleratedRecords of them), for the caller's warning.
     Bastra::Errors TakeTolerated();
@@ -134,6 +146,7 @@ private:
     int depth = 0; // arrays and dictionaries open at the current position
     bool tolerant = false;
     bool singleObject = false;
+    bool contentSyntax = false;
     Bastra::Errors tolerated;
 };
 

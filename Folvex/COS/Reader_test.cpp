@@ -280,8 +280,9 @@ TEST(COSReader, TolerantDictionaries)
         {"<< /Size 5 { /Root 1 0 R /Info } >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
         {"<< /Size 5 ) /Root 1 0 R /Info ) >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
         {"<< /Size 5 /X > /Root 1 0 R > >>", "<< /Size 5 /Root 1 0 R >>", "", true, true},
-        {"<< /ID [<12zz34> <1234>] /Root 1 0 R >>", "<< /ID [null <1234>] /Root 1 0 R >>", "", true, true},
-        {"<< /ID [<12 3> <4 5z>] >>", "<< /ID [<1230> null] >>", "", true, true},
+        // (A lenient reader passes over the bytes that are no digits.)
+        {"<< /ID [<12zz34> <1234>] /Root 1 0 R >>", "<< /ID [null <1234>] /Root 1 0 R >>", "", true, false},
+        {"<< /ID [<12 3> <4 5z>] >>", "<< /ID [<1230> null] >>", "", true, false},
         {"<< /Root 7 0 R /Size 5 /Root 1 0 R >>", "<< /Root 1 0 R /Size 5 >>", "", true, false},
         {"<< /Size 5 /Root 1 0 R /Info\nstartxref\n123", "<< /Size 5 /Root 1 0 R >>", "startxref", true, true},
         {"<< /Size 5 /Root 1 0 R\nstartxref\n123", "<< /Size 5 /Root 1 0 R >>", "startxref", true, true},
@@ -424,11 +425,26 @@ TEST(COSReader, Strings)
     EXPECT_EQ(big.reader.Read(false, false)->valueText, expected);
     EXPECT_EQ(big.reader.Read(false, false)->valueText, "7");
 
-    // Pairs that are not hexadecimal digits are refused, signs included.
-    for (const char* bad : {"<4G>", "<+1>", "<-1>", "<0x>"}) {
-        Source s(bad);
-        Errors errors = ExpectErrors([&] { s.reader.Read(false, false); });
-        EXPECT_TRUE(FailsWith(errors, Bastra::GetErrorCodeString(Bastra::wrongFormat))) << bad;
+    // Bytes that are no hexadecimal digits, signs included, fail a strict
+    // reader; a lenient one passes over them, as other readers do, with one
+    // warning a string.
+    const struct
+    {
+        std::string input;
+        std::string bytes;
+    } damaged[] = {{"<4G>", "@"},        {"<+1>", "\x10"},        {"<-1>", "\x10"},
+                   {"<0x>", std::string(1, '\0')}, {"<48 zz 69>", "Hi"}, {"<4 8G6\n9>", "Hi"}};
+    for (const auto& bad : damaged) {
+        Source strict(bad.input, PDF_1_4, true);
+        Errors errors = ExpectErrors([&] { strict.reader.Read(false, false); });
+        EXPECT_TRUE(FailsWith(errors, Bastra::GetErrorCodeString(Bastra::wrongFormat))) << bad.input;
+        Testing::WarningCollector warnings;
+        Source lenient(bad.input);
+        const ObjectPtr read = lenient.reader.Read(false, false);
+        EXPECT_EQ(read->kind, Type::String) << bad.input;
+        EXPECT_EQ(read->valueText, bad.bytes) << bad.input;
+        EXPECT_EQ(lenient.reader.GetStreamPos(), static_cast<std::int64_t>(bad.input.size())) << bad.input;
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_PDF_SYNTAX)}) << bad.input;
     }
     // Unterminated strings run into the stream's range error: hexadecimal
     // ones always, literal ones when strict (lenient reading ends those, see

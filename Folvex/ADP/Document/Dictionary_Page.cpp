@@ -36,6 +36,40 @@ FieldDescriptor<Dictionary_Page> GroupRow()
     return row;
 }
 
+// Contents: a stream or an array of streams, never both. The array is tried
+// only when the value is no stream, so that the stream a page names is read
+// once to see its kind, not once per alternative: a long document pays that
+// read for every page it loads.
+bool ReadContents(Dictionary_Page& self, Document& document, const COS::ConstObjectPtr& value,
+                  const FieldDescriptor<Dictionary_Page>& row)
+{
+    // Each alternative checks what a reference names, as every alternative
+    // row does.
+    // Damaged data leaves both forms empty with a warning, so that the rest
+    // of the page still reads.
+    const FieldDescriptor<Dictionary_Page> checked = row.Check();
+    return FieldDetail::ReadTolerantly(
+        [&] {
+            if (FieldDetail::ReadHandle<&Dictionary_Page::contentsStream>(self, document, value, checked)) {
+                self.contentsArray = decltype(self.contentsArray)();
+                return true;
+            }
+            return FieldDetail::ReadHandle<&Dictionary_Page::contentsArray>(self, document, value, checked);
+        },
+        [&] {
+            self.contentsStream = decltype(self.contentsStream)();
+            self.contentsArray = decltype(self.contentsArray)();
+        });
+}
+
+FieldDescriptor<Dictionary_Page> ContentsRow()
+{
+    FieldDescriptor<Dictionary_Page> row =
+        Field::Alternatives<&Dictionary_Page::contentsStream, &Dictionary_Page::contentsArray>("Contents");
+    row.read = &ReadContents;
+    return row;
+}
+
 } // namespace
 
 Dictionary_Page::Dictionary_Page() = default;
@@ -63,35 +97,35 @@ const FieldTable<Dictionary_Page>& Dictionary_Page::Fields()
     using X = Dictionary_Page;
     static const FieldTable<X> table = {
         Field::Constant<X>("Type", "Page"),
-        Field::Handle<&X::parent>("Parent"),
-        Field::Handle<&X::lastModified>("LastModified"),
-        Field::Handle<&X::resources>("Resources"),
-        Field::Handle<&X::mediaBox>("MediaBox"),
-        Field::Handle<&X::cropBox>("CropBox"),
-        Field::Handle<&X::bleedBox>("BleedBox"),
-        Field::Handle<&X::trimBox>("TrimBox"),
-        Field::Handle<&X::artBox>("ArtBox"),
-        Field::Handle<&X::boxColorInfo>("BoxColorInfo"),
-        Field::Alternatives<&X::contentsStream, &X::contentsArray>("Contents"),
+        Field::TolerantHandle<&X::parent>("Parent"),
+        Field::TolerantHandle<&X::lastModified>("LastModified"),
+        Field::TolerantHandle<&X::resources>("Resources"),
+        Field::TolerantHandle<&X::mediaBox>("MediaBox"),
+        Field::TolerantHandle<&X::cropBox>("CropBox"),
+        Field::TolerantHandle<&X::bleedBox>("BleedBox"),
+        Field::TolerantHandle<&X::trimBox>("TrimBox"),
+        Field::TolerantHandle<&X::artBox>("ArtBox"),
+        Field::TolerantHandle<&X::boxColorInfo>("BoxColorInfo"),
+        ContentsRow(),
         RotationField<X>(),
         GroupRow(),
-        Field::Handle<&X::thumbnail>("Thumb"),
-        Field::Handle<&X::beads>("B"),
-        Field::Handle<&X::duration>("Dur"),
-        Field::Handle<&X::transition>("Trans"),
+        Field::TolerantHandle<&X::thumbnail>("Thumb"),
+        Field::TolerantHandle<&X::beads>("B"),
+        Field::TolerantHandle<&X::duration>("Dur"),
+        Field::TolerantHandle<&X::transition>("Trans"),
         Field::TolerantHandle<&X::annotations>("Annots"),
         Field::TolerantHandle<&X::additionalActions>("AA"),
-        Field::Handle<&X::metadata>("Metadata"),
-        Field::Handle<&X::pieceInfo>("PieceInfo"),
-        Field::Handle<&X::structParents>("StructParents"),
-        Field::Handle<&X::webCaptureID>("ID"),
-        Field::Handle<&X::preferredZoom>("PZ"),
-        Field::Handle<&X::separationInfo>("SeparationInfo"),
-        Field::Handle<&X::tabOrder>("Tabs"),
-        Field::Handle<&X::templateInstantiated>("TemplateInstantiated"),
-        Field::Handle<&X::presSteps>("PresSteps"),
+        Field::TolerantHandle<&X::metadata>("Metadata"),
+        Field::TolerantHandle<&X::pieceInfo>("PieceInfo"),
+        Field::TolerantHandle<&X::structParents>("StructParents"),
+        Field::TolerantHandle<&X::webCaptureID>("ID"),
+        Field::TolerantHandle<&X::preferredZoom>("PZ"),
+        Field::TolerantHandle<&X::separationInfo>("SeparationInfo"),
+        Field::TolerantHandle<&X::tabOrder>("Tabs"),
+        Field::TolerantHandle<&X::templateInstantiated>("TemplateInstantiated"),
+        Field::TolerantHandle<&X::presSteps>("PresSteps"),
         Field::Plain<&X::userUnit>("UserUnit"),
-        Field::Handle<&X::viewports>("VP"),
+        Field::TolerantHandle<&X::viewports>("VP"),
     };
     return table;
 }

@@ -40,8 +40,10 @@ public:
     // The user unit 1.0 and every handle empty.
     Dictionary_Page();
     // A dictionary the classification calls a page (else ERR_INCONSISTENCY).
-    // Nothing else is refused: a value of the wrong kind leaves its member
-    // empty and is kept as read, and a member given by reference is bound
+    // Nothing else is refused: a value of the wrong kind, or one its class
+    // refuses as damaged (a media box of names), leaves its member empty and
+    // is kept as read (the latter with a warning), so that the page still
+    // shows what can be read; a member given by reference is bound
     // unread (a kind test reads at most the target's skeleton, so contents
     // or a thumbnail that cannot be decoded never fail the page). A /Rotate
     // that is not a multiple of 90 is normalised (see PageRotation.h).

@@ -3,6 +3,7 @@
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/PageRotation.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -105,12 +106,12 @@ const FieldTable<Dictionary_PageTreeNode>& Dictionary_PageTreeNode::Fields()
     using X = Dictionary_PageTreeNode;
     static const FieldTable<X> table = {
         Field::Constant<X>("Type", "Pages"),
-        Field::Handle<&X::parent>("Parent"),
+        Field::TolerantHandle<&X::parent>("Parent"),
         Field::Custom<X>("Kids", &ReadKids, &WriteKids).Required(ERR_PDF_OBJECT_DAMAGED),
         Field::Plain<&X::count>("Count").Strict().Always().Required(ERR_PDF_OBJECT_DAMAGED),
-        Field::Handle<&X::resources>("Resources"),
-        Field::Handle<&X::mediaBox>("MediaBox"),
-        Field::Handle<&X::cropBox>("CropBox"),
+        Field::TolerantHandle<&X::resources>("Resources"),
+        Field::TolerantHandle<&X::mediaBox>("MediaBox"),
+        Field::TolerantHandle<&X::cropBox>("CropBox"),
         RotationField<X>(),
     };
     return table;

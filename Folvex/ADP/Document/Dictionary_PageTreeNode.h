@@ -47,7 +47,9 @@ public:
     // array (else ERR_PDF_SYNTAX); each element is offered to the node and
     // the page class with check. /Count must be a number (else
     // ERR_PDF_SYNTAX) within 0..4294967295 (else ERR_OUT_OF_RANGE); it is
-    // kept as read and never used to size anything. A /Rotate that is not a
+    // kept as read and never used to size anything. A /Parent, /Resources,
+    // /MediaBox or /CropBox its class refuses as damaged leaves its member
+    // empty and is kept as read, with a warning. A /Rotate that is not a
     // multiple of 90 is normalised (see PageTree.h).
     Dictionary_PageTreeNode(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_PageTreeNode() override;

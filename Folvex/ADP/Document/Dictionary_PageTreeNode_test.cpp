@@ -43,7 +43,9 @@ TEST_F(Dictionary_PageTreeNodeTest, StructureDecidesBetweenNodeAndPage)
         {"<< /Type /Page /Kids " + kids + " /Count 1 >>", false, true},
         {"<< /Type /Pages /Contents 9 0 R /Kids [] /Count 0 >>", false, true},
         {"<< /Types /Pages /Kids [] /Count 0 >>", true, false},
-        {"<< /Kids [] /Count 0 >>", false, false},
+        {"<< /Kids [] /Count 0 >>", true, false},
+        {"<< /Parent 1 0 R /Contents 9 0 R >>", false, true},
+        {"<< /Count 0 >>", false, false},
         {"<< /Type /Catalog /Kids [] /Count 0 >>", false, false},
     };
     for (const Row& row : rows) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/LibraryName.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/COS/Store/ReferredIdsTesting.h"
 #include "Folvex/IO/File.h"
 
 namespace Vantrelle {
@@ -93,12 +95,17 @@ protected:
     {
         const COS::Document::Ptr before = Open(source);
         const std::map<COS::ObjID, COS::Testing::Json> after = COS::Testing::QpdfObjects(written);
+        const std::set<COS::ObjID> referred = COS::Testing::ReferredIds(after);
         std::vector<COS::ObjID> ids;
         before->GetExistingIndirectObjects(ids, 0, 0);
         ASSERT_FALSE(ids.empty());
         for (const COS::ObjID& id : ids) {
             SCOPED_TRACE(id.number);
-            ASSERT_EQ(after.count(id), 1u);
+            // A rewrite writes only what the document reaches.
+            if (after.count(id) == 0) {
+                EXPECT_EQ(referred.count(id), 0u) << "gone, but referred to";
+                continue;
+            }
             COS::ObjectPtr object = before->ReadIndirectObject(id);
             if (object->kind == COS::Object::Type::Stream) {
                 const std::string show = "qpdf --show-object=" + std::to_string(id.number) + " --filtered-stream-data '";

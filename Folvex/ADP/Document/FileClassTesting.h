@@ -17,6 +17,7 @@
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/COS/Store/ReferredIdsTesting.h"
 #include "Folvex/COS/Writer.h"
 #include "Folvex/IO/File.h"
 #include "Folvex/IO/StringBuffer.h"
@@ -202,18 +203,20 @@ inline COS::Testing::Json Without(COS::Testing::Json value, const std::set<std::
 }
 
 // Adds a failure for every object whose content differs between the two
-// files, or that only one of them holds. Entries named in stamped (such as
-// "/Producer") do not count.
+// files, or that only one of them holds (an object that nothing in after
+// refers to any more may be gone: a rewrite writes only what the document
+// reaches). Entries named in stamped (such as "/Producer") do not count.
 inline void ExpectSameContent(const std::string& before, const std::string& after,
                               const std::set<std::string>& stamped = {})
 {
     const std::map<COS::ObjID, COS::Testing::Json> old = QpdfContent(before);
     const std::map<COS::ObjID, COS::Testing::Json> now = QpdfContent(after);
+    const std::set<COS::ObjID> referred = COS::Testing::ReferredIds(COS::Testing::QpdfObjects(after));
     ASSERT_FALSE(old.empty()) << before;
     for (const auto& object : old) {
         const auto found = now.find(object.first);
         if (found == now.end())
-            ADD_FAILURE() << "object " << object.first.number << " is gone";
+            EXPECT_EQ(referred.count(object.first), 0u) << "object " << object.first.number << " is gone";
         else
             EXPECT_TRUE(JsonEqual(Without(object.second, stamped), Without(found->second, stamped)))
                 << "object " << object.first.number << " was " << JsonText(object.second) << "\nand is "

@@ -23,6 +23,7 @@
 #include "Folvex/ADP/Document/Dictionary_PageLabel.h"
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/COS/Store/ReferredIdsTesting.h"
 #include "Folvex/IO/File.h"
 
 namespace Vantrelle {
@@ -343,10 +344,15 @@ protected:
         ASSERT_FALSE(old.empty());
         const COS::ObjID catalog = TrailerEntry(original, "Root");
         const COS::ObjID info = TrailerEntry(original, "Info");
+        const std::set<COS::ObjID> referred = COS::Testing::ReferredIds(now);
         for (const auto& object : old) {
             SCOPED_TRACE(object.first.number);
             const auto found = now.find(object.first);
-            ASSERT_NE(found, now.end());
+            // A rewrite writes only what the document reaches.
+            if (found == now.end()) {
+                EXPECT_TRUE(rebuilt && referred.count(object.first) == 0) << "gone";
+                continue;
+            }
             if (object.second.Get("stream")) {
                 ASSERT_TRUE(found->second.Get("stream"));
                 EXPECT_TRUE(JsonSame(StreamDictionary(object.second), StreamDictionary(found->second), {}));

@@ -8,6 +8,7 @@
 #include "Folvex/COS/Content/ContentImageSize.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/FilterNames.h"
+#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/COS/Filter/Filter.h"
 #include "Folvex/COS/Filter/FilterCommon.h"
 
@@ -119,13 +120,30 @@ bool Decoder::Consume(const Operator& op)
 {
     if (!op.IsInlineImage())
         return next.Consume(op);
+    Operator copy;
+    try {
+        if (!Decode(op, copy))
+            return next.Consume(op);
+    } catch (const Bastra::Errors& errors) {
+        // The image stays as it came: drawing it fails alone, and writing
+        // it back keeps its data.
+        if (strict || !IsDataDamage(errors))
+            throw;
+        ReportWarning(errors);
+        return next.Consume(op);
+    }
+    return next.Consume(copy);
+}
+
+bool Decoder::Decode(const Operator& op, Operator& copy) const
+{
     try {
         CheckInlineImage(op);
         // Nothing to decode: the image goes on as it came, without a copy.
         if (op.operands[1]->valueText.empty() || !op.operands[0]->dictItems.GetAny("F", "Filter", ""))
-            return next.Consume(op);
+            return false;
 
-        Operator copy(op);
+        copy = op;
         const Object& image = *copy.operands[0];
         Dictionary& dict = copy.operands[0]->dictItems;
         std::string& data = copy.operands[1]->valueText;
@@ -205,7 +223,7 @@ bool Decoder::Consume(const Operator& op)
 
         for (const char* key : {"Filter", "F", "DecodeParms", "DP", "DecodeParams"})
             dict.Erase(key);
-        return next.Consume(copy);
+        return true;
     }
     FOLVEX_CATCH_ALL()
 }

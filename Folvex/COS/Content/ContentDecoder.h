@@ -22,13 +22,20 @@ public:
     // data or no filter, on as it is. An inline image with filters is
     // decoded in a copy whose dictionary has lost its F, Filter, DP,
     // DecodeParms and DecodeParams entries; the copy goes on instead.
-    // Returns what the next stage returned; on failure the next stage is
-    // not called. The decoded data may not be larger than the image's own
-    // samples (its width, height, components and depth) where the
-    // dictionary tells them: more is ERR_PDF_STREAM_CORRUPTED.
+    // Returns what the next stage returned. The decoded data may not be
+    // larger than the image's own samples (its width, height, components
+    // and depth) where the dictionary tells them: more is
+    // ERR_PDF_STREAM_CORRUPTED. Strict, a failure to decode fails the call
+    // and the next stage is not called; lenient, an image whose data is
+    // damaged goes on as it came, its filters kept, and the damage is a
+    // warning (other failures, such as a lack of memory, still fail).
     bool Consume(const Operator& op) override;
 
 private:
+    // Decodes the image's data into copy; false (copy untouched) when there
+    // is nothing to decode.
+    bool Decode(const Operator& op, Operator& copy) const;
+
     bool strict;
     Folvex::PDFVersion version;
     Consumer& next;

@@ -2,6 +2,7 @@
 
 #include "Folvex/COS/Content/ContentStageTesting.h"
 #include "Folvex/COS/Filter/Filter.h"
+#include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -26,12 +27,26 @@ protected:
     }
 
     // The code a decoder fails with; the recorder must not have been called.
-    std::string DecodeFailure(const Operator& op, PDFVersion version = PDF_1_7, bool strict = false)
+    std::string DecodeFailure(const Operator& op, PDFVersion version = PDF_1_7, bool strict = true)
     {
         recorder = Recorder();
         Decoder decoder(version, strict, recorder);
         const std::string code = FailureCode([&] { decoder.Consume(op); });
         EXPECT_TRUE(recorder.ops.empty());
+        return code;
+    }
+
+    // The code a strict decoder fails with on data it cannot decode, which a
+    // lenient one hands on as they came, with that failure as a warning.
+    std::string DamagedDataFailure(const Operator& op)
+    {
+        const std::string code = DecodeFailure(op);
+        COS::Testing::WarningCollector warnings;
+        recorder = Recorder();
+        Decoder lenient(PDF_1_7, false, recorder);
+        EXPECT_TRUE(lenient.Consume(op));
+        EXPECT_EQ(recorder.addresses, std::vector<const Operator*>{&op});
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{code});
         return code;
     }
 
@@ -98,8 +113,10 @@ TEST_F(ContentDecoderTest, RefusesMalformedInlineImages)
     nameData.operands[1] = Parse("/Data");
     Operator three = InlineImage("/F /AHx", "41");
     three.operands.push_back(Parse("1"));
-    for (const Operator* op : std::vector<const Operator*>{&one, &swapped, &nameData, &three})
+    for (const Operator* op : std::vector<const Operator*>{&one, &swapped, &nameData, &three}) {
         EXPECT_EQ(DecodeFailure(*op), Code(ERR_WRONG_PARAM));
+        EXPECT_EQ(DecodeFailure(*op, PDF_1_7, false), Code(ERR_WRONG_PARAM));
+    }
 }
 
 TEST_F(ContentDecoderTest, UndoesFiltersInOrder)
@@ -174,7 +191,7 @@ TEST_F(ContentDecoderTest, RefusesFiltersItCannotUndo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(DecodeFailure(InlineImage("/W 3 /H 1 /CS /G /BPC 8 " + c.entries, c.data)), Code(c.code));
+        EXPECT_EQ(DamagedDataFailure(InlineImage("/W 3 /H 1 /CS /G /BPC 8 " + c.entries, c.data)), Code(c.code));
     }
     // The parser drops null entries, but the encoder before may make one: a
     // null is no entry.
@@ -232,7 +249,7 @@ TEST_F(ContentDecoderTest, CapsDecodedDataAtTheImageSize)
         if (c.accepted)
             Decode(op);
         else
-            EXPECT_EQ(DecodeFailure(op), Code(ERR_PDF_STREAM_CORRUPTED));
+            EXPECT_EQ(DamagedDataFailure(op), Code(ERR_PDF_STREAM_CORRUPTED));
     }
 }
 
@@ -264,7 +281,7 @@ TEST_F(ContentDecoderTest, DecodesImageCodecsWithTheImageDictionary)
     // Three components where the dictionary says one: more than the image holds.
     std::string rgb = std::string(8 * 8 * 3, '\x40');
     Filter::DCTEncode(rgb, none, 8, 8, 8, "RGB", 90);
-    EXPECT_EQ(DecodeFailure(InlineImage("/W 8 /H 8 /CS /G /BPC 8 /F /DCT", rgb)),
+    EXPECT_EQ(DamagedDataFailure(InlineImage("/W 8 /H 8 /CS /G /BPC 8 /F /DCT", rgb)),
               Code(ERR_PDF_STREAM_CORRUPTED));
 }
 

@@ -1,5 +1,6 @@
 #include "Folvex/COS/Content/ContentReader.h"
 
+#include <algorithm>
 #include <new>
 
 #include <boost/make_shared.hpp>
@@ -7,6 +8,7 @@
 #include "Folvex/COS/Content/ContentInlineImage.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Lexical.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -44,12 +46,13 @@ class InlineDataScanner
 {
 public:
     InlineDataScanner(const IO::InputStream& stream, InlineDataKind kind, std::int64_t start,
-                      std::int64_t expectedLength)
+                      std::int64_t expectedLength, bool strict)
         : stream(stream)
         , length(stream.GetLength())
         , kind(kind)
         , start(start)
         , expectedLength(expectedLength)
+        , strict(strict)
     {
     }
 
@@ -58,6 +61,9 @@ public:
     // the image's size is known, an EI before that many bytes is not the end
     // (image data may hold " EI "); only when no later EI fits is the first
     // EI that white space marks off taken, so that cut-short data still reads.
+    // Data that the stream ends before any EI is ERR_PDF_STREAM_CORRUPTED;
+    // read leniently, it runs to the end of the stream (the length of the
+    // stream then), with a warning.
     std::int64_t FindEnd() const
     {
         std::int64_t from = start;
@@ -68,7 +74,10 @@ public:
             if (e < 0) {
                 if (shortEnd >= 0)
                     return shortEnd;
-                FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+                if (strict)
+                    FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+                ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STREAM_CORRUPTED, static_cast<long long>(start))));
+                return std::max(start, length);
             }
             if (expectedLength >= 0 && e - start >= expectedLength)
                 return e;
@@ -160,6 +169,7 @@ private:
     const InlineDataKind kind;
     const std::int64_t start;
     const std::int64_t expectedLength;
+    const bool strict;
 };
 
 } // namespace
@@ -173,6 +183,16 @@ Reader::Reader(IO::InputStream::ConstPtr stream, Folvex::PDFVersion version, boo
     // content stream is a dictionary operand and an unknown operator named
     // stream, which is also how the writer writes them back.
     reader.SetStreamsAllowed(false);
+    // Read leniently, an operand cut short (an array or dictionary never
+    // closed) ends at the next operator, which still runs.
+    reader.SetContentSyntax(true);
+}
+
+void Reader::ReportTolerated()
+{
+    Bastra::Errors tolerated = reader.TakeTolerated();
+    if (!tolerated.empty())
+        ReportWarning(tolerated);
 }
 
 void Reader::Enumerate(Consumer& consumer)
@@ -184,8 +204,10 @@ void Reader::Enumerate(Consumer& consumer)
         reader.SetStreamPos(0);
         for (;;) {
             ObjectPtr token = reader.TryRead(false, false);
-            if (!token)
+            if (!token) {
+                ReportTolerated();
                 return; // operands without an operator at the end are dropped
+            }
             if (token->kind != Object::Type::None) {
                 op.operands.push_back(std::move(token));
                 continue;
@@ -195,6 +217,7 @@ void Reader::Enumerate(Consumer& consumer)
                 endOfStream = ReadInlineImage(op);
             else
                 op.keyword.swap(token->valueText);
+            ReportTolerated();
             if (!consumer.Consume(op) || endOfStream)
                 return;
             op.Clear();
@@ -260,7 +283,7 @@ bool Reader::ReadInlineImage(Operator& op)
     // data keeps that white space, which its decoders skip.
     const std::int64_t start = kind == InlineDataKind::Binary ? idEnd + 1 : idEnd;
 
-    InlineDataScanner scanner(*stream, kind, start, expectedLength);
+    InlineDataScanner scanner(*stream, kind, start, expectedLength, strict);
     std::int64_t end = kind == InlineDataKind::Binary ? scanner.EndFromStatedLength(imageDict) : -1;
     if (end < 0)
         end = scanner.FindEnd();

@@ -5,6 +5,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/COS/Content/ContentTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningTesting.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -168,18 +169,33 @@ TEST_F(ContentReader, MalformedInlineImages)
         {"BI /W 1 /H 1 /BPC 8 /CS 3 ID a EI", "Folvex::ERR_PDF_SYNTAX"},
         {"BI /W 1 /H 1 /IM 1 ID a EI", "Folvex::ERR_PDF_SYNTAX"},
         {"BI /F /Fl /W 1", "Folvex::ERR_OBJECT_NOT_FOUND"},
-        // ID at the very end, or no acceptable EI: never a read past the end.
-        {"BI /F /Fl ID", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
-        {"BI /F /Fl ID ", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
-        {"BI /F /AHx ID", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
-        {"BI /F /Fl ID E", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
-        {"BI /F /Fl ID abcEI", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
-        {"BI /F /Fl ID a EIQ", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
-        {"BI /F /A85 ID ab EI", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
-        {"BI /F /A85 ID ab~>   EI", "Folvex::ERR_PDF_STREAM_CORRUPTED"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FirstCode(c.content), c.code) << c.content;
+
+    // ID at the very end, or no acceptable EI: never a read past the end.
+    // Strict reading refuses the image; lenient reading, as other readers
+    // do, takes its data up to the end of the stream, with a warning.
+    const std::pair<const char*, const char*> cut[] = {
+        {"BI /F /Fl ID", ""},           {"BI /F /Fl ID ", ""},
+        {"BI /F /AHx ID", ""},          {"BI /F /Fl ID E", "E"},
+        {"BI /F /Fl ID abcEI", "abcEI"}, {"BI /F /Fl ID a EIQ", "a EIQ"},
+        {"BI /F /A85 ID ab EI", " ab EI"}, {"BI /F /A85 ID ab~>   EI", " ab~>   EI"},
+        {"q BI /W 2 /H 2 /BPC 8 /CS /G ID \x01\x02\x03", "\x01\x02\x03"},
+    };
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.first);
+        const std::string bytes(c.first);
+        Content::Reader strictReader(boost::make_shared<IO::ConstStringBuffer>(bytes), PDF_1_7, true);
+        Content::Testing::Collector collector;
+        EXPECT_EQ(Bastra::ExpectErrors([&] { strictReader.Enumerate(collector); })[0].code,
+                  "Folvex::ERR_PDF_STREAM_CORRUPTED");
+        Testing::WarningCollector warnings;
+        const std::vector<Content::Operator> ops = TokeniseCleanly(bytes);
+        ASSERT_FALSE(ops.empty());
+        EXPECT_EQ(ImageData(ops.back()), c.second);
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{"Folvex::ERR_PDF_STREAM_CORRUPTED"});
+    }
 
     // A missing depth or colour space leaves the size unknown: lenient
     // reading still finds the data by its EI, strict reading refuses it.
@@ -238,10 +254,48 @@ TEST_F(ContentReader, StreamKeywordAfterDictionary)
     EXPECT_EQ(ops[0].operands[0]->dictItems.Get("Length")->valueText, "0");
 }
 
+// Read leniently, an array or dictionary cut short (by the end of the
+// stream, or by an operator where an operand belongs) ends there, and the
+// keyword that cut it is the next operator, so that the rest of the content
+// still reads; a stray '>' is passed over. Each place is a warning. Strict
+// reading refuses them.
+TEST_F(ContentReader, OperandsCutShortEndAtTheNextOperator)
+{
+    struct Case
+    {
+        const char* content;
+        const char* keywords;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"0 g [1 2 3 d 0 0 m", "g|d|m|", "0 g [ 1 2 3 ] d 0 0 m "},
+        {"/Span << /ActualText (x) BDC 1 w EMC", "BDC|w|EMC|", "/Span << /ActualText (x) >> BDC 1 w EMC "},
+        {"/P << /MCID BDC EMC", "BDC|EMC|", "/P << >> BDC EMC "},
+        {"[(a) << /K [1 TJ q", "TJ|q|", "[ (a) << /K [ 1 ] >> ] TJ q "},
+        {"[1 >> 2", ">>|", "[ 1 ] >> "},
+        {"<< /A 1 ] q", "]|q|", "<< /A 1 >> ] q "},
+        {"1 0 0 1 0 0 cm /Tag << /A [1 2", "cm|", "1 0 0 1 0 0 cm "},
+        {"q > 1 w Q", "q|w|Q|", "q 1 w Q "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        Testing::WarningCollector warnings;
+        const std::vector<Content::Operator> ops = TokeniseCleanly(c.content);
+        EXPECT_EQ(Keywords(ops), c.keywords);
+        EXPECT_EQ(Content::Testing::WriteAll(ops), c.written);
+        ASSERT_FALSE(warnings.received.empty());
+        EXPECT_EQ(warnings.received[0].back().code, "Folvex::ERR_PDF_SYNTAX");
+        const std::string bytes(c.content);
+        Content::Reader strictReader(boost::make_shared<IO::ConstStringBuffer>(bytes), PDF_1_7, true);
+        Content::Testing::Collector collector;
+        EXPECT_FALSE(Bastra::CaughtErrors([&] { strictReader.Enumerate(collector); }).empty());
+    }
+}
+
 // Operators handed over before a failure stay handed over.
 TEST_F(ContentReader, FailureStopsWhereItArises)
 {
-    const std::string content = "q Q BI /F /Fl ID no end";
+    const std::string content = "q Q BI /F 3 ID a EI q";
     Content::Reader reader(boost::make_shared<IO::ConstStringBuffer>(content), PDF_1_7, false);
     Content::Testing::Collector collector;
     EXPECT_FALSE(Bastra::CaughtErrors([&] { reader.Enumerate(collector); }).empty());

@@ -99,6 +99,11 @@ public:
         // that token's text and the pair's index (else -1).
         std::string badOffsetText;
         std::int64_t badOffsetIndex = -1;
+        // The header's pairs by object number (the first pair of a number),
+        // made when a member is first not found at the index its
+        // cross-reference entry gives; and whether that was reported.
+        std::unordered_map<std::int64_t, std::size_t> byNumber;
+        bool misplacedReported = false;
     };
 
     struct UndoStep

@@ -284,6 +284,40 @@ TEST_F(DocumentRead, ObjectStreamMembersEndWhereTheNextOneStarts)
     EXPECT_EQ(document->ReadIndirectObjectSkeleton(ObjID(6, 0))->dictItems.Size(), 2u);
 }
 
+// A cross-reference entry that names the wrong index of an object stream
+// (a header that lists the stream's own number first, so that every member
+// is one off; an update naming an index past /N): read leniently, the member
+// is found by its number in the header, as other readers find it, with one
+// warning a stream; strict reading refuses it. A number the header lacks
+// still fails.
+TEST_F(DocumentRead, MembersAreFoundByTheirNumberWhereTheIndexIsWrong)
+{
+    XRefStreamFile file;
+    file.direct = {{1, c_Catalog}, {2, c_Pages}};
+    const std::string header = "20 0 4 2 5 9 6 13 ";
+    const std::string body = "0\n(four)\n[5]\n<< /Six 6 >>";
+    file.direct[20] = "<< /Type /ObjStm /N 4 /First " + std::to_string(header.size()) + " /Length " +
+                      std::to_string(header.size() + body.size()) + " >>\nstream\n" + header + body + "\nendstream";
+    file.members = {{4, {20, 0}}, {5, {20, 1}}, {6, {20, 9}}, {7, {20, 2}}};
+    WriteBytes(Path("shifted.pdf"), file.Build(30));
+    for (const bool cached : {true, false}) {
+        SCOPED_TRACE(cached);
+        Options options;
+        options.cacheObjectStreams = cached;
+        Document document(OpenStream(Path("shifted.pdf")), false, SecurityHandler::Ptr(), options, nullptr);
+        Testing::WarningCollector warnings;
+        EXPECT_EQ(document.ReadIndirectObject(ObjID(4, 0))->valueText, "four");
+        EXPECT_EQ(document.ReadIndirectObject(ObjID(5, 0))->arrayItems[0]->ToInt(), 5);
+        EXPECT_TRUE(*document.ReadIndirectObject(ObjID(6, 0)) == *ParseObject("<< /Six 6 >>"));
+        EXPECT_EQ(warnings.received.size(), cached ? 1u : 3u);
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document.ReadIndirectObject(ObjID(7, 0)); })),
+                  CodeOf(ERR_PDF_SYNTAX));
+    }
+    const Document::Ptr strict = Open(Path("shifted.pdf"), true);
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { strict->ReadIndirectObject(ObjID(4, 0)); })),
+              CodeOf(ERR_PDF_SYNTAX));
+}
+
 TEST_F(DocumentRead, SkeletonsAndLengths)
 {
     PdfBuilder pdf;

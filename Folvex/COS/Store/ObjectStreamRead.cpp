@@ -13,6 +13,7 @@
 #include "Folvex/COS/Store/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Reader.h"
+#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/TempFile.h"
 
@@ -89,6 +90,35 @@ Header ParseHeader(const std::string& data, std::int64_t firstOffset, std::int64
     return header;
 }
 
+// The index of the first pair of the header that names the number, or the
+// count of pairs when none does. A cached stream indexes its header by
+// number on the first such search, so that a header whose every entry is
+// misplaced costs one pass, not one per member. The first search in a
+// stream reports the misplaced member as a warning.
+std::size_t FindMember(std::int64_t number, const std::vector<std::pair<std::int64_t, std::int64_t>>& pairs,
+                       Document::ObjectStream* cached)
+{
+    std::size_t found = pairs.size();
+    if (cached) {
+        if (cached->byNumber.empty())
+            for (std::size_t i = 0; i < pairs.size(); ++i)
+                cached->byNumber.emplace(pairs[i].first, i);
+        const auto at = cached->byNumber.find(number);
+        if (at != cached->byNumber.end())
+            found = at->second;
+    } else {
+        found = static_cast<std::size_t>(
+            std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == number; }) -
+            pairs.begin());
+    }
+    if (!cached || !cached->misplacedReported) {
+        if (cached)
+            cached->misplacedReported = true;
+        ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, number)));
+    }
+    return found;
+}
+
 } // namespace
 
 std::int64_t Document::ObjectStream::CountOf(const Object& objectStream)
@@ -141,6 +171,8 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
     std::int64_t badOffsetIndex = -1;
     std::string decoded;
     std::int64_t count = -1;
+    // The cache entry of the stream, when it has one.
+    ObjectStream* cachedStream = nullptr;
 
     if (openObjStm && container == openObjStmID.number) {
         // The object stream the writer is still filling.
@@ -158,6 +190,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
             ends = &cached->ends;
             badOffsetText = &cached->badOffsetText;
             badOffsetIndex = cached->badOffsetIndex;
+            cachedStream = &*cached;
         } else {
             if (const Bastra::Errors* failed = RememberedObjStmFailure(container))
                 throw *failed;
@@ -218,6 +251,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
                     added.badOffsetIndex = header.badOffsetIndex;
                     objStmCache.push_back(std::move(added));
                     ++objStmCacheClock;
+                    cachedStream = &objStmCache.back();
                 } catch (...) {
                     // Without a temporary file the read goes on from memory.
                 }
@@ -227,16 +261,26 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
 
     if (pairs == &header.pairs)
         badOffsetIndex = header.badOffsetIndex;
-    if (static_cast<std::int64_t>(index) == badOffsetIndex)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, *badOffsetText);
-    if (index >= pairs->size() || (*pairs)[index].first != static_cast<std::int64_t>(entry.id.number))
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
-    const std::int64_t offset = (*pairs)[index].second;
+    std::size_t at = index;
+    const auto number = static_cast<std::int64_t>(entry.id.number);
+    if (at >= pairs->size() || (*pairs)[at].first != number) {
+        // The cross-reference entry names the wrong index (a header that
+        // lists one pair more or less than the writer counted, an update
+        // that names an index past /N): a lenient read finds the member by
+        // its number in the header, as other readers do.
+        at = strict ? pairs->size() : FindMember(number, *pairs, cachedStream);
+        if (at >= pairs->size()) {
+            if (static_cast<std::int64_t>(index) == badOffsetIndex)
+                FOLVEX_THROW(ERR_PDF_SYNTAX, *badOffsetText);
+            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        }
+    }
+    const std::int64_t offset = (*pairs)[at].second;
     const std::int64_t length = objects->GetLength();
     if (offset < 0 || offset > length - 1 - firstOffset)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     const std::int64_t start = offset + firstOffset;
-    const std::int64_t next = (*ends)[index];
+    const std::int64_t next = (*ends)[at];
     const std::int64_t end = next < 0 || next > length - firstOffset ? length : next + firstOffset;
     std::string bytes;
     objects->GetChars(start, static_cast<std::size_t>(end - start), bytes);

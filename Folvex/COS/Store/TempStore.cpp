@@ -77,7 +77,7 @@ TempStore::TempStore() : TempStore(MaxFileLength)
 {
 }
 
-TempStore::TempStore(std::int64_t maxFileLength) : maxFileLength(maxFileLength), slots(maxFileLength)
+TempStore::TempStore(std::int64_t maxFileLength) : maxFileLength(maxFileLength), slotList(maxFileLength)
 {
     if (maxFileLength < 1 || maxFileLength > MaxFileLength)
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -123,23 +123,23 @@ void TempStore::GetExistingIndirectObjects(std::vector<ObjID>& ids, std::size_t 
 {
     try {
         ids.clear();
-        const std::size_t size = slots.Size();
+        const std::size_t size = slotList.Size();
         if (start >= size)
             return;
         std::size_t left = size - start;
         if (count != 0 && count < left)
             left = count;
         ids.reserve(left);
-        for (Handle handle = slots.AtRank(start); left > 0 && handle != TempStoreSlots::None;
-             handle = slots.Next(handle), --left)
-            ids.push_back(slots.Get(handle).id);
+        for (Handle handle = slotList.AtRank(start); left > 0 && handle != TempStoreSlots::None;
+             handle = slotList.Next(handle), --left)
+            ids.push_back(slotList.Get(handle).id);
     }
     FOLVEX_CATCH_ALL()
 }
 
 ObjectPtr TempStore::Read(Handle handle, bool skeleton) const
 {
-    const TempStoreSlots::Slot& slot = slots.Get(handle);
+    const TempStoreSlots::Slot& slot = slotList.Get(handle);
     const IO::TempFile::Ptr& file = files[slot.fileIndex];
     const auto text = boost::make_shared<SlotText>(file, slot.offset, slot.length);
     ObjectPtr object;
@@ -197,17 +197,17 @@ TempStore::Place TempStore::FindPlace(std::int64_t length)
 {
     Place place;
     // An empty first file takes the text at its start, whatever its size.
-    if (slots.Empty() || slots.Get(slots.First()).fileIndex != 0)
+    if (slotList.Empty() || slotList.Get(slotList.First()).fileIndex != 0)
         return place;
     // The last slot has unbounded room, so there always is a first fit.
-    const Handle handle = slots.FirstFit(length);
-    const TempStoreSlots::Slot& slot = slots.Get(handle);
-    const Handle next = slots.Next(handle);
+    const Handle handle = slotList.FirstFit(length);
+    const TempStoreSlots::Slot& slot = slotList.Get(handle);
+    const Handle next = slotList.Next(handle);
     place.fileIndex = slot.fileIndex;
     place.offset = slot.End();
     // Room up to the next slot of the file, or up to the cap when the next
     // file holds slots: the fit already checked it.
-    if (next != TempStoreSlots::None && slots.Get(next).fileIndex <= slot.fileIndex + 1)
+    if (next != TempStoreSlots::None && slotList.Get(next).fileIndex <= slot.fileIndex + 1)
         return place;
     if (length <= maxFileLength - slot.End())
         return place;
@@ -248,24 +248,24 @@ void TempStore::Store(const ObjID& id, const std::string& text)
     slot.fileIndex = static_cast<std::uint8_t>(place.fileIndex);
     slot.offset = place.offset;
     slot.length = length;
-    const Handle handle = slots.Insert(slot);
+    const Handle handle = slotList.Insert(slot);
     if (previous != TempStoreSlots::None) {
         index[id] = handle;
-        slots.Erase(previous);
+        slotList.Erase(previous);
         return;
     }
     try {
         index.emplace(id, handle);
     } catch (...) {
-        slots.Erase(handle);
+        slotList.Erase(handle);
         throw;
     }
 }
 
 void TempStore::Drop(Handle handle) noexcept
 {
-    index.erase(slots.Get(handle).id);
-    slots.Erase(handle);
+    index.erase(slotList.Get(handle).id);
+    slotList.Erase(handle);
 }
 
 void TempStore::WriteIndirectObject(const ObjID& id, const Object& object)
@@ -298,7 +298,7 @@ void TempStore::TransferObject(TempStore& source, const ObjID& id, bool remove)
         // Onto itself: a copy or a move leaves the store as it is.
         if (&source == this)
             return;
-        const TempStoreSlots::Slot& slot = source.slots.Get(handle);
+        const TempStoreSlots::Slot& slot = source.slotList.Get(handle);
         std::string text;
         source.files[slot.fileIndex]->GetChars(slot.offset, static_cast<size_t>(slot.length), text);
         Store(id, text);
@@ -310,7 +310,7 @@ void TempStore::TransferObject(TempStore& source, const ObjID& id, bool remove)
 
 void TempStore::Clear()
 {
-    slots.Clear();
+    slotList.Clear();
     index.clear();
 }
 

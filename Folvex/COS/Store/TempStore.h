@@ -113,7 +113,8 @@ private:
     void Drop(Handle handle) noexcept;
 
     std::int64_t maxFileLength;
-    TempStoreSlots slots;
+    // Not "slots": a Qt unit that includes this after Qt reads that as a macro.
+    TempStoreSlots slotList;
     std::vector<IO::TempFile::Ptr> files;
     std::unordered_map<ObjID, Handle, ObjID::Hasher> index;
 };

@@ -16,7 +16,9 @@
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/TransformationBefore.h"
 #include "Folvex/DAL/Core/CloneResources.h"
+#include "Folvex/DAL/Core/ReadOrWarn.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/IO/ConstStringBuffer.h"
@@ -54,6 +56,22 @@ void DropFilters(ADP::StreamBase& stream)
     stream.keptEntries.Erase("DecodeParms");
 }
 
+// Appends the content bytes of a stream of a page's contents to text. A
+// stream that cannot be read, or whose filters could not be undone (its
+// data kept as stored, which is no content), adds nothing, with a warning:
+// the page shows the content of its other streams. Returns whether the
+// stream was read.
+bool AppendContentOf(const ADP::StreamPtr& stream, std::string& text)
+{
+    return ReadOrWarn([&] {
+        const ADP::Memory::AutoLockPtr pin(stream);
+        const ADP::Stream& read = *stream;
+        if (read.keptEntries.Get("Filter"))
+            FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+        text += read.data;
+    });
+}
+
 } // namespace
 
 Content::Content(ADP::Document& document, ADP::Dictionary_PagePtr page, std::size_t undoLimit)
@@ -62,24 +80,30 @@ Content::Content(ADP::Document& document, ADP::Dictionary_PagePtr page, std::siz
     if (page.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const ADP::Memory::AutoLockPtr pagePin(page);
+    std::string text;
     const ADP::StreamPtr single = page->contentsStream;
     if (!single.IsEmpty()) {
-        const ADP::Memory::AutoLockPtr pin(single);
-        Parse(single->data);
+        m_Incomplete = !AppendContentOf(single, text);
+        Parse(text);
         return;
     }
     const auto array = page->contentsArray;
     if (array.IsEmpty())
         return;
-    const ADP::Memory::AutoLockPtr arrayPin(array);
-    std::string text;
-    for (const ADP::StreamPtr& element : *array) {
-        if (element.IsEmpty())
-            continue;
-        const ADP::Memory::AutoLockPtr pin(element);
-        text += ' ';
-        text += element->data;
-    }
+    const bool read = ReadOrWarn([&] {
+        const ADP::Memory::AutoLockPtr arrayPin(array);
+        for (const ADP::StreamPtr& element : *array) {
+            if (element.IsEmpty())
+                continue;
+            // Streams are joined at a token boundary, as their operators
+            // may be split between them.
+            text += ' ';
+            if (!AppendContentOf(element, text))
+                m_Incomplete = true;
+        }
+    });
+    if (!read)
+        m_Incomplete = true;
     Parse(text);
 }
 
@@ -106,13 +130,32 @@ void Content::Parse(const std::string& text)
 {
     if (text.empty())
         return;
-    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(text), m_Document.GetFormat().version, false,
-                       m_Operators);
+    // The reading is lenient (operands cut short end at the next operator);
+    // damage it still cannot read past ends the content there, with a
+    // warning, and what was read before it stays.
+    ADP::Content::Operators read;
+    if (!ReadOrWarn([&] {
+        ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(text), m_Document.GetFormat().version, false,
+                           static_cast<ADP::Content::Consumer&>(read));
+        }))
+        m_Incomplete = true;
+    m_Operators.splice(m_Operators.end(), read);
 }
 
 // ---- Resources ----
 
 ADP::Dictionary_ResourcePtr Content::GetResources() const
+{
+    if (!m_Form.IsEmpty())
+        return m_Form->Resources;
+    ADP::Dictionary_ResourcePtr found;
+    // A node above the page that cannot be read leaves the page's own.
+    if (!ReadOrWarn([&] { found = ADP::GetInheritedElement_Resource(m_Page); }))
+        found = m_Page->resources;
+    return found;
+}
+
+ADP::Dictionary_ResourcePtr Content::GetResourcesToChange() const
 {
     if (!m_Form.IsEmpty())
         return m_Form->Resources;
@@ -191,7 +234,7 @@ void Content::GenerateUniqueName(const ADP::Dictionary_ResourcePtr& resources, s
 
 ADP::Dictionary_ResourcePtr Content::MakeOwnResources()
 {
-    const ADP::Dictionary_ResourcePtr current = GetResources();
+    const ADP::Dictionary_ResourcePtr current = GetResourcesToChange();
     // Always a fresh copy, also of resources the owner holds itself: they
     // may be shared with other pages or forms.
     const ADP::Dictionary_ResourcePtr own =
@@ -211,7 +254,7 @@ std::string Content::AddResource(const Handle& object, Select select, const char
 {
     if (object.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    const ADP::Dictionary_ResourcePtr current = GetResources();
+    const ADP::Dictionary_ResourcePtr current = GetResourcesToChange();
     if (!current.IsEmpty()) {
         const ADP::Memory::AutoLockPtr pin(current);
         for (const auto& entry : select(*current))
@@ -274,34 +317,7 @@ void Content::CalcCTMCache(OpConstIt position) const
     ADP::Content::DrawingOperator* drawing = dynamic_cast<ADP::Content::DrawingOperator*>(*position);
     if (drawing == nullptr)
         return;
-    typedef DecomposedMatrixC2US::MatrixType Matrix;
-    typedef Bastra::Matrix<ContentSpace, ContentSpace> Step;
-    Matrix current;
-    std::vector<Matrix> saved;
-    for (OpConstIt it = m_Operators.begin(); it != position; ++it) {
-        const ADP::Content::Operator& op = **it;
-        switch (op.m_Type) {
-        case ADP::Content::OperatorType_q:
-            saved.push_back(current);
-            break;
-        case ADP::Content::OperatorType_Q:
-            if (!saved.empty()) {
-                current = saved.back();
-                saved.pop_back();
-            }
-            break;
-        case ADP::Content::OperatorType_cm: {
-            // The operand matrix applies first, in the space the current
-            // one sets up.
-            const ADP::Content::Operator_cm& cm = static_cast<const ADP::Content::Operator_cm&>(op);
-            current = Step(cm.m_A, cm.m_B, cm.m_C, cm.m_D, cm.m_E, cm.m_F) * current;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    drawing->m_CTMCache = DecomposedMatrixC2US(current);
+    drawing->m_CTMCache = DecomposedMatrixC2US(TransformationBefore(m_Operators, position));
     drawing->m_CTMCache.Decompose();
 }
 
@@ -376,6 +392,10 @@ void Content::Save()
     m_RedoSnapshots.clear();
     if (!m_Modified || m_Abandoned)
         return;
+    // Written back, a content read past damage would lose what could not
+    // be read.
+    if (m_Incomplete)
+        FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
     std::string bytes = Write();
     if (!m_Form.IsEmpty()) {
         MarkModified(m_Form);

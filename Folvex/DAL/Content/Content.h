@@ -95,9 +95,14 @@ public:
 
     // Parses the page's content: its one /Contents stream, or the streams of
     // its /Contents array joined with a space before each; nothing at all
-    // gives an empty list. An empty handle is ERR_WRONG_PARAM; parse
-    // failures pass unchanged. undoLimit is the largest number of undo steps
-    // kept, 0 switching snapshots off.
+    // gives an empty list. An empty handle is ERR_WRONG_PARAM. Damage is
+    // read past as other readers read it, each place reported as a warning,
+    // so that the page shows what can be read: a stream that cannot be read
+    // or decoded adds nothing, an operand cut short ends at the next
+    // operator, and damage the reading cannot go past ends the content,
+    // keeping the operators before it. Other failures (memory) pass on.
+    // undoLimit is the largest number of undo steps kept, 0 switching
+    // snapshots off.
     Content(ADP::Document& document, ADP::Dictionary_PagePtr page, std::size_t undoLimit);
     // The same for the data of a form XObject.
     Content(ADP::Document& document, ADP::Stream_XObject_FormPtr form, std::size_t undoLimit);
@@ -116,8 +121,9 @@ public:
 
     // ---- Resources ----
     // A form's own /Resources; for a page its own, else the nearest one up
-    // the page tree. Empty when there is none. A damaged /Parent chain (a
-    // cycle, or deeper than the page tree allows) is ERR_PDF_STRUCTURE.
+    // the page tree. Empty when there is none. Up a damaged /Parent chain (a
+    // node that cannot be read, a cycle, deeper than the page tree allows)
+    // the page's own, with a warning.
     ADP::Dictionary_ResourcePtr GetResources() const;
     // Appends every name the resources use: the names of every category, of
     // every nested form's resources (each form once), and always the five
@@ -170,7 +176,10 @@ public:
     // page gets a new stream of its own, so that another page, or a form,
     // showing the old stream keeps showing what it did. The stream is
     // written in full before any object changes, so a failed write (or
-    // test) changes nothing and leaves the flag set.
+    // test) changes nothing and leaves the flag set. A modified content
+    // whose reading lost something to damage (a stream that could not be
+    // read, a reading ended early) is ERR_PDF_OBJECT_DAMAGED: written back,
+    // it would drop what was not read.
     void Save();
     // Tells whether anything besides the page being saved uses an indirect
     // stream; without one (an empty function) every indirect stream counts
@@ -270,6 +279,9 @@ private:
     ADP::Document& m_Document;
     bool m_Modified = false;
     bool m_Abandoned = false;
+    // Read past damage that cost content (a stream that could not be read,
+    // a reading that ended early): Save refuses to write it back.
+    bool m_Incomplete = false;
     const std::size_t m_UndoLimit;
     // Oldest first; the newest is the back of each.
     std::list<Snapshot> m_UndoSnapshots;
@@ -281,6 +293,11 @@ private:
     Rollback* m_Rollback = nullptr;
     SharedStreamTest m_SharedStreamTest;
 
+    // The resources a change starts from: as GetResources, but a damaged
+    // /Parent chain is ERR_PDF_STRUCTURE (or the errors of the node that
+    // cannot be read), so that new resources never hide ones the page
+    // inherits from above the damage.
+    ADP::Dictionary_ResourcePtr GetResourcesToChange() const;
     void Parse(const std::string& text);
     // The owner (the form, else the page) gets a private copy of the
     // resources it uses now; returns it.

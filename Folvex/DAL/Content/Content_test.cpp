@@ -7,6 +7,7 @@
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Content/ContentTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
@@ -89,10 +90,10 @@ TEST_F(ContentModelTest, SavingWritesOnlyWhatChanged)
     // One stream is rewritten in place, its old filter dropped.
     ADP::Dictionary_PagePtr page = NewPage("1 w");
     const ADP::StreamPtr stream = page->contentsStream;
+    std::unique_ptr<Content> single = Make(page);
     COS::ObjectPtr filter = boost::make_shared<COS::Object>();
     filter->MakeName("FlateDecode");
     stream->keptEntries.Set("Filter", filter);
-    std::unique_ptr<Content> single = Make(page);
     single->ReplaceOperator(single->GetOperators().begin(), ParseOp("4 w"));
     single->Save();
     EXPECT_TRUE(page->contentsStream.IsSameObject(stream));
@@ -107,6 +108,58 @@ TEST_F(ContentModelTest, SavingWritesOnlyWhatChanged)
     abandoned->Save();
     EXPECT_EQ(deleted->contentsStream->data, "1 w");
     EXPECT_TRUE(deleted->lastModified.IsEmpty());
+}
+
+// A content read past damage shows what could be read, with a warning; one
+// that lost something to it (a stream whose filter could not be undone,
+// alone or in an array) refuses to be written back, so a change never drops
+// what was not read. Operands cut short are mended and lose nothing, so that
+// content saves.
+TEST_F(ContentModelTest, ContentReadPastDamageIsNeverWrittenBackShort)
+{
+    const auto encoded = [](const std::string& data) {
+        const ADP::StreamPtr stream = NewStream(data);
+        COS::ObjectPtr filter = boost::make_shared<COS::Object>();
+        filter->MakeName("FlateDecode");
+        stream->keptEntries.Set("Filter", filter);
+        return stream;
+    };
+    struct Case
+    {
+        const char* name;
+        ADP::Dictionary_PagePtr page;
+        std::size_t operators;
+        bool saves;
+    };
+    ADP::Dictionary_PagePtr undecoded(new ADP::Dictionary_Page());
+    undecoded->contentsStream = encoded("xxxx");
+    ADP::Dictionary_PagePtr partly(new ADP::Dictionary_Page());
+    partly->contentsArray = ADP::Memory::SwapablePtr<ADP::Array<ADP::StreamPtr>>(new ADP::Array<ADP::StreamPtr>());
+    partly->contentsArray->push_back(NewStream("1 w"));
+    partly->contentsArray->push_back(encoded("xxxx"));
+    const Case cases[] = {
+        {"a stream whose filter was not undone", undecoded, 0, false},
+        {"an array with such a stream", partly, 1, false},
+        {"an operand cut short", NewPage("[1 2 d 1 w"), 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COS::Testing::WarningCollector warnings;
+        std::unique_ptr<Content> content = Make(c.page);
+        EXPECT_EQ(content->GetOperators().size(), c.operators);
+        EXPECT_FALSE(warnings.received.empty());
+        content->InsertOperator(content->GetOperators().end(), ParseOp("0 g"));
+        if (c.saves) {
+            content->Save();
+            EXPECT_FALSE(content->IsModified());
+            continue;
+        }
+        EXPECT_EQ(CodeThrown([&] { content->Save(); }), COS::Testing::CodeOf(ERR_PDF_OBJECT_DAMAGED));
+        EXPECT_TRUE(content->IsModified());
+        EXPECT_TRUE(c.page->lastModified.IsEmpty());
+    }
+    EXPECT_EQ(undecoded->contentsStream->data, "xxxx");
+    EXPECT_EQ(partly->contentsArray->size(), 2u);
 }
 
 TEST_F(ContentModelTest, FormsAreParsedAndSavedWithoutDate)

@@ -18,9 +18,9 @@ namespace Folvex {
 namespace DAL {
 
 void CollectPages(const ADP::Dictionary_PageTreeNodePtr node, Core::PagesADP& pages,
-                  Bastra::ProgressReporter& reporter)
+                  Bastra::ProgressReporter& reporter, bool strict)
 {
-    PageTreeWalk walk(node);
+    PageTreeWalk walk(node, strict);
     for (ADP::Dictionary_PagePtr page = walk.Next(); !page.IsEmpty(); page = walk.Next()) {
         pages.push_back(page);
         reporter.SetProgress(static_cast<std::int64_t>(pages.size()));

@@ -278,16 +278,14 @@ private:
 };
 
 // Appends the pages below node to pages, depth first and kids in array
-// order, reporting the page count on the reporter after each page. An empty
-// node is ERR_WRONG_PARAM; a kid that is neither a node nor a page is
-// ERR_PDF_STRUCTURE carrying the object number and generation of the node
-// that lists it. A node met twice (a cycle, or a subtree listed twice, which
-// could multiply the pages beyond any bound), nodes nested deeper than
-// ADP::MaxPageTreeDepth, or a node loaded as another class is
-// ERR_PDF_STRUCTURE carrying that node's object number and generation. Pages
-// are neither loaded nor checked for duplicates. /Count is never read.
+// order, reporting the page count on the reporter after each page: the walk
+// of the page list (PageTreeWalk.h), which leaves out what a damaged tree
+// holds beside its pages with warnings; strict, for a change that must not
+// build on a damaged tree, each such place fails instead. An empty node is
+// ERR_WRONG_PARAM. Pages are neither loaded nor checked for duplicates.
+// /Count is never read.
 void CollectPages(const ADP::Dictionary_PageTreeNodePtr node, Core::PagesADP& pages,
-                  Bastra::ProgressReporter& reporter);
+                  Bastra::ProgressReporter& reporter, bool strict = false);
 
 // The attachments of the core's document: the /EmbeddedFiles name tree, as
 // Folvex/DAL/Names/EmbeddedFiles.h works on it. An empty core pointer is

@@ -4,6 +4,7 @@
 
 #include "Folvex/ADP/Content/OperatorFactory.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Content/ContentTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
@@ -50,10 +51,13 @@ TEST_F(ContentCacheTest, OneContentPerPageOrForm)
     EXPECT_EQ(CodeThrown([&] { core->ContentExists(ADP::Dictionary_PagePtr()); }), wrongParam);
     EXPECT_EQ(CodeThrown([&] { core->ContentExists(ADP::Stream_XObject_FormPtr()); }), wrongParam);
     EXPECT_EQ(CodeThrown([&] { const Core::AutoContentRelease guard{Core::Ptr()}; }), wrongParam);
-    // A content that cannot be parsed (an array never closed; a malformed
-    // operator is read as an unknown one) leaves the cache as it was.
-    EXPECT_FALSE(CodeThrown([&] { core->GetContent(NewPage("0 g [1 2")); }).empty());
-    EXPECT_EQ(core->m_Contents.size(), 2u);
+    // A damaged content reads what it can (an operand cut short by the end
+    // is dropped, a malformed operator is read as an unknown one), with a
+    // warning, and is cached like any other.
+    COS::Testing::WarningCollector warnings;
+    EXPECT_EQ(core->GetContent(NewPage("0 g [1 2"))->GetOperators().size(), 1u);
+    EXPECT_FALSE(warnings.received.empty());
+    EXPECT_EQ(core->m_Contents.size(), 3u);
 }
 
 TEST_F(ContentCacheTest, TrimmingDropsTheOldestUnusedContentsAfterSavingThem)

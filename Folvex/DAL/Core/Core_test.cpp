@@ -13,6 +13,7 @@
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
 #include "Folvex/IO/StringBuffer.h"
@@ -174,69 +175,78 @@ TEST_F(DocumentCoreTest, PagesAreListedInTheOrderQpdfShows)
 }
 
 // Page trees a damaged or hostile file may hold: each lists the pages it
-// really has, or fails with a clean error list when its pages are first
-// asked for, and again the same way at every later access (a failed walk
-// collects nothing). The document itself opens: opening reads no page.
-TEST_F(DocumentCoreTest, DamagedPageTreesListTheirPagesOrFailCleanly)
+// really has, walked by what its nodes hold as other readers walk it, and
+// leaves out what is no part of it (a node met again, a kid that is no node
+// or page) with a warning that names the node, at every walk alike. The
+// document itself opens: opening reads no page.
+TEST_F(DocumentCoreTest, DamagedPageTreesListTheirPagesWithWarnings)
 {
     struct Row
     {
         const char* name;
         std::string root;
         std::vector<std::pair<COS::ObjNo, std::string>> objects;
-        std::size_t pages;   // when it opens
-        ErrorCode failure;   // ERR_NO_ERROR-like 0 when it opens
-        std::vector<std::wstring> data;
+        std::size_t pages;
+        // The number of each node a warning names, in order.
+        std::vector<std::wstring> leftOut;
     };
     const std::vector<Row> rows = {
-        {"empty kids", "<< /Type /Pages /Kids [] /Count 0 >>", {}, 0, ErrorCode(0), {}},
-        {"huge count", "<< /Type /Pages /Kids [3 0 R] /Count 2147483647 >>", {{3, Page(2)}}, 1, ErrorCode(0), {}},
-        {"count too small", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>", {{3, Page(2)}, {4, Page(2)}}, 2,
-         ErrorCode(0), {}},
+        {"empty kids", "<< /Type /Pages /Kids [] /Count 0 >>", {}, 0, {}},
+        {"huge count", "<< /Type /Pages /Kids [3 0 R] /Count 2147483647 >>", {{3, Page(2)}}, 1, {}},
+        {"count too small", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 1 >>", {{3, Page(2)}, {4, Page(2)}}, 2, {}},
         {"cycle through a kid", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-         {{3, Page(2)}, {4, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 2 0 R] /Count 1 >>"}, {5, Page(4)}}, 0,
-         ERR_PDF_STRUCTURE, {L"2", L"0"}},
-        {"node that lists itself", "<< /Type /Pages /Kids [2 0 R] /Count 1 >>", {}, 0, ERR_PDF_STRUCTURE,
-         {L"2", L"0"}},
+         {{3, Page(2)}, {4, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 2 0 R] /Count 1 >>"}, {5, Page(4)}}, 2,
+         {L"2"}},
+        {"node that lists itself", "<< /Type /Pages /Kids [2 0 R] /Count 1 >>", {}, 0, {L"2"}},
         {"subtree listed twice", "<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>",
-         {{3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1 >>"}, {4, Page(3)}}, 0, ERR_PDF_STRUCTURE,
-         {L"3", L"0"}},
+         {{3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1 >>"}, {4, Page(3)}}, 1, {L"3"}},
         {"nested with an empty node", "<< /Type /Pages /Kids [3 0 R 4 0 R 7 0 R] /Count 3 >>",
          {{3, "<< /Type /Pages /Parent 2 0 R /Kids [] /Count 0 >>"},
           {4, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R] /Count 2 >>"},
           {5, Page(4)},
           {6, Page(4)},
           {7, Page(2)}},
-         3, ErrorCode(0), {}},
+         3, {}},
         {"kid that is no node or page", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-         {{3, Page(2)}, {4, "<< /Type /Pages /Parent 2 0 R /Kids [42] /Count 1 >>"}}, 0, ERR_PDF_STRUCTURE,
-         {L"4", L"0"}},
+         {{3, Page(2)}, {4, "<< /Type /Pages /Parent 2 0 R /Kids [42 5 0 R] /Count 1 >>"},
+          {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}},
+         1, {L"4", L"4"}},
+        {"node that cannot be read", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         {{3, "<< /Type /Pages /Parent 2 0 R /Kids 7 /Count 1 >>"}, {4, Page(2)}}, 1, {L"3"}},
+        {"nodes and pages without a type", "<< /Kids [3 0 R 4 0 R] /Count 2 >>",
+         {{3, "<< /Parent 2 0 R /Kids [5 0 R] /Count 1 >>"},
+          {4, "<< /Parent 2 0 R /MediaBox [0 0 10 10] >>"},
+          {5, "<< /Parent 3 0 R /Contents 6 0 R >>"},
+          {6, "<< /Length 0 >>\nstream\n\nendstream"}},
+         2, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string path = MakeTree(std::string(row.name) + ".pdf", row.root, row.objects);
         // Asked for one page at a time, the list gives the pages the whole
-        // walk gives, and fails where it fails.
+        // walk gives, and warns alike.
+        COS::Testing::WarningCollector warnings;
         const Core::Ptr stepwise = OpenCore(path);
         EXPECT_FALSE(stepwise->m_Pages.IsCollected());
         const Walked whole = WholeWalk(*stepwise);
+        const std::size_t wholeWarnings = warnings.received.size();
         const Walked walked = OneByOne(stepwise->m_Pages);
         EXPECT_EQ(Refs(walked.pages), Refs(whole.pages));
         EXPECT_EQ(walked.failure, whole.failure);
+        EXPECT_EQ(whole.failure.first, "");
+        EXPECT_EQ(warnings.received.size(), 2 * wholeWarnings);
+        warnings.Clear();
         const Core::Ptr core = OpenCore(path);
-        if (row.failure == ErrorCode(0)) {
-            EXPECT_EQ(whole.failure.first, "");
-            EXPECT_EQ(core->m_Pages.size(), row.pages);
-            EXPECT_TRUE(core->m_Pages.IsCollected());
-            if (HaveTool("qpdf"))
-                EXPECT_EQ(OurPageOrder(*core), QpdfPageOrder(path));
-        } else {
-            EXPECT_EQ(whole.failure, std::make_pair(CodeOf(row.failure), row.data));
-            for (int access = 0; access < 2; ++access)
-                EXPECT_EQ(Failure([&] { core->m_Pages.size(); }), whole.failure);
-            EXPECT_FALSE(core->m_Pages.IsCollected());
-            EXPECT_EQ(core->m_Pages.CollectedSoFar(), 0u);
+        EXPECT_EQ(core->m_Pages.size(), row.pages);
+        EXPECT_TRUE(core->m_Pages.IsCollected());
+        std::vector<std::wstring> leftOut;
+        for (const Bastra::Errors& warning : warnings.received) {
+            EXPECT_EQ(warning.back().code, CodeOf(ERR_PDF_STRUCTURE));
+            leftOut.push_back(warning.back().data.empty() ? std::wstring() : warning.back().data.front());
         }
+        EXPECT_EQ(leftOut, row.leftOut);
+        if (row.leftOut.empty() && HaveTool("qpdf"))
+            EXPECT_EQ(OurPageOrder(*core), QpdfPageOrder(path));
     }
     // A negative count is refused while the root is read.
     const std::string negative = MakeTree("negative.pdf", "<< /Type /Pages /Kids [3 0 R] /Count -5 >>", {{3, Page(2)}});
@@ -303,7 +313,7 @@ TEST_F(DocumentCoreTest, APageAskedForReadsOnlyTheNodesUpToIt)
     }
 }
 
-TEST_F(DocumentCoreTest, ATreeDeeperThanTheLimitFails)
+TEST_F(DocumentCoreTest, ATreeDeeperThanTheLimitIsWalkedToTheLimit)
 {
     // A chain of nodes nested below the walk's depth limit, one page at
     // the bottom.
@@ -317,7 +327,10 @@ TEST_F(DocumentCoreTest, ATreeDeeperThanTheLimitFails)
     objects.push_back({3 + depth, Page(2 + depth)});
     const std::string path = MakeTree("deep.pdf", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", objects);
     const Core::Ptr core = OpenCore(path);
-    EXPECT_EQ(Failure([&] { core->m_Pages.size(); }).first, CodeOf(ERR_PDF_STRUCTURE));
+    // The node beyond the limit is left out, with the page below it.
+    COS::Testing::WarningCollector warnings;
+    EXPECT_EQ(core->m_Pages.size(), 0u);
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_PDF_STRUCTURE)});
 }
 
 TEST_F(DocumentCoreTest, TheOpenCanBeAbortedAndCollectPagesRefusesAnEmptyNode)

@@ -30,10 +30,8 @@ void PageList::Walk(size_type count) const
         if (!m_Walk) {
             // The walk checks the root's class before its count is read: a
             // root loaded as another class is a damaged tree.
-            const ADP::Dictionary_PageTreeNodePtr root = m_Root();
-            m_Walk.reset(new PageTreeWalk(root));
-            const std::uint32_t hint = root->count;
-            m_Pages.reserve(std::min(hint, MaxReservedPages));
+            m_Walk.reset(new PageTreeWalk(m_Root()));
+            m_Pages.reserve(std::min(m_Walk->CountHint(), MaxReservedPages));
         }
         while (m_Pages.size() < count) {
             const ADP::Dictionary_PagePtr page = m_Walk->Next();

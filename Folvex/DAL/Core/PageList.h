@@ -6,10 +6,11 @@
 // nothing to a caller that touches none of them (a rewrite, a change of the
 // document information). Asking for page n walks the tree up to page n and
 // reads only the nodes above the pages up to it; the count, the last page,
-// iteration and every change walk it to its end first. A walk that fails
-// throws its error list and leaves nothing collected, so the next access
-// walks again from the root and fails the same way; pages before the damage
-// stay reachable one by one, as a walk up to them never meets it.
+// iteration and every change walk it to its end first. The walk leaves out
+// what a damaged tree holds beside its pages, with warnings (PageTreeWalk.h).
+// A walk that fails (a root that cannot be read, a lack of memory) throws
+// its error list and leaves nothing collected, so the next access walks
+// again from the root.
 //
 // Accessors may throw the walk's errors (PageTreeWalk.h, and the errors of
 // the root's source). One thread at a time uses a list, as it does the

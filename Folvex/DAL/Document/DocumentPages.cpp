@@ -152,11 +152,12 @@ std::uint32_t GetPagesCount(const ADP::Dictionary_PageTreeNodePtr node)
 {
     if (node.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    // The guarded walk of the core: a cycle or a nest without end fails
-    // instead of counting for ever.
+    // The guarded walk of the core, strict: a Count is never written from a
+    // damaged tree, and a cycle or a nest without end fails instead of
+    // counting for ever.
     Core::PagesADP pages;
     Bastra::ProgressReporter reporter(nullptr, 0, 0);
-    CollectPages(node, pages, reporter);
+    CollectPages(node, pages, reporter, true);
     if (pages.size() > std::numeric_limits<std::uint32_t>::max())
         FOLVEX_THROW(ERR_OUT_OF_RANGE, static_cast<std::uint64_t>(pages.size()));
     return static_cast<std::uint32_t>(pages.size());

@@ -5,7 +5,9 @@
 
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/ReadOrWarn.h"
 #include "Folvex/DAL/Values/Date.h"
 
 namespace Vantrelle {
@@ -19,6 +21,28 @@ RectAltUS Normalized(const ADP::RectanglePtr& rectangle)
     const ADP::Rectangle& r = *rectangle;
     return RectAltUS(r.llx.GetAsDouble(), r.lly.GetAsDouble(), r.urx.GetAsDouble(), r.ury.GetAsDouble())
         .GetNormalized();
+}
+
+// What a page is shown on when it gives no media box that can be read: US
+// Letter, as other readers show it.
+const RectAltUS c_DefaultMediaBox(0, 0, 612, 792);
+
+// The box that find gives, normalised, into box; false when there is none,
+// or when damage in the file keeps it (or the nodes above the page) from
+// being read, which is reported as a warning: the page then shows another
+// box rather than nothing. Other failures pass on.
+template <class Find>
+bool ReadableBox(const Find& find, RectAltUS& box)
+{
+    bool found = false;
+    ReadOrWarn([&] {
+        const ADP::RectanglePtr rectangle = find();
+        if (rectangle.IsEmpty())
+            return;
+        box = Normalized(rectangle);
+        found = true;
+    });
+    return found;
 }
 
 // A new rectangle holding the four values as given.
@@ -127,10 +151,19 @@ void Page::SetUserUnit(double userUnit)
 
 Bastra::RightAnglesDegs Page::GetRotation() const
 {
-    const ADP::IntegerPtr rotation = ADP::GetInheritedElement_Rotate(Checked());
-    if (rotation.IsEmpty())
+    const ADP::Dictionary_PagePtr& page = Checked();
+    // A rotation that cannot be read shows the page upright.
+    std::int64_t value = 0;
+    bool present = false;
+    ReadOrWarn([&] {
+        const ADP::IntegerPtr rotation = ADP::GetInheritedElement_Rotate(page);
+        if (rotation.IsEmpty())
+            return;
+        value = rotation->value;
+        present = true;
+    });
+    if (!present)
         return Bastra::RightAnglesDegs();
-    const std::int64_t value = rotation->value;
     const std::int64_t reduced = ((value % 360) + 360) % 360;
     return Bastra::RightAnglesDegs(static_cast<std::uint16_t>(reduced), true);
 }
@@ -146,22 +179,30 @@ void Page::SetRotation(const Bastra::RightAnglesDegs& rotation)
 
 RectAltUS Page::GetMediaBox() const
 {
-    const ADP::RectanglePtr box = ADP::GetInheritedElement_MediaBox(Checked());
-    if (box.IsEmpty())
-        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
-    return Normalized(box);
+    const ADP::Dictionary_PagePtr& page = Checked();
+    RectAltUS box;
+    if (ReadableBox([&] { return ADP::GetInheritedElement_MediaBox(page); }, box))
+        return box;
+    COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_OBJECT_DAMAGED, "MediaBox")));
+    return c_DefaultMediaBox;
 }
 
 RectAltUS Page::GetCropBox() const
 {
-    const ADP::RectanglePtr box = ADP::GetInheritedElement_CropBox(Checked());
-    return box.IsEmpty() ? GetMediaBox() : Normalized(box);
+    const ADP::Dictionary_PagePtr& page = Checked();
+    RectAltUS box;
+    if (ReadableBox([&] { return ADP::GetInheritedElement_CropBox(page); }, box))
+        return box;
+    return GetMediaBox();
 }
 
 RectAltUS Page::GetOwnOrCropBox(ADP::RectanglePtr ADP::Dictionary_Page::*slot) const
 {
-    const ADP::RectanglePtr box = (*Checked()).*slot;
-    return box.IsEmpty() ? GetCropBox() : Normalized(box);
+    const ADP::Dictionary_PagePtr& page = Checked();
+    RectAltUS box;
+    if (ReadableBox([&] { return (*page).*slot; }, box))
+        return box;
+    return GetCropBox();
 }
 
 RectAltUS Page::GetBleedBox() const

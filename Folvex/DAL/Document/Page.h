@@ -114,13 +114,18 @@ public:
     // The rotation in effect: the page's own Rotate, else the nearest
     // node's, else 0, reduced into 0..359 (450 is 90, -90 is 270). A value
     // off the quarter turns was already brought to the nearest one when the
-    // page or node was read.
+    // page or node was read; one that cannot be read for damage is 0, with
+    // a warning.
     Bastra::RightAnglesDegs GetRotation() const;
     // Writes the page's own Rotate unless the rotation in effect is the
     // given one.
     void SetRotation(const Bastra::RightAnglesDegs& rotation);
 
-    // No MediaBox on the page or any node above it: ERR_MM_GENERAL_FAILURE.
+    // The boxes in effect. A page with no MediaBox that can be read (none
+    // on it or any node above it, one of the wrong form, or a node above it
+    // that cannot be read for damage) is shown on US Letter, with a warning,
+    // as other readers show it; a crop, bleed, trim or art box that cannot
+    // be read counts as absent, with a warning.
     RectAltUS GetMediaBox() const;
     RectAltUS GetCropBox() const;
     RectAltUS GetBleedBox() const;
@@ -314,9 +319,9 @@ public:
 
 private:
     // The content scaled about the origin (PageContent.cpp): through the
-    // editor when the core holds it, else by a cm stream put in front of
-    // the page's streams; refusals change nothing.
-    void ScaleContent(double sx, double sy) const;
+    // editor when the core holds it, else by the run's cm stream put in
+    // front of the page's streams; refusals change nothing.
+    void ScaleContent(double sx, double sy, LazyFormWidgetIndex& run) const;
     // The page handle, after the test every member makes.
     const ADP::Dictionary_PagePtr& Checked() const;
     // The box the page itself holds in slot, or the crop box in effect.

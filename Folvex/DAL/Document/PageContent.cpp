@@ -1,12 +1,10 @@
 #include <boost/make_shared.hpp>
 
-#include "Folvex/ADP/Content/ContentOperators.h"
-#include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
-#include "Folvex/IO/StringBuffer.h"
+#include "Folvex/DAL/Document/PageScaling.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -17,7 +15,7 @@ boost::shared_ptr<ContentEditor> Page::GetContentEditor() const
     return boost::make_shared<ContentEditor>(m_Core, m_Core->GetContent(Checked()));
 }
 
-void Page::ScaleContent(double sx, double sy) const
+void Page::ScaleContent(double sx, double sy, LazyFormWidgetIndex& run) const
 {
     const ADP::Dictionary_PagePtr& page = Checked();
     // A content someone holds in the cache is transformed there, so that
@@ -27,23 +25,17 @@ void Page::ScaleContent(double sx, double sy) const
         return;
     }
     // Otherwise one cm put in front of the streams draws what transforming
-    // every operator would, without reading or rewriting the content: a
-    // page-size change of a long print job costs a small stream per page.
+    // every operator would, without reading or rewriting the content. The
+    // cm stream is shared by every page the run scales alike, so a
+    // page-size change of a long print job adds one small stream, not one
+    // per page; an edit of a page later writes a stream of its own and
+    // leaves the shared one as it is.
     const ADP::Memory::AutoLockPtr pin(page);
     ADP::Dictionary_Page& dict = *page;
     if (dict.contentsStream.IsEmpty() && dict.contentsArray.IsEmpty())
         return;
-    ADP::Content::Operators ops;
-    ops.push_back(new ADP::Content::Operator_cm(sx, 0, 0, sy, 0, 0));
-    const ADP::StreamPtr prefix(new ADP::Stream());
-    ADP::Document& document = m_Core->m_Document;
-    ADP::Content::Save(ops, document.GetFormat().version, COS::Compression(),
-                       boost::make_shared<IO::StringBuffer>(prefix->data));
-    prefix->data += '\n';
-    document.AddNewObject(prefix);
-
     ADP::Memory::SwapablePtr<ADP::Array<ADP::StreamPtr>> streams(new ADP::Array<ADP::StreamPtr>());
-    streams->push_back(prefix);
+    streams->push_back(run.ScalingStream(sx, sy));
     if (!dict.contentsStream.IsEmpty()) {
         streams->push_back(dict.contentsStream);
     } else {

@@ -8,7 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
+#include "Folvex/ADP/Content/ContentOperators.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Document/PageTree.h"
+#include "Folvex/ADP/Stream.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
@@ -19,6 +24,7 @@
 #include "Folvex/DAL/Core/ToleratedFailure.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Document/PagePatterns.h"
+#include "Folvex/IO/StringBuffer.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -397,6 +403,23 @@ const FormWidgetIndex& LazyFormWidgetIndex::Get()
     return *m_Index;
 }
 
+ADP::StreamPtr LazyFormWidgetIndex::ScalingStream(double sx, double sy)
+{
+    ADP::StreamPtr& stream = m_ScalingStreams[std::make_pair(sx, sy)];
+    if (stream.IsEmpty()) {
+        ADP::Content::Operators ops;
+        ops.push_back(new ADP::Content::Operator_cm(sx, 0, 0, sy, 0, 0));
+        const ADP::StreamPtr made(new ADP::Stream());
+        ADP::Document& document = m_Core->m_Document;
+        ADP::Content::Save(ops, document.GetFormat().version, COS::Compression(),
+                           boost::make_shared<IO::StringBuffer>(made->data));
+        made->data += '\n';
+        document.AddNewObject(made);
+        stream = made;
+    }
+    return stream;
+}
+
 void Page::Scale(double sx, double sy)
 {
     Checked();
@@ -440,7 +463,7 @@ void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
     // The patterns of the page's resources, which the content's cm leaves
     // at their old size.
     PagePatterns patterns(m_Core, page, scale.sx, scale.sy);
-    ScaleContent(scale.sx, scale.sy);
+    ScaleContent(scale.sx, scale.sy, fields);
     patterns.Apply();
 
     SetUserUnit(1);

@@ -3,7 +3,9 @@
 // (Page.h) uses the same pieces for every annotation and widget of a page.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "Folvex/DAL/Annotations/Annotation.h"
 #include "Folvex/DAL/Document/Page.h"
@@ -43,10 +45,15 @@ public:
     // The walk's failures pass on (and it is tried again next time).
     const FormWidgetIndex& Get();
     const Core::Ptr& GetCore() const { return m_Core; }
+    // The content stream of one cm that scales by (sx, sy): made at the
+    // first page that needs it and then shared by every page of the run
+    // scaled by the same factors.
+    ADP::StreamPtr ScalingStream(double sx, double sy);
 
 private:
     Core::Ptr m_Core;
     std::unique_ptr<FormWidgetIndex> m_Index;
+    std::map<std::pair<double, double>, ADP::StreamPtr> m_ScalingStreams;
 };
 
 // Gives the page the media box as its own, for a change of page size: a

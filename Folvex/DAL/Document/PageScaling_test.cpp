@@ -93,6 +93,30 @@ std::map<std::string, Json> Named(const std::string& path)
 class PageScalingTest : public Testing::DocumentFacadeTest
 {
 protected:
+    // A pixel of a page pdftoppm draws at 72 dpi, (x, y) from the top left
+    // of a page of the size given, and whether it is blue.
+    struct BlueProbe
+    {
+        int page;
+        std::size_t width, height, x, y;
+        bool blue;
+    };
+
+    void ExpectBlue(const std::string& saved, const std::string& stem, const std::vector<BlueProbe>& probes)
+    {
+        for (const BlueProbe& probe : probes) {
+            const std::string page = std::to_string(probe.page), out = Path(stem + page);
+            ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -f " + page + " -l " + page + " -singlefile '" +
+                                                 saved + "' '" + out + "' 2>/dev/null"));
+            const auto image = Rendering::Testing::ReadPNM(out + ".ppm");
+            ASSERT_EQ(image.width, probe.width);
+            ASSERT_EQ(image.height, probe.height);
+            const std::size_t at = (probe.y * image.width + probe.x) * 3;
+            const bool blue = image.pixels[at] < 64 && image.pixels[at + 1] < 64 && image.pixels[at + 2] > 192;
+            EXPECT_EQ(blue, probe.blue) << "page " << probe.page << " at " << probe.x << "," << probe.y;
+        }
+    }
+
     // Two pages under a root that holds the media and crop boxes; page 1
     // has content, a trim box and an annotation of every geometry.
     std::string MakeAnnotated()
@@ -355,30 +379,59 @@ TEST_F(PageScalingTest, SharedStreamsStayAndHeldContentKeepsItsEdits)
     const std::string saved = SaveAs(document, "shared-scaled.pdf");
 
     EXPECT_EQ(COS::Testing::CommandOutput("qpdf --show-object=5 --filtered-stream-data '" + saved + "'"), content);
-    // Pixel (x, y) from the top left, and whether it is blue.
-    struct Probe
-    {
-        int page;
-        std::size_t width, height, x, y;
-        bool blue;
-    };
-    const Probe probes[] = {
-        {1, 100, 100, 50, 50, true}, {1, 100, 100, 90, 10, false}, {1, 100, 100, 10, 90, false},
-        {2, 200, 200, 100, 100, true}, {2, 200, 200, 20, 20, false},
-        // The square moved down by 50, then halved across.
-        {3, 100, 200, 50, 140, true}, {3, 100, 200, 50, 60, false}, {3, 100, 200, 90, 140, false},
-    };
-    for (const Probe& probe : probes) {
-        const std::string page = std::to_string(probe.page), out = Path("shared" + page);
-        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -f " + page + " -l " + page + " -singlefile '" + saved +
-                                             "' '" + out + "' 2>/dev/null"));
-        const auto image = Rendering::Testing::ReadPNM(out + ".ppm");
-        ASSERT_EQ(image.width, probe.width);
-        ASSERT_EQ(image.height, probe.height);
-        const std::size_t at = (probe.y * image.width + probe.x) * 3;
-        const bool blue = image.pixels[at] < 64 && image.pixels[at + 1] < 64 && image.pixels[at + 2] > 192;
-        EXPECT_EQ(blue, probe.blue) << "page " << probe.page << " at " << probe.x << "," << probe.y;
+    ExpectBlue(saved, "shared",
+               {
+                   {1, 100, 100, 50, 50, true}, {1, 100, 100, 90, 10, false}, {1, 100, 100, 10, 90, false},
+                   {2, 200, 200, 100, 100, true}, {2, 200, 200, 20, 20, false},
+                   // The square moved down by 50, then halved across.
+                   {3, 100, 200, 50, 140, true}, {3, 100, 200, 50, 60, false}, {3, 100, 200, 90, 140, false},
+               });
+}
+
+// Pages scaled through one pairing by the same factors start their content
+// with one cm stream, not one each; pages scaled by other factors get
+// another. An edit of one of them later leaves the stream the others draw
+// through as it was, and pdftoppm sees every square where it belongs.
+TEST_F(PageScalingTest, PagesScaledAlikeShareOneScalingStream)
+{
+    if (!COS::Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "needs pdftoppm";
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 /MediaBox [0 0 200 200] >>");
+    const std::string content = "0 0 1 rg 50 50 100 100 re f";
+    const std::string stream = "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    for (int n = 0; n < 4; ++n) {
+        pdf.Add(3 + n, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(7 + n) + " 0 R >>");
+        pdf.Add(7 + n, stream);
     }
+    pdf.StartXRef(pdf.Table("/Size 11 /Root 1 0 R"));
+    const std::string original = Path("alike.pdf");
+    WriteBytes(original, pdf.bytes);
+
+    const Document::Ptr document = OpenDocument(original);
+    LazyFormWidgetIndex fields(document->GetCore());
+    for (std::uint32_t n = 1; n <= 3; ++n)
+        document->GetPage(n)->Scale(0.5, 0.5, fields);
+    document->GetPage(4)->Scale(0.5, 1, fields);
+    const auto first = [&](std::uint32_t n) {
+        const ADP::Dictionary_PagePtr page = document->GetPage(n)->GetPageADP();
+        const ADP::Memory::AutoLockPtr pin(page);
+        return (*page->contentsArray).at(0).GetObjID();
+    };
+    EXPECT_EQ(first(2), first(1));
+    EXPECT_EQ(first(3), first(1));
+    EXPECT_NE(first(4), first(1));
+    document->GetPage(2)->GetContentEditor()->Transform(MatrixUS2US(1, 0, 0, 1, 0, -50));
+    const std::string saved = SaveAs(document, "alike-scaled.pdf");
+    ExpectBlue(saved, "alike",
+               {
+                   {1, 100, 100, 50, 50, true}, {1, 100, 100, 90, 10, false},
+                   // Then moved down by 50 on the halved page: half of it left.
+                   {2, 100, 100, 50, 90, true}, {2, 100, 100, 50, 50, false},
+                   {3, 100, 100, 50, 50, true}, {3, 100, 100, 10, 90, false},
+                   {4, 100, 200, 50, 100, true}, {4, 100, 200, 90, 100, false},
+               });
 }
 
 // Black runs along a row of a pdftoppm page, between two columns.

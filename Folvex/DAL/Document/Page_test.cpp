@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/IO/StringBuffer.h"
@@ -139,6 +140,47 @@ TEST_F(PageHandleTest, InheritedBoxesAndRotationAgreeWithPdfinfo)
         EXPECT_EQ(ours.rotation, read.rotation) << number;
     }
     EXPECT_EQ(reopened->GetPage(2)->GetUserUnit(), 3.0);
+}
+
+// Boxes and a rotation that cannot be read, as damaged files hold them:
+// each page shows what pdfinfo shows (a media box that cannot be read is US
+// Letter, as is a missing one; a crop box that cannot be read is the media
+// box; a rotation that cannot be read is 0), with warnings, instead of
+// failing.
+TEST_F(PageHandleTest, BoxesThatCannotBeReadShowWhatPdfinfoShows)
+{
+    const std::vector<std::string> pages = {
+        "/MediaBox [0 0 200]",
+        "/MediaBox [0 0 /a /b]",
+        "",
+        "/MediaBox [0 0 300 400] /CropBox [0 0 (x) 5]",
+        "/MediaBox 12 0 R",
+        "/MediaBox [0 0 300 400] /Rotate 13 0 R /TrimBox [1 2 3 /x]",
+    };
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        pdf.Add(3 + i, "<< /Type /Page /Parent 2 0 R " + pages[i] + " >>");
+        kids += std::to_string(3 + i) + " 0 R ";
+    }
+    pdf.Add(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+    pdf.Add(12, "[0 0 200 (200");
+    pdf.Add(13, "(ninety");
+    pdf.StartXRef(pdf.Table("/Size 14 /Root 1 0 R"));
+    const std::string path = Path("boxes.pdf");
+    WriteBytes(path, pdf.bytes);
+    const Document::Ptr document = OpenDocument(path);
+    ASSERT_EQ(document->GetPagesNum(), pages.size());
+    // Each page warns when it is first read (a box its class refuses) or
+    // when its boxes are asked for (a media box that cannot be read).
+    COS::Testing::WarningCollector warnings;
+    for (std::uint32_t number = 1; number <= pages.size(); ++number) {
+        warnings.Clear();
+        static_cast<void>(Testing::FacadeBoxes(*document->GetPage(number)));
+        EXPECT_FALSE(warnings.received.empty()) << number;
+    }
+    EXPECT_EQ(Testing::CountBoxMismatches(*document, path), 0);
 }
 
 TEST_F(PageHandleTest, SettersKeepWhatDefaultedBoxesShowedAndRefuseBadValues)

@@ -315,10 +315,13 @@ TEST_F(FontType3Test, DamagedGlyphProceduresCostOnlyTheirGlyphs)
     COS::Testing::WarningCollector warnings;
     boost::shared_ptr<FontType3> font;
     ASSERT_TRUE(FailureCode([&] { font = Build(dictionary); }).empty());
-    EXPECT_EQ(warnings.Codes().size(), 2u);
+    // The image the procedure's end cuts short is read up to there and
+    // refused as an operator of its own, each a warning; the procedure
+    // keeps what it read before it.
+    EXPECT_EQ(warnings.Codes().size(), 3u);
     EXPECT_TRUE(font->GetCharProc("A"));
     EXPECT_TRUE(font->GetCharProc("B"));
-    EXPECT_EQ(FailureCode([&] { font->GetCharProc("C"); }), Code(ERR_OBJECT_NOT_FOUND));
+    EXPECT_TRUE(font->GetCharProc("C"));
     EXPECT_EQ(FailureCode([&] { font->GetCharProc("D"); }), Code(ERR_OBJECT_NOT_FOUND));
 
     // Without any glyph procedure there is no font.
@@ -418,7 +421,8 @@ TEST_F(FontType3Test, GhostscriptUserFontWithDamagedGlyphsStaysUsable)
     EXPECT_TRUE(font->GetCharProc("A"));
     EXPECT_TRUE(font->GetCharProc("x"));
     EXPECT_EQ(FailureCode([&] { font->GetCharProc("B"); }), Code(ERR_OBJECT_NOT_FOUND));
-    EXPECT_EQ(FailureCode([&] { font->GetCharProc("C"); }), Code(ERR_OBJECT_NOT_FOUND));
+    // Read up to the image its end cuts short.
+    EXPECT_TRUE(font->GetCharProc("C"));
     EXPECT_EQ(font->GetU16Codes("ABC xA"), u"ABC xA");
     for (const char* code : {"A", "B", "C", " ", "x"})
         EXPECT_EQ(font->GetWidth(code), 0) << code;

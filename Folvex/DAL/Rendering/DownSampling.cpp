@@ -124,8 +124,22 @@ void DownSampling(const std::uint8_t* source, std::size_t sourceLength, std::uin
         for (std::uint64_t y = y0; y < y0 + blockHeight; ++y)
         {
             const std::uint8_t* row = source + y * rowLength;
-            std::uint64_t bit = 0;
             std::uint64_t* sum = sums.data();
+            if (bits == 8)
+            {
+                // Byte samples, the common case, read straight: the sums are
+                // the same as below.
+                const std::uint8_t* sample = row;
+                for (int x0 = 0; x0 < width; x0 += factorX, sum += components)
+                {
+                    const int blockWidth = std::min(factorX, width - x0);
+                    for (int x = 0; x < blockWidth; ++x)
+                        for (int c = 0; c < components; ++c)
+                            sum[c] += *sample++;
+                }
+                continue;
+            }
+            std::uint64_t bit = 0;
             int inBlock = 0;
             for (int x = 0; x < width; ++x)
             {

@@ -43,6 +43,11 @@ TEST(DownSampling, AveragesBlocksAtEveryDepth)
           (120 + 130 + 170 + 180) / 4, (140 + 190) / 2, (200 + 210) / 2, (220 + 230) / 2, 240}},
         // Factor 3 on a width of 4: the second column is one source column.
         {"8-bit factor 3 on width 4", 4, 1, 1, 8, 3, 1, false, {1, 2, 4, 200}, {2, 200}},
+        // RGB bytes, width 3: the right block one pixel wide.
+        {"RGB 8-bit width 3", 3, 2, 3, 8, 2, 2, false,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 40, 50, 60, 70, 80, 90},
+         {(1 + 4 + 10 + 40) / 4, (2 + 5 + 20 + 50) / 4, (3 + 6 + 30 + 60) / 4, (7 + 70) / 2, (8 + 80) / 2,
+          (9 + 90) / 2}},
         // RGB at 4 bits, width 3: rows of 5 bytes, the second row starts at
         // byte 5. Row 0: (1,2,3) (4,5,6) (7,8,9); row 1: (15,15,15) (0,0,0)
         // (3,3,3).

@@ -32,6 +32,8 @@ struct RenderedPage
     std::uint32_t height = 0;
     std::uint32_t depth = 0;
     std::vector<std::uint8_t> pixels;
+    // The units of the renderer's work budget the page used.
+    std::uint64_t work = 0;
 
     void Write(const std::string& path, bool alpha, bool cmyk) const
     {
@@ -183,6 +185,7 @@ inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, Co
     Content::Ptr content = core->GetContent(pageObject);
     renderer.Render(core, box, rotation, Renderer::NoAdjustment, content->GetOperators(), content->GetResources(),
                     options, monitor, nullptr);
+    result.work = renderer.m_WorkDone;
     return result;
 }
 

@@ -3,6 +3,7 @@
 // chain of the target's format and the rasterisers.
 #include "Folvex/DAL/Rendering/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,36 @@ agg::int8u PainterByte(double v)
     if (v >= 1.0)
         return 255;
     return agg::int8u(v * 255.0 + 0.5);
+}
+
+// Gives every pixel of the rows (rowDistance bytes apart) the pixel's
+// bytes: a pixel of one repeated byte by memset, the whole buffer at once
+// when the rows are packed; any other by building the first row by doubling
+// and copying it into the others.
+void FillRows(std::uint8_t* buffer, std::uint32_t width, std::uint32_t height, std::uint64_t rowDistance,
+              const std::vector<std::uint8_t>& pixel)
+{
+    if (width == 0 || height == 0 || pixel.empty())
+        return;
+    const std::size_t rowBytes = pixel.size() * width;
+    if (std::all_of(pixel.begin(), pixel.end(), [&](std::uint8_t b) { return b == pixel[0]; }))
+    {
+        if (rowDistance == rowBytes)
+            std::memset(buffer, pixel[0], rowBytes * height);
+        else
+            for (std::uint32_t row = 0; row < height; ++row)
+                std::memset(buffer + rowDistance * row, pixel[0], rowBytes);
+        return;
+    }
+    std::memcpy(buffer, pixel.data(), pixel.size());
+    for (std::size_t filled = pixel.size(); filled < rowBytes;)
+    {
+        const std::size_t part = std::min(filled, rowBytes - filled);
+        std::memcpy(buffer + filled, buffer, part);
+        filled += part;
+    }
+    for (std::uint32_t row = 1; row < height; ++row)
+        std::memcpy(buffer + rowDistance * row, buffer, rowBytes);
 }
 
 } // namespace
@@ -79,12 +110,7 @@ Renderer::Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t heig
     std::vector<std::uint8_t> pixel(pixelBytes, 0);
     for (std::size_t i = 0; i < components; ++i)
         pixel[i] = static_cast<std::uint8_t>(std::lround(background[i] * 255.0));
-    for (std::uint32_t row = 0; row < height; ++row)
-    {
-        std::uint8_t* p = m_Buffer + rowDistance * row;
-        for (std::uint32_t x = 0; x < width; ++x, p += pixelBytes)
-            std::memcpy(p, pixel.data(), pixelBytes);
-    }
+    FillRows(m_Buffer, width, height, rowDistance, pixel);
 
     // A page without finite corners has no pixels to map onto.
     if (!(pageRect.GetX0() < pageRect.GetX1() && pageRect.GetY0() < pageRect.GetY1()) ||

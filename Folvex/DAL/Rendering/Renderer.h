@@ -203,12 +203,20 @@ public:
     // square root of this many segments at most, whatever its size.
     static constexpr double MaxCurveExtent = 1e6;
     // The work one renderer does at most over all its Render calls (a page's
-    // content and the appearances drawn over it): one unit for each
-    // operator at any depth, each tile of a tiling pattern and each glyph
-    // procedure. A page of real content stays far below it; content that
-    // draws itself over and over (forms drawing the next ones many times)
-    // reaches it within seconds.
+    // content and the appearances drawn over it), in units of about what a
+    // cheap operator costs: each operator at any depth is one unit, and
+    // content run nested costs what setting it up costs on top of its
+    // operators: NestedRunWork for each form, glyph procedure, tile of a
+    // tiling pattern and soft mask's group, one unit more for every
+    // ContentBytesPerWork bytes of content a form parses each time it is
+    // drawn, and for every GroupPixelsPerWork pixels a transparency group or
+    // soft mask prepares and composites. A dense map of 120,000 roads uses 2
+    // million units; forms drawing the next ones ten times, eight deep,
+    // reach the budget in a few seconds of a release build.
     static constexpr std::uint64_t DefaultWorkBudget = std::uint64_t(1) << 24;
+    static constexpr std::uint64_t NestedRunWork = 32;
+    static constexpr std::uint64_t ContentBytesPerWork = 64;
+    static constexpr std::uint64_t GroupPixelsPerWork = 1024;
     // Units of work between two questions to the caller's monitor whether
     // to abort.
     static constexpr std::uint64_t AbortCheckInterval = 16;
@@ -645,14 +653,21 @@ public:
     std::uint64_t m_WorkBudget = DefaultWorkBudget;
     std::uint64_t m_WorkDone = 0;
     bool m_WorkBudgetReported = false;
+    // m_WorkDone when the monitor was last asked whether to abort.
+    std::uint64_t m_WorkAtAbortCheck = 0;
     // The progress monitor of the running Render call, asked whether to
     // abort as the work goes on; null without one (or when it declined to
     // show).
     Bastra::ProgressMonitor* m_AbortMonitor = nullptr;
-    // Counts one unit of work: false once the budget is spent (the first
-    // time with the warning), so the caller leaves the rest out. Throws
-    // Bastra::aborted when the monitor asks for it.
-    bool SpendWork();
+    // Counts units of work: false once the budget cannot pay them (the
+    // first time with the warning; the budget is spent then), so the caller
+    // leaves the rest out. Throws Bastra::aborted when the monitor asks for
+    // it.
+    bool SpendWork(std::uint64_t units = 1);
+    // Counts the setting up of one nested run as SpendWork does: its
+    // NestedRunWork, the bytes of content parsed for it and the pixels it
+    // prepares and composites.
+    bool SpendNestedRun(std::size_t contentBytes, std::uint64_t pixels = 0);
     // The glyph engine and the outlines it made, per face, size and matrix;
     // the coverage bitmaps of small glyphs, per face, size and glyph; the
     // outlines flattened, per face, size, accuracy and glyph.
@@ -708,6 +723,11 @@ public:
     // the pixels anti-aliasing reaches; the whole target when the numbers
     // are not finite.
     PixelArea DeviceArea(double x0, double y0, double x1, double y1) const;
+    // The pixels within the area; 0 for an empty one.
+    static std::uint64_t AreaPixels(const PixelArea& area)
+    {
+        return area.x1 > area.x0 && area.y1 > area.y0 ? std::uint64_t(area.x1 - area.x0) * (area.y1 - area.y0) : 0;
+    }
     // The part of the area within the limit (empty at the limit's corner
     // when they do not meet).
     static PixelArea Within(const PixelArea& area, const PixelArea& limit);

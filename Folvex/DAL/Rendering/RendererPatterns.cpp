@@ -242,6 +242,9 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
             FOLVEX_THROW(ERR_PDF_SYNTAX);
     }
 
+    // The cell is parsed at every painting, then each tile is run.
+    if (!SpendNestedRun(pattern.data.size()))
+        return;
     ADP::Content::Operators operators;
     ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(pattern.data), core.m_Document.GetFormat().version,
                        false, operators);
@@ -305,7 +308,7 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
                 }
             if (hx < x0 || lx > x1 + 1 || hy < y0 || ly > y1 + 1)
                 continue;
-            if (!SpendWork())
+            if (!SpendNestedRun(0))
                 return;
 
             while (m_StateStack.size() > m_StackFloor)

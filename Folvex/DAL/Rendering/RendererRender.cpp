@@ -335,6 +335,10 @@ void Renderer::ProcessOperators(const Options& options, Core& core, ADP::Diction
             if (IsAbort(errors))
                 throw errors;
             COS::ReportWarning(errors);
+            // Throwing and reporting costs as much as setting up a nested
+            // run: a page of failing operators must reach the budget as
+            // soon as one of nested content does.
+            SpendWork(NestedRunWork);
         }
         ++index;
         if (index % 100 == 0)
@@ -343,10 +347,12 @@ void Renderer::ProcessOperators(const Options& options, Core& core, ADP::Diction
     reporter.SetProgress(count);
 }
 
-bool Renderer::SpendWork()
+bool Renderer::SpendWork(std::uint64_t units)
 {
-    if (m_WorkDone >= m_WorkBudget)
+    if (m_WorkDone >= m_WorkBudget || units > m_WorkBudget - m_WorkDone)
     {
+        // What does not fit spends the rest: nothing more runs.
+        m_WorkDone = m_WorkBudget;
         if (!m_WorkBudgetReported)
         {
             m_WorkBudgetReported = true;
@@ -355,10 +361,21 @@ bool Renderer::SpendWork()
         }
         return false;
     }
-    ++m_WorkDone;
-    if (m_AbortMonitor != nullptr && m_WorkDone % AbortCheckInterval == 0 && m_AbortMonitor->Abort())
-        BASTRA_THROW(aborted);
+    m_WorkDone += units;
+    // Asked once at least AbortCheckInterval units have passed since the
+    // last question, however large the charges that got there.
+    if (m_AbortMonitor != nullptr && m_WorkDone - m_WorkAtAbortCheck >= AbortCheckInterval)
+    {
+        m_WorkAtAbortCheck = m_WorkDone;
+        if (m_AbortMonitor->Abort())
+            BASTRA_THROW(aborted);
+    }
     return true;
+}
+
+bool Renderer::SpendNestedRun(std::size_t contentBytes, std::uint64_t pixels)
+{
+    return SpendWork(NestedRunWork + contentBytes / ContentBytesPerWork + pixels / GroupPixelsPerWork);
 }
 
 bool Renderer::FilteredOut(const Options& options, ADP::Dictionary_ResourcePtr resources,

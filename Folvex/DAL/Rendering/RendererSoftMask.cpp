@@ -71,6 +71,9 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
     if (!nesting.Entered())
         return;
     const ADP::Stream_XObject_Form& form = *mask.G;
+    // The content is parsed at every setting; the mask spans the target.
+    if (!SpendNestedRun(form.data.size(), std::uint64_t(m_Width) * m_Height))
+        return;
     ADP::Memory::AutoLockPtr attributesPin(form.Group);
     const bool transparency = !form.Group.IsEmpty() &&
                               form.Group->S == ADP::Dictionary_GroupAttributes::Subtype::Transparency;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include <agg_bounding_rect.h>
 #include <agg_conv_curve.h>
@@ -20,6 +21,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Rendering/AGG/ConvClipper.h"
+#include "Folvex/DAL/Rendering/AGG/RectangleScanlines.h"
 #include "Folvex/DAL/Rendering/Context.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -102,6 +104,29 @@ public:
     void prepare() {}
     void generate(ColorT* span, int x, int y, unsigned len)
     {
+        // The interpolator's ends of the span, as it works them out.
+        const double scale = double(1 << GlyphSubpixelShift);
+        double x1 = x + 0.5, y1 = y + 0.5, x2 = x + 0.5 + len, y2 = y + 0.5;
+        m_Inverse.transform(&x1, &y1);
+        m_Inverse.transform(&x2, &y2);
+        const int sx1 = agg::iround(x1 * scale), sy1 = agg::iround(y1 * scale);
+        const int sx2 = agg::iround(x2 * scale), sy2 = agg::iround(y2 * scale);
+        if (sy1 == sy2 && std::int64_t(sx2) - sx1 == std::int64_t(len) << GlyphSubpixelShift)
+        {
+            // A bitmap placed unscaled and unturned: the interpolator would
+            // step one whole bitmap pixel per device pixel along one row.
+            const int iy = sy1 >> GlyphSubpixelShift;
+            const int ix = sx1 >> GlyphSubpixelShift;
+            const agg::int8u* row = iy >= 0 && iy < m_Rows ? m_Coverage + std::ptrdiff_t(iy) * m_Pitch : nullptr;
+            for (unsigned i = 0; i < len; ++i, ++span)
+            {
+                const int at = ix + int(i);
+                const unsigned cover = row != nullptr && at >= 0 && at < m_Width ? row[at] : 0u;
+                *span = m_Color;
+                span->a = static_cast<typename ColorT::value_type>((cover * m_Alpha + 127) / 255);
+            }
+            return;
+        }
         m_Interpolator.begin(x + 0.5, y + 0.5, len);
         for (; len != 0; --len, ++span, ++m_Interpolator)
         {
@@ -143,6 +168,12 @@ agg::path_storage& TextDevicePath()
 {
     static thread_local agg::path_storage path;
     return path;
+}
+
+AGG::rectangle_scanlines& GlyphRectangle()
+{
+    static thread_local AGG::rectangle_scanlines rectangle;
+    return rectangle;
 }
 
 template <class ColorT>
@@ -439,7 +470,8 @@ void Renderer::ShowType3Glyph(const Options& options, Core& core, ADP::Dictionar
                               const Helpers::BasicFont& font, const std::string& code,
                               const agg::trans_affine& glyphMatrix)
 {
-    if (!SpendWork())
+    // Procedures are parsed once per font; each run sets up a context.
+    if (!SpendNestedRun(0))
         return;
     // A glyph procedure showing text in its own font would never end.
     NestedContent guard(*this, m_State.m_Font);
@@ -672,6 +704,26 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
     agg::trans_affine toImage = toDevice;
     toImage.invert();
 
+    const unsigned alpha = AlphaByte(m_State.m_FillAlpha);
+    if (!m_State.m_ClipPathSet && AGG::rectangle_scanlines::fits(corners, m_DeviceClipBox))
+    {
+        // The rectangle's scanlines as the rasteriser would sweep them.
+        VisitChain([&](auto& chain) {
+            typedef typename std::remove_reference<decltype(chain)>::type::color_type Color;
+            Color color;
+            if (!MakeGlyphColor(fill, color))
+                FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
+            GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
+            agg::span_allocator<Color>& allocator = GlyphSpanAllocator<Color>();
+            GlyphRectangle().sweep(corners, [&](int y, int x, unsigned len, const agg::int8u* covers) {
+                Color* colors = allocator.allocate(len);
+                spans.generate(colors, x, y, len);
+                chain.base.blend_color_hspan(x, y, int(len), colors, covers, *covers);
+            });
+        });
+        return;
+    }
+
     Rasterizer& rasterizer = *m_FillRasterizer;
     if (m_State.m_ClipPathSet)
     {
@@ -694,7 +746,6 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
         rasterizer.close_polygon();
     }
 
-    const unsigned alpha = AlphaByte(m_State.m_FillAlpha);
     VisitChain([&](auto& chain) {
         typedef typename std::remove_reference<decltype(chain)>::type::color_type Color;
         Color color;

@@ -135,6 +135,10 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
     ADP::Memory::AutoLockPtr groupPin(form.Group);
     const bool transparency = !form.Group.IsEmpty() &&
                               form.Group->S == ADP::Dictionary_GroupAttributes::Subtype::Transparency;
+    // The content is parsed at every drawing; a group's buffer is prepared
+    // and composited over the area it reaches.
+    if (!SpendNestedRun(form.data.size(), transparency ? AreaPixels(FormArea(form, options.m_Clip)) : 0))
+        return;
 
     const ColorModel outerModel = GetColorModel(m_ColorSpace);
     const ADP::Dictionary_ResourcePtr formResources = form.Resources.IsEmpty() ? resources : form.Resources;

@@ -317,7 +317,13 @@ protected:
                           " /CharProcs << /a 16 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >>"
                           " /FirstChar 97 /LastChar 97 /Widths [1000] /Resources << >> >>");
         objects.push_back(Testing::StreamObject("", "1000 0 d0 0 0 1000 1000 re f"));
-        Open("<< /XObject << /F1 5 0 R >> /Pattern << /P 14 0 R >> /Font << /T3 15 0 R >> >>", objects);
+        // The last form with 6,400 bytes of content, and as a transparency
+        // group.
+        objects.push_back(Form("/BBox [0 0 20 20]", std::string(6388, ' ') + "0 0 1 1 re f"));
+        objects.push_back(Form("/BBox [0 0 20 20] /Group << /S /Transparency >>", "0 0 1 1 re f"));
+        Open("<< /XObject << /F1 5 0 R /Leaf 13 0 R /Padded 17 0 R /Group 18 0 R >> /Pattern << /P 14 0 R >>"
+             " /Font << /T3 15 0 R >> >>",
+             objects);
     }
 };
 
@@ -409,6 +415,47 @@ TEST_F(HostilePages, WorkPastTheBudgetIsLeftOutWithOneWarning)
             EXPECT_LE(monitor.count, call == 0 ? 300u : 0u) << c.what;
             EXPECT_TRUE(budgeted.m_StateStack.empty()) << c.what;
         }
+    }
+}
+
+TEST_F(HostilePages, NestedContentCostsItsSettingUpBesideItsOperators)
+{
+    // Units of the budget each content spends on a 64 x 64 target: one per
+    // operator at any depth, and for each nested run what setting it up
+    // costs (the bytes parsed, the pixels of a group).
+    struct Case
+    {
+        const char* what;
+        std::string content;
+        std::uint64_t least, most;
+        bool warns = false;
+    };
+    const std::uint64_t run = Renderer::NestedRunWork;
+    const Case cases[] = {
+        {"a form", "/Leaf Do", 1 + run + 2, 1 + run + 2},
+        {"a form's bytes", "/Padded Do", 1 + run + 6400 / Renderer::ContentBytesPerWork + 2,
+         1 + run + 6400 / Renderer::ContentBytesPerWork + 2},
+        {"a group's pixels", "/Group Do", 1 + run + 64 * 64 / Renderer::GroupPixelsPerWork + 2,
+         1 + run + 64 * 64 / Renderer::GroupPixelsPerWork + 2},
+        {"a glyph procedure", "BT /T3 1 Tf (a) Tj ET", 4 + run + 3, 4 + run + 3},
+        // 20 x 20 cells of one unit of three operators, and at most a row
+        // and a column more on each side, where anti-aliasing reaches.
+        {"tiles", "/Pattern cs /P scn 0 0 20 20 re f", 4 + run + 400 * (run + 3), 4 + run + 484 * (run + 3)},
+        // A failing operator throws and warns, which costs a nested run.
+        {"a failing operator", "/Missing Do", 1 + run, 1 + run, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::uint8_t> pixels(64 * 64 * 3);
+        Renderer target(pixels.data(), 64, 64, ColorSpace::SRGB, {}, false, 0, Page());
+        COS::Testing::WarningCollector warnings;
+        ADP::Content::Operators list;
+        Testing::LoadOperators(c.content, list);
+        target.Render(document, Page(), Bastra::RightAnglesDegs(), Renderer::NoAdjustment, list, pageResources,
+                      Renderer::Options(), nullptr, nullptr);
+        EXPECT_EQ(warnings.Codes().empty(), !c.warns) << c.what;
+        EXPECT_GE(target.m_WorkDone, c.least) << c.what;
+        EXPECT_LE(target.m_WorkDone, c.most) << c.what;
     }
 }
 

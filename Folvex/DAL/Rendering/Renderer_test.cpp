@@ -77,6 +77,14 @@ TEST(Renderer, RowsBeyondTheStrideAreLeftAlone)
     // last in memory.
     EXPECT_EQ(renderer.m_RenderingBuffer.row_ptr(0), buffer.data() + 15);
     EXPECT_EQ(renderer.m_RenderingBuffer.row_ptr(3), buffer.data());
+
+    // Pixels of differing bytes in padded rows: 3 CMYK + alpha pixels in
+    // rows 17 bytes apart, an odd width that the row is built up to.
+    std::vector<std::uint8_t> padded(17 * 4, 77);
+    Renderer cmyk(padded.data(), 3, 4, ColorSpace::CMYK, {0.2, 0, 1, 0.002}, true, 17, Page);
+    const std::uint8_t pixel[] = {51, 0, 255, 1, 0};
+    for (std::size_t i = 0; i < padded.size(); ++i)
+        EXPECT_EQ(padded[i], i % 17 < 15 ? pixel[i % 17 % 5] : 77) << i;
 }
 
 TEST(Renderer, RefusesWrongArguments)

@@ -22,6 +22,7 @@
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Content/Editor/ImageToken.h"
 #include "Folvex/DAL/Content/Editor/Paragraph.h"
+#include "Folvex/DAL/Content/Editor/RedactionLeftover.h"
 #include "Folvex/DAL/Content/Text/TextBlock.h"
 #include "Folvex/DAL/Content/Text/TextToken.h"
 #include "Folvex/DAL/Content/Vector/VectorToken.h"
@@ -161,16 +162,27 @@ public:
     // ---- Redaction (Redaction.cpp) ----
     // Takes every character whose box in user space overlaps rect (with
     // positive area) out of the content's text, turned, skewed and
-    // invisible text included (the Bates number excepted); the characters
-    // that stay keep their places. Each run of removed visible characters
-    // of a line is covered by a box filled in the text's colour (sRGB), on
-    // top of everything, and the next save writes the whole file anew.
-    // Images and paths stay. An empty or inverted rect is ERR_WRONG_PARAM
-    // before anything changes; a token whose class does not match its type,
-    // or character counts that change otherwise than by the removal, are
-    // ERR_INCONSISTENCY, with what was removed before staying removed (and
-    // the full rewrite still asked for).
-    void Redact(const RectAltUS& rect);
+    // invisible text included, and text the token view leaves out (text
+    // after a Bates-number section that is never closed, text whose font
+    // was set before its text object); the characters that stay keep their
+    // places. Each run of removed visible characters of a line is covered
+    // by a box filled in the text's colour (sRGB; black where that colour
+    // cannot be given, as for a pattern), on top of everything in the
+    // content's initial state, and /ActualText, /Alt and /E of property
+    // lists in the content around removed characters go too. The full
+    // rewrite of the next save is asked for before the first change, so no
+    // later failure leaves the removed text in the file.
+    //
+    // What stays over the area is returned, never passed over: the Bates
+    // number, text whose characters cannot be read, form XObjects that show
+    // text, the page's annotations and property lists of the resources (see
+    // RedactionLeftover). Images and paths stay. An empty or inverted rect
+    // is ERR_WRONG_PARAM before anything changes; failures of reading what
+    // lies over the area (a damaged form or annotation list) come before
+    // any change too. Character counts that change otherwise than by the
+    // removal are ERR_INCONSISTENCY, with what was removed before staying
+    // removed (and the full rewrite still asked for).
+    std::vector<RedactionLeftover> Redact(const RectAltUS& rect);
 
     // ---- Resources for drawing tokens alone ----
     // A new resource dictionary holding the entries of each editor's

@@ -1,21 +1,37 @@
 // Redaction: the characters that touch an area leave the content for good,
 // filled boxes in their colour mark where they stood, and the next save
-// writes the whole file anew so that no earlier revision keeps them.
+// writes the whole file anew so that no earlier revision, and no object an
+// edit replaced, keeps them. What it cannot take out over the area is
+// returned to the caller (RedactionTargets.cpp finds it).
 //
 // Every character is tested by the box its glyph box maps to in user space
 // (the bounding box of the four mapped corners), so turned, skewed and
 // invisible text goes as well: leaving such text in place would let a
 // redaction report success while the words stay readable to any text
 // extractor. Invisible text gets no box, as nothing showed there.
+//
+// The full rewrite is asked for before the first change: whatever fails
+// after it (a box that cannot be drawn, a damaged operator), the text
+// removed so far must not stay in an earlier revision.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "Folvex/ADP/Content/ColorOperators.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
+#include "Folvex/ADP/Content/MarkedContentOperators.h"
+#include "Folvex/ADP/Content/PathOperators.h"
+#include "Folvex/ADP/Content/TextOperators.h"
+#include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
+#include "Folvex/DAL/Content/Editor/RedactionTargets.h"
+#include "Folvex/DAL/Content/TransformationBefore.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -23,75 +39,58 @@ namespace DAL {
 
 namespace {
 
+using namespace ADP::Content;
+
 struct CoverBox
 {
     RectAltUS rect;
     std::vector<double> colour;
 };
 
+// The operators of one text token or block, from its text-showing operator
+// to its last.
+typedef std::pair<Content::OpIt, Content::OpIt> Span;
+
+// A null pointer in the list stops every walk.
+const Operator& Checked(const Operator* op)
+{
+    if (op == nullptr)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    return *op;
+}
+
 // Left edges closer than this are taken as the same place; writing an
 // adjustment for rounding noise would only grow the content.
 const double SamePlace = 1e-7;
 
-// The bounding box of the character box's corners mapped to user space.
-RectAltUS ToUser(const MatrixOC2US& m, const RectAltOC& box)
-{
-    const PointOC corners[] = {PointOC(box.GetX0(), box.GetY0()), PointOC(box.GetX1(), box.GetY0()),
-                               PointOC(box.GetX1(), box.GetY1()), PointOC(box.GetX0(), box.GetY1())};
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const PointOC& corner : corners) {
-        const PointUS p = m.Transform(corner);
-        x0 = std::fmin(x0, p.GetX());
-        x1 = std::fmax(x1, p.GetX());
-        y0 = std::fmin(y0, p.GetY());
-        y1 = std::fmax(y1, p.GetY());
-    }
-    return RectAltUS(x0, y0, x1, y1);
-}
+// The entries of a property list that may spell out the marked content's
+// text: a redaction that leaves them would leave the words.
+const char* const AlternateTextKeys[] = {"ActualText", "Alt", "E"};
 
-// Whether the character's box r falls under the area: an overlap of
-// positive area (touching edges do not count). A box without width or
-// height (a glyph of no advance, text squeezed flat) counts when it lies
-// strictly inside the area across its missing extent.
-bool Hits(const RectAltUS& r, const RectAltUS& area)
-{
-    const auto across = [](double lo, double hi, double areaLo, double areaHi) {
-        return lo < hi ? lo < areaHi && areaLo < hi : areaLo < lo && lo < areaHi && lo == hi;
-    };
-    return across(r.GetX0(), r.GetX1(), area.GetX0(), area.GetX1()) &&
-           across(r.GetY0(), r.GetY1(), area.GetY0(), area.GetY1());
-}
-
-// One text token or block at a time: which characters go, their boxes, and
-// putting the characters that stay back where they stood.
+// One text token or block at a time: the colour of its boxes, and taking
+// the hit characters out.
 class TextRedaction
 {
 public:
-    TextRedaction(const TextObject& text, const RectAltUS& area) : m_Matrix(text.GetTransMtxF()), m_Area(area) {}
-
-    // The indices of the characters of one line that go, with their boxes.
-    std::vector<std::pair<std::size_t, RectAltUS>> Hit(const TextObject::OldChars& chars) const
-    {
-        std::vector<std::pair<std::size_t, RectAltUS>> hits;
-        for (std::size_t i = 0; i < chars.size(); ++i) {
-            const RectAltUS r = ToUser(m_Matrix, chars[i].box);
-            if (Hits(r, m_Area))
-                hits.emplace_back(i, r);
-        }
-        return hits;
-    }
-
     // The colour of the boxes, read before anything changes: the fill
     // colour of filled text, else the stroke colour of stroked text; false
-    // for text that is neither.
+    // for text that is neither. A colour that cannot be given in sRGB (a
+    // pattern, a colour space the resources lack) gives a black box: the
+    // place of removed text is marked whatever its colour.
     static bool Colour(const TextObject& text, std::vector<double>& colour)
     {
-        if (text.GetFillMode() != FillMode::None)
-            colour = text.GetFillColor(ColorSpace::SRGB);
-        else if (text.GetStrokeMode())
-            colour = text.GetStrokeColor(ColorSpace::SRGB);
-        else
-            return false;
+        try {
+            if (text.GetFillMode() != FillMode::None)
+                colour = text.GetFillColor(ColorSpace::SRGB);
+            else if (text.GetStrokeMode())
+                colour = text.GetStrokeColor(ColorSpace::SRGB);
+            else
+                return false;
+        } catch (const Bastra::Errors& errors) {
+            if (IsEnvironmentFailure(errors))
+                throw;
+            colour = {0.0, 0.0, 0.0};
+        }
         return true;
     }
 
@@ -142,9 +141,6 @@ private:
         return RectAltUS(std::min(a.GetX0(), b.GetX0()), std::min(a.GetY0(), b.GetY0()),
                          std::max(a.GetX1(), b.GetX1()), std::max(a.GetY1(), b.GetY1()));
     }
-
-    MatrixOC2US m_Matrix;
-    RectAltUS m_Area;
 };
 
 // Puts the characters that stayed back where they stood: each time the
@@ -177,10 +173,298 @@ void PutBack(const std::vector<TextObject::OldChars>& kept, Lines lines, Offset 
     }
 }
 
+// Takes the characters under rect out of every text token and block,
+// collecting the boxes to paint and the spans of the tokens that lost
+// characters (in content order); starting is called before the first
+// removal. Text whose characters cannot be read is reported and stays.
+template <class Starting>
+void RemoveText(const std::vector<Token::Ptr>& tokens, const RectAltUS& rect, std::vector<CoverBox>& boxes,
+                std::vector<Span>& touched, std::vector<RedactionLeftover>& leftovers, Starting starting)
+{
+    // Last token first: an edit reaches only the text after the token it
+    // changes, so every token is read before anything after it has moved
+    // and the places it keeps cached are still those it shows. Each
+    // token's boxes go in front of the later ones', in content order.
+    std::vector<CoverBox> later;
+    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
+        later.swap(boxes);
+        boxes.clear();
+        bool any = false;
+        if ((*it)->GetType() == Token::Type::Text) {
+            const TextToken::Ptr text = boost::dynamic_pointer_cast<TextToken>(*it);
+            if (!text)
+                FOLVEX_THROW(ERR_INCONSISTENCY);
+            TextObject::OldChars chars;
+            std::vector<std::pair<std::size_t, RectAltUS>> hits;
+            const bool read = RedactionRead(
+                [&] {
+                    chars = text->GetChars();
+                    hits = RedactionHitChars(text->GetTransMtxF(), chars, rect);
+                },
+                RedactionLeftover::Kind::UnreadableText, text->GetOpIt(), leftovers);
+            any = read && !hits.empty();
+            if (any) {
+                std::vector<double> colour;
+                const bool visible = TextRedaction::Colour(*text, colour);
+                starting();
+                // The text after the token on its line gets a place of its
+                // own first, so that the characters going do not pull it
+                // along.
+                text->ExcludeOpFromLinePar(false);
+                const std::vector<TextObject::OldChars> kept = {
+                    TextRedaction::Remove(chars, hits, visible, colour, boxes, [&](std::size_t first, std::size_t count) {
+                        text->RemoveChars(first, count);
+                    })};
+                PutBack(
+                    kept, [&] { return std::vector<TextObject::OldChars>{text->GetChars()}; },
+                    [&](std::size_t, std::size_t i, double delta) { text->OffsetChar(i, delta, true); });
+            }
+        } else {
+            const TextBlock::Ptr block = boost::dynamic_pointer_cast<TextBlock>(*it);
+            if (!block)
+                FOLVEX_THROW(ERR_INCONSISTENCY);
+            TextBlock::OldLines lines;
+            std::vector<std::vector<std::pair<std::size_t, RectAltUS>>> hits;
+            const bool read = RedactionRead(
+                [&] {
+                    lines = block->GetLines();
+                    const MatrixOC2US m = block->GetTransMtxF();
+                    for (const TextBlock::OldLine& line : lines) {
+                        hits.push_back(RedactionHitChars(m, line.chars, rect));
+                        any = any || !hits.back().empty();
+                    }
+                },
+                RedactionLeftover::Kind::UnreadableText, block->GetOpIt(), leftovers);
+            any = read && any;
+            if (any) {
+                std::vector<double> colour;
+                const bool visible = TextRedaction::Colour(*block, colour);
+                starting();
+                std::vector<TextObject::OldChars> kept;
+                for (std::size_t line = 0; line < lines.size(); ++line)
+                    kept.push_back(TextRedaction::Remove(lines[line].chars, hits[line], visible, colour, boxes,
+                                                         [&](std::size_t first, std::size_t count) {
+                                                             block->RemoveChars(line, first, count);
+                                                         }));
+                PutBack(
+                    kept,
+                    [&] {
+                        std::vector<TextObject::OldChars> now;
+                        for (const TextBlock::OldLine& line : block->GetLines())
+                            now.push_back(line.chars);
+                        return now;
+                    },
+                    [&](std::size_t line, std::size_t i, double delta) { block->OffsetChar(line, i, delta, true); });
+            }
+        }
+        if (any)
+            touched.emplace_back((*it)->GetOpIt(), (*it)->GetTokenLastOpIt());
+        boxes.insert(boxes.end(), later.begin(), later.end());
+    }
+    std::reverse(touched.begin(), touched.end());
+}
+
+// Whether a property list holds an entry that may spell out its text.
+bool HasAlternateText(const COS::Dictionary& list)
+{
+    for (const char* key : AlternateTextKeys)
+        if (list.Get(key))
+            return true;
+    return false;
+}
+
+// The property lists (BDC) around the text-showing operators of the spans
+// lose /ActualText, /Alt and /E: written into the content, the entries go;
+// a list of the resources that holds one is reported, as other content may
+// use it.
+void DropAlternateTexts(Content& content, const std::vector<Span>& spans,
+                        std::vector<RedactionLeftover>& leftovers)
+{
+    Content::Operators& ops = content.GetOperators();
+    std::vector<Content::OpIt> open, marked;
+    std::unordered_set<const Operator* const*> met;
+    std::size_t span = 0;
+    bool inSpan = false;
+    for (Content::OpIt it = ops.begin(); it != ops.end() && span < spans.size(); ++it) {
+        inSpan = inSpan || it == spans[span].first;
+        const Operator& op = Checked(*it);
+        if (op.m_Type == OperatorType_BMC || op.m_Type == OperatorType_BDC) {
+            open.push_back(it);
+        } else if (op.m_Type == OperatorType_EMC) {
+            if (!open.empty())
+                open.pop_back();
+        } else if (inSpan && op.IsTextShowingOperator()) {
+            for (const Content::OpIt& at : open)
+                if ((*at)->m_Type == OperatorType_BDC && met.insert(&*at).second)
+                    marked.push_back(at);
+        }
+        if (inSpan && it == spans[span].second) {
+            inSpan = false;
+            ++span;
+        }
+    }
+
+    const ADP::Dictionary_ResourcePtr resources = content.GetResources();
+    for (const Content::OpIt& at : marked) {
+        const Operator_BDC& bdc = static_cast<const Operator_BDC&>(**at);
+        if (bdc.m_PropertiesName.empty()) {
+            bool holds = false;
+            for (const char* key : AlternateTextKeys)
+                holds = holds || bdc.m_Properties.count(key) != 0;
+            if (!holds)
+                continue;
+            std::unique_ptr<Operator_BDC> kept(new Operator_BDC(bdc));
+            for (const char* key : AlternateTextKeys)
+                kept->m_Properties.erase(key);
+            content.ReplaceOperator(at, std::move(kept));
+            continue;
+        }
+        if (resources.IsEmpty())
+            continue;
+        const ADP::Memory::AutoLockPtr pin(resources);
+        const auto& lists = resources->properties.third;
+        const auto found = lists.find(bdc.m_PropertiesName);
+        if (found == lists.end() || found->second.IsEmpty())
+            continue;
+        RedactionRead(
+            [&] {
+                const ADP::Memory::AutoLockPtr listPin(found->second);
+                const COS::ObjectPtr& list = found->second->object;
+                if (list && HasAlternateText(list->dictItems))
+                    leftovers.push_back({RedactionLeftover::Kind::AlternateText, at, COS::ObjID()});
+            },
+            RedactionLeftover::Kind::AlternateText, at, leftovers);
+    }
+}
+
+bool Invertible(const MatrixC2US& m)
+{
+    const double determinant = m.GetA() * m.GetD() - m.GetB() * m.GetC();
+    return std::isfinite(m.GetA()) && std::isfinite(m.GetB()) && std::isfinite(m.GetC()) &&
+           std::isfinite(m.GetD()) && std::isfinite(m.GetE()) && std::isfinite(m.GetF()) &&
+           std::isfinite(determinant) && determinant != 0.0;
+}
+
+std::unique_ptr<Operator> New(Operator* op)
+{
+    return std::unique_ptr<Operator>(op);
+}
+
+// Closes what the content leaves open at its end, before the first change:
+// a path left unpainted is ended (its clipping operators, which never took
+// effect, dropped first), a text object left open is closed (text is edited
+// within its BT ... ET), and states saved and never restored are restored.
+// Well-formed content stays as it is.
+void CloseEnd(Content& content)
+{
+    Content::Operators& ops = content.GetOperators();
+    bool inText = false, pathOpen = false;
+    std::size_t saved = 0;
+    std::vector<Content::OpIt> pendingClips;
+    for (Content::OpIt it = ops.begin(); it != ops.end(); ++it) {
+        const Operator& op = Checked(*it);
+        if (op.IsPathConstructionOperator()) {
+            pathOpen = true;
+        } else if (op.IsClippingPathOperator()) {
+            pendingClips.push_back(it);
+        } else if (op.IsPathPaintingOperator()) {
+            pathOpen = false;
+            pendingClips.clear();
+        } else if (op.m_Type == OperatorType_BT || op.m_Type == OperatorType_ET) {
+            inText = op.m_Type == OperatorType_BT;
+        } else if (op.m_Type == OperatorType_q) {
+            ++saved;
+        } else if (op.m_Type == OperatorType_Q && saved > 0) {
+            --saved;
+        }
+    }
+    if (pathOpen || !pendingClips.empty()) {
+        for (const Content::OpIt& clip : pendingClips)
+            content.EraseOperator(clip);
+        content.InsertOperator(ops.end(), New(new Operator_n()));
+    }
+    if (inText)
+        content.InsertOperator(ops.end(), New(new Operator_ET()));
+    for (; saved > 0; --saved)
+        content.InsertOperator(ops.end(), New(new Operator_Q()));
+}
+
+// Makes the end of the content a place where boxes land as drawn in the
+// content's initial state. When the state outside every q ... Q would hide
+// or misplace them (a clipping path, a graphics-state dictionary, a
+// transformation that cannot be inverted), the whole content goes inside a
+// q ... Q of its own; restores without a save, which do nothing, are
+// dropped first so that none ends it early. Otherwise a colour space set by
+// name there (a pattern, a space the resources may lack) is set back to
+// DeviceGray, so that the boxes' colours can be set after it.
+void IsolateEnd(Content& content)
+{
+    Content::Operators& ops = content.GetOperators();
+    bool stateSet = false, clipPending = false;
+    // Whether the fill and the stroke colour space were set by name, for
+    // each saved state and the current one.
+    std::vector<std::pair<bool, bool>> named(1, {false, false});
+    std::vector<Content::OpIt> unmatched;
+    for (Content::OpIt it = ops.begin(); it != ops.end(); ++it) {
+        const Operator& op = Checked(*it);
+        const bool top = named.size() == 1;
+        if (op.IsClippingPathOperator()) {
+            clipPending = true;
+        } else if (op.IsPathPaintingOperator()) {
+            stateSet = stateSet || (top && clipPending);
+            clipPending = false;
+        }
+        switch (op.m_Type) {
+        case OperatorType_q:
+            named.push_back(named.back());
+            break;
+        case OperatorType_Q:
+            if (top)
+                unmatched.push_back(it);
+            else
+                named.pop_back();
+            break;
+        case OperatorType_gs:
+            stateSet = stateSet || top;
+            break;
+        case OperatorType_cs:
+        case OperatorType_CS:
+            (op.m_Type == OperatorType_cs ? named.back().first : named.back().second) = true;
+            break;
+        case OperatorType_g:
+        case OperatorType_rg:
+        case OperatorType_k:
+            named.back().first = false;
+            break;
+        case OperatorType_G:
+        case OperatorType_RG:
+        case OperatorType_K:
+            named.back().second = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (stateSet || !Invertible(TransformationBefore(ops, ops.end()))) {
+        for (const Content::OpIt& restore : unmatched)
+            content.EraseOperator(restore);
+        content.InsertOperator(ops.begin(), New(new Operator_q()));
+        content.InsertOperator(ops.end(), New(new Operator_Q()));
+        return;
+    }
+    if (named.back().first)
+        content.InsertOperator(ops.end(), New(new Operator_g(0.0)));
+    if (named.back().second)
+        content.InsertOperator(ops.end(), New(new Operator_G(0.0)));
+}
+
 // The boxes as filled paths on top of everything, one path for each run of
 // boxes of one colour.
 void Paint(ContentEditor& editor, const std::vector<CoverBox>& boxes)
 {
+    if (boxes.empty())
+        return;
+    IsolateEnd(*editor.GetContent());
     for (std::size_t first = 0; first < boxes.size();) {
         std::size_t end = first;
         PathOC path;
@@ -201,115 +485,30 @@ void Paint(ContentEditor& editor, const std::vector<CoverBox>& boxes)
     }
 }
 
-// Takes the characters under rect out of every text token and block,
-// collecting the boxes to paint; removed is set before the first removal.
-void RedactTokens(const ContentEditor& editor, const RectAltUS& rect, std::vector<CoverBox>& boxes, bool& removed)
-{
-    // Last token first: an edit reaches only the text after the token it
-    // changes, so every token is read before anything after it has moved
-    // and the places it keeps cached are still those it shows. Each
-    // token's boxes go in front of the later ones', in content order.
-    const std::vector<Token::Ptr> tokens = editor.GetTokens();
-    std::vector<CoverBox> later;
-    for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
-        const Token::Ptr& token = *it;
-        later.swap(boxes);
-        boxes.clear();
-        switch (token->GetType()) {
-        case Token::Type::Vector:
-            if (!boost::dynamic_pointer_cast<VectorToken>(token))
-                FOLVEX_THROW(ERR_INCONSISTENCY);
-            break;
-        case Token::Type::Image:
-            if (!boost::dynamic_pointer_cast<ImageToken>(token))
-                FOLVEX_THROW(ERR_INCONSISTENCY);
-            break;
-        case Token::Type::Text: {
-            const TextToken::Ptr text = boost::dynamic_pointer_cast<TextToken>(token);
-            if (!text)
-                FOLVEX_THROW(ERR_INCONSISTENCY);
-            const TextRedaction redaction(*text, rect);
-            const TextObject::OldChars chars = text->GetChars();
-            const auto hits = redaction.Hit(chars);
-            if (hits.empty())
-                break;
-            std::vector<double> colour;
-            const bool visible = TextRedaction::Colour(*text, colour);
-            // The text after the token on its line gets a place of its own
-            // first, so that the characters going do not pull it along.
-            text->ExcludeOpFromLinePar(false);
-            const std::vector<TextObject::OldChars> kept = {TextRedaction::Remove(
-                chars, hits, visible, colour, boxes,
-                [&](std::size_t first, std::size_t count) {
-                    removed = true;
-                    text->RemoveChars(first, count);
-                })};
-            PutBack(
-                kept, [&] { return std::vector<TextObject::OldChars>{text->GetChars()}; },
-                [&](std::size_t, std::size_t i, double delta) { text->OffsetChar(i, delta, true); });
-            break;
-        }
-        default: {
-            const TextBlock::Ptr block = boost::dynamic_pointer_cast<TextBlock>(token);
-            if (!block)
-                FOLVEX_THROW(ERR_INCONSISTENCY);
-            const TextRedaction redaction(*block, rect);
-            const TextBlock::OldLines lines = block->GetLines();
-            std::vector<std::vector<std::pair<std::size_t, RectAltUS>>> hits;
-            bool any = false;
-            for (const TextBlock::OldLine& line : lines) {
-                hits.push_back(redaction.Hit(line.chars));
-                any = any || !hits.back().empty();
-            }
-            if (!any)
-                break;
-            std::vector<double> colour;
-            const bool visible = TextRedaction::Colour(*block, colour);
-            std::vector<TextObject::OldChars> kept;
-            for (std::size_t line = 0; line < lines.size(); ++line)
-                kept.push_back(TextRedaction::Remove(lines[line].chars, hits[line], visible, colour, boxes,
-                                                     [&](std::size_t first, std::size_t count) {
-                                                         removed = true;
-                                                         block->RemoveChars(line, first, count);
-                                                     }));
-            PutBack(
-                kept,
-                [&] {
-                    std::vector<TextObject::OldChars> now;
-                    for (const TextBlock::OldLine& line : block->GetLines())
-                        now.push_back(line.chars);
-                    return now;
-                },
-                [&](std::size_t line, std::size_t i, double delta) { block->OffsetChar(line, i, delta, true); });
-            break;
-        }
-        }
-        boxes.insert(boxes.end(), later.begin(), later.end());
-    }
-}
-
 } // namespace
 
-void ContentEditor::Redact(const RectAltUS& rect)
+std::vector<RedactionLeftover> ContentEditor::Redact(const RectAltUS& rect)
 {
     // Written so that a NaN edge is refused as well.
     if (!(rect.GetX0() < rect.GetX1()) || !(rect.GetY0() < rect.GetY1()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    std::vector<CoverBox> boxes;
+    RedactionTargets targets = FindRedactionTargets(*this, rect);
+    std::vector<RedactionLeftover> leftovers = std::move(targets.leftovers);
     bool removed = false;
-    try {
-        RedactTokens(*this, rect, boxes, removed);
-    } catch (...) {
-        // Whatever went before the failure is gone from the content; the
-        // next save must not keep it in an earlier revision either.
+    std::vector<CoverBox> boxes;
+    std::vector<Span> touched;
+    RemoveText(targets.text, rect, boxes, touched, leftovers, [&] {
         if (removed)
-            m_Core->m_Document.Rebuild();
-        throw;
-    }
+            return;
+        m_Core->m_Document.Rebuild();
+        removed = true;
+        CloseEnd(*m_Content);
+    });
     if (!removed)
-        return;
+        return leftovers;
+    DropAlternateTexts(*m_Content, touched, leftovers);
     Paint(*this, boxes);
-    m_Core->m_Document.Rebuild();
+    return leftovers;
 }
 
 } // namespace DAL

@@ -9,7 +9,9 @@
 #include <tuple>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include "Folvex/ADP/Content/TextShowingOperator.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Editor/EditorTesting.h"
 
@@ -19,6 +21,102 @@ namespace DAL {
 namespace {
 
 using Testing::CodeThrown;
+using Kind = RedactionLeftover::Kind;
+
+// The bytes of the string with every stream in it that inflates inflated
+// beside it: what anyone could read from the file's bytes, whether a table
+// lists the object or not (an earlier revision, an object nothing uses).
+std::string Inflated(const std::string& bytes)
+{
+    std::string all = bytes;
+    for (std::size_t at = bytes.find("stream"); at != std::string::npos; at = bytes.find("stream", at + 1)) {
+        std::size_t data = at + 6;
+        if (data < bytes.size() && bytes[data] == '\r')
+            ++data;
+        if (data >= bytes.size() || bytes[data] != '\n')
+            continue;
+        ++data;
+        const std::size_t end = bytes.find("endstream", data);
+        if (end == std::string::npos)
+            break;
+        z_stream z = {};
+        if (inflateInit(&z) != Z_OK)
+            continue;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + data));
+        z.avail_in = static_cast<uInt>(end - data);
+        char buffer[4096];
+        int result = Z_OK;
+        while (result == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            result = inflate(&z, Z_NO_FLUSH);
+            all.append(buffer, sizeof buffer - z.avail_out);
+        }
+        inflateEnd(&z);
+    }
+    return all;
+}
+
+// The text of every string and stream our reader finds under every number
+// the file lists, streams decoded.
+std::string ReadByUs(const COS::Document& document)
+{
+    std::string all;
+    std::vector<COS::ObjID> ids;
+    document.GetExistingIndirectObjects(ids, 0, 0);
+    for (const COS::ObjID& id : ids) {
+        COS::ObjectPtr object = document.ReadIndirectObject(id);
+        if (object->kind == COS::Object::Type::Stream)
+            document.DecodeIndirectObject(*object);
+        std::vector<const COS::Object*> pending{object.get()};
+        while (!pending.empty()) {
+            const COS::Object& value = *pending.back();
+            pending.pop_back();
+            all += value.valueText + "\n";
+            for (std::size_t i = 0; i < value.arrayItems.Size(); ++i)
+                pending.push_back(value.arrayItems[i].get());
+            for (std::size_t i = 0; i < value.dictItems.Size(); ++i)
+                pending.push_back(value.dictItems[i].value.get());
+        }
+    }
+    return all;
+}
+
+// A document of pages 200 by 200, each with the given page entries and
+// /Resources << /Font << /F1 3 0 R >> resources >>, and the objects given
+// (from 4 on): catalog 1, page tree 2, /F1 3, pages from 20 on. The
+// cross-reference table and trailer are left to the caller.
+void AddPages(COS::Testing::PdfBuilder& pdf, const std::vector<std::string>& pages,
+              const std::map<COS::ObjNo, std::string>& objects, const std::string& resources = std::string())
+{
+    std::string kids;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        kids += std::to_string(20 + i) + " 0 R ";
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+    pdf.Add(3, Testing::FontObject());
+    for (const auto& object : objects)
+        pdf.Add(object.first, object.second);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        pdf.Add(static_cast<COS::ObjNo>(20 + i), "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+                                                 "/Resources << /Font << /F1 3 0 R >> " +
+                                                     resources + " >> " + pages[i] + " >>");
+}
+
+std::string PagesPdf(const std::vector<std::string>& pages, const std::map<COS::ObjNo, std::string>& objects,
+                     const std::string& resources = std::string())
+{
+    COS::Testing::PdfBuilder pdf;
+    AddPages(pdf, pages, objects, resources);
+    pdf.StartXRef(pdf.Table("/Size " + std::to_string(20 + pages.size()) + " /Root 1 0 R"));
+    return pdf.bytes;
+}
+
+// A stream object holding the data, without a filter.
+std::string StreamObject(const std::string& data, const std::string& entries = std::string())
+{
+    return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
 
 // A shown character: its text and the lower left of its box in user space,
 // in thousandths.
@@ -70,6 +168,31 @@ protected:
             all += "|";
         }
         return all;
+    }
+
+    // An editor over the first page of the document made of the bytes.
+    void OpenPages(const std::string& bytes)
+    {
+        m_Editor.reset();
+        m_Content.reset();
+        m_Core.reset();
+        m_Input = Path("pages.pdf");
+        COS::Testing::WriteBytes(m_Input, bytes);
+        m_Core = OpenCore(m_Input, 5);
+        m_Content = m_Core->GetContent(m_Core->m_Pages[0]);
+        m_Editor = boost::make_shared<ContentEditor>(m_Core, m_Content);
+    }
+
+    // The bytes every text-showing operator of the content shows, in order.
+    std::string ShownBytes()
+    {
+        std::string shown;
+        for (const ADP::Content::Operator* op : m_Content->GetOperators())
+            if (op->m_Type == ADP::Content::OperatorType_TJ)
+                for (const ADP::Content::Operator_TJ::Item& item :
+                     static_cast<const ADP::Content::Operator_TJ*>(op)->m_Items)
+                    shown += item.m_Str;
+        return shown;
     }
 
     // How many revisions a save of the document writes: an update
@@ -246,6 +369,208 @@ TEST_F(RedactionTest, GoneFromTheSavedFile)
     for (std::sregex_iterator it(bboxAfter.begin(), bboxAfter.end(), word), end; it != end; ++it, ++kept)
         EXPECT_EQ(old.count(it->str()), 1u) << it->str();
     EXPECT_EQ(kept, 6u) << bboxAfter;
+}
+
+// After a redaction nothing of the removed text is left anywhere in the
+// saved file: not in the page's streams, not in the streams an edit
+// replaced, not in an earlier revision. Looked for in the raw bytes with
+// every stream inflated, in what our reader finds under every number the
+// file lists, and in qpdf's decoded view.
+TEST_F(RedactionTest, NothingOfTheRemovedTextStaysInTheFile)
+{
+    if (!Testing::HaveOutsideTools() || !COS::Testing::HaveTool("pdftotext"))
+        GTEST_SKIP() << "outside tools missing";
+    // "Zorblax" from x 20 to 55 on the baseline 100, "Public" below it.
+    const std::string shown = "BT /F1 10 Tf 20 100 Td (Zorblax) Tj 0 -20 Td (Public) Tj ET";
+    struct Row
+    {
+        const char* name;
+        std::string bytes;
+        std::size_t pages; // redacted, from the first
+    };
+    std::vector<Row> rows = {
+        {"one stream", PagesPdf({"/Contents 4 0 R"}, {{4, StreamObject(shown)}}), 1},
+        // The text split over the two streams of a /Contents array.
+        {"array",
+         PagesPdf({"/Contents [4 0 R 5 0 R]"},
+                  {{4, StreamObject("BT /F1 10 Tf 20 100 Td")}, {5, StreamObject("(Zorblax) Tj 0 -20 Td (Public) Tj ET")}}),
+         1},
+        // One stream shown by two pages, both redacted.
+        {"shared", PagesPdf({"/Contents 4 0 R", "/Contents 4 0 R"}, {{4, StreamObject(shown)}}), 2},
+    };
+    {
+        // An update that replaced the stream: the first revision keeps the
+        // stream as it was.
+        COS::Testing::PdfBuilder pdf;
+        AddPages(pdf, {"/Contents 4 0 R"}, {{4, StreamObject(shown)}});
+        const std::int64_t first = pdf.Table("/Size 21 /Root 1 0 R");
+        pdf.StartXRef(first);
+        pdf.Add(4, StreamObject(shown + " BT /F1 10 Tf 20 150 Td (Later) Tj ET"));
+        pdf.StartXRef(pdf.Table("/Size 21 /Root 1 0 R /Prev " + std::to_string(first), {4}));
+        rows.push_back({"earlier revision", pdf.bytes, 1});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string input = Path("in.pdf");
+        COS::Testing::WriteBytes(input, row.bytes);
+        const Core::Ptr core = OpenCore(input, 5);
+        for (std::size_t page = 0; page < row.pages; ++page)
+            EXPECT_TRUE(
+                ContentEditor(core, core->GetContent(core->m_Pages[page])).Redact(RectAltUS(21, 95, 54, 110)).empty());
+        const std::string saved = SaveCopy(core, std::string(row.name) + ".pdf");
+        const std::string qdf = Path("qdf.pdf");
+        ASSERT_TRUE(COS::Testing::RunCommand("qpdf --qdf --object-streams=disable '" + saved + "' '" + qdf + "'"));
+        const std::string everything =
+            Inflated(ReadBytes(saved)) + ReadByUs(*COS::Testing::DocumentTest::Open(saved)) +
+            COS::Testing::CommandOutput("cat '" + qdf + "'");
+        for (const char* gone : {"Zorblax", "Zorb", "blax"})
+            EXPECT_EQ(everything.find(gone), std::string::npos) << gone;
+        const std::string text = COS::Testing::CommandOutput("pdftotext '" + saved + "' - 2>/dev/null");
+        EXPECT_NE(text.find("Public"), std::string::npos) << text;
+    }
+}
+
+// Text the token view leaves out goes as well; what a redaction cannot take
+// out over the area is reported, and nothing is reported for what lies
+// elsewhere. /F1 is 500 wide: "abcdefgh" from x 20 at size 10 has a from 20
+// to 25, ..., e from 40 to 45.
+TEST_F(RedactionTest, WhatItCannotTakeOutIsReported)
+{
+    const std::string text = "BT /F1 10 Tf 20 100 Td (abcdefgh) Tj ET";
+    const std::string form = "/Type /XObject /Subtype /Form /Resources << /Font << /F1 3 0 R >> >> ";
+    const RectAltUS area(10, 90, 45, 110);
+    const struct
+    {
+        const char* name;
+        std::string page;      // entries beside /Contents 4 0 R
+        std::string content;
+        std::string resources; // beside /F1
+        std::map<COS::ObjNo, std::string> objects;
+        RectAltUS area;
+        const char* shownAfter;
+        std::vector<Kind> leftovers;
+        COS::ObjNo object; // of the first leftover
+    } rows[] = {
+        // A font set before the text object holds for it.
+        {"Tf before BT", "", "/F1 10 Tf BT 20 100 Td (abcdefgh) Tj ET", "", {}, area, "fgh", {}, 0},
+        // A Bates-number section that is never closed holds page text.
+        {"unclosed Bates section", "", "/Folvex::BatesNumber BMC " + text, "", {}, area, "fgh", {}, 0},
+        {"Bates number under the area", "",
+         "BT /F1 10 Tf 20 150 Td (abcd) Tj ET q /Folvex::BatesNumber BMC " + text + " EMC Q", "", {}, area,
+         "abcdabcdefgh", {Kind::BatesNumber}, 0},
+        {"Bates number elsewhere", "",
+         text + " q /Folvex::BatesNumber BMC BT /F1 10 Tf 20 50 Td (0042) Tj ET EMC Q", "", {}, area, "fgh0042", {}, 0},
+        // No font anywhere: as a form drawn with the font of its caller.
+        {"no font", "", "BT 20 100 Td (abcdefgh) Tj ET", "", {}, area, "abcdefgh", {Kind::UnreadableText}, 0},
+        {"form with text", "", "q 1 0 0 1 0 0 cm /Fm0 Do Q", "/XObject << /Fm0 6 0 R >>",
+         {{6, StreamObject(text, form + "/BBox [0 0 200 200]")}}, area, "", {Kind::FormXObject}, 6},
+        {"form elsewhere", "", "q 1 0 0 1 100 0 cm /Fm0 Do Q", "/XObject << /Fm0 6 0 R >>",
+         {{6, StreamObject(text, form + "/BBox [0 0 50 50]")}}, area, "", {}, 0},
+        {"form without text", "", "/Fm0 Do", "/XObject << /Fm0 6 0 R >>",
+         {{6, StreamObject("0 0 200 200 re f", form + "/BBox [0 0 200 200]")}}, area, "", {}, 0},
+        {"annotation over the area", "/Annots [7 0 R 8 0 R]", text, "",
+         {{7, "<< /Type /Annot /Subtype /FreeText /Rect [10 95 60 115] /Contents (abcdefgh) /DA (/F1 10 Tf) >>"},
+          {8, "<< /Type /Annot /Subtype /Text /Rect [150 150 170 170] /Contents (zz) >>"}},
+         area, "fgh", {Kind::Annotation}, 7},
+        // An /ActualText written into the content goes with the characters;
+        // one of the resources is reported.
+        {"actual text in the content", "", "/Span << /ActualText (abcdefgh) /Alt (abcdefgh) >> BDC " + text + " EMC",
+         "", {}, area, "fgh", {}, 0},
+        {"actual text in the resources", "", "/Span /P0 BDC " + text + " EMC",
+         "/Properties << /P0 << /ActualText (abcdefgh) >> >>", {}, area, "fgh", {Kind::AlternateText}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::map<COS::ObjNo, std::string> objects = row.objects;
+        objects[4] = StreamObject(row.content);
+        OpenPages(PagesPdf({"/Contents 4 0 R " + row.page}, objects, row.resources));
+        const std::vector<RedactionLeftover> leftovers = m_Editor->Redact(row.area);
+        EXPECT_EQ(ShownBytes(), row.shownAfter);
+        std::vector<Kind> kinds;
+        for (const RedactionLeftover& leftover : leftovers)
+            kinds.push_back(leftover.kind);
+        EXPECT_EQ(kinds, row.leftovers);
+        if (leftovers.empty())
+            continue;
+        EXPECT_EQ(leftovers[0].object.number, row.object);
+        // Where it stands in the content: a text-showing operator, the Do
+        // of the form, the BDC; the end for an annotation.
+        const Content::OpIt at = leftovers[0].position;
+        switch (leftovers[0].kind) {
+        case Kind::BatesNumber:
+        case Kind::UnreadableText:
+            ASSERT_NE(at, m_Content->GetOperators().end());
+            EXPECT_TRUE((*at)->IsTextShowingOperator());
+            break;
+        case Kind::FormXObject:
+            ASSERT_NE(at, m_Content->GetOperators().end());
+            EXPECT_EQ((*at)->m_Type, ADP::Content::OperatorType_Do);
+            break;
+        case Kind::AlternateText:
+            ASSERT_NE(at, m_Content->GetOperators().end());
+            EXPECT_EQ((*at)->m_Type, ADP::Content::OperatorType_BDC);
+            break;
+        case Kind::Annotation:
+            EXPECT_EQ(at, m_Content->GetOperators().end());
+            break;
+        }
+    }
+    // The alternate texts in the content are gone with the characters.
+    OpenPages(PagesPdf({"/Contents 4 0 R"}, {{4, StreamObject("/Span << /ActualText (abcdefgh) /Alt (x) /E (y) /Lang (en) >> BDC " + text + " EMC")}}));
+    m_Editor->Redact(area);
+    const std::string ops = Ops();
+    for (const char* gone : {"/ActualText", "/Alt", "/E "})
+        EXPECT_EQ(ops.find(gone), std::string::npos) << gone << " in " << ops;
+    EXPECT_NE(ops.find(Written("/Span << /Lang (en) >> BDC")), std::string::npos) << ops;
+}
+
+// A redaction succeeds whatever colour the text has and whatever state the
+// content ends in, and its box stands where the characters stood: in the
+// content's initial state, black where the text's colour cannot be given.
+// The full rewrite is asked for before anything can fail.
+TEST_F(RedactionTest, BoxesWhateverTheColourAndTheEnd)
+{
+    if (!COS::Testing::HaveTool("qpdf") || !COS::Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "needs qpdf and pdftoppm";
+    const std::string text = "BT /F1 10 Tf 20 100 Td (abcdefgh) Tj ET";
+    const std::string pattern = StreamObject("0 0 2 2 re f", "/PatternType 1 /PaintType 1 /TilingType 1 "
+                                                              "/BBox [0 0 4 4] /XStep 4 /YStep 4 /Resources << >>");
+    const struct
+    {
+        const char* name;
+        std::string content;
+        std::string resources;
+        std::map<COS::ObjNo, std::string> objects;
+    } rows[] = {
+        {"pattern", "/Pattern cs /P0 scn " + text, "/Pattern << /P0 6 0 R >>", {{6, pattern}}},
+        {"colour space the resources lack", "/CS9 cs 0.5 scn " + text, "", {}},
+        {"singular matrix at the end", text + " 0 0 0 0 0 0 cm", "", {}},
+        {"unclosed q", text + " q 0 0 0 0 0 0 cm", "", {}},
+        {"restore without a save", text + " Q 0 0 0 0 0 0 cm", "", {}},
+        {"text object left open", "BT /F1 10 Tf 20 100 Td (abcdefgh) Tj", "", {}},
+        {"path left open", text + " 0 0 m 200 200 l", "", {}},
+        {"turned at the end", text + " 0 1 -1 0 200 0 cm", "", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::map<COS::ObjNo, std::string> objects = row.objects;
+        objects[4] = StreamObject(row.content);
+        OpenPages(PagesPdf({"/Contents 4 0 R"}, objects, row.resources));
+        const Bastra::Errors errors = Bastra::CaughtErrors([&] { m_Editor->Redact(RectAltUS(10, 90, 45, 110)); });
+        EXPECT_TRUE(errors.empty()) << Bastra::ToU8Sys(errors.Print(true));
+        EXPECT_EQ(ShownBytes(), "fgh");
+        EXPECT_EQ(RevisionsSaved("row.pdf"), 1u);
+        const std::string saved = Path("row.pdf");
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(saved, &check)) << check;
+        // The box covers a to e (20 to 45, the font's height around the
+        // baseline 100): its middle is painted, in black.
+        const std::string pixels = Testing::Pixels(saved, Path("p"));
+        const std::string header = "P6\n200 200\n255\n";
+        ASSERT_EQ(pixels.size(), header.size() + 200 * 200 * 3);
+        const std::size_t middle = header.size() + 3 * ((200 - 103) * 200 + 32);
+        EXPECT_EQ(pixels.substr(middle, 3), std::string(3, '\0'));
+    }
 }
 
 } // namespace

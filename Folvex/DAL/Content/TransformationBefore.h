@@ -1,0 +1,19 @@
+// The transformation matrix in force at a place of an operator list.
+#pragma once
+
+#include "Folvex/ADP/Content/ContentOperators.h"
+#include "Folvex/DecomposedMatrix.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+// The matrix before the operator at position (the end: after the last
+// operator), from the q, Q and cm before it since the start of the list; a
+// Q without its q is ignored.
+DecomposedMatrixC2US::MatrixType TransformationBefore(const ADP::Content::Operators& ops,
+                                                      ADP::Content::Operators::const_iterator position);
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
