@@ -136,9 +136,10 @@ TEST_F(MintorResizePages, EveryPageGetsThePaperSize)
     }
 }
 
-// A document one of whose pages cannot be resized (it has no media box) is
-// refused before any page changes, so nothing half resized can be saved.
-TEST_F(MintorResizePages, APageThatCannotBeResizedLeavesEveryPageAsItWas)
+// A page without a media box is shown by every reader as a Letter page, and
+// the document reads it so (with a warning): it is resized as that page,
+// like its neighbour, not refused.
+TEST_F(MintorResizePages, APageWithoutAMediaBoxIsResizedAsTheLetterPageReadersShow)
 {
     Folvex::COS::Testing::PdfBuilder pdf;
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -152,10 +153,12 @@ TEST_F(MintorResizePages, APageThatCannotBeResizedLeavesEveryPageAsItWas)
     Options options;
     options.GetPage().SetResizePages(true);
     options.GetPage().SetScale(50);
-    EXPECT_EQ(ThrownCode([&] { ResizePages(options, document, nullptr); }),
-              Folvex::GetErrorCodeString(Folvex::ERR_MM_GENERAL_FAILURE));
-    EXPECT_FALSE(document->IsModified());
-    ExpectBox(document->GetPage(1)->GetMediaBox(), 0, 0, 612, 792);
+    ResizePages(options, document, nullptr);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetPage(2)->GetMediaBox(), document->GetPage(1)->GetMediaBox());
+    const std::string saved = Path("nomedia-saved.pdf");
+    document->SaveTo(Wide(saved), nullptr);
+    EXPECT_TRUE(QpdfChecks(saved, ""));
 }
 
 } // namespace

@@ -136,8 +136,14 @@ bool IsDamagedInlineImage(const std::vector<Content::Operator>& ops)
         // followed by EI without a separator; written with one, its own EI
         // ends it first.
         const std::string& data = op.operands[1]->valueText;
-        if (size >= 2 && data.compare(data.size() - 2, 2, "EI") == 0
-            && Content::GetInlineDataKind(dict) == Content::InlineDataKind::ASCIIHex)
+        const Content::InlineDataKind kind = Content::GetInlineDataKind(dict);
+        if (size >= 2 && data.compare(data.size() - 2, 2, "EI") == 0 && kind == Content::InlineDataKind::ASCIIHex)
+            return true;
+        // ASCII data without its end marker was cut off by the end of the
+        // content and read up to there: written with an EI, the data reads
+        // on over it again.
+        if ((kind == Content::InlineDataKind::ASCII85 && data.find("~>") == std::string::npos) ||
+            (kind == Content::InlineDataKind::ASCIIHex && data.find('>') == std::string::npos))
             return true;
     }
     return false;

@@ -621,7 +621,9 @@ TEST_F(DocumentSaveTest, ARewriteCarriesObjectsThatCannotBeReadWhateverTheError)
     if (!HaveTool("qpdf"))
         GTEST_SKIP() << "needs qpdf";
     const char* const damaged[] = {
-        "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents <4G> >>", // a damaged hex string
+        // An array cut short (a damaged hex string, once unreadable, is now
+        // read leniently).
+        "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents [ (a) >>",
         "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (unclosed >>",
         "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] /Contents (whole) >>",
     };
@@ -645,7 +647,7 @@ TEST_F(DocumentSaveTest, ARewriteCarriesObjectsThatCannotBeReadWhateverTheError)
                 unreadable[number] = errors.back().code;
         }
     }
-    // The damaged hex string cannot be read at all.
+    // The array cut short cannot be read at all.
     ASSERT_EQ(unreadable.count(5), 1u);
 
     const std::set<std::wstring> carried = CarriedByARewrite(path);

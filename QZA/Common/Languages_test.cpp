@@ -103,8 +103,12 @@ TEST(QZALanguages, EachShippedTranslationLoadsAndTranslates)
 // language (the check lupdate makes, when it is installed).
 TEST(QZALanguages, EveryInterfaceTextIsTranslated)
 {
-    std::string source = __FILE__;
-    source.erase(source.rfind("/QZA/Common/"));
+    // The test run names the source folder; __FILE__ may be relative to
+    // where the compiler ran (a compiler cache rewrites it so).
+    const char* const named = std::getenv("VANTRELLE_SOURCE_DIR");
+    std::string source = named != nullptr ? named : __FILE__;
+    if (named == nullptr)
+        source.erase(source.rfind("/QZA/Common/"));
     if (std::system("command -v lupdate >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs lupdate";
     FILE* pipe = ::popen(("'" + source + "/scripts/check-translations' 2>/dev/null").c_str(), "r");

@@ -9,6 +9,7 @@
 #include "Folvex/COS/ColorSpaceNames.h"
 #include "Folvex/COS/Content/ContentImageSize.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/FilterNames.h"
 #include "Folvex/COS/Filter/FaxCodec.h"
 #include "Folvex/COS/Filter/Filter.h"
 
@@ -116,6 +117,18 @@ bool CarriesFilter(const Dictionary& dict)
     return filters && !(filters->kind == Object::Type::Array && filters->arrayItems.Empty());
 }
 
+// Whether the data's first filter is already a lossless general-purpose
+// one (Flate or LZW): that filter again on top would gain nothing, and data
+// kept as they came (undecodable) would grow a filter at every save.
+bool FirstFilterIsLossless(const Dictionary& dict)
+{
+    ConstObjectPtr first = dict.Get("F");
+    if (first && first->kind == Object::Type::Array)
+        first = first->arrayItems.Empty() ? ConstObjectPtr() : ConstObjectPtr(first->arrayItems[0]);
+    return first && first->kind == Object::Type::Name
+        && (IsFilterNameFlate(first->valueText, true) || IsFilterNameLZW(first->valueText, true));
+}
+
 ObjectPtr NewNull()
 {
     ObjectPtr null = boost::make_shared<Object>();
@@ -192,6 +205,8 @@ bool Encoder::Consume(const Operator& op)
                    || compression.imageCompr == Compression::IMAGE_COMPR_LOSSY) {
             compress = true;
         }
+        if (encoded && type == lossless && FirstFilterIsLossless(dict))
+            compress = false;
         // Nothing to change: no copy.
         if (!compress && !compression.asciiEncode)
             return next.Consume(op);

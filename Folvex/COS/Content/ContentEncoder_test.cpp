@@ -293,6 +293,17 @@ TEST_F(ContentEncoderTest, PutsOnlyLosslessFiltersOverEncodedData)
     // 1.1: LZW instead of Flate.
     const Operator& old = Encode(InlineImage("/W 4 /H 2 /CS /RGB /BPC 8 /F /A85", base85), c_Lossy, PDF_1_1);
     EXPECT_TRUE(EntryIs(old, "F", "[/LZW /A85]"));
+    // Data already under Flate or LZW gain nothing from it again: such an
+    // image (kept as it came when its data cannot be decoded) stays as it
+    // is, so saving it again gives the same bytes.
+    for (const char* filters : {"[/Fl]", "/FlateDecode", "[/LZW /AHx]"}) {
+        SCOPED_TRACE(filters);
+        const Operator& kept =
+            Encode(InlineImage(std::string("/W 4 /H 2 /CS /RGB /BPC 8 /F ") + filters, "not decodable"), c_Lossless,
+                   PDF_1_4);
+        EXPECT_TRUE(EntryIs(kept, "F", filters));
+        EXPECT_EQ(Data(kept), "not decodable");
+    }
 }
 
 TEST_F(ContentEncoderTest, EncodeNamesTheNewFilterFirst)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <utility>
+#include <typeinfo>
 #include <vector>
 
 #include "Bastra/Errors.h"
@@ -66,6 +67,11 @@ bool RedactionRead(Read read, RedactionLeftover::Kind kind, Content::OpIt positi
     } catch (const Bastra::Errors& errors) {
         if (IsEnvironmentFailure(errors))
             throw;
+        leftovers.push_back({kind, position, object});
+        return false;
+    } catch (const std::bad_cast&) {
+        // An entry the document read as another class than the one asked
+        // for: as unreadable as damaged data.
         leftovers.push_back({kind, position, object});
         return false;
     }
