@@ -16,13 +16,44 @@ namespace {
 
 typedef std::unordered_set<const Memory::SwapableRef*> MetSet;
 
+// The objects met on one walk up from a page: a chain of at most
+// MaxPageTreeDepth nodes above it, searched where it stands. A walk is
+// made for every box or attribute a page reads, so it allocates nothing.
+class MetChain
+{
+public:
+    bool insert(const Memory::SwapableRef* object)
+    {
+        if (std::find(met, met + count, object) != met + count)
+            return false;
+        if (count < Capacity)
+            met[count++] = object;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t Capacity = MaxPageTreeDepth + 2;
+    const Memory::SwapableRef* met[Capacity];
+    std::size_t count = 0;
+};
+
+bool Meet(MetSet& met, const Memory::SwapableRef* object)
+{
+    return met.insert(object).second;
+}
+
+bool Meet(MetChain& met, const Memory::SwapableRef* object)
+{
+    return met.insert(object);
+}
+
 // The object behind a handle of the tree; one met before, or loaded as
 // another class, is a damaged tree, reported like every other fault.
-template <class T>
-const T& Enter(const Memory::SwapablePtr<T>& handle, MetSet& met)
+template <class T, class Met>
+const T& Enter(const Memory::SwapablePtr<T>& handle, Met& met)
 {
     const COS::ObjID id = handle.GetObjID();
-    if (!met.insert(handle.GetRef()).second)
+    if (!Meet(met, handle.GetRef()))
         FOLVEX_THROW(ERR_PDF_STRUCTURE, id.number, id.generation);
     try {
         return *handle;
@@ -55,7 +86,7 @@ InheritedPageAttributes WalkUp(const Dictionary_PagePtr& page, Done done)
     InheritedPageAttributes found;
     if (page.IsEmpty())
         return found;
-    MetSet met;
+    MetChain met;
     const Dictionary_Page& leaf = Enter(page, met);
     found = Override(found, leaf);
     Dictionary_PageTreeNodePtr node = leaf.parent;
