@@ -2,7 +2,6 @@
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/DocumentChanges.h"
 #include "Folvex/ADP/Initialization.h"
-#include "Folvex/ADP/KeptReads.h"
 
 #include <boost/make_shared.hpp>
 
@@ -52,7 +51,6 @@ Document::Document(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr handler, co
 Document::~Document()
 {
     DocumentChanges::Drop(*this);
-    KeptReads::Forget(*this);
     // Only a shut-down typed object model makes this fail, and a destructor
     // has no one to tell.
     try
@@ -174,7 +172,7 @@ COS::ObjectPtr Document::LoadCOSObject(const COS::ObjID& id, bool fromSwapStore)
         // so a failed parse loses no change.
         object = swapStore->ReadIndirectObject(id, false);
     }
-    else if (!(object = KeptReads::Take(*this, id)))
+    else
     {
         object = cosDocument->ReadIndirectObject(id);
         if (object && object->kind == COS::Object::Type::Stream)

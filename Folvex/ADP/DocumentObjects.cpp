@@ -3,7 +3,6 @@
 #include "Folvex/ADP/Document.h"
 
 #include "Folvex/ADP/DocumentChanges.h"
-#include "Folvex/ADP/KeptReads.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
 
@@ -52,7 +51,6 @@ void Document::DeleteObject(const Memory::SwapablePtrBase& handle)
         FOLVEX_THROW(ERR_OBJECT_BUSY, id.number, id.generation);
     if (block == nullptr)
     {
-        KeptReads::Forget(*this);
         cosDocument->DeleteIndirectObject(id);
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, id.number);
     }
@@ -80,7 +78,6 @@ void Document::BackupObject(const SwapableRef* block, ObjectOperation operation)
     if (block == nullptr || !block->objID.IsValid())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     DocumentChanges::Note(*this, block->objID);
-    KeptReads::Changed(*this, block->objID, operation != ObjectModified);
     if (undoStack.empty())
         return;
     RecordSnapshotChange(*block, operation);

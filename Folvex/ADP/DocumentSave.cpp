@@ -28,7 +28,6 @@
 #include "Bastra/Progress.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/ADP/DocumentChanges.h"
-#include "Folvex/ADP/KeptReads.h"
 #include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/References.h"
@@ -571,7 +570,6 @@ void Document::Save(Bastra::ProgressMonitor* monitor)
     redoStack.clear();
     // A rewrite may number the objects anew.
     DocumentChanges::Forget(*this);
-    KeptReads::Forget(*this);
     if (Saving::RewriteIfDue(*this, sourceStream, monitor))
         return;
     Saving::AppendInPlace(*this, sourceStream, monitor);
@@ -589,7 +587,6 @@ void Document::SaveTo(IO::Stream::Ptr target, Bastra::ProgressMonitor* monitor)
     redoStack.clear();
     // A rewrite may number the objects anew.
     DocumentChanges::Forget(*this);
-    KeptReads::Forget(*this);
     if (Saving::RewriteIfDue(*this, target, monitor))
         return;
     if (target == sourceStream)

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "Folvex/ADP/DocumentChanges.h"
-#include "Folvex/ADP/KeptReads.h"
 #include "Folvex/ADP/DocumentUndoState.h"
 #include "Folvex/COS/ErrorCodes.h"
 
@@ -123,7 +122,6 @@ std::size_t Document::Undo(bool keepRedo)
     if (undoStack.empty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     DocumentChanges::Forget(*this);
-    KeptReads::Forget(*this);
     Snapshot& step = undoStack.back();
     const std::vector<SwapableRef*> blocks = StepBlocks(step);
 
@@ -169,7 +167,6 @@ std::size_t Document::Redo()
     if (redoStack.empty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     DocumentChanges::Forget(*this);
-    KeptReads::Forget(*this);
     Snapshot& step = redoStack.back();
     const std::vector<SwapableRef*> blocks = StepBlocks(step);
 

@@ -3,7 +3,6 @@
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/PageRotation.h"
-#include "Folvex/ADP/KeptReads.h"
 #include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
@@ -15,14 +14,15 @@ namespace {
 // What the node class and the page class each decide, with check, for a
 // kid given by reference: both read the same target and ask the same
 // classification, so one read answers for both. NOT_RECOGNISED when neither
-// takes it. The read is left in target.
-DictionaryType KidKind(Document& document, const COS::ConstObjectPtr& reference, COS::ObjectPtr& target)
+// takes it.
+DictionaryType KidKind(Document& document, const COS::ConstObjectPtr& reference)
 {
     static_assert(Dictionary_PageTreeNode::cosKind == COS::Object::Type::Dictionary
                       && Dictionary_Page::cosKind == COS::Object::Type::Dictionary,
                   "both classes of the tree are made from dictionaries");
     try {
-        target = CreateDetail::TestedTarget<Dictionary_PageTreeNode, AcceptPageTreeKind>(document, reference);
+        const COS::ObjectPtr target =
+            CreateDetail::TestedTarget<Dictionary_PageTreeNode, AcceptPageTreeKind>(document, reference);
         if (target)
             return GetDictionaryType(document, target, DictionaryTypeGroup::PAGE_OR_PAGE_TREE_NODE);
     } catch (const Bastra::Errors&) {
@@ -55,16 +55,12 @@ bool ReadKids(Dictionary_PageTreeNode& self, Document& document, const COS::Cons
     for (std::size_t i = 0; i < count; ++i) {
         const COS::ConstObjectPtr element = array->arrayItems[i];
         Dictionary_PageTreeNode::Kids::Item item;
-        COS::ObjectPtr target;
-        switch (KidKind(document, element, target)) {
+        switch (KidKind(document, element)) {
         case DictionaryType::PAGE_TREE_NODE:
             item.first = CreateDetail::Bind<Dictionary_PageTreeNode>(document, element);
             break;
         case DictionaryType::PAGE:
             item.second = CreateDetail::Bind<Dictionary_Page>(document, element);
-            // The page's load takes this read rather than reading it again.
-            if (!item.second.IsEmpty())
-                KeptReads::Keep(document, element->objID, target);
             break;
         default:
             break;
