@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include <agg_bounding_rect.h>
 #include <agg_conv_curve.h>
@@ -85,6 +87,17 @@ bool MakeGlyphColor(const std::vector<double>& c, AGG::cmyka8& color)
 // Subpixel bits of the positions at which glyph bitmaps are sampled.
 constexpr unsigned GlyphSubpixelShift = 8;
 
+// Scratch rows of span bytes for glyph blits, kept for the thread: the
+// first for the bitmap's coverage, the second for the covers blended.
+agg::int8u* CoverRow(unsigned len, unsigned which = 0)
+{
+    static thread_local std::vector<agg::int8u> rows[2];
+    std::vector<agg::int8u>& row = rows[which];
+    if (row.size() < len)
+        row.resize(std::size_t(len) + 256);
+    return row.data();
+}
+
 // Spans of one glyph bitmap: the colour everywhere, its alpha the coverage
 // of the bitmap pixel under each device pixel's centre (nearest neighbour),
 // none outside the bitmap.
@@ -104,6 +117,27 @@ public:
     void prepare() {}
     void generate(ColorT* span, int x, int y, unsigned len)
     {
+        const Run run = coverage(x, y, len);
+        for (unsigned i = 0; i < len; ++i, ++span)
+        {
+            const unsigned at = i - unsigned(run.offset);
+            const unsigned cover = at < run.count ? run.covers[at] : 0u;
+            *span = m_Color;
+            span->a = static_cast<typename ColorT::value_type>((cover * m_Alpha + 127) / 255);
+        }
+    }
+
+    // The coverage of the bitmap pixels under the centres of the span's
+    // device pixels, before the alpha: count bytes for the pixels from x +
+    // offset on; the span's other pixels lie outside the bitmap.
+    struct Run
+    {
+        const agg::int8u* covers;
+        int offset;
+        unsigned count;
+    };
+    Run coverage(int x, int y, unsigned len)
+    {
         // The interpolator's ends of the span, as it works them out.
         const double scale = double(1 << GlyphSubpixelShift);
         double x1 = x + 0.5, y1 = y + 0.5, x2 = x + 0.5 + len, y2 = y + 0.5;
@@ -117,18 +151,16 @@ public:
             // step one whole bitmap pixel per device pixel along one row.
             const int iy = sy1 >> GlyphSubpixelShift;
             const int ix = sx1 >> GlyphSubpixelShift;
-            const agg::int8u* row = iy >= 0 && iy < m_Rows ? m_Coverage + std::ptrdiff_t(iy) * m_Pitch : nullptr;
-            for (unsigned i = 0; i < len; ++i, ++span)
-            {
-                const int at = ix + int(i);
-                const unsigned cover = row != nullptr && at >= 0 && at < m_Width ? row[at] : 0u;
-                *span = m_Color;
-                span->a = static_cast<typename ColorT::value_type>((cover * m_Alpha + 127) / 255);
-            }
-            return;
+            if (iy < 0 || iy >= m_Rows)
+                return Run{nullptr, 0, 0};
+            // The part of the span over the bitmap's columns.
+            const int from = std::max(0, std::min(int(len), -ix));
+            const int to = std::max(from, std::min(int(len), m_Width - ix));
+            return Run{m_Coverage + std::ptrdiff_t(iy) * m_Pitch + (ix + from), from, unsigned(to - from)};
         }
+        agg::int8u* out = CoverRow(len, 0);
         m_Interpolator.begin(x + 0.5, y + 0.5, len);
-        for (; len != 0; --len, ++span, ++m_Interpolator)
+        for (unsigned i = 0; i < len; ++i, ++m_Interpolator)
         {
             int ix = 0;
             int iy = 0;
@@ -136,12 +168,10 @@ public:
             // Floor division by the subpixel scale.
             ix >>= GlyphSubpixelShift;
             iy >>= GlyphSubpixelShift;
-            unsigned cover = 0;
-            if (ix >= 0 && iy >= 0 && ix < m_Width && iy < m_Rows)
-                cover = m_Coverage[std::ptrdiff_t(iy) * m_Pitch + ix];
-            *span = m_Color;
-            span->a = static_cast<typename ColorT::value_type>((cover * m_Alpha + 127) / 255);
+            out[i] = ix >= 0 && iy >= 0 && ix < m_Width && iy < m_Rows ? m_Coverage[std::ptrdiff_t(iy) * m_Pitch + ix]
+                                                                     : agg::int8u(0);
         }
+        return Run{out, 0, len};
     }
 
 private:
@@ -596,7 +626,7 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
             glyphToUser.multiply(current);
             if (bitmaps)
             {
-                if (const GlyphBitmap* bitmap = m_GlyphBitmaps.Get(*face, m_FontEngine.height(), gid))
+                if (const GlyphBitmap* bitmap = GlyphBitmapCache::OfThread().Get(*face, m_FontEngine.height(), gid))
                     DrawGlyph(bitmap->coverage.data(), bitmap->width, bitmap->width, bitmap->rows, bitmap->left,
                               bitmap->top, glyphToUser);
             }
@@ -710,15 +740,53 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
         // The rectangle's scanlines as the rasteriser would sweep them.
         VisitChain([&](auto& chain) {
             typedef typename std::remove_reference<decltype(chain)>::type::color_type Color;
+            typedef typename std::remove_reference<decltype(chain)>::type::pixfmt_type Format;
             Color color;
             if (!MakeGlyphColor(fill, color))
                 FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
             GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
-            agg::span_allocator<Color>& allocator = GlyphSpanAllocator<Color>();
+            // The colour is the same at every pixel: each pixel the bitmap
+            // covers blends it straight into the target's format at the
+            // alpha its span of colours had (the bitmap's coverage times the
+            // constant alpha) times the rectangle's cover through the
+            // coverage mask; the pixels it leaves uncovered stay as they are.
+            const int right = int(chain.format.width()) - 1;
+            const int bottom = int(chain.format.height()) - 1;
             GlyphRectangle().sweep(corners, [&](int y, int x, unsigned len, const agg::int8u* covers) {
-                Color* colors = allocator.allocate(len);
-                spans.generate(colors, x, y, len);
-                chain.base.blend_color_hspan(x, y, int(len), colors, covers, *covers);
+                // Within the target, as the base renderer clips.
+                if (y < 0 || y > bottom)
+                    return;
+                if (x < 0)
+                {
+                    if (int(len) <= -x)
+                        return;
+                    covers -= x;
+                    len -= unsigned(-x);
+                    x = 0;
+                }
+                if (x + int(len) - 1 > right)
+                {
+                    if (x > right)
+                        return;
+                    len = unsigned(right - x + 1);
+                }
+                const typename GlyphSpans<Color>::Run run = spans.coverage(x, y, len);
+                if (run.count == 0)
+                    return;
+                x += run.offset;
+                agg::int8u* blended = CoverRow(run.count, 1);
+                std::memcpy(blended, covers + run.offset, run.count);
+                m_CoverageMaskAlpha.combine_hspan(x, y, blended, int(run.count));
+                agg::int8u* pixel = chain.format.pix_ptr(x, y);
+                for (unsigned i = 0; i < run.count; ++i, pixel += Format::pix_width)
+                {
+                    // No coverage leaves the pixel as it is.
+                    const unsigned cover = run.covers[i];
+                    if (cover == 0)
+                        continue;
+                    const unsigned a = alpha == 255 ? cover : (cover * alpha + 127) / 255;
+                    Format::copy_or_blend_pix(pixel, color, (a * (blended[i] + 1u)) >> 8);
+                }
             });
         });
         return;
