@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Folvex/COS/Content/ContentImageSize.h"
+#include "Folvex/COS/Content/ContentInlineImage.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/FilterNames.h"
 #include "Folvex/COS/WarningHandler.h"
@@ -223,6 +224,11 @@ bool Decoder::Decode(const Operator& op, Operator& copy) const
 
         for (const char* key : {"Filter", "F", "DecodeParms", "DP", "DecodeParams"})
             dict.Erase(key);
+        // Unfiltered data end where the dictionary's size says: samples
+        // that a damaged dictionary cannot size (a width that is no number)
+        // could not be read back once written without their filters, so
+        // the image is damaged and stays as it came.
+        GetInlineReadBackLength(dict);
         return true;
     }
     FOLVEX_CATCH_ALL()
