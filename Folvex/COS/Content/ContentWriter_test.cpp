@@ -48,6 +48,15 @@ std::string WriteError(const Content::Operator& op, std::string* written = nullp
     return errors.empty() ? std::string() : errors[0].code;
 }
 
+// An inline image of the dictionary and data, and what the writer makes of it.
+struct LayoutCase
+{
+    const char* name;
+    ObjectPtr dict;
+    std::string data;
+    std::string written;
+};
+
 } // namespace
 
 class ContentWriter : public Content::Testing::InitializedTest
@@ -129,14 +138,7 @@ TEST_F(ContentWriter, RefusesWhatCannotBeReadBack)
 
 TEST_F(ContentWriter, InlineImageLayout)
 {
-    struct Case
-    {
-        const char* name;
-        ObjectPtr dict;
-        std::string data;
-        std::string written;
-    };
-    const Case cases[] = {
+    const LayoutCase cases[] = {
         {"binary", ImageDict({{"W", boost::make_shared<Object>(2)}, {"F", Name("Fl")}}), "\x01 ",
          "BI /W 2 /F /Fl ID \x01  EI "},
         {"binary starting with white space", ImageDict({{"F", Name("DCT")}}), "\nab", "BI /F /DCT ID \nab EI "},
@@ -145,7 +147,7 @@ TEST_F(ContentWriter, InlineImageLayout)
         // Data the reader produced starts with the white space after ID.
         {"ASCII85 as read", ImageDict({{"F", Name("A85")}}), "\r\nab~>", "BI /F /A85 ID\r\nab~> EI "},
     };
-    for (const Case& c : cases) {
+    for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(WriteAll({InlineImage(c.dict, Bytes(c.data))}), c.written);
     }
@@ -252,14 +254,7 @@ TEST_F(ContentWriter, DamagedASCIIDataAreWrittenClosed)
 // after them stay operators.
 TEST_F(ContentWriter, BinaryDataHoldingEIStateTheirLength)
 {
-    struct Case
-    {
-        const char* name;
-        ObjectPtr dict;
-        std::string data;
-        std::string written;
-    };
-    const Case cases[] = {
+    const LayoutCase cases[] = {
         {"filtered", ImageDict({{"F", Name("Fl")}}), "a EI b", "BI /F /Fl /L 6 ID a EI b EI "},
         {"filtered, ending in EI", ImageDict({{"F", Name("Fl")}}), "a\nEI", "BI /F /Fl /L 4 ID a\nEI EI "},
         {"a stale length replaced", ImageDict({{"L", boost::make_shared<Object>(2)}, {"F", Name("Fl")}}), "a EI b",
@@ -275,7 +270,7 @@ TEST_F(ContentWriter, BinaryDataHoldingEIStateTheirLength)
          " EI ", "BI /W 4 /H 1 /BPC 8 /CS /G ID  EI  EI "},
         {"filtered, EI glued to its neighbours", ImageDict({{"F", Name("Fl")}}), "aEI b", "BI /F /Fl ID aEI b EI "},
     };
-    for (const Case& c : cases) {
+    for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string written = WriteAll({InlineImage(c.dict, Bytes(c.data))});
         EXPECT_EQ(written, c.written);
