@@ -167,17 +167,6 @@ bool HasInlineSizeOnly(const Dictionary& imageDict)
            && (!Entry(imageDict, "BPC", "BitsPerComponent") || !Entry(imageDict, "CS", "ColorSpace"));
 }
 
-std::int64_t GetInlineReadBackLength(const Dictionary& imageDict)
-{
-    try {
-        return GetInlineExpectedLength(imageDict);
-    } catch (const Bastra::Errors&) {
-        if (!HasInlineSizeOnly(imageDict))
-            throw;
-    }
-    return -1;
-}
-
 } // namespace Content
 } // namespace COS
 } // namespace Folvex

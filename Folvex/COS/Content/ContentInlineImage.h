@@ -55,12 +55,6 @@ std::int64_t GetInlineExpectedLength(const Dictionary& imageDict);
 // whose filters were taken off may lack them).
 bool HasInlineSizeOnly(const Dictionary& imageDict);
 
-// The data's size known in advance when an unfiltered image is read back:
-// GetInlineExpectedLength, or -1 for an image that HasInlineSizeOnly; an
-// image without even that fails with ERR_PDF_SYNTAX (it cannot be read
-// back unfiltered).
-std::int64_t GetInlineReadBackLength(const Dictionary& imageDict);
-
 } // namespace Content
 } // namespace COS
 } // namespace Folvex
