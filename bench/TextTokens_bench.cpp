@@ -6,7 +6,7 @@
 //    every block's glyphs walked with their boxes;
 //  - redact: one word a page (the "Line" that starts the page's first
 //    line) redacted, and the document saved as a whole new file;
-//  - long string: a page whose text is one string of 512 KB and of 1 MB,
+//  - long string: a page whose text is one string of 256 KB, 512 KB and 1 MB,
 //    read with every glyph's box, redacted and drawn (the time grows with
 //    the string's length, not its square);
 // beside "pdftotext -bbox" of the same file, which reads every page's text
@@ -223,7 +223,7 @@ BENCHMARK(BM_TextBlocks)->Apply(Once);
 BENCHMARK(BM_PdftotextBbox)->Apply(Once);
 BENCHMARK(BM_RedactAndSave)->Apply(Once);
 // Twice the string, twice the time: a code is read from at most four bytes.
-BENCHMARK(BM_LongString)->Arg(512)->Arg(1024)->Apply(Once);
+BENCHMARK(BM_LongString)->Arg(256)->Arg(512)->Arg(1024)->Apply(Once);
 
 // How many times the redacted word is left in the saved file's text, by
 // pdftotext: the first line of each page starts with it, the others keep

@@ -132,19 +132,6 @@ bool IsDamagedInlineImage(const std::vector<Content::Operator>& ops)
         // again, a later EI may then lie far enough on to count as its end.
         if (!Content::HasInlineFilter(dict) && size < ExpectedLength(dict))
             return true;
-        // ASCIIHex data that itself ends in EI (I is no hex digit) was
-        // followed by EI without a separator; written with one, its own EI
-        // ends it first.
-        const std::string& data = op.operands[1]->valueText;
-        const Content::InlineDataKind kind = Content::GetInlineDataKind(dict);
-        if (size >= 2 && data.compare(data.size() - 2, 2, "EI") == 0 && kind == Content::InlineDataKind::ASCIIHex)
-            return true;
-        // ASCII data without its end marker was cut off by the end of the
-        // content and read up to there: written with an EI, the data reads
-        // on over it again.
-        if ((kind == Content::InlineDataKind::ASCII85 && data.find("~>") == std::string::npos) ||
-            (kind == Content::InlineDataKind::ASCIIHex && data.find('>') == std::string::npos))
-            return true;
     }
     return false;
 }
@@ -160,19 +147,22 @@ bool SameOperator(const Content::Operator& a, const Content::Operator& b)
     return true;
 }
 
-// ASCII inline-image data that followed ID without white space (after a
-// delimiter) gains one leading space on its first write.
+// ASCII inline-image data are written closed by their end-of-data marker,
+// and those that followed ID without white space (after a delimiter) gain
+// one leading space on their first write.
 bool SameAfterFirstWrite(const Content::Operator& read, const Content::Operator& reread)
 {
     if (SameOperator(read, reread))
         return true;
     if (!read.IsInlineImage() || !reread.IsInlineImage())
         return false;
-    if (Content::GetInlineDataKind(read.operands[0]->dictItems) == Content::InlineDataKind::Binary)
+    const Content::InlineDataKind kind = Content::GetInlineDataKind(read.operands[0]->dictItems);
+    if (kind == Content::InlineDataKind::Binary)
         return false;
-    const std::string& data = read.operands[1]->valueText;
-    return (data.empty() || !IsWhiteSpace(data[0])) && reread.operands[1]->valueText == " " + data
-           && Identical(*read.operands[0], *reread.operands[0]);
+    std::string data = Content::ClosedInlineData(kind, read.operands[1]->valueText);
+    if (!IsWhiteSpace(data[0]))
+        data.insert(0, 1, ' ');
+    return reread.operands[1]->valueText == data && Identical(*read.operands[0], *reread.operands[0]);
 }
 
 bool Same(const std::vector<Content::Operator>& a, const std::vector<Content::Operator>& b, bool firstWrite)

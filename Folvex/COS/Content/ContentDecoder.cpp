@@ -102,6 +102,19 @@ std::uint64_t RunLengthSize(const std::string& data, std::uint64_t limit)
     return size;
 }
 
+void CheckSizeEntries(const Dictionary& dict)
+{
+    const char* const numbers[][2] = {{"W", "Width"}, {"H", "Height"}, {"BPC", "BitsPerComponent"}};
+    for (const auto& keys : numbers) {
+        const ConstObjectPtr value = dict.GetAny(keys[0], keys[1], "");
+        if (value && value->kind != Object::Type::Numeric)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, keys[0]);
+    }
+    const ConstObjectPtr mask = dict.GetAny("IM", "ImageMask", "");
+    if (mask && mask->kind != Object::Type::Boolean)
+        FOLVEX_THROW(ERR_PDF_SYNTAX, "IM");
+}
+
 void CheckInlineImage(const Operator& op)
 {
     if (op.operands.size() != 2 || op.operands[0]->kind != Object::Type::Dictionary
@@ -223,6 +236,13 @@ bool Decoder::Decode(const Operator& op, Operator& copy) const
 
         for (const char* key : {"Filter", "F", "DecodeParms", "DP", "DecodeParams"})
             dict.Erase(key);
+        // Unfiltered data end where the dictionary's size says: samples
+        // whose size entries are of the wrong kind (a height that is a
+        // keyword) could not be read back once written without their
+        // filters, so the image is damaged and stays as it came. (Missing
+        // entries are left to the image's reader, which gives them their
+        // defaults.)
+        CheckSizeEntries(dict);
         return true;
     }
     FOLVEX_CATCH_ALL()

@@ -25,7 +25,9 @@ public:
     // Returns what the next stage returned. The decoded data may not be
     // larger than the image's own samples (its width, height, components
     // and depth) where the dictionary tells them: more is
-    // ERR_PDF_STREAM_CORRUPTED. Strict, a failure to decode fails the call
+    // ERR_PDF_STREAM_CORRUPTED; a width, height, depth or mask entry of
+    // the wrong kind is ERR_PDF_SYNTAX, since the reader finds the end of
+    // unfiltered data by their size. Strict, a failure to decode fails the call
     // and the next stage is not called; lenient, an image whose data is
     // damaged goes on as it came, its filters kept, and the damage is a
     // warning (other failures, such as a lack of memory, still fail).

@@ -253,6 +253,21 @@ TEST_F(ContentDecoderTest, CapsDecodedDataAtTheImageSize)
     }
 }
 
+// Without its filters, an image's data end where its dictionary's size says:
+// data whose size entries are of the wrong kind stay under their filters,
+// since written unfiltered they would not be read back; missing entries are
+// left to the image's reader.
+TEST_F(ContentDecoderTest, KeepsFiltersOfImagesItsDictionaryCannotSize)
+{
+    for (const char* entries : {"/W 8 /H /B /CS /G /BPC 8 /F /AHx", "/W 1 /H 1 /BPC (8) /F /AHx",
+                                "/W 1 /H 1 /IM 1 /F /AHx"}) {
+        SCOPED_TRACE(entries);
+        EXPECT_EQ(DamagedDataFailure(InlineImage(entries, "41>")), Code(ERR_PDF_SYNTAX));
+    }
+    EXPECT_EQ(Data(Decode(InlineImage("/W 1 /H 1 /F /AHx", "41>"))), "A");
+    EXPECT_EQ(Data(Decode(InlineImage("/F /AHx", "41>"))), "A");
+}
+
 TEST_F(ContentDecoderTest, DecodesImageCodecsWithTheImageDictionary)
 {
     // 16 × 2 bilevel rows: black left half, white right half.

@@ -5,6 +5,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/ColorSpaceNames.h"
 #include "Folvex/COS/FilterNames.h"
+#include "Folvex/COS/Lexical.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -69,6 +70,32 @@ unsigned Components(const Object& colourSpace)
 
 } // namespace
 
+bool IsInlineDataSeparator(char c)
+{
+    return c != '\0' && IsWhiteSpace(c);
+}
+
+std::string ClosedInlineData(InlineDataKind kind, const std::string& data)
+{
+    if (kind == InlineDataKind::Binary)
+        return data;
+    const char* marker = kind == InlineDataKind::ASCII85 ? "~>" : ">";
+    const std::size_t found = data.find(marker);
+    if (found == std::string::npos)
+        return data + marker;
+    std::size_t end = found + std::char_traits<char>::length(marker);
+    // ASCII85's EI may stand at most two separators after ~>, one of which
+    // the writer puts before EI; ASCIIHex data end at any white space.
+    if (kind == InlineDataKind::ASCII85) {
+        if (end < data.size() && IsInlineDataSeparator(data[end]))
+            ++end;
+    } else {
+        while (end < data.size() && IsWhiteSpace(data[end]))
+            ++end;
+    }
+    return end == data.size() ? data : data.substr(0, end);
+}
+
 bool HasInlineFilter(const Dictionary& imageDict)
 {
     return static_cast<bool>(Entry(imageDict, "F", "Filter"));
@@ -127,6 +154,17 @@ std::int64_t GetInlineExpectedLength(const Dictionary& imageDict)
     if (total > Wide(std::numeric_limits<std::int64_t>::max()))
         return -1;
     return static_cast<std::int64_t>(total);
+}
+
+bool HasInlineSizeOnly(const Dictionary& imageDict)
+{
+    const auto number = [&](const char* shortKey, const char* longKey) {
+        ConstObjectPtr value = Entry(imageDict, shortKey, longKey);
+        return value && value->kind == Object::Type::Numeric;
+    };
+    const ConstObjectPtr mask = Entry(imageDict, "IM", "ImageMask");
+    return number("W", "Width") && number("H", "Height") && (!mask || mask->kind == Object::Type::Boolean)
+           && (!Entry(imageDict, "BPC", "BitsPerComponent") || !Entry(imageDict, "CS", "ColorSpace"));
 }
 
 } // namespace Content

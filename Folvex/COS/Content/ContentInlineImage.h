@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Folvex/COS/Object.h"
 
@@ -27,12 +28,32 @@ InlineDataKind GetInlineDataKind(const Dictionary& imageDict);
 // Whether the image dictionary has an F or Filter entry at all.
 bool HasInlineFilter(const Dictionary& imageDict);
 
+// The separators around inline-image data: white space, but never NUL,
+// which binary data holds too often to mark an end.
+bool IsInlineDataSeparator(char c);
+
+// ASCII data (ASCIIHex or ASCII85) as it is written between ID and EI: up
+// to its end-of-data marker (> or ~>) and the white space the reader keeps
+// after it, or with the marker added where the data lack one (data read up
+// to the end of a content stream that cut them off). Decoders stop at the
+// marker, so the image is the same; but only data that end this way are
+// ended by the EI written after them, and a stray EI among bytes after the
+// marker can never end them early. Other data come back unchanged.
+std::string ClosedInlineData(InlineDataKind kind, const std::string& data);
+
 // The number of data bytes an unfiltered inline image needs, from W/Width,
 // H/Height, IM/ImageMask, BPC/BitsPerComponent and CS/ColorSpace, or -1 when
 // it cannot be known (unknown colour space, or a size beyond 63 bits).
 // Missing or mistyped entries fail with ERR_PDF_SYNTAX. Products are formed
 // wide enough never to wrap.
 std::int64_t GetInlineExpectedLength(const Dictionary& imageDict);
+
+// Whether an unfiltered image whose size GetInlineExpectedLength cannot
+// tell (it throws) still has the numbers a lenient reader needs to end its
+// data at the EI after them: a width and a height, a mask flag only as a
+// boolean, and only the depth or the colour space missing (as an image
+// whose filters were taken off may lack them).
+bool HasInlineSizeOnly(const Dictionary& imageDict);
 
 } // namespace Content
 } // namespace COS

@@ -24,13 +24,6 @@ IO::InputStream::ConstPtr CheckedStream(IO::InputStream::ConstPtr stream)
     return stream;
 }
 
-// The separators around inline-image data: white space, but never NUL,
-// which binary data holds too often to mark an end.
-bool IsSeparator(char c)
-{
-    return c != '\0' && IsWhiteSpace(c);
-}
-
 bool IsIDText(const Object& token)
 {
     return token.valueText.size() == 2 && token.valueText[0] == 'I' && token.valueText[1] == 'D';
@@ -113,7 +106,7 @@ public:
         const std::int64_t separator = start + count;
         if (separator > length - 3)
             return -1;
-        if (!IsSeparator(stream.GetChar(separator)) || stream.GetChar(separator + 1) != 'E'
+        if (!IsInlineDataSeparator(stream.GetChar(separator)) || stream.GetChar(separator + 1) != 'E'
             || stream.GetChar(separator + 2) != 'I')
             return -1;
         // EI must be a whole token: the end, white space or a delimiter after it.
@@ -130,7 +123,7 @@ public:
     ObjectPtr Data(std::int64_t e) const
     {
         std::int64_t count = e - start;
-        if (count >= 1 && IsSeparator(stream.GetChar(e - 1)))
+        if (count >= 1 && IsInlineDataSeparator(stream.GetChar(e - 1)))
             --count;
         ObjectPtr data = boost::make_shared<Object>(std::string(), false);
         if (count > 0)
@@ -146,9 +139,9 @@ private:
         // Binary data needs its own separator before EI: the byte before the
         // data start is the one after ID, so data that begins with EI is not
         // taken for empty data.
-        if (kind == InlineDataKind::Binary && (count < 1 || !IsSeparator(stream.GetChar(e - 1))))
+        if (kind == InlineDataKind::Binary && (count < 1 || !IsInlineDataSeparator(stream.GetChar(e - 1))))
             return false;
-        if (e + 2 < length && !IsSeparator(stream.GetChar(e + 2)))
+        if (e + 2 < length && !IsInlineDataSeparator(stream.GetChar(e + 2)))
             return false;
         if (kind != InlineDataKind::ASCII85)
             return true;
@@ -158,10 +151,10 @@ private:
         };
         if (count >= 2 && markerAt(e - 2))
             return true;
-        if (count >= 3 && markerAt(e - 3) && IsSeparator(stream.GetChar(e - 1)))
+        if (count >= 3 && markerAt(e - 3) && IsInlineDataSeparator(stream.GetChar(e - 1)))
             return true;
-        return count >= 4 && markerAt(e - 4) && IsSeparator(stream.GetChar(e - 2))
-               && IsSeparator(stream.GetChar(e - 1));
+        return count >= 4 && markerAt(e - 4) && IsInlineDataSeparator(stream.GetChar(e - 2))
+               && IsInlineDataSeparator(stream.GetChar(e - 1));
     }
 
     const IO::InputStream& stream;
@@ -267,15 +260,7 @@ bool Reader::ReadInlineImage(Operator& op)
             // An image that lost its colour space or depth (as one whose
             // filters were taken off may have) still ends at its EI; only
             // strict reading refuses it.
-            const auto number = [&](const char* shortKey, const char* longKey) {
-                ConstObjectPtr value = imageDict.GetAny(shortKey, longKey, "");
-                return value && value->kind == Object::Type::Numeric;
-            };
-            const ConstObjectPtr mask = imageDict.GetAny("IM", "ImageMask", "");
-            const bool sizeOnlyIncomplete = number("W", "Width") && number("H", "Height")
-                && (!mask || mask->kind == Object::Type::Boolean)
-                && (!imageDict.GetAny("BPC", "BitsPerComponent", "") || !imageDict.GetAny("CS", "ColorSpace", ""));
-            if (strict || !sizeOnlyIncomplete)
+            if (strict || !HasInlineSizeOnly(imageDict))
                 throw;
         }
     }

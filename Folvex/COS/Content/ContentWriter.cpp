@@ -36,6 +36,50 @@ bool IsWritableKeyword(const std::string& keyword)
     return true;
 }
 
+// Whether the reader, meeting binary data followed by one separator and
+// EI, would end the data at an EI inside them: the first EI at least
+// expectedLength bytes on when the size is known (-1: unknown), else the
+// first one with a separator on either side.
+bool EndsInside(const std::string& data, std::int64_t expectedLength)
+{
+    for (std::size_t i = data.find("EI"); i != std::string::npos; i = data.find("EI", i + 1)) {
+        if (expectedLength >= 0) {
+            if (static_cast<std::uint64_t>(i) >= static_cast<std::uint64_t>(expectedLength))
+                return true;
+            continue;
+        }
+        if (i >= 1 && IsInlineDataSeparator(data[i - 1])
+            && (i + 2 == data.size() || IsInlineDataSeparator(data[i + 2])))
+            return true;
+    }
+    return false;
+}
+
+// The size the reader knows binary data to have before it looks for EI, or
+// -1 (filtered data, an unknown colour space).
+std::int64_t KnownLength(const Dictionary& imageDict)
+{
+    if (HasInlineFilter(imageDict))
+        return -1;
+    try {
+        return GetInlineExpectedLength(imageDict);
+    } catch (const Bastra::Errors&) {
+        return -1;
+    }
+}
+
+// Whether the dictionary already states the data's length.
+bool StatesLength(const Dictionary& imageDict, std::size_t size)
+{
+    const ConstObjectPtr stated = imageDict.GetAny("L", "Length", "");
+    try {
+        return stated && stated->kind == Object::Type::Numeric && stated->ToInt() >= 0
+               && static_cast<std::uint64_t>(stated->ToInt()) == size;
+    } catch (const Bastra::Errors&) {
+        return false;
+    }
+}
+
 } // namespace
 
 Writer::Writer(IO::Stream::Ptr stream, Folvex::PDFVersion version)
@@ -90,25 +134,42 @@ bool Writer::Consume(const Operator& op)
 // space, except for ASCII data that already begins with white space (the
 // reader keeps the white space after ID in such data). Before EI comes
 // exactly one space, the byte the reader drops again, so that an image read
-// and written any number of times keeps its data byte for byte.
+// and written any number of times keeps its data byte for byte. ASCII data
+// are written closed by their end-of-data marker (ClosedInlineData): data
+// that a damaged content cut off, or that hold a stray EI after the marker,
+// would otherwise read on over the EI written here, or end before it, and
+// swallow the operators after the image or spill bytes as operators.
 void Writer::WriteInlineImage(const Operator& op)
 {
     if (op.operands.size() != 2 || !op.operands[0] || !op.operands[1]
         || op.operands[0]->kind != Object::Type::Dictionary || op.operands[1]->kind != Object::Type::String)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const Dictionary& imageDict = op.operands[0]->dictItems;
-    const std::string& data = op.operands[1]->valueText;
     const InlineDataKind kind = GetInlineDataKind(imageDict);
+    const std::string data = ClosedInlineData(kind, op.operands[1]->valueText);
     for (size_t i = 0; i < imageDict.Size(); ++i) {
         if (!imageDict[i].value)
             FOLVEX_THROW(ERR_INCONSISTENCY);
     }
 
+    // Binary data holding an EI the reader would take for their end (data
+    // that a filter made, samples of an unknown colour space) are written
+    // with their length under L, which the reader takes before any EI; a
+    // stated length that another one replaces is left out.
+    const bool stateLength = kind == InlineDataKind::Binary && !StatesLength(imageDict, data.size())
+                             && EndsInside(data, KnownLength(imageDict));
+
     WriteRaw("BI ", 3);
     for (size_t i = 0; i < imageDict.Size(); ++i) {
         const Dictionary::DicItem& item = imageDict[i];
+        if (stateLength && (item.key == "L" || item.key == "Length"))
+            continue;
         writer.Write(Object(item.key, true), nullptr);
         writer.Write(*item.value, nullptr);
+    }
+    if (stateLength) {
+        writer.Write(Object(std::string("L"), true), nullptr);
+        writer.Write(Object(static_cast<long long>(data.size())), nullptr);
     }
     const bool dataSeparated = kind != InlineDataKind::Binary && !data.empty() && IsWhiteSpace(data[0]);
     if (dataSeparated)

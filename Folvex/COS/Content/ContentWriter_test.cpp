@@ -48,6 +48,15 @@ std::string WriteError(const Content::Operator& op, std::string* written = nullp
     return errors.empty() ? std::string() : errors[0].code;
 }
 
+// An inline image of the dictionary and data, and what the writer makes of it.
+struct LayoutCase
+{
+    const char* name;
+    ObjectPtr dict;
+    std::string data;
+    std::string written;
+};
+
 } // namespace
 
 class ContentWriter : public Content::Testing::InitializedTest
@@ -129,14 +138,7 @@ TEST_F(ContentWriter, RefusesWhatCannotBeReadBack)
 
 TEST_F(ContentWriter, InlineImageLayout)
 {
-    struct Case
-    {
-        const char* name;
-        ObjectPtr dict;
-        std::string data;
-        std::string written;
-    };
-    const Case cases[] = {
+    const LayoutCase cases[] = {
         {"binary", ImageDict({{"W", boost::make_shared<Object>(2)}, {"F", Name("Fl")}}), "\x01 ",
          "BI /W 2 /F /Fl ID \x01  EI "},
         {"binary starting with white space", ImageDict({{"F", Name("DCT")}}), "\nab", "BI /F /DCT ID \nab EI "},
@@ -145,7 +147,7 @@ TEST_F(ContentWriter, InlineImageLayout)
         // Data the reader produced starts with the white space after ID.
         {"ASCII85 as read", ImageDict({{"F", Name("A85")}}), "\r\nab~>", "BI /F /A85 ID\r\nab~> EI "},
     };
-    for (const Case& c : cases) {
+    for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(WriteAll({InlineImage(c.dict, Bytes(c.data))}), c.written);
     }
@@ -206,4 +208,75 @@ TEST_F(ContentWriter, InlineImagesSurviveRepeatedRoundTrips)
     const std::string once = WriteAll(glued);
     EXPECT_EQ(once, "BI /F /AHx ID <4142> EI ");
     EXPECT_EQ(WriteAll(Tokenise(once)), once);
+}
+
+// ASCII data that a damaged content left without their end-of-data marker,
+// or with stray bytes and an EI after it, are written closed by the marker:
+// what is saved reads back as the same operators (none swallowed by the
+// image, none spilled out of its data) and stays the same from then on.
+TEST_F(ContentWriter, DamagedASCIIDataAreWrittenClosed)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        std::string data; // the image's data once written
+    };
+    const Case cases[] = {
+        {"ASCII85 cut off by the end of the content", "q BI /F /A85 ID ]i,\n", " ]i,~>"},
+        {"ASCII85 with EI among bytes after ~>", "q BI /F /A85 ID 87cU~>EII\n B\nEI\0x"s, " 87cU~>"},
+        {"ASCII85 whose ~> is followed by a separator", "BI /F /A85 ID 87cU~>\n\nEI Q", " 87cU~>\n"},
+        {"ASCIIHex cut off by the end of the content", "q BI /F /AHx ID 41 4", " 41 4>"},
+        {"ASCIIHex ending in EI", "BI /F /AHx ID 41>EIEI Q", " 41>"},
+        {"ASCIIHex with white space after >", "BI /F /AHx ID 41>\n\n\nEI Q", " 41>\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Content::Operator> ops = Tokenise(c.content);
+        const std::string written = WriteAll(ops);
+        const std::vector<Content::Operator> reread = Tokenise(written);
+        ASSERT_EQ(reread.size(), ops.size()) << written;
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            EXPECT_EQ(reread[i].keyword, ops[i].keyword);
+            if (ops[i].IsInlineImage())
+                EXPECT_EQ(reread[i].operands[1]->valueText, c.data);
+        }
+        EXPECT_EQ(WriteAll(reread), written);
+    }
+    // Empty ASCII85 data would read on over the EI written after them.
+    const std::string empty = WriteAll({InlineImage(ImageDict({{"F", Name("A85")}}), Bytes(""))});
+    EXPECT_EQ(empty, "BI /F /A85 ID ~> EI ");
+}
+
+// Binary data holding an EI that the reader would take for their end (bytes
+// a filter made, samples beyond the size) are written with their length,
+// which the reader takes first; they then read back whole, and the bytes
+// after them stay operators.
+TEST_F(ContentWriter, BinaryDataHoldingEIStateTheirLength)
+{
+    const LayoutCase cases[] = {
+        {"filtered", ImageDict({{"F", Name("Fl")}}), "a EI b", "BI /F /Fl /L 6 ID a EI b EI "},
+        {"filtered, ending in EI", ImageDict({{"F", Name("Fl")}}), "a\nEI", "BI /F /Fl /L 4 ID a\nEI EI "},
+        {"a stale length replaced", ImageDict({{"L", boost::make_shared<Object>(2)}, {"F", Name("Fl")}}), "a EI b",
+         "BI /F /Fl /L 6 ID a EI b EI "},
+        {"unfiltered, EI beyond the size",
+         ImageDict({{"W", boost::make_shared<Object>(2)}, {"H", boost::make_shared<Object>(1)},
+                    {"BPC", boost::make_shared<Object>(8)}, {"CS", Name("G")}}),
+         "abEIc", "BI /W 2 /H 1 /BPC 8 /CS /G /L 5 ID abEIc EI "},
+        // EI within the size, or not marked off, ends nothing.
+        {"unfiltered, EI within the size",
+         ImageDict({{"W", boost::make_shared<Object>(4)}, {"H", boost::make_shared<Object>(1)},
+                    {"BPC", boost::make_shared<Object>(8)}, {"CS", Name("G")}}),
+         " EI ", "BI /W 4 /H 1 /BPC 8 /CS /G ID  EI  EI "},
+        {"filtered, EI glued to its neighbours", ImageDict({{"F", Name("Fl")}}), "aEI b", "BI /F /Fl ID aEI b EI "},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string written = WriteAll({InlineImage(c.dict, Bytes(c.data))});
+        EXPECT_EQ(written, c.written);
+        std::vector<Content::Operator> reread = Tokenise(written + "Q");
+        ASSERT_EQ(reread.size(), 2u) << written;
+        EXPECT_EQ(reread[0].operands[1]->valueText, c.data);
+        EXPECT_EQ(reread[1].keyword, "Q");
+    }
 }

@@ -124,6 +124,7 @@ public:
         for (auto run = runs.rbegin(); run != runs.rend(); ++run)
             remove(run->first, run->second);
         TextObject::OldChars kept;
+        kept.reserve(chars.size() - std::min(chars.size(), hits.size()));
         std::size_t h = 0;
         for (std::size_t i = 0; i < chars.size(); ++i) {
             if (h < hits.size() && hits[h].first == i) {
@@ -142,6 +143,15 @@ private:
                          std::max(a.GetX1(), b.GetX1()), std::max(a.GetY1(), b.GetY1()));
     }
 };
+
+// The characters of a text token as the one line PutBack compares; moved,
+// not copied (a token may hold a million characters).
+std::vector<TextObject::OldChars> OneLine(TextObject::OldChars&& chars)
+{
+    std::vector<TextObject::OldChars> lines(1);
+    lines[0] = std::move(chars);
+    return lines;
+}
 
 // Puts the characters that stayed back where they stood: each time the
 // first one (line by line) that moved and was not put back yet is moved
@@ -211,12 +221,12 @@ void RemoveText(const std::vector<Token::Ptr>& tokens, const RectAltUS& rect, st
                 // own first, so that the characters going do not pull it
                 // along.
                 text->ExcludeOpFromLinePar(false);
-                const std::vector<TextObject::OldChars> kept = {
+                const std::vector<TextObject::OldChars> kept = OneLine(
                     TextRedaction::Remove(chars, hits, visible, colour, boxes, [&](std::size_t first, std::size_t count) {
                         text->RemoveChars(first, count);
-                    })};
+                    }));
                 PutBack(
-                    kept, [&] { return std::vector<TextObject::OldChars>{text->GetChars()}; },
+                    kept, [&] { return OneLine(text->GetChars()); },
                     [&](std::size_t, std::size_t i, double delta) { text->OffsetChar(i, delta, true); });
             }
         } else {

@@ -216,7 +216,13 @@ TextObject::OldChars TextToken::GetChars() const
     CheckNotNull();
     const OpIt start = GetLineFirstOpIt(m_Op);
     TextReplay state(*this, *m_Core, m_Content->GetResources(), start);
+    // A code takes at least one byte: room for every character at once, so
+    // that a long string's records are never moved to a larger block.
+    std::size_t bytes = 0;
+    for (const Item& item : TJ().m_Items)
+        bytes += item.m_IsAdjustment ? 0 : item.m_Str.size();
     OldChars chars;
+    chars.reserve(bytes);
     double x = 0.0, y = 0.0;
     for (OpIt it = start;; ++it) {
         const Operator* op = *it;
