@@ -7,6 +7,7 @@
 #include "Folvex/ADP/Content/Operands.h"
 #include "Folvex/COS/ColorSpaceNames.h"
 #include "Folvex/COS/Content/ContentImageSize.h"
+#include "Folvex/COS/Content/ContentInlineImage.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -233,14 +234,19 @@ Operator_BI_ID_EI::Operator_BI_ID_EI(const COS::Content::Operator& op, PDFVersio
     m_Data = reader.Operand(1, Kind::String).valueText;
 
     // Samples short of what the image needs would be read past their end by
-    // every renderer; too short is damage, not something to pad (a hostile
-    // size would make the padding unbounded).
-    // A size beyond 64 bits is more than any data can hold.
+    // every renderer. Samples a damaged content ended early are padded with
+    // zeros, as drawing and the content writer pad them (so what is saved
+    // reads back as the same image); a gap beyond what data cut short can
+    // leave comes of a hostile size and is damage. A size beyond 64 bits is
+    // more than any data can hold.
     if (m_Filters.Empty() && Components(*this) != 0) {
         const std::uint64_t needed = ExpectedDataSize();
-        if (m_Data.size() < needed)
-            refuse(ERR_PDF_STREAM_CORRUPTED, static_cast<unsigned long long>(m_Data.size()),
-                   static_cast<unsigned long long>(needed));
+        if (m_Data.size() < needed) {
+            if (needed - m_Data.size() > COS::Content::c_MaxInlinePadding)
+                refuse(ERR_PDF_STREAM_CORRUPTED, static_cast<unsigned long long>(m_Data.size()),
+                       static_cast<unsigned long long>(needed));
+            m_Data.append(static_cast<std::size_t>(needed - m_Data.size()), '\0');
+        }
     }
 }
 

@@ -336,18 +336,20 @@ TEST_F(InlineImageOperator, ValuesThatDoNotFitAreRefusedNotWrapped)
         {"/W 1 /H 1 /BPC 8 /CS [/I /RGB 1 <FF0000>]", syntax},
         {"/W 1 /H 1 /BPC 8 /CS [/I /G 255 <00>]", syntax},
         {"/W 1 /H 1 /BPC 8 /CS [/I /CMYK 0 <>]", syntax},
-        // Samples short of width × height × components × depth.
-        {"/W 2 /H 1 /BPC 8 /CS /G", corrupted},
-        {"/W 1 /H 1 /BPC 16 /CS /G", corrupted},
-        {"/W 1 /H 1 /BPC 8 /CS /RGB", corrupted},
-        {"/W 9 /H 1 /IM true", corrupted},
-        {"/W 1 /H 2 /BPC 1 /CS [/I /G 1 <00FF>]", corrupted},
-        // Sizes whose product does not fit 64 bits, and would wrap in 32.
+        // Samples short of a hostile size, and sizes whose product does not
+        // fit 64 bits, and would wrap in 32.
         {"/W 4294967295 /H 4294967295 /BPC 16 /CS /CMYK", corrupted},
         {"/W 65536 /H 65536 /BPC 8 /CS /G", corrupted},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(ImageError(row.entries), row.code) << row.entries;
+    }
+    // Samples a damaged content ended short of width × height × components
+    // × depth are padded with zeros to that size.
+    for (const char* entries : {"/W 2 /H 1 /BPC 8 /CS /G", "/W 1 /H 1 /BPC 16 /CS /G", "/W 1 /H 1 /BPC 8 /CS /RGB",
+                                "/W 9 /H 1 /IM true", "/W 1 /H 2 /BPC 1 /CS [/I /G 1 <00FF>]"}) {
+        const Operator_BI_ID_EI padded(Image(entries), PDF_1_7, false);
+        EXPECT_EQ(padded.m_Data, "a" + std::string(padded.ExpectedDataSize() - 1, '\0')) << entries;
     }
     // What fits is taken.
     const Operator_BI_ID_EI wide(Image("/W 4294967295 /H 0 /BPC 255 /CS /G"), PDF_1_7, false);

@@ -8,6 +8,7 @@
 
 #include "Folvex/COS/ColorSpaceNames.h"
 #include "Folvex/COS/Content/ContentImageSize.h"
+#include "Folvex/COS/Content/ContentInlineImage.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/FilterNames.h"
 #include "Folvex/COS/Filter/FaxCodec.h"
@@ -173,7 +174,16 @@ bool Encoder::Consume(const Operator& op)
     try {
         CheckInlineImage(op);
         const Dictionary& dict = op.operands[0]->dictItems;
-        if (op.operands[1]->valueText.empty() || dict.Get("Filter"))
+        if (dict.Get("Filter"))
+            return next.Consume(op);
+        // Short data are padded as the writer pads them, before the choice
+        // of a filter, so that a second save chooses as the first did.
+        if (const std::uint64_t missing = MissingInlineBytes(dict, op.operands[1]->valueText.size())) {
+            Operator padded(op);
+            padded.operands[1]->valueText.append(static_cast<std::size_t>(missing), '\0');
+            return Consume(padded);
+        }
+        if (op.operands[1]->valueText.empty())
             return next.Consume(op);
 
         const Geometry geometry = ReadGeometry(dict, version);

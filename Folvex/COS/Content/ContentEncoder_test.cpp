@@ -241,14 +241,26 @@ TEST_F(ContentEncoderTest, RefusesImagesItCannotDescribe)
          ERR_PDF_OBJECT_DAMAGED},
         {"array with a parameter dictionary", "/W 2 /H 1 /CS /G /BPC 8 /F [/AHx] /DP << >>",
          ERR_PDF_OBJECT_DAMAGED},
-        // JPEG needs every sample; the filter's own error reaches the caller.
-        {"short JPEG data", "/W 100 /H 1 /CS /G /BPC 8", ERR_PDF_OBJECT_DAMAGED},
-        {"short fax data", "/W 100 /H 100 /CS /G /BPC 1", ERR_PDF_OBJECT_DAMAGED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(EncodeFailure(InlineImage(c.entries, "ab"), c_Lossy, PDF_1_4), Code(c.code));
     }
+}
+
+// Samples a damaged content ended early are padded with zeros to the
+// image's size, as drawing and the writer pad them, before a filter is
+// chosen: every codec then gets whole rows, and a second save of what the
+// first wrote chooses the same filter.
+TEST_F(ContentEncoderTest, PadsShortSamplesBeforeEncoding)
+{
+    const Operator& flate = Encode(InlineImage("/W 4 /H 1 /CS /G /BPC 8", "ab"), c_Lossless);
+    EXPECT_TRUE(EntryIs(flate, "F", "/Fl"));
+    EXPECT_EQ(Inflated(Data(flate)), std::string("ab\0\0", 4));
+    EXPECT_TRUE(EntryIs(Encode(InlineImage("/W 4 /H 1 /CS /G /BPC 8", ""), c_Lossless), "F", "/Fl"));
+    EXPECT_TRUE(EntryIs(Encode(InlineImage("/W 100 /H 1 /CS /G /BPC 8", "ab"), c_Lossy), "F", "/DCT"));
+    EXPECT_TRUE(
+        EntryIs(Encode(InlineImage("/W 100 /H 100 /CS /G /BPC 1", "ab"), c_Lossless), "F", "/CCF"));
 }
 
 // Data under a filter are no samples: never JPEG or fax over them, only a

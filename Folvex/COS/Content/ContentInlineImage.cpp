@@ -156,6 +156,22 @@ std::int64_t GetInlineExpectedLength(const Dictionary& imageDict)
     return static_cast<std::int64_t>(total);
 }
 
+std::uint64_t MissingInlineBytes(const Dictionary& imageDict, std::size_t size)
+{
+    if (HasInlineFilter(imageDict))
+        return 0;
+    std::int64_t expected = -1;
+    try {
+        expected = GetInlineExpectedLength(imageDict);
+    } catch (const Bastra::Errors&) {
+        return 0;
+    }
+    if (expected < 0 || static_cast<std::uint64_t>(expected) <= size
+        || static_cast<std::uint64_t>(expected) - size > c_MaxInlinePadding)
+        return 0;
+    return static_cast<std::uint64_t>(expected) - size;
+}
+
 bool HasInlineSizeOnly(const Dictionary& imageDict)
 {
     const auto number = [&](const char* shortKey, const char* longKey) {

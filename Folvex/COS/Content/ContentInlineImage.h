@@ -48,6 +48,20 @@ std::string ClosedInlineData(InlineDataKind kind, const std::string& data);
 // wide enough never to wrap.
 std::int64_t GetInlineExpectedLength(const Dictionary& imageDict);
 
+// How many bytes unfiltered data of the given size lack of the image's
+// size (a damaged content ended them early), when they are to be padded
+// with zeros: the reader takes at least the image's size before it looks
+// for EI, so short data written as they are would read on over the EI
+// written after them and swallow the operators that follow. Drawing pads
+// short data with zeros too, so the image stays the same. 0 for filtered
+// data, data of their size or longer, an unknown size, or a gap above
+// 16 MiB, which stays as it is.
+std::uint64_t MissingInlineBytes(const Dictionary& imageDict, std::size_t size);
+
+// The most zero bytes short unfiltered samples are padded with; a larger
+// gap comes of a hostile size, not of data cut short.
+const std::uint64_t c_MaxInlinePadding = std::uint64_t(1) << 24;
+
 // Whether an unfiltered image whose size GetInlineExpectedLength cannot
 // tell (it throws) still has the numbers a lenient reader needs to end its
 // data at the EI after them: a width and a height, a mask flag only as a

@@ -146,11 +146,15 @@ void Writer::WriteInlineImage(const Operator& op)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const Dictionary& imageDict = op.operands[0]->dictItems;
     const InlineDataKind kind = GetInlineDataKind(imageDict);
-    const std::string data = ClosedInlineData(kind, op.operands[1]->valueText);
+    std::string data = ClosedInlineData(kind, op.operands[1]->valueText);
     for (size_t i = 0; i < imageDict.Size(); ++i) {
         if (!imageDict[i].value)
             FOLVEX_THROW(ERR_INCONSISTENCY);
     }
+
+    // Unfiltered data a damaged content ended early are padded to the
+    // image's size, so that they end at the EI written after them.
+    data.append(static_cast<std::size_t>(MissingInlineBytes(imageDict, data.size())), '\0');
 
     // Binary data holding an EI the reader would take for their end (data
     // that a filter made, samples of an unknown colour space) are written

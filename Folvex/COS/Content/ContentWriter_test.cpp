@@ -280,3 +280,20 @@ TEST_F(ContentWriter, BinaryDataHoldingEIStateTheirLength)
         EXPECT_EQ(reread[1].keyword, "Q");
     }
 }
+
+// Unfiltered data that a damaged content ended before the image's size
+// would read on over the EI written after them, up to a later EI: they are
+// written padded with zeros to the size, so the operators after them stay.
+TEST_F(ContentWriter, ShortUnfilteredDataArePaddedToTheImageSize)
+{
+    const auto dict = ImageDict({{"W", boost::make_shared<Object>(2)}, {"H", boost::make_shared<Object>(1)},
+                                 {"BPC", boost::make_shared<Object>(8)}, {"CS", Name("G")}});
+    const std::string written = WriteAll({InlineImage(dict, Bytes("")), InlineImage(dict, Bytes("a"))});
+    const std::string head = "BI /W 2 /H 1 /BPC 8 /CS /G ID ";
+    EXPECT_EQ(written, head + std::string("\0\0 EI ", 6) + head + std::string("a\0 EI ", 6));
+    std::vector<Content::Operator> reread = Tokenise(written + "Q");
+    ASSERT_EQ(reread.size(), 3u) << written;
+    EXPECT_EQ(reread[0].operands[1]->valueText, std::string(2, '\0'));
+    EXPECT_EQ(reread[1].operands[1]->valueText, std::string("a\0", 2));
+    EXPECT_EQ(reread[2].keyword, "Q");
+}
