@@ -49,12 +49,6 @@ boost::shared_array<std::uint8_t> NewPageBuffer(std::size_t size)
     return boost::shared_array<std::uint8_t>(first + page, [first, length](std::uint8_t*) { munmap(first, length); });
 }
 
-void ReleasePages(std::uint8_t* buffer, std::size_t size)
-{
-    if (buffer != nullptr && size > 0)
-        madvise(buffer, Rounded(size), MADV_DONTNEED);
-}
-
 std::size_t ResidentBytes(const std::uint8_t* buffer, std::size_t size)
 {
     const std::size_t page = PageSize();

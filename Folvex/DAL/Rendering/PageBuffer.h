@@ -20,10 +20,6 @@ namespace Rendering {
 // ERR_NOT_ENOUGH_MEMORY (carrying the size) when the system refuses them.
 boost::shared_array<std::uint8_t> NewPageBuffer(std::size_t size);
 
-// Gives the pages of a buffer from NewPageBuffer back to the system: they
-// read as zero again and cost no memory until written.
-void ReleasePages(std::uint8_t* buffer, std::size_t size);
-
 // The memory of a buffer from NewPageBuffer that is in use now, in bytes
 // (for the tests).
 std::size_t ResidentBytes(const std::uint8_t* buffer, std::size_t size);

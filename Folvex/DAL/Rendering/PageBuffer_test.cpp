@@ -10,8 +10,8 @@ namespace DAL {
 namespace Rendering {
 namespace {
 
-// A page-size buffer costs memory only where it was written, reads zero
-// elsewhere, and gives its pages back when released.
+// A page-size buffer costs memory only where it was written and reads zero
+// elsewhere.
 TEST(PageBuffer, CostsOnlyThePagesWritten)
 {
     const std::size_t size = std::size_t(64) << 20;
@@ -22,10 +22,6 @@ TEST(PageBuffer, CostsOnlyThePagesWritten)
     EXPECT_EQ(buffer[0], 0);
     EXPECT_EQ(buffer[size - 1], 0);
     EXPECT_EQ(buffer[(std::size_t(1) << 20) + 5], 7);
-
-    ReleasePages(buffer.get(), size);
-    EXPECT_EQ(ResidentBytes(buffer.get(), size), 0u);
-    EXPECT_EQ(buffer[(std::size_t(1) << 20) + 5], 0);
 }
 
 } // namespace

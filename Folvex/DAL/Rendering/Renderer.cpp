@@ -216,7 +216,9 @@ void Renderer::ResetCoverageMask()
             // (its backdrop's, outside its group), the mask shares a row.
             const std::uint8_t* soft = softMask + std::size_t(m_Height - 1 - y) * m_Width + area.x0;
             const std::size_t length = area.x1 - area.x0;
-            if (length > 0 && std::all_of(soft + 1, soft + length, [soft](std::uint8_t b) { return b == *soft; }))
+            // Each byte equal to the next: the whole row is one value (a
+            // comparison the library runs many bytes at a time).
+            if (length > 0 && std::memcmp(soft, soft + 1, length - 1) == 0)
                 m_CoverageMask.fill_value(y, area.x0, area.x1, *soft);
             else
                 std::memcpy(m_CoverageMask.writable_row(y) + area.x0, soft, length);

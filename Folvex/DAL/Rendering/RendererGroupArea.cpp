@@ -27,14 +27,9 @@ const double AreaMargin = 2.0;
 
 boost::shared_array<std::uint8_t> Renderer::TargetSizedBuffer(std::size_t size)
 {
-    // A buffer taken again gives back the pages the last group wrote, so
-    // that groups all over the page never hold the page's size at once.
     for (const auto& spare : m_SpareBuffers)
         if (spare.first == size && spare.second.use_count() == 1)
-        {
-            ReleasePages(spare.second.get(), size);
             return spare.second;
-        }
     boost::shared_array<std::uint8_t> buffer = NewPageBuffer(size);
     if (m_SpareBuffers.size() < MaxSpareBuffers)
         m_SpareBuffers.emplace_back(size, buffer);

@@ -16,7 +16,6 @@
 #include "Folvex/DAL/Rendering/Context.h"
 #include "Folvex/DAL/Rendering/GroupTarget.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
-#include "Folvex/DAL/Rendering/PageBuffer.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
@@ -158,12 +157,8 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
     if (!mask.TR_Function.IsEmpty())
         table = TransferTable(core, mask.TR_Function);
     const auto transfer = [&](std::uint8_t v) { return table.empty() ? v : table[v]; };
-    // Outside the area the mask is the backdrop's value; the buffer's pages
-    // read as zero until written, so a zero costs no memory there.
-    boost::shared_array<std::uint8_t> bytes = NewPageBuffer(pixels);
-    const std::uint8_t outside = transfer(reduce(backdrop.data()));
-    if (outside != 0)
-        std::memset(bytes.get(), outside, pixels);
+    boost::shared_array<std::uint8_t> bytes(new std::uint8_t[pixels]);
+    std::memset(bytes.get(), transfer(reduce(backdrop.data())), pixels);
     for (std::uint32_t y = area.y0; y < area.y1; ++y)
     {
         const std::uint8_t* p = scratchRow(y);
