@@ -80,6 +80,12 @@ const GlyphBitmap* GlyphBitmapCache::Get(const FreeType::Face& face, double pixe
     return stored.drawable ? &stored.bitmap : nullptr;
 }
 
+GlyphBitmapCache& GlyphBitmapCache::OfThread()
+{
+    static thread_local GlyphBitmapCache cache;
+    return cache;
+}
+
 void GlyphBitmapCache::Clear()
 {
     m_Entries.clear();

@@ -5,7 +5,8 @@
 // depends on the face, the exact pixel size and the glyph index only. The
 // face is named by its serial, never by its address, which a later face may
 // reuse: two faces never share a bitmap. The cache holds at most a budget of
-// bytes and starts afresh when the next bitmap would exceed it.
+// bytes and starts afresh when the next bitmap would exceed it; a bitmap it
+// hands out stays valid until the next Get.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,12 @@ public:
     static constexpr std::size_t DefaultMaxBytes = std::size_t(4) << 20;
 
     explicit GlyphBitmapCache(std::size_t maxBytes = DefaultMaxBytes) : m_MaxBytes(maxBytes) {}
+
+    // The cache of the calling thread, which every renderer drawing on it
+    // shares: the pages of a document, each drawn by a renderer of its own,
+    // show the same glyphs again and again. A bitmap depends on nothing but
+    // its key, so a renderer never sees another's state through it.
+    static GlyphBitmapCache& OfThread();
 
     // The bitmap of the glyph at the size in pixels (one em), rendered
     // unhinted and anti-aliased; null when FreeType cannot load or render

@@ -669,11 +669,11 @@ public:
     // prepares and composites.
     bool SpendNestedRun(std::size_t contentBytes, std::uint64_t pixels = 0);
     // The glyph engine and the outlines it made, per face, size and matrix;
-    // the coverage bitmaps of small glyphs, per face, size and glyph; the
-    // outlines flattened, per face, size, accuracy and glyph.
+    // the outlines flattened, per face, size, accuracy and glyph. The
+    // coverage bitmaps of small glyphs are the thread's
+    // (GlyphBitmapCache::OfThread).
     AGG::font_engine_freetype_base_folvex m_FontEngine;
     AGG::font_cache_manager_folvex m_GlyphCache{m_FontEngine};
-    GlyphBitmapCache m_GlyphBitmaps;
     GlyphPolylineCache m_GlyphPolylines;
 
     // Sets every byte of the coverage mask within the drawing area back to

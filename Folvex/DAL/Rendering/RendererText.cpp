@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include <agg_bounding_rect.h>
 #include <agg_conv_curve.h>
@@ -85,6 +87,17 @@ bool MakeGlyphColor(const std::vector<double>& c, AGG::cmyka8& color)
 // Subpixel bits of the positions at which glyph bitmaps are sampled.
 constexpr unsigned GlyphSubpixelShift = 8;
 
+// Scratch rows of span bytes for glyph blits, kept for the thread: the
+// first for the bitmap's coverage, the second for the covers blended.
+agg::int8u* CoverRow(unsigned len, unsigned which = 0)
+{
+    static thread_local std::vector<agg::int8u> rows[2];
+    std::vector<agg::int8u>& row = rows[which];
+    if (row.size() < len)
+        row.resize(std::size_t(len) + 256);
+    return row.data();
+}
+
 // Spans of one glyph bitmap: the colour everywhere, its alpha the coverage
 // of the bitmap pixel under each device pixel's centre (nearest neighbour),
 // none outside the bitmap.
@@ -95,7 +108,8 @@ public:
     GlyphSpans(const agg::int8u* coverage, int pitch, int width, int rows, const ColorT& color, unsigned alpha,
                const agg::trans_affine& deviceToImage)
         : m_Coverage(coverage), m_Pitch(pitch), m_Width(width), m_Rows(rows), m_Color(color), m_Alpha(alpha),
-          m_Inverse(deviceToImage), m_Interpolator(m_Inverse)
+          m_Inverse(deviceToImage), m_Interpolator(m_Inverse),
+          m_Upright(deviceToImage.shx == 0.0 && deviceToImage.shy == 0.0)
     {
     }
     GlyphSpans(const GlyphSpans&) = delete;
@@ -104,31 +118,62 @@ public:
     void prepare() {}
     void generate(ColorT* span, int x, int y, unsigned len)
     {
-        // The interpolator's ends of the span, as it works them out.
+        const Run run = coverage(x, y, len);
+        for (unsigned i = 0; i < len; ++i, ++span)
+        {
+            const unsigned at = i - unsigned(run.offset);
+            const unsigned cover = at < run.count ? run.covers[at] : 0u;
+            *span = m_Color;
+            span->a = static_cast<typename ColorT::value_type>((cover * m_Alpha + 127) / 255);
+        }
+    }
+
+    // The coverage of the bitmap pixels under the centres of the span's
+    // device pixels, before the alpha: count bytes for the pixels from x +
+    // offset on; the span's other pixels lie outside the bitmap.
+    struct Run
+    {
+        const agg::int8u* covers;
+        int offset;
+        unsigned count;
+    };
+    Run coverage(int x, int y, unsigned len)
+    {
         const double scale = double(1 << GlyphSubpixelShift);
-        double x1 = x + 0.5, y1 = y + 0.5, x2 = x + 0.5 + len, y2 = y + 0.5;
-        m_Inverse.transform(&x1, &y1);
-        m_Inverse.transform(&x2, &y2);
-        const int sx1 = agg::iround(x1 * scale), sy1 = agg::iround(y1 * scale);
-        const int sx2 = agg::iround(x2 * scale), sy2 = agg::iround(y2 * scale);
-        if (sy1 == sy2 && std::int64_t(sx2) - sx1 == std::int64_t(len) << GlyphSubpixelShift)
+        // Upright, where a span's pixels fall along the bitmap's rows
+        // depends on its x and length alone, not on its row: the spans of a
+        // glyph's whole rows, which start and end alike, work it out once.
+        if (!m_Upright || x != m_SpanX || len != m_SpanLength)
+        {
+            // The interpolator's ends of the span, as it works them out.
+            double x1 = x + 0.5, y1 = y + 0.5, x2 = x + 0.5 + len, y2 = y + 0.5;
+            m_Inverse.transform(&x1, &y1);
+            m_Inverse.transform(&x2, &y2);
+            const int sx1 = agg::iround(x1 * scale), sy1 = agg::iround(y1 * scale);
+            const int sx2 = agg::iround(x2 * scale), sy2 = agg::iround(y2 * scale);
+            m_SpanX = x;
+            m_SpanLength = len;
+            m_SpanUnscaled = sy1 == sy2 && std::int64_t(sx2) - sx1 == std::int64_t(len) << GlyphSubpixelShift;
+            m_SpanColumn = sx1 >> GlyphSubpixelShift;
+        }
+        if (m_SpanUnscaled)
         {
             // A bitmap placed unscaled and unturned: the interpolator would
             // step one whole bitmap pixel per device pixel along one row.
-            const int iy = sy1 >> GlyphSubpixelShift;
-            const int ix = sx1 >> GlyphSubpixelShift;
-            const agg::int8u* row = iy >= 0 && iy < m_Rows ? m_Coverage + std::ptrdiff_t(iy) * m_Pitch : nullptr;
-            for (unsigned i = 0; i < len; ++i, ++span)
-            {
-                const int at = ix + int(i);
-                const unsigned cover = row != nullptr && at >= 0 && at < m_Width ? row[at] : 0u;
-                *span = m_Color;
-                span->a = static_cast<typename ColorT::value_type>((cover * m_Alpha + 127) / 255);
-            }
-            return;
+            double x1 = x + 0.5, y1 = y + 0.5;
+            m_Inverse.transform(&x1, &y1);
+            const int iy = agg::iround(y1 * scale) >> GlyphSubpixelShift;
+            const int ix = m_SpanColumn;
+            if (iy < 0 || iy >= m_Rows)
+                return Run{nullptr, 0, 0};
+            // The part of the span over the bitmap's columns.
+            const int from = std::max(0, std::min(int(len), -ix));
+            const int to = std::max(from, std::min(int(len), m_Width - ix));
+            return Run{m_Coverage + std::ptrdiff_t(iy) * m_Pitch + (ix + from), from, unsigned(to - from)};
         }
+        agg::int8u* out = CoverRow(len, 0);
         m_Interpolator.begin(x + 0.5, y + 0.5, len);
-        for (; len != 0; --len, ++span, ++m_Interpolator)
+        for (unsigned i = 0; i < len; ++i, ++m_Interpolator)
         {
             int ix = 0;
             int iy = 0;
@@ -136,12 +181,10 @@ public:
             // Floor division by the subpixel scale.
             ix >>= GlyphSubpixelShift;
             iy >>= GlyphSubpixelShift;
-            unsigned cover = 0;
-            if (ix >= 0 && iy >= 0 && ix < m_Width && iy < m_Rows)
-                cover = m_Coverage[std::ptrdiff_t(iy) * m_Pitch + ix];
-            *span = m_Color;
-            span->a = static_cast<typename ColorT::value_type>((cover * m_Alpha + 127) / 255);
+            out[i] = ix >= 0 && iy >= 0 && ix < m_Width && iy < m_Rows ? m_Coverage[std::ptrdiff_t(iy) * m_Pitch + ix]
+                                                                     : agg::int8u(0);
         }
+        return Run{out, 0, len};
     }
 
 private:
@@ -153,6 +196,14 @@ private:
     unsigned m_Alpha;
     agg::trans_affine m_Inverse;
     agg::span_interpolator_linear<agg::trans_affine, GlyphSubpixelShift> m_Interpolator;
+    // Bitmap rows along device rows, bitmap columns along device columns.
+    bool m_Upright;
+    // The last span's x and length, whether it was placed unscaled, and the
+    // bitmap column of its first pixel.
+    int m_SpanX = 0;
+    unsigned m_SpanLength = 0;
+    bool m_SpanUnscaled = false;
+    int m_SpanColumn = 0;
 };
 
 // The scanline, span and path memory of glyph blits and text fills, kept
@@ -523,9 +574,6 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
 {
     m_CurrentPath.remove_all();
     const FreeType::Face::Ptr face = font.GetFace();
-    m_FontEngine.load_font(*face);
-    m_FontEngine.flip_y(false);
-    m_FontEngine.transform(agg::trans_affine());
 
     const double h = horizontal ? m_State.m_HorizScaling : 1.0;
     const agg::trans_affine textSpace(m_State.m_FontSize * h, 0.0, 0.0, m_State.m_FontSize, 0.0,
@@ -551,20 +599,36 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
     // glyph's outline its stroke reaches there.
     double visible[4] = {0.0, 0.0, 0.0, 0.0};
     double margin = 1.0;
-    if (drawable)
+    // The size of one em in the engine's pixels: the device size, capped
+    // for outlines by the engine. Bitmaps, which are rendered from the face
+    // and the size alone, leave the engine as it is (running text switches
+    // fonts line by line, and each switch sets FreeType's size again).
+    double pixelWidth = S;
+    double pixelHeight = S;
+    if (drawable && bitmaps && face->GetHandle() == nullptr)
+        FOLVEX_THROW(ERR_UNKNOWN);
+    if (drawable && !bitmaps)
     {
+        m_FontEngine.load_font(*face);
+        m_FontEngine.flip_y(false);
+        m_FontEngine.transform(agg::trans_affine());
         if (!m_FontEngine.width(S) || !m_FontEngine.height(S))
             FOLVEX_THROW(ERR_UNKNOWN);
+        pixelWidth = m_FontEngine.width();
+        pixelHeight = m_FontEngine.height();
+    }
+    if (drawable)
+    {
         // The engine's pixels, at its (possibly capped) size, into user space.
-        unitX = 1.0 / m_FontEngine.width();
-        unitY = 1.0 / m_FontEngine.height();
+        unitX = 1.0 / pixelWidth;
+        unitY = 1.0 / pixelHeight;
         accuracy = options.m_CurveScale * S / LargestLinear(glyph);
         if (!std::isfinite(accuracy) || accuracy <= 0.0)
             accuracy = 1.0;
         // Fine in device pixels, but never so fine that a huge glyph's
         // curves turn into millions of points: bounded as a path's curves
         // are, over the glyph's extent at the engine's size.
-        const double extent = std::max(m_FontEngine.width(), m_FontEngine.height());
+        const double extent = std::max(pixelWidth, pixelHeight);
         if (extent * accuracy > MaxCurveExtent)
             accuracy = MaxCurveExtent / extent;
         visible[0] = std::max(m_DeviceClipBox[0], double(m_DrawArea.x0));
@@ -596,7 +660,7 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
             glyphToUser.multiply(current);
             if (bitmaps)
             {
-                if (const GlyphBitmap* bitmap = m_GlyphBitmaps.Get(*face, m_FontEngine.height(), gid))
+                if (const GlyphBitmap* bitmap = GlyphBitmapCache::OfThread().Get(*face, pixelHeight, gid))
                     DrawGlyph(bitmap->coverage.data(), bitmap->width, bitmap->width, bitmap->rows, bitmap->left,
                               bitmap->top, glyphToUser);
             }
@@ -616,8 +680,7 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
                 // The engine's matrix is the identity and its outlines are
                 // not flipped or hinted: the face, sizes and accuracy name
                 // the flattened glyph.
-                const GlyphPolylineCache::Key key{face->GetSerial(), m_FontEngine.width(), m_FontEngine.height(),
-                                                  accuracy, gid};
+                const GlyphPolylineCache::Key key{face->GetSerial(), pixelWidth, pixelHeight, accuracy, gid};
                 const GlyphPolylineCache::Polyline* polyline = m_GlyphPolylines.Find(key);
                 if (polyline == nullptr)
                     polyline = &m_GlyphPolylines.Add(key, Flatten(cached, accuracy));
@@ -710,15 +773,66 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
         // The rectangle's scanlines as the rasteriser would sweep them.
         VisitChain([&](auto& chain) {
             typedef typename std::remove_reference<decltype(chain)>::type::color_type Color;
+            typedef typename std::remove_reference<decltype(chain)>::type::pixfmt_type Format;
             Color color;
             if (!MakeGlyphColor(fill, color))
                 FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
             GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
-            agg::span_allocator<Color>& allocator = GlyphSpanAllocator<Color>();
+            // The colour is the same at every pixel: each pixel the bitmap
+            // covers blends it straight into the target's format at the
+            // alpha its span of colours had (the bitmap's coverage times the
+            // constant alpha) times the rectangle's cover through the
+            // coverage mask; the pixels it leaves uncovered stay as they are.
+            const int right = int(chain.format.width()) - 1;
+            const int bottom = int(chain.format.height()) - 1;
             GlyphRectangle().sweep(corners, [&](int y, int x, unsigned len, const agg::int8u* covers) {
-                Color* colors = allocator.allocate(len);
-                spans.generate(colors, x, y, len);
-                chain.base.blend_color_hspan(x, y, int(len), colors, covers, *covers);
+                // Within the target, as the base renderer clips.
+                if (y < 0 || y > bottom)
+                    return;
+                if (x < 0)
+                {
+                    if (int(len) <= -x)
+                        return;
+                    covers -= x;
+                    len -= unsigned(-x);
+                    x = 0;
+                }
+                if (x + int(len) - 1 > right)
+                {
+                    if (x > right)
+                        return;
+                    len = unsigned(right - x + 1);
+                }
+                const typename GlyphSpans<Color>::Run run = spans.coverage(x, y, len);
+                if (run.count == 0)
+                    return;
+                x += run.offset;
+                agg::int8u* blended = CoverRow(run.count, 1);
+                std::memcpy(blended, covers + run.offset, run.count);
+                if (!m_CoverageMask.full_row(y))
+                    m_CoverageMask.combine_hspan(x, y, blended, int(run.count));
+                agg::int8u* pixel = chain.format.pix_ptr(x, y);
+                // The opaque colour at a cover c blends at alpha c itself.
+                const auto blend = [&](agg::int8u* at, unsigned a, unsigned i) {
+                    const unsigned cover = (a * (blended[i] + 1u)) >> 8;
+                    if (cover == 255)
+                        Format::copy_pix(at, color);
+                    else if (cover != 0)
+                        Format::blend_pix(at, color, cover);
+                };
+                // No coverage leaves the pixel as it is.
+                if (alpha == 255)
+                {
+                    for (unsigned i = 0; i < run.count; ++i, pixel += Format::pix_width)
+                        if (run.covers[i] != 0)
+                            blend(pixel, run.covers[i], i);
+                }
+                else
+                {
+                    for (unsigned i = 0; i < run.count; ++i, pixel += Format::pix_width)
+                        if (run.covers[i] != 0)
+                            blend(pixel, (run.covers[i] * alpha + 127) / 255, i);
+                }
             });
         });
         return;

@@ -68,9 +68,20 @@ public:
         const int first = std::min(xa, xb) >> shift;
         const int last = std::max(xa, xb) >> shift;
         m_covers.resize(std::size_t(last - first) + 1);
+        // A row's covers and spans depend on the height of the rectangle
+        // within it alone: the whole rows between the first and the last
+        // take those of the row before.
+        int rowHeight = -1;
         for (int y = low >> shift; y <= (high - 1) >> shift; ++y)
         {
             const int dy = std::min(high, (y + 1) * scale) - std::max(low, y * scale);
+            if (dy == rowHeight)
+            {
+                for (const Run& run : m_runs)
+                    render(y, run.x, run.len, &m_covers[std::size_t(run.x - first)]);
+                continue;
+            }
+            rowHeight = dy;
             // Each edge's cell on this row, as the rasteriser's line leaves it.
             const int coverA = direction * dy;
             Cell edges[2] = {{xa >> shift, coverA, 2 * (xa & mask) * coverA},
@@ -105,6 +116,7 @@ public:
                 }
             }
             // The runs of pixels with coverage, each one span.
+            m_runs.clear();
             int x = first;
             while (x <= last)
             {
@@ -116,9 +128,11 @@ public:
                 int end = x + 1;
                 while (end <= last && m_covers[std::size_t(end - first)] != 0)
                     ++end;
-                render(y, x, unsigned(end - x), &m_covers[std::size_t(x - first)]);
+                m_runs.push_back(Run{x, unsigned(end - x)});
                 x = end;
             }
+            for (const Run& run : m_runs)
+                render(y, run.x, run.len, &m_covers[std::size_t(run.x - first)]);
         }
     }
 
@@ -141,7 +155,14 @@ private:
         return agg::int8u(cover > 255 ? 255 : cover);
     }
 
+    struct Run
+    {
+        int x;
+        unsigned len;
+    };
+
     std::vector<agg::int8u> m_covers;
+    std::vector<Run> m_runs;
 };
 
 } // namespace AGG
