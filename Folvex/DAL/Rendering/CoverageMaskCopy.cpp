@@ -10,12 +10,12 @@ namespace Rendering {
 CoverageMaskCopy::CoverageMaskCopy(Renderer& renderer, const Renderer::PixelArea& area)
     : m_Renderer(renderer), m_Area(Renderer::Within(area, renderer.m_DrawArea))
 {
-    if (renderer.m_CoverageMask == nullptr)
+    if (renderer.m_CoverageMask.empty())
         return;
     const std::size_t width = m_Area.x1 - m_Area.x0;
     m_Copy.reset(new std::uint8_t[width * (m_Area.y1 - m_Area.y0)]);
     for (std::uint32_t y = m_Area.y0; y < m_Area.y1; ++y)
-        std::memcpy(m_Copy.get() + (y - m_Area.y0) * width, Row(y), width);
+        std::memcpy(m_Copy.get() + (y - m_Area.y0) * width, renderer.m_CoverageMask.row(y) + m_Area.x0, width);
 }
 
 CoverageMaskCopy::~CoverageMaskCopy()
@@ -29,14 +29,14 @@ CoverageMaskCopy::~CoverageMaskCopy()
 
 std::uint8_t* CoverageMaskCopy::Row(std::uint32_t y) const
 {
-    if (m_Renderer.m_CoverageMask == nullptr)
+    if (m_Renderer.m_CoverageMask.empty())
         return nullptr;
-    return m_Renderer.m_CoverageMask.get() + std::size_t(y) * m_Renderer.m_Width + m_Area.x0;
+    return m_Renderer.m_CoverageMask.writable_row(y) + m_Area.x0;
 }
 
 CoverageMaskScale::CoverageMaskScale(Renderer& renderer, const Renderer::PixelArea& area, std::uint8_t alpha)
 {
-    if (renderer.m_CoverageMask == nullptr || alpha == 255)
+    if (renderer.m_CoverageMask.empty() || alpha == 255)
         return;
     m_Copy.reset(new CoverageMaskCopy(renderer, area));
     const Renderer::PixelArea& copied = m_Copy->Area();

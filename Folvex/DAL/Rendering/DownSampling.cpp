@@ -52,6 +52,39 @@ std::uint32_t To8Bits(std::uint32_t value, int bits)
     }
 }
 
+// Adds the byte samples of one row to the sums of its blocks, N components
+// a pixel: each block is summed in locals first, since stores into the sums
+// could otherwise change the bytes read (a byte may alias anything) and
+// every sample would cost a load and a store of its sum.
+template <int N>
+void SumByteRow(const std::uint8_t* sample, std::uint64_t* sum, int width, int factorX)
+{
+    for (int x0 = 0; x0 < width; x0 += factorX, sum += N)
+    {
+        const int blockWidth = std::min(factorX, width - x0);
+        std::uint64_t block[N] = {};
+        for (int x = 0; x < blockWidth; ++x, sample += N)
+            for (int c = 0; c < N; ++c)
+                block[c] += sample[c];
+        for (int c = 0; c < N; ++c)
+            sum[c] += block[c];
+    }
+}
+
+// The first `samples` samples of a row of 1, 2 or 4 bits, each brought to
+// 8 bits as To8Bits brings it.
+void UnpackRow(const std::uint8_t* row, std::size_t samples, int bits, std::uint8_t* out)
+{
+    const std::size_t perByte = std::size_t(8 / bits);
+    const unsigned mask = (1u << bits) - 1u;
+    const unsigned scale = bits == 1 ? 255u : bits == 2 ? 85u : 17u;
+    for (std::size_t i = 0; i < samples; ++i)
+    {
+        const unsigned shift = unsigned(8 - bits * int(i % perByte + 1));
+        out[i] = static_cast<std::uint8_t>(((unsigned(row[i / perByte]) >> shift) & mask) * scale);
+    }
+}
+
 } // namespace
 
 void DownSampling(const std::uint8_t* source, std::size_t sourceLength, std::uint8_t* target,
@@ -117,6 +150,11 @@ void DownSampling(const std::uint8_t* source, std::size_t sourceLength, std::uin
     // at most 255 and the source holds at most 8 x sourceLength samples, so
     // 64 bits never overflow.
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(outRow));
+    // Rows of fewer bits are brought to bytes first, for the byte sums (a
+    // row too long to hold eight times over is read sample by sample).
+    const bool unpack =
+        bits < 8 && components <= 4 && std::uint64_t(width) * std::uint64_t(components) <= (1u << 24);
+    std::vector<std::uint8_t> unpacked(unpack ? std::size_t(width) * std::size_t(components) : 0);
     for (std::uint64_t y0 = 0; y0 < std::uint64_t(height); y0 += std::uint64_t(factorY))
     {
         const std::uint64_t blockHeight = std::min<std::uint64_t>(factorY, std::uint64_t(height) - y0);
@@ -125,10 +163,26 @@ void DownSampling(const std::uint8_t* source, std::size_t sourceLength, std::uin
         {
             const std::uint8_t* row = source + y * rowLength;
             std::uint64_t* sum = sums.data();
+            if (unpack)
+            {
+                UnpackRow(row, unpacked.size(), bits, unpacked.data());
+                row = unpacked.data();
+            }
+            if ((bits == 8 || unpack) && components <= 4)
+            {
+                // Byte samples of the common colour spaces, read straight:
+                // the sums are the same as below.
+                switch (components)
+                {
+                case 1: SumByteRow<1>(row, sum, width, factorX); break;
+                case 2: SumByteRow<2>(row, sum, width, factorX); break;
+                case 3: SumByteRow<3>(row, sum, width, factorX); break;
+                default: SumByteRow<4>(row, sum, width, factorX); break;
+                }
+                continue;
+            }
             if (bits == 8)
             {
-                // Byte samples, the common case, read straight: the sums are
-                // the same as below.
                 const std::uint8_t* sample = row;
                 for (int x0 = 0; x0 < width; x0 += factorX, sum += components)
                 {

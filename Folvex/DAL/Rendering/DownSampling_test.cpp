@@ -48,6 +48,11 @@ TEST(DownSampling, AveragesBlocksAtEveryDepth)
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 40, 50, 60, 70, 80, 90},
          {(1 + 4 + 10 + 40) / 4, (2 + 5 + 20 + 50) / 4, (3 + 6 + 30 + 60) / 4, (7 + 70) / 2, (8 + 80) / 2,
           (9 + 90) / 2}},
+        // Bytes of four and of five components, widths 3 by 2.
+        {"CMYK 8-bit width 3", 3, 1, 4, 8, 2, 1, false, {1, 2, 3, 4, 11, 12, 13, 14, 200, 201, 202, 203},
+         {6, 7, 8, 9, 200, 201, 202, 203}},
+        {"5 components 8-bit width 3", 3, 1, 5, 8, 2, 1, false,
+         {1, 2, 3, 4, 5, 11, 12, 13, 14, 15, 200, 201, 202, 203, 204}, {6, 7, 8, 9, 10, 200, 201, 202, 203, 204}},
         // RGB at 4 bits, width 3: rows of 5 bytes, the second row starts at
         // byte 5. Row 0: (1,2,3) (4,5,6) (7,8,9); row 1: (15,15,15) (0,0,0)
         // (3,3,3).

@@ -3,22 +3,19 @@
 // target, and the stroke and fill painters of solid colours.
 #pragma once
 
-#include <agg_alpha_mask_u8.h>
 #include <agg_renderer_base.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
 
 #include "Folvex/DAL/Rendering/AGG/MaskedPixelFormat.h"
 #include "Folvex/DAL/Rendering/AGG/PixelFormats.h"
+#include "Folvex/DAL/Rendering/CoverageMask.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
-// The coverage mask: one byte per target pixel, no bounds test (callers stay
-// inside the target).
-typedef agg::amask_no_clip_u8<1, 0, agg::one_component_mask_u8> CoverageMask;
 
 template <class PixFmt>
 struct DrawingChain

@@ -35,9 +35,9 @@ CoverageMaskSave::CoverageMaskSave(Renderer& renderer, const Renderer::PixelArea
       m_Copy(renderer, area)
 {
     const Renderer::PixelArea& copied = m_Copy.Area();
-    for (std::uint32_t y = copied.y0; y < copied.y1; ++y)
-        if (std::uint8_t* row = m_Copy.Row(y))
-            std::memset(row, 255, copied.x1 - copied.x0);
+    if (!renderer.m_CoverageMask.empty())
+        for (std::uint32_t y = copied.y0; y < copied.y1; ++y)
+            renderer.m_CoverageMask.fill_full(y, copied.x0, copied.x1);
     renderer.m_DrawArea = copied;
     renderer.m_CoverageLimit = Renderer::CoverageLimit();
 }

@@ -11,6 +11,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+#include "Folvex/DAL/Rendering/ClipScanlines.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -78,7 +79,7 @@ std::uint32_t Renderer::BytesPerPixel(DAL::ColorSpace space, bool alpha)
 Renderer::Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t height, DAL::ColorSpace space,
                    std::vector<double> background, bool alpha, std::int32_t stride, const RectAltUS& pageRect)
     : m_Buffer(buffer), m_Width(width), m_Height(height), m_ColorSpace(space), m_HasAlpha(alpha), m_Stride(stride),
-      m_PageRect(pageRect)
+      m_PageRect(pageRect), m_ClipScanlines(new ClipScanlines())
 {
     if (buffer == nullptr)
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -128,10 +129,7 @@ Renderer::Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t heig
     if (maskBytes > std::numeric_limits<std::size_t>::max())
         FOLVEX_THROW(ERR_WRONG_PARAM, width);
     // No effect until a tiling pattern writes its coverage.
-    m_CoverageMask.reset(new std::uint8_t[static_cast<std::size_t>(maskBytes)]);
-    std::memset(m_CoverageMask.get(), 255, static_cast<std::size_t>(maskBytes));
-    m_CoverageMaskRows.attach(m_CoverageMask.get(), width, height, static_cast<int>(width));
-    m_CoverageMaskAlpha.attach(m_CoverageMaskRows);
+    m_CoverageMask.allocate(width, height);
     VisitChain([](auto&) {});
     m_StrokeRasterizer.reset(new Rasterizer());
     m_FillRasterizer.reset(new Rasterizer());
@@ -205,14 +203,29 @@ void Renderer::ResetCoverageMask()
     const std::size_t limitWidth = limit.area.x1 - limit.area.x0;
     for (std::uint32_t y = area.y0; y < area.y1; ++y)
     {
-        std::uint8_t* row = m_CoverageMask.get() + std::size_t(y) * m_Width;
+        if (plain && limit.bytes == nullptr)
+        {
+            m_CoverageMask.fill_full(y, area.x0, area.x1);
+            continue;
+        }
         if (plain)
-            std::memset(row + area.x0, 255, area.x1 - area.x0);
-        else // The soft mask's rows run bottom-up.
-            std::memcpy(row + area.x0, softMask + std::size_t(m_Height - 1 - y) * m_Width + area.x0,
-                        area.x1 - area.x0);
+            m_CoverageMask.fill_full(y, area.x0, area.x1);
+        else
+        {
+            // The soft mask's rows run bottom-up. Where a row is one value
+            // (its backdrop's, outside its group), the mask shares a row.
+            const std::uint8_t* soft = softMask + std::size_t(m_Height - 1 - y) * m_Width + area.x0;
+            const std::size_t length = area.x1 - area.x0;
+            // Each byte equal to the next: the whole row is one value (a
+            // comparison the library runs many bytes at a time).
+            if (length > 0 && std::memcmp(soft, soft + 1, length - 1) == 0)
+                m_CoverageMask.fill_value(y, area.x0, area.x1, *soft);
+            else
+                std::memcpy(m_CoverageMask.writable_row(y) + area.x0, soft, length);
+        }
         if (limit.bytes == nullptr)
             continue;
+        std::uint8_t* row = m_CoverageMask.writable_row(y);
         // The tiles of a pattern paint only where its area reaches.
         const bool inside = y >= limit.area.y0 && y < limit.area.y1;
         const std::uint8_t* limitRow = inside ? limit.bytes + std::size_t(y - limit.area.y0) * limitWidth : nullptr;

@@ -61,6 +61,7 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
+class ClipScanlines;
 class Context;
 
 class Renderer : private boost::noncopyable
@@ -623,14 +624,13 @@ public:
     std::unique_ptr<Rasterizer> m_StrokeRasterizer;
     std::unique_ptr<Rasterizer> m_FillRasterizer;
     std::unique_ptr<Rasterizer> m_ShadingRasterizer;
+    // The clip path's scanlines, kept for the images drawn under it.
+    std::unique_ptr<ClipScanlines> m_ClipScanlines;
     int m_PendingClipRule = 0;
     agg::trans_affine m_BaseMatrix;
     double m_DeviceScale = 0.0;
-    // width x height bytes, rows top to bottom, with its row accessor and
-    // alpha mask.
-    std::unique_ptr<std::uint8_t[]> m_CoverageMask;
-    agg::rendering_buffer m_CoverageMaskRows;
-    CoverageMask m_CoverageMaskAlpha;
+    // width x height bytes, rows top to bottom.
+    CoverageMask m_CoverageMask;
     bool m_InPatternTile = false;
     std::unique_ptr<std::uint8_t[]> m_PatternImageBuffer;
     // What m_PatternImageBuffer holds: the key of the image whose whole
@@ -743,7 +743,7 @@ private:
     friend class Context;
     // Whether the renderer was built with something to draw into (width and
     // height above 1).
-    bool CanDraw() const { return m_CoverageMask != nullptr; }
+    bool CanDraw() const { return !m_CoverageMask.empty(); }
     // Builds the chain of the format if it is missing.
     template <class Chain>
     Chain& ChainOf(std::unique_ptr<Chain>& slot);
@@ -784,7 +784,7 @@ template <class Chain>
 Chain& Renderer::ChainOf(std::unique_ptr<Chain>& slot)
 {
     if (!slot)
-        slot.reset(new Chain(m_RenderingBuffer, m_CoverageMaskAlpha));
+        slot.reset(new Chain(m_RenderingBuffer, m_CoverageMask));
     return *slot;
 }
 

@@ -7,6 +7,7 @@
 #include <agg_scanline_storage_aa.h>
 #include <agg_scanline_u.h>
 
+#include "Folvex/DAL/Rendering/ClipScanlines.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -24,13 +25,11 @@ void Renderer::ClipAndRender(Rasterizer& outline, BaseRenderer& base, SpanAlloca
         agg::render_scanlines_aa(outline, scanline, base, allocator, generator);
         return;
     }
-    // The clip rasteriser keeps its clip box and fill rule; its outline is
-    // the clip path of this state. The generator runs only where both
-    // shapes cover, with the product of their coverages (255 and 255 giving
-    // 255).
-    Rasterizer& clip = *m_ShadingRasterizer;
-    clip.reset();
-    clip.add_path(m_State.m_ClipPath);
+    // The clip path of this state within the device clip box, rasterised
+    // once for all the images drawn under it. The generator runs only where
+    // both shapes cover, with the product of their coverages (255 and 255
+    // giving 255).
+    agg::scanline_storage_aa8& clip = m_ClipScanlines->Of(m_State.m_ClipPath, m_DeviceClipBox);
     agg::scanline_u8 first;
     agg::scanline_u8 second;
     agg::scanline_storage_aa8 intersection;

@@ -6,6 +6,7 @@
 
 #include <agg_bounding_rect.h>
 
+#include "Folvex/DAL/Rendering/PageBuffer.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -29,7 +30,7 @@ boost::shared_array<std::uint8_t> Renderer::TargetSizedBuffer(std::size_t size)
     for (const auto& spare : m_SpareBuffers)
         if (spare.first == size && spare.second.use_count() == 1)
             return spare.second;
-    boost::shared_array<std::uint8_t> buffer(new std::uint8_t[size]);
+    boost::shared_array<std::uint8_t> buffer = NewPageBuffer(size);
     if (m_SpareBuffers.size() < MaxSpareBuffers)
         m_SpareBuffers.emplace_back(size, buffer);
     return buffer;

@@ -127,7 +127,7 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
     std::vector<std::uint8_t> combined(ownMask ? areaWidth : 0);
     // The mask over the area's part of row y.
     const auto maskRow = [&](std::uint32_t y) -> const std::uint8_t* {
-        const std::uint8_t* coverage = m_CoverageMask.get() + std::size_t(y) * width + area.x0;
+        const std::uint8_t* coverage = m_CoverageMask.row(y) + area.x0;
         if (!ownMask)
             return coverage;
         const std::uint8_t* soft = softMask.get() + std::size_t(height - 1 - y) * width + area.x0;

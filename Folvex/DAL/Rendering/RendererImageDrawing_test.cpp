@@ -2,6 +2,7 @@
 // exact bytes, the image cache's blocks and whole-image holder, and small
 // pages of images beside other renderers' pixels, with the damaged and
 // degenerate cases that draw nothing.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,45 @@ TEST(MaskedBlending, ScratchGrowsWithAMarginOnly)
     }
     EXPECT_EQ(pixels[1255 * 5 + 3], 4);
     EXPECT_EQ(pixels[1256 * 5 + 3], 0);
+}
+
+// A span on a row the mask shares as all 255 goes straight to the format;
+// it must draw what it draws through a row holding 255 bytes of its own.
+TEST(MaskedBlending, ASharedFullRowDrawsAsOwnBytesOf255)
+{
+    const std::uint8_t covers[4] = {0, 1, 128, 255};
+    for (unsigned alpha : {0u, 1u, 128u, 255u})
+        for (int method = 0; method < 6; ++method)
+        {
+            std::vector<std::vector<std::uint8_t>> results;
+            for (bool shared : {true, false})
+            {
+                std::vector<std::uint8_t> pixels(4 * 2 * 5);
+                for (std::size_t i = 0; i < pixels.size(); ++i)
+                    pixels[i] = std::uint8_t(i * 29 + 7);
+                agg::rendering_buffer rows(pixels.data(), 4, 2, 4 * 5);
+                AGG::pixfmt_alpha_blend_cmyka format(rows);
+                CoverageMask mask;
+                mask.allocate(4, 2);
+                if (!shared)
+                    std::fill_n(mask.writable_row(1), 4, 255);
+                ASSERT_EQ(mask.full_row(1), shared);
+                AGG::pixfmt_amask_adaptor<AGG::pixfmt_alpha_blend_cmyka, CoverageMask> masked(format, mask);
+                const AGG::cmyka8 colour(200, 10, 0, 90, alpha);
+                const std::vector<AGG::cmyka8> colours(4, colour);
+                switch (method)
+                {
+                case 0: masked.copy_hline(0, 1, 4, colour); break;
+                case 1: masked.blend_hline(0, 1, 4, colour, 77); break;
+                case 2: masked.blend_solid_hspan(0, 1, 4, colour, covers); break;
+                case 3: masked.blend_color_hspan(0, 1, 4, colours.data(), covers); break;
+                case 4: masked.blend_color_hspan(0, 1, 4, colours.data(), nullptr, 255); break;
+                default: masked.blend_color_hspan(0, 1, 4, colours.data(), nullptr, 100); break;
+                }
+                results.push_back(pixels);
+            }
+            EXPECT_EQ(results[0], results[1]) << "alpha " << alpha << ", method " << method;
+        }
 }
 
 // ---- The image cache ----

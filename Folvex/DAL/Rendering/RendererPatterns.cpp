@@ -128,8 +128,7 @@ public:
 private:
     std::uint8_t* Row(int y) const
     {
-        return m_Renderer.m_CoverageMask.get() + (std::size_t(m_Y0) + std::size_t(y)) * m_Renderer.m_Width +
-               std::size_t(m_X0);
+        return m_Renderer.m_CoverageMask.writable_row(std::uint32_t(m_Y0 + y)) + std::size_t(m_X0);
     }
 
     Renderer& m_Renderer;

@@ -243,7 +243,8 @@ TEST_F(PatternState, TheCallerGetsItsStateBack)
     EXPECT_EQ(monitor.seen, (std::vector<std::vector<double>>{{1, 0}, {3, 2}, {3, 1}, {3, 0}}));
     EXPECT_EQ(At(5, 5), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_FALSE(renderer.m_InPatternTile);
-    EXPECT_TRUE(std::all_of(renderer.m_CoverageMask.get(), renderer.m_CoverageMask.get() + 400,
+    const std::vector<std::uint8_t> mask = renderer.m_CoverageMask.bytes();
+    EXPECT_TRUE(std::all_of(mask.begin(), mask.end(),
                             [](std::uint8_t v) { return v == 255; }));
 }
 
@@ -318,7 +319,8 @@ TEST_F(PatternState, PatternsThatCannotBePaintedAreReported)
         EXPECT_FALSE(warnings.empty()) << c.name;
         // What follows still draws, through a mask that is whole again.
         EXPECT_EQ(At(17, 17), (std::vector<int>{0, 0, 255, 255})) << c.name;
-        EXPECT_TRUE(std::all_of(renderer.m_CoverageMask.get(), renderer.m_CoverageMask.get() + 400,
+        const std::vector<std::uint8_t> mask = renderer.m_CoverageMask.bytes();
+        EXPECT_TRUE(std::all_of(mask.begin(), mask.end(),
                                 [](std::uint8_t v) { return v == 255; }))
             << c.name;
     }

@@ -320,19 +320,29 @@ TEST_F(RendererRender, AOnePixelWideTargetChecksItsArgumentsAndDrawsNothing)
               "Folvex::ERR_WRONG_PARAM");
 }
 
+// Painting without a soft mask, a pattern or a constant alpha leaves the
+// coverage mask unwritten, so a page-size mask costs no memory then.
+TEST_F(RendererRender, PlainPaintingWritesNoCoverageMaskRow)
+{
+    auto renderer = Make(40, 30, RectAltUS(0, 0, 40, 30));
+    RenderText(*renderer, "q 0 0 1 rg 2 2 30 20 re f 3 w 0 0 m 40 30 l S Q 1 0 0 RG 5 5 m 30 5 l S");
+    EXPECT_EQ(renderer->m_CoverageMask.own_rows(), 0u);
+    EXPECT_EQ(renderer->m_CoverageMask.bytes(), std::vector<std::uint8_t>(40 * 30, 255));
+}
+
 TEST_F(RendererRender, EveryRenderStartsFromTheDefaultState)
 {
     auto renderer = Make(10, 10, RectAltUS(0, 0, 10, 10));
     RenderText(*renderer, "q 3 w 2 0 0 2 0 0 cm BT 0 0 m");
     EXPECT_TRUE(renderer->m_InTextObject);
-    std::fill(renderer->m_CoverageMask.get(), renderer->m_CoverageMask.get() + 100, 0);
+    for (std::uint32_t y = 0; y < 10; ++y)
+        std::fill_n(renderer->m_CoverageMask.writable_row(y), 10, 0);
     RenderText(*renderer, "");
     EXPECT_EQ(renderer->m_State.m_LineWidth, 1.0);
     EXPECT_FALSE(renderer->m_InTextObject);
     EXPECT_TRUE(renderer->m_StateStack.empty());
     EXPECT_EQ(renderer->m_State.m_CTM.sx, 1.0);
-    EXPECT_EQ(std::vector<std::uint8_t>(renderer->m_CoverageMask.get(), renderer->m_CoverageMask.get() + 100),
-              std::vector<std::uint8_t>(100, 255));
+    EXPECT_EQ(renderer->m_CoverageMask.bytes(), std::vector<std::uint8_t>(100, 255));
 }
 
 } // namespace

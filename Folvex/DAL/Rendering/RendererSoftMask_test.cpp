@@ -54,7 +54,7 @@ protected:
     std::pair<int, int> Mask() const
     {
         const auto& state = renderer.m_State;
-        return {state.m_SoftMaskBuffer ? int(state.m_SoftMaskBuffer[0]) : -1, int(renderer.m_CoverageMask[0])};
+        return {state.m_SoftMaskBuffer ? int(state.m_SoftMaskBuffer[0]) : -1, int(renderer.m_CoverageMask.row(0)[0])};
     }
 
     std::vector<std::uint8_t> buffer;
@@ -62,6 +62,26 @@ protected:
     Core::Ptr document;
     ADP::Dictionary_ResourcePtr pageResources;
 };
+
+// Outside its group's area a soft mask is its backdrop's one value: the
+// coverage mask shares a row of it there instead of a page of copies.
+TEST_F(RendererSoftMask, RowsOutsideTheGroupShareOneRow)
+{
+    Open("<< /ExtGState << /E << /SMask << /S /Luminosity /G 5 0 R >> >> >> >>",
+         {Form("/Group << /S /Transparency /CS /DeviceGray >>", "1 g 0 0 10 10 re f")});
+    const RectAltUS page(0, 0, 400, 400);
+    std::vector<std::uint8_t> pixels(400 * 400);
+    Renderer large(pixels.data(), 400, 400, ColorSpace::Gray18, {}, false, 0, page);
+    ADP::Content::Operators list;
+    Testing::LoadOperators("/E gs 0 g 0 0 400 400 re f", list);
+    large.Render(document, page, Bastra::RightAnglesDegs(), Renderer::NoAdjustment, list, pageResources,
+                 Renderer::Options(), nullptr, nullptr);
+    // The group's 10 rows at the foot of the page and the margin of its area.
+    EXPECT_LE(large.m_CoverageMask.own_rows(), 16u);
+    EXPECT_LT(pixels[399 * 400 + 5], 10);
+    EXPECT_GT(pixels[399 * 400 + 20], 245);
+    EXPECT_GT(pixels[200 * 400 + 5], 245);
+}
 
 TEST_F(RendererSoftMask, BuildsEachPixelFromItsGroupBackdropAndTransfer)
 {

@@ -809,7 +809,8 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
                 x += run.offset;
                 agg::int8u* blended = CoverRow(run.count, 1);
                 std::memcpy(blended, covers + run.offset, run.count);
-                m_CoverageMaskAlpha.combine_hspan(x, y, blended, int(run.count));
+                if (!m_CoverageMask.full_row(y))
+                    m_CoverageMask.combine_hspan(x, y, blended, int(run.count));
                 agg::int8u* pixel = chain.format.pix_ptr(x, y);
                 // The opaque colour at a cover c blends at alpha c itself.
                 const auto blend = [&](agg::int8u* at, unsigned a, unsigned i) {

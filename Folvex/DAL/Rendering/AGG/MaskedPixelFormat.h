@@ -7,6 +7,10 @@
 // stands for every pixel: the library's own adaptor drops that cover and
 // lets the mask alone decide, so a constant-opacity span would be drawn
 // opaque.
+//
+// A mask byte of 255 keeps every cover as it is, so a horizontal span on a
+// row the mask reports as all 255 (full_row) goes straight to the format,
+// without the scratch copy of its covers.
 #pragma once
 
 #include <cstring>
@@ -56,6 +60,8 @@ public:
 
     void copy_hline(int x, int y, unsigned len, const color_type& c)
     {
+        if (m_mask->full_row(y))
+            return m_pixf->blend_hline(x, y, len, c, agg::cover_full);
         Fill(len, agg::cover_full);
         m_mask->combine_hspan(x, y, &m_span[0], len);
         m_pixf->blend_solid_hspan(x, y, len, c, &m_span[0]);
@@ -64,6 +70,8 @@ public:
     // renderer's painters rely on.
     void blend_hline(int x, int y, unsigned len, const color_type& c, cover_type)
     {
+        if (m_mask->full_row(y))
+            return m_pixf->blend_hline(x, y, len, c, agg::cover_full);
         Fill(len, agg::cover_full);
         m_mask->combine_hspan(x, y, &m_span[0], len);
         m_pixf->blend_solid_hspan(x, y, len, c, &m_span[0]);
@@ -89,6 +97,8 @@ public:
 
     void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const cover_type* covers)
     {
+        if (m_mask->full_row(y))
+            return m_pixf->blend_solid_hspan(x, y, len, c, covers);
         Copy(len, covers);
         m_mask->combine_hspan(x, y, &m_span[0], len);
         m_pixf->blend_solid_hspan(x, y, len, c, &m_span[0]);
@@ -114,6 +124,8 @@ public:
     void blend_color_hspan(int x, int y, unsigned len, const color_type* colors, const cover_type* covers,
                            cover_type cover = agg::cover_full)
     {
+        if (m_mask->full_row(y))
+            return m_pixf->blend_color_hspan(x, y, len, colors, covers, cover);
         if (covers != nullptr)
             Copy(len, covers);
         else
