@@ -315,10 +315,10 @@ TEST_F(FontType3Test, DamagedGlyphProceduresCostOnlyTheirGlyphs)
     COS::Testing::WarningCollector warnings;
     boost::shared_ptr<FontType3> font;
     ASSERT_TRUE(FailureCode([&] { font = Build(dictionary); }).empty());
-    // The image the procedure's end cuts short is read up to there and
-    // refused as an operator of its own, each a warning; the procedure
-    // keeps what it read before it.
-    EXPECT_EQ(warnings.Codes().size(), 3u);
+    // The image the procedure's end cuts short is read up to there (a
+    // warning) and padded to its size; the data under a filter that cannot
+    // be undone are another.
+    EXPECT_EQ(warnings.Codes().size(), 2u);
     EXPECT_TRUE(font->GetCharProc("A"));
     EXPECT_TRUE(font->GetCharProc("B"));
     EXPECT_TRUE(font->GetCharProc("C"));

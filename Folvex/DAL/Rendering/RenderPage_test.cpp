@@ -301,9 +301,12 @@ TEST_F(DamagedPages, DrawWhatCanBeReadBesideOtherRenderers)
          ClassicFile({{1, c_Catalog}, {2, c_Pages}, {3, PageObject("[4 0 R 5 0 R]")},
                       {4, Stream(c_Gray + " 0 g 120 120")}, {5, Stream("60 60 re f")}}),
          Reference::Same, false, ""},
+        // The samples read are drawn, the rest padded with zeros.
         {"inline image cut by the end",
          OnePage(PageObject(), c_Marks + inlineImage + std::string("\x00\x40\x80\xc0\x00\x40\x80\xc0", 8)),
-         Reference::Same, true, OnePage(PageObject(), c_Marks)},
+         Reference::Same, true,
+         OnePage(PageObject(), c_Marks + inlineImage + std::string("\x00\x40\x80\xc0\x00\x40\x80\xc0", 8)
+                                   + std::string(8, '\0') + " EI Q")},
         {"inline image of damaged data",
          OnePage(PageObject(), c_Gray + " q 40 0 0 40 120 20 cm BI /W 4 /H 4 /BPC 8 /CS /G /F /Fl ID "
                                         "\x78\x9c\xff\xfe garbage EI Q " + c_Black),
