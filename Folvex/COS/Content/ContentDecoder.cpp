@@ -109,10 +109,15 @@ void CheckSizeEntries(const Dictionary& dict)
         const ConstObjectPtr value = dict.GetAny(keys[0], keys[1], "");
         if (value && value->kind != Object::Type::Numeric)
             FOLVEX_THROW(ERR_PDF_SYNTAX, keys[0]);
+        if (value)
+            value->ToInt(); // a number beyond 64 bits is no size either
     }
     const ConstObjectPtr mask = dict.GetAny("IM", "ImageMask", "");
     if (mask && mask->kind != Object::Type::Boolean)
         FOLVEX_THROW(ERR_PDF_SYNTAX, "IM");
+    const ConstObjectPtr space = dict.GetAny("CS", "ColorSpace", "");
+    if (space && space->kind != Object::Type::Name && space->kind != Object::Type::Array)
+        FOLVEX_THROW(ERR_PDF_SYNTAX, "CS");
 }
 
 void CheckInlineImage(const Operator& op)

@@ -260,7 +260,7 @@ TEST_F(ContentDecoderTest, CapsDecodedDataAtTheImageSize)
 TEST_F(ContentDecoderTest, KeepsFiltersOfImagesItsDictionaryCannotSize)
 {
     for (const char* entries : {"/W 8 /H /B /CS /G /BPC 8 /F /AHx", "/W 1 /H 1 /BPC (8) /F /AHx",
-                                "/W 1 /H 1 /IM 1 /F /AHx"}) {
+                                "/W 1 /H 1 /IM 1 /F /AHx", "/W 1 /H 1 /BPC 8 /CS -0 /F /AHx"}) {
         SCOPED_TRACE(entries);
         EXPECT_EQ(DamagedDataFailure(InlineImage(entries, "41>")), Code(ERR_PDF_SYNTAX));
     }
