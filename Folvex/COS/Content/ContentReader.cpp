@@ -257,10 +257,11 @@ bool Reader::ReadInlineImage(Operator& op)
         try {
             expectedLength = GetInlineExpectedLength(imageDict);
         } catch (const Bastra::Errors&) {
-            // An image that lost its colour space or depth (as one whose
-            // filters were taken off may have) still ends at its EI; only
-            // strict reading refuses it.
-            if (strict || !HasInlineSizeOnly(imageDict))
+            // An image whose size its dictionary cannot tell (one that lost
+            // its colour space, depth or height, as one whose filters were
+            // taken off may have) still ends at its EI, as filtered data do;
+            // only strict reading refuses it.
+            if (strict)
                 throw;
         }
     }

@@ -165,13 +165,26 @@ TEST_F(ContentReader, MalformedInlineImages)
     const Case cases[] = {
         {"1 BI /F /Fl ID a EI", "Folvex::ERR_PDF_SYNTAX"},
         {"BI /F 3 ID a EI", "Folvex::ERR_PDF_SYNTAX"},
-        {"BI /H 1 /BPC 8 /CS /G ID a EI", "Folvex::ERR_PDF_SYNTAX"},
-        {"BI /W 1 /H 1 /BPC 8 /CS 3 ID a EI", "Folvex::ERR_PDF_SYNTAX"},
-        {"BI /W 1 /H 1 /IM 1 ID a EI", "Folvex::ERR_PDF_SYNTAX"},
         {"BI /F /Fl /W 1", "Folvex::ERR_OBJECT_NOT_FOUND"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FirstCode(c.content), c.code) << c.content;
+
+    // Unfiltered samples whose size the dictionary cannot tell: strict
+    // reading refuses them; lenient reading ends them at their EI, as it
+    // ends filtered data, so that what is written of them reads back.
+    for (const char* content : {"BI /H 1 /BPC 8 /CS /G ID a EI Q", "BI /W 1 /H 1 /BPC 8 /CS 3 ID a EI Q",
+                                "BI /W 1 /H 1 /IM 1 ID a EI Q"}) {
+        SCOPED_TRACE(content);
+        const std::string bytes(content);
+        Content::Reader strictReader(boost::make_shared<IO::ConstStringBuffer>(bytes), PDF_1_7, true);
+        Content::Testing::Collector collector;
+        EXPECT_EQ(Bastra::ExpectErrors([&] { strictReader.Enumerate(collector); })[0].code, "Folvex::ERR_PDF_SYNTAX");
+        const std::vector<Content::Operator> ops = TokeniseCleanly(bytes);
+        ASSERT_EQ(ops.size(), 2u);
+        EXPECT_EQ(ImageData(ops[0]), "a");
+        EXPECT_EQ(ops[1].keyword, "Q");
+    }
 
     // ID at the very end, or no acceptable EI: never a read past the end.
     // Strict reading refuses the image; lenient reading, as other readers
