@@ -336,8 +336,9 @@ TEST_F(InlineImageOperator, ValuesThatDoNotFitAreRefusedNotWrapped)
         {"/W 1 /H 1 /BPC 8 /CS [/I /RGB 1 <FF0000>]", syntax},
         {"/W 1 /H 1 /BPC 8 /CS [/I /G 255 <00>]", syntax},
         {"/W 1 /H 1 /BPC 8 /CS [/I /CMYK 0 <>]", syntax},
-        // Samples short of a hostile size, and sizes whose product does not
-        // fit 64 bits, and would wrap in 32.
+        // Samples short by more than inline images are meant to hold, and
+        // sizes whose product does not fit 64 bits, and would wrap in 32.
+        {"/W 4098 /H 1 /BPC 8 /CS /G", corrupted},
         {"/W 4294967295 /H 4294967295 /BPC 16 /CS /CMYK", corrupted},
         {"/W 65536 /H 65536 /BPC 8 /CS /G", corrupted},
     };

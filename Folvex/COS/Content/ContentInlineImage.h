@@ -55,12 +55,14 @@ std::int64_t GetInlineExpectedLength(const Dictionary& imageDict);
 // written after them and swallow the operators that follow. Drawing pads
 // short data with zeros too, so the image stays the same. 0 for filtered
 // data, data of their size or longer, an unknown size, or a gap above
-// 16 MiB, which stays as it is.
+// c_MaxInlinePadding, which stays as it is.
 std::uint64_t MissingInlineBytes(const Dictionary& imageDict, std::size_t size);
 
-// The most zero bytes short unfiltered samples are padded with; a larger
-// gap comes of a hostile size, not of data cut short.
-const std::uint64_t c_MaxInlinePadding = std::uint64_t(1) << 24;
+// The most zero bytes short unfiltered samples are padded with: the size
+// inline images are meant to stay within. A larger gap is left as it is
+// (refused by the typed image), so that a small hostile content of many
+// images naming huge sizes cannot make each of them take that memory.
+const std::uint64_t c_MaxInlinePadding = 4096;
 
 // Whether an unfiltered image whose size GetInlineExpectedLength cannot
 // tell (it throws) still has the numbers a lenient reader needs to end its
