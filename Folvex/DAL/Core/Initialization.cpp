@@ -9,7 +9,27 @@
 
 namespace Vantrelle {
 namespace Folvex {
+
+// The image library is started and stopped with the access layer wherever a
+// program links its import or export (whose units hold these two); the
+// weak references alone do not link them in, so a program that never reads
+// or writes image files (a renderer) does not load the library and the many
+// libraries of its formats at every start.
+namespace FreeImage {
+__attribute__((weak)) void Init();
+__attribute__((weak)) void UnInit();
+} // namespace FreeImage
+
 namespace DAL {
+
+namespace {
+
+bool ImageLibraryLinked()
+{
+    return FreeImage::Init != nullptr && FreeImage::UnInit != nullptr;
+}
+
+} // namespace
 
 // Built before main runs; a system that cannot make a mutex stops there with
 // boost::thread_resource_error.
@@ -68,7 +88,8 @@ Bastra::Errors Initialize(const std::vector<std::wstring>& dataDirs, const std::
         // model started and counted without a stop that would balance it.
         // Debian's shared FreeImage has already initialised itself when it
         // was loaded; this only moves its own count.
-        FreeImage::Init();
+        if (ImageLibraryLinked())
+            FreeImage::Init();
         l_DefaultGrayCS = defaultGray;
         l_DefaultRGBCS = defaultRGB;
         l_DefaultCMYKCS = defaultCMYK;
@@ -93,10 +114,12 @@ Bastra::Errors UnInitialize()
         // The image library stops before the typed object model; should the
         // model refuse to stop, the library is started again, so that the
         // count and the two stay in step.
-        FreeImage::UnInit();
+        if (ImageLibraryLinked())
+            FreeImage::UnInit();
         Bastra::Errors errors = ADP::UnInitialize();
         if (!errors.empty()) {
-            FreeImage::Init();
+            if (ImageLibraryLinked())
+                FreeImage::Init();
             return errors;
         }
         l_InitCount = 0;

@@ -8,7 +8,6 @@
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
-#include "Folvex/DAL/Images/FreeImageExport.h"
 #include "Folvex/DAL/Images/MaskHelpers.h"
 #include "Folvex/DAL/Images/SampleConversion.h"
 
@@ -24,15 +23,6 @@ const std::string& Samples(const ADP::Stream_XObject_Image& stream)
     if (stream.keptEntries.Get("Filter"))
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     return stream.data;
-}
-
-// rows x stride, refused beyond the bitmap limit before anything is
-// reserved; stride may be 0 only for no rows at all.
-std::size_t BitmapBytes(std::uint64_t rows, std::uint64_t stride)
-{
-    if (stride != 0 && (stride > MaxMaskBitmapBytes || rows > MaxMaskBitmapBytes / stride))
-        FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED, rows, stride);
-    return std::size_t(rows * stride);
 }
 
 // Data must hold all rows; checked by division, so no product can wrap.
@@ -59,8 +49,15 @@ MemoryObject NewBitmap(std::size_t bytes)
 
 } // namespace
 
-void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const std::uint8_t requestedDepth,
-                        const bool rescale, std::uint32_t& width, std::uint8_t& depth, std::int32_t& stride,
+std::size_t MaskBitmapBytes(std::uint64_t rows, std::uint64_t stride)
+{
+    if (stride != 0 && (stride > MaxMaskBitmapBytes || rows > MaxMaskBitmapBytes / stride))
+        FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED, rows, stride);
+    return std::size_t(rows * stride);
+}
+
+void GenerateUnscaledMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const std::uint8_t requestedDepth,
+                                std::uint32_t& width, std::uint8_t& depth, std::int32_t& stride,
                         std::uint32_t& height, Folvex::MemoryObject& buffer, const std::uint8_t*& data)
 {
     if (imageHandle.IsEmpty())
@@ -85,7 +82,6 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
     height = 0;
     data = nullptr;
     std::vector<double> decode = {0.0, 1.0};
-    bool interpolate = false;
     bool invert = false;
 
     if (!image.Mask_Image.IsEmpty()) {
@@ -98,7 +94,6 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
         depth = 1;
         stride = RowSize(rowSize);
         decode = mask.Decode; // empty: no decoding
-        interpolate = mask.Interpolate;
         data = reinterpret_cast<const std::uint8_t*>(samples.data());
         invert = true;
     } else if (!image.Mask_Array.empty()) {
@@ -108,7 +103,7 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
         const std::uint64_t rowSize = Helpers::CalcMinStride(imageWidth, components, bits);
         RequireRows(samples, imageHeight, rowSize);
         const std::int32_t keyStride = RowSize(imageWidth);
-        MemoryObject bitmap = NewBitmap(BitmapBytes(imageHeight, imageWidth));
+        MemoryObject bitmap = NewBitmap(MaskBitmapBytes(imageHeight, imageWidth));
         const std::vector<std::uint16_t> ranges(image.Mask_Array.begin(), image.Mask_Array.end());
         Helpers::GenerateColorKeyMask(imageWidth, imageHeight, components, bits, RowSize(rowSize),
                                       reinterpret_cast<const std::uint8_t*>(samples.data()), ranges,
@@ -135,14 +130,13 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
         stride = RowSize(rowSize);
         if (!softMask.Decode.empty())
             decode = softMask.Decode;
-        interpolate = softMask.Interpolate;
         data = reinterpret_cast<const std::uint8_t*>(samples.data());
     }
 
     const bool trivialDecode = decode.empty() || (decode.size() == 2 && decode[0] == 0.0 && decode[1] == 1.0);
     if (depth != requestedDepth || !trivialDecode) {
         const std::uint64_t newStride = Helpers::CalcMinStride(width, 1, requestedDepth);
-        MemoryObject bitmap = NewBitmap(BitmapBytes(height, newStride));
+        MemoryObject bitmap = NewBitmap(MaskBitmapBytes(height, newStride));
         Helpers::ResampleAndDecodeImage(width, height, 1, decode, depth, stride, data, 1, requestedDepth,
                                         RowSize(newStride), bitmap.Data(), bitmap.Size());
         stride = RowSize(newStride);
@@ -152,23 +146,11 @@ void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, const st
     }
 
     if (invert) {
-        const std::size_t bytes = BitmapBytes(height, std::uint64_t(stride));
+        const std::size_t bytes = MaskBitmapBytes(height, std::uint64_t(stride));
         MemoryObject bitmap = NewBitmap(bytes);
         for (std::size_t i = 0; i < bytes; ++i)
             bitmap.Data()[i] = static_cast<std::uint8_t>(~data[i]);
         buffer = std::move(bitmap);
-        data = buffer.Data();
-    }
-
-    if (rescale && (width != imageWidth || height != imageHeight)) {
-        const std::uint64_t newStride = Helpers::CalcMinStride(imageWidth, 1, depth);
-        BitmapBytes(imageHeight, newStride);
-        MemoryObject scaled = FreeImage::Rescale(width, std::uint32_t(stride), height, depth, 1, data, imageWidth,
-                                                 std::uint32_t(RowSize(newStride)), imageHeight, interpolate);
-        width = imageWidth;
-        stride = RowSize(newStride);
-        height = imageHeight;
-        buffer = std::move(scaled);
         data = buffer.Data();
     }
 }

@@ -3,6 +3,7 @@
 // /Mask array) or a soft mask (/SMask), in that order of preference.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
@@ -46,6 +47,19 @@ constexpr std::uint64_t MaxMaskBitmapBytes = std::uint64_t(1) << 30;
 void GenerateMaskBitmap(const ADP::Stream_XObject_ImagePtr image, const std::uint8_t requestedDepth,
                         const bool rescale, std::uint32_t& width, std::uint8_t& depth, std::int32_t& stride,
                         std::uint32_t& height, Folvex::MemoryObject& buffer, const std::uint8_t*& data);
+
+// The same without the rescaling step. It sits in a unit of its own apart
+// from the rescaling (ScaledMaskBitmap.cpp, over the image-file library): the
+// renderer scales masks as it draws them, and a program that only renders
+// then never loads that library and the many its formats need.
+void GenerateUnscaledMaskBitmap(const ADP::Stream_XObject_ImagePtr image, const std::uint8_t requestedDepth,
+                                std::uint32_t& width, std::uint8_t& depth, std::int32_t& stride,
+                                std::uint32_t& height, Folvex::MemoryObject& buffer, const std::uint8_t*& data);
+
+// rows x stride bytes of a bitmap, refused beyond MaxMaskBitmapBytes
+// (ERR_PDF_STREAM_CORRUPTED) before anything is reserved; stride may be 0
+// only for no rows at all.
+std::size_t MaskBitmapBytes(std::uint64_t rows, std::uint64_t stride);
 
 } // namespace DAL
 } // namespace Folvex

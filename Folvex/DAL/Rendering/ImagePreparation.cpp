@@ -170,8 +170,8 @@ bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::
     if (!image.Mask_Image.IsEmpty() || !image.Mask_Array.empty() || !image.SMask.IsEmpty())
     {
         std::uint8_t depth = 0;
-        GenerateMaskBitmap(handle, 8, false, prepared.maskWidth, depth, prepared.maskStride, prepared.maskHeight,
-                           prepared.maskBuffer, prepared.mask);
+        GenerateUnscaledMaskBitmap(handle, 8, prepared.maskWidth, depth, prepared.maskStride, prepared.maskHeight,
+                                   prepared.maskBuffer, prepared.mask);
         const std::uint32_t maskWidth = prepared.maskWidth, maskHeight = prepared.maskHeight;
         const DownSamplingFactors factors =
             downSample ? UsableFactors(ctm, maskWidth, maskHeight) : DownSamplingFactors();
