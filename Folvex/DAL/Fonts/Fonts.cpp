@@ -21,7 +21,6 @@ Fonts::Fonts()
     m_TimeStampCounter = boost::make_shared<std::uint64_t>(0);
     m_Library = boost::make_shared<FreeType::Library>();
     m_Cache.reserve(CacheSize);
-    m_Collector = FontCollector::Instance(GetMinSysFontsNum());
 }
 
 Fonts::~Fonts() = default;
@@ -42,7 +41,7 @@ BasicFont::Ptr Fonts::CacheFont(ADP::Dictionary_FontPtr font)
         std::string mappedName;
         std::wstring fontFilePath;
         std::size_t metricsIndex = NoFontMetrics;
-        m_Collector->GetFontMapping(font, mappedName, fontFilePath, metricsIndex);
+        Collector().GetFontMapping(font, mappedName, fontFilePath, metricsIndex);
 
         enum ADP::Dictionary_Font::Subtype subtype;
         {
@@ -93,7 +92,14 @@ void Fonts::EvictOne()
 
 void Fonts::GetSystemFonts(std::vector<std::pair<std::string, std::wstring>>& fonts) const
 {
-    m_Collector->GetSystemFonts(fonts);
+    Collector().GetSystemFonts(fonts);
+}
+
+const Fonts::FontCollector& Fonts::Collector() const
+{
+    if (!m_Collector)
+        m_Collector = FontCollector::Instance(GetMinSysFontsNum());
+    return *m_Collector;
 }
 
 } // namespace Helpers

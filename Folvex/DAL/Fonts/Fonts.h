@@ -39,8 +39,12 @@ public:
     // recently used helper that nobody else holds.
     static const std::size_t CacheSize = 10;
 
-    // The first cache of the process builds the system-font catalogue; its
-    // errors, and those of the FreeType library, pass to the caller.
+    // Errors of the FreeType library pass to the caller. The system-font
+    // catalogue is taken at the first call that needs it (CacheFont,
+    // GetSystemFonts), and the first of the process builds it, its errors
+    // passing to that call: scanning every font folder of the system is a
+    // good part of a program's start, and a document drawn without text
+    // never needs it.
     Fonts();
     virtual ~Fonts();
 
@@ -61,11 +65,12 @@ private:
     // Declared in this order so that destruction runs in the reverse one.
     FreeType::Library::Ptr m_Library;
     std::vector<BasicFont::Ptr> m_Cache;
-    FontCollector::Ptr m_Collector;
+    mutable FontCollector::Ptr m_Collector; // taken by Collector()
     CMaps m_CMaps;
     boost::shared_ptr<std::uint64_t> m_TimeStampCounter;
 
     void EvictOne();
+    const FontCollector& Collector() const;
 };
 
 } // namespace Helpers
