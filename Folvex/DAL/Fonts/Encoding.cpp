@@ -22,6 +22,10 @@ bool IsEnd(const TextEnc::GlyphName& row)
 TextEnc::TextEnc(const GlyphName* table)
     : m_Table(table)
 {
+}
+
+void TextEnc::Index() const
+{
     std::fill(std::begin(m_FirstCharIndex), std::end(m_FirstCharIndex), -1);
     if (!m_Table)
         return;
@@ -50,6 +54,7 @@ TextEnc::TextEnc(const GlyphName* table)
 bool TextEnc::GetCode(const std::string& name, std::uint16_t& code) const
 {
     code = 0;
+    IndexOnce();
     // An empty name looks at its terminating NUL, which begins no row.
     const unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
     if (!m_Table || m_FirstCharIndex[first] < 0)
@@ -67,6 +72,7 @@ bool TextEnc::GetCode(const std::string& name, std::uint16_t& code) const
 
 bool TextEnc::GetName(std::uint16_t code, std::string& name) const
 {
+    IndexOnce();
     const auto below = [this](std::uint32_t row, std::uint16_t wanted) { return m_Table[row].code < wanted; };
     const auto it = std::lower_bound(m_ByCode.begin(), m_ByCode.end(), code, below);
     if (it == m_ByCode.end() || m_Table[*it].code != code)

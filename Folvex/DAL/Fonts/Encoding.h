@@ -1,10 +1,14 @@
 // Glyph-name tables: PostScript glyph names related to 16-bit codes, either
 // the byte codes of a simple-font encoding or one UTF-16 code unit. The
-// library keeps a fixed set of instances, built during static initialisation
-// and never changed afterwards, so any thread may look them up without a lock.
+// library keeps a fixed set of instances over static tables; each indexes
+// its table at its first lookup, once (std::call_once), and never changes
+// afterwards, so any thread may look them up without a lock of its own.
+// Indexing every table while the program loaded cost each program start
+// the sorting of some ten thousand names, drawing text or not.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,8 +30,9 @@ public:
         std::uint16_t code;
     };
 
-    // Indexes table, which must outlive the instance (static data). A null
-    // table gives an instance whose lookups always fail.
+    // Over table, which must outlive the instance (static data); indexed at
+    // the first lookup. A null table gives an instance whose lookups always
+    // fail.
     explicit TextEnc(const GlyphName* table);
 
     // The code of the first row whose name equals name exactly (case
@@ -40,14 +45,19 @@ public:
 
 private:
     const GlyphName* m_Table;
+    mutable std::once_flag m_Indexed;
     // For each byte, the position of the first row whose name begins with
     // it, separator rows counted; -1 where there is none.
-    std::int32_t m_FirstCharIndex[256];
+    mutable std::int32_t m_FirstCharIndex[256];
     // Positions of the named rows ordered by name, then position, and by
     // code, then position: both lookups are binary searches that still find
     // the first row of the table among equal keys.
-    std::vector<std::uint32_t> m_ByName;
-    std::vector<std::uint32_t> m_ByCode;
+    mutable std::vector<std::uint32_t> m_ByName;
+    mutable std::vector<std::uint32_t> m_ByCode;
+
+    // Fills the three indexes; run once, by the first lookup.
+    void Index() const;
+    void IndexOnce() const { std::call_once(m_Indexed, [this] { Index(); }); }
 };
 
 // Byte encodings (codes 0..255, except the shifted Symbol table).
