@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 #include <cstdio>
 
@@ -340,6 +341,25 @@ TEST(GlyphNameTables, PdfDocEncodingAgreesWithTheTextStringDecoder)
         const int expected = defined && code != 0x09 && code != 0x0A && code != 0x0D ? unit : -1;
         EXPECT_EQ(UnicodeThroughNames(g_IntEncPDF, code), expected) << std::hex << code;
     }
+}
+
+// Tables index themselves at their first lookup: threads that make their
+// first lookups at once all see the whole index.
+TEST(GlyphNameTables, FirstLookupsFromManyThreadsAtOnce)
+{
+    static const TextEnc::GlyphName table[] = {
+        {".notdef", 0}, {nullptr, 1}, {"a", 0x61}, {"b", 0x62}, {nullptr, 1}, {"c", 0x63}, {nullptr, 0}};
+    const TextEnc enc(table);
+    std::vector<int> good(8, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < good.size(); ++t)
+        threads.emplace_back([&enc, &good, t] {
+            good[t] = CodeOf(enc, "b") == 0x62 && CodeOf(enc, "c") == 0x63 && NameOf(enc, 0x61) == "a" &&
+                      CodeOf(enc, "d") == -1;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(good, std::vector<int>(good.size(), 1));
 }
 
 } // namespace
