@@ -98,6 +98,35 @@ agg::int8u* CoverRow(unsigned len, unsigned which = 0)
     return row.data();
 }
 
+// Blends the opaque colour over count pixels of a glyph's span at the
+// glyph's coverage (times the alpha) times the cover of the rectangle
+// through the coverage mask, as the pixel format blends it: a store at
+// 255; no coverage leaves the pixel as it is.
+template <class Format, class Color>
+void BlendGlyphSpan(agg::int8u* pixel, const agg::int8u* glyph, const agg::int8u* covers, unsigned count,
+                    const Color& color, unsigned alpha)
+{
+    const auto blend = [&](agg::int8u* at, unsigned a, unsigned i) {
+        const unsigned cover = (a * (covers[i] + 1u)) >> 8;
+        if (cover == 255)
+            Format::copy_pix(at, color);
+        else if (cover != 0)
+            Format::blend_pix(at, color, cover);
+    };
+    if (alpha == 255)
+    {
+        for (unsigned i = 0; i < count; ++i, pixel += Format::pix_width)
+            if (glyph[i] != 0)
+                blend(pixel, glyph[i], i);
+    }
+    else
+    {
+        for (unsigned i = 0; i < count; ++i, pixel += Format::pix_width)
+            if (glyph[i] != 0)
+                blend(pixel, (glyph[i] * alpha + 127) / 255, i);
+    }
+}
+
 // Spans of one glyph bitmap: the colour everywhere, its alpha the coverage
 // of the bitmap pixel under each device pixel's centre (nearest neighbour),
 // none outside the bitmap.
@@ -139,10 +168,32 @@ public:
     };
     Run coverage(int x, int y, unsigned len)
     {
-        const double scale = double(1 << GlyphSubpixelShift);
         // Upright, where a span's pixels fall along the bitmap's rows
         // depends on its x and length alone, not on its row: the spans of a
-        // glyph's whole rows, which start and end alike, work it out once.
+        // glyph's whole rows, which start and end alike, work it out once
+        // and look up their bitmap row alone.
+        if (m_Upright && x == m_SpanX && len == m_SpanLength && m_SpanUnscaled)
+            return unscaled(x, y);
+        return sample(x, y, len);
+    }
+
+private:
+    // The bitmap row under the centres of device row y, as the transform
+    // places it (the column does not move it: upright, its factor is 0).
+    Run unscaled(int x, int y) const
+    {
+        const double scale = double(1 << GlyphSubpixelShift);
+        const double y1 = (x + 0.5) * m_Inverse.shy + (y + 0.5) * m_Inverse.sy + m_Inverse.ty;
+        const int iy = agg::iround(y1 * scale) >> GlyphSubpixelShift;
+        if (iy < 0 || iy >= m_Rows)
+            return Run{nullptr, 0, 0};
+        return Run{m_Coverage + std::ptrdiff_t(iy) * m_Pitch + (m_SpanColumn + m_SpanFrom), m_SpanFrom,
+                   unsigned(m_SpanTo - m_SpanFrom)};
+    }
+
+    Run sample(int x, int y, unsigned len)
+    {
+        const double scale = double(1 << GlyphSubpixelShift);
         if (!m_Upright || x != m_SpanX || len != m_SpanLength)
         {
             // The interpolator's ends of the span, as it works them out.
@@ -155,22 +206,14 @@ public:
             m_SpanLength = len;
             m_SpanUnscaled = sy1 == sy2 && std::int64_t(sx2) - sx1 == std::int64_t(len) << GlyphSubpixelShift;
             m_SpanColumn = sx1 >> GlyphSubpixelShift;
+            // The part of the span over the bitmap's columns.
+            m_SpanFrom = std::max(0, std::min(int(len), -m_SpanColumn));
+            m_SpanTo = std::max(m_SpanFrom, std::min(int(len), m_Width - m_SpanColumn));
         }
         if (m_SpanUnscaled)
-        {
             // A bitmap placed unscaled and unturned: the interpolator would
             // step one whole bitmap pixel per device pixel along one row.
-            double x1 = x + 0.5, y1 = y + 0.5;
-            m_Inverse.transform(&x1, &y1);
-            const int iy = agg::iround(y1 * scale) >> GlyphSubpixelShift;
-            const int ix = m_SpanColumn;
-            if (iy < 0 || iy >= m_Rows)
-                return Run{nullptr, 0, 0};
-            // The part of the span over the bitmap's columns.
-            const int from = std::max(0, std::min(int(len), -ix));
-            const int to = std::max(from, std::min(int(len), m_Width - ix));
-            return Run{m_Coverage + std::ptrdiff_t(iy) * m_Pitch + (ix + from), from, unsigned(to - from)};
-        }
+            return unscaled(x, y);
         agg::int8u* out = CoverRow(len, 0);
         m_Interpolator.begin(x + 0.5, y + 0.5, len);
         for (unsigned i = 0; i < len; ++i, ++m_Interpolator)
@@ -187,7 +230,6 @@ public:
         return Run{out, 0, len};
     }
 
-private:
     const agg::int8u* m_Coverage;
     int m_Pitch;
     int m_Width;
@@ -204,6 +246,9 @@ private:
     unsigned m_SpanLength = 0;
     bool m_SpanUnscaled = false;
     int m_SpanColumn = 0;
+    // The span's pixels over the bitmap's columns, from and to (excluded).
+    int m_SpanFrom = 0;
+    int m_SpanTo = 0;
 };
 
 // The scanline, span and path memory of glyph blits and text fills, kept
@@ -807,32 +852,15 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
                 if (run.count == 0)
                     return;
                 x += run.offset;
-                agg::int8u* blended = CoverRow(run.count, 1);
-                std::memcpy(blended, covers + run.offset, run.count);
+                const agg::int8u* rectangle = covers + run.offset;
                 if (!m_CoverageMask.full_row(y))
+                {
+                    agg::int8u* blended = CoverRow(run.count, 1);
+                    std::memcpy(blended, rectangle, run.count);
                     m_CoverageMask.combine_hspan(x, y, blended, int(run.count));
-                agg::int8u* pixel = chain.format.pix_ptr(x, y);
-                // The opaque colour at a cover c blends at alpha c itself.
-                const auto blend = [&](agg::int8u* at, unsigned a, unsigned i) {
-                    const unsigned cover = (a * (blended[i] + 1u)) >> 8;
-                    if (cover == 255)
-                        Format::copy_pix(at, color);
-                    else if (cover != 0)
-                        Format::blend_pix(at, color, cover);
-                };
-                // No coverage leaves the pixel as it is.
-                if (alpha == 255)
-                {
-                    for (unsigned i = 0; i < run.count; ++i, pixel += Format::pix_width)
-                        if (run.covers[i] != 0)
-                            blend(pixel, run.covers[i], i);
+                    rectangle = blended;
                 }
-                else
-                {
-                    for (unsigned i = 0; i < run.count; ++i, pixel += Format::pix_width)
-                        if (run.covers[i] != 0)
-                            blend(pixel, (run.covers[i] * alpha + 127) / 255, i);
-                }
+                BlendGlyphSpan<Format>(chain.format.pix_ptr(x, y), run.covers, rectangle, run.count, color, alpha);
             });
         });
         return;
