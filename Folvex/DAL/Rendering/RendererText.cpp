@@ -191,7 +191,9 @@ private:
                    unsigned(m_SpanTo - m_SpanFrom)};
     }
 
-    Run sample(int x, int y, unsigned len)
+    // Kept out of line: coverage(), which the blit calls for every span,
+    // stays small enough to inline.
+    __attribute__((noinline)) Run sample(int x, int y, unsigned len)
     {
         const double scale = double(1 << GlyphSubpixelShift);
         if (!m_Upright || x != m_SpanX || len != m_SpanLength)
