@@ -177,14 +177,36 @@ public:
         return sample(x, y, len);
     }
 
+    // The bitmap rows under the centres of device rows y0 to y1 worked out
+    // together before the blit, for an upright bitmap of rows few enough:
+    // one at a time, each would wait on the arithmetic of its span.
+    void rows_of(int y0, int y1)
+    {
+        m_TableCount = 0;
+        if (!m_Upright || y1 < y0 || y1 - y0 >= int(MaxTableRows))
+            return;
+        m_TableBase = y0;
+        m_TableCount = unsigned(y1 - y0 + 1);
+        for (unsigned i = 0; i < m_TableCount; ++i)
+            m_Table[i] = row_at(0, y0 + int(i));
+    }
+
 private:
-    // The bitmap row under the centres of device row y, as the transform
-    // places it (the column does not move it: upright, its factor is 0).
-    Run unscaled(int x, int y) const
+    // The bitmap row under the centre of the device pixel, as the transform
+    // places it: upright, the column's factor is 0 and the pixel's column
+    // does not move it.
+    int row_at(int x, int y) const
     {
         const double scale = double(1 << GlyphSubpixelShift);
         const double y1 = (x + 0.5) * m_Inverse.shy + (y + 0.5) * m_Inverse.sy + m_Inverse.ty;
-        const int iy = agg::iround(y1 * scale) >> GlyphSubpixelShift;
+        return agg::iround(y1 * scale) >> GlyphSubpixelShift;
+    }
+
+    // The bitmap row under the centres of device row y.
+    Run unscaled(int x, int y) const
+    {
+        const unsigned at = unsigned(y - m_TableBase);
+        const int iy = at < m_TableCount ? m_Table[at] : row_at(x, y);
         if (iy < 0 || iy >= m_Rows)
             return Run{nullptr, 0, 0};
         return Run{m_Coverage + std::ptrdiff_t(iy) * m_Pitch + (m_SpanColumn + m_SpanFrom), m_SpanFrom,
@@ -251,6 +273,11 @@ private:
     // The span's pixels over the bitmap's columns, from and to (excluded).
     int m_SpanFrom = 0;
     int m_SpanTo = 0;
+    // The bitmap rows of device rows from m_TableBase on (rows_of).
+    static constexpr unsigned MaxTableRows = 64;
+    int m_Table[MaxTableRows];
+    int m_TableBase = 0;
+    unsigned m_TableCount = 0;
 };
 
 // The scanline, span and path memory of glyph blits and text fills, kept
@@ -825,6 +852,8 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
             if (!MakeGlyphColor(fill, color))
                 FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
             GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
+            spans.rows_of(int(std::floor(std::min(corners[1], corners[5]))),
+                          int(std::floor(std::max(corners[1], corners[5]))));
             // The colour is the same at every pixel: each pixel the bitmap
             // covers blends it straight into the target's format at the
             // alpha its span of colours had (the bitmap's coverage times the
