@@ -104,7 +104,13 @@ void ApplyAlphaToMask(std::uint8_t* mask, std::size_t length, std::uint8_t alpha
 bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Stream_XObject_ImagePtr& handle,
                   const agg::trans_affine& ctm, double fillAlpha, bool downSample, PreparedImage& prepared)
 {
-    const ADP::Stream_XObject_Image& image = *handle;
+    return PrepareImage(core, resources, *handle, handle, ctm, fillAlpha, downSample, prepared);
+}
+
+bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Stream_XObject_Image& image,
+                  const ADP::Stream_XObject_ImagePtr& handle, const agg::trans_affine& ctm, double fillAlpha,
+                  bool downSample, PreparedImage& prepared)
+{
     if (image.Width == 0 || image.Height == 0 || !ImageMatrixUsable(ctm))
         return false;
     const std::uint8_t bits = image.BitsPerComponent;
@@ -219,10 +225,11 @@ bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::
 }
 
 void Renderer::PrepareAndRenderImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
-                                     const ADP::Stream_XObject_ImagePtr& image)
+                                     const ADP::Stream_XObject_Image& image,
+                                     const ADP::Stream_XObject_ImagePtr& handle)
 {
     PreparedImage prepared;
-    if (!PrepareImage(core, resources, image, m_State.m_CTM, m_State.m_FillAlpha, options.m_PrepareImages,
+    if (!PrepareImage(core, resources, image, handle, m_State.m_CTM, m_State.m_FillAlpha, options.m_PrepareImages,
                       prepared))
         return;
     DrawImage(options, core, prepared.width, prepared.height, prepared.space, prepared.bitsPerComponent,

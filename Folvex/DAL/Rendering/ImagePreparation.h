@@ -108,6 +108,12 @@ struct PreparedImage
 // un-blending, mask generation and down-sampling pass on.
 bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Stream_XObject_ImagePtr& image,
                   const agg::trans_affine& ctm, double fillAlpha, bool downSample, PreparedImage& prepared);
+// The same for image, the handle's object or a copy of it whose samples
+// were decoded at a reduced size (ReducedJpeg.h); the masks are the
+// handle's.
+bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Stream_XObject_Image& image,
+                  const ADP::Stream_XObject_ImagePtr& handle, const agg::trans_affine& ctm, double fillAlpha,
+                  bool downSample, PreparedImage& prepared);
 
 } // namespace Rendering
 } // namespace DAL

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
+#include "Folvex/COS/Filter/Filter.h"
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/DAL/Rendering/RenderingTesting.h"
 
@@ -315,6 +316,55 @@ TEST_F(ImagePreparationPage, ImagePageMatchesAnotherRenderer)
     const std::size_t dark = (std::size_t(5) * 40 + 5) * 3;
     if (ours.pixels[dark] == 255 && ours.pixels[dark + 1] == 255 && ours.pixels[dark + 2] == 255)
         GTEST_SKIP() << "image drawing not available";
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("poppler") + "'"));
+    EXPECT_EQ(Testing::DifferingPixels(ours, Testing::ReadPNM(Path("poppler.ppm")), 8), 0u);
+}
+
+// JPEG samples of a smooth picture with sharp-edged blocks, w x h in the
+// components of the colour space named.
+std::string Jpeg(std::uint32_t width, std::uint32_t height, const std::string& space)
+{
+    const int components = space == "DeviceRGB" ? 3 : 1;
+    std::string samples;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+            for (int c = 0; c < components; ++c)
+            {
+                const bool block = (x / 40 + y / 40) % 3 == 0;
+                samples += static_cast<char>(block ? 40 + 90 * c : (x * 255 / width + y * (60 + 50 * c) / height) % 256);
+            }
+    COS::ObjectPtr parameters;
+    COS::Filter::DCTEncode(samples, parameters, width, height, 8, space, 90);
+    return samples;
+}
+
+// A JPEG drawn at least twice smaller than its size along both axes is
+// decoded at the codec's reduced scale and never loaded whole; one drawn
+// larger loads as before. Either way the page matches another renderer's.
+TEST_F(ImagePreparationPage, JpegsDrawnSmallAreDecodedReducedAndMatchAnotherRenderer)
+{
+    const std::string rgb = Jpeg(320, 240, "DeviceRGB"), gray = Jpeg(96, 96, "DeviceGray");
+    const std::string entries = " /BitsPerComponent 8 /Filter /DCTDecode";
+    const std::string path = Path("jpegs.pdf");
+    // A: minification 8 (decoded at 1/4), B: 20 (1/8, then down-sampled),
+    // C: 2 (no reduction).
+    WriteBytes(path, Testing::OnePagePdf(
+                         "[0 0 120 60]", "<< /XObject << /A 5 0 R /B 6 0 R /C 7 0 R >> >>",
+                         "q 40 0 0 30 2 2 cm /A Do Q q 16 0 0 12 50 2 cm /B Do Q q 48 0 0 48 70 6 cm /C Do Q",
+                         {Testing::StreamObject("/Type /XObject /Subtype /Image /Width 320 /Height 240"
+                                                " /ColorSpace /DeviceRGB" + entries, rgb),
+                          Testing::StreamObject("/Type /XObject /Subtype /Image /Width 320 /Height 240"
+                                                " /ColorSpace /DeviceRGB" + entries, rgb),
+                          Testing::StreamObject("/Type /XObject /Subtype /Image /Width 96 /Height 96"
+                                                " /ColorSpace /DeviceGray" + entries, gray)}));
+    std::string check;
+    ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+    const Core::Ptr jpegs = OpenCore(path);
+    const Testing::RenderedPage ours = Testing::RenderPage(jpegs, 0, 72, ColorSpace::SRGB, false);
+    const ADP::Dictionary_ResourcePtr pageResources = jpegs->GetContent(jpegs->m_Pages.at(0))->GetResources();
+    EXPECT_FALSE(pageResources->xObject.first.at("A").IsLoaded());
+    EXPECT_FALSE(pageResources->xObject.first.at("B").IsLoaded());
+    EXPECT_TRUE(pageResources->xObject.first.at("C").IsLoaded());
     ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("poppler") + "'"));
     EXPECT_EQ(Testing::DifferingPixels(ours, Testing::ReadPNM(Path("poppler.ppm")), 8), 0u);
 }

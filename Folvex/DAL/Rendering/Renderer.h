@@ -507,8 +507,9 @@ public:
     // ---- Image drawing (ImagePreparation.cpp, RendererImageDrawing.cpp) ----
     // Every sample buffer comes with its length in bytes; the callers have
     // checked that it holds the rows the image needs.
+    // image is the handle's object, or a copy of it with reduced samples.
     void PrepareAndRenderImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
-                               const ADP::Stream_XObject_ImagePtr& image);
+                               const ADP::Stream_XObject_Image& image, const ADP::Stream_XObject_ImagePtr& handle);
     // The mask, when not null, holds maskHeight rows of maskWidth bytes,
     // maskStride bytes apart. The image blends at the constant alpha
     // (prepared images hold the fill alpha in their mask and pass 1).

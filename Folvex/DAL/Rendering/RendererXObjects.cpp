@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Folvex/DAL/Rendering/GroupTarget.h"
 #include "Folvex/DAL/Rendering/ImageSamples.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
+#include "Folvex/DAL/Rendering/ReducedJpeg.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
@@ -101,7 +103,11 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
                                 const ADP::Stream_XObject_ImagePtr& handle)
 {
     ADP::Memory::AutoLockPtr pin(handle);
-    const ADP::Stream_XObject_Image& image = *handle;
+    // A JPEG drawn much smaller than its size is decoded at a fraction of
+    // it, without loading it whole.
+    const std::unique_ptr<ADP::Stream_XObject_Image> reduced =
+        options.m_PrepareImages && !m_GlyphColorLocked ? ReducedJpegImage(core, handle, m_State.m_CTM) : nullptr;
+    const ADP::Stream_XObject_Image& image = reduced ? *reduced : *handle;
     if (image.Width == 0 || image.Height == 0)
         return;
     if (StillEncoded(image))
@@ -119,7 +125,7 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
         FOLVEX_THROW(ERR_PDF_RESOURCE_DAMAGED);
     // Without the preparation option images keep their resolution; masks,
     // matte and fill alpha apply either way.
-    PrepareAndRenderImage(options, core, resources, handle);
+    PrepareAndRenderImage(options, core, resources, image, handle);
 }
 
 void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
