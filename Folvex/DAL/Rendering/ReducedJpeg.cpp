@@ -1,6 +1,6 @@
 #include "Folvex/DAL/Rendering/ReducedJpeg.h"
 
-#include <cstdint>
+#include <algorithm>
 
 #include "Folvex/COS/Store/ReducedImageDecoding.h"
 #include "Folvex/DAL/Rendering/ImagePreparation.h"
@@ -10,46 +10,94 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
-std::unique_ptr<ADP::Stream_XObject_Image> ReducedJpegImage(Core& core, const ADP::Stream_XObject_ImagePtr& handle,
-                                                            const agg::trans_affine& ctm)
+namespace {
+
+// Reduced images kept per renderer.
+const std::size_t MaxEntries = 4;
+
+} // namespace
+
+unsigned ReducedJpegDenominator(const agg::trans_affine& ctm, std::uint32_t width, std::uint32_t height)
+{
+    const DownSamplingFactors factors = ImageDownSamplingFactors(ctm, width, height);
+    unsigned denominator = 8;
+    while (denominator > 1 && (factors.x < denominator || factors.y < denominator))
+        denominator /= 2;
+    return denominator;
+}
+
+std::shared_ptr<const ADP::Stream_XObject_Image> ReducedJpegCache::Get(Core& core,
+                                                                       const ADP::Stream_XObject_ImagePtr& handle,
+                                                                       const agg::trans_affine& ctm)
 {
     if (handle.IsEmpty() || handle.IsLoaded() || !handle.IsIndirect())
         return nullptr;
+    const COS::ObjID id = handle.GetObjID();
+    const auto found = std::find_if(m_Entries.begin(), m_Entries.end(), [&](const Entry& entry) {
+        return entry.document == &core.m_Document && entry.id == id;
+    });
+    Entry entry;
+    if (found != m_Entries.end())
+    {
+        entry = *found;
+        m_Entries.erase(found);
+        if (entry.denominator == 0)
+        {
+            m_Entries.push_back(entry);
+            return nullptr;
+        }
+        const unsigned denominator = ReducedJpegDenominator(ctm, entry.width, entry.height);
+        if (denominator == entry.denominator || denominator == 1)
+        {
+            m_Entries.push_back(entry);
+            return denominator == 1 ? nullptr : entry.image;
+        }
+    }
+    entry.document = &core.m_Document;
+    entry.id = id;
+    entry.denominator = 0;
+    entry.image.reset();
     try
     {
-        const COS::ObjectPtr object = core.m_Document.GetCOSObject(handle.GetObjID(), false);
-        if (!object || object->kind != COS::Object::Type::Stream)
-            return nullptr;
-        std::unique_ptr<ADP::Stream_XObject_Image> image(new ADP::Stream_XObject_Image(core.m_Document, object));
-        if (image->ImageMask || !image->Mask_Image.IsEmpty() || !image->Mask_Array.empty() || !image->SMask.IsEmpty() ||
-            image->BitsPerComponent != 8 || image->ColorSpace.IsEmpty())
-            return nullptr;
-        // The largest scale that keeps at least the samples the
-        // down-sampling keeps.
-        const DownSamplingFactors factors = ImageDownSamplingFactors(ctm, image->Width, image->Height);
-        unsigned denominator = 8;
-        while (denominator > 1 && (factors.x < denominator || factors.y < denominator))
-            denominator /= 2;
-        if (denominator == 1)
-            return nullptr;
-        std::uint32_t width = 0, height = 0;
-        if (!COS::DecodeReducedImage(core.m_Document.GetCOSDocument().get(), *object, denominator, width, height))
-            return nullptr;
-        // A JPEG of another size than its dictionary's is read the usual
-        // way, which holds it to the dictionary's size.
-        if (width != ReducedSize(image->Width, denominator) || height != ReducedSize(image->Height, denominator))
-            return nullptr;
-        image->data.swap(object->valueText);
-        for (const char* key : {"Filter", "DecodeParms", "DecodeParams"})
-            image->keptEntries.Erase(key);
-        image->Width = width;
-        image->Height = height;
-        return image;
+        const COS::ObjectPtr object = core.m_Document.GetCOSObject(id, false);
+        if (object && object->kind == COS::Object::Type::Stream)
+        {
+            std::unique_ptr<ADP::Stream_XObject_Image> image(new ADP::Stream_XObject_Image(core.m_Document, object));
+            entry.width = image->Width;
+            entry.height = image->Height;
+            const unsigned denominator = ReducedJpegDenominator(ctm, image->Width, image->Height);
+            std::uint32_t width = 0, height = 0;
+            if (denominator == 1)
+                return nullptr; // Drawn too large now; a smaller drawing may reduce it.
+            if (!image->ImageMask && image->Mask_Image.IsEmpty() && image->Mask_Array.empty() &&
+                image->SMask.IsEmpty() && image->BitsPerComponent == 8 && !image->ColorSpace.IsEmpty() &&
+                // Indices are never averaged.
+                image->ColorSpace->Family != ADP::ColorSpace::Type::Indexed &&
+                COS::DecodeReducedImage(core.m_Document.GetCOSDocument().get(), *object, denominator, width,
+                                        height) &&
+                // A JPEG of another size than its dictionary's is read the
+                // usual way, which holds it to the dictionary's size.
+                width == ReducedSize(image->Width, denominator) && height == ReducedSize(image->Height, denominator))
+            {
+                image->data.swap(object->valueText);
+                for (const char* key : {"Filter", "DecodeParms", "DecodeParams"})
+                    image->keptEntries.Erase(key);
+                image->Width = width;
+                image->Height = height;
+                entry.denominator = denominator;
+                entry.image = std::move(image);
+            }
+        }
     }
     catch (const Bastra::Errors&)
     {
-        return nullptr;
+        entry.denominator = 0;
+        entry.image.reset();
     }
+    if (m_Entries.size() >= MaxEntries)
+        m_Entries.erase(m_Entries.begin());
+    m_Entries.push_back(entry);
+    return entry.image;
 }
 
 } // namespace Rendering

@@ -54,6 +54,7 @@
 #include "Folvex/DAL/Rendering/DrawingChain.h"
 #include "Folvex/DAL/Rendering/GlyphBitmapCache.h"
 #include "Folvex/DAL/Rendering/GlyphPolylineCache.h"
+#include "Folvex/DAL/Rendering/ReducedJpeg.h"
 #include "Folvex/UserSpaceGeometry.h"
 
 namespace Vantrelle {
@@ -637,6 +638,8 @@ public:
     // What m_PatternImageBuffer holds: the key of the image whose whole
     // conversion it is, so that another image never reads it.
     std::string m_PatternImageKey;
+    // JPEG images drawn small, decoded at the scale they are drawn at.
+    ReducedJpegCache m_ReducedJpegs;
     std::vector<double> m_StrokePatternColor;
     std::vector<double> m_FillPatternColor;
     // x1, y1, x2, y2 of the current render pass.

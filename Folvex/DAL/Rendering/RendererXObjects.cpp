@@ -19,7 +19,6 @@
 #include "Folvex/DAL/Rendering/GroupTarget.h"
 #include "Folvex/DAL/Rendering/ImageSamples.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
-#include "Folvex/DAL/Rendering/ReducedJpeg.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
@@ -105,8 +104,8 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
     ADP::Memory::AutoLockPtr pin(handle);
     // A JPEG drawn much smaller than its size is decoded at a fraction of
     // it, without loading it whole.
-    const std::unique_ptr<ADP::Stream_XObject_Image> reduced =
-        options.m_PrepareImages && !m_GlyphColorLocked ? ReducedJpegImage(core, handle, m_State.m_CTM) : nullptr;
+    const std::shared_ptr<const ADP::Stream_XObject_Image> reduced =
+        options.m_PrepareImages && !m_GlyphColorLocked ? m_ReducedJpegs.Get(core, handle, m_State.m_CTM) : nullptr;
     const ADP::Stream_XObject_Image& image = reduced ? *reduced : *handle;
     if (image.Width == 0 || image.Height == 0)
         return;
