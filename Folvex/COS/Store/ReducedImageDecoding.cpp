@@ -3,6 +3,7 @@
 #include "Folvex/COS/Filter/Filter.h"
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/COS/FilterNames.h"
+#include "Folvex/COS/Store/StreamDecoding.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -44,9 +45,7 @@ bool DecodeReducedImage(const Document* document, Object& stream, unsigned denom
         break;
     }
     Filter::DCTDecodeReduced(stream.valueText, stream, parameters, document, denominator, width, height);
-    dict.Erase("Filter");
-    dict.Erase("DecodeParms");
-    dict.Erase("DecodeParams");
+    DropFilterEntries(dict);
     return true;
 }
 

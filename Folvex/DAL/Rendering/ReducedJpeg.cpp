@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Folvex/COS/Store/ReducedImageDecoding.h"
+#include "Folvex/COS/Store/StreamDecoding.h"
 #include "Folvex/DAL/Rendering/ImagePreparation.h"
 
 namespace Vantrelle {
@@ -80,8 +81,7 @@ std::shared_ptr<const ADP::Stream_XObject_Image> ReducedJpegCache::Get(Core& cor
                 width == ReducedSize(image->Width, denominator) && height == ReducedSize(image->Height, denominator))
             {
                 image->data.swap(object->valueText);
-                for (const char* key : {"Filter", "DecodeParms", "DecodeParams"})
-                    image->keptEntries.Erase(key);
+                COS::DropFilterEntries(image->keptEntries);
                 image->Width = width;
                 image->Height = height;
                 entry.denominator = denominator;
