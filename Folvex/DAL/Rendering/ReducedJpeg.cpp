@@ -16,6 +16,15 @@ namespace {
 // Reduced images kept per renderer.
 const std::size_t MaxEntries = 4;
 
+// Whether the /Filter entry names DCTDecode alone (directly or as the one
+// element of an array).
+bool OnlyDct(const COS::ConstObjectPtr& filter)
+{
+    if (filter && filter->kind == COS::Object::Type::Array && filter->arrayItems.Size() == 1)
+        return OnlyDct(filter->arrayItems[0]);
+    return filter && filter->kind == COS::Object::Type::Name && filter->valueText == "DCTDecode";
+}
+
 } // namespace
 
 unsigned ReducedJpegDenominator(const agg::trans_affine& ctm, std::uint32_t width, std::uint32_t height)
@@ -60,33 +69,37 @@ std::shared_ptr<const ADP::Stream_XObject_Image> ReducedJpegCache::Get(Core& cor
     entry.image.reset();
     try
     {
-        const COS::ObjectPtr object = core.m_Document.GetCOSObject(id, false);
-        if (object && object->kind == COS::Object::Type::Stream)
+        // The dictionary first: only a JPEG drawn small enough is read
+        // with its data.
+        COS::ObjectPtr skeleton;
+        if (!core.m_Document.GetCOSObjectSkeleton(id, skeleton).empty() || !skeleton ||
+            skeleton->kind != COS::Object::Type::Stream)
+            return nullptr;
+        std::unique_ptr<ADP::Stream_XObject_Image> image(new ADP::Stream_XObject_Image(core.m_Document, skeleton));
+        entry.width = image->Width;
+        entry.height = image->Height;
+        const unsigned denominator = ReducedJpegDenominator(ctm, image->Width, image->Height);
+        if (denominator == 1)
+            return nullptr; // Drawn too large now; a smaller drawing may reduce it.
+        std::uint32_t width = 0, height = 0;
+        COS::ObjectPtr object;
+        if (OnlyDct(image->keptEntries.Get("Filter")) && !image->ImageMask && image->Mask_Image.IsEmpty() &&
+            image->Mask_Array.empty() && image->SMask.IsEmpty() && image->BitsPerComponent == 8 &&
+            !image->ColorSpace.IsEmpty() &&
+            // Indices are never averaged.
+            image->ColorSpace->Family != ADP::ColorSpace::Type::Indexed &&
+            (object = core.m_Document.GetCOSObject(id, false)) &&
+            COS::DecodeReducedImage(core.m_Document.GetCOSDocument().get(), *object, denominator, width, height) &&
+            // A JPEG of another size than its dictionary's is read the usual
+            // way, which holds it to the dictionary's size.
+            width == ReducedSize(image->Width, denominator) && height == ReducedSize(image->Height, denominator))
         {
-            std::unique_ptr<ADP::Stream_XObject_Image> image(new ADP::Stream_XObject_Image(core.m_Document, object));
-            entry.width = image->Width;
-            entry.height = image->Height;
-            const unsigned denominator = ReducedJpegDenominator(ctm, image->Width, image->Height);
-            std::uint32_t width = 0, height = 0;
-            if (denominator == 1)
-                return nullptr; // Drawn too large now; a smaller drawing may reduce it.
-            if (!image->ImageMask && image->Mask_Image.IsEmpty() && image->Mask_Array.empty() &&
-                image->SMask.IsEmpty() && image->BitsPerComponent == 8 && !image->ColorSpace.IsEmpty() &&
-                // Indices are never averaged.
-                image->ColorSpace->Family != ADP::ColorSpace::Type::Indexed &&
-                COS::DecodeReducedImage(core.m_Document.GetCOSDocument().get(), *object, denominator, width,
-                                        height) &&
-                // A JPEG of another size than its dictionary's is read the
-                // usual way, which holds it to the dictionary's size.
-                width == ReducedSize(image->Width, denominator) && height == ReducedSize(image->Height, denominator))
-            {
-                image->data.swap(object->valueText);
-                COS::DropFilterEntries(image->keptEntries);
-                image->Width = width;
-                image->Height = height;
-                entry.denominator = denominator;
-                entry.image = std::move(image);
-            }
+            image->data.swap(object->valueText);
+            COS::DropFilterEntries(image->keptEntries);
+            image->Width = width;
+            image->Height = height;
+            entry.denominator = denominator;
+            entry.image = std::move(image);
         }
     }
     catch (const Bastra::Errors&)
