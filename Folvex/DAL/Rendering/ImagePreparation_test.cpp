@@ -340,8 +340,9 @@ std::string Jpeg(std::uint32_t width, std::uint32_t height, const std::string& s
 
 // A JPEG drawn at least twice smaller than its size along both axes is
 // decoded at the codec's reduced scale and never loaded whole; one drawn
-// larger loads as before. Either way the page matches another renderer's.
-TEST_F(ImagePreparationPage, JpegsDrawnSmallAreDecodedReducedAndMatchAnotherRenderer)
+// larger loads as before. The page is the one the whole images give, and
+// no further from another renderer's.
+TEST_F(ImagePreparationPage, JpegsDrawnSmallAreDecodedReducedAndDrawAsTheWholeImages)
 {
     const std::string rgb = Jpeg(320, 240, "DeviceRGB"), gray = Jpeg(96, 96, "DeviceGray");
     const std::string entries = " /BitsPerComponent 8 /Filter /DCTDecode";
@@ -365,8 +366,16 @@ TEST_F(ImagePreparationPage, JpegsDrawnSmallAreDecodedReducedAndMatchAnotherRend
     EXPECT_FALSE(pageResources->xObject.first.at("A").IsLoaded());
     EXPECT_FALSE(pageResources->xObject.first.at("B").IsLoaded());
     EXPECT_TRUE(pageResources->xObject.first.at("C").IsLoaded());
+    // The same page with every image loaded whole first, as before.
+    const Core::Ptr loaded = OpenCore(path);
+    const ADP::Dictionary_ResourcePtr loadedResources = loaded->GetContent(loaded->m_Pages.at(0))->GetResources();
+    for (const char* name : {"A", "B"})
+        EXPECT_EQ(loadedResources->xObject.first.at(name)->Width, 320u);
+    const Testing::RenderedPage whole = Testing::RenderPage(loaded, 0, 72, ColorSpace::SRGB, false);
+    EXPECT_EQ(Testing::DifferingPixels(ours, whole, 8), 0u);
     ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("poppler") + "'"));
-    EXPECT_EQ(Testing::DifferingPixels(ours, Testing::ReadPNM(Path("poppler.ppm")), 8), 0u);
+    const Testing::RenderedPage poppler = Testing::ReadPNM(Path("poppler.ppm"));
+    EXPECT_LE(Testing::DifferingPixels(ours, poppler, 8), Testing::DifferingPixels(whole, poppler, 8));
 }
 
 } // namespace
