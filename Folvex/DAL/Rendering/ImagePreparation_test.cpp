@@ -35,6 +35,7 @@ TEST(ImagePreparation, DownSamplingFactorsFollowTheMinificationOfBothAxes)
         agg::trans_affine ctm;
         std::uint32_t width, height;
         std::uint32_t x, y;
+        double kept = 0.75;
     };
     const Case cases[] = {
         // Minification 3: three quarters of it, rounded down.
@@ -64,10 +65,17 @@ TEST(ImagePreparation, DownSamplingFactorsFollowTheMinificationOfBothAxes)
         {"infinite", agg::trans_affine(1, 0, 0, 1, Inf, 0), 100, 100, 1, 1},
         {"area overflows", agg::trans_affine(1e200, 0, 0, 1e200, 0, 0), 100, 100, 1, 1},
         {"empty", agg::trans_affine(1, 0, 0, 1, 0, 0), 0, 100, 1, 1},
+        // Bilevel samples by the whole minification, from 2 on: a scan of
+        // 2550 pixels across a page drawn 1275 pixels wide.
+        {"bilevel 2", agg::trans_affine(1275, 0, 0, 1650, 0, 0), 2550, 3300, 2, 2, 1.0},
+        {"bilevel 4.17", agg::trans_affine(612, 0, 0, 792, 0, 0), 2550, 3300, 4, 4, 1.0},
+        {"bilevel below 2", agg::trans_affine(1300, 0, 0, 1700, 0, 0), 2550, 3300, 1, 1, 1.0},
+        // 8/3 in floating point is still 8/3.
+        {"8/3 on a page", agg::trans_affine(0.375 * 2550, 0, 0, 0.375 * 3300, 0, 0), 2550, 3300, 2, 2},
     };
     for (const Case& c : cases)
     {
-        const DownSamplingFactors factors = ImageDownSamplingFactors(c.ctm, c.width, c.height);
+        const DownSamplingFactors factors = ImageDownSamplingFactors(c.ctm, c.width, c.height, c.kept);
         EXPECT_EQ(factors.x, c.x) << c.name;
         EXPECT_EQ(factors.y, c.y) << c.name;
     }
