@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Folvex/ADP/Document.h"
+#include "Folvex/ADP/StreamDataHandover.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -140,7 +141,16 @@ void SwapablePtrBase::LoadObject(CreatorFunc creator) const
     SwapableRef& block = *keep.GetRef();
     Document& document = *block.document;
     COS::ObjectPtr cosObject = document.LoadCOSObject(block.objID, block.modified);
-    std::unique_ptr<Swapable> built(creator(document, cosObject));
+    const std::size_t loadedBytes =
+        cosObject && cosObject->kind == COS::Object::Type::Stream ? cosObject->valueText.size() : 0;
+    std::unique_ptr<Swapable> built;
+    {
+        // The object was read for this load alone: its data move into the
+        // typed object.
+        const std::unique_ptr<StreamDataHandover> handover(
+            cosObject ? new StreamDataHandover(*cosObject) : nullptr);
+        built.reset(creator(document, cosObject));
+    }
     if (!built)
         FOLVEX_THROW(ERR_MM_INCONSISTENCY, block.objID.number, block.objID.generation);
     if (block.object != nullptr)
@@ -148,7 +158,7 @@ void SwapablePtrBase::LoadObject(CreatorFunc creator) const
         // cycle of eager reads); keep the first one.
         return;
     block.object = built.release();
-    block.loadedBytes = cosObject && cosObject->kind == COS::Object::Type::Stream ? cosObject->valueText.size() : 0;
+    block.loadedBytes = loadedBytes;
     document.OnObjectLoaded(block);
 }
 

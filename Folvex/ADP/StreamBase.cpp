@@ -2,6 +2,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Folvex/ADP/StreamDataHandover.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -15,7 +16,7 @@ StreamBase::StreamBase(Document& document, const COS::ConstObjectPtr& object)
 {
     if (object->kind != cosKind)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
-    data = object->valueText;
+    data = TakeStreamData(object);
 }
 
 StreamBase::~StreamBase() = default;

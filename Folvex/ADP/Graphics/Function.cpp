@@ -5,6 +5,7 @@
 #include "Folvex/ADP/Getters.h"
 #include "Folvex/ADP/Graphics/LinkWalk.h"
 #include "Folvex/ADP/Makers.h"
+#include "Folvex/ADP/StreamDataHandover.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -328,7 +329,7 @@ Function::Function(Document& document, const COS::ConstObjectPtr& object)
     const GraphicsNestingGuard nesting;
     ReadEntries(*this, document, object);
     if (IsStreamKind(FunctionType))
-        StreamData = object->valueText;
+        StreamData = TakeStreamData(object);
 }
 
 Function::~Function() = default;

@@ -5,6 +5,7 @@
 #include "Folvex/ADP/Getters.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/StreamDataHandover.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -88,7 +89,7 @@ Halftone::Halftone(Document& document, const COS::ConstObjectPtr& object) : Dict
     ReadEntries(*this, document, object);
     FromStream = object->kind == COS::Object::Type::Stream;
     if (FromStream)
-        StreamData = object->valueText;
+        StreamData = TakeStreamData(object);
 }
 
 Halftone::~Halftone() = default;

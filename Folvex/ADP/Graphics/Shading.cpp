@@ -7,6 +7,7 @@
 #include "Folvex/ADP/Getters.h"
 #include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/StreamDataHandover.h"
 #include "Folvex/COS/ErrorCodes.h"
 
 namespace Vantrelle {
@@ -278,7 +279,7 @@ Shading::Shading(Document& document, const COS::ConstObjectPtr& object)
 {
     ReadEntries(*this, document, object);
     if (IsMesh(ShadingType))
-        Data = object->valueText;
+        Data = TakeStreamData(object);
 }
 
 Shading::~Shading() = default;

@@ -1,7 +1,6 @@
 // The DCT filter pair: 8-bit image samples to baseline JPEG and back, through
 // libjpeg. The decoder checks the JPEG against the image's own dictionary.
 #include <cstdint>
-#include <cstdint>
 #include <cstring>
 
 #include "Filter.h"
@@ -116,10 +115,13 @@ void DCTEncode(std::string& data, COS::ObjectPtr& /*parameters*/, std::uint32_t 
     FOLVEX_CATCH_ALL()
 }
 
-void DCTDecode(std::string& data, const COS::Object& image, COS::ConstObjectPtr parameters,
-               const COS::Document* document)
+void DCTDecodeReduced(std::string& data, const COS::Object& image, COS::ConstObjectPtr parameters,
+                      const COS::Document* document, unsigned denominator, std::uint32_t& width,
+                      std::uint32_t& height)
 {
     try {
+        if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
+            FOLVEX_THROW(ERR_WRONG_PARAM, denominator);
         const ImageDescription description = ReadDescription(image, parameters, DocPtr(document));
 
         JpegDecompressor decompressor;
@@ -138,33 +140,47 @@ void DCTDecode(std::string& data, const COS::Object& image, COS::ConstObjectPtr 
 
         // The samples' size from the header, in 64 bits, within the cap before
         // the codec or the buffer reserve anything for them.
-        const std::uint64_t size = std::uint64_t(decompressor.GetWidth())
-                                   * std::uint64_t(decompressor.GetHeight())
-                                   * std::uint64_t(decompressor.GetComponents());
-        if (size > GetDecodedSizeLimit() || size > GetBufferSizeLimit())
+        const std::uint64_t fullSize = std::uint64_t(decompressor.GetWidth())
+                                       * std::uint64_t(decompressor.GetHeight())
+                                       * std::uint64_t(decompressor.GetComponents());
+        if (fullSize > GetDecodedSizeLimit() || fullSize > GetBufferSizeLimit())
             FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
         // Whole-image buffers of progressive data take about two bytes a
         // sample; anything far beyond that is hostile.
-        const std::uint64_t memory = size * 4 + (std::uint64_t(64) << 20);
-        decompressor.SetMemoryLimit(memory / 4 == size ? static_cast<std::size_t>(memory) : SIZE_MAX);
+        const std::uint64_t memory = fullSize * 4 + (std::uint64_t(64) << 20);
+        decompressor.SetMemoryLimit(memory / 4 == fullSize ? static_cast<std::size_t>(memory) : SIZE_MAX);
 
         // A transform recorded in the JPEG's Adobe marker holds whatever the
         // parameters say, as PDF readers do; without one the parameter decides.
         if (description.colorTransform >= 0 && !decompressor.HasAdobeMarker())
             decompressor.SetColorTransform(description.colorTransform == 1);
+        decompressor.SetScale(denominator);
         if (!decompressor.Start())
             FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
-        const std::uint64_t outputSize =
-            std::uint64_t(decompressor.GetRowSize()) * decompressor.GetRows();
-        if (outputSize != size)
+        const std::uint64_t rowSize = decompressor.GetRowSize();
+        const std::uint64_t rows = decompressor.GetRows();
+        const std::uint64_t components = std::uint64_t(decompressor.GetComponents());
+        if (rowSize * rows > fullSize || rowSize % components != 0
+            || (denominator == 1 && rowSize * rows != fullSize))
             FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
 
-        Buffer buffer(static_cast<std::size_t>(size));
-        if (!decompressor.ReadRows(buffer.Data()))
+        // Decoded straight into the string that replaces the data: the
+        // samples are never held twice.
+        std::string samples(static_cast<std::size_t>(rowSize * rows), '\0');
+        if (!decompressor.ReadRows(reinterpret_cast<std::uint8_t*>(&samples[0])))
             FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
-        data.assign(reinterpret_cast<const char*>(buffer.Data()), static_cast<std::size_t>(size));
+        data.swap(samples);
+        width = static_cast<std::uint32_t>(rowSize / components);
+        height = static_cast<std::uint32_t>(rows);
     }
     FOLVEX_CATCH_ALL()
+}
+
+void DCTDecode(std::string& data, const COS::Object& image, COS::ConstObjectPtr parameters,
+               const COS::Document* document)
+{
+    std::uint32_t width = 0, height = 0;
+    DCTDecodeReduced(data, image, parameters, document, 1, width, height);
 }
 
 } // namespace Filter

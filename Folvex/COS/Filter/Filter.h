@@ -93,6 +93,14 @@ void DCTEncode(std::string& data, COS::ObjectPtr& parameters, std::uint32_t widt
 // dictionary describes the image.
 void DCTDecode(std::string& data, const COS::Object& image, COS::ConstObjectPtr parameters,
                const COS::Document* document);
+// As DCTDecode, at 1/denominator of the size (1, 2, 4 or 8; each sample
+// stands for a square of that many samples a side, the last row and column
+// of squares cut by the edges): for an image drawn that much smaller, whose
+// full samples would only be averaged down. width and height receive the
+// size of the samples.
+void DCTDecodeReduced(std::string& data, const COS::Object& image, COS::ConstObjectPtr parameters,
+                      const COS::Document* document, unsigned denominator, std::uint32_t& width,
+                      std::uint32_t& height);
 
 // 1-bit samples to Group 4 data; parameters become the decode parameters
 // the data needs.

@@ -142,6 +142,12 @@ void JpegDecompressor::SetMemoryLimit(std::size_t bytes)
     m_State->info.mem->max_memory_to_use = static_cast<long>(bytes < most ? bytes : most);
 }
 
+void JpegDecompressor::SetScale(unsigned denominator)
+{
+    m_State->info.scale_num = 1;
+    m_State->info.scale_denom = denominator;
+}
+
 bool JpegDecompressor::Start()
 {
     State* state = m_State.get();

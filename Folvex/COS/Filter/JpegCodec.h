@@ -46,6 +46,10 @@ public:
     // Bounds the memory libjpeg may take for whole-image buffers (progressive
     // and multi-scan data).
     void SetMemoryLimit(std::size_t bytes);
+    // Decodes at 1/denominator of the size (1, 2, 4 or 8), each output pixel
+    // standing for a block of that many pixels a side (rounded up at the
+    // right and bottom edges). Before Start.
+    void SetScale(unsigned denominator);
     // Starts decompression.
     bool Start();
     // The decoded image's row length in bytes and its row count (after Start).

@@ -110,9 +110,7 @@ bool Document::DecodeIndirectObject(Object& object) const
             FOLVEX_THROW(ERR_PDF_SYNTAX);
         }
     }
-    dict.Erase("Filter");
-    dict.Erase("DecodeParms");
-    dict.Erase("DecodeParams");
+    DropFilterEntries(dict);
     return true;
 }
 

@@ -80,9 +80,7 @@ bool Forms::DecodeIndirectObject(Object& object) const
             FOLVEX_THROW(ERR_PDF_SYNTAX);
         }
     }
-    dict.Erase("Filter");
-    dict.Erase("DecodeParms");
-    dict.Erase("DecodeParams");
+    DropFilterEntries(dict);
     return true;
 }
 

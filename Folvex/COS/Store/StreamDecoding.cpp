@@ -36,6 +36,12 @@ bool RunDecoder(const std::string& name, Object& stream, std::string& data, cons
     return true;
 }
 
+void DropFilterEntries(Dictionary& dict)
+{
+    for (const char* key : {"Filter", "DecodeParms", "DecodeParams"})
+        dict.Erase(key);
+}
+
 } // namespace COS
 } // namespace Folvex
 } // namespace Vantrelle

@@ -23,6 +23,10 @@ class Document;
 bool RunDecoder(const std::string& name, Object& stream, std::string& data, const ConstObjectPtr& params,
                 const Document* document, bool abbreviations, bool imageCodecs);
 
+// Takes the entries of a filter chain that was undone off the dictionary:
+// /Filter and /DecodeParms (with its misspelling /DecodeParams).
+void DropFilterEntries(Dictionary& dict);
+
 } // namespace COS
 } // namespace Folvex
 } // namespace Vantrelle

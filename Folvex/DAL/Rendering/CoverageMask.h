@@ -10,8 +10,10 @@
 // value (a soft mask is mostly its backdrop's one value outside its group),
 // and only the rows written otherwise get bytes of their own, taken from a
 // block reserved for the whole mask but never touched elsewhere
-// (PageBuffer). The memory of a page-size mask is spent only where the
-// mask varies.
+// (PageBuffer). A row that shares a row again gives its bytes back to the
+// next row written, so the memory of a page-size mask is spent only on the
+// rows that vary at the same time (a soft mask's group's rows), not on
+// every row that ever varied.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +70,8 @@ public:
     // (for the tests).
     std::vector<agg::int8u> bytes() const;
     std::uint32_t own_rows() const;
+    // The bytes of the block of own rows in memory now (for the tests).
+    std::size_t resident_bytes() const;
 
     // ---- The alpha mask's interface for the masked pixel formats ----
     cover_type pixel(int x, int y) const { return m_Rows[y][x]; }
@@ -111,15 +115,21 @@ private:
     std::uint32_t m_Height = 0;
     // The shared row of the value, made on first use.
     const agg::int8u* constant_row(agg::int8u value);
+    static constexpr std::uint32_t NoSlot = 0xffffffffu;
     // Whether row y of an allocated mask has bytes of its own.
-    bool own_row(std::uint32_t y) const { return m_Rows[y] == m_Block.get() + std::size_t(y) * m_Width; }
+    bool own_row(std::uint32_t y) const { return m_Block && m_Slots[y] != NoSlot; }
 
-    // Where each row's bytes are: a shared row, its own place in the block,
-    // or the caller's row.
+    // Where each row's bytes are: a shared row, its slot in the block, or
+    // the caller's row.
     std::vector<agg::int8u*> m_Rows;
-    // The block of own rows (row y at y x width), whose pages take memory
-    // only once written, and the shared rows: of 255s, and of other values.
+    // The block of own rows (slots of width bytes), whose pages take memory
+    // only once written; the slot of each row (NoSlot for none), the slots
+    // given back, and the first slot never used. Then the shared rows: of
+    // 255s, and of other values.
     boost::shared_array<agg::int8u> m_Block;
+    std::vector<std::uint32_t> m_Slots;
+    std::vector<std::uint32_t> m_FreeSlots;
+    std::uint32_t m_NextSlot = 0;
     std::vector<agg::int8u> m_Full;
     std::vector<std::vector<agg::int8u>> m_Constants;
 };

@@ -39,6 +39,30 @@ TEST(CoverageMask, RowsGetBytesOfTheirOwnOnlyWhenWritten)
     EXPECT_EQ(mask.own_rows(), 1u);
 }
 
+// A row that shares a row again gives its bytes to the next row written:
+// rows varying one after another down the mask hold one row's memory.
+TEST(CoverageMask, RowsSharedAgainGiveTheirBytesToTheNextRowWritten)
+{
+    CoverageMask mask;
+    mask.allocate(4096, 1000);
+    for (std::uint32_t y = 0; y < 1000; ++y)
+    {
+        mask.writable_row(y)[y] = 1;
+        EXPECT_EQ(mask.pixel(int(y), int(y)), 1);
+        EXPECT_EQ(mask.pixel(int(y) + 1, int(y)), 255);
+        mask.fill_value(y, 0, 4096, 7);
+    }
+    EXPECT_EQ(mask.own_rows(), 0u);
+    EXPECT_EQ(mask.bytes(), std::vector<std::uint8_t>(std::size_t(4096) * 1000, 7));
+    EXPECT_LE(mask.resident_bytes(), std::size_t(8192));
+    mask.writable_row(3)[0] = 2;
+    mask.writable_row(5)[0] = 3;
+    EXPECT_NE(mask.row(3), mask.row(5));
+    EXPECT_EQ(mask.own_rows(), 2u);
+    EXPECT_EQ(mask.pixel(0, 3), 2);
+    EXPECT_EQ(mask.pixel(1, 5), 7);
+}
+
 // A row set whole to one value shares the mask's row of that value; a row
 // written afterwards starts from that value.
 TEST(CoverageMask, RowsOfOneValueShareARow)

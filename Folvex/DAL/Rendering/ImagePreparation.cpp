@@ -35,12 +35,13 @@ std::size_t BufferSize(std::uint32_t width, std::uint32_t components, std::uint3
 
 // The factors of a picture under the matrix, when down-sampling can take
 // them (sizes within int).
-DownSamplingFactors UsableFactors(const agg::trans_affine& ctm, std::uint32_t width, std::uint32_t height)
+DownSamplingFactors UsableFactors(const agg::trans_affine& ctm, std::uint32_t width, std::uint32_t height,
+                                  double kept = 0.75)
 {
     const std::uint32_t largest = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
     if (width > largest || height > largest)
         return DownSamplingFactors();
-    return ImageDownSamplingFactors(ctm, width, height);
+    return ImageDownSamplingFactors(ctm, width, height, kept);
 }
 
 } // namespace
@@ -55,7 +56,7 @@ bool ImageMatrixUsable(const agg::trans_affine& ctm)
 }
 
 DownSamplingFactors ImageDownSamplingFactors(const agg::trans_affine& ctm, std::uint32_t width,
-                                             std::uint32_t height)
+                                             std::uint32_t height, double kept)
 {
     if (width == 0 || height == 0 || !ImageMatrixUsable(ctm))
         return DownSamplingFactors();
@@ -72,8 +73,10 @@ DownSamplingFactors ImageDownSamplingFactors(const agg::trans_affine& ctm, std::
         return DownSamplingFactors();
     // In double and bounded by the size before any conversion: a tiny
     // matrix gives an enormous minification, never an undefined integer.
-    const double fx = std::min(std::floor(0.75 * scaleX), double(width));
-    const double fy = std::min(std::floor(0.75 * scaleY), double(height));
+    // A hair below a whole factor (a page's scale in floating point) is
+    // that factor.
+    const double fx = std::min(std::floor(kept * scaleX + 1e-9), double(width));
+    const double fy = std::min(std::floor(kept * scaleY + 1e-9), double(height));
     if (fx <= 1.0 || fy <= 1.0)
         return DownSamplingFactors();
     DownSamplingFactors factors;
@@ -104,7 +107,13 @@ void ApplyAlphaToMask(std::uint8_t* mask, std::size_t length, std::uint8_t alpha
 bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Stream_XObject_ImagePtr& handle,
                   const agg::trans_affine& ctm, double fillAlpha, bool downSample, PreparedImage& prepared)
 {
-    const ADP::Stream_XObject_Image& image = *handle;
+    return PrepareImage(core, resources, *handle, handle, ctm, fillAlpha, downSample, prepared);
+}
+
+bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Stream_XObject_Image& image,
+                  const ADP::Stream_XObject_ImagePtr& handle, const agg::trans_affine& ctm, double fillAlpha,
+                  bool downSample, PreparedImage& prepared)
+{
     if (image.Width == 0 || image.Height == 0 || !ImageMatrixUsable(ctm))
         return false;
     const std::uint8_t bits = image.BitsPerComponent;
@@ -146,7 +155,10 @@ bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::
     const bool indexed = prepared.space->Family == ADP::ColorSpace::Type::Indexed;
     if (downSample && !(indexed && bits > 8))
     {
-        const DownSamplingFactors factors = UsableFactors(ctm, image.Width, image.Height);
+        // Samples of one bit hold no shades to lose: they are averaged by
+        // the whole minification.
+        const DownSamplingFactors factors =
+            UsableFactors(ctm, image.Width, image.Height, bits == 1 && !indexed ? 1.0 : 0.75);
         if (factors.Reduces())
         {
             const std::uint32_t width = ReducedSize(image.Width, factors.x);
@@ -219,10 +231,11 @@ bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::
 }
 
 void Renderer::PrepareAndRenderImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
-                                     const ADP::Stream_XObject_ImagePtr& image)
+                                     const ADP::Stream_XObject_Image& image,
+                                     const ADP::Stream_XObject_ImagePtr& handle)
 {
     PreparedImage prepared;
-    if (!PrepareImage(core, resources, image, m_State.m_CTM, m_State.m_FillAlpha, options.m_PrepareImages,
+    if (!PrepareImage(core, resources, image, handle, m_State.m_CTM, m_State.m_FillAlpha, options.m_PrepareImages,
                       prepared))
         return;
     DrawImage(options, core, prepared.width, prepared.height, prepared.space, prepared.bitsPerComponent,

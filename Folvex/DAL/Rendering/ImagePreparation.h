@@ -41,11 +41,15 @@ struct DownSamplingFactors
 // A picture is reduced only when it is drawn at least 8/3 times smaller
 // than its pixel size along both of its axes (s = picture pixels per device
 // pixel, from the inverse of the picture's matrix), and then by floor(0.75
-// x s), so that it keeps more pixels than the device area it covers. The
-// factors are taken in double precision and never exceed the picture's own
-// size. An unusable matrix or an empty picture gives 1 x 1.
+// x s), so that it keeps more pixels than the device area it covers. With
+// kept 1 (samples of one bit, which hold no shades that more pixels would
+// keep) a picture drawn at least twice smaller is reduced by floor(s). A
+// product a hair below a whole number counts as that number (a page's
+// scale of exactly 2 in floating point). The factors are taken in double
+// precision and never exceed the picture's own size. An unusable matrix or
+// an empty picture gives 1 x 1.
 DownSamplingFactors ImageDownSamplingFactors(const agg::trans_affine& ctm, std::uint32_t width,
-                                             std::uint32_t height);
+                                             std::uint32_t height, double kept = 0.75);
 
 // ceil(size / factor).
 std::uint32_t ReducedSize(std::uint32_t size, std::uint32_t factor);
@@ -93,7 +97,8 @@ struct PreparedImage
 // Default spaces; the samples' length is checked; colours pre-blended with
 // the soft mask's Matte are un-blended (the Decode array applied on the way
 // and emptied); with downSample, an image drawn small enough is reduced to
-// 8-bit samples (DownSampling; Indexed images of 16 bits never are, their
+// 8-bit samples (DownSampling, by the factors of kept 1 for samples of one
+// bit that are no indices; Indexed images of 16 bits never are, their
 // indices could not be kept). The mask is the image's own (stencil /Mask,
 // colour-key /Mask or /SMask, reduced by its own factors, averaged), each
 // byte combined with the fill alpha; an image without one gets a constant
@@ -108,6 +113,12 @@ struct PreparedImage
 // un-blending, mask generation and down-sampling pass on.
 bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Stream_XObject_ImagePtr& image,
                   const agg::trans_affine& ctm, double fillAlpha, bool downSample, PreparedImage& prepared);
+// The same for image, the handle's object or a copy of it whose samples
+// were decoded at a reduced size (ReducedJpeg.h); the masks are the
+// handle's.
+bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::Stream_XObject_Image& image,
+                  const ADP::Stream_XObject_ImagePtr& handle, const agg::trans_affine& ctm, double fillAlpha,
+                  bool downSample, PreparedImage& prepared);
 
 } // namespace Rendering
 } // namespace DAL

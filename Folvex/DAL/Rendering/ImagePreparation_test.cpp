@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
+#include "Folvex/COS/Filter/Filter.h"
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/DAL/Rendering/RenderingTesting.h"
 
@@ -34,6 +35,7 @@ TEST(ImagePreparation, DownSamplingFactorsFollowTheMinificationOfBothAxes)
         agg::trans_affine ctm;
         std::uint32_t width, height;
         std::uint32_t x, y;
+        double kept = 0.75;
     };
     const Case cases[] = {
         // Minification 3: three quarters of it, rounded down.
@@ -63,10 +65,17 @@ TEST(ImagePreparation, DownSamplingFactorsFollowTheMinificationOfBothAxes)
         {"infinite", agg::trans_affine(1, 0, 0, 1, Inf, 0), 100, 100, 1, 1},
         {"area overflows", agg::trans_affine(1e200, 0, 0, 1e200, 0, 0), 100, 100, 1, 1},
         {"empty", agg::trans_affine(1, 0, 0, 1, 0, 0), 0, 100, 1, 1},
+        // Bilevel samples by the whole minification, from 2 on: a scan of
+        // 2550 pixels across a page drawn 1275 pixels wide.
+        {"bilevel 2", agg::trans_affine(1275, 0, 0, 1650, 0, 0), 2550, 3300, 2, 2, 1.0},
+        {"bilevel 4.17", agg::trans_affine(612, 0, 0, 792, 0, 0), 2550, 3300, 4, 4, 1.0},
+        {"bilevel below 2", agg::trans_affine(1300, 0, 0, 1700, 0, 0), 2550, 3300, 1, 1, 1.0},
+        // 8/3 in floating point is still 8/3.
+        {"8/3 on a page", agg::trans_affine(0.375 * 2550, 0, 0, 0.375 * 3300, 0, 0), 2550, 3300, 2, 2},
     };
     for (const Case& c : cases)
     {
-        const DownSamplingFactors factors = ImageDownSamplingFactors(c.ctm, c.width, c.height);
+        const DownSamplingFactors factors = ImageDownSamplingFactors(c.ctm, c.width, c.height, c.kept);
         EXPECT_EQ(factors.x, c.x) << c.name;
         EXPECT_EQ(factors.y, c.y) << c.name;
     }
@@ -317,6 +326,64 @@ TEST_F(ImagePreparationPage, ImagePageMatchesAnotherRenderer)
         GTEST_SKIP() << "image drawing not available";
     ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("poppler") + "'"));
     EXPECT_EQ(Testing::DifferingPixels(ours, Testing::ReadPNM(Path("poppler.ppm")), 8), 0u);
+}
+
+// JPEG samples of a smooth picture with sharp-edged blocks, w x h in the
+// components of the colour space named.
+std::string Jpeg(std::uint32_t width, std::uint32_t height, const std::string& space)
+{
+    const int components = space == "DeviceRGB" ? 3 : 1;
+    std::string samples;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+            for (int c = 0; c < components; ++c)
+            {
+                const bool block = (x / 40 + y / 40) % 3 == 0;
+                samples += static_cast<char>(block ? 40 + 90 * c : (x * 255 / width + y * (60 + 50 * c) / height) % 256);
+            }
+    COS::ObjectPtr parameters;
+    COS::Filter::DCTEncode(samples, parameters, width, height, 8, space, 90);
+    return samples;
+}
+
+// A JPEG drawn at least twice smaller than its size along both axes is
+// decoded at the codec's reduced scale and never loaded whole; one drawn
+// larger loads as before. The page is the one the whole images give, and
+// no further from another renderer's.
+TEST_F(ImagePreparationPage, JpegsDrawnSmallAreDecodedReducedAndDrawAsTheWholeImages)
+{
+    const std::string rgb = Jpeg(320, 240, "DeviceRGB"), gray = Jpeg(96, 96, "DeviceGray");
+    const std::string entries = " /BitsPerComponent 8 /Filter /DCTDecode";
+    const std::string path = Path("jpegs.pdf");
+    // A: minification 8 (decoded at 1/4), B: 20 (1/8, then down-sampled),
+    // C: 2 (no reduction).
+    WriteBytes(path, Testing::OnePagePdf(
+                         "[0 0 120 60]", "<< /XObject << /A 5 0 R /B 6 0 R /C 7 0 R >> >>",
+                         "q 40 0 0 30 2 2 cm /A Do Q q 16 0 0 12 50 2 cm /B Do Q q 48 0 0 48 70 6 cm /C Do Q",
+                         {Testing::StreamObject("/Type /XObject /Subtype /Image /Width 320 /Height 240"
+                                                " /ColorSpace /DeviceRGB" + entries, rgb),
+                          Testing::StreamObject("/Type /XObject /Subtype /Image /Width 320 /Height 240"
+                                                " /ColorSpace /DeviceRGB" + entries, rgb),
+                          Testing::StreamObject("/Type /XObject /Subtype /Image /Width 96 /Height 96"
+                                                " /ColorSpace /DeviceGray" + entries, gray)}));
+    std::string check;
+    ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+    const Core::Ptr jpegs = OpenCore(path);
+    const Testing::RenderedPage ours = Testing::RenderPage(jpegs, 0, 72, ColorSpace::SRGB, false);
+    const ADP::Dictionary_ResourcePtr pageResources = jpegs->GetContent(jpegs->m_Pages.at(0))->GetResources();
+    EXPECT_FALSE(pageResources->xObject.first.at("A").IsLoaded());
+    EXPECT_FALSE(pageResources->xObject.first.at("B").IsLoaded());
+    EXPECT_TRUE(pageResources->xObject.first.at("C").IsLoaded());
+    // The same page with every image loaded whole first, as before.
+    const Core::Ptr loaded = OpenCore(path);
+    const ADP::Dictionary_ResourcePtr loadedResources = loaded->GetContent(loaded->m_Pages.at(0))->GetResources();
+    for (const char* name : {"A", "B"})
+        EXPECT_EQ(loadedResources->xObject.first.at(name)->Width, 320u);
+    const Testing::RenderedPage whole = Testing::RenderPage(loaded, 0, 72, ColorSpace::SRGB, false);
+    EXPECT_EQ(Testing::DifferingPixels(ours, whole, 8), 0u);
+    ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("poppler") + "'"));
+    const Testing::RenderedPage poppler = Testing::ReadPNM(Path("poppler.ppm"));
+    EXPECT_LE(Testing::DifferingPixels(ours, poppler, 8), Testing::DifferingPixels(whole, poppler, 8));
 }
 
 } // namespace

@@ -54,6 +54,7 @@
 #include "Folvex/DAL/Rendering/DrawingChain.h"
 #include "Folvex/DAL/Rendering/GlyphBitmapCache.h"
 #include "Folvex/DAL/Rendering/GlyphPolylineCache.h"
+#include "Folvex/DAL/Rendering/ReducedJpeg.h"
 #include "Folvex/UserSpaceGeometry.h"
 
 namespace Vantrelle {
@@ -420,10 +421,16 @@ public:
     // buffer of its own for a transparency group.
     void DrawForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                   const std::string& name, const ADP::Stream_XObject_FormPtr& form, Monitor* monitor);
-    // Switches the target to a new zero-filled buffer of the transparency
-    // group's model with alpha (rows bottom-up) and returns it; the caller
-    // saved the target fields.
-    boost::shared_array<std::uint8_t> EnterGroup(const ADP::Stream_XObject_Form& form);
+    // A group's buffer and where its rows lie in it (AreaPlane).
+    struct GroupPlane
+    {
+        boost::shared_array<std::uint8_t> buffer;
+        std::uint8_t* rows = nullptr;
+    };
+    // Switches the target to a buffer of the transparency group's model
+    // with alpha (rows bottom-up), zero over the group's area (m_GroupArea),
+    // and returns it; the caller saved the target fields.
+    GroupPlane EnterGroup(const ADP::Stream_XObject_Form& form);
     // Hands an image XObject, or its stencil, to image drawing.
     void DrawImageXObject(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                           const ADP::Stream_XObject_ImagePtr& image);
@@ -507,8 +514,9 @@ public:
     // ---- Image drawing (ImagePreparation.cpp, RendererImageDrawing.cpp) ----
     // Every sample buffer comes with its length in bytes; the callers have
     // checked that it holds the rows the image needs.
+    // image is the handle's object, or a copy of it with reduced samples.
     void PrepareAndRenderImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
-                               const ADP::Stream_XObject_ImagePtr& image);
+                               const ADP::Stream_XObject_Image& image, const ADP::Stream_XObject_ImagePtr& handle);
     // The mask, when not null, holds maskHeight rows of maskWidth bytes,
     // maskStride bytes apart. The image blends at the constant alpha
     // (prepared images hold the fill alpha in their mask and pass 1).
@@ -524,12 +532,11 @@ public:
     // path when it has one. Defined in RendererClipAndRender.h.
     template <class BaseRenderer, class SpanAllocator, class SpanGenerator>
     void ClipAndRender(Rasterizer& outline, BaseRenderer& base, SpanAllocator& allocator, SpanGenerator& generator);
-    // Composites a transparency group's buffer (the target's size, gray,
+    // Composites a transparency group's plane (the target's size, gray,
     // RGB or CMYK with alpha, rows bottom-up) onto the target.
     void DrawTransparentForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                              const ADP::Stream_XObject_FormPtr& form, std::uint32_t width, std::uint32_t height,
-                             boost::shared_array<std::uint8_t> group, boost::shared_array<std::uint8_t> softMask,
-                             bool knockout);
+                             const GroupPlane& group, boost::shared_array<std::uint8_t> softMask, bool knockout);
 
     // ---- Transparency groups and soft masks (RendererGroups.cpp, RendererSoftMask.cpp) ----
     // A soft mask is a device-space mask over all painting: the coverage
@@ -636,6 +643,8 @@ public:
     // What m_PatternImageBuffer holds: the key of the image whose whole
     // conversion it is, so that another image never reads it.
     std::string m_PatternImageKey;
+    // JPEG images drawn small, decoded at the scale they are drawn at.
+    ReducedJpegCache m_ReducedJpegs;
     std::vector<double> m_StrokePatternColor;
     std::vector<double> m_FillPatternColor;
     // x1, y1, x2, y2 of the current render pass.
@@ -735,6 +744,18 @@ public:
     // group: one that an earlier group left is taken again, as a new one
     // would be brought into memory page by page wherever its area falls.
     boost::shared_array<std::uint8_t> TargetSizedBuffer(std::size_t size);
+    // The drawing plane of a group or a soft mask's group: the target's
+    // rows of pixelBytes a pixel, bottom-up, row r (the target's row
+    // height - 1 - r) at rows + r x the row's bytes, in a buffer from
+    // TargetSizedBuffer. The plane lies in its buffer shifted so that the
+    // area's first pixel falls at the same place whatever the area: group
+    // after group taking the buffer again writes the memory the last one
+    // brought in, where an unshifted plane would bring in new pages
+    // wherever each group falls, until the buffer held the whole page. The
+    // buffer spans twice the target's rows and one more, so every pixel of
+    // the target lies inside it whatever the shift. Sizes beyond the
+    // signed stride or the address space: ERR_NOT_ENOUGH_MEMORY.
+    GroupPlane AreaPlane(std::uint32_t pixelBytes, const PixelArea& area);
     // The buffers kept for the next groups, with their sizes; one still in
     // use (held elsewhere too) is not handed out.
     std::vector<std::pair<std::size_t, boost::shared_array<std::uint8_t>>> m_SpareBuffers;

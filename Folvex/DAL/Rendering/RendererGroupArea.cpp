@@ -3,9 +3,12 @@
 // what it covers rather than the page.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include <agg_bounding_rect.h>
 
+#include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Rendering/PageBuffer.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -34,6 +37,25 @@ boost::shared_array<std::uint8_t> Renderer::TargetSizedBuffer(std::size_t size)
     if (m_SpareBuffers.size() < MaxSpareBuffers)
         m_SpareBuffers.emplace_back(size, buffer);
     return buffer;
+}
+
+Renderer::GroupPlane Renderer::AreaPlane(std::uint32_t pixelBytes, const PixelArea& area)
+{
+    const std::uint64_t row = std::uint64_t(m_Width) * pixelBytes;
+    std::uint64_t size = 0;
+    if (row > std::uint64_t(std::numeric_limits<std::int32_t>::max()) ||
+        __builtin_mul_overflow(row, 2 * std::uint64_t(m_Height) + 1, &size) ||
+        size > std::numeric_limits<std::size_t>::max())
+        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(row));
+    // Row r of the plane at rows + r x row: the area's first pixel (row
+    // height - y1, column x0) then lies at buffer + (height + 1) x row
+    // whatever the area, and the plane's first and last bytes at or above
+    // buffer + y1 x row and below buffer + (height + y1 + 1) x row.
+    GroupPlane plane;
+    plane.buffer = TargetSizedBuffer(static_cast<std::size_t>(size));
+    plane.rows = plane.buffer.get() + (std::size_t(area.y1) + 1) * static_cast<std::size_t>(row) -
+                 std::size_t(area.x0) * pixelBytes;
+    return plane;
 }
 
 Renderer::PixelArea Renderer::WholeTarget() const

@@ -94,14 +94,14 @@ std::uint8_t Renderer::CompositingCover(double alpha)
 
 void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_ResourcePtr,
                                    const ADP::Stream_XObject_FormPtr& handle, std::uint32_t width,
-                                   std::uint32_t height, boost::shared_array<std::uint8_t> group,
+                                   std::uint32_t height, const GroupPlane& group,
                                    boost::shared_array<std::uint8_t> softMask, bool knockout)
 {
-    // The buffers span the whole target; anything else is not ours to read.
+    // The planes span the whole target; anything else is not ours to read.
     // Only the group's area holds its content.
     const PixelArea area = m_GroupArea;
     m_GroupArea = WholeTarget();
-    if (!CanDraw() || !group || width != m_Width || height != m_Height || area.x1 > width || area.y1 > height ||
+    if (!CanDraw() || group.rows == nullptr || width != m_Width || height != m_Height || area.x1 > width || area.y1 > height ||
         area.x0 >= area.x1 || area.y0 >= area.y1)
         return;
     const std::uint32_t areaWidth = area.x1 - area.x0;
@@ -152,7 +152,7 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
         if (groupModel == targetModel)
         {
             for (std::uint32_t r = firstRow; r < lastRow; ++r)
-                composite(r, group.get() + groupRow * r + std::size_t(groupPixel) * area.x0);
+                composite(r, group.rows + groupRow * r + std::size_t(groupPixel) * area.x0);
             return;
         }
         // Another model: the colours are converted a block of rows at a
@@ -168,7 +168,7 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
         for (std::uint32_t first = firstRow; first < lastRow; first += rows)
         {
             const std::uint32_t count = std::min(rows, lastRow - first);
-            const std::uint8_t* block = group.get() + groupRow * first + std::size_t(groupPixel) * area.x0;
+            const std::uint8_t* block = group.rows + groupRow * first + std::size_t(groupPixel) * area.x0;
             core.m_Colors.ConvertImage(areaWidth, count, source, true, std::vector<double>(), 8,
                                        static_cast<std::int32_t>(groupRow), block, m_ColorSpace, true, 8,
                                        static_cast<std::int32_t>(targetRow), converted.data(), converted.size(),

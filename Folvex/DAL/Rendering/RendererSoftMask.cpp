@@ -113,20 +113,14 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
     if (transparency)
         backdrop[components] = luminosity ? 255 : 0;
 
-    // Sizes in 64 bits: a row must fit the signed stride, the buffer the
-    // address space.
-    const std::uint64_t row = std::uint64_t(m_Width) * pixel;
-    std::uint64_t size = 0;
-    if (row > std::uint64_t(std::numeric_limits<std::int32_t>::max()) ||
-        __builtin_mul_overflow(row, std::uint64_t(m_Height), &size) || size > std::numeric_limits<std::size_t>::max())
-        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(row));
     const std::size_t pixels = std::size_t(m_Width) * m_Height;
     // The group paints only within its area, which alone is prepared and
     // reduced; the rest of the mask is what the backdrop gives.
     const PixelArea area = Within(FormArea(form, options.m_Clip), m_DrawArea);
-    const boost::shared_array<std::uint8_t> scratch = TargetSizedBuffer(static_cast<std::size_t>(size));
+    const GroupPlane scratch = AreaPlane(pixel, area);
+    const std::size_t row = std::size_t(m_Width) * pixel;
     const auto scratchRow = [&](std::uint32_t y) {
-        return scratch.get() + std::size_t(m_Height - 1 - y) * static_cast<std::size_t>(row) + std::size_t(area.x0) * pixel;
+        return scratch.rows + std::size_t(m_Height - 1 - y) * row + std::size_t(area.x0) * pixel;
     };
     for (std::uint32_t y = area.y0; y < area.y1; ++y)
         for (std::uint32_t x = area.x0; x < area.x1; ++x)
@@ -143,7 +137,7 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
         m_ColorSpace = space;
         m_HasAlpha = transparency;
         m_Stride = -static_cast<std::int32_t>(row);
-        m_RenderingBuffer.attach(scratch.get(), m_Width, m_Height, m_Stride);
+        m_RenderingBuffer.attach(scratch.rows, m_Width, m_Height, m_Stride);
         Context context(*this);
         StartGroupContent(core, outerModel);
         PlaceFormContent(options, form.Matrix, form.BBox);

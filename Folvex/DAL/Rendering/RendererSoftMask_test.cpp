@@ -9,6 +9,7 @@
 
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Rendering/PageBuffer.h"
 #include "Folvex/DAL/Rendering/RenderingTesting.h"
 
 namespace Vantrelle {
@@ -81,6 +82,35 @@ TEST_F(RendererSoftMask, RowsOutsideTheGroupShareOneRow)
     EXPECT_LT(pixels[399 * 400 + 5], 10);
     EXPECT_GT(pixels[399 * 400 + 20], 245);
     EXPECT_GT(pixels[200 * 400 + 5], 245);
+}
+
+// Group after group down a tall page, each under a soft mask: their
+// buffers are taken again and hold, in memory, about one group's area
+// rather than every area any group wrote.
+TEST_F(RendererSoftMask, GroupsAllOverThePageHoldAboutOneAreaInMemory)
+{
+    Open("<< /ExtGState << /E << /SMask << /S /Luminosity /G 5 0 R >> >> >> /XObject << /F 6 0 R >> >>",
+         {Form("/Group << /S /Transparency /CS /DeviceGray >>", "0.5 g 0 0 10 10 re f"),
+          Form("/Group << /S /Transparency >>", "0 g 0 0 10 10 re f")});
+    const RectAltUS page(0, 0, 400, 3200);
+    std::vector<std::uint8_t> pixels(400 * 3200, 0);
+    Renderer tall(pixels.data(), 400, 3200, ColorSpace::Gray18, {}, false, 0, page);
+    std::string content;
+    for (int k = 0; k < 16; ++k)
+        content += "q 1 0 0 1 " + std::to_string(20 * k) + " " + std::to_string(200 * k) + " cm /E gs /F Do Q ";
+    ADP::Content::Operators list;
+    Testing::LoadOperators(content, list);
+    tall.Render(document, page, Bastra::RightAnglesDegs(), Renderer::NoAdjustment, list, pageResources,
+                Renderer::Options(), nullptr, nullptr);
+    // Each group paints black through its mask of half gray onto white.
+    const std::size_t top = std::size_t(3200 - 15 * 200 - 5) * 400 + 15 * 20 + 5;
+    EXPECT_NEAR(pixels[top], 127, 3);
+    std::size_t resident = 0;
+    for (const auto& spare : tall.m_SpareBuffers)
+        resident += ResidentBytes(spare.second.get(), spare.first);
+    // An area is 14 rows of 800 bytes in both buffers; sixteen of them
+    // would be ten times as much.
+    EXPECT_LE(resident, std::size_t(64) << 10);
 }
 
 TEST_F(RendererSoftMask, BuildsEachPixelFromItsGroupBackdropAndTransfer)

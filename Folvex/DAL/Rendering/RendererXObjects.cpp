@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,11 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
                                 const ADP::Stream_XObject_ImagePtr& handle)
 {
     ADP::Memory::AutoLockPtr pin(handle);
-    const ADP::Stream_XObject_Image& image = *handle;
+    // A JPEG drawn much smaller than its size is decoded at a fraction of
+    // it, without loading it whole.
+    const std::shared_ptr<const ADP::Stream_XObject_Image> reduced =
+        options.m_PrepareImages && !m_GlyphColorLocked ? m_ReducedJpegs.Get(core, handle, m_State.m_CTM) : nullptr;
+    const ADP::Stream_XObject_Image& image = reduced ? *reduced : *handle;
     if (image.Width == 0 || image.Height == 0)
         return;
     if (StillEncoded(image))
@@ -119,7 +124,7 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
         FOLVEX_THROW(ERR_PDF_RESOURCE_DAMAGED);
     // Without the preparation option images keep their resolution; masks,
     // matte and fill alpha apply either way.
-    PrepareAndRenderImage(options, core, resources, handle);
+    PrepareAndRenderImage(options, core, resources, image, handle);
 }
 
 void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
@@ -142,7 +147,7 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
 
     const ColorModel outerModel = GetColorModel(m_ColorSpace);
     const ADP::Dictionary_ResourcePtr formResources = form.Resources.IsEmpty() ? resources : form.Resources;
-    boost::shared_array<std::uint8_t> group;
+    GroupPlane group;
     PixelArea area = WholeTarget();
     {
         TargetSave target(*this);
@@ -161,7 +166,7 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
         Context context(*this);
         // The group's buffer belongs to the states of its content only; the
         // state that comes back after the form keeps the enclosing group's.
-        m_State.m_GroupBuffer = group;
+        m_State.m_GroupBuffer = group.buffer;
         if (transparency)
             StartGroupContent(core, outerModel);
 
@@ -186,7 +191,7 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
     }
 }
 
-boost::shared_array<std::uint8_t> Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
+Renderer::GroupPlane Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
 {
     ColorSpace groupSpace = m_ColorSpace;
     if (!form.Group->CS.IsEmpty())
@@ -206,24 +211,16 @@ boost::shared_array<std::uint8_t> Renderer::EnterGroup(const ADP::Stream_XObject
     default:
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(groupSpace));
     }
-    // Sizes in 64 bits: a row must fit the signed stride, the buffer the
-    // address space.
-    const std::uint64_t row = std::uint64_t(m_Width) * bytesPerPixel;
-    std::uint64_t size = 0;
-    if (row > std::uint64_t(std::numeric_limits<std::int32_t>::max()) ||
-        __builtin_mul_overflow(row, std::uint64_t(m_Height), &size) ||
-        size > std::numeric_limits<std::size_t>::max())
-        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(row));
     // Cleared only over the group's area (m_GroupArea): nothing is painted
     // or composited beyond it.
-    boost::shared_array<std::uint8_t> group = TargetSizedBuffer(static_cast<std::size_t>(size));
+    const GroupPlane group = AreaPlane(bytesPerPixel, m_GroupArea);
     m_ColorSpace = groupSpace;
     m_HasAlpha = true;
     if (!form.Group->K.IsEmpty())
         m_GroupKnockout = form.Group->K->value;
     // Rows bottom-up, as the group compositing reads them.
-    m_Stride = -static_cast<std::int32_t>(row);
-    m_RenderingBuffer.attach(group.get(), m_Width, m_Height, m_Stride);
+    m_Stride = -static_cast<std::int32_t>(std::uint64_t(m_Width) * bytesPerPixel);
+    m_RenderingBuffer.attach(group.rows, m_Width, m_Height, m_Stride);
     const PixelArea& area = m_GroupArea;
     for (std::uint32_t y = area.y0; y < area.y1; ++y)
         std::memset(m_RenderingBuffer.row_ptr(static_cast<int>(y)) + std::size_t(area.x0) * bytesPerPixel, 0,
