@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Content/ContentOperators.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,6 +263,36 @@ TEST_F(ContentOperators, NumbersThatRoundToZeroAreWrittenAsZero)
         EXPECT_EQ(written, c.written);
         Operators reread;
         LoadBytes(written, reread);
+        EXPECT_EQ(SaveBytes(reread), written);
+    }
+}
+
+// An inline image that the content ends right after its ID has empty data;
+// under an ASCII filter they are written closed by their marker and read
+// back as data holding no byte. Loading and saving take both alike, so the
+// second save writes what the first wrote, whether the filters come off
+// or stay (a dictionary too damaged to describe samples).
+TEST_F(ContentOperators, ASCIIImageDataCutOffAtIDSaveAsTheyReadBack)
+{
+    struct Case
+    {
+        const char* input;
+        const char* head; // what is written up to the data
+    };
+    for (const Case& c : {
+             Case{"q BI /F /AHx / 1 /F0 '2 /CS -0 /W 2 /H 1 ID", "q BI /F /AHx / 1 /F0 '2 /CS -0 /W 2 /H 1 ID >"},
+             Case{"BI /F /A85 /W 1 /H 1 /BPC 8 ID", "BI /BPC 8 /H 1 /W 1 ID "},
+             Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /Fl /DP null ID "},
+             Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F [/A85 /Fl] ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /Fl /DP null ID "},
+         }) {
+        SCOPED_TRACE(c.input);
+        Operators list;
+        LoadBytes(c.input, list);
+        const std::string written = SaveBytes(list);
+        EXPECT_EQ(written.substr(0, std::strlen(c.head)), c.head);
+        Operators reread;
+        LoadBytes(written, reread);
+        EXPECT_EQ(TypesOf(reread), TypesOf(list));
         EXPECT_EQ(SaveBytes(reread), written);
     }
 }

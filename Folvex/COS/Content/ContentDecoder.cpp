@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Folvex/COS/Content/ContentImageSize.h"
+#include "Folvex/COS/Content/ContentInlineImage.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/FilterNames.h"
 #include "Folvex/COS/WarningHandler.h"
@@ -158,7 +159,12 @@ bool Decoder::Decode(const Operator& op, Operator& copy) const
     try {
         CheckInlineImage(op);
         // Nothing to decode: the image goes on as it came, without a copy.
-        if (op.operands[1]->valueText.empty() || !op.operands[0]->dictItems.GetAny("F", "Filter", ""))
+        // Empty ASCII data are decoded all the same: they are written closed
+        // by their marker and read back as data that decode to nothing, so
+        // the image must come out of both alike.
+        const Dictionary& entries = op.operands[0]->dictItems;
+        const std::string& encoded = op.operands[1]->valueText;
+        if (!entries.GetAny("F", "Filter", "") || (encoded.empty() && !IsEmptyASCIIInlineData(entries, encoded)))
             return false;
 
         copy = op;
