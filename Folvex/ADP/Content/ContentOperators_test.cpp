@@ -52,6 +52,20 @@ std::vector<OperatorType> TypesOf(const Operators& list)
     return types;
 }
 
+// What the bytes, loaded leniently, save to; checked to load again to
+// operators of the same types and to save to the same bytes once more.
+std::string SavedStably(const std::string& bytes)
+{
+    Operators list;
+    LoadBytes(bytes, list);
+    const std::string written = SaveBytes(list);
+    Operators reread;
+    LoadBytes(written, reread);
+    EXPECT_EQ(TypesOf(reread), TypesOf(list)) << written;
+    EXPECT_EQ(SaveBytes(reread), written);
+    return written;
+}
+
 // The cached matrix of the n-th drawing operator of the list.
 const DecomposedMatrixC2US& CTMOfDrawing(const Operators& list, size_t n)
 {
@@ -257,13 +271,7 @@ TEST_F(ContentOperators, NumbersThatRoundToZeroAreWrittenAsZero)
              Case{"-0.00000000001 0 0 rg", "0 0 0 rg "},
          }) {
         SCOPED_TRACE(c.input);
-        Operators list;
-        LoadBytes(c.input, list);
-        const std::string written = SaveBytes(list);
-        EXPECT_EQ(written, c.written);
-        Operators reread;
-        LoadBytes(written, reread);
-        EXPECT_EQ(SaveBytes(reread), written);
+        EXPECT_EQ(SavedStably(c.input), c.written);
     }
 }
 
@@ -286,14 +294,7 @@ TEST_F(ContentOperators, ASCIIImageDataCutOffAtIDSaveAsTheyReadBack)
              Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F [/A85 /Fl] ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /Fl /DP null ID "},
          }) {
         SCOPED_TRACE(c.input);
-        Operators list;
-        LoadBytes(c.input, list);
-        const std::string written = SaveBytes(list);
-        EXPECT_EQ(written.substr(0, std::strlen(c.head)), c.head);
-        Operators reread;
-        LoadBytes(written, reread);
-        EXPECT_EQ(TypesOf(reread), TypesOf(list));
-        EXPECT_EQ(SaveBytes(reread), written);
+        EXPECT_EQ(SavedStably(c.input).substr(0, std::strlen(c.head)), c.head);
     }
 }
 
