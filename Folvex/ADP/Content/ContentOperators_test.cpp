@@ -275,12 +275,14 @@ TEST_F(ContentOperators, NumbersThatRoundToZeroAreWrittenAsZero)
     }
 }
 
-// An inline image that the content ends right after its ID has empty data;
-// under an ASCII filter they are written closed by their marker and read
-// back as data holding no byte. Loading and saving take both alike, so the
-// second save writes what the first wrote, whether the filters come off
-// or stay (a dictionary too damaged to describe samples).
-TEST_F(ContentOperators, ASCIIImageDataCutOffAtIDSaveAsTheyReadBack)
+// Damaged inline images read leniently save to what loads and saves again
+// to the same bytes. An image that the content ends right after its ID has
+// empty data; under an ASCII filter they are written closed by their marker
+// and read back as data holding no byte, which loading and saving take
+// alike, whether the filters come off or stay (a dictionary too damaged to
+// describe samples). An image whose codec cannot give the depth it is
+// written with (a missing one is written as 1) stays under its filters.
+TEST_F(ContentOperators, DamagedInlineImagesSaveAsTheyReadBack)
 {
     struct Case
     {
@@ -292,6 +294,8 @@ TEST_F(ContentOperators, ASCIIImageDataCutOffAtIDSaveAsTheyReadBack)
              Case{"BI /F /A85 /W 1 /H 1 /BPC 8 ID", "BI /BPC 8 /H 1 /W 1 ID "},
              Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /Fl /DP null ID "},
              Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F [/A85 /Fl] ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /Fl /DP null ID "},
+             Case{"q BI /W 2 /H 1 /CS /G /F /DCT ID a EI Q",
+                  "q BI /BPC 1 /CS /G /H 1 /W 2 /F [ /Fl /DCT ] /DP [ null null ] ID "},
          }) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(SavedStably(c.input).substr(0, std::strlen(c.head)), c.head);

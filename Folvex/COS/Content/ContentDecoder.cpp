@@ -145,8 +145,12 @@ bool Decoder::Consume(const Operator& op)
             return next.Consume(op);
     } catch (const Bastra::Errors& errors) {
         // The image stays as it came: drawing it fails alone, and writing
-        // it back keeps its data.
-        if (strict || !IsDataDamage(errors))
+        // it back keeps its data. So does an image whose codec cannot give
+        // the depth its dictionary names (a JPEG of other than 8 bits, a fax
+        // of more than 1), which spoils that image alone too.
+        const bool unreadableImage =
+            !errors.empty() && errors.back().code == GetErrorCodeString(ERR_IMG_UNRECOGNIZED_FORMAT);
+        if (strict || !(IsDataDamage(errors) || unreadableImage))
             throw;
         ReportWarning(errors);
         return next.Consume(op);
