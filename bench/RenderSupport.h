@@ -285,22 +285,25 @@ inline void PrintRows()
         return;
     std::printf("\nms per page, medians of %d interleaved rounds (ours: the renders alone in this process; child: "
                 "ours as a whole program, one run;\npdftoppm, mutool: the whole program); CPU ms per page (user + "
-                "system) of the three whole programs, ch/p: the child's over pdftoppm's;\npeak MB, o/p: the child's "
+                "system) of the three whole programs, ch/p and ch/m: the child's over pdftoppm's and over mutool's;\npeak MB, o/p: the child's "
                 "over pdftoppm's; pixels of page 1 differing from pdftoppm's by > %d levels outside a %d-pixel edge "
                 "band;\nunits: the most units of our renderer's work budget (%llu) a page used\n",
                 Rounds(), c_Tolerance, c_EdgeBand,
                 static_cast<unsigned long long>(Rendering::Renderer::DefaultWorkBudget));
-    std::printf("%-10s %4s %-4s %5s | %8s %8s %8s %8s %6s | %8s %8s %8s %6s | %7s %7s %7s %5s | %9s %9s %9s | %9s\n",
+    std::printf("%-10s %4s %-4s %5s | %8s %8s %8s %8s %6s | %8s %8s %8s %6s %6s | %7s %7s %7s %5s | %9s %9s %9s | "
+                "%9s\n",
                 "page", "dpi", "col", "pages", "ours", "child", "pdftoppm", "mutool", "o/p", "cpu ch", "cpu pop",
-                "cpu mu", "ch/p", "ours MB", "pop MB", "mu MB", "o/p", "page px", "ours diff", "mu diff", "units");
+                "cpu mu", "ch/p", "ch/m", "ours MB", "pop MB", "mu MB", "o/p", "page px", "ours diff", "mu diff",
+                "units");
     for (const Row& row : Rows())
-        std::printf("%-10s %4d %-4s %5ld | %8.2f %8.2f %8.2f %8.2f %6.2f | %8.2f %8.2f %8.2f %6.2f | %7.1f %7.1f %7.1f "
-                    "%5.2f | %9zu %9zu %9zu | %9llu\n",
+        std::printf("%-10s %4d %-4s %5ld | %8.2f %8.2f %8.2f %8.2f %6.2f | %8.2f %8.2f %8.2f %6.2f %6.2f | %7.1f %7.1f "
+                    "%7.1f %5.2f | %9zu %9zu %9zu | %9llu\n",
                     row.fixture.c_str(), row.dpi, row.rgb ? "rgb" : "gray", row.pages, PerPage(row.ours, row.pages),
                     PerPage(row.oursChild, row.pages), PerPage(row.poppler, row.pages),
                     PerPage(row.mupdf, row.pages), row.ours.seconds / row.poppler.seconds,
                     CPUPerPage(row.oursChild, row.pages), CPUPerPage(row.poppler, row.pages),
                     CPUPerPage(row.mupdf, row.pages), row.oursChild.cpuSeconds / row.poppler.cpuSeconds,
+                    row.oursChild.cpuSeconds / row.mupdf.cpuSeconds,
                     MB(row.oursChild), MB(row.poppler), MB(row.mupdf), MB(row.oursChild) / MB(row.poppler), row.pixels,
                     row.oursDiffering, row.mupdfDiffering, static_cast<unsigned long long>(row.work));
     for (const Row& row : Rows())

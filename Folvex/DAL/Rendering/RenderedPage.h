@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,36 @@ namespace DAL {
 namespace Rendering {
 namespace Testing {
 
+// An allocator whose bytes start unset when a vector grows by resize: a
+// rendered page's bytes are all written by the renderer's background fill,
+// and clearing them before would cost one more pass over the whole page.
+template <class T>
+struct UnsetAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        typedef UnsetAllocator<U> other;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+typedef std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>> Pixels;
+
 // A rendered page as the PNM family writes it: PGM (P5) for gray, PPM (P6)
 // for RGB, PAM (P7) for everything else; rows top first.
 struct RenderedPage
@@ -31,7 +62,7 @@ struct RenderedPage
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t depth = 0;
-    std::vector<std::uint8_t> pixels;
+    Pixels pixels;
     // The units of the renderer's work budget the page used.
     std::uint64_t work = 0;
 
@@ -180,7 +211,7 @@ inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, Co
     result.width = width;
     result.height = height;
     result.depth = Renderer::BytesPerPixel(space, alpha);
-    result.pixels.assign(std::size_t(width) * height * result.depth, 0);
+    result.pixels.resize(std::size_t(width) * height * result.depth);
     Renderer renderer(result.pixels.data(), width, height, space, {}, alpha, 0, RectAltUS(x0, y0, x1, y1));
     Content::Ptr content = core->GetContent(pageObject);
     renderer.Render(core, box, rotation, Renderer::NoAdjustment, content->GetOperators(), content->GetResources(),

@@ -415,7 +415,7 @@ TEST_F(RendererImageDrawing, DamagedAndDegenerateImagesDrawNothing)
                                              objects));
         const Testing::RenderedPage page = Ours(path, ColorSpace::Gray22);
         EXPECT_EQ(Warnings, c.warnings) << c.content;
-        EXPECT_EQ(page.pixels, std::vector<std::uint8_t>(40 * 40, 255)) << c.content;
+        EXPECT_EQ(page.pixels, Testing::Pixels(40 * 40, 255)) << c.content;
     }
 }
 

@@ -98,6 +98,35 @@ agg::int8u* CoverRow(unsigned len, unsigned which = 0)
     return row.data();
 }
 
+// Blends the opaque colour over count pixels of a glyph's span at the
+// glyph's coverage (times the alpha) times the cover of the rectangle
+// through the coverage mask, as the pixel format blends it: a store at
+// 255; no coverage leaves the pixel as it is.
+template <class Format, class Color>
+void BlendGlyphSpan(agg::int8u* pixel, const agg::int8u* glyph, const agg::int8u* covers, unsigned count,
+                    const Color& color, unsigned alpha)
+{
+    const auto blend = [&](agg::int8u* at, unsigned a, unsigned i) {
+        const unsigned cover = (a * (covers[i] + 1u)) >> 8;
+        if (cover == 255)
+            Format::copy_pix(at, color);
+        else if (cover != 0)
+            Format::blend_pix(at, color, cover);
+    };
+    if (alpha == 255)
+    {
+        for (unsigned i = 0; i < count; ++i, pixel += Format::pix_width)
+            if (glyph[i] != 0)
+                blend(pixel, glyph[i], i);
+    }
+    else
+    {
+        for (unsigned i = 0; i < count; ++i, pixel += Format::pix_width)
+            if (glyph[i] != 0)
+                blend(pixel, (glyph[i] * alpha + 127) / 255, i);
+    }
+}
+
 // Spans of one glyph bitmap: the colour everywhere, its alpha the coverage
 // of the bitmap pixel under each device pixel's centre (nearest neighbour),
 // none outside the bitmap.
@@ -139,10 +168,56 @@ public:
     };
     Run coverage(int x, int y, unsigned len)
     {
-        const double scale = double(1 << GlyphSubpixelShift);
         // Upright, where a span's pixels fall along the bitmap's rows
         // depends on its x and length alone, not on its row: the spans of a
-        // glyph's whole rows, which start and end alike, work it out once.
+        // glyph's whole rows, which start and end alike, work it out once
+        // and look up their bitmap row alone.
+        if (m_Upright && x == m_SpanX && len == m_SpanLength && m_SpanUnscaled)
+            return unscaled(x, y);
+        return sample(x, y, len);
+    }
+
+    // The bitmap rows under the centres of device rows y0 to y1 worked out
+    // together before the blit, for an upright bitmap of rows few enough:
+    // one at a time, each would wait on the arithmetic of its span.
+    void rows_of(int y0, int y1)
+    {
+        m_TableCount = 0;
+        if (!m_Upright || y1 < y0 || y1 - y0 >= int(MaxTableRows))
+            return;
+        m_TableBase = y0;
+        m_TableCount = unsigned(y1 - y0 + 1);
+        for (unsigned i = 0; i < m_TableCount; ++i)
+            m_Table[i] = row_at(0, y0 + int(i));
+    }
+
+private:
+    // The bitmap row under the centre of the device pixel, as the transform
+    // places it: upright, the column's factor is 0 and the pixel's column
+    // does not move it.
+    int row_at(int x, int y) const
+    {
+        const double scale = double(1 << GlyphSubpixelShift);
+        const double y1 = (x + 0.5) * m_Inverse.shy + (y + 0.5) * m_Inverse.sy + m_Inverse.ty;
+        return agg::iround(y1 * scale) >> GlyphSubpixelShift;
+    }
+
+    // The bitmap row under the centres of device row y.
+    Run unscaled(int x, int y) const
+    {
+        const unsigned at = unsigned(y - m_TableBase);
+        const int iy = at < m_TableCount ? m_Table[at] : row_at(x, y);
+        if (iy < 0 || iy >= m_Rows)
+            return Run{nullptr, 0, 0};
+        return Run{m_Coverage + std::ptrdiff_t(iy) * m_Pitch + (m_SpanColumn + m_SpanFrom), m_SpanFrom,
+                   unsigned(m_SpanTo - m_SpanFrom)};
+    }
+
+    // Kept out of line: coverage(), which the blit calls for every span,
+    // stays small enough to inline.
+    __attribute__((noinline)) Run sample(int x, int y, unsigned len)
+    {
+        const double scale = double(1 << GlyphSubpixelShift);
         if (!m_Upright || x != m_SpanX || len != m_SpanLength)
         {
             // The interpolator's ends of the span, as it works them out.
@@ -155,22 +230,14 @@ public:
             m_SpanLength = len;
             m_SpanUnscaled = sy1 == sy2 && std::int64_t(sx2) - sx1 == std::int64_t(len) << GlyphSubpixelShift;
             m_SpanColumn = sx1 >> GlyphSubpixelShift;
+            // The part of the span over the bitmap's columns.
+            m_SpanFrom = std::max(0, std::min(int(len), -m_SpanColumn));
+            m_SpanTo = std::max(m_SpanFrom, std::min(int(len), m_Width - m_SpanColumn));
         }
         if (m_SpanUnscaled)
-        {
             // A bitmap placed unscaled and unturned: the interpolator would
             // step one whole bitmap pixel per device pixel along one row.
-            double x1 = x + 0.5, y1 = y + 0.5;
-            m_Inverse.transform(&x1, &y1);
-            const int iy = agg::iround(y1 * scale) >> GlyphSubpixelShift;
-            const int ix = m_SpanColumn;
-            if (iy < 0 || iy >= m_Rows)
-                return Run{nullptr, 0, 0};
-            // The part of the span over the bitmap's columns.
-            const int from = std::max(0, std::min(int(len), -ix));
-            const int to = std::max(from, std::min(int(len), m_Width - ix));
-            return Run{m_Coverage + std::ptrdiff_t(iy) * m_Pitch + (ix + from), from, unsigned(to - from)};
-        }
+            return unscaled(x, y);
         agg::int8u* out = CoverRow(len, 0);
         m_Interpolator.begin(x + 0.5, y + 0.5, len);
         for (unsigned i = 0; i < len; ++i, ++m_Interpolator)
@@ -187,7 +254,6 @@ public:
         return Run{out, 0, len};
     }
 
-private:
     const agg::int8u* m_Coverage;
     int m_Pitch;
     int m_Width;
@@ -204,6 +270,14 @@ private:
     unsigned m_SpanLength = 0;
     bool m_SpanUnscaled = false;
     int m_SpanColumn = 0;
+    // The span's pixels over the bitmap's columns, from and to (excluded).
+    int m_SpanFrom = 0;
+    int m_SpanTo = 0;
+    // The bitmap rows of device rows from m_TableBase on (rows_of).
+    static constexpr unsigned MaxTableRows = 64;
+    int m_Table[MaxTableRows];
+    int m_TableBase = 0;
+    unsigned m_TableCount = 0;
 };
 
 // The scanline, span and path memory of glyph blits and text fills, kept
@@ -778,6 +852,8 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
             if (!MakeGlyphColor(fill, color))
                 FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
             GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
+            spans.rows_of(int(std::floor(std::min(corners[1], corners[5]))),
+                          int(std::floor(std::max(corners[1], corners[5]))));
             // The colour is the same at every pixel: each pixel the bitmap
             // covers blends it straight into the target's format at the
             // alpha its span of colours had (the bitmap's coverage times the
@@ -807,32 +883,15 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
                 if (run.count == 0)
                     return;
                 x += run.offset;
-                agg::int8u* blended = CoverRow(run.count, 1);
-                std::memcpy(blended, covers + run.offset, run.count);
+                const agg::int8u* rectangle = covers + run.offset;
                 if (!m_CoverageMask.full_row(y))
+                {
+                    agg::int8u* blended = CoverRow(run.count, 1);
+                    std::memcpy(blended, rectangle, run.count);
                     m_CoverageMask.combine_hspan(x, y, blended, int(run.count));
-                agg::int8u* pixel = chain.format.pix_ptr(x, y);
-                // The opaque colour at a cover c blends at alpha c itself.
-                const auto blend = [&](agg::int8u* at, unsigned a, unsigned i) {
-                    const unsigned cover = (a * (blended[i] + 1u)) >> 8;
-                    if (cover == 255)
-                        Format::copy_pix(at, color);
-                    else if (cover != 0)
-                        Format::blend_pix(at, color, cover);
-                };
-                // No coverage leaves the pixel as it is.
-                if (alpha == 255)
-                {
-                    for (unsigned i = 0; i < run.count; ++i, pixel += Format::pix_width)
-                        if (run.covers[i] != 0)
-                            blend(pixel, run.covers[i], i);
+                    rectangle = blended;
                 }
-                else
-                {
-                    for (unsigned i = 0; i < run.count; ++i, pixel += Format::pix_width)
-                        if (run.covers[i] != 0)
-                            blend(pixel, (run.covers[i] * alpha + 127) / 255, i);
-                }
+                BlendGlyphSpan<Format>(chain.format.pix_ptr(x, y), run.covers, rectangle, run.count, color, alpha);
             });
         });
         return;

@@ -344,7 +344,7 @@ TEST_F(RendererText, HugeGlyphsAreFlattenedBoundedAndOnlyWhereTheyShow)
         EXPECT_LT(renderer->m_GlyphPolylines.Bytes(), std::size_t(1) << 20) << c.content;
         if (c.gray < 0)
             continue;
-        EXPECT_EQ(ours.pixels, std::vector<std::uint8_t>(ours.pixels.size(), std::uint8_t(c.gray))) << c.content;
+        EXPECT_EQ(ours.pixels, Testing::Pixels(ours.pixels.size(), std::uint8_t(c.gray))) << c.content;
         // Another renderer that draws glyphs this large agrees.
         ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c gray -o '" + Path("mupdf.pgm") + "' '" + pdf +
                                              "' 1 2>/dev/null"));

@@ -216,7 +216,7 @@ TEST_F(VectorDrawingTest, RendersAloneLikeAPageHoldingOnlyTheToken)
     Rendering::Testing::RenderedPage ours;
     ours.width = ours.height = 200;
     ours.depth = 3;
-    ours.pixels = pixels;
+    ours.pixels.assign(pixels.begin(), pixels.end());
 
     COS::Testing::WriteBytes(Path("alone.pdf"), Testing::OnePagePdf(state + path + " Q", ""));
     ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -A 0 -r 72 -c rgb -o '" + Path("alone.pnm") + "' '" +

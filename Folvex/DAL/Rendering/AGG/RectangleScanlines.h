@@ -88,7 +88,9 @@ public:
                              {xb >> shift, -coverA, 2 * (xb & mask) * -coverA}};
             if (edges[0].x > edges[1].x)
                 std::swap(edges[0], edges[1]);
-            std::fill(m_covers.begin(), m_covers.end(), agg::int8u(0));
+            // The sweep below writes every cover from the first column up
+            // to the last, and the last itself where its edge leaves an area.
+            m_covers.back() = 0;
             // The sweep over the row's cells (cells of one x accumulated).
             int cover = 0;
             int i = 0;
