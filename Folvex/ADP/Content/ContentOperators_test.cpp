@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Content/ContentOperators.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ std::vector<OperatorType> TypesOf(const Operators& list)
     for (const Operator* op : list)
         types.push_back(op->m_Type);
     return types;
+}
+
+// What the bytes, loaded leniently, save to; checked to load again to
+// operators of the same types and to save to the same bytes once more.
+std::string SavedStably(const std::string& bytes)
+{
+    Operators list;
+    LoadBytes(bytes, list);
+    const std::string written = SaveBytes(list);
+    Operators reread;
+    LoadBytes(written, reread);
+    EXPECT_EQ(TypesOf(reread), TypesOf(list)) << written;
+    EXPECT_EQ(SaveBytes(reread), written);
+    return written;
 }
 
 // The cached matrix of the n-th drawing operator of the list.
@@ -256,13 +271,34 @@ TEST_F(ContentOperators, NumbersThatRoundToZeroAreWrittenAsZero)
              Case{"-0.00000000001 0 0 rg", "0 0 0 rg "},
          }) {
         SCOPED_TRACE(c.input);
-        Operators list;
-        LoadBytes(c.input, list);
-        const std::string written = SaveBytes(list);
-        EXPECT_EQ(written, c.written);
-        Operators reread;
-        LoadBytes(written, reread);
-        EXPECT_EQ(SaveBytes(reread), written);
+        EXPECT_EQ(SavedStably(c.input), c.written);
+    }
+}
+
+// Damaged inline images read leniently save to what loads and saves again
+// to the same bytes. An image that the content ends right after its ID has
+// empty data; under an ASCII filter they are written closed by their marker
+// and read back as data holding no byte, which loading and saving take
+// alike, whether the filters come off or stay (a dictionary too damaged to
+// describe samples). An image whose codec cannot give the depth it is
+// written with (a missing one is written as 1) stays under its filters.
+TEST_F(ContentOperators, DamagedInlineImagesSaveAsTheyReadBack)
+{
+    struct Case
+    {
+        const char* input;
+        const char* head; // what is written up to the data
+    };
+    for (const Case& c : {
+             Case{"q BI /F /AHx / 1 /F0 '2 /CS -0 /W 2 /H 1 ID", "q BI /F /AHx / 1 /F0 '2 /CS -0 /W 2 /H 1 ID >"},
+             Case{"BI /F /A85 /W 1 /H 1 /BPC 8 ID", "BI /BPC 8 /H 1 /W 1 ID "},
+             Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /Fl /DP null ID "},
+             Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F [/A85 /Fl] ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /Fl /DP null ID "},
+             Case{"q BI /W 2 /H 1 /CS /G /F /DCT ID a EI Q",
+                  "q BI /BPC 1 /CS /G /H 1 /W 2 /F [ /Fl /DCT ] /DP [ null null ] ID "},
+         }) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(SavedStably(c.input).substr(0, std::strlen(c.head)), c.head);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Folvex/COS/Content/ContentImageSize.h"
+#include "Folvex/COS/Content/ContentInlineImage.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/FilterNames.h"
 #include "Folvex/COS/WarningHandler.h"
@@ -144,8 +145,12 @@ bool Decoder::Consume(const Operator& op)
             return next.Consume(op);
     } catch (const Bastra::Errors& errors) {
         // The image stays as it came: drawing it fails alone, and writing
-        // it back keeps its data.
-        if (strict || !IsDataDamage(errors))
+        // it back keeps its data. So does an image whose codec cannot give
+        // the depth its dictionary names (a JPEG of other than 8 bits, a fax
+        // of more than 1), which spoils that image alone too.
+        const bool unreadableImage =
+            !errors.empty() && errors.back().code == GetErrorCodeString(ERR_IMG_UNRECOGNIZED_FORMAT);
+        if (strict || !(IsDataDamage(errors) || unreadableImage))
             throw;
         ReportWarning(errors);
         return next.Consume(op);
@@ -158,7 +163,12 @@ bool Decoder::Decode(const Operator& op, Operator& copy) const
     try {
         CheckInlineImage(op);
         // Nothing to decode: the image goes on as it came, without a copy.
-        if (op.operands[1]->valueText.empty() || !op.operands[0]->dictItems.GetAny("F", "Filter", ""))
+        // Empty ASCII data are decoded all the same: they are written closed
+        // by their marker and read back as data that decode to nothing, so
+        // the image must come out of both alike.
+        const Dictionary& entries = op.operands[0]->dictItems;
+        const std::string& encoded = op.operands[1]->valueText;
+        if (!entries.GetAny("F", "Filter", "") || (encoded.empty() && !IsEmptyASCIIInlineData(entries, encoded)))
             return false;
 
         copy = op;

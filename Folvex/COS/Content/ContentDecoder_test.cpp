@@ -193,6 +193,11 @@ TEST_F(ContentDecoderTest, RefusesFiltersItCannotUndo)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(DamagedDataFailure(InlineImage("/W 3 /H 1 /CS /G /BPC 8 " + c.entries, c.data)), Code(c.code));
     }
+    // A depth the image's codec cannot give spoils that image alone.
+    for (const char* entries : {"/W 8 /H 1 /CS /G /BPC 1 /F /DCT", "/W 8 /H 1 /CS /G /BPC 8 /F /CCF"}) {
+        SCOPED_TRACE(entries);
+        EXPECT_EQ(DamagedDataFailure(InlineImage(entries, "x")), Code(ERR_IMG_UNRECOGNIZED_FORMAT));
+    }
     // The parser drops null entries, but the encoder before may make one: a
     // null is no entry.
     Operator nullParameters = InlineImage("/W 3 /H 1 /CS /G /BPC 8 /F /Fl", flated);

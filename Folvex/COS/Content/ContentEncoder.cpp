@@ -183,7 +183,8 @@ bool Encoder::Consume(const Operator& op)
             padded.operands[1]->valueText.append(static_cast<std::size_t>(missing), '\0');
             return Consume(padded);
         }
-        if (op.operands[1]->valueText.empty())
+        // ASCII data holding no byte are as empty: empty ones read back so.
+        if (op.operands[1]->valueText.empty() || IsEmptyASCIIInlineData(dict, op.operands[1]->valueText))
             return next.Consume(op);
 
         const Geometry geometry = ReadGeometry(dict, version);

@@ -68,6 +68,12 @@ unsigned Components(const Object& colourSpace)
     return 0;
 }
 
+// The marker that ends ASCII data of the kind.
+const char* EndOfDataMarker(InlineDataKind kind)
+{
+    return kind == InlineDataKind::ASCII85 ? "~>" : ">";
+}
+
 } // namespace
 
 bool IsInlineDataSeparator(char c)
@@ -79,7 +85,7 @@ std::string ClosedInlineData(InlineDataKind kind, const std::string& data)
 {
     if (kind == InlineDataKind::Binary)
         return data;
-    const char* marker = kind == InlineDataKind::ASCII85 ? "~>" : ">";
+    const char* marker = EndOfDataMarker(kind);
     const std::size_t found = data.find(marker);
     if (found == std::string::npos)
         return data + marker;
@@ -94,6 +100,23 @@ std::string ClosedInlineData(InlineDataKind kind, const std::string& data)
             ++end;
     }
     return end == data.size() ? data : data.substr(0, end);
+}
+
+bool IsEmptyASCIIInlineData(const Dictionary& imageDict, const std::string& data)
+{
+    InlineDataKind kind = InlineDataKind::Binary;
+    try {
+        kind = GetInlineDataKind(imageDict);
+    } catch (const Bastra::Errors&) {
+        return false;
+    }
+    if (kind == InlineDataKind::Binary)
+        return false;
+    std::size_t first = 0;
+    while (first < data.size() && IsWhiteSpace(data[first]))
+        ++first;
+    const char* marker = EndOfDataMarker(kind);
+    return first == data.size() || data.compare(first, std::char_traits<char>::length(marker), marker) == 0;
 }
 
 bool HasInlineFilter(const Dictionary& imageDict)

@@ -158,15 +158,18 @@ void Writer::WriteInlineImage(const Operator& op)
 
     // Binary data holding an EI the reader would take for their end (data
     // that a filter made, samples of an unknown colour space) are written
-    // with their length under L, which the reader takes before any EI; a
-    // stated length that another one replaces is left out.
-    const bool stateLength = kind == InlineDataKind::Binary && !StatesLength(imageDict, data.size())
-                             && EndsInside(data, KnownLength(imageDict));
+    // with their length under L, which the reader takes before any EI. A
+    // stated length that is not the data's (one the reader passed over, as
+    // no separator and EI followed it) is left out: written as it stood, it
+    // could point at the EI written here or at one after it, and so end the
+    // data elsewhere.
+    const bool dropLength = kind == InlineDataKind::Binary && !StatesLength(imageDict, data.size());
+    const bool stateLength = dropLength && EndsInside(data, KnownLength(imageDict));
 
     WriteRaw("BI ", 3);
     for (size_t i = 0; i < imageDict.Size(); ++i) {
         const Dictionary::DicItem& item = imageDict[i];
-        if (stateLength && (item.key == "L" || item.key == "Length"))
+        if (dropLength && (item.key == "L" || item.key == "Length"))
             continue;
         writer.Write(Object(item.key, true), nullptr);
         writer.Write(*item.value, nullptr);

@@ -279,6 +279,17 @@ TEST_F(ContentWriter, BinaryDataHoldingEIStateTheirLength)
         EXPECT_EQ(reread[0].operands[1]->valueText, c.data);
         EXPECT_EQ(reread[1].keyword, "Q");
     }
+
+    // A stated length that is not the data's (the reader passed over it, as
+    // no separator and EI followed it) is left out: written as it stood, it
+    // would end the data at the EI operator written after them.
+    const std::vector<Content::Operator> ops = Tokenise("BI /F /Fl /L 4 ID a EI  EI Q");
+    ASSERT_EQ(ops.size(), 3u);
+    const std::string written = WriteAll(ops);
+    EXPECT_EQ(written, "BI /F /Fl ID a EI EI Q ");
+    const std::vector<Content::Operator> reread = Tokenise(written);
+    ASSERT_EQ(reread.size(), 3u) << written;
+    EXPECT_EQ(reread[0].operands[1]->valueText, "a");
 }
 
 // Unfiltered data that a damaged content ended before the image's size
