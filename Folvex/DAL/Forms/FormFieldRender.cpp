@@ -8,6 +8,7 @@
 
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Forms/FieldRenderOptions.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -80,7 +81,7 @@ ADP::Stream_XObject_FormPtr FormField::GetAppStmADP(Appearance appearance) const
     const FieldDict& widget = *m_Widget;
     if (widget.appearance.IsEmpty())
         return FormPtr();
-    const ADP::Dictionary_Appearance& ap = *widget.appearance;
+    const ADP::Dictionary_Appearance& ap = LoadTyped(widget.appearance);
     const std::string state = widget.appearanceState.IsEmpty() ? std::string() : widget.appearanceState->value;
     FormPtr result = !ap.N_Stream.IsEmpty() ? ap.N_Stream : StateEntry(ap.N_Dictionary, state);
     if (appearance == AppearanceNormal)
@@ -151,7 +152,8 @@ void FormField::RenderExisting(Rendering::Renderer& renderer, ADP::Stream_XObjec
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const ADP::Memory::AutoLockPtr pin(form);
-    const ADP::Stream_XObject_Form& stream = *form;
+    // A damaged file may name an object of another kind as the appearance.
+    const ADP::Stream_XObject_Form& stream = LoadTyped(form);
     const ADP::Box4 box = stream.BBox;
     const ADP::Matrix6 m = stream.Matrix;
     // The box the form's matrix makes of its bounding box.
