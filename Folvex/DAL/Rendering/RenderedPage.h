@@ -213,6 +213,10 @@ inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, Co
     result.depth = Renderer::BytesPerPixel(space, alpha);
     result.pixels.resize(std::size_t(width) * height * result.depth);
     Renderer renderer(result.pixels.data(), width, height, space, {}, alpha, 0, RectAltUS(x0, y0, x1, y1));
+    // The content cache is trimmed once the page is drawn, as a page's own
+    // rendering trims it: a long document drawn page after page keeps only
+    // the last few contents.
+    const Core::AutoContentRelease release(core);
     Content::Ptr content = core->GetContent(pageObject);
     renderer.Render(core, box, rotation, Renderer::NoAdjustment, content->GetOperators(), content->GetResources(),
                     options, monitor, nullptr);
