@@ -109,24 +109,61 @@ public:
         if (m_Whole.bytes != nullptr)
             return WholeImage() + (std::size_t(y) * m_Width + std::size_t(x)) * PixelSize;
         const int k = m_RowBlocks ? y : x;
-        const Block* block = nullptr;
-        if (m_Current && m_Current->first <= k && k <= m_Current->last)
-            block = m_Current.get();
-        else if (m_Previous && m_Previous->first <= k && k <= m_Previous->last)
-            block = m_Previous.get();
+        const Block* block = BlockOf(k);
+        if (block == nullptr)
+            return m_Outside;
+        return PixelIn(*block, x, y);
+    }
+
+    // The converted pixels around (x, y), which must lie inside the image:
+    // the block holding it (its rows for row blocks, its columns for column
+    // blocks, every pixel of a whole-image conversion), valid until the
+    // next call that converts a block.
+    struct Window
+    {
+        const std::uint8_t* origin = nullptr; // pixel (x0, y0)
+        std::ptrdiff_t stride = 0;            // bytes from a row to the next
+        int x0 = 0, y0 = 0;
+        int x1 = -1, y1 = -1; // the last column and row, inclusive
+
+        bool Holds(int x, int y, int columns, int rows) const
+        {
+            return x >= x0 && y >= y0 && x + columns - 1 <= x1 && y + rows - 1 <= y1;
+        }
+        const std::uint8_t* Pixel(int x, int y) const
+        {
+            return origin + std::ptrdiff_t(y - y0) * stride + std::ptrdiff_t(x - x0) * std::ptrdiff_t(PixelSize);
+        }
+    };
+    Window WindowAt(int x, int y) const
+    {
+        Window window;
+        const std::ptrdiff_t row = std::ptrdiff_t(m_Width) * PixelSize;
+        if (m_Whole.bytes != nullptr)
+        {
+            window.origin = WholeImage();
+            window.stride = row;
+            window.x1 = int(m_Width) - 1;
+            window.y1 = int(m_Height) - 1;
+            return window;
+        }
+        const Block& block = *BlockOf(m_RowBlocks ? y : x);
+        window.origin = block.bytes.data();
+        if (m_RowBlocks)
+        {
+            window.stride = row;
+            window.y0 = block.first;
+            window.x1 = int(m_Width) - 1;
+            window.y1 = block.last;
+        }
         else
         {
-            const std::uint32_t extent = m_RowBlocks ? m_Height : m_Width;
-            if (k < 0 || std::uint32_t(k) >= extent)
-                return m_Outside;
-            block = Fill(std::uint32_t(k), extent);
+            window.stride = std::ptrdiff_t(block.last - block.first + 1) * PixelSize;
+            window.x0 = block.first;
+            window.x1 = block.last;
+            window.y1 = int(m_Height) - 1;
         }
-        if (m_RowBlocks)
-            return const_cast<std::uint8_t*>(block->bytes.data()) +
-                   (std::size_t(y - block->first) * m_Width + std::size_t(x)) * PixelSize;
-        const std::size_t count = std::size_t(block->last - block->first + 1);
-        return const_cast<std::uint8_t*>(block->bytes.data()) +
-               (std::size_t(y) * count + std::size_t(x - block->first)) * PixelSize;
+        return window;
     }
 
     // Conversions made so far (blocks or the whole image), for checks.
@@ -140,7 +177,32 @@ private:
         int last = -1;
     };
 
-    const Block* Fill(std::uint32_t k, std::uint32_t extent) const
+    // The block holding row (or column) k, converted on a miss; null for k
+    // outside the image. Kept small enough to be inlined into every
+    // sampled pixel: the conversion itself is out of line.
+    const Block* BlockOf(int k) const
+    {
+        if (m_Current && m_Current->first <= k && k <= m_Current->last)
+            return m_Current.get();
+        if (m_Previous && m_Previous->first <= k && k <= m_Previous->last)
+            return m_Previous.get();
+        const std::uint32_t extent = m_RowBlocks ? m_Height : m_Width;
+        if (k < 0 || std::uint32_t(k) >= extent)
+            return nullptr;
+        return Fill(std::uint32_t(k), extent);
+    }
+
+    std::uint8_t* PixelIn(const Block& block, int x, int y) const
+    {
+        if (m_RowBlocks)
+            return const_cast<std::uint8_t*>(block.bytes.data()) +
+                   (std::size_t(y - block.first) * m_Width + std::size_t(x)) * PixelSize;
+        const std::size_t count = std::size_t(block.last - block.first + 1);
+        return const_cast<std::uint8_t*>(block.bytes.data()) +
+               (std::size_t(y) * count + std::size_t(x - block.first)) * PixelSize;
+    }
+
+    __attribute__((noinline)) const Block* Fill(std::uint32_t k, std::uint32_t extent) const
     {
         // The block filled earlier is recycled; the one filled last stays.
         std::swap(m_Current, m_Previous);
@@ -167,6 +229,17 @@ private:
     }
 
     std::uint8_t* WholeImage() const
+    {
+        if (m_WholeBytes != nullptr && m_Whole.bytes->get() == m_WholeBytes)
+            return m_WholeBytes;
+        return m_WholeBytes = FindWholeImage();
+    }
+
+    // Found (or converted) once per cache, not for every sampled pixel,
+    // where comparing the key cost more than the drawing. Nothing else
+    // fills the holder while a cache draws; one that did would free these
+    // bytes, which the check above sees.
+    __attribute__((noinline)) std::uint8_t* FindWholeImage() const
     {
         std::unique_ptr<std::uint8_t[]>& held = *m_Whole.bytes;
         if (held && *m_Whole.key == m_WholeKey)
@@ -207,6 +280,7 @@ private:
     mutable boost::shared_array<std::uint8_t> m_Table;
     mutable std::shared_ptr<Block> m_Current;
     mutable std::shared_ptr<Block> m_Previous;
+    mutable std::uint8_t* m_WholeBytes = nullptr;
     mutable std::uint8_t m_Outside[PixelSize + 1] = {};
     mutable unsigned m_Conversions = 0;
 };

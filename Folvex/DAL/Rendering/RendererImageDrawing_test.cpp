@@ -13,6 +13,7 @@
 
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Rendering/AGG/ImageSpanGenerators.h"
 #include "Folvex/DAL/Rendering/AGG/MaskedPixelFormat.h"
 #include "Folvex/DAL/Rendering/AGG/PixelFormats.h"
 #include "Folvex/DAL/Rendering/DrawingChain.h"
@@ -205,6 +206,70 @@ TEST_F(ImageCacheTest, ColumnBlocksOfBitsReadAsRowBlocks)
         }
     EXPECT_EQ(*byColumns.At(-1, 0), 0);
     EXPECT_EQ(*byColumns.At(20, 0), 0);
+}
+
+// The accessor hands out, for every run, column step and row step, the
+// pixel the cache holds at the position clamped into the image, whether the
+// run starts outside, crosses a block or leaves the image; a footprint
+// comes by address only when it lies inside the image and in one block.
+TEST_F(ImageCacheTest, TheAccessorReadsWhatTheCacheHoldsAcrossBlocksAndEdges)
+{
+    const int width = 20, height = 6;
+    std::vector<std::uint8_t> samples(width * height);
+    for (int i = 0; i < width * height; ++i)
+        samples[std::size_t(i)] = std::uint8_t(2 * i);
+    agg::rendering_buffer rows(samples.data(), width, height, width);
+    const ImagePixelFormat source(rows, 1, 8);
+    const auto clamp = [](int v, int n) { return std::min(std::max(v, 0), n - 1); };
+    for (const bool rowBlocks : {true, false})
+    {
+        // Blocks of 4 rows, or of 8 columns.
+        const ImageCache<1> cache(source, width, height, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors,
+                                  rowBlocks, rowBlocks ? 4 : 8, WholeImageHolder(), "", false, false);
+        const ImageCache<1> reference(source, width, height, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors,
+                                      true, 3000, WholeImageHolder(), "", false, false);
+        AGG::image_accessor_converter<ImageCache<1>> accessor(width, height, cache);
+        for (int y0 = -2; y0 < height + 2; ++y0)
+            for (int x0 = -3; x0 < width + 2; ++x0)
+            {
+                const agg::int8u* p = accessor.span(x0, y0, 5);
+                for (int y = y0; y < y0 + 4; ++y)
+                {
+                    if (y > y0)
+                        p = accessor.next_y();
+                    for (int x = x0; x < x0 + 7; ++x)
+                    {
+                        if (x > x0)
+                            p = accessor.next_x();
+                        ASSERT_EQ(*p, *reference.At(clamp(x, width), clamp(y, height)))
+                            << rowBlocks << " run " << x0 << "," << y0 << " at " << x << "," << y;
+                    }
+                }
+            }
+        const struct
+        {
+            int x, y, columns, rows;
+            bool byAddress;
+        } footprints[] = {
+            {0, 0, 4, 3, true},
+            {16, 3, 4, 3, !rowBlocks}, // rows 3 to 5 cross a block of rows
+            {6, 1, 4, 2, rowBlocks},   // columns 6 to 9 cross a block of columns
+            {-1, 0, 3, 3, false},
+            {18, 0, 3, 1, false},
+            {0, 5, 2, 2, false},
+        };
+        for (const auto& f : footprints)
+        {
+            std::ptrdiff_t stride = 0;
+            const agg::int8u* first = accessor.footprint(f.x, f.y, f.columns, f.rows, stride);
+            ASSERT_EQ(first != nullptr, f.byAddress) << rowBlocks << " footprint " << f.x << "," << f.y;
+            if (first == nullptr)
+                continue;
+            for (int j = 0; j < f.rows; ++j)
+                for (int i = 0; i < f.columns; ++i)
+                    EXPECT_EQ(first[j * stride + i], *reference.At(f.x + i, f.y + j)) << rowBlocks;
+        }
+    }
 }
 
 TEST_F(ImageCacheTest, AWholeImageHolderServesOnlyTheImageItHolds)

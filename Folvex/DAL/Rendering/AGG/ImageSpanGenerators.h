@@ -10,6 +10,10 @@
 // (truncating), clamped to 0 to 255. Every produced colour is opaque.
 #pragma once
 
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
 #include <agg_basics.h>
 #include <agg_color_gray.h>
 #include <agg_color_rgba.h>
@@ -80,8 +84,10 @@ struct image_color_traits<cmyka8>
 };
 
 // The image family's accessor: pixels of an image cache, with positions
-// outside the image taking the nearest edge pixel. Every pixel is fetched
-// from the cache, whose neighbouring pixels may lie in different blocks.
+// outside the image taking the nearest edge pixel. Pixels inside the image
+// are read by address within the cache's block that holds them, found again
+// only when a pixel falls outside it (neighbouring pixels may lie in
+// different blocks).
 template <class Cache>
 class image_accessor_converter
 {
@@ -91,29 +97,62 @@ public:
     {
     }
 
-    const agg::int8u* span(int x, int y, unsigned len)
+    const agg::int8u* span(int x, int y, unsigned)
     {
         m_x = m_x0 = x;
         m_y = y;
-        if (y >= 0 && x >= 0 && y < m_Height && (long long)x + len <= (long long)m_Width)
-            return m_Cache->At(x, y);
-        return Fetch();
+        return Pixel();
     }
     const agg::int8u* next_x()
     {
         ++m_x;
-        return Fetch();
+        if (m_Pixel != nullptr && m_x <= m_Window.x1)
+            return m_Pixel += Cache::pixel_size;
+        return Pixel();
     }
     const agg::int8u* next_y()
     {
         ++m_y;
         m_x = m_x0;
-        return Fetch();
+        return Pixel();
+    }
+
+    // The address of pixel (x, y) and the bytes from a row to the next when
+    // the columns x to x + columns - 1 of the rows y to y + rows - 1 all lie
+    // inside the image and in one block of the cache; null otherwise.
+    const agg::int8u* footprint(int x, int y, int columns, int rows, std::ptrdiff_t& stride)
+    {
+        if (x < 0 || y < 0 || x > m_Width - columns || y > m_Height - rows)
+            return nullptr;
+        if (!m_Window.Holds(x, y, columns, rows) && !Refresh(x, y, columns, rows))
+            return nullptr;
+        stride = m_Window.stride;
+        return m_Window.Pixel(x, y);
     }
 
 private:
     static int Clamp(int v, int n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); }
-    const agg::int8u* Fetch() const { return m_Cache->At(Clamp(m_x, m_Width), Clamp(m_y, m_Height)); }
+    const agg::int8u* Pixel()
+    {
+        if (m_x < 0 || m_y < 0 || m_x >= m_Width || m_y >= m_Height)
+        {
+            // Any conversion may recycle the block the window shows.
+            m_Pixel = nullptr;
+            m_Window = typename Cache::Window();
+            return m_Cache->At(Clamp(m_x, m_Width), Clamp(m_y, m_Height));
+        }
+        if (!m_Window.Holds(m_x, m_y, 1, 1))
+            Refresh(m_x, m_y, 1, 1);
+        return m_Pixel = m_Window.Pixel(m_x, m_y);
+    }
+    // The window of the block holding (x, y), out of line so that the
+    // common case stays small; whether it holds the whole footprint.
+    __attribute__((noinline)) bool Refresh(int x, int y, int columns, int rows)
+    {
+        m_Pixel = nullptr;
+        m_Window = m_Cache->WindowAt(x, y);
+        return m_Window.Holds(x, y, columns, rows);
+    }
 
     int m_Width;
     int m_Height;
@@ -121,6 +160,22 @@ private:
     int m_x = 0;
     int m_x0 = 0;
     int m_y = 0;
+    // The cache's block last read, and the pixel last handed out from it
+    // (null after a pixel outside the image).
+    typename Cache::Window m_Window;
+    const agg::int8u* m_Pixel = nullptr;
+};
+
+// Whether a source hands out whole footprints of pixels by address.
+template <class Source, class = void>
+struct has_footprint : std::false_type
+{
+};
+template <class Source>
+struct has_footprint<Source, decltype(void(std::declval<Source&>().footprint(0, 0, 0, 0,
+                                                                              std::declval<std::ptrdiff_t&>())))>
+    : std::true_type
+{
 };
 
 // Nearest neighbour: the pixel under the centre of each device pixel.
@@ -141,8 +196,15 @@ public:
         {
             int sx = 0, sy = 0;
             base_type::interpolator().coordinates(&sx, &sy);
-            const agg::int8u* p = base_type::source().span(sx >> agg::image_subpixel_shift,
-                                                           sy >> agg::image_subpixel_shift, 1);
+            const int px = sx >> agg::image_subpixel_shift, py = sy >> agg::image_subpixel_shift;
+            const agg::int8u* p = nullptr;
+            if constexpr (has_footprint<Source>::value)
+            {
+                std::ptrdiff_t stride = 0;
+                p = base_type::source().footprint(px, py, 1, 1, stride);
+            }
+            if (p == nullptr)
+                p = base_type::source().span(px, py, 1);
             int v[traits::components];
             for (int i = 0; i < traits::components; ++i)
                 v[i] = p[i];
@@ -177,6 +239,7 @@ public:
         const int radius_y = (diameter * base_type::m_ry) >> 1;
         const int len_x_lr = (diameter * base_type::m_rx + agg::image_subpixel_mask) >> agg::image_subpixel_shift;
         const agg::int16* weights = base_type::filter().weight_array();
+        const TapCount columns(filter_scale, base_type::m_rx_inv), rows(filter_scale, base_type::m_ry_inv);
         do
         {
             base_type::interpolator().coordinates(&x, &y);
@@ -192,6 +255,13 @@ public:
             const int x_lr = x >> agg::image_subpixel_shift;
             const int x_start = ((agg::image_subpixel_mask - (x & agg::image_subpixel_mask)) * base_type::m_rx_inv) >>
                                 agg::image_subpixel_shift;
+            if (Footprint(x_lr, y_lr, x_start, y_hr, columns(x_start), rows(y_hr), weights, fg, total))
+            {
+                Finish(span, fg, total);
+                ++span;
+                ++base_type::interpolator();
+                continue;
+            }
             const agg::int8u* p = base_type::source().span(x_lr, y_lr, unsigned(len_x_lr));
             for (;;)
             {
@@ -213,15 +283,106 @@ public:
                     break;
                 p = base_type::source().next_y();
             }
-            for (int i = 0; i < traits::components; ++i)
-            {
-                int v = total != 0 ? fg[i] / total : 0;
-                fg[i] = v < 0 ? 0 : (v > 255 ? 255 : v);
-            }
-            traits::set(*span, fg);
+            Finish(span, fg, total);
             ++span;
             ++base_type::interpolator();
         } while (--len);
+    }
+
+private:
+    // The taps of a footprint on one axis, which start below `step` and
+    // run in steps of it while below filter_scale: with filter_scale = q x
+    // step + m, q + 1 from a start below m, else q.
+    struct TapCount
+    {
+        TapCount(int filter_scale, int step) : q(filter_scale / step), m(filter_scale % step) {}
+        int operator()(int start) const { return q + (start < m ? 1 : 0); }
+        int q, m;
+    };
+
+    // Each sum over the total weight, truncated, clamped to a byte.
+    static void Finish(color_type* span, int* fg, int total)
+    {
+        typedef image_color_traits<Color> traits;
+        for (int i = 0; i < traits::components; ++i)
+        {
+            int v = total != 0 ? fg[i] / total : 0;
+            fg[i] = v < 0 ? 0 : (v > 255 ? 255 : v);
+        }
+        traits::set(*span, fg);
+    }
+
+    // The sums of the footprint's rows, Columns taps each (any count, given
+    // as columns, for 0). Summed in locals: the bytes read could alias the
+    // callers' sums, which would then be stored and loaded at every tap.
+    template <int Columns>
+    void SumRows(const agg::int8u* row, std::ptrdiff_t stride, int columns, int rows, const int* weight_x,
+                 const agg::int16* weights, int y_hr, int* fg, int& total) const
+    {
+        typedef image_color_traits<Color> traits;
+        const int count = Columns != 0 ? Columns : columns;
+        int sums[traits::components] = {};
+        int weight = 0;
+        for (int j = 0; j < rows; ++j, row += stride, y_hr += base_type::m_ry_inv)
+        {
+            const int weight_y = weights[y_hr];
+            const agg::int8u* p = row;
+            for (int i = 0; i < count; ++i, p += traits::components)
+            {
+                const int w = (weight_y * weight_x[i] + agg::image_filter_scale / 2) >> agg::image_filter_shift;
+                for (int c = 0; c < traits::components; ++c)
+                    sums[c] += w * p[c];
+                weight += w;
+            }
+        }
+        for (int c = 0; c < traits::components; ++c)
+            fg[c] += sums[c];
+        total += weight;
+    }
+
+    // Footprints of at most this many pixels a side are summed in place.
+    enum
+    {
+        max_taps = 64
+    };
+
+    // The weighted sums of a footprint that lies inside the image and in
+    // one block of the source, read by address: the same taps, weights and
+    // order as the pixel-by-pixel walk, without a call for every pixel.
+    // False, with nothing summed, for any other footprint or source.
+    bool Footprint(int x_lr, int y_lr, int x_start, int y_hr, int columns, int rows, const agg::int16* weights,
+                   int* fg, int& total)
+    {
+        if constexpr (has_footprint<Source>::value)
+        {
+            if (columns > max_taps || rows > max_taps)
+                return false;
+            std::ptrdiff_t stride = 0;
+            const agg::int8u* row = base_type::source().footprint(x_lr, y_lr, columns, rows, stride);
+            if (row == nullptr)
+                return false;
+            const int rx_inv = base_type::m_rx_inv;
+            int weight_x[max_taps];
+            for (int i = 0; i < columns; ++i)
+                weight_x[i] = weights[x_start + i * rx_inv];
+            // The few taps a row of a moderately minified picture has are
+            // unrolled.
+            switch (columns)
+            {
+            case 2: SumRows<2>(row, stride, 2, rows, weight_x, weights, y_hr, fg, total); break;
+            case 3: SumRows<3>(row, stride, 3, rows, weight_x, weights, y_hr, fg, total); break;
+            case 4: SumRows<4>(row, stride, 4, rows, weight_x, weights, y_hr, fg, total); break;
+            case 5: SumRows<5>(row, stride, 5, rows, weight_x, weights, y_hr, fg, total); break;
+            default: SumRows<0>(row, stride, columns, rows, weight_x, weights, y_hr, fg, total); break;
+            }
+            return true;
+        }
+        else
+        {
+            (void)x_lr, (void)y_lr, (void)x_start, (void)y_hr, (void)columns, (void)rows, (void)weights, (void)fg,
+                (void)total;
+            return false;
+        }
     }
 };
 
