@@ -5,6 +5,7 @@
 // path.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -142,12 +143,23 @@ bool AddOutline(Renderer::Rasterizer& outline, std::uint32_t width, std::uint32_
     return true;
 }
 
-// FNV-1a over the bytes, for the key of a whole-image conversion.
+// A hash of the bytes for the key of a whole-image conversion, taken for
+// every tile of a pattern: FNV-1a over eight bytes at a time, each step's
+// high bits folded down so that every byte reaches the whole hash.
 std::uint64_t Hash(const std::uint8_t* bytes, std::size_t length)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (std::size_t i = 0; i < length; ++i)
-        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    const std::uint64_t prime = 1099511628211ull;
+    std::uint64_t hash = 14695981039346656037ull ^ length;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * prime;
+        hash ^= hash >> 29;
+    }
+    for (; i < length; ++i)
+        hash = (hash ^ bytes[i]) * prime;
     return hash;
 }
 
