@@ -3,6 +3,7 @@
 #include "Folvex/DAL/Rendering/DownSampling.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Folvex/COS/ErrorCodes.h"
@@ -52,36 +53,100 @@ std::uint32_t To8Bits(std::uint32_t value, int bits)
     }
 }
 
-// Adds the byte samples of one row to the sums of its blocks, N components
-// a pixel: each block is summed in locals first, since stores into the sums
-// could otherwise change the bytes read (a byte may alias anything) and
-// every sample would cost a load and a store of its sum.
-template <int N>
-void SumByteRow(const std::uint8_t* sample, std::uint64_t* sum, int width, int factorX)
+// Adds one row of byte samples to the sums of their columns.
+void AddToColumns(const std::uint8_t* row, std::uint32_t* columns, std::size_t samples)
 {
-    for (int x0 = 0; x0 < width; x0 += factorX, sum += N)
+    for (std::size_t i = 0; i < samples; ++i)
+        columns[i] += row[i];
+}
+
+// floor(n / d) for the sums of a block (n at most 255 d), by a multiplication
+// instead of a division for every output sample; the estimate is off by at
+// most one and corrected.
+class BlockDivider
+{
+public:
+    explicit BlockDivider(std::uint64_t d) : m_Divisor(d), m_Reciprocal(1.0 / static_cast<double>(d)) {}
+    std::uint64_t operator()(std::uint64_t n) const
     {
-        const int blockWidth = std::min(factorX, width - x0);
-        std::uint64_t block[N] = {};
-        for (int x = 0; x < blockWidth; ++x, sample += N)
-            for (int c = 0; c < N; ++c)
-                block[c] += sample[c];
-        for (int c = 0; c < N; ++c)
-            sum[c] += block[c];
+        std::uint64_t q = static_cast<std::uint64_t>(static_cast<double>(n) * m_Reciprocal);
+        if (q * m_Divisor > n)
+            --q;
+        else if ((q + 1) * m_Divisor <= n)
+            ++q;
+        return q;
     }
+
+private:
+    std::uint64_t m_Divisor;
+    double m_Reciprocal;
+};
+
+// The averages of the blocks of one band from the sums of its columns, N
+// components a pixel.
+template <int N>
+void AverageBlocks(const std::uint32_t* columns, std::uint64_t width, std::uint64_t factorX,
+                   std::uint64_t blockHeight, std::uint8_t* out)
+{
+    const auto average = [&](std::uint64_t x0, std::uint64_t blockWidth, const BlockDivider& divide) {
+        std::uint64_t sum[N] = {};
+        const std::uint32_t* column = columns + x0 * N;
+        for (std::uint64_t x = 0; x < blockWidth; ++x, column += N)
+            for (int c = 0; c < N; ++c)
+                sum[c] += column[c];
+        for (int c = 0; c < N; ++c)
+            *out++ = static_cast<std::uint8_t>(divide(sum[c]));
+    };
+    const std::uint64_t whole = width / factorX;
+    const BlockDivider divide(factorX * blockHeight);
+    for (std::uint64_t block = 0; block < whole; ++block)
+        average(block * factorX, factorX, divide);
+    if (whole * factorX < width)
+        average(whole * factorX, width - whole * factorX, BlockDivider((width - whole * factorX) * blockHeight));
+}
+
+// The samples of every byte value, each brought to 8 bits as To8Bits brings
+// it, for samples of 1, 2 and 4 bits (8, 4 and 2 samples a byte).
+struct UnpackTable
+{
+    explicit UnpackTable(int bits)
+    {
+        const int perByte = 8 / bits;
+        for (unsigned byte = 0; byte < 256; ++byte)
+            for (int i = 0; i < perByte; ++i)
+                values[byte][i] = static_cast<std::uint8_t>(
+                    To8Bits((byte >> unsigned(8 - bits * (i + 1))) & ((1u << bits) - 1u), bits));
+    }
+    std::uint8_t values[256][8] = {};
+};
+
+template <int Bits>
+void UnpackBytes(const std::uint8_t* row, std::size_t bytes, std::uint8_t* out)
+{
+    static const UnpackTable table(Bits);
+    constexpr std::size_t perByte = 8 / Bits;
+    for (std::size_t i = 0; i < bytes; ++i, out += perByte)
+        std::memcpy(out, table.values[row[i]], perByte);
 }
 
 // The first `samples` samples of a row of 1, 2 or 4 bits, each brought to
-// 8 bits as To8Bits brings it.
+// 8 bits as To8Bits brings it: whole bytes through the table, the samples
+// of a last partial byte one by one.
 void UnpackRow(const std::uint8_t* row, std::size_t samples, int bits, std::uint8_t* out)
 {
     const std::size_t perByte = std::size_t(8 / bits);
+    const std::size_t whole = samples / perByte;
+    switch (bits)
+    {
+    case 1: UnpackBytes<1>(row, whole, out); break;
+    case 2: UnpackBytes<2>(row, whole, out); break;
+    default: UnpackBytes<4>(row, whole, out); break;
+    }
     const unsigned mask = (1u << bits) - 1u;
-    const unsigned scale = bits == 1 ? 255u : bits == 2 ? 85u : 17u;
-    for (std::size_t i = 0; i < samples; ++i)
+    for (std::size_t i = whole * perByte; i < samples; ++i)
     {
         const unsigned shift = unsigned(8 - bits * int(i % perByte + 1));
-        out[i] = static_cast<std::uint8_t>(((unsigned(row[i / perByte]) >> shift) & mask) * scale);
+        out[i] = static_cast<std::uint8_t>(To8Bits((unsigned(row[i / perByte]) >> shift) & mask, bits));
     }
 }
 
@@ -146,15 +211,60 @@ void DownSampling(const std::uint8_t* source, std::size_t sourceLength, std::uin
         return;
     }
 
-    // The sums of one band of rows, one per output component. Each term is
-    // at most 255 and the source holds at most 8 x sourceLength samples, so
-    // 64 bits never overflow.
+    // Byte samples (8 bits, or fewer brought to bytes first) are summed down
+    // each column of a band, then across each block of the band's columns:
+    // the same sums as block by block, in a loop over the row that the
+    // compiler widens. A column's sum is at most 255 x factorY.
+    const std::uint64_t rowSamples = std::uint64_t(width) * std::uint64_t(components);
+    if (bits <= 8 && rowSamples <= (1u << 24) && factorY <= (1 << 24))
+    {
+        std::vector<std::uint32_t> columns(static_cast<std::size_t>(rowSamples));
+        std::vector<std::uint8_t> unpacked(bits < 8 ? static_cast<std::size_t>(rowSamples) : 0);
+        for (std::uint64_t y0 = 0; y0 < std::uint64_t(height); y0 += std::uint64_t(factorY))
+        {
+            const std::uint64_t blockHeight = std::min<std::uint64_t>(factorY, std::uint64_t(height) - y0);
+            std::fill(columns.begin(), columns.end(), 0);
+            for (std::uint64_t y = y0; y < y0 + blockHeight; ++y)
+            {
+                const std::uint8_t* row = source + y * rowLength;
+                if (bits < 8)
+                {
+                    UnpackRow(row, unpacked.size(), bits, unpacked.data());
+                    row = unpacked.data();
+                }
+                AddToColumns(row, columns.data(), columns.size());
+            }
+            switch (components)
+            {
+            case 1: AverageBlocks<1>(columns.data(), width, factorX, blockHeight, out); break;
+            case 3: AverageBlocks<3>(columns.data(), width, factorX, blockHeight, out); break;
+            case 4: AverageBlocks<4>(columns.data(), width, factorX, blockHeight, out); break;
+            default:
+                for (std::uint64_t x0 = 0; x0 < std::uint64_t(width); x0 += std::uint64_t(factorX))
+                {
+                    const std::uint64_t blockWidth = std::min<std::uint64_t>(factorX, std::uint64_t(width) - x0);
+                    const BlockDivider divide(blockWidth * blockHeight);
+                    const std::uint32_t* column = columns.data() + x0 * std::uint64_t(components);
+                    for (int c = 0; c < components; ++c)
+                    {
+                        std::uint64_t sum = 0;
+                        for (std::uint64_t x = 0; x < blockWidth; ++x)
+                            sum += column[x * std::uint64_t(components) + std::uint64_t(c)];
+                        out[c] = static_cast<std::uint8_t>(divide(sum));
+                    }
+                    out += components;
+                }
+                continue;
+            }
+            out += outWidth * std::uint64_t(components);
+        }
+        return;
+    }
+
+    // Anything else sample by sample, the sums of one band of rows kept per
+    // output component. Each term is at most 255 and the source holds at
+    // most 8 x sourceLength samples, so 64 bits never overflow.
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(outRow));
-    // Rows of fewer bits are brought to bytes first, for the byte sums (a
-    // row too long to hold eight times over is read sample by sample).
-    const bool unpack =
-        bits < 8 && components <= 4 && std::uint64_t(width) * std::uint64_t(components) <= (1u << 24);
-    std::vector<std::uint8_t> unpacked(unpack ? std::size_t(width) * std::size_t(components) : 0);
     for (std::uint64_t y0 = 0; y0 < std::uint64_t(height); y0 += std::uint64_t(factorY))
     {
         const std::uint64_t blockHeight = std::min<std::uint64_t>(factorY, std::uint64_t(height) - y0);
@@ -163,24 +273,6 @@ void DownSampling(const std::uint8_t* source, std::size_t sourceLength, std::uin
         {
             const std::uint8_t* row = source + y * rowLength;
             std::uint64_t* sum = sums.data();
-            if (unpack)
-            {
-                UnpackRow(row, unpacked.size(), bits, unpacked.data());
-                row = unpacked.data();
-            }
-            if ((bits == 8 || unpack) && components <= 4)
-            {
-                // Byte samples of the common colour spaces, read straight:
-                // the sums are the same as below.
-                switch (components)
-                {
-                case 1: SumByteRow<1>(row, sum, width, factorX); break;
-                case 2: SumByteRow<2>(row, sum, width, factorX); break;
-                case 3: SumByteRow<3>(row, sum, width, factorX); break;
-                default: SumByteRow<4>(row, sum, width, factorX); break;
-                }
-                continue;
-            }
             if (bits == 8)
             {
                 const std::uint8_t* sample = row;

@@ -34,6 +34,9 @@ TEST(DownSampling, AveragesBlocksAtEveryDepth)
         // Rows 1100, 0000, 1100, 0011: every block but the upper right holds two
         // set bits.
         {"1-bit 4x4 by 2", 4, 4, 1, 1, 2, 2, false, {0xC0, 0x00, 0xC0, 0x30}, {127, 0, 127, 127}},
+        // Width 12: a whole byte of samples, then half a byte; 1111 0000
+        // 0011 by 4.
+        {"1-bit width 12 by 4", 12, 1, 1, 1, 4, 1, false, {0xF0, 0x30}, {255, 0, 127}},
         // 5 x 5 by 2: the right column averages blocks one pixel wide, the
         // bottom row blocks one pixel high, the corner one pixel.
         {"8-bit 5x5 by 2", 5, 5, 1, 8, 2, 2, false,
