@@ -356,29 +356,33 @@ TEST_F(ImagePreparationPage, JpegsDrawnSmallAreDecodedReducedAndDrawAsTheWholeIm
     const std::string entries = " /BitsPerComponent 8 /Filter /DCTDecode";
     const std::string path = Path("jpegs.pdf");
     // A: minification 8 (decoded at 1/4), B: 20 (1/8, then down-sampled),
-    // C: 2 (no reduction).
+    // C: 2 (1/2, then drawn a sample a pixel), D: 1.5 (no reduction).
     WriteBytes(path, Testing::OnePagePdf(
-                         "[0 0 120 60]", "<< /XObject << /A 5 0 R /B 6 0 R /C 7 0 R >> >>",
-                         "q 40 0 0 30 2 2 cm /A Do Q q 16 0 0 12 50 2 cm /B Do Q q 48 0 0 48 70 6 cm /C Do Q",
+                         "[0 0 240 60]", "<< /XObject << /A 5 0 R /B 6 0 R /C 7 0 R /D 8 0 R >> >>",
+                         "q 40 0 0 30 2 2 cm /A Do Q q 16 0 0 12 50 2 cm /B Do Q q 48 0 0 48 70 6 cm /C Do Q"
+                         " q 64 0 0 48 124 6 cm /D Do Q",
                          {Testing::StreamObject("/Type /XObject /Subtype /Image /Width 320 /Height 240"
                                                 " /ColorSpace /DeviceRGB" + entries, rgb),
                           Testing::StreamObject("/Type /XObject /Subtype /Image /Width 320 /Height 240"
                                                 " /ColorSpace /DeviceRGB" + entries, rgb),
                           Testing::StreamObject("/Type /XObject /Subtype /Image /Width 96 /Height 96"
-                                                " /ColorSpace /DeviceGray" + entries, gray)}));
+                                                " /ColorSpace /DeviceGray" + entries, gray),
+                          Testing::StreamObject("/Type /XObject /Subtype /Image /Width 96 /Height 72"
+                                                " /ColorSpace /DeviceRGB" + entries, Jpeg(96, 72, "DeviceRGB"))}));
     std::string check;
     ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
     const Core::Ptr jpegs = OpenCore(path);
     const Testing::RenderedPage ours = Testing::RenderPage(jpegs, 0, 72, ColorSpace::SRGB, false);
     const ADP::Dictionary_ResourcePtr pageResources = jpegs->GetContent(jpegs->m_Pages.at(0))->GetResources();
-    EXPECT_FALSE(pageResources->xObject.first.at("A").IsLoaded());
-    EXPECT_FALSE(pageResources->xObject.first.at("B").IsLoaded());
-    EXPECT_TRUE(pageResources->xObject.first.at("C").IsLoaded());
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_FALSE(pageResources->xObject.first.at(name).IsLoaded()) << name;
+    EXPECT_TRUE(pageResources->xObject.first.at("D").IsLoaded());
     // The same page with every image loaded whole first, as before.
     const Core::Ptr loaded = OpenCore(path);
     const ADP::Dictionary_ResourcePtr loadedResources = loaded->GetContent(loaded->m_Pages.at(0))->GetResources();
     for (const char* name : {"A", "B"})
         EXPECT_EQ(loadedResources->xObject.first.at(name)->Width, 320u);
+    EXPECT_EQ(loadedResources->xObject.first.at("C")->Width, 96u);
     const Testing::RenderedPage whole = Testing::RenderPage(loaded, 0, 72, ColorSpace::SRGB, false);
     EXPECT_EQ(Testing::DifferingPixels(ours, whole, 8), 0u);
     ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("poppler") + "'"));

@@ -29,7 +29,10 @@ bool OnlyDct(const COS::ConstObjectPtr& filter)
 
 unsigned ReducedJpegDenominator(const agg::trans_affine& ctm, std::uint32_t width, std::uint32_t height)
 {
-    const DownSamplingFactors factors = ImageDownSamplingFactors(ctm, width, height);
+    // The codec's reduced scales average each 8 x 8 block down, as the
+    // drawing's resampling would: an image drawn at half its size or less
+    // keeps at least one sample a device pixel.
+    const DownSamplingFactors factors = ImageDownSamplingFactors(ctm, width, height, 1.0);
     unsigned denominator = 8;
     while (denominator > 1 && (factors.x < denominator || factors.y < denominator))
         denominator /= 2;

@@ -1,8 +1,8 @@
 // A JPEG-coded image XObject drawn at a half or less of its size, decoded
 // straight at a fraction of its size when it is drawn (the codec's 1/2, 1/4
-// or 1/8 scale, no coarser than the down-sampling the drawing applies
-// anyway) instead of loaded whole: a photograph of many megapixels drawn as
-// a thumbnail never holds its full samples.
+// or 1/8 scale, keeping at least one sample a device pixel) instead of
+// loaded whole: a photograph of many megapixels drawn as a thumbnail never
+// holds its full samples.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +52,8 @@ private:
 };
 
 // The codec's scale for an image of width x height drawn under the matrix:
-// 8, 4 or 2 when the down-sampling factors reach it on both axes, else 1.
+// 8, 4 or 2 when the image is drawn at least that many times smaller than
+// its size on both axes (the down-sampling factors of kept 1), else 1.
 unsigned ReducedJpegDenominator(const agg::trans_affine& ctm, std::uint32_t width, std::uint32_t height);
 
 } // namespace Rendering
