@@ -3,14 +3,16 @@
 // the same file, the pixels of page 1 that differ from pdftoppm's, and the
 // table of ms per page, peak memory and differing pixels printed at the end.
 //
-// Per case, in interleaved rounds (ours, pdftoppm, mutool, in turn):
+// Per case, in interleaved rounds (ours, our child, pdftoppm, mutool, in
+// turn):
 // - ours: the file opened once in this process, then the render of every
 //   page into a new buffer timed (the opening is not in it); per page;
 // - pdftoppm and mutool: the whole program under /usr/bin/time (its start
 //   and the reading of the file are in it), writing every page as raw
 //   PGM/PPM to its standard output, which goes to /dev/null; per page;
-// - once: ours as a child program of its own (start, open, every page) for
-//   its wall time and peak memory beside the others'.
+// - ours as a child program of its own (start, open, every page), in the
+//   same rounds, for its wall and CPU time and peak memory beside the
+//   others'.
 // The medians of the rounds are printed, with, for every case, the pixels of
 // page 1 that differ by more than 8 levels from pdftoppm's page 1 outside a
 // 2-pixel band around the edges of its drawing, for ours and for mutool:
@@ -200,7 +202,9 @@ inline void MeasureCase(benchmark::State& state, const Fixture& fixture, int dpi
     const std::string poppler = "pdftoppm -r " + std::to_string(dpi) + format + " '" + fixture.path + "'";
     const std::string mupdf = "mutool draw -q -r " + std::to_string(dpi) + " -c " + (rgb ? "rgb" : "gray") + " -F " +
                               (rgb ? "ppm" : "pgm") + " -o - '" + fixture.path + "'";
-    std::vector<Figure> ours, popplers, mupdfs;
+    const std::string child = "'" + SelfPath() + "' " + c_RenderChild + " '" + fixture.path + "' " +
+                              std::to_string(dpi) + (rgb ? " rgb" : " gray");
+    std::vector<Figure> ours, children, popplers, mupdfs;
     for (auto _ : state) {
         for (int round = 0; round < Rounds(); ++round) {
             Figure figure;
@@ -216,6 +220,14 @@ inline void MeasureCase(benchmark::State& state, const Fixture& fixture, int dpi
                 return;
             }
             ours.push_back(figure);
+            // Ours as a whole program in the same rounds as the peers: one
+            // run of a page that takes tens of milliseconds is within the
+            // clock's 10 ms of CPU time.
+            if (!RunMeasured(child, figure)) {
+                state.SkipWithError("our child failed");
+                return;
+            }
+            children.push_back(figure);
             // The peers stream every page to /dev/null (RunMeasured's
             // redirection): 200 pages at 300 dpi in RGB would fill 5 GB of
             // memory as files.
@@ -232,13 +244,8 @@ inline void MeasureCase(benchmark::State& state, const Fixture& fixture, int dpi
         }
         state.SetIterationTime(Median(ours).seconds);
     }
-    if (!RunMeasured("'" + SelfPath() + "' " + c_RenderChild + " '" + fixture.path + "' " + std::to_string(dpi) +
-                         (rgb ? " rgb" : " gray"),
-                     row.oursChild)) {
-        state.SkipWithError("our child failed");
-        return;
-    }
     row.ours = Median(ours);
+    row.oursChild = Median(children);
     row.poppler = Median(popplers);
     row.mupdf = Median(mupdfs);
 
@@ -284,7 +291,7 @@ inline void PrintRows()
     if (Rows().empty())
         return;
     std::printf("\nms per page, medians of %d interleaved rounds (ours: the renders alone in this process; child: "
-                "ours as a whole program, one run;\npdftoppm, mutool: the whole program); CPU ms per page (user + "
+                "ours as a whole program;\npdftoppm, mutool: the whole program); CPU ms per page (user + "
                 "system) of the three whole programs, ch/p and ch/m: the child's over pdftoppm's and over mutool's;\npeak MB, o/p: the child's "
                 "over pdftoppm's; pixels of page 1 differing from pdftoppm's by > %d levels outside a %d-pixel edge "
                 "band;\nunits: the most units of our renderer's work budget (%llu) a page used\n",
