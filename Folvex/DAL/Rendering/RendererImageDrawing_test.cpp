@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <agg_image_accessors.h>
+#include <agg_image_filters.h>
+#include <agg_pixfmt_rgb.h>
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ReaderTesting.h"
@@ -270,6 +273,77 @@ TEST_F(ImageCacheTest, TheAccessorReadsWhatTheCacheHoldsAcrossBlocksAndEdges)
                     EXPECT_EQ(first[j * stride + i], *reference.At(f.x + i, f.y + j)) << rowBlocks;
         }
     }
+}
+
+// Resampling and nearest neighbour over the cache give, pixel for pixel,
+// the colours the same generators give over plain clamped rows of the same
+// converted pixels: footprints inside a block, across blocks and beyond the
+// image's edges, at minifications whose footprints are short and long, and
+// turned.
+TEST_F(ImageCacheTest, SamplingTheCacheGivesThePixelByPixelColours)
+{
+    const int width = 40, height = 30;
+    std::vector<std::uint8_t> samples(std::size_t(width) * height * 3);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::uint8_t((i * 37 + i / 120 * 11) % 251);
+    agg::rendering_buffer rows(samples.data(), width, height, width * 3);
+    const ImagePixelFormat source(rows, 3, 8);
+    const ADP::ColorSpacePtr rgb(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceRGB));
+    // The converted pixels as plain rows, read through the library's
+    // clamping accessor, which walks every footprint pixel by pixel.
+    const ImageCache<3> whole(source, width, height, 8, rgb, ColorSpace::SRGB, {}, core->m_Colors, true, 3000,
+                              WholeImageHolder(), "", false, false);
+    std::vector<std::uint8_t> converted(samples.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(whole.At(0, y), width * 3, converted.data() + std::size_t(y) * width * 3);
+    agg::rendering_buffer plainRows(converted.data(), width, height, width * 3);
+    agg::pixfmt_rgb24 plainFormat(plainRows);
+    typedef agg::image_accessor_clone<agg::pixfmt_rgb24> Plain;
+    agg::image_filter_lut filter(agg::image_filter_bilinear(), true);
+    const agg::trans_affine matrices[] = {
+        agg::trans_affine_scaling(1.3),        agg::trans_affine_scaling(1.9, 2.2),
+        agg::trans_affine_scaling(2.6),        agg::trans_affine_scaling(6.5),
+        agg::trans_affine_scaling(0.7),        agg::trans_affine_rotation(0.5) * agg::trans_affine_scaling(1.8),
+        agg::trans_affine_rotation(1.5708) * agg::trans_affine_scaling(2.1),
+    };
+    for (const bool rowBlocks : {true, false})
+        for (const agg::trans_affine& toImage : matrices)
+        {
+            const ImageCache<3> cache(source, width, height, 8, rgb, ColorSpace::SRGB, {}, core->m_Colors,
+                                      rowBlocks, 7, WholeImageHolder(), "", false, false);
+            AGG::image_accessor_converter<ImageCache<3>> accessor(width, height, cache);
+            Plain plain(plainFormat);
+            agg::trans_affine matrix = toImage;
+            AGG::image_interpolator interpolator(matrix), plainInterpolator(matrix);
+            AGG::span_image_resample_affine<AGG::image_accessor_converter<ImageCache<3>>, agg::rgba8> resampled(
+                accessor, interpolator, filter);
+            AGG::span_image_resample_affine<Plain, agg::rgba8> plainResampled(plain, plainInterpolator, filter);
+            AGG::span_image_nn<AGG::image_accessor_converter<ImageCache<3>>, agg::rgba8> nearest(accessor,
+                                                                                                interpolator);
+            AGG::span_image_nn<Plain, agg::rgba8> plainNearest(plain, plainInterpolator);
+            resampled.prepare();
+            plainResampled.prepare();
+            const unsigned len = 70;
+            std::vector<agg::rgba8> ours(len), theirs(len);
+            const auto same = [](const agg::rgba8& a, const agg::rgba8& b) {
+                return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+            };
+            for (int y = -4; y < 36; ++y)
+            {
+                resampled.generate(ours.data(), -6, y, len);
+                plainResampled.generate(theirs.data(), -6, y, len);
+                for (unsigned i = 0; i < len; ++i)
+                    ASSERT_TRUE(same(ours[i], theirs[i]))
+                        << "resampled, row blocks " << rowBlocks << ", scale " << toImage.scale() << ", at " << i
+                        << "," << y;
+                nearest.generate(ours.data(), -6, y, len);
+                plainNearest.generate(theirs.data(), -6, y, len);
+                for (unsigned i = 0; i < len; ++i)
+                    ASSERT_TRUE(same(ours[i], theirs[i]))
+                        << "nearest, row blocks " << rowBlocks << ", scale " << toImage.scale() << ", at " << i << ","
+                        << y;
+            }
+        }
 }
 
 TEST_F(ImageCacheTest, AWholeImageHolderServesOnlyTheImageItHolds)

@@ -117,6 +117,9 @@ public:
         return Pixel();
     }
 
+    int width() const { return m_Width; }
+    int height() const { return m_Height; }
+
     // The address of pixel (x, y) and the bytes from a row to the next when
     // the columns x to x + columns - 1 of the rows y to y + rows - 1 all lie
     // inside the image and in one block of the cache; null otherwise.
@@ -340,6 +343,44 @@ private:
         total += weight;
     }
 
+    // A footprint reaching beyond the image, its taps there reading the
+    // nearest edge pixel, as the accessor clamps them: summed in place when
+    // the part of the image it reads lies in one block.
+    bool Clamped(int x_lr, int y_lr, int columns, int rows, int width, int height, const int* weight_x,
+                 const agg::int16* weights, int y_hr, int* fg, int& total)
+    {
+        typedef image_color_traits<Color> traits;
+        const auto clamp = [](int v, int n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); };
+        const int x0 = clamp(x_lr, width), x1 = clamp(x_lr + columns - 1, width);
+        const int y0 = clamp(y_lr, height), y1 = clamp(y_lr + rows - 1, height);
+        std::ptrdiff_t stride = 0;
+        const agg::int8u* first = base_type::source().footprint(x0, y0, x1 - x0 + 1, y1 - y0 + 1, stride);
+        if (first == nullptr)
+            return false;
+        int offsets[max_taps];
+        for (int i = 0; i < columns; ++i)
+            offsets[i] = (clamp(x_lr + i, width) - x0) * traits::components;
+        int sums[traits::components] = {};
+        int weight = 0;
+        for (int j = 0; j < rows; ++j, y_hr += base_type::m_ry_inv)
+        {
+            const int weight_y = weights[y_hr];
+            const agg::int8u* row = first + std::ptrdiff_t(clamp(y_lr + j, height) - y0) * stride;
+            for (int i = 0; i < columns; ++i)
+            {
+                const int w = (weight_y * weight_x[i] + agg::image_filter_scale / 2) >> agg::image_filter_shift;
+                const agg::int8u* p = row + offsets[i];
+                for (int c = 0; c < traits::components; ++c)
+                    sums[c] += w * p[c];
+                weight += w;
+            }
+        }
+        for (int c = 0; c < traits::components; ++c)
+            fg[c] += sums[c];
+        total += weight;
+        return true;
+    }
+
     // Footprints of at most this many pixels a side are summed in place.
     enum
     {
@@ -357,14 +398,17 @@ private:
         {
             if (columns > max_taps || rows > max_taps)
                 return false;
-            std::ptrdiff_t stride = 0;
-            const agg::int8u* row = base_type::source().footprint(x_lr, y_lr, columns, rows, stride);
-            if (row == nullptr)
-                return false;
             const int rx_inv = base_type::m_rx_inv;
             int weight_x[max_taps];
             for (int i = 0; i < columns; ++i)
                 weight_x[i] = weights[x_start + i * rx_inv];
+            std::ptrdiff_t stride = 0;
+            const int width = base_type::source().width(), height = base_type::source().height();
+            if (x_lr < 0 || y_lr < 0 || x_lr > width - columns || y_lr > height - rows)
+                return Clamped(x_lr, y_lr, columns, rows, width, height, weight_x, weights, y_hr, fg, total);
+            const agg::int8u* row = base_type::source().footprint(x_lr, y_lr, columns, rows, stride);
+            if (row == nullptr)
+                return false;
             // The few taps a row of a moderately minified picture has are
             // unrolled.
             switch (columns)
