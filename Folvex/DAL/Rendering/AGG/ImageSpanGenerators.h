@@ -391,8 +391,10 @@ private:
     // one block of the source, read by address: the same taps, weights and
     // order as the pixel-by-pixel walk, without a call for every pixel.
     // False, with nothing summed, for any other footprint or source.
-    bool Footprint(int x_lr, int y_lr, int x_start, int y_hr, int columns, int rows, const agg::int16* weights,
-                   int* fg, int& total)
+    // Inlined into the loop over the span's pixels: it is called for every
+    // one.
+    __attribute__((always_inline)) bool Footprint(int x_lr, int y_lr, int x_start, int y_hr, int columns,
+                                                  int rows, const agg::int16* weights, int* fg, int& total)
     {
         if constexpr (has_footprint<Source>::value)
         {
