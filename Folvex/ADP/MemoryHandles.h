@@ -132,6 +132,12 @@ public:
     // building fails the block stays unloaded, and a modified object keeps
     // its state in the document's swap store.
     void LoadObject(CreatorFunc creator) const;
+    // Unloads the indirect object when it is loaded, unchanged and not
+    // pinned, as the automatic swapper would: the next dereference reads it
+    // again from the COS document. For a reader that made the document load
+    // an object only to take what it needs from it. Returns whether it did;
+    // an empty or direct handle, or one whose document is gone: false.
+    bool UnloadIfUnchanged() const noexcept;
     // Announces a coming change of the indirect object to the document's
     // undo recording. Empty, direct or without document: ERR_MM_INCONSISTENCY.
     void OnSetNew() const;
