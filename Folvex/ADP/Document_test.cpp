@@ -425,6 +425,18 @@ TEST_F(TypedDocumentTest, OnlyLoadedUnchangedUnpinnedObjectsAreUnloadedOnRequest
     EXPECT_EQ(written, (std::map<std::string, std::string>{
                            {"4", ""}, {"5", "data"}, {"6", "changed"}, {"7", "data"}, {"8", "data"}}));
 
+    // A scope lets go of what was loaded within it, not of what was loaded
+    // before it began.
+    handle(5).UnloadIfUnchanged();
+    ASSERT_FALSE(handle(5).IsLoaded());
+    {
+        const Memory::AutoUnload unloadFive(handle(5));
+        const Memory::AutoUnload unloadSix(handle(6));
+        EXPECT_EQ(data(5), "data");
+    }
+    EXPECT_FALSE(handle(5).IsLoaded());
+    EXPECT_TRUE(handle(6).IsLoaded());
+
     // A handle whose document is gone has nothing to unload.
     ProbePtr kept = handle(5);
     kept.operator->();

@@ -302,6 +302,26 @@ public:
     bool IsEmpty() const noexcept { return RefPtr::IsEmpty(); }
 };
 
+// Unloads an indirect object again when the scope ends, if it was not in
+// memory when the scope began and is unchanged and unpinned by then: a
+// reader that makes the document load an object only to take what it needs
+// from it lets go of it again, while an object someone had loaded before
+// stays (whoever loaded it may hold a pointer into it or a handle to one of
+// its direct parts).
+class AutoUnload
+{
+public:
+    // An empty or direct handle, or an object in memory now: nothing to do.
+    explicit AutoUnload(const SwapablePtrBase& handle) : m_Handle(handle.IsLoaded() ? SwapablePtrBase() : handle) {}
+    ~AutoUnload() { m_Handle.UnloadIfUnchanged(); }
+
+    AutoUnload(const AutoUnload&) = delete;
+    AutoUnload& operator=(const AutoUnload&) = delete;
+
+private:
+    const SwapablePtrBase m_Handle;
+};
+
 } // namespace Memory
 } // namespace ADP
 } // namespace Folvex

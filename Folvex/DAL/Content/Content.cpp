@@ -68,17 +68,14 @@ void DropFilters(ADP::StreamBase& stream)
 // stream. One that was loaded before, or is changed or pinned, stays.
 bool AppendContentOf(const ADP::StreamPtr& stream, std::string& text)
 {
-    const bool loadedBefore = stream.IsLoaded();
-    const bool read = ReadOrWarn([&] {
+    const ADP::Memory::AutoUnload unload(stream);
+    return ReadOrWarn([&] {
         const ADP::Memory::AutoLockPtr pin(stream);
         const ADP::Stream& read = *stream;
         if (read.keptEntries.Get("Filter"))
             FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
         text += read.data;
     });
-    if (!loadedBefore)
-        stream.UnloadIfUnchanged();
-    return read;
 }
 
 } // namespace
