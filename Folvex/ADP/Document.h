@@ -288,6 +288,9 @@ private:
     void Unload(Memory::SwapableRef& block);
     // Deletes the object of a loaded block without saving it.
     void DropObject(Memory::SwapableRef& block) noexcept;
+    // Drops the object of a block that is loaded, unchanged and unpinned:
+    // the COS document holds its state. Returns whether it did.
+    bool DropUnchanged(Memory::SwapableRef& block) noexcept;
     // SwapOne, counting a stream of incomingBytes about to be loaded.
     void MakeRoom(std::uint64_t incomingBytes);
     COS::TempStore& SwapStore();

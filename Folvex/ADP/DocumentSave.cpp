@@ -267,9 +267,7 @@ public:
         ObjectCollection::iterator entry = document.FindEntry(signature);
         if (entry == document.objects.end() || entry->GetRef() == nullptr)
             return;
-        SwapableRef& block = *entry->GetRef();
-        if (block.object != nullptr && block.lockCount == 0 && !block.modified)
-            document.DropObject(block);
+        document.DropUnchanged(*entry->GetRef());
     }
 
     // Writes the changed objects into the COS document (streams encoded

@@ -82,6 +82,14 @@ void Document::DropObject(SwapableRef& block) noexcept
     block.loadedBytes = 0;
 }
 
+bool Document::DropUnchanged(SwapableRef& block) noexcept
+{
+    if (block.object == nullptr || block.modified || block.lockCount > 0)
+        return false;
+    DropObject(block);
+    return true;
+}
+
 COS::TempStore& Document::SwapStore()
 {
     if (!swapStore)

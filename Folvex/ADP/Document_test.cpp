@@ -10,6 +10,7 @@
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/ADP/MemoryTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/IO/StringBuffer.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -343,6 +344,104 @@ TEST_F(TypedDocumentTest, AnOpenedFileIsModifiedOnceAChangeIsAnnounced)
     std::unique_ptr<Document> other = OpenTyped(path);
     other->Rebuild();
     EXPECT_TRUE(other->IsModified());
+}
+
+// A reader that loaded an object only to take what it needs from it lets it
+// go again: only an object that is loaded, unchanged and unpinned goes, and
+// it then reads, changes, undoes and saves as if it had stayed.
+TEST_F(TypedDocumentTest, OnlyLoadedUnchangedUnpinnedObjectsAreUnloadedOnRequest)
+{
+    // The catalog refers to every object, so that a rewrite keeps them.
+    COS::Testing::PdfBuilder pdf;
+    COS::Testing::AddMinimalPages(pdf, "/Objects [4 0 R 5 0 R 6 0 R 7 0 R 8 0 R] ");
+    pdf.Add(4, "<< /N 4 >>");
+    for (int n = 5; n <= 8; ++n)
+        pdf.Add(n, "<< /N " + std::to_string(n) + " /Length 4 >>\nstream\ndata\nendstream");
+    pdf.StartXRef(pdf.Table("/Size 9 /Root 1 0 R"));
+    const std::string path = Path("unload.pdf");
+    WriteBytes(path, pdf.bytes);
+    DocumentOptions options;
+    options.maxUndoSteps = 5;
+    std::unique_ptr<Document> document = OpenTyped(path, options);
+    const auto handle = [&](COS::ObjNo number) { return ProbePtr(document->GetObjectPtr(COS::ObjID(number, 0))); };
+    const auto data = [&](COS::ObjNo number) { return handle(number)->value->valueText; };
+
+    Load(*document, COS::ObjID(4, 0));
+    Load(*document, COS::ObjID(5, 0));
+    ProbePtr changed = Load(*document, COS::ObjID(6, 0));
+    changed.PrepareChange();
+    changed->value->valueText = "changed";
+    ProbePtr pinned = Load(*document, COS::ObjID(7, 0));
+    const AutoLockPtr pin(pinned);
+    const struct
+    {
+        COS::ObjNo number;
+        bool unloaded;
+    } cases[] = {{4, true}, {5, true}, {6, false}, {7, false}, {8, false}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(handle(c.number).UnloadIfUnchanged(), c.unloaded) << c.number;
+        EXPECT_EQ(handle(c.number).IsLoaded(), c.number != 8 && !c.unloaded) << c.number;
+    }
+    EXPECT_EQ(document->GetLoadedStreamCount(), 2u);
+    EXPECT_FALSE(ProbePtr().UnloadIfUnchanged());
+    ProbePtr direct(new Probe);
+    EXPECT_FALSE(direct.UnloadIfUnchanged());
+    EXPECT_TRUE(direct.IsLoaded());
+
+    // Read again from the file, unchanged ones as the file has them.
+    const int built = Probe::built;
+    EXPECT_EQ(data(5), "data");
+    EXPECT_EQ(handle(4)->value->dictItems.Get("N")->ToInt(), 4);
+    EXPECT_EQ(Probe::built, built + 2);
+    EXPECT_EQ(data(6), "changed");
+
+    // A change after the unloading is undone to the file's state.
+    ASSERT_TRUE(handle(5).UnloadIfUnchanged());
+    EXPECT_EQ(document->TakeSnapshot(), 1u);
+    handle(5).PrepareChange();
+    handle(5)->value->valueText = "undone";
+    document->Undo(true);
+    EXPECT_EQ(data(5), "data");
+
+    // A rewrite reads what is unloaded from the old file and writes the
+    // change that stayed in memory.
+    ASSERT_TRUE(handle(5).UnloadIfUnchanged());
+    ASSERT_TRUE(handle(4).UnloadIfUnchanged());
+    document->Rebuild();
+    std::string saved;
+    document->SaveTo(boost::make_shared<IO::StringBuffer>(saved), nullptr);
+    const std::string copy = Path("unload-copy.pdf");
+    WriteBytes(copy, saved);
+    std::unique_ptr<Document> reopened = OpenTyped(copy);
+    std::map<std::string, std::string> written;
+    for (const COS::ObjID& id : Ids(*reopened))
+    {
+        ProbePtr read(reopened->GetObjectPtr(id));
+        const COS::Object* n = read->value->dictItems.Get("N").get();
+        if (n != nullptr)
+            written[std::to_string(n->ToInt())] = read->value->valueText;
+    }
+    EXPECT_EQ(written, (std::map<std::string, std::string>{
+                           {"4", ""}, {"5", "data"}, {"6", "changed"}, {"7", "data"}, {"8", "data"}}));
+
+    // A scope lets go of what was loaded within it, not of what was loaded
+    // before it began.
+    handle(5).UnloadIfUnchanged();
+    ASSERT_FALSE(handle(5).IsLoaded());
+    {
+        const Memory::AutoUnload unloadFive(handle(5));
+        const Memory::AutoUnload unloadSix(handle(6));
+        EXPECT_EQ(data(5), "data");
+    }
+    EXPECT_FALSE(handle(5).IsLoaded());
+    EXPECT_TRUE(handle(6).IsLoaded());
+
+    // A handle whose document is gone has nothing to unload.
+    ProbePtr kept = handle(5);
+    kept.operator->();
+    document.reset();
+    EXPECT_FALSE(kept.UnloadIfUnchanged());
 }
 
 TEST_F(TypedDocumentTest, HandlesOutlivingTheirDocumentAreCutLoose)

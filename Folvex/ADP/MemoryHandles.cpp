@@ -162,6 +162,13 @@ void SwapablePtrBase::LoadObject(CreatorFunc creator) const
     document.OnObjectLoaded(block);
 }
 
+bool SwapablePtrBase::UnloadIfUnchanged() const noexcept
+{
+    if (ref == nullptr || !ref->IsIndirect() || ref->document == nullptr)
+        return false;
+    return ref->document->DropUnchanged(*ref);
+}
+
 void SwapablePtrBase::OnSetNew() const
 {
     if (ref == nullptr || !ref->IsIndirect() || ref->document == nullptr)

@@ -132,6 +132,12 @@ public:
     // building fails the block stays unloaded, and a modified object keeps
     // its state in the document's swap store.
     void LoadObject(CreatorFunc creator) const;
+    // Unloads the indirect object when it is loaded, unchanged and not
+    // pinned, as the automatic swapper would: the next dereference reads it
+    // again from the COS document. For a reader that made the document load
+    // an object only to take what it needs from it. Returns whether it did;
+    // an empty or direct handle, or one whose document is gone: false.
+    bool UnloadIfUnchanged() const noexcept;
     // Announces a coming change of the indirect object to the document's
     // undo recording. Empty, direct or without document: ERR_MM_INCONSISTENCY.
     void OnSetNew() const;
@@ -294,6 +300,26 @@ public:
     AutoLockPtr& operator=(const AutoLockPtr&) = delete;
 
     bool IsEmpty() const noexcept { return RefPtr::IsEmpty(); }
+};
+
+// Unloads an indirect object again when the scope ends, if it was not in
+// memory when the scope began and is unchanged and unpinned by then: a
+// reader that makes the document load an object only to take what it needs
+// from it lets go of it again, while an object someone had loaded before
+// stays (whoever loaded it may hold a pointer into it or a handle to one of
+// its direct parts).
+class AutoUnload
+{
+public:
+    // An empty or direct handle, or an object in memory now: nothing to do.
+    explicit AutoUnload(const SwapablePtrBase& handle) : m_Handle(handle.IsLoaded() ? SwapablePtrBase() : handle) {}
+    ~AutoUnload() { m_Handle.UnloadIfUnchanged(); }
+
+    AutoUnload(const AutoUnload&) = delete;
+    AutoUnload& operator=(const AutoUnload&) = delete;
+
+private:
+    const SwapablePtrBase m_Handle;
 };
 
 } // namespace Memory

@@ -61,8 +61,14 @@ void DropFilters(ADP::StreamBase& stream)
 // data kept as stored, which is no content), adds nothing, with a warning:
 // the page shows the content of its other streams. Returns whether the
 // stream was read.
+//
+// The parsed operators are all the content keeps of the stream's data: a
+// stream loaded for this reading alone is unloaded again, so that a long
+// document read page after page does not hold every page's decoded content
+// stream. One that was loaded before, or is changed or pinned, stays.
 bool AppendContentOf(const ADP::StreamPtr& stream, std::string& text)
 {
+    const ADP::Memory::AutoUnload unload(stream);
     return ReadOrWarn([&] {
         const ADP::Memory::AutoLockPtr pin(stream);
         const ADP::Stream& read = *stream;

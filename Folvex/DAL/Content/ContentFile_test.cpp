@@ -38,6 +38,12 @@ std::vector<int> Pixel(const std::string& ppm, int x, int y)
             static_cast<unsigned char>(ppm[at + 2])};
 }
 
+// The text of a stream object of the data, with no other entries.
+std::string StreamOf(const std::string& data)
+{
+    return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
 class ContentFileTest : public Testing::CoreTest
 {
 protected:
@@ -228,18 +234,15 @@ TEST_F(ContentFileTest, AnEditedPageGetsItsOwnCopyOfASharedStream)
 // when page 3 is saved: the references follow the document's changes.
 TEST_F(ContentFileTest, AStreamSharedLaterIsCopiedToo)
 {
-    const auto stream = [](const std::string& data) {
-        return "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-    };
     PdfBuilder pdf;
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Count 3 /MediaBox [0 0 200 200] >>");
     pdf.Add(3, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << >> >>");
     pdf.Add(4, "<< /Type /Page /Parent 2 0 R /Contents 7 0 R /Resources << >> >>");
-    pdf.Add(5, stream("0 0 1 rg 50 50 100 100 re f"));
+    pdf.Add(5, StreamOf("0 0 1 rg 50 50 100 100 re f"));
     pdf.Add(6, "<< /Type /Page /Parent 2 0 R /Contents 8 0 R /Resources << >> >>");
-    pdf.Add(7, stream("0 g 0 0 10 10 re f"));
-    pdf.Add(8, stream("1 g 0 0 10 10 re f"));
+    pdf.Add(7, StreamOf("0 g 0 0 10 10 re f"));
+    pdf.Add(8, StreamOf("1 g 0 0 10 10 re f"));
     pdf.StartXRef(pdf.Table("/Size 9 /Root 1 0 R"));
     WriteBytes(Path("later.pdf"), pdf.bytes);
 
@@ -258,6 +261,79 @@ TEST_F(ContentFileTest, AStreamSharedLaterIsCopiedToo)
     EXPECT_NE(page3->contentsStream.GetObjID().number, 5u);
     ASSERT_EQ(page6->contentsStream.GetObjID().number, 5u);
     EXPECT_EQ(LoadTyped(page6->contentsStream).data, "0 0 1 rg 50 50 100 100 re f");
+}
+
+// Page 1 shows stream 6, page 2 the streams 7 and 8, page 3 stream 9, which
+// the test reads before the page's content. The contents keep their
+// operators, not the decoded streams they read them from: those go again,
+// except the one that was in memory already, and every stream still reads,
+// edits and saves as it should.
+TEST_F(ContentFileTest, AContentLetsGoOfTheStreamsItLoadedToReadThem)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 200] >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /Contents 6 0 R /Resources << >> >>");
+    pdf.Add(4, "<< /Type /Page /Parent 2 0 R /Contents [7 0 R 8 0 R] /Resources << >> >>");
+    pdf.Add(5, "<< /Type /Page /Parent 2 0 R /Contents 9 0 R /Resources << >> >>");
+    pdf.Add(6, StreamOf("0 0 1 rg 50 50 100 100 re f"));
+    pdf.Add(7, StreamOf("q 1 0 0 rg"));
+    pdf.Add(8, StreamOf("0 0 10 10 re f Q"));
+    pdf.Add(9, StreamOf("0 g 0 0 20 20 re f"));
+    pdf.StartXRef(pdf.Table("/Size 10 /Root 1 0 R"));
+    WriteBytes(Path("streams.pdf"), pdf.bytes);
+
+    // The operators of a text as the content writer writes them.
+    const auto written = [](const std::string& text) {
+        ADP::Content::Operators list;
+        ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(text), PDF_1_7, false, list);
+        return WriteOps(list);
+    };
+    const Core::Ptr core = OpenCore(Path("streams.pdf"), 5);
+    const ADP::StreamPtr held = core->m_Pages[2]->contentsStream;
+    EXPECT_EQ(LoadTyped(held).data, "0 g 0 0 20 20 re f");
+    const struct
+    {
+        std::size_t page;
+        std::vector<std::uint32_t> streams;
+        bool kept;
+        std::string operators;
+    } cases[] = {
+        {0, {6}, false, "0 0 1 rg 50 50 100 100 re f"},
+        {1, {7, 8}, false, "q 1 0 0 rg 0 0 10 10 re f Q"},
+        {2, {9}, true, "0 g 0 0 20 20 re f"},
+    };
+    for (const auto& c : cases) {
+        const Content::Ptr content = core->GetContent(core->m_Pages[c.page]);
+        EXPECT_EQ(WriteOps(content->GetOperators()), written(c.operators)) << "page " << c.page + 1;
+        for (const std::uint32_t number : c.streams) {
+            const ADP::StreamPtr handle = core->m_Document.GetObjectPtr(COS::ObjID(number, 0));
+            EXPECT_EQ(handle.IsLoaded(), c.kept) << "stream " << number;
+            EXPECT_FALSE(handle.IsModified()) << "stream " << number;
+        }
+    }
+    EXPECT_EQ(held->data, "0 g 0 0 20 20 re f");
+
+    // Page 1 edited in an undo step, undone and redone, then saved; page 2
+    // left alone. Saving the edit reads its stream anew and writes it in
+    // place; the other streams are written as the file has them.
+    core->TakeSnapshot();
+    const Content::Ptr first = core->GetContent(core->m_Pages[0]);
+    first->ReplaceOperator(first->GetOperators().begin(), Testing::ParseOp("0 1 0 rg"));
+    core->Undo(true);
+    EXPECT_EQ(WriteOps(first->GetOperators()), written("0 0 1 rg 50 50 100 100 re f"));
+    core->Redo();
+    EXPECT_EQ(WriteOps(first->GetOperators()), written("0 1 0 rg 50 50 100 100 re f"));
+    const std::string path = SaveCopy(core, "edited.pdf");
+    EXPECT_EQ(CommandOutput("qpdf --show-object=7 --filtered-stream-data '" + path + "'"), "q 1 0 0 rg");
+    EXPECT_EQ(CommandOutput("qpdf --show-object=8 --filtered-stream-data '" + path + "'"), "0 0 10 10 re f Q");
+    EXPECT_EQ(CommandOutput("qpdf --show-object=9 --filtered-stream-data '" + path + "'"), "0 g 0 0 20 20 re f");
+    const Core::Ptr reopened = OpenCore(path);
+    EXPECT_EQ(reopened->m_Pages[0]->contentsStream.GetObjID().number, 6u);
+    EXPECT_EQ(WriteOps(reopened->GetContent(reopened->m_Pages[0])->GetOperators()),
+              written("0 1 0 rg 50 50 100 100 re f"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -372,8 +373,13 @@ TEST_F(ImagePreparationPage, JpegsDrawnSmallAreDecodedReducedAndDrawAsTheWholeIm
     std::string check;
     ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
     const Core::Ptr jpegs = OpenCore(path);
-    const Testing::RenderedPage ours = Testing::RenderPage(jpegs, 0, 72, ColorSpace::SRGB, false);
     const ADP::Dictionary_ResourcePtr pageResources = jpegs->GetContent(jpegs->m_Pages.at(0))->GetResources();
+    // Pinned, though not loaded, so that an image a drawing loads stays
+    // loaded after it (the renderer lets go of the images it loaded).
+    std::vector<std::unique_ptr<ADP::Memory::AutoLockPtr>> pins;
+    for (const char* name : {"A", "B", "C", "D"})
+        pins.emplace_back(new ADP::Memory::AutoLockPtr(pageResources->xObject.first.at(name)));
+    const Testing::RenderedPage ours = Testing::RenderPage(jpegs, 0, 72, ColorSpace::SRGB, false);
     for (const char* name : {"A", "B", "C"})
         EXPECT_FALSE(pageResources->xObject.first.at(name).IsLoaded()) << name;
     EXPECT_TRUE(pageResources->xObject.first.at("D").IsLoaded());

@@ -54,6 +54,7 @@
 #include "Folvex/DAL/Rendering/DrawingChain.h"
 #include "Folvex/DAL/Rendering/GlyphBitmapCache.h"
 #include "Folvex/DAL/Rendering/GlyphPolylineCache.h"
+#include "Folvex/DAL/Rendering/LoadedForDrawing.h"
 #include "Folvex/DAL/Rendering/ReducedJpeg.h"
 #include "Folvex/UserSpaceGeometry.h"
 
@@ -645,6 +646,9 @@ public:
     std::string m_PatternImageKey;
     // JPEG images drawn small, decoded at the scale they are drawn at.
     ReducedJpegCache m_ReducedJpegs;
+    // The image and form XObjects loaded to be drawn, let go of once drawn
+    // or when the Render call ends.
+    LoadedForDrawing m_LoadedForDrawing;
     std::vector<double> m_StrokePatternColor;
     std::vector<double> m_FillPatternColor;
     // x1, y1, x2, y2 of the current render pass.

@@ -153,6 +153,8 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
 
     if (!CanDraw())
         return;
+    // What the call kept loaded for drawing again goes when it ends.
+    const LoadedForDrawing::Call call(m_LoadedForDrawing);
 
     try
     {

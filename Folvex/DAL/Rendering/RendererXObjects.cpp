@@ -18,6 +18,7 @@
 #include "Folvex/DAL/Rendering/Context.h"
 #include "Folvex/DAL/Rendering/GroupTarget.h"
 #include "Folvex/DAL/Rendering/ImageSamples.h"
+#include "Folvex/DAL/Rendering/LoadedForDrawing.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 #include "Folvex/IO/ConstStringBuffer.h"
@@ -101,12 +102,22 @@ void Renderer::ProcessOperator_BI_ID_EI(const Options& options, Core& core, ADP:
 void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                 const ADP::Stream_XObject_ImagePtr& handle)
 {
+    // What this drawing loads (the image, its masks) goes again once it is
+    // done, after the pins below; in a pattern's tiles, or drawn again, it
+    // stays until the Render call ends.
+    LoadedForDrawing::Drawing drawing(m_LoadedForDrawing, m_InPatternTile);
+    drawing.Note(handle);
     ADP::Memory::AutoLockPtr pin(handle);
     // A JPEG drawn much smaller than its size is decoded at a fraction of
     // it, without loading it whole.
     const std::shared_ptr<const ADP::Stream_XObject_Image> reduced =
         options.m_PrepareImages && !m_GlyphColorLocked ? m_ReducedJpegs.Get(core, handle, m_State.m_CTM) : nullptr;
     const ADP::Stream_XObject_Image& image = reduced ? *reduced : *handle;
+    if (!reduced)
+    {
+        drawing.Note(image.SMask);
+        drawing.Note(image.Mask_Image);
+    }
     if (image.Width == 0 || image.Height == 0)
         return;
     if (StillEncoded(image))
@@ -130,6 +141,11 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
 void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                         const std::string& name, const ADP::Stream_XObject_FormPtr& handle, Monitor* monitor)
 {
+    // The form, when this drawing loads it, goes again once it is done,
+    // after the pins below; in a pattern's tiles, or drawn again, it stays
+    // until the Render call ends.
+    LoadedForDrawing::Drawing drawing(m_LoadedForDrawing, m_InPatternTile);
+    drawing.Note(handle);
     ADP::Memory::AutoLockPtr pin(handle);
     // A form that draws itself, directly or through others, stops here with
     // a warning.
