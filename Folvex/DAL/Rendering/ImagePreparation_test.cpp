@@ -396,6 +396,37 @@ TEST_F(ImagePreparationPage, JpegsDrawnSmallAreDecodedReducedAndDrawAsTheWholeIm
     EXPECT_LE(Testing::DifferingPixels(ours, poppler, 8), Testing::DifferingPixels(whole, poppler, 8));
 }
 
+// A renderer drawing one document's JPEG small and then another's keeps
+// nothing of the first: each draws as a renderer of its own draws it.
+TEST_F(ImagePreparationPage, OneRendererDrawsTheReducedJpegsOfEachDocumentItDraws)
+{
+    const auto page = [&](const std::string& name, const std::string& space) {
+        const std::string path = Path(name);
+        WriteBytes(path, Testing::OnePagePdf("[0 0 20 20]", "<< /XObject << /A 5 0 R >> >>",
+                                             "q 20 0 0 15 0 0 cm /A Do Q",
+                                             {Testing::StreamObject("/Type /XObject /Subtype /Image /Width 160"
+                                                                    " /Height 120 /BitsPerComponent 8 /ColorSpace /" +
+                                                                        space + " /Filter /DCTDecode",
+                                                                    Jpeg(160, 120, space))}));
+        return path;
+    };
+    const std::string first = page("first.pdf", "DeviceRGB"), second = page("second.pdf", "DeviceGray");
+    const auto draw = [](Renderer& renderer, const Core::Ptr& core, std::vector<std::uint8_t>& pixels) {
+        std::fill(pixels.begin(), pixels.end(), 255);
+        const Content::Ptr content = core->GetContent(core->m_Pages.at(0));
+        renderer.Render(core, RectAltUS(0, 0, 20, 20), Bastra::RightAnglesDegs(), Renderer::NoAdjustment,
+                        content->GetOperators(), content->GetResources(), Renderer::Options(), nullptr, nullptr);
+        return pixels;
+    };
+    std::vector<std::uint8_t> shared(20 * 20 * 3, 255), alone(20 * 20 * 3, 255);
+    Renderer renderer(shared.data(), 20, 20, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    draw(renderer, OpenCore(first), shared);
+    EXPECT_TRUE(renderer.m_ReducedJpegs.Empty());
+    const std::vector<std::uint8_t> ours = draw(renderer, OpenCore(second), shared);
+    Renderer own(alone.data(), 20, 20, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    EXPECT_EQ(ours, draw(own, OpenCore(second), alone));
+}
+
 } // namespace
 } // namespace Rendering
 } // namespace DAL

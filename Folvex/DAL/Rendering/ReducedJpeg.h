@@ -37,6 +37,11 @@ public:
     // the same scale from the same document is handed out again.
     std::shared_ptr<const ADP::Stream_XObject_Image> Get(Core& core, const ADP::Stream_XObject_ImagePtr& handle,
                                                          const agg::trans_affine& ctm);
+    // Forgets every image, when a Render call ends: entries name their
+    // document by its address, which another document opened later may
+    // take.
+    void Clear() { m_Entries.clear(); }
+    bool Empty() const { return m_Entries.empty(); }
 
 private:
     struct Entry

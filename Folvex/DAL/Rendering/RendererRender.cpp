@@ -153,8 +153,15 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
 
     if (!CanDraw())
         return;
-    // What the call kept loaded for drawing again goes when it ends.
+    // What the call kept loaded for drawing again goes when it ends, and so
+    // do the JPEGs it decoded reduced: the next call may draw another
+    // document.
     const LoadedForDrawing::Call call(m_LoadedForDrawing);
+    struct ForgetReduced
+    {
+        ReducedJpegCache& cache;
+        ~ForgetReduced() { cache.Clear(); }
+    } const forgetReduced{m_ReducedJpegs};
 
     try
     {
