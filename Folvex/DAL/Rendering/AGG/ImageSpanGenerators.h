@@ -272,10 +272,7 @@ public:
                 int x_hr = x_start;
                 for (;;)
                 {
-                    const int w = (weight_y * weights[x_hr] + agg::image_filter_scale / 2) >> agg::image_filter_shift;
-                    for (int i = 0; i < traits::components; ++i)
-                        fg[i] += w * p[i];
-                    total += w;
+                    AddTap(TapWeight(weight_y, weights[x_hr]), p, fg, total);
                     x_hr += base_type::m_rx_inv;
                     if (x_hr >= filter_scale)
                         break;
@@ -315,6 +312,21 @@ private:
         traits::set(*span, fg);
     }
 
+    // A tap's weight, from its row's and its column's, as the library's
+    // filters round it.
+    static int TapWeight(int weight_y, int weight_x)
+    {
+        return (weight_y * weight_x + agg::image_filter_scale / 2) >> agg::image_filter_shift;
+    }
+
+    // Adds the tap's pixel to the sums, its weight to the total.
+    static void AddTap(int w, const agg::int8u* p, int* sums, int& total)
+    {
+        for (int c = 0; c < image_color_traits<Color>::components; ++c)
+            sums[c] += w * p[c];
+        total += w;
+    }
+
     // The sums of the footprint's rows, Columns taps each (any count, given
     // as columns, for 0). Summed in locals: the bytes read could alias the
     // callers' sums, which would then be stored and loaded at every tap.
@@ -331,12 +343,7 @@ private:
             const int weight_y = weights[y_hr];
             const agg::int8u* p = row;
             for (int i = 0; i < count; ++i, p += traits::components)
-            {
-                const int w = (weight_y * weight_x[i] + agg::image_filter_scale / 2) >> agg::image_filter_shift;
-                for (int c = 0; c < traits::components; ++c)
-                    sums[c] += w * p[c];
-                weight += w;
-            }
+                AddTap(TapWeight(weight_y, weight_x[i]), p, sums, weight);
         }
         for (int c = 0; c < traits::components; ++c)
             fg[c] += sums[c];
@@ -367,13 +374,7 @@ private:
             const int weight_y = weights[y_hr];
             const agg::int8u* row = first + std::ptrdiff_t(clamp(y_lr + j, height) - y0) * stride;
             for (int i = 0; i < columns; ++i)
-            {
-                const int w = (weight_y * weight_x[i] + agg::image_filter_scale / 2) >> agg::image_filter_shift;
-                const agg::int8u* p = row + offsets[i];
-                for (int c = 0; c < traits::components; ++c)
-                    sums[c] += w * p[c];
-                weight += w;
-            }
+                AddTap(TapWeight(weight_y, weight_x[i]), row + offsets[i], sums, weight);
         }
         for (int c = 0; c < traits::components; ++c)
             fg[c] += sums[c];
