@@ -2,7 +2,8 @@
 // target format, converted lazily by the document's colour manager.
 //
 // ImagePixelFormat is the read-only view of the packed samples. ImageCache
-// hands out the address of one converted pixel at a time; on a miss it
+// hands out the address of one converted pixel at a time (the sample itself
+// where the conversion would be a copy of bytes); on a miss it
 // converts the whole block of rows (or of columns, for images turned by
 // about a quarter turn, whose device scanlines run down an image column)
 // holding it, and keeps the two blocks it filled last. Instead it can
@@ -97,6 +98,7 @@ public:
                                    m_RowBlocks || m_Whole.bytes != nullptr ? rows : std::uint64_t(height), &bytes) ||
             bytes > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()))
             FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(row));
+        m_Direct = ConvertsByCopy();
     }
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
@@ -106,6 +108,12 @@ public:
     // address of PixelSize zero bytes; the other coordinate must lie inside.
     std::uint8_t* At(int x, int y) const
     {
+        if (m_Direct)
+        {
+            if (x < 0 || y < 0 || std::uint32_t(x) >= m_Width || std::uint32_t(y) >= m_Height)
+                return m_Outside;
+            return const_cast<std::uint8_t*>(m_Source->row_ptr(y)) + std::size_t(x) * PixelSize;
+        }
         if (m_Whole.bytes != nullptr)
             return WholeImage() + (std::size_t(y) * m_Width + std::size_t(x)) * PixelSize;
         const int k = m_RowBlocks ? y : x;
@@ -139,6 +147,14 @@ public:
     {
         Window window;
         const std::ptrdiff_t row = std::ptrdiff_t(m_Width) * PixelSize;
+        if (m_Direct)
+        {
+            window.origin = m_Source->row_ptr(0);
+            window.stride = m_Source->stride();
+            window.x1 = int(m_Width) - 1;
+            window.y1 = int(m_Height) - 1;
+            return window;
+        }
         if (m_Whole.bytes != nullptr)
         {
             window.origin = WholeImage();
@@ -168,6 +184,10 @@ public:
 
     // Conversions made so far (blocks or the whole image), for checks.
     unsigned conversions() const { return m_Conversions; }
+    // Whether the samples are read as they are: bytes of a device space
+    // whose profile is the target's, without Decode array or alpha, which
+    // the conversion would only copy.
+    bool direct() const { return m_Direct; }
 
 private:
     struct Block
@@ -176,6 +196,26 @@ private:
         int first = 0;
         int last = -1;
     };
+
+    bool ConvertsByCopy() const
+    {
+        if (m_SourceBits != 8 || !m_Decode.empty() || m_SourceAlpha || m_TargetAlpha || m_SourceSpace.IsEmpty())
+            return false;
+        try
+        {
+            const ADP::ColorSpace::Type family = m_SourceSpace->Family;
+            if (family != ADP::ColorSpace::Type::DeviceGray && family != ADP::ColorSpace::Type::DeviceRGB &&
+                family != ADP::ColorSpace::Type::DeviceCMYK)
+                return false;
+            return Colors::GetCompNum(m_SourceSpace) == PixelSize &&
+                   m_Colors->GetProfile(m_SourceSpace) == m_Colors->GetProfile(m_TargetSpace);
+        }
+        catch (const Bastra::Errors&)
+        {
+            // The conversion then reports what is wrong.
+            return false;
+        }
+    }
 
     // The block holding row (or column) k, converted on a miss; null for k
     // outside the image. Kept small enough to be inlined into every
@@ -281,6 +321,7 @@ private:
     mutable std::shared_ptr<Block> m_Current;
     mutable std::shared_ptr<Block> m_Previous;
     mutable std::uint8_t* m_WholeBytes = nullptr;
+    bool m_Direct = false;
     mutable std::uint8_t m_Outside[PixelSize + 1] = {};
     mutable unsigned m_Conversions = 0;
 };

@@ -346,6 +346,40 @@ TEST_F(ImageCacheTest, SamplingTheCacheGivesThePixelByPixelColours)
         }
 }
 
+// Bytes of a device space whose profile is the target's are read where they
+// are, the conversion being a copy; anything else is converted.
+TEST_F(ImageCacheTest, SamplesOfTheTargetsOwnProfileAreReadAsTheyAre)
+{
+    const std::uint8_t samples[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    agg::rendering_buffer rows(const_cast<std::uint8_t*>(samples), 2, 2, 6);
+    const ImagePixelFormat source(rows, 3, 8);
+    const ADP::ColorSpacePtr rgb(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceRGB));
+    const ColorSpace defaultRGB = core->m_Colors.GetProfile(rgb) == core->m_Colors.GetProfile(ColorSpace::SRGB)
+                                      ? ColorSpace::SRGB
+                                      : ColorSpace::AdobeRGB;
+    const ColorSpace otherRGB = defaultRGB == ColorSpace::SRGB ? ColorSpace::AdobeRGB : ColorSpace::SRGB;
+    const ImageCache<3> same(source, 2, 2, 8, rgb, defaultRGB, {}, core->m_Colors, true, 3000, WholeImageHolder(),
+                             "", false, false);
+    EXPECT_TRUE(same.direct());
+    EXPECT_EQ(same.At(1, 1), samples + 9);
+    EXPECT_EQ(*same.At(2, 0), 0); // outside
+    std::ptrdiff_t stride = 0;
+    AGG::image_accessor_converter<ImageCache<3>> accessor(2, 2, same);
+    EXPECT_EQ(accessor.footprint(0, 0, 2, 2, stride), samples);
+    EXPECT_EQ(stride, 6);
+    EXPECT_EQ(same.conversions(), 0u);
+
+    // Another profile, a Decode array: converted as before.
+    const ImageCache<3> other(source, 2, 2, 8, rgb, otherRGB, {}, core->m_Colors, true, 3000, WholeImageHolder(),
+                              "", false, false);
+    const ImageCache<3> decoded(source, 2, 2, 8, rgb, defaultRGB, {1, 0, 1, 0, 1, 0}, core->m_Colors, true, 3000,
+                                WholeImageHolder(), "", false, false);
+    EXPECT_FALSE(other.direct());
+    EXPECT_FALSE(decoded.direct());
+    EXPECT_EQ(decoded.At(0, 0)[0], 255 - 10);
+    EXPECT_EQ(decoded.conversions(), 1u);
+}
+
 TEST_F(ImageCacheTest, AWholeImageHolderServesOnlyTheImageItHolds)
 {
     std::unique_ptr<std::uint8_t[]> held;
