@@ -22,6 +22,7 @@
 #include <agg_span_interpolator_linear.h>
 
 #include "Folvex/DAL/Rendering/AGG/ColorCMYKA.h"
+#include "Folvex/DAL/Rendering/AGG/FourTapSums.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -409,6 +410,20 @@ private:
             const int width = base_type::source().width(), height = base_type::source().height();
             if (x_lr < 0 || y_lr < 0 || x_lr > width - columns || y_lr > height - rows)
                 return Clamped(x_lr, y_lr, columns, rows, width, height, weight_x, weights, y_hr, fg, total);
+            if constexpr (c_FourTapLanes && image_color_traits<Color>::components == 3)
+                if (columns == 3 || columns == 4)
+                    if (const agg::int8u* first = base_type::source().footprint(x_lr, y_lr, 4, rows, stride))
+                    {
+                        // Four taps of RGB in vector lanes, a fourth of
+                        // three weighing 0.
+                        if (columns == 3)
+                            weight_x[3] = 0;
+                        const int ry_inv = base_type::m_ry_inv;
+                        SumFourTapsRGB(
+                            first, stride, rows, weight_x, [&](int j) { return weights[y_hr + j * ry_inv]; }, fg,
+                            total);
+                        return true;
+                    }
             const agg::int8u* row = base_type::source().footprint(x_lr, y_lr, columns, rows, stride);
             if (row == nullptr)
                 return false;
