@@ -438,7 +438,13 @@ private:
     std::string m_saved;
 };
 
-TEST_F(PrintSystem, TheQueuesDefaultPaperIsTheSystems)
+// The machine's paper setting is also Ghostscript's default page size in every
+// other test that runs it, so the tests that change it run alone.
+class PrintSystemPaper : public PrintSystem
+{
+};
+
+TEST_F(PrintSystemPaper, TheQueuesDefaultPaperIsTheSystems)
 {
     std::string output;
     {
