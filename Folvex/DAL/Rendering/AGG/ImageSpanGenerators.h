@@ -404,8 +404,14 @@ private:
                 return false;
             const int rx_inv = base_type::m_rx_inv;
             int weight_x[max_taps];
-            for (int i = 0; i < columns; ++i)
-                weight_x[i] = weights[x_start + i * rx_inv];
+            // The few columns of a moderately minified picture are
+            // unrolled, those past the footprint weighing 0.
+            if (columns <= 4)
+                for (int i = 0; i < 4; ++i)
+                    weight_x[i] = i < columns ? weights[x_start + i * rx_inv] : 0;
+            else
+                for (int i = 0; i < columns; ++i)
+                    weight_x[i] = weights[x_start + i * rx_inv];
             std::ptrdiff_t stride = 0;
             const int width = base_type::source().width(), height = base_type::source().height();
             if (x_lr < 0 || y_lr < 0 || x_lr > width - columns || y_lr > height - rows)
@@ -416,8 +422,6 @@ private:
                     {
                         // Four taps of RGB in vector lanes, a fourth of
                         // three weighing 0.
-                        if (columns == 3)
-                            weight_x[3] = 0;
                         const int ry_inv = base_type::m_ry_inv;
                         SumFourTapsRGB(
                             first, stride, rows, weight_x, [&](int j) { return weights[y_hr + j * ry_inv]; }, fg,
