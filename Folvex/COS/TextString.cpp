@@ -11,31 +11,14 @@ namespace {
 
 const char16_t l_Escape = 0x001B;
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-// True when every surrogate in text is part of a high-low pair.
-bool SurrogatesPaired(const std::u16string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsHighSurrogate(text[i])) {
-            if (i + 1 == text.size() || !IsLowSurrogate(text[i + 1]))
-                return false;
-            ++i;
-        } else if (IsLowSurrogate(text[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 char16_t UnitAt(const std::string& src, std::size_t pos)
 {
     return static_cast<char16_t>((static_cast<unsigned char>(src[pos]) << 8) |
                                  static_cast<unsigned char>(src[pos + 1]));
 }
 
-// The UTF-16BE body after the mark; false when it is malformed.
+// The UTF-16BE body after the mark; false when it is malformed. Units are
+// kept as they are, unpaired surrogates included: text is carried, not judged.
 bool DecodeUTF16BE(const std::string& src, std::u16string& dst)
 {
     const std::size_t size = src.size();
@@ -61,7 +44,7 @@ bool DecodeUTF16BE(const std::string& src, std::u16string& dst)
         else
             return false;
     }
-    return SurrogatesPaired(dst);
+    return true;
 }
 
 } // namespace
@@ -113,13 +96,14 @@ std::string TextStringEncode(const std::u16string& text)
             return result;
 
         // ESC opens a language escape in UTF-16 text, so it cannot stand for
-        // itself; neither can half a surrogate pair.
-        if (!SurrogatesPaired(text) || text.find(l_Escape) != std::u16string::npos)
+        // itself: written, it would read back as different text.
+        if (text.find(l_Escape) != std::u16string::npos)
             FOLVEX_THROW(ERR_WRONG_PARAM, text);
         result.clear();
         result.reserve(2 + 2 * text.size());
         result.push_back(static_cast<char>(0xFE));
         result.push_back(static_cast<char>(0xFF));
+        // Surrogates, paired or not, pass through unit by unit.
         for (char16_t unit : text) {
             result.push_back(static_cast<char>(unit >> 8));
             result.push_back(static_cast<char>(unit & 0xFF));

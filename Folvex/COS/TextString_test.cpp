@@ -61,6 +61,11 @@ TEST(COSTextString, DecodesUTF16BE)
         // Language escape without a country code: the A after it is kept.
         {Bytes({0xFE, 0xFF, 0x00, 0x1B, 0x64, 0x65, 0x00, 0x1B, 0x00, 0x41}), u"A"},
         {Bytes({0xFE, 0xFF, 0x00, 0x42, 0x00, 0x1B, 0x64, 0x65, 0x00, 0x1B}), u"B"},
+        // Unpaired surrogates are kept as they stand.
+        {Bytes({0xFE, 0xFF, 0xD8, 0x34}), std::u16string(1, char16_t(0xD834))},
+        {Bytes({0xFE, 0xFF, 0xD8, 0x34, 0x00, 0x41}), std::u16string(1, char16_t(0xD834)) + u"A"},
+        {Bytes({0xFE, 0xFF, 0xDD, 0x1E, 0xD8, 0x34}), std::u16string({char16_t(0xDD1E), char16_t(0xD834)})},
+        {Bytes({0xFE, 0xFF, 0x00, 0x41, 0xDC, 0x00}), u"A" + std::u16string(1, char16_t(0xDC00))},
     };
     for (const auto& c : cases) {
         std::u16string dst = u"old";
@@ -77,10 +82,6 @@ TEST(COSTextString, MalformedUTF16IsRefused)
         Bytes({0xFE, 0xFF, 0x00, 0x41, 0x00, 0x1B, 0x65, 0x6E}), // escape cut short
         Bytes({0xFE, 0xFF, 0x00, 0x1B}),                   // escape at the end
         Bytes({0xFE, 0xFF, 0x00, 0x1B, 0x65, 0x6E, 0x55}), // odd and cut short
-        Bytes({0xFE, 0xFF, 0xD8, 0x34}),                   // high surrogate alone
-        Bytes({0xFE, 0xFF, 0xD8, 0x34, 0x00, 0x41}),       // high surrogate before a letter
-        Bytes({0xFE, 0xFF, 0xDD, 0x1E, 0xD8, 0x34}),       // reversed pair
-        Bytes({0xFE, 0xFF, 0x00, 0x41, 0xDC, 0x00}),       // low surrogate alone
     };
     for (const std::string& src : cases) {
         std::u16string dst = u"old";
@@ -113,22 +114,27 @@ TEST(COSTextString, Encodes)
     EXPECT_EQ(TextStringEncode(u"a\u00FE\u00FF"), Bytes({'a', 0xFE, 0xFF}));
 }
 
-TEST(COSTextString, UnencodableTextIsRefused)
+TEST(COSTextString, UnpairedSurrogatesAreWrittenAsTheyStand)
 {
-    // Unpaired surrogates, and U+001B, which a reader takes for the start of
-    // a language escape.
-    for (const std::u16string& text : {std::u16string(1, u'\xD834'), std::u16string(u"a") + char16_t(0xDD1E),
-                                       std::u16string(1, u'\xD834') + u"b", std::u16string(u"a\x1B" u"en")}) {
-        Bastra::Errors errors = Bastra::ExpectErrors([&] { TextStringEncode(text); });
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].code, Folvex::GetErrorCodeString(Folvex::ERR_WRONG_PARAM));
-    }
+    EXPECT_EQ(TextStringEncode(std::u16string(1, char16_t(0xD834))), Bytes({0xFE, 0xFF, 0xD8, 0x34}));
+    EXPECT_EQ(TextStringEncode(u"a" + std::u16string(1, char16_t(0xDD1E))), Bytes({0xFE, 0xFF, 0x00, 0x61, 0xDD, 0x1E}));
+    EXPECT_EQ(TextStringEncode(std::u16string({char16_t(0xDD1E), char16_t(0xD834)})),
+              Bytes({0xFE, 0xFF, 0xDD, 0x1E, 0xD8, 0x34}));
+}
+
+TEST(COSTextString, EscapeMarkIsRefused)
+{
+    // U+001B would read back as the start of a language escape.
+    Bastra::Errors errors = Bastra::ExpectErrors([&] { TextStringEncode(u"a\x1B" u"en"); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].code, Folvex::GetErrorCodeString(Folvex::ERR_WRONG_PARAM));
 }
 
 TEST(COSTextString, RoundTrips)
 {
     const std::u16string texts[] = {u"Plain title", u"Gr\u00FC\u00DFe \u2013 \u4E2D\u6587 \U0001D11E",
-                                    std::u16string(u"\0a", 2), u"\u00FE\u00FFx", u"\u02D8\u2022\uFB02\u017E\u00FF"};
+                                    std::u16string(u"\0a", 2), u"\u00FE\u00FFx", u"\u02D8\u2022\uFB02\u017E\u00FF",
+                                    u"x" + std::u16string(1, char16_t(0xD800)) + u"y"};
     for (const std::u16string& text : texts) {
         std::u16string back;
         EXPECT_TRUE(TextStringDecode(TextStringEncode(text), back, true));

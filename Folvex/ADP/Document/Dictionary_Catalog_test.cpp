@@ -190,7 +190,7 @@ TEST_F(Dictionary_CatalogTest, DamagedValuesAreReadLenientlyAndWrittenBackAsThey
     // A direct language in broken UTF-16 cannot be parsed: reported, not
     // fatal. The other values are of kinds the members do not take.
     const std::string input = "<< /Type /Catalog /Pages 2 0 R /Version 1.4 /ViewerPreferences [1] /PageMode /Sideways "
-                              "/OpenAction << /Type /Foo /S /X >> /Lang <FEFFD800> /NeedsRendering /Yes >>";
+                              "/OpenAction << /Type /Foo /S /X >> /Lang <FEFF004100> /NeedsRendering /Yes >>";
     COS::Testing::WarningCollector warnings;
     const Catalog catalog(*document, Parse(input));
     EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeText(ERR_PDF_SYNTAX)});

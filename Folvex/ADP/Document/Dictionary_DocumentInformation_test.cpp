@@ -45,8 +45,8 @@ TEST_F(Dictionary_DocumentInformationTest, ReadsItsEntriesAndWritesThemBackAsThe
         // An empty text is no entry.
         {"<< /Title () >>", "<< >>", nullptr},
         // What is no text, or text in broken UTF-16, stays as it was.
-        {"<< /Author 5 /Keywords <FEFFD800> /Creator " + Ref(Missing()) + " >>",
-         "<< /Author 5 /Keywords <FEFFD800> /Creator " + Ref(Missing()) + " >>",
+        {"<< /Author 5 /Keywords <FEFF004100> /Creator " + Ref(Missing()) + " >>",
+         "<< /Author 5 /Keywords <FEFF004100> /Creator " + Ref(Missing()) + " >>",
          [](const Info& i) { EXPECT_TRUE(i.author.value.empty() && i.keywords.value.empty() && i.creator.value.empty()); }},
         // A text given by reference, and UTF-16 that PDFDocEncoding could
         // hold, are written as they were.

@@ -77,7 +77,7 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, FieldAndWidgetKeysAreWrittenInKeyOr
         // A value of no modelled kind and an empty kids list travel on.
         {"<< /FT /Tx /V 5 /Kids [] >>", FT::Text, 0, "<< /FT /Tx /V 5 /Kids [] >>"},
         // A text that is no valid UTF-16 does not make the field unreadable.
-        {"<< /T <FEFFD800> /FT /Tx >>", FT::Text, 0, "<< /FT /Tx /T <FEFFD800> >>"},
+        {"<< /T <FEFF004100> /FT /Tx >>", FT::Text, 0, "<< /FT /Tx /T <FEFF004100> >>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

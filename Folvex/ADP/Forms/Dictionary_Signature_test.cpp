@@ -62,8 +62,8 @@ TEST_F(Dictionary_SignatureTest, EntriesAreWrittenInKeyOrderWithUnknownOnesKept)
          "<< /Reference [<< /TransformMethod /DocMDP /TransformParams << /P 2 >> >> 5 " +
              Ref(authority) + "] >>"},
         // Damaged optional values leave their member empty and stay as found.
-        {"<< /Name <FEFFD800> /M (yesterday) /Reference [<< /Type /SigRef >>] /R /Two /Filter /F >>",
-         "<< /Filter /F /Name <FEFFD800> /M (yesterday) /Reference [<< /Type /SigRef >>] /R /Two >>"},
+        {"<< /Name <FEFF004100> /M (yesterday) /Reference [<< /Type /SigRef >>] /R /Two /Filter /F >>",
+         "<< /Filter /F /Name <FEFF004100> /M (yesterday) /Reference [<< /Type /SigRef >>] /R /Two >>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
