@@ -39,8 +39,9 @@ public:
         Reset();
     }
 
-    // Decodes into the scratch buffer and returns the output length. Output
-    // beyond the limit is ERR_PDF_STREAM_CORRUPTED.
+    // Decodes into the scratch buffer and returns the output length. Bad data
+    // (an impossible code, no end-of-data code) ends decoding without a
+    // failure; only output beyond the limit is ERR_PDF_STREAM_CORRUPTED.
     std::size_t Run(Buffer& buffer, std::size_t limit);
 
 private:
@@ -108,9 +109,10 @@ std::size_t LZWDecoder::Run(Buffer& scratch, std::size_t limit)
 
         std::uint32_t length;
         if (m_LastCode < 0) {
-            // The first code of a table must be a literal.
+            // The first code of a table must be a literal; any other code is
+            // impossible data, which ends decoding with the output so far.
             if (code >= c_ClearCode)
-                FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+                break;
             ensureRoom(pos + 1);
             buffer[pos] = static_cast<std::uint8_t>(code);
             length = 1;
@@ -131,7 +133,9 @@ std::size_t LZWDecoder::Run(Buffer& scratch, std::size_t limit)
                 std::memcpy(buffer + pos, buffer + m_LastStart, m_LastLength);
                 buffer[pos + m_LastLength] = buffer[m_LastStart];
             } else {
-                FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+                // A code no entry has yet: the data ends here, quietly, as
+                // other readers end it; the bytes so far are the result.
+                break;
             }
             m_Offset[m_FreeCode] = m_LastStart;
             m_Length[m_FreeCode] = m_LastLength + 1;

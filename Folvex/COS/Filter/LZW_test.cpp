@@ -168,27 +168,28 @@ TEST_F(LZWTest, DecodesHandMadeCodes)
     EXPECT_EQ(Decode(""), "");
 }
 
-TEST_F(LZWTest, MalformedCodesAreErrors)
+TEST_F(LZWTest, ImpossibleCodesEndDecodingQuietly)
 {
+    // Damaged data keeps what was decoded before the bad code, as other
+    // readers draw it.
     struct Case
     {
         const char* name;
         std::vector<int> codes;
+        std::string expected;
     } cases[] = {
-        {"code beyond the next free one", {256, 'A', 'B', 300, 257}},
-        {"first code no literal", {256, 258, 257}},
-        {"first code after a clear no literal", {256, 'A', 'B', 256, 259, 257}},
+        {"code beyond the next free one", {256, 'A', 'B', 300, 'C', 257}, "AB"},
+        {"first code no literal", {256, 258, 'A', 257}, ""},
+        {"first code after a clear no literal", {256, 'A', 'B', 256, 259, 'C', 257}, "AB"},
+        {"first code the end of the table", {256, 'A', 256, 258, 257}, "A"},
     };
     for (const Case& c : cases) {
         CodeWriter writer;
         for (int code : c.codes)
             writer.Put(code, 9);
         std::string data = writer.Bytes();
-        const std::string input = data;
-        Bastra::Errors errors = Bastra::ExpectErrors(
-            [&] { Filter::LZWDecode(data, COS::ConstObjectPtr(), nullptr); });
-        EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED)) << c.name;
-        EXPECT_EQ(data, input) << c.name;
+        EXPECT_NO_THROW(Filter::LZWDecode(data, COS::ConstObjectPtr(), nullptr)) << c.name;
+        EXPECT_EQ(data, c.expected) << c.name;
         EXPECT_TRUE(BufferGivenBack());
     }
 }
@@ -202,11 +203,7 @@ TEST_F(LZWTest, HonoursEarlyChange)
         EXPECT_EQ(Decode(encoded, Parameters("EarlyChange", Number(earlyChange))), samples)
             << earlyChange;
         // Read with the other setting the widths change at the wrong code.
-        Bastra::Errors errors = Bastra::CaughtErrors([&] {
-            EXPECT_NE(Decode(encoded, Parameters("EarlyChange", Number(1 - earlyChange))), samples);
-        });
-        if (!errors.empty())
-            EXPECT_EQ(FirstCode(errors), Code(ERR_PDF_STREAM_CORRUPTED));
+        EXPECT_NE(Decode(encoded, Parameters("EarlyChange", Number(1 - earlyChange))), samples);
     }
     // Without parameters, and with a value that is no number, 1 holds.
     const std::string early = ReferenceEncode(samples, 1);
