@@ -173,6 +173,29 @@ bool AtObjectEnd(ReadWindow& window, std::int64_t pos)
     return false;
 }
 
+// True when a ')' after pos closes a string that is nesting levels deep at
+// pos, escapes and inner parentheses counted, before the end of the input.
+bool ClosedAhead(ReadWindow& window, std::int64_t pos, int nesting)
+{
+    const std::int64_t length = window.Length();
+    while (pos < length) {
+        size_t available = 0;
+        const char* bytes = window.Span(pos, available);
+        size_t i = 0;
+        for (; i < available; ++i) {
+            const char c = bytes[i];
+            if (c == '\\')
+                ++i; // the escaped byte stands for itself, whichever it is
+            else if (c == '(')
+                ++nesting;
+            else if (c == ')' && --nesting == 0)
+                return true;
+        }
+        // An escape at the span's end skips the next span's first byte too.
+        pos += static_cast<std::int64_t>(i);
+    }
+    return false;
+}
 
 // A run of decimal digits as a value no larger than limit; false when it
 // is larger (or empty), instead of a wrapped value.
@@ -490,13 +513,19 @@ ObjectPtr Reader::LiteralStringContext(bool skipData)
     std::string text;
     int nesting = 1;
     bool lineStart = false; // right after a line break of the string's own bytes
+    // Whether a ')' further on closes the string: looked for once, at the
+    // first line that starts with endobj or endstream inside it.
+    enum { Unknown, Closed, Unclosed } closing = Unknown;
     for (;;) {
-        if (!strict && (streamPos >= length || (lineStart && AtObjectEnd(window, streamPos)))) {
+        if (!strict && lineStart && closing == Unknown && AtObjectEnd(window, streamPos))
+            closing = ClosedAhead(window, streamPos, nesting) ? Closed : Unclosed;
+        if (!strict && (streamPos >= length || (lineStart && closing == Unclosed && AtObjectEnd(window, streamPos)))) {
             // Lenient reading ends a string that is never closed where its
             // object cannot go on: at the end of the input, or before a line
             // that starts with endobj or endstream. An unbalanced parenthesis
             // in damaged data then takes its object's bytes, not the rest of
-            // the file, and every object after it reads on its own.
+            // the file, and every object after it reads on its own. A string
+            // that is closed further on holds such a line as text.
             if (streamPos < length && !skipData)
                 text.pop_back(); // the line break before the keyword
             ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(start))));

@@ -490,6 +490,11 @@ TEST(COSReader, UnclosedLiteralStrings)
         {"(abc\nendobj)", "abc\nendobj", 12, false},
         {"(abc\\\nendobj)", "abcendobj", 13, false},
         {"(a\n(endstreams\n))", "a\n(endstreams\n)", 17, false},
+        // Such a line inside a string that a later parenthesis closes is
+        // text; escaped parentheses do not close it.
+        {"(abc\nendobj x)", "abc\nendobj x", 14, false},
+        {"(a\nendstream\n(b)\nendobj\n)", "a\nendstream\n(b)\nendobj\n", 25, false},
+        {"(a\nendobj \\) (b\n", "a", 3, true},
     };
     for (const Case& c : cases) {
         for (bool skipData : {false, true}) {
@@ -512,6 +517,13 @@ TEST(COSReader, UnclosedLiteralStrings)
         else
             EXPECT_EQ(strict.reader.Read(false, false)->valueText, c.bytes) << c.input;
     }
+
+    // A dictionary holding such a closed string keeps every entry after it.
+    Source page("<< /T (Totals\nendobj 2 of them) /Type /Page >>");
+    ObjectPtr dictionary = page.reader.Read(false, false);
+    ASSERT_EQ(dictionary->kind, Type::Dictionary);
+    EXPECT_EQ(dictionary->dictItems.Get("T")->valueText, "Totals\nendobj 2 of them");
+    EXPECT_EQ(dictionary->dictItems.Get("Type")->valueText, "Page");
 
     // What follows the end is read on: the keyword, then the next object.
     Source s("1 0 obj\n(abc\nendobj\n2 0 obj\n(def)\nendobj\n");
