@@ -400,9 +400,9 @@ LineDashPattern Annotation::GetBorderDashPattern() const
     if (!dict.bs.IsEmpty()) {
         const BorderStyleDict& bs = LoadTyped(dict.bs);
         if (bs.S == BorderStyleDict::S::Dashed)
-            pattern.dashes = bs.D;
+            pattern.dashArray = bs.D;
     } else {
-        pattern.dashes = dict.borderDash;
+        pattern.dashArray = dict.borderDash;
     }
     return pattern;
 }
@@ -411,29 +411,29 @@ void Annotation::SetBorderDashPattern(const LineDashPattern& pattern)
 {
     Dict();
     bool anyLength = false;
-    for (const double dash : pattern.dashes) {
+    for (const double dash : pattern.dashArray) {
         if (!std::isfinite(dash) || dash < 0)
             FOLVEX_THROW(ERR_WRONG_PARAM);
         anyLength = anyLength || dash != 0;
     }
-    if (!pattern.dashes.empty() && !anyLength)
+    if (!pattern.dashArray.empty() && !anyLength)
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (pattern.phase != 0)
-        FOLVEX_THROW(ERR_WRONG_PARAM, pattern.phase);
+    if (pattern.dashPhase != 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, pattern.dashPhase);
     if (GetBorderDashPattern() == pattern)
         return;
     ADP::Dictionary_Annotation& dict = DictForChange();
     if (!dict.bs.IsEmpty()) {
         BorderStyleDict& bs = PrivateBorderStyle(dict);
         bs.S = BorderStyleDict::S::Dashed;
-        bs.D = pattern.dashes;
-    } else if (pattern.dashes.size() <= 10) {
-        dict.borderDash = pattern.dashes;
+        bs.D = pattern.dashArray;
+    } else if (pattern.dashArray.size() <= 10) {
+        dict.borderDash = pattern.dashArray;
     } else {
         ADP::Dictionary_BorderStylePtr bs(new BorderStyleDict());
         bs->W = dict.border[2];
         bs->S = BorderStyleDict::S::Dashed;
-        bs->D = pattern.dashes;
+        bs->D = pattern.dashArray;
         dict.bs = bs;
         dict.border = {{0, 0, 1}};
         dict.borderDash.clear();

@@ -157,7 +157,7 @@ TEST_F(AnnotationTest, SettersCompareValidateAndDateTheirChanges)
     annot->SetBorderDashPattern({std::vector<double>(11, 2.0), 0});
     EXPECT_FALSE(Handle<ADP::Dictionary_Annotation>(core, 4)->bs.IsEmpty());
     EXPECT_EQ(annot->GetBorderLineWidth(), 3);
-    EXPECT_EQ(annot->GetBorderDashPattern().dashes.size(), 11u);
+    EXPECT_EQ(annot->GetBorderDashPattern().dashArray.size(), 11u);
     EXPECT_EQ(annot->GetBorderHorizontalCornerRadius(), 0);
     EXPECT_EQ(FailureCode([&] { annot->SetBorderHorizontalCornerRadius(2); }),
               CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));

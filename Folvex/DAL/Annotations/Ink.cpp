@@ -102,8 +102,8 @@ void Ink::CreateDrawingOps(ADP::Content::Operators& operators) const
     if (width != 1)
         operators.push_back(new C::Operator_w(width));
     const LineDashPattern dash = GetBorderDashPattern();
-    if (!dash.dashes.empty())
-        operators.push_back(new C::Operator_d(dash.dashes, dash.phase));
+    if (!dash.dashArray.empty())
+        operators.push_back(new C::Operator_d(dash.dashArray, dash.dashPhase));
     for (const std::vector<PointUS>& path : Dict().inkList) {
         if (path.size() < 2)
             continue;

@@ -149,8 +149,8 @@ void AppendStrokeState(C::Operators& operators, const Annotation::ColorRGB& stro
         operators.push_back(ColorOperator(interior, false));
     if (width != 1)
         operators.push_back(new C::Operator_w(width));
-    if (!dash.dashes.empty())
-        operators.push_back(new C::Operator_d(dash.dashes, dash.phase));
+    if (!dash.dashArray.empty())
+        operators.push_back(new C::Operator_d(dash.dashArray, dash.dashPhase));
 }
 
 } // namespace DAL

@@ -138,8 +138,8 @@ void ShapeAnnotation::AppendShapeStyle(C::Operators& operators, const ColorRGB& 
         operators.push_back(ColorOperator(interior, false));
     if (width != 1)
         operators.push_back(new C::Operator_w(width));
-    if (!dash.dashes.empty())
-        operators.push_back(new C::Operator_d(dash.dashes, dash.phase));
+    if (!dash.dashArray.empty())
+        operators.push_back(new C::Operator_d(dash.dashArray, dash.dashPhase));
 }
 
 C::Operator* ShapeAnnotation::ShapePaintOperator(const ColorRGB& border, const ColorRGB& interior)

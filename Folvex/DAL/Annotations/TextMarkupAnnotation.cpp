@@ -145,14 +145,14 @@ ADP::Stream_XObject_FormPtr TextMarkupAnnotation::MakeStrokedAppStm(const QuadPo
     Checked(quads);
     if (!std::isfinite(width) || width < 0)
         FOLVEX_THROW(ERR_WRONG_PARAM, width);
-    for (const double dash : pattern.dashes)
+    for (const double dash : pattern.dashArray)
         if (!std::isfinite(dash) || dash < 0)
             FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (!pattern.dashes.empty() &&
-        std::all_of(pattern.dashes.begin(), pattern.dashes.end(), [](double dash) { return dash == 0; }))
+    if (!pattern.dashArray.empty() &&
+        std::all_of(pattern.dashArray.begin(), pattern.dashArray.end(), [](double dash) { return dash == 0; }))
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (pattern.phase != 0)
-        FOLVEX_THROW(ERR_WRONG_PARAM, pattern.phase);
+    if (pattern.dashPhase != 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, pattern.dashPhase);
     if (color.IsAbsent())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     CheckOpacity(opacity);
@@ -162,8 +162,8 @@ ADP::Stream_XObject_FormPtr TextMarkupAnnotation::MakeStrokedAppStm(const QuadPo
     ADP::Content::Operators operators;
     if (width != 1)
         operators.push_back(new ADP::Content::Operator_w(width));
-    if (!pattern.dashes.empty())
-        operators.push_back(new ADP::Content::Operator_d(pattern.dashes, 0));
+    if (!pattern.dashArray.empty())
+        operators.push_back(new ADP::Content::Operator_d(pattern.dashArray, 0));
     operators.push_back(StrokeColor(color));
     // The border width is the one in force when the path is stroked.
     operators.push_back(new ADP::Content::Operator_w(GetBorderLineWidth()));

@@ -126,7 +126,7 @@ void CheckBox::CreateAppStm(Appearance appearance, bool on, FormPtr form) const
         switch (style) {
         case BorderStyle::Dashed:
             add(CreateColorOp(true, borderColor, 1.0));
-            add(new Operator_d(dash.dashes, dash.phase));
+            add(new Operator_d(dash.dashArray, dash.dashPhase));
             square(bw / 2);
             add(new Operator_S());
             break;

@@ -113,7 +113,7 @@ CheckBox::CheckBox(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr other, cons
     look.style = other->GetBorderStyle();
     look.borderColor = other->GetBorderColorRaw();
     look.borderWidth = other->GetBorderWidth();
-    look.dashes = other->GetBorderDashPattern().dashes;
+    look.dashes = other->GetBorderDashPattern().dashArray;
     look.background = other->GetBGColorRaw();
     look.appearanceTemplate = other->m_Widget->appearanceTemplate;
     const std::optional<std::u16string> exported = DAL::GetExportedValue(other->m_Field, other->m_Widget);

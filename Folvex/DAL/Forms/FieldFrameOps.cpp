@@ -58,7 +58,7 @@ void AppendFieldFrame(const FieldFrame& frame, ADP::Content::Operators& ops)
         break;
     case ADP::Dictionary_BorderStyle::S::Dashed:
         ops.push_back(FormField::CreateColorOp(true, border, 1.0));
-        ops.push_back(new Operator_d(frame.dash.dashes, frame.dash.phase));
+        ops.push_back(new Operator_d(frame.dash.dashArray, frame.dash.dashPhase));
         inset();
         ops.push_back(new Operator_S());
         break;

@@ -112,7 +112,7 @@ LineDashPattern FormField::GetBorderDashPattern() const
     Validate();
     const ADP::Dictionary_BorderStylePtr bs = m_Widget->borderStyle;
     LineDashPattern pattern;
-    pattern.dashes = bs.IsEmpty() ? std::vector<double>{3.0} : bs->D;
+    pattern.dashArray = bs.IsEmpty() ? std::vector<double>{3.0} : bs->D;
     return pattern;
 }
 
@@ -143,14 +143,14 @@ bool FormField::SetBorderWidth(double width)
 bool FormField::SetBorderDashPattern(const LineDashPattern& pattern)
 {
     Validate();
-    if (pattern.phase != 0.0)
-        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION, pattern.phase);
-    for (const double dash : pattern.dashes)
+    if (pattern.dashPhase != 0.0)
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION, pattern.dashPhase);
+    for (const double dash : pattern.dashArray)
         if (!(dash >= 0.0) || !std::isfinite(dash))
             FOLVEX_THROW(ERR_WRONG_PARAM, dash);
-    if (GetBorderDashPattern().dashes == pattern.dashes)
+    if (GetBorderDashPattern().dashArray == pattern.dashArray)
         return false;
-    BorderForChange(m_Widget).D = pattern.dashes;
+    BorderForChange(m_Widget).D = pattern.dashArray;
     return true;
 }
 

@@ -268,7 +268,7 @@ TEST_F(FormFieldTest, BorderAndBackground)
     const auto field = Wrap(core);
     const FieldPtr widget = Handle<FormField::FieldDict>(core, 4);
     EXPECT_EQ(field->GetBorderWidth(), 1);
-    EXPECT_EQ(field->GetBorderDashPattern().dashes, std::vector<double>{3});
+    EXPECT_EQ(field->GetBorderDashPattern().dashArray, std::vector<double>{3});
     EXPECT_FALSE(field->SetBorderWidth(1) || field->SetBorderStyle(FormField::BorderStyle::Solid) ||
                  field->SetBorderDashPattern(LineDashPattern{{3}, 0}));
     EXPECT_TRUE(widget->borderStyle.IsEmpty());
@@ -278,7 +278,7 @@ TEST_F(FormFieldTest, BorderAndBackground)
     EXPECT_EQ(FailureCode([&] { field->SetBorderDashPattern(LineDashPattern{{2}, 1}); }),
               CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
     EXPECT_TRUE(field->SetBorderDashPattern(LineDashPattern{{}, 0}));
-    EXPECT_TRUE(field->GetBorderDashPattern().dashes.empty());
+    EXPECT_TRUE(field->GetBorderDashPattern().dashArray.empty());
     EXPECT_TRUE(field->GetBGColor().transparent);
     EXPECT_FALSE(field->SetBorderColor(ColorRGBT::None()));
     EXPECT_TRUE(field->SetBGColor(ColorRGBT::RGB(0, 0, 1)));

@@ -112,7 +112,7 @@ DrawnField::ContentBuilder PushButton::Content(Appearance appearance) const
                 break;
             case Style::Dashed:
                 ops.push_back(CreateColorOp(true, base, first));
-                ops.push_back(new Operator_d(dash.dashes, dash.phase));
+                ops.push_back(new Operator_d(dash.dashArray, dash.dashPhase));
                 outline();
                 ops.push_back(new Operator_S());
                 break;

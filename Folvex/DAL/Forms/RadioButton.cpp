@@ -216,7 +216,7 @@ RadioButton::RadioButton(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr exist
     ADP::Dictionary_BorderStylePtr bs(new ADP::Dictionary_BorderStyle());
     bs->W = borderWidth;
     bs->S = style;
-    bs->D = dash.dashes;
+    bs->D = dash.dashArray;
     widget->borderStyle = bs;
     widget->appearanceTemplate = look;
     AddWidgetToAnnots(widget);

@@ -101,7 +101,7 @@ void RadioButton::CreateAppStm(Appearance appearance, bool on, FormPtr form) con
                 break;
             case ADP::Dictionary_BorderStyle::S::Dashed:
                 ops.push_back(CreateColorOp(true, BC, 1));
-                ops.push_back(new Operator_d(dash.dashes, dash.phase));
+                ops.push_back(new Operator_d(dash.dashArray, dash.dashPhase));
                 outline();
                 break;
             case ADP::Dictionary_BorderStyle::S::Beveled:

@@ -11,12 +11,12 @@ namespace DAL {
 
 struct LineDashPattern
 {
-    std::vector<double> dashes;
-    double phase = 0.0;
+    std::vector<double> dashArray;
+    double dashPhase = 0.0;
 
     friend bool operator==(const LineDashPattern& a, const LineDashPattern& b)
     {
-        return a.dashes == b.dashes && a.phase == b.phase;
+        return a.dashArray == b.dashArray && a.dashPhase == b.dashPhase;
     }
     friend bool operator!=(const LineDashPattern& a, const LineDashPattern& b) { return !(a == b); }
 };

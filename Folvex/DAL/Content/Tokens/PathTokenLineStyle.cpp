@@ -181,8 +181,8 @@ LineDashPattern PathToken::GetLineDashPattern() const
     OpIt where;
     const std::pair<std::vector<double>, double> found = GetLineDashPattern(where);
     LineDashPattern pattern;
-    pattern.dashes = found.first;
-    pattern.phase = found.second;
+    pattern.dashArray = found.first;
+    pattern.dashPhase = found.second;
     return pattern;
 }
 
@@ -254,14 +254,14 @@ void PathToken::SetMiterLimit(double limit)
 void PathToken::SetLineDashPattern(const LineDashPattern& pattern)
 {
     CheckNotNull();
-    if (!std::isfinite(pattern.phase))
+    if (!std::isfinite(pattern.dashPhase))
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    for (double length : pattern.dashes)
+    for (double length : pattern.dashArray)
         if (!std::isfinite(length) || length <= 0.0)
             FOLVEX_THROW(ERR_WRONG_PARAM);
     typedef std::pair<std::vector<double>, double> Dash;
     SetLineStyleValue(
-        GSParamDashPattern, OperatorType_d, Dash(pattern.dashes, pattern.phase),
+        GSParamDashPattern, OperatorType_d, Dash(pattern.dashArray, pattern.dashPhase),
         [this](OpIt& where) { return GetLineDashPattern(where); },
         [](const Dash& v) { return std::unique_ptr<Operator>(new Operator_d(v.first, v.second)); });
 }

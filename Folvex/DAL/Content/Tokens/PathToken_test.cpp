@@ -34,7 +34,7 @@ TEST_F(PathTokenTest, LineStyleReadsOperatorsExtGStatesAndDefaults)
     EXPECT_EQ(plain->GetLineCap(), LineCapStyle::Butt);
     EXPECT_EQ(plain->GetLineJoin(), LineJoinStyle::Miter);
     EXPECT_EQ(plain->GetMiterLimit(), 10.0);
-    EXPECT_TRUE(plain->GetLineDashPattern().dashes.empty());
+    EXPECT_TRUE(plain->GetLineDashPattern().dashArray.empty());
     Token::OpIt where;
     plain->GetLineWidth(where);
     EXPECT_TRUE(where == m_Content->GetOperators().end());
@@ -44,8 +44,8 @@ TEST_F(PathTokenTest, LineStyleReadsOperatorsExtGStatesAndDefaults)
     EXPECT_EQ(fromGS->GetLineJoin(), LineJoinStyle::Bevel);
     EXPECT_EQ(fromGS->GetMiterLimit(), 5.0);
     const LineDashPattern dash = fromGS->GetLineDashPattern();
-    EXPECT_EQ(dash.dashes, (std::vector<double>{3, 2}));
-    EXPECT_EQ(dash.phase, 1.0);
+    EXPECT_EQ(dash.dashArray, (std::vector<double>{3, 2}));
+    EXPECT_EQ(dash.dashPhase, 1.0);
 }
 
 // A painting operator at the very start of the content has nothing before
@@ -118,7 +118,7 @@ TEST_F(PathTokenTest, LineStyleSettersValidate)
     EXPECT_EQ(token->GetLineCap(), LineCapStyle::Butt);
     EXPECT_EQ(token->GetLineJoin(), LineJoinStyle::Miter);
     EXPECT_EQ(token->GetMiterLimit(), 10.0);
-    EXPECT_TRUE(token->GetLineDashPattern().dashes.empty());
+    EXPECT_TRUE(token->GetLineDashPattern().dashArray.empty());
     EXPECT_EQ(token->GetStrokeColor(ColorSpace::SRGB), (std::vector<double>{0, 0, 0}));
 }
 
