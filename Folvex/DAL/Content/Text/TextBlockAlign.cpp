@@ -150,7 +150,7 @@ void TextBlock::AlignHor(AlignmentMethod method)
     if (!blockFont->IsHorWriteMode())
         return;
     std::string spaceCode;
-    const double space = TextEditing::SpaceWidth(*blockFont, spaceCode) * s0 * th0;
+    const double space = TextEditing::SpaceWidth(*blockFont, m_Core->GetOptions().gapFactor, spaceCode) * s0 * th0;
     // Refused before anything changes: a method of no meaning, and a size
     // or scaling of 0 that no adjustment could move a word by.
     if (static_cast<int>(method) < 0 || static_cast<int>(method) > 3)

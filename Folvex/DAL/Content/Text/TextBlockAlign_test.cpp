@@ -131,19 +131,19 @@ TEST_F(TextBlockAlignTest, AlignHorWrites)
 }
 
 // Without a code for the space, words part only at gaps of at least the
-// stand-in width (a quarter of the size) and at new lines.
+// document's fallback space width (here 0.2 of the size) and at new lines.
 TEST_F(TextBlockAlignTest, AlignHorWithoutASpace)
 {
-    Open("BT /F1 10 Tf [(ab) -200 (cd) -300 (ef)] TJ 0 -12 Td [(gh)] TJ ET", Testing::FontResources(),
+    Open("BT /F1 10 Tf [(ab) -180 (cd) -220 (ef)] TJ 0 -12 Td [(gh)] TJ ET", Testing::FontResources(),
          {Testing::FontObjectWith(500, "<< /Differences [32 /a] >>")});
     auto block = Block();
     block->AlignHor(TextBlock::AlignLeft);
-    // abcd is one word (a gap of 2), ef another (a gap of 3 is over 2.5),
-    // moved back to 2.5 after it.
+    // abcd is one word (a gap of 1.8), ef another (a gap of 2.2 is over 2),
+    // moved back to 2 after it.
     const std::vector<double> lefts = Lefts(block, 0);
     ASSERT_EQ(lefts.size(), 6u);
-    EXPECT_NEAR(lefts[2], 12, 1e-9);
-    EXPECT_NEAR(lefts[4], 24.5, 1e-9);
+    EXPECT_NEAR(lefts[2], 11.8, 1e-9);
+    EXPECT_NEAR(lefts[4], 23.8, 1e-9);
 }
 
 // After an alignment the characters are where mutool sees them and the

@@ -72,7 +72,10 @@ void TextBlock::SetText(const std::wstring& text)
                 m_Content->EraseOperator(tjs[i][k]);
             if (i >= 1)
                 m_Content->ReplaceOperator(starts[i - 1], newTd());
-            lastText = first;
+            // Further lines go after the line's last TJ (now erased, its
+            // node stays), so that a Tc or Tw between its TJs stays before
+            // them as it stood before the text they follow.
+            lastText = tjs[i].back();
         } else {
             if (i == 0)
                 FOLVEX_THROW(ERR_INCONSISTENCY, i, true);

@@ -126,6 +126,13 @@ TEST_F(TextBlockTest, SetTextWritesOneLinePerTextLine)
     block->SetText(L"x\ny\nz");
     EXPECT_EQ(Ops(), Written("BT /F1 10 Tf [(x)] TJ 0 -10 Td [(y)] TJ 0 -10 Td [(z)] TJ ET"));
     EXPECT_EQ(CodeThrown([&] { block->SetText(L"\u4e00"); }), Code(ERR_CANNOT_MAP_CHARACTER));
+
+    // Further lines follow the last line's last TJ: the spacing set between
+    // its TJs applies to them as to the text they follow.
+    OpenText("BT /F1 10 Tf [(a)] TJ 0 -14 Td [(b)] TJ 2 Tc [(c)] TJ ET");
+    block = Block();
+    block->SetText(L"x\ny\nz");
+    EXPECT_EQ(Ops(), Written("BT /F1 10 Tf [(x)] TJ 0 -10 Td [(y)] TJ 2 Tc 0 -10 Td [(z)] TJ ET"));
 }
 
 // Replacing a block's text under a scaled matrix leaves the text after it

@@ -14,7 +14,7 @@ std::size_t CodeLength(const Helpers::BasicFont& font, const std::string& bytes,
     return font.CodeLengthAt(bytes, at);
 }
 
-double SpaceWidth(const Helpers::BasicFont& font, std::string& spaceCode)
+double SpaceWidth(const Helpers::BasicFont& font, double fallback, std::string& spaceCode)
 {
     spaceCode.clear();
     try {
@@ -23,10 +23,10 @@ double SpaceWidth(const Helpers::BasicFont& font, std::string& spaceCode)
         if (errors.empty() || errors.back().code != GetErrorCodeString(ERR_CANNOT_MAP_CHARACTER))
             throw;
         spaceCode.clear();
-        return FallbackSpaceWidth;
+        return fallback;
     }
     if (spaceCode.empty())
-        return FallbackSpaceWidth;
+        return fallback;
     return font.GetWidth(spaceCode);
 }
 

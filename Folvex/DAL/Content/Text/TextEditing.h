@@ -1,6 +1,6 @@
 // Small pieces the text token and the text block share when they read and
 // edit TJ items: code lengths that cannot run off a string, the width of a
-// space (with a stand-in for fonts without one), the number of spaces a gap
+// space (the document's stand-in for fonts without one), the number of spaces a gap
 // stands for, and the divisor that turns a distance into an adjustment.
 #pragma once
 
@@ -14,10 +14,6 @@ namespace Folvex {
 namespace DAL {
 namespace TextEditing {
 
-// The width of a space, as a factor of the font size, for a font that has
-// no code for U+0020.
-constexpr double FallbackSpaceWidth = 0.25;
-
 // A gap never stands for more spaces than this, however wide it is.
 constexpr std::size_t MaxSpacesPerGap = 1000;
 
@@ -29,9 +25,10 @@ constexpr std::size_t MaxSpacesPerGap = 1000;
 std::size_t CodeLength(const Helpers::BasicFont& font, const std::string& bytes, std::size_t at);
 
 // The code of U+0020 (empty when the font has none) and its width at size
-// 1; the fallback width when the font cannot show a space. Other failures
-// of the font pass on.
-double SpaceWidth(const Helpers::BasicFont& font, std::string& spaceCode);
+// 1; fallback (the document's fallback space width, a factor of the font
+// size) when the font cannot show a space. Other failures of the font pass
+// on.
+double SpaceWidth(const Helpers::BasicFont& font, double fallback, std::string& spaceCode);
 
 // How many spaces a gap of the width stands for with spaces of space wide:
 // none unless the space is a finite width above 0 and the gap at least one

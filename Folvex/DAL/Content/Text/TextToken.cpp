@@ -146,7 +146,7 @@ std::wstring TextToken::GetText() const
     if (!font->IsHorWriteMode())
         th = 1.0;
     std::string spaceCode;
-    const double space = TextEditing::SpaceWidth(*font, spaceCode) * tffs.size * th;
+    const double space = TextEditing::SpaceWidth(*font, m_Core->GetOptions().gapFactor, spaceCode) * tffs.size * th;
 
     std::wstring text;
     const OpIt last = GetTokenLastOpIt();

@@ -33,7 +33,7 @@ public:
 
     // The decoded text; gaps of at least one space width become spaces (at
     // most a thousand for one gap). A font without a space measures gaps
-    // with a quarter of the font size.
+    // with the document's fallback space width.
     std::wstring GetText() const override;
     // One string of the text's codes in place of the items; an empty text
     // leaves the TJ without items.

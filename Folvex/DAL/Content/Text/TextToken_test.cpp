@@ -45,14 +45,15 @@ TEST_F(TextTokenTest, TextCountsGapsAsSpaces)
          L"a  bc"},
         {"scaling widens the gap and the space alike", Testing::FontObject(),
          "BT /F1 10 Tf 50 Tz [(a) -1000 (b)] TJ ET", L"a  b"},
-        // The font shows no space of no width: the quarter size stands in.
-        {"a space of no width", Testing::FontObjectWith(0), "BT /F1 10 Tf [(a) -1000 (b)] TJ ET", L"a    b"},
+        // The font shows a space of no width: the document's fallback space
+        // width (0.2 of the size) stands in.
+        {"a space of no width", Testing::FontObjectWith(0), "BT /F1 10 Tf [(a) -1000 (b)] TJ ET", L"a     b"},
         // A space below 0 wide would make every gap countless spaces.
         {"a negative size", Testing::FontObject(), "BT /F1 -10 Tf [(a) 1000 (b)] TJ ET", L"ab"},
         {"a negative scaling", Testing::FontObject(), "BT /F1 10 Tf -100 Tz [(a) 1000 (b)] TJ ET", L"ab"},
         {"a huge gap is capped", Testing::FontObject(), "BT /F1 10 Tf [(a) -9999999999 (b)] TJ ET",
          L"a" + std::wstring(1000, L' ') + L"b"},
-        // No code for U+0020: gaps count in quarters of the size.
+        // No code for U+0020: gaps count in fallback space widths.
         {"no space in the font", Testing::FontObjectWith(500, "<< /Differences [32 /A] >>"),
          "BT /F1 10 Tf [(a) -500 (b)] TJ ET", L"a  b"},
         {"no items", Testing::FontObject(), "BT /F1 10 Tf [] TJ ET", L""},
