@@ -60,8 +60,9 @@ struct RecognizingParams
     bool checkVerticalSpacing;
     bool checkLeftAlignment;
     // How many of the most recent paragraphs, newest first, a token is
-    // offered to before it starts a paragraph of its own.
-    std::int32_t maxParagraphsBack;
+    // offered to before it starts a paragraph of its own; UINT32_MAX tries
+    // them all.
+    std::uint32_t maxParagraphsBack;
 };
 
 class Paragraph

@@ -54,7 +54,7 @@ std::vector<Paragraph::Ptr> ContentEditor::GetParagraphs(const RecognizingParams
     const std::vector<TextToken::Ptr> tokens = GetTextTokens();
     if (!params.recognizeParagraphs)
         return result;
-    const std::size_t tried = params.maxParagraphsBack > 0 ? static_cast<std::size_t>(params.maxParagraphsBack) : 0;
+    const std::size_t tried = params.maxParagraphsBack;
     for (const TextToken::Ptr& token : ReadingOrder(tokens, params)) {
         bool taken = false;
         for (std::size_t n = 0; n < tried && n < result.size() && !taken; ++n)

@@ -163,6 +163,14 @@ TEST_F(ParagraphTest, Recognition)
              p.maxParagraphsBack = 2;
          },
          "ab,cd/xy"},
+        // The largest count tries every paragraph.
+        {{{20, 100, 10, "ab"}, {20, 88, 10, "xy", true}, {20, 76, 10, "cd"}},
+         [](RecognizingParams& p) {
+             p.fontChangeBreak = 1;
+             p.maxVerticalSpacing = 3;
+             p.maxParagraphsBack = UINT32_MAX;
+         },
+         "ab,cd/xy"},
         {{{20, 100, 10, "ab"}, {20, 88, 10, "xy", true}, {20, 76, 10, "cd"}},
          [](RecognizingParams& p) {
              p.fontChangeBreak = 1;
