@@ -89,7 +89,7 @@ Content::Content(ADP::Document& document, ADP::Dictionary_PagePtr page, std::siz
     std::string text;
     const ADP::StreamPtr single = page->contentsStream;
     if (!single.IsEmpty()) {
-        m_Incomplete = !AppendContentOf(single, text);
+        m_Unreadable = !AppendContentOf(single, text);
         Parse(text);
         return;
     }
@@ -105,11 +105,11 @@ Content::Content(ADP::Document& document, ADP::Dictionary_PagePtr page, std::siz
             // may be split between them.
             text += ' ';
             if (!AppendContentOf(element, text))
-                m_Incomplete = true;
+                m_Unreadable = true;
         }
     });
     if (!read)
-        m_Incomplete = true;
+        m_Unreadable = true;
     Parse(text);
 }
 
@@ -119,6 +119,15 @@ Content::Content(ADP::Document& document, ADP::Stream_XObject_FormPtr form, std:
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const ADP::Memory::AutoLockPtr pin(form);
+    // Data still encoded (its filters could not be undone) parsed as content
+    // would be junk, and an edit would write that junk over the form's data.
+    if (!ReadOrWarn([&] {
+            if (form->keptEntries.Get("Filter"))
+                FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+        })) {
+        m_Unreadable = true;
+        return;
+    }
     Parse(form->data);
 }
 
@@ -140,11 +149,12 @@ void Content::Parse(const std::string& text)
     // damage it still cannot read past ends the content there, with a
     // warning, and what was read before it stays.
     ADP::Content::Operators read;
-    if (!ReadOrWarn([&] {
+    // Damage the reading ends at costs only what other readers cannot read
+    // either; an edit writes back what was read, as a repair would.
+    ReadOrWarn([&] {
         ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(text), m_Document.GetFormat().version, false,
                            static_cast<ADP::Content::Consumer&>(read));
-        }))
-        m_Incomplete = true;
+    });
     m_Operators.splice(m_Operators.end(), read);
 }
 
@@ -260,6 +270,7 @@ std::string Content::AddResource(const Handle& object, Select select, const char
 {
     if (object.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckEditable();
     const ADP::Dictionary_ResourcePtr current = GetResourcesToChange();
     if (!current.IsEmpty()) {
         const ADP::Memory::AutoLockPtr pin(current);
@@ -346,7 +357,9 @@ bool Content::OptimizeOnLoadOnePass()
     while (it != m_Operators.begin()) {
         ADP::Content::Operator* op = *it;
         OpIt previous = std::prev(it);
-        if (op->IsTextShowingOperator()) {
+        // A Do may draw a form, which shows text in the text state it
+        // inherits from here.
+        if (op->IsTextShowingOperator() || op->m_Type == ADP::Content::OperatorType_Do) {
             shownLater = true;
         } else if (op->m_Type == ADP::Content::OperatorType_Q) {
             afterBlocks.push_back(shownLater);
@@ -375,6 +388,12 @@ bool Content::OptimizeOnLoad()
 
 // ---- Saving ----
 
+void Content::CheckEditable() const
+{
+    if (m_Unreadable)
+        FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED, m_Form.IsEmpty() ? "Contents" : "XObject");
+}
+
 std::string Content::Write()
 {
     std::string bytes;
@@ -398,10 +417,6 @@ void Content::Save()
     m_RedoSnapshots.clear();
     if (!m_Modified || m_Abandoned)
         return;
-    // Written back, a content read past damage would lose what could not
-    // be read.
-    if (m_Incomplete)
-        FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
     std::string bytes = Write();
     if (!m_Form.IsEmpty()) {
         MarkModified(m_Form);

@@ -98,13 +98,16 @@ public:
     // gives an empty list. An empty handle is ERR_WRONG_PARAM. Damage is
     // read past as other readers read it, each place reported as a warning,
     // so that the page shows what can be read: a stream that cannot be read
-    // or decoded adds nothing, an operand cut short ends at the next
+    // or decoded adds nothing (and makes the content one that cannot be
+    // edited, see CheckEditable), an operand cut short ends at the next
     // operator, and damage the reading cannot go past ends the content,
-    // keeping the operators before it. Other failures (memory) pass on.
+    // keeping the operators before it (which an edit then writes back, as a
+    // repair writes what it could read). Other failures (memory) pass on.
     // undoLimit is the largest number of undo steps kept, 0 switching
     // snapshots off.
     Content(ADP::Document& document, ADP::Dictionary_PagePtr page, std::size_t undoLimit);
-    // The same for the data of a form XObject.
+    // The same for the data of a form XObject; data whose filters could not
+    // be undone (kept as stored) is no content and adds nothing.
     Content(ADP::Document& document, ADP::Stream_XObject_FormPtr form, std::size_t undoLimit);
     // Saves; a failure is swallowed (the core saves explicitly before it
     // drops a content, so a failure reaches its caller there).
@@ -154,7 +157,8 @@ public:
 
     // ---- Load-time optimisation ----
     // One backward pass removing text-state and text-positioning operators
-    // that no later text-showing operator can use (the state a q ... Q
+    // that no later text-showing operator, nor a form a later Do may draw,
+    // can use (the state a q ... Q
     // block sets ends at its Q); the first operator stays. True when it
     // removed anything. Records nothing and leaves the modified flag alone.
     // It removes list nodes, so it runs only before positions are handed
@@ -176,11 +180,16 @@ public:
     // page gets a new stream of its own, so that another page, or a form,
     // showing the old stream keeps showing what it did. The stream is
     // written in full before any object changes, so a failed write (or
-    // test) changes nothing and leaves the flag set. A modified content
-    // whose reading lost something to damage (a stream that could not be
-    // read, a reading ended early) is ERR_PDF_OBJECT_DAMAGED: written back,
-    // it would drop what was not read.
+    // test) changes nothing and leaves the flag set.
     void Save();
+    // A content that lost a whole stream to damage (one that could not be
+    // read, or whose filters could not be undone) cannot be written back
+    // without dropping that stream's data, which other readers may still
+    // show: every change of it (the recorded primitives, new resources) is
+    // refused with ERR_PDF_OBJECT_DAMAGED before anything changes, so an
+    // edit never succeeds that the save could then not write.
+    void CheckEditable() const;
+    bool IsEditable() const { return !m_Unreadable; }
     // Tells whether anything besides the page being saved uses an indirect
     // stream; without one (an empty function) every indirect stream counts
     // as shared. The core sets it on the contents it makes.
@@ -189,7 +198,8 @@ public:
 
     // ---- Recorded primitives ----
     // Each records in the newest undo step enough to restore the list as it
-    // was when the step was opened, and sets the modified flag. A null or
+    // was when the step was opened, and sets the modified flag. A content
+    // that cannot be edited refuses each (CheckEditable). A null or
     // undocumented operator is refused with ERR_WRONG_PARAM, the end
     // position too; a contradictory record (inserting at a position already
     // recorded, changing one recorded as erased) is ERR_INCONSISTENCY. A
@@ -208,6 +218,10 @@ public:
     // replaces (and TJ the text-space cache of a replaced TJ), else the cache
     // is computed. Takes op only on success.
     void ReplaceOperator(OpIt position, std::unique_ptr<ADP::Content::Operator>&& op);
+    // The same for an operator handed over as a plain pointer: the content
+    // owns it once the call succeeds; after a refusal the caller still does.
+    OpIt InsertOperator(OpIt before, ADP::Content::Operator* op);
+    void ReplaceOperator(OpIt position, ADP::Content::Operator* op);
     // Replaces the operator at position by the null operator; the node stays.
     void EraseOperator(OpIt position);
 
@@ -279,9 +293,9 @@ private:
     ADP::Document& m_Document;
     bool m_Modified = false;
     bool m_Abandoned = false;
-    // Read past damage that cost content (a stream that could not be read,
-    // a reading that ended early): Save refuses to write it back.
-    bool m_Incomplete = false;
+    // A stream of the content could not be read or decoded: no change is
+    // taken (CheckEditable).
+    bool m_Unreadable = false;
     const std::size_t m_UndoLimit;
     // Oldest first; the newest is the back of each.
     std::list<Snapshot> m_UndoSnapshots;

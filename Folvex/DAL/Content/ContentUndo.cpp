@@ -64,6 +64,7 @@ void Content::Snapshot::Remove(Record* record)
 void Content::BackupOperator(OpIt position, ContentOperation operation)
 {
     CheckPosition(position);
+    CheckEditable();
     if (!IsRecordable(**position) || (operation != Insert && operation != Modify && operation != Erase))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     Snapshot* newest = m_UndoSnapshots.empty() ? nullptr : &m_UndoSnapshots.back();
@@ -111,6 +112,7 @@ Content::OpIt Content::InsertOperator(OpIt before, std::unique_ptr<ADP::Content:
 {
     if (!op || !IsRecordable(*op))
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    CheckEditable();
     // What a rollback needs is made first: once the operator is in, noting
     // it must not fail.
     std::unique_ptr<ADP::Content::Operator> null;
@@ -154,6 +156,29 @@ void Content::ReplaceOperator(OpIt position, std::unique_ptr<ADP::Content::Opera
     Swap(position, std::move(op));
     if (computeCache)
         CalcCTMCache(position);
+}
+
+Content::OpIt Content::InsertOperator(OpIt before, ADP::Content::Operator* op)
+{
+    std::unique_ptr<ADP::Content::Operator> owned(op);
+    try {
+        return InsertOperator(before, std::move(owned));
+    } catch (...) {
+        // Refused: the operator goes back to the caller.
+        owned.release();
+        throw;
+    }
+}
+
+void Content::ReplaceOperator(OpIt position, ADP::Content::Operator* op)
+{
+    std::unique_ptr<ADP::Content::Operator> owned(op);
+    try {
+        ReplaceOperator(position, std::move(owned));
+    } catch (...) {
+        owned.release();
+        throw;
+    }
 }
 
 void Content::EraseOperator(OpIt position)

@@ -110,12 +110,14 @@ TEST_F(ContentModelTest, SavingWritesOnlyWhatChanged)
     EXPECT_TRUE(deleted->lastModified.IsEmpty());
 }
 
-// A content read past damage shows what could be read, with a warning; one
-// that lost something to it (a stream whose filter could not be undone,
-// alone or in an array) refuses to be written back, so a change never drops
-// what was not read. Operands cut short are mended and lose nothing, so that
-// content saves.
-TEST_F(ContentModelTest, ContentReadPastDamageIsNeverWrittenBackShort)
+// A content read past damage shows what could be read, with a warning. One
+// that lost a whole stream to it (a stream whose filter could not be undone,
+// alone, in an array or as a form's data) takes no edit: the change is
+// refused before anything changes, so no edit succeeds that the save could
+// not write without dropping that stream. Damage within the content (an
+// operand cut short, a reading ended early) loses only what no reader can
+// read: an edit writes back what was read.
+TEST_F(ContentModelTest, ContentReadPastDamageTakesOnlyEditsItCanSave)
 {
     const auto encoded = [](const std::string& data) {
         const ADP::StreamPtr stream = NewStream(data);
@@ -129,7 +131,8 @@ TEST_F(ContentModelTest, ContentReadPastDamageIsNeverWrittenBackShort)
         const char* name;
         ADP::Dictionary_PagePtr page;
         std::size_t operators;
-        bool saves;
+        // What the saved stream holds; empty: the edit is refused.
+        const char* saved;
     };
     ADP::Dictionary_PagePtr undecoded(new ADP::Dictionary_Page());
     undecoded->contentsStream = encoded("xxxx");
@@ -138,9 +141,11 @@ TEST_F(ContentModelTest, ContentReadPastDamageIsNeverWrittenBackShort)
     partly->contentsArray->push_back(NewStream("1 w"));
     partly->contentsArray->push_back(encoded("xxxx"));
     const Case cases[] = {
-        {"a stream whose filter was not undone", undecoded, 0, false},
-        {"an array with such a stream", partly, 1, false},
-        {"an operand cut short", NewPage("[1 2 d 1 w"), 2, true},
+        {"a stream whose filter was not undone", undecoded, 0, ""},
+        {"an array with such a stream", partly, 1, ""},
+        {"an operand cut short", NewPage("[1 2 d 1 w"), 2, "[ 1 2 ] d 1 w 0 g "},
+        // Operands before BI end the reading there.
+        {"a reading ended early", NewPage("1 w 2 BI /W 1 ID x EI 3 w"), 1, "1 w 0 g "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,18 +153,48 @@ TEST_F(ContentModelTest, ContentReadPastDamageIsNeverWrittenBackShort)
         std::unique_ptr<Content> content = Make(c.page);
         EXPECT_EQ(content->GetOperators().size(), c.operators);
         EXPECT_FALSE(warnings.received.empty());
-        content->InsertOperator(content->GetOperators().end(), ParseOp("0 g"));
-        if (c.saves) {
+        if (*c.saved != 0) {
+            EXPECT_TRUE(content->IsEditable());
+            content->InsertOperator(content->GetOperators().end(), ParseOp("0 g"));
             content->Save();
             EXPECT_FALSE(content->IsModified());
+            EXPECT_EQ(c.page->contentsStream->data, c.saved);
             continue;
         }
-        EXPECT_EQ(CodeThrown([&] { content->Save(); }), COS::Testing::CodeOf(ERR_PDF_OBJECT_DAMAGED));
-        EXPECT_TRUE(content->IsModified());
+        EXPECT_FALSE(content->IsEditable());
+        const std::string damaged = COS::Testing::CodeOf(ERR_PDF_OBJECT_DAMAGED);
+        std::unique_ptr<ADP::Content::Operator> op = ParseOp("0 g");
+        EXPECT_EQ(CodeThrown([&] { content->InsertOperator(content->GetOperators().end(), std::move(op)); }), damaged);
+        EXPECT_NE(op, nullptr);
+        if (!content->GetOperators().empty()) {
+            EXPECT_EQ(CodeThrown([&] { content->EraseOperator(content->GetOperators().begin()); }), damaged);
+            EXPECT_EQ(CodeThrown([&] { content->BackupOperator(content->GetOperators().begin(), Content::Modify); }),
+                      damaged);
+        }
+        EXPECT_EQ(CodeThrown([&] { content->AddResourceIfNotExists(NewFont()); }), damaged);
+        EXPECT_FALSE(content->IsModified());
+        EXPECT_TRUE(c.page->resources.IsEmpty());
+        content->Save();
         EXPECT_TRUE(c.page->lastModified.IsEmpty());
     }
     EXPECT_EQ(undecoded->contentsStream->data, "xxxx");
     EXPECT_EQ(partly->contentsArray->size(), 2u);
+
+    // A form's data still encoded is no content: nothing is read from it and
+    // nothing is written over it.
+    ADP::Stream_XObject_FormPtr form(new ADP::Stream_XObject_Form());
+    form->data = "1 w";
+    COS::ObjectPtr filter = boost::make_shared<COS::Object>();
+    filter->MakeName("FlateDecode");
+    form->keptEntries.Set("Filter", filter);
+    COS::Testing::WarningCollector warnings;
+    Content content(core->m_Document, form, 0);
+    EXPECT_TRUE(content.GetOperators().empty());
+    EXPECT_FALSE(warnings.received.empty());
+    EXPECT_EQ(CodeThrown([&] { content.InsertOperator(content.GetOperators().end(), ParseOp("0 g")); }),
+              COS::Testing::CodeOf(ERR_PDF_OBJECT_DAMAGED));
+    content.Save();
+    EXPECT_EQ(form->data, "1 w");
 }
 
 TEST_F(ContentModelTest, FormsAreParsedAndSavedWithoutDate)
@@ -277,6 +312,8 @@ TEST_F(ContentModelTest, TheOptimisationKeepsTextStateThatIsUsed)
         {"1 w BT /F1 12 Tf ET q Q BT (x) Tj ET", "1 w BT /F1 12 Tf ET q Q BT [ (x) ] TJ ET "},
         // A font set inside a closed block does not reach text after it.
         {"1 w q BT /F1 12 Tf ET Q BT 2 Tc 1 0 0 1 0 0 Tm (x) Tj ET", "1 w q BT ET Q BT 2 Tc 1 0 0 1 0 0 Tm [ (x) ] TJ ET "},
+        // A form drawn later inherits the text state its caller sets.
+        {"1 w /F1 12 Tf 2 Tc /Fm0 Do", "1 w /F1 12 Tf 2 Tc /Fm0 Do "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.in);

@@ -19,8 +19,9 @@ void Page::ScaleContent(double sx, double sy, LazyFormWidgetIndex& run) const
 {
     const ADP::Dictionary_PagePtr& page = Checked();
     // A content someone holds in the cache is transformed there, so that
-    // its edits and the scaling are saved together.
-    if (m_Core->ContentExists(page)) {
+    // its edits and the scaling are saved together; one that lost a stream
+    // to damage takes no edit, and holds none, so it is scaled as below.
+    if (m_Core->ContentExists(page) && m_Core->GetContent(page)->IsEditable()) {
         GetContentEditor()->Transform(MatrixUS2US(sx, 0, 0, sy, 0, 0));
         return;
     }
