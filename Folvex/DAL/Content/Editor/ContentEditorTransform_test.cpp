@@ -166,21 +166,21 @@ TEST_F(ContentTransformTest, ResizedGhostscriptPageLooksLikeTheOriginalAtTheScal
 // the editors it is given.
 TEST_F(ContentTransformTest, RendersTheContentAndMergesEditorsResources)
 {
-    OpenEditor("/CS0 cs 1 sc 0 0 100 100 re f", "/XObject << /Fm0 5 0 R >>",
-               {"<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /ColorSpace << /CS0 [/Indexed "
-                "/DeviceRGB 1 <ff000000ff00>] >> >> /Length 0 >>\nstream\n\nendstream"});
+    // The form's CS0 gives red, the page's green: the token's own
+    // resources win over the editors'.
+    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /ColorSpace << /CS0 "
+                             "[/Indexed /DeviceRGB 1 <00ff00ff0000>] >> >> /Length 0 >>\nstream\n\nendstream";
+    OpenEditor("/CS0 cs 1 sc 0 0 100 100 re f",
+               "/XObject << /Fm0 5 0 R >> /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <ff000000ff00>] >>", {form});
     const RectAltUS page(0, 0, 200, 200);
     auto pixel = [](const std::vector<std::uint8_t>& buffer, int x, int y) {
         const std::size_t at = 3 * (static_cast<std::size_t>(200 - y) * 200 + static_cast<std::size_t>(x));
         return std::vector<int>{buffer[at], buffer[at + 1], buffer[at + 2]};
     };
     const std::vector<int> white = {255, 255, 255}, green = {0, 255, 0};
-
-    // The page's own resources lack CS0: only with the form's editor does
-    // the token find its colour.
-    const ContentEditor::Ptr formEditor =
+    ContentEditor::Ptr formEditor =
         boost::make_shared<ContentEditor>(m_Core, m_Core->GetContent(m_Content->GetResources()->xObject.third["Fm0"]));
-    const VectorToken::Ptr token = m_Editor->GetVectorTokens()[0];
+    VectorToken::Ptr token = m_Editor->GetVectorTokens()[0];
     std::vector<std::uint8_t> alone(200 * 200 * 3);
     token->Render(alone.data(), 200, 200, ColorSpace::SRGB, {}, false, 0, page, page, Bastra::RightAnglesDegs(),
                   {formEditor});
@@ -192,6 +192,19 @@ TEST_F(ContentTransformTest, RendersTheContentAndMergesEditorsResources)
                                 Bastra::RightAnglesDegs(), {nullptr});
               }),
               Code(ERR_WRONG_PARAM));
+
+    // Without CS0 of its own the token's colour cannot be read, whatever
+    // the editors hold: it is not drawn.
+    OpenEditor("/CS0 cs 1 sc 0 0 100 100 re f", "/XObject << /Fm0 5 0 R >>", {form});
+    formEditor =
+        boost::make_shared<ContentEditor>(m_Core, m_Core->GetContent(m_Content->GetResources()->xObject.third["Fm0"]));
+    token = m_Editor->GetVectorTokens()[0];
+    EXPECT_EQ(CodeThrown([&] {
+                  token->Render(alone.data(), 200, 200, ColorSpace::SRGB, {}, false, 0, page, page,
+                                Bastra::RightAnglesDegs(), {formEditor});
+              }),
+              Code(ERR_PDF_STREAM_CORRUPTED));
+
 
     // The whole content through the editor, transformed; a monitor that
     // lets nothing paint leaves the page white.

@@ -7,6 +7,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/InlineImageOperator.h"
 #include "Folvex/ADP/Content/MarkedContentOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
@@ -56,53 +57,6 @@ ADP::ColorSpacePtr InlineCopy(const ADP::ColorSpacePtr& space)
     copy->IndexedParams.Lookup_String = indexed.Lookup_String;
     return copy;
 }
-
-// Lets only one operator of the top-level content paint: every other one
-// still sets the graphics state. When that operator is a Do of a form, the
-// form's content paints too; the renderer does not ask about a form's Do, so
-// the form is known by counting the forms of that name entered before it.
-class OneOperatorMonitor : public Rendering::Renderer::Monitor
-{
-public:
-    OneOperatorMonitor(const Content::Operators& operators, const ADP::Content::Operator* only) : m_Only(only)
-    {
-        if (only->m_Type != ADP::Content::OperatorType_Do)
-            return;
-        m_FormName = static_cast<const ADP::Content::Operator_Do*>(only)->m_Name;
-        for (const ADP::Content::Operator* op : operators) {
-            if (op == only)
-                break;
-            if (op->m_Type == ADP::Content::OperatorType_Do &&
-                static_cast<const ADP::Content::Operator_Do*>(op)->m_Name == m_FormName)
-                ++m_FormsBefore;
-        }
-    }
-
-    bool BeforeOperatorProcessing(const ADP::Content::Operator& op) override
-    {
-        return m_Depth == 0 ? &op == m_Only : m_InForm;
-    }
-
-    void EnteringXObjectForm(const std::string& name) override
-    {
-        if (m_Depth++ == 0 && name == m_FormName)
-            m_InForm = m_FormsEntered++ == m_FormsBefore;
-    }
-
-    void ExitingXObjectForm(const std::string&) override
-    {
-        if (m_Depth > 0 && --m_Depth == 0)
-            m_InForm = false;
-    }
-
-private:
-    const ADP::Content::Operator* m_Only;
-    std::string m_FormName;
-    std::size_t m_FormsBefore = 0;
-    std::size_t m_FormsEntered = 0;
-    std::size_t m_Depth = 0;
-    bool m_InForm = false;
-};
 
 } // namespace
 
@@ -284,13 +238,21 @@ void ImageToken::Render(std::uint8_t* const buffer, const std::uint32_t width, c
                         const std::vector<boost::shared_ptr<ContentEditor>>& editors) const
 {
     CheckNotNull();
-    const ADP::Dictionary_ResourcePtr resources = ContentEditor::MergedResources(editors, *m_Content);
-
-    const Content::Operators& ops = m_Content->GetOperators();
-    OneOperatorMonitor monitor(ops, *m_Op);
+    // The image alone, through its transformation, from the renderer's
+    // initial state: nothing else of the page takes part.
+    ADP::Content::Operators ops;
+    const MatrixOC2US m = GetTransMtxF();
+    if (!(m == MatrixOC2US())) {
+        std::unique_ptr<ADP::Content::Operator> cm(
+            new ADP::Content::Operator_cm(m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF()));
+        ops.ConsumeOwned(cm);
+    }
+    std::unique_ptr<ADP::Content::Operator> image = (*m_Op)->Clone();
+    ops.ConsumeOwned(image);
     Rendering::Renderer renderer(buffer, width, height, space, background, alpha, stride, pageRect);
+    const ADP::Dictionary_ResourcePtr resources = ContentEditor::MergedResources(editors, *m_Content);
     renderer.Render(m_Core, area, rotation, Rendering::Renderer::NoAdjustment, ops, resources,
-                    Rendering::Renderer::Options(), &monitor, nullptr);
+                    Rendering::Renderer::Options(), nullptr, nullptr);
 }
 
 void ImageToken::Delete()

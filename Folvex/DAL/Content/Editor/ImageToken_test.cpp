@@ -472,20 +472,22 @@ bool Near(const std::vector<int>& a, const std::vector<int>& b)
 }
 
 // One image drawn alone: at the middle of each of its samples it shows what
-// pdftoppm shows of a page that holds only that image with its state, and
-// nothing else of the page is drawn. A stencil mask paints with the fill
-// colour in effect at it. The token's own resources win over an editor's.
+// pdftoppm shows of a page that holds only that image at its place, and
+// nothing else of the page is drawn, nor cuts it: it is drawn from the
+// initial state, so a clip before it is not in force and a stencil mask
+// paints in the initial black. The token's own resources win over an
+// editor's.
 TEST_F(ImageTokenTest, RendersTheImageAloneAsTheOtherRendererDoes)
 {
     if (!COS::Testing::HaveTool("pdftoppm"))
         GTEST_SKIP() << "needs pdftoppm";
     const std::string stencil = "BI /W 2 /H 2 /IM true ID " + kStencil + " EI";
-    OpenImages("q 1 0 0 rg 0 0 60 60 re f Q q 100 0 0 100 50 50 cm /Im0 Do Q 0 1 0 rg 20 150 40 40 re f "
-               "q 40 0 0 40 20 150 cm " + stencil + " Q");
+    OpenImages("q 1 0 0 rg 0 0 60 60 re f Q q 0 0 60 200 re W n 100 0 0 100 50 50 cm /Im0 Do Q "
+               "0 1 0 rg 20 150 40 40 re f q 40 0 0 40 20 150 cm " + stencil + " Q");
     const std::string rgbOnly = Path("rgb.pdf"), stencilOnly = Path("stencil.pdf");
     COS::Testing::WriteBytes(rgbOnly, Testing::OnePagePdf("q 100 0 0 100 50 50 cm /Im0 Do Q", kResources, Objects()));
     COS::Testing::WriteBytes(stencilOnly,
-                             Testing::OnePagePdf("0 1 0 rg q 40 0 0 40 20 150 cm " + stencil + " Q", kResources, Objects()));
+                             Testing::OnePagePdf("q 40 0 0 40 20 150 cm " + stencil + " Q", kResources, Objects()));
     const std::string header = "P6\n200 200\n255\n";
     const std::string rgbPixels = Testing::Pixels(rgbOnly, Path("r"));
     const std::string stencilPixels = Testing::Pixels(stencilOnly, Path("s"));
@@ -509,7 +511,7 @@ TEST_F(ImageTokenTest, RendersTheImageAloneAsTheOtherRendererDoes)
 
     const std::vector<std::uint8_t> ours = RenderAlone(*ImageAt(1));
     EXPECT_TRUE(Near(At(ours.data(), 30, 180), At(theirStencil, 30, 180)));
-    EXPECT_TRUE(Near(At(ours.data(), 30, 180), {0, 255, 0}));
+    EXPECT_TRUE(Near(At(ours.data(), 30, 180), {0, 0, 0}));
     EXPECT_EQ(At(ours.data(), 50, 180), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(At(ours.data(), 100, 100), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(CodeThrown([&] { RenderAlone(*ImageAt(0), {nullptr}); }), Code(ERR_WRONG_PARAM));

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <unordered_set>
 
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/Vector/VectorOperators.h"
@@ -244,20 +245,6 @@ RectAltOC VectorToken::GetBoundingRectO() const
 
 namespace {
 
-// Lets only the token's own operators paint; every other operator still
-// sets the graphics state it sets on the page.
-class OwnOperatorsOnly : public Rendering::Renderer::Monitor
-{
-public:
-    explicit OwnOperatorsOnly(std::unordered_set<const Operator*> own) : m_Own(std::move(own)) {}
-    bool BeforeOperatorProcessing(const Operator& op) override { return m_Own.count(&op) != 0; }
-    void EnteringXObjectForm(const std::string&) override {}
-    void ExitingXObjectForm(const std::string&) override {}
-
-private:
-    std::unordered_set<const Operator*> m_Own;
-};
-
 } // namespace
 
 void VectorToken::Render(std::uint8_t* const buffer, const std::uint32_t width, const std::uint32_t height,
@@ -267,17 +254,60 @@ void VectorToken::Render(std::uint8_t* const buffer, const std::uint32_t width, 
                          const std::vector<boost::shared_ptr<ContentEditor>>& editors) const
 {
     CheckNotNull();
-    const ADP::Dictionary_ResourcePtr resources = ContentEditor::MergedResources(editors, *m_Content);
-    std::unordered_set<const Operator*> own;
+    // A list of the token's own: its transformation, the operators that set
+    // its colours and line style, then its run; nothing else of the page.
+    Operators ops;
+    const auto add = [&](const Operator& op) {
+        std::unique_ptr<Operator> copy = op.Clone();
+        ops.ConsumeOwned(copy);
+    };
+    const OpIt end = m_Content->GetOperators().end();
+    const auto addAt = [&](const OpIt& at) {
+        if (at != end)
+            add(**at);
+    };
+    const MatrixOC2US m = GetTransMtxF();
+    if (!(m == MatrixOC2US())) {
+        const Operator_cm cm(m.GetA(), m.GetB(), m.GetC(), m.GetD(), m.GetE(), m.GetF());
+        add(cm);
+    }
+    std::vector<double> components;
+    for (const bool stroke : {true, false}) {
+        OpIt spaceAt = end, colourAt = end;
+        if (stroke)
+            PathToken::GetStrokeColor(spaceAt, colourAt, components);
+        else
+            PathToken::GetFillColor(spaceAt, colourAt, components);
+        addAt(spaceAt);
+        if (colourAt != spaceAt)
+            addAt(colourAt);
+    }
+    OpIt at = end;
+    GetLineWidth(at);
+    addAt(at);
+    at = end;
+    GetLineCap(at);
+    addAt(at);
+    at = end;
+    GetLineJoin(at);
+    addAt(at);
+    at = end;
+    GetMiterLimit(at);
+    addAt(at);
+    at = end;
+    GetLineDashPattern(at);
+    addAt(at);
     for (OpIt it = GetTokenFirstOpIt();; ++it) {
-        own.insert(*it);
+        // Erased operators of the run draw nothing.
+        if ((*it)->m_Type != OperatorType_Null)
+            add(**it);
         if (it == m_Op)
             break;
     }
-    OwnOperatorsOnly monitor(std::move(own));
     Rendering::Renderer renderer(buffer, width, height, space, background, alpha, stride, pageRect);
-    renderer.Render(m_Core, area, rotation, Rendering::Renderer::NoAdjustment, m_Content->GetOperators(),
-                    resources, Rendering::Renderer::Options(), &monitor, nullptr);
+    const ADP::Dictionary_ResourcePtr resources = ContentEditor::MergedResources(editors, *m_Content);
+    renderer.Render(m_Core, area, rotation, Rendering::Renderer::NoAdjustment, ops, resources,
+                    Rendering::Renderer::Options(), nullptr, nullptr);
 }
 
 void VectorToken::Delete()

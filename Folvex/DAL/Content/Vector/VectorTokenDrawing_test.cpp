@@ -228,6 +228,31 @@ TEST_F(VectorDrawingTest, RendersAloneLikeAPageHoldingOnlyTheToken)
     EXPECT_EQ(pixels[(static_cast<std::size_t>(200 - 40) * 200 + 140) * 3], 255);
 }
 
+// Only the token's colours and line style come along: a clip the page sets
+// before it does not cut it, and a pattern colour, which the colour getters
+// cannot give, is refused.
+TEST_F(VectorDrawingTest, RendersFromTheInitialStateWithItsOwnStateOnly)
+{
+    const RectAltUS page(0, 0, 200, 200);
+    std::vector<std::uint8_t> pixels(200 * 200 * 3);
+    const auto render = [&](const VectorToken::Ptr& token) {
+        token->Render(pixels.data(), 200, 200, ColorSpace::SRGB, {}, false, 0, page, page, Bastra::RightAnglesDegs(),
+                      {});
+    };
+    const auto at = [&](std::size_t x, std::size_t y) {
+        const std::size_t i = ((200 - 1 - y) * 200 + x) * 3;
+        return std::vector<int>{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    Open("0 0 50 50 re W n 1 0 0 rg 0 0 m 100 0 l 100 100 l h f");
+    render(VectorAt(1));
+    EXPECT_EQ(at(90, 10), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(20, 10), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(10, 90), (std::vector<int>{255, 255, 255}));
+
+    Open("/Pattern cs /P0 scn 0 0 10 10 re f");
+    EXPECT_EQ(Failure([&] { render(VectorAt(0)); }), "ERR_PDF_UNSUPPORTED_FEATURE");
+}
+
 TEST_F(VectorDrawingTest, DeleteErasesTheRunOnly)
 {
     Open("q 1 0 0 rg 0 0 m 10 0 l 10 10 l f Q 0 0 m 10 10 l W n");
