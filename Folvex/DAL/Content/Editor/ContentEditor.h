@@ -169,14 +169,17 @@ public:
     // by a box filled in the text's colour (sRGB; black where that colour
     // cannot be given, as for a pattern), on top of everything in the
     // content's initial state, and /ActualText, /Alt and /E of property
-    // lists in the content around removed characters go too. The full
+    // lists in the content around removed characters go too, as do those of
+    // the structure elements that own that marked content (and of the
+    // elements above them). The full
     // rewrite of the next save is asked for before the first change, so no
     // later failure leaves the removed text in the file.
     //
     // What stays over the area is returned, never passed over: the Bates
-    // number, text whose characters cannot be read, form XObjects that show
-    // text, the page's annotations and property lists of the resources (see
-    // RedactionLeftover). Images and paths stay. An empty or inverted rect
+    // number, text whose characters cannot be read, form XObjects, tiling
+    // patterns and soft masks whose content shows text, the page's
+    // annotations, property lists of the resources and a structure tree
+    // that cannot be read (see RedactionLeftover). Images and paths stay. An empty or inverted rect
     // is ERR_WRONG_PARAM before anything changes; failures of reading what
     // lies over the area (a damaged form or annotation list) come before
     // any change too. Character counts that change otherwise than by the

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <unordered_set>
@@ -30,6 +31,7 @@
 #include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
+#include "Folvex/DAL/Content/Editor/RedactionStructure.h"
 #include "Folvex/DAL/Content/Editor/RedactionTargets.h"
 #include "Folvex/DAL/Content/TransformationBefore.h"
 
@@ -287,8 +289,10 @@ bool HasAlternateText(const COS::Dictionary& list)
 // lose /ActualText, /Alt and /E: written into the content, the entries go;
 // a list of the resources that holds one is reported, as other content may
 // use it.
+// The marked-content ids of those lists go to ids, for the structure
+// elements that own that content.
 void DropAlternateTexts(Content& content, const std::vector<Span>& spans,
-                        std::vector<RedactionLeftover>& leftovers)
+                        std::vector<RedactionLeftover>& leftovers, std::set<std::int64_t>& ids)
 {
     Content::Operators& ops = content.GetOperators();
     std::vector<Content::OpIt> open, marked;
@@ -318,6 +322,10 @@ void DropAlternateTexts(Content& content, const std::vector<Span>& spans,
     for (const Content::OpIt& at : marked) {
         const Operator_BDC& bdc = static_cast<const Operator_BDC&>(**at);
         if (bdc.m_PropertiesName.empty()) {
+            const auto mcid = bdc.m_Properties.find("MCID");
+            std::int64_t id = 0;
+            if (mcid != bdc.m_Properties.end() && mcid->second && COS::IntegerOf(*mcid->second, id))
+                ids.insert(id);
             bool holds = false;
             for (const char* key : AlternateTextKeys)
                 holds = holds || bdc.m_Properties.count(key) != 0;
@@ -340,7 +348,13 @@ void DropAlternateTexts(Content& content, const std::vector<Span>& spans,
             [&] {
                 const ADP::Memory::AutoLockPtr listPin(found->second);
                 const COS::ObjectPtr& list = found->second->object;
-                if (list && HasAlternateText(list->dictItems))
+                if (!list)
+                    return;
+                std::int64_t id = 0;
+                const COS::ConstObjectPtr mcid = list->dictItems.Get("MCID");
+                if (mcid && COS::IntegerOf(*mcid, id))
+                    ids.insert(id);
+                if (HasAlternateText(list->dictItems))
                     leftovers.push_back({RedactionLeftover::Kind::AlternateText, at, COS::ObjID()});
             },
             RedactionLeftover::Kind::AlternateText, at, leftovers);
@@ -516,7 +530,9 @@ std::vector<RedactionLeftover> ContentEditor::Redact(const RectAltUS& rect)
     });
     if (!removed)
         return leftovers;
-    DropAlternateTexts(*m_Content, touched, leftovers);
+    std::set<std::int64_t> ids;
+    DropAlternateTexts(*m_Content, touched, leftovers, ids);
+    DropStructureAlternateTexts(m_Core->m_Document, *m_Content, ids, leftovers);
     Paint(*this, boxes);
     return leftovers;
 }

@@ -36,7 +36,22 @@ struct RedactionLeftover
         // /ActualText, /Alt or /E and marks content whose characters were
         // removed. A list written into the content loses those entries; one
         // in the resources may be shared, so it stays. position: the BDC.
-        AlternateText = 4
+        AlternateText = 4,
+        // A tiling pattern whose cell (or what the cell draws) shows text,
+        // painted over the area. It stays as it is: its cell shows the same
+        // text wherever else it is painted. position: the first painting
+        // operator over the area; object: the pattern.
+        Pattern = 5,
+        // A soft mask whose group (or what the group draws) shows text and
+        // lies over the area: the text shapes what shows through the mask.
+        // It stays as it is, as other states may use it. position: the gs
+        // that sets it; object: the group.
+        SoftMask = 6,
+        // The document's structure tree, which can hold the words of the
+        // removed text (/ActualText, /Alt, /E of the elements that own it),
+        // could not be read: those words may stay. position: the end of the
+        // list; object: the tree's root.
+        StructureTree = 7
     };
 
     Kind kind;

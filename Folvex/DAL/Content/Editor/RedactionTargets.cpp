@@ -10,17 +10,26 @@
 #include "Folvex/DAL/Content/Editor/RedactionTargets.h"
 
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <boost/make_shared.hpp>
 
+#include "Folvex/ADP/Content/ColorOperators.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/MarkedContentOperators.h"
+#include "Folvex/ADP/Content/PathOperators.h"
+#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
+#include "Folvex/ADP/Graphics/Dictionary_SoftMask.h"
+#include "Folvex/ADP/Graphics/Stream_Pattern_Type1.h"
 #include "Folvex/COS/EnvironmentFailure.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Content/Editor/BatesNumbers.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/Editor/TextHeadTokens.h"
+#include "Folvex/DAL/Content/TransformationBefore.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
 namespace Vantrelle {
@@ -76,80 +85,399 @@ std::unordered_set<Node> ClosedBatesSections(const Content::Operators& ops)
     return closed;
 }
 
-// Whether the form, or a form it draws, shows text; each form looked at
-// once. A form whose content cannot be read counts as showing text: nothing
-// tells that it does not.
-bool ShowsText(const ADP::Stream_XObject_FormPtr& root, PDFVersion version)
+// The pattern an scn or SCN names; empty for another operator.
+std::string PatternName(const Operator& op)
 {
-    std::unordered_set<const ADP::Memory::SwapableRef*> met{root.GetRef()};
-    std::vector<ADP::Stream_XObject_FormPtr> pending{root};
-    while (!pending.empty()) {
-        const ADP::Stream_XObject_FormPtr form = pending.back();
-        pending.pop_back();
-        Operators ops;
-        ADP::Dictionary_ResourcePtr resources;
-        try {
-            const ADP::Memory::AutoLockPtr pin(form);
-            resources = form->Resources;
-            Load(boost::make_shared<IO::ConstStringBuffer>(form->data), version, false, ops);
-        } catch (const Bastra::Errors& errors) {
-            if (IsEnvironmentFailure(errors))
-                throw;
-            return true;
-        }
-        for (const Operator* op : ops) {
-            if (op->IsTextShowingOperator())
-                return true;
-            if (op->m_Type != OperatorType_Do || resources.IsEmpty())
-                continue;
-            const ADP::Memory::AutoLockPtr pin(resources);
-            const auto& forms = resources->xObject.third;
-            const auto found = forms.find(static_cast<const Operator_Do*>(op)->m_Name);
-            if (found != forms.end() && !found->second.IsEmpty() && met.insert(found->second.GetRef()).second)
-                pending.push_back(found->second);
-        }
-    }
-    return false;
+    if (op.m_Type == OperatorType_scn)
+        return static_cast<const Operator_scn&>(op).m_Pattern;
+    if (op.m_Type == OperatorType_SCN)
+        return static_cast<const Operator_SCN&>(op).m_Pattern;
+    return std::string();
 }
 
-// The walk's findings over forms: a Do of a form of the resources whose box
-// lands over the area and that shows text.
-class FormsOverArea
+// The tiling pattern of the name; empty when there is none.
+ADP::Stream_Pattern_Type1Ptr Tiling(const ADP::Dictionary_ResourcePtr& resources, const std::string& name)
+{
+    if (name.empty() || resources.IsEmpty())
+        return ADP::Stream_Pattern_Type1Ptr();
+    const ADP::Memory::AutoLockPtr pin(resources);
+    const auto& tilings = resources->pattern.first;
+    const auto found = tilings.find(name);
+    return found == tilings.end() ? ADP::Stream_Pattern_Type1Ptr() : found->second;
+}
+
+// The group of the soft mask the graphics state of the name sets; empty
+// when it sets none.
+ADP::Stream_XObject_FormPtr MaskGroup(const ADP::Dictionary_ResourcePtr& resources, const std::string& name)
+{
+    if (resources.IsEmpty())
+        return ADP::Stream_XObject_FormPtr();
+    const ADP::Memory::AutoLockPtr pin(resources);
+    const auto& states = resources->extGState.values;
+    const auto found = states.find(name);
+    if (found == states.end() || found->second.IsEmpty())
+        return ADP::Stream_XObject_FormPtr();
+    const ADP::Memory::AutoLockPtr statePin(found->second);
+    const ADP::Dictionary_SoftMaskPtr mask = found->second->SMask_SoftMask;
+    if (mask.IsEmpty())
+        return ADP::Stream_XObject_FormPtr();
+    const ADP::Memory::AutoLockPtr maskPin(mask);
+    return mask->G;
+}
+
+// What a content stream of the resources (a form, a tiling pattern's cell,
+// a soft mask's group) can draw in turn.
+class DrawnStreams
 {
 public:
-    FormsOverArea(const Content& content, const RectAltUS& area, PDFVersion version)
-        : m_Resources(content.GetResources()), m_Area(area), m_Version(version)
+    DrawnStreams(PDFVersion version) : m_Version(version) {}
+
+    // Whether the form, or what it draws (forms, tiling patterns, soft-mask
+    // groups, each looked at once), shows text. Data that cannot be read,
+    // or is still encoded, counts as showing text: nothing tells that it
+    // does not.
+    bool ShowsText(const ADP::Stream_XObject_FormPtr& form) { return Walk(Item{form, {}}); }
+    bool ShowsText(const ADP::Stream_Pattern_Type1Ptr& pattern) { return Walk(Item{{}, pattern}); }
+
+private:
+    struct Item
+    {
+        ADP::Stream_XObject_FormPtr form;
+        ADP::Stream_Pattern_Type1Ptr pattern;
+    };
+
+    template <class Handle>
+    bool Read(const Handle& handle, Operators& ops, ADP::Dictionary_ResourcePtr& resources) const
+    {
+        const ADP::Memory::AutoLockPtr pin(handle);
+        if (handle->keptEntries.Get("Filter"))
+            return false;
+        resources = handle->Resources;
+        Load(boost::make_shared<IO::ConstStringBuffer>(handle->data), m_Version, false, ops);
+        return true;
+    }
+
+    bool Walk(const Item& root)
+    {
+        std::unordered_set<const ADP::Memory::SwapableRef*> met;
+        std::vector<Item> pending;
+        const auto push = [&](const Item& item) {
+            const ADP::Memory::SwapableRef* ref = item.form.IsEmpty() ? item.pattern.GetRef() : item.form.GetRef();
+            if (met.insert(ref).second)
+                pending.push_back(item);
+        };
+        push(root);
+        while (!pending.empty()) {
+            const Item item = pending.back();
+            pending.pop_back();
+            Operators ops;
+            ADP::Dictionary_ResourcePtr resources;
+            try {
+                if (!(item.form.IsEmpty() ? Read(item.pattern, ops, resources) : Read(item.form, ops, resources)))
+                    return true;
+            } catch (const Bastra::Errors& errors) {
+                if (IsEnvironmentFailure(errors))
+                    throw;
+                return true;
+            }
+            if (resources.IsEmpty()) {
+                for (const Operator* op : ops)
+                    if (op->IsTextShowingOperator())
+                        return true;
+                continue;
+            }
+            const ADP::Memory::AutoLockPtr pin(resources);
+            for (const Operator* op : ops) {
+                if (op->IsTextShowingOperator())
+                    return true;
+                if (op->m_Type == OperatorType_Do) {
+                    const auto& forms = resources->xObject.third;
+                    const auto found = forms.find(static_cast<const Operator_Do*>(op)->m_Name);
+                    if (found != forms.end() && !found->second.IsEmpty())
+                        push(Item{found->second, {}});
+                } else if (op->m_Type == OperatorType_scn || op->m_Type == OperatorType_SCN) {
+                    const ADP::Stream_Pattern_Type1Ptr pattern = Tiling(resources, PatternName(*op));
+                    if (!pattern.IsEmpty())
+                        push(Item{{}, pattern});
+                } else if (op->m_Type == OperatorType_gs) {
+                    const ADP::Stream_XObject_FormPtr group =
+                        MaskGroup(resources, static_cast<const Operator_gs*>(op)->m_Name);
+                    if (!group.IsEmpty())
+                        push(Item{group, {}});
+                }
+            }
+        }
+        return false;
+    }
+
+    PDFVersion m_Version;
+};
+
+// The walk's findings over what the content draws from its resources: a
+// form that shows text whose box lands over the area (at its Do), a tiling
+// pattern whose cell shows text painted over the area (at the painting
+// operator), a soft mask whose group shows text and lies over the area (at
+// its gs). Each form, pattern and group is reported once, and looked into
+// once.
+class DrawnOverArea
+{
+public:
+    DrawnOverArea(const Content& content, const RectAltUS& area, PDFVersion version)
+        : m_Resources(content.GetResources()), m_Area(area), m_Streams(version)
     {
         if (!m_Resources.IsEmpty())
             m_Pin.reset(new ADP::Memory::AutoLockPtr(m_Resources));
     }
 
-    void Check(Content::OpIt at, std::vector<RedactionLeftover>& leftovers) const
+    // Every operator outside the Bates numbers' sections, in list order;
+    // text the text token at a text-showing operator (null elsewhere).
+    void Check(Content::OpIt at, const Token::Ptr& text, std::vector<RedactionLeftover>& leftovers)
     {
-        if (m_Resources.IsEmpty())
+        const Operator& op = **at;
+        if (op.IsPathConstructionOperator())
+            AddToPath(op);
+        switch (op.m_Type) {
+        case OperatorType_q:
+            m_Saved.push_back(m_Paint);
             return;
-        const auto& forms = m_Resources->xObject.third;
-        const auto found = forms.find(static_cast<const Operator_Do&>(**at).m_Name);
-        if (found == forms.end() || found->second.IsEmpty())
+        case OperatorType_Q:
+            if (!m_Saved.empty()) {
+                m_Paint = m_Saved.back();
+                m_Saved.pop_back();
+            }
             return;
-        const ADP::Stream_XObject_FormPtr& form = found->second;
-        const COS::ObjID id = form.IsIndirect() ? form.GetObjID() : COS::ObjID();
-        RectAltUS box;
-        if (!RedactionRead([&] { box = Box(form, **at); }, RedactionLeftover::Kind::FormXObject, at, leftovers, id))
+        case OperatorType_scn:
+        case OperatorType_cs:
+        case OperatorType_sc:
+        case OperatorType_g:
+        case OperatorType_rg:
+        case OperatorType_k:
+            m_Paint.fill = PatternName(op);
             return;
-        if (RedactionHits(box, m_Area) && ShowsText(form, m_Version))
-            leftovers.push_back({RedactionLeftover::Kind::FormXObject, at, id});
+        case OperatorType_SCN:
+        case OperatorType_CS:
+        case OperatorType_SC:
+        case OperatorType_G:
+        case OperatorType_RG:
+        case OperatorType_K:
+            m_Paint.stroke = PatternName(op);
+            return;
+        case OperatorType_gs:
+            CheckMask(at, leftovers);
+            return;
+        case OperatorType_Do:
+            CheckForm(at, leftovers);
+            break;
+        default:
+            break;
+        }
+        if (op.IsPathPaintingOperator()) {
+            const bool fills = op.m_Type != OperatorType_S && op.m_Type != OperatorType_s && op.m_Type != OperatorType_n;
+            const bool strokes = op.m_Type == OperatorType_S || op.m_Type == OperatorType_s ||
+                                 op.m_Type == OperatorType_B || op.m_Type == OperatorType_B_star ||
+                                 op.m_Type == OperatorType_b || op.m_Type == OperatorType_b_star;
+            const Extent path = m_Path;
+            m_Path = Extent();
+            if (!(path.x0 <= path.x1))
+                return;
+            CheckPainting(at, fills, strokes, [&] { return MapBox(op, path); }, leftovers);
+        } else if (op.IsTextShowingOperator() && text) {
+            CheckPainting(at, true, true, [&] { return TextHits(*text); }, leftovers);
+        } else if (op.m_Type == OperatorType_BI_ID_EI || op.m_Type == OperatorType_Do) {
+            // An image mask paints in the fill colour; a form may paint in
+            // the colours it inherits.
+            CheckPainting(at, true, op.m_Type == OperatorType_Do, [&] { return DrawnBox(at); }, leftovers);
+        }
     }
 
 private:
-    // The form's box mapped to user space through its matrix and the
-    // transformation at the Do.
-    static RectAltUS Box(const ADP::Stream_XObject_FormPtr& form, const Operator& doOp)
+    // Bounds in content space; empty while x0 > x1.
+    struct Extent
     {
-        const DrawingOperator* drawing = dynamic_cast<const DrawingOperator*>(&doOp);
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    };
+
+    struct Paint
+    {
+        // The patterns the fill and stroke colours name; empty for a
+        // colour that is none.
+        std::string fill, stroke;
+    };
+
+    void AddToPath(const Operator& op)
+    {
+        const auto add = [&](double x, double y) {
+            m_Path.x0 = std::fmin(m_Path.x0, x);
+            m_Path.y0 = std::fmin(m_Path.y0, y);
+            m_Path.x1 = std::fmax(m_Path.x1, x);
+            m_Path.y1 = std::fmax(m_Path.y1, y);
+        };
+        switch (op.m_Type) {
+        case OperatorType_m:
+            add(static_cast<const Operator_m&>(op).m_X, static_cast<const Operator_m&>(op).m_Y);
+            break;
+        case OperatorType_l:
+            add(static_cast<const Operator_l&>(op).m_X, static_cast<const Operator_l&>(op).m_Y);
+            break;
+        case OperatorType_c: {
+            const Operator_c& c = static_cast<const Operator_c&>(op);
+            add(c.m_X1, c.m_Y1);
+            add(c.m_X2, c.m_Y2);
+            add(c.m_X3, c.m_Y3);
+            break;
+        }
+        case OperatorType_v:
+            add(static_cast<const Operator_v&>(op).m_X2, static_cast<const Operator_v&>(op).m_Y2);
+            add(static_cast<const Operator_v&>(op).m_X3, static_cast<const Operator_v&>(op).m_Y3);
+            break;
+        case OperatorType_y:
+            add(static_cast<const Operator_y&>(op).m_X1, static_cast<const Operator_y&>(op).m_Y1);
+            add(static_cast<const Operator_y&>(op).m_X3, static_cast<const Operator_y&>(op).m_Y3);
+            break;
+        case OperatorType_re: {
+            const Operator_re& re = static_cast<const Operator_re&>(op);
+            add(re.m_X, re.m_Y);
+            add(re.m_X + re.m_Width, re.m_Y + re.m_Height);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Reports the tiling patterns that show text and that the operator at
+    // paints with (the fill colour's when it fills, the stroke colour's when
+    // it strokes), when hits tells that it paints over the area; a painting
+    // whose place cannot be read counts as over the area.
+    template <class Hits>
+    void CheckPainting(Content::OpIt at, bool fills, bool strokes, Hits hits,
+                       std::vector<RedactionLeftover>& leftovers)
+    {
+        std::vector<ADP::Stream_Pattern_Type1Ptr> patterns;
+        for (const std::string* name : {fills ? &m_Paint.fill : nullptr, strokes ? &m_Paint.stroke : nullptr}) {
+            if (name == nullptr || name->empty())
+                continue;
+            const ADP::Stream_Pattern_Type1Ptr pattern = Tiling(m_Resources, *name);
+            if (!pattern.IsEmpty() && m_Reported.count(pattern.GetRef()) == 0 && PatternShowsText(pattern))
+                patterns.push_back(pattern);
+        }
+        if (patterns.empty())
+            return;
+        bool over = true;
+        try {
+            over = hits();
+        } catch (const Bastra::Errors& errors) {
+            if (IsEnvironmentFailure(errors))
+                throw;
+        } catch (const std::bad_cast&) {
+        }
+        if (!over)
+            return;
+        for (const ADP::Stream_Pattern_Type1Ptr& pattern : patterns)
+            if (m_Reported.insert(pattern.GetRef()).second)
+                leftovers.push_back({RedactionLeftover::Kind::Pattern, at,
+                                     pattern.IsIndirect() ? pattern.GetObjID() : COS::ObjID()});
+    }
+
+    bool PatternShowsText(const ADP::Stream_Pattern_Type1Ptr& pattern)
+    {
+        const auto found = m_PatternText.find(pattern.GetRef());
+        if (found != m_PatternText.end())
+            return found->second;
+        const bool shows = m_Streams.ShowsText(pattern);
+        m_PatternText[pattern.GetRef()] = shows;
+        return shows;
+    }
+
+    bool MapBox(const Operator& op, const Extent& box) const
+    {
+        const MatrixC2US ctm = Ctm(op);
+        const PointUS corners[] = {ctm.Transform(PointC(box.x0, box.y0)), ctm.Transform(PointC(box.x1, box.y0)),
+                                   ctm.Transform(PointC(box.x1, box.y1)), ctm.Transform(PointC(box.x0, box.y1))};
+        return RedactionHits(Bounds(corners), m_Area);
+    }
+
+    bool TextHits(const Token& text) const
+    {
+        if (const TextBlock* block = dynamic_cast<const TextBlock*>(&text)) {
+            const MatrixOC2US m = block->GetTransMtxF();
+            for (const TextBlock::OldLine& line : block->GetLines())
+                if (!RedactionHitChars(m, line.chars, m_Area).empty())
+                    return true;
+            return false;
+        }
+        const TextToken& token = dynamic_cast<const TextToken&>(text);
+        return !RedactionHitChars(token.GetTransMtxF(), token.GetChars(), m_Area).empty();
+    }
+
+    // The box an image (its unit square) or a form covers.
+    bool DrawnBox(Content::OpIt at) const
+    {
+        const ADP::Stream_XObject_FormPtr form = FormAt(**at);
+        if (!form.IsEmpty())
+            return RedactionHits(FormBox(form, Ctm(**at)), m_Area);
+        Extent unit;
+        unit.x0 = unit.y0 = 0;
+        unit.x1 = unit.y1 = 1;
+        return MapBox(**at, unit);
+    }
+
+    static MatrixC2US Ctm(const Operator& op)
+    {
+        const DrawingOperator* drawing = dynamic_cast<const DrawingOperator*>(&op);
         if (drawing == nullptr)
             FOLVEX_THROW(ERR_INCONSISTENCY);
-        const MatrixC2US ctm = drawing->m_CTMCache.GetComposed();
+        return drawing->m_CTMCache.GetComposed();
+    }
+
+    ADP::Stream_XObject_FormPtr FormAt(const Operator& op) const
+    {
+        if (m_Resources.IsEmpty() || op.m_Type != OperatorType_Do)
+            return ADP::Stream_XObject_FormPtr();
+        const auto& forms = m_Resources->xObject.third;
+        const auto found = forms.find(static_cast<const Operator_Do&>(op).m_Name);
+        return found == forms.end() ? ADP::Stream_XObject_FormPtr() : found->second;
+    }
+
+    void CheckForm(Content::OpIt at, std::vector<RedactionLeftover>& leftovers)
+    {
+        const ADP::Stream_XObject_FormPtr form = FormAt(**at);
+        if (form.IsEmpty())
+            return;
+        const COS::ObjID id = form.IsIndirect() ? form.GetObjID() : COS::ObjID();
+        RectAltUS box;
+        if (!RedactionRead([&] { box = FormBox(form, Ctm(**at)); }, RedactionLeftover::Kind::FormXObject, at,
+                           leftovers, id))
+            return;
+        if (RedactionHits(box, m_Area) && m_Streams.ShowsText(form))
+            leftovers.push_back({RedactionLeftover::Kind::FormXObject, at, id});
+    }
+
+    // The soft mask's group lies in the space in force at its gs.
+    void CheckMask(Content::OpIt at, std::vector<RedactionLeftover>& leftovers)
+    {
+        ADP::Stream_XObject_FormPtr group;
+        const COS::ObjID none;
+        if (!RedactionRead([&] { group = MaskGroup(m_Resources, static_cast<const Operator_gs&>(**at).m_Name); },
+                           RedactionLeftover::Kind::SoftMask, at, leftovers, none) ||
+            group.IsEmpty() || !m_MasksMet.insert(group.GetRef()).second)
+            return;
+        const COS::ObjID id = group.IsIndirect() ? group.GetObjID() : COS::ObjID();
+        if (!m_Streams.ShowsText(group))
+            return;
+        RectAltUS box;
+        if (!RedactionRead([&] { box = FormBox(group, TransformationBefore(m_Operators(), at)); },
+                           RedactionLeftover::Kind::SoftMask, at, leftovers, id))
+            return;
+        if (RedactionHits(box, m_Area))
+            leftovers.push_back({RedactionLeftover::Kind::SoftMask, at, id});
+        else
+            m_MasksMet.erase(group.GetRef());
+    }
+
+    // The form's box mapped to user space through its matrix and ctm.
+    static RectAltUS FormBox(const ADP::Stream_XObject_FormPtr& form, const MatrixC2US& ctm)
+    {
         const ADP::Memory::AutoLockPtr pin(form);
         const ADP::Box4& b = form->BBox;
         const ADP::Matrix6& f = form->Matrix;
@@ -160,10 +488,21 @@ private:
         return Bounds(corners);
     }
 
+public:
+    // The list the gs positions belong to, for the transformation at a gs.
+    std::function<const Content::Operators&()> m_Operators;
+
+private:
     ADP::Dictionary_ResourcePtr m_Resources;
     std::unique_ptr<ADP::Memory::AutoLockPtr> m_Pin;
     RectAltUS m_Area;
-    PDFVersion m_Version;
+    DrawnStreams m_Streams;
+    Paint m_Paint;
+    std::vector<Paint> m_Saved;
+    // The bounds of the path under construction, in content space.
+    Extent m_Path;
+    std::unordered_map<const ADP::Memory::SwapableRef*, bool> m_PatternText;
+    std::unordered_set<const ADP::Memory::SwapableRef*> m_Reported, m_MasksMet;
 };
 
 // The annotations of the page whose rectangles overlap the area.
@@ -226,7 +565,8 @@ RedactionTargets FindRedactionTargets(const ContentEditor& editor, const RectAlt
     Content::Operators& ops = content->GetOperators();
     const bool blocks = core->GetOptions().textBlocks;
     const std::unordered_set<Node> closed = ClosedBatesSections(ops);
-    const FormsOverArea forms(*content, area, core->m_Document.GetFormat().version);
+    DrawnOverArea drawn(*content, area, core->m_Document.GetFormat().version);
+    drawn.m_Operators = [&]() -> const Content::Operators& { return ops; };
 
     RedactionTargets targets;
     std::vector<TextToken::Ptr> batesText;
@@ -249,11 +589,12 @@ RedactionTargets FindRedactionTargets(const ContentEditor& editor, const RectAlt
             bates = 1;
         } else if (op.IsTextShowingOperator()) {
             Token::Ptr token = MakeTextHeadToken(core, content, it, blocks);
+            drawn.Check(it, token, formsOver);
             // A text block spans lines: the walk goes on after its last.
             it = token->GetTokenLastOpIt();
             targets.text.push_back(std::move(token));
-        } else if (op.m_Type == OperatorType_Do) {
-            forms.Check(it, formsOver);
+        } else {
+            drawn.Check(it, Token::Ptr(), formsOver);
         }
     }
 

@@ -28,9 +28,10 @@ struct RedactionTargets
     // also where the token view sees no text, as after a Bates-number
     // section that is never closed or with the font set before BT.
     std::vector<Token::Ptr> text;
-    // What stays over the area: the Bates numbers there, the form XObjects
-    // drawn there that show text, the page's annotations there; in that
-    // order, each in content (list) order.
+    // What stays over the area: the Bates numbers there; the form XObjects
+    // drawn there, tiling patterns painted there and soft masks lying there
+    // whose content shows text, in content (list) order; the page's
+    // annotations there.
     std::vector<RedactionLeftover> leftovers;
 };
 

@@ -87,12 +87,13 @@ std::string ReadByUs(const COS::Document& document)
 // (from 4 on): catalog 1, page tree 2, /F1 3, pages from 20 on. The
 // cross-reference table and trailer are left to the caller.
 void AddPages(COS::Testing::PdfBuilder& pdf, const std::vector<std::string>& pages,
-              const std::map<COS::ObjNo, std::string>& objects, const std::string& resources = std::string())
+              const std::map<COS::ObjNo, std::string>& objects, const std::string& resources = std::string(),
+              const std::string& catalog = std::string())
 {
     std::string kids;
     for (std::size_t i = 0; i < pages.size(); ++i)
         kids += std::to_string(20 + i) + " 0 R ";
-    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R " + catalog + ">>");
     pdf.Add(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
     pdf.Add(3, Testing::FontObject());
     for (const auto& object : objects)
@@ -104,10 +105,10 @@ void AddPages(COS::Testing::PdfBuilder& pdf, const std::vector<std::string>& pag
 }
 
 std::string PagesPdf(const std::vector<std::string>& pages, const std::map<COS::ObjNo, std::string>& objects,
-                     const std::string& resources = std::string())
+                     const std::string& resources = std::string(), const std::string& catalog = std::string())
 {
     COS::Testing::PdfBuilder pdf;
-    AddPages(pdf, pages, objects, resources);
+    AddPages(pdf, pages, objects, resources, catalog);
     pdf.StartXRef(pdf.Table("/Size " + std::to_string(20 + pages.size()) + " /Root 1 0 R"));
     return pdf.bytes;
 }
@@ -438,6 +439,8 @@ TEST_F(RedactionTest, WhatItCannotTakeOutIsReported)
 {
     const std::string text = "BT /F1 10 Tf 20 100 Td (abcdefgh) Tj ET";
     const std::string form = "/Type /XObject /Subtype /Form /Resources << /Font << /F1 3 0 R >> >> ";
+    const std::string pattern = "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 200 200] "
+                                "/XStep 200 /YStep 200 /Resources << /Font << /F1 3 0 R >> >>";
     const RectAltUS area(10, 90, 45, 110);
     const struct
     {
@@ -478,6 +481,33 @@ TEST_F(RedactionTest, WhatItCannotTakeOutIsReported)
          "", {}, area, "fgh", {}, 0},
         {"actual text in the resources", "", "/Span /P0 BDC " + text + " EMC",
          "/Properties << /P0 << /ActualText (abcdefgh) >> >>", {}, area, "fgh", {Kind::AlternateText}, 0},
+        // Text in a tiling pattern's cell shows wherever the pattern is
+        // painted: reported where a painting with it covers the area.
+        {"pattern with text painted over the area", "", "/Pattern cs /P0 scn 0 0 100 200 re f",
+         "/Pattern << /P0 6 0 R >>", {{6, StreamObject(text, pattern)}}, area, "", {Kind::Pattern}, 6},
+        {"pattern with text stroked over the area", "", "/Pattern CS /P0 SCN 0 0 m 200 200 l S",
+         "/Pattern << /P0 6 0 R >>", {{6, StreamObject(text, pattern)}}, area, "", {Kind::Pattern}, 6},
+        {"pattern with text painted elsewhere", "", "/Pattern cs /P0 scn 150 0 50 50 re f 0 g 0 0 100 200 re f",
+         "/Pattern << /P0 6 0 R >>", {{6, StreamObject(text, pattern)}}, area, "", {}, 0},
+        {"pattern without text", "", "/Pattern cs /P0 scn 0 0 100 200 re f", "/Pattern << /P0 6 0 R >>",
+         {{6, StreamObject("0 0 5 5 re f", pattern)}}, area, "", {}, 0},
+        {"text painted with a pattern of text", "", "/Pattern cs /P0 scn " + text, "/Pattern << /P0 6 0 R >>",
+         {{6, StreamObject(text, pattern)}}, area, "fgh", {Kind::Pattern}, 6},
+        {"pattern in a form with text", "", "/Fm0 Do", "/XObject << /Fm0 7 0 R >>",
+         {{6, StreamObject(text, pattern)},
+          {7, StreamObject("/Pattern cs /P0 scn 0 0 100 100 re f",
+                           "/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /Pattern << /P0 6 0 R >> >>")}},
+         area, "", {Kind::FormXObject}, 7},
+        // Text in a soft mask's group shapes what shows through it.
+        {"soft mask with text over the area", "", "/GS0 gs 0 0 100 100 re f", "/ExtGState << /GS0 6 0 R >>",
+         {{6, "<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 7 0 R >> >>"},
+          {7, StreamObject(text, form + "/BBox [0 0 200 200] /Group << /S /Transparency /CS /DeviceGray >>")}},
+         area, "", {Kind::SoftMask}, 7},
+        {"soft mask with text elsewhere", "", "q 1 0 0 1 150 0 cm /GS0 gs 0 0 10 10 re f Q",
+         "/ExtGState << /GS0 6 0 R >>",
+         {{6, "<< /Type /ExtGState /SMask << /Type /Mask /S /Luminosity /G 7 0 R >> >>"},
+          {7, StreamObject(text, form + "/BBox [0 0 50 50] /Group << /S /Transparency /CS /DeviceGray >>")}},
+         area, "", {}, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -510,7 +540,16 @@ TEST_F(RedactionTest, WhatItCannotTakeOutIsReported)
             ASSERT_NE(at, m_Content->GetOperators().end());
             EXPECT_EQ((*at)->m_Type, ADP::Content::OperatorType_BDC);
             break;
+        case Kind::Pattern:
+            ASSERT_NE(at, m_Content->GetOperators().end());
+            EXPECT_TRUE((*at)->IsPathPaintingOperator() || (*at)->IsTextShowingOperator());
+            break;
+        case Kind::SoftMask:
+            ASSERT_NE(at, m_Content->GetOperators().end());
+            EXPECT_EQ((*at)->m_Type, ADP::Content::OperatorType_gs);
+            break;
         case Kind::Annotation:
+        case Kind::StructureTree:
             EXPECT_EQ(at, m_Content->GetOperators().end());
             break;
         }
@@ -522,6 +561,46 @@ TEST_F(RedactionTest, WhatItCannotTakeOutIsReported)
     for (const char* gone : {"/ActualText", "/Alt", "/E "})
         EXPECT_EQ(ops.find(gone), std::string::npos) << gone << " in " << ops;
     EXPECT_NE(ops.find(Written("/Span << /Lang (en) >> BDC")), std::string::npos) << ops;
+}
+
+// The structure tree spells out marked content in /ActualText, /Alt and
+// /E: those of the elements that own removed text, and of the elements
+// above them, leave the file with the text; the others stay. A tree that
+// cannot be read is reported.
+TEST_F(RedactionTest, StructureElementsLoseTheWordsOfRemovedText)
+{
+    // MCID 0 "abcdefgh" and MCID 2 "ab" under the area, MCID 1 "zz" far
+    // above it; element 12 takes its page from element 9.
+    const std::string content = "/Span << /MCID 0 >> BDC BT /F1 10 Tf 20 100 Td (abcdefgh) Tj ET EMC "
+                                "/P << /MCID 1 >> BDC BT /F1 10 Tf 20 180 Td (zz) Tj ET EMC "
+                                "/Span << /MCID 2 >> BDC BT /F1 10 Tf 20 95 Td (ab) Tj ET EMC";
+    const std::map<COS::ObjNo, std::string> tree = {
+        {4, StreamObject(content)},
+        {8, "<< /Type /StructTreeRoot /K [9 0 R] >>"},
+        {9, "<< /Type /StructElem /S /Document /P 8 0 R /Pg 20 0 R /Alt (Wholepage) /K [10 0 R 11 0 R 12 0 R] >>"},
+        {10, "<< /Type /StructElem /S /Span /P 9 0 R /Pg 20 0 R /ActualText (Secretword) /K 0 >>"},
+        {11, "<< /Type /StructElem /S /P /P 9 0 R /Pg 20 0 R /ActualText (Publicword) /K [1] >>"},
+        {12, "<< /Type /StructElem /S /Span /P 9 0 R /E (Expandedword) /K << /Type /MCR /MCID 2 >> >>"},
+    };
+    OpenPages(PagesPdf({"/Contents 4 0 R /StructParents 0"}, tree, "", "/StructTreeRoot 8 0 R"));
+    EXPECT_TRUE(m_Editor->Redact(RectAltUS(10, 90, 45, 110)).empty());
+    const std::string saved = SaveCopy(m_Core, "tagged.pdf");
+    const std::string everything = Inflated(ReadBytes(saved)) + ReadByUs(*COS::Testing::DocumentTest::Open(saved));
+    for (const char* gone : {"Secretword", "Wholepage", "Expandedword"})
+        EXPECT_EQ(everything.find(gone), std::string::npos) << gone;
+    EXPECT_NE(everything.find("Publicword"), std::string::npos);
+    EXPECT_NE(everything.find("/StructTreeRoot"), std::string::npos);
+    if (COS::Testing::HaveTool("qpdf"))
+        EXPECT_TRUE(COS::Testing::RunCommand("qpdf --check '" + saved + "' >/dev/null 2>&1"));
+
+    // An element that is its own kid: the tree cannot be walked.
+    std::map<COS::ObjNo, std::string> looped = tree;
+    looped[9] = "<< /Type /StructElem /S /Document /P 8 0 R /Pg 20 0 R /K [9 0 R 10 0 R] >>";
+    OpenPages(PagesPdf({"/Contents 4 0 R"}, looped, "", "/StructTreeRoot 8 0 R"));
+    const std::vector<RedactionLeftover> leftovers = m_Editor->Redact(RectAltUS(10, 90, 45, 110));
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(leftovers[0].kind, Kind::StructureTree);
+    EXPECT_EQ(leftovers[0].object.number, 8u);
 }
 
 // A redaction succeeds whatever colour the text has and whatever state the
