@@ -388,6 +388,35 @@ TEST_F(PageScalingTest, SharedStreamsStayAndHeldContentKeepsItsEdits)
                });
 }
 
+// A page whose content lost a stream to damage takes no edit of its
+// content, also while it is held: it is scaled as a page nobody holds, by a
+// cm in front of its streams, and the stream that could not be read stays
+// for the readers that can.
+TEST_F(PageScalingTest, AHeldDamagedContentIsScaledInFrontOfItsStreams)
+{
+    if (!COS::Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "needs pdftoppm";
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 200 200] >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /Contents [4 0 R 5 0 R] >>");
+    const std::string content = "0 0 1 rg 50 50 100 100 re f";
+    pdf.Add(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    pdf.Add(5, "<< /Filter /FlateDecode /Length 4 >>\nstream\nxxxx\nendstream");
+    pdf.StartXRef(pdf.Table("/Size 6 /Root 1 0 R"));
+    const std::string original = Path("damaged.pdf");
+    WriteBytes(original, pdf.bytes);
+
+    const Document::Ptr document = OpenDocument(original);
+    const auto editor = document->GetPage(1)->GetContentEditor();
+    document->GetPage(1)->Scale(0.5, 0.5);
+    // qpdf rightly finds the damaged stream: saved without its check.
+    const std::string saved = Path("damaged-scaled.pdf");
+    document->SaveTo(COS::Testing::Wide(saved), nullptr);
+    EXPECT_EQ(COS::Testing::CommandOutput("qpdf --show-object=5 --raw-stream-data '" + saved + "'"), "xxxx");
+    ExpectBlue(saved, "damaged", {{1, 100, 100, 50, 50, true}, {1, 100, 100, 90, 10, false}});
+}
+
 // Pages scaled through one pairing by the same factors start their content
 // with one cm stream, not one each; pages scaled by other factors get
 // another. An edit of one of them later leaves the stream the others draw
