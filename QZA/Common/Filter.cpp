@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "QZA/Errors/ErrorCodes.h"
+#include "QZA/Kindra/OrderedSet.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -28,8 +29,8 @@ const FilterSource FilterSources[] = {
 struct FilterRow
 {
     Filter filter;
-    // In the order of their parts in the mask.
-    std::vector<Kindra::FileType> fileTypes;
+    // Yields them in the order of their parts in the mask.
+    Kindra::FileTypes fileTypes;
     // Only the primary extension of each type goes into the mask.
     bool firstOnly;
     QString description;
@@ -75,7 +76,7 @@ void FillFilterToFileTypes()
         return;
     std::vector<FilterRow> rows;
     for (const FilterSource& source : FilterSources)
-        rows.push_back({source.filter, source.fileTypes, source.firstOnly,
+        rows.push_back({source.filter, Kindra::MakeOrderedSet<Kindra::FileTypes>(source.fileTypes), source.firstOnly,
                         QCoreApplication::translate("QObject", source.description)});
     s_FilterToFileTypes.swap(rows);
 }
@@ -85,7 +86,7 @@ Kindra::FileTypes GetFileTypes(const Filter filter)
     const FilterRow* row = FindRow(filter);
     if (row == nullptr)
         QZA_THROW(ERR_WRONG_PARAM, static_cast<int>(filter));
-    return Kindra::FileTypes(row->fileTypes.begin(), row->fileTypes.end());
+    return row->fileTypes;
 }
 
 QString GetFilterDescription(const Filter filter)
@@ -103,7 +104,7 @@ std::wstring GetMask(const Filter filter)
         QZA_THROW(ERR_WRONG_PARAM, static_cast<int>(filter));
     std::wstring mask;
     for (const Kindra::FileType fileType : row->fileTypes) {
-        for (const Kindra::FileExt fileExt : Kindra::GetFileExtsInOrder(fileType, row->firstOnly)) {
+        for (const Kindra::FileExt fileExt : Kindra::GetFileExts(fileType, row->firstOnly)) {
             if (!mask.empty())
                 mask += L' ';
             mask += L'*';

@@ -52,7 +52,9 @@ TEST_F(QZAFilter, EveryRow)
         // and must come out as the table shows it.
         EXPECT_EQ(row.mask, GetMask(row.filter));
         EXPECT_EQ(QString::fromUtf8(row.description), GetFilterDescription(row.filter));
-        EXPECT_EQ(Kindra::FileTypes(row.fileTypes.begin(), row.fileTypes.end()), GetFileTypes(row.filter));
+        // The set yields the types in the order of their parts in the mask.
+        const Kindra::FileTypes types = GetFileTypes(row.filter);
+        EXPECT_EQ(row.fileTypes, std::vector<Kindra::FileType>(types.begin(), types.end()));
         const QString entry = QString::fromUtf8(row.description).arg(QString::fromStdWString(row.mask));
         EXPECT_EQ(entry, GetFilterStr({row.filter}, false, false));
         EXPECT_EQ(entry, GetFilterStr({row.filter}, false, true));
@@ -75,10 +77,12 @@ TEST_F(QZAFilter, HandPickedRows)
     EXPECT_EQ(QStringLiteral("TIFF Files (*.tif)"), GetFilterStrUI({Filter::TIFF}));
     EXPECT_EQ(QStringLiteral("Rich Text Format Documents (Word flavor) (%1)"), GetFilterDescription(Filter::RTF));
     EXPECT_EQ(QStringLiteral("WebP Files (%1)"), GetFilterDescription(Filter::WEBP));
-    EXPECT_EQ((Kindra::FileTypes{Kindra::FileType::PCVS, Kindra::FileType::PCVT}),
-              GetFileTypes(Filter::ConversionOptions));
-    EXPECT_EQ((Kindra::FileTypes{Kindra::FileType::TQZA, Kindra::FileType::PCVT}),
-              GetFileTypes(Filter::ConversionTemplateAll));
+    const Kindra::FileTypes options = GetFileTypes(Filter::ConversionOptions);
+    EXPECT_EQ((std::vector<Kindra::FileType>{Kindra::FileType::PCVS, Kindra::FileType::PCVT}),
+              std::vector<Kindra::FileType>(options.begin(), options.end()));
+    const Kindra::FileTypes templates = GetFileTypes(Filter::ConversionTemplateAll);
+    EXPECT_EQ((std::vector<Kindra::FileType>{Kindra::FileType::TQZA, Kindra::FileType::PCVT}),
+              std::vector<Kindra::FileType>(templates.begin(), templates.end()));
     EXPECT_EQ(15, static_cast<int>(Filter::CreationTemplate));
     EXPECT_EQ(26, static_cast<int>(Filter::Certificate));
 }

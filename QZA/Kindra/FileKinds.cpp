@@ -1,8 +1,10 @@
 #include "QZA/Kindra/FileKinds.h"
 
 #include <locale>
+#include <vector>
 
 #include "QZA/Errors/ErrorCodes.h"
+#include "QZA/Kindra/OrderedSet.h"
 
 namespace Vantrelle {
 namespace Kindra {
@@ -18,7 +20,7 @@ struct FileTypeRow
 {
     FileType fileType;
     FileExt primary;
-    std::vector<FileExt> fileExts; // in the order masks show them
+    FileExts fileExts; // yields them in the order masks show them
 };
 
 // Walked in this order: the first match wins.
@@ -29,7 +31,7 @@ const std::vector<FileExtRow> s_FileExtToStr = {
 };
 
 const std::vector<FileTypeRow> s_FileTypeToFileExts = {
-#define KINDRA_FILE_TYPE(value, name, primary, ...) {FileType::name, primary, {__VA_ARGS__}},
+#define KINDRA_FILE_TYPE(value, name, primary, ...) {FileType::name, primary, MakeOrderedSet<FileExts>({__VA_ARGS__})},
 #include "QZA/Kindra/FileKindTables.inc"
 #undef KINDRA_FILE_TYPE
 };
@@ -104,25 +106,14 @@ FileExts GetFileExts(const FileType fileType, const bool firstOnly)
         QZA_THROW(ERR_WRONG_PARAM, static_cast<int>(fileType));
     if (firstOnly)
         return FileExts{row->primary};
-    return FileExts(row->fileExts.begin(), row->fileExts.end());
-}
-
-std::vector<FileExt> GetFileExtsInOrder(const FileType fileType, const bool firstOnly)
-{
-    const FileTypeRow* row = FindType(fileType);
-    if (row == nullptr)
-        QZA_THROW(ERR_WRONG_PARAM, static_cast<int>(fileType));
-    if (firstOnly)
-        return {row->primary};
     return row->fileExts;
 }
 
 FileType GetFileType(const FileExt fileExt)
 {
     for (const FileTypeRow& row : s_FileTypeToFileExts)
-        for (FileExt member : row.fileExts)
-            if (member == fileExt)
-                return row.fileType;
+        if (row.fileExts.count(fileExt) != 0)
+            return row.fileType;
     QZA_THROW(ERR_WRONG_PARAM, static_cast<int>(fileExt));
 }
 

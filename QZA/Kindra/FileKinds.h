@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 #include "QZA/Kindra/EnumClassHasher.h"
 
@@ -44,13 +43,11 @@ FileExt GetFileExt(const std::wstring& fileName);
 // and for values outside the table.
 std::wstring GetFileExt(FileType fileType);
 
-// The type's extensions, or only its primary one when firstOnly is set.
-// Fails with QZA::ERR_WRONG_PARAM for a value outside the table.
+// The type's extensions, or only its primary one when firstOnly is set. The
+// set yields them in the order file-dialog masks show them (".jfi" .. ".jpg"
+// for JPEG, ".tiff" before ".tif"). Fails with QZA::ERR_WRONG_PARAM for a
+// value outside the table.
 FileExts GetFileExts(FileType fileType, bool firstOnly);
-
-// The same extensions as a list in the order file-dialog masks show them
-// (".jfi" .. ".jpg" for JPEG, ".tiff" before ".tif"). Fails as GetFileExts.
-std::vector<FileExt> GetFileExtsInOrder(FileType fileType, bool firstOnly);
 
 // The type that owns the extension (Other for Other). Fails with
 // QZA::ERR_WRONG_PARAM for a value outside the table.

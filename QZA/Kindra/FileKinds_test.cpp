@@ -1,6 +1,7 @@
 #include "QZA/Kindra/FileKinds.h"
 
 #include <cwctype>
+#include <vector>
 
 #include "Bastra/ErrorsTesting.h"
 #include "QZA/Errors/ErrorCodes.h"
@@ -79,9 +80,10 @@ TEST(KindraFileKinds, EveryTypeRow)
         SCOPED_TRACE(row.value);
         EXPECT_EQ(row.value, static_cast<int>(row.fileType));
         EXPECT_EQ(FileExts{row.primary}, GetFileExts(row.fileType, true));
-        EXPECT_EQ(FileExts(row.fileExts.begin(), row.fileExts.end()), GetFileExts(row.fileType, false));
-        EXPECT_EQ(row.fileExts, GetFileExtsInOrder(row.fileType, false));
-        EXPECT_EQ(std::vector<FileExt>{row.primary}, GetFileExtsInOrder(row.fileType, true));
+        // The set yields the extensions in the table's order, the order
+        // masks show them in.
+        const FileExts all = GetFileExts(row.fileType, false);
+        EXPECT_EQ(row.fileExts, std::vector<FileExt>(all.begin(), all.end()));
         for (FileExt member : row.fileExts)
             EXPECT_EQ(row.fileType, GetFileType(member));
         if (row.fileType == FileType::Other)
@@ -109,9 +111,11 @@ TEST(KindraFileKinds, HandPickedExtensions)
     EXPECT_EQ(L".tif", GetFileExt(FileType::TIFF));
     EXPECT_EQ(L".pdf", GetFileExt(FileType::PDF));
     EXPECT_EQ(FileExts{FileExt::JPG}, GetFileExts(FileType::JPEG, true));
-    EXPECT_EQ((FileExts{FileExt::JPG, FileExt::JPEG, FileExt::JPE, FileExt::JIF, FileExt::JFIF, FileExt::JFI}),
-              GetFileExts(FileType::JPEG, false));
-    EXPECT_EQ((std::vector<FileExt>{FileExt::TIFF, FileExt::TIF}), GetFileExtsInOrder(FileType::TIFF, false));
+    const FileExts jpeg = GetFileExts(FileType::JPEG, false);
+    EXPECT_EQ((std::vector<FileExt>{FileExt::JFI, FileExt::JFIF, FileExt::JIF, FileExt::JPE, FileExt::JPEG, FileExt::JPG}),
+              std::vector<FileExt>(jpeg.begin(), jpeg.end()));
+    const FileExts tiff = GetFileExts(FileType::TIFF, false);
+    EXPECT_EQ((std::vector<FileExt>{FileExt::TIFF, FileExt::TIF}), std::vector<FileExt>(tiff.begin(), tiff.end()));
     EXPECT_EQ(FileType::JPEG, GetFileType(FileExt::JFIF));
     EXPECT_EQ(FileType::Other, GetFileType(FileExt::Other));
     EXPECT_EQ(FileType::PCVT, GetFileType(FileExt::PCVT));
