@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include "Bastra/Errors.h"
+#include "QZA/Common/ErrorDialog.h"
 #include "QZA/Common/Message.h"
 #include "QZA/Common/Paths.h"
 
@@ -21,14 +22,10 @@ const int MaxDepth = 64;
 
 QString l_CompaignBuy;
 QString l_CompaignVolume;
-ConfigErrorReporter l_ErrorReporter;
-
+// The application's error box, with no parent window.
 void ReportError(const QString& text)
 {
-    if (l_ErrorReporter)
-        l_ErrorReporter(text);
-    else
-        QZA_LOG << text;
+    ShowErrorDialog(text, nullptr);
 }
 
 // Reads the file when it is small, well-formed, free of document type
@@ -146,10 +143,6 @@ void ClearConfig()
     l_CompaignVolume.clear();
 }
 
-void SetConfigErrorReporter(ConfigErrorReporter reporter)
-{
-    l_ErrorReporter = std::move(reporter);
-}
 
 } // namespace QZA
 } // namespace Vantrelle

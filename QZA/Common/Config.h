@@ -5,16 +5,14 @@
 // suffixes (the element names are the file format's and keep its spelling).
 #pragma once
 
-#include <functional>
-
 #include <QString>
 
 namespace Vantrelle {
 namespace QZA {
 
 // Reads the data folder's configuration file into the two suffixes. A
-// missing file is silence; a damaged file or an empty entry is reported
-// through the error reporter and leaves the suffixes as described at
+// missing file is silence; a damaged file or an empty entry is shown in the
+// application's error box (ShowErrorDialog, no parent window) and leaves the suffixes as described at
 // ReadConfigFile. Never throws.
 void InitConfig();
 
@@ -36,12 +34,6 @@ QString GetURLCompaignBuy();
 QString GetURLCompaignVolume();
 // Forgets both suffixes, as at start-up.
 void ClearConfig();
-
-// Receives the text of each error box the configuration raises. The
-// application shows it in its error box with no parent window; until one is
-// set (and after setting an empty function) the text goes to the log.
-using ConfigErrorReporter = std::function<void(const QString& text)>;
-void SetConfigErrorReporter(ConfigErrorReporter reporter);
 
 // A configuration file holds two short entries; anything larger is refused
 // before it is read into memory.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "QZA/Common/ApplicationTesting.h"
+#include "QZA/Common/ErrorDialog.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -20,11 +21,14 @@ protected:
     void SetUp() override
     {
         ClearConfig();
-        SetConfigErrorReporter([this](const QString& text) { m_Reports << text; });
+        m_Previous = SetErrorDialogPresenter([this](const QString& text, QWidget* parent) {
+            EXPECT_EQ(parent, nullptr);
+            m_Reports << text;
+        });
     }
     void TearDown() override
     {
-        SetConfigErrorReporter(nullptr);
+        SetErrorDialogPresenter(m_Previous);
         ClearConfig();
     }
 
@@ -42,6 +46,7 @@ protected:
 
     QTemporaryDir m_DataDir;
     QStringList m_Reports;
+    ErrorDialogPresenter m_Previous;
 };
 
 TEST_F(QZAConfig, EntriesOfTheFirstChild)
@@ -162,10 +167,6 @@ TEST_F(QZAConfig, MissingFileIsSilent)
     EXPECT_TRUE(GetURLCompaignBuy().isEmpty());
     EXPECT_TRUE(GetURLCompaignVolume().isEmpty());
 
-    // Without a reporter, reports go to the log and nothing fails.
-    SetConfigErrorReporter(nullptr);
-    Read("<c/>");
-    EXPECT_TRUE(m_Reports.isEmpty());
 }
 
 } // namespace

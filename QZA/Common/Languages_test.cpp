@@ -13,6 +13,7 @@
 
 #include "QZA/Common/ApplicationTesting.h"
 #include "QZA/Common/Config.h"
+#include "QZA/Common/ErrorDialog.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -129,7 +130,8 @@ TEST(QZALanguages, InstalledTranslationReachesTheTexts)
     ASSERT_TRUE(LoadTranslation(translator, DataDir(), UILangFrench));
     QCoreApplication::installTranslator(&translator);
     QStringList reports;
-    SetConfigErrorReporter([&reports](const QString& text) { reports << text; });
+    const ErrorDialogPresenter previous =
+        SetErrorDialogPresenter([&reports](const QString& text, QWidget*) { reports << text; });
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/Config.xml");
     QFile file(path);
@@ -139,7 +141,7 @@ TEST(QZALanguages, InstalledTranslationReachesTheTexts)
     ReadConfigFile(path);
     QCoreApplication::removeTranslator(&translator);
     ReadConfigFile(path);
-    SetConfigErrorReporter(nullptr);
+    SetErrorDialogPresenter(previous);
     ClearConfig();
     ASSERT_EQ(2, reports.size());
     EXPECT_EQ(QStringLiteral("Impossible d'analyser le fichier de configuration \"%1\"").arg(path), reports[0]);
