@@ -33,9 +33,9 @@ QList<QString> ShowOpenFilesDialog(QWidget* parent, const Filters& filters, bool
 QString ShowOpenDirDialog(QWidget* parent, QString dir);
 
 // Where the dialogs read the UI option "UseNativeFileDialogs" from, asked
-// afresh for every dialog. The application core installs the getter of its
-// UI options at start-up; until then (and after an empty function) the
-// option's default, true, holds.
+// afresh for every dialog. The application's UI options install their
+// getter when the process-wide set is first asked for; until then (and
+// after an empty function) the option's default, true, holds.
 void SetUseNativeFileDialogsQuery(std::function<bool()> query);
 
 } // namespace QZA

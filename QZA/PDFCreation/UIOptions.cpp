@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QZA/Common/FileDialogs.h"
 #include "QZA/Common/UIThemedWidget.h"
 
 namespace Vantrelle {
@@ -15,10 +16,12 @@ UIOptions::UIOptions()
 
 UIOptions* UIOptions::GetInstance()
 {
-    // The themed widgets ask the application's options for the theme.
+    // The themed widgets ask the application's options for the theme, and
+    // the file dialogs for their kind, afresh for every dialog.
     static UIOptions* const instance = [] {
         static UIOptions options;
         SetUIThemeSource([] { return options.GetUITheme(); });
+        SetUseNativeFileDialogsQuery([] { return options.GetUseNativeFileDialogs(); });
         return &options;
     }();
     return instance;
