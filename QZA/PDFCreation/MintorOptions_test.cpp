@@ -168,7 +168,9 @@ TEST_F(QZAMintorOptions, FactoryFileResetAndDamagedUserFile)
     EXPECT_TRUE(options.LoadDefault());
     EXPECT_TRUE(options == defaults);
 
-    // A damaged user file is logged and passed over for the factory file.
+    // A damaged user file fails the load: the factory options (encryption
+    // off among them) never stand in for what the user chose, and the file
+    // stays as it is.
     const MintorOptions saved = Changed();
     saved.SaveDefault();
     const QByteArray whole = Read(DefaultPath());
@@ -177,21 +179,18 @@ TEST_F(QZAMintorOptions, FactoryFileResetAndDamagedUserFile)
     for (const QByteArray& bytes : cases) {
         Write(DefaultPath(), bytes);
         options = Changed();
-        EXPECT_TRUE(options.LoadDefault()) << bytes.left(40).constData();
-        EXPECT_TRUE(options == defaults) << bytes.left(40).constData();
+        EXPECT_FALSE(Bastra::ExpectErrors([&] { options.LoadDefault(); }).empty()) << bytes.left(40).constData();
+        EXPECT_TRUE(options == Changed()) << bytes.left(40).constData();
+        EXPECT_EQ(bytes, Read(DefaultPath()));
     }
-    Write(DefaultPath(), whole.left(whole.size() / 2));
-    const QString log = LogOf([] { MintorOptions().LoadDefault(); });
-    EXPECT_TRUE(log.contains(QStringLiteral("Option file not loaded, factory options used: ") + DefaultPath()))
-        << log.toStdString();
 
     // Without a factory file there is nothing to fall back on.
     ASSERT_TRUE(QFile::remove(FactoryPath()));
+    ASSERT_TRUE(QFile::remove(DefaultPath()));
     const Bastra::Errors missing = Bastra::ExpectErrors([&] { options.LoadDefault(); });
     EXPECT_EQ(GetErrorCodeString(ERR_MISSING_RESOURCE), CodeOf(missing));
     ASSERT_FALSE(missing.empty());
     EXPECT_EQ(std::list<std::wstring>{FactoryPath().toStdWString()}, missing.front().data);
-    QFile::remove(DefaultPath());
     EXPECT_EQ(GetErrorCodeString(ERR_MISSING_RESOURCE), CodeOf(Bastra::ExpectErrors([&] { options.Reset(); })));
     EXPECT_TRUE(m_Boxes.isEmpty());
 }

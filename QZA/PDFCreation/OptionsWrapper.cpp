@@ -1,9 +1,9 @@
 #include "QZA/PDFCreation/OptionsWrapper.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "Bastra/Errors.h"
-#include "QZA/Common/Message.h"
 #include "QZA/Common/Paths.h"
 #include "QZA/Errors/ErrorCodes.h"
 
@@ -40,16 +40,30 @@ void OptionsWrapper::Reset()
     LoadFrom(path);
 }
 
+QString OptionsWrapper::KeepDefaultFileAside() const
+{
+    const QString path = GetDefaultFilePath();
+    if (!QFileInfo::exists(path))
+        return QString();
+    // A rename never replaces an existing file, so an earlier damaged copy
+    // stays too.
+    for (int number = 1; number <= 100; ++number) {
+        const QString aside = path + QStringLiteral(".damaged") +
+                              (number == 1 ? QString() : QStringLiteral("-%1").arg(number));
+        if (QFile::rename(path, aside))
+            return aside;
+        if (!QFileInfo::exists(aside))
+            break;
+    }
+    return QString();
+}
+
 bool OptionsWrapper::LoadDefault()
 {
     const QString path = GetDefaultFilePath();
     if (QFileInfo::exists(path)) {
-        try {
-            LoadFrom(path);
-            return false;
-        } catch (const Bastra::Errors& errors) {
-            QZA_LOG << "Option file not loaded, factory options used:" << path << errors;
-        }
+        LoadFrom(path);
+        return false;
     }
     Reset();
     return true;

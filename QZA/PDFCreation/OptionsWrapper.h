@@ -28,11 +28,20 @@ public:
     // Loads the factory file; ERR_MISSING_RESOURCE (with its path) when
     // there is none.
     virtual void Reset();
-    // Loads the default file when it exists and returns false. Without one,
-    // or when it cannot be loaded (logged: a damaged user file must not stop
-    // the program), resets from the factory file and returns true.
+    // Loads the default file when it exists and returns false; a file that
+    // cannot be loaded fails as LoadFrom does (the factory options are not
+    // put in its place: they would convert jobs with settings the user did
+    // not choose). Without one, resets from the factory file and returns
+    // true.
     virtual bool LoadDefault();
     virtual void LoadFrom(const QString& path) = 0;
+
+    // Moves a default file that could not be loaded out of the way, to the
+    // first free sibling name "<file>.damaged", "<file>.damaged-2", ...,
+    // so that it is kept for the user and no later save overwrites it.
+    // Returns the new path, or an empty string when there is no default
+    // file or it cannot be moved.
+    QString KeepDefaultFileAside() const;
 
     QString GetFileName() const { return m_FileName; }
     QString GetDefaultFilePath() const;

@@ -65,13 +65,11 @@ void ThrowIfAny(const Bastra::Errors& errors)
 // the file, then handed on so that the application does not start.
 void LoadCreationOptions(const std::function<void()>& standIn)
 {
-    Bastra::Errors errors;
-    errors.push_back(QZA_ERROR(
-        ERR_MISSING_RESOURCE,
+    const QString message =
         QObject::tr("One of the application components is missing or corrupted (%1).\nPlease reinstall the "
                     "application and try again.")
-            .arg(QLatin1String(MintorOptions::FileName))
-            .toStdWString()));
+            .arg(QLatin1String(MintorOptions::FileName));
+    Bastra::Errors errors;
     try {
         if (standIn)
             standIn();
@@ -79,12 +77,21 @@ void LoadCreationOptions(const std::function<void()>& standIn)
             MintorOptions::GetInstance()->LoadDefault();
         return;
     } catch (const Bastra::Errors& caught) {
-        errors.insert(errors.end(), caught.begin(), caught.end());
+        errors = caught;
     } catch (const std::exception& e) {
         errors.push_back(BASTRA_ERROR(Bastra::CPPErrorInfo(e)));
     } catch (...) {
         errors.push_back(QZA_ERROR(ERR_UNKNOWN));
     }
+    // A user's file that cannot be read is moved aside, kept for the user:
+    // the next start then finds the factory options, and no save of this
+    // run's options can overwrite it.
+    const QString aside = standIn ? QString() : MintorOptions::GetInstance()->KeepDefaultFileAside();
+    Bastra::Error first = aside.isEmpty()
+                              ? QZA_ERROR(ERR_MISSING_RESOURCE, message.toStdWString())
+                              : QZA_ERROR(ERR_MISSING_RESOURCE, message.toStdWString(),
+                                          QObject::tr("The damaged file is kept as \"%1\".").arg(aside).toStdWString());
+    errors.insert(errors.begin(), first);
     ShowErrorDialog(errors, nullptr);
     throw errors;
 }

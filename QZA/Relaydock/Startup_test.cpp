@@ -178,10 +178,62 @@ TEST_F(StartupTest, FailingLibraryStartRollsBackWhatStarted)
     }
 }
 
+// A user's creation options that cannot be read stop the start with one box;
+// the factory options (encryption off among them) never convert a job in
+// their place. The file is kept aside with its bytes, so that the next start
+// goes on with the factory options and nothing overwrites it.
+TEST_F(StartupTest, DamagedUserCreationOptionsStopTheStartAndAreKeptAside)
+{
+    const QString path = m_home.UserDataDirPath() + QLatin1Char('/') + QLatin1String(MintorOptions::FileName);
+    QFile factory(path);
+    ASSERT_TRUE(factory.open(QIODevice::ReadOnly));
+    const QByteArray whole = factory.readAll();
+    factory.close();
+    const QByteArray cases[] = {whole.left(whole.size() / 2), QByteArray(), "<Other/>"};
+    int round = 0;
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.left(40).constData());
+        ++round;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        m_errors.clear();
+        m_started = false;
+        m_settings.started = [this](MainController&) { m_started = true; };
+
+        EXPECT_EQ(Run(), 0);
+        EXPECT_FALSE(m_started);
+        ExpectNothingStarted();
+        ASSERT_EQ(m_errors.size(), 1);
+        const QString aside = path + QStringLiteral(".damaged") +
+                              (round == 1 ? QString() : QStringLiteral("-%1").arg(round));
+        const QString text = m_errors[0];
+        const int message = text.indexOf(QStringLiteral(
+            "One of the application components is missing or corrupted (Options.Mintor.mintort)."));
+        EXPECT_GE(message, 0) << text.toStdString();
+        EXPECT_GT(text.indexOf(QStringLiteral("The damaged file is kept as \"%1\".").arg(aside)), message)
+            << text.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << aside.toStdString();
+        EXPECT_EQ(kept.readAll(), bytes);
+    }
+
+    // The next start goes on with the factory options.
+    m_errors.clear();
+    m_settings.started = [this](MainController& controller) {
+        m_started = true;
+        QTimer::singleShot(0, &controller, [&controller] { controller.Quit(true); });
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(m_started);
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(StartupTest, UnloadableCreationOptionsAreShownAndStopTheStart)
 {
-    // The set itself falls back to the factory file when the user's is
-    // damaged; what is left to fail is a missing or damaged factory file.
+    // Whatever the load fails with comes after the message, in the same box.
     m_settings.loadCreationOptions = [] { QZA_THROW(ERR_WRONG_FORMAT, L"Options.Mintor.mintort"); };
     m_settings.started = [this](MainController&) { m_started = true; };
 

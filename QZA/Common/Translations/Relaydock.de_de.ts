@@ -673,6 +673,10 @@ Bitte installieren Sie es über den folgenden Link und versuchen Sie es erneut:<
         <translation>Übergeordneten Ordner öffnen</translation>
     </message>
     <message>
+        <source>The damaged file is kept as &quot;%1&quot;.</source>
+        <translation>Die beschädigte Datei wurde als „%1“ aufbewahrt.</translation>
+    </message>
+    <message>
         <source>One of the application components is missing or corrupted (%1).
 Please reinstall the application and try again.</source>
         <translation>Eine Komponente des Programms fehlt oder ist beschädigt (%1).

@@ -673,6 +673,10 @@ Instálelo desde el enlace siguiente y vuelva a intentarlo:</translation>
         <translation>Abrir la carpeta contenedora</translation>
     </message>
     <message>
+        <source>The damaged file is kept as &quot;%1&quot;.</source>
+        <translation>El archivo dañado se conserva como &quot;%1&quot;.</translation>
+    </message>
+    <message>
         <source>One of the application components is missing or corrupted (%1).
 Please reinstall the application and try again.</source>
         <translation>Falta un componente de la aplicación o está dañado (%1).

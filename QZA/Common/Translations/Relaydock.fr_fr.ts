@@ -673,6 +673,10 @@ Installez-le à partir du lien ci-dessous, puis réessayez :</translation>
         <translation>Ouvrir le dossier parent</translation>
     </message>
     <message>
+        <source>The damaged file is kept as &quot;%1&quot;.</source>
+        <translation>Le fichier endommagé est conservé sous « %1 ».</translation>
+    </message>
+    <message>
         <source>One of the application components is missing or corrupted (%1).
 Please reinstall the application and try again.</source>
         <translation>Un composant de l'application est manquant ou endommagé (%1).

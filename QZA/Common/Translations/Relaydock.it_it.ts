@@ -673,6 +673,10 @@ Installarlo dal collegamento seguente e riprovare:</translation>
         <translation>Apri la cartella che lo contiene</translation>
     </message>
     <message>
+        <source>The damaged file is kept as &quot;%1&quot;.</source>
+        <translation>Il file danneggiato è conservato come &quot;%1&quot;.</translation>
+    </message>
+    <message>
         <source>One of the application components is missing or corrupted (%1).
 Please reinstall the application and try again.</source>
         <translation>Un componente dell'applicazione manca o è danneggiato (%1).

@@ -673,6 +673,10 @@ Instale-o a partir da ligação abaixo e tente novamente:</translation>
         <translation>Abrir a pasta que o contém</translation>
     </message>
     <message>
+        <source>The damaged file is kept as &quot;%1&quot;.</source>
+        <translation>O ficheiro danificado foi guardado como &quot;%1&quot;.</translation>
+    </message>
+    <message>
         <source>One of the application components is missing or corrupted (%1).
 Please reinstall the application and try again.</source>
         <translation>Um componente da aplicação está em falta ou danificado (%1).
