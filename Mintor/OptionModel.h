@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "Bastra/XML.h"
 #include "Mintor/OptionNames.inc"
@@ -54,6 +55,43 @@ struct Legacy
 // it writes the sections' fields as stored, past the setters.
 struct LegacyConversion;
 
+template <typename Generation>
+class OptionModel;
+
+// The model whose sections convert into those of a generation: the previous
+// generation's for the current one, none (void) for the previous one. The
+// second argument only puts off the lookup until a conversion is used.
+template <typename Generation, typename Delay>
+struct PreviousOptionModel
+{
+    using type = void;
+};
+template <typename Delay>
+struct PreviousOptionModel<OptionGeneration::Current, Delay>
+{
+    using type = OptionModel<OptionGeneration::Legacy>;
+};
+
+// A section's constructor from and assignment from its twin of the previous
+// generation, which only the current generation's sections have. The
+// conversion itself is one ConvertLegacy overload per section (declared
+// after the model).
+#define MINTOR_LEGACY_TWIN(Section, TwinPath)                                                          \
+    template <typename Twin, typename = std::enable_if_t<std::is_same<                                 \
+                                 Twin, typename PreviousOptionModel<Generation, Twin>::type::TwinPath>::value>> \
+    Section(const Twin& legacy)                                                                        \
+        : Section()                                                                                    \
+    {                                                                                                  \
+        ConvertLegacy(legacy, *this);                                                                  \
+    }                                                                                                  \
+    template <typename Twin, typename = std::enable_if_t<std::is_same<                                 \
+                                 Twin, typename PreviousOptionModel<Generation, Twin>::type::TwinPath>::value>> \
+    Section& operator=(const Twin& legacy)                                                             \
+    {                                                                                                  \
+        ConvertLegacy(legacy, *this);                                                                  \
+        return *this;                                                                                  \
+    }
+
 // The eight sections of one generation, in file order. Both generations are
 // instantiated in OptionModel.cpp; the writer (every Save, and
 // Security::Keep for the credential store) only for the current one, in
@@ -70,6 +108,9 @@ public:
     {
     public:
         MINTOR_OPTION_NAMES_DOCUMENT
+
+        Document() = default;
+        MINTOR_LEGACY_TWIN(Document, Document)
 
         void Reset() { *this = Document(); }
         bool operator==(const Document& other) const;
@@ -99,6 +140,9 @@ public:
     {
     public:
         MINTOR_OPTION_NAMES_SECURITY
+
+        Security() = default;
+        MINTOR_LEGACY_TWIN(Security, Security)
 
         // The attribute of a password element that says whether the
         // password is kept in the credential store ("true" or "false").
@@ -205,6 +249,9 @@ public:
     public:
         MINTOR_OPTION_NAMES_PAGE
 
+        Page() = default;
+        MINTOR_LEGACY_TWIN(Page, Page)
+
         enum PaperSize : std::int32_t
         {
 #define MINTOR_PAPER(value, name, width, height, widthPoints, heightPoints) name = value,
@@ -250,6 +297,9 @@ public:
     {
     public:
         MINTOR_OPTION_NAMES_COMPRESSION
+
+        Compression() = default;
+        MINTOR_LEGACY_TWIN(Compression, Compression)
 
         static constexpr std::int32_t PDF_IMG_RES_MIN = 10;
         static constexpr std::int32_t PDF_IMG_RES_MAX = 2400;
@@ -313,6 +363,9 @@ public:
         {
         public:
             MINTOR_OPTION_NAMES_COLORIMAGES
+
+            ColorImages() = default;
+            MINTOR_LEGACY_TWIN(ColorImages, Compression::ColorImages)
             void Reset() { *this = ColorImages(); }
             void Load(const Bastra::XML::Node& parent) { this->LoadFrom(parent, KEY); }
             void Save(Bastra::XML::Node& parent) const;
@@ -322,6 +375,9 @@ public:
         {
         public:
             MINTOR_OPTION_NAMES_GREYSCALEIMAGES
+
+            GreyscaleImages() = default;
+            MINTOR_LEGACY_TWIN(GreyscaleImages, Compression::GreyscaleImages)
             void Reset() { *this = GreyscaleImages(); }
             void Load(const Bastra::XML::Node& parent) { this->LoadFrom(parent, KEY); }
             void Save(Bastra::XML::Node& parent) const;
@@ -331,6 +387,9 @@ public:
         {
         public:
             MINTOR_OPTION_NAMES_MONOCHROMEIMAGES
+
+            MonochromeImages() = default;
+            MINTOR_LEGACY_TWIN(MonochromeImages, Compression::MonochromeImages)
 
             enum Compression : std::int32_t
             {
@@ -391,6 +450,9 @@ public:
     public:
         MINTOR_OPTION_NAMES_FONTS
 
+        Fonts() = default;
+        MINTOR_LEGACY_TWIN(Fonts, Fonts)
+
         void Reset() { *this = Fonts(); }
         bool operator==(const Fonts& other) const;
         bool operator!=(const Fonts& other) const { return !(*this == other); }
@@ -423,6 +485,9 @@ public:
     public:
         MINTOR_OPTION_NAMES_COLOR
 
+        Color() = default;
+        MINTOR_LEGACY_TWIN(Color, Color)
+
         enum ColorModel : std::int32_t
         {
             ColorModelRGB = 0,
@@ -452,6 +517,9 @@ public:
     {
     public:
         MINTOR_OPTION_NAMES_VIEW
+
+        View() = default;
+        MINTOR_LEGACY_TWIN(View, View)
 
         enum ZoomMode : std::int32_t
         {
@@ -536,6 +604,9 @@ public:
     public:
         MINTOR_OPTION_NAMES_MISC
 
+        Misc() = default;
+        MINTOR_LEGACY_TWIN(Misc, Misc)
+
         void Reset() { *this = Misc(); }
         bool operator==(const Misc& other) const;
         bool operator!=(const Misc& other) const { return !(*this == other); }
@@ -612,6 +683,30 @@ private:
     View m_View;
     Misc m_Misc;
 };
+
+#undef MINTOR_LEGACY_TWIN
+
+// The previous generation's sections converted into the current ones
+// (OptionsLegacy.cpp), what the sections' constructors from and assignments
+// from their legacy twins do. Fields are converted one by one in their table
+// order, so a failure leaves the earlier ones converted; a legacy value
+// without a current counterpart fails with "Mintor::ERR_INCONSISTENCY".
+using LegacyOptionModel = OptionModel<OptionGeneration::Legacy>;
+using CurrentOptionModel = OptionModel<OptionGeneration::Current>;
+void ConvertLegacy(const LegacyOptionModel::Document& legacy, CurrentOptionModel::Document& to);
+void ConvertLegacy(const LegacyOptionModel::Security& legacy, CurrentOptionModel::Security& to);
+void ConvertLegacy(const LegacyOptionModel::Page& legacy, CurrentOptionModel::Page& to);
+void ConvertLegacy(const LegacyOptionModel::Compression& legacy, CurrentOptionModel::Compression& to);
+void ConvertLegacy(const LegacyOptionModel::Compression::ColorImages& legacy,
+                   CurrentOptionModel::Compression::ColorImages& to);
+void ConvertLegacy(const LegacyOptionModel::Compression::GreyscaleImages& legacy,
+                   CurrentOptionModel::Compression::GreyscaleImages& to);
+void ConvertLegacy(const LegacyOptionModel::Compression::MonochromeImages& legacy,
+                   CurrentOptionModel::Compression::MonochromeImages& to);
+void ConvertLegacy(const LegacyOptionModel::Fonts& legacy, CurrentOptionModel::Fonts& to);
+void ConvertLegacy(const LegacyOptionModel::Color& legacy, CurrentOptionModel::Color& to);
+void ConvertLegacy(const LegacyOptionModel::View& legacy, CurrentOptionModel::View& to);
+void ConvertLegacy(const LegacyOptionModel::Misc& legacy, CurrentOptionModel::Misc& to);
 
 } // namespace Mintor
 } // namespace Vantrelle

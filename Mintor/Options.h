@@ -24,9 +24,10 @@ public:
     Options(const Options& other) = default;
     Options& operator=(const Options& other) = default;
 
-    // The legacy model converted section by section; a legacy value without
-    // a counterpart fails with "Mintor::ERR_INCONSISTENCY" (OptionsLegacy.cpp).
-    explicit Options(const G3::Options& legacy);
+    // The legacy model converted section by section, through the sections'
+    // own conversions from their legacy twins; a legacy value without a
+    // counterpart fails with "Mintor::ERR_INCONSISTENCY" (OptionsLegacy.cpp).
+    Options(const G3::Options& legacy);
     Options& operator=(const G3::Options& legacy);
 
     // The option file (OptionsFile.cpp). Load from a path resets the object

@@ -97,10 +97,10 @@ struct LegacyConversion
 
     static void Convert(const Old::Compression& legacy, New::Compression& to)
     {
-        Convert(legacy.GetColorImages(), to.m_ColorImages);
+        to.m_ColorImages = legacy.GetColorImages();
         to.m_CompressText = legacy.GetCompressText();
-        Convert(legacy.GetGreyscaleImages(), to.m_GreyscaleImages);
-        Convert(legacy.GetMonochromeImages(), to.m_MonochromeImages);
+        to.m_GreyscaleImages = legacy.GetGreyscaleImages();
+        to.m_MonochromeImages = legacy.GetMonochromeImages();
     }
 
     static void Convert(const Old::Fonts& legacy, New::Fonts& to)
@@ -149,6 +149,24 @@ struct LegacyConversion
     }
 };
 
+#define MINTOR_CONVERT_LEGACY(Section)                                                                \
+    void ConvertLegacy(const LegacyOptionModel::Section& legacy, CurrentOptionModel::Section& to)     \
+    {                                                                                                 \
+        LegacyConversion::Convert(legacy, to);                                                        \
+    }
+MINTOR_CONVERT_LEGACY(Document)
+MINTOR_CONVERT_LEGACY(Security)
+MINTOR_CONVERT_LEGACY(Page)
+MINTOR_CONVERT_LEGACY(Compression)
+MINTOR_CONVERT_LEGACY(Compression::ColorImages)
+MINTOR_CONVERT_LEGACY(Compression::GreyscaleImages)
+MINTOR_CONVERT_LEGACY(Compression::MonochromeImages)
+MINTOR_CONVERT_LEGACY(Fonts)
+MINTOR_CONVERT_LEGACY(Color)
+MINTOR_CONVERT_LEGACY(View)
+MINTOR_CONVERT_LEGACY(Misc)
+#undef MINTOR_CONVERT_LEGACY
+
 Options::Options(const G3::Options& legacy)
 {
     *this = legacy;
@@ -156,14 +174,14 @@ Options::Options(const G3::Options& legacy)
 
 Options& Options::operator=(const G3::Options& legacy)
 {
-    LegacyConversion::Convert(legacy.GetDocument(), GetDocument());
-    LegacyConversion::Convert(legacy.GetSecurity(), GetSecurity());
-    LegacyConversion::Convert(legacy.GetPage(), GetPage());
-    LegacyConversion::Convert(legacy.GetCompression(), GetCompression());
-    LegacyConversion::Convert(legacy.GetFonts(), GetFonts());
-    LegacyConversion::Convert(legacy.GetColor(), GetColor());
-    LegacyConversion::Convert(legacy.GetView(), GetView());
-    LegacyConversion::Convert(legacy.GetMisc(), GetMisc());
+    GetDocument() = legacy.GetDocument();
+    GetSecurity() = legacy.GetSecurity();
+    GetPage() = legacy.GetPage();
+    GetCompression() = legacy.GetCompression();
+    GetFonts() = legacy.GetFonts();
+    GetColor() = legacy.GetColor();
+    GetView() = legacy.GetView();
+    GetMisc() = legacy.GetMisc();
     return *this;
 }
 

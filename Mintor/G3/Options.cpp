@@ -7,6 +7,37 @@ namespace Vantrelle {
 namespace Mintor {
 namespace G3 {
 
+namespace {
+
+template <typename Value>
+bool ReadCleared(const Bastra::XML::Node& parent, const std::wstring& name, Value& value)
+{
+    value = Value();
+    return Mintor::XMLGetVar(parent, name, value);
+}
+
+} // namespace
+
+bool XMLGetVar(const Bastra::XML::Node& parent, const std::wstring& name, std::wstring& value)
+{
+    return ReadCleared(parent, name, value);
+}
+
+bool XMLGetVar(const Bastra::XML::Node& parent, const std::wstring& name, bool& value)
+{
+    return ReadCleared(parent, name, value);
+}
+
+bool XMLGetVar(const Bastra::XML::Node& parent, const std::wstring& name, int& value)
+{
+    return ReadCleared(parent, name, value);
+}
+
+bool XMLGetVar(const Bastra::XML::Node& parent, const std::wstring& name, double& value)
+{
+    return ReadCleared(parent, name, value);
+}
+
 void Options::Load(const Bastra::XML::Node& root)
 {
     if (!root.HasAttribute(ATR_ROT_VERSION) || root.GetAttributeValue(ATR_ROT_VERSION) != VAL_ROT_VERSION)

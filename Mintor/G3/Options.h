@@ -16,6 +16,15 @@ namespace Vantrelle {
 namespace Mintor {
 namespace G3 {
 
+// The value readers of legacy files: each clears its output first (empty
+// text, false, 0, 0.0), then reads the value element as the current files'
+// readers do (Mintor/OptionsXML.h): true with the value when the first child
+// of that name holds a text of the value's form, else false.
+bool XMLGetVar(const Bastra::XML::Node& parent, const std::wstring& name, std::wstring& value);
+bool XMLGetVar(const Bastra::XML::Node& parent, const std::wstring& name, bool& value);
+bool XMLGetVar(const Bastra::XML::Node& parent, const std::wstring& name, int& value);
+bool XMLGetVar(const Bastra::XML::Node& parent, const std::wstring& name, double& value);
+
 class Options : public OptionModel<OptionGeneration::Legacy>
 {
 public:

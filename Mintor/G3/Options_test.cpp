@@ -4,6 +4,7 @@
 
 #include "Mintor/Options.h"
 #include "Mintor/OptionsTesting.h"
+#include "Mintor/OptionsXML.h"
 
 namespace Vantrelle {
 namespace Mintor {
@@ -206,6 +207,91 @@ TEST_F(MintorLegacyOptions, EveryFieldConverts)
     EXPECT_EQ(options.GetMisc().GetMergeBeforeList(), L"\"/a.pdf\"");
     EXPECT_TRUE(options.GetMisc().GetExcelPrintEntireWorkbook());
     EXPECT_TRUE(Options(legacy) == options);
+}
+
+// Each section converts from its legacy twin by itself, by construction or
+// by assignment, as the whole set does.
+TEST_F(MintorLegacyOptions, SectionsConvertFromTheirLegacyTwins)
+{
+    L legacy;
+    legacy.GetDocument().SetKeywords(L"k");
+    legacy.GetSecurity().SetAllowCopyContent(false);
+    legacy.GetPage().SetScale(250);
+    legacy.GetCompression().SetCompressText(false);
+    legacy.GetCompression().GetColorImages().SetResolution(72);
+    legacy.GetCompression().GetGreyscaleImages().SetDownsample(L::Compression::DownsampleNone);
+    legacy.GetCompression().GetMonochromeImages().SetCompression(L::Compression::MonochromeImages::MonoFlate);
+    legacy.GetFonts().SetSubsetFonts(false);
+    legacy.GetColor().SetConvertCMYK2RGB(true);
+    legacy.GetView().SetZoomMode(L::View::ZoomFitWidth);
+    legacy.GetMisc().SetRetainBookmarks(true);
+    const Options whole = legacy;
+
+    const Options::Document document = legacy.GetDocument();
+    const Options::Security security = legacy.GetSecurity();
+    const Options::Page page(legacy.GetPage());
+    const Options::Compression compression = legacy.GetCompression();
+    const Options::Compression::ColorImages color = legacy.GetCompression().GetColorImages();
+    const Options::Compression::GreyscaleImages grey = legacy.GetCompression().GetGreyscaleImages();
+    const Options::Compression::MonochromeImages mono = legacy.GetCompression().GetMonochromeImages();
+    const Options::Fonts fonts = legacy.GetFonts();
+    const Options::Color colour = legacy.GetColor();
+    const Options::View view = legacy.GetView();
+    const Options::Misc misc = legacy.GetMisc();
+    EXPECT_TRUE(document == whole.GetDocument());
+    EXPECT_TRUE(security == whole.GetSecurity());
+    EXPECT_TRUE(page == whole.GetPage());
+    EXPECT_TRUE(compression == whole.GetCompression());
+    EXPECT_TRUE(color == whole.GetCompression().GetColorImages());
+    EXPECT_TRUE(grey == whole.GetCompression().GetGreyscaleImages());
+    EXPECT_TRUE(mono == whole.GetCompression().GetMonochromeImages());
+    EXPECT_TRUE(fonts == whole.GetFonts());
+    EXPECT_TRUE(colour == whole.GetColor());
+    EXPECT_TRUE(view == whole.GetView());
+    EXPECT_TRUE(misc == whole.GetMisc());
+    EXPECT_EQ(page.GetScale(), 250);
+    // Legacy automatic compression has no counterpart that behaves the same.
+    EXPECT_EQ(color.GetCompression(), Options::Compression::CompressionNone);
+
+    Options::View assigned;
+    assigned.SetPageNumber(9);
+    assigned = legacy.GetView();
+    EXPECT_TRUE(assigned == whole.GetView());
+
+}
+
+// The legacy readers clear their output first, whatever they then find.
+TEST_F(MintorLegacyOptions, LegacyReadersClearTheirOutput)
+{
+    Bastra::XML::Doc doc(L"Mintor", "");
+    Bastra::XML::Node root = doc.GetRootNode();
+    XMLAddVar(root, L"Text", std::wstring(L"t"));
+    XMLAddVar(root, L"Flag", true);
+    XMLAddVar(root, L"Number", 7);
+    XMLAddVar(root, L"Real", 2.5);
+    XMLAddVar(root, L"Word", std::wstring(L"yes"));
+
+    std::wstring text = L"old";
+    bool flag = true;
+    int number = 3;
+    double real = 1.5;
+    EXPECT_FALSE(G3::XMLGetVar(root, L"Missing", text));
+    EXPECT_FALSE(G3::XMLGetVar(root, L"Word", flag));
+    EXPECT_FALSE(G3::XMLGetVar(root, L"Word", number));
+    EXPECT_FALSE(G3::XMLGetVar(root, L"Word", real));
+    EXPECT_EQ(text, L"");
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(real, 0.0);
+
+    EXPECT_TRUE(G3::XMLGetVar(root, L"Text", text));
+    EXPECT_TRUE(G3::XMLGetVar(root, L"Flag", flag));
+    EXPECT_TRUE(G3::XMLGetVar(root, L"Number", number));
+    EXPECT_TRUE(G3::XMLGetVar(root, L"Real", real));
+    EXPECT_EQ(text, L"t");
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(real, 2.5);
 }
 
 TEST_F(MintorLegacyOptions, LegacyFilesIgnoreTheCredentialStore)
