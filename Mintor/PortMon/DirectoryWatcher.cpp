@@ -165,7 +165,10 @@ void DirectoryWatcher::Trace(const std::string& line) const
 
 void DirectoryWatcher::Shutdown()
 {
-    Trace("MS.TR> DirectoryWatcher::Shutdown()");
+    // Written whether or not the watcher still traces, as the transport's
+    // own lines are.
+    std::fputs("MS.TR> DirectoryWatcher::Shutdown()\n", stdout);
+    std::fflush(stdout);
     {
         std::lock_guard<std::mutex> lock(m_stopMutex);
         m_stop = true;
@@ -204,7 +207,7 @@ void DirectoryWatcher::run()
         // end the intake of jobs for the whole session.
         try
         {
-            ScanOnce();
+            ScanPass();
         }
         catch (...)
         {
@@ -240,75 +243,165 @@ void DirectoryWatcher::WaitForChange(ChangeEvents& events)
     m_stopSignal.wait_until(lock, deadline, [this] { return m_stop.load(); });
 }
 
-std::map<int, std::string> DirectoryWatcher::ListJobFiles()
+void DirectoryWatcher::ScanPass()
 {
-    std::map<int, std::string> jobs;
+    std::string path;
+    int jobId = 0;
+    while (!m_stop && CheckForPrintJob(path, jobId))
+    {
+        if (TakeJob(path))
+            m_handled.insert(jobId);
+        else
+            m_unready.insert(jobId);
+    }
+    m_unready.clear();
+}
+
+bool DirectoryWatcher::CheckForPrintJob(std::string& path, int& jobId)
+{
+    Trace("MS.TR> DirectoryWatcher::CheckForPrintJob() - Enter");
     DIR* dir = ::opendir(m_watchDir.c_str());
     if (dir == nullptr)
     {
         Trace("MS.TR> ERR - DirectoryWatcher::OpenDir() - Failed");
-        return jobs;
+        return false;
     }
-    DirCloser closer(dir);
-    Trace("MS.TR> DirectoryWatcher::OpenDir() - Opened");
-    while (const dirent* entry = ::readdir(dir))
+    int best = 0;
+    std::string bestName;
+    std::set<int> present;
     {
-        const std::string name = entry->d_name;
-        const int jobId = ParseJobFileName(name, m_userName);
-        // Of two names with one number (alice_07.ps, alice_7.ps) the first
-        // read stays.
-        if (jobId > 0 && jobs.emplace(jobId, name).second)
-            Trace("MS.TR> Found job: " + std::to_string(jobId) + ", file: \"" + name + "\"");
+        DirCloser closer(dir);
+        Trace("MS.TR> DirectoryWatcher::OpenDir() - Opened");
+        while (const dirent* entry = ::readdir(dir))
+        {
+            std::string name = entry->d_name;
+            Trace("MS.TR> File: \"" + name + "\"");
+            const int number = ParseJobFileName(name, m_userName);
+            if (number > 0)
+                present.insert(number);
+            int found = 0;
+            // Of two names with one number (alice_07.ps, alice_7.ps) the
+            // first read stays.
+            if (IsPrintJobFile(name, found) && (best == 0 || found < best))
+            {
+                char line[64];
+                std::snprintf(line, sizeof line, "MS.TR> Found first or earlier job: %4i", found);
+                Trace(line);
+                best = found;
+                bestName = name;
+            }
+        }
     }
-    return jobs;
-}
-
-void DirectoryWatcher::ScanOnce()
-{
-    Trace("MS.TR> DirectoryWatcher::CheckForPrintJob() - Enter");
-    const std::map<int, std::string> jobs = ListJobFiles();
     // Numbers whose files are gone need no memory any more.
     for (auto it = m_handled.begin(); it != m_handled.end();)
-        it = jobs.count(*it) != 0 ? std::next(it) : m_handled.erase(it);
-    for (const auto& job : jobs)
+        it = present.count(*it) != 0 ? std::next(it) : m_handled.erase(it);
+
+    if (best == 0)
     {
-        if (m_stop)
-            return;
-        if (m_handled.count(job.first) != 0)
-            continue;
-        if (TakeJob(job.first, m_watchDir + job.second))
-            m_handled.insert(job.first);
+        char line[96];
+        std::snprintf(line, sizeof line, "MS.TR> No jobs (min: %i, last: %i)", 0,
+                      m_handled.empty() ? 0 : *m_handled.rbegin());
+        Trace(line);
+        return false;
     }
+    path = m_watchDir + bestName;
+    jobId = best;
+    char line[64];
+    std::snprintf(line, sizeof line, "MS.TR> Found! jobId: %3i, file: \"", best);
+    Trace(line + path + "\"");
+    return true;
 }
 
-bool DirectoryWatcher::TakeJob(int jobId, const std::string& path)
+bool DirectoryWatcher::IsPrintJobFile(std::string& name, int& jobId)
+{
+    Trace("MS.TR> DirectoryWatcher::IsPrintJobFile() - Entered. File: " + name);
+    const JobFileName examined = ExamineJobFileName(name, m_userName);
+    switch (examined.fault)
+    {
+    case JobFileName::Length:
+        Trace("MS.TR> ERR - Length!");
+        return false;
+    case JobFileName::Prefix:
+        Trace("MS.TR> ERR - Prefix!");
+        return false;
+    case JobFileName::Suffix:
+        Trace("MS.TR> ERR - Sufix!");
+        return false;
+    case JobFileName::Underscore:
+        Trace("MS.TR> ERR - Underscore!");
+        return false;
+    default:
+        break;
+    }
+    Trace("MS.TR> JobNum string:\"" + examined.numberText + "\"");
+    // Numbers handed on are remembered one by one rather than as the last
+    // one, and a file found unready waits for the next pass.
+    if (examined.fault == JobFileName::Number || m_handled.count(examined.jobId) != 0 ||
+        m_unready.count(examined.jobId) != 0)
+    {
+        Trace("MS.TR> ERR - JobNum <= Last one!");
+        return false;
+    }
+    Trace("MS.TR> Remained:\"" + examined.remained + "\", Suffix: \".ps\"");
+    if (examined.fault == JobFileName::Format)
+    {
+        Trace("MS.TR> ERR - FileName format!");
+        return false;
+    }
+    jobId = examined.jobId;
+    Trace("MS.TR> Yes! File: " + name);
+    return true;
+}
+
+std::string DirectoryWatcher::GetPrintJobOrigin(std::string& path)
+{
+    // Opened only when ready: a file another user planted, a link or one
+    // still being written yields nothing.
+    const int fd = OpenReadySpoolFile(path, ::geteuid());
+    if (fd < 0)
+        return std::string();
+    FdCloser closer(fd);
+    return ReadTitle(fd);
+}
+
+std::string DirectoryWatcher::ReadTitle(int fd)
+{
+    std::string title;
+    if (!ReadSpoolTitle(fd, title))
+    {
+        std::fputs("MS.TR> Bad Format!\n", stdout);
+        std::fflush(stdout);
+        title.clear();
+    }
+    return title;
+}
+
+bool DirectoryWatcher::TakeJob(const std::string& path)
 {
     const int fd = OpenReadySpoolFile(path, m_uid);
     if (fd < 0)
     {
-        Trace("MS.TR> DirectoryWatcher::run() - Not ready! File: \"" + path + "\"");
+        Trace("MS.TR> DirectoryWatcher::run() - Not readable! File: \"" + path + "\"");
         return false;
     }
     FdCloser closer(fd);
-    // A job without a title line (no PostScript header, or not PostScript
-    // at all) is handed on untitled all the same: the application names it
-    // with its default name, or fails to convert it with a message, and
-    // removes the file either way. Dropping it here would leave it in the
-    // spool folder for ever, unseen.
-    std::string title;
-    if (!ReadSpoolTitle(fd, title))
+    // A job without a title (no title line, no PostScript header, or not
+    // PostScript at all) is handed on untitled all the same: the application
+    // names it with its default name, or fails to convert it with a message,
+    // and removes the file either way. Dropping it here would leave it in
+    // the spool folder for ever, unseen.
+    const std::string title = ReadTitle(fd);
+    if (title.empty())
     {
-        title.clear();
-        std::fputs(("MS.TR> Bad Format! No title in \"" + path + "\", handed on untitled\n").c_str(), stdout);
+        std::fputs(("MS.TR> No title in \"" + path + "\", handed on untitled\n").c_str(), stdout);
         std::fflush(stdout);
     }
-    std::wstring widePath;
     try
     {
+        std::wstring widePath;
         Bastra::U8SysToWStr(path, widePath, kReplacementCharacter);
         std::wstring wideTitle;
         Bastra::U8SysToWStr(title, wideTitle, kReplacementCharacter);
-        Trace("MS.TR> Found! jobId: " + std::to_string(jobId) + ", file: \"" + path + "\"");
         m_transport->OnNewJob(wideTitle, widePath);
     }
     catch (...)

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -44,26 +43,37 @@ public:
     // Lets a stopped watcher run again.
     void Reset();
 
-    // One pass: hands on every ready spool file not handed on yet, lowest job
-    // number first. Files that are not ready (still being written, another
-    // owner, a link, the wrong mode) are left for a later pass and do not
-    // hold back the others.
-    void ScanOnce();
-
-    // The spool files of this user in the folder, by job number.
-    std::map<int, std::string> ListJobFiles();
+    // One scan of the folder: true with the full path and the number of the
+    // job to take next (the lowest number of this user's spool files not
+    // handed on yet and not found unready in this pass), false when there is
+    // none.
+    bool CheckForPrintJob(std::string& path, int& jobId);
+    // Whether a folder entry name is a spool file of this user whose number
+    // has not been handed on, and that number.
+    bool IsPrintJobFile(std::string& name, int& jobId);
+    // The title of a spool file that is ready to be handed on (see
+    // OpenReadySpoolFile), or an empty string when it has none or is not
+    // ready.
+    static std::string GetPrintJobOrigin(std::string& path);
 
     const std::string& GetUserName() const { return m_userName; }
 
 private:
     class ChangeEvents;
 
+    // One pass: every ready spool file not handed on yet, lowest number
+    // first; files that are not ready are left for a later pass and hold
+    // back none of the others.
+    void ScanPass();
     // Returns after the interval, at a stop request, or as soon as an event
     // tells of a change to a spool file of this user.
     void WaitForChange(ChangeEvents& events);
     // Hands on one file, with an empty title when it has none; true when it
     // is done with, false when it is not ready yet.
-    bool TakeJob(int jobId, const std::string& path);
+    bool TakeJob(const std::string& path);
+    // The title on line 2 of the open file; empty, with the line
+    // "MS.TR> Bad Format!", when it has none.
+    static std::string ReadTitle(int fd);
     void Trace(const std::string& line) const;
 
     MessageTransport* m_transport;
@@ -74,9 +84,12 @@ private:
     uid_t m_uid;
     // Only the first pass is traced in full.
     std::atomic<bool> m_trace{true};
-    // Job numbers handed on (or passed over) whose files are still present;
-    // a lower number that turns up later is still taken.
+    // Job numbers handed on whose files are still present, in place of
+    // the last number handed on: a lower number that turns up later (a job
+    // held and released) is still taken.
     std::set<int> m_handled;
+    // Job numbers whose files were not ready in the pass under way.
+    std::set<int> m_unready;
 
     std::atomic<bool> m_stop{false};
     std::mutex m_stopMutex;

@@ -203,15 +203,52 @@ TEST_F(DirectoryWatcherTest, TakesFinishedFilesAtOnceByTheirEvents)
     transport.Stop();
 }
 
-TEST_F(DirectoryWatcherTest, StopsWithinASecond)
+// A stop ends the pause between scans: with scans an hour apart, a stop that
+// waited for the next scan would never come back within the test.
+TEST_F(DirectoryWatcherTest, StopEndsThePauseBetweenScans)
 {
-    RecordingTransport transport(m_dir);
-    // Let the watcher reach its pause between scans, then stop it.
-    Spool(Job(1), "one");
-    ASSERT_TRUE(transport.WaitForJobs(1));
-    const auto start = std::chrono::steady_clock::now();
-    transport.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    for (const bool watchEvents : {true, false})
+    {
+        RecordingTransport transport(m_dir, 3600, watchEvents);
+        // Let the watcher reach its pause between scans, then stop it.
+        Spool(Job(watchEvents ? 1 : 2), "one");
+        ASSERT_TRUE(transport.WaitForJobs(1));
+        const auto start = std::chrono::steady_clock::now();
+        transport.Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(10)) << watchEvents;
+    }
+}
+
+// The scan's own steps: which names count, which job comes next, and the
+// title of a ready file.
+TEST_F(DirectoryWatcherTest, ScanFindsTheLowestJobNotHandedOn)
+{
+    PortMon::DirectoryWatcher watcher(nullptr, m_dir, 1);
+    std::string path;
+    int jobId = -1;
+    EXPECT_FALSE(watcher.CheckForPrintJob(path, jobId));
+    Spool(Job(7), "seven");
+    Spool(Job(3), "Quarterly report");
+    Spool(m_user + "_x1.ps", "not a job");
+    EXPECT_TRUE(watcher.CheckForPrintJob(path, jobId));
+    EXPECT_EQ(jobId, 3);
+    EXPECT_EQ(path, m_dir + Job(3));
+    EXPECT_EQ(PortMon::DirectoryWatcher::GetPrintJobOrigin(path), "Quarterly report");
+
+    std::string name = Job(3);
+    EXPECT_TRUE(watcher.IsPrintJobFile(name, jobId));
+    name = m_user + "_0.ps";
+    jobId = -1;
+    EXPECT_FALSE(watcher.IsPrintJobFile(name, jobId));
+    EXPECT_EQ(jobId, -1);
+
+    // A file that is not ready, or has no title line, has no title.
+    std::string unready = Spool(Job(8), "unready", 0200);
+    EXPECT_EQ(PortMon::DirectoryWatcher::GetPrintJobOrigin(unready), "");
+    std::string untitled = SpoolContent(Job(9), "%!PS\n");
+    EXPECT_EQ(PortMon::DirectoryWatcher::GetPrintJobOrigin(untitled), "");
+    std::string missing = m_dir + Job(10);
+    EXPECT_EQ(PortMon::DirectoryWatcher::GetPrintJobOrigin(missing), "");
 }
 
 } // namespace

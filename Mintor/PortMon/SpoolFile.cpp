@@ -20,26 +20,53 @@ constexpr std::size_t kHeadLimit = 64 * 1024;
 
 } // namespace
 
+JobFileName ExamineJobFileName(const std::string& name, const std::string& userName)
+{
+    JobFileName result;
+    const std::size_t user = userName.size();
+    const std::size_t suffixLength = sizeof(kSuffix) - 1;
+    if (name.size() < user + 2 + suffixLength)
+        result.fault = JobFileName::Length;
+    else if (name.compare(0, user, userName) != 0)
+        result.fault = JobFileName::Prefix;
+    else if (name.compare(name.size() - suffixLength, suffixLength, kSuffix) != 0)
+        result.fault = JobFileName::Suffix;
+    else if (name[user] != '_')
+        result.fault = JobFileName::Underscore;
+    if (result.fault != JobFileName::None)
+        return result;
+
+    result.numberText = name.substr(user + 1);
+    // The "." that ends the number is the first one after the underscore: a
+    // user name may hold dots of its own.
+    const std::size_t dot = name.find('.', user + 1);
+    long long number = 0;
+    for (std::size_t i = user + 1; i < dot; ++i)
+    {
+        if (name[i] < '0' || name[i] > '9' || number > INT_MAX)
+        {
+            number = 0;
+            break;
+        }
+        number = number * 10 + (name[i] - '0');
+    }
+    // A number the job counter can never reach is no job of ours.
+    result.jobId = number > INT_MAX ? 0 : static_cast<int>(number);
+    if (result.jobId == 0)
+    {
+        result.fault = JobFileName::Number;
+        return result;
+    }
+    result.remained = name.substr(dot);
+    if (result.remained.size() != suffixLength)
+        result.fault = JobFileName::Format;
+    return result;
+}
+
 int ParseJobFileName(const std::string& name, const std::string& userName)
 {
-    const std::size_t suffixLength = sizeof(kSuffix) - 1;
-    if (name.size() < userName.size() + 1 + 1 + suffixLength)
-        return 0;
-    if (name.compare(0, userName.size(), userName) != 0 || name[userName.size()] != '_')
-        return 0;
-    if (name.compare(name.size() - suffixLength, suffixLength, kSuffix) != 0)
-        return 0;
-    long long number = 0;
-    for (std::size_t i = userName.size() + 1; i < name.size() - suffixLength; ++i)
-    {
-        if (name[i] < '0' || name[i] > '9')
-            return 0;
-        number = number * 10 + (name[i] - '0');
-        // A number the job counter can never reach is no job of ours.
-        if (number > INT_MAX)
-            return 0;
-    }
-    return static_cast<int>(number);
+    const JobFileName examined = ExamineJobFileName(name, userName);
+    return examined.fault == JobFileName::None ? examined.jobId : 0;
 }
 
 int OpenReadySpoolFile(const std::string& path, uid_t owner)

@@ -10,6 +10,33 @@ namespace Vantrelle {
 namespace Mintor {
 namespace PortMon {
 
+// What the tests of a spool file name found, in the order they run: the
+// length (room for the user name, "_", a digit and ".ps"), the user name in
+// front, ".ps" at the end, the underscore after the name, a job number
+// above 0 (the digits after the underscore up to the first "."; a number
+// that does not fit a signed 32-bit number counts as 0), and nothing but
+// ".ps" after it.
+struct JobFileName
+{
+    enum Fault
+    {
+        None,
+        Length,
+        Prefix,
+        Suffix,
+        Underscore,
+        Number,
+        Format
+    };
+    Fault fault = None;
+    // Set from the number test on: the text after the underscore, the
+    // number (0 when it is none), and the text from the "." after it on.
+    std::string numberText;
+    int jobId = 0;
+    std::string remained;
+};
+JobFileName ExamineJobFileName(const std::string& name, const std::string& userName);
+
 // The job number of a spool file name of the user: the user name, "_", one
 // or more decimal digits and ".ps". 0 when the name is no such name or its
 // number is 0 or does not fit a signed 32-bit number.

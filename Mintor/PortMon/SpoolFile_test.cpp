@@ -11,38 +11,49 @@ using namespace Vantrelle::Mintor::PortMon;
 
 namespace {
 
+// Each name fails the first test it does not pass, in the order the tests
+// run (the watcher's trace names that test).
 TEST(SpoolFileName, OnlyTheUsersNameWithDigitsIsAJob)
 {
+    using F = JobFileName;
     struct Case
     {
         const char* name;
         const char* user;
         int expected;
+        JobFileName::Fault fault;
     };
     const Case cases[] = {
-        {"alice_1.ps", "alice", 1},
-        {"alice_07.ps", "alice", 7},
-        {"alice_2147483647.ps", "alice", 2147483647},
-        {"alice_2147483648.ps", "alice", 0},
-        {"alice_99999999999999999999.ps", "alice", 0},
-        {"alice_0.ps", "alice", 0},
-        {"alice_x1.ps", "alice", 0},
-        {"alice_.ps", "alice", 0},
-        {"alice_1.ps.bak", "alice", 0},
-        {"alice_1.PS", "alice", 0},
-        {"alice1.ps", "alice", 0},
-        {"bob_1.ps", "alice", 0},
-        {"alice_1_2.ps", "alice", 0},
-        {"alicex_1.ps", "alice", 0},
-        {"_12.ps", "", 12},
-        {"alice_-1.ps", "alice", 0},
-        {"alice_+1.ps", "alice", 0},
+        {"alice_1.ps", "alice", 1, F::None},
+        {"alice_07.ps", "alice", 7, F::None},
+        {"alice_2147483647.ps", "alice", 2147483647, F::None},
+        {"alice_2147483648.ps", "alice", 0, F::Number},
+        {"alice_99999999999999999999.ps", "alice", 0, F::Number},
+        {"alice_0.ps", "alice", 0, F::Number},
+        {"alice_x1.ps", "alice", 0, F::Number},
+        {"alice_.ps", "alice", 0, F::Length},
+        {"alice_1.ps.bak", "alice", 0, F::Suffix},
+        {"alice_1.PS", "alice", 0, F::Suffix},
+        {"alice1.ps", "alice", 0, F::Length},
+        {"alice12.ps", "alice", 0, F::Underscore},
+        {"bob_1.ps", "alice", 0, F::Length},
+        {"bobby_1.ps", "alice", 0, F::Prefix},
+        {"alice_1_2.ps", "alice", 0, F::Number},
+        {"alice_1.x.ps", "alice", 0, F::Format},
+        {"alicex_1.ps", "alice", 0, F::Underscore},
+        {"_12.ps", "", 12, F::None},
+        {"j.doe_3.ps", "j.doe", 3, F::None},
+        {"alice_-1.ps", "alice", 0, F::Number},
+        {"alice_+1.ps", "alice", 0, F::Number},
         // The backend's temporary names, for any user.
-        {".spoolfeed-0123456789abcdef", "alice", 0},
-        {".spoolfeed-0123456789abcdef", "", 0},
+        {".spoolfeed-0123456789abcdef", "alice", 0, F::Prefix},
+        {".spoolfeed-0123456789abcdef", "", 0, F::Suffix},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(ParseJobFileName(c.name, c.user), c.expected) << c.name;
+        EXPECT_EQ(ExamineJobFileName(c.name, c.user).fault, c.fault) << c.name;
+    }
 }
 
 class SpoolFileOnDisk : public testing::Test
