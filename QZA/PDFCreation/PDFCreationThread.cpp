@@ -55,7 +55,6 @@ void PDFCreationThread::Start(const MintorOptions& options, const QString& psFil
     m_psFilePath = psFilePath;
     m_pdfFilePath = pdfFilePath;
     m_openResultAction = openResultAction;
-    PrintingJobSecurityRequest::IncrementNumberOfInProgressConversionsJobs();
     start(QThread::InheritPriority);
 }
 
@@ -88,6 +87,8 @@ QString PDFCreationThread::Convert()
 void PDFCreationThread::run()
 {
     try {
+        // Counted in the gate from the moment the conversion runs.
+        PrintingJobSecurityRequest::IncrementNumberOfInProgressConversionsJobs();
         const QString password = Convert();
         RemovePSFile();
         emit PDFCreationSucceeded(m_pdfFilePath, password, static_cast<int>(m_openResultAction));

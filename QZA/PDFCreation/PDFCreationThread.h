@@ -40,11 +40,10 @@ public:
     // Ghostscript child, and joined: a running QThread must not be destroyed.
     ~PDFCreationThread() override;
 
-    // GUI thread. Copies the options, keeps the paths and the action, counts
-    // the conversion into the gate and starts the thread. The count rises
-    // here, before the job's hand-over returns to the consumer, so that the
-    // gate sees it at once. An empty path throws QZA::ERR_WRONG_PARAM before
-    // anything is kept, counted or started.
+    // GUI thread. Copies the options, keeps the paths and the action and
+    // starts the thread, which counts itself into the gate as its first step.
+    // An empty path throws QZA::ERR_WRONG_PARAM before anything is kept or
+    // started.
     void Start(const MintorOptions& options, const QString& psFilePath, const QString& pdfFilePath,
                PDFCreationOptions::OpenResultAction openResultAction);
 

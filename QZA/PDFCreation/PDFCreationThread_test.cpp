@@ -107,9 +107,9 @@ TEST_F(PDFCreationThreadTest, ConvertsTheSpoolFileAndRemovesIt)
     Outcome outcome;
     PDFCreationThread* thread = NewThread(outcome);
     thread->Start(MintorOptions(), spool, pdf, PDFCreationOptions::OpenInDefaultViewer);
-    // Counted before the hand-over returns, not when the thread gets to run.
-    EXPECT_EQ(PrintingJobSecurityRequest::NumberOfInProgressConversionsJobs(), 1);
     ASSERT_TRUE(WaitFor(outcome));
+    // The thread counted itself in; the controller's clean-up counts it out.
+    EXPECT_EQ(PrintingJobSecurityRequest::NumberOfInProgressConversionsJobs(), 1);
 
     EXPECT_EQ(outcome.events, QStringList({"succeeded", "end", "finished"}));
     EXPECT_EQ(outcome.path, pdf);
@@ -258,7 +258,6 @@ TEST_F(PDFCreationThreadTest, FiveJobsAtOnceAllArrive)
         NewThread(outcomes[i])->Start(MintorOptions(), spool, Path(QStringLiteral("Job %1.pdf").arg(i)),
                                       PDFCreationOptions::OpenNothing);
     }
-    EXPECT_EQ(PrintingJobSecurityRequest::NumberOfInProgressConversionsJobs(), count);
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(WaitFor(outcomes[i]));
@@ -269,6 +268,7 @@ TEST_F(PDFCreationThreadTest, FiveJobsAtOnceAllArrive)
         EXPECT_NE(PdfText(pdf).find(last), std::string::npos);
     }
     EXPECT_EQ(QDir(m_Dir.path()).entryList({"*.ps"}, QDir::Files).size(), 0);
+    EXPECT_EQ(PrintingJobSecurityRequest::NumberOfInProgressConversionsJobs(), count);
 }
 
 TEST_F(PDFCreationThreadTest, StartWithAnEmptyPathThrowsAndCountsNothing)

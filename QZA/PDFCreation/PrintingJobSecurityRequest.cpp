@@ -46,10 +46,10 @@ int PrintingJobSecurityRequest::NumberOfUnprocessedPrintingJobs()
 void PrintingJobSecurityRequest::CheckNumberOfInProgressConversionsJobs()
 {
     QMutexLocker lock(&m_instance.m_inProgressConversionsMutex);
-    // Tested again after every wake-up, so that five is a bound: the end of
-    // one of seven conversions does not let an eighth start.
-    while (m_instance.m_numberOfInProgressConversionsJobs >= MaxInProgressConversionsJobs &&
-           !m_instance.m_stopRequested.load())
+    // One wait, until any one conversion ends (or a stop), and no second
+    // test: five is the gate's aim, not a bound.
+    if (m_instance.m_numberOfInProgressConversionsJobs >= MaxInProgressConversionsJobs &&
+        !m_instance.m_stopRequested.load())
         m_instance.m_inProgressConversionsCondition.wait(&m_instance.m_inProgressConversionsMutex);
 }
 

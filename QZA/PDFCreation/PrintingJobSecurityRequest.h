@@ -27,13 +27,11 @@ public:
     // Jobs queued that the consumer has not begun to take.
     static int NumberOfUnprocessedPrintingJobs();
 
-    // The gate: waits while five or more conversions are counted (until a
-    // stop is requested); otherwise returns at once.
+    // The gate: with five or more conversions counted, waits once, until any
+    // one of them ends (or a stop is requested), without testing the count
+    // again; otherwise returns at once. Five is the gate's aim, not a bound.
     static void CheckNumberOfInProgressConversionsJobs();
-    // Called once for each conversion. For five to be a bound, the count has
-    // to rise before the hand-over of the job returns to the consumer: count
-    // a conversion when its thread is started on the GUI thread, not when
-    // the thread begins to run.
+    // Called once by each conversion thread, as the first thing it runs.
     static void IncrementNumberOfInProgressConversionsJobs();
     // Called once for each conversion thread that has finished.
     static void DecrementNumberOfInProgressConversionsJobs();

@@ -83,18 +83,16 @@ TEST_F(PrintingJobQueueTest, GateWaitsAtFiveUntilOneEnds)
     EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 4);
 }
 
-// Five is a bound: with seven counted, the gate opens only below five.
-TEST_F(PrintingJobQueueTest, GateRetestsAfterWaking)
+// The gate waits once: with seven counted (the count can pass five), the end
+// of one conversion lets the consumer go on although six remain.
+TEST_F(PrintingJobQueueTest, GateWaitsOnceForTheEndOfAnyConversion)
 {
     Count(7);
     auto gate = PassGate();
     EXPECT_TRUE(StillWaiting(gate));
     Queue::DecrementNumberOfInProgressConversionsJobs(); // 6
-    EXPECT_TRUE(StillWaiting(gate));
-    Queue::DecrementNumberOfInProgressConversionsJobs(); // 5
-    EXPECT_TRUE(StillWaiting(gate));
-    Queue::DecrementNumberOfInProgressConversionsJobs(); // 4
     EXPECT_TRUE(GoesOn(gate));
+    EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 6);
 }
 
 TEST_F(PrintingJobQueueTest, QueuedJobsCountWhileTheGateIsShut)

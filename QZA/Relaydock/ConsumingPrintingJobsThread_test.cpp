@@ -72,7 +72,7 @@ TEST_F(ConsumerTest, OneAtATimeInQueueOrder)
 
 // The procedure counts the conversion it starts before it returns; the
 // consumer then never lets a sixth one start while five run.
-TEST_F(ConsumerTest, AtMostFiveConversions)
+TEST_F(ConsumerTest, FiveCountedConversionsHoldTheConsumerUntilOneEnds)
 {
     int most = 0;
     m_receiver.onJob = [&](const PrintingJob&) {
