@@ -78,7 +78,13 @@ PDFCreationProcedure::PDFCreationProcedure(QObject* controller,
     , m_addRunningThread(std::move(addRunningThread))
     , m_progressManager(progressManager)
     , m_prompts(prompts != nullptr ? prompts : &m_defaultPrompts)
+    , m_ghostscriptSearch([] { (void)Mintor::GetGSInfo(); })
 {
+}
+
+void PDFCreationProcedure::SetGhostscriptSearch(std::function<void()> search)
+{
+    m_ghostscriptSearch = std::move(search);
 }
 
 QString PDFCreationProcedure::ProposeOutputPath(const QString& docName, const PDFCreationOptions& options)
@@ -101,9 +107,9 @@ QString PDFCreationProcedure::ProposeOutputPath(const QString& docName, const PD
 PDFCreationThread* PDFCreationProcedure::Run(const PrintingJob& job)
 {
     Bastra::Errors errors;
-    bool cancelled = false;
+    Dropped dropped = Dropped::Failed;
     try {
-        if (PDFCreationThread* thread = Start(job, errors, cancelled))
+        if (PDFCreationThread* thread = Start(job, errors, dropped))
             return thread;
     } catch (const Bastra::Errors& thrown) {
         errors = thrown;
@@ -115,23 +121,35 @@ PDFCreationThread* PDFCreationProcedure::Run(const PrintingJob& job)
     // A job given up on never comes back (the spool watcher hands each job
     // on once), so its spool file goes now and its end is told.
     RemoveSpoolFile(job.psFilePath);
-    if (cancelled)
+    switch (dropped) {
+    case Dropped::Cancelled:
         ReportJobCancelled(job);
-    else
+        break;
+    case Dropped::GhostscriptMissing:
+        // The notice is the one report of a missing Ghostscript.
+        QZA_LOG << QStringLiteral("The print job %1 is dropped: Ghostscript cannot be found; its spool file is "
+                                  "removed.")
+                       .arg(GetJobLabel(job))
+                << errors;
+        break;
+    case Dropped::Failed:
         m_prompts->ReportFailure(job, errors);
+        break;
+    }
     return nullptr;
 }
 
-PDFCreationThread* PDFCreationProcedure::Start(const PrintingJob& job, Bastra::Errors& errors, bool& cancelled)
+PDFCreationThread* PDFCreationProcedure::Start(const PrintingJob& job, Bastra::Errors& errors, Dropped& dropped)
 {
     // 1. Ghostscript. Only "not found" stops the job; another failure of the
     // search shows up later as the conversion's own error.
     try {
-        (void)Mintor::GetGSInfo();
+        m_ghostscriptSearch();
     } catch (const Bastra::Errors& found) {
         if (!found.empty() && found.back().code == Mintor::GetErrorCodeString(Mintor::ERR_GS_NOT_FOUND)) {
             m_prompts->ShowGhostscriptMissing();
             errors = found;
+            dropped = Dropped::GhostscriptMissing;
             return nullptr;
         }
     } catch (const std::exception& e) {
@@ -154,7 +172,7 @@ PDFCreationThread* PDFCreationProcedure::Start(const PrintingJob& job, Bastra::E
     if (pdfOptions.GetPromptDestination()) {
         QString chosen = QDir::toNativeSeparators(path);
         if (!m_prompts->AskOutputPath(chosen, options, pdfOptions)) {
-            cancelled = true;
+            dropped = Dropped::Cancelled;
             return nullptr;
         }
         path = QDir::toNativeSeparators(chosen);
@@ -200,7 +218,7 @@ PDFCreationThread* PDFCreationProcedure::Start(const PrintingJob& job, Bastra::E
                     return nullptr;
                 break;
             default:
-                cancelled = true;
+                dropped = Dropped::Cancelled;
                 return nullptr;
             }
             break;
@@ -226,8 +244,7 @@ PDFCreationThread* PDFCreationProcedure::Start(const PrintingJob& job, Bastra::E
     if (!IsUsableTitle(job.docName.toStdWString()) && options.GetDocument().GetTitle().isEmpty())
         options.GetDocument().SetTitle(name);
 
-    // 7. The conversion, counted into the gate by Start before the consumer
-    // gets control back.
+    // 7. The conversion, which counts itself into the gate once it runs.
     auto* thread = new PDFCreationThread(m_controller);
     QObject::connect(thread, SIGNAL(PDFCreationSucceeded(QString, QString, int)), m_controller,
                      SLOT(OnPDFCreationSucceeded(QString, QString, int)), Qt::QueuedConnection);

@@ -5,7 +5,8 @@
 // applies the rule for an output that exists, and starts one creation thread
 // with a progress popup. A job it gives up on starts no thread and counts
 // nothing; its spool file is removed, and the failure is reported naming the
-// job and the reason (a prompt the user cancelled is only logged).
+// job and the reason (a prompt the user cancelled, and a job dropped for a
+// missing Ghostscript after its notice, are only logged).
 #pragma once
 
 #include <functional>
@@ -67,16 +68,28 @@ public:
     // folder) with the job's default file name.
     static QString ProposeOutputPath(const QString& docName, const PDFCreationOptions& options);
 
+    // Where the procedure looks for Ghostscript: throws as Mintor::GetGSInfo
+    // does, which it is unless a test sets another.
+    void SetGhostscriptSearch(std::function<void()> search);
+
 private:
+    // Why a job went no further.
+    enum class Dropped
+    {
+        Failed,             // the errors say why
+        Cancelled,          // the user chose so at a prompt
+        GhostscriptMissing  // the notice has told the user
+    };
     // The steps up to the started thread. Null when the job goes no
-    // further: `cancelled` when the user chose so, else `errors` say why.
-    PDFCreationThread* Start(const PrintingJob& job, Bastra::Errors& errors, bool& cancelled);
+    // further, with the reason in `dropped` (and `errors`).
+    PDFCreationThread* Start(const PrintingJob& job, Bastra::Errors& errors, Dropped& dropped);
 
     QObject* m_controller;
     std::function<void(PDFCreationThread*)> m_addRunningThread;
     UnsolicitedPDFCreationProgressManager* m_progressManager;
     Prompts m_defaultPrompts;
     Prompts* m_prompts;
+    std::function<void()> m_ghostscriptSearch;
 };
 
 } // namespace QZA

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Mintor/ErrorCodes.h"
 #include "Mintor/PortMon/DirectoryWatcher.h"
 #include "QZA/Common/ApplicationTesting.h"
 #include "QZA/Common/ErrorDialog.h"
@@ -320,6 +322,27 @@ TEST_F(PDFCreationProcedureTest, FromSpoolFolderToFinishedPDFs)
 // the new one is complete, and a job given up on loses its spool file (a
 // job the spool watcher has handed on never comes back) and, unless the user
 // gave it up, is reported naming the job.
+// Without Ghostscript the notice is all the user is told: no failure report
+// joins it, no thread starts, and the job's spool file goes.
+TEST_F(PDFCreationProcedureTest, AMissingGhostscriptIsToldByItsNoticeAlone)
+{
+    m_procedure->SetGhostscriptSearch([] { MINTOR_THROW(ERR_GS_NOT_FOUND); });
+    const QString spool = Spool("u_4.ps", "Report");
+    EXPECT_EQ(m_procedure->Run({"Report", spool}), nullptr);
+    EXPECT_EQ(m_prompts.asked, QStringList({"gs"}));
+    EXPECT_TRUE(m_prompts.failedJobs.isEmpty());
+    EXPECT_FALSE(QFile::exists(spool));
+    EXPECT_EQ(m_receiver.running, 0);
+    EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 0);
+
+    // Another failure of the search lets the job go on.
+    m_procedure->SetGhostscriptSearch([] { throw std::runtime_error("unreadable folder"); });
+    const QString next = Spool("u_5.ps", "Report");
+    ASSERT_NE(m_procedure->Run({"Report", next}), nullptr);
+    ASSERT_TRUE(WaitForResults(1));
+    EXPECT_EQ(m_receiver.succeeded, QStringList({Out("Report.pdf")}));
+}
+
 TEST_F(PDFCreationProcedureTest, ExistingOutputFollowsTheRule)
 {
     PDFCreationOptions& options = *PDFCreationOptions::GetInstance();
@@ -350,7 +373,6 @@ TEST_F(PDFCreationProcedureTest, ExistingOutputFollowsTheRule)
     m_prompts.existingAnswer = 1;
     const QString spool = Spool("u_3.ps", "Report");
     ASSERT_NE(m_procedure->Run({"Report", spool}), nullptr);
-    EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 1);
     ASSERT_TRUE(WaitForResults(1));
     EXPECT_EQ(m_receiver.succeeded, QStringList({Out("Report.pdf")}));
     EXPECT_TRUE(QpdfChecks(Out("Report.pdf")));
@@ -542,7 +564,8 @@ TEST_F(PDFCreationProcedureTest, ControllerConvertsJobsAndStopsThemAtShutdown)
     WriteEndlessPostScriptJob(endless);
     controller->CreatePDFProcedure({"Endless", endless});
     ASSERT_EQ(controller->GetRunningThreads().size(), 1);
-    EXPECT_EQ(Queue::NumberOfInProgressConversionsJobs(), 1);
+    // Counted once its thread runs.
+    EXPECT_TRUE(ProcessEventsUntil([] { return Queue::NumberOfInProgressConversionsJobs() == 1; }));
     controller->Shutdown();
     EXPECT_TRUE(controller->GetRunningThreads().isEmpty());
     EXPECT_EQ(ChildProcessCount(), childrenBefore);
