@@ -60,24 +60,36 @@ TEST_F(QZALineEdit, ThemeIsTakenOnceWhenBuilt)
 TEST_F(QZALineEdit, PaintsTheFieldColoursAndTypedTextFollowsItsValidator)
 {
     Testing::SetTheme(UIThemeDark);
-    LineEdit line;
-    line.resize(120, 22);
+    // The field sits on an opaque body of a known colour, as in a dialog, so
+    // that what shows through its translucent disabled background is known.
+    const QColor body(0, 64, 128);
+    QWidget behind;
+    behind.setAutoFillBackground(true);
+    QPalette palette = behind.palette();
+    palette.setColor(QPalette::Window, body);
+    behind.setPalette(palette);
+    behind.resize(120, 22);
+    LineEdit line(&behind);
+    line.setGeometry(0, 0, 120, 22);
     line.setValidator(new QIntValidator(0, 999, &line));
-    line.show();
+    behind.show();
     QTest::keyClicks(&line, QStringLiteral("1a2-34"));
     EXPECT_EQ(QStringLiteral("123"), line.text());
 
-    const QImage enabled = Testing::ThemedWidgetTest::Grab(line);
+    const QImage enabled = Testing::ThemedWidgetTest::Grab(behind);
     EXPECT_EQ(GetThemeColor(UIThemeDark, static_cast<ColorType>(11)).rgb(), enabled.pixelColor(0, 11).rgb());
     EXPECT_EQ(GetThemeColor(UIThemeDark, static_cast<ColorType>(9)).rgb(), enabled.pixelColor(110, 11).rgb());
     line.setEnabled(false);
-    const QImage disabled = Testing::ThemedWidgetTest::Grab(line);
-    // The disabled background is translucent white over whatever lies
-    // behind the field: lighter than nothing, but no longer the opaque
-    // field colour.
-    const QColor behind = disabled.pixelColor(110, 11);
-    EXPECT_NE(enabled.pixelColor(110, 11).rgb(), behind.rgb());
-    EXPECT_EQ(behind.red(), behind.green());
+    const QImage disabled = Testing::ThemedWidgetTest::Grab(behind);
+    // The disabled background is the translucent field colour over the body.
+    const QColor field = GetThemeColor(UIThemeDark, static_cast<ColorType>(10));
+    const double alpha = field.alphaF();
+    const QColor painted = disabled.pixelColor(110, 11);
+    const auto over = [alpha](int top, int bottom) { return top * alpha + bottom * (1 - alpha); };
+    EXPECT_NEAR(painted.red(), over(field.red(), body.red()), 2);
+    EXPECT_NEAR(painted.green(), over(field.green(), body.green()), 2);
+    EXPECT_NEAR(painted.blue(), over(field.blue(), body.blue()), 2);
+    EXPECT_NE(enabled.pixelColor(110, 11).rgb(), painted.rgb());
 }
 
 } // namespace
