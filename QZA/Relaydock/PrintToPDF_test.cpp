@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -79,6 +80,26 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The bounds of the waits on the print road: each waits for an event that
+// matters (the program's start, the PDF, the spool file's removal, the end
+// of a process) and is a hang only beyond a bound that a loaded two-core
+// machine meets under the sanitizers.
+// A job's result after lp, the program's start and the scheduler included.
+constexpr int kJobSeconds = 600;
+// Five jobs at once.
+constexpr int kBatchSeconds = 900;
+// What follows at once from an event already seen (the spool file's
+// removal once the PDF is there, the end of a process told to end).
+constexpr int kSettleSeconds = 120;
+
+// Tests the condition every 200 ms while the events run: several conditions
+// run shell commands, which a tighter poll would make take the machine from
+// the work waited for.
+bool WaitFor(const std::function<bool()>& condition, int seconds)
+{
+    return Testing::ProcessEventsUntil(condition, seconds, 200);
+}
+
 class PrintToPDF : public Testing::WidgetApplicationSuite
 {
 protected:
@@ -118,7 +139,7 @@ protected:
     {
         if (m_programGroup > 1) {
             ::kill(-m_programGroup, SIGTERM);
-            if (!Testing::ProcessEventsUntil([this] { return ::kill(-m_programGroup, 0) != 0; }, 20))
+            if (!WaitFor([this] { return ::kill(-m_programGroup, 0) != 0; }, kSettleSeconds))
                 ::kill(-m_programGroup, SIGKILL);
         }
         for (const std::string& path : m_spoolFiles)
@@ -133,7 +154,7 @@ protected:
             int pid = 0;
             in >> pid;
             if (pid > 1 && ::kill(pid, SIGTERM) == 0)
-                Testing::ProcessEventsUntil([] { return !SchedulerRunning(); }, 20);
+                WaitFor([] { return !SchedulerRunning(); }, kSettleSeconds);
         }
     }
 
@@ -192,7 +213,7 @@ protected:
     {
         ASSERT_GT(m_programGroup, 1);
         ::kill(-m_programGroup, SIGTERM);
-        ASSERT_TRUE(Testing::ProcessEventsUntil([this] { return ::kill(-m_programGroup, 0) != 0; }, 60));
+        ASSERT_TRUE(WaitFor([this] { return ::kill(-m_programGroup, 0) != 0; }, kSettleSeconds));
         m_programGroup = 0;
     }
 
@@ -252,9 +273,9 @@ TEST_F(PrintToPDF, APrintedJobBecomesAPDFNamedAfterItsTitle)
     const std::string spool = Print(job, title);
 
     const std::string pdf = out + "/" + title + ".pdf";
-    const bool made = Testing::ProcessEventsUntil([&] { return Exists(pdf); }, 180);
+    const bool made = WaitFor([&] { return Exists(pdf); }, kJobSeconds);
     ASSERT_TRUE(made) << "no " << pdf << "\n" << Diagnostics(out);
-    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(spool); }, 30)) << spool << " is still there";
+    EXPECT_TRUE(WaitFor([&] { return !Exists(spool); }, kSettleSeconds)) << spool << " is still there";
     EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(pdf)));
     const std::string text = Testing::PdfText(QString::fromStdString(pdf));
     EXPECT_NE(text.find("Page 2 of Quarterly"), std::string::npos) << text;
@@ -273,7 +294,7 @@ TEST_F(PrintToPDF, APrintedJobBecomesAPDFNamedAfterItsTitle)
     const std::string wide = "\u00c5ngstr\u00f6m \u2013 \u6771\u4eac report";
     Print(job, wide);
     const std::string widePdf = out + "/" + wide + ".pdf";
-    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(widePdf); }, 180)) << Diagnostics(out);
+    ASSERT_TRUE(WaitFor([&] { return Exists(widePdf); }, kJobSeconds)) << Diagnostics(out);
     ASSERT_TRUE(Shell("pdfinfo '" + widePdf + "'", &info));
     EXPECT_TRUE(std::regex_search(info, std::regex("(^|\n)Title: +" + wide + "\n"))) << info;
 }
@@ -292,10 +313,10 @@ TEST_F(PrintToPDF, PDFFilesBatchesErrorsAndQuitting)
     ASSERT_TRUE(Shell("gs -q -sDEVICE=pdfwrite -dNOPAUSE -dBATCH -sOutputFile='" + pdfJob + "' '" + source + "'"));
     const std::string fromPdfSpool = Print(pdfJob, "From PDF");
     const std::string fromPdf = out + "/From PDF.pdf";
-    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(fromPdf); }, 180)) << Diagnostics(out);
+    ASSERT_TRUE(WaitFor([&] { return Exists(fromPdf); }, kJobSeconds)) << Diagnostics(out);
     EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(fromPdf)));
     EXPECT_NE(Testing::PdfText(QString::fromStdString(fromPdf)).find("Page 3 of Ledger"), std::string::npos);
-    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(fromPdfSpool); }, 30));
+    EXPECT_TRUE(WaitFor([&] { return !Exists(fromPdfSpool); }, kSettleSeconds));
 
     // Five jobs of one title at once: five results, none lost or mixed.
     std::vector<std::string> batchSpools;
@@ -314,12 +335,12 @@ TEST_F(PrintToPDF, PDFFilesBatchesErrorsAndQuitting)
                 found.push_back(out + "/" + line);
         return found;
     };
-    ASSERT_TRUE(Testing::ProcessEventsUntil(
+    ASSERT_TRUE(WaitFor(
         [&] {
             return batchResults().size() == 5 &&
                    std::none_of(batchSpools.begin(), batchSpools.end(), [](const std::string& p) { return Exists(p); });
         },
-        300))
+        kBatchSeconds))
         << Diagnostics(out);
     std::set<std::string> texts;
     for (const std::string& pdf : batchResults()) {
@@ -336,7 +357,7 @@ TEST_F(PrintToPDF, PDFFilesBatchesErrorsAndQuitting)
     Testing::WriteBrokenPostScriptJob(QString::fromStdString(broken));
     const std::string brokenSpool = Print(broken, "Broken");
     // The spool file goes once the job has ended, after any result.
-    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(brokenSpool); }, 180)) << Diagnostics(out);
+    ASSERT_TRUE(WaitFor([&] { return !Exists(brokenSpool); }, kJobSeconds)) << Diagnostics(out);
     EXPECT_FALSE(Exists(out + "/Broken.pdf")) << Diagnostics(out);
 
     // Quitting from outside while Ghostscript works: the program ends, its
@@ -345,11 +366,11 @@ TEST_F(PrintToPDF, PDFFilesBatchesErrorsAndQuitting)
     Testing::WriteEndlessPostScriptJob(QString::fromStdString(endless));
     Print(endless, "Endless");
     const std::string gsRunning = "pgrep -u " + m_user + " -x gs";
-    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Shell(gsRunning); }, 120)) << Diagnostics(out);
+    ASSERT_TRUE(WaitFor([&] { return Shell(gsRunning); }, kJobSeconds)) << Diagnostics(out);
     ASSERT_TRUE(Shell("pkill -TERM -u " + m_user + " -x Relaydock"));
-    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Shell("pgrep -u " + m_user + " -x Relaydock"); }, 60))
+    EXPECT_TRUE(WaitFor([&] { return !Shell("pgrep -u " + m_user + " -x Relaydock"); }, kSettleSeconds))
         << Diagnostics(out);
-    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Shell(gsRunning); }, 10)) << "Ghostscript outlived the program";
+    EXPECT_TRUE(WaitFor([&] { return !Shell(gsRunning); }, kSettleSeconds)) << "Ghostscript outlived the program";
     // The per-user folders ("Vantrelle Inc (user)/name/version") stay for
     // the next start; the conversion's private folder and files go.
     std::string leftovers;
@@ -369,7 +390,7 @@ TEST_F(PrintToPDF, AKilledProgramTakesGhostscriptAlongAndItsFolderGoesAtTheNextS
     Testing::WriteEndlessPostScriptJob(QString::fromStdString(endless));
     const std::string spool = Print(endless, "Endless");
     const std::string gsRunning = "pgrep -u " + m_user + " -x gs";
-    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Shell(gsRunning); }, 120)) << Diagnostics(out);
+    ASSERT_TRUE(WaitFor([&] { return Shell(gsRunning); }, kJobSeconds)) << Diagnostics(out);
     // The conversion's private folder: <TMPDIR>/Vantrelle Inc (user)/Mintor/5.0/<random>.
     std::string folder;
     ASSERT_TRUE(Shell("find '" + m_home + "/tmp' -mindepth 4 -maxdepth 4 -type d", &folder));
@@ -377,8 +398,8 @@ TEST_F(PrintToPDF, AKilledProgramTakesGhostscriptAlongAndItsFolderGoesAtTheNextS
     ASSERT_FALSE(folder.empty()) << Diagnostics(out);
 
     ASSERT_TRUE(Shell("pkill -KILL -u " + m_user + " -x Relaydock"));
-    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Shell("pgrep -u " + m_user + " -x Relaydock"); }, 30));
-    const bool gsEnded = Testing::ProcessEventsUntil([&] { return !Shell(gsRunning); }, 30);
+    EXPECT_TRUE(WaitFor([&] { return !Shell("pgrep -u " + m_user + " -x Relaydock"); }, kSettleSeconds));
+    const bool gsEnded = WaitFor([&] { return !Shell(gsRunning); }, kSettleSeconds);
     // What is left of the killed program's group goes, Ghostscript included.
     ::kill(-m_programGroup, SIGKILL);
     EXPECT_TRUE(gsEnded) << "Ghostscript outlived the killed program";
@@ -387,9 +408,9 @@ TEST_F(PrintToPDF, AKilledProgramTakesGhostscriptAlongAndItsFolderGoesAtTheNextS
     // The job is not converted again (it would run on without end).
     ::unlink(spool.c_str());
     StartProgram();
-    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(folder); }, 60))
+    EXPECT_TRUE(WaitFor([&] { return !Exists(folder); }, kJobSeconds))
         << folder << " is still there\n" << Diagnostics(out);
-    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return Shell("pgrep -u " + m_user + " -x Relaydock"); }, 30));
+    EXPECT_TRUE(WaitFor([&] { return Shell("pgrep -u " + m_user + " -x Relaydock"); }, kJobSeconds));
 }
 
 // Writes the creation options as the options dialog saves them: encryption
@@ -510,7 +531,7 @@ TEST_F(PrintToPDF, AJobComesOutInThePaperSizeItsOptionsAskFor)
 
         Print(c.file, c.title);
         const std::string pdf = out + "/" + c.title + ".pdf";
-        ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(pdf); }, 180)) << Diagnostics(out);
+        ASSERT_TRUE(WaitFor([&] { return Exists(pdf); }, kJobSeconds)) << Diagnostics(out);
         EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(pdf)));
         std::string info;
         ASSERT_TRUE(Shell("pdfinfo -f 1 -l " + std::to_string(c.pages) + " '" + pdf + "'", &info));
@@ -560,9 +581,9 @@ TEST_F(PrintToPDF, PasswordsKeptInAFileSurviveARestart)
         Testing::WritePostScriptJob(QString::fromStdString(job), 1, title);
         const std::string spool = Print(job, title);
         const QString pdf = QString::fromStdString(out + "/" + title + ".pdf");
-        ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(pdf.toStdString()); }, 180))
+        ASSERT_TRUE(WaitFor([&] { return Exists(pdf.toStdString()); }, kJobSeconds))
             << Diagnostics(out);
-        EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(spool); }, 30));
+        EXPECT_TRUE(WaitFor([&] { return !Exists(spool); }, kSettleSeconds));
         EXPECT_TRUE(Testing::QpdfChecks(pdf, "open-pw"));
         EXPECT_TRUE(Testing::QpdfChecks(pdf, "owner-pw"));
         EXPECT_FALSE(Testing::QpdfChecks(pdf)) << "opens without a password";
@@ -593,10 +614,10 @@ TEST_F(PrintToPDF, EncryptionWithoutItsPasswordsFailsVisibly)
     Testing::WritePostScriptJob(QString::fromStdString(job), 1, "Secret");
     const std::string spool = Print(job, "Secret Plans");
     const std::string log = DataDir() + "Relaydock.log";
-    ASSERT_TRUE(Testing::ProcessEventsUntil(
-        [&] { return Shell("grep -q 'Mintor::ERR_ENCRYPT' '" + log + "'"); }, 180))
+    ASSERT_TRUE(WaitFor(
+        [&] { return Shell("grep -q 'Mintor::ERR_ENCRYPT' '" + log + "'"); }, kJobSeconds))
         << Diagnostics(out);
-    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(spool); }, 30)) << spool << " is still there";
+    EXPECT_TRUE(WaitFor([&] { return !Exists(spool); }, kSettleSeconds)) << spool << " is still there";
     std::string text;
     ASSERT_TRUE(Shell("cat '" + log + "'", &text));
     EXPECT_NE(text.find("Secret Plans"), std::string::npos) << text;
@@ -618,9 +639,9 @@ TEST_F(PrintToPDF, UntitledAndUnusableJobsEndAsAPDFOrAReportNamingThem)
     const std::string untitled = m_home + "/untitled.ps";
     Testing::WritePostScriptJob(QString::fromStdString(untitled), 1, "Untitled");
     const std::string untitledSpool = Print(untitled, "");
-    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return Exists(out + "/Document.pdf"); }, 180)) << Diagnostics(out);
+    ASSERT_TRUE(WaitFor([&] { return Exists(out + "/Document.pdf"); }, kJobSeconds)) << Diagnostics(out);
     EXPECT_TRUE(Testing::QpdfChecks(QString::fromStdString(out + "/Document.pdf")));
-    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(untitledSpool); }, 30)) << Diagnostics(out);
+    EXPECT_TRUE(WaitFor([&] { return !Exists(untitledSpool); }, kSettleSeconds)) << Diagnostics(out);
 
     // Binary bytes of no known kind (controls among them, so that they are
     // not taken for text) reach the queue unfiltered, and the spool file has
@@ -640,9 +661,9 @@ TEST_F(PrintToPDF, UntitledAndUnusableJobsEndAsAPDFOrAReportNamingThem)
     const std::size_t underscore = noiseSpool.rfind('_');
     const std::string job = noiseSpool.substr(underscore + 1, noiseSpool.size() - underscore - 4);
     const std::string report = "The print job \"Document\" (job " + job + ") could not be converted.";
-    ASSERT_TRUE(Testing::ProcessEventsUntil([&] { return ProgramLog().find(report) != std::string::npos; }, 180))
+    ASSERT_TRUE(WaitFor([&] { return ProgramLog().find(report) != std::string::npos; }, kJobSeconds))
         << report << "\n" << Diagnostics(out);
-    EXPECT_TRUE(Testing::ProcessEventsUntil([&] { return !Exists(noiseSpool); }, 30)) << Diagnostics(out);
+    EXPECT_TRUE(WaitFor([&] { return !Exists(noiseSpool); }, kSettleSeconds)) << Diagnostics(out);
     EXPECT_FALSE(Exists(out + "/Document (0).pdf")) << Diagnostics(out);
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 #include "QZA/PDFCreation/PrintingJob.h"
 
@@ -18,17 +19,21 @@ namespace Vantrelle {
 namespace QZA {
 namespace Testing {
 
-// Runs the GUI thread's events until the condition holds; false when it
-// still does not after `seconds` (a hang, not a measure of speed).
-inline bool ProcessEventsUntil(const std::function<bool()>& condition, int seconds = 30)
+// Runs the GUI thread's events until the condition holds, testing it again
+// after each `pollMs` of events (the wait sleeps in the event loop rather
+// than spinning, which would take a core from the work it waits for); false
+// when it still does not hold after `seconds` (a hang, not a measure of
+// speed).
+inline bool ProcessEventsUntil(const std::function<bool()>& condition, int seconds = 30, int pollMs = 10)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
         if (timer.elapsed() > seconds * 1000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::yieldCurrentThread();
+        QEventLoop loop;
+        QTimer::singleShot(pollMs, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return true;
 }
