@@ -12,8 +12,8 @@ namespace Mintor {
 // mode (and the mode after full screen, with full screen only), the page
 // layout and the open action. A mode, layout or zoom outside the option's
 // values sets nothing for itself; an unknown zoom removes the open action.
-// A start page outside the document is ERR_WRONG_PARAM with the page
-// number, after everything before the open action was set.
+// A start page beyond the document opens it at its last page (failing the
+// job would lose the printed document).
 void AddDisplayOptions(const Options& options, Folvex::DAL::Document::Ptr document);
 
 // The open action of the options on the start page of the document: XYZ at
