@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Forms/ComboBox.h"
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldTextStrings.h"
 
@@ -212,8 +213,12 @@ ComboBox::Selection ComboBox::DefaultSelection() const
 
 void ComboBox::Reset(bool all)
 {
-    if (RemoveValues(all))
-        CreateAppStms(DefaultSelection());
+    if (!RemoveValues(all))
+        return;
+    // Every widget showed the value that went (see Text::Reset).
+    const Selection selection = DefaultSelection();
+    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+        ComboBox(m_Core, m_Page, m_Field, widget).CreateAppStms(selection);
 }
 
 ADP::Stream_XObject_FormPtr ComboBox::GetDefaultAppStmADP(Appearance appearance) const

@@ -4,6 +4,7 @@
 
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
@@ -255,8 +256,12 @@ bool ListBox::HasValue() const
 
 void ListBox::Reset(bool all)
 {
-    if (RemoveValues(all))
-        CreateAppStms(GetDefaultSelection());
+    if (!RemoveValues(all))
+        return;
+    // Every widget showed the value that went (see Text::Reset).
+    const Selection selection = GetDefaultSelection();
+    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+        ListBox(m_Core, m_Page, m_Field, widget).CreateAppStms(selection);
 }
 
 ADP::Stream_XObject_FormPtr ListBox::GetDefaultAppStmADP(Appearance appearance) const

@@ -12,6 +12,7 @@
 #include "Folvex/ADP/Content/MarkedContentOperators.h"
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
 #include "Folvex/DAL/Forms/FieldStreamSupport.h"
@@ -283,7 +284,9 @@ void Signature::Reset(bool formWide)
             m_Field, formWide, &FieldDict::valueSignature,
             [](const ADP::Dictionary_SignaturePtr& signature) { return signature; }))
         return;
-    CreateAppStms(ImagePtr());
+    // Every widget showed the value that went (see Text::Reset).
+    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+        Signature(m_Core, m_Page, m_Field, widget).CreateAppStms(ImagePtr());
 }
 
 bool Signature::RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,

@@ -4,6 +4,7 @@
 
 #include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldStreamSupport.h"
 #include "Folvex/DAL/Forms/FormFields.h"
@@ -235,7 +236,11 @@ void Text::Reset(bool formWide)
     if (!RemoveFieldValue<ADP::TextStringPtr>(m_Field, formWide, &FieldDict::valueText,
                                               [](const ADP::TextStringPtr& text) { return NewText(text->value); }))
         return;
-    CreateAppStms(GetDefaultText());
+    // Every widget showed the value that went, not only this one: a later
+    // reset of another widget finds no value left and would keep its look.
+    const std::u16string text = GetDefaultText();
+    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+        Text(m_Core, m_Page, m_Field, widget).CreateAppStms(text);
 }
 
 } // namespace DAL
