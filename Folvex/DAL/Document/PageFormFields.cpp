@@ -61,12 +61,22 @@ bool Contains(const ADP::Dictionary_InteractiveForm_Field::FieldList& list, cons
                        [&](const FieldPtr& entry) { return entry.GetRef() == node.GetRef(); });
 }
 
+// The page's (field, widget) pairs. A damaged part of the field tree, or a
+// widget no field owns, is reported and left out: one damaged field never
+// stops a page from being listed (the index of a field is its place here).
+std::vector<FieldWidgetPair> PageFieldPairs(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
+{
+    if (core->m_Catalog->acroForm.IsEmpty())
+        return std::vector<FieldWidgetPair>();
+    return FormWidgetIndex(core->m_Catalog, true).PageFields(page);
+}
+
 } // namespace
 
 std::vector<FormField::Ptr> Page::GetFormFields() const
 {
     const ADP::Dictionary_PagePtr& page = Checked();
-    const std::vector<FieldWidgetPair> pairs = m_Core->EnumTerminalFormFields(page);
+    const std::vector<FieldWidgetPair> pairs = PageFieldPairs(m_Core, page);
     std::vector<FormField::Ptr> fields;
     fields.reserve(pairs.size());
     for (const FieldWidgetPair& pair : pairs)
@@ -91,7 +101,7 @@ FormField::Ptr Page::GetFormField(std::uint32_t index) const
     const ADP::Dictionary_PagePtr& page = Checked();
     if (m_Core->m_Catalog->acroForm.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    const std::vector<FieldWidgetPair> pairs = m_Core->EnumTerminalFormFields(page);
+    const std::vector<FieldWidgetPair> pairs = PageFieldPairs(m_Core, page);
     if (index >= pairs.size())
         FOLVEX_THROW(ERR_OUT_OF_RANGE, index);
     return FormField::Create(m_Core, page, pairs[index].m_Field, pairs[index].m_Widget);
@@ -209,7 +219,7 @@ void Page::RemoveFormField(std::uint32_t index)
         FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
     if (index >= page->annotations->size())
         FOLVEX_THROW(ERR_OUT_OF_RANGE, index);
-    const std::vector<FieldWidgetPair> pairs = m_Core->EnumTerminalFormFields(page);
+    const std::vector<FieldWidgetPair> pairs = PageFieldPairs(m_Core, page);
     if (index >= pairs.size())
         FOLVEX_THROW(ERR_OUT_OF_RANGE, index);
     RemoveFormField(pairs[index].m_Field, pairs[index].m_Widget);

@@ -38,12 +38,15 @@ const std::uint32_t c_NotShown = 2u | 32u;
 
 // The field object of each widget of the page, in page order. A widget
 // whose field object cannot be made (a kind the library cannot tell, a
-// damaged chain of parents) has no drawing here: it is reported and left
-// out rather than failing the page.
+// damaged chain of parents, a damaged part of the field tree, no field
+// owning it) has no drawing here: it is reported and left out rather than
+// failing the page.
 std::vector<FormField::Ptr> Fields(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
 {
     std::vector<FormField::Ptr> fields;
-    for (const FieldWidgetPair& pair : core->EnumTerminalFormFields(page))
+    if (core->m_Catalog->acroForm.IsEmpty())
+        return fields;
+    for (const FieldWidgetPair& pair : FormWidgetIndex(core->m_Catalog, true).PageFields(page))
         RunTolerated([&] { fields.push_back(FormField::Create(core, page, pair.m_Field, pair.m_Widget)); });
     return fields;
 }

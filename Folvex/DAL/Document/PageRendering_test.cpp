@@ -178,6 +178,33 @@ TEST_F(PageRendering, UnknownKindsNeverFailARender)
     EXPECT_EQ(At(page, 90, 90), c_White);
 }
 
+// A damaged form never fails the page: a field with neither kids nor
+// widget, a widget no field of the form owns (not drawn) and a field two
+// roots of the form share (drawn once) are each reported, and the whole
+// fields drawn.
+TEST_F(PageRendering, ADamagedFormIsReportedAndItsWholeFieldsDrawn)
+{
+    const Core::Ptr core =
+        Build("11 0 R 13 0 R 17 0 R",
+              {{11, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (whole) /Rect [0 0 100 100] /AP << /N 20 0 R >> >>"},
+               {12, "<< /FT /Tx /T (empty) >>"},
+               {13, "<< /Type /Annot /Subtype /Widget /Parent 14 0 R /Rect [100 0 200 100] /AP << /N 21 0 R >> >>"},
+               {14, "<< /FT /Tx /T (lost) >>"},
+               {16, "<< /FT /Tx /T (shared) /Kids [17 0 R] >>"},
+               {17, "<< /Type /Annot /Subtype /Widget /Parent 16 0 R /Rect [0 100 100 200] /AP << /N 21 0 R >> >>"},
+               {20, Filled("0 1 0", 100)},
+               {21, Filled("1 0 0", 100)}});
+    for (const COS::ObjNo root : {11, 12, 16, 16})
+        core->AddFieldToAcroForm(Handle<ADP::Dictionary_InteractiveForm_Field>(core, root));
+    RenderedPage page;
+    COS::Testing::WarningCollector warnings;
+    EXPECT_EQ(Testing::FailureCode([&] { Draw(core, page); }), "");
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>(3, Testing::CodeOf(ERR_PDF_STRUCTURE)));
+    EXPECT_EQ(At(page, 50, 50), c_Green);
+    EXPECT_EQ(At(page, 150, 50), c_White);
+    EXPECT_EQ(At(page, 50, 150), c_Red);
+}
+
 // Without the annotations nothing of them is read; with them, a damaged one
 // is reported as a warning and the others drawn; an area off the page fails
 // before any annotation is looked at, an area on it draws only there, and

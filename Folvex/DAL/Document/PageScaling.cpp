@@ -398,8 +398,10 @@ LazyFormWidgetIndex::~LazyFormWidgetIndex() = default;
 
 const FormWidgetIndex& LazyFormWidgetIndex::Get()
 {
+    // Tolerant: a damaged field is reported and its widgets keep their
+    // places through their /Rect alone, as widgets of no field do.
     if (!m_Index)
-        m_Index.reset(new FormWidgetIndex(m_Core->m_Catalog));
+        m_Index.reset(new FormWidgetIndex(m_Core->m_Catalog, true));
     return *m_Index;
 }
 
@@ -447,9 +449,9 @@ void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
     const ADP::RectanglePtr media = ADP::GetInheritedElement_MediaBox(page);
     if (media.IsEmpty())
         FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
-    // The pairing of widgets with fields, which a damaged form refuses;
-    // then every annotation and widget, each made into its object and its
-    // numbers checked.
+    // The pairing of widgets with fields (a damaged part of the form left
+    // out with a warning); then every annotation and widget, each made into
+    // its object and its numbers checked.
     const FormWidgetIndex& index = fields.Get();
     const std::vector<AnnotationScaling> annotations = PlanAnnotations(m_Core, page, scale);
     const std::vector<WidgetScaling> widgets = PlanWidgets(m_Core, page, scale, index);

@@ -17,6 +17,7 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Document/CatalogTesting.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
@@ -641,28 +642,37 @@ TEST_F(PageScalingTest, OneFieldPairingServesEveryPage)
     SaveAs(shared, "shared.pdf");
 }
 
-// A form the pairing cannot walk (a field with neither kids nor widget)
-// never stops a page that only changes its user unit, and refuses any
-// other scaling before the page changes.
-TEST_F(PageScalingTest, ADamagedFormRefusesScalingBeforeThePageChanges)
+// A form the pairing cannot walk whole (a field with neither kids nor
+// widget, a widget whose field lost it from its /Kids) is reported as a
+// warning and never stops the page: the whole field keeps its field
+// object, the orphaned widget moves by its /Rect.
+TEST_F(PageScalingTest, ADamagedFormIsReportedAndThePageScaled)
 {
     COS::Testing::PdfBuilder pdf;
-    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>");
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 6 0 R] >> >>");
     pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 600] >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 600] /Annots [5 0 R 7 0 R] >>");
     pdf.Add(4, "<< /FT /Tx /T (empty) >>");
-    pdf.StartXRef(pdf.Table("/Size 5 /Root 1 0 R /ID [<0011223344> <5566778899>]"));
+    pdf.Add(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (whole) /Rect [40 60 200 100] /P 3 0 R >>");
+    pdf.Add(6, "<< /FT /Tx /T (lost) /Kids [] >>");
+    pdf.Add(7, "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [40 200 200 240] /P 3 0 R >>");
+    pdf.StartXRef(pdf.Table("/Size 8 /Root 1 0 R /ID [<0011223344> <5566778899>]"));
     const std::string path = Path("damaged.pdf");
     WriteBytes(path, pdf.bytes);
     const Document::Ptr document = OpenDocument(path);
     const Page::Ptr page = document->GetPage(1);
     LazyFormWidgetIndex fields(document->GetCore());
-    EXPECT_EQ(CodeThrown([&] { page->Scale(0.5, 0.25, fields); }), Code(ERR_PDF_STRUCTURE));
-    EXPECT_EQ(page->GetMediaBox(), RectAltUS(0, 0, 400, 600));
-    EXPECT_FALSE(document->IsModified());
-    EXPECT_FALSE(document->GetCore()->AnyContentModified());
-    page->Scale(2, 2, fields);
-    EXPECT_EQ(page->GetUserUnit(), 2);
+    COS::Testing::WarningCollector warnings;
+    EXPECT_EQ(CodeThrown([&] { page->Scale(0.5, 0.25, fields); }), "");
+    EXPECT_FALSE(warnings.received.empty());
+    EXPECT_EQ(page->GetMediaBox(), RectAltUS(0, 0, 200, 150));
+    const auto rect = [&](COS::ObjNo number) {
+        return ADP::Memory::SwapablePtr<ADP::Dictionary_InteractiveForm_Field>(
+                   document->GetCore()->m_Document.GetObjectPtr(COS::ObjID(number, 0)))
+            ->rect;
+    };
+    EXPECT_EQ(rect(5), (std::array<double, 4>{{20, 15, 100, 25}}));
+    EXPECT_EQ(rect(7), (std::array<double, 4>{{20, 50, 100, 60}}));
 }
 
 } // namespace

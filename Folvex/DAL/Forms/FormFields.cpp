@@ -6,6 +6,7 @@
 #include "Folvex/ADP/MemoryHandles.h"
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/ToleratedFailure.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -91,13 +92,29 @@ private:
 };
 
 // One walk over a field tree: the dictionaries entered, the depth, the
-// classifier.
+// classifier, and whether a damaged part is left out with a warning
+// instead of failing the walk.
 struct Walk
 {
     ADP::TreeNodes::VisitedNodes visited;
     std::size_t depth = 0;
     Classifier classifier;
+    bool tolerant = false;
 };
+
+// Runs one step of the walk (a subtree); in a tolerant walk a subtree that
+// fails is reported and left out, what it appended before stays.
+template <class Step>
+void WalkStep(Walk& walk, Step step)
+{
+    if (!walk.tolerant) {
+        step();
+        return;
+    }
+    const std::size_t depth = walk.depth;
+    if (!RunTolerated(step))
+        walk.depth = depth;
+}
 
 // Enters field (of type already known) for one level of a walk; collects
 // widgets instead of terminal fields when widgets is set.
@@ -120,9 +137,11 @@ void Descend(const FieldPtr& field, FormFieldDicType type, bool widgets, FormFie
         ++walk.depth;
         for (std::size_t at = 0; at < loaded.kids.size(); ++at) {
             const FieldPtr kid = loaded.kids[at];
-            if (kid.IsEmpty())
-                FOLVEX_THROW(ERR_WRONG_PARAM);
-            Descend(kid, at == 0 ? firstType : walk.classifier.Type(kid), widgets, out, walk);
+            WalkStep(walk, [&] {
+                if (kid.IsEmpty())
+                    FOLVEX_THROW(ERR_WRONG_PARAM);
+                Descend(kid, at == 0 ? firstType : walk.classifier.Type(kid), widgets, out, walk);
+            });
         }
         --walk.depth;
         return;
@@ -143,6 +162,19 @@ void Enumerate(const FieldPtr& field, bool widgets, FormFieldList& out, Walk& wa
     if (field.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     Descend(field, walk.classifier.Type(field), widgets, out, walk);
+}
+
+void EnumTerminalFormFields(const ADP::Dictionary_CatalogPtr& catalog, FormFieldList& fields, Walk& walk)
+{
+    const ADP::Dictionary_InteractiveFormPtr form = catalog->acroForm;
+    if (form.IsEmpty())
+        return;
+    const ADP::Memory::AutoLockPtr pin(form);
+    // One walk over all roots: a field listed under two roots is a damaged
+    // tree, as a field two parents share is.
+    for (const FieldPtr& root : ADP::TreeNodes::Load(form).fields)
+        if (!root.IsEmpty())
+            WalkStep(walk, [&] { Enumerate(root, false, fields, walk); });
 }
 
 } // namespace
@@ -171,16 +203,8 @@ void EnumTerminalFormChildWidgets(ADP::Dictionary_InteractiveForm_FieldPtr field
 
 void EnumTerminalFormFields(const ADP::Dictionary_CatalogPtr& catalog, FormFieldList& fields)
 {
-    const ADP::Dictionary_InteractiveFormPtr form = catalog->acroForm;
-    if (form.IsEmpty())
-        return;
-    const ADP::Memory::AutoLockPtr pin(form);
-    // One walk over all roots: a field listed under two roots is a damaged
-    // tree, as a field two parents share is.
     Walk walk;
-    for (const FieldPtr& root : ADP::TreeNodes::Load(form).fields)
-        if (!root.IsEmpty())
-            Enumerate(root, false, fields, walk);
+    EnumTerminalFormFields(catalog, fields, walk);
 }
 
 std::vector<ADP::Dictionary_InteractiveForm_FieldPtr> EnumWidgets(const ADP::Dictionary_PagePtr& page)
@@ -197,12 +221,14 @@ std::vector<ADP::Dictionary_InteractiveForm_FieldPtr> EnumWidgets(const ADP::Dic
     return widgets;
 }
 
-FormWidgetIndex::FormWidgetIndex(const ADP::Dictionary_CatalogPtr& catalog)
+FormWidgetIndex::FormWidgetIndex(const ADP::Dictionary_CatalogPtr& catalog, bool tolerant) : tolerant(tolerant)
 {
     if (catalog.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     hasForm = !catalog->acroForm.IsEmpty();
-    EnumTerminalFormFields(catalog, fields);
+    Walk walk;
+    walk.tolerant = tolerant;
+    EnumTerminalFormFields(catalog, fields, walk);
     for (const auto& entry : fields) {
         if (entry.second != FormFieldDicType_Field)
             continue;
@@ -219,7 +245,7 @@ std::vector<FieldWidgetPair> FormWidgetIndex::Pair(const std::vector<FieldPtr>& 
         return pairs;
     pairs.reserve(widgets.size());
     Classifier classifier;
-    for (const FieldPtr& widget : widgets) {
+    const auto pair = [&](const FieldPtr& widget) {
         switch (classifier.Type(widget)) {
         case FormFieldDicType_FieldAndWidget:
             pairs.push_back(FieldWidgetPair{widget, widget});
@@ -234,6 +260,12 @@ std::vector<FieldWidgetPair> FormWidgetIndex::Pair(const std::vector<FieldPtr>& 
         default:
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
         }
+    };
+    for (const FieldPtr& widget : widgets) {
+        if (tolerant)
+            RunTolerated([&] { pair(widget); });
+        else
+            pair(widget);
     }
     return pairs;
 }

@@ -86,8 +86,11 @@ class FormWidgetIndex
 {
 public:
     // Walks the catalog's form; a document without a form has no fields.
-    // The walk's failures as EnumTerminalFormChildFields.
-    explicit FormWidgetIndex(const ADP::Dictionary_CatalogPtr& catalog);
+    // The walk's failures as EnumTerminalFormChildFields. A tolerant index
+    // (for drawing, listing and scaling a page, which a damaged field must
+    // not stop) reports each failing subtree of the walk, and each widget
+    // Pair cannot pair, as a warning and leaves it out.
+    explicit FormWidgetIndex(const ADP::Dictionary_CatalogPtr& catalog, bool tolerant = false);
 
     bool HasForm() const { return hasForm; }
     const FormFieldList& TerminalFields() const { return fields; }
@@ -103,6 +106,7 @@ public:
     std::vector<FieldWidgetPair> PageFields(const ADP::Dictionary_PagePtr& page) const;
 
 private:
+    bool tolerant = false;
     bool hasForm = false;
     FormFieldList fields;
     // Pure widget kid -> the first terminal field whose /Kids hold it.

@@ -14,8 +14,10 @@
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
+#include "Folvex/DAL/Document/Page.h"
 #include "Folvex/IO/File.h"
 
 namespace Vantrelle {
@@ -189,27 +191,47 @@ TEST_F(FormFieldsTest, WithoutAFormEverythingIsEmpty)
     EXPECT_EQ(Failure([&] { GetFormFieldDicType(FieldPtr()); }).first, CodeOf(ERR_MM_GENERAL_FAILURE));
 }
 
-TEST_F(FormFieldsTest, DamagedTreesFail)
+// The walks fail on a damaged tree; the tolerant index that drawing,
+// listing and scaling a page use reports the damage as a warning and keeps
+// the page's widgets whose fields are whole (page 4 shows 13 of radio group
+// 10 and 15 of group 16).
+TEST_F(FormFieldsTest, DamagedTreesFailOrAreLeftOutWithAWarning)
 {
     struct Case
     {
         const char* what;
         Objects changes;
         ErrorCode code;
+        std::set<std::string> tolerated;
     };
     const std::vector<Case> cases{
-        {"a field that is its own kid", {{16, "<< /T (group) /Kids [15 0 R 16 0 R] >>"}}, ERR_PDF_STRUCTURE},
+        {"a field that is its own kid",
+         {{16, "<< /T (group) /Kids [15 0 R 16 0 R] >>"}},
+         ERR_PDF_STRUCTURE,
+         {"10/13"}},
         {"two roots sharing a group",
          {{17, "<< /T (other) /Kids [16 0 R] >>"}, {20, "<< /Fields [10 0 R 14 0 R 16 0 R 17 0 R] >>"}},
-         ERR_PDF_STRUCTURE},
+         ERR_PDF_STRUCTURE,
+         {"10/13", "15/15"}},
         {"kids leading back to an ancestor",
          {{15, "<< /T (inner) /Parent 16 0 R /Kids [16 0 R] >>"}},
-         ERR_PDF_STRUCTURE},
-        {"a field without kids that is no widget", {{16, "<< /T (group) >>"}}, ERR_PDF_STRUCTURE},
+         ERR_PDF_STRUCTURE,
+         {"10/13"}},
+        {"a field without kids that is no widget", {{16, "<< /T (group) >>"}}, ERR_PDF_STRUCTURE, {"10/13", "15/15"}},
         {"a pure widget followed by a named field",
          {{12, "<< /Parent 10 0 R /T (own) >>"}},
-         ERR_PDF_STRUCTURE},
-        {"a pure widget among the form's fields", {{20, "<< /Fields [11 0 R] >>"}}, ERR_WRONG_PARAM},
+         ERR_PDF_STRUCTURE,
+         {"15/15"}},
+        {"a pure widget among the form's fields", {{20, "<< /Fields [11 0 R] >>"}}, ERR_WRONG_PARAM, {"15/15"}},
+    };
+    const auto tolerated = [](const Core::Ptr& core, const Case& test) {
+        COS::Testing::WarningCollector warnings;
+        std::set<std::string> pairs;
+        EXPECT_NO_THROW(pairs = Listed(FormWidgetIndex(core->m_Catalog, true).PageFields(core->m_Pages[1])))
+            << test.what;
+        EXPECT_EQ(pairs, test.tolerated) << test.what;
+        EXPECT_FALSE(warnings.received.empty()) << test.what;
+        EXPECT_EQ(Page(core, core->m_Pages[1]).GetFormFields().size(), test.tolerated.size()) << test.what;
     };
     for (const Case& test : cases) {
         const Core::Ptr core = OpenCore(MakeFile("damaged.pdf", test.changes));
@@ -217,19 +239,25 @@ TEST_F(FormFieldsTest, DamagedTreesFail)
         EXPECT_EQ(Failure([&] { core->EnumTerminalFormFields(fields); }).first, CodeOf(test.code)) << test.what;
         EXPECT_EQ(Failure([&] { core->EnumTerminalFormFields(core->m_Pages[1]); }).first, CodeOf(test.code))
             << test.what;
+        tolerated(core, test);
     }
 
     // Page lists that name what the form does not own.
     const std::vector<Case> pages{
-        {"a widget missing from its field's kids", {{10, "<< /FT /Btn /T (choice) /Kids [11 0 R 12 0 R] >>"}},
-         ERR_PDF_STRUCTURE},
-        {"a field that is no widget on the page", {{4, "<< /Type /Page /Parent 2 0 R /Annots [16 0 R] >>"}},
-         ERR_PDF_STRUCTURE},
+        {"a widget missing from its field's kids",
+         {{10, "<< /FT /Btn /T (choice) /Kids [11 0 R 12 0 R] >>"}},
+         ERR_PDF_STRUCTURE,
+         {"15/15"}},
+        {"a field that is no widget on the page",
+         {{4, "<< /Type /Page /Parent 2 0 R /Annots [16 0 R] >>"}},
+         ERR_PDF_STRUCTURE,
+         {}},
     };
     for (const Case& test : pages) {
         const Core::Ptr core = OpenCore(MakeFile("pages.pdf", test.changes));
         EXPECT_EQ(Failure([&] { core->EnumTerminalFormFields(core->m_Pages[1]); }).first, CodeOf(test.code))
             << test.what;
+        tolerated(core, test);
     }
 }
 
