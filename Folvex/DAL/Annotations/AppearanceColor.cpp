@@ -233,10 +233,9 @@ void AppearanceColor::SaveContent(FormPtr& form, ADP::Content::Operators& operat
 {
     OwnForm(form);
     std::string data;
-    COS::Compression compression;
-    compression.imageCompr = COS::Compression::IMAGE_COMPR_LOSSY;
-    compression.imageComprQuality = 100;
-    ADP::Content::Save(operators, version, compression, boost::make_shared<IO::StringBuffer>(data));
+    // The default settings, lossless: an inline image of the appearance is
+    // never re-encoded lossily by a change of its colour or opacity.
+    ADP::Content::Save(operators, version, COS::Compression(), boost::make_shared<IO::StringBuffer>(data));
     form.PrepareChange();
     form->data.swap(data);
 }

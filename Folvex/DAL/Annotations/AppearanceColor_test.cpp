@@ -78,6 +78,24 @@ TEST_F(AppearanceColorTest, RecolorReplacesOnlyItsSet)
         if (!rows[i].changed)
             EXPECT_EQ(Data(form), before);
     }
+    // An inline image keeps its samples as they were: the rewrite never
+    // re-encodes it lossily.
+    {
+        std::string samples;
+        for (int i = 0; i < 48; ++i)
+            samples += static_cast<char>(i * 5);
+        PdfBuilder imaged;
+        AddPage(imaged, "4 0 R");
+        imaged.Add(4, "<< /Type /Annot /Subtype /Highlight /Rect [0 0 10 10] >>");
+        imaged.Add(10, Form("1 1 0 rg BI /W 4 /H 4 /BPC 8 /CS /RGB ID " + samples + " EI 0 0 10 10 re f"));
+        const Core::Ptr imagedCore = CoreOf(imaged);
+        AppearanceColor recolor(imagedCore, PageOf(imagedCore), Handle<ADP::Dictionary_Annotation>(imagedCore, 4));
+        FormPtr image = Handle<ADP::Stream_XObject_Form>(imagedCore, 10);
+        EXPECT_TRUE(recolor.Recolor(image, Annotation::ColorRGB(255, 0, 0), Set::Fill));
+        EXPECT_NE(Data(image).find(samples), std::string::npos);
+        EXPECT_EQ(Data(image).find("DCT"), std::string::npos);
+        EXPECT_EQ(Data(image).rfind("1 0 0 rg", 0), 0u);
+    }
     FormPtr form = Handle<ADP::Stream_XObject_Form>(core, 10);
     EXPECT_EQ(FailureCode([&] { rewriter.Recolor(form, Annotation::ColorRGB(), Set::Fill); }),
               CodeOf(ERR_WRONG_PARAM));
