@@ -1,7 +1,6 @@
 #include "Folvex/DAL/Annotations/StickyNote.h"
 
 #include <cmath>
-#include <functional>
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
@@ -17,32 +16,6 @@ namespace {
 const Annotation::Flags NoteFlags = 24;
 
 typedef ADP::Stream_XObject_FormPtr FormPtr;
-typedef std::function<FormPtr()> Regenerate;
-// A recoloured form, or an empty handle when the form stays as it was.
-typedef std::function<FormPtr(const FormPtr&)> Helper;
-
-// One state map of the appearance walk, built anew: "On" (added when
-// asked) and "Off" recoloured, regenerated or dropped; other states kept.
-ADP::Dictionary_AppearanceStatesPtr WalkStates(const ADP::Dictionary_AppearanceStatesPtr& states,
-                                               const Helper& helper, const Regenerate* regenerate)
-{
-    ADP::Dictionary_AppearanceStatesPtr fresh(new ADP::Dictionary_AppearanceStates());
-    fresh->values = LoadTyped(states).values;
-    for (const char* name : {ADP::Dictionary_Appearance::NAME_ON, ADP::Dictionary_Appearance::NAME_OFF}) {
-        const bool on = name == ADP::Dictionary_Appearance::NAME_ON;
-        const auto found = fresh->values.find(name);
-        FormPtr kept;
-        if (found != fresh->values.end() && !found->second.IsEmpty() && helper)
-            kept = helper(found->second);
-        if (kept.IsEmpty() && on && regenerate != nullptr)
-            kept = (*regenerate)();
-        if (!kept.IsEmpty())
-            fresh->values[name] = kept;
-        else if (found != fresh->values.end())
-            fresh->values.erase(name);
-    }
-    return fresh;
-}
 
 } // namespace
 
@@ -81,7 +54,9 @@ void StickyNote::SetIcon(const COS::NameString& icon)
         return;
     const ColorRGB color = GetColor();
     const double opacity = GetOpacity();
-    ReplaceAppearances([&] { return CreateAppStm(icon, color, opacity, Normal); }, Helper());
+    // No drawing takes a new icon in place: each is regenerated or removed.
+    AppearanceColor(m_Core, m_Page, m_Annotation)
+        .Walk([](FormPtr&) { return false; }, [&] { return CreateAppStm(icon, color, opacity, Normal); });
     DictForChange().text.name = icon;
     SetModificationDate();
 }
@@ -124,12 +99,15 @@ void StickyNote::SetColor(const ColorRGB& color)
         return;
     const COS::NameString icon = GetIcon();
     const double opacity = GetOpacity();
-    Helper helper;
+    AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
     // Without a colour no drawing is recoloured in place: each is rebuilt
-    // as outlines or dropped.
-    if (!color.IsAbsent())
-        helper = [&](const FormPtr& form) { return UpdateAppStm(form, color); };
-    ReplaceAppearances([&] { return CreateAppStm(icon, color, opacity, Normal); }, helper);
+    // as outlines or removed.
+    rewriter.Walk(
+        [&](FormPtr& form) {
+            return !color.IsAbsent() &&
+                   rewriter.RewriteContent(form, [&](ADP::Content::Operators& ops) { return UpdateAppStm(ops, color); });
+        },
+        [&] { return CreateAppStm(icon, color, opacity, Normal); });
     Annotation::SetColor(color);
 }
 
@@ -154,36 +132,6 @@ bool StickyNote::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double op
         FOLVEX_THROW(ERR_WRONG_PARAM);
     Dict();
     return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
-}
-
-void StickyNote::ReplaceAppearances(const std::function<FormPtr()>& regenerate,
-                                    const std::function<FormPtr(const FormPtr&)>& helper)
-{
-    const ADP::Dictionary_Annotation& dict = Dict();
-    ADP::Dictionary_AppearancePtr fresh(new ADP::Dictionary_Appearance());
-    if (!dict.ap.IsEmpty()) {
-        ADP::Memory::AutoLockPtr pin(dict.ap);
-        const ADP::Dictionary_Appearance& old = LoadTyped(dict.ap);
-        // Normal: one form recoloured or rebuilt; a state map with "On"
-        // recoloured or rebuilt.
-        if (!old.N_Dictionary.IsEmpty())
-            fresh->N_Dictionary = WalkStates(old.N_Dictionary, helper, &regenerate);
-        else if (!old.N_Stream.IsEmpty() && helper)
-            fresh->N_Stream = helper(old.N_Stream);
-        // Rollover and down: recoloured or dropped.
-        if (!old.R_Dictionary.IsEmpty())
-            fresh->R_Dictionary = WalkStates(old.R_Dictionary, helper, nullptr);
-        else if (!old.R_Stream.IsEmpty() && helper)
-            fresh->R_Stream = helper(old.R_Stream);
-        if (!old.D_Dictionary.IsEmpty())
-            fresh->D_Dictionary = WalkStates(old.D_Dictionary, helper, nullptr);
-        else if (!old.D_Stream.IsEmpty() && helper)
-            fresh->D_Stream = helper(old.D_Stream);
-    }
-    if (fresh->N_Dictionary.IsEmpty() && fresh->N_Stream.IsEmpty())
-        fresh->N_Stream = regenerate();
-    // Everything is built: only now does the note change.
-    DictForChange().ap = fresh;
 }
 
 bool StickyNote::RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,

@@ -1,18 +1,13 @@
 // A text annotation: a note icon drawn from the icon templates, open or
 // closed, and the carrier of review-state replies. Colour, opacity and
-// icon changes rebuild, recolour or make translucent the appearance
-// streams first and write the note's own key last. A colour change never
-// edits a form the note had (other annotations may draw it too):
-// recoloured ones are new forms, and the note's appearance dictionary is
-// replaced as a whole once every new form is built, so a failure changes
-// nothing. An opacity change rewrites the note's own drawings in place
-// through the shared opacity rewrite, which copies whatever another
-// annotation of the page draws as well.
+// icon changes go through the appearance walk (AppearanceColor::Walk):
+// each drawing is rewritten in place where it can take the change, else
+// regenerated from the icon's template (the normal appearance and its
+// "On" state) or removed (the "Off" state, rollover and down); the note's
+// own key is written last. What another annotation draws as well is copied
+// before it changes; everything else (the appearance dictionary, the
+// forms with all their entries) is changed where it is.
 #pragma once
-
-#include <functional>
-#include <map>
-#include <set>
 
 #include <boost/shared_ptr.hpp>
 
@@ -52,9 +47,10 @@ public:
     // that is no state reply: ERR_OBJ_NOT_SUPPORTED_OPERATION.
     Annotation::Ptr GetStateRepliedTo() const;
 
-    // Recolours the appearances whose outlines can take the colour (others
-    // are rebuilt or dropped), then writes /C. No colour keeps only the
-    // icon's outlines.
+    // Recolours in place the drawings whose outlines take the colour (an
+    // "h" directly followed by "S" or "s"; with no colour none does), and
+    // regenerates or removes the others; then writes /C. No colour keeps
+    // only the icon's outlines.
     void SetColor(const ColorRGB& color) override;
     // Finite and 0..1, else ERR_WRONG_PARAM with it. Every appearance
     // (normal, rollover, down, and the "On" and "Off" states) keeps its
@@ -80,34 +76,21 @@ public:
     // colour "h S" and "h s" become "B*" and "b*", without one fills
     // become closed outlines. True when a painting operator changed.
     bool UpdateAppStm(ADP::Content::Operators& operators, const ColorRGB& color) const;
-    // The form recoloured, with the forms it draws: a new registered form
-    // when anything in it changed (colour operators included), else an
-    // empty handle; the given form and the forms it draws stay as they
-    // were. An empty form is ERR_WRONG_PARAM; forms that draw one another
-    // in a cycle, or nest deeper than ADP::MaxTreeDepth, ERR_PDF_STRUCTURE.
-    ADP::Stream_XObject_FormPtr UpdateAppStm(const ADP::Stream_XObject_FormPtr form, const ColorRGB& color) const;
+    // The stored form recoloured, with the forms it draws ("Do"): each is
+    // written back, with the list rewrite, when a painting operator of its
+    // own or a form it draws changed, and left byte for byte otherwise
+    // (colour operators alone change nothing). True when the form was
+    // written. A form another annotation of the page draws as well is
+    // copied first, and form then names the copy. An empty form is
+    // ERR_WRONG_PARAM; a form that draws itself is reported as an
+    // ERR_PDF_STRUCTURE warning and left as it is.
+    bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
     // The form shows the opacity: /CA and /ca of its graphics states that
     // carry both, else "GS0" at the front; a form other annotations of the
     // page draw as well is copied first, and form then names the copy. True
     // when it shows the opacity. An empty form, or an opacity that is not
     // finite or outside 0..1, is ERR_WRONG_PARAM.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
-
-private:
-    // The appearance walk of the colour, opacity and icon changes: a new
-    // appearance dictionary whose entries are the helper's recoloured forms
-    // (no helper: none), a regenerated normal appearance where the helper
-    // gives none, and no rollover or down entry it gives none for. Set as
-    // /AP once it is complete.
-    typedef std::function<ADP::Stream_XObject_FormPtr(const ADP::Stream_XObject_FormPtr&)> FormHelper;
-    void ReplaceAppearances(const std::function<ADP::Stream_XObject_FormPtr()>& regenerate,
-                            const FormHelper& helper);
-    typedef std::map<const ADP::Memory::SwapableRef*, ADP::Stream_XObject_FormPtr> Recoloured;
-    // The walk of UpdateAppStm: the forms on the way down (a cycle) and
-    // the forms already done (drawn twice, recoloured once).
-    ADP::Stream_XObject_FormPtr RecolouredForm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color,
-                                               std::set<const ADP::Memory::SwapableRef*>& path,
-                                               Recoloured& done) const;
 };
 
 } // namespace DAL

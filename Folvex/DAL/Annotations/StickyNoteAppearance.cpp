@@ -8,10 +8,9 @@
 #include "Folvex/ADP/Content/MarkedContentOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
-#include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
-#include "Folvex/DAL/Core/CloneResources.h"
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -102,79 +101,13 @@ bool StickyNote::UpdateAppStm(C::Operators& operators, const ColorRGB& color) co
     return RewriteIcon(operators, color, changed);
 }
 
-ADP::Stream_XObject_FormPtr StickyNote::UpdateAppStm(const ADP::Stream_XObject_FormPtr form,
-                                                     const ColorRGB& color) const
+bool StickyNote::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
 {
     Dict();
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    std::set<const ADP::Memory::SwapableRef*> path;
-    Recoloured done;
-    return RecolouredForm(form, color, path, done);
-}
-
-ADP::Stream_XObject_FormPtr StickyNote::RecolouredForm(const ADP::Stream_XObject_FormPtr& form,
-                                                       const ColorRGB& color,
-                                                       std::set<const ADP::Memory::SwapableRef*>& path,
-                                                       Recoloured& done) const
-{
-    const auto known = done.find(form.GetRef());
-    if (known != done.end())
-        return known->second;
-    // A form that draws itself, directly or further down, has no end.
-    if (!path.insert(form.GetRef()).second || path.size() > ADP::MaxTreeDepth)
-        FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    ADP::Memory::AutoLockPtr pin(form);
-    const ADP::Stream_XObject_Form& original = LoadTyped(form);
-    C::Operators operators;
-    LoadFormContent(form, operators);
-
-    // The forms it draws, recoloured first; the new ones go into a
-    // resource dictionary of the copy's own.
-    std::map<std::string, ADP::Stream_XObject_FormPtr> nested;
-    if (!original.Resources.IsEmpty()) {
-        ADP::Memory::AutoLockPtr pinResources(original.Resources);
-        const auto& forms = LoadTyped(original.Resources).xObject.third;
-        for (const C::Operator* op : operators) {
-            if (op == nullptr)
-                FOLVEX_THROW(ERR_INCONSISTENCY);
-            if (op->m_Type != C::OperatorType_Do)
-                continue;
-            const std::string& name = static_cast<const C::Operator_Do*>(op)->m_Name;
-            const auto found = forms.find(name);
-            if (found == forms.end() || found->second.IsEmpty() || nested.count(name) != 0)
-                continue;
-            const ADP::Stream_XObject_FormPtr copy = RecolouredForm(found->second, color, path, done);
-            if (!copy.IsEmpty())
-                nested[name] = copy;
-        }
-    }
-    bool changed = false;
-    RewriteIcon(operators, color, changed);
-
-    ADP::Stream_XObject_FormPtr result;
-    if (changed || !nested.empty()) {
-        result = ADP::Stream_XObject_FormPtr(new ADP::Stream_XObject_Form());
-        ADP::Stream_XObject_Form& copy = *result;
-        copy.FormType = original.FormType;
-        copy.BBox = original.BBox;
-        copy.Matrix = original.Matrix;
-        copy.Group = original.Group;
-        copy.OC_Group = original.OC_Group;
-        copy.OC_Membership = original.OC_Membership;
-        copy.Resources = original.Resources;
-        if (!nested.empty()) {
-            ADP::Dictionary_ResourcePtr resources = CloneResources(original.Resources);
-            for (const auto& entry : nested)
-                resources->xObject.third[entry.first] = entry.second;
-            copy.Resources = resources;
-        }
-        m_Core->m_Document.AddNewObject(result);
-        SaveFormContent(result, operators);
-    }
-    path.erase(form.GetRef());
-    done[form.GetRef()] = result;
-    return result;
+    return AppearanceColor(m_Core, m_Page, m_Annotation)
+        .RewriteContent(form, [&](C::Operators& operators) { return UpdateAppStm(operators, color); });
 }
 
 } // namespace DAL

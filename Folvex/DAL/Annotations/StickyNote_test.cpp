@@ -5,6 +5,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 #include "Folvex/DAL/Rendering/RenderedPage.h"
 #include "Folvex/DAL/Values/Date.h"
@@ -171,36 +172,45 @@ TEST_F(StickyNoteTest, IconChange)
     EXPECT_NE(saved.Get("/AP")->Get("/N")->text, "5 0 R");
 }
 
-// Colour changes on drawings from files: a form shared with another note
-// is never changed for that one; a form whose fills alone were recoloured
-// is kept (recoloured) rather than dropped; forms that draw one another in
-// a cycle are refused and leave the note as it was.
+// Colour changes on drawings from files: a drawing is kept, recoloured in
+// place, only where an "h" directly followed by "S" or "s" takes the
+// colour; the others are regenerated (normal) or removed (rollover, down's
+// "Off"). A form shared with another note is copied rather than changed; a
+// note's own appearance dictionary and form stay where they are, with every
+// entry they hold; forms that draw one another in a cycle are reported and
+// the normal appearance regenerated.
 TEST_F(StickyNoteTest, ColourOnDrawingsFromFiles)
 {
     PdfBuilder pdf;
-    AddPage(pdf, "4 0 R 5 0 R 6 0 R");
+    AddPage(pdf, "4 0 R 5 0 R 6 0 R 7 0 R");
     pdf.Add(4, "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /C [0 0 1] "
                "/AP << /N 10 0 R /R 11 0 R /D << /On 12 0 R /Off 11 0 R >> >> >>");
     pdf.Add(5, "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /C [0 0 1] /AP << /N 10 0 R >> >>");
     pdf.Add(6, "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /C [0 0 1] /AP << /N 13 0 R >> >>");
+    pdf.Add(7, "<< /Type /Annot /Subtype /Text /Rect [0 0 20 20] /C [0 0 1] /AP 15 0 R >>");
     pdf.Add(10, Form("0 0 1 rg /Inner Do", "/Resources << /XObject << /Inner 12 0 R >> >>"));
     pdf.Add(11, Form("0 0 1 rg 0 0 10 10 re f"));
     pdf.Add(12, Form("0 0 m 10 10 l h S"));
     pdf.Add(13, Form("/Loop Do", "/Resources << /XObject << /Loop 14 0 R >> >>"));
     pdf.Add(14, Form("0 0 1 rg /Back Do", "/Resources << /XObject << /Back 13 0 R >> >>"));
+    pdf.Add(15, "<< /N 16 0 R /Custom (kept) >>");
+    pdf.Add(16, Form("0 0 1 rg 0 0 m 10 10 l h S", "/StructParent 3 /Custom (kept)"));
     const Core::Ptr core = CoreOf(pdf);
     const std::string before = SaveCopy(core, "before.pdf");
 
     NoteOf(core, 4)->SetColor(Annotation::ColorRGB(0, 255, 0));
-    EXPECT_EQ(FailureCode([&] { NoteOf(core, 6)->SetColor(Annotation::ColorRGB(0, 255, 0)); }),
-              CodeOf(ERR_PDF_STRUCTURE));
+    {
+        COS::Testing::WarningCollector warnings;
+        EXPECT_EQ(FailureCode([&] { NoteOf(core, 6)->SetColor(Annotation::ColorRGB(0, 255, 0)); }), "");
+        EXPECT_FALSE(warnings.received.empty());
+    }
+    NoteOf(core, 7)->SetColor(Annotation::ColorRGB(0, 255, 0));
     const std::string path = SaveCopy(core, "after.pdf");
+    EXPECT_TRUE(COS::Testing::QpdfCheckClean(path));
     const auto objects = COS::Testing::QpdfObjects(path);
-    // The other note, the looping note and every old form are as they were.
-    for (const COS::ObjNo kept : {5, 6})
-        EXPECT_TRUE(COS::Testing::JsonSame(COS::Testing::QpdfObjects(before).at(COS::ObjID(kept, 0)),
-                                           objects.at(COS::ObjID(kept, 0)), {}))
-            << kept;
+    // The other note and every shared form are as they were.
+    EXPECT_TRUE(COS::Testing::JsonSame(COS::Testing::QpdfObjects(before).at(COS::ObjID(5, 0)),
+                                       objects.at(COS::ObjID(5, 0)), {}));
     for (const COS::ObjNo kept : {10, 11, 12, 13, 14})
         EXPECT_EQ(StreamOf(path, kept), StreamOf(before, kept)) << kept;
 
@@ -208,20 +218,33 @@ TEST_F(StickyNoteTest, ColourOnDrawingsFromFiles)
     const auto number = [](const COS::Testing::Json* ref) {
         return static_cast<COS::ObjNo>(std::stoul(ref->text));
     };
-    // N drew a form that now fills its outline in green: both new.
+    // N drew a form whose outline now fills in green: both copied.
     const COS::ObjNo normal = number(ap.Get("/N"));
-    EXPECT_TRUE(normal < 10 || normal > 14) << normal;
+    EXPECT_TRUE(normal < 10 || normal > 16) << normal;
     EXPECT_NE(StreamOf(path, normal).find("0 1 0 rg"), std::string::npos);
     const COS::Testing::Json* resources = objects.at(COS::ObjID(normal, 0)).Get("stream")->Get("dict")->Get("/Resources");
     ASSERT_NE(resources, nullptr);
     const COS::ObjNo inner = number(resources->Get("/XObject")->Get("/Inner"));
+    EXPECT_NE(inner, 12u);
     EXPECT_NE(StreamOf(path, inner).find("B*"), std::string::npos);
-    // R only had a fill colour: recoloured and kept, as is D's Off.
-    ASSERT_NE(ap.Get("/R"), nullptr);
-    EXPECT_NE(StreamOf(path, number(ap.Get("/R"))).find("0 1 0 rg"), std::string::npos);
-    ASSERT_NE(ap.Get("/D")->Get("/Off"), nullptr);
+    // R and D's Off only had a fill colour: removed; D's On kept.
+    EXPECT_EQ(ap.Get("/R"), nullptr);
+    ASSERT_NE(ap.Get("/D"), nullptr);
+    EXPECT_EQ(ap.Get("/D")->Get("/Off"), nullptr);
     ASSERT_NE(ap.Get("/D")->Get("/On"), nullptr);
+    EXPECT_NE(StreamOf(path, number(ap.Get("/D")->Get("/On"))).find("B*"), std::string::npos);
     EXPECT_EQ(objects.at(COS::ObjID(4, 0)).Get("/C")->items.at(1).number, 1);
+    // The looping drawing gave way to the template's.
+    EXPECT_NE(number(objects.at(COS::ObjID(6, 0)).Get("/AP")->Get("/N")), 13u);
+    // The note's own appearance dictionary and form, changed where they are.
+    EXPECT_EQ(objects.at(COS::ObjID(7, 0)).Get("/AP")->text, "15 0 R");
+    EXPECT_EQ(objects.at(COS::ObjID(15, 0)).Get("/N")->text, "16 0 R");
+    EXPECT_EQ(objects.at(COS::ObjID(15, 0)).Get("/Custom")->text, "u:kept");
+    const COS::Testing::Json& own = *objects.at(COS::ObjID(16, 0)).Get("stream")->Get("dict");
+    EXPECT_EQ(own.Get("/StructParent")->number, 3);
+    EXPECT_EQ(own.Get("/Custom")->text, "u:kept");
+    EXPECT_NE(StreamOf(path, 16).find("0 1 0 rg"), std::string::npos);
+    EXPECT_NE(StreamOf(path, 16).find("B*"), std::string::npos);
 
     // No colour: nothing recoloured in place; N rebuilt, the others gone.
     NoteOf(core, 4)->SetColor(Annotation::ColorRGB());
@@ -229,6 +252,8 @@ TEST_F(StickyNoteTest, ColourOnDrawingsFromFiles)
     const COS::Testing::Json& plain = *outlines.at(COS::ObjID(4, 0)).Get("/AP");
     EXPECT_NE(plain.Get("/N"), nullptr);
     EXPECT_EQ(plain.Get("/R"), nullptr);
+    const COS::Testing::Json* down = plain.Get("/D");
+    EXPECT_TRUE(down == nullptr || (down->Get("/On") == nullptr && down->Get("/Off") == nullptr));
 }
 
 // An opacity change rewrites the note's own drawings in place: every
