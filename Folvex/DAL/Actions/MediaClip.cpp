@@ -7,6 +7,7 @@
 #include "Folvex/ADP/String.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Document/EmbeddedFile.h"
 #include "Folvex/DAL/Values/EmbeddedFileSpecification.h"
 #include "Folvex/DAL/Values/FileSpecificationStrings.h"
 
@@ -18,9 +19,14 @@ typedef MediaClip::Kind ClipKind;
 
 MediaClip::Ptr MediaClip::Create(ADP::Dictionary_MediaClipPtr clip, Core::Ptr core)
 {
+    if (clip.IsEmpty())
+        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
     const ADP::Dictionary_MediaClip& dictionary = LoadTyped(clip);
-    if (dictionary.unknownKind)
-        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned>(dictionary.Subtype));
+    if (dictionary.unknownKind) {
+        // The /S the file gives (kept as read), empty without one.
+        const COS::ConstObjectPtr kind = dictionary.keptEntries.Get("S");
+        FOLVEX_THROW(ERR_INCONSISTENCY, kind ? kind->valueText : std::string());
+    }
     switch (dictionary.Subtype) {
     case ClipKind::MCD:
         return Ptr(new MediaClipData(clip, core));
@@ -41,26 +47,15 @@ MediaClip::MediaClip(ClipKind subtype, const std::u16string& name) : m_Subtype(s
 
 MediaClip::~MediaClip() = default;
 
-ADP::Dictionary_MediaClipPtr MediaClip::NewDictionary() const
-{
-    ADP::Dictionary_MediaClipPtr clip(new ADP::Dictionary_MediaClip());
-    clip->Subtype = m_Subtype;
-    if (!m_Name.empty()) {
-        clip->N = ADP::TextStringPtr(new ADP::TextString());
-        clip->N->value = m_Name;
-    }
-    return clip;
-}
-
 // ---- Clip data ----
 
-MediaClipData::MediaClipData(const std::u16string& name, ADP::Dictionary_FileSpecificationPtr embeddedFile,
+MediaClipData::MediaClipData(const std::u16string& name, EmbeddedFile::Ptr embeddedFile,
                              const Bastra::U8String& mimeType, ADP::Dictionary_Media_Permissions::TTF permission)
-    : MediaClip(ClipKind::MCD, name), m_FileSpecification(embeddedFile), m_MimeType(mimeType),
-      m_Permission(permission)
+    : MediaClip(ClipKind::MCD, name), m_MimeType(mimeType), m_Permission(permission)
 {
-    if (embeddedFile.IsEmpty())
+    if (!embeddedFile || embeddedFile->GetFileSpecification().IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    m_FileSpecification = embeddedFile->GetFileSpecification();
 }
 
 MediaClipData::MediaClipData(ADP::Dictionary_MediaClipPtr clip, Core::Ptr core)
@@ -135,19 +130,6 @@ void MediaClipData::ExportEmbededFileStream(const std::wstring& path)
     FOLVEX_CATCH_ALL()
 }
 
-ADP::Dictionary_MediaClipPtr MediaClipData::MakeADPObject() const
-{
-    if (!m_Clip.IsEmpty())
-        return m_Clip;
-    ADP::Dictionary_MediaClipPtr clip = NewDictionary();
-    clip->mcd.D = m_FileSpecification;
-    if (!m_MimeType.empty())
-        clip->mcd.CT = ADP::ASCIIConvert(std::string(m_MimeType.begin(), m_MimeType.end()));
-    clip->mcd.P = ADP::Dictionary_Media_PermissionsPtr(new ADP::Dictionary_Media_Permissions());
-    clip->mcd.P->TF = m_Permission;
-    return clip;
-}
-
 // ---- Clip section ----
 
 MediaClipSection::MediaClipSection(ADP::Dictionary_MediaClipPtr clip, Core::Ptr core)
@@ -172,24 +154,6 @@ Bastra::U8String MediaClipSection::GetAlternateTextDesc(const Bastra::U8String& 
         if (alternate.first == wanted)
             return Bastra::ToU8(alternate.second, 0);
     FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-}
-
-ADP::Dictionary_MediaClipPtr MediaClipSection::MakeADPObject() const
-{
-    if (!m_Clip.IsEmpty())
-        return m_Clip;
-    ADP::Dictionary_MediaClipPtr clip = NewDictionary();
-    if (!m_Alternates.empty()) {
-        clip->sectionAlt = ADP::MultiLanguageTextPtr(new ADP::MultiLanguageText());
-        for (const auto& alternate : m_Alternates) {
-            ADP::StringPtr language(new ADP::String());
-            language->value = alternate.first;
-            ADP::ByteStringPtr text(new ADP::ByteString());
-            text->value = alternate.second;
-            clip->sectionAlt->push_back(ADP::FixedArray2Item<ADP::StringPtr, ADP::ByteStringPtr>(language, text));
-        }
-    }
-    return clip;
 }
 
 } // namespace DAL

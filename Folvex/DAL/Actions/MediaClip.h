@@ -4,8 +4,9 @@
 // another clip with descriptions in several languages.
 //
 // A clip read from a document wraps its dictionary and shares it; a clip
-// built from values has no core and no dictionary. Either writes itself as
-// a new dictionary through MakeADPObject.
+// built from values has no core and no dictionary. Clips have no writer: a
+// media rendition built from a clip makes its own clip dictionary
+// (Rendition.h).
 #pragma once
 
 #include <map>
@@ -25,6 +26,8 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+class EmbeddedFile;
+
 class MediaClip : private boost::noncopyable
 {
 public:
@@ -35,7 +38,8 @@ public:
 
     // The class of the dictionary's /S: a MediaClipData for MCD, a
     // MediaClipSection for MCS; a clip of another kind is
-    // ERR_INCONSISTENCY with the kind.
+    // ERR_INCONSISTENCY with its /S. An empty handle is
+    // ERR_MM_GENERAL_FAILURE, as reading through it is.
     static Ptr Create(ADP::Dictionary_MediaClipPtr clip, Core::Ptr core);
 
     // Wraps a dictionary; an empty handle or a null core is
@@ -48,17 +52,11 @@ public:
     Kind GetMediaType() const { return m_Subtype; }
     std::u16string GetName() const { return m_Name; }
 
-    // A wrapped clip gives its own dictionary, shared, so nothing of it is
-    // lost; a clip from values a new direct dictionary of its fields.
-    virtual ADP::Dictionary_MediaClipPtr MakeADPObject() const = 0;
-
     bool operator==(const MediaClip&) const { return false; }
 
 protected:
     Core::Ptr m_Core;
     ADP::Dictionary_MediaClipPtr m_Clip;
-    // A new dictionary of the clip's kind and name.
-    ADP::Dictionary_MediaClipPtr NewDictionary() const;
 
 private:
     Kind m_Subtype;
@@ -70,9 +68,10 @@ class MediaClipData : public MediaClip
 public:
     typedef boost::shared_ptr<MediaClipData> Ptr;
 
-    // A clip of an embedded file: the file specification is shared, not
-    // copied; an empty one is ERR_WRONG_PARAM.
-    MediaClipData(const std::u16string& name, ADP::Dictionary_FileSpecificationPtr embeddedFile,
+    // A clip of an embedded file: its file specification is shared, not
+    // copied; no file (or one without a file specification) is
+    // ERR_WRONG_PARAM.
+    MediaClipData(const std::u16string& name, boost::shared_ptr<EmbeddedFile> embeddedFile,
                   const Bastra::U8String& mimeType, ADP::Dictionary_Media_Permissions::TTF permission);
     // Wraps a clip data: /D when it is a file specification dictionary,
     // /P /TF (TEMPNEVER without /P), /CT.
@@ -103,8 +102,6 @@ public:
     // followed and a failure leaves the old file as it was.
     void ExportEmbededFileStream(const std::wstring& path);
 
-    ADP::Dictionary_MediaClipPtr MakeADPObject() const override;
-
 private:
     ADP::Dictionary_FileSpecificationPtr m_FileSpecification;
     Bastra::U8String m_MimeType;
@@ -127,11 +124,6 @@ public:
     // The text of the first description in exactly this language; none:
     // ERR_OBJECT_NOT_FOUND.
     Bastra::U8String GetAlternateTextDesc(const Bastra::U8String& language) const;
-
-    // A wrapped section gives its dictionary; one from values a new section
-    // with /N and /Alt (a section needs the clip it cuts from before it can
-    // be a valid file object; the caller sets its /D).
-    ADP::Dictionary_MediaClipPtr MakeADPObject() const override;
 
 private:
     std::vector<std::pair<std::string, std::string>> m_Alternates;

@@ -42,19 +42,24 @@ Rendition::~Rendition() = default;
 
 Subtype Rendition::GetRenditionType() const
 {
-    return m_Rendition.IsEmpty() ? m_Subtype : LoadTyped(m_Rendition).Subtype;
+    if (m_Rendition.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    return LoadTyped(m_Rendition).Subtype;
 }
 
 std::u16string Rendition::GetName() const
 {
     if (m_Rendition.IsEmpty())
-        return m_Name;
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     const ADP::Dictionary_Rendition& dictionary = LoadTyped(m_Rendition);
     return dictionary.N.IsEmpty() ? std::u16string() : dictionary.N->value;
 }
 
 ADP::Dictionary_RenditionPtr Rendition::MakeADPObject() const
 {
+    // Shared, not rebuilt: nothing of a rendition read (its /N, play
+    // parameters, criteria, a selector's choices) is lost. One built from
+    // its parts, which wraps nothing, can be written too.
     if (!m_Rendition.IsEmpty())
         return m_Rendition;
     ADP::Dictionary_RenditionPtr made(new ADP::Dictionary_Rendition());
@@ -78,24 +83,32 @@ MediaRendition::MediaRendition(ADP::Dictionary_RenditionPtr rendition, Core::Ptr
 }
 
 MediaRendition::MediaRendition(const std::u16string& name, WindowType windowType, MediaClip::Ptr mediaClip)
-    : Rendition(Subtype::MR, name), m_WindowType(windowType), m_Clip(mediaClip)
+    : Rendition(Subtype::MR, name), m_WindowType(windowType)
 {
-    if (!m_Clip)
+    ADP::Dictionary_MediaClipPtr clip(new ADP::Dictionary_MediaClip());
+    clip->Subtype = MediaClip::Kind::MCD;
+    m_MediaClip = clip;
+    if (!mediaClip)
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    const MediaClipData* data = dynamic_cast<const MediaClipData*>(mediaClip.get());
+    if (mediaClip->GetMediaType() != MediaClip::Kind::MCD || data == nullptr)
+        return;
     try {
-        m_MediaClip = m_Clip->MakeADPObject();
+        const Bastra::U8String& type = data->GetMimeData();
+        clip->mcd.CT = ADP::ASCIIConvert(Bastra::ToStr(type, 0));
     } catch (Bastra::Errors& errors) {
         errors.push_back(FOLVEX_ERROR(ERR_WRONG_PARAM));
         throw;
     }
+    clip->mcd.P = ADP::Dictionary_Media_PermissionsPtr(new ADP::Dictionary_Media_Permissions());
+    clip->mcd.P->TF = data->GetMediaPermission();
+    clip->mcd.D = data->GetFileSpecification();
 }
 
 MediaRendition::~MediaRendition() = default;
 
 MediaClip::Ptr MediaRendition::GetMediaClip() const
 {
-    if (m_Rendition.IsEmpty())
-        return m_Clip;
     return MediaClip::Create(m_MediaClip, m_Core);
 }
 

@@ -39,11 +39,11 @@ public:
     Rendition(Subtype subtype, ADP::Dictionary_RenditionPtr rendition, Core::Ptr core);
     virtual ~Rendition();
 
-    // The wrapped dictionary's /S; the kind it was built as for a rendition
-    // built from its parts (so that an action can write one for new media).
+    // The wrapped dictionary's /S (read on every call). A rendition built
+    // from its parts wraps none: ERR_OBJECT_NOT_FOUND.
     Subtype GetRenditionType() const;
-    // /N as UTF-16, empty without /N; the name it was given for a rendition
-    // built from its parts.
+    // /N as UTF-16, empty without /N. A rendition built from its parts
+    // wraps none: ERR_OBJECT_NOT_FOUND.
     std::u16string GetName() const;
     // The dictionary wrapped, shared; empty for one built from its parts.
     ADP::Dictionary_RenditionPtr GetADPObject() const { return m_Rendition; }
@@ -74,11 +74,12 @@ public:
     };
 
     MediaRendition(ADP::Dictionary_RenditionPtr rendition, Core::Ptr core);
-    // A media rendition for new media. Every window type is taken; the clip
-    // dictionary is the clip's own (a clip of data gives /CT, /P /TF and its
-    // file specification as /D). An empty clip is ERR_WRONG_PARAM; a clip
-    // that cannot be written (a MIME type beyond ASCII) fails with the
-    // clip's records and ERR_WRONG_PARAM last.
+    // A media rendition for new media. Every window type is taken. Its clip
+    // dictionary is a new direct clip data: for a clip of data its MIME
+    // type as /CT, /P with its /TF and its file specification as /D; for a
+    // section nothing more. Neither name is written. An empty clip is
+    // ERR_WRONG_PARAM; a MIME type that does not convert (beyond ASCII)
+    // fails with the conversion's records and ERR_WRONG_PARAM last.
     MediaRendition(const std::u16string& name, WindowType windowType, MediaClip::Ptr mediaClip);
     ~MediaRendition() override;
 
@@ -86,12 +87,12 @@ public:
     // Floating otherwise (the must-honour criteria are not read). For a
     // rendition built from its parts, the type it was given.
     WindowType GetBestEffortWindowType() const { return m_WindowType; }
-    // /C, shared; empty without one. The clip's own dictionary for a
-    // rendition built from its parts.
+    // /C, shared; empty without one. The rendition's own clip dictionary
+    // for a rendition built from its parts.
     ADP::Dictionary_MediaClipPtr GetMediaClipADP() const { return m_MediaClip; }
     // The clip as an object of its kind: a new one over /C on each call (no
-    // /C fails as an empty handle does); the clip given for a rendition
-    // built from its parts.
+    // /C fails as an empty handle does, ERR_MM_GENERAL_FAILURE). A
+    // rendition built from its parts has no core: ERR_WRONG_PARAM.
     MediaClip::Ptr GetMediaClip() const;
 
     // For a rendition built from its parts: /S /MR, /SP /BE /W unless the
@@ -101,7 +102,6 @@ public:
 private:
     WindowType m_WindowType = Floating;
     ADP::Dictionary_MediaClipPtr m_MediaClip;
-    MediaClip::Ptr m_Clip;
 };
 
 class SelectorRendition : public Rendition
