@@ -1,5 +1,6 @@
 // Action::Create: the class of each kind.
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Actions/EmbeddedGoToAction.h"
 #include "Folvex/DAL/Actions/GoToAction.h"
@@ -17,13 +18,14 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-Action::Ptr Action::Create(ADP::Dictionary_ActionPtr action, Core::Ptr core)
+namespace {
+
+typedef ADP::Dictionary_Action::S S;
+
+// The object of the class the kind has; empty for a kind without one.
+Action::Ptr OfKind(S kind, const ADP::Dictionary_ActionPtr& action, const Core::Ptr& core)
 {
-    typedef ADP::Dictionary_Action::S S;
-    const ADP::Dictionary_Action& dictionary = Read(action);
-    if (dictionary.unknownKind)
-        return Ptr(new OtherAction(action, core));
-    const S kind = dictionary.s;
+    typedef Action::Ptr Ptr;
     switch (kind) {
     case S::GoTo:
         return Ptr(new GoToAction(action, core));
@@ -55,13 +57,42 @@ Action::Ptr Action::Create(ADP::Dictionary_ActionPtr action, Core::Ptr core)
     case S::GoTo3DView:
         return Ptr(new OtherAction(action, core));
     default:
-        break;
+        return Ptr();
+    }
+}
+
+} // namespace
+
+Action::Ptr Action::Create(ADP::Dictionary_ActionPtr action, Core::Ptr core)
+{
+    const ADP::Dictionary_Action& dictionary = Read(action);
+    if (dictionary.unknownKind)
+        return Ptr(new OtherAction(action, core));
+    const S kind = dictionary.s;
+    if (static_cast<std::uint32_t>(kind) > static_cast<std::uint32_t>(S::GoTo3DView))
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(kind));
+    try {
+        if (const Ptr made = OfKind(kind, action, core))
+            return made;
+    } catch (const Bastra::Errors& refused) {
+        if (refused.Has(Bastra::aborted) || refused.Has(GetErrorCodeString(ERR_NOT_ENOUGH_MEMORY)))
+            throw;
+        // An action its class refuses (a malformed entry, a field or screen
+        // that is gone) is carried whole with a warning, so that it never
+        // fails its holder or its chain. What the carrier refuses too (no
+        // core, a looping chain) fails as the class failed.
+        Ptr carried;
+        try {
+            carried.reset(new OtherAction(action, core, OtherAction::Carry()));
+        } catch (const Bastra::Errors&) {
+            throw refused;
+        }
+        COS::ReportWarning(refused);
+        return carried;
     }
     // The kinds whose class the library does not have yet are carried
     // whole.
-    if (static_cast<std::uint32_t>(kind) <= static_cast<std::uint32_t>(S::GoTo3DView))
-        return Ptr(new OtherAction(action, core, OtherAction::Carry()));
-    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(kind));
+    return Ptr(new OtherAction(action, core, OtherAction::Carry()));
 }
 
 } // namespace DAL

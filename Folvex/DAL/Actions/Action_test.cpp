@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Actions/ActionsTesting.h"
 #include "Folvex/DAL/Actions/GoToAction.h"
 #include "Folvex/DAL/Actions/OtherAction.h"
+#include "Folvex/DAL/Annotations/Link.h"
+#include "Folvex/DAL/Forms/PushButton.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
@@ -134,7 +137,7 @@ TEST_F(DalActionTest, RefusalsOfTheFactory)
         {"empty handle", [&] { Action::Create(ADP::Dictionary_ActionPtr(), core); }, ERR_WRONG_PARAM, {}},
         {"null core", [&] { Action::Create(noDestination, Core::Ptr()); }, ERR_WRONG_PARAM, {}},
         {"kind 18", [&] { Action::Create(beyond, core); }, ERR_INCONSISTENCY, {L"18"}},
-        {"go-to without /D", [&] { Action::Create(noDestination, core); }, ERR_PDF_STRUCTURE, {}},
+        {"go-to without /D, its own class", [&] { GoToAction(noDestination, core); }, ERR_PDF_STRUCTURE, {}},
         {"new go-to, null core",
          [&] { GoToAction(Core::Ptr(), boost::make_shared<Destination>(core, false, 1u, false)); },
          ERR_WRONG_PARAM,
@@ -146,6 +149,52 @@ TEST_F(DalActionTest, RefusalsOfTheFactory)
         EXPECT_EQ(failure.first, CodeOf(row.code)) << row.what;
         EXPECT_EQ(failure.second, row.data) << row.what;
     }
+}
+
+// An action its own class refuses is carried whole, with the class's
+// failure as a warning: at the top (a go-to without /D), inside a chain (a
+// rendition with an /OP beyond the table behind a link's URI action) and
+// held by a push button (a reset naming a field that is gone). Each comes
+// back as the very dictionary it was read from.
+TEST_F(DalActionTest, ActionsTheirClassRefusesAreCarriedWhole)
+{
+    PdfBuilder pdf;
+    AddThreePages(pdf, "/AcroForm << /Fields [10 0 R] >> ");
+    pdf.Add(6, "<< /S /GoTo >>");
+    pdf.Add(7, "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /P 3 0 R /A << /S /URI /URI (http://x/) "
+               "/Next 8 0 R >> >>");
+    pdf.Add(8, "<< /S /Rendition /OP 5 >>");
+    pdf.Add(9, "<< /S /ResetForm /Fields [(gone)] >>");
+    pdf.Add(10, "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (press) /Rect [0 0 10 10] /P 3 0 R "
+                "/A 9 0 R >>");
+    const ADP::Dictionary_ActionPtr goTo = Action6(pdf);
+    typedef ADP::Dictionary_Action::S S;
+    COS::Testing::WarningCollector warnings;
+    const Action::Ptr carried = Action::Create(goTo, core);
+    ASSERT_TRUE(dynamic_cast<OtherAction*>(carried.get()) != nullptr);
+    EXPECT_EQ(carried->GetType(), S::GoTo);
+    EXPECT_TRUE(carried->MakeADPObject().IsSameObject(goTo));
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_PDF_STRUCTURE)});
+
+    const ADP::Dictionary_PagePtr page = Handle<ADP::Dictionary_Page>(core, 3);
+    const Link::Ptr link =
+        boost::dynamic_pointer_cast<Link>(Annotation::Create(core, page, Handle<ADP::Dictionary_Annotation>(core, 7)));
+    ASSERT_TRUE(link);
+    Action::Ptr uri;
+    EXPECT_NO_THROW(uri = link->GetAction());
+    ASSERT_TRUE(uri);
+    EXPECT_EQ(uri->GetType(), S::URI);
+    EXPECT_TRUE(uri->MakeADPObject()->next.IsSameObject(Handle<ADP::Dictionary_Action>(core, 8)));
+
+    const ADP::Dictionary_InteractiveForm_FieldPtr button = Handle<ADP::Dictionary_InteractiveForm_Field>(core, 10);
+    const PushButton::Ptr press = boost::dynamic_pointer_cast<PushButton>(FormField::Create(core, page, button, button));
+    ASSERT_TRUE(press);
+    Action::Ptr reset;
+    EXPECT_NO_THROW(reset = press->GetAction());
+    ASSERT_TRUE(dynamic_cast<OtherAction*>(reset.get()) != nullptr);
+    EXPECT_EQ(reset->GetType(), S::ResetForm);
+    EXPECT_TRUE(reset->MakeADPObject().IsSameObject(Handle<ADP::Dictionary_Action>(core, 9)));
+    EXPECT_EQ(warnings.Codes().size(), 3u);
 }
 
 TEST_F(DalActionTest, ChainsThatLoopJoinOrNestTooDeepAreRefused)

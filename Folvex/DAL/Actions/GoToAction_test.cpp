@@ -114,7 +114,7 @@ TEST_F(DalGoToActionTest, DamagedDestinationsAreRefusedClearly)
             EXPECT_NO_THROW(Action::Create(action, core)) << row.d;
             continue;
         }
-        const auto failure = Failure([&] { Action::Create(action, core); });
+        const auto failure = Failure([&] { GoToAction(action, core); });
         EXPECT_TRUE(Testing::OneOf(failure.first, row.codes)) << row.d << ": " << failure.first;
     }
 }

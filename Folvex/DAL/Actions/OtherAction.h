@@ -1,7 +1,8 @@
 // An action carried as its dictionary: the kinds the access layer reads no
 // further (Thread, Sound, Movie, ImportData, JavaScript, SetOCGState, Trans,
-// GoTo3DView) and actions whose /S names no kind. Writing it gives back the
-// very dictionary it was read from, so nothing of it is lost.
+// GoTo3DView), actions whose /S names no kind, and actions of a kind whose
+// own class refuses them (Action::Create). Writing it gives back the very
+// dictionary it was read from, so nothing of it is lost.
 #pragma once
 
 #include "Folvex/DAL/Actions/Action.h"
@@ -37,7 +38,7 @@ private:
     {
     };
     // Any kind: how the factory carries a kind whose own class the library
-    // does not have yet.
+    // does not have yet, or an action that class refuses.
     OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core, Carry);
 
     static Type KindOf(const ADP::Dictionary_Action& action)
