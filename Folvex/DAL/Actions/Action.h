@@ -20,12 +20,16 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
-#include "Folvex/DAL/Actions/ActionTargets.h"
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
+#include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/DAL/Core/Core.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
+
+class FormField;
 
 class Action : private boost::noncopyable
 {
@@ -47,7 +51,11 @@ public:
     // with the kind; a handle that names something other than an action
     // dictionary ERR_PDF_STRUCTURE with its object number and generation.
     // A null core fails in the constructors with ERR_WRONG_PARAM. Kinds
-    // without a class of their own are carried as an OtherAction.
+    // without a class of their own are carried as an OtherAction; so is an
+    // action its own class refuses (a malformed entry, a field or screen
+    // that is gone), with the class's failure as a warning, so that one
+    // malformed action never fails its holder or its chain. A /Next chain
+    // that loops still fails.
     static Ptr Create(ADP::Dictionary_ActionPtr action, Core::Ptr core);
 
     Type GetType() const { return m_Type; }
@@ -73,22 +81,23 @@ protected:
     // ---- The /Fields lists of form actions (FormActionFields.cpp) ----
     typedef ADP::Array<ADP::Dictionary_InteractiveForm_FieldPtr, ADP::TextStringPtr> FieldArray;
     typedef ADP::Memory::SwapablePtr<FieldArray> FieldArrayPtr;
+    typedef std::vector<boost::shared_ptr<FormField>> FieldList;
 
-    // Empties out, then gives one entry per widget of every terminal field
-    // at or below each item of fields, in array order: a field named by
-    // reference, or by its fully qualified name (partial names joined by
-    // dots, matched exactly from the roots of the form). An empty handle
-    // gives nothing. An item that is neither is ERR_PDF_STRUCTURE with its
-    // index; an empty name, a document without a form, or a name that
-    // matches no field ERR_PDF_STRUCTURE; a widget no page lists
-    // ERR_WRONG_PARAM. The walks of the field tree fail as FormFields.h
-    // says. A null core is ERR_WRONG_PARAM.
-    static void FormReadFields(const Core::Ptr& core, const FieldArrayPtr& fields, std::vector<ActionField>& out);
+    // Empties out, then gives one form field (FormField::Create) per widget
+    // of every terminal field at or below each item of fields, in array
+    // order: a field named by reference, or by its fully qualified name
+    // (partial names joined by dots, matched exactly from the roots of the
+    // form). An empty handle gives nothing. An item that is neither is
+    // ERR_PDF_STRUCTURE with its index; an empty name, a document without a
+    // form, or a name that matches no field ERR_PDF_STRUCTURE; a widget no
+    // page lists ERR_WRONG_PARAM. The walks of the field tree fail as
+    // FormFields.h says. A null core is ERR_WRONG_PARAM.
+    void FormReadFields(const Core::Ptr& core, const FieldArrayPtr& fields, FieldList& out) const;
     // Appends the terminal field of each entry, in order, by reference (a
     // field listed with two widgets is written twice); an empty list leaves
     // the array untouched. An empty handle is ERR_WRONG_PARAM, and so is an
-    // entry without a field.
-    static void FormWriteFields(const std::vector<ActionField>& list, const FieldArrayPtr& fields);
+    // empty entry.
+    void FormWriteFields(const FieldList& list, const FieldArrayPtr& fields) const;
 
     // The dictionary behind the handle, loaded. An empty handle is
     // ERR_WRONG_PARAM; one that names something other than an action

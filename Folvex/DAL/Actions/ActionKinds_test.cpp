@@ -17,6 +17,7 @@
 #include "Folvex/DAL/Actions/RenditionAction.h"
 #include "Folvex/DAL/Actions/ResetFormAction.h"
 #include "Folvex/DAL/Actions/URIAction.h"
+#include "Folvex/DAL/Annotations/Annotation.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/TextField.h"
@@ -221,7 +222,7 @@ TEST_F(DalActionKindsTest, TargetChainsAreReadAndHostileOnesRefused)
         objects.insert(objects.end(), longChain.begin(), longChain.end());
         const Core::Ptr core = Build(objects);
         if (row.code != Accepted) {
-            const auto failure = Failure([&] { Action::Create(Action6(core), core); });
+            const auto failure = Failure([&] { EmbeddedGoToAction(Action6(core), core); });
             EXPECT_EQ(failure.first, CodeOf(row.code)) << row.t;
             if (!row.data.empty())
                 EXPECT_EQ(failure.second, row.data) << row.t;
@@ -289,19 +290,19 @@ TEST_F(DalActionKindsTest, FieldListsResolveNamesAndWidgets)
             continue;
         }
         const ResetFormAction action(Action6(core), core);
-        const std::vector<ActionField> fields = action.GetFields();
+        const std::vector<FormField::Ptr> fields = action.GetFields();
         ASSERT_EQ(fields.size(), row.got.size()) << row.fields;
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            EXPECT_EQ(fields[i].field.GetObjID().number, row.got[i].first) << row.fields << i;
-            EXPECT_EQ(fields[i].widget.GetObjID().number, row.got[i].second) << row.fields << i;
-            EXPECT_TRUE(fields[i].page.IsSameObject(core->m_Pages[0])) << row.fields << i;
+            EXPECT_EQ(fields[i]->GetFieldADP().GetObjID().number, row.got[i].first) << row.fields << i;
+            EXPECT_EQ(fields[i]->GetWidgetADP().GetObjID().number, row.got[i].second) << row.fields << i;
+            EXPECT_TRUE(fields[i]->GetPage()->GetPageADP().IsSameObject(core->m_Pages[0])) << row.fields << i;
         }
         EXPECT_TRUE(action.GetInclude());
         const ADP::Dictionary_ActionPtr written = action.MakeADPObject();
         EXPECT_EQ(written->resetForm.fields.IsEmpty(), fields.empty()) << row.fields;
         if (!fields.empty())
             for (std::size_t i = 0; i < fields.size(); ++i)
-                EXPECT_TRUE((*written->resetForm.fields)[i].first.IsSameObject(fields[i].field));
+                EXPECT_TRUE((*written->resetForm.fields)[i].first.IsSameObject(fields[i]->GetFieldADP()));
     }
 }
 
@@ -384,9 +385,9 @@ TEST_F(DalActionKindsTest, ResetReturnsFieldsToHowTheyLookedBeforeTheyWereFilled
         const Core::Ptr core = OpenCore(filled);
         const ADP::Dictionary_PagePtr pageADP = core->m_Pages[0];
         const auto fields = Page(core, pageADP).GetFormFields();
-        std::vector<ActionField> listed;
+        std::vector<FormField::Ptr> listed;
         for (std::size_t i = include ? 0 : 2; i < (include ? 2u : 3u); ++i)
-            listed.push_back(ActionField{pageADP, fields[i]->GetFieldADP(), fields[i]->GetWidgetADP()});
+            listed.push_back(fields[i]);
         ResetFormAction(core, listed, include).Execute();
         EXPECT_EQ(fields[1]->GetWidgetADP()->appearanceState->value, "Off");
         EXPECT_TRUE(fields[0]->GetFieldADP()->valueText.IsEmpty());
@@ -398,6 +399,54 @@ TEST_F(DalActionKindsTest, ResetReturnsFieldsToHowTheyLookedBeforeTheyWereFilled
         EXPECT_TRUE(same(before, after, boxes[1]));
         EXPECT_TRUE(same(full, after, boxes[2]));
     }
+}
+
+// A text field with two widgets, both showing its value: the reset blanks
+// both, not only the widget it meets first (the second one then finds no
+// value left).
+TEST_F(DalActionKindsTest, ResetBlanksEveryWidgetOfAField)
+{
+    if (!Testing::HaveTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is missing";
+    const std::string shown = "/Tx BMC BT /Helv 20 Tf 0 g 5 8 Td (Ada) Tj ET EMC";
+    const std::string form = "<< /Type /XObject /Subtype /Form /BBox [0 0 200 30] /Resources << /Font << /Helv 11 0 R "
+                             ">> >> /Length " + std::to_string(shown.size()) + " >>\nstream\n" + shown + "\nendstream";
+    const RectAltUS boxes[] = {RectAltUS(50, 700, 250, 730), RectAltUS(50, 600, 250, 630)};
+    const Core::Ptr core = Build(
+        {
+            "<< /S /ResetForm /Fields [(name)] >>",                                                      // 6
+            "<< /FT /Tx /T (name) /V (Ada) /DA (/Helv 12 Tf 0 g) /Kids [8 0 R 9 0 R] >>",                // 7
+            "<< /Type /Annot /Subtype /Widget /Parent 7 0 R /Rect [50 700 250 730] /P 3 0 R /F 4 "
+            "/AP << /N 10 0 R >> >>",                                                                     // 8
+            "<< /Type /Annot /Subtype /Widget /Parent 7 0 R /Rect [50 600 250 630] /P 3 0 R /F 4 "
+            "/AP << /N 12 0 R >> >>",                                                                     // 9
+            form,                                                                                         // 10
+            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",          // 11
+            form,                                                                                         // 12
+        },
+        "/AcroForm << /Fields [7 0 R] /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 11 0 R >> >> >> ",
+        "/Annots [8 0 R 9 0 R] ");
+    const auto darkIn = [&](const std::string& path, const RectAltUS& box) {
+        const std::string prefix = path + "-drawn";
+        EXPECT_TRUE(Testing::RunCommand("pdftoppm -r 72 -singlefile -f 1 -l 1 '" + path + "' '" + prefix + "'"));
+        const Rendering::Testing::RenderedPage page = Rendering::Testing::ReadPNM(prefix + ".ppm");
+        std::size_t dark = 0;
+        for (std::uint32_t y = static_cast<std::uint32_t>(box.GetY0()); y < box.GetY1(); ++y)
+            for (std::uint32_t x = static_cast<std::uint32_t>(box.GetX0()); x < box.GetX1(); ++x)
+                dark += page.pixels[(std::size_t(page.height - 1 - y) * page.width + x) * 3] < 128;
+        return dark;
+    };
+    const std::string before = Path("two-widgets.pdf");
+    core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(before), true, false), nullptr);
+    for (const RectAltUS& box : boxes)
+        ASSERT_GT(darkIn(before, box), 0u);
+
+    ResetFormAction(Action6(core), core).Execute();
+    const std::string after = Path("two-widgets-reset.pdf");
+    core->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(after), true, false), nullptr);
+    EXPECT_TRUE(Testing::RunCommand("qpdf --check '" + after + "' > /dev/null"));
+    for (const RectAltUS& box : boxes)
+        EXPECT_EQ(darkIn(after, box), 0u) << box.GetY0();
 }
 
 TEST_F(DalActionKindsTest, HideReadsItsTargetsAndWritesThemByKind)
@@ -429,8 +478,9 @@ TEST_F(DalActionKindsTest, HideReadsItsTargetsAndWritesThemByKind)
     const HideAction one(core, {}, {}, {L"x"}, false);
     EXPECT_FALSE(one.MakeADPObject()->hide.tName.IsEmpty());
     EXPECT_FALSE(one.MakeADPObject()->hide.h);
-    const HideAction direct(core, {ActionAnnotation{ADP::Dictionary_AnnotationPtr(new ADP::Dictionary_Annotation()), {}}},
-                            {}, {}, true);
+    const HideAction direct(
+        core, {Annotation::Create(core, core->m_Pages[0], ADP::Dictionary_AnnotationPtr(new ADP::Dictionary_Annotation()))},
+        {}, {}, true);
     EXPECT_EQ(Failure([&] { direct.MakeADPObject(); }).first, CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
     EXPECT_EQ(Failure([&] { HideAction(core, {}, {}, {L""}, true); }).first, CodeOf(ERR_WRONG_PARAM));
 }

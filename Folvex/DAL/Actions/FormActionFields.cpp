@@ -1,9 +1,10 @@
 // Action::FormReadFields and Action::FormWriteFields: the /Fields arrays of
-// the form actions as lists of (page, terminal field, widget).
+// the form actions as lists of form fields, one per widget.
 #include <unordered_map>
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/Action.h"
+#include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
@@ -72,7 +73,7 @@ std::unordered_map<const ADP::Memory::SwapableRef*, ADP::Dictionary_PagePtr> Wid
 
 } // namespace
 
-void Action::FormReadFields(const Core::Ptr& core, const FieldArrayPtr& fields, std::vector<ActionField>& out)
+void Action::FormReadFields(const Core::Ptr& core, const FieldArrayPtr& fields, FieldList& out) const
 {
     out.clear();
     if (!core)
@@ -126,23 +127,23 @@ void Action::FormReadFields(const Core::Ptr& core, const FieldArrayPtr& fields, 
         // as the field classes refuse it.
         if (found == pages.end())
             FOLVEX_THROW(ERR_WRONG_PARAM);
-        out.push_back({found->second, pair.m_Field, pair.m_Widget});
+        out.push_back(FormField::Create(core, found->second, pair.m_Field, pair.m_Widget));
     }
 }
 
-void Action::FormWriteFields(const std::vector<ActionField>& list, const FieldArrayPtr& fields)
+void Action::FormWriteFields(const FieldList& list, const FieldArrayPtr& fields) const
 {
     if (fields.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (list.empty())
         return;
-    for (const ActionField& entry : list)
-        if (entry.field.IsEmpty())
+    for (const boost::shared_ptr<FormField>& entry : list)
+        if (!entry || entry->GetFieldADP().IsEmpty())
             FOLVEX_THROW(ERR_WRONG_PARAM);
     MarkModified(fields);
     FieldArray& items = *fields;
-    for (const ActionField& entry : list)
-        items.push_back(FieldArray::Item(entry.field, ADP::TextStringPtr()));
+    for (const boost::shared_ptr<FormField>& entry : list)
+        items.push_back(FieldArray::Item(entry->GetFieldADP(), ADP::TextStringPtr()));
 }
 
 } // namespace DAL

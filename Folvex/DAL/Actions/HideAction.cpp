@@ -4,6 +4,8 @@
 
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Annotations/Annotation.h"
+#include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 
 namespace Vantrelle {
@@ -39,31 +41,42 @@ class TargetReader
 public:
     explicit TargetReader(const Core::Ptr& core) : m_Core(core) {}
 
-    ActionAnnotation Annotation(const ADP::Dictionary_AnnotationPtr& annotation) const
+    Annotation::Ptr MakeAnnotation(const ADP::Dictionary_AnnotationPtr& annotation) const
     {
-        return {annotation, FindPage(m_Core, annotation, [](const auto& item) -> const auto& { return item.second; })};
+        const ADP::Dictionary_PagePtr page =
+            FindPage(m_Core, annotation, [](const auto& item) -> const auto& { return item.second; });
+        return Annotation::Create(m_Core, page, annotation);
     }
 
-    ActionField Field(const FieldPtr& widget)
+    FormField::Ptr Field(const FieldPtr& widget)
     {
         const ADP::Dictionary_PagePtr page =
             FindPage(m_Core, widget, [](const auto& item) -> const auto& { return item.first; });
+        return FormField::Create(m_Core, page, FindField(widget), widget);
+    }
+
+private:
+    // The terminal field that owns the widget.
+    FieldPtr FindField(const FieldPtr& widget)
+    {
         switch (GetFormFieldDicType(widget)) {
         case FormFieldDicType_FieldAndWidget:
-            return {page, widget, widget};
+            return widget;
         case FormFieldDicType_Widget: {
             if (!m_Index)
                 m_Index.reset(new FormWidgetIndex(m_Core->m_Catalog));
             const std::vector<FieldWidgetPair> pairs = m_Index->Pair({widget});
             if (pairs.empty())
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);
-            return {page, pairs.front().m_Field, widget};
+            return pairs.front().m_Field;
         }
         case FormFieldDicType_Field:
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
         }
         FOLVEX_THROW(ERR_INCONSISTENCY);
     }
+
+public:
 
 private:
     Core::Ptr m_Core;
@@ -102,7 +115,7 @@ HideAction::HideAction(ADP::Dictionary_ActionPtr action, Core::Ptr core) : Actio
     const ADP::Dictionary_Action::Hide& hide = dictionary.hide;
     TargetReader reader(core);
     if (!hide.tAnnotation.IsEmpty()) {
-        m_Annotations.push_back(reader.Annotation(hide.tAnnotation));
+        m_Annotations.push_back(reader.MakeAnnotation(hide.tAnnotation));
     } else if (!hide.tField.IsEmpty()) {
         m_Fields.push_back(reader.Field(hide.tField));
     } else if (!hide.tName.IsEmpty()) {
@@ -110,7 +123,7 @@ HideAction::HideAction(ADP::Dictionary_ActionPtr action, Core::Ptr core) : Actio
     } else if (!hide.tArray.IsEmpty() && !hide.tArray->empty()) {
         for (const auto& item : *hide.tArray) {
             if (!item.first.IsEmpty())
-                m_Annotations.push_back(reader.Annotation(item.first));
+                m_Annotations.push_back(reader.MakeAnnotation(item.first));
             else if (!item.second.IsEmpty())
                 m_Fields.push_back(reader.Field(item.second));
             else if (!item.third.IsEmpty())
@@ -124,17 +137,17 @@ HideAction::HideAction(ADP::Dictionary_ActionPtr action, Core::Ptr core) : Actio
     m_Hide = hide.h;
 }
 
-HideAction::HideAction(Core::Ptr core, const std::vector<ActionAnnotation>& annotations,
-                       const std::vector<ActionField>& fields, const std::vector<std::wstring>& fieldNames, bool hide)
+HideAction::HideAction(Core::Ptr core, const std::vector<Annotation::Ptr>& annotations,
+                       const std::vector<FormField::Ptr>& fields, const std::vector<std::wstring>& fieldNames, bool hide)
     : Action(S::Hide, core), m_Annotations(annotations), m_Fields(fields), m_FieldNames(fieldNames), m_Hide(hide)
 {
     if (m_Annotations.empty() && m_Fields.empty() && m_FieldNames.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    for (const ActionAnnotation& annotation : m_Annotations)
-        if (annotation.annotation.IsEmpty())
+    for (const Annotation::Ptr& annotation : m_Annotations)
+        if (!annotation || annotation->GetAnnotationADP().IsEmpty())
             FOLVEX_THROW(ERR_WRONG_PARAM);
-    for (const ActionField& field : m_Fields)
-        if (field.widget.IsEmpty() || field.field.IsEmpty())
+    for (const FormField::Ptr& field : m_Fields)
+        if (!field || field->GetWidgetADP().IsEmpty() || field->GetFieldADP().IsEmpty())
             FOLVEX_THROW(ERR_WRONG_PARAM);
     for (const std::wstring& name : m_FieldNames)
         if (name.empty())
@@ -151,9 +164,9 @@ ADP::Dictionary_ActionPtr HideAction::MakeADPObject() const
     const std::size_t count = m_Annotations.size() + m_Fields.size() + m_FieldNames.size();
     if (count < 2) {
         if (!m_Annotations.empty())
-            hide.tAnnotation = ByReference(m_Annotations.front().annotation);
+            hide.tAnnotation = ByReference(m_Annotations.front()->GetAnnotationADP());
         else if (!m_Fields.empty())
-            hide.tField = ByReference(m_Fields.front().widget);
+            hide.tField = ByReference(m_Fields.front()->GetWidgetADP());
         else
             hide.tName = MakeText(m_FieldNames.front());
     } else {
@@ -161,10 +174,12 @@ ADP::Dictionary_ActionPtr HideAction::MakeADPObject() const
         hide.tArray = decltype(hide.tArray)(new Targets());
         Targets& targets = *hide.tArray;
         targets.reserve(count);
-        for (const ActionAnnotation& annotation : m_Annotations)
-            targets.push_back(Targets::Item(ByReference(annotation.annotation), FieldPtr(), ADP::TextStringPtr()));
-        for (const ActionField& field : m_Fields)
-            targets.push_back(Targets::Item(ADP::Dictionary_AnnotationPtr(), ByReference(field.widget), ADP::TextStringPtr()));
+        for (const Annotation::Ptr& annotation : m_Annotations)
+            targets.push_back(
+                Targets::Item(ByReference(annotation->GetAnnotationADP()), FieldPtr(), ADP::TextStringPtr()));
+        for (const FormField::Ptr& field : m_Fields)
+            targets.push_back(
+                Targets::Item(ADP::Dictionary_AnnotationPtr(), ByReference(field->GetWidgetADP()), ADP::TextStringPtr()));
         for (const std::wstring& name : m_FieldNames)
             targets.push_back(Targets::Item(ADP::Dictionary_AnnotationPtr(), FieldPtr(), MakeText(name)));
     }

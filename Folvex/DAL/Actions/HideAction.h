@@ -13,24 +13,28 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+class Annotation;
+
 class HideAction : public Action
 {
 public:
     // Wraps a Hide dictionary: /T as one annotation, widget or name, or an
-    // array of them; /H true when absent. No /T, an empty array, or an item
+    // array of them (Annotation::Create and FormField::Create over the page
+    // that lists each); /H true when absent. No /T, an empty array, or an item
     // of none of the three kinds is ERR_PDF_STRUCTURE; an annotation or
     // widget no page lists ERR_OBJECT_NOT_FOUND; a widget no terminal field
     // owns ERR_PDF_STRUCTURE. Another kind is ERR_INCONSISTENCY with the
     // kind.
     HideAction(ADP::Dictionary_ActionPtr action, Core::Ptr core);
     // A new action. ERR_WRONG_PARAM for a null core, no target at all, or an
-    // entry without its dictionaries or an empty name.
-    HideAction(Core::Ptr core, const std::vector<ActionAnnotation>& annotations, const std::vector<ActionField>& fields,
-               const std::vector<std::wstring>& fieldNames, bool hide);
+    // empty entry or an empty name.
+    HideAction(Core::Ptr core, const std::vector<boost::shared_ptr<Annotation>>& annotations,
+               const std::vector<boost::shared_ptr<FormField>>& fields, const std::vector<std::wstring>& fieldNames,
+               bool hide);
     ~HideAction() override;
 
-    std::vector<ActionAnnotation> GetAnnots() const { return m_Annotations; }
-    std::vector<ActionField> GetFields() const { return m_Fields; }
+    std::vector<boost::shared_ptr<Annotation>> GetAnnots() const { return m_Annotations; }
+    std::vector<boost::shared_ptr<FormField>> GetFields() const { return m_Fields; }
     std::vector<std::wstring> GetFieldNames() const { return m_FieldNames; }
     bool IsHide() const { return m_Hide; }
 
@@ -41,8 +45,8 @@ public:
     ADP::Dictionary_ActionPtr MakeADPObject() const override;
 
 private:
-    std::vector<ActionAnnotation> m_Annotations;
-    std::vector<ActionField> m_Fields;
+    std::vector<boost::shared_ptr<Annotation>> m_Annotations;
+    std::vector<boost::shared_ptr<FormField>> m_Fields;
     std::vector<std::wstring> m_FieldNames;
     bool m_Hide = true;
 };

@@ -9,6 +9,7 @@
 #include "Folvex/DAL/Actions/MediaClip.h"
 #include "Folvex/DAL/Actions/RenditionAction.h"
 #include "Folvex/DAL/Annotations/Screen.h"
+#include "Folvex/DAL/Document/EmbeddedFile.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/DAL/Values/FileExportTesting.h"
 
@@ -98,13 +99,14 @@ TEST_F(DalMediaClipTest, TheFactoryChoosesByKindAndRefusesWhatItCannotWrap)
     EXPECT_TRUE(section->GetName().empty());
     EXPECT_EQ(Failure([&] { dynamic_cast<const MediaClipSection&>(*section).GetAlternateTextDesc({'f', 'r'}); }).first,
               CodeOf(ERR_OBJECT_NOT_FOUND));
-    EXPECT_EQ(Failure([&] { MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 14), core); }).first,
-              CodeOf(ERR_INCONSISTENCY));
+    const auto unknown = Failure([&] { MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 14), core); });
+    EXPECT_EQ(unknown.first, CodeOf(ERR_INCONSISTENCY));
+    EXPECT_EQ(unknown.second, std::vector<std::wstring>{L"MCX"});
+    EXPECT_EQ(Failure([&] { MediaClip::Create(ADP::Dictionary_MediaClipPtr(), core); }).first,
+              CodeOf(ERR_MM_GENERAL_FAILURE));
     EXPECT_EQ(Failure([&] { MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 9), Core::Ptr()); }).first,
               CodeOf(ERR_WRONG_PARAM));
-    EXPECT_EQ(Failure([&] {
-                  MediaClipData(u"x", ADP::Dictionary_FileSpecificationPtr(), {}, Permissions::TEMPNEVER);
-              }).first,
+    EXPECT_EQ(Failure([&] { MediaClipData(u"x", EmbeddedFile::Ptr(), {}, Permissions::TEMPNEVER); }).first,
               CodeOf(ERR_WRONG_PARAM));
 }
 
@@ -116,15 +118,40 @@ TEST_F(DalMediaClipTest, ASectionKeepsItsDescriptionsInLanguageOrder)
     EXPECT_EQ(section.GetAlternateTextDesc(en), Bastra::ToU8(std::string("A movie"), 0));
     EXPECT_EQ(section.GetAlternateTextDesc(fr), Bastra::ToU8(std::string("Un film"), 0));
     EXPECT_EQ(Failure([&] { section.GetAlternateTextDesc(de); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
-    const ADP::Dictionary_MediaClipPtr written = section.MakeADPObject();
-    ASSERT_FALSE(written->sectionAlt.IsEmpty());
-    ASSERT_EQ(written->sectionAlt->size(), 2u);
-    EXPECT_EQ((*written->sectionAlt)[0].first->value, "en");
-    EXPECT_EQ((*written->sectionAlt)[1].second->value, "Un film");
-    EXPECT_EQ(written->N->value, u"part");
 }
 
-// Read and written back through the clip, the file is the same to qpdf.
+// A media rendition built from a section gets a clip dictionary of its own
+// (an empty clip data: a section needs the clip it cuts from), which the
+// saved file passes qpdf with and reads back; no name is written.
+TEST_F(DalMediaClipTest, ARenditionOfASectionIsSavedAndReadBack)
+{
+    if (!HaveTool("qpdf"))
+        GTEST_SKIP() << "needs qpdf";
+    const Core::Ptr core = OpenCore(MakeFile());
+    const MediaClip::Ptr section(new MediaClipSection(u"part", {{{'e', 'n'}, {'A'}}}));
+    const boost::shared_ptr<MediaRendition> rendition(new MediaRendition(u"intro", MediaRendition::Hidden, section));
+    const ADP::Dictionary_MediaClipPtr own = rendition->GetMediaClipADP();
+    ASSERT_FALSE(own.IsEmpty());
+    EXPECT_EQ(own->Subtype, MediaClip::Kind::MCD);
+    EXPECT_TRUE(own->N.IsEmpty());
+    const Screen::Ptr screen = boost::make_shared<Screen>(Handle<ADP::Dictionary_Annotation>(core, 6),
+                                                          Handle<ADP::Dictionary_Page>(core, 3), core);
+    screen->SetAction(boost::make_shared<RenditionAction>(core, rendition, screen, RenditionAction::Play, L""));
+    const std::string saved = SaveCopy(core, "section.pdf");
+    EXPECT_TRUE(COS::Testing::RunCommand("qpdf --check '" + saved + "' >/dev/null 2>&1"));
+    const Core::Ptr again = OpenCore(saved);
+    const auto read = boost::dynamic_pointer_cast<RenditionAction>(
+        Screen(Handle<ADP::Dictionary_Annotation>(again, 6), Handle<ADP::Dictionary_Page>(again, 3), again)
+            .GetAction());
+    ASSERT_TRUE(read);
+    const auto media = boost::dynamic_pointer_cast<MediaRendition>(read->GetRendition());
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->GetBestEffortWindowType(), MediaRendition::Hidden);
+    EXPECT_EQ(media->GetMediaClip()->GetMediaType(), MediaClip::Kind::MCD);
+}
+
+// A rendition action read and written back shares its rendition, and the
+// clip with it: the file is the same to qpdf.
 TEST_F(DalMediaClipTest, AWrappedClipIsSavedUnchanged)
 {
     if (!HaveTool("qpdf"))
@@ -132,18 +159,19 @@ TEST_F(DalMediaClipTest, AWrappedClipIsSavedUnchanged)
     const std::string path = MakeFile();
     ASSERT_TRUE(COS::Testing::RunCommand("qpdf --check '" + path + "' >/dev/null 2>&1"));
     const Core::Ptr core = OpenCore(path);
-    const MediaClip::Ptr clip = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 9), core);
-    PutClip(core, clip->MakeADPObject());
+    Screen screen(Handle<ADP::Dictionary_Annotation>(core, 6), Handle<ADP::Dictionary_Page>(core, 3), core);
+    screen.SetAction(screen.GetAction());
     const std::string saved = SaveCopy(core, "clips-saved.pdf");
-    for (const int number : {7, 8, 9, 10, 11, 13}) {
+    for (const int number : {8, 9, 10, 11, 13}) {
         const std::string before = ObjectJson(path, number);
         EXPECT_FALSE(before.empty());
         EXPECT_EQ(ObjectJson(saved, number), before) << number;
     }
 }
 
-// A clip made from values embeds the file, is written, and reads back;
-// qpdf's stream data is the file's bytes.
+// A clip made from values embeds the file; the media rendition built of it
+// writes a clip dictionary of the clip's type, permission and file (no
+// name), which reads back; qpdf's stream data is the file's bytes.
 TEST_F(DalMediaClipTest, ANewClipEmbedsTheFileAndReadsBack)
 {
     if (!HaveTool("qpdf"))
@@ -152,9 +180,11 @@ TEST_F(DalMediaClipTest, ANewClipEmbedsTheFileAndReadsBack)
     WriteBytes(movie, movieBytes);
     ::chmod(movie.c_str(), 0444); // only ever read
     const Core::Ptr core = OpenCore(MakeFile());
-    const ADP::Dictionary_FileSpecificationPtr file = MediaClipData::EmbedFile(core, COS::Testing::Wide(movie));
-    const MediaClipData clip(u"new clip", file, Bastra::ToU8(std::string("video/mp4"), 0), Permissions::TEMPALWAYS);
-    ADP::Dictionary_MediaClipPtr written = clip.MakeADPObject();
+    const EmbeddedFile::Ptr file =
+        boost::make_shared<EmbeddedFile>(MediaClipData::EmbedFile(core, COS::Testing::Wide(movie)), core);
+    const MediaClip::Ptr clip(
+        new MediaClipData(u"new clip", file, Bastra::ToU8(std::string("video/mp4"), 0), Permissions::TEMPALWAYS));
+    ADP::Dictionary_MediaClipPtr written = MediaRendition(u"r", MediaRendition::Floating, clip).GetMediaClipADP();
     core->m_Document.AddNewObject(written);
     PutClip(core, written);
     const std::string saved = SaveCopy(core, "clips-new.pdf");
@@ -164,7 +194,7 @@ TEST_F(DalMediaClipTest, ANewClipEmbedsTheFileAndReadsBack)
     const COS::Testing::Json& json = objects.at(id);
     EXPECT_EQ(json.Get("/S")->text, "/MCD");
     EXPECT_EQ(json.Get("/CT")->text, "u:video/mp4");
-    EXPECT_EQ(json.Get("/N")->text, "u:new clip");
+    EXPECT_EQ(json.Get("/N"), nullptr);
     EXPECT_EQ(json.Get("/P")->Get("/TF")->text, "u:TEMPALWAYS");
     unsigned long long spec = 0, stream = 0;
     ASSERT_EQ(std::sscanf(json.Get("/D")->text.c_str(), "%llu", &spec), 1);
@@ -218,23 +248,24 @@ TEST_F(DalMediaClipTest, ARenditionForNewMediaIsBuiltSavedAndReadBack)
     const std::string movie = Path("new.mp4");
     WriteBytes(movie, movieBytes);
     const Core::Ptr core = OpenCore(MakeFile());
-    const MediaClip::Ptr clip(new MediaClipData(u"new clip",
-                                                MediaClipData::EmbedFile(core, COS::Testing::Wide(movie)),
-                                                Bastra::ToU8(std::string("video/mp4"), 0), Permissions::TEMPALWAYS));
+    const MediaClip::Ptr clip(new MediaClipData(
+        u"new clip",
+        boost::make_shared<EmbeddedFile>(MediaClipData::EmbedFile(core, COS::Testing::Wide(movie)), core),
+        Bastra::ToU8(std::string("video/mp4"), 0), Permissions::TEMPALWAYS));
     const boost::shared_ptr<MediaRendition> rendition(new MediaRendition(u"intro", MediaRendition::Embedded, clip));
-    EXPECT_EQ(rendition->GetMediaClip(), clip);
     EXPECT_EQ(rendition->GetBestEffortWindowType(), MediaRendition::Embedded);
-    EXPECT_EQ(rendition->GetRenditionType(), ADP::Dictionary_Rendition::Subtype::MR);
-    EXPECT_EQ(rendition->GetName(), u"intro");
+    // Built from its parts it wraps no dictionary and has no core.
+    EXPECT_EQ(Failure([&] { rendition->GetRenditionType(); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
+    EXPECT_EQ(Failure([&] { rendition->GetName(); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
+    EXPECT_EQ(Failure([&] { rendition->GetMediaClip(); }).first, CodeOf(ERR_WRONG_PARAM));
     const ADP::Dictionary_MediaClipPtr own = rendition->GetMediaClipADP();
     ASSERT_FALSE(own.IsEmpty());
     EXPECT_EQ(ADP::ASCIIConvert(own->mcd.CT), "video/mp4");
     EXPECT_EQ(own->mcd.P->TF, Permissions::TEMPALWAYS);
 
     const ADP::Dictionary_PagePtr page = Handle<ADP::Dictionary_Page>(core, 3);
-    const ActionAnnotation screen{Handle<ADP::Dictionary_Annotation>(core, 6), page};
-    Screen(screen.annotation, page, core)
-        .SetAction(boost::make_shared<RenditionAction>(core, rendition, screen, RenditionAction::Pause, L""));
+    const Screen::Ptr screen = boost::make_shared<Screen>(Handle<ADP::Dictionary_Annotation>(core, 6), page, core);
+    screen->SetAction(boost::make_shared<RenditionAction>(core, rendition, screen, RenditionAction::Pause, L""));
     // No window type: no screen parameters.
     const ADP::Dictionary_ActionPtr unplaced =
         RenditionAction(core, boost::make_shared<MediaRendition>(u"x", MediaRendition::Unspecified, clip), screen,
@@ -254,7 +285,8 @@ TEST_F(DalMediaClipTest, ARenditionForNewMediaIsBuiltSavedAndReadBack)
     const auto read = boost::dynamic_pointer_cast<RenditionAction>(action);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->GetOperation(), RenditionAction::Pause);
-    EXPECT_TRUE(read->GetParentScreenAnnot().annotation.IsSameObject(Handle<ADP::Dictionary_Annotation>(again, 6)));
+    EXPECT_TRUE(read->GetParentScreenAnnot()->GetAnnotationADP().IsSameObject(
+        Handle<ADP::Dictionary_Annotation>(again, 6)));
     const auto media = boost::dynamic_pointer_cast<MediaRendition>(read->GetRendition());
     ASSERT_TRUE(media);
     EXPECT_EQ(media->GetBestEffortWindowType(), MediaRendition::Embedded);
@@ -273,7 +305,9 @@ TEST_F(DalMediaClipTest, ARenditionRefusesWhatItCannotWrite)
     const Core::Ptr core = OpenCore(MakeFile());
     EXPECT_EQ(Failure([&] { MediaRendition(u"x", MediaRendition::Floating, MediaClip::Ptr()); }).first,
               CodeOf(ERR_WRONG_PARAM));
-    const MediaClip::Ptr accented(new MediaClipData(u"", Handle<ADP::Dictionary_FileSpecification>(core, 10),
+    const MediaClip::Ptr accented(new MediaClipData(u"",
+                                                    boost::make_shared<EmbeddedFile>(
+                                                        Handle<ADP::Dictionary_FileSpecification>(core, 10), core),
                                                     Bastra::ToU8(std::u16string(u"vid\u00e9o/mp4")),
                                                     Permissions::TEMPNEVER));
     try {
@@ -289,6 +323,10 @@ TEST_F(DalMediaClipTest, ARenditionRefusesWhatItCannotWrite)
     ASSERT_TRUE(wrapped);
     EXPECT_EQ(wrapped->GetMediaClip()->GetMediaType(), MediaClip::Kind::MCD);
     EXPECT_EQ(wrapped->GetName(), u"clip");
+    // Without /C the clip is read through an empty handle.
+    const auto noClip = boost::make_shared<MediaRendition>(
+        ADP::Dictionary_RenditionPtr(new ADP::Dictionary_Rendition()), core);
+    EXPECT_EQ(Failure([&] { noClip->GetMediaClip(); }).first, CodeOf(ERR_MM_GENERAL_FAILURE));
 }
 
 // A rendition action reads a script given as a text stream, and the one
@@ -308,22 +346,23 @@ TEST_F(DalMediaClipTest, ARenditionActionReadsStreamedScriptsAndNamesOnlyScreens
     EXPECT_EQ(streamed.GetJSCode(), L"play(\u00e9)");
 
     const ADP::Dictionary_PagePtr page = Handle<ADP::Dictionary_Page>(core, 3);
-    const auto annotation = [&](ADP::Dictionary_Annotation::Subtype subtype, bool onPage, bool indirect) {
+    // A screen without its /P page, or one that is not an indirect object,
+    // could not be read back.
+    const auto annotation = [&](bool onPage, bool indirect) {
         ADP::Dictionary_AnnotationPtr made(new ADP::Dictionary_Annotation());
-        made->subtype = subtype;
+        made->subtype = ADP::Dictionary_Annotation::Subtype::Screen;
         if (onPage)
             made->page = page;
         if (indirect)
             core->m_Document.AddNewObject(made);
-        return ActionAnnotation{made, page};
+        return boost::make_shared<Screen>(made, page, core);
     };
-    typedef ADP::Dictionary_Annotation::Subtype Kind;
-    for (const ActionAnnotation& refused : {annotation(Kind::Link, true, true), annotation(Kind::Screen, false, true),
-                                           annotation(Kind::Screen, true, false)})
+    for (const Screen::Ptr& refused : {annotation(false, true), annotation(true, false), Screen::Ptr()})
         EXPECT_EQ(Failure([&] { RenditionAction(core, Rendition::Ptr(), refused, RenditionAction::Stop, L""); }).first,
                   CodeOf(ERR_WRONG_PARAM));
-    const RenditionAction accepted(core, Rendition::Ptr(), annotation(Kind::Screen, true, true),
-                                   RenditionAction::Stop, L"");
+    const Screen::Ptr placed = annotation(true, true);
+    const RenditionAction accepted(core, Rendition::Ptr(), placed, RenditionAction::Stop, L"");
+    EXPECT_EQ(accepted.GetParentScreenAnnot(), placed);
     EXPECT_EQ(accepted.GetOperation(), RenditionAction::Stop);
 }
 

@@ -3,6 +3,7 @@
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Annotations/Screen.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -36,7 +37,7 @@ RenditionAction::RenditionAction(ADP::Dictionary_ActionPtr action, Core::Ptr cor
         m_Rendition = Rendition::Create(rendition.r, core);
     if (!rendition.an.IsEmpty()) {
         CheckScreen(rendition.an);
-        m_Screen = ActionAnnotation{rendition.an, LoadTyped(rendition.an).page};
+        m_Screen.reset(new Screen(rendition.an, LoadTyped(rendition.an).page, core));
     }
     if (!rendition.op.IsEmpty()) {
         const std::int64_t op = rendition.op->value;
@@ -52,13 +53,15 @@ RenditionAction::RenditionAction(ADP::Dictionary_ActionPtr action, Core::Ptr cor
     }
 }
 
-RenditionAction::RenditionAction(Core::Ptr core, Rendition::Ptr rendition, const ActionAnnotation& screen,
-                                 Operation operation, const std::wstring& jsCode)
+RenditionAction::RenditionAction(Core::Ptr core, Rendition::Ptr rendition, Screen::Ptr screen, Operation operation,
+                                 const std::wstring& jsCode)
     : Action(S::Rendition, core), m_Rendition(rendition), m_Screen(screen), m_Operation(operation), m_JSCode(jsCode)
 {
-    if (m_Screen.annotation.IsEmpty())
+    if (!m_Screen)
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    CheckScreen(m_Screen.annotation);
+    // What the reader refuses is refused here too, so that the written
+    // action reads back.
+    CheckScreen(m_Screen->GetAnnotationADP());
     if (m_JSCode.size() > MaxScript)
         FOLVEX_THROW(ERR_NOT_IMPLEMENTED, static_cast<std::uint64_t>(m_JSCode.size()));
 }
@@ -70,12 +73,17 @@ ADP::Dictionary_ActionPtr RenditionAction::MakeADPObject() const
     ADP::Dictionary_ActionPtr made = Action::MakeADPObject();
     made->s = S::Rendition;
     ADP::Dictionary_Action::Rendition& rendition = made->rendition;
+    // The rendition's own dictionary goes back as read (its /N, play
+    // parameters and must-honour criteria kept); a new one only for a
+    // rendition built from its parts.
     if (m_Rendition)
         rendition.r = m_Rendition->MakeADPObject();
-    if (!m_Screen.annotation.IsEmpty())
-        rendition.an = m_Screen.annotation;
+    // No screen read, none written: /AN is optional without /OP.
+    if (m_Screen)
+        rendition.an = m_Screen->GetAnnotationADP();
     if (m_Operation != Play)
         rendition.op = ADP::IntegerPtr(new ADP::Integer(static_cast<std::int64_t>(m_Operation)));
+    // A script read as a stream goes back as that stream, unchanged.
     if (!m_ReadJSStream.IsEmpty()) {
         rendition.jsStream = m_ReadJSStream;
     } else if (!m_JSCode.empty()) {

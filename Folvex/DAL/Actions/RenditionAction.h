@@ -11,6 +11,8 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+class Screen;
+
 class RenditionAction : public Action
 {
 public:
@@ -25,20 +27,21 @@ public:
 
     // Wraps a Rendition dictionary; none of /R, /AN, /OP and /JS is needed.
     // /AN must be an indirect Screen annotation with a /P page (else
-    // ERR_WRONG_PARAM); /OP outside 0 to 4 is ERR_PDF_STRUCTURE with the
-    // value; another kind ERR_INCONSISTENCY.
+    // ERR_WRONG_PARAM); it is read as a Screen over that page. /OP outside 0
+    // to 4 is ERR_PDF_STRUCTURE with the value; another kind
+    // ERR_INCONSISTENCY.
     RenditionAction(ADP::Dictionary_ActionPtr action, Core::Ptr core);
     // A new action. ERR_WRONG_PARAM for a null core, or a screen its reader
     // would refuse: none, not an indirect Screen annotation, or one without
     // its /P page. A script of 32,768 characters or more is
     // ERR_NOT_IMPLEMENTED with its length.
-    RenditionAction(Core::Ptr core, Rendition::Ptr rendition, const ActionAnnotation& screen, Operation operation,
+    RenditionAction(Core::Ptr core, Rendition::Ptr rendition, boost::shared_ptr<Screen> screen, Operation operation,
                     const std::wstring& jsCode);
     ~RenditionAction() override;
 
     Rendition::Ptr GetRendition() const { return m_Rendition; }
-    // The screen annotation; its handle is empty when the action names none.
-    ActionAnnotation GetParentScreenAnnot() const { return m_Screen; }
+    // The screen annotation; empty when the action names none.
+    boost::shared_ptr<Screen> GetParentScreenAnnot() const { return m_Screen; }
     Operation GetOperation() const { return m_Operation; }
     // The script, read from a text string or a text stream.
     std::wstring GetJSCode() const { return m_JSCode; }
@@ -52,7 +55,7 @@ public:
 
 private:
     Rendition::Ptr m_Rendition;
-    ActionAnnotation m_Screen;
+    boost::shared_ptr<Screen> m_Screen;
     Operation m_Operation = Play;
     std::wstring m_JSCode;
     ADP::TextStreamPtr m_ReadJSStream;

@@ -12,14 +12,6 @@ namespace {
 
 typedef ADP::Dictionary_Action::S S;
 
-// The field's own reset: its value goes (one it inherits is handed down to
-// the ancestor's other kids first, so that they keep it), and its widgets
-// show the default again.
-void ResetField(const Core::Ptr& core, const ActionField& target)
-{
-    FormField::Create(core, target.page, target.field, target.widget)->Reset();
-}
-
 } // namespace
 
 ResetFormAction::ResetFormAction(ADP::Dictionary_ActionPtr action, Core::Ptr core)
@@ -37,13 +29,13 @@ ResetFormAction::ResetFormAction(ADP::Dictionary_ActionPtr action, Core::Ptr cor
     m_Include = (reset.flags & 1u) == 0;
 }
 
-ResetFormAction::ResetFormAction(Core::Ptr core, const std::vector<ActionField>& fields, bool include)
+ResetFormAction::ResetFormAction(Core::Ptr core, const std::vector<FormField::Ptr>& fields, bool include)
     : Action(S::ResetForm, core), m_Fields(fields), m_Include(include)
 {
     if (m_Include && m_Fields.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    for (const ActionField& field : m_Fields)
-        if (field.field.IsEmpty() || field.widget.IsEmpty())
+    for (const FormField::Ptr& field : m_Fields)
+        if (!field)
             FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
@@ -64,20 +56,25 @@ ADP::Dictionary_ActionPtr ResetFormAction::MakeADPObject() const
 
 void ResetFormAction::Execute()
 {
+    // Reset(false): a value the field inherits is handed down to the
+    // ancestor's other kids first, so that resetting one field never empties
+    // the fields beside it (those left alone by an exclude list included).
     const Core::Ptr& core = GetCore();
     if (m_Include) {
-        for (const ActionField& field : m_Fields)
-            ResetField(core, field);
+        for (const FormField::Ptr& field : m_Fields)
+            field->Reset(false);
         return;
     }
+    // One walk of the form pairs the widgets of every page.
+    const FormWidgetIndex index(core->m_Catalog);
     for (const ADP::Dictionary_PagePtr& page : core->m_Pages.Get()) {
-        for (const FieldWidgetPair& pair : core->EnumTerminalFormFields(page)) {
-            const ActionField candidate{page, pair.m_Field, pair.m_Widget};
+        for (const FieldWidgetPair& pair : index.PageFields(page)) {
+            const FormField::Ptr candidate = FormField::Create(core, page, pair.m_Field, pair.m_Widget);
             bool listed = false;
-            for (const ActionField& field : m_Fields)
-                listed = listed || field == candidate;
+            for (const FormField::Ptr& field : m_Fields)
+                listed = listed || *field == *candidate;
             if (!listed)
-                ResetField(core, candidate);
+                candidate->Reset(false);
         }
     }
 }

@@ -20,11 +20,11 @@ public:
     // ERR_INCONSISTENCY.
     ResetFormAction(ADP::Dictionary_ActionPtr action, Core::Ptr core);
     // A new action. ERR_WRONG_PARAM for a null core, include with an empty
-    // list, or an entry without field or widget.
-    ResetFormAction(Core::Ptr core, const std::vector<ActionField>& fields, bool include);
+    // list, or an empty entry.
+    ResetFormAction(Core::Ptr core, const std::vector<boost::shared_ptr<FormField>>& fields, bool include);
     ~ResetFormAction() override;
 
-    std::vector<ActionField> GetFields() const { return m_Fields; }
+    std::vector<boost::shared_ptr<FormField>> GetFields() const { return m_Fields; }
     bool GetInclude() const { return m_Include; }
 
     // A new ResetForm dictionary: /Fields by reference when the list is not
@@ -33,16 +33,17 @@ public:
 
     // Resets each chosen widget's field through the field's own reset
     // (FormField::Reset): the listed ones, or with include false every
-    // widget's field on every page but the listed ones. The value goes (a
-    // value the field inherits is first handed down to the ancestor's other
-    // kids that hold none, so that resetting one field never empties its
-    // siblings) and the widgets show the default again: check boxes and
-    // radio buttons their default state (/AS), text and choice fields their
-    // default text. Fields reset before a failure stay reset.
+    // widget's field on every page but the listed ones (FormField::operator==).
+    // The value goes (a value the field inherits is first handed down to the
+    // ancestor's other kids that hold none, so that resetting one field
+    // never empties its siblings) and every widget of the field shows the
+    // default again: check boxes and radio buttons their default state
+    // (/AS), text and choice fields their default text. Fields reset before
+    // a failure stay reset.
     void Execute();
 
 private:
-    std::vector<ActionField> m_Fields;
+    std::vector<boost::shared_ptr<FormField>> m_Fields;
     bool m_Include = true;
 };
 

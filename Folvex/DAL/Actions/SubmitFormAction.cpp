@@ -48,8 +48,8 @@ SubmitFormAction::SubmitFormAction(ADP::Dictionary_ActionPtr action, Core::Ptr c
     ReadFlags(submit.flags);
 }
 
-SubmitFormAction::SubmitFormAction(Core::Ptr core, const std::wstring& url, const std::vector<ActionField>& fields,
-                                   bool include, bool includeNoValueFields, Format format, HTMLSubmitMethod method,
+SubmitFormAction::SubmitFormAction(Core::Ptr core, const std::wstring& url,
+                                   const std::vector<boost::shared_ptr<FormField>>& fields, bool include, bool includeNoValueFields, Format format, HTMLSubmitMethod method,
                                    bool submitCoordinates, bool includeAppendSaves, bool includeAnnotations,
                                    bool canonicalFormat, bool exclNonUserAnnots, bool exclFKey, bool embedForm)
     : Action(S::SubmitForm, core),
@@ -69,8 +69,8 @@ SubmitFormAction::SubmitFormAction(Core::Ptr core, const std::wstring& url, cons
 {
     if (m_URL.empty() || (m_Include && m_Fields.empty()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    for (const ActionField& field : m_Fields)
-        if (field.field.IsEmpty() || field.widget.IsEmpty())
+    for (const boost::shared_ptr<FormField>& field : m_Fields)
+        if (!field)
             FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 

@@ -65,16 +65,17 @@ public:
     // ERR_INCONSISTENCY; an empty handle or a null core ERR_WRONG_PARAM.
     SubmitFormAction(ADP::Dictionary_ActionPtr action, Core::Ptr core);
     // A new action. ERR_WRONG_PARAM for a null core, an empty URL, include
-    // with an empty list, or an entry without field or widget. Format and
-    // method are checked by MakeADPObject.
-    SubmitFormAction(Core::Ptr core, const std::wstring& url, const std::vector<ActionField>& fields, bool include,
+    // with an empty list, or an empty entry. Format and method are checked
+    // by MakeADPObject.
+    SubmitFormAction(Core::Ptr core, const std::wstring& url, const std::vector<boost::shared_ptr<FormField>>& fields,
+                     bool include,
                      bool includeNoValueFields, Format format, HTMLSubmitMethod method, bool submitCoordinates,
                      bool includeAppendSaves, bool includeAnnotations, bool canonicalFormat, bool exclNonUserAnnots,
                      bool exclFKey, bool embedForm);
     ~SubmitFormAction() override;
 
     std::wstring GetURL() const { return m_URL; }
-    std::vector<ActionField> GetFields() const { return m_Fields; }
+    std::vector<boost::shared_ptr<FormField>> GetFields() const { return m_Fields; }
     bool GetInclude() const { return m_Include; }
     bool GetIncludeNoValueFields() const { return m_IncludeNoValueFields; }
     Format GetFormat() const { return m_Format; }
@@ -94,21 +95,26 @@ public:
     ADP::Dictionary_ActionPtr MakeADPObject() const override;
 
     // ---- Export (Folvex/DAL/Forms/FormExport*.cpp, FDFExport.cpp) ----
-    // The fields as XFDF text in UTF-8 into out (cleared first). Only the
-    // last path component of documentName goes into <f href>, so no local
-    // folder leaves the machine; it is left out with exclude F key. A
-    // field with several values is one <field> with several <value>s.
-    void WriteXFDFObject(const std::string& documentName, const std::vector<ActionField>& fields,
+    // The values come from the field classes (FormExportEntries.h): a
+    // field's default counts as its value, choices go out as the export
+    // values of the options selected.
+    // The fields as XFDF text in UTF-8 into out (cleared first; left empty
+    // on a failure). Only the last path component of documentName goes into
+    // <f href>, so no local folder leaves the machine; it is left out with
+    // exclude F key. A field with several values is one <field> with several
+    // <value>s.
+    void WriteXFDFObject(const std::string& documentName, const std::vector<boost::shared_ptr<FormField>>& fields,
                          std::string& out) const;
     // One (export name, value) pair per value; a field with several values
-    // gives one pair per value, named with "[]" appended.
-    void WriteHTMLPairs(const std::vector<ActionField>& fields,
+    // gives one pair per value, named with "[]" appended. pairs is left as
+    // it was on a failure.
+    void WriteHTMLPairs(const std::vector<boost::shared_ptr<FormField>>& fields,
                         std::vector<std::pair<std::wstring, std::wstring>>& pairs) const;
     // The fields as a complete FDF 1.2 file into out, which must be empty
     // (ERR_WRONG_PARAM). Embed form is ERR_OBJ_NOT_SUPPORTED_OPERATION.
     // /F holds the last path component of documentName (left out with
     // exclude F key). Values of buttons are names, as in the form.
-    void WriteFDFObject(const std::string& documentName, const std::vector<ActionField>& fields,
+    void WriteFDFObject(const std::string& documentName, const std::vector<boost::shared_ptr<FormField>>& fields,
                         std::string& out) const;
 
     // ---- Submission (Folvex/DAL/Forms/FormSubmission.cpp) ----
@@ -119,7 +125,9 @@ public:
         std::uint32_t timeoutSeconds = 30;
         std::uint64_t maxAnswerBytes = 1024 * 1024;
     };
-    // Selects the fields, checks the required ones, writes the data in the
+    // Selects the fields (the list, or with include false every widget of
+    // every page not in it, by FormField::operator==), checks the required
+    // ones (FormField::HasValue: a default counts), writes the data in the
     // action's format and sends it (HTTP or HTTPS, through the proxy when
     // proxyHost is not empty). documentPath names the document; only its
     // file name is sent. Any failure, a non-2xx answer included, throws.
@@ -129,7 +137,7 @@ public:
 
 private:
     std::wstring m_URL;
-    std::vector<ActionField> m_Fields;
+    std::vector<boost::shared_ptr<FormField>> m_Fields;
     bool m_Include = true;
     bool m_IncludeNoValueFields = false;
     Format m_Format = FDF;
@@ -146,10 +154,11 @@ private:
 };
 
 // Whether the field's Required (bit value 2) or NoExport (4) flag is set,
-// inherited along /Parent. A push button is never required and never
-// exported.
-bool IsRequired(const ActionField& field);
-bool DoNotExport(const ActionField& field);
+// through the flag getter of the field's class (a field object not of the
+// class its kind names: std::bad_cast). A push button is never required
+// and never exported.
+bool IsRequired(const FormField& field);
+bool DoNotExport(const FormField& field);
 // Each byte as two lower-case hexadecimal digits.
 std::string ToHEXString(const std::string& bytes);
 

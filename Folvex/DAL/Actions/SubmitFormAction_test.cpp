@@ -6,6 +6,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/ActionsTesting.h"
 #include "Folvex/DAL/Actions/SubmitFormAction.h"
+#include "Folvex/DAL/Forms/FormField.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -146,11 +147,11 @@ TEST_F(DalSubmitFormActionTest, FieldsGiveIncludeAndAreWrittenByReference)
                                                std::to_string(flags) + " >>");
         const SubmitFormAction action(Action6(core), core);
         ASSERT_EQ(action.GetFields().size(), 1u);
-        EXPECT_EQ(action.GetFields()[0].field.GetObjID().number, 8u);
+        EXPECT_EQ(action.GetFields()[0]->GetFieldADP().GetObjID().number, 8u);
         EXPECT_EQ(action.GetInclude(), flags == 0);
         const ADP::Dictionary_ActionPtr written = action.MakeADPObject();
         ASSERT_FALSE(written->submitForm.fields.IsEmpty());
-        EXPECT_TRUE((*written->submitForm.fields)[0].first.IsSameObject(action.GetFields()[0].field));
+        EXPECT_TRUE((*written->submitForm.fields)[0].first.IsSameObject(action.GetFields()[0]->GetFieldADP()));
         EXPECT_EQ(written->submitForm.flags, flags);
     }
 }
@@ -158,8 +159,8 @@ TEST_F(DalSubmitFormActionTest, FieldsGiveIncludeAndAreWrittenByReference)
 TEST_F(DalSubmitFormActionTest, ANewActionRefusesWhatCannotBeSubmittedAndChecksItsEnumerations)
 {
     const Core::Ptr core = BuildWithWidget("<< /S /SubmitForm /F (http://h/s) /Fields [(name)] >>");
-    const std::vector<ActionField> fields = SubmitFormAction(Action6(core), core).GetFields();
-    const auto make = [&](const std::wstring& url, const std::vector<ActionField>& list, bool include, int format,
+    const std::vector<FormField::Ptr> fields = SubmitFormAction(Action6(core), core).GetFields();
+    const auto make = [&](const std::wstring& url, const std::vector<FormField::Ptr>& list, bool include, int format,
                           int method) {
         return SubmitFormAction(core, url, list, include, false, static_cast<SF::Format>(format),
                                 static_cast<SF::HTMLSubmitMethod>(method), false, false, false, false, false, false,
@@ -167,7 +168,7 @@ TEST_F(DalSubmitFormActionTest, ANewActionRefusesWhatCannotBeSubmittedAndChecksI
     };
     EXPECT_EQ(Failure([&] { make(L"", fields, true, 0, 0); }).first, CodeOf(ERR_WRONG_PARAM));
     EXPECT_EQ(Failure([&] { make(L"http://h/", {}, true, 0, 0); }).first, CodeOf(ERR_WRONG_PARAM));
-    EXPECT_EQ(Failure([&] { make(L"http://h/", {ActionField()}, false, 0, 0); }).first, CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(Failure([&] { make(L"http://h/", {FormField::Ptr()}, false, 0, 0); }).first, CodeOf(ERR_WRONG_PARAM));
     EXPECT_EQ(Failure([&] { SubmitFormAction(Core::Ptr(), L"http://h/", {}, false, false, SF::FDF, SF::POST, false,
                                              false, false, false, false, false, false); })
                   .first,

@@ -14,6 +14,7 @@
 #include "Folvex/DAL/Actions/SubmitFormAction.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FormExportText.h"
+#include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/IO/StringBuffer.h"
 
@@ -139,7 +140,7 @@ private:
 
 } // namespace
 
-void SubmitFormAction::WriteFDFObject(const std::string& documentName, const std::vector<ActionField>& fields,
+void SubmitFormAction::WriteFDFObject(const std::string& documentName, const std::vector<FormField::Ptr>& fields,
                                       std::string& out) const
 {
     if (m_EmbedForm)
@@ -169,12 +170,13 @@ void SubmitFormAction::WriteFDFObject(const std::string& documentName, const std
     RefSet selected;
     RefSet rootsSeen;
     std::vector<FieldPtr> roots;
-    for (const ActionField& field : fields) {
-        if (field.field.IsEmpty())
+    for (const FormField::Ptr& entry : fields) {
+        const FieldPtr field = entry ? entry->GetFieldADP() : FieldPtr();
+        if (field.IsEmpty())
             FOLVEX_THROW(ERR_WRONG_PARAM);
-        selected.insert(field.field.GetRef());
-        FieldPtr top = field.field;
-        FindInFieldChain(field.field->parent, [&](const FieldDict&) { return false; });
+        selected.insert(field.GetRef());
+        FieldPtr top = field;
+        FindInFieldChain(field->parent, [&](const FieldDict&) { return false; });
         while (!top->parent.IsEmpty())
             top = top->parent;
         if (rootsSeen.insert(top.GetRef()).second)

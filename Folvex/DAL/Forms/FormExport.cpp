@@ -22,11 +22,11 @@ std::string Utf8(const std::wstring& text)
 
 } // namespace
 
-void SubmitFormAction::WriteXFDFObject(const std::string& documentName, const std::vector<ActionField>& fields,
+void SubmitFormAction::WriteXFDFObject(const std::string& documentName, const std::vector<FormField::Ptr>& fields,
                                        std::string& out) const
 {
     out.clear();
-    const std::vector<FormExportEntry> entries = MakeFormExportEntries(GetCore(), fields, m_IncludeNoValueFields);
+    const std::vector<FormExportEntry> entries = MakeFormExportEntries(fields, m_IncludeNoValueFields);
     std::string id0;
     std::string id1;
     GetCore()->m_Document.GetID(id0, id1);
@@ -36,7 +36,7 @@ void SubmitFormAction::WriteXFDFObject(const std::string& documentName, const st
     if (!m_ExclFKey)
         text += "\t<f href=\"" + ToXMLFriendlyString(LastPathComponentURI(documentName)) + "\"/>\n";
     if (!id0.empty())
-        text += "\t<ids original=\"" + ToHEXString(id0) + "\" modified=\"" + ToHEXString(id1) + "\"/>\n";
+        text += "<ids original=\"" + ToHEXString(id0) + "\" modified=\"" + ToHEXString(id1) + "\"/>\n";
     text += "\t<fields>\n";
     for (const FormExportEntry& entry : entries) {
         text += "\t\t<field name=\"" + ToXMLFriendlyString(Utf8(entry.exportName)) + "\">\n";
@@ -48,10 +48,10 @@ void SubmitFormAction::WriteXFDFObject(const std::string& documentName, const st
     out.swap(text);
 }
 
-void SubmitFormAction::WriteHTMLPairs(const std::vector<ActionField>& fields,
+void SubmitFormAction::WriteHTMLPairs(const std::vector<FormField::Ptr>& fields,
                                       std::vector<std::pair<std::wstring, std::wstring>>& pairs) const
 {
-    const std::vector<FormExportEntry> entries = MakeFormExportEntries(GetCore(), fields, m_IncludeNoValueFields);
+    const std::vector<FormExportEntry> entries = MakeFormExportEntries(fields, m_IncludeNoValueFields);
     std::vector<std::pair<std::wstring, std::wstring>> made;
     for (const FormExportEntry& entry : entries) {
         const std::wstring name = entry.values.size() > 1 ? entry.exportName + L"[]" : entry.exportName;

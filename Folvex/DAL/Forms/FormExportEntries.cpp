@@ -1,23 +1,23 @@
 #include "Folvex/DAL/Forms/FormExportEntries.h"
 
 #include <algorithm>
-#include <optional>
+#include <unordered_map>
 
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/SubmitFormAction.h"
-#include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
-#include "Folvex/DAL/Forms/FieldAncestors.h"
+#include "Folvex/DAL/Forms/ComboBox.h"
+#include "Folvex/DAL/Forms/ListBox.h"
+#include "Folvex/DAL/Forms/RadioButton.h"
+#include "Folvex/DAL/Forms/SignatureField.h"
+#include "Folvex/DAL/Forms/TextField.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
 namespace {
-
-typedef ADP::Dictionary_InteractiveForm_Field FieldDict;
-typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 
 std::wstring Wide(const std::u16string& text)
 {
@@ -26,183 +26,153 @@ std::wstring Wide(const std::u16string& text)
     return wide;
 }
 
-std::wstring TextOf(const ADP::TextStringPtr& text)
+// The field as the class its kind names, else ERR_INCONSISTENCY.
+template <class Kind>
+const Kind& As(const FormField& field)
 {
-    return text.IsEmpty() ? std::wstring() : Wide(text->value);
-}
-
-// The nearest dictionary of the chain that holds a value of any form.
-FieldPtr ValueHolder(const FieldPtr& field)
-{
-    return FindInFieldChain(field, [](const FieldDict& at) {
-        return !at.valueName.IsEmpty() || !at.valueText.IsEmpty() || !at.valueTexts.IsEmpty() ||
-               !at.valueSignature.IsEmpty();
-    });
-}
-
-// The texts of a text or choice value: one for a text, each for a list.
-std::vector<std::wstring> TextValues(const FieldDict& holder)
-{
-    std::vector<std::wstring> values;
-    if (!holder.valueText.IsEmpty())
-        values.push_back(Wide(holder.valueText->value));
-    else if (!holder.valueTexts.IsEmpty())
-        for (const ADP::TextStringPtr& text : *holder.valueTexts)
-            values.push_back(TextOf(text));
-    return values;
-}
-
-bool RadioHasValue(const FieldPtr& field)
-{
-    return !FindInFieldChain(field, [](const FieldDict& at) {
-                return !at.valueName.IsEmpty() || !at.defaultValueName.IsEmpty();
-            }).IsEmpty();
-}
-
-bool RadioIsChecked(const ActionField& field)
-{
-    const FieldDict& widget = *field.widget;
-    if (widget.appearanceState.IsEmpty())
-        return false;
-    const std::string& state = widget.appearanceState->value;
-    return state != "Off" && state == GetOnStateName(field.field, field.widget);
-}
-
-std::wstring RadioExportedValue(const ActionField& field)
-{
-    const std::optional<std::u16string> option = GetExportedValue(field.field, field.widget);
-    if (option)
-        return Wide(*option);
-    return Wide(StateNameToU16(GetOnStateName(field.field, field.widget)));
-}
-
-CheckBox::Ptr AsCheckBox(const Core::Ptr& core, const ActionField& field)
-{
-    const CheckBox::Ptr box =
-        boost::dynamic_pointer_cast<CheckBox>(FormField::Create(core, field.page, field.field, field.widget));
-    if (!box)
+    const Kind* kind = dynamic_cast<const Kind*>(&field);
+    if (kind == nullptr)
         FOLVEX_THROW(ERR_INCONSISTENCY);
-    return box;
+    return *kind;
 }
 
-std::size_t Find(const std::vector<FormExportEntry>& entries, const std::wstring& fullName)
+std::wstring ComboBoxValue(const ComboBox& box)
 {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].fullName == fullName)
-            return i;
-    return entries.size();
+    const ComboBox::Selection selection = box.GetSelection();
+    switch (selection.type) {
+    case ComboBox::Selection::Option:
+        return box.GetOptions().at(selection.index).exportValue;
+    case ComboBox::Selection::Edited:
+        return selection.text;
+    default:
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    }
+}
+
+std::vector<std::wstring> ListBoxValues(const ListBox& box)
+{
+    const FormField::ChoiceOptions options = box.GetOptions();
+    std::vector<std::wstring> values;
+    for (const unsigned long index : box.GetSelection())
+        values.push_back(options.at(index).exportValue);
+    if (values.empty())
+        values.emplace_back();
+    return values;
 }
 
 } // namespace
 
-std::wstring FormExportFullName(const FieldPtr& field)
-{
-    std::wstring name;
-    FindInFieldChain(field, [&](const FieldDict& at) {
-        const std::wstring part = TextOf(at.partialName);
-        if (!part.empty())
-            name = name.empty() ? part : part + L"." + name;
-        return false;
-    });
-    return name;
-}
-
-bool FormExportHasValue(const Core::Ptr& core, const ActionField& field)
-{
-    const FieldPtr holder = ValueHolder(field.field);
-    switch (FormField::GetType(field.field)) {
-    case FormField::TypePushButton:
-        return false;
-    case FormField::TypeCheckBox:
-        return AsCheckBox(core, field)->HasValue();
-    case FormField::TypeRadioButton:
-        return RadioHasValue(field.field);
-    case FormField::TypeSignature:
-        return !holder.IsEmpty() && !holder->valueSignature.IsEmpty();
-    default:
-        return !holder.IsEmpty() && (!holder->valueText.IsEmpty() || !holder->valueTexts.IsEmpty());
-    }
-}
-
-std::vector<FormExportEntry> MakeFormExportEntries(const Core::Ptr& core, const std::vector<ActionField>& fields,
-                                                   bool includeNoValue)
+std::vector<FormExportEntry> MakeFormExportEntries(const std::vector<FormField::Ptr>& fields, bool includeNoValue)
 {
     std::vector<FormExportEntry> entries;
-    for (const ActionField& field : fields) {
-        if (field.field.IsEmpty() || field.widget.IsEmpty())
+    // How many entries each full name has, so that a large form is not
+    // searched once per field.
+    std::unordered_map<std::wstring, std::size_t> named;
+    const auto append = [&](const FormExportEntry& entry) {
+        entries.push_back(entry);
+        ++named[entry.fullName];
+    };
+    for (const FormField::Ptr& field : fields) {
+        if (!field)
             FOLVEX_THROW(ERR_WRONG_PARAM);
-        const FormField::Type type = FormField::GetType(field.field);
+        const FormField::Type type = field->GetType();
         const bool button = type == FormField::TypeCheckBox || type == FormField::TypeRadioButton;
         FormExportEntry entry;
-        entry.fullName = FormExportFullName(field.field);
-        entry.exportName = field.field->mappingName.IsEmpty() ? entry.fullName : TextOf(field.field->mappingName);
-        entry.button = button;
-        const std::size_t earlier = Find(entries, entry.fullName);
-        if (!FormExportHasValue(core, field)) {
-            if (!includeNoValue || (button && earlier < entries.size()))
+        entry.fullName = field->GetName();
+        entry.exportName = field->GetMappingName();
+        const auto found = named.find(entry.fullName);
+        const bool earlier = found != named.end() && found->second > 0;
+        if (!field->HasValue()) {
+            if (!includeNoValue || (button && earlier))
                 continue;
             entry.values.push_back(button ? L"Off" : L"");
-            entries.push_back(entry);
+            append(entry);
             continue;
         }
         switch (type) {
-        case FormField::TypeRadioButton:
-            if (RadioIsChecked(field)) {
-                entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                             [&](const FormExportEntry& e) { return e.fullName == entry.fullName; }),
-                              entries.end());
-                entry.values.push_back(RadioExportedValue(field));
-            } else if (earlier == entries.size()) {
+        case FormField::TypePushButton:
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        case FormField::TypeRadioButton: {
+            const RadioButton& radio = As<RadioButton>(*field);
+            if (radio.IsChecked()) {
+                if (earlier) {
+                    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                                 [&](const FormExportEntry& e) { return e.fullName == entry.fullName; }),
+                                  entries.end());
+                    found->second = 0;
+                }
+                entry.values.push_back(Wide(radio.GetExportedValue()));
+            } else if (!earlier) {
                 entry.values.push_back(L"Off");
             } else {
                 continue;
             }
             break;
+        }
         case FormField::TypeCheckBox: {
-            if (earlier < entries.size())
+            const CheckBox& box = As<CheckBox>(*field);
+            if (earlier)
                 continue;
-            const CheckBox::Ptr box = AsCheckBox(core, field);
-            entry.values.push_back(box->IsChecked() ? Wide(box->GetExportedValue()) : L"Off");
+            entry.values.push_back(box.IsChecked() ? Wide(box.GetExportedValue()) : L"Off");
             break;
         }
         case FormField::TypeText:
-        case FormField::TypeComboBox:
-        case FormField::TypeListBox: {
-            std::vector<std::wstring> values = TextValues(*ValueHolder(field.field));
-            if (type == FormField::TypeText || type == FormField::TypeComboBox) {
-                // A combo box or text field holds one text; an array is
-                // read as its first entry.
-                if (values.empty() && type == FormField::TypeComboBox)
-                    FOLVEX_THROW(ERR_INCONSISTENCY);
-                values.resize(1);
-            } else if (values.empty()) {
-                values.push_back(L"");
-            }
-            entry.values = values;
+            entry.values.push_back(Wide(As<Text>(*field).GetText()));
             break;
-        }
+        case FormField::TypeComboBox:
+            entry.values.push_back(ComboBoxValue(As<ComboBox>(*field)));
+            break;
+        case FormField::TypeListBox:
+            entry.values = ListBoxValues(As<ListBox>(*field));
+            break;
         case FormField::TypeSignature:
+            As<Signature>(*field);
             FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
         default:
-            FOLVEX_THROW(ERR_INCONSISTENCY);
+            // A kind outside the seven adds nothing.
+            continue;
         }
-        entries.push_back(entry);
+        append(entry);
     }
     return entries;
 }
 
-bool IsRequired(const ActionField& field)
+namespace {
+
+// The Required (2) or NoExport (4) flag through the getter of the field's
+// own class; a field object of another class throws std::bad_cast.
+bool KindFlag(const FormField& field, bool required)
 {
-    if (FormField::GetType(field.field) == FormField::TypePushButton)
-        return false;
-    return (FormField::GetInheritedFlags(field.field) & 2u) != 0;
+    switch (field.GetType()) {
+    case FormField::TypeRadioButton:
+        return dynamic_cast<const RadioButton&>(field).GetFlag(required ? RadioButton::Required
+                                                                       : RadioButton::NoExport);
+    case FormField::TypeCheckBox:
+        return dynamic_cast<const CheckBox&>(field).GetFlag(required ? CheckBox::Required : CheckBox::NoExport);
+    case FormField::TypeText:
+        return dynamic_cast<const Text&>(field).GetFlag(required ? Text::Required : Text::NoExport);
+    case FormField::TypeComboBox:
+        return dynamic_cast<const ComboBox&>(field).GetFlag(required ? ComboBox::Required : ComboBox::NoExport);
+    case FormField::TypeListBox:
+        return dynamic_cast<const ListBox&>(field).GetFlag(required ? ListBox::Required : ListBox::NoExport);
+    case FormField::TypeSignature:
+        return dynamic_cast<const Signature&>(field).GetFlag(required ? Signature::Required : Signature::NoExport);
+    default:
+        // Push buttons and any other kind: never required, never exported.
+        return !required;
+    }
 }
 
-bool DoNotExport(const ActionField& field)
+} // namespace
+
+bool IsRequired(const FormField& field)
 {
-    if (FormField::GetType(field.field) == FormField::TypePushButton)
-        return true;
-    return (FormField::GetInheritedFlags(field.field) & 4u) != 0;
+    return KindFlag(field, true);
+}
+
+bool DoNotExport(const FormField& field)
+{
+    return KindFlag(field, false);
 }
 
 std::string ToHEXString(const std::string& bytes)

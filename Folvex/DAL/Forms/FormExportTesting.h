@@ -7,6 +7,7 @@
 
 #include "Folvex/DAL/Actions/ActionsTesting.h"
 #include "Folvex/DAL/Actions/SubmitFormAction.h"
+#include "Folvex/DAL/Forms/FormField.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -56,19 +57,19 @@ protected:
         return OpenCore(path);
     }
 
-    // Every (page, field, widget) of the document's pages, in page order.
-    static std::vector<ActionField> AllFields(const Core::Ptr& core)
+    // A form field for every widget of the document's pages, in page order.
+    static std::vector<FormField::Ptr> AllFields(const Core::Ptr& core)
     {
-        std::vector<ActionField> fields;
+        std::vector<FormField::Ptr> fields;
         for (const ADP::Dictionary_PagePtr& page : core->m_Pages.Get())
             for (const FieldWidgetPair& pair : core->EnumTerminalFormFields(page))
-                fields.push_back({page, pair.m_Field, pair.m_Widget});
+                fields.push_back(FormField::Create(core, page, pair.m_Field, pair.m_Widget));
         return fields;
     }
 
     static SubmitFormAction MakeAction(const Core::Ptr& core, const std::wstring& url, SubmitFormAction::Format format,
                                    SubmitFormAction::HTMLSubmitMethod method, bool includeNoValue = false,
-                                   bool exclFKey = false, const std::vector<ActionField>& fields = {})
+                                   bool exclFKey = false, const std::vector<FormField::Ptr>& fields = {})
     {
         return SubmitFormAction(core, url, fields, !fields.empty(), includeNoValue, format, method, false, false,
                                 false, false, false, exclFKey, false);

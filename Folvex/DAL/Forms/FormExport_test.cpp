@@ -44,6 +44,52 @@ TEST_F(DalFormExportTest, HTMLPairsGiveOneEntryPerFieldAndOnePairPerValue)
     EXPECT_EQ(pairs, withEmpty);
 }
 
+// Values come from the field classes: a field holding only its default
+// is sent with it, a radio group whose widgets lack /AS is judged by its
+// /V, choices go out as the export values of the options selected (a list
+// box's in option order), and a combo box whose /V is a list of two holds
+// no value. A combo box /V that names no option of a field that cannot be
+// edited has no selection.
+TEST_F(DalFormExportTest, ValuesAreTheFieldClassesOwnDefaultsIncluded)
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 7 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [10 0 R 11 0 R 12 0 R 14 0 R 15 0 R "
+               "16 0 R] >>");
+    pdf.Add(7, "<< /Fields [10 0 R 11 0 R 12 0 R 13 0 R 16 0 R] /DA (/Helv 0 Tf 0 g) >>");
+    const std::string widget = "/Type /Annot /Subtype /Widget /Rect [0 0 10 10] /P 3 0 R ";
+    pdf.Add(10, "<< " + widget + "/FT /Tx /T (t) /DV (dflt) >>");
+    pdf.Add(11, "<< " + widget + "/FT /Ch /Ff 131072 /T (c) /Opt [[(e1) (One)] [(e2) (Two)]] /DV (e2) >>");
+    pdf.Add(12, "<< " + widget + "/FT /Ch /Ff 2097152 /T (l) /Opt [[(ex) (X)] [(ey) (Y)] [(ez) (Z)]] /DV [(ez) (ey)] >>");
+    pdf.Add(13, "<< /FT /Btn /Ff 49152 /T (r) /V /b /Kids [14 0 R 15 0 R] >>");
+    pdf.Add(14, "<< " + widget + "/Parent 13 0 R /AP << /N << /a 30 0 R /Off 30 0 R >> >> >>");
+    pdf.Add(15, "<< " + widget + "/Parent 13 0 R /AP << /N << /b 30 0 R /Off 30 0 R >> >> >>");
+    pdf.Add(16, "<< " + widget + "/FT /Ch /Ff 131072 /T (two) /Opt [(p) (q)] /V [(p) (q)] >>");
+    pdf.Add(30, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length 0 >>\nstream\n\nendstream");
+    pdf.StartXRef(pdf.Table("/Size 31 /Root 1 0 R"));
+    const std::string path = Path("defaults.pdf");
+    WriteBytes(path, pdf.bytes);
+    const Core::Ptr core = OpenCore(path);
+    Pairs pairs;
+    MakeAction(core, L"http://h/", SF::HTML, SF::POST).WriteHTMLPairs(AllFields(core), pairs);
+    const Pairs expected{{L"t", L"dflt"}, {L"c", L"e2"}, {L"l[]", L"ey"}, {L"l[]", L"ez"}, {L"r", L"b"}};
+    EXPECT_EQ(pairs, expected);
+
+    // A failure leaves the pairs and the text as they were, or empty.
+    Handle<ADP::Dictionary_InteractiveForm_Field>(core, 11)->valueText = ADP::TextStringPtr(new ADP::TextString());
+    Handle<ADP::Dictionary_InteractiveForm_Field>(core, 11)->valueText->value = u"Two";
+    EXPECT_EQ(Failure([&] { MakeAction(core, L"http://h/", SF::HTML, SF::POST).WriteHTMLPairs(AllFields(core), pairs); })
+                  .first,
+              CodeOf(ERR_INCONSISTENCY));
+    EXPECT_EQ(pairs, expected);
+    std::string xfdf = "old";
+    EXPECT_EQ(Failure([&] { MakeAction(core, L"http://h/", SF::XFDF, SF::POST).WriteXFDFObject("x.pdf", AllFields(core), xfdf); })
+                  .first,
+              CodeOf(ERR_INCONSISTENCY));
+    EXPECT_TRUE(xfdf.empty());
+}
+
 TEST_F(DalFormExportTest, XFDFIsWellFormedAndReadsBackTheValues)
 {
     if (!HaveTool("xmllint"))
@@ -82,7 +128,8 @@ TEST_F(DalFormExportTest, XFDFWritesTheFileIdentifiersInHex)
     const Core::Ptr core = BuildForm("/ID [<01ab> <ff00>]");
     std::string xfdf;
     MakeAction(core, L"http://h/", SF::XFDF, SF::POST).WriteXFDFObject("x.pdf", AllFields(core), xfdf);
-    EXPECT_NE(xfdf.find("<ids original=\"01ab\" modified=\"ff00\"/>\n"), std::string::npos) << xfdf;
+    // The identifiers line has no indentation.
+    EXPECT_NE(xfdf.find("\n<ids original=\"01ab\" modified=\"ff00\"/>\n"), std::string::npos) << xfdf;
     EXPECT_EQ(ToHEXString(std::string("\x01\xab", 2)), "01ab");
     EXPECT_EQ(ToHEXString(""), "");
 }
@@ -178,8 +225,8 @@ TEST_F(DalFormExportTest, FDFRefusalsAndOptions)
               CodeOf(ERR_WRONG_PARAM));
     // Exclude F key and no identifiers: neither /F nor /ID. Only the field
     // without a value selected: no /Fields, unless include-no-value-fields.
-    const std::vector<ActionField> all = AllFields(core);
-    const std::vector<ActionField> empty{all[8]};
+    const std::vector<FormField::Ptr> all = AllFields(core);
+    const std::vector<FormField::Ptr> empty{all[8]};
     for (const bool includeNoValue : {false, true}) {
         fdf.clear();
         MakeAction(core, L"http://h/", SF::FDF, SF::POST, includeNoValue, true).WriteFDFObject("x.pdf", empty, fdf);
@@ -207,8 +254,9 @@ TEST_F(DalFormExportTest, FDFRefusesAKidsLoop)
     const std::string path = Path("loop.pdf");
     WriteBytes(path, pdf.bytes);
     const Core::Ptr core = OpenCore(path);
-    ActionField field{core->m_Pages[0], Handle<ADP::Dictionary_InteractiveForm_Field>(core, 10),
-                      Handle<ADP::Dictionary_InteractiveForm_Field>(core, 10)};
+    const FormField::Ptr field =
+        FormField::Create(core, core->m_Pages[0], Handle<ADP::Dictionary_InteractiveForm_Field>(core, 10),
+                          Handle<ADP::Dictionary_InteractiveForm_Field>(core, 10));
     std::string fdf;
     EXPECT_EQ(Failure([&] { MakeAction(core, L"http://h/", SF::FDF, SF::POST).WriteFDFObject("x.pdf", {field}, fdf); })
                   .first,

@@ -33,16 +33,15 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/SubmitFormAction.h"
 #include "Folvex/DAL/Actions/SubmitURL.h"
-#include "Folvex/DAL/Forms/FormExportEntries.h"
 #include "Folvex/DAL/Forms/FormField.h"
+#include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Forms/TextField.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
 namespace {
-
-const std::uint32_t PasswordBit = 8192;
 
 std::string Utf8(const std::wstring& text)
 {
@@ -189,7 +188,7 @@ void SubmitFormAction::Execute(const std::wstring& documentPath, const std::wstr
                                std::uint16_t proxyPort, const SubmitLimits& limits) const
 {
     const Core::Ptr& core = GetCore();
-    std::vector<ActionField> selection;
+    std::vector<FormField::Ptr> selection;
     if (m_Include) {
         selection = m_Fields;
     } else {
@@ -197,23 +196,22 @@ void SubmitFormAction::Execute(const std::wstring& documentPath, const std::wstr
         const FormWidgetIndex index(core->m_Catalog);
         for (const ADP::Dictionary_PagePtr& page : core->m_Pages.Get()) {
             for (const FieldWidgetPair& pair : index.PageFields(page)) {
-                const ActionField candidate{page, pair.m_Field, pair.m_Widget};
+                const FormField::Ptr candidate = FormField::Create(core, page, pair.m_Field, pair.m_Widget);
                 bool listed = false;
-                for (const ActionField& field : m_Fields)
-                    listed = listed || field == candidate;
+                for (const FormField::Ptr& field : m_Fields)
+                    listed = listed || *field == *candidate;
                 if (!listed)
                     selection.push_back(candidate);
             }
         }
     }
-    std::vector<ActionField> kept;
-    for (const ActionField& field : selection) {
-        if (IsRequired(field) && !FormExportHasValue(core, field))
-            FOLVEX_THROW(ERR_FORM_NO_DATA, FormExportFullName(field.field));
-        const FormField::Type type = FormField::GetType(field.field);
-        const bool password =
-            type == FormField::TypeText && (FormField::GetInheritedFlags(field.field) & PasswordBit) != 0;
-        if (DoNotExport(field) || password || type == FormField::TypePushButton)
+    std::vector<FormField::Ptr> kept;
+    for (const FormField::Ptr& field : selection) {
+        if (IsRequired(*field) && !field->HasValue())
+            FOLVEX_THROW(ERR_FORM_NO_DATA, field->GetName());
+        const FormField::Type type = field->GetType();
+        const bool password = type == FormField::TypeText && dynamic_cast<const Text&>(*field).GetFlag(Text::Password);
+        if (DoNotExport(*field) || password || type == FormField::TypePushButton)
             continue;
         kept.push_back(field);
     }

@@ -258,8 +258,10 @@ TEST_F(DalFormSubmissionTest, EndlessAnswersAreCut)
 }
 
 // The selection: a required field without a value stops the submission
-// with its name; password fields, no-export fields and push buttons are
-// never sent, and nothing left to send is an error.
+// with its name (one holding only its default has a value, and the
+// submission goes on to the connection, which port 1 refuses); password
+// fields, no-export fields and push buttons are never sent, and nothing
+// left to send is an error.
 TEST_F(DalFormSubmissionTest, RequiredPasswordAndNoExportFields)
 {
     const std::wstring url = L"http://127.0.0.1:1/never";
@@ -269,9 +271,15 @@ TEST_F(DalFormSubmissionTest, RequiredPasswordAndNoExportFields)
         EXPECT_EQ(failure.first, CodeOf(ERR_FORM_NO_DATA));
         EXPECT_EQ(failure.second, std::vector<std::wstring>{L"empty"});
     }
+    {
+        const Core::Ptr core = BuildForm("", "", "/Ff 2 /DV (default)");
+        const auto failure = Failure([&] { MakeAction(core, url, SF::XFDF, SF::POST).Execute(L"f.pdf", L"", 0); });
+        EXPECT_NE(failure.first, CodeOf(ERR_FORM_NO_DATA));
+        EXPECT_NE(failure.first, "");
+    }
     for (const std::string flags : {"/Ff 8192", "/Ff 4"}) {
         const Core::Ptr core = BuildForm("", flags);
-        const std::vector<ActionField> only{AllFields(core)[0]};
+        const std::vector<FormField::Ptr> only{AllFields(core)[0]};
         const auto failure =
             Failure([&] { MakeAction(core, url, SF::XFDF, SF::POST, false, false, only).Execute(L"f.pdf", L"", 0); });
         EXPECT_EQ(failure.first, CodeOf(ERR_OBJECT_NOT_FOUND)) << flags;
