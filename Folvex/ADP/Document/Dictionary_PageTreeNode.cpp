@@ -3,6 +3,8 @@
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/PageRotation.h"
+#include "Folvex/ADP/Getters.h"
+#include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
@@ -72,6 +74,29 @@ bool ReadKids(Dictionary_PageTreeNode& self, Document& document, const COS::Cons
     return true;
 }
 
+// Lenient, and absent is no error: readers walk the tree by /Kids whatever
+// /Count holds, so a missing, negative or malformed count must not make the
+// node, and every page below it, unreadable. Such a count reads as 0, marked
+// as not read, and a value turned down keeps its entry as read.
+bool ReadCount(Dictionary_PageTreeNode& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    self.count = 0;
+    self.countRead = false;
+    if (!value)
+        return false;
+    std::uint32_t read = 0;
+    if (!GetInteger(document, value, read, false))
+        return false;
+    self.count = read;
+    self.countRead = true;
+    return true;
+}
+
+void WriteCount(const Dictionary_PageTreeNode& self, COS::Object& out)
+{
+    out.dictItems.Set("Count", MakeInteger(self.count));
+}
+
 void WriteKids(const Dictionary_PageTreeNode& self, COS::Object& out)
 {
     out.dictItems.Set("Kids", self.kids.SaveSerialize());
@@ -108,7 +133,7 @@ const FieldTable<Dictionary_PageTreeNode>& Dictionary_PageTreeNode::Fields()
         Field::Constant<X>("Type", "Pages"),
         Field::TolerantHandle<&X::parent>("Parent"),
         Field::Custom<X>("Kids", &ReadKids, &WriteKids).Required(ERR_PDF_OBJECT_DAMAGED),
-        Field::Plain<&X::count>("Count").Strict().Always().Required(ERR_PDF_OBJECT_DAMAGED),
+        Field::Custom<X>("Count", &ReadCount, &WriteCount),
         Field::TolerantHandle<&X::resources>("Resources"),
         Field::TolerantHandle<&X::mediaBox>("MediaBox"),
         Field::TolerantHandle<&X::cropBox>("CropBox"),

@@ -43,11 +43,11 @@ public:
 
     Dictionary_PageTreeNode();
     // A dictionary the classification calls a node (else ERR_INCONSISTENCY),
-    // with /Kids and /Count (absent: ERR_PDF_OBJECT_DAMAGED). /Kids must be an
-    // array (else ERR_PDF_SYNTAX); each element is offered to the node and
-    // the page class with check. /Count must be a number (else
-    // ERR_PDF_SYNTAX) within 0..4294967295 (else ERR_OUT_OF_RANGE); it is
-    // kept as read and never used to size anything. A /Parent, /Resources,
+    // with /Kids (absent: ERR_PDF_OBJECT_DAMAGED). /Kids must be an array
+    // (else ERR_PDF_SYNTAX); each element is offered to the node and the
+    // page class with check. /Count is kept as read and never used to size
+    // anything; one that is absent, not a number or outside 0..4294967295
+    // reads as 0 (countRead tells), since the tree is walked by /Kids. A /Parent, /Resources,
     // /MediaBox or /CropBox its class refuses as damaged leaves its member
     // empty and is kept as read, with a warning. A /Rotate that is not a
     // multiple of 90 is normalised (see PageTree.h).
@@ -63,6 +63,10 @@ public:
     Memory::SwapablePtr<Dictionary_PageTreeNode> parent; // Parent
     Kids kids;                                           // Kids, always written
     std::uint32_t count = 0;                             // Count, always written
+    // Whether count is the /Count read (or set): false for a node read with
+    // a /Count that is absent or was turned down, whose count is no count of
+    // its pages.
+    bool countRead = true;
     Dictionary_ResourcePtr resources;                    // Resources
     RectanglePtr mediaBox;                               // MediaBox
     RectanglePtr cropBox;                                // CropBox

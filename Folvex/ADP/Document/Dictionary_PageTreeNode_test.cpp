@@ -160,7 +160,7 @@ TEST_F(Dictionary_PageTreeNodeTest, KidsByReferenceTakeTheSlotsOfTheGeneralRead)
     }
 }
 
-TEST_F(Dictionary_PageTreeNodeTest, KidsAndCountAreRequiredAndChecked)
+TEST_F(Dictionary_PageTreeNodeTest, KidsAreRequiredAndCheckedAndABadCountReadsAsNone)
 {
     const std::string toArray = Ref(Put("[]"));
     const std::string toCount = Ref(Put("12"));
@@ -171,23 +171,28 @@ TEST_F(Dictionary_PageTreeNodeTest, KidsAndCountAreRequiredAndChecked)
     };
     const std::vector<Row> rows = {
         {"<< /Type /Pages /Count 0 >>", ERR_PDF_OBJECT_DAMAGED},
-        {"<< /Type /Pages /Kids [] >>", ERR_PDF_OBJECT_DAMAGED},
         {"<< /Type /Pages /Kids 3 /Count 0 >>", ERR_PDF_SYNTAX},
         {"<< /Type /Pages /Kids " + Ref(Put("<< >>")) + " /Count 0 >>", ERR_PDF_SYNTAX},
-        {"<< /Type /Pages /Kids [] /Count /Two >>", ERR_PDF_SYNTAX},
-        {"<< /Type /Pages /Kids [] /Count -1 >>", ERR_OUT_OF_RANGE},
-        {"<< /Type /Pages /Kids [] /Count 4294967296 >>", ERR_OUT_OF_RANGE},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(Code(ExpectErrors([&] { Dictionary_PageTreeNode(*document, Parse(row.text)); })),
                   CodeText(row.code));
     }
+    // The tree is walked by /Kids: a count that is missing, no number or
+    // outside a page count reads as 0, not read, and the node is kept.
+    for (const std::string count : {"", "/Count /Two", "/Count -1", "/Count 4294967296", "/Count 99 0 R"}) {
+        SCOPED_TRACE(count);
+        const Dictionary_PageTreeNode node(*document, Parse("<< /Type /Pages /Kids [] " + count + " >>"));
+        EXPECT_EQ(node.count, 0u);
+        EXPECT_FALSE(node.countRead);
+    }
     // An indirect kids array and count are read through their references;
     // the kids are written back inline.
     const Dictionary_PageTreeNode read(*document,
                                        Parse("<< /Type /Pages /Kids " + toArray + " /Count " + toCount + " >>"));
     EXPECT_EQ(read.count, 12u);
+    EXPECT_TRUE(read.countRead);
     EXPECT_TRUE(Written(read.SaveSerialize(), "<< /Type /Pages /Kids [] /Count 12 >>"));
     EXPECT_EQ(Dictionary_PageTreeNode(*document, Parse("<< /Type /Pages /Kids [] /Count 4294967295 >>")).count,
               4294967295u);

@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Core/Core.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 #include <boost/make_shared.hpp>
 
@@ -11,6 +12,7 @@
 #include "Folvex/DAL/Core/DocumentReferences.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Core/PageTreeWalk.h"
+#include "Folvex/DAL/Names/NameTrees3.h"
 #include "Folvex/IO/File.h"
 
 namespace Vantrelle {
@@ -27,9 +29,14 @@ void CollectPages(const ADP::Dictionary_PageTreeNodePtr node, Core::PagesADP& pa
     }
 }
 
+ADP::Document& CoreDocument(Core& core)
+{
+    return core.m_Document;
+}
+
 Core::Core(const DocumentOptions& options)
     : m_Options(options), m_Document(options.storeOptions), m_Catalog(m_Document.catalog),
-      m_Info(m_Document.documentInfo), m_Colors(m_Document, m_Functions, GetColorDefaults())
+      m_Info(m_Document.documentInfo), m_Colors(m_Document, m_Functions)
 {
     m_Document.SetSnapshotSynchronizer(this);
 }
@@ -37,9 +44,23 @@ Core::Core(const DocumentOptions& options)
 Core::Core(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr securityHandler, const DocumentOptions& options,
            Bastra::ProgressMonitor* monitor)
     : m_Options(options), m_Document(stream, securityHandler, options.storeOptions, monitor),
-      m_Catalog(m_Document.catalog), m_Info(m_Document.documentInfo), m_Colors(m_Document, m_Functions, GetColorDefaults()),
+      m_Catalog(m_Document.catalog), m_Info(m_Document.documentInfo), m_Colors(m_Document, m_Functions),
       m_Pages([this] { return ADP::Dictionary_PageTreeNodePtr(m_Catalog->pages); })
 {
+    // A document without a page tree fails to open. The tree itself is
+    // walked when its pages are first asked for: opening a document of
+    // thousands of pages reads none of them (a rewrite, a change of the
+    // document information), so the walk's progress and its abort come
+    // with that first access.
+    ADP::Dictionary_PageTreeNodePtr root;
+    try {
+        root = m_Catalog->pages;
+    } catch (const std::bad_cast&) {
+        // The catalog's object was loaded as another class before.
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    }
+    if (root.IsEmpty())
+        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
     m_Document.SetSnapshotSynchronizer(this);
 }
 

@@ -72,10 +72,11 @@ public:
     // the facade builds the page tree).
     explicit Core(const DocumentOptions& options);
     // The document in stream; the handler and the monitor may be null.
-    // Opening fails with the store's errors. The page tree is not read:
-    // the page list walks it as far as it is asked for, and that access
-    // fails as reading the catalog's /Pages fails (ERR_PDF_STRUCTURE when
-    // the catalog has none) and as CollectPages fails.
+    // Opening fails with the store's errors, and for a document without a
+    // page tree: a catalog that cannot be read (one without /Pages is
+    // ERR_PDF_STRUCTURE) or whose /Pages is no node (ERR_MM_GENERAL_FAILURE).
+    // The tree itself is not walked: the page list walks it as far as it is
+    // asked for, and that access fails as CollectPages fails.
     Core(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr securityHandler, const DocumentOptions& options,
          Bastra::ProgressMonitor* monitor);
     // Stops being the store's synchroniser, then destroys the members in

@@ -16,6 +16,7 @@
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
+#include "Folvex/DAL/Core/InheritedAttributes.h"
 #include "Folvex/IO/StringBuffer.h"
 
 namespace Vantrelle {
@@ -213,6 +214,14 @@ TEST_F(DocumentCoreTest, DamagedPageTreesListTheirPagesWithWarnings)
          1, {L"4", L"4"}},
         {"node that cannot be read", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
          {{3, "<< /Type /Pages /Parent 2 0 R /Kids 7 /Count 1 >>"}, {4, Page(2)}}, 1, {L"3"}},
+        // The tree is walked by /Kids whatever /Count holds.
+        {"negative count at the root", "<< /Type /Pages /Kids [3 0 R] /Count -5 >>", {{3, Page(2)}}, 1, {}},
+        {"nodes without a count or with a negative one", "<< /Type /Pages /Kids [3 0 R 4 0 R] >>",
+         {{3, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] >>"},
+          {4, "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R] /Count -1 >>"},
+          {5, Page(3)},
+          {6, Page(4)}},
+         2, {}},
         {"nodes and pages without a type", "<< /Kids [3 0 R 4 0 R] /Count 2 >>",
          {{3, "<< /Parent 2 0 R /Kids [5 0 R] /Count 1 >>"},
           {4, "<< /Parent 2 0 R /MediaBox [0 0 10 10] >>"},
@@ -248,25 +257,40 @@ TEST_F(DocumentCoreTest, DamagedPageTreesListTheirPagesWithWarnings)
         if (row.leftOut.empty() && HaveTool("qpdf"))
             EXPECT_EQ(OurPageOrder(*core), QpdfPageOrder(path));
     }
-    // A negative count is refused while the root is read.
-    const std::string negative = MakeTree("negative.pdf", "<< /Type /Pages /Kids [3 0 R] /Count -5 >>", {{3, Page(2)}});
+    // A page below a node whose count was refused inherits through it.
+    const std::string negative =
+        MakeTree("negative.pdf", "<< /Type /Pages /Kids [3 0 R] /Count -5 /MediaBox [0 0 300 400] >>",
+                 {{3, "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] >>"}, {4, "<< /Type /Page /Parent 3 0 R >>"}});
     const Core::Ptr core = OpenCore(negative);
-    const Bastra::Errors errors = Bastra::ExpectErrors([&] { core->m_Pages.empty(); });
-    EXPECT_FALSE(errors.empty());
+    ASSERT_EQ(core->m_Pages.size(), 1u);
+    const ADP::RectanglePtr box = DAL::GetInheritedElement_MediaBox(core->m_Pages[0]);
+    ASSERT_FALSE(box.IsEmpty());
+    EXPECT_EQ(box->ury.GetAsDouble(), 400);
 }
 
-// A catalog without a page tree opens (opening reads no page); asking for
-// its pages fails as reading the catalog does.
-TEST_F(DocumentCoreTest, ACatalogWithoutPagesFailsWhenItsPagesAreAskedFor)
+// A catalog without a page tree fails the open: without /Pages (null, or a
+// reference to nothing) the catalog cannot be read, and with a /Pages that
+// is no node the open fails as an empty handle does.
+TEST_F(DocumentCoreTest, ACatalogWithoutPagesFailsTheOpen)
 {
-    PdfBuilder pdf;
-    pdf.Add(1, "<< /Type /Catalog /Pages null >>");
-    pdf.StartXRef(pdf.Table("/Size 2 /Root 1 0 R"));
-    const std::string path = Path("no-pages.pdf");
-    WriteBytes(path, pdf.bytes);
-    const Core::Ptr core = OpenCore(path);
-    for (int access = 0; access < 2; ++access)
-        EXPECT_EQ(Failure([&] { core->m_Pages.empty(); }).first, CodeOf(ERR_PDF_STRUCTURE));
+    struct Row
+    {
+        const char* catalog;
+        ErrorCode code;
+    };
+    for (const Row& row : {Row{"<< /Type /Catalog /Pages (none) >>", ERR_MM_GENERAL_FAILURE},
+                           Row{"<< /Type /Catalog /Pages 5 >>", ERR_MM_GENERAL_FAILURE},
+                           Row{"<< /Type /Catalog /Pages null >>", ERR_PDF_STRUCTURE},
+                           Row{"<< /Type /Catalog /Pages 7 0 R >>", ERR_PDF_STRUCTURE},
+                           Row{"<< /Type /Catalog >>", ERR_PDF_STRUCTURE}}) {
+        SCOPED_TRACE(row.catalog);
+        PdfBuilder pdf;
+        pdf.Add(1, row.catalog);
+        pdf.StartXRef(pdf.Table("/Size 2 /Root 1 0 R"));
+        const std::string path = Path("no-pages.pdf");
+        WriteBytes(path, pdf.bytes);
+        EXPECT_EQ(Failure([&] { OpenCore(path); }).first, CodeOf(row.code));
+    }
 }
 
 // A page asked for reads the nodes above the pages up to it and no other;

@@ -139,12 +139,13 @@ void UpdatePageTreeCounts(const Core::Ptr core, const std::int32_t delta, const 
         current.PrepareChange();
         const std::int64_t count = current->count;
         const std::int64_t changed = count + delta;
-        // A Count that would leave the range of a page count is no count
-        // of the tree: it is counted anew.
-        if (changed < 0 || changed > std::numeric_limits<std::uint32_t>::max())
+        // A Count that would leave the range of a page count, or one the
+        // node was read without, is no count of the tree: it is counted anew.
+        if (!current->countRead || changed < 0 || changed > std::numeric_limits<std::uint32_t>::max())
             current->count = GetPagesCount(current);
         else
             current->count = static_cast<std::uint32_t>(changed);
+        current->countRead = true;
     }
 }
 

@@ -30,6 +30,12 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+class Core;
+
+// The typed document of a document core (defined with the core), for the
+// forms below that take the core.
+ADP::Document& CoreDocument(Core& core);
+
 // The three values of one entry, and a whole tree as a sorted map.
 template <class Node>
 using Values3 = std::tuple<typename Node::ValueA, typename Node::ValueB, typename Node::ValueC>;
@@ -250,6 +256,18 @@ void DeepDeleteTree(ADP::Document& document, typename Node::Ptr node)
     });
     for (auto at = below.rbegin(); at != below.rend(); ++at)
         document.DeleteObject(*at);
+}
+
+// The same two over the core's typed document.
+template <class Key, class Node>
+typename Node::Ptr MapToTree3(Core& core, const Map3<Key, Node>& map, const std::size_t capacity = NameTreeLeafCapacity)
+{
+    return MapToTree3<Key, Node>(CoreDocument(core), map, capacity);
+}
+template <class Key, class Node>
+void DeepDeleteTree(Core& core, typename Node::Ptr node)
+{
+    DeepDeleteTree<Key, Node>(CoreDocument(core), node);
 }
 
 } // namespace DAL
