@@ -153,13 +153,14 @@ public:
     // annotation of the page with the points they carry (QuadPoints,
     // InkList, L, Vertices, CL, RD) and the widget rectangles are scaled
     // about the origin by the factors times the old user unit. Everything
-    // that can refuse the scaling (no MediaBox: ERR_MM_GENERAL_FAILURE, a
-    // content matrix, box or annotation or widget number that would
-    // overflow: ERR_WRONG_PARAM) is checked before the page changes, every
-    // annotation and widget made into its object first. An annotation or
-    // widget whose kind cannot scale it (a damaged entry, a dictionary
-    // written directly in /Annots) is reported as a warning and scaled by
-    // its numbers alone; one that is no readable annotation is left.
+    // that can refuse the scaling (a content matrix, box or annotation or
+    // widget number that would overflow: ERR_WRONG_PARAM) is checked before
+    // the page changes, every annotation and widget made into its object
+    // first. A page without a MediaBox that can be read is scaled from the
+    // US Letter box GetMediaBox shows. An annotation or widget whose kind
+    // cannot scale it (a damaged entry, a dictionary written directly in
+    // /Annots) is reported as a warning and scaled by its numbers alone; one
+    // that is no readable annotation is left.
     void Scale(double sx, double sy);
 
     boost::shared_ptr<Core> GetCore() const { return m_Core; }

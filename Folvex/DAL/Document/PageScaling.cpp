@@ -21,6 +21,7 @@
 #include "Folvex/DAL/Annotations/Popup.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/ReadOrWarn.h"
 #include "Folvex/DAL/Core/ToleratedFailure.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Document/PagePatterns.h"
@@ -446,9 +447,15 @@ void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
 
     // What can refuse the scaling is asked before anything changes: the
     // media box, the boxes' numbers, the content's matrices.
-    const ADP::RectanglePtr media = ADP::GetInheritedElement_MediaBox(page);
-    if (media.IsEmpty())
-        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+    // A page without a media box that can be read is scaled from the box
+    // its getters show (US Letter, with their warning), as every other page
+    // operation uses it.
+    ADP::RectanglePtr media;
+    ReadOrWarn([&] { media = ADP::GetInheritedElement_MediaBox(page); });
+    if (media.IsEmpty()) {
+        const RectAltUS shown = GetMediaBox();
+        media = ADP::RectanglePtr(new ADP::Rectangle(shown.GetX0(), shown.GetY0(), shown.GetX1(), shown.GetY1()));
+    }
     // The pairing of widgets with fields (a damaged part of the form left
     // out with a warning); then every annotation and widget, each made into
     // its object and its numbers checked.

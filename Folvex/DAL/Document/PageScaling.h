@@ -59,8 +59,8 @@ private:
 // Gives the page the media box as its own, for a change of page size: a
 // crop, bleed, trim or art box that showed the whole old media box follows
 // it, any other box stays as it is (a box of the page's own that was absent
-// stays absent). No media box: ERR_MM_GENERAL_FAILURE; a box that is not
-// finite: ERR_WRONG_PARAM; both before anything changes.
+// stays absent). A box that is not finite: ERR_WRONG_PARAM, before anything
+// changes.
 void SetPageSize(Page& page, const RectAltUS& media);
 
 } // namespace DAL

@@ -198,9 +198,9 @@ TEST_F(PageScalingTest, UserUnitTakesWhatItCan)
     }
 }
 
-// A page without a media box anywhere is refused before its content or its
-// user unit changes.
-TEST_F(PageScalingTest, NoMediaBoxIsRefusedBeforeThePageChanges)
+// A page without a media box anywhere is scaled from the US Letter box its
+// getters show, as every other page operation uses it.
+TEST_F(PageScalingTest, APageWithoutAMediaBoxIsScaledFromTheBoxItShows)
 {
     COS::Testing::PdfBuilder pdf;
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -212,10 +212,14 @@ TEST_F(PageScalingTest, NoMediaBoxIsRefusedBeforeThePageChanges)
     WriteBytes(path, pdf.bytes);
     const Document::Ptr document = OpenDocument(path);
     const Page::Ptr page = document->GetPage(1);
-    EXPECT_EQ(CodeThrown([&] { page->Scale(0.25, 0.5); }), Code(ERR_MM_GENERAL_FAILURE));
-    EXPECT_EQ(page->GetUserUnit(), 2);
-    EXPECT_FALSE(document->IsModified());
-    EXPECT_FALSE(document->GetCore()->AnyContentModified());
+    EXPECT_EQ(page->GetMediaBox(), RectAltUS(0, 0, 612, 792));
+    page->Scale(0.25, 0.5);
+    EXPECT_EQ(page->GetUserUnit(), 1);
+    EXPECT_EQ(page->GetMediaBox(), RectAltUS(0, 0, 306, 792));
+    const std::string saved = SaveAs(document, "nomedia-scaled.pdf");
+    const auto boxes = Testing::PdfinfoBoxes(saved, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.at(1).boxes[0], (std::array<double, 4>{{0, 0, 306, 792}}));
 }
 
 TEST_F(PageScalingTest, EveryGeometryOfThePageFollows)
