@@ -75,8 +75,8 @@ TEST_F(CoreNamesTest, NewLeavesAreReferencesAndDroppedLeavesAreDeleted)
     NameTreeGetEmbeddedFilesADP(core, names, specifications);
     ASSERT_EQ(names, (std::vector<std::string>{"a.txt", "m.txt"}));
 
-    // Enough entries to split the first leaf: its upper half becomes a new
-    // leaf; a key after every range grows the last one.
+    // Keys between the leaves' ranges get one-entry leaves of their own, as
+    // does a key after every range: nothing is split.
     std::vector<std::string> keys{"a.txt"};
     for (int n = 0; n < 100; ++n) {
         char key[16];
@@ -86,12 +86,12 @@ TEST_F(CoreNamesTest, NewLeavesAreReferencesAndDroppedLeavesAreDeleted)
     }
     NameTreeAddEmbeddedFileADP(core, "z.txt", specifications[1]);
     const EmbeddedFilesNode::Ptr root = core->m_Catalog->names->embeddedFiles;
-    ASSERT_EQ(root->kids.size(), 3u);
+    ASSERT_EQ(root->kids.size(), 103u);
     const EmbeddedFilesNode::Ptr added = root->kids[1];
     EXPECT_TRUE(added.IsIndirect());
-    ASSERT_EQ(added->items.size(), 50u);
-    EXPECT_EQ(added->limits, (std::vector<std::string>{"h050.txt", "h099.txt"}));
-    EXPECT_EQ(root->kids[2]->limits, (std::vector<std::string>{"m.txt", "z.txt"}));
+    ASSERT_EQ(added->items.size(), 1u);
+    EXPECT_EQ(added->limits, (std::vector<std::string>{"h000.txt", "h000.txt"}));
+    EXPECT_EQ(root->kids[102]->limits, (std::vector<std::string>{"z.txt", "z.txt"}));
     EXPECT_TRUE(NameTreeGetEmbeddedFileADP(core, "h070.txt").IsSameObject(specifications[0]));
 
     std::string saved = SaveCopy(core, "added.pdf");
@@ -102,26 +102,23 @@ TEST_F(CoreNamesTest, NewLeavesAreReferencesAndDroppedLeavesAreDeleted)
         EXPECT_NE(listed.find(key), std::string::npos) << key << "\n" << listed;
     EXPECT_EQ(CommandOutput("pdfdetach -list '" + saved + "' 2>&1").substr(0, 4), "103 ");
 
-    // Emptying the new leaf drops it and deletes its object.
+    // Emptying a leaf drops it and deletes its object.
     const COS::ObjID leaf = added.GetObjID();
-    std::vector<std::string> gone;
-    for (const auto& item : added->items)
-        gone.push_back(item.key);
-    for (const std::string& key : gone)
-        NameTreeRemoveEmbeddedFile(core, key);
-    EXPECT_EQ(Failure([&] { NameTreeRemoveEmbeddedFile(core, "h050.txt"); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
-    ASSERT_EQ(root->kids.size(), 2u);
+    for (int n = 0; n < 50; ++n)
+        NameTreeRemoveEmbeddedFile(core, keys[1 + n]);
+    EXPECT_EQ(Failure([&] { NameTreeRemoveEmbeddedFile(core, "h000.txt"); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
+    ASSERT_EQ(root->kids.size(), 53u);
     NameTreeRefreshEmbeddedFiles(core);
     saved = SaveCopy(core, "removed.pdf");
     const std::string object =
         CommandOutput("qpdf --show-object=" + std::to_string(leaf.number) + " '" + saved + "' 2>&1");
-    EXPECT_EQ(object.find("h050.txt"), std::string::npos) << object;
+    EXPECT_EQ(object.find("h000.txt"), std::string::npos) << object;
     EXPECT_EQ(object.find("Names"), std::string::npos) << object;
     EXPECT_EQ(CommandOutput("pdfdetach -list '" + saved + "' 2>&1").substr(0, 3), "53 ");
 
     const Core::Ptr reopened = OpenCore(saved);
     NameTreeGetEmbeddedFilesADP(reopened, names, specifications);
-    keys.resize(51);
+    keys.erase(keys.begin() + 1, keys.begin() + 51);
     keys.push_back("m.txt");
     keys.push_back("z.txt");
     EXPECT_EQ(names, keys);
@@ -144,6 +141,14 @@ TEST_F(CoreNamesTest, NamedDestinationsReachTheCatalogsStores)
     core->NamesDestsSet(NamedDestinationMap());
     EXPECT_TRUE(core->NamesDestsGet().empty());
     SaveCopy(core, "dests.pdf");
+
+    // The tree algorithms take the core as well as its typed document.
+    Map3<std::string, DestsTreeNode> map;
+    map["k"] = Values3<DestsTreeNode>(x.first, {}, {});
+    const DestsTreeNode::Ptr built = MapToTree3<std::string, DestsTreeNode>(*core, map);
+    ASSERT_EQ(built->items.size(), 1u);
+    EXPECT_EQ(built->items[0].key, "k");
+    DeepDeleteTree<std::string, DestsTreeNode>(*core, built);
 }
 
 } // namespace

@@ -102,9 +102,9 @@ void NameTreeAddEmbeddedFileADP(ADP::Document& document, const ADP::Dictionary_C
     {
         const Pins pins(catalog, root);
         Holder holder = RootHolder(catalog, root);
-        // The walk keeps the limits on its path right; nothing else changes.
         TreeAddRecursive<std::string, EmbeddedFilesNode>(name, holder, root, specification, true, &document);
     }
+    Refresh(catalog, root);
 }
 
 void NameTreeRemoveEmbeddedFile(ADP::Document& document, const ADP::Dictionary_CatalogPtr& catalog,

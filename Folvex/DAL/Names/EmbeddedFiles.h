@@ -2,13 +2,13 @@
 // catalog's name dictionary, from byte-string names to file specification
 // dictionaries.
 //
-// A key goes into the leaf whose range holds it, else into the nearest
-// leaf. A node holding more than NameTreeLeafCapacity entries (or kids) is
-// split in two, and a full root hands its content down to two new kids, so
-// the tree stays balanced however many attachments it takes. A tree
-// created here starts as a leaf root. A new name dictionary and a new root
-// are direct objects inside their holders; new nodes below the root are
-// registered as indirect objects, since kids are references. A leaf below
+// A key goes into the leaf whose range holds it; one that falls between or
+// outside the ranges of the kids where the descent stops gets a one-entry
+// leaf of its own there. The tree is never split or rebalanced: a tree
+// created here is a leaf root that takes every entry. A new name dictionary
+// and a new root are direct objects inside their holders; new leaves below
+// the root are registered as indirect objects, since the kids of a name
+// tree are references. A leaf below
 // the root that loses its last entry is dropped from its parent, and so is a
 // parent left without kids, and a dropped node that was an indirect object
 // is deleted rather than left unreferenced in the file; the ranges
@@ -184,64 +184,30 @@ void FitLimits(Node& loaded, const TreeLastIndirectObject<typename Node::Ptr>& h
     loaded.limits = {low, high};
 }
 
-// The entries or kids of a node.
-template <class Node>
-std::size_t Width(const Node& node)
+// A new leaf holding (key, value) alone, its limits the key twice. With a
+// document it is registered there: a kid of a name tree is a reference.
+template <class Key, class Node>
+typename Node::Ptr OneEntryLeaf(const Key& key, const typename Node::Value& value, ADP::Document* document)
 {
-    return node.kids.empty() ? node.items.size() : node.kids.size();
-}
-
-// A new node holding the upper half of the entries or kids of loaded,
-// which keeps the lower half; both get their limits. The new node is
-// registered in document when there is one.
-template <class Node>
-typename Node::Ptr SplitOff(Node& loaded, ADP::Document* document)
-{
-    typename Node::Ptr upper(new Node());
-    const std::size_t keep = (Width(loaded) + 1) / 2;
-    if (loaded.kids.empty()) {
-        upper->items.assign(loaded.items.begin() + static_cast<std::ptrdiff_t>(keep), loaded.items.end());
-        loaded.items.resize(keep);
-    } else {
-        upper->kids.assign(loaded.kids.begin() + static_cast<std::ptrdiff_t>(keep), loaded.kids.end());
-        loaded.kids.resize(keep);
-    }
-    std::string low, high;
-    if (RangeOf(*upper, low, high))
-        upper->limits = {low, high};
-    if (RangeOf(loaded, low, high))
-        loaded.limits = {low, high};
+    typename Node::Ptr leaf(new Node());
+    typename Node::Item item;
+    item.key = key;
+    item.value = value;
+    leaf->items.push_back(item);
+    leaf->limits = {key, key};
     if (document != nullptr)
-        document->AddNewObject(upper);
-    return upper;
+        document->AddNewObject(leaf);
+    return leaf;
 }
 
-// The kid a new key goes into: the one whose range holds it, else the last
-// kid whose range begins below it, else the first kid (whose range then
-// grows). A kid examined without exactly two limits is
-// ERR_PDF_OBJECT_DAMAGED.
+// Inserts below node. The tree is never split: a key goes into the leaf
+// whose range holds it, and a key between or outside the ranges of the kids
+// of the node where the descent stops gets a one-entry leaf of its own at
+// that level, which widens that node's limits (not the root's) when it
+// comes first or last.
 template <class Key, class Node>
-std::size_t KidFor(const Key& key, const Node& loaded)
-{
-    std::size_t chosen = 0;
-    for (std::size_t at = 0; at < loaded.kids.size(); ++at) {
-        const std::vector<std::string>& limits = KidLimits<Node>(loaded.kids[at]);
-        if (key < limits[0])
-            break;
-        chosen = at;
-        if (!(limits[1] < key))
-            break;
-    }
-    return chosen;
-}
-
-// Inserts below node; returns a new node to go right after node in its
-// parent when node had to be split (empty otherwise). A root that
-// overflows keeps its place and hands its content down to two new kids.
-template <class Key, class Node>
-typename Node::Ptr Add(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder,
-                       const typename Node::Ptr& node, const typename Node::Value& value, bool isRoot,
-                       ADP::Document* document, Guard& guard)
+void Add(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, const typename Node::Ptr& node,
+         const typename Node::Value& value, bool isRoot, ADP::Document* document, Guard& guard)
 {
     if (node.IsEmpty() || value.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -250,10 +216,10 @@ typename Node::Ptr Add(const Key& key, TreeLastIndirectObject<typename Node::Ptr
     const ADP::Memory::AutoLockPtr pin(node);
     holder.Enter(node);
     if (loaded.kids.empty()) {
+        holder.SetNew();
         for (const typename Node::Item& item : loaded.items)
             if (item.key == key)
                 FOLVEX_THROW(ERR_OBJECT_ALREADY_EXISTS);
-        holder.SetNew();
         std::size_t at = 0;
         while (at < loaded.items.size() && !(key < loaded.items[at].key))
             ++at;
@@ -261,34 +227,30 @@ typename Node::Ptr Add(const Key& key, TreeLastIndirectObject<typename Node::Ptr
         item.key = key;
         item.value = value;
         loaded.items.insert(loaded.items.begin() + static_cast<std::ptrdiff_t>(at), item);
-    } else {
-        const std::size_t at = KidFor(key, loaded);
-        TreeLastIndirectObject<typename Node::Ptr> kidHolder = holder;
-        const typename Node::Ptr sibling =
+        return;
+    }
+    std::size_t at = 0;
+    for (; at < loaded.kids.size(); ++at) {
+        const std::vector<std::string>& limits = KidLimits<Node>(loaded.kids[at]);
+        if (key < limits[0])
+            break;
+        if (!(limits[1] < key)) {
+            TreeLastIndirectObject<typename Node::Ptr> kidHolder = holder;
             Add<Key, Node>(key, kidHolder, loaded.kids[at], value, false, document, guard);
-        if (!sibling.IsEmpty()) {
-            holder.SetNew();
-            loaded.kids.insert(loaded.kids.begin() + static_cast<std::ptrdiff_t>(at + 1), sibling);
+            return;
         }
     }
-    if (Width(loaded) <= NameTreeLeafCapacity) {
-        FitLimits(loaded, holder, isRoot);
-        return typename Node::Ptr();
-    }
+    const typename Node::Ptr leaf = OneEntryLeaf<Key, Node>(key, value, document);
     holder.SetNew();
-    if (!isRoot)
-        return SplitOff(loaded, document);
-    // The root stays where its holder refers to it: its content moves into
-    // two new kids.
-    typename Node::Ptr lower(new Node());
-    lower->items.swap(loaded.items);
-    lower->kids.swap(loaded.kids);
-    const typename Node::Ptr upper = SplitOff(*lower, document);
-    if (document != nullptr)
-        document->AddNewObject(lower);
-    loaded.kids = {lower, upper};
-    FitLimits(loaded, holder, isRoot);
-    return typename Node::Ptr();
+    loaded.kids.insert(loaded.kids.begin() + static_cast<std::ptrdiff_t>(at), leaf);
+    if (isRoot)
+        return;
+    if (loaded.limits.size() != 2)
+        loaded.limits = {key, key};
+    if (at == 0)
+        loaded.limits[0] = key;
+    if (at + 1 == loaded.kids.size())
+        loaded.limits[1] = key;
 }
 
 // Whether a node holds nothing at all: no kids and no entries.
@@ -410,29 +372,23 @@ void TreeGatherRecursive(typename std::vector<Key>& keys, typename std::vector<t
     EmbeddedFilesDetail::Gather<Key, Node>(keys, values, node, guard);
 }
 
-// Inserts (key, value) in key order into the leaf whose range holds key,
-// else into the nearest leaf (the last whose range begins below key, else
-// the first), whose range grows. A key already in that leaf is
-// ERR_OBJECT_ALREADY_EXISTS. A node that then holds more than
-// NameTreeLeafCapacity entries or kids is split in two halves, the new half
-// going right after it in its parent; a root that overflows hands its
-// content down to two new kids, so the tree stays balanced and every step
-// costs in proportion to the capacity and the depth. Every change is
-// preceded by flagging the holder, which follows the walk down to the
-// deepest indirect node. New nodes are registered in document as indirect
-// objects; without a document they stay direct. The limits on the path are
-// kept up to date (the root's only when it carries some). A node that is
-// not the root given here (isRoot false) and has to split is
-// ERR_INCONSISTENCY.
+// Inserts (key, value) in key order into the leaf whose range holds key; a
+// key that falls between or outside the ranges of the kids of the node
+// where the descent stops gets a one-entry leaf of its own at that level.
+// Nothing is split or rebalanced, so a node below the root (isRoot false)
+// takes the key like any other. A key already in its leaf is
+// ERR_OBJECT_ALREADY_EXISTS, leaving the entries as they were. Every change
+// is preceded by flagging the holder, which follows the walk down to the
+// deepest indirect node. A new leaf is registered in document as an
+// indirect object (a kid of a name tree is a reference); without a document
+// it stays direct. A kid examined without exactly two limits is
+// ERR_PDF_OBJECT_DAMAGED.
 template <class Key, class Node>
 void TreeAddRecursive(const Key& key, TreeLastIndirectObject<typename Node::Ptr>& holder, typename Node::Ptr node,
                       typename Node::Value value, bool isRoot, ADP::Document* document = nullptr)
 {
     EmbeddedFilesDetail::Guard guard;
-    const typename Node::Ptr sibling =
-        EmbeddedFilesDetail::Add<Key, Node>(key, holder, node, value, isRoot, document, guard);
-    if (!sibling.IsEmpty()) // a node below a caller's root: nothing to hang the split half on
-        FOLVEX_THROW(ERR_INCONSISTENCY);
+    EmbeddedFilesDetail::Add<Key, Node>(key, holder, node, value, isRoot, document, guard);
 }
 
 // Removes the entry key; false when the tree does not hold it. The limits
@@ -473,8 +429,7 @@ void NameTreeGetEmbeddedFilesADP(const ADP::Dictionary_CatalogPtr& catalog, std:
 
 // Adds name with the file specification (shared, so one the caller
 // registered as an indirect object is written as a reference), creating a
-// direct name dictionary and tree when missing; the limits on the way down
-// are kept right.
+// direct name dictionary and tree when missing, then refreshes the limits.
 // A new leaf becomes an indirect object of document, the catalog's
 // document. An empty specification is ERR_WRONG_PARAM, a name already there
 // ERR_OBJECT_ALREADY_EXISTS.

@@ -141,30 +141,48 @@ TEST_F(EmbeddedFilesTest, KeysAreOrderedBytewise)
 
 // A tree read from a file: an indirect first kid A..F, a direct kid M..Z,
 // and root limits the file never kept up to date.
-TEST_F(EmbeddedFilesTest, AFilesTreeGrowsBetweenItsKidsAndShrinksWithoutEmptyLeaves)
+TEST_F(EmbeddedFilesTest, KeysBetweenTheKidsGetLeavesOfTheirOwnAndEmptiedLeavesGo)
 {
+    // Inside the limits of an intermediate kid but before its first kid's
+    // range: a first kid of its own there, and the range follows.
+    OpenWith("/Names << /EmbeddedFiles << /Kids [10 0 R] >> >>",
+             {"<< /Kids [11 0 R] /Limits [(a) (z)] >>", "<< /Names [(m) 4 0 R] /Limits [(m) (m)] >>"});
+    Add("b");
+    ASSERT_EQ(Root()->kids[0]->kids.size(), 2u);
+    EXPECT_EQ(Root()->kids[0]->kids[0]->items.size(), 1u);
+    EXPECT_EQ(Root()->kids[0]->limits, (std::vector<std::string>{"b", "m"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"b", "m"}));
+
     OpenWith("/Names << /EmbeddedFiles << /Limits [(A) (Z)] /Kids [10 0 R "
              "<< /Names [(M) 5 0 R (Z) 6 0 R] /Limits [(M) (Z)] >>] >> >>",
              {"<< /Names [(A) 4 0 R (F) 4 0 R] /Limits [(A) (F)] >>"});
     const Node::Ptr first = Root()->kids[0];
 
-    // Into the indirect kid: only that kid changes.
+    // Into the indirect kid whose range holds the key: only that kid
+    // changes, and its range stays.
     Add("B");
     EXPECT_TRUE(first.IsModified());
     EXPECT_FALSE(catalog.IsModified());
     EXPECT_EQ(first->limits, (std::vector<std::string>{"A", "F"}));
 
-    // Keys between or before the kids' ranges grow the nearest leaf.
+    // A key between the kids' ranges, or before them, gets a one-entry leaf
+    // of its own at that level; the tree is never split.
     Add("H");
     Add("0");
-    ASSERT_EQ(Root()->kids.size(), 2u);
-    EXPECT_EQ(Root()->kids[0]->limits, (std::vector<std::string>{"0", "H"}));
-    EXPECT_EQ(Root()->kids[1]->limits, (std::vector<std::string>{"M", "Z"}));
+    ASSERT_EQ(Root()->kids.size(), 4u);
+    EXPECT_EQ(Root()->kids[0]->limits, (std::vector<std::string>{"0", "0"}));
+    EXPECT_TRUE(Root()->kids[0].IsIndirect());
+    EXPECT_EQ(Root()->kids[1]->limits, (std::vector<std::string>{"A", "F"}));
+    EXPECT_EQ(Root()->kids[2]->limits, (std::vector<std::string>{"H", "H"}));
+    EXPECT_EQ(Root()->kids[3]->limits, (std::vector<std::string>{"M", "Z"}));
+    // The root's own limits, which the file gave it, are kept right.
     EXPECT_EQ(Root()->limits, (std::vector<std::string>{"0", "Z"}));
-    EXPECT_EQ(Names(), (std::vector<std::string>{"0", "A", "B", "F", "H", "M", "Z"}));
+    const std::vector<std::string> all{"0", "A", "B", "F", "H", "M", "Z"};
+    EXPECT_EQ(Names(), all);
     EXPECT_TRUE(NameTreeGetEmbeddedFileADP(catalog, "H").IsSameObject(Spec(4)));
+    EXPECT_EQ(Code(Bastra::ExpectErrors([&] { Add("H"); })), CodeText(ERR_OBJECT_ALREADY_EXISTS));
     std::string saved = SaveAs(*opened, "grown.pdf");
-    EXPECT_EQ(QpdfKeys(saved), (std::vector<std::string>{"0", "A", "B", "F", "H", "M", "Z"}));
+    EXPECT_EQ(QpdfKeys(saved), all);
 
     // Emptied leaves leave the tree, and the ranges follow.
     for (const char* key : {"0", "H", "M", "Z"})
@@ -178,35 +196,17 @@ TEST_F(EmbeddedFilesTest, AFilesTreeGrowsBetweenItsKidsAndShrinksWithoutEmptyLea
     EXPECT_EQ(DetachCount(saved), "2");
 }
 
-// Every node below the root holds at most the capacity and carries the
-// limits of what it holds; returns the number of levels below node.
-std::size_t CheckBounded(const Node::Ptr& node, bool isRoot)
-{
-    const Node& loaded = *node;
-    EXPECT_LE(loaded.kids.empty() ? loaded.items.size() : loaded.kids.size(), NameTreeLeafCapacity);
-    if (!isRoot && loaded.kids.empty() && !loaded.items.empty())
-        EXPECT_EQ(loaded.limits, (std::vector<std::string>{loaded.items.front().key, loaded.items.back().key}));
-    std::size_t depth = 0;
-    for (const Node::Ptr& kid : loaded.kids) {
-        EXPECT_TRUE(kid.IsIndirect());
-        depth = std::max(depth, 1 + CheckBounded(kid, false));
-    }
-    return depth;
-}
-
-// Many attachments split into bounded nodes instead of one leaf that every
-// addition rewrites whole: added in scrambled order (250) and in ascending
-// order past the point where the root's kids split too (6000).
-TEST_F(EmbeddedFilesTest, ManyAttachmentsSplitIntoBoundedNodes)
+// A tree made here is one leaf root that takes every entry in key order:
+// added in scrambled order (250) and in ascending order (6000).
+TEST_F(EmbeddedFilesTest, ManyAttachmentsGoIntoTheRootLeafInKeyOrder)
 {
     struct Row
     {
         int count;
         int stride; // the n-th key added is key (n * stride) % count
-        std::size_t minDepth;
         bool save;
     };
-    for (const Row& row : {Row{250, 7, 1, true}, Row{6000, 1, 2, false}}) {
+    for (const Row& row : {Row{250, 7, true}, Row{6000, 1, false}}) {
         SCOPED_TRACE(row.count);
         OpenWith("");
         std::vector<std::string> keys;
@@ -219,7 +219,8 @@ TEST_F(EmbeddedFilesTest, ManyAttachmentsSplitIntoBoundedNodes)
         const std::vector<std::string> added = keys;
         std::sort(keys.begin(), keys.end());
         EXPECT_EQ(Names(), keys);
-        EXPECT_GE(CheckBounded(Root(), true), row.minDepth);
+        EXPECT_TRUE(Root()->kids.empty());
+        EXPECT_TRUE(Root()->limits.empty());
         for (const int n : {0, row.count / 2, row.count - 1})
             EXPECT_TRUE(NameTreeGetEmbeddedFileADP(catalog, added[n]).IsSameObject(Spec(4 + n % 3))) << n;
         if (row.save) {
@@ -228,6 +229,27 @@ TEST_F(EmbeddedFilesTest, ManyAttachmentsSplitIntoBoundedNodes)
             EXPECT_EQ(DetachCount(saved), std::to_string(row.count));
         }
     }
+}
+
+// A node below the root given to the walker takes a key like any other,
+// however many it holds: nothing is split off it, and nothing is lost.
+TEST_F(EmbeddedFilesTest, ANodeBelowTheRootTakesAKeyWhateverItHolds)
+{
+    OpenWith("");
+    const Node::Ptr leaf(new Node());
+    for (int n = 0; n < 150; ++n) {
+        Node::Item item;
+        item.key = "k" + std::to_string(1000 + 2 * n);
+        item.value = Spec(4);
+        leaf->items.push_back(item);
+    }
+    leaf->limits = {leaf->items.front().key, leaf->items.back().key};
+    TreeLastIndirectObject<Node::Ptr> holder;
+    TreeAddRecursive<std::string, Node>("k1001", holder, leaf, Spec(5), false);
+    ASSERT_EQ(leaf->items.size(), 151u);
+    EXPECT_EQ(leaf->items[1].key, "k1001");
+    EXPECT_EQ(leaf->items.back().key, "k1298");
+    EXPECT_TRUE(leaf->kids.empty());
 }
 
 // A key put outside the root's stale limits can be taken out again.
@@ -252,11 +274,13 @@ TEST_F(EmbeddedFilesTest, RefreshOfARightTreeFlagsNothing)
     NameTreeRefreshEmbeddedFiles(catalog);
     EXPECT_FALSE(catalog.IsModified() || catalog->names.IsModified() || Root()->kids[0].IsModified() ||
                  Root()->kids[1].IsModified());
-    // A key after every range grows the last leaf: only that indirect leaf
-    // changes.
+    // A key after every range gets a leaf of its own after the last kid:
+    // the root changes, so its holder (the indirect name dictionary) does,
+    // and the leaves do not.
     Add("c", 6);
-    EXPECT_TRUE(Root()->kids[1].IsModified());
-    EXPECT_FALSE(catalog->names.IsModified() || catalog.IsModified() || Root()->kids[0].IsModified());
+    ASSERT_EQ(Root()->kids.size(), 3u);
+    EXPECT_TRUE(catalog->names.IsModified());
+    EXPECT_FALSE(catalog.IsModified() || Root()->kids[0].IsModified() || Root()->kids[1].IsModified());
     EXPECT_EQ(QpdfKeys(SaveAs(*opened, "refreshed.pdf")), (std::vector<std::string>{"a", "b", "c"}));
 }
 
