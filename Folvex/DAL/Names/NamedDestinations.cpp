@@ -174,6 +174,15 @@ void RebuildTree(ADP::Document& document, const ADP::Dictionary_CatalogPtr& cata
         document.DeleteObject(old);
 }
 
+// Every entry of a tree about to be rebuilt must carry a value: one without
+// is ERR_INCONSISTENCY with its name, as reading all names finds it.
+void RequireValues(const DestsTriples& triples)
+{
+    for (const auto& entry : triples)
+        if (IsEmptyTriple(entry.second))
+            FOLVEX_THROW(ERR_INCONSISTENCY, entry.first);
+}
+
 // The tree as triples; empty without a tree.
 DestsTriples TreeTriples(const DestsTreeNode::Ptr& root)
 {
@@ -288,6 +297,14 @@ void NamesDestsSet(ADP::Document& document, const ADP::Dictionary_CatalogPtr& ca
         inDictionary = DictionaryEntry(*dictionary, name);
     CheckOldEntry(inTree, name);
     CheckOldEntry(inDictionary, name);
+    // A removal from the tree, or a name no store holds, rebuilds the tree
+    // from all its entries: they are read and checked before anything
+    // changes.
+    const bool newName = !removing && IsEmptyTriple(inTree) && IsEmptyTriple(inDictionary);
+    if (newName)
+        triples = TreeTriples(root);
+    if (newName || (removing && !IsEmptyTriple(inTree)))
+        RequireValues(triples);
 
     // The /Dests dictionary: the name is changed or removed where it is.
     if (!IsEmptyTriple(inDictionary)) {
@@ -314,9 +331,8 @@ void NamesDestsSet(ADP::Document& document, const ADP::Dictionary_CatalogPtr& ca
                                                 std::get<0>(stored), std::get<1>(stored), std::get<2>(stored));
         return;
     }
-    if (removing || !IsEmptyTriple(inDictionary))
+    if (!newName)
         return;
-    triples = TreeTriples(root);
     triples[name] = Stored(DestsTriple(), value);
     RebuildTree(document, catalog, triples);
 }
@@ -342,6 +358,7 @@ void NamesDestsSet(ADP::Document& document, const ADP::Dictionary_CatalogPtr& ca
 
     // The /Dests dictionary keeps the names it holds that all keeps.
     std::set<std::string> inDictionary;
+    bool emptied = false;
     const DestsDictionaryPtr dictionary = catalog->dests;
     if (!dictionary.IsEmpty()) {
         const ADP::Memory::AutoLockPtr pin(dictionary);
@@ -365,6 +382,14 @@ void NamesDestsSet(ADP::Document& document, const ADP::Dictionary_CatalogPtr& ca
                                                   : Stored(DictionaryEntry(held, name), wanted->second),
                               mark);
         }
+        emptied = held.first.empty() && held.second.empty() && held.third.empty();
+    }
+    // A dictionary left without names goes: no name is looked up there.
+    if (emptied) {
+        MarkModified(catalog);
+        catalog->dests = DestsDictionaryPtr();
+        if (dictionary.IsIndirect())
+            document.DeleteObject(dictionary);
     }
 
     // The tree takes every other name, and keeps those it held.

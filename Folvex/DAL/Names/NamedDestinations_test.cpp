@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Names/NamedDestinations.h"
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +188,25 @@ TEST_F(NamedDestinationsTest, MalformedOldEntriesFailAndChangeNothing)
             EXPECT_EQ(Data(set), (std::vector<std::wstring>{std::wstring(row.name, row.name + std::strlen(row.name))}));
         }
     }
+    // A tree entry without a value fails a removal from the tree and a new
+    // name, which rebuild the tree from all its entries, as reading all does:
+    // ERR_INCONSISTENCY with the entry's name, before anything changes.
+    {
+        // Reading refuses such an entry; a caller can leave one behind.
+        OpenWith("/Names << /Dests << /Names [(good) [3 0 R /Fit] (late) [3 0 R /Fit]] >> >>");
+        DestsTreeNode::Item valueless;
+        valueless.key = "empty";
+        catalog->names->dests->items.insert(catalog->names->dests->items.begin() + 1, valueless);
+        for (const std::function<void()>& rebuild : std::vector<std::function<void()>>{
+                 [&] { Set("good", NamedDestination()); }, [&] { Set("new", Destination(ADP::Destination::Fit)); }}) {
+            const Bastra::Errors errors = Bastra::ExpectErrors(rebuild);
+            EXPECT_EQ(Code(errors), CodeText(ERR_INCONSISTENCY));
+            EXPECT_EQ(Data(errors), (std::vector<std::wstring>{L"empty"}));
+            EXPECT_FALSE(catalog.IsModified());
+        }
+        OpenWith("/Dests << /Str << /D (elsewhere) >> /Run << /S /Launch /F (x) >> /Plain [3 0 R /Fit] >> "
+                 "/Names << /Dests << /Names [(launch) << /S /Launch /F (y) >>] >> >>");
+    }
     // A destination dictionary that names another destination fails every read of all.
     EXPECT_EQ(Code(Bastra::ExpectErrors([&] { NamesDestsGetNames(catalog); })), CodeText(ERR_PDF_STRUCTURE));
     EXPECT_FALSE(catalog.IsModified());
@@ -226,9 +246,10 @@ TEST_F(NamedDestinationsTest, ReplacingAllRebuildsTheTreeAndKeepsTheDictionary)
     EXPECT_EQ(NamesDestsGetNames(catalog).size(), 152u);
     EXPECT_EQ(catalog->dests->first.count("Old"), 1u);
 
-    // Replacing all by nothing empties both stores and keeps the other entries.
+    // Replacing all by nothing removes both stores and keeps the other entries.
     NamesDestsSet(*opened, catalog, NamedDestinationMap());
     EXPECT_TRUE(NamesDestsGet(catalog).empty());
+    EXPECT_TRUE(catalog->dests.IsEmpty());
     saved = SaveAs(*opened, "emptied.pdf");
     EXPECT_TRUE(Dests(saved).empty());
     EXPECT_NE(Output("qpdf --qdf --stream-data=uncompress '" + saved + "' -").find("/Extra 1"), std::string::npos);
