@@ -20,6 +20,7 @@
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
+#include "Folvex/DAL/Core/ReadOrWarn.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/DocumentMetadata.h"
 
@@ -238,12 +239,27 @@ bool SetXmpProperty(std::string& packet, XmpProperty property, const std::u16str
     return true;
 }
 
+namespace {
+
+// The information dictionary that stands in for one that cannot be read.
+ADP::Memory::Swapable* EmptyInfo(ADP::Document&, const COS::ConstObjectPtr&)
+{
+    return new ADP::Dictionary_DocumentInformation();
+}
+
+} // namespace
+
 const ADP::Dictionary_DocumentInformationPtr& BindInfo(Core& core)
 {
     if (core.m_Info.IsEmpty())
         core.m_Info = core.m_Document.documentInfo;
     if (core.m_Info.IsEmpty())
         FOLVEX_THROW(ERR_INCONSISTENCY);
+    // One that damage keeps from being read (no dictionary, an entry its
+    // class refuses) reads as empty, with a warning, as other readers show
+    // it; a change then replaces it, and a save writes the new one.
+    if (!core.m_Info.IsLoaded() && !ReadOrWarn([&] { static_cast<void>(*core.m_Info); }))
+        core.m_Info.LoadObject(&EmptyInfo);
     return core.m_Info;
 }
 

@@ -266,6 +266,88 @@ TEST_F(DocumentLifecycleTest, AnEncryptedFileOpensWithItsPasswordAndStaysEncrypt
     EXPECT_TRUE(std::regex_search(info, std::regex("Page +2 rot: +90"))) << info;
 }
 
+// Damaged files as a rewrite meets them: a catalog without a page tree
+// fails the open within the error model; an information dictionary that
+// cannot be read reads as empty, is replaced when touched, and the file is
+// rewritten in full (encrypted) whatever its identifier's length.
+TEST_F(DocumentLifecycleTest, DamagedFilesFailTheOpenWithErrorsOrRewriteInFull)
+{
+    const auto make = [&](const std::string& name, const std::string& catalog, const std::string& info,
+                          const std::string& id) {
+        COS::Testing::PdfBuilder pdf;
+        pdf.Add(1, catalog);
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>");
+        pdf.Add(4, info);
+        pdf.StartXRef(pdf.Table("/Size 5 /Root 1 0 R /Info 4 0 R /ID [" + id + "]"));
+        const std::string path = Path(name);
+        WriteBytes(path, pdf.bytes);
+        return path;
+    };
+    const std::string shortID = "<0011223344> <5566778899>";
+    // No page tree: the catalog read without /Pages, or with one that is no
+    // node.
+    for (const std::string catalog : {"<< /Type /Catalog >>", "<< /Type /Catalog /Pages null >>",
+                                      "<< /Type /Catalog /Pages 9 0 R >>"}) {
+        SCOPED_TRACE(catalog);
+        const std::string path = make("no-tree.pdf", catalog, "<< /Title (t) >>", shortID);
+        const auto failure = Failure([&] { OpenDocument(path); });
+        EXPECT_NE(failure.first, "");
+    }
+    EXPECT_EQ(Failure([&] { OpenDocument(make("no-node.pdf", "<< /Type /Catalog /Pages (none) >>", "<< >>", shortID)); })
+                  .first,
+              CodeOf(ERR_MM_GENERAL_FAILURE));
+
+    struct Row
+    {
+        const char* name;
+        std::string info;
+        std::string id;
+    };
+    const std::vector<Row> rows = {
+        {"info that is an array", "[1 2 3]", shortID},
+        {"info of the wrong kind", "<< /Type /Catalog /Pages 2 0 R >>", shortID},
+        {"an identifier of 5 bytes", "<< /Title (t) >>", shortID},
+        {"an identifier of 20 bytes", "<< /Title (t) >>",
+         "<00112233445566778899aabbccddeeff00112233> <00112233445566778899aabbccddeeff00112233>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = make("damaged.pdf", "<< /Type /Catalog /Pages 2 0 R >>", row.info, row.id);
+        const Document::Ptr document = OpenDocument(path);
+        ASSERT_EQ(document->GetPagesNum(), 1u);
+        document->GetTitle();
+        document->SetAuthor(u"Ada");
+        EXPECT_EQ(document->GetAuthor(), u"Ada");
+        document->Encrypt(boost::make_shared<COS::StandardSecurityHandler>("user", "owner", COS::PermissionAll,
+                                                                            true, true, true,
+                                                                            COS::SecurityHandler::KeyLength128));
+        const std::string saved = Path("rewritten.pdf");
+        document->SaveTo(NewFile(saved), nullptr);
+        const std::string check = COS::Testing::CommandOutput("qpdf --password=user --check '" + saved + "' 2>&1");
+        EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+        EXPECT_EQ(PdfinfoValue(saved, "Author", "-upw user"), "Ada");
+        // Opened with its password and written again in full, it stays
+        // encrypted as it was.
+        const Document::Ptr again = boost::make_shared<Document>(
+            boost::make_shared<IO::File>(Wide(saved), false, true),
+            boost::make_shared<COS::StandardSecurityHandler>("user"), Testing::StandardOptions(), nullptr);
+        again->SetTitle(u"Again");
+        const std::string resaved = Path("rewritten-again.pdf");
+        again->SaveTo(NewFile(resaved), nullptr);
+        EXPECT_EQ(PdfinfoValue(resaved, "Title", "-upw user"), "Again");
+        EXPECT_TRUE(PdfinfoValue(resaved, "Encrypted", "-upw user").find("yes") == 0);
+        // And in place, with encryption set again: a full rewrite.
+        const Document::Ptr inPlace = boost::make_shared<Document>(
+            boost::make_shared<IO::File>(Wide(resaved), false, false),
+            boost::make_shared<COS::StandardSecurityHandler>("user"), Testing::StandardOptions(), nullptr);
+        inPlace->Encrypt(boost::make_shared<COS::StandardSecurityHandler>(
+            "user2", "owner2", COS::PermissionAll, true, true, true, COS::SecurityHandler::KeyLength128));
+        inPlace->Save(nullptr);
+        EXPECT_EQ(PdfinfoValue(resaved, "Title", "-upw user2"), "Again");
+    }
+}
+
 TEST_F(DocumentLifecycleTest, IdentifiersNeedPdf11AndTheLockIsTheCores)
 {
     const Document::Ptr old = OpenDocument(MakeWithoutInfo("old.pdf", "%PDF-1.0\n"));
