@@ -2,6 +2,9 @@
 // and the factories lean on the annotation layer: its kind factory
 // (Annotation::Create, which carries unknown kinds generically), its /Annots
 // helpers and AddNewAnnotation, which takes a failed creation off the page.
+#include <string>
+#include <tuple>
+
 #include <boost/shared_ptr.hpp>
 
 #include "Bastra/StringKinds.h"
@@ -48,10 +51,25 @@ namespace {
 
 typedef TextMarkupAnnotation::FontExtents Spans;
 
-// A new annotation of the kind on the page, its /P the page.
+// Refuses a name another annotation of the page has (ERR_WRONG_PARAM with
+// the name); an empty name is always free.
+void CheckNameFree(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const std::wstring& name)
+{
+    std::u16string wanted;
+    Bastra::WStrToU16(name, wanted);
+    if (!AnnotationNamesOf(*core).IsFree(page, wanted))
+        FOLVEX_THROW(ERR_WRONG_PARAM, name);
+}
+
+// A new annotation of the kind on the page, its /P the page. The name, the
+// last argument, is checked before anything changes: a name in use leaves
+// the page as it was, whatever the kind's constructor would say of the
+// other arguments.
 template <class Kind, class... Args>
 boost::shared_ptr<Kind> AddRoot(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const Args&... args)
 {
+    const std::wstring& name = std::get<sizeof...(Args) - 1>(std::tie(args...));
+    CheckNameFree(core, page, name);
     const boost::shared_ptr<Kind> made = AddNewAnnotation<Kind>(core, page, args...);
     ADP::Dictionary_AnnotationPtr dict = made->GetAnnotationADP();
     dict.PrepareChange();
@@ -66,10 +84,7 @@ void CheckRectAndName(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page
 {
     if (!(rect.GetX0() < rect.GetX1()) || !(rect.GetY0() < rect.GetY1()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    std::u16string wanted;
-    Bastra::WStrToU16(name, wanted);
-    if (!AnnotationNamesOf(*core).IsFree(page, wanted))
-        FOLVEX_THROW(ERR_WRONG_PARAM, name);
+    CheckNameFree(core, page, name);
 }
 
 // A text markup over the text under the rectangle, with the font extents

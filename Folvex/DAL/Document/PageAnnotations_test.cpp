@@ -276,6 +276,13 @@ TEST_F(PageRootAnnotationsTest, FailedCreationLeavesNothing)
     const Page::Ptr page = PageHandle(core);
     const RectAltUS r(10, 10, 50, 50);
     const Destination::Ptr destination = boost::make_shared<Destination>(core, false, std::string("x"), true);
+    // A name in use is refused first, with the name, whatever else is wrong,
+    // and the page is not even marked changed.
+    for (const std::function<void()>& usedName : std::vector<std::function<void()>>{
+             [&] { page->AddRootInk({}, L"taken"); }, [&] { page->AddRootSquare(RectAltUS(5, 5, 5, 9), L"taken"); },
+             [&] { page->AddRootPolygon(std::vector<PointUS>(), L"taken"); }})
+        EXPECT_EQ(FailureData(usedName), std::list<std::wstring>{L"taken"});
+    EXPECT_FALSE(page->GetPageADP().IsModified());
     const std::vector<std::function<void()>> refused = {
         [&] { page->AddRootInk({}, L""); },
         [&] { page->AddRootInk({{}}, L""); },
