@@ -3,7 +3,9 @@
 // fonts. The document core builds the font dictionaries and keeps the two
 // catalog records (VorixStdFonts, VorixSysFonts); the facade finds fonts
 // to reuse in them and wraps every result in a new Font.
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -37,29 +39,45 @@ private:
 };
 
 // The indirect fonts of a resource dictionary in key order, then those of
-// its form XObjects, each form walked once (which also ends forms drawing
-// themselves). The order is that of a depth-first walk; a work list keeps a
-// long chain of nested forms off the call stack.
+// its form XObjects in key order, each form that was not walked before
+// marked and walked the same way at once, depth first (which also ends
+// forms drawing themselves): a form reached both directly and inside an
+// earlier form comes where the earlier form reaches it. A stack of frames
+// keeps a long chain of nested forms off the call stack.
 void EnumFonts(const ADP::Dictionary_ResourcePtr& resources, FontList& fonts,
                std::unordered_set<const ADP::Memory::SwapableRef*>& formsWalked)
 {
-    std::vector<ADP::Dictionary_ResourcePtr> pending{resources};
-    while (!pending.empty()) {
-        const ADP::Dictionary_ResourcePtr current = pending.back();
-        pending.pop_back();
-        if (current.IsEmpty())
-            continue;
-        const ADP::Memory::AutoLockPtr pin(current);
-        for (const auto& entry : current->font.values)
+    struct Frame
+    {
+        ADP::Dictionary_ResourcePtr resources;
+        std::unique_ptr<ADP::Memory::AutoLockPtr> pin;
+        std::vector<ADP::Stream_XObject_FormPtr> forms;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    const auto enter = [&](const ADP::Dictionary_ResourcePtr& entered) {
+        if (entered.IsEmpty())
+            return;
+        Frame frame;
+        frame.resources = entered;
+        frame.pin.reset(new ADP::Memory::AutoLockPtr(entered));
+        for (const auto& entry : entered->font.values)
             fonts.Add(entry.second);
-        std::vector<ADP::Dictionary_ResourcePtr> nested;
-        for (const auto& entry : current->xObject.third) {
-            const ADP::Stream_XObject_FormPtr& form = entry.second;
-            if (form.IsEmpty() || !formsWalked.insert(form.GetRef()).second)
-                continue;
-            nested.push_back(form->Resources);
+        for (const auto& entry : entered->xObject.third)
+            frame.forms.push_back(entry.second);
+        stack.push_back(std::move(frame));
+    };
+    enter(resources);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.forms.size()) {
+            stack.pop_back();
+            continue;
         }
-        pending.insert(pending.end(), nested.rbegin(), nested.rend());
+        const ADP::Stream_XObject_FormPtr form = top.forms[top.next++];
+        if (form.IsEmpty() || !formsWalked.insert(form.GetRef()).second)
+            continue;
+        enter(form->Resources);
     }
 }
 

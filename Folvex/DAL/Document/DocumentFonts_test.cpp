@@ -119,6 +119,38 @@ TEST_F(DocumentFontsTest, ListsEachFontOnceThroughFormsAndInheritance)
     EXPECT_EQ(fonts[6]->GetBaseFontName(), "Courier");
 }
 
+// Forms are walked depth first, each as soon as it is first reached: a form
+// reached by the page and, before that, inside another form comes where the
+// other form reaches it.
+TEST_F(DocumentFontsTest, FormsAreWalkedDepthFirstWhereTheyAreFirstReached)
+{
+    const auto form = [](const std::string& resources) {
+        return "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources " + resources +
+               " /Length 0 >>\nstream\n\nendstream";
+    };
+    const auto font = [](const std::string& name) {
+        return "<< /Type /Font /Subtype /Type1 /BaseFont /" + name + " >>";
+    };
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F 10 0 R >> "
+               "/XObject << /A 4 0 R /B 5 0 R >> >> >>");
+    pdf.Add(4, form("<< /Font << /F 11 0 R >> /XObject << /X 5 0 R /Y 6 0 R >> >>"));
+    pdf.Add(5, form("<< /Font << /F 12 0 R >> >>"));
+    pdf.Add(6, form("<< /Font << /F 13 0 R >> >>"));
+    pdf.Add(10, font("Page"));
+    pdf.Add(11, font("FormA"));
+    pdf.Add(12, font("FormB"));
+    pdf.Add(13, font("FormC"));
+    pdf.StartXRef(pdf.Table("/Size 14 /Root 1 0 R"));
+    const std::string path = Path("depth.pdf");
+    WriteBytes(path, pdf.bytes);
+    std::vector<Font::Ptr> fonts;
+    Open(path)->GetDocumentFonts(fonts);
+    EXPECT_EQ(BaseFonts(fonts), (std::vector<std::string>{"Page", "FormA", "FormB", "FormC"}));
+}
+
 // Standard fonts are made once and recorded under their keys; the
 // symbolic ones carry no encoding; a value outside the table is refused.
 TEST_F(DocumentFontsTest, StandardFontsAreMadeOnceAndRecorded)
