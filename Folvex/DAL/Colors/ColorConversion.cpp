@@ -308,7 +308,8 @@ void Colors::ConvertSpecial(const ADP::ColorSpacePtr& source, const double* inpu
         for (std::uint32_t i = 0; i < inputCount; ++i) {
             // An index that is not a number counts as 0, a fractional one
             // selects the nearest entry, and every index is held to 0 to
-            // hival: no entry lies outside the table or across two entries.
+            // hival, as other readers draw such colours: no entry lies
+            // outside the table or across two entries.
             const double v = std::isnan(input[i]) ? 0.0 : Clamp(std::floor(input[i] + 0.5), 0.0, hival);
             if ((v + 1.0) * b > static_cast<double>(table.size()))
                 FOLVEX_THROW(ERR_PDF_STRUCTURE, v);

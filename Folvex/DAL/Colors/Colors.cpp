@@ -8,6 +8,7 @@
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Colors/TransformCache.h"
 
@@ -82,6 +83,10 @@ void Warn(Values... values)
 }
 
 } // namespace
+
+Colors::Colors(ADP::Document& document, Functions& functions) : Colors(document, functions, GetColorDefaults())
+{
+}
 
 Colors::Colors(ADP::Document& document, Functions& functions, const ColorDefaults& defaults)
     : m_Document(document), m_Functions(functions), m_Defaults(defaults), m_Transforms(new TransformCache())

@@ -71,6 +71,9 @@ public:
     // ICC profile streams that CreateColorSpace makes; the function evaluator
     // (which must outlive this object) evaluates tint transforms.
     Colors(ADP::Document& document, Functions& functions, const ColorDefaults& defaults);
+    // The same with the defaults of the library's settings of the moment
+    // (GetColorDefaults), read once here.
+    Colors(ADP::Document& document, Functions& functions);
     virtual ~Colors();
 
     const ColorDefaults& GetDefaults() const { return m_Defaults; }
@@ -138,6 +141,8 @@ public:
     // layer wrote is recognised again after reading. An empty handle or a
     // value outside 1 to 6 is ERR_WRONG_PARAM.
     static bool IsEqualCS(const ColorDefaults& settings, ColorSpace space, ADP::ColorSpacePtr pdfSpace);
+    // The same under the library's settings of the moment (GetColorDefaults).
+    static bool IsEqualCS(ColorSpace space, ADP::ColorSpacePtr pdfSpace);
     // The colour component count of a typed colour space (1, 3 or 4, N of an
     // ICC profile stream, the colorant count of DeviceN). An empty handle
     // fails in typed access; Pattern is ERR_WRONG_PARAM; more than 255

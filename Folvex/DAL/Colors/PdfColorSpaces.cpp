@@ -8,6 +8,7 @@
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/Initialization.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -143,6 +144,11 @@ ADP::ColorSpacePtr Colors::CreateColorSpace(ColorSpace space) const
     m_Document.AddNewObject(profile);
     result->ICCBasedParams.Profile = profile;
     return result;
+}
+
+bool Colors::IsEqualCS(ColorSpace space, ADP::ColorSpacePtr pdfSpace)
+{
+    return IsEqualCS(GetColorDefaults(), space, pdfSpace);
 }
 
 bool Colors::IsEqualCS(const ColorDefaults& settings, ColorSpace space, ADP::ColorSpacePtr pdfSpace)

@@ -276,9 +276,8 @@ void PathToken::WriteColor(ColorSpace space, const std::vector<double>& componen
         colourRestored = m_Content->InsertOperator(
             after, colourAt == end ? Own(new typename K::GrayOp(0.0)) : (*colourAt)->Clone());
 
-    const ColorDefaults& defaults = m_Core->m_Colors.GetDefaults();
     const bool deviceOperators = MatchNewCSToDeviceCS() && IsDefaultSpace(space);
-    if (!Colors::IsEqualCS(defaults, space, current)) {
+    if (!Colors::IsEqualCS(space, current)) {
         // And the old space, unless the copy above set it already (a copy of
         // the operator that set both).
         const bool copiedBoth = colourRestored != end && spaceAt == colourAt;
@@ -295,7 +294,7 @@ void PathToken::WriteColor(ColorSpace space, const std::vector<double>& componen
             const ADP::Dictionary_ResourcePtr resources = m_Content->GetResources();
             if (!resources.IsEmpty())
                 for (const auto& entry : resources->colorSpace.values)
-                    if (!entry.second.IsEmpty() && Colors::IsEqualCS(defaults, space, entry.second)) {
+                    if (!entry.second.IsEmpty() && Colors::IsEqualCS(space, entry.second)) {
                         name = entry.first;
                         target = entry.second;
                         break;
