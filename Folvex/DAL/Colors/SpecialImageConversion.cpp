@@ -151,10 +151,22 @@ void ConvertThroughAlternate(const Colors& colors, const ImageConversion& r, con
             }
         std::vector<double> values(static_cast<std::size_t>(entries) * nAlt, 0.0);
         boost::mutex mutex;
-        reduce(tints, values, mutex);
-        ExpandIndices(r, AlternateTable(colors, r, alternate, nAlt, values, entries), entries,
-                      static_cast<std::uint8_t>(pixelBits));
-        return;
+        // Every possible pixel reduced and converted once: the fast way for
+        // an image whose transform takes every value. When one fails, the
+        // rows are converted one by one instead, so that each failing row
+        // is reported, the others are written, and a value no pixel uses
+        // fails nothing.
+        std::vector<std::uint8_t> table;
+        try {
+            reduce(tints, values, mutex);
+            table = AlternateTable(colors, r, alternate, nAlt, values, entries);
+        } catch (const Bastra::Errors&) {
+            table.clear();
+        }
+        if (!table.empty()) {
+            ExpandIndices(r, table, entries, static_cast<std::uint8_t>(pixelBits));
+            return;
+        }
     }
     const std::uint8_t depth = r.bpc == 16 ? 16 : 8;
     const std::uint64_t alternateStride = Helpers::CalcMinStride(r.cx, nAlt, depth);
@@ -169,12 +181,24 @@ void ConvertThroughAlternate(const Colors& colors, const ImageConversion& r, con
                 Helpers::SamplesDoubleToInt(r.cx, 1, nAlt, {}, values.data(), depth, StrideOf(alternateStride),
                                             block.data() + i * alternateStride, alternateStride);
             });
-        failures.Run([&] {
+        const auto convert = [&](std::uint32_t at, std::uint32_t count) {
             const boost::mutex::scoped_lock lock(failures.Mutex());
-            colors.ConvertImage(r.cx, rows, alternate, false, {}, depth, StrideOf(alternateStride), block.data(),
-                                r.target, r.outputAlpha, r.bpcOut, StrideOf(r.OutputStep()), r.OutputRow(first),
-                                r.OutputStep() * rows, r.undercolorRemoval, r.blackGeneration, *r.cache);
-        });
+            colors.ConvertImage(r.cx, count, alternate, false, {}, depth, StrideOf(alternateStride),
+                                block.data() + static_cast<std::size_t>(at - first) * alternateStride, r.target,
+                                r.outputAlpha, r.bpcOut, StrideOf(r.OutputStep()), r.OutputRow(at),
+                                r.OutputStep() * count, r.undercolorRemoval, r.blackGeneration, *r.cache);
+        };
+        // The block at once; when that fails, row by row, so that a failure
+        // is reported for each row it stops and the others are written.
+        bool converted = false;
+        try {
+            convert(first, rows);
+            converted = true;
+        } catch (const Bastra::Errors&) {
+        }
+        if (!converted)
+            for (std::uint32_t i = 0; i < rows; ++i)
+                failures.Run([&] { convert(first + i, 1); });
     }
     failures.Finish();
 }

@@ -234,8 +234,8 @@ TEST_F(SpecialImageTest, RegionsRowsAndCollectedFailures)
               }).first,
               CodeOf(ERR_WRONG_PARAM));
 
-    // A tint transform that fails on every row of a 16-bit image: one list
-    // after the last row. An 8-bit image evaluates it once, for its table.
+    // A tint transform that fails on every row: one list after the last
+    // row, a failure for each row, at 16 bits and at 8 bits alike.
     const ADP::ColorSpacePtr failing =
         TypedSpace({"[/Separation /Spot /DeviceRGB @]", "<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1] >>",
                     "{ pop pop }", 8, ""});
@@ -251,8 +251,17 @@ TEST_F(SpecialImageTest, RegionsRowsAndCollectedFailures)
         colors->ConvertImage(2, 10, failing, false, {}, 8, 2, Bytes(20, 0x80).data(), ColorSpace::SRGB, false, 8, 6,
                              output.data(), output.size(), {}, {}, fresh);
     });
-    EXPECT_FALSE(once.empty());
-    EXPECT_LT(once.size(), 10u);
+    EXPECT_GE(once.size(), 10u);
+    // One that fails only on values no pixel of the image holds fails
+    // nothing.
+    const ADP::ColorSpacePtr partly =
+        TypedSpace({"[/Separation /Spot /DeviceRGB @]", "<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1] >>",
+                    "{ dup 0.9 gt { pop pop } if dup dup }", 8, ""});
+    Cache fresh;
+    colors->ConvertImage(2, 10, partly, false, {}, 8, 2, Bytes(20, 0x80).data(), ColorSpace::SRGB, false, 8, 6,
+                         output.data(), output.size(), {}, {}, fresh);
+    for (const std::uint8_t sample : output)
+        EXPECT_NEAR(sample, 0x80, 2);
 }
 
 TEST_F(SpecialImageTest, Refusals)
