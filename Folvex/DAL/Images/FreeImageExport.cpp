@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <FreeImagePlus.h>
+#include <boost/filesystem.hpp>
 
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
@@ -252,8 +253,15 @@ void SaveImage(const std::uint32_t width, const std::uint32_t stride, const std:
     try {
         Bastra::FileWriteContent(path, encoded.Data(), encoded.Size());
     } catch (const Bastra::Errors& errors) {
+        // Something that appeared at the path (a link too) is the existing
+        // path, which is never written through; any other failure of the
+        // write is the failed save. The system's record stays before it.
+        boost::system::error_code ignored;
+        const bool exists =
+            boost::filesystem::symlink_status(boost::filesystem::path(Bastra::ToU8Sys(path)), ignored).type() !=
+            boost::filesystem::file_not_found;
         Bastra::Errors all = errors;
-        all.push_back(FOLVEX_ERROR(ERR_FILE_SAVE));
+        all.push_back(exists ? FOLVEX_ERROR(ERR_FILE_SAVE) : FOLVEX_ERROR(ERR_UNKNOWN));
         throw all;
     }
 }

@@ -31,7 +31,9 @@ constexpr std::uint64_t MaxRescaleBytes = std::uint64_t(1) << 30;
 // maskFilter is set, else the box filter. The file form refuses an empty
 // path or one holding U+0000 (ERR_WRONG_PARAM) and a path where anything
 // exists (ERR_FILE_SAVE), picks the format from the file name and creates
-// the file exclusively, so no existing file or link target is ever written. A gray image saved as
+// the file exclusively, so no existing file or link target is ever written;
+// a write that fails otherwise (a missing folder, no permission) is
+// ERR_UNKNOWN after the system's record. A gray image saved as
 // WebP, which holds no gray, goes as 24-bit RGB. The memory form refuses a
 // format outside 0 to 22 (ERR_WRONG_PARAM carrying it) after the checks of
 // ImageToFI, and returns the encoded file.

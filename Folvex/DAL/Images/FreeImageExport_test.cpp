@@ -236,6 +236,7 @@ TEST(FreeImageExportTest, FilesAreNewFilesInTheFormatOfTheirName)
         {"a link to a missing file", folder + "/link.png", ERR_FILE_SAVE},
         {"an empty path", "", ERR_WRONG_PARAM},
         {"a name of no known format", folder + "/gray.unknown", ERR_UNKNOWN},
+        {"a folder that is not there", folder + "/missing/gray.png", ERR_UNKNOWN},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
