@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Images/FreeImageImport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -287,12 +288,133 @@ bool ClaimedJPEG2000Bytes(const std::uint8_t* p, std::size_t n, std::uint64_t& b
     return true;
 }
 
+// The bytes of the bitmap (eight a pixel, rows padded to four bytes) that
+// the first bytes of a file in one of the formats whose plug-ins read no
+// header alone claim, or false when they do not say: the size is read from
+// the format's own header, as the plug-in will read it, so that a file
+// that merely claims a huge image reserves nothing.
+bool ClaimedHeaderBytes(FREE_IMAGE_FORMAT format, const std::uint8_t* p, std::size_t n, std::uint64_t& bytes)
+{
+    std::uint64_t width = 0, height = 0;
+    const auto be16 = [&](std::size_t at) { return std::uint64_t((p[at] << 8) | p[at + 1]); };
+    const auto le32 = [&](std::size_t at) {
+        return std::uint64_t(p[at]) | (std::uint64_t(p[at + 1]) << 8) | (std::uint64_t(p[at + 2]) << 16) |
+               (std::uint64_t(p[at + 3]) << 24);
+    };
+    // The first position of text in the head, or n.
+    const auto find = [&](const char* text, std::size_t from) {
+        const std::size_t length = std::strlen(text);
+        for (std::size_t at = from; at + length <= n; ++at)
+            if (std::memcmp(p + at, text, length) == 0)
+                return at;
+        return n;
+    };
+    switch (format) {
+    case FIF_KOALA: // a C64 multicolour picture has one size
+        width = 320;
+        height = 200;
+        break;
+    case FIF_SGI: // magic, storage, bytes a sample, dimension, x, y, z
+        if (n < 12)
+            return false;
+        width = be16(6);
+        height = be16(8) * std::max<std::uint64_t>(be16(10), 1) * std::max<std::uint64_t>(p[3], 1);
+        break;
+    case FIF_DDS: // "DDS ", header size and flags, then height and width
+        if (n < 20)
+            return false;
+        height = le32(12);
+        width = le32(16);
+        break;
+    case FIF_WBMP: { // type, fixed header, then width and height as 7-bit groups
+        std::size_t at = 0;
+        const auto multiByte = [&](std::uint64_t& value) {
+            value = 0;
+            for (int groups = 0; groups < 5; ++groups) {
+                if (at >= n)
+                    return false;
+                const std::uint8_t byte = p[at++];
+                value = (value << 7) | (byte & 0x7F);
+                if ((byte & 0x80) == 0)
+                    return true;
+            }
+            return false;
+        };
+        std::uint64_t type = 0;
+        if (!multiByte(type) || at >= n)
+            return false;
+        ++at;
+        if (!multiByte(width) || !multiByte(height))
+            return false;
+        break;
+    }
+    case FIF_XBM: { // "#define name_width N" and "#define name_height N"
+        const auto number = [&](const char* key, std::uint64_t& value) {
+            std::size_t at = find(key, 0);
+            if (at == n)
+                return false;
+            at += std::strlen(key);
+            while (at < n && (p[at] == ' ' || p[at] == '\t'))
+                ++at;
+            if (at == n || p[at] < '0' || p[at] > '9')
+                return false;
+            for (value = 0; at < n && p[at] >= '0' && p[at] <= '9' && value < (1u << 31); ++at)
+                value = value * 10 + (p[at] - '0');
+            return true;
+        };
+        if (!number("_width", width) || !number("_height", height))
+            return false;
+        break;
+    }
+    case FIF_PICT: { // a 512-byte header may come first; then size and frame
+        for (const std::size_t start : {std::size_t(512), std::size_t(0)}) {
+            if (n < start + 10)
+                continue;
+            const std::int64_t top = std::int16_t(be16(start + 2)), left = std::int16_t(be16(start + 4));
+            const std::int64_t bottom = std::int16_t(be16(start + 6)), right = std::int16_t(be16(start + 8));
+            width = std::max<std::uint64_t>(width, std::uint64_t(std::llabs(right - left)));
+            height = std::max<std::uint64_t>(height, std::uint64_t(std::llabs(bottom - top)));
+        }
+        if (width == 0 && height == 0)
+            return false;
+        break;
+    }
+    case FIF_IFF: { // the BMHD chunk: its size, then width and height
+        const std::size_t at = find("BMHD", 0);
+        if (at + 12 > n)
+            return false;
+        width = be16(at + 8);
+        height = be16(at + 10);
+        break;
+    }
+    case FIF_MNG: { // MHDR and every embedded image header within the head
+        if (n < 24)
+            return false;
+        width = ReadBE32(p + 16);
+        height = ReadBE32(p + 20);
+        for (const char* chunk : {"IHDR", "JHDR"})
+            for (std::size_t at = find(chunk, 0); at + 12 <= n; at = find(chunk, at + 4)) {
+                width = std::max<std::uint64_t>(width, ReadBE32(p + at + 4));
+                height = std::max<std::uint64_t>(height, ReadBE32(p + at + 8));
+            }
+        break;
+    }
+    default:
+        return false;
+    }
+    // Widths stay below 2^36 here; the product may pass 64 bits.
+    const long double claimed = static_cast<long double>(height) * ((width * 64 + 31) / 32 * 4);
+    bytes = claimed >= 18446744073709551615.0L ? std::numeric_limits<std::uint64_t>::max()
+                                               : static_cast<std::uint64_t>(claimed);
+    return true;
+}
+
 // Checks, before the library decodes anything, that the bitmap a file
 // claims stays within MaxImportBytes. The header is read alone where the
 // format's plug-in can do that (a header it cannot read is not decoded
-// either); GIF and JPEG 2000 headers are read here; the other formats whose
-// plug-ins always decode in full at the size they read (their sizes are not
-// known beforehand) are refused, since a few bytes could claim gigabytes.
+// either); the headers of the formats whose plug-ins always decode in full
+// at the size they read are read here, and one whose size cannot be read
+// from the first bytes is refused, since a few bytes could claim gigabytes.
 template <class LoadHeader>
 void CheckBeforeDecoding(FREE_IMAGE_FORMAT format, const std::uint8_t* head, std::size_t headSize,
                          LoadHeader loadHeader)
@@ -312,6 +434,8 @@ void CheckBeforeDecoding(FREE_IMAGE_FORMAT format, const std::uint8_t* head, std
         known = ClaimedGIFBytes(head, headSize, bytes);
     else if (format == FIF_J2K || format == FIF_JP2)
         known = ClaimedJPEG2000Bytes(head, headSize, bytes);
+    else
+        known = ClaimedHeaderBytes(format, head, headSize, bytes);
     if (!known)
         FOLVEX_THROW(ERR_WRONG_FORMAT, std::string(FreeImage_GetFormatFromFIF(format)));
     if (bytes > MaxImportBytes)

@@ -38,13 +38,13 @@ void UnInit();
 // data the library cannot read ERR_WRONG_FORMAT, and so is a bitmap whose
 // header claims more than MaxImportBytes with its rows padded as the library
 // pads them (checked before decoding: carrying width, height and bits per
-// pixel where the library reads the header alone, the claimed bytes for GIF
-// and JPEG 2000, whose headers are read here). Formats whose size is known
-// only by decoding (KOALA, IFF, MNG, WBMP, XBM, DDS, SGI, PICT) are
-// ERR_WRONG_FORMAT carrying the format's name: a few bytes of them could
-// claim gigabytes. Encoded bytes of 4 GiB or more (beyond what the library
-// takes), a null pointer with a non-zero count and an empty core are
-// ERR_WRONG_PARAM. Bitmaps are checked as FIToImage says.
+// pixel where the library reads the header alone, the claimed bytes for the
+// formats whose headers are read here: GIF, JPEG 2000, KOALA, IFF, MNG,
+// WBMP, XBM, DDS, SGI and PICT, which the library decodes only in full). One
+// of those whose first bytes do not give its size is ERR_WRONG_FORMAT
+// carrying the format's name: a few bytes of it could claim gigabytes.
+// Encoded bytes of 4 GiB or more (beyond what the library takes), a null
+// pointer with a non-zero count and an empty core are ERR_WRONG_PARAM. Bitmaps are checked as FIToImage says.
 ADP::Stream_XObject_ImagePtr CreateImageADP(const std::wstring& path, DAL::Core::Ptr core);
 ADP::Stream_XObject_ImagePtr CreateImageADP(const std::uint8_t* const data, const std::size_t size,
                                             DAL::Core::Ptr core);

@@ -330,7 +330,8 @@ TEST_F(FreeImageImportTest, RefusedInputsAndLayouts)
         for (int shift = 24; shift >= 0; shift -= 8)
             bigJ2K += char((value >> shift) & 0xFF);
     bigJ2K += std::string("\x00\x03\x07\x01\x01\x07\x01\x01\x07\x01\x01", 11);
-    std::string sgi("\x01\xDA\x00\x01\x00\x03\x00\x10\x00\x10\x00\x03", 12);
+    // An SGI header claiming 65535 x 65535 pixels of four channels.
+    std::string sgi("\x01\xDA\x00\x01\x00\x03\xFF\xFF\xFF\xFF\x00\x04", 12);
     sgi.resize(600, '\0');
     const auto fromText = [&](const std::string& bytes) {
         CreateImageADP(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), core);
@@ -361,8 +362,7 @@ TEST_F(FreeImageImportTest, RefusedInputsAndLayouts)
         {"a GIF claiming 65535 x 65535", [&] { fromText(wideGIF); }, ERR_WRONG_FORMAT, {L"4294901760"}},
         {"a JPEG 2000 codestream claiming 100000 x 100000", [&] { fromText(bigJ2K); }, ERR_WRONG_FORMAT,
          {L"60000000000"}},
-        {"an SGI image, whose size is known only by decoding", [&] { fromText(sgi); }, ERR_WRONG_FORMAT,
-         {L"SGI"}},
+        {"an SGI header claiming 65535 x 65535 x 4", [&] { fromText(sgi); }, ERR_WRONG_FORMAT, {L"137434759200"}},
         {"16 bits per pixel", [&] { FIToImage(sixteen.image, core); }, ERR_NOT_IMPLEMENTED, {L"16"}},
         {"a bitmap of integers", [&] { FIToImage(integers.image, core); }, ERR_NOT_IMPLEMENTED, {L"2"}},
         {"rows from 8 to 24 bits", [&] { CopyFlipChannelsRows(1, 4, 1, 8, buffer.data(), 4, 24, buffer.data()); },
@@ -374,6 +374,25 @@ TEST_F(FreeImageImportTest, RefusedInputsAndLayouts)
         EXPECT_EQ(failure.first, DAL::Testing::CodeOf(row.code));
         EXPECT_EQ(failure.second, row.data);
     }
+}
+
+// A format whose plug-in reads no header alone is read once its own header
+// shows the image within the cap: a verbatim SGI of 16 x 16 RGB pixels.
+TEST_F(FreeImageImportTest, AFormatReadOnlyInFullIsImportedWithinTheCap)
+{
+    DAL::Document document(DAL::Testing::StandardOptions());
+    std::string sgi("\x01\xDA\x00\x01\x00\x03\x00\x10\x00\x10\x00\x03\x00\x00\x00\x00\x00\x00\x00\xFF", 20);
+    sgi.resize(512, '\0');
+    for (int plane = 0; plane < 3; ++plane)
+        sgi += std::string(256, char(plane == 0 ? 200 : plane == 1 ? 100 : 50));
+    const ADP::Stream_XObject_ImagePtr image =
+        CreateImageADP(reinterpret_cast<const std::uint8_t*>(sgi.data()), sgi.size(), document.GetCore());
+    EXPECT_EQ(image->Width, 16u);
+    EXPECT_EQ(image->Height, 16u);
+    ASSERT_EQ(image->data.size(), 16u * 16u * 3u);
+    EXPECT_EQ(std::uint8_t(image->data[0]), 200);
+    EXPECT_EQ(std::uint8_t(image->data[1]), 100);
+    EXPECT_EQ(std::uint8_t(image->data[2]), 50);
 }
 
 TEST(FreeImageRowsTest, RowsAreReversedAndPixelBytesSwapped)
