@@ -374,14 +374,17 @@ bool FontCollector::InitFontRecord(const std::wstring& fontFilePath, FontRecord&
     if (fontFilePath.empty())
         return false;
     record.m_FilePath = fontFilePath;
-    // FreeType reads only the tables it needs from the file: the name is all
-    // the catalogue keeps, and the face is closed at once.
-    FT_Face face = nullptr;
-    if (FT_New_Face(m_Library->GetHandle(), Bastra::ToU8Sys(fontFilePath).c_str(), 0, &face) != 0)
+    // Through the face class, whose rules (a regular file, scalable outlines)
+    // every font built from the catalogue meets; FreeType reads only the
+    // tables it needs from the file: the name is all the catalogue keeps,
+    // and the face is closed at once.
+    std::string name;
+    try {
+        const FreeType::Face face(m_Library, fontFilePath, FreeType::Face::OnDemand());
+        name = face.GetPostScriptName();
+    } catch (const Bastra::Errors&) {
         return false;
-    const char* const psName = face->num_faces >= 1 ? FT_Get_Postscript_Name(face) : nullptr;
-    const std::string name = psName != nullptr ? psName : "";
-    FT_Done_Face(face);
+    }
     if (name.empty())
         return false;
     return SplitPSNameComponents(record, name);

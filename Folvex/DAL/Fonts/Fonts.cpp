@@ -21,6 +21,7 @@ Fonts::Fonts()
     m_TimeStampCounter = boost::make_shared<std::uint64_t>(0);
     m_Library = boost::make_shared<FreeType::Library>();
     m_Cache.reserve(CacheSize);
+    m_Collector = FontCollector::Instance(GetMinSysFontsNum());
 }
 
 Fonts::~Fonts() = default;
@@ -97,8 +98,6 @@ void Fonts::GetSystemFonts(std::vector<std::pair<std::string, std::wstring>>& fo
 
 const Fonts::FontCollector& Fonts::Collector() const
 {
-    if (!m_Collector)
-        m_Collector = FontCollector::Instance(GetMinSysFontsNum());
     return *m_Collector;
 }
 

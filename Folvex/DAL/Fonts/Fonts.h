@@ -39,12 +39,11 @@ public:
     // recently used helper that nobody else holds.
     static const std::size_t CacheSize = 10;
 
-    // Errors of the FreeType library pass to the caller. The system-font
-    // catalogue is taken at the first call that needs it (CacheFont,
-    // GetSystemFonts), and the first of the process builds it, its errors
-    // passing to that call: scanning every font folder of the system is a
-    // good part of a program's start, and a document drawn without text
-    // never needs it.
+    // Takes the system-font catalogue with the library's minimum number of
+    // system fonts; the first cache of the process builds it, and the
+    // errors of that scan, like those of the FreeType library, pass to the
+    // caller, so that a document whose fonts could not be catalogued fails
+    // to be made rather than at its first font.
     Fonts();
     virtual ~Fonts();
 
@@ -65,7 +64,7 @@ private:
     // Declared in this order so that destruction runs in the reverse one.
     FreeType::Library::Ptr m_Library;
     std::vector<BasicFont::Ptr> m_Cache;
-    mutable FontCollector::Ptr m_Collector; // taken by Collector()
+    FontCollector::Ptr m_Collector; // set from the end of construction on
     CMaps m_CMaps;
     boost::shared_ptr<std::uint64_t> m_TimeStampCounter;
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Bastra/Files.h"
+#include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/IO/File.h"
 
@@ -99,6 +100,14 @@ Face::Face(const Library::ConstPtr& library, const std::wstring& path)
     Open(m_Data->data(), m_Data->size());
 }
 
+Face::Face(const Library::ConstPtr& library, const std::wstring& path, OnDemand)
+    : m_Library(library)
+{
+    if (!m_Library || path.empty() || !Bastra::IsFile(path))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    Opened(FT_New_Face(m_Library->GetHandle(), Bastra::ToU8Sys(path).c_str(), 0, &m_Handle));
+}
+
 Face::~Face()
 {
     Close();
@@ -110,8 +119,12 @@ void Face::Open(const char* data, size_t size)
 {
     if (size > static_cast<size_t>(std::numeric_limits<FT_Long>::max()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    const FT_Error error = FT_New_Memory_Face(m_Library->GetHandle(), reinterpret_cast<const FT_Byte*>(data),
-                                              static_cast<FT_Long>(size), 0, &m_Handle);
+    Opened(FT_New_Memory_Face(m_Library->GetHandle(), reinterpret_cast<const FT_Byte*>(data),
+                              static_cast<FT_Long>(size), 0, &m_Handle));
+}
+
+void Face::Opened(const FT_Error error)
+{
     if (error != 0) {
         m_Handle = nullptr;
         FOLVEX_THROW(ERR_UNKNOWN, static_cast<int>(error));

@@ -85,6 +85,15 @@ public:
     // path that is not an existing regular file is ERR_WRONG_PARAM; errors
     // of reading the file pass through; otherwise as above.
     Face(const Library::ConstPtr& library, const std::wstring& path);
+    // What asks for a face read from its file as FreeType needs it.
+    struct OnDemand
+    {
+    };
+    // Opens face 0 of the file, which FreeType keeps open and reads only as
+    // far as it needs (a scan over many fonts that wants their names reads a
+    // few tables of each, not every file whole): the file must stay as it is
+    // while the face lives. The checks and errors are those of the path form.
+    Face(const Library::ConstPtr& library, const std::wstring& path, OnDemand);
     // Closes the face, then lets go of the bytes, then of the library.
     virtual ~Face();
 
@@ -132,6 +141,9 @@ public:
 
 private:
     void Open(const char* data, size_t size);
+    // FreeType's answer to opening: the face kept when it has scalable
+    // outlines.
+    void Opened(FT_Error error);
     void Close();
 
     Library::ConstPtr m_Library;
