@@ -61,7 +61,9 @@ std::unique_ptr<Operator> New(Operator* op)
 }
 
 // The nearest operator before (after) it that is not erased; the end of
-// the list when there is none.
+// the list when there is none. An erased operator writes nothing, so the
+// saved content has this one next to the section: a q ... Q around it stays
+// paired with it however much was erased in between.
 Content::OpIt Before(Content::Operators& ops, Content::OpIt it)
 {
     while (it != ops.begin())

@@ -60,8 +60,8 @@ VectorToken::Ptr ContentEditor::AddVectorToken(const Token::Ptr& token, const Pa
     CheckOwnToken(token, m_Core);
     if (!IsPlaceable(matrix))
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    const ADP::Content::OperatorType type = Painting(mode, stroke);
     const Content::OpIt at = GetTokenInsertionPoint(token);
+    const ADP::Content::OperatorType type = Painting(mode, stroke);
     // A failure takes out what went in and puts back the colour, line-style
     // and cm operators the defaults rewrote in place.
     Content::Rollback rollback(*m_Content);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <unordered_set>
 
@@ -282,21 +283,17 @@ void VectorToken::Render(std::uint8_t* const buffer, const std::uint32_t width, 
         if (colourAt != spaceAt)
             addAt(colourAt);
     }
-    OpIt at = end;
-    GetLineWidth(at);
-    addAt(at);
-    at = end;
-    GetLineCap(at);
-    addAt(at);
-    at = end;
-    GetLineJoin(at);
-    addAt(at);
-    at = end;
-    GetMiterLimit(at);
-    addAt(at);
-    at = end;
-    GetLineDashPattern(at);
-    addAt(at);
+    // Line width, cap, join, miter limit and dash pattern, in this order; a
+    // gs found for several of them comes once for each.
+    const std::function<void(OpIt&)> lineStyle[] = {
+        [&](OpIt& at) { GetLineWidth(at); },   [&](OpIt& at) { GetLineCap(at); },
+        [&](OpIt& at) { GetLineJoin(at); },    [&](OpIt& at) { GetMiterLimit(at); },
+        [&](OpIt& at) { GetLineDashPattern(at); }};
+    for (const auto& locate : lineStyle) {
+        OpIt at = end;
+        locate(at);
+        addAt(at);
+    }
     for (OpIt it = GetTokenFirstOpIt();; ++it) {
         // Erased operators of the run draw nothing.
         if ((*it)->m_Type != OperatorType_Null)
