@@ -168,23 +168,25 @@ public:
     // places. Each run of removed visible characters of a line is covered
     // by a box filled in the text's colour (sRGB; black where that colour
     // cannot be given, as for a pattern), on top of everything in the
-    // content's initial state, and /ActualText, /Alt and /E of property
-    // lists in the content around removed characters go too, as do those of
-    // the structure elements that own that marked content (and of the
-    // elements above them). The full
-    // rewrite of the next save is asked for before the first change, so no
-    // later failure leaves the removed text in the file.
+    // content's initial state. /ActualText, /Alt and /E go with the
+    // characters: those of property lists in the content around them, and
+    // those of the structure elements that own that marked content and of
+    // the elements above them. The full rewrite of the next save is asked
+    // for before the first change, so no later failure leaves the removed
+    // text in the file.
     //
     // What stays over the area is returned, never passed over: the Bates
     // number, text whose characters cannot be read, form XObjects, tiling
     // patterns and soft masks whose content shows text, the page's
     // annotations, property lists of the resources and a structure tree
-    // that cannot be read (see RedactionLeftover). Images and paths stay. An empty or inverted rect
-    // is ERR_WRONG_PARAM before anything changes; failures of reading what
-    // lies over the area (a damaged form or annotation list) come before
-    // any change too. Character counts that change otherwise than by the
-    // removal are ERR_INCONSISTENCY, with what was removed before staying
-    // removed (and the full rewrite still asked for).
+    // that cannot be read (see RedactionLeftover). Images and paths stay.
+    // An empty or inverted rect is ERR_WRONG_PARAM, and a content that lost
+    // a stream to damage ERR_PDF_OBJECT_DAMAGED (Content::CheckEditable),
+    // before anything changes; failures of reading what lies over the area
+    // (a damaged form or annotation list) come before any change too.
+    // Character counts that change otherwise than by the removal are
+    // ERR_INCONSISTENCY, with what was removed before staying removed (and
+    // the full rewrite still asked for).
     std::vector<RedactionLeftover> Redact(const RectAltUS& rect);
 
     // ---- Resources for drawing tokens alone ----

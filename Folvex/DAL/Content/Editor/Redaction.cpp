@@ -516,6 +516,10 @@ std::vector<RedactionLeftover> ContentEditor::Redact(const RectAltUS& rect)
     // Written so that a NaN edge is refused as well.
     if (!(rect.GetX0() < rect.GetX1()) || !(rect.GetY0() < rect.GetY1()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    // A stream the content could not read may hold text over the area that
+    // other readers show: refused before anything changes, rather than a
+    // redaction that passes over it in silence.
+    m_Content->CheckEditable();
     RedactionTargets targets = FindRedactionTargets(*this, rect);
     std::vector<RedactionLeftover> leftovers = std::move(targets.leftovers);
     bool removed = false;

@@ -320,6 +320,17 @@ TEST_F(RedactionTest, RefusedAreasChangeNothing)
         EXPECT_FALSE(m_Content->IsModified());
     }
     EXPECT_EQ(RevisionsSaved("refused.pdf"), 2u);
+
+    // A stream the content could not decode may hold words anywhere, also
+    // where the text it could read has none: the redaction is refused
+    // rather than passing over it.
+    OpenPages(PagesPdf({"/Contents [4 0 R 5 0 R]"},
+                       {{4, StreamObject("BT /F1 10 Tf 20 100 Td (abcd) Tj ET")},
+                        {5, StreamObject("xxxx", "/Filter /FlateDecode")}}));
+    EXPECT_EQ(CodeThrown([&] { m_Editor->Redact(RectAltUS(10, 150, 30, 170)); }),
+              GetErrorCodeString(ERR_PDF_OBJECT_DAMAGED));
+    EXPECT_EQ(ShownBytes(), "abcd");
+    EXPECT_FALSE(m_Content->IsModified());
 }
 
 // What a reader of the saved file can still find: pdftotext, every content
