@@ -245,6 +245,12 @@ void DirectoryWatcher::WaitForChange(ChangeEvents& events)
 
 void DirectoryWatcher::ScanPass()
 {
+    // A pass takes the jobs its first scan found, lowest first; what turns
+    // up or gets ready while it runs waits for the next pass, so that a low
+    // number found unready does not come after a higher one that arrived
+    // later.
+    m_passJobs.reset(new std::set<int>());
+    m_passListed = false;
     std::string path;
     int jobId = 0;
     while (!m_stop && CheckForPrintJob(path, jobId))
@@ -255,6 +261,7 @@ void DirectoryWatcher::ScanPass()
             m_unready.insert(jobId);
     }
     m_unready.clear();
+    m_passJobs.reset();
 }
 
 bool DirectoryWatcher::CheckForPrintJob(std::string& path, int& jobId)
@@ -282,7 +289,8 @@ bool DirectoryWatcher::CheckForPrintJob(std::string& path, int& jobId)
             int found = 0;
             // Of two names with one number (alice_07.ps, alice_7.ps) the
             // first read stays.
-            if (IsPrintJobFile(name, found) && (best == 0 || found < best))
+            if (IsPrintJobFile(name, found) && (best == 0 || found < best) &&
+                (!m_passJobs || !m_passListed || m_passJobs->count(found) != 0))
             {
                 char line[64];
                 std::snprintf(line, sizeof line, "MS.TR> Found first or earlier job: %4i", found);
@@ -291,6 +299,11 @@ bool DirectoryWatcher::CheckForPrintJob(std::string& path, int& jobId)
                 bestName = name;
             }
         }
+    }
+    if (m_passJobs && !m_passListed)
+    {
+        *m_passJobs = present;
+        m_passListed = true;
     }
     // Numbers whose files are gone need no memory any more.
     for (auto it = m_handled.begin(); it != m_handled.end();)

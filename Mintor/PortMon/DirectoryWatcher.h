@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -90,6 +91,10 @@ private:
     std::set<int> m_handled;
     // Job numbers whose files were not ready in the pass under way.
     std::set<int> m_unready;
+    // While a pass runs: the job numbers its first scan found (set once
+    // m_passListed), the only ones it takes.
+    std::unique_ptr<std::set<int>> m_passJobs;
+    bool m_passListed = false;
 
     std::atomic<bool> m_stop{false};
     std::mutex m_stopMutex;
