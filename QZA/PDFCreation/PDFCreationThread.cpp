@@ -90,9 +90,14 @@ void PDFCreationThread::run()
         // Counted in the gate from the moment the conversion runs.
         PrintingJobSecurityRequest::IncrementNumberOfInProgressConversionsJobs();
         const QString password = Convert();
+        // The result has the output's name now (or, below, nothing does):
+        // from here the file itself tells that the name is taken, whenever
+        // this object goes.
+        m_outputClaim.Release();
         RemovePSFile();
         emit PDFCreationSucceeded(m_pdfFilePath, password, static_cast<int>(m_openResultAction));
     } catch (const Bastra::Errors& errors) {
+        m_outputClaim.Release();
         RemovePSFile();
         if (DeepCheckForErrorCode(errors, Mintor::ERR_ABORTED) || DeepCheckForErrorCode(errors, Bastra::aborted)) {
             emit PDFCreationAborted();
@@ -101,10 +106,12 @@ void PDFCreationThread::run()
             emit PDFCreationFailed();
         }
     } catch (const std::exception& e) {
+        m_outputClaim.Release();
         RemovePSFile();
         m_errors = Bastra::Errors(BASTRA_ERROR(Bastra::CPPErrorInfo(e)));
         emit PDFCreationFailed();
     } catch (...) {
+        m_outputClaim.Release();
         RemovePSFile();
         m_errors = Bastra::Errors(QZA_ERROR(ERR_UNKNOWN));
         emit PDFCreationFailed();

@@ -54,10 +54,10 @@ public:
     void SetReplaceExisting(bool replace) { m_replaceExisting = replace; }
     bool GetReplaceExisting() const { return m_replaceExisting; }
 
-    // Before Start: the claim on the output path, held until the thread
-    // object goes, so that no later job picks the same name meanwhile.
+    // Before Start: the claim on the output path, held while the conversion
+    // writes it, so that no later job picks the same name meanwhile; given
+    // up once the result has the name or the conversion has failed.
     void SetOutputPathClaim(OutputPathClaim claim) { m_outputClaim = std::move(claim); }
-    const OutputPathClaim& GetOutputPathClaim() const { return m_outputClaim; }
 
     // Before Start: the job's title, so that what is told about the job's end
     // can name it.

@@ -31,9 +31,10 @@ inline bool ProcessEventsUntil(const std::function<bool()>& condition, int secon
     while (!condition()) {
         if (timer.elapsed() > seconds * 1000)
             return false;
-        QEventLoop loop;
-        QTimer::singleShot(pollMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        // Events as they come, for at most pollMs (the timer ends the wait);
+        // no loop of its own, so that objects deleted later go as they did.
+        QTimer::singleShot(pollMs, [] {});
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
