@@ -49,24 +49,26 @@ public:
     {
     }
 
-    // The position of the EI that ends the data. Each candidate is looked at
-    // once and the search only moves forward, so the scan is linear. When
-    // the image's size is known, an EI before that many bytes is not the end
-    // (image data may hold " EI "); only when no later EI fits is the first
-    // EI that white space marks off taken, so that cut-short data still reads.
-    // Data that the stream ends before any EI is ERR_PDF_STREAM_CORRUPTED;
-    // read leniently, it runs to the end of the stream (the length of the
-    // stream then), with a warning.
+    // The position of the EI that ends the data. An EI that stands where
+    // the image's size ends the data (right there or after one separator)
+    // wins, so that samples holding " EI " still read whole. Otherwise the
+    // candidates are taken in order: the first one at or past the image's
+    // size, or the first one white space marks off, ends the data, so an
+    // image cut short ends at its own EI and the operators after it still
+    // run. Each candidate is looked at once and the search only moves
+    // forward, so the scan is linear. Data that the stream ends before any
+    // EI is ERR_PDF_STREAM_CORRUPTED; read leniently, it runs to the end of
+    // the stream (the length of the stream then), with a warning.
     std::int64_t FindEnd() const
     {
+        const std::int64_t atSize = EndAtExpectedLength();
+        if (atSize >= 0)
+            return atSize;
         std::int64_t from = start;
-        std::int64_t shortEnd = -1;
         for (;;) {
             const std::int64_t e =
                 from > length - 2 ? -1 : stream.FindString("EI", from, -1, IO::InputStream::Forward);
             if (e < 0) {
-                if (shortEnd >= 0)
-                    return shortEnd;
                 if (strict)
                     FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
                 ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STREAM_CORRUPTED, static_cast<long long>(start))));
@@ -74,12 +76,8 @@ public:
             }
             if (expectedLength >= 0 && e - start >= expectedLength)
                 return e;
-            if (IsMarkedOff(e)) {
-                if (expectedLength < 0)
-                    return e;
-                if (shortEnd < 0)
-                    shortEnd = e;
-            }
+            if (IsMarkedOff(e))
+                return e;
             from = e + 2;
         }
     }
@@ -132,14 +130,31 @@ public:
     }
 
 private:
+    // The EI right after as many bytes as the image's size, or after one
+    // separator more; -1 when there is none (or the size is unknown).
+    std::int64_t EndAtExpectedLength() const
+    {
+        if (expectedLength < 0 || start > length || expectedLength > length - start)
+            return -1;
+        const std::int64_t exact = start + expectedLength;
+        for (std::int64_t e : {exact, exact + 1}) {
+            if (e > length - 2)
+                break;
+            if (e > exact && !IsInlineDataSeparator(stream.GetChar(e - 1)))
+                continue;
+            if (stream.GetChar(e) == 'E' && stream.GetChar(e + 1) == 'I')
+                return e;
+        }
+        return -1;
+    }
+
     // Whether the bytes around the EI at e mark the end of the data.
     bool IsMarkedOff(std::int64_t e) const
     {
         const std::int64_t count = e - start;
-        // Binary data needs its own separator before EI: the byte before the
-        // data start is the one after ID, so data that begins with EI is not
-        // taken for empty data.
-        if (kind == InlineDataKind::Binary && (count < 1 || !IsInlineDataSeparator(stream.GetChar(e - 1))))
+        // Binary data needs a separator before EI. For empty data written
+        // "ID EI" that is the one after ID, which ends them there.
+        if (kind == InlineDataKind::Binary && (e < 1 || !IsInlineDataSeparator(stream.GetChar(e - 1))))
             return false;
         if (e + 2 < length && !IsInlineDataSeparator(stream.GetChar(e + 2)))
             return false;

@@ -127,6 +127,13 @@ TEST_F(ContentReader, InlineImages)
         // Unfiltered data needs its full size: a marked-off EI before that is data.
         {"EI inside unfiltered data", "BI /W 6 /H 1 /BPC 8 /CS /G ID a EI b EI Q", "a EI b", "BI ID EI|Q|"},
         {"cut-short unfiltered data", "BI /W 99 /H 1 /BPC 8 /CS /G ID abc EI Q", "abc", "BI ID EI|Q|"},
+        // Cut-short data end at their own EI: the operators after them run.
+        {"cut-short data before another image",
+         "BI /W 20 /H 1 /BPC 8 /CS /G ID abc EI Q BI /W 3 /H 1 /BPC 8 /CS /G ID abc EI Q", "abc",
+         "BI ID EI|Q|BI ID EI|Q|"},
+        // Samples holding " EI " read whole when an EI stands at their size.
+        {"EI at the image's size wins", "BI /W 6 /H 1 /BPC 8 /CS /G ID a EI bEI Q", "a EI b", "BI ID EI|Q|"},
+        {"empty data after one separator", "BI /F /Fl ID EI Q", "", "BI ID EI|Q|"},
         {"stated length before a delimiter", "BI /F /Fl /L 4 ID a EI\nEI) Q", "a EI", "BI ID EI|Q|"},
         {"ID as a value", "BI /F /Fl /X ID a EI Q", "a", "BI ID EI|Q|"},
     };

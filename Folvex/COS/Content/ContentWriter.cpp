@@ -153,7 +153,8 @@ void Writer::WriteInlineImage(const Operator& op)
     }
 
     // Unfiltered data a damaged content ended early are padded to the
-    // image's size, so that they end at the EI written after them.
+    // image's size: other readers take exactly that many bytes before they
+    // look for EI, and would otherwise run on over the operators after it.
     data.append(static_cast<std::size_t>(MissingInlineBytes(imageDict, data.size())), '\0');
 
     // Binary data holding an EI the reader would take for their end (data
