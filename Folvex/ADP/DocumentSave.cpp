@@ -270,13 +270,21 @@ public:
         document.DropUnchanged(*entry->GetRef());
     }
 
+    // What an update wrote, to be committed once its output is in place.
+    struct WrittenUpdate
+    {
+        std::vector<SwapableRef*> blocks;
+        COS::ObjID signature;
+    };
+
     // Writes the changed objects into the COS document (streams encoded
     // against the typed document's current state) and finalises it: an
-    // update appended to its stream.
-    static void WriteUpdate(Document& document, Bastra::ProgressMonitor* monitor)
+    // update appended to its stream. Nothing is committed here: the output
+    // may still fail to reach its place.
+    static WrittenUpdate WriteUpdate(Document& document, Bastra::ProgressMonitor* monitor)
     {
         COS::Document& cos = *document.cosDocument;
-        std::vector<SwapableRef*> written;
+        WrittenUpdate update;
         {
             Bastra::ProgressReporter progress(monitor, 0, static_cast<long long>(document.objects.size()));
             progress.SetAbortionEnabled(false);
@@ -289,31 +297,42 @@ public:
                     if (state->kind == COS::Object::Type::Stream)
                         cos.EncodeIndirectObject(*state, &document, false);
                     cos.WriteIndirectObject(block.objID, *state);
-                    written.push_back(&block);
+                    update.blocks.push_back(&block);
                 }
                 progress.IncProgress();
             }
         }
-        COS::ObjID signature;
         COS::SigCertSel certificates;
-        cos.GetSignParams(signature, certificates);
+        cos.GetSignParams(update.signature, certificates);
         cos.Finalize(monitor);
-        Commit(document, written);
-        ForgetSignature(document, signature);
+        return update;
+    }
+
+    // Once the update's output is safely in place: the written objects
+    // count as saved.
+    static void CommitUpdate(Document& document, const WrittenUpdate& update)
+    {
+        Commit(document, update.blocks);
+        ForgetSignature(document, update.signature);
     }
 
     // An update appended to the stream the COS document works on; a failure
-    // cuts the stream back to its old length.
+    // cuts the stream back to its old length and leaves the store and the
+    // changes as they were before.
     static void AppendInPlace(Document& document, const IO::Stream::Ptr& stream, Bastra::ProgressMonitor* monitor)
     {
+        COS::Document& cos = *document.cosDocument;
         const std::int64_t oldLength = stream->GetLength();
+        const COS::Document::SaveState before = cos.GetSaveState();
+        WrittenUpdate update;
         try
         {
-            WriteUpdate(document, monitor);
+            update = WriteUpdate(document, monitor);
             FlushUserFile(stream);
         }
         catch (...)
         {
+            cos.RestoreSaveState(before);
             try
             {
                 stream->Resize(oldLength, 0);
@@ -324,52 +343,57 @@ public:
             }
             throw;
         }
+        CommitUpdate(document, update);
     }
 
     // An update into another stream: the current file is copied into it
     // and the update appended there. A user's file that holds something is
     // replaced through a sibling, an empty one written directly; the new
-    // source stream is returned.
+    // source stream is returned. Until the target holds the update the
+    // changes stay unsaved, and a failure leaves the store as it was.
     static IO::Stream::Ptr UpdateInto(Document& document, const IO::Stream::Ptr& target,
                                       Bastra::ProgressMonitor* monitor)
     {
         COS::Document& cos = *document.cosDocument;
         const std::wstring path = UserFilePath(target);
-        const IO::Stream::Ptr previous = cos.stream;
+        const COS::Document::SaveState before = cos.GetSaveState();
         if (path.empty())
         {
             // Built in a temporary file first: the target may share its
             // bytes with the source, which must stay whole until the update
             // is complete.
+            WrittenUpdate update;
             try
             {
                 cos.SwitchStream(boost::make_shared<IO::TempFile>(L"adp", L"pdf"), monitor);
-                WriteUpdate(document, monitor);
+                update = WriteUpdate(document, monitor);
             }
             catch (...)
             {
-                cos.stream = previous;
+                cos.RestoreSaveState(before);
                 throw;
             }
             // From here the document works on the complete temporary file
             // until the target holds a copy.
             target->Resize(0, 0);
             cos.SwitchStream(target, nullptr);
+            CommitUpdate(document, update);
             return target;
         }
-        if (IsEmptyUserFile(target, previous))
+        if (IsEmptyUserFile(target, before.stream))
         {
             DirectWrite direct(target);
             try
             {
                 cos.SwitchStream(target, monitor);
-                WriteUpdate(document, monitor);
+                const WrittenUpdate update = WriteUpdate(document, monitor);
                 direct.Keep();
+                CommitUpdate(document, update);
                 return target;
             }
             catch (...)
             {
-                cos.stream = previous;
+                cos.RestoreSaveState(before);
                 throw;
             }
         }
@@ -377,16 +401,17 @@ public:
         try
         {
             cos.SwitchStream(sibling.GetFile(), monitor);
-            WriteUpdate(document, monitor);
+            const WrittenUpdate update = WriteUpdate(document, monitor);
             // The replaced file holds the same bytes; the document goes on
             // in it under its own name.
             IO::Stream::Ptr replaced = sibling.Commit();
             cos.stream = replaced;
+            CommitUpdate(document, update);
             return replaced;
         }
         catch (...)
         {
-            cos.stream = previous;
+            cos.RestoreSaveState(before);
             throw;
         }
     }

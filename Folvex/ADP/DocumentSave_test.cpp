@@ -7,8 +7,10 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
+
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
@@ -768,6 +770,44 @@ TEST_F(DocumentSaveTest, ANewDocumentIsSavedIntoAFileAndThenUpdated)
     EXPECT_TRUE(IsPrefix(first, ReadBytes(path)));
     EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
     EXPECT_EQ(QpdfTitle(path, infoID), "u:Later");
+}
+
+// An update whose output fails only when it is flushed (a full disk) counts
+// as unsaved: the changes stay modified and the store keeps pointing at the
+// file it reads, so the next update, in place, is whole.
+TEST_F(DocumentSaveTest, AnUpdateThatFailsAtTheFlushKeepsTheChanges)
+{
+    if (!HaveTool("qpdf") || ::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "needs qpdf and /dev/full";
+    Document document{DocumentOptions()};
+    ProbePtr pages(new Probe(Memory::Swapable::PriorityContainer));
+    pages->value->MakeDictionary();
+    pages->value->dictItems.Set("Type", boost::make_shared<COS::Object>("Pages", true));
+    pages->value->dictItems.Set("Count", boost::make_shared<COS::Object>(0));
+    pages->value->dictItems.Set("Kids", boost::make_shared<COS::Object>());
+    pages->value->dictItems.Get("Kids")->MakeArray();
+    document.AddNewObject(pages);
+    ProbePtr catalog(document.catalog);
+    catalog.PrepareChange();
+    catalog->value->MakeDictionary();
+    catalog->value->dictItems.Set("Type", boost::make_shared<COS::Object>("Catalog", true));
+    catalog->value->dictItems.Set("Pages", boost::make_shared<COS::Object>(pages.GetObjID()));
+    const std::string path = Path("small.pdf");
+    document.SaveTo(Writable(path, true), nullptr);
+
+    const ProbePtr info = SetTitle(document, "Kept");
+    // The small file and its update stay in the write buffer until the
+    // flush, which the full device refuses.
+    const IO::Stream::Ptr full = boost::make_shared<IO::File>(L"/dev/full", false, false);
+    EXPECT_FALSE(ExpectErrors([&] { document.SaveTo(full, nullptr); }).empty());
+    EXPECT_TRUE(info.IsModified());
+    EXPECT_TRUE(document.IsModified());
+
+    document.Save(nullptr);
+    EXPECT_FALSE(document.IsModified());
+    std::string check;
+    EXPECT_TRUE(QpdfCheckClean(path, &check)) << check;
+    EXPECT_EQ(QpdfTitle(path, info.GetObjID()), "u:Kept");
 }
 
 // A rewrite with a pending signature signs the new file once.

@@ -4,6 +4,8 @@
 // whose encryption dictionary states a key length that cannot be right, and
 // streams whose Identity crypt filter encryption without crypt filters left
 // in place, read as qpdf reads them outside strict mode.
+#include <cctype>
+
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
@@ -93,6 +95,35 @@ TEST_F(DocumentEncryption, FilesQpdfEncryptsOpenWithEitherPassword)
         }
         EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { OpenWith(path, "wrong"); })),
                   CodeOf(ERR_PDF_WRONG_PASSWORD));
+    }
+}
+
+// An encrypted file whose cross-reference section is lost is repaired with
+// the objects of its object streams: they are deciphered before they are
+// decoded, so every object reads as qpdf reads the intact file.
+TEST_F(DocumentEncryption, RepairingAnEncryptedFileKeepsItsObjectStreams)
+{
+    const std::string source = MakeGhostscriptFile("source.pdf");
+    ASSERT_FALSE(source.empty());
+    for (const char* options : {"--encrypt u o 128 --use-aes=y --", "--encrypt u o 128 --use-aes=n --"}) {
+        SCOPED_TRACE(options);
+        const std::string intact = Path("intact.pdf"), damaged = Path("damaged.pdf");
+        ASSERT_TRUE(RunCommand(std::string("qpdf --allow-weak-crypto --object-streams=generate ") + options + " '" +
+                               source + "' '" + intact + "' 2>/dev/null"));
+        // The newest section's offset points nowhere.
+        std::string bytes = ReadBytes(intact);
+        const std::size_t at = bytes.rfind("startxref");
+        ASSERT_NE(at, std::string::npos);
+        std::size_t digit = bytes.find_first_of("0123456789", at);
+        for (; digit < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[digit])); ++digit)
+            bytes[digit] = '9';
+        WriteBytes(damaged, bytes);
+
+        Testing::WarningCollector warnings;
+        Document::Ptr document = OpenWith(damaged, "u");
+        EXPECT_FALSE(warnings.received.empty()) << "the repair is reported";
+        EXPECT_TRUE(document->IsEncrypted());
+        EXPECT_GT(Testing::CompareWithQpdf(*document, intact, "--password=u"), 5u);
     }
 }
 

@@ -82,9 +82,6 @@ public:
         // number 0: ERR_WRONG_PARAM. The temporary file failing: its error.
         ObjectStream(ObjNo number, const std::string& data, std::int64_t firstOffset,
                      std::uint64_t lastUse);
-        // The number of objects an object stream's /N gives; -1 when it
-        // gives no usable count.
-        static std::int64_t CountOf(const Object& objectStream);
 
         ObjNo number = 0;
         IO::Stream::Ptr file;
@@ -263,8 +260,40 @@ public:
     // that file, so the file (which the document may still be reading from)
     // is never truncated or written, and a failure leaves it as it was. The
     // document then goes on in the new file. False, touching nothing, when
-    // nothing changed. After a failure the document is only fit to discard.
+    // nothing changed. A failure leaves the document as it was before.
     bool SaveInPlace(const std::wstring& path, Bastra::ProgressMonitor* monitor);
+
+    // What writing objects and finalizing change in the store. Taken before
+    // a save and put back when the save's output never reached its place
+    // (a flush, close or rename that failed), so that the changes still
+    // count as unsaved and the table never points at bytes that were cut off.
+    struct SaveState
+    {
+        IO::Stream::Ptr stream;
+        std::vector<CRTEntry> crt;
+        bool catalogExists = false;
+        ObjectPtr directCatalog;
+        bool docInfoExists = false;
+        bool modified = false;
+        bool rewriteHeader = false;
+        bool hybridXRef = false;
+        std::int64_t headerOffset = 0;
+        std::int64_t offsetBase = 0;
+        std::int64_t startXRef = -1;
+        std::int64_t lineEndAt = -1;
+        std::set<ObjNo> internalObjNums;
+        ObjID openObjStmID;
+        ObjectPtr openObjStm;
+        std::uint16_t openObjStmCount = 0;
+        std::string openObjStmHeader;
+        std::vector<UndoStep> undoSteps, redoSteps;
+        ObjID sigObjID;
+        Object sigDict;
+        SigCertSel signParams;
+    };
+    SaveState GetSaveState() const;
+    // Puts the state back, the stream included.
+    void RestoreSaveState(const SaveState& state);
     void CRTSave(Bastra::ProgressMonitor* monitor);
 
     // ---- Opening ----
@@ -433,6 +462,8 @@ private:
     // Table positions below this hold the numbers 0, 1, 2 ... without a gap;
     // checked before use, so any change of the table leaves it safe.
     std::size_t firstGapHint = 0;
+    // Set when the repair scan opened the encryption early.
+    bool encryptionOpened = false;
     // Object streams being read right now, to catch one that leads back to
     // itself.
     mutable std::set<ObjNo> objStmsBeingRead;

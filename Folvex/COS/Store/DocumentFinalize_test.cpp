@@ -320,6 +320,25 @@ TEST_F(DocumentFinalize, SaveInPlaceReplacesTheFileWhole)
     const IO::Stream::Ptr current = document->stream;
     EXPECT_FALSE(FirstCode([&] { document->SaveInPlace(Wide(PathOf("missing/x.pdf")), nullptr); }).empty());
     EXPECT_EQ(document->stream, current);
+
+    // A save that fails at its last step, the rename (over a folder here),
+    // leaves the changes unsaved and the table on the bytes the document
+    // reads: the next save writes them all into a sound file.
+    const ObjID late = document->CreateIndirectObject();
+    document->WriteIndirectObject(late, Dict({{"Marker", Name("Late")}}));
+    const std::string folder = PathOf("a-folder");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    WriteBytes(folder + "/inside", "x");
+    EXPECT_FALSE(FirstCode([&] { document->SaveInPlace(Wide(folder), nullptr); }).empty());
+    EXPECT_EQ(document->stream, current);
+    EXPECT_TRUE(document->modified);
+    ASSERT_TRUE(document->SaveInPlace(Wide(path), nullptr));
+    const std::string resaved = ReadBytes(path);
+    EXPECT_NE(resaved.find("/Late"), std::string::npos);
+    if (HaveTool("qpdf")) {
+        std::string output;
+        EXPECT_TRUE(QpdfCheckClean(path, &output)) << output;
+    }
 }
 
 } // namespace

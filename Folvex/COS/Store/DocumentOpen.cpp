@@ -77,7 +77,9 @@ Document::Document(IO::Stream::Ptr stream_, bool strict_, SecurityHandler::Ptr h
     if (format.compressedStructures && format.version <= PDF_1_4)
         format.version = PDF_1_5;
 
-    if (encryptEntry)
+    // A repair may have opened it already, to list the members of the
+    // file's object streams.
+    if (encryptEntry && !encryptionOpened)
         OpenEncryption();
 
     if (docInfoID.IsValid()) {

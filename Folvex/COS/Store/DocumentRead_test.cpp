@@ -318,6 +318,34 @@ TEST_F(DocumentRead, MembersAreFoundByTheirNumberWhereTheIndexIsWrong)
               CodeOf(ERR_PDF_SYNTAX));
 }
 
+// The header's pairs are read up to /First whatever /N says: members past
+// an understated /N read, in strict reading too. A first object that is an
+// integer is no pair.
+TEST_F(DocumentRead, MembersPastAnUnderstatedCountRead)
+{
+    XRefStreamFile file;
+    file.direct = {{1, c_Catalog}, {2, c_Pages}};
+    std::string stream = ObjStm({{4, "(four)"}, {5, "[5]"}, {6, "<< /Six 6 >>"}});
+    stream.replace(stream.find("/N 3"), 4, "/N 1");
+    file.direct[20] = stream;
+    const std::string header = "8 0 9 2 ";
+    const std::string body = "7\n8";
+    file.direct[21] = "<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " /Length " +
+                      std::to_string(header.size() + body.size()) + " >>\nstream\n" + header + body + "\nendstream";
+    file.members = {{4, {20, 0}}, {5, {20, 1}}, {6, {20, 2}}, {8, {21, 0}}, {9, {21, 1}}, {10, {21, 2}}};
+    WriteBytes(Path("understated.pdf"), file.Build(30));
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict);
+        const Document::Ptr document = Open(Path("understated.pdf"), strict);
+        EXPECT_EQ(document->ReadIndirectObject(ObjID(4, 0))->valueText, "four");
+        EXPECT_EQ(document->ReadIndirectObject(ObjID(5, 0))->arrayItems[0]->ToInt(), 5);
+        EXPECT_TRUE(*document->ReadIndirectObject(ObjID(6, 0)) == *ParseObject("<< /Six 6 >>"));
+        EXPECT_EQ(document->ReadIndirectObject(ObjID(9, 0))->ToInt(), 8);
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(10, 0)); })),
+                  CodeOf(ERR_PDF_SYNTAX));
+    }
+}
+
 TEST_F(DocumentRead, SkeletonsAndLengths)
 {
     PdfBuilder pdf;

@@ -129,45 +129,40 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
     // direct definition of the number, or only one older than the stream.
     // The streams come in file order, so a later one holds a later
     // definition than an earlier one.
-    seen.clear();
-    for (std::int64_t at : FindAll(*stream, "/ObjStm")) {
-        const ObjNo n = ownerOf(at);
-        const std::size_t index = n ? entryAt(n, at) : npos;
-        if (index == npos || !seen.insert(n).second)
-            continue;
-        const CRTEntry container = crt[index];
+    auto addMembers = [&](const CRTEntry& container, Object& object) {
         std::vector<std::pair<ObjNo, std::uint32_t>> members;
         try {
-            ObjectPtr object = readRaw(container);
-            if (!HasType(*object, "ObjStm"))
-                continue;
-            crtContainersSeen.insert(container.id.number);
-            DecodeIndirectObject(*object);
-            ConstObjectPtr first = object->dictItems.Get("First");
+            DecodeIndirectObject(object);
+            ConstObjectPtr first = object.dictItems.Get("First");
             std::int64_t firstOffset = 0;
             if (!first || !IntegerOf(*first, firstOffset) || firstOffset <= 0)
-                continue;
-            const std::string& data = object->valueText;
+                return false;
+            const std::string& data = object.valueText;
             if (data.empty())
-                continue;
-            // No more pairs than /N gives: a first object that is an
-            // integer must not read as one more member.
-            const std::int64_t count = ObjectStream::CountOf(*object);
+                return false;
+            // The pairs run up to /First, whatever /N says: an understated
+            // count must not hide members. A pair must end by /First, so a
+            // first object that is an integer is no pair.
             Reader header(boost::make_shared<IO::ConstStringBuffer>(data), this, format.version, false);
-            for (std::uint32_t i = 0;
-                 header.GetStreamPos() < firstOffset && (count < 0 || static_cast<std::int64_t>(i) < count); ++i) {
-                // Strings are skipped: past the last pair this reads the
-                // first object, which may be a damaged string as long as the
-                // data.
-                ObjectPtr a = header.TryRead(true, false);
-                ObjectPtr b = a ? header.TryRead(true, false) : ObjectPtr();
-                std::int64_t number = 0, offset = 0;
-                if (!b || !IntegerOf(*a, number) || !IntegerOf(*b, offset))
-                    break;
-                if (number >= 1 && static_cast<std::uint64_t>(number) <= ObjID::MaxObjNo)
-                    members.emplace_back(static_cast<ObjNo>(number), i);
+            // Past the last pair the first object is read, which may be
+            // damaged: the pairs read before it stand.
+            try {
+                for (std::uint32_t i = 0; header.GetStreamPos() < firstOffset; ++i) {
+                    // Strings are skipped: past the last pair this reads the
+                    // first object, which may be a damaged string as long as the
+                    // data.
+                    ObjectPtr a = header.TryRead(true, false);
+                    ObjectPtr b = a ? header.TryRead(true, false) : ObjectPtr();
+                    std::int64_t number = 0, offset = 0;
+                    if (!b || !IntegerOf(*a, number) || !IntegerOf(*b, offset) || header.GetStreamPos() > firstOffset)
+                        break;
+                    if (number >= 1 && static_cast<std::uint64_t>(number) <= ObjID::MaxObjNo)
+                        members.emplace_back(static_cast<ObjNo>(number), i);
+                }
+            } catch (const Bastra::Errors&) {
             }
         } catch (const Bastra::Errors&) {
+            return false;
         }
         for (const auto& member : members) {
             if (member.first == container.id.number)
@@ -178,6 +173,28 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
                 CRTAddEntry(entry, false);
             else if (crt[existing].container != 0 || crt[existing].pos < container.pos)
                 crt[existing] = entry;
+        }
+        return true;
+    };
+    // Object streams that did not decode as they stand: in an encrypted
+    // file they are read again once its encryption is set up.
+    std::vector<std::pair<CRTEntry, ObjectPtr>> undecoded;
+    seen.clear();
+    for (std::int64_t at : FindAll(*stream, "/ObjStm")) {
+        const ObjNo n = ownerOf(at);
+        const std::size_t index = n ? entryAt(n, at) : npos;
+        if (index == npos || !seen.insert(n).second)
+            continue;
+        const CRTEntry container = crt[index];
+        try {
+            ObjectPtr object = readRaw(container);
+            if (!HasType(*object, "ObjStm"))
+                continue;
+            crtContainersSeen.insert(container.id.number);
+            ObjectPtr raw = boost::make_shared<Object>(*object);
+            if (!addMembers(container, *object))
+                undecoded.emplace_back(container, raw);
+        } catch (const Bastra::Errors&) {
         }
     }
 
@@ -209,7 +226,11 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
     const bool isDictionary = trailer->kind == Object::Type::Dictionary || trailer->kind == Object::Type::Stream;
     if (!trailerRead && catalogID.number == 0 && isDictionary) {
         ConstObjectPtr root = trailer->dictItems.Get("Root");
-        const bool named = root && root->kind == Object::Type::Reference && FindEntry(root->objID.number) != npos;
+        // In an encrypted file the catalog may lie in an object stream not
+        // yet read: the trailer's reference is trusted then.
+        const bool pending = !undecoded.empty() && trailer->dictItems.Get("Encrypt");
+        const bool named = root && root->kind == Object::Type::Reference
+                           && (pending || FindEntry(root->objID.number) != npos);
         if (!named && !(root && root->kind == Object::Type::Dictionary)) {
             const ObjID found = FindCatalogObject(headers, !trailer->dictItems.Get("Encrypt"));
             if (found.IsValid()) {
@@ -220,6 +241,21 @@ void Document::CRTLoadDamaged(Bastra::ProgressMonitor* monitor)
     }
     std::int64_t ignored = -1;
     CRTReadTrailerDic(*trailer, ignored);
+
+    // The object streams of an encrypted file are deciphered before they
+    // decode, so their members are listed once the encryption is open.
+    if (!undecoded.empty() && encryptEntry) {
+        OpenEncryption();
+        encryptionOpened = true;
+        for (auto& stream : undecoded) {
+            try {
+                DecryptObjectData(*stream.second, stream.first.id);
+            } catch (const Bastra::Errors&) {
+                continue;
+            }
+            addMembers(stream.first, *stream.second);
+        }
+    }
 }
 
 ObjID Document::FindCatalogObject(const std::vector<std::pair<std::int64_t, ObjNo>>& headers, bool openObjectStreams)

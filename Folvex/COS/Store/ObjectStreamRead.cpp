@@ -25,10 +25,10 @@ namespace {
 
 const std::size_t CacheSize = 10;
 
-// The header's (number, offset) pairs before firstOffset, at most count of
-// them (the stream's /N; -1 when it gives none), up to the first malformed
-// one. The count matters: the header may end in white space before
-// firstOffset, and a first object that is an integer must not read as one
+// The header's (number, offset) pairs before firstOffset, up to the first
+// malformed one; /N is not consulted, so an understated count hides no
+// member. A pair must end by firstOffset: the header may end in white space
+// before it, and a first object that is an integer must not read as one
 // more pair. When that pair's number is fine but its offset is no
 // number, the offset token's text and the pair's index are kept. ends holds,
 // per pair, the next larger offset of any pair (-1 for none).
@@ -58,16 +58,14 @@ std::vector<std::int64_t> ObjectEnds(const std::vector<std::pair<std::int64_t, s
     return ends;
 }
 
-Header ParseHeader(const std::string& data, std::int64_t firstOffset, std::int64_t count, PDFVersion version,
-                   bool strict)
+Header ParseHeader(const std::string& data, std::int64_t firstOffset, PDFVersion version, bool strict)
 {
     Header header;
     if (data.empty())
         return header;
     Reader reader(boost::make_shared<IO::ConstStringBuffer>(data), nullptr, version, strict);
     try {
-        while (reader.GetStreamPos() < firstOffset
-               && (count < 0 || static_cast<std::int64_t>(header.pairs.size()) < count)) {
+        while (reader.GetStreamPos() < firstOffset) {
             // Strings are skipped here: past the last pair this reads the
             // first object, which may be a damaged string as long as the
             // data.
@@ -81,6 +79,8 @@ Header ParseHeader(const std::string& data, std::int64_t firstOffset, std::int64
                 header.badOffsetIndex = static_cast<std::int64_t>(header.pairs.size());
                 break;
             }
+            if (reader.GetStreamPos() > firstOffset)
+                break;
             header.pairs.emplace_back(n, offset->ToInt());
         }
     } catch (const Bastra::Errors&) {
@@ -120,15 +120,6 @@ std::size_t FindMember(std::int64_t number, const std::vector<std::pair<std::int
 }
 
 } // namespace
-
-std::int64_t Document::ObjectStream::CountOf(const Object& objectStream)
-{
-    ConstObjectPtr n = objectStream.dictItems.Get("N");
-    std::int64_t count = -1;
-    if (!n || !IntegerOf(*n, count) || count < 0)
-        return -1;
-    return count;
-}
 
 Document::ObjectStream::ObjectStream(ObjNo number, const std::string& data, std::int64_t firstOffset,
                                      std::uint64_t lastUse)
@@ -170,7 +161,6 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
     const std::string* badOffsetText = &header.badOffsetText;
     std::int64_t badOffsetIndex = -1;
     std::string decoded;
-    std::int64_t count = -1;
     // The cache entry of the stream, when it has one.
     ObjectStream* cachedStream = nullptr;
 
@@ -178,7 +168,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
         // The object stream the writer is still filling.
         objects = boost::make_shared<IO::ConstStringBuffer>(openObjStm->valueText);
         header = ParseHeader(openObjStmHeader, static_cast<std::int64_t>(openObjStmHeader.size()) + 1,
-                             openObjStmCount, format.version, strict);
+                             format.version, strict);
     } else {
         auto cached = std::find_if(objStmCache.begin(), objStmCache.end(),
                                    [&](const ObjectStream& s) { return s.number == container; });
@@ -225,7 +215,6 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
                 firstOffset = first->ToInt();
                 if (firstOffset < 0)
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);
-                count = ObjectStream::CountOf(*stm);
                 decoded.swap(stm->valueText);
             } catch (const Bastra::Errors& errors) {
                 // Damage of the object stream itself is the same for every
@@ -234,7 +223,7 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
                     failedObjStms.emplace(container, errors);
                 throw;
             }
-            header = ParseHeader(decoded, firstOffset, count, format.version, strict);
+            header = ParseHeader(decoded, firstOffset, format.version, strict);
             objects = boost::make_shared<IO::ConstStringBuffer>(decoded);
             if (options.cacheObjectStreams) {
                 if (objStmCache.size() >= CacheSize) {
