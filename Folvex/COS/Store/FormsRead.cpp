@@ -131,10 +131,8 @@ ObjectPtr Forms::ReadIndirectObjectInternal(const ObjID& id) const
 void Forms::RemoveBrokenReferences(Object& object) const
 {
     // Every object of an FDF has generation 0: a reference with another one
-    // names nothing and goes too, rather than failing the read.
-    COS::RemoveBrokenReferences(object, [this](const ObjID& id) {
-        return id.IsValid() && id.generation == 0 && IsObjectInUse(id.number);
-    });
+    // fails the read (ERR_WRONG_PARAM), as the existence check fails on it.
+    COS::RemoveBrokenReferences(object, [this](const ObjID& id) { return CheckIfIndirectObjectExists(id); });
 }
 
 bool Forms::IsObjectInUse(ObjNo number) const

@@ -18,7 +18,7 @@ class FormsRead : public DocumentTest
 std::string SmallFile()
 {
     FdfFile file;
-    file.objects = {{1, "<< /FDF << /Fields [2 0 R 3 0 R 4 0 R 9 0 R 2 1 R] /F 4 0 R /G 2 0 R /H 2 7 R >> >>"},
+    file.objects = {{1, "<< /FDF << /Fields [2 0 R 3 0 R 4 0 R 9 0 R 2 65535 R] /F 4 0 R /G 2 0 R /H 9 0 R >> >>"},
                     {2, "<< /T (a) /Kids [[4 0 R] << /P 9 0 R /Q 2 0 R >>] >>"},
                     {3, "(three)"}};
     file.table = "xref\n0 5\n0000000000 65535 f \n{1} 00000 n \n{2} 00000 n \n{3} 00000 n \n0000000000 00001 f \n";
@@ -32,13 +32,32 @@ TEST_F(FormsRead, ReferencesToMissingObjectsAreRemoved)
 {
     const std::string bytes = SmallFile();
     Forms::Ptr forms = OpenForms(bytes);
-    // Free, missing and other generations alike: elements become null,
-    // entries go.
+    // Free and missing objects alike: elements become null, entries go.
     EXPECT_TRUE(forms->ReadIndirectObject(ObjID(1, 0))
                     ->IsEqual(*ParseObject("<< /FDF << /Fields [2 0 R 3 0 R null null null] /G 2 0 R >> >>")));
     EXPECT_TRUE(forms->ReadIndirectObject(ObjID(2, 0))
                     ->IsEqual(*ParseObject("<< /T (a) /Kids [[null] << /Q 2 0 R >>] >>")));
     EXPECT_TRUE(forms->GetObject(ObjID(3, 0))->IsEqual(Object(std::string("three"), false)));
+}
+
+// Every object of an FDF has generation 0: a reference with another one
+// fails the read that meets it, the open too when the catalog holds it.
+TEST_F(FormsRead, ReferencesWithAnotherGenerationFail)
+{
+    for (const char* reference : {"2 1 R", "2 7 R"}) {
+        SCOPED_TRACE(reference);
+        FdfFile file;
+        file.objects = {{1, "<< /FDF << /Fields [2 0 R] >> >>"}, {2, std::string("<< /T (a) /P ") + reference + " >>"}};
+        // The store reads the bytes in place: they outlive it.
+        const std::string bytes = file.Bytes();
+        Forms::Ptr forms = OpenForms(bytes);
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { forms->ReadIndirectObject(ObjID(2, 0)); })),
+                  CodeOf(ERR_WRONG_PARAM));
+
+        file.objects[0].second = std::string("<< /FDF << /Fields [") + reference + "] >> >>";
+        const std::string catalogBytes = file.Bytes();
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { OpenForms(catalogBytes); })), CodeOf(ERR_WRONG_PARAM));
+    }
 }
 
 TEST_F(FormsRead, IdsAReadAccepts)
