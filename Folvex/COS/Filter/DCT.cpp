@@ -22,7 +22,8 @@ JpegCompressor::ColorSpace ColorSpaceFromName(const std::string& name)
         return JpegCompressor::ColorSpace::Gray;
     if (name == "DeviceRGB" || name == "RGB" || name == "CalRGB")
         return JpegCompressor::ColorSpace::RGB;
-    if (name == "DeviceCMYK" || name == "CMYK" || name == "CalCMYK")
+    // CalCMYK has no defined meaning and is no JPEG colour space.
+    if (name == "DeviceCMYK" || name == "CMYK")
         return JpegCompressor::ColorSpace::CMYK;
     FOLVEX_THROW(ERR_INCONSISTENCY);
 }

@@ -180,13 +180,13 @@ TEST_F(DCTTest, ColorSpaceNamesGiveTheComponents)
         const char* name;
         int components;
     } cases[] = {{"DeviceGray", 1}, {"G", 1},    {"CalGray", 1},    {"DeviceRGB", 3}, {"RGB", 3},
-                 {"CalRGB", 3},     {"CMYK", 4}, {"DeviceCMYK", 4}, {"CalCMYK", 4}};
+                 {"CalRGB", 3},     {"CMYK", 4}, {"DeviceCMYK", 4}};
     for (const Case& c : cases) {
         const std::string samples = Image(24, 16, c.components);
         std::string decoded = Decode(Encode(samples, 24, 16, c.name), 24, 16);
         EXPECT_LT(MeanDifference(decoded, samples), 3.0) << c.name;
     }
-    for (const char* name : {"Indexed", "Lab", "ICCBased", ""}) {
+    for (const char* name : {"Indexed", "Lab", "ICCBased", "CalCMYK", ""}) {
         std::string data = Image(8, 8, 3);
         COS::ObjectPtr parameters;
         Bastra::Errors errors = Bastra::ExpectErrors(

@@ -195,6 +195,16 @@ TEST_F(DocumentEncode, ImageChoices)
          Code(ERR_PDF_OBJECT_DAMAGED), false},
         {"no height", PDF_1_7, Image({{"Width", Int(2)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", gray}}, 8),
          Code(ERR_PDF_OBJECT_DAMAGED), false},
+        // The full name counts wherever the abbreviation stands: 2 x 2 here.
+        {"both spellings", PDF_1_4,
+         Image({{"W", Int(3)}, {"Width", Int(2)}, {"Height", Int(2)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", gray}},
+               4),
+         "DCTDecode", false},
+        // JPEG knows no CalCMYK.
+        {"8-bit CalCMYK, lossy", PDF_1_4,
+         Image({{"Width", Int(2)}, {"Height", Int(2)}, {"BitsPerComponent", Int(8)}, {"ColorSpace", Name("CalCMYK")}},
+               16),
+         Code(ERR_INCONSISTENCY), false},
     };
     Compression lossy;
     lossy.imageCompr = Compression::IMAGE_COMPR_LOSSY;

@@ -197,7 +197,9 @@ ImageAttributes ReadImageAttributes(Object& stream, const ObjectSource& objects,
 {
     // An image attribute under its full name or its inline abbreviation.
     auto attribute = [&](const char* key, const char* abbreviation) -> ConstObjectPtr {
-        return Resolve(objects, stream.dictItems.GetAny(key, abbreviation));
+        // The full name wins over the abbreviation wherever each stands.
+        ConstObjectPtr value = stream.dictItems.Get(key);
+        return Resolve(objects, value ? value : stream.dictItems.Get(abbreviation));
     };
     auto dimension = [&](const char* key, const char* abbreviation) -> std::uint32_t {
         const ConstObjectPtr value = attribute(key, abbreviation);
