@@ -279,6 +279,9 @@ void JpxStream::SetProperties()
            (1u << p.numresolution) <= std::min(run.tileWidth, run.tileHeight))
         ++p.numresolution;
     p.tcp_numlayers = 1;
+    // Quality 100 asks for no loss at all: the reversible 5/3 wavelet with
+    // every coding pass keeps each sample's value, which the 9/7 wavelet
+    // cannot; every lower quality codes with the irreversible 9/7.
     if (m_Quality == 100) {
         p.irreversible = 0;
         p.cp_disto_alloc = 1;

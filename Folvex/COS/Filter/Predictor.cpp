@@ -51,6 +51,10 @@ bool ReadParameters(const ConstObjectPtr& parameters, const DocPtr& document,
     if (result.colors < 1 || result.colors > c_MaxColors)
         FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
     result.bitsPerComponent = GetInt32Parameter(parameters, "BitsPerComponent", 8, document);
+    // The depth is a byte: a value that does not fit is a wrong number, not
+    // one taken modulo 256 (264 would read as 8).
+    if (result.bitsPerComponent < 0 || result.bitsPerComponent > 255)
+        FOLVEX_THROW(ERR_WRONG_FORMAT, result.bitsPerComponent);
     switch (result.bitsPerComponent) {
     case 1: case 2: case 4: case 8: case 16:
         break;

@@ -41,22 +41,28 @@ TEST_F(Predictor, NoneLeavesTheData)
 
 TEST_F(Predictor, ParametersAreCheckedFirst)
 {
-    const ObjectPtr cases[] = {
-        Params(3, 4),
-        Params(16, 4),
-        Params(12, 0),
-        Params(12, -4),         // a negative row size
-        Params(2, 4, 0),
-        Params(12, 4, 33),
-        Params(12, 4, 1, 12),
-        Params(12, 4, 1, 264),  // not taken modulo 256
-        Params(2, 4, 1, 0),
+    const struct
+    {
+        ObjectPtr params;
+        ErrorCode code;
+    } cases[] = {
+        {Params(3, 4), ERR_PDF_STREAM_CORRUPTED},
+        {Params(16, 4), ERR_PDF_STREAM_CORRUPTED},
+        {Params(12, 0), ERR_PDF_STREAM_CORRUPTED},
+        {Params(12, -4), ERR_PDF_STREAM_CORRUPTED}, // a negative row size
+        {Params(2, 4, 0), ERR_PDF_STREAM_CORRUPTED},
+        {Params(12, 4, 33), ERR_PDF_STREAM_CORRUPTED},
+        {Params(12, 4, 1, 12), ERR_PDF_STREAM_CORRUPTED},
+        {Params(2, 4, 1, 0), ERR_PDF_STREAM_CORRUPTED},
+        // A depth that is no byte is a wrong number, not one taken modulo 256.
+        {Params(12, 4, 1, 264), ERR_WRONG_FORMAT},
+        {Params(12, 4, 1, -248), ERR_WRONG_FORMAT},
     };
-    for (const ObjectPtr& params : cases) {
+    for (const auto& c : cases) {
         const std::string input = Bytes({2, 1, 1, 1, 1});
         std::string data = input;
-        auto failure = Failure([&] { Filter::PredictorDecode(data, params, nullptr); });
-        EXPECT_EQ(failure.first, Code(ERR_PDF_STREAM_CORRUPTED));
+        auto failure = Failure([&] { Filter::PredictorDecode(data, c.params, nullptr); });
+        EXPECT_EQ(failure.first, Code(c.code));
         EXPECT_EQ(data, input);
     }
     // A row beyond the decoded-size limit is refused before it is allocated.
