@@ -268,11 +268,10 @@ void StandardSecurityHandler::OnDocumentOpen(const Object& encryptDict, PDFVersi
     if (filter->valueText != "Standard")
         FOLVEX_THROW(ERR_PDF_INCOMPATIBLE_SEC_HANDLER);
 
+    // Without R the revision counts as 0, which no password matches.
     ConstObjectPtr r = NumberEntry(encryptDict, "R");
-    if (!r)
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
-    const std::int64_t rValue = r->ToInt();
-    if (rValue < 2 || rValue > 4)
+    const std::int64_t rValue = r ? r->ToInt() : 0;
+    if (r && (rValue < 2 || rValue > 4))
         FOLVEX_THROW(ERR_PDF_SYNTAX, rValue);
     const EncryptionData o = HashEntry(encryptDict, "O");
     const EncryptionData u = HashEntry(encryptDict, "U");
@@ -288,7 +287,7 @@ void StandardSecurityHandler::OnDocumentOpen(const Object& encryptDict, PDFVersi
             metadata = value->ToBoolean();
         }
     }
-    const bool suits = (rValue == 2 && cryptV <= 1) || (rValue == 3 && cryptV >= 1 && cryptV <= 3)
+    const bool suits = rValue == 0 || (rValue == 2 && cryptV <= 1) || (rValue == 3 && cryptV >= 1 && cryptV <= 3)
                        || (rValue == 4 && cryptV == 4);
     if (!suits)
         FOLVEX_THROW(ERR_PDF_SYNTAX, rValue, static_cast<int>(cryptV));
@@ -376,7 +375,8 @@ void StandardSecurityHandler::Decrypt(const Object&, Object&, const ObjID&)
 
 std::uint32_t StandardSecurityHandler::GetPermissions() const
 {
-    return owner ? static_cast<std::uint32_t>(PermissionAll) : permissions & PermissionAll;
+    // The user's mask keeps the two lowest bits of a P read from a file.
+    return owner ? static_cast<std::uint32_t>(PermissionAll) : permissions & PermissionUserMask;
 }
 
 } // namespace COS

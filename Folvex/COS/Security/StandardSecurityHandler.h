@@ -33,7 +33,10 @@ enum StandardPermission : std::uint32_t
     PermissionExtract = 0x200,
     PermissionAssemble = 0x400,
     PermissionPrintHighQuality = 0x800,
-    PermissionAll = 0xF3C
+    PermissionAll = 0xF3C,
+    // What GetPermissions keeps of a file's P for a user: 0xF3C and the two
+    // lowest bits.
+    PermissionUserMask = 0xF3F
 };
 
 class StandardSecurityHandler : public SecurityHandler

@@ -307,6 +307,26 @@ TEST_F(StandardSecurityHandlerTest, OpensWhatItCreates)
     EXPECT_FALSE(only.IsOwner());
 }
 
+// A user sees the two lowest bits of a P the file holds; the owner sees
+// every permission.
+TEST_F(StandardSecurityHandlerTest, UserPermissionsKeepTheLowBitsOfTheFile)
+{
+    Object dict = SampleDictionary();
+    auto data = [](const std::string& bytes) { return EncryptionData(bytes.begin(), bytes.end()); };
+    const std::uint32_t p = static_cast<std::uint32_t>(IntOf(dict, "P")) | 0x3;
+    EncryptionData u = Encrypt_Algorithm_3_5(data("user"), data(c_ID), static_cast<std::uint8_t>(IntOf(dict, "Length")),
+                                             static_cast<std::uint8_t>(IntOf(dict, "R")),
+                                             data(dict.dictItems.Get("O")->valueText), p, true);
+    u.resize(32, 0);
+    dict.dictItems.Set("P", boost::make_shared<Object>(static_cast<long long>(static_cast<std::int32_t>(p))));
+    dict.dictItems.Set("U", boost::make_shared<Object>(std::string(u.begin(), u.end()), false));
+    StandardSecurityHandler user("user");
+    user.OnDocumentOpen(dict, PDF_1_7, c_ID, c_ID, VOf(dict));
+    EXPECT_FALSE(user.IsOwner());
+    EXPECT_EQ(user.GetPermissions(), p & 0xF3Fu);
+    EXPECT_EQ(user.GetPermissions() & 0x3u, 0x3u);
+}
+
 TEST_F(StandardSecurityHandlerTest, MalformedDictionaries)
 {
     const Object good = SampleDictionary();
@@ -335,7 +355,8 @@ TEST_F(StandardSecurityHandlerTest, MalformedDictionaries)
         {"Length 44", &good, set("Length", integer(44)), syntax, {L"44"}},
         {"Length 136", &good, set("Length", integer(136)), syntax, {L"136"}},
         {"Length 32", &good, set("Length", integer(32)), syntax, {L"32"}},
-        {"no R", &good, erase("R"), syntax, {}},
+        // Without R the revision counts as 0: no password matches.
+        {"no R", &good, erase("R"), CodeOf(ERR_PDF_WRONG_PASSWORD), {}},
         {"R 5", &good, set("R", integer(5)), syntax, {L"5"}},
         {"R 1", &good, set("R", integer(1)), syntax, {L"1"}},
         {"R string", &good, set("R", text("3")), syntax, {}},
