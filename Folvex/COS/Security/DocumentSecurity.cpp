@@ -243,7 +243,9 @@ std::string Document::CipherWalk::DefaultStreamFilter(const Object& stream) cons
 // or parameter array read so is copied into the stream dictionary when its
 // Crypt filter comes off); a null entry counts as absent. Outside strict
 // mode the parameter array may be shorter or longer than the filter array,
-// as decoding reads it.
+// as decoding reads it. Other readers decipher such streams alike (an
+// indirect filter is valid PDF): refusing them would leave the stream
+// unreadable for us alone.
 std::string Document::CipherWalk::DecryptStreamFilter(Object& stream) const
 {
     const ObjectPtr filterEntry = stream.dictItems.Get("Filter");

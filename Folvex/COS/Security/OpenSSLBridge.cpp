@@ -93,8 +93,7 @@ OpenSSLErrorInfo::OpenSSLErrorInfo(unsigned long errorCode) : Bastra::ErrorInfo(
 }
 
 // The description of the earliest queued error, which is the one the code
-// was taken from: "file(line): function(): library: reason, D: data,
-// F:xFLAGS". The reason is looked up from the code; the rest comes from the
+// was taken from: "file(line): function(): reason, D: data, F:xFLAGS". The reason is looked up from the code; the rest comes from the
 // queue.
 std::wstring OpenSSLErrorInfo::GetDescription(unsigned long errorCode)
 {
@@ -104,7 +103,6 @@ std::wstring OpenSSLErrorInfo::GetDescription(unsigned long errorCode)
     const char* extra = nullptr;
     int flags = 0;
     ERR_peek_error_all(&file, &line, &function, &extra, &flags);
-    const char* library = ERR_lib_error_string(errorCode);
     const char* reason = ERR_reason_error_string(errorCode);
 
     std::ostringstream text;
@@ -115,12 +113,8 @@ std::wstring OpenSSLErrorInfo::GetDescription(unsigned long errorCode)
         text << '(' << line << ')';
     if (function && *function)
         text << ": " << function << "()";
-    if (library && *library)
-        text << ": " << library;
     if (reason && *reason)
         text << ": " << reason;
-    else
-        text << ": reason " << ERR_GET_REASON(errorCode);
     if (extra && (flags & ERR_TXT_STRING) && *extra)
         text << ", D: " << extra;
     if (flags != 0)

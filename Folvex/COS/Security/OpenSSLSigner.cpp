@@ -66,10 +66,10 @@ SignerFile OpenSignerFile(const SigExtCert& signer, bool withFurther)
 // to it.
 void RequireSigner(const SignerFile& file)
 {
-    if (!file.key)
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, "private key");
-    if (!file.certificate)
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, "certificate");
+    // A file without a key or a certificate is OpenSSL's failure: its record
+    // describes what the parse queued.
+    if (!file.key || !file.certificate)
+        FOLVEX_THROW_OPENSSL();
     if (X509_check_private_key(file.certificate.get(), file.key.get()) != 1)
         FOLVEX_THROW_OPENSSL();
 }
@@ -125,7 +125,7 @@ std::wstring OpenSSLGetCertIssuedTo(const SigExtCert& signer)
     Bridge::Lock lock;
     const SignerFile file = OpenSignerFile(signer, false);
     if (!file.certificate)
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, "certificate");
+        FOLVEX_THROW_OPENSSL();
     X509_NAME* subject = X509_get_subject_name(file.certificate.get());
     if (!subject)
         FOLVEX_THROW_OPENSSL();

@@ -86,22 +86,19 @@ TEST_F(OpenSSLSignerTest, SignerFileFailures)
     EXPECT_EQ(0u, errors[0].code.rfind("OpenSSL::", 0));
 
     // A file that cannot sign is refused by every operation that needs the
-    // key.
-    struct Case
-    {
-        const char* p12;
-        const wchar_t* missing;
-    };
-    for (const Case& item : {Case{"certonly", L"private key"}, Case{"keyonly", L"certificate"}}) {
-        SCOPED_TRACE(item.p12);
-        const SigExtCert signer = Signer(item.p12);
-        for (const auto& action : std::vector<std::function<void()>>{
-                 [&] { OpenSSLCheckCert(signer); }, [&] { OpenSSLEstimate(signer); },
-                 [&] { OpenSSLSign({"abc"}, signer, 4096); }}) {
+    // key, with OpenSSL's record; one without a certificate names no one.
+    for (const char* p12 : {"certonly", "keyonly"}) {
+        SCOPED_TRACE(p12);
+        const SigExtCert signer = Signer(p12);
+        std::vector<std::function<void()>> actions{[&] { OpenSSLCheckCert(signer); },
+                                                   [&] { OpenSSLEstimate(signer); },
+                                                   [&] { OpenSSLSign({"abc"}, signer, 4096); }};
+        if (std::string(p12) == "keyonly")
+            actions.push_back([&] { OpenSSLGetCertIssuedTo(signer); });
+        for (const auto& action : actions) {
             errors = Bastra::ExpectErrors(action);
             ASSERT_EQ(1u, errors.size());
-            EXPECT_EQ(GetErrorCodeString(ERR_OBJECT_NOT_FOUND), errors[0].code);
-            EXPECT_EQ(std::list<std::wstring>{item.missing}, errors[0].data);
+            EXPECT_EQ(0u, errors[0].code.rfind("OpenSSL::", 0));
         }
     }
 }
@@ -123,9 +120,6 @@ TEST_F(OpenSSLSignerTest, IssuedToIsTheSubjectOnOneLine)
     const std::wstring name = OpenSSLGetCertIssuedTo(Signer("long"));
     EXPECT_GT(name.size(), 255u);
     EXPECT_EQ(expected, name);
-
-    EXPECT_TRUE(Bastra::ExpectErrors([&] { OpenSSLGetCertIssuedTo(Signer("keyonly")); })
-                    .Has(GetErrorCodeString(ERR_OBJECT_NOT_FOUND)));
 }
 
 TEST_F(OpenSSLSignerTest, RSASignatureIsAcceptedByOpenSSL)

@@ -224,6 +224,11 @@ std::int64_t VerificationTime(const SigStatus::DateTime& time)
 // are copied once into one memory stream.
 Bridge::BIOGuard DataStream(const SigHashOrData& pieces)
 {
+    // An empty piece is a zero-byte write, which fails: no signed range is
+    // empty.
+    for (const std::string& piece : pieces)
+        if (piece.empty())
+            FOLVEX_THROW_OPENSSL();
     if (pieces.size() == 1 && pieces[0].size() <= INT_MAX) {
         Bridge::BIOGuard stream(BIO_new_mem_buf(pieces[0].data(), static_cast<int>(pieces[0].size())));
         if (!stream)
@@ -270,12 +275,24 @@ SigBasicStatus OpenSSLValidate(const SigHashOrData& pieces, const std::string& s
 {
     if (!detached && pieces.size() != 1)
         FOLVEX_THROW(ERR_NOT_IMPLEMENTED, pieces.size());
-    const std::int64_t verificationTime = VerificationTime(signingTime);
     if (signature.size() > INT_MAX)
         FOLVEX_THROW(ERR_WRONG_PARAM, signature.size());
-    // Found before the lock: the look-up takes the layer's own lock.
-    const std::string trustFile =
-        Bastra::ToU8Sys(GetResourceFullPath(Bastra::DirAddDelimiter(L"Certs") + L"NN-1.crt", false));
+    // Both are found before the lock (the look-up takes the layer's own
+    // lock), but a failure of either counts only where its step comes: after
+    // the signature is parsed.
+    Bastra::Errors timeFailure, trustFailure;
+    std::int64_t verificationTime = 0;
+    std::string trustFile;
+    try {
+        verificationTime = VerificationTime(signingTime);
+    } catch (const Bastra::Errors& errors) {
+        timeFailure = errors;
+    }
+    try {
+        trustFile = Bastra::ToU8Sys(GetResourceFullPath(Bastra::DirAddDelimiter(L"Certs") + L"NN-1.crt", false));
+    } catch (const Bastra::Errors& errors) {
+        trustFailure = errors;
+    }
 
     Bridge::Lock lock;
     Bridge::BIOGuard data = DataStream(pieces);
@@ -289,6 +306,8 @@ SigBasicStatus OpenSSLValidate(const SigHashOrData& pieces, const std::string& s
     Bridge::StoreGuard store(X509_STORE_new());
     if (!store)
         FOLVEX_THROW_OPENSSL();
+    if (!trustFailure.empty())
+        throw trustFailure;
     // Read anew for every validation, so a changed trust file counts at once.
     if (X509_STORE_load_file(store.get(), trustFile.c_str()) != 1)
         FOLVEX_THROW_OPENSSL();
@@ -302,6 +321,8 @@ SigBasicStatus OpenSSLValidate(const SigHashOrData& pieces, const std::string& s
     X509_VERIFY_PARAM_set_flags(param, X509_V_FLAG_USE_CHECK_TIME | X509_V_FLAG_CRL_CHECK_ALL |
                                            X509_V_FLAG_X509_STRICT | X509_V_FLAG_POLICY_CHECK |
                                            X509_V_FLAG_CHECK_SS_SIGNATURE);
+    if (!timeFailure.empty())
+        throw timeFailure;
     X509_VERIFY_PARAM_set_time(param, static_cast<time_t>(verificationTime));
 
     // The certificates in the signature supply the signer and the

@@ -9,6 +9,7 @@
 #include <openssl/pkcs7.h>
 
 #include "Bastra/ErrorsTesting.h"
+#include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Security/OpenSSLBridge.h"
 #include "Folvex/COS/Security/SignatureTesting.h"
@@ -264,9 +265,25 @@ TEST_F(OpenSSLValidateTest, UnusableInputFails)
     EXPECT_FALSE(errors[0].data.empty());
     EXPECT_EQ(0u, ERR_peek_error());
 
-    // No trust file.
+    // An empty piece of signed data: the zero-byte write fails.
     const std::string signature = Sign("rsa", pieces);
+    for (const SigHashOrData& empty : {SigHashOrData{""}, SigHashOrData{"data", ""}}) {
+        errors = Bastra::ExpectErrors([&] { OpenSSLValidate(empty, signature, true, SignatureTesting::Now()); });
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_EQ(0u, errors[0].code.rfind("OpenSSL::", 0));
+    }
+
+    // No trust file, and a signing time that is no date: the signature is
+    // parsed first, so a signature that is no PKCS#7 object still gives
+    // OpenSSL's record.
     std::remove((DataFolder() + "/Certs/NN-1.crt").c_str());
+    SigStatus::DateTime noDate = SignatureTesting::Now();
+    noDate.Month = 13;
+    errors = Bastra::ExpectErrors([&] { OpenSSLValidate(pieces, "\x30\x03junk", true, noDate); });
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ(0u, errors[0].code.rfind("OpenSSL::", 0));
+    errors = Bastra::ExpectErrors([&] { OpenSSLValidate(pieces, signature, true, noDate); });
+    EXPECT_TRUE(errors.Has(Bastra::externalResourceNotFound));
     errors = Bastra::ExpectErrors([&] { OpenSSLValidate(pieces, signature, true, SignatureTesting::Now()); });
     EXPECT_TRUE(errors.Has(Bastra::externalResourceNotFound));
 
@@ -320,7 +337,12 @@ TEST_F(OpenSSLValidateTest, ErrorRecordDrainsTheQueueOldestFirst)
     EXPECT_EQ(17u, info.code.size());
     EXPECT_EQ(0u, info.code.rfind("OpenSSL::", 0));
     ASSERT_EQ(2u, info.data.size());
-    EXPECT_NE(std::wstring::npos, info.data.front().find(L", D: first detail"));
+    // file(line): function(): reason, D: data, F:xFLAGS, with nothing between
+    // the function and the reason.
+    const std::string reason = ERR_reason_error_string(code);
+    EXPECT_NE(std::wstring::npos,
+              info.data.front().find(L"(): " + std::wstring(reason.begin(), reason.end()) + L", D: first detail, F:x"))
+        << Bastra::ToU8Sys(info.data.front());
     EXPECT_EQ(std::wstring::npos, info.data.back().find(L", D: "));
 }
 
