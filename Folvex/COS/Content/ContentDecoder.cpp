@@ -168,6 +168,9 @@ bool Decoder::Decode(const Operator& op, Operator& copy) const
         // the image must come out of both alike.
         const Dictionary& entries = op.operands[0]->dictItems;
         const std::string& encoded = op.operands[1]->valueText;
+        // Empty data pass unchanged, except under an ASCII filter: the
+        // writer closes ASCII data with their end marker, so such data come
+        // back holding the marker and would save differently the next time.
         if (!entries.GetAny("F", "Filter", "") || (encoded.empty() && !IsEmptyASCIIInlineData(entries, encoded)))
             return false;
 

@@ -176,14 +176,9 @@ bool Encoder::Consume(const Operator& op)
         const Dictionary& dict = op.operands[0]->dictItems;
         if (dict.Get("Filter"))
             return next.Consume(op);
-        // Short data are padded as the writer pads them, before the choice
-        // of a filter, so that a second save chooses as the first did.
-        if (const std::uint64_t missing = MissingInlineBytes(dict, op.operands[1]->valueText.size())) {
-            Operator padded(op);
-            padded.operands[1]->valueText.append(static_cast<std::size_t>(missing), '\0');
-            return Consume(padded);
-        }
-        // ASCII data holding no byte are as empty: empty ones read back so.
+        // Empty data pass unchanged; ASCII data holding no byte are as
+        // empty: empty ones read back so. Short data are encoded as they
+        // are (a filter that needs the whole image refuses them).
         if (op.operands[1]->valueText.empty() || IsEmptyASCIIInlineData(dict, op.operands[1]->valueText))
             return next.Consume(op);
 
