@@ -40,8 +40,11 @@ File::File(const std::wstring& filePath, bool create, bool readOnly) : m_FilePat
     if (create && readOnly)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     // A zero character would make the system open a shorter path.
-    if (filePath.empty() || filePath.find(L'\0') != std::wstring::npos)
+    if (filePath.find(L'\0') != std::wstring::npos)
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    // No file has the empty name: what opening it gives.
+    if (filePath.empty())
+        BASTRA_THROW_INFO(Bastra::CErrorInfo(ENOENT), filePath);
     try {
         errno = 0;
         FILE* handle = Bastra::FileOpen(filePath, create ? L"w+b" : (readOnly ? L"rb" : L"r+b"));

@@ -1,5 +1,8 @@
 #include "File.h"
 
+#include <cerrno>
+#include <list>
+
 #include <gtest/gtest.h>
 
 #include "Bastra/Files.h"
@@ -60,7 +63,14 @@ TEST_F(FileTest, RefusesBadOpens)
     EXPECT_EQ(FirstCode([&] { File(Path(std::wstring(L"a\0b", 3)), false, true); }), Code(ERR_WRONG_PARAM));
     EXPECT_EQ(FirstCode([&] { File(Path(std::wstring(L"c\0b", 3)), true, false); }), Code(ERR_WRONG_PARAM));
     EXPECT_FALSE(Bastra::FileDirExists(Path(L"c")));
-    EXPECT_EQ(FirstCode([&] { File(L"", false, true); }), Code(ERR_WRONG_PARAM));
+    // The empty path is a file that does not exist, with the path as the
+    // record's one data item.
+    for (const bool create : {false, true}) {
+        const Bastra::Errors errors = Bastra::ExpectErrors([&] { File(L"", create, false); });
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, Bastra::CErrorInfo(ENOENT).code);
+        EXPECT_EQ(errors[0].data, std::list<std::wstring>{L""});
+    }
 
     const Bastra::Errors missing = Bastra::ExpectErrors([&] { File(path, false, true); });
     ASSERT_EQ(missing.size(), 1u);
