@@ -418,16 +418,25 @@ std::vector<std::wstring> TempDirHandleImpl::RemoveStale() const
             const unsigned long pid = std::stoul(hex, nullptr, 16);
             if (pid == self || pid == 0 || pid > static_cast<unsigned long>(std::numeric_limits<pid_t>::max()))
                 continue;
-            // A process of another user answers EPERM: it runs.
-            auto known = running.find(pid);
-            if (known == running.end())
-                known = running.emplace(pid, kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH).first;
             struct stat st;
-            if (known->second || lstat((folder + entry).c_str(), &st) != 0 || st.st_uid != geteuid())
+            if (lstat((folder + entry).c_str(), &st) != 0 || st.st_uid != geteuid())
                 continue;
-            boost::system::error_code removal;
-            fs::remove_all(fs::path(folder + entry), removal);
-            if (!removal) {
+            // A file is judged by the lock its maker holds while it lives
+            // (CreateTempFile takes it): a process number says nothing
+            // across PID namespaces that share the folder. A folder, which
+            // nobody locks, goes only when no process of its number runs
+            // here either.
+            bool taken = false;
+            if (S_ISREG(st.st_mode)) {
+                taken = RemoveIfUnlocked(folder + entry, false);
+            } else if (S_ISDIR(st.st_mode)) {
+                // A process of another user answers EPERM: it runs.
+                auto known = running.find(pid);
+                if (known == running.end())
+                    known = running.emplace(pid, kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH).first;
+                taken = !known->second && RemoveIfUnlocked(folder + entry, true);
+            }
+            if (taken) {
                 std::wstring path;
                 U8SysToWStr(folder + entry, path);
                 removed.push_back(path);
@@ -446,10 +455,21 @@ FILE* CreateTempFile(const TempDirHandle& handle, const std::wstring& prefix, co
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = handle.GetFilePath(prefix, extension);
         FILE* stream = FileCreateExclusive(path, 0600);
-        if (stream != nullptr)
+        if (stream == nullptr) {
+            if (errno != EEXIST)
+                BASTRA_THROW_INFO(CErrorInfo(errno), path);
+            continue;
+        }
+        // Locked for as long as it is open, so that another process's sweep
+        // keeps it; one that removed it before the lock came is made anew.
+        if (LockUnlessRemoved(fileno(stream)))
             return stream;
-        if (errno != EEXIST)
-            BASTRA_THROW_INFO(CErrorInfo(errno), path);
+        const int error = errno;
+        std::fclose(stream);
+        if (error != ENOENT) {
+            ::unlink(ToU8Sys(path).c_str());
+            BASTRA_THROW_INFO(CErrorInfo(error), path);
+        }
     }
     BASTRA_THROW(notEnoughResources, "Cannot generate unique temp file name");
 }

@@ -33,10 +33,11 @@ public:
 
     // Removes what processes that ended without their clean-up (killed,
     // crashed) left in the folder under the names of handles made with the
-    // same name: entries of the effective user named [name_]pid_... whose
-    // process id belongs to no living process; those of this process and of
-    // any running one stay. Only the folder's own entries are looked at.
-    // Answers the paths removed; never throws.
+    // same name: entries of the effective user named [name_]pid_... of
+    // other processes. A file goes when no process holds its lock (which
+    // CreateTempFile takes), a folder when moreover no process of its id
+    // runs; a file a process made otherwise is not kept. Only the folder's
+    // own entries are looked at. Answers the paths removed; never throws.
     virtual std::vector<std::wstring> RemoveStale() const = 0;
 
     // With an empty root: a folder of its own under the system's temporary
@@ -119,8 +120,10 @@ private:
 
 // Creates a fresh file at a new name of the handle and opens it for reading
 // and writing ("w+b"). The file is created exclusively, never through a link,
-// with mode 0600, since temporary files may hold decrypted document data.
-// Sets path to the file's path; throws on failure.
+// with mode 0600, since temporary files may hold decrypted document data,
+// and locked (flock) for as long as it stays open, which keeps it from the
+// RemoveStale of other processes. Sets path to the file's path; throws on
+// failure.
 FILE* CreateTempFile(const TempDirHandle& handle, const std::wstring& prefix, const std::wstring& extension,
                      std::wstring& path);
 

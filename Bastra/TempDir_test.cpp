@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -295,8 +297,10 @@ pid_t MakeFileInChild(const std::wstring& root, bool kill, int& keepAlive)
         close(ready[0]);
         close(hold[1]);
         std::unique_ptr<TempDirHandle> handle(TempDirHandle::Create(root, L"Tool", 0, 0));
-        FileWriteContent(handle->GetFilePath(L"a", L"tmp"), "x");
-        if (write(ready[1], "x", 1) != 1 || kill)
+        std::wstring path;
+        // Open, and so locked, until the child ends.
+        FILE* file = CreateTempFile(*handle, L"a", L"tmp", path);
+        if (file == nullptr || write(ready[1], "x", 1) != 1 || kill)
             raise(SIGKILL);
         char byte;
         while (read(hold[0], &byte, 1) > 0) {
@@ -351,6 +355,18 @@ TEST_F(TempDirTest, StaleRemovalTakesOnlyWhatEndedProcessesLeft)
     int status = 0;
     ASSERT_EQ(waitpid(living, &status, 0), living);
     EXPECT_EQ(own->RemoveStale(), std::vector<std::wstring>{livingFile});
+
+    // A process this one cannot see (another PID namespace sharing the
+    // folder) still holds its file's lock: the file stays until it ends.
+    const std::wstring hidden = root + L"Tool_3ffffff0_00000000";
+    FileWriteContent(hidden, "x");
+    const int held = open(ToU8Sys(hidden).c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    EXPECT_TRUE(own->RemoveStale().empty());
+    EXPECT_TRUE(FileDirExists(hidden));
+    close(held);
+    EXPECT_EQ(own->RemoveStale(), std::vector<std::wstring>{hidden});
 }
 
 TEST_F(TempDirTest, CreateTempFileMakesAPrivateFile)
