@@ -20,7 +20,8 @@ namespace COS {
 namespace {
 
 // The version a "d.d" text names. Versions above the highest we know (1.8,
-// 2.0 ...) open as that one; any other text is ERR_WRONG_PARAM.
+// 2.0 ...) open as that one, as other readers open such files; any other
+// text is ERR_WRONG_PARAM.
 PDFVersion VersionOfText(const std::string& text)
 {
     if (text.size() == 3 && IsDigit(text[0]) && text[1] == '.' && IsDigit(text[2])
@@ -50,8 +51,9 @@ Document::Document(IO::Stream::Ptr stream_, bool strict_, SecurityHandler::Ptr h
     rewriteHeader = headerOffset != 0;
     PDFVersion headerVersion = format.version;
     if (headerOffset < 0) {
-        // Without a header the file can still be rebuilt from its objects;
-        // it is taken for the newest version we know.
+        // Without a header the file can still be rebuilt from its objects,
+        // as other readers rebuild it; it is taken for the newest version
+        // we know.
         if (strict)
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
         ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, "%PDF-")));
