@@ -9,6 +9,7 @@
 #include "FilterCommon.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/ScratchBuffer.h"
+#include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -143,6 +144,14 @@ void FlateDecode(std::string& data, std::size_t outputLimit)
         // is the result, as damaged files often hold cut streams.
         if (result == Z_BUF_ERROR)
             break;
+        // Data damaged after some of it inflated (or only its check value
+        // wrong) keeps what inflated before, as other readers draw such
+        // streams, reported as a warning; damage from the start fails.
+        if (result == Z_DATA_ERROR && !out.empty()) {
+            COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STREAM_CORRUPTED,
+                                                           static_cast<unsigned long long>(out.size()))));
+            break;
+        }
         if (result != Z_OK)
             FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
         // All input consumed with room to spare: the data ended early too.

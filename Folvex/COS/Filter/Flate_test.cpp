@@ -1,5 +1,6 @@
 #include "Filter.h"
 #include "FilterTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 
 #include <zlib.h>
 
@@ -62,11 +63,10 @@ TEST_F(Flate, BrokenDataIsCorrupt)
 {
     std::string good = SemiCompressible(5000);
     Filter::FlateEncode(good);
-    std::string badCheck = good;
-    badCheck.back() ^= 1;
-    // Raw deflate data without the zlib header.
+    // Raw deflate data without the zlib header, and a block of no type:
+    // damaged before anything inflates.
     std::string raw = good.substr(2);
-    const std::string cases[] = {badCheck, raw, Bytes({0x78, 0x9c, 0xff})};
+    const std::string cases[] = {raw, Bytes({0x78, 0x9c, 0xff})};
     for (const std::string& input : cases) {
         std::string data = input;
         auto failure = Failure([&] { Filter::FlateDecode(data); });
@@ -74,6 +74,35 @@ TEST_F(Flate, BrokenDataIsCorrupt)
         EXPECT_TRUE(failure.second.empty());
         EXPECT_EQ(data, input);
     }
+}
+
+// Damage after some data inflated keeps what inflated before it, with a
+// warning: a wrong check value keeps everything, damage in the middle the
+// part before it (and what inflated of the damage until zlib saw it).
+TEST_F(Flate, DamagedDataKeepsWhatInflatedBefore)
+{
+    const std::string input = SemiCompressible(50000);
+    std::string good = input;
+    Filter::FlateEncode(good);
+    std::string badCheck = good;
+    badCheck.back() ^= 1;
+    std::string damaged = good;
+    for (std::size_t i = damaged.size() / 2; i < damaged.size(); ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    {
+        COS::Testing::WarningCollector warnings;
+        std::string data = badCheck;
+        Filter::FlateDecode(data);
+        EXPECT_EQ(data, input);
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{Code(ERR_PDF_STREAM_CORRUPTED)});
+    }
+    COS::Testing::WarningCollector warnings;
+    std::string data = damaged;
+    Filter::FlateDecode(data);
+    // What inflated from the undamaged half is the input's beginning.
+    ASSERT_GT(data.size(), 1000u);
+    EXPECT_EQ(data.substr(0, 1000), input.substr(0, 1000));
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>{Code(ERR_PDF_STREAM_CORRUPTED)});
 }
 
 TEST_F(Flate, TruncatedDataGivesWhatInflated)
