@@ -1,6 +1,7 @@
 // Glyph outlines for the renderer: a FreeType glyph engine in AGG's style
 // over faces the font layer has already opened in memory, and the glyph
-// cache (AGG's font_cache_manager) that drives it.
+// cache (FontCacheManager.h, AGG's font_cache_manager interface) that
+// drives it.
 //
 // The engine opens and closes nothing: the face is borrowed and must outlive
 // its use. It produces outlines only (no bitmaps), as 26.6 integer paths in
@@ -28,6 +29,7 @@
 #include <agg_scanline_storage_bin.h>
 #include <agg_trans_affine.h>
 
+#include "FontCacheManager.h"
 #include "GlyphOutline.h"
 
 namespace Vantrelle {
@@ -154,7 +156,7 @@ private:
 
 // The glyph cache of one renderer: outlines per signature, at most 32
 // signatures, over one engine.
-typedef agg::font_cache_manager<font_engine_freetype_base_folvex> font_cache_manager_folvex;
+typedef font_cache_manager_base_folvex<font_engine_freetype_base_folvex> font_cache_manager_folvex;
 
 } // namespace AGG
 } // namespace Folvex

@@ -255,6 +255,39 @@ TEST_F(FontEngineFreeType, TwoFacesNeverShareCachedOutlines)
     EXPECT_EQ(outline(prepared), sansOutline);
 }
 
+// More signatures than the pool holds: the oldest caches are dropped one by
+// one (the pool moving the others down), the newest stay, and every glyph
+// served is the outline of its own size.
+TEST_F(FontEngineFreeType, SignaturesPastThePoolDropTheOldest)
+{
+    const FreeType::Face::Ptr face = Open(kLiberationSans);
+    font_engine_freetype_base_folvex engine;
+    font_cache_manager_folvex cache(engine);
+    const unsigned gid = 36;
+    const auto outlineAt = [&](int size) {
+        EXPECT_TRUE(Ready(engine, face, size));
+        const agg::glyph_cache* glyph = cache.glyph(gid);
+        EXPECT_NE(glyph, nullptr);
+        return glyph == nullptr ? std::vector<agg::int8u>()
+                                : std::vector<agg::int8u>(glyph->data, glyph->data + glyph->data_size);
+    };
+    std::vector<std::vector<agg::int8u>> outlines;
+    for (int size = 10; size < 10 + 80; ++size)
+        outlines.push_back(outlineAt(size));
+    EXPECT_EQ(cache.fonts().num_fonts(), 32u);
+    for (int size = 10; size < 10 + 80; size += 7)
+    {
+        font_engine_freetype_base_folvex fresh;
+        ASSERT_TRUE(Ready(fresh, face, size));
+        ASSERT_TRUE(fresh.prepare_glyph(gid));
+        std::vector<agg::int8u> direct(fresh.data_size());
+        fresh.write_glyph_to(direct.data());
+        EXPECT_EQ(outlines[std::size_t(size - 10)], direct) << size;
+        EXPECT_EQ(outlineAt(size), direct) << size;
+    }
+    EXPECT_EQ(cache.fonts().num_fonts(), 32u);
+}
+
 TEST_F(FontEngineFreeType, ASizeSetOnTheSharedFaceByOthersDoesNotReachTheOutlines)
 {
     const FreeType::Face::Ptr face = Open(kLiberationSans);
