@@ -12,9 +12,10 @@ MeshColors::MeshColors(Core& core, const Renderer::ShadingFrame& frame, ColorSpa
       m_Parametric(!frame.m_Function.IsEmpty() || !frame.m_Functions.IsEmpty()),
       m_Components(Colors::GetCompNum(frame.m_Space)), m_Channels(Colors::GetCompNum(target))
 {
-    if (m_Frame.m_Function.IsEmpty() && !m_Frame.m_Functions.IsEmpty() &&
-        m_Frame.m_Functions->size() < m_Components)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, m_Frame.m_Functions->size());
+    // A colour space of no components (an ICC profile of /N 0) gives no
+    // colours to interpolate: every table sized from it would be empty.
+    if (m_Components == 0)
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
 }
 
 std::vector<double> MeshColors::Convert(const std::vector<double>& colors) const

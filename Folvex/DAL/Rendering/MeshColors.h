@@ -18,8 +18,9 @@ namespace Rendering {
 class MeshColors
 {
 public:
-    // ERR_PDF_SYNTAX for an array of functions with fewer functions than
-    // the colour space has components.
+    // ERR_PDF_SYNTAX for a colour space of no components. An array of
+    // fewer functions than the space has components fails in Ramp with the
+    // standard out-of-range exception; functions past those are not used.
     MeshColors(Core& core, const Renderer::ShadingFrame& frame, ColorSpace target);
 
     // Whether a function gives the colour from one parameter per vertex.

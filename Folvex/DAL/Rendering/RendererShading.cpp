@@ -23,8 +23,10 @@ void Renderer::DrawShading(const Options& options, Core& core, ADP::Dictionary_R
     ShadingFrame frame;
     frame.m_Shading = shading;
     frame.m_Space = typed.ColorSpace;
+    // The frame raises no error of its own: a shading without a colour
+    // space fails where the handle is first read, as any empty handle does.
     if (frame.m_Space.IsEmpty())
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
+        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
     if (defaultSpaces)
     {
         switch (frame.m_Space->Family)

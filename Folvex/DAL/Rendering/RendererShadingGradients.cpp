@@ -223,19 +223,36 @@ void Renderer::EvaluateShadingColors(Core& core, const ShadingFrame& frame, std:
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     if (!frame.m_Function.IsEmpty())
     {
-        if (Functions::GetFuncM(frame.m_Function) != inputs || Functions::GetFuncN(frame.m_Function) != n)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
+        // Inputs that do not match are a wrong parameter and more outputs
+        // than the space takes overflow their room, as the batched
+        // evaluation itself reports; fewer outputs would leave colours unset.
+        if (Functions::GetFuncM(frame.m_Function) != inputs)
+            FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned long long>(Functions::GetFuncM(frame.m_Function)));
+        const std::size_t produced = Functions::GetFuncN(frame.m_Function);
+        if (produced > n)
+            FOLVEX_THROW(ERR_SMALL_BUFFER, static_cast<unsigned long long>(produced));
+        if (produced < n)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(produced));
         if (count != 0)
             functions.Execute(frame.m_Function, values, count * inputs, outputs.data(), outputs.size());
     }
     else if (!frame.m_Functions.IsEmpty())
     {
+        // One function per component, taken in order: too few fail at the
+        // bounds-tested access, those after the n-th are not used.
         const ADP::Array<ADP::FunctionPtr>& array = *frame.m_Functions;
-        if (array.size() != n)
-            FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(array.size()));
-        for (const ADP::FunctionPtr& function : array)
-            if (function.IsEmpty() || Functions::GetFuncM(function) != inputs || Functions::GetFuncN(function) != 1)
-                FOLVEX_THROW(ERR_PDF_SYNTAX);
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            const ADP::FunctionPtr& function = array.at(k);
+            if (function.IsEmpty())
+                FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(k));
+            if (Functions::GetFuncM(function) != inputs)
+                FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned long long>(Functions::GetFuncM(function)));
+            if (Functions::GetFuncN(function) > 1)
+                FOLVEX_THROW(ERR_SMALL_BUFFER, static_cast<unsigned long long>(Functions::GetFuncN(function)));
+            if (Functions::GetFuncN(function) < 1)
+                FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(k));
+        }
         std::vector<double> slot(count);
         for (std::size_t k = 0; k < n && count != 0; ++k)
         {
@@ -303,7 +320,8 @@ void Renderer::DrawAxialShading(const Options&, Core& core, const ShadingFrame& 
     if (c.size() != 4)
         FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(c.size()));
     AGG::gradient_axial_shading gradient;
-    // An axis of no length has no colour to give any point.
+    // An axis of no length paints the start's colour where the start is
+    // extended, else nothing.
     const bool drawn = gradient.init(c[0], c[1], c[2], c[3], frame.m_Shading->Extend[0], frame.m_Shading->Extend[1]);
     DrawRamp(core, frame, chain, gradient, drawn);
 }

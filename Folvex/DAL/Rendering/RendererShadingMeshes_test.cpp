@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -415,6 +416,57 @@ TEST_F(RendererShadingMeshes, MalformedMeshesStopCleanly)
     patches.PatchRecord(0, square, {{0.2}, {0.2}, {0.2}, {0.2}});
     EXPECT_EQ(Draw(WritePage("continues-nothing", patches.Object("/ColorSpace /DeviceGray")), ColorSpace::Gray18).pixels,
               Draw(WritePage("alone", alone.Object("/ColorSpace /DeviceGray")), ColorSpace::Gray18).pixels);
+}
+
+// A parametric mesh in a colour space of no components (an ICC profile of
+// /N 0) has no colours to give: the mesh fails with an error, where reading
+// its empty colour table went past it; an array of fewer functions than the
+// space has components fails at the element access, one of more uses the
+// first ones.
+TEST_F(RendererShadingMeshes, FunctionColoursNeedTheirComponents)
+{
+    const std::string function = "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>";
+    struct Case
+    {
+        const char* space;
+        std::string functions;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"[/ICCBased 6 0 R]", function, "Folvex::ERR_PDF_SYNTAX"},
+        {"[/ICCBased 6 0 R]", "[" + function + "]", "Folvex::ERR_PDF_SYNTAX"},
+        {"/DeviceRGB", "[" + function + " " + function + "]", "C++::std::out_of_range"},
+        {"/DeviceGray", "[" + function + " " + function + "]", ""},
+    };
+    for (int type : {4, 5, 6, 7})
+        for (const Case& c : cases)
+        {
+            MeshWriter m(type, 8, 8, 8, {0, 48, 0, 48, 0, 1});
+            if (type >= 6)
+            {
+                m.PatchRecord(0, StraightPatch({4, 4}, {40, 4}, {40, 40}, {4, 40}, type == 7), {{0}, {1}, {0.5}, {0.2}});
+            }
+            else
+                for (int v = 0; v < 4; ++v)
+                    m.Vertex(0, 4 + 36 * (v % 2), 4 + 36 * (v / 2), {v / 3.0});
+            const std::string entries = std::string("/ColorSpace ") + c.space + " /Function " + c.functions +
+                                        (type == 5 ? " /VerticesPerRow 2" : "");
+            const std::string path = WritePage("no-components", m.Object(entries),
+                                               {Testing::StreamObject("/N 0", "not a profile")});
+            std::string error;
+            try
+            {
+                const RenderedPage page = Draw(path, ColorSpace::Gray18, {}, {}, &error);
+                if (*c.error == 0)
+                    EXPECT_NE(std::count(page.pixels.begin(), page.pixels.end(), 0), long(Size * Size))
+                        << "type " << type << " " << c.space;
+            }
+            catch (const std::out_of_range&)
+            {
+                error = "C++::std::out_of_range";
+            }
+            EXPECT_EQ(error, c.error) << "type " << type << " " << c.space << " " << c.functions;
+        }
 }
 
 // Points far outside the page (10^12 units) cover the page without

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,7 +92,8 @@ TEST_F(RendererShading, RampHoldsTheColoursOfTheWholeDomain)
 {
     Core::Ptr document = Open(
         "ramp.pdf", "[0 0 20 20]",
-        "<< /Shading << /Half 5 0 R /Wide 6 0 R /Over 7 0 R /One 8 0 R /Three 9 0 R /Short 10 0 R /None 11 0 R >> >>",
+        "<< /Shading << /Half 5 0 R /Wide 6 0 R /Over 7 0 R /One 8 0 R /Three 9 0 R /Short 10 0 R /None 11 0 R "
+        "/Wider 12 0 R /TwoIn 13 0 R /Few 14 0 R /Many 15 0 R /NoComponents 16 0 R >> >>",
         "",
         {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] "
          "/C0 [0.5] /C1 [0.5] /N 1 >> >>",
@@ -106,7 +108,21 @@ TEST_F(RendererShading, RampHoldsTheColoursOfTheWholeDomain)
          "/N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [0.2] /C1 [0.6] /N 1 >> ] >>",
          "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] "
          "/C0 [0] /C1 [1] /N 1 >> >>",
-         "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] >>"});
+         "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] "
+         "/C0 [0 0 0 0] /C1 [1 1 1 1] /N 1 >> >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function 17 0 R >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function ["
+         "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] "
+         "/N 1 >> ] >>",
+         // Functions after the space's one component are not used.
+         "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function ["
+         "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] "
+         "/N 1 >> ] >>",
+         "<< /ShadingType 2 /ColorSpace [/ICCBased 18 0 R] /Coords [0 0 1 0] /Function << /FunctionType 2 "
+         "/Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>",
+         Testing::StreamObject("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1]", "{ pop }"),
+         Testing::StreamObject("/N 0", "x")});
 
     std::vector<std::uint8_t> grayPixels(20 * 20);
     Renderer gray(grayPixels.data(), 20, 20, ColorSpace::Gray18, {}, false, 0, RectAltUS(0, 0, 20, 20));
@@ -141,18 +157,38 @@ TEST_F(RendererShading, RampHoldsTheColoursOfTheWholeDomain)
     EXPECT_EQ(int(three[0].g), 255);
     EXPECT_EQ(int(three[1023].r), 255);
 
+    gray.FillColorArray(*document, FrameOf(document, "Many"), 0.0, 1.0, ramp.data());
+    EXPECT_EQ(value(0), 255);
+    EXPECT_EQ(value(1023), 0);
+
     // Functions that cannot give the colours of the space are refused before
-    // anything is evaluated.
-    for (const char* name : {"Short", "None"})
+    // anything is evaluated, each with the code of what is wrong: too few in
+    // an array fail at the element access, more outputs than the space takes
+    // overflow their room, other inputs than the ramp gives are a wrong
+    // parameter.
+    const std::pair<const char*, const char*> refused[] = {
+        {"Short", "Folvex::ERR_PDF_SYNTAX"},     {"None", "Folvex::ERR_PDF_SYNTAX"},
+        {"Wider", "Folvex::ERR_SMALL_BUFFER"},   {"TwoIn", "Folvex::ERR_WRONG_PARAM"},
+        {"Few", "C++::std::out_of_range"},       {"NoComponents", "Folvex::ERR_PDF_SYNTAX"},
+    };
+    for (const auto& c : refused)
     {
+        Renderer& target = std::string(c.first) == "TwoIn" || std::string(c.first) == "NoComponents" ? gray : rgb;
         try
         {
-            rgb.FillColorArray(*document, FrameOf(document, name), 0.0, 1.0, one.data());
-            ADD_FAILURE() << name;
+            if (&target == &gray)
+                gray.FillColorArray(*document, FrameOf(document, c.first), 0.0, 1.0, ramp.data());
+            else
+                rgb.FillColorArray(*document, FrameOf(document, c.first), 0.0, 1.0, one.data());
+            ADD_FAILURE() << c.first;
         }
         catch (const Bastra::Errors& errors)
         {
-            EXPECT_EQ(errors.back().code, "Folvex::ERR_PDF_SYNTAX") << name;
+            EXPECT_EQ(errors.back().code, c.second) << c.first;
+        }
+        catch (const std::out_of_range&)
+        {
+            EXPECT_STREQ("C++::std::out_of_range", c.second) << c.first;
         }
     }
 }
@@ -165,7 +201,8 @@ TEST_F(RendererShading, ShPaintsOnlyWhereContentAllowsIt)
 {
     Core::Ptr document = Open(
         "sh.pdf", "[0 0 20 20]",
-        "<< /Shading << /S 5 0 R /Neg 6 0 R /Short 7 0 R /Flat 8 0 R /Arr 9 0 R /Huge 11 0 R >> >>", "",
+        "<< /Shading << /S 5 0 R /Neg 6 0 R /Short 7 0 R /Flat 8 0 R /Arr 9 0 R /Huge 11 0 R /FlatNoStart 12 0 R >> >>",
+        "",
         {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 20 0] /Extend [true true] /Function << "
          "/FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>",
          "<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [10 10 -1 10 10 5] /Function << /FunctionType 2 "
@@ -178,7 +215,9 @@ TEST_F(RendererShading, ShPaintsOnlyWhereContentAllowsIt)
          "<< /ShadingType 1 /ColorSpace /DeviceGray /Domain [0 20 0 20] /Function [10 0 R] >>",
          Testing::StreamObject("/FunctionType 4 /Domain [0 20 0 20] /Range [0 1]", "{ pop pop 0 }"),
          "<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [0 0 0 0 0 " + Huge(30) +
-             "] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>"});
+             "] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>",
+         "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [5 5 5 5] /Extend [false true] /Function << "
+         "/FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>"});
     std::vector<std::uint8_t> pixels(20 * 20);
     Renderer renderer(pixels.data(), 20, 20, ColorSpace::Gray18, {}, false, 0, RectAltUS(0, 0, 20, 20));
     ADP::Dictionary_ResourcePtr resources = document->GetContent(document->m_Pages.at(0))->GetResources();
@@ -205,7 +244,9 @@ TEST_F(RendererShading, ShPaintsOnlyWhereContentAllowsIt)
         {"/S sh", false, false, 0, {"Folvex::ERR_PDF_STRUCTURE"}},
         {"/Neg sh", false, true, 0, {"Folvex::ERR_PDF_SYNTAX"}},
         {"/Short sh", false, true, 0, {"Folvex::ERR_PDF_SYNTAX"}},
-        {"/Flat sh 0 0 0 0 0 0 cm /S sh", false, true, 0, {}},
+        {"/Flat sh", false, true, 400, {}},
+        {"/FlatNoStart sh", false, true, 0, {}},
+        {"0 0 0 0 0 0 cm /S sh", false, true, 0, {}},
         {"/Arr sh", false, true, 400, {}},
         {"/Huge sh", false, true, 400, {}},
         {hugeMatrix.c_str(), false, true, 400, {}},

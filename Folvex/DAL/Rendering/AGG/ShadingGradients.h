@@ -28,8 +28,9 @@ inline bool shading_ramp_position(double t, bool extendStart, bool extendEnd, do
 }
 
 // The colour runs along the axis from P0 to P1 and stays constant across
-// it. init() is false for an axis of zero or unmeasurable length, which
-// paints nothing.
+// it. An axis of zero length gives every point the start's colour when the
+// start is extended; init() is false for it otherwise, and for an axis of
+// unmeasurable length, which paints nothing.
 class gradient_axial_shading
 {
 public:
@@ -42,8 +43,11 @@ public:
         m_extend_start = extendStart;
         m_extend_end = extendEnd;
         const double length2 = m_dx * m_dx + m_dy * m_dy;
-        if (!std::isfinite(length2) || !(length2 > 0.0) || !std::isfinite(x0) || !std::isfinite(y0))
+        if (!std::isfinite(length2) || !std::isfinite(x0) || !std::isfinite(y0))
             return false;
+        m_flat = length2 == 0.0;
+        if (m_flat)
+            return extendStart;
         m_dx /= length2;
         m_dy /= length2;
         return std::isfinite(m_dx) && std::isfinite(m_dy);
@@ -52,6 +56,11 @@ public:
     // s in 0 to 1: the ramp position of the point (x, y).
     bool calculate(double x, double y, double& s) const
     {
+        if (m_flat)
+        {
+            s = 0.0;
+            return true;
+        }
         const double t = (x - m_x0) * m_dx + (y - m_y0) * m_dy;
         return shading_ramp_position(t, m_extend_start, m_extend_end, s);
     }
@@ -63,6 +72,7 @@ private:
     double m_dy = 0.0;
     bool m_extend_start = false;
     bool m_extend_end = false;
+    bool m_flat = false;
 };
 
 // The colour runs over the family of circles whose centre and radius move

@@ -59,15 +59,32 @@ TEST(ShadingGradients, AxialPositionsFollowTheAxisAndItsExtends)
             << c.coords[2] << " " << c.coords[3] << " at " << c.x << " " << c.y;
 }
 
-TEST(ShadingGradients, AxesWithoutLengthOrNumbersPaintNothing)
+// An axis without numbers paints nothing; one of no length (or too short
+// to measure) paints the start's colour everywhere when the start is
+// extended, and nothing when it is not.
+TEST(ShadingGradients, AxesWithoutLengthOrNumbers)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const double cases[][4] = {{5, 5, 5, 5}, {0, 0, nan, 0}, {0, 0, inf, 0}, {0, 0, 1e-200, 0}};
-    for (const auto& c : cases)
+    const double unmeasurable[][4] = {{0, 0, nan, 0}, {0, 0, inf, 0}, {nan, 0, 1, 0}};
+    for (const auto& c : unmeasurable)
     {
         gradient_axial_shading gradient;
         EXPECT_FALSE(gradient.init(c[0], c[1], c[2], c[3], true, true)) << c[2];
+    }
+    const double flat[][4] = {{5, 5, 5, 5}, {0, 0, 1e-200, 0}};
+    for (const auto& c : flat)
+    {
+        gradient_axial_shading notExtended;
+        EXPECT_FALSE(notExtended.init(c[0], c[1], c[2], c[3], false, true)) << c[2];
+        gradient_axial_shading gradient;
+        ASSERT_TRUE(gradient.init(c[0], c[1], c[2], c[3], true, false)) << c[2];
+        for (const double x : {-1e6, 0.0, 5.0, 1e6})
+        {
+            double s = -1.0;
+            EXPECT_TRUE(gradient.calculate(x, 3.0, s)) << x;
+            EXPECT_EQ(s, 0.0) << x;
+        }
     }
 }
 
