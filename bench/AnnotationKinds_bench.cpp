@@ -53,6 +53,7 @@
 #include "Folvex/DAL/Annotations/Polygon.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Document/PageVisibleBox.h"
 #include "Folvex/DAL/Document/PageRenderingOverlays.h"
 #include "Folvex/DAL/Rendering/RenderedPage.h"
 #include "Folvex/DAL/Values/Date.h"
@@ -248,7 +249,7 @@ long Render(const std::string& path, Figure& annotations)
         const double cpuStart = ProcessCPUSeconds();
         const ADP::Dictionary_PagePtr pageObject = core->m_Pages[i];
         const DAL::Page view(core, pageObject);
-        const RectAltUS box = view.GetCropBox();
+        const RectAltUS box = DAL::GetVisibleBox(view);
         // The test fixtures are upright with whole-point boxes: the image
         // covers the box exactly at 72 dpi.
         DALR::Renderer renderer(page.pixels.data(), page.width, page.height, DAL::ColorSpace::SRGB, {}, false, 0, box);

@@ -19,6 +19,7 @@
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Document/PageVisibleBox.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
@@ -38,7 +39,7 @@ void RenderFirstPage(const DAL::Core::Ptr& core, DAL::ColorSpace space, bool alp
 {
     const ADP::Dictionary_PagePtr pageObject = core->m_Pages.at(0);
     DAL::Page page(core, pageObject);
-    const RectAltUS box = page.GetCropBox();
+    const RectAltUS box = DAL::GetVisibleBox(page);
     const double side = std::max(box.GetWidth(), box.GetHeight());
     if (!(side > 0) || !std::isfinite(side))
         return;

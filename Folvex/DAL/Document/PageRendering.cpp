@@ -3,6 +3,7 @@
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Document/PageRenderingOverlays.h"
+#include "Folvex/DAL/Document/PageVisibleBox.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -19,9 +20,17 @@ void Page::Render(unsigned char* buffer, unsigned int width, unsigned int height
     // stays the caller's.
     const std::vector<double> backgroundCopy(background);
     Rendering::Renderer renderer(buffer, width, height, colorSpace, backgroundCopy, alpha, stride, pageRect);
-    GetContentEditor()->Render(renderer, area, rotation, adjustment, options, monitor, progress);
+    // Nothing beyond the media box is shown, whatever part of the page the
+    // caller asks for.
+    // An area that misses the media box is left to the renderer to refuse.
+    const RectAltUS media = GetMediaBox().GetNormalized();
+    const RectAltUS asked = area.GetNormalized();
+    const bool overlap = asked.GetX0() < media.GetX1() && media.GetX0() < asked.GetX1() &&
+                         asked.GetY0() < media.GetY1() && media.GetY0() < asked.GetY1();
+    const RectAltUS shown = overlap ? CutToMedia(asked, media) : area;
+    GetContentEditor()->Render(renderer, shown, rotation, adjustment, options, monitor, progress);
     if (drawAnnotations)
-        RenderAnnotationsAndFields(m_Core, Checked(), renderer, area, rotation, progress);
+        RenderAnnotationsAndFields(m_Core, Checked(), renderer, shown, rotation, progress);
 }
 
 } // namespace DAL

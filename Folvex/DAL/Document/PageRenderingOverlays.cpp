@@ -10,6 +10,7 @@
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Rendering/OptionalContent.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -77,15 +78,27 @@ void RenderAnnotationsAndFields(const Core::Ptr& core, const ADP::Dictionary_Pag
                                 Rendering::Renderer& renderer, const RectAltUS& area,
                                 const Bastra::RightAnglesDegs& rotation, Bastra::ProgressMonitor* progress)
 {
+    // Annotations in optional content that the document turns off are not
+    // drawn, as their page's content in it is not.
+    const Rendering::OptionalContent optionalContent(*core);
     DrawEach(
         Page(core, page).GetRootAnnotations(), area, progress,
-        [](const Annotation& annotation) { return (annotation.GetFlags() & c_NotShown) == 0; },
+        [&](const Annotation& annotation) {
+            if ((annotation.GetFlags() & c_NotShown) != 0)
+                return false;
+            const ADP::Dictionary_Annotation& typed = *annotation.GetAnnotationADP();
+            return !optionalContent.Hidden(typed.ocGroup, typed.ocMembership);
+        },
         [&](const Annotation& annotation, const RectAltUS& clip) {
             annotation.Render(renderer, Annotation::Normal, clip, rotation);
         });
     DrawEach(
         Fields(core, page), area, progress,
-        [](const FormField& field) { return (LoadTyped(field.GetWidgetADP()).annotationFlags & c_NotShown) == 0; },
+        [&](const FormField& field) {
+            const auto& widget = LoadTyped(field.GetWidgetADP());
+            return (widget.annotationFlags & c_NotShown) == 0 &&
+                   !optionalContent.Hidden(widget.ocGroup, widget.ocMembership);
+        },
         [&](const FormField& field, const RectAltUS& clip) {
             field.Render(renderer, FormField::AppearanceNormal, clip, rotation);
         });

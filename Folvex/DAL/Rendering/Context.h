@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include <agg_trans_affine.h>
 #include <boost/noncopyable.hpp>
@@ -38,8 +39,13 @@ private:
     bool m_InTextObject;
     bool m_PathOpen;
     bool m_ClipPending;
+    bool m_ClipBeforePath;
     std::size_t m_StackFloor;
     std::size_t m_IgnoredSaves;
+    // Nested content starts outside any marked-content sequence: a soft
+    // mask set in hidden content must still be drawn whole.
+    std::vector<bool> m_MarkedContent;
+    std::size_t m_HiddenSequences;
 };
 
 } // namespace Rendering

@@ -156,7 +156,8 @@ bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::
     if (downSample && !(indexed && bits > 8))
     {
         // Samples of one bit hold no shades to lose: they are averaged by
-        // the whole minification.
+        // the whole minification, which keeps scanned pages drawn small fast
+        // (three quarters of it would expand most of their samples again).
         const DownSamplingFactors factors =
             UsableFactors(ctm, image.Width, image.Height, bits == 1 && !indexed ? 1.0 : 0.75);
         if (factors.Reduces())

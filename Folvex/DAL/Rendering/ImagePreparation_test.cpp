@@ -383,14 +383,15 @@ TEST_F(ImagePreparationPage, JpegsDrawnSmallAreDecodedReducedAndDrawAsTheWholeIm
     for (const char* name : {"A", "B", "C"})
         EXPECT_FALSE(pageResources->xObject.first.at(name).IsLoaded()) << name;
     EXPECT_TRUE(pageResources->xObject.first.at("D").IsLoaded());
-    // The same page with every image loaded whole first, as before.
+    // The same page with every image loaded whole first: the size alone
+    // chooses the reduced decoding, so it draws the very same pixels.
     const Core::Ptr loaded = OpenCore(path);
     const ADP::Dictionary_ResourcePtr loadedResources = loaded->GetContent(loaded->m_Pages.at(0))->GetResources();
     for (const char* name : {"A", "B"})
         EXPECT_EQ(loadedResources->xObject.first.at(name)->Width, 320u);
     EXPECT_EQ(loadedResources->xObject.first.at("C")->Width, 96u);
     const Testing::RenderedPage whole = Testing::RenderPage(loaded, 0, 72, ColorSpace::SRGB, false);
-    EXPECT_EQ(Testing::DifferingPixels(ours, whole, 8), 0u);
+    EXPECT_EQ(Testing::DifferingPixels(ours, whole, 0), 0u);
     ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("poppler") + "'"));
     const Testing::RenderedPage poppler = Testing::ReadPNM(Path("poppler.ppm"));
     EXPECT_LE(Testing::DifferingPixels(ours, poppler, 8), Testing::DifferingPixels(whole, poppler, 8));

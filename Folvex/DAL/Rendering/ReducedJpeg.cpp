@@ -29,6 +29,9 @@ bool OnlyDct(const COS::ConstObjectPtr& filter)
 
 unsigned ReducedJpegDenominator(const agg::trans_affine& ctm, std::uint32_t width, std::uint32_t height)
 {
+    // Factors of the whole minification rather than three quarters of it:
+    // the codec's reduction is what makes large photographs drawn small
+    // fast, and a coarser one would decode most of them whole again.
     // The codec's reduced scales average each 8 x 8 block down, as the
     // drawing's resampling would: an image drawn at half its size or less
     // keeps at least one sample a device pixel.
@@ -43,7 +46,10 @@ std::shared_ptr<const ADP::Stream_XObject_Image> ReducedJpegCache::Get(Core& cor
                                                                        const ADP::Stream_XObject_ImagePtr& handle,
                                                                        const agg::trans_affine& ctm)
 {
-    if (handle.IsEmpty() || handle.IsLoaded() || !handle.IsIndirect())
+    // The size it is drawn at alone decides, whether or not the image is in
+    // memory already: the same image never draws with the codec's samples
+    // one time and with averaged ones another.
+    if (handle.IsEmpty() || !handle.IsIndirect())
         return nullptr;
     const COS::ObjID id = handle.GetObjID();
     const auto found = std::find_if(m_Entries.begin(), m_Entries.end(), [&](const Entry& entry) {

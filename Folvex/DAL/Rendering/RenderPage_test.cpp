@@ -59,6 +59,10 @@ TEST_F(RenderPage, MatchesOtherRenderersInSizeAndPixels)
         {"[0 0 200 100]", 90, ColorSpace::SRGB, " ppm", "rgb"},
         {"[10 20 110 320]", 270, ColorSpace::Gray22, "-gray pgm", "gray"},
         {"[0 0 144 72]", 180, ColorSpace::SRGB, " ppm", "rgb"},
+        // A crop box beyond the media box is cut to it.
+        {"[0 0 200 100] /CropBox [-20 -10 250 150]", 0, ColorSpace::Gray18, "-gray pgm", "gray"},
+        // A media box of no area shows a Letter page.
+        {"[0 0 0 0]", 0, ColorSpace::Gray18, "-gray pgm", "gray"},
     };
     for (const Case& c : cases) {
         const std::string pdf = WritePage("page.pdf", c.mediaBox, c.rotate);

@@ -17,6 +17,7 @@
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Document/PageVisibleBox.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -173,7 +174,8 @@ inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, Co
 {
     const ADP::Dictionary_PagePtr pageObject = core->m_Pages.at(index);
     Page page(core, pageObject);
-    const RectAltUS box = page.GetCropBox();
+    // The crop box as shown: cut to the media box.
+    const RectAltUS box = GetVisibleBox(page);
     const Bastra::RightAnglesDegs rotation = page.GetRotation();
     const double scale = dpi / 72.0;
     // Sizes a hair above a whole pixel count stay at that count.

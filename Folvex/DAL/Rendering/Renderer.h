@@ -55,6 +55,7 @@
 #include "Folvex/DAL/Rendering/GlyphBitmapCache.h"
 #include "Folvex/DAL/Rendering/GlyphPolylineCache.h"
 #include "Folvex/DAL/Rendering/LoadedForDrawing.h"
+#include "Folvex/DAL/Rendering/OptionalContent.h"
 #include "Folvex/DAL/Rendering/ReducedJpeg.h"
 #include "Folvex/UserSpaceGeometry.h"
 
@@ -350,8 +351,40 @@ public:
                                 bool skip);
     // Ends the path; applies a pending clip unless skip is set.
     void ProcessOperator_n(const Options& options, bool skip);
+    // W and W*: a pending clip of the non-zero or even-odd rule.
+    void ProcessOperator_W();
+    void ProcessOperator_W_star();
     // rule: agg::fill_non_zero for W, agg::fill_even_odd for W*.
     void ProcessOperator_W(int rule);
+    // The steps the painting operators share: closing the last subpath
+    // (h without its open-path test), then painting and ending the path.
+    void ProcessOperator_h_Common();
+    void ProcessOperator_S_Common(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                  bool skip);
+    void ProcessOperator_f_Common(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                  bool nonZero, bool skip);
+    void ProcessOperator_B_Common(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                  bool nonZero, bool skip);
+    // The stroke or fill outline of the path, cut by the clip in force, in
+    // the rasteriser (the path is read as the current path).
+    template <class Path, class Raster>
+    void ClipPathS(const Options& options, Path& path, Raster& rasterizer);
+    template <class Path, class Raster>
+    void ClipPathF(const Options& options, Path& path, Raster& rasterizer, bool nonZero);
+    // Adds a clipped outline to the rasteriser of a painting routine, which
+    // a tiling pattern's coverage step reads as well.
+    template <class Raster, class Outline>
+    void SetRasterizer(Raster& rasterizer, const ADP::Stream_Pattern_Type1Ptr& pattern,
+                       const ADP::ColorSpacePtr& space, Outline& outline);
+    // Fills then strokes the path where either side is a pattern; the
+    // painters and base renderer of the target's format are those the
+    // renderer holds.
+    template <class StrokePainter, class FillPainter, class Base>
+    void StrokeAndFillPathWithPattern(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                      bool nonZero, StrokePainter&, FillPainter&, Base&)
+    {
+        StrokeAndFillPath(options, core, resources, nonZero);
+    }
     // Intersects the clip path of the state with the current path under
     // the pending rule, when the options clip at all.
     void ApplyPendingClip(const Options& options);
@@ -443,12 +476,26 @@ public:
                           Rasterizer& area);
     // Runs the pattern's cell once per tile that meets the area, each tile
     // from the same state, clipped to the cell's box and limited to the area
-    // through the coverage mask. Steps of 0 or not finite, an empty box, and
-    // more than MaxPatternTiles tiles draw nothing (ERR_PDF_SYNTAX); an
+    // through the coverage mask. Steps of 0 or not finite and an empty box
+    // draw nothing (ERR_PDF_SYNTAX); more than MaxPatternTiles tiles are
+    // painted from an image of one period (DrawPatternTileImage); an
     // uncoloured pattern paints in the colour given with it. The path, the
     // text state, the graphics state and the mask come back on every exit.
     void DrawPatternType1(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                           const ADP::Stream_Pattern_Type1Ptr& pattern, bool stroke, Rasterizer& area);
+    // The side whose colour space is given (the state's stroke or fill
+    // space), over its painting routine's rasteriser.
+    void DrawPatternType1(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                          const ADP::Stream_Pattern_Type1Ptr& pattern, ADP::ColorSpacePtr& space);
+    // Draws one period of the pattern (its cells placed in pattern space)
+    // into an image of about device resolution, then fills the area with it
+    // repeated; a period's image that again needs too many tiles fails as
+    // DrawPatternType1 does.
+    void DrawPatternTileImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                              const ADP::Stream_Pattern_Type1Ptr& pattern, bool stroke, Rasterizer& area,
+                              const agg::trans_affine& toDevice);
+    // The largest side of a period's image, in pixels.
+    static constexpr std::uint32_t MaxTileImageSide = 4096;
     // Paints the pattern's shading, under its matrix, inside the area.
     void DrawPatternType2(const Options& options, Core& core, const ADP::Dictionary_Pattern_Type2Ptr& pattern,
                           Rasterizer& area);
@@ -525,9 +572,12 @@ public:
                    const ADP::ColorSpacePtr& space, std::uint8_t bitsPerComponent, const std::uint8_t* samples,
                    std::size_t length, const std::vector<double>& decode, const std::uint8_t* mask,
                    std::uint32_t maskWidth, std::uint32_t maskHeight, std::int32_t maskStride, double alpha);
-    // A 1-bit stencil painted in the fill colour at the fill alpha.
+    // A 1-bit stencil painted in the fill colour at the fill alpha; a
+    // pattern fill (which needs the document and the resources) is painted
+    // through it.
     void DrawImageMask(const Options& options, std::uint32_t width, std::uint32_t height,
-                       const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode);
+                       const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode,
+                       Core* core = nullptr, ADP::Dictionary_ResourcePtr resources = ADP::Dictionary_ResourcePtr());
     // Draws what the outline rasteriser covers (device pixels) with the
     // generator's colours through the base renderer, cut by the state's clip
     // path when it has one. Defined in RendererClipAndRender.h.
@@ -614,8 +664,27 @@ public:
     GraphicsState m_State;
     bool m_PathOpen = false;
     bool m_ClipPending = false;
+    // W (or W*) met while no path was open: the path that follows clips
+    // when it ends.
+    bool m_ClipBeforePath = false;
     bool m_InTextObject = false;
     bool m_GlyphColorLocked = false;
+    // The optional content the document shows, read at each Render; the
+    // open marked-content sequences, each true when its /OC hides it, and
+    // how many of them hide.
+    OptionalContent m_OptionalContent;
+    std::vector<bool> m_MarkedContent;
+    std::size_t m_HiddenSequences = 0;
+    // Marked content: BMC and BDC open a sequence (hidden when BDC names
+    // optional content that is off), EMC closes the innermost one.
+    void BeginMarkedContent(ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator& op);
+    void EndMarkedContent();
+    // Closes the sequences opened beyond depth (content that left them
+    // open ends them with itself).
+    void CloseMarkedContent(std::size_t depth);
+    // Whether the operators run inside optional content that is off: they
+    // still change the state and clip, but paint nothing.
+    bool HiddenContent() const { return m_HiddenSequences != 0; }
     agg::trans_affine m_TextMatrix;
     agg::trans_affine m_TextLineMatrix;
     agg::rendering_buffer m_RenderingBuffer;
@@ -785,6 +854,8 @@ private:
     // Ends the path of a painting operator: the path, the open flag and the
     // pending clip (applied unless skip).
     void EndPath(const Options& options, bool skip);
+    // Whether a painting operator has a path or a pending clip to end.
+    bool PaintingAllowed() const;
     // The common steps of selecting a colour space and of the device colour
     // operators, on one side.
     void SelectColorSpace(Core& core, ADP::Dictionary_ResourcePtr resources, const std::string& name, bool stroke);

@@ -17,16 +17,38 @@ namespace Rendering {
 void Renderer::ProcessOperator_n(const Options& options, bool skip)
 {
     if (!m_PathOpen && !m_ClipPending)
+    {
+        m_ClipBeforePath = false;
         return;
+    }
     EndPath(options, skip);
+}
+
+void Renderer::ProcessOperator_W()
+{
+    ProcessOperator_W(agg::fill_non_zero);
+}
+
+void Renderer::ProcessOperator_W_star()
+{
+    ProcessOperator_W(agg::fill_even_odd);
 }
 
 void Renderer::ProcessOperator_W(int rule)
 {
+    // Before any path, W takes effect at the end of the path that follows,
+    // as other readers apply it; ignoring it drew what it should hide.
+    if (!m_PathOpen)
+    {
+        if (!m_ClipPending)
+        {
+            m_ClipBeforePath = true;
+            m_PendingClipRule = rule;
+        }
+        return;
+    }
     // The clip is the path as it stands now: later construction operators
     // are ignored until the path ends.
-    if (!m_PathOpen)
-        return;
     m_ClipPending = true;
     m_PathOpen = false;
     m_PendingClipRule = rule;

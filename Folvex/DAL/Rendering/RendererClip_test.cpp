@@ -44,6 +44,12 @@ TEST_F(RendererClip, ClipsWhatFollowsByTheRuleGiven)
         // A clip of two points, or outside the target, is empty.
         {"0 0 m 10 10 l W n 0 0 20 20 re f", {}, {{5, 5}, {15, 2}}},
         {"30 30 5 5 re W n 0 0 20 20 re f", {}, {{5, 5}, {15, 2}}},
+        // W before its path clips with the path the next painting operator
+        // ends, as other renderers draw it; with no path it clips nothing.
+        {"W 0 0 10 10 re n 0 0 20 20 re f", {{5, 5}}, {{15, 15}, {15, 5}}},
+        {"W* 0 0 10 10 re f 0 0 20 20 re f", {{5, 5}}, {{15, 15}, {15, 5}}},
+        {"W 0 0 10 10 re S 0 0 20 20 re f", {{5, 5}}, {{15, 15}, {15, 5}}},
+        {"W n 0 0 20 20 re f", {{5, 5}, {15, 15}}, {}},
         // q and Q: the clip set between them is gone after Q.
         {"q 0 0 5 5 re W n Q 0 0 20 20 re f", {{2, 2}, {15, 15}}, {}},
         // Even-odd fill of nested squares under a clip: the hole stays, the

@@ -181,9 +181,13 @@ void Renderer::ProcessOperator_gs(const Options& options, Core& core, ADP::Dicti
         if (mask->S == ADP::Dictionary_SoftMask::Subtype::Luminosity)
         {
             const ADP::Stream_XObject_FormPtr group = mask->G;
-            if (group.IsEmpty() || group->Group.IsEmpty())
+            if (group.IsEmpty())
                 FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
-            if (group->Group->S == ADP::Dictionary_GroupAttributes::Subtype::Transparency &&
+            // A group form without group attributes is drawn without alpha
+            // in the target's colour space over the backdrop, as other
+            // readers mask with it; refusing it left the painting unmasked.
+            if (!group->Group.IsEmpty() &&
+                group->Group->S == ADP::Dictionary_GroupAttributes::Subtype::Transparency &&
                 group->Group->CS.IsEmpty())
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
         }

@@ -16,6 +16,9 @@
 #include <agg_path_storage.h>
 #include <agg_pixfmt_gray.h>
 #include <agg_span_allocator.h>
+#include <agg_scanline_u.h>
+#include <agg_renderer_scanline.h>
+#include <agg_renderer_base.h>
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
@@ -369,7 +372,8 @@ void Renderer::DrawImage(const Options& options, Core& core, std::uint32_t width
 }
 
 void Renderer::DrawImageMask(const Options& options, std::uint32_t width, std::uint32_t height,
-                             const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode)
+                             const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode,
+                             Core* core, ADP::Dictionary_ResourcePtr resources)
 {
     // 0: a sample 0 paints; 255: a sample 1 paints.
     agg::int16 flag = 0;
@@ -387,9 +391,10 @@ void Renderer::DrawImageMask(const Options& options, std::uint32_t width, std::u
         __builtin_mul_overflow(rowBytes, std::uint64_t(height), &needed) || length < needed)
         FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED, static_cast<unsigned long long>(length),
                      static_cast<unsigned long long>(needed));
-    // A pattern as fill colour paints no stencil here.
-    if (!m_State.m_FillColorSpace.IsEmpty() &&
-        m_State.m_FillColorSpace->Family == ADP::ColorSpace::Type::Pattern)
+    const bool pattern = !m_State.m_FillColorSpace.IsEmpty() &&
+                         m_State.m_FillColorSpace->Family == ADP::ColorSpace::Type::Pattern;
+    // Without the document a pattern cannot be drawn.
+    if (pattern && core == nullptr)
         return;
 
     const agg::trans_affine toDevice = PictureToDevice(width, height, m_State.m_CTM);
@@ -402,6 +407,55 @@ void Renderer::DrawImageMask(const Options& options, std::uint32_t width, std::u
         return;
     AGG::image_mask_accessor accessor(samples, std::int32_t(rowBytes), int(width), int(height));
     const bool minified = Minified(toImage);
+    if (pattern)
+    {
+        // A pattern fill is painted through the stencil, as any fill: the
+        // stencil's coverage goes into the mask under the outline while
+        // the pattern fills it.
+        const CoverageMaskCopy saved(*this, DeviceArea(box[0], box[1], box[2], box[3]));
+        const PixelArea& area = saved.Area();
+        if (AreaPixels(area) == 0)
+            return;
+        const std::uint32_t areaWidth = area.x1 - area.x0;
+        const std::uint32_t areaHeight = area.y1 - area.y0;
+        std::vector<std::uint8_t> coverage(std::size_t(areaWidth) * areaHeight, 0);
+        agg::rendering_buffer buffer(coverage.data(), areaWidth, areaHeight, int(areaWidth));
+        agg::pixfmt_gray8 format(buffer);
+        agg::renderer_base<agg::pixfmt_gray8> base(format);
+        agg::trans_affine local = toDevice;
+        local *= agg::trans_affine_translation(-double(area.x0), -double(area.y0));
+        agg::trans_affine localToImage = agg::trans_affine_translation(double(area.x0), double(area.y0));
+        localToImage *= toImage;
+        const double localClip[4] = {0.0, 0.0, double(areaWidth), double(areaHeight)};
+        Rasterizer localOutline;
+        double localBox[4];
+        if (!AddOutline(localOutline, width, height, local, localClip, localBox))
+            return;
+        AGG::image_interpolator interpolator(localToImage);
+        agg::span_allocator<agg::gray8> allocator;
+        agg::scanline_u8 scanline;
+        const agg::gray8 paint(255, 255);
+        if (minified && options.m_SmoothImages)
+        {
+            agg::image_filter_lut filter(agg::image_filter_bilinear(), true);
+            AGG::span_image_mask_resample_affine<agg::gray8> generator(accessor, interpolator, filter, paint, flag);
+            agg::render_scanlines_aa(localOutline, scanline, base, allocator, generator);
+        }
+        else
+        {
+            AGG::span_image_mask_nn<agg::gray8> generator(accessor, interpolator, paint, flag);
+            agg::render_scanlines_aa(localOutline, scanline, base, allocator, generator);
+        }
+        for (std::uint32_t y = area.y0; y < area.y1; ++y)
+        {
+            std::uint8_t* row = saved.Row(y);
+            const std::uint8_t* cover = coverage.data() + std::size_t(y - area.y0) * areaWidth;
+            for (std::uint32_t x = 0; x < areaWidth; ++x)
+                row[x] = static_cast<std::uint8_t>((unsigned(row[x]) * cover[x] + 127) / 255);
+        }
+        PaintWithPattern(options, *core, resources, false, outline);
+        return;
+    }
     const CoverageMaskScale scale(*this, DeviceArea(box[0], box[1], box[2], box[3]),
                                   AlphaByte(m_State.m_FillAlpha));
     VisitChain(

@@ -458,9 +458,12 @@ void Renderer::ProcessOperator_re(const ADP::Content::Operator_re& op)
 
 void Renderer::EndPath(const Options& options, bool skip)
 {
-    const bool clip = m_ClipPending && !skip;
+    // A W given before its path clips with the path the painting ends, as
+    // other readers apply it; a path of nothing clips nothing.
+    const bool clip = (m_ClipPending || (m_ClipBeforePath && m_CurrentPath.total_vertices() != 0)) && !skip;
     m_PathOpen = false;
     m_ClipPending = false;
+    m_ClipBeforePath = false;
     try
     {
         if (clip)
@@ -524,74 +527,151 @@ void Renderer::StrokeAndFillPath(const Options& options, Core& core, ADP::Dictio
 // the path, applying a pending clip (the paint itself is cut by the old
 // clip).
 
+void Renderer::ProcessOperator_h_Common()
+{
+    EndOpenSubpath(m_CurrentPath, agg::path_flags_close);
+}
+
+void Renderer::ProcessOperator_S_Common(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                        bool skip)
+{
+    PaintThenEnd(skip || HiddenContent(), [&] { StrokePath(options, core, resources); },
+                 [&] { EndPath(options, skip); });
+}
+
+void Renderer::ProcessOperator_f_Common(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                        bool nonZero, bool skip)
+{
+    PaintThenEnd(skip || HiddenContent(), [&] { FillPath(options, core, resources, nonZero); },
+                 [&] { EndPath(options, skip); });
+}
+
+void Renderer::ProcessOperator_B_Common(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                        bool nonZero, bool skip)
+{
+    PaintThenEnd(skip || HiddenContent(), [&] { StrokeAndFillPath(options, core, resources, nonZero); },
+                 [&] { EndPath(options, skip); });
+}
+
+bool Renderer::PaintingAllowed() const
+{
+    return m_PathOpen || m_ClipPending;
+}
+
 void Renderer::ProcessOperator_S(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool skip)
 {
-    if (!m_PathOpen && !m_ClipPending)
+    if (!PaintingAllowed())
         return;
     EndOpenSubpath(m_CurrentPath, agg::path_flags_none);
-    PaintThenEnd(skip, [&] { StrokePath(options, core, resources); }, [&] { EndPath(options, skip); });
+    ProcessOperator_S_Common(options, core, resources, skip);
 }
 
 void Renderer::ProcessOperator_s(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool skip)
 {
-    if (!m_PathOpen && !m_ClipPending)
+    if (!PaintingAllowed())
         return;
-    EndOpenSubpath(m_CurrentPath, agg::path_flags_close);
-    PaintThenEnd(skip, [&] { StrokePath(options, core, resources); }, [&] { EndPath(options, skip); });
+    ProcessOperator_h_Common();
+    ProcessOperator_S_Common(options, core, resources, skip);
 }
 
 void Renderer::ProcessOperator_f(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool skip)
 {
-    if (!m_PathOpen && !m_ClipPending)
+    if (!PaintingAllowed())
         return;
-    EndOpenSubpath(m_CurrentPath, agg::path_flags_close);
-    PaintThenEnd(skip, [&] { FillPath(options, core, resources, true); }, [&] { EndPath(options, skip); });
+    ProcessOperator_h_Common();
+    ProcessOperator_f_Common(options, core, resources, true, skip);
 }
 
 void Renderer::ProcessOperator_f_star(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                       bool skip)
 {
-    if (!m_PathOpen && !m_ClipPending)
+    if (!PaintingAllowed())
         return;
     EndOpenSubpath(m_CurrentPath, agg::path_flags_none);
-    PaintThenEnd(skip, [&] { FillPath(options, core, resources, false); }, [&] { EndPath(options, skip); });
+    ProcessOperator_f_Common(options, core, resources, false, skip);
 }
 
 void Renderer::ProcessOperator_B(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool skip)
 {
-    if (!m_PathOpen && !m_ClipPending)
+    if (!PaintingAllowed())
         return;
-    PaintThenEnd(skip, [&] { StrokeAndFillPath(options, core, resources, true); },
-                 [&] { EndPath(options, skip); });
+    ProcessOperator_B_Common(options, core, resources, true, skip);
 }
 
 void Renderer::ProcessOperator_B_star(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                       bool skip)
 {
-    if (!m_PathOpen && !m_ClipPending)
+    if (!PaintingAllowed())
         return;
-    PaintThenEnd(skip, [&] { StrokeAndFillPath(options, core, resources, false); },
-                 [&] { EndPath(options, skip); });
+    ProcessOperator_B_Common(options, core, resources, false, skip);
 }
 
 void Renderer::ProcessOperator_b(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources, bool skip)
 {
-    if (!m_PathOpen && !m_ClipPending)
+    if (!PaintingAllowed())
         return;
-    EndOpenSubpath(m_CurrentPath, agg::path_flags_close);
-    PaintThenEnd(skip, [&] { StrokeAndFillPath(options, core, resources, true); },
-                 [&] { EndPath(options, skip); });
+    ProcessOperator_h_Common();
+    ProcessOperator_B_Common(options, core, resources, true, skip);
 }
 
 void Renderer::ProcessOperator_b_star(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                       bool skip)
 {
-    if (!m_PathOpen && !m_ClipPending)
+    if (!PaintingAllowed())
         return;
-    EndOpenSubpath(m_CurrentPath, agg::path_flags_close);
-    PaintThenEnd(skip, [&] { StrokeAndFillPath(options, core, resources, false); },
-                 [&] { EndPath(options, skip); });
+    ProcessOperator_h_Common();
+    ProcessOperator_B_Common(options, core, resources, false, skip);
 }
+
+template <class Path, class Raster>
+void Renderer::ClipPathS(const Options& options, Path& path, Raster& rasterizer)
+{
+    // The stroke outline is built from the current path.
+    std::swap(m_CurrentPath, path);
+    try
+    {
+        AddStroke(*this, options, rasterizer);
+    }
+    catch (...)
+    {
+        std::swap(m_CurrentPath, path);
+        throw;
+    }
+    std::swap(m_CurrentPath, path);
+}
+
+template <class Path, class Raster>
+void Renderer::ClipPathF(const Options&, Path& path, Raster& rasterizer, bool nonZero)
+{
+    std::swap(m_CurrentPath, path);
+    try
+    {
+        AddFill(*this, rasterizer, nonZero);
+    }
+    catch (...)
+    {
+        std::swap(m_CurrentPath, path);
+        throw;
+    }
+    std::swap(m_CurrentPath, path);
+}
+
+template <class Raster, class Outline>
+void Renderer::SetRasterizer(Raster& rasterizer, const ADP::Stream_Pattern_Type1Ptr&, const ADP::ColorSpacePtr&,
+                             Outline& outline)
+{
+    // A tiling pattern's coverage step reads the same rasteriser.
+    AddClipped(*this, outline, rasterizer, AGG::clipper_non_zero);
+}
+
+template void Renderer::ClipPathS<agg::path_storage, Renderer::Rasterizer>(const Options&, agg::path_storage&,
+                                                                          Renderer::Rasterizer&);
+template void Renderer::ClipPathF<agg::path_storage, Renderer::Rasterizer>(const Options&, agg::path_storage&,
+                                                                          Renderer::Rasterizer&, bool);
+template void Renderer::SetRasterizer<Renderer::Rasterizer, agg::path_storage>(Renderer::Rasterizer&,
+                                                                              const ADP::Stream_Pattern_Type1Ptr&,
+                                                                              const ADP::ColorSpacePtr&,
+                                                                              agg::path_storage&);
 
 } // namespace Rendering
 } // namespace DAL

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include <agg_scanline_u.h>
+#include <agg_span_allocator.h>
+#include <agg_renderer_scanline.h>
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Content/ContentOperators.h"
@@ -146,6 +149,84 @@ private:
     Renderer::CoverageLimit m_CoverageLimit;
 };
 
+// Tile images are drawn by a renderer of their own, which paints its tiles
+// one by one: it never falls back on a tile image again.
+thread_local int t_TileImageDepth = 0;
+
+class TileImageScope
+{
+public:
+    TileImageScope() { ++t_TileImageDepth; }
+    ~TileImageScope() { --t_TileImageDepth; }
+    TileImageScope(const TileImageScope&) = delete;
+    TileImageScope& operator=(const TileImageScope&) = delete;
+};
+
+// The pixel layout with alpha of a colour type's model.
+template <class Color>
+struct TileLayout;
+template <>
+struct TileLayout<agg::gray8>
+{
+    typedef GrayAlphaChain::pixfmt_type::blender_type type;
+};
+template <>
+struct TileLayout<agg::rgba8>
+{
+    typedef RGBAChain::pixfmt_type::blender_type type;
+};
+template <>
+struct TileLayout<AGG::cmyka8>
+{
+    typedef CMYKAChain::pixfmt_type::blender_type type;
+};
+
+// Spans of a tile image repeated over device space: each device pixel's
+// centre is taken to the tile through the matrix, wrapped into it, and the
+// nearest tile pixel given with its alpha.
+template <class Color>
+class TileImageSpans
+{
+public:
+    typedef typename TileLayout<Color>::type Layout;
+
+    TileImageSpans(const std::uint8_t* rows, std::uint32_t width, std::uint32_t height,
+                   const agg::trans_affine& toTile)
+        : m_Rows(rows), m_Width(width), m_Height(height), m_ToTile(toTile)
+    {
+    }
+
+    void prepare() {}
+
+    void generate(Color* span, int x, int y, unsigned length)
+    {
+        const std::size_t rowBytes = std::size_t(m_Width) * Layout::pix_width;
+        for (unsigned i = 0; i < length; ++i)
+        {
+            double u = x + i + 0.5, v = y + 0.5;
+            m_ToTile.transform(&u, &v);
+            const std::uint32_t column = Wrapped(u, m_Width);
+            const std::uint32_t row = Wrapped(v, m_Height);
+            span[i] = Layout::read(m_Rows + row * rowBytes + std::size_t(column) * Layout::pix_width);
+        }
+    }
+
+private:
+    static std::uint32_t Wrapped(double value, std::uint32_t size)
+    {
+        if (!std::isfinite(value))
+            return 0;
+        const double wrapped = value - std::floor(value / size) * size;
+        const std::uint32_t index = wrapped > 0.0 ? static_cast<std::uint32_t>(wrapped) : 0;
+        return index < size ? index : size - 1;
+    }
+
+    const std::uint8_t* m_Rows;
+    std::uint32_t m_Width;
+    std::uint32_t m_Height;
+    agg::trans_affine m_ToTile;
+};
+
 } // namespace
 
 void Renderer::PaintWithPattern(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
@@ -221,8 +302,18 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
     // Indices stay far inside the range where counting by one still moves.
     const double far = 1e9;
     const double tiles = (i1 - i0 + 1.0) * (j1 - j0 + 1.0);
-    if (!(tiles <= double(MaxPatternTiles)) || !(bx1 > bx0) || !(by1 > by0) || std::fabs(i0) > far ||
-        std::fabs(i1) > far || std::fabs(j0) > far || std::fabs(j1) > far)
+    if (!(bx1 > bx0) || !(by1 > by0))
+        FOLVEX_THROW(ERR_PDF_SYNTAX, tiles);
+    // Too many tiles to run one by one (a fine hatch of one-unit steps over
+    // a page): the cell is drawn once into an image of one period, which is
+    // then repeated over the area. Drawing nothing there lost the fill.
+    if (!(tiles <= double(MaxPatternTiles)) && t_TileImageDepth == 0)
+    {
+        DrawPatternTileImage(options, core, resources, handle, stroke, area, toDevice);
+        return;
+    }
+    if (!(tiles <= double(MaxPatternTiles)) || std::fabs(i0) > far || std::fabs(i1) > far || std::fabs(j0) > far ||
+        std::fabs(j1) > far)
         FOLVEX_THROW(ERR_PDF_SYNTAX, tiles);
 
     const bool uncoloured = pattern.PaintType == ADP::Stream_Pattern_Type1::PaintType::Uncolored;
@@ -320,6 +411,7 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
                 ResetCoverageMask();
             m_PathOpen = false;
             m_ClipPending = false;
+            m_ClipBeforePath = false;
             m_InTextObject = false;
             m_CurrentPath.remove_all();
             m_State.m_CTM = ctm;
@@ -329,6 +421,81 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
             ProcessOperators(options, core, cellResources, operators, nullptr, nullptr);
         }
     }
+}
+
+void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                const ADP::Stream_Pattern_Type1Ptr& pattern, ADP::ColorSpacePtr& space)
+{
+    // The side is the one whose colour space is given; it paints what its
+    // painting routine's rasteriser holds.
+    const bool stroke = &space == &m_State.m_StrokeColorSpace;
+    DrawPatternType1(options, core, resources, pattern, stroke, stroke ? *m_StrokeRasterizer : *m_FillRasterizer);
+}
+
+void Renderer::DrawPatternTileImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                    const ADP::Stream_Pattern_Type1Ptr& handle, bool stroke, Rasterizer& area,
+                                    const agg::trans_affine& toDevice)
+{
+    const ADP::Stream_Pattern_Type1& pattern = *handle;
+    const double xStep = std::fabs(pattern.XStep);
+    const double yStep = std::fabs(pattern.YStep);
+    // One period at about the device's resolution along each step, and two
+    // pixels at least (a renderer of one pixel a side draws nothing).
+    const auto pixels = [](double dx, double dy) {
+        const double length = std::ceil(std::sqrt(dx * dx + dy * dy));
+        return static_cast<std::uint32_t>(std::min(std::max(length, 2.0), double(MaxTileImageSide)));
+    };
+    const std::uint32_t width = pixels(toDevice.sx * xStep, toDevice.shy * xStep);
+    const std::uint32_t height = pixels(toDevice.shx * yStep, toDevice.sy * yStep);
+    if (!SpendNestedRun(pattern.data.size(), std::uint64_t(width) * height))
+        return;
+
+    const std::uint32_t pixelBytes = BytesPerPixel(m_ColorSpace, true);
+    std::vector<std::uint8_t> tile(std::size_t(width) * height * pixelBytes);
+    const TileImageScope scope;
+    {
+        Renderer painter(tile.data(), width, height, m_ColorSpace, {}, true,
+                         static_cast<std::int32_t>(width * pixelBytes), RectAltUS(0, 0, xStep, yStep));
+        painter.m_WorkBudget = m_WorkBudget - m_WorkDone;
+        painter.m_AbortMonitor = m_AbortMonitor;
+        const ADP::Content::Operators none;
+        // The document outlives the painter, which holds it only for this call.
+        painter.Render(Core::Ptr(&core, [](Core*) {}), RectAltUS(0, 0, xStep, yStep), Bastra::RightAnglesDegs(),
+                       NoAdjustment, none, resources, options, nullptr, nullptr);
+        // The cell runs in pattern space placed on the period's image, with
+        // the colours, pattern and constant alphas of the side painted here.
+        agg::trans_affine fromPattern(pattern.Matrix[0], pattern.Matrix[1], pattern.Matrix[2], pattern.Matrix[3],
+                                      pattern.Matrix[4], pattern.Matrix[5]);
+        fromPattern.invert();
+        fromPattern.multiply(painter.m_BaseMatrix);
+        painter.m_BaseMatrix = fromPattern;
+        painter.m_State.m_FillColorSpace = stroke ? m_State.m_StrokeColorSpace : m_State.m_FillColorSpace;
+        painter.m_FillPatternColor = stroke ? m_StrokePatternColor : m_FillPatternColor;
+        painter.m_State.m_FillAlpha = stroke ? m_State.m_StrokeAlpha : m_State.m_FillAlpha;
+        Rasterizer whole;
+        whole.move_to_d(0, 0);
+        whole.line_to_d(width, 0);
+        whole.line_to_d(width, height);
+        whole.line_to_d(0, height);
+        whole.close_polygon();
+        painter.DrawPatternType1(options, core, resources, handle, false, whole);
+        SpendWork(std::min(painter.m_WorkDone, m_WorkBudget - m_WorkDone));
+    }
+
+    // Device pixels to the period's image: back to pattern space, then as
+    // the painter placed it.
+    agg::trans_affine toTile = toDevice;
+    toTile.invert();
+    toTile.multiply(agg::trans_affine_scaling(width / xStep, height / yStep));
+    if (!IsFinite(toTile) || !area.rewind_scanlines())
+        return;
+    agg::scanline_u8 scanline;
+    VisitChain([&](auto& chain) {
+        typedef typename std::decay<decltype(chain)>::type::color_type Color;
+        TileImageSpans<Color> spans(tile.data(), width, height, toTile);
+        agg::span_allocator<Color> allocator;
+        agg::render_scanlines_aa(area, scanline, chain.base, allocator, spans);
+    });
 }
 
 void Renderer::DrawPatternType2(const Options& options, Core& core, const ADP::Dictionary_Pattern_Type2Ptr& handle,

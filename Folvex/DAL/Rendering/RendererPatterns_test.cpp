@@ -59,7 +59,8 @@ TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
     enum Peers
     {
         Both,
-        PopplerOnly
+        PopplerOnly,
+        MutoolOnly
     };
     struct Case
     {
@@ -69,6 +70,7 @@ TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
         Peers peers = Both;
         // Also drawn at 150 dpi, where cell edges fall between pixels.
         bool fine = false;
+        const char* mediaBox = "[0 0 60 60]";
     };
     const std::vector<Case> cases = {
         {"checker fill", "/Pattern cs /P scn 5 5 47 41 re f", {Tiling(1, "[0 0 10 10]", 10, 10, checker)}},
@@ -111,10 +113,25 @@ TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
         {"each tile starts from the same state",
          "/Pattern cs /P scn 0 0 60 60 re f",
          {Tiling(1, "[0 0 10 10]", 10, 10, "0 g 2 0 m 2 10 l S 5 w 0.5 g")}},
+        // A stencil mask filled with the pattern paints the pattern through
+        // it (one of the others paints more than the stencil lets through).
+        {"a stencil image under the pattern",
+         std::string("/Pattern cs /P scn q 40 0 0 40 10 10 cm BI /W 8 /H 8 /IM true /BPC 1 ID ") +
+             "\xF0\xF0\xF0\xF0\x0F\x0F\x0F\x0F EI Q",
+         {Tiling(1, "[0 0 10 10]", 10, 10, checker)},
+         MutoolOnly},
+        // More tiles than are run one by one: the cell is drawn once and
+        // repeated. One of the others paints cells of two pixels solid.
+        {"a hatch of more tiles than are run one by one",
+         "/Pattern cs /P scn 0 0 1040 1040 re f",
+         {Tiling(1, "[0 0 20 20]", 20, 20, "0 g 0 0 10 20 re f", "/Matrix [0.1 0 0 0.1 0 0]")},
+         MutoolOnly,
+         false,
+         "[0 0 1040 1040]"},
     };
     for (const Case& c : cases)
     {
-        const std::string pdf = Write("pattern.pdf", "[0 0 60 60]", c.content, c.patterns);
+        const std::string pdf = Write("pattern.pdf", c.mediaBox, c.content, c.patterns);
         // The fixture fills or strokes through a tile there too.
         EXPECT_NE(Testing::MutoolTrace(pdf, Path("trace.xml")).find("<tile "), std::string::npos) << c.name;
         Core::Ptr document = OpenCore(pdf);
@@ -130,7 +147,7 @@ TEST_F(RendererPatterns, PatternedPagesMatchOtherRenderers)
                                                  "' '" + pdf + "' 1 2>/dev/null"));
             for (const std::string other : {"poppler.pgm", "mupdf.pgm"})
             {
-                if (c.peers == PopplerOnly && other == "mupdf.pgm")
+                if ((c.peers == PopplerOnly && other == "mupdf.pgm") || (c.peers == MutoolOnly && other == "poppler.pgm"))
                     continue;
                 const Testing::RenderedPage theirs = Testing::ReadPNM(Path(other));
                 ASSERT_EQ(theirs.width, ours.width) << c.name << " " << other;
@@ -307,7 +324,8 @@ TEST_F(PatternState, PatternsThatCannotBePaintedAreReported)
     };
     const std::vector<Case> cases = {
         {"step 0", Tiling(1, "[0 0 10 10]", 0, 10, "0 g 0 0 5 5 re f")},
-        {"too many tiles", Tiling(1, "[0 0 0.001 0.001]", 0.001, 0.001, "0 g 0 0 5 5 re f")},
+        // Even one period holds too many overlapping cells to run.
+        {"too many cells over one period", Tiling(1, "[0 0 10 10]", 0.001, 0.001, "0 g 0 0 5 5 re f")},
         {"empty cell box", Tiling(1, "[0 0 0 10]", 10, 10, "0 g 0 0 5 5 re f")},
         {"a cell painting with its own pattern",
          Tiling(1, "[0 0 10 10]", 10, 10, "/Pattern cs /P scn 0 0 5 5 re f", "", "<< /Pattern << /P 5 0 R >> >>")},

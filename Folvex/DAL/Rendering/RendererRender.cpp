@@ -118,6 +118,20 @@ private:
     Bastra::ProgressMonitor* m_Saved;
 };
 
+// Marked-content sequences that a run of content leaves open end with it.
+class MarkedContentScope
+{
+public:
+    explicit MarkedContentScope(Renderer& renderer) : m_Renderer(renderer), m_Depth(renderer.m_MarkedContent.size()) {}
+    ~MarkedContentScope() { m_Renderer.CloseMarkedContent(m_Depth); }
+    MarkedContentScope(const MarkedContentScope&) = delete;
+    MarkedContentScope& operator=(const MarkedContentScope&) = delete;
+
+private:
+    Renderer& m_Renderer;
+    std::size_t m_Depth;
+};
+
 // The operator as the class its type code names; a mismatch is a fault of
 // the list.
 template <class T>
@@ -170,9 +184,13 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
         m_State.Reset();
         m_PathOpen = false;
         m_ClipPending = false;
+        m_ClipBeforePath = false;
         m_InTextObject = false;
         m_GlyphColorLocked = false;
         m_InPatternTile = false;
+        m_MarkedContent.clear();
+        m_HiddenSequences = 0;
+        m_OptionalContent = OptionalContent(*core);
         m_CurrentPath.remove_all();
         m_TextClipPath.remove_all();
         m_StrokeRasterizer->reset();
@@ -320,6 +338,7 @@ void Renderer::ProcessOperators(const Options& options, Core& core, ADP::Diction
     const long long count = static_cast<long long>(operators.size());
     Bastra::ProgressReporter reporter(progress, 0, count);
     const AbortMonitorScope abortMonitor(*this, reporter.GetProgressMonitor());
+    const MarkedContentScope markedContent(*this);
     long long index = 0;
     for (const ADP::Content::Operator* op : operators)
     {
@@ -332,7 +351,8 @@ void Renderer::ProcessOperators(const Options& options, Core& core, ADP::Diction
         try
         {
             bool formDo = false;
-            if (!FilteredOut(options, resources, *op, formDo))
+            // Nothing in a form inside hidden optional content can paint.
+            if (!FilteredOut(options, resources, *op, formDo) && !(formDo && HiddenContent()))
             {
                 const bool skip = monitor != nullptr && !formDo && !monitor->BeforeOperatorProcessing(*op);
                 Dispatch(options, core, resources, *op, skip, monitor);
@@ -385,6 +405,45 @@ bool Renderer::SpendWork(std::uint64_t units)
 bool Renderer::SpendNestedRun(std::size_t contentBytes, std::uint64_t pixels)
 {
     return SpendWork(NestedRunWork + contentBytes / ContentBytesPerWork + pixels / GroupPixelsPerWork);
+}
+
+void Renderer::BeginMarkedContent(ADP::Dictionary_ResourcePtr resources, const ADP::Content::Operator& op)
+{
+    using namespace ADP::Content;
+    bool hidden = HiddenContent();
+    if (!hidden && op.m_Type == OperatorType_BDC && m_OptionalContent.Any())
+    {
+        const Operator_BDC& bdc = As<Operator_BDC>(op);
+        if (bdc.m_Tag == "OC" && !bdc.m_PropertiesName.empty() && !resources.IsEmpty())
+        {
+            // A name that the resources do not hold hides nothing.
+            const auto& properties = resources->properties;
+            const auto group = properties.first.find(bdc.m_PropertiesName);
+            const auto membership = properties.second.find(bdc.m_PropertiesName);
+            hidden = (group != properties.first.end() && m_OptionalContent.Hidden(group->second)) ||
+                     (membership != properties.second.end() && m_OptionalContent.Hidden(membership->second));
+        }
+    }
+    m_MarkedContent.push_back(hidden);
+    if (hidden)
+        ++m_HiddenSequences;
+}
+
+void Renderer::EndMarkedContent()
+{
+    // An EMC that closes nothing is ignored.
+    if (!m_MarkedContent.empty())
+        CloseMarkedContent(m_MarkedContent.size() - 1);
+}
+
+void Renderer::CloseMarkedContent(std::size_t depth)
+{
+    while (m_MarkedContent.size() > depth)
+    {
+        if (m_MarkedContent.back())
+            --m_HiddenSequences;
+        m_MarkedContent.pop_back();
+    }
 }
 
 bool Renderer::FilteredOut(const Options& options, ADP::Dictionary_ResourcePtr resources,
@@ -500,10 +559,10 @@ void Renderer::Dispatch(const Options& options, Core& core, ADP::Dictionary_Reso
         ProcessOperator_n(options, skip);
         break;
     case OperatorType_W:
-        ProcessOperator_W(agg::fill_non_zero);
+        ProcessOperator_W();
         break;
     case OperatorType_W_star:
-        ProcessOperator_W(agg::fill_even_odd);
+        ProcessOperator_W_star();
         break;
     case OperatorType_BT:
         ProcessOperator_BT();
@@ -542,7 +601,7 @@ void Renderer::Dispatch(const Options& options, Core& core, ADP::Dictionary_Reso
         ProcessOperator_T_star();
         break;
     case OperatorType_TJ:
-        ProcessOperator_TJ(options, core, resources, As<Operator_TJ>(op), skip);
+        ProcessOperator_TJ(options, core, resources, As<Operator_TJ>(op), skip || HiddenContent());
         break;
     case OperatorType_CS:
         ProcessOperator_CS(core, resources, As<Operator_CS>(op));
@@ -581,17 +640,26 @@ void Renderer::Dispatch(const Options& options, Core& core, ADP::Dictionary_Reso
         ProcessOperator_k(core, resources, As<Operator_k>(op));
         break;
     case OperatorType_sh:
-        ProcessOperator_sh(options, core, resources, As<Operator_sh>(op), skip);
+        ProcessOperator_sh(options, core, resources, As<Operator_sh>(op), skip || HiddenContent());
         break;
     case OperatorType_BI_ID_EI:
-        ProcessOperator_BI_ID_EI(options, core, resources, As<Operator_BI_ID_EI>(op), skip);
+        ProcessOperator_BI_ID_EI(options, core, resources, As<Operator_BI_ID_EI>(op), skip || HiddenContent());
         break;
     case OperatorType_Do:
-        ProcessOperator_Do(options, core, resources, As<Operator_Do>(op), skip, monitor);
+        ProcessOperator_Do(options, core, resources, As<Operator_Do>(op), skip || HiddenContent(), monitor);
+        break;
+    // Marked content draws nothing itself, but a sequence whose /OC the
+    // document turns off hides what it holds: drawing it is a wrong picture.
+    case OperatorType_BMC:
+    case OperatorType_BDC:
+        BeginMarkedContent(resources, op);
+        break;
+    case OperatorType_EMC:
+        EndMarkedContent();
         break;
     default:
-        // Marked content, compatibility sections, d0 and d1 (read by glyph
-        // procedures only) and undocumented operators do not draw.
+        // Marked-content points, compatibility sections, d0 and d1 (read by
+        // glyph procedures only) and undocumented operators do not draw.
         break;
     }
 }

@@ -99,13 +99,13 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
         backdrop[3] = 255;
     if (!mask.BC.IsEmpty())
     {
+        // Too few numbers fail at the bounds-tested access, an element that
+        // is no number as any access through an empty handle.
         const auto& bc = *mask.BC;
-        if (bc.size() < components)
-            FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(bc.size()));
         for (std::uint32_t i = 0; i < components; ++i)
         {
-            if (bc[i].IsEmpty())
-                FOLVEX_THROW(ERR_PDF_SYNTAX);
+            if (bc.at(i).IsEmpty())
+                FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
             // Clamped like a painter's byte: trunc(c x 255 + 0.5).
             backdrop[i] = AlphaByte(bc[i]->GetAsDouble());
         }

@@ -125,14 +125,19 @@ TEST_F(RendererSoftMask, BuildsEachPixelFromItsGroupBackdropAndTransfer)
          " /A << /SMask << /S /Alpha /G 8 0 R >> >>"
          " /W << /ca 0.5 /SMask << /S /Luminosity /G 9 0 R >> >>"
          " /T << /SMask << /S /Luminosity /G 10 0 R /TR 11 0 R >> >>"
-         " /I << /SMask << /S /Luminosity /G 10 0 R /TR 12 0 R >> >> >> >>",
+         " /I << /SMask << /S /Luminosity /G 10 0 R /TR 12 0 R >> >>"
+         " /NG << /SMask << /S /Luminosity /G 13 0 R >> >>"
+         " /NGW << /SMask << /S /Luminosity /G 14 0 R /BC [1] >> >>"
+         " /BS << /SMask << /S /Luminosity /G 6 0 R /BC [1 1] >> >> >> >>",
          {Form("/Group << /S /Transparency /CS /DeviceGray >>", ""),
           Form("/Group << /S /Transparency /CS /DeviceRGB >>", ""),
           Form("/Group << /S /Transparency /CS /DeviceCMYK >>", ""), Form("/Group << /S /Transparency >>", ""),
           Form("/Group << /S /Transparency /CS /DeviceGray >>", "1 g 0 0 10 10 re f"),
           Form("/Group << /S /Transparency /CS /DeviceGray >>", "0.16863 g 0 0 10 10 re f"),
           "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>",
-          "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>"});
+          "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>",
+          // Group forms without group attributes.
+          Form("", "1 g 0 0 10 10 re f"), Form("", "")});
     struct Case
     {
         const char* state;
@@ -145,12 +150,17 @@ TEST_F(RendererSoftMask, BuildsEachPixelFromItsGroupBackdropAndTransfer)
         {"W", 255}, // the group's content paints at alpha 1
         {"T", 211}, // 43 through 1 - x, truncated
         {"I", 43},
+        // Without group attributes the group draws without alpha in the
+        // target's space, over the backdrop.
+        {"NG", 255}, {"NGW", 255},
     };
     for (const Case& c : cases)
     {
         EXPECT_TRUE(Run("/" + std::string(c.state) + " gs").empty()) << c.state;
         EXPECT_EQ(Mask(), std::make_pair(c.mask, c.mask)) << c.state;
     }
+    // A backdrop of fewer numbers than the group's space has components.
+    EXPECT_EQ(Run("/BS gs"), std::vector<std::string>{"C++::std::out_of_range"});
 }
 
 TEST_F(RendererSoftMask, MaskInForceFollowsTheStateAndLimitsEveryPaint)

@@ -320,6 +320,9 @@ GlyphPolylineCache::Polyline Flatten(const agg::glyph_cache* cached, double accu
     outline.init(cached->data, cached->data_size, 0.0, 0.0, 1.0);
     agg::conv_curve<Adaptor> curves(outline);
     curves.approximation_scale(accuracy);
+    // No contour pass moves each outline half an outline pixel aside: which
+    // side depends on the contour's direction, so it would draw fonts of
+    // one format bolder and those of another thinner than they are.
     curves.rewind(0);
     double x = 0.0;
     double y = 0.0;

@@ -28,6 +28,30 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
+namespace {
+
+// Whether an image or form XObject is in optional content that is off.
+template <class Handle>
+bool HiddenXObject(const OptionalContent& optionalContent, Core& core, const Handle& handle)
+{
+    if (!optionalContent.Any())
+        return false;
+    if (handle.IsLoaded() || !handle.IsIndirect())
+        return optionalContent.Hidden(handle->OC_Group, handle->OC_Membership);
+    // Read from the dictionary alone: an image drawn small may never be
+    // loaded whole, and what a drawing loads goes again after it.
+    COS::ObjectPtr skeleton;
+    if (!core.m_Document.GetCOSObjectSkeleton(handle.GetObjID(), skeleton).empty() || !skeleton)
+        return false;
+    const COS::ConstObjectPtr entry = skeleton->dictItems.Get("OC");
+    if (!entry)
+        return false;
+    return optionalContent.Hidden(ADP::Dictionary_OC_Group::Create(core.m_Document, entry, true),
+                                    ADP::Dictionary_OC_Membership::Create(core.m_Document, entry, true));
+}
+
+} // namespace
+
 void Renderer::ProcessOperator_Do(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                   const ADP::Content::Operator_Do& op, bool skip, Monitor* monitor)
 {
@@ -44,6 +68,10 @@ void Renderer::ProcessOperator_Do(const Options& options, Core& core, ADP::Dicti
     const auto image = images.find(op.m_Name);
     if (image != images.end() && !image->second.IsEmpty())
     {
+        // An image in optional content that the document turns off is not
+        // drawn.
+        if (HiddenXObject(m_OptionalContent, core, image->second))
+            return;
         DrawImageXObject(options, core, resources, image->second);
         return;
     }
@@ -52,6 +80,8 @@ void Renderer::ProcessOperator_Do(const Options& options, Core& core, ADP::Dicti
     const auto form = forms.find(op.m_Name);
     if (form != forms.end() && !form->second.IsEmpty())
     {
+        if (HiddenXObject(m_OptionalContent, core, form->second))
+            return;
         DrawForm(options, core, resources, op.m_Name, form->second, monitor);
         return;
     }
@@ -96,7 +126,7 @@ void Renderer::ProcessOperator_BI_ID_EI(const Options& options, Core& core, ADP:
     if (op.m_Width == 0 || op.m_Height == 0)
         return;
     CheckSampleLength(op.m_Width, op.m_Height, 1, 1, op.m_Data.size());
-    DrawImageMask(options, op.m_Width, op.m_Height, samples, op.m_Data.size(), op.m_Decode);
+    DrawImageMask(options, op.m_Width, op.m_Height, samples, op.m_Data.size(), op.m_Decode, &core, resources);
 }
 
 void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
@@ -125,7 +155,8 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
     if (image.ImageMask)
     {
         CheckSampleLength(image.Width, image.Height, 1, 1, image.data.size());
-        DrawImageMask(options, image.Width, image.Height, Bytes(image.data), image.data.size(), image.Decode);
+        DrawImageMask(options, image.Width, image.Height, Bytes(image.data), image.data.size(), image.Decode, &core,
+                      resources);
         return;
     }
     // A glyph procedure of fixed colour paints shapes only.
