@@ -117,6 +117,9 @@ void ContentEditor::Transform(const MatrixUS2US& matrix)
         FOLVEX_THROW(ERR_WRONG_PARAM, m.a, m.b, m.c, m.d);
     if (m.a == 1.0 && m.b == 0.0 && m.c == 0.0 && m.d == 1.0 && m.e == 0.0 && m.f == 0.0)
         return;
+    // A content that lost a stream to damage would leave that stream
+    // untransformed (even when nothing else could be read): refused.
+    m_Content->CheckEditable();
     Content::Operators& ops = m_Content->GetOperators();
     if (ops.empty())
         return;

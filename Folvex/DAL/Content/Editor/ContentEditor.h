@@ -84,8 +84,9 @@ public:
     // A singular matrix is ERR_WRONG_PARAM carrying a, b, c and d; a matrix
     // that is not finite, or one that would make a matrix of the content
     // overflow, is ERR_WRONG_PARAM; either changes nothing. The identity and
-    // an empty content change nothing. Every change is recorded, so one undo
-    // step takes it back.
+    // an empty content change nothing; a content that lost a stream to
+    // damage is ERR_PDF_OBJECT_DAMAGED (Content::CheckEditable), before any
+    // change. Every change is recorded, so one undo step takes it back.
     void Transform(const MatrixUS2US& m);
     // Draws the content with its resources through the renderer; the
     // content is not changed.

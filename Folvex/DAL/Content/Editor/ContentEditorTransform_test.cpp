@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/Tokens/TokenTesting.h"
 #include "Folvex/DAL/Document/Page.h"
@@ -121,6 +122,19 @@ TEST_F(ContentTransformTest, RefusedTransformsChangeNothing)
     OpenEditor("q " + kHuge + " 0 0 1 0 0 cm 0 0 1 1 re f Q");
     EXPECT_EQ(CodeThrown([&] { m_Editor->Transform(MatrixUS2US(1e300, 0, 0, 1, 0, 0)); }), Code(ERR_WRONG_PARAM));
     EXPECT_FALSE(m_Content->IsModified());
+
+    // A page whose one stream could not be decoded reads as empty, but it
+    // is not: the stream would stay as it is, untransformed.
+    ADP::Dictionary_PagePtr page(new ADP::Dictionary_Page());
+    page->contentsStream = ADP::StreamPtr(new ADP::Stream());
+    page->contentsStream->data = "xxxx";
+    COS::ObjectPtr filter = boost::make_shared<COS::Object>();
+    filter->MakeName("FlateDecode");
+    page->contentsStream->keptEntries.Set("Filter", filter);
+    COS::Testing::WarningCollector warnings;
+    ContentEditor damaged(m_Core, boost::make_shared<Content>(m_Core->m_Document, page, 0));
+    EXPECT_EQ(CodeThrown([&] { damaged.Transform(MatrixUS2US(2, 0, 0, 2, 0, 0)); }), Code(ERR_PDF_OBJECT_DAMAGED));
+    EXPECT_EQ(page->contentsStream->data, "xxxx");
 }
 
 // A Ghostscript page resized to half: the saved file is clean, and its
