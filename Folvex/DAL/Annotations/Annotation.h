@@ -319,10 +319,14 @@ public:
 
     // The template document Annots/<Subtype>-<name>-<N|R|D>.pdf of the data
     // folders (R and D fall back to N). An empty name, a subtype outside the
-    // table or an appearance outside 0..2 is ERR_WRONG_PARAM; a name that is
-    // not plain letters and digits is never looked up and counts as a
-    // missing template ("Bastra::externalResourceNotFound").
+    // table or an appearance outside 0..2 is ERR_WRONG_PARAM; so is a name
+    // that is not plain letters and digits (with the name), which is never
+    // looked up: a name from a file never chooses a path.
     static boost::shared_ptr<Document> GetExtPDFResDoc(Type type, const std::string& name, Appearance appearance);
+    // Whether a template lookup failed for want of a template for the name:
+    // none found, or a name that cannot name one. A kind that draws without
+    // an appearance then draws nothing, as viewers do.
+    static bool NoTemplate(const Bastra::Errors& errors);
     // The operators and MediaBox of the template's first page.
     static void GetExtPDFResOps(Type type, const std::string& name, Appearance appearance,
                                 ADP::Content::Operators& operators, Bastra::RectAlt<ContentSpace>& box);
@@ -367,14 +371,14 @@ private:
     // Makes a /BS held as an indirect (possibly shared) object private.
     ADP::Dictionary_BorderStyle& PrivateBorderStyle(ADP::Dictionary_Annotation& dict) const;
     void SetCornerRadius(std::size_t index, UserSpace::Unit radius);
-    // The state-reply lookups with their walk bound.
+    // The state-reply lookups: one walk of the page's state replies.
     ADP::Dictionary_AnnotationPtr LatestInChain(const ADP::Dictionary_AnnotationPtr annotation,
                                                 const std::u16string* model) const;
     void CheckRootOrReply() const;
     void AddStateReply(const std::u16string& model, const std::u16string& state, const std::wstring& user,
                        const ADP::Dictionary_AnnotationPtr target) const;
-    template <class Kind, class... Args>
-    boost::shared_ptr<Kind> AddReplyOf(const Args&... args) const;
+    // The page the reply factories add to, after their checks.
+    Page ReplyPage() const;
     std::vector<boost::shared_ptr<MarkupAnnotation>> MakeList(const std::vector<ADP::Dictionary_AnnotationPtr>&) const;
 };
 

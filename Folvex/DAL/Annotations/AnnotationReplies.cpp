@@ -10,7 +10,7 @@
 #include "Folvex/DAL/Annotations/Ink.h"
 #include "Folvex/DAL/Annotations/Line.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
-#include "Folvex/DAL/Annotations/NewAnnotation.h"
+#include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Annotations/PolyLine.h"
 #include "Folvex/DAL/Annotations/Polygon.h"
 #include "Folvex/DAL/Annotations/Sound.h"
@@ -34,6 +34,30 @@ boost::shared_ptr<Kind> AttachedReply(const Annotation& to, const boost::shared_
 {
     to.AddReply(reply->GetAnnotationADP());
     return reply;
+}
+
+// The page whose /Annots lists the dictionary: the annotation's own page
+// first, then the document's pages; none for an indirect one (it is saved
+// on its own) or one no page lists.
+ADP::Dictionary_PagePtr PageListing(const Core::Ptr& core, const ADP::Dictionary_PagePtr& own,
+                                    const ADP::Dictionary_AnnotationPtr& annotation)
+{
+    if (annotation.IsIndirect())
+        return ADP::Dictionary_PagePtr();
+    const auto lists = [&](const ADP::Dictionary_PagePtr& page) {
+        if (page.IsEmpty() || page->annotations.IsEmpty())
+            return false;
+        for (const auto& item : *page->annotations)
+            if (!item.second.IsEmpty() && item.second.IsSameObject(annotation))
+                return true;
+        return false;
+    };
+    if (lists(own))
+        return own;
+    for (const ADP::Dictionary_PagePtr& page : core->m_Pages.Get())
+        if (lists(page))
+            return page;
+    return ADP::Dictionary_PagePtr();
 }
 
 } // namespace
@@ -75,158 +99,149 @@ void Annotation::AddReply(ADP::Dictionary_AnnotationPtr reply) const
     Dict();
     if (reply.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    reply.PrepareChange();
+    // A reply written directly in a page's /Annots is saved with the array
+    // (or the page) that holds it.
+    AnnotPrepareChange(PageListing(m_Core, m_Page, reply), reply);
     ADP::Dictionary_Annotation& dict = *reply;
     dict.markup.irt = m_Annotation;
     dict.markup.rt = ADP::Dictionary_Annotation::Markup::RT::Reply;
 }
 
-// The reply factories, one per creating constructor of a kind. The text
-// markup kinds take their quadrilaterals; finding them under a rectangle of
-// page text is the page's work.
-template <class Kind, class... Args>
-boost::shared_ptr<Kind> Annotation::AddReplyOf(const Args&... args) const
+// The reply factories: each adds its kind through the page's own factory
+// (which checks the name, writes /P and takes a failed creation off the
+// page), then makes the new annotation a reply.
+Page Annotation::ReplyPage() const
 {
     Dict();
     CheckRootOrReply();
-    const boost::shared_ptr<Kind> reply = AddNewAnnotation<Kind>(m_Core, m_Page, args...);
-    AddReply(reply->m_Annotation);
-    return reply;
+    return Page(m_Core, m_Page);
 }
 
 FreeText::Ptr Annotation::AddReplyFreeText(const RectAltUS& rect, const std::wstring& name) const
 {
-    return AddReplyOf<FreeText>(rect, name);
+    return AttachedReply(*this, ReplyPage().AddRootFreeText(rect, name));
 }
 
 Circle::Ptr Annotation::AddReplyCircle(const RectAltUS& rect, const std::wstring& name) const
 {
-    return AddReplyOf<Circle>(rect, name);
+    return AttachedReply(*this, ReplyPage().AddRootCircle(rect, name));
 }
 
 Caret::Ptr Annotation::AddReplyCaret(const RectAltUS& rect, const bool paragraphSymbol,
                                      const std::wstring& name) const
 {
-    return AddReplyOf<Caret>(rect, paragraphSymbol, name);
+    return AttachedReply(*this, ReplyPage().AddRootCaret(rect, paragraphSymbol, name));
 }
 
 FileAttachment::Ptr Annotation::AddReplyFileAttachment(const RectAltUS& rect, const std::wstring& path,
                                                        const std::wstring& description,
                                                        const std::wstring& name) const
 {
-    return AddReplyOf<FileAttachment>(rect, path, description, name);
+    return AttachedReply(*this, ReplyPage().AddRootFileAttachment(rect, path, description, name));
 }
 
 Line::Ptr Annotation::AddReplyLine(const RectAltUS& rect, const std::wstring& name) const
 {
-    return AddReplyOf<Line>(rect, name);
+    return AttachedReply(*this, ReplyPage().AddRootLine(rect, name));
 }
 
 Line::Ptr Annotation::AddReplyLine(const Bastra::Segment<UserSpace>& segment, const std::wstring& name) const
 {
-    return AddReplyOf<Line>(segment, name);
+    return AttachedReply(*this, ReplyPage().AddRootLine(segment, name));
 }
 
 Polygon::Ptr Annotation::AddReplyPolygon(const RectAltUS& rect, const std::wstring& name) const
 {
-    return AddReplyOf<Polygon>(rect, name);
+    return AttachedReply(*this, ReplyPage().AddRootPolygon(rect, name));
 }
 
 Polygon::Ptr Annotation::AddReplyPolygon(const std::vector<PointUS>& vertices, const std::wstring& name) const
 {
-    return AddReplyOf<Polygon>(vertices, name);
+    return AttachedReply(*this, ReplyPage().AddRootPolygon(vertices, name));
 }
 
 PolyLine::Ptr Annotation::AddReplyPolyLine(const RectAltUS& rect, const std::wstring& name) const
 {
-    return AddReplyOf<PolyLine>(rect, name);
+    return AttachedReply(*this, ReplyPage().AddRootPolyLine(rect, name));
 }
 
 PolyLine::Ptr Annotation::AddReplyPolyLine(const std::vector<PointUS>& vertices, const std::wstring& name) const
 {
-    return AddReplyOf<PolyLine>(vertices, name);
+    return AttachedReply(*this, ReplyPage().AddRootPolyLine(vertices, name));
 }
 
 Highlight::Ptr Annotation::AddReplyHighlight(const std::vector<std::array<PointUS, 4>>& quads,
                                              const std::wstring& name) const
 {
-    return AddReplyOf<Highlight>(quads, Highlight::FontExtents(), name);
+    return AttachedReply(*this, ReplyPage().AddRootHighlight(quads, name));
 }
 
 Stamp::Ptr Annotation::AddReplyStamp(const RectAltUS& rect, const COS::NameString& stampName,
                                      const std::wstring& name) const
 {
-    return AddReplyOf<Stamp>(rect, stampName, name);
+    return AttachedReply(*this, ReplyPage().AddRootStamp(rect, stampName, name));
 }
 
 Ink::Ptr Annotation::AddReplyInk(const std::vector<std::vector<PointUS>>& strokes, const std::wstring& name) const
 {
-    return AddReplyOf<Ink>(strokes, name);
+    return AttachedReply(*this, ReplyPage().AddRootInk(strokes, name));
 }
 
 StickyNote::Ptr Annotation::AddReplyStickyNote(const RectAltUS& rect, const std::wstring& name) const
 {
-    return AddReplyOf<StickyNote>(rect, name);
+    return AttachedReply(*this, ReplyPage().AddRootStickyNote(rect, name));
 }
 
 Square::Ptr Annotation::AddReplySquare(const RectAltUS& rect, const std::wstring& name) const
 {
-    return AddReplyOf<Square>(rect, name);
+    return AttachedReply(*this, ReplyPage().AddRootSquare(rect, name));
 }
 
 Sound::Ptr Annotation::AddReplySound(const RectAltUS& rect, const std::wstring& name) const
 {
-    return AddReplyOf<Sound>(rect, name);
+    return AttachedReply(*this, ReplyPage().AddRootSound(rect, name));
 }
 
 Underline::Ptr Annotation::AddReplyUnderline(const std::vector<std::array<PointUS, 4>>& quads,
                                              const std::wstring& name) const
 {
-    return AddReplyOf<Underline>(quads, TextMarkupAnnotation::FontExtents(), name);
+    return AttachedReply(*this, ReplyPage().AddRootUnderline(quads, name));
 }
 
 Squiggly::Ptr Annotation::AddReplySquiggly(const std::vector<std::array<PointUS, 4>>& quads,
                                            const std::wstring& name) const
 {
-    return AddReplyOf<Squiggly>(quads, TextMarkupAnnotation::FontExtents(), name);
+    return AttachedReply(*this, ReplyPage().AddRootSquiggly(quads, name));
 }
 
 StrikeOut::Ptr Annotation::AddReplyStrikeOut(const std::vector<std::array<PointUS, 4>>& quads,
                                              const std::wstring& name) const
 {
-    return AddReplyOf<StrikeOut>(quads, TextMarkupAnnotation::FontExtents(), name);
+    return AttachedReply(*this, ReplyPage().AddRootStrikeOut(quads, name));
 }
 
 Highlight::Ptr Annotation::AddReplyHighlight(const RectAltUS& rect, bool snapToContent,
                                              const std::wstring& name) const
 {
-    Dict();
-    CheckRootOrReply();
-    return AttachedReply(*this, Page(m_Core, m_Page).AddRootHighlight(rect, snapToContent, name));
+    return AttachedReply(*this, ReplyPage().AddRootHighlight(rect, snapToContent, name));
 }
 
 Underline::Ptr Annotation::AddReplyUnderline(const RectAltUS& rect, bool snapToContent,
                                              const std::wstring& name) const
 {
-    Dict();
-    CheckRootOrReply();
-    return AttachedReply(*this, Page(m_Core, m_Page).AddRootUnderline(rect, snapToContent, name));
+    return AttachedReply(*this, ReplyPage().AddRootUnderline(rect, snapToContent, name));
 }
 
 Squiggly::Ptr Annotation::AddReplySquiggly(const RectAltUS& rect, bool snapToContent,
                                            const std::wstring& name) const
 {
-    Dict();
-    CheckRootOrReply();
-    return AttachedReply(*this, Page(m_Core, m_Page).AddRootSquiggly(rect, snapToContent, name));
+    return AttachedReply(*this, ReplyPage().AddRootSquiggly(rect, snapToContent, name));
 }
 
 StrikeOut::Ptr Annotation::AddReplyStrikeOut(const RectAltUS& rect, bool snapToContent,
                                              const std::wstring& name) const
 {
-    Dict();
-    CheckRootOrReply();
-    return AttachedReply(*this, Page(m_Core, m_Page).AddRootStrikeOut(rect, snapToContent, name));
+    return AttachedReply(*this, ReplyPage().AddRootStrikeOut(rect, snapToContent, name));
 }
 
 void Annotation::Delete()

@@ -92,6 +92,8 @@ TEST_F(AnnotationRepliesTest, FactoriesMakeRepliesOfTheirKinds)
             EXPECT_EQ(object.second.Get("/RT"), nullptr) << "R is the default";
     }
     EXPECT_EQ(toLink, 4u);
+    for (const Annotation::Ptr& made : std::vector<Annotation::Ptr>{text, circle, caret, file, nested})
+        EXPECT_EQ(objects.at(made->GetAnnotationADP().GetObjID()).Get("/P")->text, "3 0 R") << made->GetName();
 }
 
 // One row per reply factory: the kind made, a reply of the annotation asked
@@ -202,7 +204,31 @@ TEST_F(AnnotationRepliesTest, EveryKindThroughOneFactory)
         EXPECT_EQ(reply.Get("/Subtype")->text, rows[i].subtype) << i;
         EXPECT_EQ(reply.Get("/IRT")->text, "4 0 R") << i;
         EXPECT_EQ(reply.Get("/RT"), nullptr) << "R is the default";
+        // Made through the page's factory, which names the page.
+        ASSERT_NE(reply.Get("/P"), nullptr) << rows[i].subtype;
+        EXPECT_EQ(reply.Get("/P")->text, "3 0 R") << rows[i].subtype;
     }
+}
+
+// A reply written directly in the page's /Annots keeps its link when the
+// file is saved: the array that holds it is saved with the change.
+TEST_F(AnnotationRepliesTest, ADirectReplyIsSavedWithItsLink)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R << /Type /Annot /Subtype /Text /Rect [0 0 5 5] /NM (direct) >>");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Square /Rect [0 0 20 20] >>");
+    const Core::Ptr core = CoreOf(pdf);
+    const auto annots = PageOf(core)->annotations;
+    ASSERT_EQ(annots->size(), 2u);
+    const ADP::Dictionary_AnnotationPtr direct = (*annots)[1].second;
+    ASSERT_FALSE(direct.IsIndirect());
+    Annot(core, 4)->AddReply(direct);
+    const auto objects = COS::Testing::QpdfObjects(SaveCopy(core, "direct.pdf"));
+    const COS::Testing::Json* listed = objects.at(COS::ObjID(3, 0)).Get("/Annots");
+    ASSERT_NE(listed, nullptr);
+    ASSERT_EQ(listed->items.size(), 2u);
+    ASSERT_NE(listed->items[1].Get("/IRT"), nullptr);
+    EXPECT_EQ(listed->items[1].Get("/IRT")->text, "4 0 R");
 }
 
 } // namespace
