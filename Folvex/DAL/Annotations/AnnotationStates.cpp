@@ -206,8 +206,10 @@ ADP::Dictionary_AnnotationPtr Annotation::LatestInChain(const ADP::Dictionary_An
     }
 
     // Each reply is replaced by the latest reply of its own chain; the
-    // walk runs on an explicit stack, skips a reply that leads back into
-    // the chain being read, and stops at the depth bound.
+    // walk runs on an explicit stack and skips a reply that leads back into
+    // the chain being read, so it ends after each entry of the page is
+    // entered once: a chain of any length (every review change adds one)
+    // is read, and needs no depth bound.
     struct Frame
     {
         DictPtr node;
@@ -219,8 +221,6 @@ ADP::Dictionary_AnnotationPtr Annotation::LatestInChain(const ADP::Dictionary_An
     std::set<const ADP::Memory::SwapableRef*> onStack;
     std::vector<Frame> stack;
     const auto push = [&](const DictPtr& node) {
-        if (stack.size() > ADP::MaxTreeDepth)
-            FOLVEX_THROW(ERR_PDF_STRUCTURE);
         Frame frame;
         frame.node = node;
         const auto range = byTarget.equal_range(blockOf(node));

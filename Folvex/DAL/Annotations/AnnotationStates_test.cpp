@@ -41,8 +41,15 @@ TEST_F(AnnotationStatesTest, StatesReadFromTheLatestReply)
         Annotation::StateReview review;
         std::string failure;
     };
+    // A long review: each change answers the one before, far beyond any
+    // depth a tree walk would allow.
+    std::vector<std::string> longReview;
+    for (int i = 0; i < 700; ++i)
+        longReview.push_back(Reply(std::to_string(i == 0 ? 4 : 4 + i), "Review", i == 699 ? "Completed" : "Accepted",
+                                   "D:20240101"));
     const Row rows[] = {
         {{}, Annotation::Unmarked, Annotation::None, ""},
+        {longReview, Annotation::Unmarked, Annotation::Completed, ""},
         {{Reply("4", "Marked", "", "")}, Annotation::Unmarked, Annotation::None, ""},
         // Equal dates: the later entry decides; different dates: the later date.
         {{Reply("4", "Marked", "Marked", "D:20240101"), Reply("4", "Marked", "Unmarked", "D:20240101")},
