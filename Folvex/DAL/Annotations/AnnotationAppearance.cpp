@@ -299,9 +299,10 @@ boost::shared_ptr<Document> Annotation::GetExtPDFResDoc(Type type, const std::st
         FOLVEX_THROW(ERR_WRONG_PARAM, number);
     if (appearance < Normal || appearance > Down)
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(appearance));
+    // A name from a file never becomes a path.
+    if (!PlainName(name))
+        FOLVEX_THROW(ERR_WRONG_PARAM, name);
     try {
-        if (!PlainName(name))
-            BASTRA_THROW(externalResourceNotFound, name);
         const std::string subtype = NameText(ADP::AnnotationSubtypeMap().Map(type));
         static const char* const suffixes[] = {"N.pdf", "R.pdf", "D.pdf"};
         const std::string relative = "Annots/" + subtype + "-" + name + "-" + suffixes[appearance];
@@ -314,6 +315,12 @@ boost::shared_ptr<Document> Annotation::GetExtPDFResDoc(Type type, const std::st
             throw;
     }
     return GetExtPDFResDoc(type, name, Normal);
+}
+
+bool Annotation::NoTemplate(const Bastra::Errors& errors)
+{
+    return !errors.empty() && (errors.back().code == Bastra::GetErrorCodeString(Bastra::externalResourceNotFound) ||
+                               errors.back().code == GetErrorCodeString(ERR_WRONG_PARAM));
 }
 
 void Annotation::GetExtPDFResOps(Type type, const std::string& name, Appearance appearance,

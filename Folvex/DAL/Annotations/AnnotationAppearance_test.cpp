@@ -198,10 +198,10 @@ TEST_F(AnnotationAppearanceTest, TemplatesAreLookedUpByPlainNamesOnly)
                   Annotation::GetExtPDFResDoc(Annotation::Type::Caret, "P", static_cast<Annotation::Appearance>(3));
               }),
               CodeOf(ERR_WRONG_PARAM));
-    // A name from a file never becomes a path.
-    for (const char* name : {"../../etc/passwd", "a/b", "P\n", "..", "Note-N"})
+    // A name from a file never becomes a path: refused as a wrong parameter.
+    for (const char* name : {"../../etc/passwd", "a/b", "P\n", "..", "Note-N", "/abs"})
         EXPECT_EQ(FailureCode([&] { Annotation::GetExtPDFResDoc(Annotation::Type::Text, name, Annotation::Normal); }),
-                  "Bastra::externalResourceNotFound")
+                  CodeOf(ERR_WRONG_PARAM))
             << name;
 
     PdfBuilder pdf;

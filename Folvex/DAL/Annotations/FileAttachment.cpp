@@ -256,11 +256,9 @@ bool FileAttachment::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const doubl
         FOLVEX_THROW(ERR_WRONG_PARAM);
     CheckOpacity(opacity);
     Dict();
-    // Unlike the markup kinds, an attachment refuses to make a form opaque
-    // that has no graphics state at all.
-    const ADP::Dictionary_ResourcePtr resources = LoadTyped(form).Resources;
-    if (opacity == 1.0 && (resources.IsEmpty() || LoadTyped(resources).extGState.values.empty()))
-        FOLVEX_THROW(ERR_INCONSISTENCY);
+    // A form without any graphics state is already opaque: made opaque, it
+    // stays as it is (refusing it made SetOpacity(1) fail on every such
+    // attachment of another producer).
     return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
 }
 
@@ -314,7 +312,7 @@ bool FileAttachment::RenderMissing(Rendering::Renderer& renderer, Appearance app
     try {
         GetExtPDFResOps(Type::FileAttachment, NameText(GetIcon()), appearance, drawing.operators, drawing.box);
     } catch (const Bastra::Errors& errors) {
-        if (!errors.empty() && errors.back().code == "Bastra::externalResourceNotFound")
+        if (NoTemplate(errors))
             return false;
         throw;
     }

@@ -90,9 +90,8 @@ public:
     // the copy.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
     // Applies the opacity to the form's graphics states, or adds "GS0";
-    // true when the form now carries it. Opacity 1 on a form without any
-    // graphics state is ERR_INCONSISTENCY. Shared objects are copied first
-    // as above.
+    // true when the form now carries it (a form without any graphics state
+    // already carries opacity 1). Shared objects are copied first as above.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
     // The rewriting of CreateAppStm on the caller's list; true when a
     // painting operator was rewritten. A null entry is ERR_INCONSISTENCY.

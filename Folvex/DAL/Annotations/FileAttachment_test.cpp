@@ -280,7 +280,7 @@ TEST_F(FileAttachmentTest, IconChanges)
     EXPECT_EQ(date.GetYear(), 2020);
     EXPECT_TRUE(plain->GetAppStmADP(Annotation::Normal).IsEmpty());
     EXPECT_FALSE(FailureCode([&] { plain->SetIcon(Name("NoSuchIcon")); }).empty());
-    EXPECT_EQ(FailureCode([&] { plain->SetIcon(Name("../Tag")); }), "Bastra::externalResourceNotFound");
+    EXPECT_EQ(FailureCode([&] { plain->SetIcon(Name("../Tag")); }), CodeOf(ERR_WRONG_PARAM));
     EXPECT_EQ(FailureCode([&] { plain->SetIcon(COS::NameString()); }), CodeOf(ERR_WRONG_PARAM));
     EXPECT_EQ(plain->GetIcon(), ADP::Dictionary_Annotation::FileAttachment::Name::pushPin);
     plain->SetIcon(Name("Paperclip"));
@@ -384,7 +384,13 @@ TEST_F(FileAttachmentTest, OpacityChanges)
     second.Add(4, "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 20 20] /CA 0.5 /AP << /N 10 0 R >> >>");
     second.Add(10, Form("0 0 m 1 1 l S"));
     const Core::Ptr core2 = CoreOf(second, "second.pdf");
-    EXPECT_EQ(FailureCode([&] { AttachmentOf(core2, 4)->SetOpacity(1); }), CodeOf(ERR_INCONSISTENCY));
+    // Made opaque, a form without any graphics state is already so: the
+    // attachment takes /CA 1 and its drawing stays as it was.
+    const std::string drawn = Handle<ADP::Stream_XObject_Form>(core2, 10)->data;
+    EXPECT_EQ(FailureCode([&] { AttachmentOf(core2, 4)->SetOpacity(1); }), "");
+    EXPECT_EQ(AttachmentOf(core2, 4)->GetOpacity(), 1);
+    EXPECT_EQ(Handle<ADP::Stream_XObject_Form>(core2, 10)->data, drawn);
+    EXPECT_EQ(AttachmentOf(core2, 4)->GetAppStmADP(Annotation::Normal).GetObjID().number, 10u);
     SaveCopy(core, "opacity.pdf");
 }
 

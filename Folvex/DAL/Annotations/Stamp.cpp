@@ -157,7 +157,7 @@ bool Stamp::RenderMissing(Rendering::Renderer& renderer, Appearance appearance, 
     try {
         GetExtPDFResOps(Type::Stamp, NameText(GetIcon()), appearance, operators, box);
     } catch (const Bastra::Errors& errors) {
-        if (!errors.empty() && errors.back().code == Bastra::GetErrorCodeString(Bastra::externalResourceNotFound))
+        if (NoTemplate(errors))
             return false;
         throw;
     }

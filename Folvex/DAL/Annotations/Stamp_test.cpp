@@ -89,10 +89,15 @@ TEST_F(StampTest, NewStampShowsItsTemplate)
     const ADP::Dictionary_AnnotationPtr approvedDict = ListedFresh(core);
     const Stamp approved(core, approvedDict, PageOf(core), RectAltUS(100, 300, 300, 400), N("Approved"), L"ok");
 
-    for (const char* refused : {"NoSuchStamp", "../Stamp-Draft", "Draft-N"}) {
+    // A name no template has; names that could only be paths.
+    const std::pair<const char*, std::string> refusals[] = {{"NoSuchStamp", "Bastra::externalResourceNotFound"},
+                                                            {"../Stamp-Draft", CodeOf(ERR_WRONG_PARAM)},
+                                                            {"Draft-N", CodeOf(ERR_WRONG_PARAM)}};
+    for (const auto& refusal : refusals) {
+        const char* const refused = refusal.first;
         const ADP::Dictionary_AnnotationPtr fresh = ListedFresh(core);
         EXPECT_EQ(FailureCode([&] { Stamp(core, fresh, PageOf(core), RectAltUS(0, 0, 9, 9), N(refused), L""); }),
-                  "Bastra::externalResourceNotFound")
+                  refusal.second)
             << refused;
         EXPECT_TRUE(LoadTyped(fresh).nm.empty()) << refused;
         EXPECT_TRUE(LoadTyped(fresh).ap.IsEmpty()) << refused;

@@ -143,7 +143,7 @@ bool StickyNote::RenderMissing(Rendering::Renderer& renderer, Appearance appeara
     try {
         GetExtPDFResOps(Type::Text, COS::NameConvert(icon), appearance, operators, box);
     } catch (const Bastra::Errors& errors) {
-        if (!errors.Has(Bastra::externalResourceNotFound))
+        if (!NoTemplate(errors))
             throw;
         GetExtPDFResOps(Type::Text, "Note", appearance, operators, box);
     }
