@@ -77,6 +77,8 @@ ADP::Stream_XObject_FormPtr Highlight::CreateAppStm(const QuadPointsUS& quads, c
     if (color.IsAbsent())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     CheckOpacity(opacity);
+    // A rectangle stored inside out has a negative side: Bastra::wrongParam.
+    const Bastra::Size<UserSpace> size(rect.GetX1() - rect.GetX0(), rect.GetY1() - rect.GetY0());
 
     C::Operators operators;
     operators.push_back(new C::Operator_gs("GS0"));
@@ -85,7 +87,7 @@ ADP::Stream_XObject_FormPtr Highlight::CreateAppStm(const QuadPointsUS& quads, c
 
     ADP::Stream_XObject_FormPtr form(new ADP::Stream_XObject_Form());
     ADP::Stream_XObject_Form& stream = *form;
-    stream.BBox = {0, 0, rect.GetX1() - rect.GetX0(), rect.GetY1() - rect.GetY0()};
+    stream.BBox = {0, 0, size.GetWidth(), size.GetHeight()};
     ADP::Dictionary_ResourcePtr resources(new ADP::Dictionary_Resource());
     resources->extGState.values["GS0"] = AppearanceColor::OpacityState(opacity);
     stream.Resources = resources;

@@ -43,6 +43,17 @@ TEST_F(HighlightTest, CreatedWithItsAppearance)
               CodeOf(ERR_WRONG_PARAM));
     const ADP::Stream_XObject_FormPtr gray =
         highlight.CreateAppStm(Box(100, 700, 300, 720), {}, Annotation::ColorRGB(128, 128, 128), 1, Annotation::Normal);
+    // A rectangle stored inside out gives no form with a negative box.
+    {
+        const ADP::Dictionary_AnnotationPtr turned = ListedFresh(core);
+        Highlight inverted(core, turned, PageOf(core), Box(100, 700, 300, 720), {}, L"inverted");
+        inverted.SetRect(RectAltUS(300, 720, 100, 700));
+        EXPECT_EQ(FailureCode([&] {
+                      inverted.CreateAppStm(inverted.GetQuadPoints(), {}, Annotation::ColorRGB(255, 255, 0), 0.2,
+                                            Annotation::Normal);
+                  }),
+                  "Bastra::wrongParam");
+    }
 
     const std::string path = SaveCopy(core, "new.pdf");
     const auto objects = COS::Testing::QpdfObjects(path);
