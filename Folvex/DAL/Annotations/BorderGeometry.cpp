@@ -11,14 +11,15 @@ namespace DAL {
 
 RectAltUS GrowRect(const RectAltUS& rect, double margin)
 {
-    const RectAltUS grown(rect.GetX0() - margin, rect.GetY0() - margin, rect.GetX1() + margin,
-                          rect.GetY1() + margin);
-    // Written so that NaN collapses too.
-    if (grown.GetX0() <= grown.GetX1() && grown.GetY0() <= grown.GetY1())
-        return grown;
-    const double cx = (rect.GetX0() + rect.GetX1()) / 2;
-    const double cy = (rect.GetY0() + rect.GetY1()) / 2;
-    return RectAltUS(cx, cy, cx, cy);
+    double x0 = rect.GetX0() - margin, x1 = rect.GetX1() + margin;
+    double y0 = rect.GetY0() - margin, y1 = rect.GetY1() + margin;
+    // Each axis on its own (a wide, thin shape keeps its width); written so
+    // that NaN collapses too.
+    if (!(x0 <= x1))
+        x0 = x1 = (rect.GetX0() + rect.GetX1()) / 2;
+    if (!(y0 <= y1))
+        y0 = y1 = (rect.GetY0() + rect.GetY1()) / 2;
+    return RectAltUS(x0, y0, x1, y1);
 }
 
 namespace {

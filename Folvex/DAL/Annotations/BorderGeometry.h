@@ -23,9 +23,9 @@ struct InnerIndent
 };
 
 // The rectangle grown by the margin on all four sides (a negative margin
-// shrinks it). A result turned inside out on either axis, or a margin that
-// is not finite, collapses to the centre of the given rectangle, so a
-// shrunk annotation stays where it was instead of jumping to the origin.
+// shrinks it). An axis turned inside out, or a margin that is not finite,
+// collapses to the centre of the given rectangle on that axis, so a shrunk
+// annotation stays where it was instead of jumping to the origin.
 RectAltUS GrowRect(const RectAltUS& rect, double margin);
 
 // The indent /RD gives; no /RD gives -1 in all four. Left plus right wider

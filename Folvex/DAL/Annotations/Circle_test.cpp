@@ -34,7 +34,8 @@ protected:
 
 // The cloud margin (intensity x width x 7, a zero width counting as 1)
 // comes off the rectangle on the way in and back on the way out; a
-// rectangle too small for it collapses to its own centre.
+// rectangle too small for it collapses to its own centre, each axis on its
+// own.
 TEST_F(CircleTest, RectangleKeepsTheCloudMargin)
 {
     struct Row
@@ -48,6 +49,9 @@ TEST_F(CircleTest, RectangleKeepsTheCloudMargin)
         {"/BE << /S /C /I 1 >> /Border [0 0 2]", RectAltUS(0, 0, 100, 50), RectAltUS(14, 14, 86, 36)},
         {"/BE << /S /C /I 2 >> /Border [0 0 0]", RectAltUS(0, 0, 100, 50), RectAltUS(14, 14, 86, 36)},
         {"/BE << /S /C /I 1 >> /BS << /W 2 >>", RectAltUS(100, 200, 120, 220), RectAltUS(110, 210, 110, 210)},
+        // Too thin for the margin on one axis only: that axis collapses, the
+        // width stays.
+        {"/BE << /S /C /I 1 >> /BS << /W 1 >>", RectAltUS(0, 0, 200, 4), RectAltUS(7, 2, 193, 2)},
     };
     const Core::Ptr core = CoreListing(sizeof rows / sizeof rows[0], [&](std::size_t i) {
         return std::string("<< /Type /Annot /Subtype /Circle /Rect [1 1 2 2] ") + rows[i].keys + " >>";
@@ -56,7 +60,7 @@ TEST_F(CircleTest, RectangleKeepsTheCloudMargin)
         const Circle::Ptr circle = CircleOf(core, static_cast<COS::ObjNo>(4 + i));
         circle->SetRect(rows[i].set);
         EXPECT_EQ(circle->Annotation::GetRect(), rows[i].stored) << rows[i].keys;
-        if (rows[i].stored.GetX0() < rows[i].stored.GetX1())
+        if (rows[i].stored.GetX0() < rows[i].stored.GetX1() && rows[i].stored.GetY0() < rows[i].stored.GetY1())
             EXPECT_EQ(circle->GetRect(), rows[i].set) << rows[i].keys;
     }
     EXPECT_EQ(FailureCode([&] { CircleOf(core, 4)->SetRect(RectAltUS(0, 0, NaN, 1)); }), CodeOf(ERR_WRONG_PARAM));

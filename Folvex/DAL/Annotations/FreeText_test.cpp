@@ -28,7 +28,7 @@ protected:
 
 // The margin is the larger of the line ending's (7 x width) and the
 // cloud's (intensity x width x 7), a zero width counting as 1; a rectangle
-// too small for it collapses to its centre.
+// too small for it collapses to its centre on that axis.
 TEST_F(FreeTextTest, RectangleKeepsRoomForLineEndingAndClouds)
 {
     struct Row
@@ -42,8 +42,9 @@ TEST_F(FreeTextTest, RectangleKeepsRoomForLineEndingAndClouds)
         {"/LE /Butt /Border [0 0 0]", RectAltUS(0, 0, 100, 50), RectAltUS(7, 7, 93, 43)},
         {"/LE /Square /Border [0 0 2] /BE << /S /C /I 0.5 >>", RectAltUS(0, 0, 100, 50),
          RectAltUS(14, 14, 86, 36)},
-        {"/LE /None /Border [0 0 2] /BE << /S /C /I 2 >>", RectAltUS(0, 0, 100, 50), RectAltUS(50, 25, 50, 25)},
-        {"/LE /Slash", RectAltUS(300, 400, 310, 500), RectAltUS(305, 450, 305, 450)},
+        // Too small for the margin on one axis: only that axis collapses.
+        {"/LE /None /Border [0 0 2] /BE << /S /C /I 2 >>", RectAltUS(0, 0, 100, 50), RectAltUS(28, 25, 72, 25)},
+        {"/LE /Slash", RectAltUS(300, 400, 310, 500), RectAltUS(305, 407, 305, 493)},
     };
     const std::size_t count = sizeof rows / sizeof rows[0];
     const Core::Ptr core =
@@ -54,7 +55,7 @@ TEST_F(FreeTextTest, RectangleKeepsRoomForLineEndingAndClouds)
         const RectAltUS stored = text->Annotation::GetRect();
         const RectAltUS expected = rows[i].stored;
         EXPECT_EQ(stored, expected) << rows[i].keys;
-        if (expected.GetX0() < expected.GetX1())
+        if (expected.GetX0() < expected.GetX1() && expected.GetY0() < expected.GetY1())
             EXPECT_EQ(text->GetRect(), rows[i].set) << rows[i].keys;
     }
 }

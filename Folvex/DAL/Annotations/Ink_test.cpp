@@ -62,7 +62,7 @@ TEST_F(InkTest, SetPathsChecksFirst)
     PdfBuilder pdf;
     AddPage(pdf, "4 0 R");
     pdf.Add(4, "<< /Type /Annot /Subtype /Ink /Rect [0 0 20 20] /InkList [[1 1 5 5]] /M (D:20200101000000Z) "
-               "/AP << /N 5 0 R >> >>");
+               "/AP << /N 5 0 R >> /AS /On >>");
     pdf.Add(5, Testing::FormObject("1 1 m 5 5 l S", RectAltUS(0, 0, 20, 20)));
     const Core::Ptr core = CoreOf(pdf);
     const Ink::Ptr ink = InkOf(core, 4);
@@ -78,6 +78,8 @@ TEST_F(InkTest, SetPathsChecksFirst)
 
     ink->SetPaths({{{50, 50}, {60, 70}}, {{-5, 0}}});
     EXPECT_TRUE(ink->FindActiveAppearanceStream().IsEmpty());
+    // Only the appearance dictionary goes with new paths.
+    EXPECT_FALSE(Handle<ADP::Dictionary_Annotation>(core, 4)->as.IsEmpty());
     EXPECT_EQ(ink->GetPaths(), (Ink::Paths{{{50, 50}, {60, 70}}, {{-5, 0}}}));
     EXPECT_EQ(ink->Annotation::GetRect(), RectAltUS(0, 0, 20, 20));
     ink->GetModificationDate(after, text);

@@ -47,7 +47,6 @@ const RectAltUS& PlaceholderRect()
 void DropAppearance(ADP::Dictionary_Annotation& dict)
 {
     dict.ap = ADP::Dictionary_AppearancePtr();
-    dict.as = ADP::NamePtr();
 }
 
 void CheckFinite(const RectAltUS& rect)

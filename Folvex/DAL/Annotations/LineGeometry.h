@@ -34,8 +34,8 @@ void CheckLineEndingStyle(ADP::LineEndingStyle style);
 // drawing gets its box once the base has written.
 const RectAltUS& PlaceholderRect();
 
-// Removes the appearance stream (and its state), drawn for what changes.
-// The caller has opened the annotation for change.
+// Removes the appearance dictionary, drawn for what changes; /AS stays as
+// it is. The caller has opened the annotation for change.
 void DropAppearance(ADP::Dictionary_Annotation& dict);
 
 // A coordinate that is not finite is ERR_WRONG_PARAM with it.

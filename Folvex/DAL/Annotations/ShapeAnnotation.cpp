@@ -107,7 +107,6 @@ void ShapeAnnotation::SetInnerIndent(const InnerIndent indent)
     ADP::Dictionary_Annotation& dict = DictForChange();
     // The stream was drawn for the old indent.
     dict.ap = ADP::Dictionary_AppearancePtr();
-    dict.as = ADP::NamePtr();
     WriteInnerIndent(KeysForChange().rd, indent);
     SetModificationDate();
 }

@@ -42,7 +42,9 @@ TEST_F(SquareTest, RectangleKeepsTheCloudMargin)
         {"/BE << /S /S /I 2 >>", RectAltUS(0, 0, 100, 50), RectAltUS(0, 0, 100, 50)},
         {"/BE << /S /C /I 1 >> /Border [0 0 2]", RectAltUS(86, 86, 214, 164), RectAltUS(100, 100, 200, 150)},
         {"/BE << /S /C /I 2 >> /Border [0 0 0]", RectAltUS(0, 0, 100, 50), RectAltUS(14, 14, 86, 36)},
-        {"/BE << /S /C /I 1 >> /BS << /W 1 >>", RectAltUS(100, 200, 120, 210), RectAltUS(110, 205, 110, 205)},
+        // Too low for the margin: that axis collapses to its centre, the
+        // width stays.
+        {"/BE << /S /C /I 1 >> /BS << /W 1 >>", RectAltUS(100, 200, 120, 210), RectAltUS(107, 205, 113, 205)},
     };
     const Core::Ptr core = CoreListing(sizeof rows / sizeof rows[0], [&](std::size_t i) {
         return std::string("<< /Type /Annot /Subtype /Square /Rect [1 1 2 2] ") + rows[i].keys + " >>";
@@ -51,7 +53,7 @@ TEST_F(SquareTest, RectangleKeepsTheCloudMargin)
         const Square::Ptr square = SquareOf(core, static_cast<COS::ObjNo>(4 + i));
         square->SetRect(rows[i].set);
         EXPECT_EQ(square->Annotation::GetRect(), rows[i].stored) << rows[i].keys;
-        if (rows[i].stored.GetX0() < rows[i].stored.GetX1())
+        if (rows[i].stored.GetX0() < rows[i].stored.GetX1() && rows[i].stored.GetY0() < rows[i].stored.GetY1())
             EXPECT_EQ(square->GetRect(), rows[i].set) << rows[i].keys;
     }
     EXPECT_EQ(FailureCode([&] { SquareOf(core, 4)->SetRect(RectAltUS(0, 0, NaN, 1)); }), CodeOf(ERR_WRONG_PARAM));
@@ -74,7 +76,7 @@ TEST_F(SquareTest, BorderEffectAndIndentChecks)
     PdfBuilder pdf;
     AddPage(pdf, "4 0 R 5 0 R");
     pdf.Add(4, "<< /Type /Annot /Subtype /Square /Rect [0 0 20 10] /BE 9 0 R /RD 11 0 R "
-               "/AP << /N 10 0 R >> >>");
+               "/AP << /N 10 0 R >> /AS /On >>");
     pdf.Add(5, "<< /Type /Annot /Subtype /Square /Rect [0 0 20 10] /BE 9 0 R /RD 11 0 R /IC [1 0] >>");
     pdf.Add(9, "<< /S /C /I 1 >>");
     pdf.Add(10, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 10] /Length 14 >>\nstream\n0 0 20 10 re S\n"
@@ -117,6 +119,9 @@ TEST_F(SquareTest, BorderEffectAndIndentChecks)
     const auto objects = COS::Testing::QpdfObjects(path);
     const COS::Testing::Json& first = objects.at(COS::ObjID(4, 0));
     EXPECT_EQ(first.Get("/AP"), nullptr);
+    // Only the appearance dictionary goes with a new indent.
+    ASSERT_NE(first.Get("/AS"), nullptr);
+    EXPECT_EQ(first.Get("/AS")->text, "/On");
     EXPECT_EQ(first.Get("/BE")->Get("/I")->number, 2);
     EXPECT_EQ(first.Get("/BE")->Get("/S"), nullptr);
     EXPECT_EQ(first.Get("/RD")->items.at(0).number, 15);
