@@ -208,6 +208,20 @@ DeletionPlan PlanDeletion(const ADP::Dictionary_PagePtr& page, const std::vector
         if (AnnotIsGroupSubordinate(entry) && plan.Doomed(dict->markup.irt))
             plan.release.push_back(entry);
     }
+    // A deleted popup's parent that another page lists loses its /Popup
+    // too, so that it can be given a new one.
+    std::set<Block> losing;
+    for (const DictPtr& survivor : plan.losePopup)
+        losing.insert(survivor.GetRef());
+    for (const DictPtr& doomed : plan.doomed) {
+        const Dict* dict = Readable(doomed);
+        if (dict == nullptr || !dict->Is(Dict::Subtype::Popup) || plan.Doomed(dict->popupParent))
+            continue;
+        const Dict* parent = Readable(dict->popupParent);
+        if (parent != nullptr && IsMarkupDict(*parent) && plan.Doomed(parent->markup.popup) &&
+            losing.insert(dict->popupParent.GetRef()).second)
+            plan.losePopup.push_back(dict->popupParent);
+    }
     return plan;
 }
 
@@ -400,11 +414,40 @@ void AnnotDeleteAll(const Core::Ptr core, const ADP::Dictionary_PagePtr page,
     else
         page.PrepareChange();
     auto& items = *annots;
+    std::set<Block> goneBlocks;
+    std::set<COS::ObjID> goneIds;
     items.erase(std::remove_if(items.begin(), items.end(),
                                [&](const ADP::ArrayItem<ADP::Dictionary_InteractiveForm_FieldPtr, DictPtr>& item) {
-                                   return plan.Doomed(item.second);
+                                   if (!plan.Doomed(item.second))
+                                       return false;
+                                   goneBlocks.insert(item.second.GetRef());
+                                   if (item.second.IsIndirect())
+                                       goneIds.insert(item.second.GetObjID());
+                                   return true;
                                }),
                 items.end());
+    // A deleted annotation another page lists (a popup shown on another
+    // page) leaves that page's /Annots too: no page names a deleted object.
+    const bool elsewhere = std::any_of(plan.doomed.begin(), plan.doomed.end(), [&](const DictPtr& doomed) {
+        return goneBlocks.count(doomed.GetRef()) == 0 &&
+               !(doomed.IsIndirect() && goneIds.count(doomed.GetObjID()) != 0);
+    });
+    if (elsewhere)
+        for (ADP::Dictionary_PagePtr other : core->m_Pages.Get()) {
+            if (other.IsEmpty() || other.IsSameObject(page) || other->annotations.IsEmpty())
+                continue;
+            auto& listed = *other->annotations;
+            if (std::none_of(listed.begin(), listed.end(), [&](const auto& item) { return plan.Doomed(item.second); }))
+                continue;
+            if (other->annotations.IsIndirect())
+                other->annotations.PrepareChange();
+            else
+                other.PrepareChange();
+            auto& changed = *other->annotations;
+            changed.erase(std::remove_if(changed.begin(), changed.end(),
+                                         [&](const auto& item) { return plan.Doomed(item.second); }),
+                          changed.end());
+        }
     ADP::Document& document = core->m_Document;
     for (const DictPtr& handle : plan.doomed)
         if (handle.IsIndirect() && document.GetCOSDocument()->CheckIfIndirectObjectExists(handle.GetObjID()))

@@ -248,6 +248,41 @@ TEST_F(AnnotationDeletionTest, DanglingAndSharedTargetsNeverStopADeletion)
     EXPECT_FALSE(Gone(objects, 3));
 }
 
+// A markup annotation and its popup on two pages: deleting the popup
+// clears the parent's /Popup (so that it can be given a new one), and
+// deleting the parent takes the popup off the other page too.
+TEST_F(AnnotationDeletionTest, APopupOnAnotherPage)
+{
+    const auto build = [&](const std::string& name) {
+        PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 11 0 R] /Count 2 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+        pdf.Add(11, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R] >>");
+        pdf.Add(4, Annot("Square", "/Popup 5 0 R"));
+        pdf.Add(5, Annot("Popup", "/Parent 4 0 R"));
+        pdf.Add(6, Annot("Circle", ""));
+        return CoreOf(pdf, name);
+    };
+    {
+        const Core::Ptr core = build("popup-alone.pdf");
+        const ADP::Dictionary_PagePtr second = Handle<ADP::Dictionary_Page>(core, 11);
+        AnnotDelete(core, second, A(core, 5));
+        EXPECT_TRUE(A(core, 4)->markup.popup.IsEmpty());
+        EXPECT_EQ(FailureCode([&] { AnnotAddPopup(core, PageOf(core), A(core, 4)); }), "");
+        Saved(core, "popup-alone-saved.pdf");
+    }
+    {
+        const Core::Ptr core = build("parent.pdf");
+        AnnotDelete(core, PageOf(core), A(core, 4));
+        const auto objects = Saved(core, "parent-saved.pdf");
+        EXPECT_TRUE(Gone(objects, 4));
+        EXPECT_TRUE(Gone(objects, 5));
+        ASSERT_EQ(objects.at(COS::ObjID(11, 0)).Get("/Annots")->items.size(), 1u);
+        EXPECT_EQ(objects.at(COS::ObjID(11, 0)).Get("/Annots")->items[0].text, "6 0 R");
+    }
+}
+
 // Appearance streams go with their annotation (with the image only they
 // use), unless another annotation shows the same stream.
 TEST_F(AnnotationDeletionTest, AppearancesGoWithTheirAnnotation)

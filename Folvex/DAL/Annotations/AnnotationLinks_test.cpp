@@ -78,8 +78,9 @@ TEST_F(AnnotationLinksTest, ClassesAndListsFollowTheLinks)
         EXPECT_EQ(annot->IsStateReply(), row.stateReply) << row.number;
         EXPECT_EQ(annot->IsGroupSubordinate(), row.subordinate) << row.number;
     }
-    // Listed once each, in /Annots order; a state reply is no reply.
-    EXPECT_EQ(Numbers(AnnotationsTest::Annot(core, 4)->GetReplies()), std::vector<COS::ObjNo>({5, 12}));
+    // In /Annots order, an entry the array holds twice listed twice; a
+    // state reply is no reply.
+    EXPECT_EQ(Numbers(AnnotationsTest::Annot(core, 4)->GetReplies()), std::vector<COS::ObjNo>({5, 12, 12}));
     EXPECT_EQ(Numbers(AnnotationsTest::Annot(core, 5)->GetReplies()), std::vector<COS::ObjNo>({7}));
     EXPECT_EQ(Numbers(AnnotationsTest::Annot(core, 10)->GetReplies()), std::vector<COS::ObjNo>({11}));
     EXPECT_EQ(Numbers(AnnotationsTest::Annot(core, 4)->GetGroupSubordinates()), std::vector<COS::ObjNo>({9}));

@@ -123,9 +123,15 @@ void Collect(const ADP::Dictionary_PagePtr& page, const DictPtr& annotation, std
     list.clear();
     if (page.IsEmpty() || page->annotations.IsEmpty() || annotation.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    const std::vector<DictPtr> entries = PageListedAnnots(page);
-    list.reserve(entries.size());
-    for (const DictPtr& entry : entries) {
+    const ADP::Memory::AutoLockPtr pin(page->annotations);
+    const Annots& items = *page->annotations;
+    list.reserve(items.size());
+    // Every item in list order: an annotation the array holds twice is
+    // listed twice.
+    for (const Item& item : items) {
+        const DictPtr& entry = item.second;
+        if (entry.IsEmpty())
+            continue;
         const Dict& dict = Read(entry);
         if (predicate(dict) && Same(dict.markup.irt, annotation))
             list.push_back(entry);

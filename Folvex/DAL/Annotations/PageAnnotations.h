@@ -61,8 +61,8 @@ bool AnnotIsGroupSubordinate(const ADP::Dictionary_AnnotationPtr annotation);
 // Clear list, then fill it with the entries of the page's /Annots, in order,
 // that reply to, are state replies of, or are group subordinates of the
 // annotation (its /IRT designates the same object); direct relations only.
-// Each entry is listed once, however often the array holds it. An empty
-// page, a page without /Annots or an empty annotation: ERR_OBJECT_NOT_FOUND.
+// An entry the array holds twice is listed twice. An empty page, a page
+// without /Annots or an empty annotation: ERR_OBJECT_NOT_FOUND.
 void AnnotGetReplies(const ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation,
                      std::vector<ADP::Dictionary_AnnotationPtr>& list);
 void AnnotGetStateReplies(const ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation,

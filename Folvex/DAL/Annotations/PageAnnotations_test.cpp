@@ -103,6 +103,18 @@ TEST_F(PageAnnotationsTest, PredicatesTellTheRelationsApart)
         EXPECT_EQ(FailureCode(call), CodeOf(ERR_OBJECT_NOT_FOUND));
         EXPECT_TRUE(out.empty());
     }
+
+    // Every item in list order: a reply the array holds twice is listed
+    // twice.
+    PdfBuilder twice;
+    AddPage(twice, "4 0 R 5 0 R 5 0 R");
+    twice.Add(4, Annot("Square", ""));
+    twice.Add(5, Annot("Text", "/IRT 4 0 R"));
+    const Core::Ptr doubled = CoreOf(twice, "twice.pdf");
+    std::vector<DictPtr> listed;
+    AnnotGetReplies(PageOf(doubled), A(doubled, 4), listed);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1].GetObjID().number, 5u);
 }
 
 TEST_F(PageAnnotationsTest, NamesAreComparedExactlyAndWidgetsNeverTakeOne)
