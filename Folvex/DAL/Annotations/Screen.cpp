@@ -107,7 +107,9 @@ std::vector<double> Screen::GetLineColor(const ColorSpace space) const
         if (color.IsAbsent())
             return std::vector<double>();
         // /C is converted like a stroking colour of the stream, so the
-        // caller gets the space asked for either way.
+        // caller gets the space asked for either way: unconverted, its one
+        // or three values would be taken for a colour of that space (a
+        // single value for CMYK).
         rgb = {color.GetRed() / 255.0, color.GetGreen() / 255.0, color.GetBlue() / 255.0};
     }
     std::vector<double> converted;

@@ -180,21 +180,25 @@ ADP::Stream_XObject_FormPtr Watermark::CreateAppStm(const Image::Ptr image, cons
     // Build everything that can fail before the form is registered.
     C::Operators operators;
     ADP::Stream_XObject_ImagePtr shown = image->m_XObject;
+    bool made = false;
     if (shown.IsEmpty()) {
         const ADP::ColorSpacePtr space = image->GetColorSpaceADP();
         if (space.IsIndirect()) {
-            // Inline data cannot name a colour space of the resources in
-            // files we write, so these samples become an image of their own
-            // over the same colour space.
-            ADP::Stream_XObject_ImagePtr made(new ADP::Stream_XObject_Image());
-            made->Width = image->GetWidth();
-            made->Height = image->GetHeight();
-            made->ColorSpace = space;
-            made->BitsPerComponent = image->GetBPCADP();
-            made->Decode = image->GetDecode();
-            made->data = image->GetInlineSamples();
-            m_Core->m_Document.AddNewObject(made);
-            shown = made;
+            // Not an inline image naming "CS0" from the form's resources:
+            // the content writer refuses an inline image in a colour space
+            // of the resources (it cannot tell its components), so such a
+            // form could never be written. The samples become an image of
+            // their own over the same colour space, registered only once
+            // the form is.
+            ADP::Stream_XObject_ImagePtr own(new ADP::Stream_XObject_Image());
+            own->Width = image->GetWidth();
+            own->Height = image->GetHeight();
+            own->ColorSpace = space;
+            own->BitsPerComponent = image->GetBPCADP();
+            own->Decode = image->GetDecode();
+            own->data = image->GetInlineSamples();
+            shown = own;
+            made = true;
         } else {
             auto* inlined = new C::Operator_BI_ID_EI();
             operators.push_back(inlined);
@@ -211,6 +215,8 @@ ADP::Stream_XObject_FormPtr Watermark::CreateAppStm(const Image::Ptr image, cons
     const FormPtr form = MakeAppearanceStream(*m_Core, operators, RectAltC(0, 0, 1, 1), opacity);
     form.PrepareChange();
     form->Matrix = {w * turn.GetA(), w * turn.GetB(), h * turn.GetC(), h * turn.GetD(), 0, 0};
+    if (made)
+        m_Core->m_Document.AddNewObject(shown);
     if (!shown.IsEmpty())
         ResourcesOf(*form).xObject.first["Im0"] = shown;
     return form;
