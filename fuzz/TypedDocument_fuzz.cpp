@@ -185,7 +185,7 @@ typedef ClassList<
     // Document structure.
     ADP::Dictionary_Catalog, ADP::Dictionary_DocumentInformation, ADP::Dictionary_ViewerPreferences,
     ADP::Dictionary_PageTreeNode, ADP::Dictionary_Page, ADP::Dictionary_Resource, ADP::Dictionary_Name,
-    ADP::Dictionary_NameTreeNode<ADP::StubPtr>, ADP::Dictionary_NameTreeNode<ADP::Dictionary_RenditionPtr, true>,
+    ADP::Dictionary_NameTreeNode<ADP::StubPtr>, ADP::Dictionary_NameTreeNode<ADP::Dictionary_RenditionPtr>,
     ADP::Dictionary_NameTreeNode3<ADP::StubPtr, ADP::StubPtr, ADP::StubPtr>,
     ADP::Dictionary_NumberTreeNode<ADP::StubPtr>, ADP::Dictionary_NumberTreeNode<ADP::Dictionary_PageLabelPtr>,
     ADP::Dictionary_Outline, ADP::Dictionary_PageLabel, ADP::Dictionary_FileSpecification, ADP::Stream_File,
@@ -297,8 +297,8 @@ void WalkNameTree(const Ptr<T>& root)
     (void)T::Find(root, std::string("a"), found);
 }
 
-template <class V, bool K>
-void Walk(ADP::Document&, const COS::ConstObjectPtr&, const Ptr<ADP::Dictionary_NameTreeNode<V, K>>& root)
+template <class V>
+void Walk(ADP::Document&, const COS::ConstObjectPtr&, const Ptr<ADP::Dictionary_NameTreeNode<V>>& root)
 {
     WalkNameTree(root);
 }

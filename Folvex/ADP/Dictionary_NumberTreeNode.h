@@ -39,11 +39,15 @@ public:
     typedef Memory::SwapablePtr<Dictionary_NumberTreeNode> NodePtr;
 
     // One pair of /Nums. Keys read from a file are reals, whatever their
-    // form there (an integral key is still written as an integer).
+    // form there (an integral key is still written as an integer). A value
+    // read from the file that T does not take leaves the handle empty and is
+    // held in kept, to be written back in its place; a caller that sets
+    // value replaces it.
     struct Item
     {
         Number key;
         T value;
+        COS::ConstObjectPtr kept;
     };
 
     std::vector<NodePtr> kids;   // Kids, in order; a handle may be empty
@@ -57,8 +61,9 @@ public:
     // ERR_OBJECT_NOT_FOUND) and must be arrays (else ERR_PDF_SYNTAX); kids
     // go to this class's Create without check. Of /Nums, a trailing odd
     // element is ignored; a key must be a number (ERR_PDF_SYNTAX; a key by
-    // reference fails as the reference and the number reading do) and a
-    // value goes to T's Create without check, kept even when empty. /Limits
+    // reference fails as the reference and the number reading do:
+    // ERR_INCONSISTENCY for one that names no number) and a value goes to
+    // T's Create without check, kept even when empty. /Limits
     // must be an array of exactly two numbers (else ERR_PDF_SYNTAX). Limits
     // are not compared with the keys, nor keys checked for order. Other
     // entries are kept and written back after the node's own.
@@ -72,10 +77,12 @@ public:
     ~Dictionary_NumberTreeNode() override = default;
 
     // A new COS dictionary with /Kids, /Nums and /Limits, each only when
-    // non-empty, then the kept entries. An empty kid is written as null; so
-    // is an empty value (a value of another kind than T read from a file),
-    // which keeps the node writable after any edit. A limits list of other
-    // than two numbers is ERR_INCONSISTENCY. Limits are written as held.
+    // non-empty, then the kept entries. An empty kid is written as null. An
+    // empty value is written as the value the file had in its place (a null,
+    // or a value of another kind than T, so that no value read is lost on
+    // the next save); one with nothing kept, which only a caller can make,
+    // is ERR_INCONSISTENCY. A limits list of other than two numbers is
+    // ERR_INCONSISTENCY. Limits are written as held.
     COS::ObjectPtr SaveSerialize() const override { return WriteFields(*this); }
 
     // A direct dictionary gives a new node parsed from it; a reference the
@@ -140,7 +147,9 @@ private:
     static double ReadKey(Document& document, const COS::ConstObjectPtr& element)
     {
         const COS::ConstObjectPtr key = TreeNodes::ResolveKey(document, element);
-        if (key->kind != COS::Object::Type::Numeric)
+        // A key by reference is read as a number as it is, which fails for
+        // another kind; only a direct key is tested for its kind here.
+        if (element->kind != COS::Object::Type::Reference && key->kind != COS::Object::Type::Numeric)
             FOLVEX_THROW(ERR_PDF_SYNTAX);
         return key->ToDouble();
     }
@@ -156,6 +165,8 @@ private:
             Item item;
             item.key = Number(ReadKey(document, array->arrayItems[j]));
             item.value = T::element_type::Create(document, array->arrayItems[j + 1], false);
+            if (item.value.IsEmpty())
+                item.kept = KeepElement(array->arrayItems[j + 1]);
             self.items.push_back(item);
         }
         return true;
@@ -180,7 +191,9 @@ private:
         COS::ObjectPtr array = TreeNodes::NewArray(2 * self.items.size());
         for (const Item& item : self.items) {
             array->arrayItems.PushBack(item.key.SaveSerialize());
-            array->arrayItems.PushBack(Serialize(item.value));
+            if (item.value.IsEmpty() && !item.kept)
+                FOLVEX_THROW(ERR_INCONSISTENCY);
+            array->arrayItems.PushBack(SerializeSlot(item.value, item.kept));
         }
         out.dictItems.Set("Nums", array);
     }

@@ -111,6 +111,8 @@ TEST_F(NumberTreeNodeTest, MalformedEntriesFailTheNode)
         {"<< /Kids " + missing + " >>", ERR_OBJECT_NOT_FOUND},
         {"<< /Nums " + missing + " >>", ERR_OBJECT_NOT_FOUND},
         {"<< /Nums [" + missing + " (a)] >>", ERR_OBJECT_NOT_FOUND},
+        // A key by reference is read as a number as it is.
+        {"<< /Nums [" + toString + " (a)] >>", ERR_INCONSISTENCY},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.read);
@@ -118,23 +120,28 @@ TEST_F(NumberTreeNodeTest, MalformedEntriesFailTheNode)
     }
     // A key by reference is read as a number; another kind fails the node.
     EXPECT_EQ(Node(*document, Parse("<< /Nums [" + Ref(Put("4")) + " (a)] >>")).items[0].key.GetAsDouble(), 4);
-    EXPECT_FALSE(ExpectErrors([&] { Node(*document, Parse("<< /Nums [" + toString + " (a)] >>")); }).empty());
     EXPECT_EQ(Code(ExpectErrors([&] { Node(*document, COS::ObjectPtr()); })), CodeText(ERR_WRONG_PARAM));
 }
 
-TEST_F(NumberTreeNodeTest, AValueOfAnotherKindIsKeptEmptyAndWrittenAsNullSoSavingKeepsWorking)
+TEST_F(NumberTreeNodeTest, AValueOfAnotherKindIsKeptEmptyAndWrittenBackAsRead)
 {
     Node node(*document, Parse("<< /Nums [1 null 2 5 3 (c)] >>"));
     ASSERT_EQ(node.items.size(), 3u);
     EXPECT_TRUE(node.items[0].value.IsEmpty());
     EXPECT_TRUE(node.items[1].value.IsEmpty());
-    EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse("<< /Nums [1 null 2 null 3 (c)] >>")));
+    EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse("<< /Nums [1 null 2 5 3 (c)] >>")));
 
-    // An edit elsewhere in the node does not make saving fail.
-    node.items.push_back(Node::Item{Number(4), TextStringPtr()});
-    node.limits = {Number(1), Number(4)};
-    EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse("<< /Nums [1 null 2 null 3 (c) 4 null] /Limits [1 4] >>")));
+    // An edit elsewhere in the node keeps the values read; a value the
+    // caller sets replaces the one kept.
+    node.items[1].value = TextString::Create(*document, Parse("(b)"), false);
+    node.limits = {Number(1), Number(3)};
+    EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse("<< /Nums [1 null 2 (b) 3 (c)] /Limits [1 3] >>")));
 
+    // An empty value with nothing read in its place, or limits of another
+    // count, cannot be written.
+    node.items.push_back(Node::Item{Number(4), TextStringPtr(), {}});
+    EXPECT_EQ(Code(ExpectErrors([&] { node.SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
+    node.items.pop_back();
     node.limits.push_back(Number(5));
     EXPECT_EQ(Code(ExpectErrors([&] { node.SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
 }

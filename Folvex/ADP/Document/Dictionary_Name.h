@@ -44,8 +44,7 @@ public:
     Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_WebCapture_ContentSetPtr>> urls;       // URLS
     Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_FileSpecificationPtr>> embeddedFiles;  // EmbeddedFiles
     Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_SlideshowPtr>> alternatePresentations; // AlternatePresentations
-    // Renditions: a value no rendition class takes is kept as read.
-    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_RenditionPtr, true>> renditions;
+    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_RenditionPtr>> renditions;             // Renditions
 };
 
 typedef Memory::SwapablePtr<Dictionary_Name> Dictionary_NamePtr;

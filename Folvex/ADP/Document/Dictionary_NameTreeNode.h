@@ -3,14 +3,13 @@
 // content sets, embedded files, alternate presentations and renditions of
 // the name dictionary), over the handle type T of the values.
 //
-// A tree whose values the document once carried whatever they were (so that
-// no file lost any of them) is made with keepRefused: a value its class does
-// not take, or cannot read, is then kept as read and written back in its
-// place, as the slots of a typed array do, instead of being written as null.
+// A value its class does not take, or cannot read, is kept as read and
+// written back in its place, as the slots of a typed array are, instead of
+// being written as null: no file loses a value of its trees when a node is
+// written again after an edit.
 #pragma once
 
 #include <string>
-#include <type_traits>
 
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Document/NameTreeNodeFrame.h"
@@ -22,32 +21,21 @@ namespace Folvex {
 namespace ADP {
 
 // One entry of the node: the key as the bytes of the PDF string (no text
-// decoding) and the value, which may be empty.
+// decoding), the value, which may be empty, and the value as read when the
+// class did not take it. A value the caller sets is written in place of
+// what was kept.
 template <class T>
 struct NameTreeItem
-{
-    std::string key;
-    T value;
-};
-
-// An entry of a tree made with keepRefused: besides the value, the value as
-// read when the class did not take it. A caller that sets value clears kept.
-template <class T>
-struct KeptNameTreeItem
 {
     std::string key;
     T value;
     COS::ConstObjectPtr kept;
 };
 
-template <class T, bool keepRefused = false>
-class Dictionary_NameTreeNode
-    : public NameTreeNodeFrame<Dictionary_NameTreeNode<T, keepRefused>,
-                               std::conditional_t<keepRefused, KeptNameTreeItem<T>, NameTreeItem<T>>>
+template <class T>
+class Dictionary_NameTreeNode : public NameTreeNodeFrame<Dictionary_NameTreeNode<T>, NameTreeItem<T>>
 {
-    typedef NameTreeNodeFrame<Dictionary_NameTreeNode<T, keepRefused>,
-                              std::conditional_t<keepRefused, KeptNameTreeItem<T>, NameTreeItem<T>>>
-        Frame;
+    typedef NameTreeNodeFrame<Dictionary_NameTreeNode<T>, NameTreeItem<T>> Frame;
 
 public:
     typedef T Value;
@@ -58,9 +46,9 @@ public:
     Dictionary_NameTreeNode() = default;
     // Reads one node as the frame says; each value goes to T's Create
     // without check, and is kept even when that gives an empty handle (a
-    // direct value of a kind T does not take). With keepRefused, a value
-    // whose class reports it damaged is an empty handle too (with a
-    // warning) and never fails the node.
+    // direct value of a kind T does not take). A value whose class reports
+    // it damaged is an empty handle too (with a warning) and never fails
+    // the node.
     Dictionary_NameTreeNode(Document& document, const COS::ConstObjectPtr& object) { this->Read(document, object); }
     ~Dictionary_NameTreeNode() override = default;
 
@@ -78,21 +66,11 @@ public:
 
     static void ReadValue(Document& document, const COS::ConstObjectPtr& element, Item& item)
     {
-        if constexpr (keepRefused) {
-            if (!CreateTolerantly(item.value, document, element, false))
-                item.kept = KeepElement(element);
-        } else {
-            item.value = T::element_type::Create(document, element, false);
-        }
+        if (!CreateTolerantly(item.value, document, element, false))
+            item.kept = KeepElement(element);
     }
     // The value, or for an empty one the value as read it kept, else null.
-    static COS::ObjectPtr WriteValue(const Item& item)
-    {
-        if constexpr (keepRefused)
-            return SerializeSlot(item.value, item.kept);
-        else
-            return Serialize(item.value);
-    }
+    static COS::ObjectPtr WriteValue(const Item& item) { return SerializeSlot(item.value, item.kept); }
 };
 
 } // namespace ADP

@@ -1,6 +1,7 @@
 // Name-tree nodes over one value class: reading and writing one node, the
 // lookup that descends by the limits, and walks over trees whose kids form
 // cycles or nest without end.
+#include "Folvex/ADP/Document/Dictionary_Name.h"
 #include "Folvex/ADP/Document/Dictionary_NameTreeNode.h"
 
 #include <string>
@@ -126,21 +127,44 @@ TEST_F(NameTreeNodeTest, MalformedEntriesFailTheNode)
 
 // A value the node's class does not take reads as an empty value; it is
 // written as null, so editing the node never makes saving fail.
-TEST_F(NameTreeNodeTest, AValueOfAnotherKindIsWrittenAsNullAndSavingKeepsWorking)
+TEST_F(NameTreeNodeTest, AValueOfAnotherKindIsKeptAndWrittenBackInItsPlace)
 {
     TextNode node(*document, Parse("<< /Names [(a) << /Type /Foo >> (b) 5 (c) (text)] >>"));
     ASSERT_EQ(node.items.size(), 3u);
     EXPECT_TRUE(node.items[0].value.IsEmpty());
     EXPECT_TRUE(node.items[1].value.IsEmpty());
-    EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse("<< /Names [(a) null (b) null (c) (text)] >>")));
+    EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse("<< /Names [(a) << /Type /Foo >> (b) 5 (c) (text)] >>")));
 
-    node.items.push_back(TextNode::Item{"d", TextStringPtr()});
+    // An edit of the node keeps what was read; a value set replaces it, and
+    // an entry the caller leaves empty is written as null.
+    node.items[1].value = TextString::Create(*document, Parse("(five)"), false);
+    node.items.push_back(TextNode::Item{"d", TextStringPtr(), {}});
     node.limits = {"a", "d"};
-    EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse("<< /Names [(a) null (b) null (c) (text) (d) null] /Limits [(a) (d)] >>")));
+    EXPECT_TRUE(node.SaveSerialize()->IsEqual(
+        *Parse("<< /Names [(a) << /Type /Foo >> (b) (five) (c) (text) (d) null] /Limits [(a) (d)] >>")));
 
     // Limits other than none or two are the caller's fault.
     node.limits.push_back("e");
     EXPECT_EQ(Code(ExpectErrors([&] { node.SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
+}
+
+TEST_F(NameTreeNodeTest, EveryTreeOfTheNameDictionaryKeepsTheValuesItsClassRefuses)
+{
+    // A file specification of a foreign /Type, an action without /S that is
+    // damaged, a page of another kind: each stays as read when a node of its
+    // tree is written again after an entry was added.
+    const char* keys[] = {"AP", "JavaScript", "Pages", "Templates", "IDS", "URLS", "EmbeddedFiles",
+                          "AlternatePresentations", "Renditions"};
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        const std::string text = std::string("<< /") + key + " << /Names [(a) << /Type /Foo /X 1 >> (b) 7] >> >>";
+        Dictionary_Name names(*document, Parse(text));
+        EXPECT_TRUE(names.SaveSerialize()->IsEqual(*Parse(text)));
+    }
+    Dictionary_Name names(*document, Parse("<< /EmbeddedFiles << /Names [(a) << /Type /Foo >>] >> >>"));
+    ASSERT_FALSE(names.embeddedFiles.IsEmpty());
+    names.embeddedFiles->items.push_back({"b", Dictionary_FileSpecificationPtr(), {}});
+    EXPECT_TRUE(names.embeddedFiles->SaveSerialize()->IsEqual(*Parse("<< /Names [(a) << /Type /Foo >> (b) null] >>")));
 }
 
 TEST_F(NameTreeNodeTest, CreateTakesDictionariesAndChecksReferences)

@@ -119,8 +119,9 @@ TEST_F(PageLabelTest, LabelsAreTheValuesOfTheNumberTree)
     EXPECT_EQ(labels.items[0].value->style, Style::LowerRoman);
     EXPECT_EQ(labels.items[1].value->style, Style::Decimal);
     EXPECT_TRUE(labels.items[2].value.IsEmpty());
+    // The value no label class takes is written back as read.
     EXPECT_TRUE(labels.SaveSerialize()->IsEqual(
-        *Parse("<< /Nums [0 " + Ref(roman) + " 4 << /Type /PageLabel /S /D /P (A-) >> 9 null] >>")));
+        *Parse("<< /Nums [0 " + Ref(roman) + " 4 << /Type /PageLabel /S /D /P (A-) >> 9 << /Type /Page >>] >>")));
 }
 
 } // namespace
