@@ -1,6 +1,7 @@
 // Optional-content groups: the /Type test of the parse and of Create, the
 // strictly decoded name always written, intents and usage.
 #include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
+#include "Folvex/ADP/Structure/Dictionary_OC_Configuration.h"
 
 #include <string>
 #include <vector>
@@ -81,6 +82,14 @@ TEST_F(Dictionary_OC_GroupTest, IntentsEndAtTheFirstNonNameAndOtherKindsAreKept)
     ExpectWritten(read, "<< /Type /OCG /Name (a) /Intent /Design >>");
     const Dictionary_OC_Group text(*document, Parse("<< /Type /OCG /Name (a) /Intent (Design) >>"));
     EXPECT_TRUE(text.intents.empty());
+    // A name given by reference is the name it names, in a group and in a
+    // configuration alike.
+    const std::string view = Ref(Put("/View"));
+    const Dictionary_OC_Group byReference(*document, Parse("<< /Type /OCG /Name (a) /Intent [/Design " + view + "] >>"));
+    EXPECT_EQ(byReference.intents, (std::vector<std::string>{"Design", "View"}));
+    ExpectWritten(byReference, "<< /Type /OCG /Name (a) /Intent [/Design /View] >>");
+    const Dictionary_OC_Configuration configuration(*document, Parse("<< /Intent [" + view + " /Design] >>"));
+    EXPECT_EQ(configuration.intents, (std::vector<std::string>{"View", "Design"}));
     ExpectWritten(text, "<< /Type /OCG /Name (a) /Intent (Design) >>");
 }
 

@@ -1,5 +1,6 @@
 #include "Folvex/ADP/Structure/OptionalContentIntents.h"
 
+#include "Folvex/ADP/ArrayGetters.h"
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Makers.h"
 
@@ -22,14 +23,9 @@ bool Read(Document& document, const COS::ConstObjectPtr& value, std::vector<std:
     }
     if (resolved->kind != COS::Object::Type::Array)
         return false;
-    const std::size_t count = resolved->arrayItems.Size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const COS::ConstObjectPtr element = resolved->arrayItems[i];
-        if (!element || element->kind != COS::Object::Type::Name)
-            return false;
-        out.push_back(element->valueText);
-    }
-    return true;
+    // Element by element as names, so that a name given by reference is
+    // read as the name it is.
+    return GetArrayOfName(document, resolved, out, false);
 }
 
 COS::ObjectPtr Make(const std::vector<std::string>& intents)

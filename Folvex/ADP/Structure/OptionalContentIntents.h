@@ -19,7 +19,7 @@ namespace OptionalContentIntents {
 
 // Clears out, then reads a name (or a reference to one) as a list of one, or
 // an array of names (or a reference to one) up to its first element that is
-// not a name. True when the whole value was taken. A value of another kind
+// not a name (an element by reference is the object it names). True when the whole value was taken. A value of another kind
 // answers false and leaves the list empty, so that the entry is kept as
 // found; for an array cut short the names read are what is written back.
 bool Read(Document& document, const COS::ConstObjectPtr& value, std::vector<std::string>& out);
