@@ -95,6 +95,18 @@ void Reader::Track(const Operator& op)
     }
 }
 
+namespace {
+
+// Damage by the library's codes, or an operand whose number text is
+// malformed (1.2.3, --5): the number conversion refuses it with the
+// Foundation library's wrong-format code.
+bool IsDamagedOperator(const Bastra::Errors& errors)
+{
+    return IsDataDamage(errors) || errors.Has(Bastra::wrongFormat);
+}
+
+} // namespace
+
 bool Reader::Consume(const COS::Content::Operator& op)
 {
     std::vector<std::unique_ptr<Operator> > built;
@@ -105,7 +117,7 @@ bool Reader::Consume(const COS::Content::Operator& op)
         // of a number) costs only itself: it stays as read, an unknown
         // operator that is written back unchanged, and the rest of the
         // content is read.
-        if (m_Strict || !IsDataDamage(errors))
+        if (m_Strict || !IsDamagedOperator(errors))
             throw;
         errors.push_back(FOLVEX_ERROR(ERR_PDF_SYNTAX, op.keyword));
         COS::ReportWarning(errors);

@@ -194,7 +194,7 @@ TEST_F(ContentOperators, AFailedLoadLeavesTheListAsItWas)
     Operators list;
     LoadBytes("q", list);
     // Read strictly, a wrong operand fails the whole stream.
-    EXPECT_EQ(ErrorCodeOf([&] { LoadBytes("Q 0 0 m 1.0 J S", list, true); }), CodeText(ERR_WRONG_FORMAT));
+    EXPECT_EQ(ErrorCodeOf([&] { LoadBytes("Q 0 0 m 1.0 J S", list, true); }), Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat));
     EXPECT_EQ(TypesOf(list), std::vector<OperatorType>{OperatorType_q});
 
     // A plain consumer keeps what it got before the error.
@@ -204,7 +204,7 @@ TEST_F(ContentOperators, AFailedLoadLeavesTheListAsItWas)
                   Load(boost::make_shared<IO::ConstStringBuffer>(failing), PDF_1_7,
                        true, static_cast<Consumer&>(received));
               }),
-              CodeText(ERR_WRONG_FORMAT));
+              Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat));
     EXPECT_EQ(received.size(), 2u);
 }
 
@@ -218,22 +218,28 @@ TEST_F(ContentOperators, LenientReadingKeepsAMalformedOperatorAndReadsTheRest)
         const char* bytes;
         std::vector<OperatorType> types;
         const char* written;
-        ErrorCode code; // of the strict failure and of the warning
+        std::string code; // of the strict failure and of the warning
     };
+    const std::string syntax = CodeText(ERR_PDF_SYNTAX);
+    // A number text that is malformed, or no integer's where one is due.
+    const std::string notANumber = Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat);
     const OperatorType U = OperatorType_Undocumented;
     const Row rows[] = {
         {"q 2 0 0 2 0 0 cm 1 Q 0 0 m 5 5 l S", {OperatorType_q, OperatorType_cm, U, OperatorType_m,
                                                  OperatorType_l, OperatorType_S},
-         "q 2 0 0 2 0 0 cm 1 Q 0 0 m 5 5 l S ", ERR_PDF_SYNTAX},
+         "q 2 0 0 2 0 0 cm 1 Q 0 0 m 5 5 l S ", syntax},
         {"BT /F1 12 Tf 5 Tj (ok) Tj ET", {OperatorType_BT, OperatorType_Tf, U, OperatorType_TJ, OperatorType_ET},
-         "BT /F1 12 Tf 5 Tj [ (ok) ] TJ ET ", ERR_PDF_SYNTAX},
-        {"0 0 m 1.0 J S", {OperatorType_m, U, OperatorType_S}, "0 0 m 1.0 J S ", ERR_WRONG_FORMAT},
-        {"(a) 1 TD 1 2 TD", {U, OperatorType_TL, OperatorType_Td}, "(a) 1 TD -2 TL 1 2 Td ", ERR_PDF_SYNTAX},
+         "BT /F1 12 Tf 5 Tj [ (ok) ] TJ ET ", syntax},
+        {"0 0 m 1.0 J S", {OperatorType_m, U, OperatorType_S}, "0 0 m 1.0 J S ", notANumber},
+        {"(a) 1 TD 1 2 TD", {U, OperatorType_TL, OperatorType_Td}, "(a) 1 TD -2 TL 1 2 Td ", syntax},
+        {"0 0 m 1.2.3 w 5 5 l S", {OperatorType_m, U, OperatorType_l, OperatorType_S}, "0 0 m 1.2.3 w 5 5 l S ",
+         notANumber},
+        {"--5 0 m 5 5 l S", {U, OperatorType_l, OperatorType_S}, "--5 0 m 5 5 l S ", notANumber},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bytes);
         Operators strict;
-        EXPECT_EQ(ErrorCodeOf([&] { LoadBytes(row.bytes, strict, true); }), CodeText(row.code));
+        EXPECT_EQ(ErrorCodeOf([&] { LoadBytes(row.bytes, strict, true); }), row.code);
         EXPECT_TRUE(strict.empty());
 
         COS::Testing::WarningCollector warnings;
@@ -241,7 +247,7 @@ TEST_F(ContentOperators, LenientReadingKeepsAMalformedOperatorAndReadsTheRest)
         LoadBytes(row.bytes, list);
         EXPECT_EQ(TypesOf(list), row.types);
         ASSERT_EQ(warnings.received.size(), 1u);
-        EXPECT_EQ(warnings.received[0].front().code, CodeText(row.code));
+        EXPECT_EQ(warnings.received[0].front().code, row.code);
         const std::string written = SaveBytes(list);
         EXPECT_EQ(written, row.written);
 

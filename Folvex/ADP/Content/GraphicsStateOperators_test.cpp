@@ -153,14 +153,16 @@ TEST_F(GraphicsStateOperators, CheckOrderOfTheParseConstructors)
     EXPECT_EQ(ParseError<Operator_w>("/W w"), syntax);
     EXPECT_EQ(ParseError<Operator_J>("3 J"), syntax);
     EXPECT_EQ(ParseError<Operator_J>("-1 J"), syntax);
-    EXPECT_EQ(ParseError<Operator_J>("1.0 J"), wrongFormat);
-    EXPECT_EQ(ParseError<Operator_J>("1.5 J"), wrongFormat);
+    // A text with a decimal point is no integer's text.
+    const std::string notAnInteger = Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat);
+    EXPECT_EQ(ParseError<Operator_J>("1.0 J"), notAnInteger);
+    EXPECT_EQ(ParseError<Operator_J>("1.5 J"), notAnInteger);
     EXPECT_EQ(ParseError<Operator_J>("99999999999999999999999 J"), wrongFormat);
     EXPECT_EQ(ParseError<Operator_J>("4294967297 J"), syntax);
     EXPECT_EQ(ParseError<Operator_J>("/Round J"), syntax);
     EXPECT_EQ(ParseError<Operator_j>("3 j"), syntax);
     EXPECT_EQ(ParseError<Operator_j>("-1 j"), syntax);
-    EXPECT_EQ(ParseError<Operator_j>("2.0 j"), wrongFormat);
+    EXPECT_EQ(ParseError<Operator_j>("2.0 j"), notAnInteger);
     EXPECT_EQ(ParseError<Operator_d>("[3 /A] 0 d"), syntax);
     EXPECT_EQ(ParseError<Operator_d>("[[3]] 0 d"), syntax);
     EXPECT_EQ(ParseError<Operator_d>("3 2 d"), syntax);

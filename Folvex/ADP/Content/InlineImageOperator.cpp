@@ -30,6 +30,12 @@ public:
         throw Bastra::Errors(
             Bastra::Error(Bastra::ErrorInfo(GetErrorCodeString(code)), m_Function, __LINE__, items...));
     }
+    // The same with a Foundation library code.
+    [[noreturn]] void operator()(Bastra::ErrorCode code) const
+    {
+        throw Bastra::Errors(
+            Bastra::Error(Bastra::ErrorInfo(Bastra::GetErrorCodeString(code)), m_Function, __LINE__));
+    }
 
 private:
     const char* m_Function;
@@ -57,8 +63,9 @@ std::uint32_t WholeNumber(const COS::Object& number, std::uint32_t maximum, cons
 {
     if (number.kind != COS::Object::Type::Numeric)
         refuse(ERR_PDF_SYNTAX);
+    // A text with a decimal point is no integer's text.
     if (number.valueText.find('.') != std::string::npos)
-        refuse(ERR_WRONG_FORMAT);
+        refuse(Bastra::wrongFormat);
     const std::int64_t value = number.ToInt();
     if (value < 0 || value > static_cast<std::int64_t>(maximum))
         refuse(ERR_WRONG_FORMAT, value);
@@ -211,7 +218,9 @@ Operator_BI_ID_EI::Operator_BI_ID_EI(const COS::Content::Operator& op, PDFVersio
             const COS::ConstObjectPtr value = decode->arrayItems[i];
             if (!value)
                 refuse(ERR_PDF_SYNTAX);
-            m_Decode.push_back(reader.NumberElement(*value));
+            // No kind test of its own: the number conversion refuses an
+            // element of another kind.
+            m_Decode.push_back(value->ToDouble());
         }
     }
     if (const COS::ConstObjectPtr mask = Entry(dict, "ImageMask", "IM", Kind::Boolean, refuse))

@@ -270,11 +270,14 @@ TEST_F(InlineImageOperator, CheckOrderOfTheParseConstructor)
 
     // Entries of the wrong kind; no data items.
     for (const char* entries : {"/W (4)", "/Width /A", "/H [1]", "/BPC true", "/D 1", "/IM 1", "/ImageMask /true",
-                                "/I 1", "/Intent (Perceptual)", "/D [1 /A]"}) {
+                                "/I 1", "/Intent (Perceptual)"}) {
         const std::string dict = std::string("/CS /G ") + entries;
         EXPECT_EQ(ImageError(dict), syntax) << dict;
         EXPECT_TRUE(ImageErrorData(dict).empty()) << dict;
     }
+    // A decode element goes to the number conversion, which refuses
+    // another kind.
+    EXPECT_EQ(ImageError("/CS /G /D [1 /A]"), CodeText(ERR_INCONSISTENCY));
 }
 
 TEST_F(InlineImageOperator, ColourSpacesThatCannotBeInline)
@@ -328,8 +331,9 @@ TEST_F(InlineImageOperator, ValuesThatDoNotFitAreRefusedNotWrapped)
         {"/W 1 /H 18446744073709551617 /BPC 8 /CS /G", wrongFormat},
         {"/W 1 /H 1 /BPC 256 /CS /G", wrongFormat},
         {"/W 1 /H 1 /BPC -8 /CS /G", wrongFormat},
-        {"/W 1.0 /H 1 /BPC 8 /CS /G", wrongFormat},
-        {"/W 1 /H 1 /BPC 8.5 /CS /G", wrongFormat},
+        // A text with a decimal point is no integer's text.
+        {"/W 1.0 /H 1 /BPC 8 /CS /G", Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat)},
+        {"/W 1 /H 1 /BPC 8.5 /CS /G", Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat)},
         {"/W 1 /H 1 /BPC 8 /CS [/I /G 256 <00>]", wrongFormat},
         {"/W 1 /H 1 /BPC 8 /CS [/I /G -1 <00>]", wrongFormat},
         // The lookup must hold a colour for every index up to hival.

@@ -72,9 +72,11 @@ std::int64_t OperandReader::Integer(std::size_t index, std::int64_t minimum,
 {
     const COS::Object& number = Operand(index, COS::Object::Type::Numeric);
     // The integer conversion would drop a fraction; an enumeration value
-    // must be written as a whole number.
+    // must be written as a whole number, and a text with a decimal point is
+    // no integer's text.
     if (number.valueText.find('.') != std::string::npos)
-        Fail(ERR_WRONG_FORMAT);
+        throw Bastra::Errors(Bastra::Error(Bastra::ErrorInfo(Bastra::GetErrorCodeString(Bastra::wrongFormat)),
+                                           m_Function, __LINE__));
     const std::int64_t value = number.ToInt();
     if (value < minimum || value > maximum)
         Fail(ERR_PDF_SYNTAX);

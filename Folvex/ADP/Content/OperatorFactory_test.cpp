@@ -169,7 +169,7 @@ TEST_F(OperatorFactory, ParseErrorsPassAndLeaveTheOutputEmpty)
 {
     Built out;
     EXPECT_EQ(ErrorCodeOf([&] { Operator::Create(Untyped("1.0 J"), PDF_1_7, false, out); }),
-              CodeText(ERR_WRONG_FORMAT));
+              Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat));
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(ErrorCodeOf([&] { Operator::Create(Untyped("1 2 cm"), PDF_1_7, false, out); }),
               CodeText(ERR_PDF_SYNTAX));

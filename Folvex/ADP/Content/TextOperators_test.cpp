@@ -130,7 +130,7 @@ TEST_F(TextOperators, OperandErrors)
     EXPECT_EQ(ParseError<Operator_Tf>("/F1 /F2 Tf"), syntax);
     EXPECT_EQ(ParseError<Operator_Tr>("8 Tr"), syntax);
     EXPECT_EQ(ParseError<Operator_Tr>("-1 Tr"), syntax);
-    EXPECT_EQ(ParseError<Operator_Tr>("2.0 Tr"), CodeText(ERR_WRONG_FORMAT));
+    EXPECT_EQ(ParseError<Operator_Tr>("2.0 Tr"), Vantrelle::Bastra::GetErrorCodeString(Vantrelle::Bastra::wrongFormat));
     EXPECT_EQ(ParseError<Operator_Td>("0 Td"), syntax);
     EXPECT_EQ(ParseError<Operator_Tm>("1 0 0 1 100 Tm"), syntax);
     EXPECT_EQ(ParseError<Operator_d1>("500 0 0 0 d1"), syntax);
