@@ -20,9 +20,8 @@ void Document::AddNewObject(const Memory::SwapablePtrBase& handle)
     const COS::ObjID id = cosDocument->CreateIndirectObject();
     ObjectCollection::iterator entry = AppendEntry(ObjRepPtr(this, id, handle));
     SwapableRef& block = *entry->GetRef();
-    // A fresh stamp: a new object has just been used, and must not be the
-    // first one the swapper writes out.
-    Touch(block);
+    // The block keeps its stamp (0 for a new object until its first use),
+    // so a new object nobody used yet is the first the swapper writes out.
     if (block.object != nullptr && block.loadedList == 0)
         Link(block);
     BackupObject(&block, ObjectAdded);
@@ -54,8 +53,13 @@ void Document::DeleteObject(const Memory::SwapablePtrBase& handle)
         cosDocument->DeleteIndirectObject(id);
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, id.number);
     }
-    // The state is kept for undo before the store forgets the object, so a
-    // failed backup (a full disk) leaves both layers as they were.
+    // The COS document refuses to delete the catalog and the document
+    // information, and nothing may be recorded for a delete it refuses: the
+    // refusal comes first. The state is then kept for undo before the store
+    // forgets the object, so a failed backup (a full disk) leaves both
+    // layers as they were.
+    if (id.number == cosDocument->GetCatalogObjID().number || id.number == cosDocument->GetDocInfoObjID().number)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     BackupObject(block, ObjectDeleted);
     cosDocument->DeleteIndirectObject(id);
     if (block->object != nullptr)

@@ -34,8 +34,11 @@ void Document::Link(SwapableRef& block)
     const std::uint8_t which = block.object->GetSwappingPriority() == Swapable::PriorityStream ? 1 : 2;
     LoadedList& list = ListOf(which);
     // Usually the newest stamp; objects touched while this one was being
-    // parsed may have later ones.
+    // parsed may have later ones. A new object, never used (stamp 0), goes
+    // straight to the least recently used end.
     SwapableRef* after = list.back;
+    if (list.front != nullptr && list.front->timeStamp >= block.timeStamp)
+        after = nullptr;
     while (after != nullptr && after->timeStamp > block.timeStamp)
         after = after->lruPrev;
     block.lruPrev = after;

@@ -197,6 +197,21 @@ TEST_F(TypedUndoTest, ChangedObjectsComeBackAsTheyWereBeforeTheStep)
     EXPECT_EQ(LastCode(ExpectErrors([&] { N(*document, DictB); })), CodeOf(ERR_PDF_STRUCTURE));
 }
 
+TEST_F(TypedUndoTest, ARefusedDeleteRecordsNothing)
+{
+    std::unique_ptr<Document> document = Open(2);
+    document->TakeSnapshot();
+    // The catalog and the document information cannot be deleted; nothing
+    // is recorded for them, so both can still be changed in the same step.
+    for (const COS::ObjID& id : {COS::ObjID(1, 0), COS::ObjID(8, 0)}) {
+        SCOPED_TRACE(id.number);
+        const ProbePtr handle(document->GetObjectPtr(id));
+        EXPECT_EQ(LastCode(ExpectErrors([&] { document->DeleteObject(handle); })), CodeOf(ERR_WRONG_PARAM));
+        handle.PrepareChange();
+        EXPECT_TRUE(handle.IsModified());
+    }
+}
+
 TEST_F(TypedUndoTest, AddedObjects)
 {
     std::unique_ptr<Document> document = Open(5);

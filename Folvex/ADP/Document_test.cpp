@@ -269,7 +269,7 @@ TEST_F(TypedDocumentTest, PinnedStreamsStayLoadedAndCannotBeDeleted)
     EXPECT_EQ(LastCode(ExpectErrors([&] { document->DeleteObject(ProbePtr()); })), CodeOf(ERR_MM_GENERAL_FAILURE));
 }
 
-TEST_F(TypedDocumentTest, NewObjectsAreNotTheFirstToBeWrittenOut)
+TEST_F(TypedDocumentTest, ANewObjectNobodyUsedIsTheFirstToBeWrittenOut)
 {
     const std::string path = MakeFile("new.pdf", 4);
     if (path.empty())
@@ -285,12 +285,13 @@ TEST_F(TypedDocumentTest, NewObjectsAreNotTheFirstToBeWrittenOut)
     ProbePtr newer = Load(*document, streams[1]);
     ASSERT_EQ(document->GetLoadedStreamCount(), 3u);
     Load(*document, streams[2]);
-    // The stream used before the new object was added goes first.
-    EXPECT_FALSE(older.IsLoaded());
-    EXPECT_TRUE(added.IsLoaded());
-    Load(*document, streams[3]);
+    // Never used since it was made, the new object goes before the stream
+    // used earlier, and is kept in the swap store.
     EXPECT_FALSE(added.IsLoaded());
+    EXPECT_TRUE(older.IsLoaded());
     EXPECT_TRUE(document->IsInSwapStore(added.GetObjID()));
+    Load(*document, streams[3]);
+    EXPECT_FALSE(older.IsLoaded());
     // Deleting a changed object that is written out drops its record.
     document->DeleteObject(added);
     EXPECT_FALSE(document->IsInSwapStore(added.GetObjID()));

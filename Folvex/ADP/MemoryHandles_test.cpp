@@ -146,6 +146,9 @@ TEST_F(MemoryHandlesTest, SwapOrderPutsLoadedUnpinnedFirstByStamp)
     document.AddNewObject(old);
     document.AddNewObject(young);
     document.AddNewObject(pinned);
+    // New objects keep stamp 0 until used: the older use comes first.
+    static_cast<void>(old.operator->());
+    static_cast<void>(young.operator->());
     ObjRepPtr youngEntry = document.GetObjectPtr(young.GetObjID());
     ObjRepPtr oldEntry = document.GetObjectPtr(old.GetObjID());
     ObjRepPtr pinnedEntry = document.GetObjectPtr(pinned.GetObjID());
@@ -166,13 +169,13 @@ TEST_F(MemoryHandlesTest, AddingAnObjectTurnsEveryHandleOnItIndirect)
     Document document{DocumentOptions()};
     ProbePtr handle(new Probe);
     SwapablePtr<Swapable> second(handle);
-    const std::uint64_t before = document.GetAccessCounter();
     document.AddNewObject(handle);
     EXPECT_TRUE(second.IsIndirect());
     EXPECT_TRUE(second.IsModified());
     EXPECT_EQ(second.GetObjID(), handle.GetObjID());
-    // A fresh stamp, not 0: a new object is not the first to be written out.
-    EXPECT_GT(handle.GetRef()->timeStamp, before);
+    // Stamp 0 until its first use: a new object nobody used yet is the
+    // first to be written out.
+    EXPECT_EQ(handle.GetRef()->timeStamp, 0u);
     EXPECT_EQ(LastCode(ExpectErrors([&] { document.AddNewObject(handle); })), CodeOf(ERR_WRONG_PARAM));
     EXPECT_EQ(LastCode(ExpectErrors([&] { document.AddNewObject(ProbePtr()); })), CodeOf(ERR_MM_GENERAL_FAILURE));
     // The preparation of an already changed object keeps its stamp.
