@@ -4,11 +4,13 @@
 // anew as PDF 1.7 with object streams and a cross-reference stream.
 //
 // No save puts the file it reads from, or a file it replaces, at risk:
-// - an update of the source itself is appended in place and cut back to the
-//   old length when it fails;
-// - a file that is replaced (a save into another file, or a rewrite) is
-//   completed beside it under a hidden sibling name, made durable and then
-//   renamed over it, so a failure leaves it as it was;
+// - a file that is replaced (an update of the user's file itself, a save
+//   into another file, or a rewrite) is completed beside it under a hidden
+//   sibling name, made durable and then renamed over it, so a failure, or a
+//   process killed midway, leaves it as it was;
+// - an update of a source that is no user's file (memory, the library's
+//   own temporary files) is appended in place and cut back to the old
+//   length when it fails;
 // - a file that holds nothing yet (one made for the save) has nothing to
 //   lose: it is written directly, once, and emptied again on failure;
 // - a rewrite never writes into the old COS document: it reads the old file
@@ -316,6 +318,19 @@ public:
         ForgetSignature(document, update.signature);
     }
 
+    // An update of the stream the document reads from. A user's file is
+    // replaced through a sibling like any other target, so that a save
+    // killed midway leaves it as it was; any other stream gets the update
+    // appended in place. The stream the document goes on with is returned.
+    static IO::Stream::Ptr UpdateSource(Document& document, const IO::Stream::Ptr& stream,
+                                        Bastra::ProgressMonitor* monitor)
+    {
+        if (!UserFilePath(stream).empty())
+            return UpdateInto(document, stream, monitor);
+        AppendInPlace(document, stream, monitor);
+        return stream;
+    }
+
     // An update appended to the stream the COS document works on; a failure
     // cuts the stream back to its old length and leaves the store and the
     // changes as they were before.
@@ -595,7 +610,7 @@ void Document::Save(Bastra::ProgressMonitor* monitor)
     DocumentChanges::Forget(*this);
     if (Saving::RewriteIfDue(*this, sourceStream, monitor))
         return;
-    Saving::AppendInPlace(*this, sourceStream, monitor);
+    sourceStream = Saving::UpdateSource(*this, sourceStream, monitor);
 }
 
 void Document::SaveTo(IO::Stream::Ptr target, Bastra::ProgressMonitor* monitor)
@@ -613,7 +628,7 @@ void Document::SaveTo(IO::Stream::Ptr target, Bastra::ProgressMonitor* monitor)
     if (Saving::RewriteIfDue(*this, target, monitor))
         return;
     if (target == sourceStream)
-        Saving::AppendInPlace(*this, target, monitor);
+        sourceStream = Saving::UpdateSource(*this, target, monitor);
     else
         sourceStream = Saving::UpdateInto(*this, target, monitor);
 }

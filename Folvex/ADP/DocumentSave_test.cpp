@@ -219,7 +219,21 @@ TEST_F(DocumentSaveTest, AnUpdateAppendsOnlyTheChangedObjects)
     ASSERT_FALSE(changed.IsLoaded());
     ASSERT_TRUE(document->IsInSwapStore(streams[0]));
 
+    // The update is completed beside the file and renamed over it: the
+    // file as it was (here a second name of it, as a reader of the old
+    // revision or a save killed midway would see it) is never written into.
+    const std::string oldName = Path("update-old-name.pdf");
+    ASSERT_EQ(::link(path.c_str(), oldName.c_str()), 0);
+    struct stat status = {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    const ino_t oldInode = status.st_ino;
+    const mode_t oldMode = status.st_mode & 0777;
+
     document->Save(nullptr);
+    EXPECT_EQ(ReadBytes(oldName), before);
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_NE(status.st_ino, oldInode);
+    EXPECT_EQ(status.st_mode & 0777, oldMode);
     EXPECT_FALSE(document->IsModified());
     EXPECT_FALSE(info.IsModified());
     EXPECT_FALSE(changed.IsModified());
