@@ -258,6 +258,16 @@ private:
     }
 };
 
+// The names of the two- and three-class forms and of their items.
+template <class T1, class T2>
+using Array2 = Array<T1, T2>;
+template <class T1, class T2, class T3>
+using Array3 = Array<T1, T2, T3>;
+template <class T1, class T2>
+using Array2Item = ArrayItem<T1, T2>;
+template <class T1, class T2, class T3>
+using Array3Item = ArrayItem<T1, T2, T3>;
+
 } // namespace ADP
 } // namespace Folvex
 } // namespace Vantrelle

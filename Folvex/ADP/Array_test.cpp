@@ -42,8 +42,8 @@ using Testing::Parse;
 using Testing::StreamOf;
 
 typedef Array<NumberPtr> Numbers;
-typedef Array<NumberPtr, NamePtr> NumbersOrNames;
-typedef Array<StringPtr, TextStringPtr, NamePtr> StringsOrNames;
+typedef Array2<NumberPtr, NamePtr> NumbersOrNames;
+typedef Array3<StringPtr, TextStringPtr, NamePtr> StringsOrNames;
 
 class ArrayTest : public Testing::TypedTest
 {

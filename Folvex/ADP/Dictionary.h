@@ -178,6 +178,12 @@ private:
     }
 };
 
+// The names of the two- and three-class forms.
+template <class T1, class T2>
+using Dictionary2 = Dictionary<T1, T2>;
+template <class T1, class T2, class T3>
+using Dictionary3 = Dictionary<T1, T2, T3>;
+
 } // namespace ADP
 } // namespace Folvex
 } // namespace Vantrelle

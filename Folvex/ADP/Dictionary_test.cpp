@@ -25,8 +25,8 @@ using Testing::CodeText;
 using Testing::Parse;
 
 typedef Dictionary<NumberPtr> Numbers;
-typedef Dictionary<NamePtr, TextStringPtr> NamesOrTexts;
-typedef Dictionary<NumberPtr, NamePtr, StringPtr> ThreeKinds;
+typedef Dictionary2<NamePtr, TextStringPtr> NamesOrTexts;
+typedef Dictionary3<NumberPtr, NamePtr, StringPtr> ThreeKinds;
 
 class DictionaryTest : public Testing::TypedTest
 {
