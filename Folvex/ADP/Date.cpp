@@ -275,7 +275,10 @@ bool Match(const std::vector<std::string>& tokens, const Layout& layout, DateFie
         else if (pm)
             hour += 12;
     }
-    if (day > static_cast<int>(DaysInMonth(static_cast<unsigned>(year), static_cast<unsigned>(month))))
+    // February has a 29th in every fourth year: the layouts of the files'
+    // writers know no century rule, so 29 February 1900 is taken.
+    static const int c_Days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day > c_Days[month - 1] || (month == 2 && day == 29 && year % 4 != 0))
         return false;
     date = DateFields();
     date.year = static_cast<unsigned short>(year);
@@ -319,11 +322,8 @@ bool ReadStandardDate(const std::string& bytes, DateFields& date)
     if (!COS::DateStringDecode(bytes, date.year, date.month, date.day, date.hour, date.minute, date.second,
                                date.zoneHour, date.zoneMinute))
         return false;
-    // The syntax checks each field's range alone; a day the month does not
-    // have (30 February) takes the default like any other field out of range,
-    // so what is read can always be written again.
-    if (date.day > DaysInMonth(date.year, date.month))
-        date.day = 1;
+    // The syntax checks each field's range alone: a day the month does not
+    // have (31 February) is kept as read, and written back as it was.
     return true;
 }
 
@@ -356,10 +356,8 @@ DateFields ParseDate(const std::string& bytes)
 std::string WriteDate(const DateFields& date)
 {
     try {
-        // The encoder refuses each field out of its range; a day the month
-        // does not have is refused here.
-        if (date.month >= 1 && date.month <= 12 && date.day > DaysInMonth(date.year, date.month))
-            FOLVEX_THROW(ERR_WRONG_PARAM, "day", date.day);
+        // The encoder refuses each field out of its range; the day is not
+        // checked against its month, so a date read is written as read.
         return COS::DateStringEncode(date.year, date.month, date.day, date.hour, date.minute, date.second,
                                      date.zoneHour, date.zoneMinute);
     }

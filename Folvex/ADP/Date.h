@@ -7,9 +7,10 @@
 // slashes, dashes, 12-hour times, the asctime text, ...). Writing always
 // gives the standard syntax.
 //
-// Every date these readers give is a real calendar date (the day fits its
-// month, leap years by the Gregorian rule), so whatever is read can be
-// written back and handed to a calendar library without a range error.
+// The standard reader checks each field's range alone (1 to 31 for the day,
+// whatever the month), so what it reads is written back as it was; the
+// tolerant reader also checks the day against its month. Users that need a
+// calendar date test it with IsValidDate.
 #pragma once
 
 #include <string>
@@ -29,7 +30,7 @@ struct DateFields
 {
     unsigned short year = 1900;    // 0..9999
     unsigned char month = 1;       // 1..12
-    unsigned char day = 1;         // 1..31, and no more than the month has
+    unsigned char day = 1;         // 1..31
     unsigned char hour = 0;        // 0..23
     unsigned char minute = 0;      // 0..59
     unsigned char second = 0;      // 0..59
