@@ -9,7 +9,7 @@ namespace ADP {
 
 namespace {
 
-typedef Dictionary_Media_Duration::Subtype Kind;
+typedef enum Dictionary_Media_Duration::Subtype Kind;
 
 const Bimap<COS::NameString, Kind>& Kinds()
 {
@@ -23,7 +23,7 @@ const Bimap<COS::NameString, Kind>& Kinds()
 
 bool IsTimeSpan(const Dictionary_Media_Duration& self)
 {
-    return self.subtype == Kind::T;
+    return self.Subtype == Kind::T;
 }
 
 } // namespace
@@ -55,7 +55,7 @@ const FieldTable<Dictionary_Media_Duration>& Dictionary_Media_Duration::Fields()
 {
     typedef Dictionary_Media_Duration X;
     static const FieldTable<X> table = {
-        Field::TolerantEnum<&X::subtype>("S", Kinds()).Strict().Required(ERR_PDF_SYNTAX).Always(),
+        Field::TolerantEnum<&X::Subtype>("S", Kinds()).Strict().Required(ERR_PDF_SYNTAX).Always(),
         // A time span its class refuses (or cannot read) leaves the member
         // empty and is kept as read, so it is never dropped.
         Field::TolerantHandle<&X::T>("T").Required(ERR_PDF_SYNTAX).When(&IsTimeSpan),

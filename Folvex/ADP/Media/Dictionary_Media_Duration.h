@@ -43,7 +43,7 @@ public:
 
     // Written after /Type: /S always (nothing for a value outside the
     // kinds), then /T for the kind T only, when set.
-    Subtype subtype = Subtype::I;
+    enum Subtype Subtype = Subtype::I; // S
     Dictionary_TimespanPtr T; // the time span
 };
 

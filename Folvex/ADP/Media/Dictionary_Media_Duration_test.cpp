@@ -20,7 +20,7 @@ using Testing::CodeText;
 using Testing::Ref;
 
 typedef Dictionary_Media_Duration Duration;
-typedef Duration::Subtype Kind;
+typedef enum Duration::Subtype Kind;
 
 class Dictionary_Media_DurationTest : public Testing::MediaTest
 {
@@ -41,7 +41,7 @@ TEST_F(Dictionary_Media_DurationTest, TheKindDecidesWhetherTheTimeSpanIsReadAndW
             {"<< /Type /MediaDuration /S /I /T << /S /S /V 3 >> >>", ""},
         },
         [&](const Duration& duration, std::size_t row) {
-            EXPECT_EQ(duration.subtype, kinds[row]);
+            EXPECT_EQ(duration.Subtype, kinds[row]);
             EXPECT_EQ(duration.T.IsEmpty(), row != 2);
         });
 
@@ -50,9 +50,9 @@ TEST_F(Dictionary_Media_DurationTest, TheKindDecidesWhetherTheTimeSpanIsReadAndW
     Duration made;
     made.T = Dictionary_Timespan::Create(*document, Parse("<< /S /S /V 1 >>"), false);
     ExpectWritten(made, "<< /Type /MediaDuration /S /I >>");
-    made.subtype = Kind::T;
+    made.Subtype = Kind::T;
     ExpectWritten(made, "<< /Type /MediaDuration /S /T /T << /Type /Timespan /S /S /V 1 >> >>");
-    made.subtype = static_cast<Kind>(7);
+    made.Subtype = static_cast<Kind>(7);
     EXPECT_TRUE(made.SaveSerialize()->IsEqual(*Parse("<< /Type /MediaDuration >>")));
 }
 

@@ -42,7 +42,7 @@ TEST_F(Dictionary_Media_PlayParametersTest, SettingsAreHeldAsReadAndWrittenInKey
             EXPECT_EQ(settings.V->value, 250);
             EXPECT_EQ(settings.F->value, 9);
             EXPECT_DOUBLE_EQ(settings.RC->GetAsDouble(), 2.5);
-            EXPECT_EQ(settings.D->subtype, Dictionary_Media_Duration::Subtype::F);
+            EXPECT_EQ(settings.D->Subtype, Dictionary_Media_Duration::Subtype::F);
             EXPECT_TRUE(settings.C->value);
             EXPECT_FALSE(settings.A->value);
         });

@@ -14,9 +14,9 @@ namespace {
 
 typedef Dictionary_Target::Relationship Relationship;
 
-const Bimap<COS::NameString, Relationship>& Relationships()
+const Bimap<COS::NameString, std::int32_t>& Relationships()
 {
-    static const Bimap<COS::NameString, Relationship> table = {
+    static const Bimap<COS::NameString, std::int32_t> table = {
         {COS::NameConvert("P"), Relationship::P},
         {COS::NameConvert("C"), Relationship::C},
     };

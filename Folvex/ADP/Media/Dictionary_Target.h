@@ -22,8 +22,9 @@ typedef Memory::SwapablePtr<Dictionary_Target> Dictionary_TargetPtr;
 class Dictionary_Target : public TypedDictionary<Dictionary_Target>
 {
 public:
-    // The step's direction, spelt as the names of /R.
-    enum class Relationship : std::uint32_t
+    // The step's direction, spelt as the names of /R: the values the
+    // integer R holds.
+    enum Relationship : std::int32_t
     {
         P = 0, // to the parent
         C = 1  // to a child
@@ -50,7 +51,7 @@ public:
 
     // Written in this order: /R always (C for any value but P), the rest
     // when set.
-    Relationship R = Relationship::P;
+    std::int32_t R = Relationship::P;
     ByteStringPtr N;          // the embedded file's name in the names tree
     IntegerPtr P_Integer;     // the page, by number
     ByteStringPtr P_ByteString; // the page, by a named destination

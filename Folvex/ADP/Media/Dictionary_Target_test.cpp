@@ -55,6 +55,17 @@ TEST_F(Dictionary_TargetTest, TheRelationshipIsAlwaysWrittenAndPageAndAnnotation
                 EXPECT_EQ(target.A_TextString->value, u"Note 1");
         });
     ExpectMediaRefusals<Target>({{"<< /R /X >>", ERR_PDF_SYNTAX}, {"<< /R (C) >>", ERR_PDF_SYNTAX}});
+    // The name found is the error's first data item.
+    const Bastra::Errors unknown = Bastra::ExpectErrors([&] { Target(*document, Parse("<< /R /X >>")); });
+    ASSERT_FALSE(unknown.empty());
+    ASSERT_FALSE(unknown.front().data.empty());
+    EXPECT_EQ(unknown.front().data.front(), L"X");
+    // The relationship is an integer: any value but 0 is written as a child.
+    Target made;
+    for (const std::int32_t r : {1, 7}) {
+        made.R = r;
+        ExpectWritten(made, "<< /R /C >>");
+    }
     const Bastra::Errors errors = Bastra::ExpectErrors([&] { Target(*document, Parse("<< /R /C /T << /R /X >> >>")); });
     EXPECT_EQ(Code(errors), CodeText(ERR_PDF_SYNTAX));
 }
