@@ -220,16 +220,14 @@ bool Dictionary_Font::ReadWidths(Dictionary_Font& self, Document& document, cons
 {
     if (!value)
         return true;
-    std::vector<double> read;
-    if (!GetArrayOfDouble(document, value, read, false) || read.empty())
-        return false;
-    self.Widths.swap(read);
-    return true;
+    // Up to the first element that is no number, the widths before it
+    // kept; a value not read whole is kept as read besides.
+    return GetArrayOfDouble(document, value, self.Widths, false) && !self.Widths.empty();
 }
 
 void Dictionary_Font::WriteWidths(const Dictionary_Font& self, COS::Object& out)
 {
-    if (!self.Widths.empty())
+    if (!self.Widths.empty() && !IsCutShortAsRead(self.keptEntries, "Widths", self.Widths))
         out.dictItems.Set("Widths", MakeArrayOfDouble(self.Widths));
 }
 

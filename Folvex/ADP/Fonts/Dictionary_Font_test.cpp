@@ -107,7 +107,7 @@ TEST_F(Dictionary_FontTest, WidthsAndCharacterCodesAreKeptAsRead)
         {"<< /Subtype /TrueType /FirstChar 300 >>", "<< /Type /Font /Subtype /TrueType /FirstChar 300 >>"},
         {"<< /Subtype /TrueType /FirstChar 300 /Widths [1 2] >>",
          "<< /Type /Font /Subtype /TrueType /FirstChar 0 /LastChar 255 /Widths [1 2] >>"},
-        // Widths of which one is no number are kept whole.
+        // Widths of which one is no number are written back as read.
         {"<< /Subtype /TrueType /FirstChar 32 /LastChar 33 /Widths [250 /x] >>",
          "<< /Type /Font /Subtype /TrueType /FirstChar 32 /LastChar 33 /Widths [250 /x] >>"},
         {"<< /Subtype /TrueType /Widths [] >>", "<< /Type /Font /Subtype /TrueType /Widths [] >>"},
@@ -116,6 +116,13 @@ TEST_F(Dictionary_FontTest, WidthsAndCharacterCodesAreKeptAsRead)
     };
     for (const auto& c : cases)
         ExpectWritten(c.input, c.written);
+    // The widths before the one that is no number are read.
+    Dictionary_Font cut(*document, Parse("<< /Subtype /TrueType /FirstChar 32 /LastChar 33 /Widths [250 /x] >>"));
+    EXPECT_EQ(cut.Widths, std::vector<double>{250});
+    cut.Widths.push_back(300);
+    EXPECT_TRUE(Testing::SameObject(
+        *cut.SaveSerialize(),
+        *Parse("<< /Type /Font /Subtype /TrueType /FirstChar 32 /LastChar 33 /Widths [250 300] >>")));
 
     Dictionary_Font font(*document, Parse("<< /Subtype /TrueType /FirstChar 32 /LastChar 126 >>"));
     EXPECT_EQ(font.FirstChar, 32);

@@ -28,15 +28,25 @@ bool IsStreamKind(Kind kind)
 }
 
 // An optional array of numbers that must hold count values (any count when
-// count is 0): read leniently; a wrong kind or count empties the member and
-// turns the value down, so that it is kept as read.
+// count is 0): read leniently, up to the first element that is no number,
+// the numbers before it kept; then a wrong count empties the member. A
+// value not read whole is turned down, so that it is kept as read.
 bool ReadCounted(Document& document, const COS::ConstObjectPtr& value, std::vector<double>& member,
                  std::size_t count)
 {
-    if (GetArrayOfDouble(document, value, member, false) && (count == 0 || member.size() == count))
-        return true;
-    member.clear();
-    return false;
+    const bool whole = GetArrayOfDouble(document, value, member, false);
+    if (count != 0 && member.size() != count) {
+        member.clear();
+        return false;
+    }
+    return whole;
+}
+
+// A value ReadCounted turned down, while the member holds what it left:
+// the kept entry is written back in its place.
+bool LeftAsRead(const Function& self, const char* key, const std::vector<double>& member)
+{
+    return self.keptEntries.Get(key) && (member.empty() || IsCutShortAsRead(self.keptEntries, key, member));
 }
 
 // A required array of numbers, read strictly.
@@ -189,7 +199,8 @@ bool ReadEncodeSampled(Function& self, Document& document, const COS::ConstObjec
 
 void WriteEncodeSampled(const Function& self, COS::Object& out)
 {
-    if (self.FunctionType == Kind::Sampled && !self.Encode_Sampled.empty())
+    if (self.FunctionType == Kind::Sampled && !self.Encode_Sampled.empty() &&
+        !LeftAsRead(self, "Encode", self.Encode_Sampled))
         SetArray(out, "Encode", self.Encode_Sampled);
 }
 
@@ -205,7 +216,7 @@ bool ReadDecode(Function& self, Document& document, const COS::ConstObjectPtr& v
 
 void WriteDecode(const Function& self, COS::Object& out)
 {
-    if (self.FunctionType == Kind::Sampled && !self.Decode.empty())
+    if (self.FunctionType == Kind::Sampled && !self.Decode.empty() && !LeftAsRead(self, "Decode", self.Decode))
         SetArray(out, "Decode", self.Decode);
 }
 
@@ -223,7 +234,8 @@ bool ReadC0(Function& self, Document& document, const COS::ConstObjectPtr& value
 
 void WriteC0(const Function& self, COS::Object& out)
 {
-    if (self.FunctionType == Kind::Exponential && !(self.C0.size() == 1 && self.C0[0] == 0))
+    if (self.FunctionType == Kind::Exponential && !(self.C0.size() == 1 && self.C0[0] == 0) &&
+        !LeftAsRead(self, "C0", self.C0))
         SetArray(out, "C0", self.C0);
 }
 
@@ -239,7 +251,8 @@ bool ReadC1(Function& self, Document& document, const COS::ConstObjectPtr& value
 
 void WriteC1(const Function& self, COS::Object& out)
 {
-    if (self.FunctionType == Kind::Exponential && !(self.C1.size() == 1 && self.C1[0] == 1))
+    if (self.FunctionType == Kind::Exponential && !(self.C1.size() == 1 && self.C1[0] == 1) &&
+        !LeftAsRead(self, "C1", self.C1))
         SetArray(out, "C1", self.C1);
 }
 

@@ -128,6 +128,27 @@ TEST_F(FunctionTest, MembersHoldWhatTheKindDeclares)
     EXPECT_EQ(exponential.C1, std::vector<double>{1});
     EXPECT_EQ(exponential.N, 2);
 
+    // Lenient arrays keep the numbers before the first element that is no
+    // number, and come back as read until they are changed.
+    Function cut(*document, StreamOf("<< /FunctionType 0 /Domain [0 1] /Range [0 1 0 1] /Size [2] "
+                                     "/BitsPerSample 8 /Encode [0 1 /x] /Decode [1 0 0 1 (y)] >>",
+                                     "abcd"));
+    EXPECT_EQ(cut.Encode_Sampled, (std::vector<double>{0, 1}));
+    EXPECT_EQ(cut.Decode, (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_TRUE(SameObject(cut.SaveSerialize(), StreamOf("<< /FunctionType 0 /Domain [0 1] /Range [0 1 0 1] /Size [2] "
+                                                         "/BitsPerSample 8 /Encode [0 1 /x] /Decode [1 0 0 1 (y)] >>",
+                                                         "abcd")));
+    cut.Encode_Sampled = {0, 0.5};
+    EXPECT_TRUE(SameObject(cut.SaveSerialize(), StreamOf("<< /FunctionType 0 /Domain [0 1] /Range [0 1 0 1] /Size [2] "
+                                                         "/BitsPerSample 8 /Encode [0 0.5] /Decode [1 0 0 1 (y)] >>",
+                                                         "abcd")));
+    const Function anyCount(*document, Parse("<< /FunctionType 2 /Domain [0 1] /C0 [0.5 0.25 /x] /C1 [1 1 (z)] "
+                                             "/N 1 >>"));
+    EXPECT_EQ(anyCount.C0, (std::vector<double>{0.5, 0.25}));
+    EXPECT_EQ(anyCount.C1, (std::vector<double>{1, 1}));
+    EXPECT_TRUE(SameObject(anyCount.SaveSerialize(),
+                           "<< /FunctionType 2 /Domain [0 1] /C0 [0.5 0.25 /x] /C1 [1 1 (z)] /N 1 >>"));
+
     // The type constructor fills nothing in, but writes no undefined value.
     const Function empty(Kind::Exponential);
     EXPECT_EQ(empty.N, 1);

@@ -21,14 +21,22 @@ bool ReadRange(Stream_ICC_Profile& self, Document& document, const COS::ConstObj
             self.Range.insert(self.Range.end(), {0.0, 1.0});
         return true;
     }
-    if (GetArrayOfDouble(document, value, self.Range, false) && count != 0 && self.Range.size() == count)
-        return true;
-    self.Range.clear();
-    return false;
+    // Up to the first element that is no number, the numbers before it
+    // kept; then a count other than two per component empties the list.
+    const bool whole = GetArrayOfDouble(document, value, self.Range, false);
+    if (self.Range.size() != count) {
+        self.Range.clear();
+        return false;
+    }
+    return whole;
 }
 
+// Written when not empty; a value read cut short stays as the file has it
+// while the list holds what was read.
 void WriteRange(const Stream_ICC_Profile& self, COS::Object& out)
 {
+    if (self.Range.empty() || IsCutShortAsRead(self.keptEntries, "Range", self.Range))
+        return;
     out.dictItems.Set("Range", MakeArrayOfDouble(self.Range));
 }
 

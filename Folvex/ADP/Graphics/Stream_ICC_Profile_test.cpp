@@ -36,7 +36,7 @@ TEST_F(StreamICCProfileTest, RangesDefaultToTheUnitIntervalAndOthersComeBack)
         std::vector<double> range;
     };
     const std::vector<Expected> expected = {
-        {3, {0, 1, 0, 1, 0, 1}}, {3, {}}, {1, {0, 2}}, {0, {}}, {4, {}}, {3, {0, 1, 0, 1, 0, 1}}, {1, {0, 1}}};
+        {3, {0, 1, 0, 1, 0, 1}}, {3, {}}, {1, {0, 2}}, {0, {}}, {4, {}}, {3, {0, 1, 0, 1, 0, 1}}, {1, {0, 1}}, {1, {0, 1}}, {2, {}}};
     const std::string bytes = "profile bytes";
     const std::string metadata = PutStream("<< /Type /Metadata /Subtype /XML >>", "x");
     Testing::ExpectWrittenBack<Stream_ICC_Profile>(
@@ -55,6 +55,9 @@ TEST_F(StreamICCProfileTest, RangesDefaultToTheUnitIntervalAndOthersComeBack)
             // /Subtype /XML and is kept as it was).
             {StreamOf("<< /N 1 /Metadata " + metadata + " >>", bytes),
              "<< /N 1 /Range [0 1] /Metadata " + metadata + " >>"},
+            // The numbers before the first element that is no number count.
+            {StreamOf("<< /N 1 /Range [0 1 /x] >>", bytes), ""},
+            {StreamOf("<< /N 2 /Range [0 1 /x 0 1] >>", bytes), ""},
         },
         [&](const Stream_ICC_Profile& profile, std::size_t row) {
             EXPECT_EQ(profile.N, expected[row].n);

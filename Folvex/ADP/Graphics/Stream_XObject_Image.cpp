@@ -53,6 +53,22 @@ void WriteMask(const X& self, COS::Object& out)
         out.dictItems.Set("Mask", MakeArrayOfInteger(self.Mask_Array));
 }
 
+// Decode: read leniently, up to the first element that is no number, the
+// numbers before it kept; a value not read whole, or an empty one, is kept
+// as read and written back while the member holds what was read.
+bool ReadDecode(X& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value)
+        return true;
+    return GetArrayOfDouble(document, value, self.Decode, false) && !self.Decode.empty();
+}
+
+void WriteDecode(const X& self, COS::Object& out)
+{
+    if (!self.Decode.empty() && !IsCutShortAsRead(self.keptEntries, "Decode", self.Decode))
+        out.dictItems.Set("Decode", MakeArrayOfDouble(self.Decode));
+}
+
 } // namespace
 
 Stream_XObject_Image::Stream_XObject_Image() = default;
@@ -103,7 +119,7 @@ const FieldTable<Stream_XObject_Image>& Stream_XObject_Image::Fields()
         Field::Handle<&X::Intent>("Intent"),
         KeepingDefault<&X::ImageMask>("ImageMask").Strict(),
         Field::Custom<X>("Mask", &ReadMask, &WriteMask),
-        KeepingDefault<&X::Decode>("Decode"),
+        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode),
         KeepingDefault<&X::Interpolate>("Interpolate").Strict(),
         Field::Handle<&X::Alternates>("Alternates"),
         Field::Handle<&X::SMask>("SMask"),
@@ -112,6 +128,9 @@ const FieldTable<Stream_XObject_Image>& Stream_XObject_Image::Fields()
         Field::Handle<&X::StructParent>("StructParent"),
         Field::Handle<&X::ID>("ID"),
         Field::Handle<&X::OPI>("OPI"),
+        // Checked: a reference to nothing, or to another kind, leaves the
+        // handle empty and the entry kept, so that it never fails a use of
+        // the object that holds it.
         Field::Handle<&X::Metadata>("Metadata").Check(),
         Field::OptionalContent<&X::OC_Group, &X::OC_Membership>("OC"),
         KeepingDefault<&X::Matte>("Matte").Strict(),

@@ -80,7 +80,7 @@ TEST_F(Stream_XObject_ImageTest, ReadsItsKeysAndWritesThemInItsOrder)
          }},
         {"<< /Subtype /Image /Width 1 /Height 1 /Decode [0 1 /x] >>",
          "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 1 /Decode [0 1 /x] >>",
-         ERR_UNKNOWN, [](const X& image) { EXPECT_TRUE(image.Decode.empty()); }},
+         ERR_UNKNOWN, [](const X& image) { EXPECT_EQ(image.Decode, (std::vector<double>{0, 1})); }},
         {"<< /Width 1 /Height 1 >>", "", ERR_PDF_OBJECT_DAMAGED},
         {"<< /Subtype /Form /Width 1 /Height 1 >>", "", ERR_PDF_SYNTAX},
         {"<< /Type /Pattern /Subtype /Image /Width 1 /Height 1 >>", "", ERR_PDF_SYNTAX},
