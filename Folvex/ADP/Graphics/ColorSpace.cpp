@@ -503,8 +503,10 @@ COS::ObjectPtr ColorSpace::SaveSerialize() const
     default:
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(Family));
     }
+    // A DeviceN space without names has no names array to put in its place:
+    // refused as the array refuses a missing element.
     if (Family == Type::DeviceN && DeviceNParams.ColorantNames.empty())
-        FOLVEX_THROW(ERR_INCONSISTENCY);
+        FOLVEX_THROW(ERR_WRONG_PARAM);
 
     const bool keep = Family == readFamily;
     COS::ObjectPtr out = boost::make_shared<COS::Object>();

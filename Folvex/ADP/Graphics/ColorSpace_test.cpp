@@ -347,7 +347,7 @@ TEST_F(ColorSpaceTest, NewSpacesStartFromTheirDefaults)
     EXPECT_EQ(lab.LabParams.Range[0], -100);
     EXPECT_TRUE(SameObject(ColorSpace(Family::Indexed).SaveSerialize(), "[/Indexed 0 ()]"));
     EXPECT_EQ(Code(ExpectErrors([] { ColorSpace(Family::DeviceN).SaveSerialize(); })),
-              CodeText(ERR_INCONSISTENCY));
+              CodeText(ERR_WRONG_PARAM));
     EXPECT_EQ(Code(ExpectErrors([] { ColorSpace(Family::Other).SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
     EXPECT_EQ(Code(ExpectErrors([] { ColorSpace(static_cast<Family>(42)).SaveSerialize(); })),
               CodeText(ERR_INCONSISTENCY));
