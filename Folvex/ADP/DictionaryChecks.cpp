@@ -152,6 +152,8 @@ DictionaryType GetDictionaryType(Document& document, COS::ConstObjectPtr diction
     const COS::ConstObjectPtr types = Entry(*dictionary, "Types");
     if (types && types->kind == Kind::Name && types->valueText == "Pages")
         return Entry(*dictionary, "Kids") ? DictionaryType::PAGE_TREE_NODE : DictionaryType::NOT_RECOGNISED;
+    // Without a type, the contents decide, as other readers walk damaged page
+    // trees: /Kids makes a node, the keys of a page a page.
     if (Entry(*dictionary, "Kids"))
         return DictionaryType::PAGE_TREE_NODE;
     for (const char* key : {"Parent", "Contents", "MediaBox", "Resources"})

@@ -48,6 +48,10 @@ const FieldTable<Dictionary_Destination>& Dictionary_Destination::Fields()
 {
     using X = Dictionary_Destination;
     using XObjectRows::Typed;
+    // A /D by reference is told by its target's kind, so that only the form
+    // it is gets a handle: one lazy handle in every form would give callers,
+    // who take the explicit destination first, an array handle to a name,
+    // which fails on its first use and hides the destination it names.
     static const FieldTable<X> table = {
         XObjectRows::Alternatives<X, Typed<&X::D_Array>, Typed<&X::D_Name>, Typed<&X::D_String>>("D"),
     };

@@ -24,6 +24,9 @@ const FieldTable<Stream_FontFile>& Stream_FontFile::Fields()
         Field::TolerantHandle<&X::Length2>("Length2"),
         Field::TolerantHandle<&X::Length3>("Length3"),
         Field::Handle<&X::Subtype>("Subtype"),
+        // Checked: a reference to nothing, or to another kind, leaves the
+        // handle empty and the entry kept, so that it never fails a use of
+        // the object that holds it.
         Field::Handle<&X::Metadata>("Metadata").Check(),
     };
     return table;

@@ -64,6 +64,9 @@ const FieldTable<Stream_Pattern_Type1>& Stream_Pattern_Type1::Fields()
         Field::Plain<&X::BBox, DoubleArrayTraits<4>>("BBox").Strict().Always().Required(ERR_PDF_SYNTAX),
         Field::Plain<&X::XStep>("XStep").Strict().Always().Required(ERR_PDF_SYNTAX),
         Field::Plain<&X::YStep>("YStep").Strict().Always().Required(ERR_PDF_SYNTAX),
+        // Checked: a reference to nothing, or to another kind, leaves the
+        // handle empty and the entry kept, so that it never fails a use of
+        // the object that holds it.
         Field::Handle<&X::Resources>("Resources").Check().Required(ERR_PDF_SYNTAX),
         KeepingDefault<&X::Matrix, DoubleArrayTraits<6>>("Matrix").Strict(),
     };

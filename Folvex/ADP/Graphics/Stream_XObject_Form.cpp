@@ -59,6 +59,9 @@ const FieldTable<Stream_XObject_Form>& Stream_XObject_Form::Fields()
         Field::Handle<&X::FormType>("FormType"),
         AlwaysUnlessKept<&X::BBox, NormalisedBox>("BBox"),
         KeepingDefault<&X::Matrix, DoubleArrayTraits<6>>("Matrix"),
+        // Checked: a reference to nothing, or to another kind, leaves the
+        // handle empty and the entry kept, so that it never fails a use of
+        // the object that holds it.
         Field::Handle<&X::Resources>("Resources").Check(),
         Field::Handle<&X::Group>("Group"),
         Field::Handle<&X::Ref>("Ref"),
