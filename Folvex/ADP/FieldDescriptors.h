@@ -32,7 +32,8 @@
 //                               another reading); lenient unless .Strict();
 //                               written when unlike the default (what X()
 //                               holds), always with .Always(), and for a
-//                               std::optional member when set.
+//                               std::optional member when set; a default
+//                               the file spells out is kept as read.
 //   Enum<&X::m>("K", table)     a name mapped through a Bimap
 //                               (Enum<&X::m, long long> for integer keys).
 //   Constant<X>("Type", "Page") a fixed name, written where the row stands.
@@ -68,6 +69,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/core/demangle.hpp>
@@ -279,7 +281,11 @@ bool ReadPlain(X& self, Document& document, const COS::ConstObjectPtr& value, co
         member = read;
         return true;
     } else {
-        return Traits::Get(document, value, member, row.strict);
+        if (!Traits::Get(document, value, member, row.strict))
+            return false;
+        // A default the file spells out, which the row would leave unwritten,
+        // is kept as read and so written back as the file has it.
+        return !(row.when == WriteWhen::NotDefault && member == DefaultOf<X>().*P);
     }
 }
 
@@ -298,6 +304,14 @@ void WritePlain(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
     }
 }
 
+// The text of an enumeration's file value, as an error's data item.
+inline std::string EnumValueText(const COS::NameString& value) { return COS::NameConvert(value); }
+template <class V>
+const V& EnumValueText(const V& value)
+{
+    return value;
+}
+
 template <auto P, class FileValue, class Table, class X>
 bool ReadEnum(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
 {
@@ -306,13 +320,15 @@ bool ReadEnum(X& self, Document& document, const COS::ConstObjectPtr& value, con
         return false;
     try {
         self.*P = static_cast<const Table*>(row.table)->Map(read);
+        // A default the file spells out is kept as read, as for plain rows.
+        return !(row.when == WriteWhen::NotDefault && self.*P == DefaultOf<X>().*P);
     } catch (const Bastra::Errors&) {
-        // A name outside the table: the member keeps its default.
+        // A name outside the table: the member keeps its default. Read
+        // strictly, the error names the value found, then its key.
         if (row.strict)
-            FOLVEX_THROW(ERR_PDF_SYNTAX, row.key);
+            FOLVEX_THROW(ERR_PDF_SYNTAX, EnumValueText(read), row.key);
         return false;
     }
-    return true;
 }
 
 template <auto P, class FileValue, class Table, class X>

@@ -298,8 +298,9 @@ TEST_F(FieldDescriptorsTest, EveryKindOfRowReadsWritesAndKeepsWhatItDoesNotModel
              EXPECT_EQ(s.mode, Mode::Fast);
              EXPECT_TRUE(s.hookSawAbsent);
          }},
-        // A default spelled out in the file is not written back.
-        {"<< /Count 1 /Mode /Fast /Flag false >>", "<< /Type /Sample /Scale 1 >>", ERR_UNKNOWN, nullptr},
+        // Defaults the file spells out are kept and written back as read.
+        {"<< /Count 1 /Mode /Fast /Flag false >>", "<< /Type /Sample /Scale 1 /Count 1 /Mode /Fast /Flag false >>",
+         ERR_UNKNOWN, nullptr},
         // Values a lenient row turns down leave the default and are kept as they were.
         {"<< /Count (three) /Mode /Sideways /Width (w) /Label 5 /Hook 7 >>",
          "<< /Type /Sample /Scale 1 /Count (three) /Mode /Sideways /Width (w) /Label 5 /Hook 7 >>", ERR_UNKNOWN,
@@ -408,7 +409,7 @@ TEST_F(FieldDescriptorsTest, RealDictionariesReadAndWriteTheirKeyTables)
          }},
     });
     Run<Dictionary_Measure>({
-        {"<< /Subtype /RL >>", "<< /Type /Measure >>", ERR_UNKNOWN, nullptr},
+        {"<< /Subtype /RL >>", "<< /Type /Measure /Subtype /RL >>", ERR_UNKNOWN, nullptr},
         {"<< /Type /Measure /Subtype /GEO /GPTS [0 0 1 1] >>", "<< /Type /Measure /Subtype /GEO /GPTS [0 0 1 1] >>",
          ERR_UNKNOWN,
          [](Document& d, const COS::ObjectPtr& in) {

@@ -159,7 +159,8 @@ TEST_F(Dictionary_ActionTest, NavigationKindsAreReadIntoTheirRecordsAndWrittenIn
                  EXPECT_EQ(ASCIIConvert(a.uri.uri), "http://example.com/a?b");
                  EXPECT_TRUE(a.uri.isMap);
              }},
-            {"<< /S /URI /URI (x) /IsMap false >>", "<< /S /URI /URI (x) >>", nullptr},
+            // A default the file spells out is written back as read.
+            {"<< /S /URI /URI (x) /IsMap false >>", "<< /S /URI /URI (x) /IsMap false >>", nullptr},
             {"<< /S /URI /IsMap 1 >>", "<< /S /URI /URI () /IsMap 1 >>",
              [](const Action& a) { EXPECT_TRUE(a.uri.uri.empty() && !a.uri.isMap); }, 1},
             // Bytes no ASCII text holds, and a URI of another kind, stay as
@@ -204,7 +205,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
     RunCases(*document,
         {
             {"<< /S /Sound /Sound " + sound + " /Volume 0.5 /Synchronous false /Repeat true /Mix true >>",
-             "<< /S /Sound /Sound " + sound + " /Volume 0.5 /Repeat true /Mix true >>",
+             "<< /S /Sound /Sound " + sound + " /Volume 0.5 /Repeat true /Mix true /Synchronous false >>",
              [](const Action& a) {
                  EXPECT_FALSE(a.sound.sound.IsEmpty());
                  EXPECT_EQ(a.sound.volume, 0.5);
@@ -222,7 +223,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
                  EXPECT_FALSE(a.movie.annotation.IsEmpty());
                  EXPECT_EQ(a.movie.operation, Action::Movie::Stop);
              }},
-            {"<< /S /Movie /Operation /Play >>", "<< /S /Movie >>", nullptr},
+            {"<< /S /Movie /Operation /Play >>", "<< /S /Movie /Operation /Play >>", nullptr},
             {"<< /S /Movie /Operation /play /Annotation (no) >>", "<< /S /Movie /Operation /play /Annotation (no) >>",
              [](const Action& a) {
                  EXPECT_EQ(a.movie.operation, Action::Movie::Play);
@@ -233,7 +234,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
                  EXPECT_TRUE(!a.hide.tName.IsEmpty() && a.hide.tAnnotation.IsEmpty() && a.hide.tField.IsEmpty());
                  EXPECT_FALSE(a.hide.h);
              }},
-            {"<< /S /Hide /T " + field + " /H true >>", "<< /S /Hide /T " + field + " >>",
+            {"<< /S /Hide /T " + field + " /H true >>", "<< /S /Hide /T " + field + " /H true >>",
              [](const Action& a) {
                  EXPECT_TRUE(!a.hide.tField.IsEmpty() && a.hide.tName.IsEmpty() && a.hide.tArray.IsEmpty());
                  EXPECT_TRUE(a.hide.h);
@@ -251,7 +252,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
                  EXPECT_FALSE(a.submitForm.fields.IsEmpty());
                  EXPECT_EQ(a.submitForm.flags, 16383u);
              }},
-            {"<< /S /SubmitForm /F (http://x/) /Flags 0 >>", "<< /S /SubmitForm /F (http://x/) >>", nullptr},
+            {"<< /S /SubmitForm /F (http://x/) /Flags 0 >>", "<< /S /SubmitForm /F (http://x/) /Flags 0 >>", nullptr},
             {"<< /S /SubmitForm /F (http://x/) /Flags -1 >>", "<< /S /SubmitForm /F (http://x/) /Flags -1 >>",
              [](const Action& a) { EXPECT_EQ(a.submitForm.flags, 0u); }},
             {"<< /S /ResetForm /Fields [(a)] /Flags 1 >>", "<< /S /ResetForm /Fields [(a)] /Flags 1 >>", nullptr},
@@ -287,7 +288,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
                  ASSERT_EQ(a.setOCGState.state[0].second.size(), 2u);
                  EXPECT_EQ(a.setOCGState.state[0].second[0]->name, u"D");
              }},
-            {"<< /S /SetOCGState /State [] /PreserveRB true >>", "<< /S /SetOCGState /State [] >>",
+            {"<< /S /SetOCGState /State [] /PreserveRB true >>", "<< /S /SetOCGState /State [] /PreserveRB true >>",
              [](const Action& a) { EXPECT_TRUE(a.setOCGState.state.empty() && a.setOCGState.preserveRB); }},
             // A dictionary given directly that is no group, or a damaged
             // one, keeps the whole array as it is, and the action whole.

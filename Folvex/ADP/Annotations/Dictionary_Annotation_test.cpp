@@ -124,7 +124,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
         {"<< /Subtype /Line /Rect [0 0 1 1] /CO [0 1] /CP /Top /LLO 2 /Measure 12 0 R /IT /LineDimension /Cap true "
          "/LLE 0 /LL 5 /IC [1 0 0] /LE [/None /OpenArrow] /L [0 0 10 10] >>",
          "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /IT /LineDimension /L [0 0 10 10] "
-         "/LE [/None /OpenArrow] /IC [1 0 0] /LL 5 /Cap true /LLO 2 /CP /Top /Measure 12 0 R /CO [0 1] >>"},
+         "/LE [/None /OpenArrow] /IC [1 0 0] /LL 5 /Cap true /LLO 2 /CP /Top /Measure 12 0 R /CO [0 1] /LLE 0 >>"},
         // A line without /L has its points at 0 and writes them.
         {"<< /Subtype /Line /Rect [0 0 1 1] >>",
          "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 0 0] >>"},
@@ -151,7 +151,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
         {"<< /Subtype /Stamp /Rect [0 0 1 1] /Rotate 90 /Name /Approved >>",
          "<< /Type /Annot /Subtype /Stamp /Rect [0 0 1 1] /Name /Approved /Rotate 90 >>"},
         {"<< /Subtype /Stamp /Rect [0 0 1 1] /Rotate 0 /Name /Draft >>",
-         "<< /Type /Annot /Subtype /Stamp /Rect [0 0 1 1] >>"},
+         "<< /Type /Annot /Subtype /Stamp /Rect [0 0 1 1] /Rotate 0 /Name /Draft >>"},
         {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /P /RD [1 1 1 1] >>",
          "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /RD [1 1 1 1] /Sy /P >>"},
         {"<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2 3 4] [5]] >>",
@@ -191,10 +191,12 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
 
 TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
 {
-    // A default is left out only when the file held that default; a value a
-    // rule turned down stays as it was found.
+    // A default the file spells out, and a value a rule turned down, stay as
+    // they were found (only a border of width 1 without dashes, which says
+    // nothing, is left out).
     ExpectWritten({
-        {"<< /Subtype /Link /Rect [0 0 1 1] /H /I /F 0 >>", "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] >>"},
+        {"<< /Subtype /Link /Rect [0 0 1 1] /H /I /F 0 >>",
+         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /H /I /F 0 >>"},
         {"<< /Subtype /Link /Rect [0 0 1 1] /H /Foo /F -1 /Dest 5 >>",
          "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /H /Foo /F -1 /Dest 5 >>"},
         {"<< /Subtype /Text /Rect [0 0 10] /F 4294967296 /RT /Foo /C /Red /Open 1 /Name 5 >>",
@@ -206,19 +208,20 @@ TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
         {"<< /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1 5] >>",
          "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1 5] >>"},
         {"<< /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1] /Open false /Name /Note /RT /R >>",
-         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>"},
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Open false /Name /Note /RT /R >>"},
         {"<< /Subtype /FreeText /Rect [0 0 1 1] /Q 3 /CL [1 2 3 4 5] /LE [/OpenArrow] >>",
          "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] /Q 3 /CL [1 2 3 4 5] /LE [/OpenArrow] >>"},
         {"<< /Subtype /FreeText /Rect [0 0 1 1] /Q 0 /LE /None >>",
-         "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] >>"},
+         "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] /Q 0 /LE /None >>"},
         {"<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/OpenArrow /Foo] /CP /Bottom /IT /Line >>",
          "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/OpenArrow /Foo] /CP /Bottom "
          "/IT /Line >>"},
         {"<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/None /None] /Cap false /LL 0 /CP /Inline >>",
-         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] >>"},
+         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /Cap false /LL 0 /CP /Inline >>"},
         {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /Q >>",
          "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /Sy /Q >>"},
-        {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /None >>", "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] >>"},
+        {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /None >>",
+         "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /Sy /None >>"},
         {"<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name 5 >>",
          "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] /Name 5 >>"},
         // Keys of another subtype's group, and entries of the markup group on

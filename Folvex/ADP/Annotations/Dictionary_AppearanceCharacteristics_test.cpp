@@ -121,7 +121,7 @@ TEST_F(Dictionary_AppearanceCharacteristicsTest, CaptionsIconsAndPositionAreWrit
         std::string written;
     };
     const std::vector<Row> rows = {
-        {"<< /TP 0 >>", 0, "<< /R 0 >>"},
+        {"<< /TP 0 >>", 0, "<< /R 0 /TP 0 >>"},
         {"<< /TP 6 >>", 6, "<< /R 0 /TP 6 >>"},
         {"<< /TP 7 >>", 0, "<< /R 0 /TP 7 >>"},
         {"<< /TP -1 >>", 0, "<< /R 0 /TP -1 >>"},

@@ -37,7 +37,7 @@ TEST_F(Dictionary_BorderEffectTest, EffectAndIntensityAreReadAndDefaultsLeftOut)
     };
     const std::vector<Row> rows = {
         {"<< >>", Effect::None, 0, "<< >>"},
-        {"<< /S /S /I 0 >>", Effect::None, 0, "<< >>"},
+        {"<< /S /S /I 0 >>", Effect::None, 0, "<< /S /S /I 0 >>"},
         // No range check on the intensity.
         {"<< /S /C /I 5 >>", Effect::Cloudy, 5, "<< /S /C /I 5 >>"},
         {"<< /I 1.5 /S /C >>", Effect::Cloudy, 1.5, "<< /S /C /I 1.5 >>"},

@@ -37,7 +37,7 @@ TEST_F(Dictionary_BorderStyleTest, ValuesAreReadAndOnlyThoseUnlikeTheDefaultsWri
     typedef enum Dictionary_BorderStyle::S Style;
     const std::vector<Row> rows = {
         {"<< >>", 1, Style::Solid, {3}, "<< >>"},
-        {"<< /W 1 /S /S /D [3] >>", 1, Style::Solid, {3}, "<< >>"},
+        {"<< /W 1 /S /S /D [3] >>", 1, Style::Solid, {3}, "<< /W 1 /S /S /D [3] >>"},
         {"<< /Type /Border /W 0 >>", 0, Style::Solid, {3}, "<< /Type /Border /W 0 >>"},
         {"<< /S /D /D [3 0] /W 2.5 >>", 2.5, Style::Dashed, {3, 0}, "<< /W 2.5 /S /D /D [3 0] >>"},
         {"<< /S /B >>", 1, Style::Beveled, {3}, "<< /S /B >>"},

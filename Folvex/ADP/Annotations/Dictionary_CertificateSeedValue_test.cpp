@@ -56,8 +56,8 @@ TEST_F(Dictionary_CertificateSeedValueTest, ModelledEntriesAreWrittenInOrderAndT
         EXPECT_TRUE(kept.URL.empty());
         ExpectWritten(kept, text);
     }
-    // An empty URL says nothing.
-    ExpectWritten(Dictionary_CertificateSeedValue(*document, Parse("<< /URL () >>")), "<< >>");
+    // An empty URL says nothing, and is written back as read.
+    ExpectWritten(Dictionary_CertificateSeedValue(*document, Parse("<< /URL () >>")), "<< /URL () >>");
     ExpectWritten(Dictionary_CertificateSeedValue(), "<< >>");
 }
 

@@ -38,7 +38,9 @@ TEST_F(Dictionary_FixedPrintTest, ValuesAreReadAndDefaultsLeftOut)
         {"<< /Type /FixedPrint >>", IdentityMatrix6, 0, 0, "<< /Type /FixedPrint >>"},
         {"<< /Type /FixedPrint /H 0.5 /V -0.25 >>", IdentityMatrix6, 0.5, -0.25,
          "<< /Type /FixedPrint /H 0.5 /V -0.25 >>"},
-        {"<< /Type /FixedPrint /Matrix [1 0 0 1 0 0] /H 0 >>", IdentityMatrix6, 0, 0, "<< /Type /FixedPrint >>"},
+        // Defaults the file spells out are written back as read.
+        {"<< /Type /FixedPrint /Matrix [1 0 0 1 0 0] /H 0 >>", IdentityMatrix6, 0, 0,
+         "<< /Type /FixedPrint /Matrix [1 0 0 1 0 0] /H 0 >>"},
         {"<< /V 1 /Matrix [0.5 0 0 0.5 10 20] /Type /FixedPrint >>", {{0.5, 0, 0, 0.5, 10, 20}}, 0, 1,
          "<< /Type /FixedPrint /Matrix [0.5 0 0 0.5 10 20] /V 1 >>"},
         // Without /Type: read all the same, written with it.

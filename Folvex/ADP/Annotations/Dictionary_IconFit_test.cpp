@@ -39,7 +39,9 @@ TEST_F(Dictionary_IconFitTest, ValuesAreReadAndDefaultsLeftOut)
     const Position centre = {{0.5, 0.5}};
     const std::vector<Row> rows = {
         {"<< >>", When::Always, How::Proportional, centre, false, "<< >>"},
-        {"<< /SW /A /S /P /A [0.5 0.5] /FB false >>", When::Always, How::Proportional, centre, false, "<< >>"},
+        // Defaults the file spells out are written back as read.
+        {"<< /SW /A /S /P /A [0.5 0.5] /FB false >>", When::Always, How::Proportional, centre, false,
+         "<< /SW /A /S /P /A [0.5 0.5] /FB false >>"},
         {"<< /SW /B >>", When::Bigger, How::Proportional, centre, false, "<< /SW /B >>"},
         {"<< /SW /S /S /A >>", When::Smaller, How::Anamorphic, centre, false, "<< /SW /S /S /A >>"},
         {"<< /FB true /SW /N >>", When::Never, How::Proportional, centre, true, "<< /SW /N /FB true >>"},

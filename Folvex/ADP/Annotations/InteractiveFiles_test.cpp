@@ -162,9 +162,9 @@ Found ChangeEverything(Document& document)
     return found;
 }
 
-// An annotation written from its class leaves out the entries that only
-// spell out their defaults: a border of width 1 without dashes, a reply
-// type of R.
+// An annotation written from its class leaves out a border of width 1
+// without dashes, which only spells out the default; other defaults the
+// file spells out are written back.
 void WithoutSpelledOutDefaults(COS::Object& object)
 {
     const COS::ObjectPtr type = object.dictItems.Get("Type");
@@ -173,9 +173,6 @@ void WithoutSpelledOutDefaults(COS::Object& object)
     const COS::ObjectPtr border = object.dictItems.Get("Border");
     if (border && border->IsEqual(*Testing::Parse("[0 0 1]")))
         object.dictItems.Set("Border", COS::ObjectPtr());
-    const COS::ObjectPtr reply = object.dictItems.Get("RT");
-    if (reply && reply->valueText == "R")
-        object.dictItems.Set("RT", COS::ObjectPtr());
 }
 
 class InteractiveFilesTest : public Testing::DocumentStructureTest

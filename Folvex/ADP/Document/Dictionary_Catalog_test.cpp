@@ -129,9 +129,10 @@ TEST_F(Dictionary_CatalogTest, ReadsLayoutAndModeAndWritesKeysInTableOrder)
     } cases[] = {
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Catalog /Pages 2 0 R >>", Catalog::PageLayout::SinglePage,
          Catalog::PageMode::UseNone},
-        // The defaults spelled out are dropped.
+        // The defaults spelled out are written back as read.
         {"<< /PageMode /UseNone /Type /Catalog /Pages 2 0 R /PageLayout /SinglePage >>",
-         "<< /Type /Catalog /Pages 2 0 R >>", Catalog::PageLayout::SinglePage, Catalog::PageMode::UseNone},
+         "<< /Type /Catalog /Pages 2 0 R /PageMode /UseNone /PageLayout /SinglePage >>", Catalog::PageLayout::SinglePage,
+         Catalog::PageMode::UseNone},
         {"<< /Type /Catalog /Pages 2 0 R /PageLayout /TwoColumnLeft /PageMode /UseAttachments >>",
          "<< /Type /Catalog /Pages 2 0 R /PageLayout /TwoColumnLeft /PageMode /UseAttachments >>",
          Catalog::PageLayout::TwoColumnLeft, Catalog::PageMode::UseAttachments},

@@ -50,7 +50,8 @@ TEST_F(Dictionary_FileSpecificationTest, IsWrittenInKeyOrderWithTheEntriesItDoes
         {"<< /ID [(a) (b) (c)] >>", "<< /Type /Filespec /ID [(a) (b) (c)] >>"},
         {"<< /ID [(a) 5] >>", "<< /Type /Filespec /ID [(a) 5] >>"},
         {"<< /ID [() (b)] >>", "<< /Type /Filespec /ID [() (b)] >>"},
-        {"<< /V false /F (a) >>", "<< /Type /Filespec /F (a) >>"},
+        // A default the file spells out is written back as read.
+        {"<< /V false /F (a) >>", "<< /Type /Filespec /F (a) /V false >>"},
         // Empty or undecodable text is no value, and stays as it was.
         {"<< /UF () /Desc <FEFF00> >>", "<< /Type /Filespec /UF () /Desc <FEFF00> >>"},
         {"<< /F 5 /FS (url) /Unix /name >>", "<< /Type /Filespec /F 5 /FS (url) /Unix /name >>"},

@@ -122,13 +122,14 @@ TEST_F(OutlineTest, DestIsHeldInTheMemberOfItsForm)
 TEST_F(OutlineTest, ColourAndFlags)
 {
     EXPECT_EQ(Dictionary_Outline(*document, Parse("<< /C [1 0.5 0] >>")).color, (std::vector<double>{1, 0.5, 0}));
-    EXPECT_TRUE(Dictionary_Outline(*document, Parse("<< /C [] >>")).SaveSerialize()->IsEqual(*Parse("<< >>")));
+    // Defaults the file spells out are written back as read.
+    EXPECT_TRUE(Dictionary_Outline(*document, Parse("<< /C [] >>")).SaveSerialize()->IsEqual(*Parse("<< /C [] >>")));
     for (const char* bad : {"<< /C 1 >>", "<< /C [1 (x) 0] >>"})
         EXPECT_EQ(Code(ExpectErrors([&] { Dictionary_Outline(*document, Parse(bad)); })), CodeText(ERR_PDF_SYNTAX)) << bad;
 
     EXPECT_EQ(Dictionary_Outline(*document, Parse("<< /F 3 >>")).flags, 3u);
     EXPECT_EQ(Dictionary_Outline(*document, Parse("<< /F 4294967295 >>")).flags, 4294967295u);
-    EXPECT_TRUE(Dictionary_Outline(*document, Parse("<< /F 0 >>")).SaveSerialize()->IsEqual(*Parse("<< >>")));
+    EXPECT_TRUE(Dictionary_Outline(*document, Parse("<< /F 0 >>")).SaveSerialize()->IsEqual(*Parse("<< /F 0 >>")));
     // A value the flags cannot hold reads as 0 and is kept as it was.
     const Dictionary_Outline negative(*document, Parse("<< /F -1 >>"));
     EXPECT_EQ(negative.flags, 0u);

@@ -130,8 +130,9 @@ TEST_F(Dictionary_PageTest, ValuesAreKeptUncheckedButForTheRotation)
     };
     const std::vector<Row> rows = {
         {"<< /Type /Page >>", ""},
-        {"<< /Type /Page /UserUnit 1 >>", "<< /Type /Page >>"},
-        {"<< /Type /Page /UserUnit 1.0 >>", "<< /Type /Page >>"},
+        // A default the file spells out is written back as read.
+        {"<< /Type /Page /UserUnit 1 >>", ""},
+        {"<< /Type /Page /UserUnit 1.0 >>", ""},
         {"<< /Type /Page /UserUnit 2.5 >>", ""},
         {"<< /Type /Page /UserUnit /Big >>", ""},
         {"<< /Type /Page /Dur -1 /PZ 0 >>", ""},

@@ -59,10 +59,12 @@ TEST_F(Dictionary_ViewerPreferencesTest, ReadsTheNamesAndDropsDefaultsButKeepsWh
              EXPECT_TRUE(p.PrintPageRange.empty());
              EXPECT_EQ(p.NumCopies, 1);
          }},
-        // Defaults spelled out are dropped; MediaBox is no default.
+        // Defaults spelled out are written back as read, after the entries
+        // the members write; MediaBox is no default.
         {"<< /ViewArea /CropBox /NonFullScreenPageMode /UseNone /ViewClip /MediaBox /HideToolbar false "
          "/Direction /L2R /PrintScaling /AppDefault >>",
-         "<< /ViewClip /MediaBox >>",
+         "<< /ViewClip /MediaBox /ViewArea /CropBox /NonFullScreenPageMode /UseNone /HideToolbar false "
+         "/Direction /L2R /PrintScaling /AppDefault >>",
          [](const Prefs& p) { EXPECT_EQ(p.ViewClip, Prefs::Boundary::MediaBox); }},
         // Names outside the tables, other cases and other kinds leave the
         // defaults, and the entries are written back as they were.

@@ -27,7 +27,7 @@ class Dictionary_WebCapture_CommandTest : public Testing::FileClassTest
 {
 };
 
-TEST_F(Dictionary_WebCapture_CommandTest, IsWrittenInKeyOrderWithoutTheDefaultContentType)
+TEST_F(Dictionary_WebCapture_CommandTest, IsWrittenInKeyOrderWithTheDefaultContentTypeAsRead)
 {
     const std::string posted = Ref(Put(StreamOf("<< >>", "a=1&b=2")));
     ExpectWrittenBack<Command>({
@@ -36,8 +36,9 @@ TEST_F(Dictionary_WebCapture_CommandTest, IsWrittenInKeyOrderWithoutTheDefaultCo
          "/URL (http://example.com/) >>",
          "<< /URL (http://example.com/) /L 1 /F 2 /P (q=1) /CT (text/plain) /H (Accept: */*) "
          "/S << /G << /CB 1 >> /C << >> >> >>"},
+        // The default content type the file spells out is written back.
         {"<< /URL (http://example.com/) /CT (application/x-www-form-urlencoded) /P " + posted + " >>",
-         "<< /URL (http://example.com/) /P " + posted + " >>"},
+         "<< /URL (http://example.com/) /P " + posted + " /CT (application/x-www-form-urlencoded) >>"},
         // An empty content type means the default: kept as it was found.
         {"<< /CT () /URL (u) >>", "<< /URL (u) /CT () >>"},
         {"<< /URL (u) /L /deep /P 5 >>", ""},

@@ -60,9 +60,10 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, FieldAndWidgetKeysAreWrittenInKeyOr
          "/H /P /MK << /R 0 /CA (4) >> >>"},
         // Widget keys without /Subtype are no widget's: kept as they are.
         {"<< /FT /Tx /Rect [0 0 1 1] /F 4 /H /N >>", FT::Text, 0, "<< /FT /Tx /Rect [0 0 1 1] /F 4 /H /N >>"},
-        // An unknown highlighting mode reads as I; F 0 is the default.
+        // An unknown highlighting mode reads as I; F 0, the default the
+        // file spells out, is written back as read.
         {"<< /Subtype /Widget /Rect [0 0 1 1] /H /Q /F 0 >>", FT::None, 1,
-         "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /H /I >>"},
+         "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /H /I /F 0 >>"},
         // A /Rect that is no rectangle stays as it was found.
         {"<< /Subtype /Widget /Rect [1 2 3] >>", FT::None, 1, "<< /Type /Annot /Subtype /Widget /Rect [1 2 3] /H /I >>"},
         // Our own appearance template: an unknown shade is Gray.

@@ -38,7 +38,9 @@ TEST_F(Dictionary_InteractiveFormTest, MembersAreReadAndWrittenInKeyOrder)
     };
     const Row rows[] = {
         {"<< >>", 0, false, 0, false, false, "<< /Fields [] >>"},
-        {"<< /NeedAppearances false /SigFlags 0 >>", 0, false, 0, false, false, "<< /Fields [] >>"},
+        // Defaults the file spells out are written back as read.
+        {"<< /NeedAppearances false /SigFlags 0 >>", 0, false, 0, false, false,
+         "<< /Fields [] /NeedAppearances false /SigFlags 0 >>"},
         {"<< /SigFlags 3 /NeedAppearances true /Fields " + fields + " >>", 3, true, 3, false, false,
          "<< /Fields " + fields + " /NeedAppearances true /SigFlags 3 >>"},
         // A negative /SigFlags is no flag set; it stays as it was found.

@@ -399,17 +399,14 @@ std::string BuildMedia()
 }
 
 // An object written from its class leaves out what only spells out a
-// default: a widget's highlighting mode and the rotation of appearance
-// characteristics are written always; a group's intent of View and a sound
-// annotation's icon name of Speaker are left out.
+// default its own rule drops: a widget's highlighting mode and the rotation
+// of appearance characteristics are written always; a group's intent of
+// View is left out. Other defaults the file spells out are written back.
 void AsWrittenFromClasses(COS::Object& object)
 {
     const COS::ObjectPtr intent = object.dictItems.Get("Intent");
     if (intent && intent->kind == COS::Object::Type::Name && intent->valueText == "View")
         object.dictItems.Set("Intent", COS::ObjectPtr());
-    const COS::ObjectPtr icon = object.dictItems.Get("Name");
-    if (icon && icon->kind == COS::Object::Type::Name && icon->valueText == "Speaker")
-        object.dictItems.Set("Name", COS::ObjectPtr());
     const COS::ObjectPtr characteristics = object.dictItems.Get("MK");
     if (characteristics && characteristics->kind == COS::Object::Type::Dictionary &&
         !characteristics->dictItems.Get("R"))

@@ -187,7 +187,8 @@ FieldDescriptor<X> KeepingDefault(const char* key)
 template <auto P, class Traits = ValueTraits<FieldDetail::TypeOf<P>>, class X = FieldDetail::ClassOf<P>>
 FieldDescriptor<X> AlwaysUnlessKept(const char* key)
 {
-    FieldDescriptor<X> row = Field::Plain<P, Traits, X>(key);
+    // Written always: a default the file spells out is taken like any value.
+    FieldDescriptor<X> row = Field::Plain<P, Traits, X>(key).Always();
     row.write = &Detail::WriteAlwaysUnlessKept<P, Traits, X>;
     return row;
 }

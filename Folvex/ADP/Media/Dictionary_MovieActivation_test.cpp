@@ -24,7 +24,8 @@ TEST_F(Dictionary_MovieActivationTest, TheModeIsWrittenWhenNotOnceAndOtherEntrie
     const Mode modes[] = {Mode::Once, Mode::Palindrome, Mode::Repeat, Mode::Once};
     ExpectMediaRows<Activation>(
         {
-            {"<< /Rate 1 /Mode /Once >>", "<< /Rate 1 >>"},
+            // A default the file spells out is written back as read.
+            {"<< /Rate 1 /Mode /Once >>", "<< /Rate 1 /Mode /Once >>"},
             {"<< /Rate -1.5 /Volume 0.5 /ShowControls true /Mode /Palindrome /Synchronous false >>", ""},
             {"<< /Mode /Repeat /Start 10 /Duration [600 30] /FWScale [1 2] /FWPosition [0.5 0.5] >>", ""},
             {"<< /Synchronous 1 /Rate /Fast >>", ""},

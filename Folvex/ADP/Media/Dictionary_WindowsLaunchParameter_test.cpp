@@ -25,7 +25,8 @@ TEST_F(Dictionary_WindowsLaunchParameterTest, TheOperationIsOpenUnlessTheExactSt
     ExpectMediaRows<Launch>(
         {
             {"<< /F (report.txt) /D (C:\\\\Docs) /O (print) /P (/p) /Vorix 1 >>", ""},
-            {"<< /O (open) /F (a.exe) >>", "<< /F (a.exe) >>"},
+            // A default the file spells out is written back as read.
+            {"<< /O (open) /F (a.exe) >>", "<< /F (a.exe) /O (open) >>"},
             {"<< /F (a.exe) /O /print >>", ""},
             {"<< /F (a.exe) /O (Print) >>", ""},
             {"<< /F 3 /O 1 >>", ""},

@@ -37,7 +37,8 @@ TEST_F(Stream_SoundTest, SamplesAndEntriesAreWrittenBackAfterTheType)
     const std::vector<Row> rows = {
         {"<< /R 8000 >>", "<< /Type /Sound /R 8000 >>", Encoding::Raw, true},
         {"<< /Type /Sound /R 44100 /C 2 /B 16 /E /muLaw /CO /MP3 /CP (x) /Vorix 1 >>", "", Encoding::muLaw, true},
-        {"<< /E /Raw /R 22050.5 >>", "<< /Type /Sound /R 22050.5 >>", Encoding::Raw, true},
+        // A default the file spells out is written back as read.
+        {"<< /E /Raw /R 22050.5 >>", "<< /Type /Sound /R 22050.5 /E /Raw >>", Encoding::Raw, true},
         // A rate of the wrong kind leaves the member empty; the entry stays.
         {"<< /R (8000) /E /ALaw >>", "<< /Type /Sound /E /ALaw /R (8000) >>", Encoding::ALaw, false},
     };

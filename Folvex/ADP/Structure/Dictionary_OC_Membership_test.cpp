@@ -40,7 +40,7 @@ TEST_F(Dictionary_OC_MembershipTest, PolicyAndExpressionAreReadAndWrittenInKeyOr
         {"<< /P /AllOff /Type /OCMD >>", Policy::AllOff, false, "<< /Type /OCMD /P /AllOff >>"},
         {"<< /Type /OCMD /P /AllOn >>", Policy::AllOn, false, "<< /Type /OCMD /P /AllOn >>"},
         {"<< /Type /OCMD /P /AnyOff >>", Policy::AnyOff, false, "<< /Type /OCMD /P /AnyOff >>"},
-        {"<< /Type /OCMD /P /AnyOn >>", Policy::AnyOn, false, "<< /Type /OCMD >>"},
+        {"<< /Type /OCMD /P /AnyOn >>", Policy::AnyOn, false, "<< /Type /OCMD /P /AnyOn >>"},
         // An unknown policy reads as AnyOn; the name is kept as found.
         {"<< /Type /OCMD /P /Whatever >>", Policy::AnyOn, false, "<< /Type /OCMD /P /Whatever >>"},
         {"<< /VE [/Not [/Or 1 0 R 2 0 R]] /Type /OCMD /Vorix (k) >>", Policy::AnyOn, true,
