@@ -44,6 +44,10 @@ TEST_F(TextStringTest, TextIsDecodedOnReadingAndWrittenInTheNarrowestForm)
         {std::string("\xfe\xff\x00\x1b" "enUS" "\x00\x1b\x00" "A", 12), u"A", "A"},
         {std::string("\xfe\xff\x4e\x2d", 4), u"\u4e2d", std::string("\xfe\xff\x4e\x2d", 4)},
         {"\x80\x7f", u"\u2022 ", "\x80 "},
+        // Half a surrogate pair is a unit of the text like any other.
+        {std::string("\xfe\xff\xd8\x34", 4), std::u16string(1, char16_t(0xD834)), std::string("\xfe\xff\xd8\x34", 4)},
+        {std::string("\xfe\xff\x00" "a\xdc\x00", 6), u"a" + std::u16string(1, char16_t(0xDC00)),
+         std::string("\xfe\xff\x00" "a\xdc\x00", 6)},
         {"", u"", ""},
     };
     for (const Row& row : rows) {
@@ -94,6 +98,12 @@ TEST_F(TextStringTest, TextStreamsDecodeTheirDataAndWriteTheText)
     EXPECT_EQ(written->valueText, "AB");
     EXPECT_TRUE(written->dictItems.Get("Type"));
     EXPECT_FALSE(written->dictItems.Get("Length"));
+
+    // Half a surrogate pair is kept and written back as it was.
+    const std::string lone("\xfe\xff\xd8\x34\x00" "A", 6);
+    TextStream surrogate(*document, StreamOf("<< /Length 6 >>", lone));
+    EXPECT_EQ(surrogate.text, std::u16string(1, char16_t(0xD834)) + u"A");
+    EXPECT_EQ(surrogate.SaveSerialize()->valueText, lone);
 
     TextStream euro;
     euro.text = u"\u20ac";
