@@ -33,6 +33,7 @@ private:
     std::int32_t m_Stride;
     std::uint8_t* m_Buffer;
     bool m_GroupKnockout;
+    bool m_KnockoutContent;
 };
 
 // A copy of the coverage mask, which then lets everything through (255):

@@ -563,6 +563,12 @@ public:
     // Every sample buffer comes with its length in bytes; the callers have
     // checked that it holds the rows the image needs.
     // image is the handle's object, or a copy of it with reduced samples.
+    // The image of the handle, as the dispatch draws it.
+    void PrepareAndRenderImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                               ADP::Stream_XObject_ImagePtr image)
+    {
+        PrepareAndRenderImage(options, core, resources, *image, image);
+    }
     void PrepareAndRenderImage(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                const ADP::Stream_XObject_Image& image, const ADP::Stream_XObject_ImagePtr& handle);
     // The mask, when not null, holds maskHeight rows of maskWidth bytes,
@@ -654,6 +660,9 @@ public:
     DAL::ColorSpace m_ColorSpace;
     bool m_HasAlpha;
     bool m_GroupKnockout = false;
+    // Whether the content being drawn is that of a knockout group (its own
+    // K): its paintings knock out one another within the group.
+    bool m_KnockoutContent = false;
     std::int32_t m_Stride;
     RectAltUS m_PageRect;
     std::list<GraphicsState> m_StateStack;
@@ -893,19 +902,31 @@ void Renderer::VisitChain(Visitor&& visit)
     {
     case ColorModel::Gray:
         if (m_HasAlpha)
-            visit(ChainOf(m_GrayAlphaChain));
+        {
+            auto& chain = ChainOf(m_GrayAlphaChain);
+            chain.format.knockout(m_KnockoutContent);
+            visit(chain);
+        }
         else
             visit(ChainOf(m_GrayChain));
         break;
     case ColorModel::RGB:
         if (m_HasAlpha)
-            visit(ChainOf(m_RGBAChain));
+        {
+            auto& chain = ChainOf(m_RGBAChain);
+            chain.format.knockout(m_KnockoutContent);
+            visit(chain);
+        }
         else
             visit(ChainOf(m_RGBChain));
         break;
     case ColorModel::CMYK:
         if (m_HasAlpha)
-            visit(ChainOf(m_CMYKAChain));
+        {
+            auto& chain = ChainOf(m_CMYKAChain);
+            chain.format.knockout(m_KnockoutContent);
+            visit(chain);
+        }
         else
             visit(ChainOf(m_CMYKChain));
         break;

@@ -264,6 +264,40 @@ TEST_F(RendererGroups, GroupWorksInItsAreaAndThePageKeepsItsMask)
     }
 }
 
+// In a knockout group each painting replaces the group's earlier ones where
+// it covers them (in proportion to its shape): two overlapping squares at
+// ca 0.5 show the second alone where they meet, as mutool draws it; without
+// knockout they blend over each other.
+TEST_F(RendererGroups, PaintingsOfAKnockoutGroupKnockOutTheEarlierOnes)
+{
+    for (const bool knockout : {true, false})
+    {
+        const std::string name = knockout ? "knockout" : "no-knockout";
+        const std::string path = Path(name + ".pdf");
+        WriteBytes(path, Testing::OnePagePdf(
+                             "[0 0 40 40]", "<< /XObject << /K 5 0 R >> >>", "0.5 g 0 0 40 10 re f /K Do",
+                             {Form(std::string("/BBox [0 0 40 40] /Group << /S /Transparency /K ") +
+                                       (knockout ? "true" : "false") +
+                                       " >> /Resources << /ExtGState << /G << /ca 0.5 >> >> >>",
+                                   "/G gs 0 g 5 5 20 20 re f 15 15 20 20 re f")}));
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::Gray18, false);
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c gray -o '" + Path(name + ".pgm") + "' '" + path +
+                                             "' 1 2>/dev/null"));
+        const Testing::RenderedPage mupdf = Testing::ReadPNM(Path(name + ".pgm"));
+        ASSERT_EQ(ours.pixels.size(), mupdf.pixels.size());
+        // The overlap, each square alone, the backdrop band under the first.
+        for (const auto& p : {std::make_pair(20, 20), std::make_pair(10, 12), std::make_pair(30, 30),
+                              std::make_pair(8, 7)})
+        {
+            const std::size_t at = std::size_t(39 - p.second) * 40 + std::size_t(p.first);
+            EXPECT_NEAR(int(ours.pixels[at]), int(mupdf.pixels[at]), 4) << name << " at " << p.first << " " << p.second;
+        }
+        EXPECT_NEAR(int(ours.pixels[std::size_t(39 - 20) * 40 + 20]), knockout ? 128 : 64, 3) << name;
+    }
+}
+
 } // namespace
 } // namespace Rendering
 } // namespace DAL

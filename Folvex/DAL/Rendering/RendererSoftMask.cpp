@@ -134,6 +134,8 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
         const ColorModel outerModel = GetColorModel(m_ColorSpace);
         TargetSave target(*this);
         CoverageMaskSave coverage(*this, area);
+        // A mask's group is drawn whole, whatever group sets it.
+        m_KnockoutContent = false;
         m_ColorSpace = space;
         m_HasAlpha = transparency;
         m_Stride = -static_cast<std::int32_t>(row);

@@ -265,6 +265,10 @@ Renderer::GroupPlane Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
     m_HasAlpha = true;
     if (!form.Group->K.IsEmpty())
         m_GroupKnockout = form.Group->K->value;
+    // The group's own K decides how its paintings meet one another: those
+    // of a knockout group knock out the ones before them, as other readers
+    // draw them, where blending them over each other gave another picture.
+    m_KnockoutContent = !form.Group->K.IsEmpty() && form.Group->K->value;
     // Rows bottom-up, as the group compositing reads them.
     m_Stride = -static_cast<std::int32_t>(std::uint64_t(m_Width) * bytesPerPixel);
     m_RenderingBuffer.attach(group.rows, m_Width, m_Height, m_Stride);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/DAL/Rendering/AGG/CompositingFormats.h"
 #include "Folvex/DAL/Rendering/AGG/PixelFormats.h"
 
 namespace Vantrelle {
@@ -111,6 +112,34 @@ TEST(BlendModes, MasksEachPixelOfASpan)
     const std::uint8_t mask[] = {255, 0, 255};
     comp_op_adaptor_f<blender_gray>::blend_span(comp_normal, target.data(), source.data(), mask, 255, 3);
     EXPECT_EQ(target, std::vector<std::uint8_t>({0, 255, 255}));
+}
+
+// The pixel formats of each layout composite a colour given by its
+// components as the span compositing does the same bytes.
+TEST(BlendModes, PixelFormatsCompositeAsTheSpans)
+{
+    const agg::int8u mask[1] = {255};
+    const auto check = [&](auto format, const auto& colour, std::vector<agg::int8u> source, unsigned pixWidth) {
+        typedef typename decltype(format)::layout_type Layout;
+        for (unsigned op : {comp_normal, comp_multiply, comp_difference})
+        {
+            std::vector<agg::int8u> viaFormat(pixWidth, 90), viaSpan(pixWidth, 90);
+            agg::rendering_buffer rows(viaFormat.data(), 1, 1, int(pixWidth));
+            decltype(format) target(rows, op);
+            const agg::int8u covers[1] = {200};
+            target.blend_color_hspan(0, 0, 1, &colour, covers, 255);
+            comp_op_adaptor_f<Layout>::blend_span(op, viaSpan.data(), source.data(), mask, 200, 1);
+            EXPECT_EQ(viaFormat, viaSpan) << op << " " << pixWidth;
+        }
+    };
+    agg::int8u none[1];
+    agg::rendering_buffer unused(none, 1, 1, 1);
+    check(pixfmt_custom_blend_gray(unused), agg::gray8(30, 180), {30, 180}, 1);
+    check(pixfmt_custom_blend_graya(unused), agg::gray8(30, 180), {30, 180}, 2);
+    check(pixfmt_custom_blend_rgb(unused), agg::rgba8(10, 200, 60, 120), {10, 200, 60, 120}, 3);
+    check(pixfmt_custom_blend_rgba(unused), agg::rgba8(10, 200, 60, 120), {10, 200, 60, 120}, 4);
+    check(pixfmt_custom_blend_cmyk(unused), cmyka8(5, 100, 220, 40, 150), {5, 100, 220, 40, 150}, 4);
+    check(pixfmt_custom_blend_cmyka(unused), cmyka8(5, 100, 220, 40, 150), {5, 100, 220, 40, 150}, 5);
 }
 
 } // namespace

@@ -180,6 +180,35 @@ public:
     explicit pixfmt_alpha_blend(rbuf_type& rb) : m_rbuf(&rb) {}
     void attach(rbuf_type& rb) { m_rbuf = &rb; }
 
+    // In a knockout group each painting replaces what the group's earlier
+    // paintings left, in proportion to its shape (the cover), instead of
+    // blending over them; only layouts with alpha knock out.
+    void knockout(bool on) { m_knockout = on && blender_type::has_alpha; }
+    bool knockout() const { return m_knockout; }
+
+    // The colour of alpha c.a painted with the shape cover over the pixel,
+    // knocking out what it covers: alpha and colour are the mix of the old
+    // pixel (weight its alpha x (255 - cover)) and the colour (weight its
+    // alpha x cover).
+    static void knockout_pix(agg::int8u* p, const color_type& c, unsigned cover)
+    {
+        if (cover == 0)
+            return;
+        const unsigned oldWeight = unsigned(p[blender_type::alpha_offset]) * (255 - cover);
+        const unsigned newWeight = unsigned(c.a) * cover;
+        const unsigned total = oldWeight + newWeight;
+        agg::int8u colour[pix_width];
+        blender_type::colour_bytes(c, colour);
+        if (total != 0)
+            for (unsigned i = 0; i < unsigned(pix_width); ++i)
+            {
+                if (i == unsigned(blender_type::alpha_offset))
+                    continue;
+                p[i] = agg::int8u((unsigned(p[i]) * oldWeight + unsigned(colour[i]) * newWeight + total / 2) / total);
+            }
+        p[blender_type::alpha_offset] = agg::int8u((total + 127) / 255);
+    }
+
     unsigned width() const { return m_rbuf->width(); }
     unsigned height() const { return m_rbuf->height(); }
     int stride() const { return m_rbuf->stride(); }
@@ -244,10 +273,7 @@ public:
 
     void copy_pixel(int x, int y, const color_type& c) { copy_pix(pix_ptr(x, y), c); }
 
-    void blend_pixel(int x, int y, const color_type& c, agg::int8u cover)
-    {
-        copy_or_blend_pix(pix_ptr(x, y), c, cover);
-    }
+    void blend_pixel(int x, int y, const color_type& c, agg::int8u cover) { put(pix_ptr(x, y), c, cover); }
 
     void copy_hline(int x, int y, unsigned len, const color_type& c)
     {
@@ -266,30 +292,30 @@ public:
     {
         agg::int8u* p = pix_ptr(x, y);
         for (unsigned i = 0; i < len; ++i, p += pix_width)
-            copy_or_blend_pix(p, c, cover);
+            put(p, c, cover);
     }
 
     void blend_vline(int x, int y, unsigned len, const color_type& c, agg::int8u cover)
     {
         for (unsigned i = 0; i < len; ++i)
-            copy_or_blend_pix(pix_ptr(x, y + int(i)), c, cover);
+            put(pix_ptr(x, y + int(i)), c, cover);
     }
 
     void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers)
     {
-        if (c.a == 0)
+        if (c.a == 0 && !m_knockout)
             return;
         agg::int8u* p = pix_ptr(x, y);
         for (unsigned i = 0; i < len; ++i, p += pix_width)
-            copy_or_blend_pix(p, c, covers[i]);
+            put(p, c, covers[i]);
     }
 
     void blend_solid_vspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers)
     {
-        if (c.a == 0)
+        if (c.a == 0 && !m_knockout)
             return;
         for (unsigned i = 0; i < len; ++i)
-            copy_or_blend_pix(pix_ptr(x, y + int(i)), c, covers[i]);
+            put(pix_ptr(x, y + int(i)), c, covers[i]);
     }
 
     void copy_color_hspan(int x, int y, unsigned len, const color_type* colors)
@@ -331,10 +357,19 @@ public:
     }
 
 private:
-    static void BlendOne(agg::int8u* p, const color_type& c, const agg::int8u* covers, unsigned i,
-                         agg::int8u cover)
+    void put(agg::int8u* p, const color_type& c, unsigned cover) const
     {
-        if (covers != nullptr)
+        if (m_knockout)
+            knockout_pix(p, c, cover);
+        else
+            copy_or_blend_pix(p, c, cover);
+    }
+
+    void BlendOne(agg::int8u* p, const color_type& c, const agg::int8u* covers, unsigned i, agg::int8u cover) const
+    {
+        if (m_knockout)
+            knockout_pix(p, c, covers != nullptr ? covers[i] : cover);
+        else if (covers != nullptr)
             copy_or_blend_pix(p, c, covers[i]);
         else if (cover == 255)
             copy_or_blend_pix(p, c);
@@ -343,6 +378,7 @@ private:
     }
 
     rbuf_type* m_rbuf;
+    bool m_knockout = false;
 };
 
 typedef pixfmt_alpha_blend<blender_gray> pixfmt_alpha_blend_gray;
