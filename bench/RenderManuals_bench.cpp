@@ -1,0 +1,287 @@
+// Manual-like documents as other tools write them, beside pdftoppm and
+// "mutool draw" on the same files, at 72, 150 and 300 dpi on one thread:
+// - manual: 36 pages of running text in three embedded TrueType fonts (a
+//   serif body, a bold sans heading, monospaced code blocks), with vector
+//   figures, a photograph every fourth page, links on every page and page
+//   numbers, written by this program (not by Ghostscript);
+// - manual-p1: its first page alone, for the time to the first page.
+// Goals: the whole process within 1.0 times mutool's time on the manual,
+// the first page within 1.5 times mutool's, peak memory within 1.2 times
+// mutool's (the child's columns over mutool's).
+//
+//   build/release/bench/RenderManuals_bench [--benchmark_filter=...] [--rounds=N]
+//
+// The rounds, the figures and the pixel comparison are described in
+// bench/RenderSupport.h.
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "Folvex/COS/Filter/Filter.h"
+#include "bench/RenderSupport.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::BenchSupport;
+using namespace Vantrelle::BenchSupport::RenderSupport;
+
+namespace {
+
+const int c_Pages = 36;
+const char* const c_FontDir = "/usr/share/fonts/truetype/liberation2/";
+
+std::string Stream(const std::string& dictionary, const std::string& data)
+{
+    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The font dictionary, descriptor and font file of a TrueType font with the
+// widths of its characters 32 to 126, objects from `first` on.
+struct EmbeddedFont
+{
+    std::vector<std::string> objects;
+    std::vector<double> widths; // per 1000 units, characters 32 to 126
+};
+
+EmbeddedFont Embed(const std::string& file, const std::string& name, int first)
+{
+    EmbeddedFont font;
+    const std::string bytes = ReadFile(std::string(c_FontDir) + file);
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (bytes.empty() || FT_Init_FreeType(&library) != 0)
+        return font;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0,
+                           &face) != 0) {
+        FT_Done_FreeType(library);
+        return font;
+    }
+    std::ostringstream widths;
+    for (FT_ULong c = 32; c <= 126; ++c) {
+        double width = 500;
+        if (FT_Load_Char(face, c, FT_LOAD_NO_SCALE) == 0)
+            width = std::round(1000.0 * face->glyph->metrics.horiAdvance / face->units_per_EM);
+        font.widths.push_back(width);
+        widths << width << ' ';
+    }
+    const double scale = 1000.0 / face->units_per_EM;
+    std::ostringstream box;
+    box << std::lround(face->bbox.xMin * scale) << ' ' << std::lround(face->bbox.yMin * scale) << ' '
+        << std::lround(face->bbox.xMax * scale) << ' ' << std::lround(face->bbox.yMax * scale);
+    const long ascent = std::lround(face->ascender * scale), descent = std::lround(face->descender * scale);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    font.objects.push_back("<< /Type /Font /Subtype /TrueType /BaseFont /" + name +
+                           " /FirstChar 32 /LastChar 126 /Widths [" + widths.str() +
+                           "] /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(first + 1) + " 0 R >>");
+    font.objects.push_back("<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" + box.str() +
+                           "] /ItalicAngle 0 /Ascent " + std::to_string(ascent) + " /Descent " +
+                           std::to_string(descent) + " /CapHeight " + std::to_string(ascent) +
+                           " /StemV 80 /FontFile2 " + std::to_string(first + 2) + " 0 R >>");
+    std::string packed = bytes;
+    Folvex::COS::Filter::FlateEncode(packed);
+    font.objects.push_back(Stream("/Length1 " + std::to_string(bytes.size()) + " /Filter /FlateDecode", packed));
+    return font;
+}
+
+// Words of running text from a fixed sequence.
+class Words
+{
+public:
+    std::string Next()
+    {
+        static const char* const words[] = {"the",     "printer", "converts", "each",    "job",      "into",
+                                            "a",       "document", "whose",   "fonts",   "are",      "embedded",
+                                            "and",     "whose",   "pages",    "keep",    "their",    "size;",
+                                            "options", "of",      "the",      "queue",   "decide",   "how",
+                                            "colour",  "images",  "are",      "kept,",   "compressed", "or",
+                                            "reduced", "(see",    "section",  "4.2).",   "When",     "a"};
+        m_State = m_State * 1664525u + 1013904223u;
+        return words[(m_State >> 16) % (sizeof words / sizeof words[0])];
+    }
+
+private:
+    std::uint32_t m_State = 2026;
+};
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// One page's content: heading, paragraphs justified by word spacing, a code
+// block on even pages, a figure on every third, the photograph on every
+// fourth, the page number.
+std::string PageContent(int page, Words& words, const std::vector<double>& serif)
+{
+    std::ostringstream c;
+    c << "BT /H 16 Tf 72 730 Td (" << page + 1 << ". Chapter of the manual, part " << page % 7 + 1 << ") Tj ET\n";
+    c << "0.5 w 72 722 m 540 722 l S\n";
+    double y = 700;
+    const auto measure = [&](const std::string& text) {
+        double width = 0;
+        for (unsigned char ch : text)
+            width += ch >= 32 && ch <= 126 ? serif[ch - 32] : 500;
+        return width * 10 / 1000;
+    };
+    const int paragraphs = page % 3 == 1 ? 3 : 5;
+    for (int p = 0; p < paragraphs && y > 140; ++p) {
+        for (int line = 0; line < 7 && y > 140; ++line, y -= 12.5) {
+            std::string text = words.Next();
+            while (measure(text + " " + "compressed") < 460)
+                text += " " + words.Next();
+            c << "BT /B 10 Tf 72 " << y << " Td (" << Escaped(text) << ") Tj ET\n";
+        }
+        y -= 8;
+        if (p == 1 && page % 2 == 0 && y > 220) {
+            c << "0.95 g 80 " << y - 62 << " 452 66 re f 0 g\n";
+            for (int line = 0; line < 6; ++line, y -= 10)
+                c << "BT /M 8 Tf 88 " << y - 8 << " Td (    queue.option(\"resolution\", " << 300 + line
+                  << "); // " << Escaped(words.Next()) << ") Tj ET\n";
+            y -= 14;
+        }
+        if (p == 2 && page % 3 == 0 && y > 300) {
+            // A figure: axes, a curve, boxes and labels.
+            const double top = y, base = y - 150;
+            c << "q 1 w 0 0 0.4 RG 100 " << base << " m 100 " << top << " l 500 " << base << " m 100 " << base
+              << " l 500 " << base << " l S 0.8 0.2 0.1 RG 1.5 w 100 " << base << " m";
+            for (int i = 1; i <= 40; ++i)
+                c << ' ' << 100 + 10 * i << ' ' << base + 70 + 60 * std::sin(i / 4.0) << " l";
+            c << " S 0.2 0.5 0.8 rg";
+            for (int i = 0; i < 8; ++i)
+                c << ' ' << 120 + 45 * i << ' ' << base << " 20 " << 20 + 11 * ((i * 5) % 9) << " re";
+            c << " f Q BT /H 8 Tf 260 " << base - 14 << " Td (Figure " << page / 3 + 1 << ") Tj ET\n";
+            y = base - 30;
+        }
+        if (p == 0 && page % 4 == 3 && y > 320) {
+            c << "q 240 0 0 180 186 " << y - 185 << " cm /P Do Q\n";
+            y -= 200;
+        }
+    }
+    c << "BT /B 9 Tf 300 40 Td (" << page + 1 << ") Tj ET\n";
+    return c.str();
+}
+
+std::string Photograph()
+{
+    const int width = 320, height = 240;
+    std::string samples;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            samples += static_cast<char>(128 + 100 * std::sin(x / 23.0) * std::cos(y / 31.0));
+            samples += static_cast<char>(128 + 90 * std::sin((x + y) / 40.0));
+            samples += static_cast<char>(110 + 80 * std::cos(x / 17.0 - y / 29.0));
+        }
+    Folvex::COS::Filter::FlateEncode(samples);
+    return Stream("/Type /XObject /Subtype /Image /Width 320 /Height 240 /ColorSpace /DeviceRGB "
+                  "/BitsPerComponent 8 /Filter /FlateDecode",
+                  samples);
+}
+
+std::string ManualPdf(int pages)
+{
+    // 1 catalog, 2 pages, 3-11 fonts, 12 photograph, then per page: page,
+    // content, two links.
+    std::vector<std::string> objects(12);
+    const EmbeddedFont body = Embed("LiberationSerif-Regular.ttf", "LiberationSerif", 3);
+    const EmbeddedFont heading = Embed("LiberationSans-Bold.ttf", "LiberationSans-Bold", 6);
+    const EmbeddedFont code = Embed("LiberationMono-Regular.ttf", "LiberationMono", 9);
+    if (body.objects.size() != 3 || heading.objects.size() != 3 || code.objects.size() != 3)
+        return std::string();
+    for (int i = 0; i < 3; ++i) {
+        objects[2 + i] = body.objects[i];
+        objects[5 + i] = heading.objects[i];
+        objects[8 + i] = code.objects[i];
+    }
+    objects[11] = Photograph();
+    const std::string resources = "<< /Font << /B 3 0 R /H 6 0 R /M 9 0 R >> /XObject << /P 12 0 R >> >>";
+    Words words;
+    std::ostringstream kids;
+    const int firstPage = 13;
+    for (int page = 0; page < pages; ++page) {
+        const int object = firstPage + 4 * page;
+        kids << object << " 0 R ";
+        const int target = firstPage + 4 * ((page + 5) % pages);
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources " + resources +
+                          " /Contents " + std::to_string(object + 1) + " 0 R /Annots [" + std::to_string(object + 2) +
+                          " 0 R " + std::to_string(object + 3) + " 0 R] >>");
+        objects.push_back(Stream("", PageContent(page, words, body.widths)));
+        objects.push_back("<< /Type /Annot /Subtype /Link /Rect [72 690 300 702] /Border [0 0 0] /Dest [" +
+                          std::to_string(target) + " 0 R /XYZ 0 792 0] >>");
+        objects.push_back("<< /Type /Annot /Subtype /Link /Rect [72 40 200 52] /Border [0 0 1] /C [0 0 1] "
+                          "/A << /S /URI /URI (https://example.org/manual) >> >>");
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+    objects[1] = "<< /Type /Pages /Kids [" + kids.str() + "] /Count " + std::to_string(pages) + " >>";
+    return PdfOfObjects(objects);
+}
+
+struct Kind
+{
+    const char* name;
+    int pages;
+};
+const Kind c_Kinds[] = {{"manual", c_Pages}, {"manual-p1", 1}};
+
+const Fixture& FixtureOf(long which)
+{
+    static std::map<long, Fixture> made;
+    const auto found = made.find(which);
+    if (found != made.end())
+        return found->second;
+    const Kind& kind = c_Kinds[which];
+    const std::string pdf = ManualPdf(kind.pages);
+    std::string path = (WorkDir() / (std::string(kind.name) + ".pdf")).string();
+    std::ofstream(path, std::ios::binary) << pdf;
+    if (pdf.empty() || !Run("qpdf --check '" + path + "' >/dev/null 2>&1"))
+        path.clear();
+    else
+        WarmUp(path);
+    return made[which] = {kind.name, path, kind.pages};
+}
+
+void BM_RenderManuals(benchmark::State& state)
+{
+    const long which = state.range(0);
+    MeasureCase(state, FixtureOf(which), static_cast<int>(state.range(1)), true);
+}
+
+void Cases(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"fixture", "dpi"});
+    for (long fixture = 0; fixture < static_cast<long>(sizeof c_Kinds / sizeof c_Kinds[0]); ++fixture)
+        for (long dpi : {72L, 150L, 300L})
+            bench->Args({fixture, dpi});
+    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_RenderManuals)->Apply(Cases);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RenderMain(argc, argv,
+                      "(goals against mutool: the manual within 1.0x, its first page within 1.5x, peak memory "
+                      "within 1.2x.)");
+}

@@ -1,0 +1,169 @@
+// Pages that are cheap for other renderers and were slow for ours, beside
+// pdftoppm and "mutool draw" on the same files, at 72, 150 and 300 dpi on
+// one thread:
+// - sm-forms: 50 forms, each painting an axial or a radial shading under
+//   one of 14 luminosity soft masks (themselves axial and radial shadings);
+// - bilevel: a 1-bit image of 34,862 x 4,332 samples (Flate-coded, as a
+//   scanned strip) drawn 8 inches wide;
+// - stencil: the same samples as an image mask filled in a colour.
+// Goal: no page slower than 3 times mutool's (the child's wall time over
+// mutool's, "ch/m" for CPU time).
+//
+//   build/release/bench/RenderSlowPages_bench [--benchmark_filter=...] [--rounds=N]
+//
+// The rounds, the figures and the pixel comparison are described in
+// bench/RenderSupport.h.
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Folvex/COS/Filter/Filter.h"
+#include "bench/RenderSupport.h"
+
+using namespace Vantrelle;
+using namespace Vantrelle::BenchSupport;
+using namespace Vantrelle::BenchSupport::RenderSupport;
+
+namespace {
+
+std::string Stream(const std::string& dictionary, const std::string& data)
+{
+    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+std::string Ramp(int type, const std::string& coords, const std::string& c0, const std::string& c1,
+                 const std::string& space)
+{
+    return "<< /ShadingType " + std::to_string(type) + " /ColorSpace /" + space + " /Coords [" + coords +
+           "] /Extend [true true] /Function << /FunctionType 2 /Domain [0 1] /C0 [" + c0 + "] /C1 [" + c1 +
+           "] /N 1 >> >>";
+}
+
+// Objects 1-4: catalog, pages, page, content; then 14 mask shadings, 14 mask
+// groups, 2 painted shadings and 50 forms.
+std::string SoftMaskedFormsPdf()
+{
+    std::vector<std::string> objects(4);
+    std::ostringstream extGStates, xObjects, content;
+    const int masks = 14, forms = 50;
+    const int maskShadings = 5, maskGroups = maskShadings + masks, painted = maskGroups + masks,
+              firstForm = painted + 2;
+    for (int k = 0; k < masks; ++k) {
+        const double x = 40 + 37 * k, y = 60 + 45 * k;
+        objects.push_back(k % 2 == 0 ? Ramp(2, std::to_string(x) + " 0 " + std::to_string(x + 200) + " 792", "0.1",
+                                            "1", "DeviceGray")
+                                     : Ramp(3, std::to_string(x) + " " + std::to_string(y) + " 0 " +
+                                                   std::to_string(x) + " " + std::to_string(y) + " 260",
+                                            "1", "0", "DeviceGray"));
+    }
+    for (int k = 0; k < masks; ++k) {
+        objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency "
+                                 "/CS /DeviceGray >> /Resources << /Shading << /S " +
+                                     std::to_string(maskShadings + k) + " 0 R >> >>",
+                                 "/S sh"));
+        extGStates << " /M" << k << " << /SMask << /S /Luminosity /G " << maskGroups + k << " 0 R >> >>";
+    }
+    objects.push_back(Ramp(2, "0 0 612 792", "1 0.2 0", "0 0.3 1", "DeviceRGB"));
+    objects.push_back(Ramp(3, "306 396 10 306 396 400", "1 1 0", "0.5 0 0.5", "DeviceRGB"));
+    for (int k = 0; k < forms; ++k) {
+        const double x = 12 * (k % 10), y = 15 * (k / 10);
+        objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /ExtGState << /M "
+                                     "<< /SMask << /S /Luminosity /G " +
+                                     std::to_string(maskGroups + k % masks) + " 0 R >> >> >> /Shading << /S " +
+                                     std::to_string(painted + k % 2) + " 0 R >> >>",
+                                 "q /M gs " + std::to_string(x) + " " + std::to_string(y) + " 500 700 re W n /S sh Q"));
+        xObjects << " /F" << k << " " << firstForm + k << " 0 R";
+        content << "/F" << k << " Do\n";
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+    objects[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject <<" + xObjects.str() +
+                 " >> >> /Contents 4 0 R >>";
+    objects[3] = Stream("", content.str());
+    return PdfOfObjects(objects);
+}
+
+// Rows of a scanned strip: dark runs of varying length, as lines of small
+// type, so that the data codes well.
+std::string BilevelSamples(std::uint32_t width, std::uint32_t height)
+{
+    const std::uint32_t rowBytes = (width + 7) / 8;
+    std::string samples(std::size_t(rowBytes) * height, '\xff');
+    std::uint32_t state = 7;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        if ((y / 40) % 3 == 2)
+            continue; // between lines
+        for (std::uint32_t x = 0; x < rowBytes; ++x) {
+            state = state * 1664525u + 1013904223u;
+            if ((state >> 28) < 5)
+                samples[std::size_t(y) * rowBytes + x] = static_cast<char>(state >> 16);
+        }
+    }
+    return samples;
+}
+
+std::string BilevelPdf(bool stencil)
+{
+    const std::uint32_t width = 34862, height = 4332;
+    std::string data = BilevelSamples(width, height);
+    Folvex::COS::Filter::FlateEncode(data);
+    const std::string image =
+        Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                   std::to_string(height) + (stencil ? " /ImageMask true" : " /ColorSpace /DeviceGray") +
+                   " /BitsPerComponent 1 /Filter /FlateDecode",
+               data);
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /I 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        Stream("", std::string(stencil ? "0 0 0.6 rg " : "") + "q 576 0 0 71.6 18 360 cm /I Do Q"), image};
+    return PdfOfObjects(objects);
+}
+
+const char* const c_Names[] = {"sm-forms", "bilevel", "stencil"};
+
+const Fixture& FixtureOf(long which)
+{
+    static std::map<long, Fixture> made;
+    const auto found = made.find(which);
+    if (found != made.end())
+        return found->second;
+    const std::string name = c_Names[which];
+    const std::string pdf = which == 0 ? SoftMaskedFormsPdf() : BilevelPdf(which == 2);
+    std::string path = (WorkDir() / (name + ".pdf")).string();
+    std::ofstream(path, std::ios::binary) << pdf;
+    if (!Run("qpdf --check '" + path + "' >/dev/null 2>&1"))
+        path.clear();
+    else
+        WarmUp(path);
+    return made[which] = {name, path, 1};
+}
+
+void BM_RenderSlowPages(benchmark::State& state)
+{
+    const long which = state.range(0);
+    MeasureCase(state, FixtureOf(which), static_cast<int>(state.range(1)), which == 0);
+}
+
+void Cases(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"fixture", "dpi"});
+    for (long fixture = 0; fixture < static_cast<long>(sizeof c_Names / sizeof c_Names[0]); ++fixture)
+        for (long dpi : {72L, 150L, 300L})
+            bench->Args({fixture, dpi});
+    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_RenderSlowPages)->Apply(Cases);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RenderMain(argc, argv, "(goal: the child within 3 times mutool's time on every page.)");
+}
