@@ -26,9 +26,9 @@
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Errors.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/FormField.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Forms/TextField.h"
 #include "bench/BenchSupport.h"
 #include "bench/CoreSupport.h"

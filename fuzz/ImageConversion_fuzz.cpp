@@ -20,9 +20,9 @@
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/ADP/Initialization.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Colors/WorkingSpaces.h"
 #include "Folvex/DAL/Functions/Functions.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 
 #include "ColorsFuzzing.h"
 

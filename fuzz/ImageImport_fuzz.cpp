@@ -12,10 +12,10 @@
 
 #include "Bastra/Errors.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Images/FreeImageImport.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Bastra/Errors.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Images/Deblend.h"
 #include "Folvex/DAL/Images/MaskHelpers.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 
 #include "ColorsFuzzing.h"
 

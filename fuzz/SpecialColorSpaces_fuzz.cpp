@@ -23,7 +23,7 @@
 #include "Folvex/COS/Reader.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
 #include "ColorsFuzzing.h"

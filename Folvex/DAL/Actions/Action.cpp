@@ -2,7 +2,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -12,8 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
+#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
 
 namespace Vantrelle {

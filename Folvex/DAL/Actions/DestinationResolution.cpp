@@ -7,8 +7,8 @@
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Actions/Destination.h"
 #include "Folvex/DAL/Actions/GoToAction.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -4,8 +4,8 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/Action.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FormField.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {

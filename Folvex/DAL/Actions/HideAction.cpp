@@ -5,8 +5,8 @@
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Annotations/Annotation.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FormField.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -6,10 +6,10 @@
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Document/EmbeddedFile.h"
 #include "Folvex/DAL/Values/EmbeddedFileSpecification.h"
 #include "Folvex/DAL/Values/FileSpecificationStrings.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/DAL/Actions/ActionsTesting.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Actions/MediaClip.h"
 #include "Folvex/DAL/Actions/RenditionAction.h"
 #include "Folvex/DAL/Annotations/Screen.h"
 #include "Folvex/DAL/Document/EmbeddedFile.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/DAL/Values/FileExportTesting.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

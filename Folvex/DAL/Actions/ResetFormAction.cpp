@@ -1,8 +1,8 @@
 #include "Folvex/DAL/Actions/ResetFormAction.h"
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FormField.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -8,12 +8,12 @@
 
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/AnnotationLinks.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Core/AnnotationNames.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Values/Date.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

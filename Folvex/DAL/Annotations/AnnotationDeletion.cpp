@@ -16,10 +16,10 @@
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Store/Document.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Core/DocumentReferences.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

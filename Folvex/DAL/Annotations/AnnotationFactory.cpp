@@ -1,7 +1,6 @@
 #include "Folvex/DAL/Annotations/Annotation.h"
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/Caret.h"
 #include "Folvex/DAL/Annotations/Circle.h"
 #include "Folvex/DAL/Annotations/FileAttachment.h"
@@ -11,11 +10,11 @@
 #include "Folvex/DAL/Annotations/Line.h"
 #include "Folvex/DAL/Annotations/Link.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/Movie.h"
 #include "Folvex/DAL/Annotations/PolyLine.h"
 #include "Folvex/DAL/Annotations/Polygon.h"
 #include "Folvex/DAL/Annotations/Popup.h"
 #include "Folvex/DAL/Annotations/PrinterMark.h"
-#include "Folvex/DAL/Annotations/Movie.h"
 #include "Folvex/DAL/Annotations/Screen.h"
 #include "Folvex/DAL/Annotations/Sound.h"
 #include "Folvex/DAL/Annotations/Square.h"
@@ -27,6 +26,7 @@
 #include "Folvex/DAL/Annotations/TrapNet.h"
 #include "Folvex/DAL/Annotations/Underline.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

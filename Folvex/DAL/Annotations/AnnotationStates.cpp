@@ -8,10 +8,10 @@
 #include "Bastra/StringKinds.h"
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/AnnotationLinks.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Values/Date.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -15,9 +15,9 @@
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Core/DocumentReferences.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/StringBuffer.h"
 

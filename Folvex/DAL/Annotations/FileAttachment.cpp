@@ -14,11 +14,11 @@
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/AppearanceColor.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/DAL/Values/EmbeddedFileSpecification.h"
 #include "Folvex/DAL/Values/FileSpecificationStrings.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

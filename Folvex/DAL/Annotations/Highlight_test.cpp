@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/TextMarkupTesting.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -6,11 +6,11 @@
 #include "Bastra/StringKinds.h"
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/AnnotationLinks.h"
 #include "Folvex/DAL/Annotations/Popup.h"
 #include "Folvex/DAL/Annotations/TextMarkupAnnotation.h"
 #include "Folvex/DAL/Values/Date.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -6,8 +6,8 @@
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Actions/MediaClip.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

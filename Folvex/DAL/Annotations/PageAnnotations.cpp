@@ -6,7 +6,7 @@
 #include "Bastra/StringKinds.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -4,7 +4,8 @@
 #include "Folvex/ADP/Content/ColorOperators.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

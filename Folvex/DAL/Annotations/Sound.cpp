@@ -3,7 +3,7 @@
 #include "Bastra/Files.h"
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 #include "Folvex/IO/File.h"
 
 namespace Vantrelle {

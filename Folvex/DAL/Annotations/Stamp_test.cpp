@@ -7,9 +7,9 @@
 #include "Folvex/ADP/Annotations/Dictionary_Appearance.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/TurnedAppearanceTesting.h"
 #include "Folvex/DAL/Rendering/RenderedPage.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

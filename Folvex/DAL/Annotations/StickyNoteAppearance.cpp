@@ -9,8 +9,8 @@
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/AppearanceColor.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -8,8 +8,8 @@
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/AppearanceColor.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

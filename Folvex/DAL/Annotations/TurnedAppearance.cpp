@@ -7,7 +7,7 @@
 #include "Bastra/Errors.h"
 #include "Folvex/ADP/Annotations/Dictionary_Appearance.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -17,11 +17,11 @@
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/AppearanceColor.h"
 #include "Folvex/DAL/Annotations/TurnedAppearance.h"
 #include "Folvex/DAL/Fonts/BasicFont.h"
 #include "Folvex/DAL/Fonts/Fonts.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

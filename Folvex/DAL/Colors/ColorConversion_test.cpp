@@ -17,6 +17,7 @@
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Colors/TransformCache.h"
 #include "Folvex/DAL/Functions/Functions.h"

@@ -8,9 +8,10 @@
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Colors/TransformCache.h"
+#include "Folvex/DAL/Core/CoreServices.h"
+#include "Folvex/DAL/Core/Initialization.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -86,6 +87,20 @@ void Warn(Values... values)
 
 Colors::Colors(ADP::Document& document, Functions& functions) : Colors(document, functions, GetColorDefaults())
 {
+}
+
+namespace {
+
+void DeleteColorManager(Colors* colors)
+{
+    delete colors;
+}
+
+} // namespace
+
+CoreService<Colors> MakeColorManager(ADP::Document& document, Functions& functions)
+{
+    return CoreService<Colors>(new Colors(document, functions), &DeleteColorManager);
 }
 
 Colors::Colors(ADP::Document& document, Functions& functions, const ColorDefaults& defaults)

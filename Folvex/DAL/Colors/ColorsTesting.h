@@ -21,6 +21,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Core/FailureTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -60,21 +61,6 @@ inline std::vector<std::string> RunTogether(std::size_t count, const std::functi
     for (std::thread& thread : threads)
         thread.join();
     return failures;
-}
-
-// The code and data items of the first record an action throws.
-template <typename Action>
-std::pair<std::string, std::vector<std::wstring>> Failure(Action action)
-{
-    const Bastra::Errors errors = Bastra::ExpectErrors(action);
-    if (errors.empty())
-        return {};
-    return {errors.front().code, std::vector<std::wstring>(errors.front().data.begin(), errors.front().data.end())};
-}
-
-inline std::string CodeOf(ErrorCode code)
-{
-    return GetErrorCodeString(code);
 }
 
 inline ColorDefaults Defaults(int gray, int rgb, int cmyk, bool match)

@@ -12,6 +12,7 @@
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Colors/Transformation.h"
+#include "Folvex/DAL/Core/CoreTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -338,6 +339,18 @@ TEST_F(TransformTest, EmptyArgumentsAreRefused)
     // A profile without a pixel format of doubles makes no transformation.
     const Colors::Profile empty(nullptr);
     EXPECT_EQ(Failure([&] { Transformation(empty, false, empty, false); }).first, CodeOf(ERR_WRONG_PARAM));
+}
+
+// A new document's colour manager takes the library's defaults.
+class CoreColorsTest : public Testing::CoreTest
+{
+};
+
+TEST_F(CoreColorsTest, ANewDocumentsColourManagerTakesTheLibrarysDefaults)
+{
+    Core core(Testing::StandardOptions());
+    EXPECT_EQ(core.m_Colors.GetDefaults().gray, ColorSpace::Gray18);
+    EXPECT_EQ(core.m_Colors.GetDefaults().rgb, ColorSpace::SRGB);
 }
 
 } // namespace

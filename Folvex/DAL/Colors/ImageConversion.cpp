@@ -12,9 +12,9 @@
 #include "Folvex/DAL/Colors/ColorConversion.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/PrecomputedTransform.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Colors/TransformCache.h"
 #include "Folvex/DAL/Colors/Transformation.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {

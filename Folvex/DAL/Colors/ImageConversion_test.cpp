@@ -17,9 +17,9 @@
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Colors/TransformCache.h"
 #include "Folvex/DAL/Colors/Transformation.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -8,6 +8,8 @@
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Core/Initialization.h"
 
 namespace Vantrelle {
@@ -177,16 +179,7 @@ bool Colors::IsEqualCS(const ColorDefaults& settings, ColorSpace space, ADP::Col
 
 std::uint8_t Colors::GetCompNum(const ADP::ColorSpacePtr space)
 {
-    const Family family = space->Family;
-    if (family == Family::Pattern)
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (static_cast<std::uint32_t>(family) > static_cast<std::uint32_t>(Family::DeviceN))
-        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(family));
-    // An 8-bit count cannot hold more colorants: refused, never wrapped.
-    const std::size_t count = ADP::ColorSpace::ComponentCount(space);
-    if (count > 255)
-        FOLVEX_THROW(ERR_PDF_STRUCTURE, static_cast<std::uint64_t>(count));
-    return static_cast<std::uint8_t>(count);
+    return ColorSpaceComponents(space);
 }
 
 std::uint8_t Colors::GetCompNum(ColorSpace space)

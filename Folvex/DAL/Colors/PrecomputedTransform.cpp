@@ -11,8 +11,9 @@
 #include <lcms2_plugin.h>
 
 #include "Bastra/Errors.h"
+#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Colors/Transformation.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {

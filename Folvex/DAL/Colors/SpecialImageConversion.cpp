@@ -10,7 +10,7 @@
 #include "Folvex/DAL/Colors/ColorConversion.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/ImageConversion.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {

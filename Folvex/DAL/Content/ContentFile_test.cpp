@@ -5,11 +5,11 @@
 
 #include "Folvex/ADP/Content/OperatorFactory.h"
 #include "Folvex/COS/Content/ContentPageTesting.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Content/Content.h"
-#include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Content/ContentTesting.h"
+#include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

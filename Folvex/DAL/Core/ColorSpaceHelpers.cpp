@@ -4,13 +4,26 @@
 
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Core/Initialization.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
+
+std::uint8_t ColorSpaceComponents(const ADP::ColorSpacePtr space)
+{
+    const ADP::ColorSpace::Type family = space->Family;
+    if (family == ADP::ColorSpace::Type::Pattern)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (static_cast<std::uint32_t>(family) > static_cast<std::uint32_t>(ADP::ColorSpace::Type::DeviceN))
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(family));
+    // An 8-bit count cannot hold more colorants: refused, never wrapped.
+    const std::size_t count = ADP::ColorSpace::ComponentCount(space);
+    if (count > 255)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE, static_cast<std::uint64_t>(count));
+    return static_cast<std::uint8_t>(count);
+}
 
 namespace {
 
@@ -39,7 +52,7 @@ bool Qualifies(const ADP::ColorSpacePtr& candidate, std::uint8_t components)
     const Family family = candidate->Family;
     if (family == Family::Lab || family == Family::Indexed || family == Family::Pattern || family == Family::Other)
         return false;
-    return Colors::GetCompNum(candidate) == components;
+    return ColorSpaceComponents(candidate) == components;
 }
 
 ADP::ColorSpacePtr GetDeviceCS(const ADP::Dictionary_ResourcePtr& resources, Core& core, const DefaultEntry& entry)

@@ -9,12 +9,18 @@
 
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
-#include "Folvex/DAL/Colors/WorkingSpaces.h"
+#include "Folvex/DAL/Core/ColorSettings.h"
 #include "Folvex/DAL/Core/FillMode.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
+
+// The colour component count of a typed colour space (1, 3 or 4, N of an ICC
+// profile stream, the colorant count of DeviceN); Colors::GetCompNum gives
+// it on. A Pattern space is ERR_WRONG_PARAM, a family outside the table
+// ERR_INCONSISTENCY carrying it, more than 255 colorants ERR_PDF_STRUCTURE.
+std::uint8_t ColorSpaceComponents(const ADP::ColorSpacePtr space);
 
 class Core;
 

@@ -11,9 +11,10 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
 #include "Folvex/ADP/TypedTesting.h"
-#include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
+#include "Folvex/DAL/Core/FailureTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -70,7 +71,10 @@ protected:
 TEST_F(ColorSpaceHelpersTest, DefaultEntriesStandForDeviceSpacesWhenTheyFit)
 {
     typedef std::function<ADP::ColorSpacePtr(ADP::Dictionary_ResourcePtr, Core&)> Getter;
-    const ADP::ColorSpacePtr icc = core->m_Colors.CreateColorSpace(ColorSpace::CMYK); // ICCBased, N 4
+    // ICCBased, N 4.
+    const ADP::ColorSpacePtr icc = Space(Family::ICCBased);
+    icc->ICCBasedParams.Profile = ADP::Stream_ICC_ProfilePtr(new ADP::Stream_ICC_Profile());
+    icc->ICCBasedParams.Profile->N = 4;
     const ADP::ColorSpacePtr separation = Space(Family::Separation);
     struct Case
     {

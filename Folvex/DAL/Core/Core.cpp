@@ -36,7 +36,8 @@ ADP::Document& CoreDocument(Core& core)
 
 Core::Core(const DocumentOptions& options)
     : m_Options(options), m_Document(options.storeOptions), m_Catalog(m_Document.catalog),
-      m_Info(m_Document.documentInfo), m_Colors(m_Document, m_Functions)
+      m_Info(m_Document.documentInfo), m_FontCache(MakeFontCache()), m_Fonts(*m_FontCache),
+      m_ColorManager(MakeColorManager(m_Document, m_Functions)), m_Colors(*m_ColorManager)
 {
     m_Document.SetSnapshotSynchronizer(this);
 }
@@ -44,7 +45,8 @@ Core::Core(const DocumentOptions& options)
 Core::Core(IO::Stream::Ptr stream, COS::SecurityHandler::Ptr securityHandler, const DocumentOptions& options,
            Bastra::ProgressMonitor* monitor)
     : m_Options(options), m_Document(stream, securityHandler, options.storeOptions, monitor),
-      m_Catalog(m_Document.catalog), m_Info(m_Document.documentInfo), m_Colors(m_Document, m_Functions),
+      m_Catalog(m_Document.catalog), m_Info(m_Document.documentInfo), m_FontCache(MakeFontCache()),
+      m_Fonts(*m_FontCache), m_ColorManager(MakeColorManager(m_Document, m_Functions)), m_Colors(*m_ColorManager),
       m_Pages([this] { return ADP::Dictionary_PageTreeNodePtr(m_Catalog->pages); })
 {
     // A document without a page tree fails to open. The tree itself is

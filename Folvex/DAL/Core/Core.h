@@ -42,12 +42,12 @@
 #include "Folvex/ADP/Document/Dictionary_PageTreeNode.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/COS/Security/SecurityHandler.h"
-#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Core/CoreServices.h"
 #include "Folvex/DAL/Core/DocumentOptions.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Core/PageList.h"
-#include "Folvex/DAL/Fonts/Fonts.h"
-#include "Folvex/DAL/Fonts/StandardFonts.h"
-#include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Core/StandardFonts.h"
+#include "Folvex/DAL/Functions/Functions.h"
 #include "Folvex/IO/Stream.h"
 
 namespace Vantrelle {
@@ -242,14 +242,25 @@ public:
     // The editable contents made so far, oldest first; never an empty
     // pointer.
     std::vector<boost::shared_ptr<Content>> m_Contents;
-    // The helpers of the document's fonts, built on first use.
-    Helpers::Fonts m_Fonts;
+
+private:
+    CoreService<Helpers::Fonts> m_FontCache;
+
+public:
+    // The helpers of the document's fonts, built on first use
+    // (Folvex/DAL/Fonts/Fonts.h).
+    Helpers::Fonts& m_Fonts;
     // The document's function evaluator; built before the colour manager,
     // which keeps a reference to it.
     Functions m_Functions;
+
+private:
+    CoreService<Colors> m_ColorManager;
+
+public:
     // Built over the typed document with the library's default working
-    // spaces of the moment.
-    Colors m_Colors;
+    // spaces of the moment (Folvex/DAL/Colors/Colors.h).
+    Colors& m_Colors;
     PageList m_Pages;
 
 private:

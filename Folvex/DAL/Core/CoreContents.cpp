@@ -7,7 +7,7 @@
 
 #include "Bastra/Progress.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Core/ContentCache.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Core/DocumentReferences.h"
 
@@ -22,7 +22,7 @@ constexpr std::size_t KeptContents = 10;
 
 } // namespace
 
-Content::Ptr Core::FindContent(const ADP::Memory::SwapableRef* object, bool form) const
+boost::shared_ptr<Content> Core::FindContent(const ADP::Memory::SwapableRef* object, bool form) const
 {
     if (m_PageContents.size() + m_FormContents.size() != m_Contents.size()) {
         // Someone changed the cache without the index: rebuild it, the
@@ -30,43 +30,42 @@ Content::Ptr Core::FindContent(const ADP::Memory::SwapableRef* object, bool form
         // would find it.
         m_PageContents.clear();
         m_FormContents.clear();
-        for (const Content::Ptr& content : m_Contents) {
-            if (!content->GetPage().IsEmpty())
-                m_PageContents.emplace(content->GetPage().GetRef(), content);
+        for (const boost::shared_ptr<Content>& content : m_Contents) {
+            if (!ContentCache::PageOf(*content).IsEmpty())
+                m_PageContents.emplace(ContentCache::PageOf(*content).GetRef(), content);
             else
-                m_FormContents.emplace(content->GetForm().GetRef(), content);
+                m_FormContents.emplace(ContentCache::FormOf(*content).GetRef(), content);
         }
     }
     const auto& index = form ? m_FormContents : m_PageContents;
     const auto found = index.find(object);
-    return found == index.end() ? Content::Ptr() : found->second.lock();
+    return found == index.end() ? boost::shared_ptr<Content>() : found->second.lock();
 }
 
 template <class Handle>
-Content::Ptr Core::GetContentOf(const Handle& owner, bool form)
+boost::shared_ptr<Content> Core::GetContentOf(const Handle& owner, bool form)
 {
     if (owner.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (Content::Ptr found = FindContent(owner.GetRef(), form))
+    if (boost::shared_ptr<Content> found = FindContent(owner.GetRef(), form))
         return found;
-    const Content::Ptr content =
-        boost::make_shared<Content>(m_Document, owner, static_cast<std::size_t>(m_Options.storeOptions.maxUndoSteps));
+    const boost::shared_ptr<Content> content =
+        ContentCache::Make(m_Document, owner, static_cast<std::size_t>(m_Options.storeOptions.maxUndoSteps));
     m_Contents.push_back(content);
     (form ? m_FormContents : m_PageContents).emplace(owner.GetRef(), content);
-    content->SetSnapshotSynchronizer(this);
-    content->SetSharedStreamTest([this](const ADP::StreamPtr& stream) { return IsSharedStream(stream); });
+    ContentCache::Attach(*content, this, [this](const ADP::StreamPtr& stream) { return IsSharedStream(stream); });
     // A content made while an undo step is open takes part in that step.
     if (m_Document.GetUndoSteps() != 0)
-        content->TakeSnapshot();
+        ContentCache::TakeSnapshot(*content);
     return content;
 }
 
-Content::Ptr Core::GetContent(ADP::Dictionary_PagePtr page)
+boost::shared_ptr<Content> Core::GetContent(ADP::Dictionary_PagePtr page)
 {
     return GetContentOf(page, false);
 }
 
-Content::Ptr Core::GetContent(ADP::Stream_XObject_FormPtr form)
+boost::shared_ptr<Content> Core::GetContent(ADP::Stream_XObject_FormPtr form)
 {
     return GetContentOf(form, true);
 }
@@ -89,17 +88,17 @@ void Core::ReleaseUnrefContent()
 {
     if (m_Contents.size() <= KeptContents)
         return;
-    std::vector<Content::Ptr> kept;
-    std::vector<Content::Ptr> released;
+    std::vector<boost::shared_ptr<Content>> kept;
+    std::vector<boost::shared_ptr<Content>> released;
     kept.reserve(m_Contents.size());
     std::size_t remaining = m_Contents.size();
     std::exception_ptr failure;
-    for (Content::Ptr& content : m_Contents) {
-        if (!failure && remaining > KeptContents && content.use_count() == 1 && !content->HasNonEmptySnapshots()) {
+    for (boost::shared_ptr<Content>& content : m_Contents) {
+        if (!failure && remaining > KeptContents && content.use_count() == 1 && !ContentCache::HasNonEmptySnapshots(*content)) {
             // Saved here rather than in the destructor, which could only
             // swallow a failure: a content that cannot be saved stays.
             try {
-                content->Save();
+                ContentCache::Save(*content);
                 released.push_back(std::move(content));
                 --remaining;
                 continue;
@@ -110,11 +109,11 @@ void Core::ReleaseUnrefContent()
         kept.push_back(std::move(content));
     }
     m_Contents.swap(kept);
-    for (const Content::Ptr& content : released) {
-        if (!content->GetPage().IsEmpty())
-            m_PageContents.erase(content->GetPage().GetRef());
+    for (const boost::shared_ptr<Content>& content : released) {
+        if (!ContentCache::PageOf(*content).IsEmpty())
+            m_PageContents.erase(ContentCache::PageOf(*content).GetRef());
         else
-            m_FormContents.erase(content->GetForm().GetRef());
+            m_FormContents.erase(ContentCache::FormOf(*content).GetRef());
     }
     released.clear();
     if (failure)
@@ -126,8 +125,8 @@ void Core::SaveContents(Bastra::ProgressMonitor* monitor)
     {
         Bastra::ProgressReporter reporter(monitor, 0, static_cast<long long>(m_Contents.size()));
         reporter.SetAbortionEnabled(false);
-        for (const Content::Ptr& content : m_Contents) {
-            content->Save();
+        for (const boost::shared_ptr<Content>& content : m_Contents) {
+            ContentCache::Save(*content);
             reporter.IncProgress();
         }
     }
@@ -136,8 +135,8 @@ void Core::SaveContents(Bastra::ProgressMonitor* monitor)
 
 bool Core::AnyContentModified() const
 {
-    for (const Content::Ptr& content : m_Contents)
-        if (content->IsModified())
+    for (const boost::shared_ptr<Content>& content : m_Contents)
+        if (ContentCache::IsModified(*content))
             return true;
     return false;
 }
@@ -151,9 +150,8 @@ bool Core::IsSharedStream(const ADP::StreamPtr& stream)
 
 void Core::DetachContents()
 {
-    for (const Content::Ptr& content : m_Contents) {
-        content->SetSnapshotSynchronizer(nullptr);
-        content->SetSharedStreamTest(nullptr);
+    for (const boost::shared_ptr<Content>& content : m_Contents) {
+        ContentCache::Attach(*content, nullptr, nullptr);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Core/ContentCache.h"
 #include "Folvex/DAL/Core/Core.h"
 
 namespace Vantrelle {
@@ -53,7 +53,7 @@ std::size_t Core::TakeSnapshot()
     if (steps == 0)
         FOLVEX_THROW(ERR_INCONSISTENCY);
     for (const boost::shared_ptr<Content>& content : m_Contents)
-        CheckContentSteps(steps, content->TakeSnapshot(), true);
+        CheckContentSteps(steps, ContentCache::TakeSnapshot(*content), true);
     return steps;
 }
 
@@ -67,7 +67,7 @@ std::size_t Core::Undo(bool keepRedo)
     m_UndoPages.pop_back();
     const std::size_t steps = m_Document.Undo(keepRedo);
     for (const boost::shared_ptr<Content>& content : m_Contents)
-        CheckContentSteps(steps, content->Undo(keepRedo));
+        CheckContentSteps(steps, ContentCache::Undo(*content, keepRedo));
     return steps;
 }
 
@@ -81,7 +81,7 @@ std::size_t Core::Redo()
     m_RedoPages.pop_back();
     const std::size_t steps = m_Document.Redo();
     for (const boost::shared_ptr<Content>& content : m_Contents)
-        CheckContentSteps(steps, content->Redo());
+        CheckContentSteps(steps, ContentCache::Redo(*content));
     return steps;
 }
 
@@ -108,7 +108,7 @@ void Core::OnStateChange()
     m_RedoPages.clear();
     m_Document.ClearRedoStack();
     for (const boost::shared_ptr<Content>& content : m_Contents)
-        content->ClearRedoStack();
+        ContentCache::ClearRedoStack(*content);
 }
 
 } // namespace DAL

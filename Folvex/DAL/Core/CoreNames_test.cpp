@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
+#include "Folvex/DAL/Core/FailureTesting.h"
 #include "Folvex/DAL/Names/EmbeddedFiles.h"
 #include "Folvex/DAL/Names/NamedDestinations.h"
 

@@ -14,8 +14,8 @@
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningTesting.h"
-#include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
+#include "Folvex/DAL/Core/FailureTesting.h"
 #include "Folvex/DAL/Core/InheritedAttributes.h"
 #include "Folvex/IO/StringBuffer.h"
 
@@ -377,7 +377,6 @@ TEST_F(DocumentCoreTest, ANewDocumentHasNoPagesAndCountsAsModified)
     EXPECT_FALSE(core.m_Catalog.IsEmpty());
     EXPECT_FALSE(core.m_Info.IsEmpty());
     EXPECT_TRUE(core.IsModified());
-    EXPECT_EQ(core.m_Colors.GetDefaults().gray, ColorSpace::Gray18);
 }
 
 TEST_F(DocumentCoreTest, SavingInPlaceAndIntoAnotherStreamPassesQpdf)

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
 #include "Folvex/DAL/Core/DocumentReferences.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

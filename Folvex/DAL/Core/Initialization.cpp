@@ -5,7 +5,6 @@
 
 #include "Folvex/ADP/Initialization.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Images/FreeImageImport.h"
 
 namespace Vantrelle {
 namespace Folvex {

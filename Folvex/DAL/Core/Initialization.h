@@ -18,7 +18,7 @@
 #include "Bastra/DataDirs.h"
 #include "Bastra/Errors.h"
 #include "Folvex/COS/WarningHandler.h"
-#include "Folvex/DAL/Colors/WorkingSpaces.h"
+#include "Folvex/DAL/Core/ColorSettings.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -4,8 +4,8 @@
 #include "Bastra/StringKinds.h"
 #include "Folvex/ADP/Document/Dictionary_EmbeddedFileParameter.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Values/EmbeddedFileSpecification.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

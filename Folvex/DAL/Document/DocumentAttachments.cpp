@@ -7,10 +7,10 @@
 #include "Bastra/Paths.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Document/CatalogAccess.h"
 #include "Folvex/DAL/Document/EmbeddedFileDeletion.h"
 #include "Folvex/DAL/Values/EmbeddedFileSpecification.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

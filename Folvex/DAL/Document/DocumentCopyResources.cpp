@@ -13,6 +13,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Document/CatalogAccess.h"
 #include "Folvex/DAL/Document/Document.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {

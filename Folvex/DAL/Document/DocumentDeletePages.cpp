@@ -16,7 +16,6 @@
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/GoToAction.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/Annotation.h"
 #include "Folvex/DAL/Annotations/AnnotationDeletion.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
@@ -26,6 +25,7 @@
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/PageTreeEdits.h"
 #include "Folvex/DAL/Document/PageTreePlacement.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -15,6 +15,7 @@
 #include "Folvex/DAL/Document/CatalogAccess.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Fonts/CoreFonts.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -7,9 +7,10 @@
 
 #include "Bastra/Files.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Images/FreeImageImport.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -9,13 +9,13 @@
 
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Core/InheritedAttributes.h"
 #include "Folvex/DAL/Core/PageTreeWalk.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/PageTreeEdits.h"
 #include "Folvex/DAL/Document/PageTreePlacement.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -8,9 +8,9 @@
 #include "Bastra/Progress.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/SignatureKind.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Forms/SignatureField.h"
 #include "Folvex/DAL/Images/Image.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Core/FormFields.h"
 
 namespace Vantrelle {
 namespace Folvex {

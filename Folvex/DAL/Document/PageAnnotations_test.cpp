@@ -7,8 +7,8 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/ADP/Graphics/ColorSpace.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Actions/Destination.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 #include "Folvex/DAL/Annotations/Caret.h"
 #include "Folvex/DAL/Annotations/Circle.h"
@@ -34,12 +34,12 @@
 #include "Folvex/DAL/Annotations/TrapNet.h"
 #include "Folvex/DAL/Annotations/Underline.h"
 #include "Folvex/DAL/Annotations/Watermark.h"
-#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/Page.h"
-#include "Folvex/DAL/Forms/FieldTesting.h"
 #include "Folvex/DAL/Fonts/Font.h"
+#include "Folvex/DAL/Forms/FieldTesting.h"
 #include "Folvex/DAL/Images/Image.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -4,9 +4,9 @@
 
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Core/DocumentReferences.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

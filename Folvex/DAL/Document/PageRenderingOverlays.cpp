@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/Annotation.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Core/ToleratedFailure.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/FormField.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Rendering/OptionalContent.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -15,7 +15,6 @@
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Annotations/Popup.h"
@@ -25,6 +24,7 @@
 #include "Folvex/DAL/Core/ToleratedFailure.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Document/PagePatterns.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 #include "Folvex/IO/StringBuffer.h"
 
 namespace Vantrelle {

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "Folvex/DAL/Annotations/Annotation.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/FormField.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 
 namespace Vantrelle {
 namespace Folvex {

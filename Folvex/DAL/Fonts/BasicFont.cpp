@@ -8,6 +8,8 @@
 #include "Folvex/DAL/Fonts/CMaps.h"
 #include "Folvex/DAL/Fonts/DeclaredFontName.h"
 #include "Folvex/DAL/Fonts/FontMetrics.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
 namespace Folvex {

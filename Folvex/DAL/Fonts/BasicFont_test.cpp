@@ -7,6 +7,8 @@
 
 #include "Folvex/DAL/Content/Text/TextEditing.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -13,6 +13,7 @@
 #include "Folvex/ADP/Document.h"
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/DAL/Fonts/CMapTesting.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/IO/File.h"
 
 namespace Vantrelle {

@@ -4,6 +4,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Fonts/FontProgram.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/IO/File.h"
 

@@ -10,6 +10,7 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
 #include "Folvex/DAL/Fonts/CoreFonts.h"

@@ -4,6 +4,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Fonts/CoreFonts.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

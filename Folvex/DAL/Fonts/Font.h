@@ -15,8 +15,8 @@
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/CoordinateSpaces.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/StandardFonts.h"
 #include "Folvex/DAL/Fonts/BasicFont.h"
-#include "Folvex/DAL/Fonts/StandardFonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

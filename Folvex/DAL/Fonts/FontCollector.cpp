@@ -39,6 +39,8 @@ struct CommonFontName
 
 #define FOLVEX_COMMON_FONT_ROW(value, name, regular) {static_cast<FontCollector::CommonFont>(value), name, regular},
 #include "Folvex/DAL/Fonts/FontNameTables.inc"
+#include "Folvex/DAL/Fonts/Fonts.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 const CommonFontName l_CommonFonts[] = {FOLVEX_COMMON_FONTS(FOLVEX_COMMON_FONT_ROW)};
 #undef FOLVEX_COMMON_FONT_ROW
 

@@ -19,6 +19,7 @@ namespace Helpers {
 namespace {
 
 #include "Folvex/DAL/Fonts/FontNameTables.inc"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 #define FOLVEX_FONT_TAG(tag) tag,
 // Foundry tags count a third as much as other words where they stand at the

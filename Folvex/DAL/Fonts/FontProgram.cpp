@@ -9,6 +9,7 @@
 #include FT_TYPE1_TABLES_H
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -13,6 +13,7 @@
 #include "Folvex/DAL/Fonts/FontCollector.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
 #include "Folvex/DAL/Fonts/FontTrueType.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -2,6 +2,8 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Fonts/CMaps.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -19,6 +19,7 @@
 #include "Folvex/DAL/Fonts/CMapTesting.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
 #include "Folvex/DAL/Fonts/FontType0.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
 namespace Folvex {

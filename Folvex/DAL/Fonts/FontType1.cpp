@@ -9,6 +9,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Fonts/Encoding.h"
 #include "Folvex/DAL/Fonts/FontMetrics.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
 namespace Folvex {

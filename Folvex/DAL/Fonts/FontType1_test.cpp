@@ -10,6 +10,7 @@
 #include "Folvex/DAL/Fonts/Encoding.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
 #include "Folvex/DAL/Fonts/FontType1.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -11,6 +11,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Fonts/Encoding.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
 namespace Vantrelle {

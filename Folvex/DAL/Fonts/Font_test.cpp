@@ -11,6 +11,7 @@
 #include "Folvex/DAL/Core/CoreTesting.h"
 #include "Folvex/DAL/Fonts/CoreFonts.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

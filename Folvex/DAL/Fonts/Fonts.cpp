@@ -5,11 +5,13 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/CoreServices.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Fonts/FontTrueType.h"
 #include "Folvex/DAL/Fonts/FontType0.h"
 #include "Folvex/DAL/Fonts/FontType1.h"
 #include "Folvex/DAL/Fonts/FontType3.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -25,6 +27,24 @@ Fonts::Fonts()
 }
 
 Fonts::~Fonts() = default;
+
+} // namespace Helpers
+
+namespace {
+
+void DeleteFontCache(Helpers::Fonts* fonts)
+{
+    delete fonts;
+}
+
+} // namespace
+
+CoreService<Helpers::Fonts> MakeFontCache()
+{
+    return CoreService<Helpers::Fonts>(new Helpers::Fonts(), &DeleteFontCache);
+}
+
+namespace Helpers {
 
 BasicFont::Ptr Fonts::CacheFont(ADP::Dictionary_FontPtr font)
 {

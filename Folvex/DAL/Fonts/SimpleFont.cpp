@@ -2,6 +2,8 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -8,6 +8,7 @@
 
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Fonts/FontHelperTesting.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 #include "Folvex/DAL/Fonts/SimpleFont.h"
 
 namespace Vantrelle {

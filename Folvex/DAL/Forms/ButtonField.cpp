@@ -3,8 +3,8 @@
 #include "Folvex/ADP/Annotations/Dictionary_Appearance.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/PDFDocEncoding.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {

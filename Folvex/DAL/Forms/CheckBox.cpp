@@ -8,9 +8,9 @@
 
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {

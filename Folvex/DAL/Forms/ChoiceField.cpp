@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Forms/FieldTextStrings.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
-#include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Forms/FieldTextStrings.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {

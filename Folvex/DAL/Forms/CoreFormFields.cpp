@@ -2,7 +2,7 @@
 // and adding a field to the form.
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/Core.h"
-#include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {

@@ -12,10 +12,10 @@
 #include "Folvex/COS/Store/Forms.h"
 #include "Folvex/COS/TextString.h"
 #include "Folvex/DAL/Actions/SubmitFormAction.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FormExportText.h"
 #include "Folvex/DAL/Forms/FormField.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/IO/StringBuffer.h"
 
 namespace Vantrelle {

@@ -8,9 +8,9 @@
 #include "Folvex/ADP/Content/TextOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/CloneResources.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 

@@ -12,8 +12,8 @@
 
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FormField.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 
 namespace Vantrelle {
 namespace Folvex {

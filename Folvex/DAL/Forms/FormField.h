@@ -26,11 +26,12 @@
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
-#include "Folvex/DAL/Values/LineDashPattern.h"
 #include "Folvex/DAL/Colors/WorkingSpaces.h"
 #include "Folvex/DAL/Core/Core.h"
+#include "Folvex/DAL/Core/StandardFonts.h"
 #include "Folvex/DAL/Fonts/Font.h"
-#include "Folvex/DAL/Fonts/StandardFonts.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
+#include "Folvex/DAL/Values/LineDashPattern.h"
 #include "Folvex/UserSpaceGeometry.h"
 
 namespace Vantrelle {

@@ -4,6 +4,7 @@
 
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 

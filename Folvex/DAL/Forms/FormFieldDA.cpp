@@ -7,6 +7,7 @@
 #include "Folvex/ADP/Content/TextOperators.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Forms/DAParser.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"

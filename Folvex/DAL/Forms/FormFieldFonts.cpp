@@ -9,6 +9,7 @@
 #include "Folvex/ADP/Fonts/Dictionary_VorixStdFonts.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Fonts/BasicFont.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Forms/DAParser.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"

@@ -8,10 +8,10 @@
 
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Actions/LoadTyped.h"
 #include "Folvex/DAL/Forms/FieldRenderOptions.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
 namespace Vantrelle {

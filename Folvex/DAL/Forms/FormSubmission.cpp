@@ -33,8 +33,8 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/SubmitFormAction.h"
 #include "Folvex/DAL/Actions/SubmitURL.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FormField.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Forms/TextField.h"
 
 namespace Vantrelle {

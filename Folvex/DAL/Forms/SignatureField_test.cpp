@@ -13,8 +13,8 @@
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Security/SignatureTesting.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FieldTesting.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 
 namespace Vantrelle {
 namespace Folvex {

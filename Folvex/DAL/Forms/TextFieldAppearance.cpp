@@ -3,6 +3,7 @@
 // font; drawing a widget without a stream.
 #include "Bastra/StringKinds.h"
 #include "Folvex/DAL/Fonts/BasicFont.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Forms/FieldFrameOps.h"
 #include "Folvex/DAL/Forms/FieldText.h"
 #include "Folvex/DAL/Forms/TextField.h"

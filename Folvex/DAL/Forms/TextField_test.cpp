@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FieldTesting.h"
-#include "Folvex/DAL/Forms/FormFields.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {

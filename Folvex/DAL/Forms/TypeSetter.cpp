@@ -9,6 +9,7 @@
 #include "Folvex/ADP/Content/TextShowingOperator.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Fonts/BasicFont.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

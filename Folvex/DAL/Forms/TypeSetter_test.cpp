@@ -1,6 +1,7 @@
 // Layout of field text: tokens, wrapping, columns, the checks on the
 // options, placement of lines and the operators written, with Helvetica's
 // built-in widths (space 0.278, "a" 0.556 em).
+#include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Forms/TypeSetter.h"
 
 #include <boost/make_shared.hpp>

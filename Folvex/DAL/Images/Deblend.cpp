@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Images/PackedSamples.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
+#include "Folvex/DAL/Colors/PackedSamples.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {

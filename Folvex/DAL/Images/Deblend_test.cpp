@@ -1,6 +1,7 @@
 // Removing a soft mask's matte: hand-worked pixels, the argument checks,
 // and a page with a pre-blended image whose rendering by pdftoppm must
 // match our un-blended colours composited over white paper.
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Images/Deblend.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 // gray, RGB and RGBA samples (recognised by file(1), lossless ones decoded
 // back), the file forms' path rules, masks, refusals, the byte buffer and
 // rescaling.
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Images/FreeImageExport.h"
 
 #include <functional>

@@ -13,7 +13,8 @@
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
+#include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Images/FreeImageExport.h"
 #include "Folvex/DAL/Images/MemoryObject.h"

@@ -1,6 +1,6 @@
 // Sample conversions between depths, through Decode and Encode arrays,
 // into and out of doubles, and colour-table expansion.
-#include "Folvex/DAL/Images/SampleConversion.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 
 #include <cmath>
 #include <limits>

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/ColorsTesting.h"
 
 namespace Vantrelle {

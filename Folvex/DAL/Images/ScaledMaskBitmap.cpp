@@ -5,9 +5,9 @@
 
 #include "Folvex/ADP/TreeNodes.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Images/FreeImageExport.h"
 #include "Folvex/DAL/Images/MaskBitmap.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -8,9 +8,9 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Images/Deblend.h"
 #include "Folvex/DAL/Images/MaskBitmap.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 #include "Folvex/DAL/Rendering/DownSampling.h"
 #include "Folvex/DAL/Rendering/ImageSamples.h"
 #include "Folvex/DAL/Rendering/Renderer.h"

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
+#include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Core/Core.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Rendering/MeshColors.h"
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/Colors.h"
 
 namespace Vantrelle {
 namespace Folvex {

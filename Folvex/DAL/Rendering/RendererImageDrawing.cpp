@@ -22,7 +22,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
-#include "Folvex/DAL/Images/SampleConversion.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Rendering/AGG/ImageSpanGenerators.h"
 #include "Folvex/DAL/Rendering/AGG/MaskedSpanGenerators.h"
 #include "Folvex/DAL/Rendering/CoverageMaskCopy.h"

@@ -16,6 +16,7 @@
 
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Rendering/AGG/ImageSpanGenerators.h"
 #include "Folvex/DAL/Rendering/AGG/MaskedPixelFormat.h"
 #include "Folvex/DAL/Rendering/AGG/PixelFormats.h"

@@ -22,6 +22,8 @@
 #include FT_OUTLINE_H
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
+#include "Folvex/DAL/Fonts/FreeType.h"
 #include "Folvex/DAL/Rendering/AGG/ConvClipper.h"
 #include "Folvex/DAL/Rendering/AGG/RectangleScanlines.h"
 #include "Folvex/DAL/Rendering/Context.h"

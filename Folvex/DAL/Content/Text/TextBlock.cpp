@@ -9,6 +9,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Text/TextEditing.h"
 #include "Folvex/DAL/Core/ResourceNames.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

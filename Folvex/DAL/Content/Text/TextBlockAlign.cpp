@@ -8,6 +8,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Text/TextBlock.h"
 #include "Folvex/DAL/Content/Text/TextEditing.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

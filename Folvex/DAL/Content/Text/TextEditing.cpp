@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Folvex/DAL/Fonts/BasicFont.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -26,6 +26,7 @@
 #include "Folvex/ADP/Content/TextShowingOperator.h"
 #include "Folvex/DAL/Content/Tokens/PathToken.h"
 #include "Folvex/DAL/Fonts/Font.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -9,6 +9,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Text/TextObject.h"
 #include "Folvex/DAL/Fonts/CoreFonts.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

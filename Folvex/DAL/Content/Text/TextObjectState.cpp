@@ -26,6 +26,7 @@ struct TextModeAspects
 };
 
 #include "Folvex/DAL/Content/Text/TextRenderModes.inc"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 // The operator at it, which must be there.
 const Operator& At(const Token::OpIt& it)

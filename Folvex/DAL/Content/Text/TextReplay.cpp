@@ -5,6 +5,7 @@
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/ResourceNames.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

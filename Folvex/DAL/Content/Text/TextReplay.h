@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Folvex/DAL/Content/Text/TextObject.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

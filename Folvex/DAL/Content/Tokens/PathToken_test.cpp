@@ -6,6 +6,7 @@
 
 #include "Folvex/ADP/Content/ColorOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Content/Tokens/TokenTesting.h"
 #include "Folvex/DAL/Core/Initialization.h"
 

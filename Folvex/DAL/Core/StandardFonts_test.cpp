@@ -1,7 +1,7 @@
 // The standard-font table: the four lookups, hits and misses.
 #include <gtest/gtest.h>
 
-#include "Folvex/DAL/Fonts/StandardFonts.h"
+#include "Folvex/DAL/Core/StandardFonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

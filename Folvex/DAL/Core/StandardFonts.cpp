@@ -1,4 +1,4 @@
-#include "Folvex/DAL/Fonts/StandardFonts.h"
+#include "Folvex/DAL/Core/StandardFonts.h"
 
 namespace Vantrelle {
 namespace Folvex {

@@ -1,4 +1,4 @@
-#include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Core/FormFields.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
-#include "Folvex/DAL/Images/SampleConversion.h"
+#include "Folvex/DAL/Colors/SampleConversion.h"
 
 #include <cstring>
 
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Images/PackedSamples.h"
+#include "Folvex/DAL/Colors/PackedSamples.h"
 
 namespace Vantrelle {
 namespace Folvex {

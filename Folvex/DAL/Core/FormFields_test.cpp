@@ -2,7 +2,7 @@
 // classification, terminal fields of the document and of each page against
 // qpdf's view of the form, damaged trees, and adding fields that survive a
 // save.
-#include "Folvex/DAL/Forms/FormFields.h"
+#include "Folvex/DAL/Core/FormFields.h"
 
 #include <functional>
 #include <map>
@@ -15,8 +15,8 @@
 #include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningTesting.h"
-#include "Folvex/DAL/Colors/ColorsTesting.h"
 #include "Folvex/DAL/Core/CoreTesting.h"
+#include "Folvex/DAL/Core/FailureTesting.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/IO/File.h"
 
