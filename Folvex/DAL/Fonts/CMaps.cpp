@@ -231,7 +231,8 @@ CIDToUnicodeCMap::Ptr CMaps::CreateCIDToUnicodeCMaps(const ADP::Dictionary_FontP
     std::string ordering;
     if (info.IsEmpty()) {
         // Missing or damaged: the language and the encoding may still name
-        // the collection, so the font is not lost over it.
+        // the collection, so the font is not lost over it, as other readers
+        // draw such a font.
         COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, "CIDSystemInfo")));
     } else {
         registry = ADP::ASCIIConvert(info->Registry);

@@ -28,7 +28,7 @@ const EncodingName c_EncodingNames[] = {
 };
 
 // An encoding name no table answers to is damage of that one entry: the font
-// goes on as if it named no encoding.
+// goes on as if it named no encoding, as other readers draw such a font.
 void WarnUnknownEncoding(const std::string& name)
 {
     COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, name)));
