@@ -193,7 +193,9 @@ void Create(const Options& options, const std::vector<std::wstring>& input, cons
             MINTOR_THROW(ERR_DOC_PRINT);
     }
     document->DeletePage(document->GetPagesNum(), false);
-    FinishAndWrite(options, document, output, reporter, {0, 1, 2, 3, 4}, 5, monitor);
+    // The reporter moves on only after each finishing step: resizing starts
+    // where adding the inputs left it.
+    FinishAndWrite(options, document, output, reporter, {-1, 1, 2, 3, 4}, 5, monitor);
 }
 
 } // namespace Mintor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -281,6 +282,39 @@ TEST_F(MintorDirectCreation, AListMergesPDFsAndImagesInOrder)
     for (int page = 1; page <= 6; ++page)
         EXPECT_EQ(PageText(path, page), texts[page - 1]) << "page " << page;
     EXPECT_EQ(QpdfEncryption(path, "")["File is not encrypted"], "");
+}
+
+// The outer stage of each entry point reports its steps in order: the
+// image stages nested in it and the document library's are declined. Over a
+// list, the reporter moves on only after each finishing step.
+TEST_F(MintorDirectCreation, StepsReachTheMonitorInOrder)
+{
+    const std::wstring png = Picture("a.png", 8, 6);
+    struct Row
+    {
+        const char* name;
+        std::function<void(StepMonitor&, const std::wstring&)> create;
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {"one image",
+         [&](StepMonitor& monitor, const std::wstring& out) { EXPECT_TRUE(CreateDirect(Options(), png, out, &monitor)); },
+         {"show 0..9", "msg 11", "step 1", "step 2", "step 3", "msg 7", "step 4", "msg 8", "step 6", "msg 9",
+          "step 7", "msg 10", "step 8", "msg 13", "step 9", "hide"}},
+        {"a list",
+         [&](StepMonitor& monitor, const std::wstring& out) { Create(Options(), {png, png}, out, &monitor); },
+         {"show 0..5", "msg 0", "msg 7", "step 1", "msg 8", "step 2", "msg 9", "step 3", "msg 10", "step 4",
+          "msg 13", "step 5", "hide"}},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StepMonitor monitor;
+        const std::wstring out = Out("steps" + std::to_string(++n) + ".pdf");
+        row.create(monitor, out);
+        EXPECT_EQ(monitor.calls, row.calls);
+        Folvex::DAL::Testing::ExpectQpdfClean(Bastra::ToU8Sys(out));
+    }
 }
 
 // The checks of a list run in passes over the whole list; a refused or

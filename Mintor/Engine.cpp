@@ -65,6 +65,9 @@ Bastra::Errors Initialize(const std::wstring& productName, const std::vector<std
                                              Folvex::DAL::ColorSpace::CMYK, true, 0);
             dalStarted = errors.empty();
             if (errors.empty()) {
+                // Stored once the libraries have started, even when a later
+                // step fails.
+                s_ProductName = productName.empty() ? std::wstring(c_DefaultProductName) : productName;
                 if (!gsDirPath.empty() && !Bastra::FileDirExists(gsDirPath))
                     errors.push_back(MINTOR_ERROR(ERR_WRONG_PARAM, gsDirPath));
             }
@@ -88,7 +91,6 @@ Bastra::Errors Initialize(const std::wstring& productName, const std::vector<std
             Bastra::UnInitialize();
             return errors;
         }
-        s_ProductName = productName.empty() ? std::wstring(c_DefaultProductName) : productName;
         if (!gsDirPath.empty())
             s_GSDirPath = Bastra::DirAddDelimiter(gsDirPath);
         s_InitCount = 1;

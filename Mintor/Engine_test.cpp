@@ -212,26 +212,33 @@ TEST(MintorEngine, StartRemovesTheFoldersOfEndedEngines)
     ASSERT_TRUE(UnInitialize().empty());
 }
 
-// A failed start reports why and leaves nothing started below it.
+// A failed start reports why and leaves nothing started below it. The
+// product name is stored once the libraries below have started, so a start
+// that fails after them has stored it all the same.
 TEST(MintorEngine, FailedStartsLeaveNothingStarted)
 {
     ScratchDir root;
     struct Case
     {
         const char* name;
+        std::wstring productName;
+        // The name GetProductName gives after the failed start.
+        std::wstring storedName;
         std::wstring tempRoot;
         std::wstring gsDir;
         std::string code;
         std::wstring item;
     };
     const Case cases[] = {
-        {"missing Ghostscript folder", root.Path(), root.Path() + L"no-gs", GetErrorCodeString(ERR_WRONG_PARAM),
-         root.Path() + L"no-gs"},
-        {"missing temporary root", root.Path() + L"no-root", L"", "", L""},
+        {"missing Ghostscript folder", L"Product A", L"Product A", root.Path(), root.Path() + L"no-gs",
+         GetErrorCodeString(ERR_WRONG_PARAM), root.Path() + L"no-gs"},
+        // The document access layer refuses the root: nothing is stored.
+        {"missing temporary root", L"Product B", L"Product A", root.Path() + L"no-root", L"", "", L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bastra::Errors errors = Initialize(L"P", DataFolders(), c.tempRoot, c.gsDir);
+        const Bastra::Errors errors = Initialize(c.productName, DataFolders(), c.tempRoot, c.gsDir);
+        EXPECT_EQ(GetProductName(), c.storedName);
         ASSERT_FALSE(errors.empty());
         if (!c.code.empty()) {
             ASSERT_EQ(errors.size(), 1u);

@@ -4,7 +4,6 @@
 #include <cwctype>
 
 #include "Bastra/Files.h"
-#include "Bastra/Paths.h"
 
 #include "ErrorCodes.h"
 
@@ -87,11 +86,11 @@ FileType DetectFileTypeByExtension(const std::wstring& path)
 {
     if (path.empty() || !Bastra::FileDirExists(path))
         MINTOR_THROW(ERR_WRONG_PARAM);
-    // Only the last component counts: a full stop in a folder name says
-    // nothing about the file's kind.
-    const std::wstring name = Bastra::GetFileDirName(path);
-    const std::size_t dot = name.rfind(L'.');
-    std::wstring extension = dot == std::wstring::npos ? std::wstring() : name.substr(dot + 1);
+    // The text after the last full stop of the whole path: for a file name
+    // without one, a full stop in a folder name gives an extension that
+    // holds a "/" and matches no kind.
+    const std::size_t dot = path.rfind(L'.');
+    std::wstring extension = dot == std::wstring::npos ? std::wstring() : path.substr(dot + 1);
     if (extension.empty())
         return FT_EMPTY;
     for (wchar_t& c : extension)

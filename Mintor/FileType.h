@@ -68,9 +68,10 @@ enum FileType
     FT_XPS = 7000
 };
 
-// By the text after the last full stop of the file name, compared without
-// regard to case: FT_EMPTY without one, FT_UNKNOWN for an extension of no
-// known kind. Empty path, or nothing at it: ERR_WRONG_PARAM.
+// By the text after the last full stop of the path, compared without regard
+// to case: FT_EMPTY when the path has none or ends with it, FT_UNKNOWN for an
+// extension of no known kind (also "b/c" of a file c in a folder a.b). Empty
+// path, or nothing at it: ERR_WRONG_PARAM.
 FileType DetectFileTypeByExtension(const std::wstring& path);
 
 // By the leading bytes: FT_EMPTY for a file of no bytes, FT_UNKNOWN when no

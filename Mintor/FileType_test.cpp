@@ -35,8 +35,8 @@ TEST(MintorFileType, ByExtension)
         {L"photo.JPG", FT_JPEG},  {L"photo", FT_EMPTY},     {L"photo.", FT_EMPTY},   {L"photo.txt", FT_UNKNOWN},
         {L"doc.PDF", FT_PDF},     {L"page.htm", FT_HTML},   {L"page.html", FT_HTML}, {L"a.tar.Tiff", FT_TIFF},
         {L"x.jfi", FT_JPEG},      {L"x.xps", FT_XPS},       {L"x.rtf", FT_RTF},      {L"x.sdw", FT_SDW},
-        {L"x.jpgx", FT_UNKNOWN},  {L"x.jp", FT_UNKNOWN},    {L".pdf", FT_PDF},       {L"a.b/c", FT_EMPTY},
-        {L"x.pdf/photo", FT_EMPTY}, {L"x.ole", FT_UNKNOWN},
+        {L"x.jpgx", FT_UNKNOWN},  {L"x.jp", FT_UNKNOWN},    {L".pdf", FT_PDF},       {L"a.b/c", FT_UNKNOWN},
+        {L"x.pdf/photo", FT_UNKNOWN}, {L"x.pdf/photo.png", FT_PNG}, {L"x.ole", FT_UNKNOWN},
     };
     for (const auto& c : cases) {
         Bastra::FileWriteContent(dir.Path() + c.name, std::string("x"));

@@ -44,6 +44,8 @@ void AddPostScriptWords(std::vector<std::wstring>& args, const std::wstring& tex
         args.push_back(word);
 }
 
+// Ghostscript no longer knows ".setpdfwrite" (it would end the run before
+// the input is read); setdistillerparams alone sets the parameters.
 std::wstring JPEGBlock(const wchar_t* dictKey, Compression::ImageJPEGQuality quality)
 {
     std::wstring text = L"<< /";
@@ -159,6 +161,7 @@ std::wstring MakeGSFontBlock(const std::wstring& useAlwaysList, const std::wstri
     const std::vector<std::wstring> never = SplitFontList(useNeverList);
     if (always.empty() && never.empty())
         return std::wstring();
+    // Without ".setpdfwrite", as in the JPEG block.
     std::wstring text = L"<<";
     AddFontNames(text, L"AlwaysEmbed", always);
     AddFontNames(text, L"NeverEmbed", never);

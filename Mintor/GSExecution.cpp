@@ -208,8 +208,13 @@ void ExecuteGS(const Options& options, const std::wstring& inputPath, const std:
         }
     }
 
+    // The signal's number: the exit byte of a child ended by a signal is
+    // always 0 and would say nothing.
     if (WIFSIGNALED(status))
         MINTOR_THROW(ERR_PROC_GET_EXIT_CODE, WTERMSIG(status));
+    // Ghostscript that fails part-way still leaves a PDF that opens, holding
+    // the pages before the error: a failed run must not pass for a finished
+    // one.
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         MINTOR_THROW(ERR_PROC_FAILED, WEXITSTATUS(status));
 }

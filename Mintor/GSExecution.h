@@ -18,7 +18,7 @@ namespace Mintor {
 // engine to be initialised. Returns as soon as Ghostscript ends, however
 // long the pause between two questions to the monitor. With a monitor, asks
 // it for an abort right after the start and then once per
-// abortCheckInterval (five times a second by default); an abort ends the
+// abortCheckInterval (twice a second by default); an abort ends the
 // child (SIGTERM, then SIGKILL if it lingers), reaps it and throws
 // ERR_ABORTED. The child is killed when the engine's process ends, however
 // it ends, and works with a temporary folder of its own (TMPDIR) that goes
@@ -33,7 +33,7 @@ namespace Mintor {
 // output is left for the caller.
 void ExecuteGS(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
                ProgressMonitor* monitor,
-               std::chrono::milliseconds abortCheckInterval = std::chrono::milliseconds(200));
+               std::chrono::milliseconds abortCheckInterval = std::chrono::milliseconds(500));
 
 // Waits for the child (blocking or not) and fills its wait status. True when
 // it has ended or no longer exists (status 0), false while it runs (only when

@@ -1,6 +1,7 @@
 #include "Mintor/GSExecution.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -638,6 +639,29 @@ TEST(MintorGSExecution, AMonitoredWaitEndsWhenGhostscriptEnds)
     run.get();
     EXPECT_EQ(monitor.abortCalls, 1);
     EXPECT_EQ(Bastra::FileReadContent(gs.Scratch() + L"out.pdf").compare(0, 5, "%PDF-"), 0);
+    EXPECT_EQ(ChildCount(), 0);
+}
+
+// By default the monitor is asked for an abort twice a second while
+// Ghostscript runs: right after the start, then every half second. The
+// pauses between the questions can only grow on a busy machine, never
+// shrink.
+TEST(MintorGSExecution, TheMonitorIsAskedTwiceASecond)
+{
+    FakeGS gs;
+    gs.SetMode("hold");
+    WriteFile(gs.Scratch() + L"in.ps", "%!PS\n");
+    std::vector<std::chrono::steady_clock::time_point> questions;
+    TestMonitor monitor([&](int calls) {
+        questions.push_back(std::chrono::steady_clock::now());
+        if (calls == 3)
+            WriteFile(gs.Base() + L"release", "");
+        return false;
+    });
+    ExecuteGS(Options(), gs.Scratch() + L"in.ps", gs.Scratch() + L"out.pdf", &monitor);
+    ASSERT_GE(questions.size(), 3u);
+    for (std::size_t i = 1; i < questions.size(); ++i)
+        EXPECT_GE(questions[i] - questions[i - 1], std::chrono::milliseconds(490)) << "question " << i;
     EXPECT_EQ(ChildCount(), 0);
 }
 

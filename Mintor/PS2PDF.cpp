@@ -99,7 +99,8 @@ std::unique_ptr<SiblingFile> FinishDocument(const Options& options, Folvex::DAL:
                                             const std::wstring& outputPath, ProgressReporter& reporter,
                                             const FinishingPositions& positions, ProgressMonitor* monitor)
 {
-    reporter.SetProgress(positions.resizing);
+    if (positions.resizing >= 0)
+        reporter.SetProgress(positions.resizing);
     reporter.SetMessage(ProgressMonitor::MSG_RESIZING_PAGES);
     ResizePages(options, document, monitor);
 

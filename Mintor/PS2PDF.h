@@ -22,7 +22,8 @@ namespace Mintor {
 // off, no text blocks, gap factor 0.2.
 Folvex::DAL::DocumentOptions GetEngineDocumentOptions();
 
-// Where the reporter stands while each finishing step runs.
+// Where the reporter is advanced to before each finishing step runs; a
+// negative position leaves it where it stands.
 struct FinishingPositions
 {
     long long resizing, documentInfo, viewOptions, encrypting, saving;

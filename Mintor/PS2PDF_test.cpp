@@ -25,37 +25,6 @@ namespace {
 using namespace Testing;
 using Folvex::DAL::Testing::JsonText;
 
-// Records the stage it accepted: its messages and positions. Stages opened
-// while one is shown (Ghostscript's, the document library's) are declined,
-// so only the conversion's own steps are seen. Asks for an abort from a
-// given call on.
-class StepMonitor : public ProgressMonitor
-{
-public:
-    bool Show(long long& from, long long& to) override
-    {
-        if (m_Shown)
-            return false;
-        m_Shown = true;
-        calls.push_back("show " + std::to_string(from) + ".." + std::to_string(to));
-        return true;
-    }
-    void SetProgress(long long position) override { calls.push_back("step " + std::to_string(position)); }
-    void Hide() override
-    {
-        m_Shown = false;
-        calls.push_back("hide");
-    }
-    bool Abort() override { return abortAt >= 0 && static_cast<int>(calls.size()) >= abortAt; }
-    void SetMessage(Message message) override { calls.push_back("msg " + std::to_string(message)); }
-
-    std::vector<std::string> calls;
-    int abortAt = -1;
-
-private:
-    bool m_Shown = false;
-};
-
 class MintorPS2PDF : public PostProcessingTest
 {
 protected:

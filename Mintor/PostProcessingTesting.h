@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 
@@ -13,6 +14,7 @@
 #include "Folvex/DAL/Document/CatalogTesting.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
 #include "Mintor/ErrorCodes.h"
+#include "Mintor/Progress.h"
 
 namespace Vantrelle {
 namespace Mintor {
@@ -36,6 +38,37 @@ inline std::string Code(ErrorCode code)
 {
     return GetErrorCodeString(code);
 }
+
+// Records the stage it accepted: its messages and positions. Stages opened
+// while one is shown (Ghostscript's, the document library's) are declined,
+// so only the conversion's own steps are seen. Asks for an abort from a
+// given call on.
+class StepMonitor : public ProgressMonitor
+{
+public:
+    bool Show(long long& from, long long& to) override
+    {
+        if (m_Shown)
+            return false;
+        m_Shown = true;
+        calls.push_back("show " + std::to_string(from) + ".." + std::to_string(to));
+        return true;
+    }
+    void SetProgress(long long position) override { calls.push_back("step " + std::to_string(position)); }
+    void Hide() override
+    {
+        m_Shown = false;
+        calls.push_back("hide");
+    }
+    bool Abort() override { return abortAt >= 0 && static_cast<int>(calls.size()) >= abortAt; }
+    void SetMessage(Message message) override { calls.push_back("msg " + std::to_string(message)); }
+
+    std::vector<std::string> calls;
+    int abortAt = -1;
+
+private:
+    bool m_Shown = false;
+};
 
 // qpdf's --show-encryption lines "key: value" and "key = value", as a map.
 inline std::map<std::string, std::string> QpdfEncryption(const std::string& path, const std::string& password)

@@ -22,7 +22,7 @@ const char* const kUser = "nobody";
 std::string TemporaryPathOf(const std::string& log)
 {
     std::smatch match;
-    if (!std::regex_search(log, match, std::regex("Spooling to \"(/tmp/\\.spoolfeed-[0-9a-f]{16})\"")))
+    if (!std::regex_search(log, match, std::regex("Written under \"(/tmp/\\.spoolfeed-[0-9a-f]{16})\"")))
         return std::string();
     return match[1];
 }
@@ -154,6 +154,8 @@ TEST_F(SpoolfeedRun, CopiesTheJobFromStandardInputAndFromAFile)
             const RunResult run = RunProgram(SPOOLFEED_PATH, args, fromFile ? "" : input);
             EXPECT_EQ(run.exitCode, 0) << run.err;
             ExpectHandedOver(c.expected);
+            EXPECT_NE(run.err.find("DEBUG: Spooling to \"" + m_spoolPath + "\" started\n"), std::string::npos)
+                << run.err;
             const std::string temporary = TemporaryPathOf(run.err);
             EXPECT_FALSE(temporary.empty()) << run.err;
             EXPECT_FALSE(PathExists(temporary));

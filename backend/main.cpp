@@ -174,7 +174,8 @@ int Spool(int argc, char** argv)
     std::snprintf(temporaryPath, sizeof(temporaryPath), "%s", created.c_str());
     spoolCreated = 1;
     BlockTermination(false);
-    std::fprintf(fdLog, "DEBUG: Spooling to \"%s\" for \"%s\" started\n", temporaryPath, spoolPath);
+    std::fprintf(fdLog, "DEBUG: Spooling to \"%s\" started\n", spoolPath);
+    std::fprintf(fdLog, "DEBUG: Written under \"%s\" until complete\n", temporaryPath);
 
     const std::string comment = TitleCommentLine(title);
     const CopyOutcome outcome = CopyJob(in, fd, comment);
@@ -185,6 +186,8 @@ int Spool(int argc, char** argv)
     }
     if (outcome.status == CopyOutcome::WriteFailed)
     {
+        // The job's bytes and the title line are left out: the print system's log
+        // is readable by others, and job data do not belong there.
         std::fprintf(fdLog, "CRIT: write(%i) errno: %i [%s]\n", outcome.commentFailed ? 2 : 1,
                      outcome.errorNumber, temporaryPath);
         Fail(fd);

@@ -52,7 +52,9 @@ QString WithoutTrailingSeparator(QString path)
 }
 
 // The XDG data home: $XDG_DATA_HOME when it is an absolute path, else
-// ~/.local/share.
+// ~/.local/share. The per-user data folder lives there, where this
+// platform's desktops keep each program's data and the user looks for it,
+// rather than in a hidden folder of its own in the home folder.
 QString DataHomePath()
 {
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");

@@ -125,11 +125,10 @@ void MainController::CreateMessageListener()
 
 void MainController::EnqueuePrintingRequest(QString docName, QString psFilePath)
 {
-    if (m_quitPending) {
-        // Its spool file stays: the next start converts it.
-        QZA_LOG << "Quitting; the print job is left for the next start:" << psFilePath;
+    // Quitting: the job is dropped without a word; its spool file stays for
+    // the next start to convert.
+    if (m_quitPending)
         return;
-    }
     QZA_LOG << docName;
     QZA_LOG << psFilePath;
     PrintingJobSecurityRequest::EnqueuePrintingJob(PrintingJob{docName, psFilePath});
