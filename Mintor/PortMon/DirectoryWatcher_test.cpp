@@ -131,8 +131,11 @@ TEST_P(DirectoryWatcherModes, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEach
     RecordingTransport transport(m_dir, 1, GetParam());
     ASSERT_TRUE(transport.WaitForJobs(9));
     // A file finished later, and a lower number turning up after higher
-    // ones (a held job released), are taken on a later pass.
+    // ones (a held job released), are taken on a later pass. Each is awaited
+    // before the next appears: a scan running while the folder changes may
+    // list a new file yet have read another's mode a moment before.
     chmod((m_dir + Job(4)).c_str(), 0600);
+    ASSERT_TRUE(transport.WaitForJobs(10));
     Spool(Job(11), "later, lower than the highest");
     ASSERT_TRUE(transport.WaitForJobs(11));
     // One more file proves at least one further pass saw all the others.
@@ -154,7 +157,7 @@ TEST_P(DirectoryWatcherModes, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEach
     EXPECT_EQ(jobs[6], std::make_pair(std::wstring(), widePath(Job(14))));
     EXPECT_EQ(jobs[7], std::make_pair(std::wstring(), widePath(Job(15))));
     EXPECT_EQ(jobs[8], std::make_pair(std::wstring(L"highest"), widePath(Job(2147483647))));
-    // 4 and 11 arrive on the same later pass, in ascending order.
+    // 4 and 11 arrive on later passes.
     EXPECT_EQ(jobs[9], std::make_pair(std::wstring(L"being written"), widePath(Job(4))));
     EXPECT_EQ(jobs[10], std::make_pair(std::wstring(L"later, lower than the highest"), widePath(Job(11))));
     EXPECT_EQ(jobs[11], std::make_pair(std::wstring(L"last"), widePath(Job(12))));
