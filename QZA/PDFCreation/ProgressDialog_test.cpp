@@ -39,7 +39,7 @@ TEST_F(ProgressDialogTest, OwnerFinishesTheLayoutWithItsOwnContent)
     dialog.FinishLayout();
     ASSERT_NE(dialog.layout(), nullptr);
     EXPECT_TRUE(dialog.GetDotsLabel()->IsAnimating());
-    EXPECT_EQ(dialog.GetDotsLabel()->GetText(), "Saving");
+    EXPECT_EQ(dialog.GetDotsLabel()->GetText(), "Saving...") << "the message is shown as given";
     dialog.show();
     EXPECT_LT(extra->geometry().bottom(), dialog.GetProgressBar()->geometry().top());
 }

@@ -23,6 +23,8 @@ QString WithoutTrailingDots(QString text)
 
 Label::Label(const QString& text, QWidget* parent) : QLabel(parent)
 {
+    // Titles and paths come from print jobs: shown as they are, never read
+    // as markup that could hide text or load images.
     setTextFormat(Qt::PlainText);
     setText(text);
     setAttribute(Qt::WA_LayoutUsesWidgetRect);
@@ -62,7 +64,7 @@ void ProgressLabel::SetValue(int value)
 }
 
 AnimatedDotsLabel::AnimatedDotsLabel(const QString& text, QWidget* parent)
-    : Label(QString(), parent), m_text(WithoutTrailingDots(text)), m_timer(new QTimer(this))
+    : Label(QString(), parent), m_text(text), m_timer(new QTimer(this))
 {
     m_timer->setInterval(250);
     m_timer->setSingleShot(false);

@@ -74,10 +74,15 @@ TEST_F(ProgressWidgetsTest, DotsCycleThroughTheTextAndUpToFiveDots)
     EXPECT_EQ(label.text(), "Creating PDF .") << "stopping starts the dots afresh";
 }
 
+// The text given to the constructor is kept as it is; step texts lose
+// their trailing dots.
 TEST_F(ProgressWidgetsTest, TrailingDotsOfAStepTextAreStripped)
 {
-    Progress::AnimatedDotsLabel label(QStringLiteral("Working..."));
-    EXPECT_EQ(label.GetText(), "Working");
+    Progress::AnimatedDotsLabel given(QStringLiteral("Working..."));
+    EXPECT_EQ(given.GetText(), "Working...");
+    Tick(given);
+    EXPECT_EQ(given.text(), "Working... .");
+    Progress::AnimatedDotsLabel label(QStringLiteral("Working"));
     const struct
     {
         const char* in;

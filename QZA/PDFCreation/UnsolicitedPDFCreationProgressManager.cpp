@@ -43,6 +43,10 @@ QVector<QPoint> UnsolicitedPDFCreationProgressManager::ComputeStackPositions(con
             total += gap;
         total += size.height();
     }
+    // The screen's own corner counts, for a primary screen that is not the
+    // first; a stack taller than the screen starts at its top edge and a
+    // popup wider than it at its left edge, so that no Cancel button lies
+    // beyond reach.
     long long top = screen.top() + (static_cast<long long>(screen.height()) - total) / 2;
     if (top < screen.top())
         top = screen.top();
