@@ -33,7 +33,7 @@ boost::shared_ptr<Text> AddText(Core::Ptr core, Content::Ptr content, const Toke
         if (apart && text && at != content->GetOperators().end() && (*at)->IsTextShowingOperator()) {
             const TextObject::Tffs tffs = text->GetTffs(at);
             content->InsertOperator(at, std::unique_ptr<ADP::Content::Operator>(new ADP::Content::Operator_Tf(
-                                            content->AddResourceIfNotExists(tffs.font), tffs.size)));
+                                            content->AddResourceIfNotExists(tffs.first), tffs.second)));
         }
         return boost::make_shared<Text>(core, content, tj, font, size, matrix);
     } catch (...) {

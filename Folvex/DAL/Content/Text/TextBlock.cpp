@@ -89,7 +89,13 @@ Token::OpIt TextBlock::GetTokenLastOpIt() const
         case OperatorType_Td:
         case OperatorType_T_star:
             break;
+        case OperatorType_Undocumented:
+            return last;
         default:
+            // Every other operator the content model knows ends the block;
+            // a type no operator has means the list was built wrongly.
+            if (*ADP::Content::GetKeyword((*it)->m_Type) == '\0')
+                FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned int>((*it)->m_Type));
             return last;
         }
     }
@@ -136,7 +142,7 @@ void TextBlock::EnumGlyphs(GlyphProcessor& p) const
         }
     };
     const Tffs tffs = GetTffs(start);
-    takeFont(tffs.font, tffs.size);
+    takeFont(tffs.first, tffs.second);
 
     double sx = 0.0, sy = 0.0, px = 0.0, py = 0.0;
     const auto effects = [&] { return MatrixTE2UTS(s.th, 0, 0, 1, 0, s.rise); };
@@ -179,7 +185,7 @@ void TextBlock::EnumGlyphs(GlyphProcessor& p) const
         }
         Tffs font;
         if (SetsFont(*op, resources, font))
-            takeFont(font.font, font.size);
+            takeFont(font.first, font.second);
         switch (type) {
         case OperatorType_Tc:
             if (geometry)

@@ -20,6 +20,7 @@ typedef Operator_TJ::Item Item;
 void TextBlock::AlignVer(double factor)
 {
     CheckNotNull();
+    // A factor that is not finite would write one into the content.
     if (!std::isfinite(factor))
         FOLVEX_THROW(ERR_WRONG_PARAM, factor);
     if (!FontHelper(GetTf(m_Op))->IsHorWriteMode())
@@ -146,8 +147,8 @@ void TextBlock::AlignHor(AlignmentMethod method)
     CheckNotNull();
     const double th0 = GetTh(m_Op);
     const Tffs tffs = GetTffs(m_Op);
-    const double s0 = tffs.size;
-    const Helpers::BasicFont::Ptr blockFont = FontHelper(tffs.font);
+    const double s0 = tffs.second;
+    const Helpers::BasicFont::Ptr blockFont = FontHelper(tffs.first);
     if (!blockFont->IsHorWriteMode())
         return;
     std::string spaceCode;
@@ -181,7 +182,7 @@ void TextBlock::AlignHor(AlignmentMethod method)
         st.high = std::max(box.GetY0(), box.GetY1()) * size;
     };
     const Tffs startFont = GetTffs(start);
-    takeFont(startFont.font, startFont.size);
+    takeFont(startFont.first, startFont.second);
 
     double x = 0.0, y = 0.0, x0 = 0.0, y0 = 0.0;
     std::vector<std::vector<Box>> words(1);
@@ -193,7 +194,7 @@ void TextBlock::AlignHor(AlignmentMethod method)
         const Operator* op = *o;
         Tffs font;
         if (SetsFont(*op, resources, font))
-            takeFont(font.font, font.size);
+            takeFont(font.first, font.second);
         switch (op->m_Type) {
         case OperatorType_Tc:
             st.tc = static_cast<const Operator_Tc*>(op)->m_CharSpacing;

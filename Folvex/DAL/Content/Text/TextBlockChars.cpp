@@ -106,9 +106,9 @@ bool TextBlock::AddChars(std::size_t line, std::size_t index, const NewChars& ch
     if (chars.empty())
         return false;
     const Tffs tffs = GetTffs(m_Op);
-    const bool horizontal = FontHelper(tffs.font)->IsHorWriteMode();
+    const bool horizontal = FontHelper(tffs.first)->IsHorWriteMode();
     return InsertChars(line, index, [&](OpIt at) {
-        return CharsToTJItems(chars, tffs.size, horizontal, GetTc(at), GetTw(at), GetTh(at));
+        return CharsToTJItems(chars, tffs.second, horizontal, GetTc(at), GetTw(at), GetTh(at));
     });
 }
 

@@ -52,8 +52,8 @@ void TextBlock::SetText(const std::wstring& text)
     const std::vector<OpIt>& starts = opIts.second;
     const std::size_t n = lines.size(), m = tjs.size();
     const Tffs tffs = GetTffs(m_Op);
-    const Helpers::BasicFont::Ptr font = FontHelper(tffs.font);
-    const double s = tffs.size;
+    const Helpers::BasicFont::Ptr font = FontHelper(tffs.first);
+    const double s = tffs.second;
     const auto encode = [&](const std::wstring& line) {
         std::u16string u16;
         Bastra::WStrToU16(line, u16);
@@ -309,8 +309,8 @@ void TextBlock::AddLines(std::size_t index, const NewLines& lines)
     if (index > m)
         FOLVEX_THROW(ERR_WRONG_PARAM, index, m);
     const Tffs tffs = GetTffs(m_Op);
-    const bool horizontal = FontHelper(tffs.font)->IsHorWriteMode();
-    const double s = tffs.size;
+    const bool horizontal = FontHelper(tffs.first)->IsHorWriteMode();
+    const double s = tffs.second;
     Operators ops;
     OffsetOC total(0, 0);
     // The old line that now follows the new ones keeps the place the new

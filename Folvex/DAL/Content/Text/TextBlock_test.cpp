@@ -48,6 +48,13 @@ TEST_F(TextBlockTest, LinesOffsetsAndText)
               (std::list<std::wstring>{L"5", L"1", L"5"}));
     EXPECT_EQ(DataOf([] { TextBlock::GlyphProcessor p(false, 2, 1); }, Code(ERR_WRONG_PARAM)),
               (std::list<std::wstring>{L"2", L"1"}));
+
+    // An operator the block would end at, but of a type no operator has: the
+    // list is not one the content reader or the editing makes.
+    auto followed = std::next(NthTJ(3));
+    (*followed)->m_Type = static_cast<ADP::Content::OperatorType>(77);
+    EXPECT_EQ(DataOf([&] { block->GetTokenLastOpIt(); }, Code(ERR_INCONSISTENCY)), (std::list<std::wstring>{L"77"}));
+    (*followed)->m_Type = ADP::Content::OperatorType_Tf;
 }
 
 // A block that starts after text on its line measures from the line start;

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Folvex/ADP/Content/TextOperators.h"
@@ -45,14 +46,9 @@ namespace DAL {
 class TextObject : public PathToken
 {
 public:
-    // A font dictionary and a size in the unit of the Tf operand.
-    struct Tffs
-    {
-        Tffs() = default;
-        Tffs(const ADP::Dictionary_FontPtr& f, double s) : font(f), size(s) {}
-        ADP::Dictionary_FontPtr font;
-        double size = 0.0;
-    };
+    // A font dictionary (first) and a size in the unit of the Tf operand
+    // (second); the default is no font and size 0.
+    typedef std::pair<ADP::Dictionary_FontPtr, double> Tffs;
 
     // A character the content shows: its text, its code (never empty), its
     // glyph box and the baseline under it, in the token's own space.

@@ -55,27 +55,27 @@ void TextObject::SetFontSize(double size)
 void TextObject::SetTffs(const Tffs& tffs)
 {
     CheckNotNull();
-    if ((tffs.font.IsEmpty() && tffs.size == 0.0) || !std::isfinite(tffs.size))
+    if ((tffs.first.IsEmpty() && tffs.second == 0.0) || !std::isfinite(tffs.second))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     Content::Operators& ops = m_Content->GetOperators();
     const OpIt last = GetTokenLastOpIt();
     const OpIt found = GetTffsOpIt(m_Op);
     const Tffs old = OpItToTffs(found);
-    const Tffs wanted(tffs.font.IsEmpty() ? old.font : tffs.font, tffs.size == 0.0 ? old.size : tffs.size);
-    const bool fontChanges = wanted.font.GetRef() != old.font.GetRef();
-    const bool sizeChanges = wanted.size != old.size;
+    const Tffs wanted(tffs.first.IsEmpty() ? old.first : tffs.first, tffs.second == 0.0 ? old.second : tffs.second);
+    const bool fontChanges = wanted.first.GetRef() != old.first.GetRef();
+    const bool sizeChanges = wanted.second != old.second;
     if (!fontChanges && !sizeChanges)
         return;
     // A size of 0 in the content gives no ratio to scale by: the spacing is
     // left as it is. A ratio too large to hold would write infinities.
-    const bool scale = sizeChanges && old.size != 0.0;
-    const double ratio = scale ? wanted.size / old.size : 1.0;
+    const bool scale = sizeChanges && old.second != 0.0;
+    const double ratio = scale ? wanted.second / old.second : 1.0;
     if (!std::isfinite(ratio))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     Helpers::BasicFont::Ptr oldHelper, newHelper;
     if (fontChanges) {
-        oldHelper = FontHelper(old.font);
-        newHelper = FontHelper(wanted.font);
+        oldHelper = FontHelper(old.first);
+        newHelper = FontHelper(wanted.first);
     }
 
     ExcludeOpFromLinePar(sizeChanges && last != m_Op);
@@ -84,14 +84,14 @@ void TextObject::SetTffs(const Tffs& tffs)
     if ((*found)->m_Type == OperatorType_Tf && !PassesEnclosingQ(m_Op, found) &&
         IsGSParmSafeToChange(GSParamFont, std::next(found), m_Op))
         m_Content->ReplaceOperator(found, std::unique_ptr<Operator>(new Operator_Tf(
-                                              m_Content->AddResourceIfNotExists(wanted.font), wanted.size)));
+                                              m_Content->AddResourceIfNotExists(wanted.first), wanted.second)));
     else
         m_Content->InsertOperator(m_Op, std::unique_ptr<Operator>(new Operator_Tf(
-                                            m_Content->AddResourceIfNotExists(wanted.font), wanted.size)));
+                                            m_Content->AddResourceIfNotExists(wanted.first), wanted.second)));
     const OpIt afterLast = std::next(last);
     if (!IsGSParmSafeToChange(GSParamFont, afterLast, ops.end()))
         m_Content->InsertOperator(afterLast, std::unique_ptr<Operator>(new Operator_Tf(
-                                                 m_Content->AddResourceIfNotExists(old.font), old.size)));
+                                                 m_Content->AddResourceIfNotExists(old.first), old.second)));
 
     std::set<const Operator* const*> backedUp;
     auto backup = [&](const OpIt& it) {
@@ -118,8 +118,8 @@ void TextObject::SetTffs(const Tffs& tffs)
             if (it == last)
                 break;
         }
-        IncSysFontRefCount(*m_Core, wanted.font);
-        DecSysFontRefCount(*m_Core, old.font);
+        IncSysFontRefCount(*m_Core, wanted.first);
+        DecSysFontRefCount(*m_Core, old.first);
     }
 
     if (!scale)

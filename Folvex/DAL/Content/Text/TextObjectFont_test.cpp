@@ -60,7 +60,11 @@ TEST_F(TextObjectFontTest, FontFromExtGStateIsLeftAloneAndRestoredAsTf)
 {
     OpenText("BT /G gs (a) Tj (b) Tj ET", "/ExtGState << /G << /Font [5 0 R 7] >> >>");
     auto token = TextAt(0);
-    token->SetFontSize(14);
+    // The font and size in effect come as a pair: the font, then the size.
+    const TextObject::Tffs inEffect = token->GetTffs(token->GetOpIt());
+    EXPECT_FALSE(inEffect.first.IsEmpty());
+    EXPECT_EQ(inEffect.second, 7.0);
+    token->SetTffs(std::make_pair(ADP::Dictionary_FontPtr(), 14.0));
     EXPECT_EQ(Ops(), Written("BT /G gs /F1 14 Tf (a) Tj /F1 7 Tf 3.5 0 Td (b) Tj ET"));
     EXPECT_EQ(token->GetFontSize(), 14.0);
 }

@@ -111,12 +111,12 @@ TextObject::Tffs TextObject::OpItToTffs(const OpIt& it) const
 
 ADP::Dictionary_FontPtr TextObject::OpItToTf(const OpIt& it) const
 {
-    return OpItToTffs(it).font;
+    return OpItToTffs(it).first;
 }
 
 double TextObject::OpItToTfs(const OpIt& it) const
 {
-    return OpItToTffs(it).size;
+    return OpItToTffs(it).second;
 }
 
 ADP::Dictionary_FontPtr TextObject::GetTf(const OpIt& it) const

@@ -23,8 +23,8 @@ TextReplay::TextReplay(const TextObject& token, Core& core, const ADP::Dictionar
     m_TL = token.GetTl(at);
     m_Rise = token.GetTrise(at);
     const TextObject::Tffs tffs = token.GetTffs(at);
-    if (!tffs.font.IsEmpty())
-        SetFont(tffs.font, tffs.size);
+    if (!tffs.first.IsEmpty())
+        SetFont(tffs.first, tffs.second);
 }
 
 void TextReplay::SetFont(const ADP::Dictionary_FontPtr& font, double size)

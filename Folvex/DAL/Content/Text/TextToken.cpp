@@ -143,11 +143,11 @@ std::wstring TextToken::GetText() const
     CheckNotNull();
     double th = GetTh(m_Op);
     const Tffs tffs = GetTffs(m_Op);
-    const Helpers::BasicFont::Ptr font = FontHelper(tffs.font);
+    const Helpers::BasicFont::Ptr font = FontHelper(tffs.first);
     if (!font->IsHorWriteMode())
         th = 1.0;
     std::string spaceCode;
-    const double space = TextEditing::SpaceWidth(*font, m_Core->GetOptions().gapFactor, spaceCode) * tffs.size * th;
+    const double space = TextEditing::SpaceWidth(*font, m_Core->GetOptions().gapFactor, spaceCode) * tffs.second * th;
 
     std::wstring text;
     const OpIt last = GetTokenLastOpIt();
@@ -173,7 +173,7 @@ std::wstring TextToken::GetText() const
         case OperatorType_TJ:
             for (const Item& item : static_cast<const Operator_TJ*>(op)->m_Items) {
                 if (item.m_IsAdjustment)
-                    text.append(TextEditing::SpacesIn(item.m_AdjTS * tffs.size * th, space), L' ');
+                    text.append(TextEditing::SpacesIn(item.m_AdjTS * tffs.second * th, space), L' ');
                 else
                     text += ToWide(font->GetU16Codes(item.m_Str));
             }
@@ -279,8 +279,8 @@ void TextToken::OffsetChar(std::size_t i, ObjectContextSpace::Unit distance, boo
     const Tffs tffs = GetTffs(m_Op);
     // Worked out before anything changes: a size or scaling of 0 has no
     // adjustment for the move.
-    const double a = TextEditing::Adjustment(distance, tffs.size, th);
-    const Helpers::BasicFont::Ptr font = FontHelper(tffs.font);
+    const double a = TextEditing::Adjustment(distance, tffs.second, th);
+    const Helpers::BasicFont::Ptr font = FontHelper(tffs.first);
     std::vector<Item>& items = TJ().m_Items;
     m_Content->BackupOperator(m_Op, Content::Modify);
     OptimizeOp(*m_Content, m_Op);
@@ -334,8 +334,8 @@ bool TextToken::AddChars(std::size_t i, const NewChars& chars)
         return false;
     OptimizeOp(*m_Content, m_Op);
     const Tffs tffs = GetTffs(m_Op);
-    const Helpers::BasicFont::Ptr font = FontHelper(tffs.font);
-    const std::vector<Item> added = CharsToTJItems(chars, tffs.size, font->IsHorWriteMode(), GetTc(m_Op),
+    const Helpers::BasicFont::Ptr font = FontHelper(tffs.first);
+    const std::vector<Item> added = CharsToTJItems(chars, tffs.second, font->IsHorWriteMode(), GetTc(m_Op),
                                                    GetTw(m_Op), GetTh(m_Op));
     const auto insertAt = [&](std::size_t j) {
         items.insert(items.begin() + static_cast<std::ptrdiff_t>(j), added.begin(), added.end());
