@@ -89,6 +89,7 @@ public:
             return false;
         const auto& images = m_Resources->xObject.first;
         const auto found = images.find(static_cast<const Operator_Do&>(op).m_Name);
+        // An entry without an object (a reference to nothing) names no image.
         return found != images.end() && !found->second.IsEmpty();
     }
 

@@ -182,6 +182,8 @@ Image::Ptr ImageToken::GetImage() const
     }
 
     const auto& inlineImage = static_cast<const ADP::Content::Operator_BI_ID_EI&>(*op);
+    // Samples still encoded are no samples: an image made of them would
+    // show noise.
     if (!inlineImage.m_Filters.Empty())
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     ADP::ColorSpacePtr space;

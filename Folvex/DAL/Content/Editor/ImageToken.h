@@ -83,12 +83,13 @@ public:
     RectAltOC GetBoundingRectO() const override;
     // Draws this image alone into the caller's buffer (the first eight
     // arguments as the renderer's constructor takes them), through the
-    // part area of the page turned by rotation. The content runs with the
-    // graphics state in effect at the image (a stencil mask paints with its
-    // fill colour, the clip and the ExtGState apply), but only the image
-    // paints. The resources are those of the editors' contents, in order,
-    // then the token's own, a later one winning a name; a null editor is
-    // ERR_WRONG_PARAM before the buffer is touched.
+    // part area of the page turned by rotation: a cm with the token's
+    // transformation (none for the identity) and a copy of its operator,
+    // from the renderer's initial state, so that nothing else of the page
+    // (its clips, its ExtGState, its colours) takes part. The resources are
+    // those of the editors' contents, in order, then the token's own, a
+    // later one winning a name; a null editor is ERR_WRONG_PARAM, with the
+    // renderer already set up over the buffer.
     void Render(std::uint8_t* const buffer, const std::uint32_t width, const std::uint32_t height,
                 const ColorSpace space, const std::vector<double>& background, const bool alpha,
                 const std::int32_t stride, const RectAltUS& pageRect, const RectAltUS& area,

@@ -14,7 +14,8 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-// A matrix new content can be placed with: finite and invertible.
+// A matrix new content can be placed with: invertible, and finite too, as a
+// determinant that is not a number would write such numbers into the content.
 inline bool IsPlaceable(const MatrixOC2US& m)
 {
     return std::isfinite(m.GetA()) && std::isfinite(m.GetB()) && std::isfinite(m.GetC()) &&

@@ -227,6 +227,8 @@ void RemoveText(const std::vector<Token::Ptr>& tokens, const RectAltUS& rect, st
                     TextRedaction::Remove(chars, hits, visible, colour, boxes, [&](std::size_t first, std::size_t count) {
                         text->RemoveChars(first, count);
                     }));
+                // The text after the token is pinned already, so the
+                // characters that follow may move with the one put back.
                 PutBack(
                     kept, [&] { return OneLine(text->GetChars()); },
                     [&](std::size_t, std::size_t i, double delta) { text->OffsetChar(i, delta, true); });

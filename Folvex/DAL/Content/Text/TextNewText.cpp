@@ -46,6 +46,8 @@ void TextObject::StartNewText(Font::ConstPtr font, double size, const MatrixOC2U
     const ADP::Dictionary_FontPtr handle =
         font->m_Font.IsEmpty() ? m_Core->AddStdFontResADP(font->m_StdFont) : font->m_Font;
     Content::Operators& ops = m_Content->GetOperators();
+    // Before an image or a path the TJ lies outside any text object, where
+    // text cannot be shown: it gets BT, Tf and ET of its own below.
     if (std::next(m_Op) != ops.end() && InsideTextObject(ops, m_Op)) {
         ExcludeOpFromLinePar(false);
         ResetPropertiesToDefaults();

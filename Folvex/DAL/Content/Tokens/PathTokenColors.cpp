@@ -129,6 +129,7 @@ ADP::ColorSpacePtr PathToken::LocateColor(OpIt& spaceAt, OpIt& colourAt, std::ve
         } else {
             if (resources.IsEmpty())
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            const ADP::Memory::AutoLockPtr pin(resources);
             const auto& spaces = resources->colorSpace.values;
             const auto found = spaces.find(name);
             if (found == spaces.end() || found->second.IsEmpty())
@@ -368,6 +369,8 @@ void PathToken::WriteColor(ColorSpace space, const std::vector<double>& componen
             m_Content->ReplaceOperator(colourAt, std::move(op));
         }
     } else if (inPlace(colourAt, K::colorBit)) {
+        // Components alone in place of the operator that also selects the
+        // space would drop the space: they go in after it.
         if (!device && colourAt == spaceAt)
             m_Content->InsertOperator(std::next(colourAt), std::move(op));
         else

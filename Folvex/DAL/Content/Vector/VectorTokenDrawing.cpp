@@ -309,6 +309,7 @@ void VectorToken::Render(std::uint8_t* const buffer, const std::uint32_t width, 
 
 void VectorToken::Delete()
 {
+    // The position is tested first: the null test reads the operator there.
     if (m_Op == m_Content->GetOperators().end())
         FOLVEX_THROW(ERR_INCONSISTENCY);
     CheckNotNull();
