@@ -60,10 +60,16 @@ Helpers::BasicFont::Ptr TextObject::FontHelper(const ADP::Dictionary_FontPtr& fo
 
 // ---- Lookups ----
 
+// Like every operation of a text token, the lookups refuse a deleted one.
 #define TEXT_STATE_LOOKUP(Finder, Reader, Getter, Result, Bit, Class, Member, Default)                          \
-    Token::OpIt TextObject::Finder(const OpIt& it) const { return GetParamChangingOp(it, Bit); }                \
+    Token::OpIt TextObject::Finder(const OpIt& it) const                                                          \
+    {                                                                                                             \
+        CheckNotNull();                                                                                           \
+        return GetParamChangingOp(it, Bit);                                                                       \
+    }                                                                                                             \
     Result TextObject::Reader(const OpIt& it) const                                                               \
     {                                                                                                             \
+        CheckNotNull();                                                                                           \
         if (it == m_Content->GetOperators().end())                                                                \
             return Default;                                                                                       \
         return static_cast<const Class&>(At(it)).Member;                                                          \
@@ -85,6 +91,7 @@ TEXT_STATE_LOOKUP(GetTriseOpIt, OpItToTrise, GetTrise, UnscaledTextSpace::Unit, 
 
 Token::OpIt TextObject::GetTffsOpIt(const OpIt& it) const
 {
+    CheckNotNull();
     const OpIt found = GetParamChangingOp(it, GSParamFont);
     if (found == m_Content->GetOperators().end() && it == m_Op)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
@@ -93,6 +100,7 @@ Token::OpIt TextObject::GetTffsOpIt(const OpIt& it) const
 
 TextObject::Tffs TextObject::OpItToTffs(const OpIt& it) const
 {
+    CheckNotNull();
     if (it == m_Content->GetOperators().end())
         return Tffs();
     const Operator& op = At(it);

@@ -1,6 +1,8 @@
 // The text state of a text token: lookups across q ... Q pairs and text
 // objects, the setters' replace, insert and restore decisions, the
 // rendering mode as paint modes, and the reset.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
@@ -67,6 +69,29 @@ TEST_F(TextObjectStateTest, FontComesFromTfOrExtGStateAndIsRequiredAtTheToken)
     EXPECT_EQ(CodeThrown([&] { token->GetFont(); }), Code(ERR_PDF_SYNTAX));
     // Anywhere else no font is simply none.
     EXPECT_TRUE(token->GetTf(m_Content->GetOperators().begin()).IsEmpty());
+}
+
+TEST_F(TextObjectStateTest, LookupsOfADeletedTokenAreRefused)
+{
+    OpenText("BT /F1 10 Tf 3 Tc (a) Tj (b) Tj ET");
+    auto token = TextAt(0);
+    const Token::OpIt at = NthTJ(1);
+    token->Delete();
+    const std::function<void()> lookups[] = {
+        [&] { token->GetTcOpIt(at); },   [&] { token->OpItToTc(at); },    [&] { token->GetTc(at); },
+        [&] { token->GetTwOpIt(at); },   [&] { token->OpItToTw(at); },    [&] { token->GetTw(at); },
+        [&] { token->GetThOpIt(at); },   [&] { token->OpItToTh(at); },    [&] { token->GetTh(at); },
+        [&] { token->GetTlOpIt(at); },   [&] { token->OpItToTl(at); },    [&] { token->GetTl(at); },
+        [&] { token->GetTmodeOpIt(at); }, [&] { token->OpItToTmode(at); }, [&] { token->GetTmode(at); },
+        [&] { token->GetTriseOpIt(at); }, [&] { token->OpItToTrise(at); }, [&] { token->GetTrise(at); },
+        [&] { token->GetTffsOpIt(at); }, [&] { token->OpItToTffs(at); }, [&] { token->GetTffs(at); },
+        [&] { token->OpItToTf(at); },    [&] { token->OpItToTfs(at); },   [&] { token->GetTf(at); },
+        [&] { token->GetTfs(at); },
+    };
+    for (std::size_t i = 0; i < sizeof(lookups) / sizeof(lookups[0]); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(CodeThrown(lookups[i]), Code(ERR_OBJECT_NOT_FOUND));
+    }
 }
 
 struct SetCase
