@@ -405,12 +405,12 @@ void MainController::CheckForClosing()
 {
     if (!m_quitPending || !m_runningThreads.isEmpty() || PrintingJobSecurityRequest::NumberOfUnprocessedPrintingJobs() != 0)
         return;
+    m_trayIcon->setVisible(false);
     EndApplication();
 }
 
 void MainController::EndApplication()
 {
-    m_trayIcon->setVisible(false);
     QZA_LOG << "Leaving the event loop";
     QCoreApplication::quit();
 }

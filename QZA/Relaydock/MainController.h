@@ -111,7 +111,9 @@ private:
     static Bastra::Errors CreationThreadErrors(QObject* thread);
     static void AbortCreationThread(QThread* thread);
 
-    // Ends the application: hides the tray icon and leaves the event loop.
+    // Ends the application: leaves the event loop (the platform's way of
+    // quitting here, where no launch agent stops the program). The closing
+    // check hides the tray icon first; a quit at once leaves it as it is.
     void EndApplication();
     // Sets slot k's path, password and submenu title.
     void SetRecentSlot(int k, const QString& path, const QString& password);

@@ -317,7 +317,7 @@ TEST_F(MainControllerTest, QuitWithoutConversionsLeavesAtOnceAndShutdownStopsEve
     EXPECT_EQ(m_questions.size(), 1);
     EXPECT_TRUE(controller->IsQuitPending());
     EXPECT_EQ(controller->GetMessageListener(), nullptr);
-    EXPECT_FALSE(controller->GetTrayIcon()->isVisible());
+    EXPECT_TRUE(controller->GetTrayIcon()->isVisible()) << "a quit at once does not hide the icon first";
 
     controller->Shutdown();
     EXPECT_FALSE(controller->GetConsumerThread()->isRunning());
@@ -351,6 +351,7 @@ TEST_F(MainControllerTest, QuitWaitsForRunningConversionsWhenAsked)
     // The application leaves once the conversion has been cleaned up.
     thread->requestInterruption();
     EXPECT_EQ(RunUntilQuit(), 0);
+    EXPECT_FALSE(controller->GetTrayIcon()->isVisible()) << "the closing check hides the icon";
     EXPECT_TRUE(controller->GetRunningThreads().isEmpty());
     EXPECT_EQ(PrintingJobSecurityRequest::NumberOfInProgressConversionsJobs(), 0);
 }
