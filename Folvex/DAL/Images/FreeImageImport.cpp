@@ -349,24 +349,6 @@ bool ClaimedHeaderBytes(FREE_IMAGE_FORMAT format, const std::uint8_t* p, std::si
             return false;
         break;
     }
-    case FIF_XBM: { // "#define name_width N" and "#define name_height N"
-        const auto number = [&](const char* key, std::uint64_t& value) {
-            std::size_t at = find(key, 0);
-            if (at == n)
-                return false;
-            at += std::strlen(key);
-            while (at < n && (p[at] == ' ' || p[at] == '\t'))
-                ++at;
-            if (at == n || p[at] < '0' || p[at] > '9')
-                return false;
-            for (value = 0; at < n && p[at] >= '0' && p[at] <= '9' && value < (1u << 31); ++at)
-                value = value * 10 + (p[at] - '0');
-            return true;
-        };
-        if (!number("_width", width) || !number("_height", height))
-            return false;
-        break;
-    }
     case FIF_PICT: { // a 512-byte header may come first; then size and frame
         for (const std::size_t start : {std::size_t(512), std::size_t(0)}) {
             if (n < start + 10)
@@ -422,6 +404,10 @@ void CheckBeforeDecoding(FREE_IMAGE_FORMAT format, const std::uint8_t* head, std
 {
     if (format == FIF_UNKNOWN)
         return; // the library will not decode it either
+    // The library's XBM reader runs without end on some damaged files of a
+    // few bytes (a comment opened inside the bits), whatever size they claim.
+    if (format == FIF_XBM)
+        FOLVEX_THROW(ERR_WRONG_FORMAT, std::string(FreeImage_GetFormatFromFIF(format)));
     if (FreeImage_FIFSupportsNoPixels(format)) {
         fipImage header(FIT_BITMAP, 0, 0, 0);
         if (!loadHeader(header))

@@ -333,6 +333,11 @@ TEST_F(FreeImageImportTest, RefusedInputsAndLayouts)
     // An SGI header claiming 65535 x 65535 pixels of four channels.
     std::string sgi("\x01\xDA\x00\x01\x00\x03\xFF\xFF\xFF\xFF\x00\x04", 12);
     sgi.resize(600, '\0');
+    // XBM files, a valid one and one whose bits open a comment, which the
+    // library's reader never returns from.
+    const std::string xbm = "#define t_width 8\n#define t_height 2\nstatic unsigned char t_bits[] = { 0x0f, 0xf0 };\n";
+    const std::string xbmComment =
+        "#define t_width 8\n#define t_height 2\nstatic unsigned char t_bits[] =/* XPM8f, 0xf0 };\n";
     const auto fromText = [&](const std::string& bytes) {
         CreateImageADP(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), core);
     };
@@ -363,6 +368,8 @@ TEST_F(FreeImageImportTest, RefusedInputsAndLayouts)
         {"a JPEG 2000 codestream claiming 100000 x 100000", [&] { fromText(bigJ2K); }, ERR_WRONG_FORMAT,
          {L"60000000000"}},
         {"an SGI header claiming 65535 x 65535 x 4", [&] { fromText(sgi); }, ERR_WRONG_FORMAT, {L"137434759200"}},
+        {"an XBM file", [&] { fromText(xbm); }, ERR_WRONG_FORMAT, {L"XBM"}},
+        {"an XBM file whose bits open a comment", [&] { fromText(xbmComment); }, ERR_WRONG_FORMAT, {L"XBM"}},
         {"16 bits per pixel", [&] { FIToImage(sixteen.image, core); }, ERR_NOT_IMPLEMENTED, {L"16"}},
         {"a bitmap of integers", [&] { FIToImage(integers.image, core); }, ERR_NOT_IMPLEMENTED, {L"2"}},
         {"rows from 8 to 24 bits", [&] { CopyFlipChannelsRows(1, 4, 1, 8, buffer.data(), 4, 24, buffer.data()); },
