@@ -116,12 +116,13 @@ std::size_t ComboBox::GetDefaultSelection() const
     if (options.empty())
         return NoIndex;
     const ValueTexts value = ReadValue(true);
-    // Without /DV there is no default, not even an option whose export
-    // value is empty.
-    if (!value.found || value.texts.size() != 1)
+    // Without /DV the empty text is compared: an option whose export value
+    // is empty is then the default.
+    if (value.found && value.texts.size() != 1)
         return NoIndex;
+    const std::wstring wanted = value.found ? value.texts.front() : std::wstring();
     for (std::size_t i = 0; i < options.size(); ++i)
-        if (options[i].exportValue == value.texts.front())
+        if (options[i].exportValue == wanted)
             return i;
     return NoIndex;
 }
@@ -154,7 +155,9 @@ void ComboBox::SetOptions(ChoiceOptions options)
             sorted.push_back(options[index]);
         options.swap(sorted);
     }
-    // An option stored as [a a] offers what a offers: no change.
+    // Compared by what is stored and shown, not member by member: a plain
+    // option is written as [a a] and reads back with a display text, so
+    // passing the same list again would otherwise drop the field's value.
     if (SameOptions(options, GetOptions()))
         return;
     WriteOptions(options);

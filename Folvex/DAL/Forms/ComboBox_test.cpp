@@ -67,12 +67,12 @@ TEST_F(ComboBoxTest, NewComboBoxIsSavedAsOtherViewersReadIt)
     const std::string path = Saved(core, "combo.pdf");
     ExpectReadByPeers(path,
                       {"\"fullname\": \"ab\"", "\"fieldtype\": \"/Ch\"", "\"fieldflags\": 67239936",
-                       "\"value\": \"u:b\"", "\"defaultvalue\": \"u:c\"", "\"ischoice\": true",
-                       "\"choices\": [\n          \"a\",\n          \"c\"\n        ]"},
+                       "\"value\": \"u:b\"", "\"defaultvalue\": \"u:c\"", "\"ischoice\": true"},
                       "Helvetica");
-    // qpdf lists plain options only; the pair is in /Opt as set.
+    // Every option is a pair, the export value twice where it has no text
+    // of its own.
     const std::string object = CommandOutput("qpdf --show-object=8 '" + path + "' 2>&1");
-    EXPECT_NE(object.find("/Opt [ (a) [ (b) (Bee) ] (c) ]"), std::string::npos) << object;
+    EXPECT_NE(object.find("/Opt [ [ (a) (a) ] [ (b) (Bee) ] [ (c) (c) ] ]"), std::string::npos) << object;
     const Core::Ptr reopened = OpenCore(path);
     const FieldPtr field = OnlyField(reopened);
     const ComboBox again(reopened, reopened->m_Pages[0], field, field);
@@ -102,8 +102,11 @@ TEST_F(ComboBoxTest, SelectionIsReadFromTheNearestValue)
         {"longer array", abc + " /V [(a) (b)]", {}, "0:-:", ""},
         {"sorted view", "/Opt [(c) (a) (b)] /Ff 524288 /V (c)", {}, "1:2:", ""},
         {"default only", abc + " /DV (c)", {}, "1:2:", ""},
-        // No /DV: an option with an empty export value is no default.
-        {"no default", "/Opt [() (a)]", {}, "0:-:", ""},
+        // Without /DV the empty text is the default's value: an option
+        // whose export value is empty is the default.
+        {"no DV, empty option", "/Opt [() (a)]", {}, "1:0:", ""},
+        {"no DV, no empty option", abc, {}, "0:-:", ""},
+        {"DV naming no option", "/Opt [() (a)] /DV (z)", {}, "0:-:", ""},
         // The field's own text beats the array its parent holds.
         {"nearest wins", abc + " /V (b) /Parent 5 0 R", {{5, "<< /Kids [4 0 R] /V [(a)] /T (p) >>"}}, "1:1:", ""},
         {"inherited", abc + " /Parent 5 0 R", {{5, "<< /Kids [4 0 R] /V [(c)] /T (p) >>"}}, "1:2:", ""},
@@ -203,6 +206,15 @@ TEST_F(ComboBoxTest, ResetCopiesAnInheritedValueDownOrFailsBeforeWriting)
         Wrap(core)->Reset(true);
         EXPECT_TRUE(Field(core, 5)->valueText.IsEmpty());
         EXPECT_TRUE(Field(core, 6)->valueText.IsEmpty());
+    }
+    {
+        // No /DV: the option whose export value is empty is the default,
+        // so a reset shows its placeholder.
+        const Core::Ptr core = One("/Opt [[() (Choose)] (a)] /V (a)");
+        const auto combo = Wrap(core);
+        combo->Reset(false);
+        EXPECT_EQ(Describe(combo->GetSelection()), "1:0:");
+        EXPECT_NE(combo->GetAppStmADP(FormField::AppearanceNormal)->data.find("(Choose)"), std::string::npos);
     }
     {
         // A bare widget among the kids: refused before kid 6 got a copy.

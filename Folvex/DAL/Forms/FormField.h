@@ -324,8 +324,8 @@ public:
 
     // ---- Choice options (FormFieldChoiceOptions.cpp) ----
     static ChoiceOptions ADPArrayToStdArray(const ADP::Memory::SwapablePtr<FieldDict::OptionList>& options);
-    // An option showing its export value as a text, any other as a pair
-    // [export shown]; no options: an empty handle.
+    // Every option as a pair [export shown] (the export value twice when
+    // it has no display text); no options: an empty handle.
     static ADP::Memory::SwapablePtr<FieldDict::OptionList> StdArrayToADPArray(const ChoiceOptions& options);
     static std::vector<std::wstring> ADPArrayToStdArray(const FieldDict::TextListPtr& values);
     static FieldDict::TextListPtr StdArrayToADPArray(const std::vector<std::wstring>& values);

@@ -55,12 +55,8 @@ ADP::Memory::SwapablePtr<FormField::FieldDict::OptionList> FormField::StdArrayTo
     std::vector<FieldDict::OptionList::Item> items;
     items.reserve(options.size());
     for (const ChoiceOption& option : options) {
-        // An option showing its export value is a plain text, as other
-        // viewers list it.
-        if (option.ShownText() == option.exportValue) {
-            items.push_back(FieldDict::OptionList::Item(Text(option.exportValue), FieldDict::TextListPtr()));
-            continue;
-        }
+        // Always a pair [export shown], the shown text being the export
+        // value when the option has none of its own.
         FieldDict::TextListPtr pair(new ADP::Array<ADP::TextStringPtr>());
         pair->push_back(Text(option.exportValue));
         pair->push_back(Text(option.ShownText()));

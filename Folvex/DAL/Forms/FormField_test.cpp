@@ -492,9 +492,19 @@ TEST_F(FormFieldTest, ChoiceOptionsConvertAndCompareByWhatIsShown)
     const Core::Ptr core = Open({{4, std::string("<< ") + Widget + " /FT /Ch /Opt [(a) [(b) (B)] [(c)] [(d) (D) (x)]] >>"}});
     const auto read = FormField::ADPArrayToStdArray(Handle<FormField::FieldDict>(core, 4)->options);
     EXPECT_EQ(read, (FormField::ChoiceOptions{Option{L"a", L"", false}, Option{L"b", L"B", true}}));
-    const auto again = FormField::ADPArrayToStdArray(FormField::StdArrayToADPArray(read));
-    // An option showing its export value goes back as the plain text it was.
-    EXPECT_EQ(again, read);
+    const auto written = FormField::StdArrayToADPArray(read);
+    // Every option goes back as a pair: a plain text becomes [a a].
+    ASSERT_EQ(written->size(), 2u);
+    for (const auto& item : *written) {
+        EXPECT_TRUE(item.first.IsEmpty());
+        ASSERT_FALSE(item.second.IsEmpty());
+        EXPECT_EQ(item.second->size(), 2u);
+    }
+    const auto again = FormField::ADPArrayToStdArray(written);
+    EXPECT_EQ(again, (FormField::ChoiceOptions{Option{L"a", L"a", true}, Option{L"b", L"B", true}}));
+    // Not equal to what was written, yet offering the same options.
+    EXPECT_NE(again, read);
+    EXPECT_NE((Option{L"a", L"", false}), (Option{L"a", L"", true}));
     EXPECT_TRUE(FormField::SameOptions(again, read));
     EXPECT_FALSE(FormField::SameOptions(again, {read[0]}));
     EXPECT_FALSE(FormField::SameOptions({Option{L"a", L"x", true}}, {Option{L"a", L"", false}}));

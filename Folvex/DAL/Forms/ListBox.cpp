@@ -88,6 +88,9 @@ void ListBox::SetOptions(ChoiceOptions options)
             sorted.push_back(options[index]);
         options.swap(sorted);
     }
+    // Compared by what is stored and shown, not member by member: a plain
+    // option is written as [a a] and reads back with a display text, so
+    // passing the same list again would otherwise drop the field's value.
     if (SameOptions(options, GetOptions()))
         return;
     WriteOptions(options);

@@ -67,13 +67,13 @@ TEST_F(ListBoxTest, NewListBoxIsSavedAsOtherViewersReadIt)
     list.SetBorderStyle(ADP::Dictionary_BorderStyle::S::Beveled);
     const std::string path = Saved(core, "list.pdf");
     ExpectReadByPeers(path,
-                      {"\"fullname\": \"pick\"", "\"fieldtype\": \"/Ch\"", "\"fieldflags\": 69206016",
-                       "\"choices\": [\n          \"b\"\n        ]", "\"u:c\""},
+                      {"\"fullname\": \"pick\"", "\"fieldtype\": \"/Ch\"", "\"fieldflags\": 69206016", "\"u:c\""},
                       "Helvetica");
     const std::string object = CommandOutput("qpdf --show-object=8 '" + path + "' 2>&1");
     EXPECT_NE(object.find("/I [ 0 2 ]"), std::string::npos) << object;
-    // qpdf lists plain options only; the pairs are in /Opt as set.
-    EXPECT_NE(object.find("/Opt [ [ (a) (Apple) ] (b) [ (c) (Cherry) ] ]"), std::string::npos) << object;
+    // Every option is a pair, the export value twice where it has no text
+    // of its own.
+    EXPECT_NE(object.find("/Opt [ [ (a) (Apple) ] [ (b) (b) ] [ (c) (Cherry) ] ]"), std::string::npos) << object;
     const Core::Ptr reopened = OpenCore(path);
     const FieldPtr field = OnlyField(reopened);
     const ListBox again(reopened, reopened->m_Pages[0], field, field);
