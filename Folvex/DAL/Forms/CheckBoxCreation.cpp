@@ -1,7 +1,5 @@
 // Adding check boxes to a document: a new check-box field with one widget,
 // or a new widget that joins the unison group of an existing check box.
-#include <cmath>
-
 #include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
@@ -22,14 +20,14 @@ typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 const char* const OffState = "Off";
 const char* const NewOnState = "Yes";
 
-// Refused before anything is made: a rectangle the widget could not keep.
+// The size the streams are drawn at, taken before anything is made rather
+// than in the middle of the drawing: a negative or non-finite width or
+// height is Bastra::wrongParam with nothing written. An empty box is kept
+// (it draws nothing).
 void CheckRect(const RectAltUS& rect)
 {
-    for (const double value : {rect.GetX0(), rect.GetY0(), rect.GetX1(), rect.GetY1()})
-        if (!std::isfinite(value))
-            FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (!(rect.GetX0() < rect.GetX1()) || !(rect.GetY0() < rect.GetY1()))
-        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const Bastra::Size<UserSpace> size(rect.GetX1() - rect.GetX0(), rect.GetY1() - rect.GetY0());
+    (void)size;
 }
 
 struct Look

@@ -4,6 +4,7 @@
 // that rebuild or patch them, and damaged files.
 #include "Folvex/DAL/Forms/CheckBox.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Annotations/Dictionary_Appearance.h"
@@ -376,7 +377,20 @@ TEST_F(CheckBoxTest, PatchingStreamsThatDrawText)
     form->data = "BT /ZaDb 0 Tf (4) Tj ET";
     EXPECT_TRUE(box->UpdateAppStm(form, 12.0));
     EXPECT_EQ(form->data, "BT /ZaDb 12 Tf [ (4) ] TJ ET ");
+    EXPECT_TRUE(box->UpdateAppStm(form, 0.0));
+    EXPECT_EQ(form->data, "BT /ZaDb 0 Tf [ (4) ] TJ ET ");
     EXPECT_EQ(FailureCode([&] { box->UpdateAppStm(form, RawColor{0.5, 0.5}); }), CodeOf(ERR_WRONG_PARAM));
+    // Data still under a filter this library kept are no content to parse:
+    // nothing is patched, so the setter rebuilds the stream instead of
+    // writing plain content under the old /Filter.
+    ADP::Stream_XObject_FormPtr encoded(new ADP::Stream_XObject_Form());
+    encoded->data = "BT /ZaDb 0 Tf 0 g (4) Tj ET";
+    COS::ObjectPtr filter = boost::make_shared<COS::Object>();
+    filter->MakeName("JBIG2Decode");
+    encoded->keptEntries.Set("Filter", filter);
+    EXPECT_FALSE(box->UpdateAppStm(encoded, 12.0));
+    EXPECT_FALSE(box->UpdateAppStm(encoded, RawColor{1, 0, 0}));
+    EXPECT_EQ(encoded->data, "BT /ZaDb 0 Tf 0 g (4) Tj ET");
     EXPECT_EQ(FailureCode([&] { box->UpdateAppStms(FieldPtr(), 3.0); }), CodeOf(ERR_WRONG_PARAM));
 }
 

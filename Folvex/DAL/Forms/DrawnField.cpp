@@ -158,8 +158,6 @@ bool DrawnField::UpdateAppStm(FormPtr stream, const RawColor& color)
 
 bool DrawnField::UpdateAppStm(FormPtr stream, double fontSize)
 {
-    if (!(fontSize > 0) || !std::isfinite(fontSize))
-        FOLVEX_THROW(ERR_WRONG_PARAM, fontSize);
     return PatchStreamFontSize(*m_Core, stream, fontSize);
 }
 
@@ -178,6 +176,14 @@ void DrawnField::SetRect(const RectAltUS& rect)
     FormField::SetRect(rect);
     if (before.GetX1() - before.GetX0() != rect.GetX1() - rect.GetX0() ||
         before.GetY1() - before.GetY0() != rect.GetY1() - rect.GetY0())
+        RebuildAppStms();
+}
+
+void DrawnField::SetSizedRect(const RectAltUS& rect)
+{
+    const bool resized = RectSizeChanges(GetRect(), rect);
+    FormField::SetRect(rect);
+    if (resized)
         RebuildAppStms();
 }
 

@@ -44,13 +44,15 @@ public:
     // lands inside a path. False (nothing written) when no place was found.
     // 1, 3 or 4 components, else ERR_WRONG_PARAM with the count.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, const RawColor& color);
-    // Every Tf gets the size (TL and line positions stay); false without Tf.
-    // A size not above 0 (or not finite) is ERR_WRONG_PARAM with the size.
+    // Every Tf gets the size, 0 (automatic) included (TL and line positions
+    // stay); false without Tf. A size that is not finite is ERR_WRONG_PARAM
+    // with the size.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr stream, double fontSize);
 
     // The setters keep the streams in step: a new font name or text colour
     // is patched in (every stream drawn again when one cannot be), every
     // other change draws them again; a move without resizing keeps them.
+    // SetRect compares the sizes as they are stored.
     void SetRect(const RectAltUS& rect) override;
     bool SetFont(Font::ConstPtr font) override;
     bool SetFontSize(ContentSpace::Unit size) override;
@@ -66,6 +68,11 @@ protected:
 
     // Every stream drawn again for what the field shows now.
     virtual void RebuildAppStms() = 0;
+
+    // SetRect of the kinds that take both sizes as Bastra::Size: a negative
+    // width or height, of the rectangle stored or of the new one, is
+    // Bastra::wrongParam before anything is written.
+    void SetSizedRect(const RectAltUS& rect);
 
     // Makes the merged field and widget of a new field: its type, the name
     // (with a full stop: ERR_WRONG_PARAM, nothing made), the flags, a DA of

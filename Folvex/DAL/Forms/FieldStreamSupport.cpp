@@ -97,6 +97,13 @@ FieldLayout ReadFieldLayout(const FormField& field)
     return layout;
 }
 
+bool RectSizeChanges(const RectAltUS& old, const RectAltUS& rect)
+{
+    const Bastra::Size<UserSpace> before(old.GetX1() - old.GetX0(), old.GetY1() - old.GetY0());
+    const Bastra::Size<UserSpace> after(rect.GetX1() - rect.GetX0(), rect.GetY1() - rect.GetY0());
+    return before != after;
+}
+
 ADP::Dictionary_ResourcePtr FieldStreamResources(const ADP::Dictionary_InteractiveFormPtr& form)
 {
     if (form.IsEmpty() || form->defaultResources.IsEmpty())
@@ -134,6 +141,7 @@ bool PatchWidgetStreams(const FieldPtr& widget, const std::function<bool(const F
     const ADP::Dictionary_AppearancePtr ap = widget->appearance;
     if (ap.IsEmpty())
         return true;
+    const ADP::Memory::AutoLockPtr pin(ap);
     for (const auto& pair : {std::make_pair(ap->N_Stream, ap->N_Dictionary),
                              std::make_pair(ap->R_Stream, ap->R_Dictionary),
                              std::make_pair(ap->D_Stream, ap->D_Dictionary)}) {
@@ -155,15 +163,18 @@ bool PatchStreamFontName(Core& core, const FormPtr& form, const std::string& nam
 
 bool PatchStreamFontSize(Core& core, const FormPtr& form, double size)
 {
+    if (!std::isfinite(size))
+        FOLVEX_THROW(ERR_WRONG_PARAM, size);
     return PatchTf(core, form, [&](Operator_Tf& tf) { tf.m_FontSize = size; });
 }
 
 bool PatchStreamFillColor(Core& core, const FormPtr& form, const RawColor& color)
 {
+    Operators ops;
+    const bool loaded = Load(core, form, ops);
     if (color.size() != 1 && color.size() != 3 && color.size() != 4)
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::uint64_t>(color.size()));
-    Operators ops;
-    if (!Load(core, form, ops))
+    if (!loaded)
         return false;
     const auto make = [&] { return FormField::CreateColorOp(false, color, 1.0); };
     bool changed = false;

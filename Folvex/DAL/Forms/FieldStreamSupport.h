@@ -41,6 +41,12 @@ ADP::Dictionary_ResourcePtr FieldStreamResources(const ADP::Dictionary_Interacti
 ADP::Dictionary_ResourcePtr FieldTextResources(Core& core, const ADP::Dictionary_InteractiveFormPtr& form,
                                                const FormField::TextStyle& text, bool temporary);
 
+// Whether the new rectangle gives the widget another width or height
+// (exact comparison). Both sizes are taken as Bastra::Size: a negative or
+// non-finite width or height of the old or the new rectangle is
+// Bastra::wrongParam, so that a setter fails before it writes.
+bool RectSizeChanges(const RectAltUS& old, const RectAltUS& rect);
+
 // Writes what was built into the stream: BBox, Matrix, Resources and the
 // content, whose data are then plain (filters dropped).
 void WriteFieldStream(const ADP::Stream_XObject_FormPtr& form, const FieldStreamBox& box,
@@ -52,14 +58,17 @@ void WriteFieldStream(const ADP::Stream_XObject_FormPtr& form, const FieldStream
 bool PatchWidgetStreams(const ADP::Dictionary_InteractiveForm_FieldPtr& widget,
                         const std::function<bool(const ADP::Stream_XObject_FormPtr&)>& patch);
 // Every Tf gets the name (or the size); false, nothing written, without a
-// Tf or while the data are still encoded.
+// Tf or while the data are still encoded. Any finite size is set, 0
+// (automatic) and negative ones included; a size that is not finite is
+// ERR_WRONG_PARAM with the size.
 bool PatchStreamFontName(Core& core, const ADP::Stream_XObject_FormPtr& form, const std::string& name);
 bool PatchStreamFontSize(Core& core, const ADP::Stream_XObject_FormPtr& form, double size);
 // The fill colour governing each TJ is replaced, or the colour inserted
 // before the TJ's text object after the last boundary (a painting
 // operator, Q, gs, Do or an inline image: never inside a path). False,
 // nothing written, when nothing was found. 1, 3 or 4 components, else
-// ERR_WRONG_PARAM with the count.
+// ERR_WRONG_PARAM with the count, once the stream was read and before
+// anything changed.
 bool PatchStreamFillColor(Core& core, const ADP::Stream_XObject_FormPtr& form, const RawColor& color);
 
 // The dictionaries of the chain from field up that hold a value (holds

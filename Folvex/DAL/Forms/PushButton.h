@@ -43,6 +43,10 @@ public:
     // An empty pointer removes /A.
     void SetAction(boost::shared_ptr<Action> action);
 
+    // Both sizes as Bastra::Size: a negative width or height of the stored
+    // or of the new rectangle is Bastra::wrongParam, before anything is
+    // written; the streams are drawn again when the size changed.
+    void SetRect(const RectAltUS& rect) override { SetSizedRect(rect); }
     bool HasValue() const override;
     void Reset(bool all) override;
     ADP::Stream_XObject_FormPtr GetDefaultAppStmADP(Appearance appearance) const override;

@@ -3,6 +3,8 @@
 // frames of each border style, and the setters.
 #include "Folvex/DAL/Forms/PushButton.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
@@ -206,6 +208,12 @@ TEST_F(PushButtonTest, PatchesChangeOnlyWhatTheyMatch)
     EXPECT_EQ(stream->data, "BT /Helv 9 Tf [ (a) ] TJ /Helv 9 Tf [ (b) ] TJ ET ");
     EXPECT_TRUE(button.UpdateAppStm(stream, std::string("F1")));
     EXPECT_EQ(stream->data, "BT /F1 9 Tf [ (a) ] TJ /F1 9 Tf [ (b) ] TJ ET ");
+    // 0 is the automatic size and is set like any other; only a size that
+    // is no number is refused, before anything is written.
+    EXPECT_TRUE(button.UpdateAppStm(stream, 0.0));
+    EXPECT_EQ(stream->data, "BT /F1 0 Tf [ (a) ] TJ /F1 0 Tf [ (b) ] TJ ET ");
+    EXPECT_EQ(FailureCode([&] { button.UpdateAppStm(stream, std::nan("")); }), "Folvex::ERR_WRONG_PARAM");
+    EXPECT_EQ(stream->data, "BT /F1 0 Tf [ (a) ] TJ /F1 0 Tf [ (b) ] TJ ET ");
 }
 
 // A new stream for one appearance is registered and drawn as the widget's

@@ -289,12 +289,9 @@ void RadioButton::RebuildWidget(const ADPType& widget)
 
 void RadioButton::SetRect(const RectAltUS& rect)
 {
-    const RectAltUS old = GetRect();
-    if (rect.GetX1() < rect.GetX0() || rect.GetY1() < rect.GetY0())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const bool resized = RectSizeChanges(GetRect(), rect);
     FormField::SetRect(rect);
-    if (old.GetX1() - old.GetX0() == rect.GetX1() - rect.GetX0() &&
-        old.GetY1() - old.GetY0() == rect.GetY1() - rect.GetY0())
+    if (!resized)
         return;
     // The other widgets keep their own look: each is drawn from its own
     // settings by an object over it.
@@ -314,12 +311,11 @@ double RadioButton::GetFontSize() const
     if (raw != 0)
         return raw;
     const RectAltUS rect = GetRect();
-    const double w = rect.GetX1() - rect.GetX0();
-    const double h = rect.GetY1() - rect.GetY0();
-    // A damaged rectangle has no room: size 0.
-    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
-        return 0.0;
-    const double r = std::min(w, h) * 0.5; // a right-angle turn keeps the smaller side
+    // An inverted rectangle has no size: Bastra::wrongParam. An empty one
+    // gives 0. The appearance writer asks only for a drawable widget.
+    const Bastra::Size<UserSpace> size(rect.GetX1() - rect.GetX0(), rect.GetY1() - rect.GetY0());
+    // A right-angle turn keeps the smaller side.
+    const double r = std::min(size.GetWidth(), size.GetHeight()) * 0.5;
     if (GetBorderColorRaw().empty())
         return (r / 6 * 6) * 2;
     return ((r - std::min(r, GetBorderWidth())) / 5 * 6) * 2;

@@ -72,6 +72,10 @@ public:
     // The nearest /MaxLen of the chain; 0 is no limit.
     unsigned long GetMaxLength() const;
     void SetMaxLength(unsigned long length);
+    // Both sizes as Bastra::Size: a negative width or height of the stored
+    // or of the new rectangle is Bastra::wrongParam, before anything is
+    // written; the streams are drawn again when the size changed.
+    void SetRect(const RectAltUS& rect) override { SetSizedRect(rect); }
     bool HasValue() const override;
 
     // A value outside the enumeration reads false and sets nothing.
