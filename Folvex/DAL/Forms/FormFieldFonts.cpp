@@ -135,12 +135,10 @@ bool FormField::SetFont(Font::ConstPtr font)
     if (!font)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const ADP::Dictionary_InteractiveFormPtr form = Form();
-    if (form.IsEmpty())
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     DAParser parser(m_Core, GetDA());
     parser.Parse();
     const std::string oldName = parser.GetFontName();
-    const ADP::Dictionary_ResourcePtr dr = form->defaultResources;
+    const ADP::Dictionary_ResourcePtr dr = form.IsEmpty() ? ADP::Dictionary_ResourcePtr() : form->defaultResources;
     const std::vector<FormPtr> streams = AppearanceStreams(m_Widget);
 
     // The dictionary the new name stands for, and the name.
@@ -176,6 +174,10 @@ bool FormField::SetFont(Font::ConstPtr font)
         if (dictionary.IsEmpty())
             dictionary = m_Core->AddStdFontResADP(std::get<0>(spec));
     }
+    // Without a form there are no default resources for any other font;
+    // a standard font needs none and is still taken.
+    if (name.empty() && form.IsEmpty())
+        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
     if (name.empty()) {
         // A font /DR already names keeps that name; otherwise the first
         // F<n> no resource map of the field uses.
@@ -201,13 +203,6 @@ bool FormField::SetFont(Font::ConstPtr font)
     }
 
     // Every check is done: enter the font, adding and never removing.
-    ADP::Dictionary_ResourcePtr resources = dr;
-    if (resources.IsEmpty()) {
-        if (!MarkModified(form))
-            MarkModified(m_Core->m_Catalog);
-        resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
-        form->defaultResources = resources;
-    }
     const auto enter = [&](const ADP::Dictionary_ResourcePtr& map, const std::function<void()>& openHolder) {
         auto& fonts = map->font.values;
         const auto found = fonts.find(name);
@@ -217,10 +212,19 @@ bool FormField::SetFont(Font::ConstPtr font)
             openHolder();
         fonts[name] = dictionary;
     };
-    enter(resources, [&] {
-        if (!MarkModified(form))
-            MarkModified(m_Core->m_Catalog);
-    });
+    if (!form.IsEmpty()) {
+        ADP::Dictionary_ResourcePtr resources = dr;
+        if (resources.IsEmpty()) {
+            if (!MarkModified(form))
+                MarkModified(m_Core->m_Catalog);
+            resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
+            form->defaultResources = resources;
+        }
+        enter(resources, [&] {
+            if (!MarkModified(form))
+                MarkModified(m_Core->m_Catalog);
+        });
+    }
     for (const FormPtr& stream : streams) {
         if (stream->Resources.IsEmpty()) {
             MarkModified(stream);

@@ -336,6 +336,29 @@ TEST_F(FormFieldTest, FontsReachEveryResourceAndNothingIsWiped)
     }
 }
 
+// A document without a form has no default resources: a standard font is
+// still taken (its streams learn the name), any other font is refused
+// before anything is written.
+TEST_F(FormFieldTest, FontsOfAFieldInADocumentWithoutForm)
+{
+    const Core::Ptr core = Open(
+        {{4, std::string("<< ") + Widget + " /FT /Tx /T (t) /DA (/Helv 9 Tf 0 0 1 rg) /AP << /N 5 0 R >> >>"},
+         {5, "<< /Type /XObject /Subtype /Form /BBox [0 0 100 40] /Resources << >> /Length 0 >>\nstream\n\nendstream"},
+         {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"}});
+    ASSERT_TRUE(core->m_Catalog->acroForm.IsEmpty());
+    const auto field = Wrap(core);
+    EXPECT_EQ(FailureCode([&] { field->SetFont(Font::ConstPtr(new Font(core, Handle<ADP::Dictionary_Font>(core, 6)))); }),
+              CodeOf(ERR_MM_GENERAL_FAILURE));
+    EXPECT_EQ(field->GetDA(), "/Helv 9 Tf 0 0 1 rg");
+    EXPECT_TRUE(Handle<ADP::Stream_XObject_Form>(core, 5)->Resources->font.values.empty());
+    EXPECT_TRUE(field->SetFont(Font::ConstPtr(new Font(core, StandardFont_TimesRoman))));
+    EXPECT_EQ(field->GetDA(), "/TiRo 9 Tf 0 0 1 rg ");
+    EXPECT_TRUE(core->m_Catalog->acroForm.IsEmpty());
+    const auto& fonts = Handle<ADP::Stream_XObject_Form>(core, 5)->Resources->font.values;
+    ASSERT_EQ(fonts.count("TiRo"), 1u);
+    EXPECT_EQ(fonts.at("TiRo")->BaseFont, "Times-Roman");
+}
+
 TEST_F(FormFieldTest, DrawingPlacesTheStreamAndSkipsWhatCannotBeShown)
 {
     // A form turned by its matrix, filling its whole box red; a second
