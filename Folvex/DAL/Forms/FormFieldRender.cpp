@@ -8,6 +8,7 @@
 
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Forms/FieldRenderOptions.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -147,8 +148,7 @@ void FormField::RenderDefault(Appearance appearance, std::uint8_t* buffer, std::
 void FormField::RenderExisting(Rendering::Renderer& renderer, ADP::Stream_XObject_FormPtr form,
                                const RectAltUS& rect, const Bastra::RightAnglesDegs& rotation) const
 {
-    if (m_Widget.IsEmpty())
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    Validate();
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const ADP::Memory::AutoLockPtr pin(form);
@@ -172,11 +172,18 @@ void FormField::RenderExisting(Rendering::Renderer& renderer, ADP::Stream_XObjec
     const double h = y1 - y0;
     const double width = r[2] - r[0];
     const double height = r[3] - r[1];
-    // An empty box or rectangle shows nothing: one damaged widget must not
-    // stop the drawing of a page.
-    for (const double extent : {w, h, width, height})
+    // An empty widget shows nothing. A stream whose box has no area cannot
+    // be placed: it is reported and skipped, since one damaged widget must
+    // not stop the drawing of a page.
+    for (const double extent : {width, height})
         if (extent == 0.0 || !std::isfinite(extent))
             return;
+    for (const double extent : {w, h})
+        if (extent == 0.0 || !std::isfinite(extent)) {
+            COS::ReportWarning(Bastra::Errors(BASTRA_ERROR(
+                Bastra::ErrorInfo(Bastra::GetErrorCodeString(Bastra::operationNotAvailable)), w, h)));
+            return;
+        }
     ADP::Content::Operators operators;
     ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(stream.data),
                        m_Core->m_Document.GetFormat().version, false, operators);

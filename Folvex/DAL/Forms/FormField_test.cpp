@@ -12,6 +12,7 @@
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
@@ -383,15 +384,21 @@ TEST_F(FormFieldTest, DrawingPlacesTheStreamAndSkipsWhatCannotBeShown)
     EXPECT_EQ(at(10, 10), "255 255 255");
     EXPECT_EQ(at(150, 100), "255 255 255");
     // Down with highlighting None shows the normal stream; the empty box of
-    // the down stream is shown by nothing and fails nothing.
+    // the down stream is shown by nothing and fails nothing, but is
+    // reported.
     EXPECT_EQ(field->GetAppStmADP(FormField::AppearanceDown).GetObjID().number, 6u);
-    EXPECT_EQ(FailureCode([&] {
-                  Rendering::Renderer renderer(pixels.data(), size, size, ColorSpace::SRGB, {1, 1, 1}, false,
-                                               size * 3, page);
-                  field->RenderExisting(renderer, field->GetAppStmADP(FormField::AppearanceDown), page,
-                                        Bastra::RightAnglesDegs());
-              }),
-              "");
+    {
+        COS::Testing::WarningCollector warnings;
+        EXPECT_EQ(FailureCode([&] {
+                      Rendering::Renderer renderer(pixels.data(), size, size, ColorSpace::SRGB, {1, 1, 1}, false,
+                                                   size * 3, page);
+                      field->RenderExisting(renderer, field->GetAppStmADP(FormField::AppearanceDown), page,
+                                            Bastra::RightAnglesDegs());
+                  }),
+                  "");
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{"Bastra::operationNotAvailable"});
+    }
+
 
     // No stream and no drawing of its own: the buffer is blank, whole
     // pixels, transparent where there is alpha.
