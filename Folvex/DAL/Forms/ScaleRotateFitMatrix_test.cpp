@@ -1,8 +1,11 @@
 #include "Folvex/DAL/Forms/ScaleRotateFitMatrix.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "Folvex/UserSpaceGeometry.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -56,6 +59,12 @@ TEST(ScaleRotateFitMatrix, TurnsAndFitsBackIntoTheBox)
     // Scaling leaves the translations alone.
     EXPECT_EQ(Text(CreateScaleRotateFitMtx(ContentRect(0, 0, 100, 20), 2, 3, Bastra::RightAnglesDegs(90, true))),
               "0 -2 3 0 0 20 ");
+    // From one space into another: the same numbers, typed by the spaces.
+    const Bastra::SimpleMatrix<UserSpace, ContentSpace> across = CreateScaleRotateFitMtx<UserSpace, ContentSpace>(
+        RectAltUS(0, 0, 100, 20), 1, 1, Bastra::RightAnglesDegs(270, true));
+    EXPECT_EQ(std::vector<double>({across.GetA(), across.GetB(), across.GetC(), across.GetD(), across.GetE(),
+                                   across.GetF()}),
+              std::vector<double>({0, 1, -1, 0, 100, 0}));
 }
 
 } // namespace
