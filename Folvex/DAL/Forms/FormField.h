@@ -160,7 +160,10 @@ public:
     virtual bool SetBGColor(const ColorRGBT& color);
     virtual bool HasValue() const = 0;
     virtual ADP::Stream_XObject_FormPtr GetDefaultAppStmADP(Appearance appearance) const = 0;
-    virtual void Reset(bool keepValue) = 0;
+    // Back to the default value. all: the values of the whole chain go;
+    // otherwise a value inherited from an ancestor is first handed down to
+    // the ancestor's other kids, which keep it.
+    virtual void Reset(bool all) = 0;
     virtual bool RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
                                const Bastra::RightAnglesDegs& rotation) const = 0;
     virtual bool RenderDefaultMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,

@@ -29,7 +29,8 @@ DrawnField::ContentBuilder Text::Content(const std::u16string& text) const
             if (c != L'\n')
                 c = 0x2022; // the bullet, 149 in WinAnsiEncoding
     } else if (!multiline) {
-        // One line: line ends show as spaces.
+        // A single-line field shows one line: its line ends show as spaces
+        // rather than starting lines below the box that the clip cuts off.
         std::wstring joined;
         for (std::size_t i = 0; i < shown.size(); ++i) {
             if (shown[i] == L'\r' && i + 1 < shown.size() && shown[i + 1] == L'\n')
