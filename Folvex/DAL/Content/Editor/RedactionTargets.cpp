@@ -568,6 +568,9 @@ RedactionTargets FindRedactionTargets(const ContentEditor& editor, const RectAlt
     DrawnOverArea drawn(*content, area, core->m_Document.GetFormat().version);
     drawn.m_Operators = [&]() -> const Content::Operators& { return ops; };
 
+    // A walk of its own rather than the token view: text the view leaves
+    // out (after a Bates-number section left open, or shown before any font
+    // is set in its text object) is still text other readers show.
     RedactionTargets targets;
     std::vector<TextToken::Ptr> batesText;
     std::vector<RedactionLeftover> formsOver;

@@ -147,6 +147,8 @@ std::wstring TextToken::GetText() const
     if (!font->IsHorWriteMode())
         th = 1.0;
     std::string spaceCode;
+    // A font that cannot show a space measures gaps with the document's
+    // fallback space width, as alignment does, rather than failing.
     const double space = TextEditing::SpaceWidth(*font, m_Core->GetOptions().gapFactor, spaceCode) * tffs.second * th;
 
     std::wstring text;
