@@ -125,6 +125,29 @@ SUBSTITUTES = {
         Sitka Small; Sitka Subheading; Sitka Text; Sylfaen""",
 }
 
+# The rows whose own figures are published (ascent, descent, bucket count):
+# they keep them over the source font's. Their widths still come from the
+# source font, which is why the largest width and the character counts of
+# these rows differ from the Windows faces'.
+PUBLISHED = {
+    0: (997, -199, 161),
+    9: (905, -211, 1919),
+    12: (905, -211, 1919),
+    15: (858, -141, 17241),
+    104: (833, -299, 1373),
+    163: (1000, 0, 148),
+    168: (1250, -1020, 179),
+    200: (859, -140, 10967),
+    208: (1088, -241, 18733),
+    211: (592, -407, 237),
+    302: (859, -140, 32),
+    365: (880, -221, 14332),
+}
+
+# Symbol faces whose glyphs are all private-use characters, which no source
+# font has: they keep only the width of the space, and sit on the baseline.
+SPACE_ONLY = {"HoloLens MDL2 Assets", "Segoe MDL2 Assets"}
+
 # The 258 standard glyph names of the TrueType post table (indices 0 to 257).
 MAC_GLYPH_NAMES = """.notdef .null nonmarkingreturn space exclam quotedbl numbersign dollar
     percent ampersand quotesingle parenleft parenright asterisk plus comma hyphen period slash
@@ -360,11 +383,17 @@ def main():
     for family, style in rows:
         cls = classes.get(family, "sans")
         path = SOURCES[cls][style_slot(family, style)]
+        source = path
+        if family in SPACE_ONLY:
+            path = path + " (the space only)"
         if path not in blobs:
-            if path.endswith(".ttf"):
-                widths, ascent, descent, _ = truetype[path]
+            if source.endswith(".ttf"):
+                widths, ascent, descent, _ = truetype[source]
             else:
-                widths, ascent, descent = read_afm(path, names)
+                widths, ascent, descent = read_afm(source, names)
+            if family in SPACE_ONLY:
+                widths = [w if code == 0x20 else 0 for code, w in enumerate(widths)]
+                descent = 0
             raw = struct.pack("<Q", 65536) + struct.pack("<65536H", *widths)
             chars = sum(1 for w in widths if w)
             blobs[path] = ("l_Widths%02d" % len(blobs), zlib.compress(raw, 9), ascent, descent, chars)
@@ -382,6 +411,8 @@ def main():
     w("const FontMetricsRow l_FontMetricsRows[%d] = {\n" % ROW_COUNT)
     for index, (family, style, path, (name, data, ascent, descent, chars)) in enumerate(out_rows):
         buckets = max(31, (chars * 5 // 8) | 1)
+        if index in PUBLISHED:
+            ascent, descent, buckets = PUBLISHED[index]
         w('    {"%s", "%s", %d, %d, %s, sizeof(%s), %d}, // %d: %s\n'
           % (family, style, ascent, descent, name, name, buckets, index, path.rsplit("/", 1)[1]))
     w("};\n")

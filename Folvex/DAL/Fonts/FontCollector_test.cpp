@@ -231,6 +231,12 @@ TEST_F(FontCollectorTest, SkipsBrokenSystemFontsAndRefusesBrokenDataFonts)
     WriteBytes(system + "/broken.ttf", "not a font at all");
     WriteBytes(system + "/empty.otf", "");
     WriteBytes(system + "/notes.txt", "ignored");
+    // A bitmap font (FreeType opens it, but it has no outlines to draw with)
+    // under a name the scan takes.
+    WriteBytes(system + "/bitmap.ttf", "STARTFONT 2.1\nFONT -Misc-Tiny-Medium-R-Normal--8-80-75-75-C-80-ISO10646-1\n"
+                                       "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 8\n"
+                                       "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+                                       "SWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 2 0 0\nBITMAP\nFF\n81\nENDCHAR\nENDFONT\n");
     ASSERT_EQ(mkfifo((system + "/pipe.ttf").c_str(), 0600), 0);
     std::filesystem::create_directory_symlink(system + "/deep", system + "/link");
     Copy(l_DejaVu, data + "/ZapfDingbats.pfb");

@@ -111,13 +111,49 @@ TEST(FontMetrics, ArialRows)
     EXPECT_GE(box.GetX1(), 1000);
 }
 
-// Every row measures printable ASCII (and inflating all rows checks every
-// compressed table).
-TEST(FontMetrics, EveryRowHasPrintableAscii)
+// Every row but the two symbol faces measures printable ASCII; those measure
+// only the space (inflating all rows checks every compressed table).
+TEST(FontMetrics, EveryTextRowHasPrintableAscii)
 {
+    const std::size_t holoLens = 163, segoeAssets = 281;
+    EXPECT_EQ(GetFontMetricFullName(segoeAssets), "Segoe MDL2 Assets");
     for (std::size_t i = 0; i < GetFontMetricsNum(); ++i)
+    {
+        const bool symbols = i == holoLens || i == segoeAssets;
         for (char16_t c = 0x20; c <= 0x7E; ++c)
-            ASSERT_GT(GetFontMetricCharWidth(i, c), 0) << GetFontMetricFullName(i) << " " << int(c);
+        {
+            if (symbols && c != u' ')
+                ASSERT_EQ(GetFontMetricCharWidth(i, c), 0) << GetFontMetricFullName(i) << " " << int(c);
+            else
+                ASSERT_GT(GetFontMetricCharWidth(i, c), 0) << GetFontMetricFullName(i) << " " << int(c);
+        }
+    }
+}
+
+// The rows whose figures are published keep them, and every row lies within
+// the published bounds.
+TEST(FontMetrics, PublishedAscentsAndDescents)
+{
+    const struct
+    {
+        std::size_t row;
+        double ascent, descent;
+    } rows[] = {{0, 997, -199},  {9, 905, -211},   {12, 905, -211}, {15, 858, -141},
+                {104, 833, -299}, {163, 1000, 0},  {168, 1250, -1020}, {200, 859, -140},
+                {208, 1088, -241}, {211, 592, -407}, {281, 905, 0},  {302, 859, -140},
+                {365, 880, -221}};
+    for (const auto& r : rows)
+    {
+        EXPECT_EQ(GetFontMetricAscent(r.row), r.ascent) << r.row;
+        EXPECT_EQ(GetFontMetricDescent(r.row), r.descent) << r.row;
+    }
+    for (std::size_t i = 0; i < GetFontMetricsNum(); ++i)
+    {
+        EXPECT_GE(GetFontMetricAscent(i), 592) << i;
+        EXPECT_LE(GetFontMetricAscent(i), 1250) << i;
+        EXPECT_GE(GetFontMetricDescent(i), -1020) << i;
+        EXPECT_LE(GetFontMetricDescent(i), 0) << i;
+    }
 }
 
 // The faces whose metrics agree with the standard PostScript fonts: their
@@ -197,7 +233,7 @@ TEST(FontMetrics, AgreesWithFreeTypeOnTheSourceFonts)
 {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"Arial", l_Liberation + "LiberationSans-Regular.ttf"},
-        {"Courier New Italic", l_Liberation + "LiberationMono-Italic.ttf"},
+        {"Courier New Bold Italic", l_Liberation + "LiberationMono-BoldItalic.ttf"},
         {"Times New Roman Bold", l_Liberation + "LiberationSerif-Bold.ttf"},
         {"Calibri", l_Crosextra + "Carlito-Regular.ttf"},
         {"Cambria Bold Italic", l_Crosextra + "Caladea-BoldItalic.ttf"},
