@@ -72,10 +72,9 @@ public:
         // Characters firstChar to lastChar of one line; lastChar below
         // firstChar is ERR_WRONG_PARAM carrying both.
         GlyphProcessor(bool geometry, std::size_t line, std::size_t firstChar, std::size_t lastChar);
-        // Virtual, so that a processor deleted through its base is deleted
-        // whole.
-        virtual ~GlyphProcessor() = default;
-
+        // Not virtual: a processor lives on the stack of the walk it drives
+        // and is never deleted through this base.
+        ~GlyphProcessor() = default;
         // A line begins: the operator that began it (the end of the list for
         // the first line), its offset from the previous line's start and its
         // start point.

@@ -3,6 +3,8 @@
 // against the other tools where they can say.
 #include "Folvex/DAL/Content/Text/TextBlock.h"
 
+#include <type_traits>
+
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
@@ -17,6 +19,10 @@ using Testing::Code;
 using Testing::CodeThrown;
 using Testing::DataOf;
 using Testing::TextBlockTest;
+
+// Visitors are plain stack objects of the walk they drive: no virtual
+// destructor.
+static_assert(!std::has_virtual_destructor<TextBlock::GlyphProcessor>::value, "visitor destructor");
 
 TEST_F(TextBlockTest, LinesOffsetsAndText)
 {
