@@ -530,6 +530,9 @@ std::vector<RedactionLeftover> ContentEditor::Redact(const RectAltUS& rect)
     RemoveText(targets.text, rect, boxes, touched, leftovers, [&] {
         if (removed)
             return;
+        // Asked for at the first removal, not after the boxes: whatever goes
+        // (invisible text too, which gets no box) must leave the file, which
+        // an update appended to the old one would keep.
         m_Core->m_Document.Rebuild();
         removed = true;
         CloseEnd(*m_Content);
