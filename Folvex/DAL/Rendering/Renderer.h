@@ -549,9 +549,11 @@ public:
     void FillColorArray(Core& core, const ShadingFrame& frame, double t0, double t1, Color* ramp);
     // Evaluates the shading's function (or array of functions, one output
     // each) on count sets of `inputs` values and converts the results into
-    // the target's model: count x (1, 3 or 4) values. ERR_PDF_SYNTAX (before
-    // anything is evaluated) for a shading without a function, or with
-    // functions whose inputs or outputs do not fit the colour space.
+    // the target's model: count x (1, 3 or 4) values. Functions whose
+    // inputs or outputs do not fit the colour space are refused before
+    // anything is evaluated, with the codes the evaluation itself gives;
+    // a shading without a function fails at its first colour with
+    // ERR_WRONG_PARAM.
     void EvaluateShadingColors(Core& core, const ShadingFrame& frame, std::size_t inputs, const double* values,
                                std::size_t count, std::vector<double>& converted);
     // Paints an axial or radial shading: the ramp over the shading's Domain

@@ -261,8 +261,19 @@ void Renderer::EvaluateShadingColors(Core& core, const ShadingFrame& frame, std:
                 outputs[i * n + k] = slot[i];
         }
     }
+    else if (inputs == 2)
+    {
+        // No function at all (a shading built in memory): the evaluation of
+        // the first colours refuses the empty handle with its own code, so an
+        // area that covers no pixel paints nothing and raises nothing.
+        functions.Execute(frame.m_Function, values, count * inputs, outputs.data(), outputs.size());
+    }
     else
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    {
+        // The ramp falls back on the array, whose empty handle refuses
+        // access as every empty handle does.
+        static_cast<void>(frame.m_Functions->size());
+    }
     converted.assign(count * m, 0.0);
     if (count != 0)
         core.m_Colors.ConvertColor(frame.m_Space, outputs.data(), static_cast<std::uint32_t>(outputs.size()),
@@ -303,8 +314,6 @@ void Renderer::DrawFunctionShading(const Options&, Core& core, const ShadingFram
     agg::trans_affine toPage(shading.Matrix[0], shading.Matrix[1], shading.Matrix[2], shading.Matrix[3],
                              shading.Matrix[4], shading.Matrix[5]);
     toPage.multiply(m_State.m_CTM);
-    if (frame.m_Function.IsEmpty() && frame.m_Functions.IsEmpty())
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
     agg::trans_affine toDomain;
     // A matrix that flattens the Domain onto a line covers no pixel.
     if (!Invert(toPage, toDomain))
@@ -347,6 +356,8 @@ void Renderer::DrawRamp(Core& core, const ShadingFrame& frame, Chain& chain, con
     double t0 = 0.0;
     double t1 = 1.0;
     ParameterDomain(*frame.m_Shading, t0, t1);
+    if (frame.m_Function.IsEmpty() && frame.m_Functions.IsEmpty())
+        FOLVEX_THROW(ERR_PDF_SYNTAX);
     // The ramp first, so that a shading without usable functions is
     // reported whatever its geometry.
     std::vector<Color> ramp(ShadingRampSize);

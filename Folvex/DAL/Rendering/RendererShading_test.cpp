@@ -191,6 +191,19 @@ TEST_F(RendererShading, RampHoldsTheColoursOfTheWholeDomain)
             EXPECT_STREQ("C++::std::out_of_range", c.second) << c.first;
         }
     }
+    // A frame without any function (a shading made in memory) falls back on
+    // the empty array, which refuses access as every empty handle does.
+    Renderer::ShadingFrame bare = FrameOf(document, "Half");
+    bare.m_Function = ADP::FunctionPtr();
+    try
+    {
+        gray.FillColorArray(*document, bare, 0.0, 1.0, ramp.data());
+        ADD_FAILURE() << "no function";
+    }
+    catch (const Bastra::Errors& errors)
+    {
+        EXPECT_EQ(errors.back().code, "Folvex::ERR_MM_GENERAL_FAILURE");
+    }
 }
 
 // When sh paints, and what it reports: nothing inside a text object, with a
@@ -221,6 +234,16 @@ TEST_F(RendererShading, ShPaintsOnlyWhereContentAllowsIt)
     std::vector<std::uint8_t> pixels(20 * 20);
     Renderer renderer(pixels.data(), 20, 20, ColorSpace::Gray18, {}, false, 0, RectAltUS(0, 0, 20, 20));
     ADP::Dictionary_ResourcePtr resources = document->GetContent(document->m_Pages.at(0))->GetResources();
+    // Shadings made in memory without a function: the function-based one
+    // fails at its first colour, so it fails only where it covers pixels;
+    // the axial one is refused before anything else.
+    for (const auto type : {ADP::Shading::ShadingType::FunctionBased, ADP::Shading::ShadingType::Axial})
+    {
+        ADP::ShadingPtr shading(new ADP::Shading(type));
+        shading->ColorSpace = ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceGray));
+        shading->Coords = {0, 0, 20, 0};
+        resources->shading.values[type == ADP::Shading::ShadingType::Axial ? "NoneAxial" : "None"] = shading;
+    }
     // Far beyond any page, as PDF writes numbers.
     const std::string hugeMatrix = Huge(30) + " 0 0 " + Huge(30) + " 0 0 cm /S sh";
     struct Case
@@ -249,6 +272,9 @@ TEST_F(RendererShading, ShPaintsOnlyWhereContentAllowsIt)
         {"0 0 0 0 0 0 cm /S sh", false, true, 0, {}},
         {"/Arr sh", false, true, 400, {}},
         {"/Huge sh", false, true, 400, {}},
+        {"/None sh", false, true, 0, {"Folvex::ERR_WRONG_PARAM"}},
+        {"30 30 5 5 re W n /None sh", false, true, 0, {}},
+        {"30 30 5 5 re W n /NoneAxial sh", false, true, 0, {"Folvex::ERR_PDF_SYNTAX"}},
         {hugeMatrix.c_str(), false, true, 400, {}},
     };
     for (const Case& c : cases)
