@@ -49,6 +49,9 @@ std::vector<std::uint8_t> Renderer::TransferTable(Core& core, const ADP::Functio
     for (int i = 0; i < 256; ++i)
     {
         const double v = values[i];
+        // Outputs beyond 0 to 1 stop at the ends: their low eight bits
+        // would wrap a mask meant to be opaque round to transparent, or a
+        // clear one to half strength.
         table[i] = !(v > 0.0) ? 0 : v >= 1.0 ? 255 : static_cast<std::uint8_t>(v * 255.0);
     }
     return table;
@@ -65,14 +68,13 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     ADP::Memory::AutoLockPtr groupPin(mask.G);
     // A mask whose group sets the same mask again, or nesting beyond the
-    // limit that forms and groups share, stops with a warning; the mask in
-    // force stays.
+    // limit that forms and groups share, is warned of and its group not run
+    // again: the mask is what the group painting nothing gives, its
+    // backdrop, as other readers mask a group that sets its own mask.
     NestedContent nesting(*this, mask.G);
-    if (!nesting.Entered())
-        return;
     const ADP::Stream_XObject_Form& form = *mask.G;
     // The content is parsed at every setting; the mask spans the target.
-    if (!SpendNestedRun(form.data.size(), std::uint64_t(m_Width) * m_Height))
+    if (nesting.Entered() && !SpendNestedRun(form.data.size(), std::uint64_t(m_Width) * m_Height))
         return;
     ADP::Memory::AutoLockPtr attributesPin(form.Group);
     const bool transparency = !form.Group.IsEmpty() &&
@@ -126,10 +128,11 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
         for (std::uint32_t x = area.x0; x < area.x1; ++x)
             std::memcpy(scratchRow(y) + std::size_t(x - area.x0) * pixel, backdrop.data(), pixel);
 
-    ADP::Content::Operators operators;
-    ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(form.data), core.m_Document.GetFormat().version,
-                       false, operators);
+    if (nesting.Entered())
     {
+        ADP::Content::Operators operators;
+        ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(form.data), core.m_Document.GetFormat().version,
+                           false, operators);
         // Everything switched here comes back however the content ends.
         const ColorModel outerModel = GetColorModel(m_ColorSpace);
         TargetSave target(*this);

@@ -128,7 +128,9 @@ TEST_F(RendererSoftMask, BuildsEachPixelFromItsGroupBackdropAndTransfer)
          " /I << /SMask << /S /Luminosity /G 10 0 R /TR 12 0 R >> >>"
          " /NG << /SMask << /S /Luminosity /G 13 0 R >> >>"
          " /NGW << /SMask << /S /Luminosity /G 14 0 R /BC [1] >> >>"
-         " /BS << /SMask << /S /Luminosity /G 6 0 R /BC [1 1] >> >> >> >>",
+         " /BS << /SMask << /S /Luminosity /G 6 0 R /BC [1 1] >> >>"
+         " /TH << /SMask << /S /Luminosity /G 9 0 R /TR 15 0 R >> >>"
+         " /TL << /SMask << /S /Luminosity /G 10 0 R /TR 16 0 R >> >> >> >>",
          {Form("/Group << /S /Transparency /CS /DeviceGray >>", ""),
           Form("/Group << /S /Transparency /CS /DeviceRGB >>", ""),
           Form("/Group << /S /Transparency /CS /DeviceCMYK >>", ""), Form("/Group << /S /Transparency >>", ""),
@@ -137,7 +139,10 @@ TEST_F(RendererSoftMask, BuildsEachPixelFromItsGroupBackdropAndTransfer)
           "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>",
           "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>",
           // Group forms without group attributes.
-          Form("", "1 g 0 0 10 10 re f"), Form("", "")});
+          Form("", "1 g 0 0 10 10 re f"), Form("", ""),
+          // Transfers beyond 0 to 1: 2x, and 2x - 0.5.
+          "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [2] /N 1 >>",
+          "<< /FunctionType 2 /Domain [0 1] /C0 [-0.5] /C1 [1.5] /N 1 >>"});
     struct Case
     {
         const char* state;
@@ -153,6 +158,9 @@ TEST_F(RendererSoftMask, BuildsEachPixelFromItsGroupBackdropAndTransfer)
         // Without group attributes the group draws without alpha in the
         // target's space, over the backdrop.
         {"NG", 255}, {"NGW", 255},
+        // Transfer outputs beyond 0 to 1 stop at the ends, never wrapped
+        // round (255 would become 254, 43 would become 215).
+        {"TH", 255}, {"TL", 0},
     };
     for (const Case& c : cases)
     {
@@ -194,8 +202,10 @@ TEST_F(RendererSoftMask, MaskInForceFollowsTheStateAndLimitsEveryPaint)
         {"/Half gs q /None gs Q", {}, {128, 128}, -1},
         {"q /Half gs Q", {}, {-1, 255}, -1},
         {"/Half gs /None gs 0 g 0 0 10 10 re f", {}, {-1, 255}, 0},
-        // The inner use of the mask stops; the outer one is built.
-        {"/Self gs", {"Folvex::ERR_PDF_STRUCTURE"}, {255, 255}, -1},
+        // The inner use of the mask does not run its group again: it masks
+        // out everything, so the white painted after it leaves the outer
+        // mask at its backdrop.
+        {"/Self gs", {"Folvex::ERR_PDF_STRUCTURE"}, {0, 0}, -1},
         // A mask that fails leaves the one in force.
         {"/Half gs /Bad gs", {"Folvex::ERR_SMALL_BUFFER"}, {128, 128}, -1},
     };
