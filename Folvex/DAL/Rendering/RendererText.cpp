@@ -132,6 +132,12 @@ void BlendGlyphSpan(agg::int8u* pixel, const agg::int8u* glyph, const agg::int8u
 // Spans of one glyph bitmap: the colour everywhere, its alpha the coverage
 // of the bitmap pixel under each device pixel's centre (nearest neighbour),
 // none outside the bitmap.
+//
+// This one generator stands for a glyph image of colour and alpha in the
+// target's model sampled through an accessor that gives a transparent pixel
+// outside it: such an image would hold the fill colour in every pixel, so
+// the colour is taken once and only the coverage is sampled. The pixels are
+// the same; no coloured copy of each glyph is built for every string.
 template <class ColorT>
 class GlyphSpans
 {
