@@ -178,6 +178,34 @@ TEST_F(PageRendering, UnknownKindsNeverFailARender)
     EXPECT_EQ(At(page, 90, 90), c_White);
 }
 
+// An appearance that runs into itself (drawing itself as a form, or through
+// another form) is drawn once and the page's other annotations after it,
+// as other viewers draw them.
+TEST_F(PageRendering, AppearancesRunningIntoThemselvesDrawOnce)
+{
+    const std::string self = "0 1 0 rg 0 0 50 50 re f 0.5 0 0 0.5 50 50 cm /Me Do";
+    const std::string other = "0 1 0 rg 0 0 50 50 re f /In Do";
+    const std::string inner = "/Out Do";
+    const auto form = [](const std::string& content, const std::string& resources) {
+        return "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << " + resources +
+               " >> >> /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    };
+    const Core::Ptr core =
+        Build("5 0 R 6 0 R 7 0 R",
+              {{5, "<< /Type /Annot /Subtype /Square /Rect [100 100 200 200] /AP << /N 20 0 R >> >>"},
+               {6, "<< /Type /Annot /Subtype /Square /Rect [0 100 100 200] /AP << /N 21 0 R >> >>"},
+               {7, "<< /Type /Annot /Subtype /Square /Rect [100 0 200 100] /AP << /N 23 0 R >> >>"},
+               {20, form(self, "/Me 20 0 R")},
+               {21, form(other, "/In 22 0 R")},
+               {22, form(inner, "/Out 21 0 R")},
+               {23, Filled("1 0 0", 100)}});
+    RenderedPage page;
+    EXPECT_EQ(Testing::FailureCode([&] { Draw(core, page); }), "");
+    EXPECT_EQ(At(page, 120, 120), c_Green);
+    EXPECT_EQ(At(page, 20, 120), c_Green);
+    EXPECT_EQ(At(page, 150, 50), c_Red);
+}
+
 // A damaged form never fails the page: a field with neither kids nor
 // widget, a widget no field of the form owns (not drawn) and a field two
 // roots of the form share (drawn once) are each reported, and the whole
