@@ -99,9 +99,13 @@ Geometry ReadGeometry(const Dictionary& dict, Folvex::PDFVersion version)
                 FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
             family = colorSpace->arrayItems[0].get();
         }
-        // A colour space of the page's resources cannot be told from here.
-        if (family->kind != Object::Type::Name || !IsCSName(family->valueText, true)
-            || family->valueText == "Pattern")
+        // An array names its family first. A plain name that is no family
+        // names a colour space of the resources (valid content, which must
+        // save again): its components cannot be told from here, so such an
+        // image gets no image codec below, only a lossless filter, which
+        // needs none.
+        if (family->kind != Object::Type::Name || family->valueText == "Pattern"
+            || (family != colorSpace.get() && !IsCSName(family->valueText, true)))
             FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
         geometry.colorSpace = family->valueText;
     } else if (!mask) {

@@ -145,6 +145,10 @@ TEST_F(ContentEncoderTest, ChoosesTheFilterFromTheSettings)
         {"wider than JPEG", "/W 65501 /H 1 /CS /G /BPC 8", 65501, c_Lossy, PDF_1_7, "/Fl", "null"},
         {"taller than JPEG", "/W 1 /H 65501 /CS /G /BPC 8", 65501, c_Lossy, PDF_1_7, "/Fl", "null"},
         {"wider than fax", "/W 1000001 /H 1 /CS /G /BPC 1", 125001, c_Lossy, PDF_1_7, "/Fl", "null"},
+        // A colour space of the resources, whose components are not known
+        // here: never an image codec, whatever the settings ask.
+        {"resource colour space lossy", "/W 4 /H 2 /CS /CS0 /BPC 8", 24, c_Lossy, PDF_1_7, "/Fl", "null"},
+        {"1-bit resource colour space", "/W 16 /H 2 /CS /CS0 /BPC 1", 4, c_Lossless, PDF_1_1, "/LZW", "null"},
         {"RGB left alone in ASCII", "/W 4 /H 2 /CS /RGB /BPC 8", 24, Settings(2, 0, true), PDF_1_7,
          "/A85", "null"},
     };
@@ -228,7 +232,7 @@ TEST_F(ContentEncoderTest, RefusesImagesItCannotDescribe)
         {"16 bits before PDF 1.5", "/W 2 /H 1 /CS /RGB /BPC 16", ERR_PDF_UNSUPPORTED_FEATURE},
         {"mask with a colour space", "/W 2 /H 1 /IM true /CS /G", ERR_PDF_OBJECT_DAMAGED},
         {"no colour space", "/W 2 /H 1 /BPC 8", ERR_PDF_OBJECT_DAMAGED},
-        {"resource colour space", "/W 2 /H 1 /CS /CS0 /BPC 8", ERR_PDF_OBJECT_DAMAGED},
+        {"resource colour space in an array", "/W 2 /H 1 /CS [/CS0] /BPC 8", ERR_PDF_OBJECT_DAMAGED},
         {"Pattern", "/W 2 /H 1 /CS /Pattern /BPC 8", ERR_PDF_OBJECT_DAMAGED},
         {"empty array", "/W 2 /H 1 /CS [] /BPC 8", ERR_PDF_OBJECT_DAMAGED},
         {"array of no name", "/W 2 /H 1 /CS [1] /BPC 8", ERR_PDF_OBJECT_DAMAGED},

@@ -1,6 +1,6 @@
 // Shared pieces of the tests of the stroked kinds (line, polygon,
 // polyline, ink): operator lists as content text, pictures from poppler
-// and from our renderer, and the transforms mutool traces.
+// and MuPDF and from our renderer, and the transforms mutool traces.
 #pragma once
 
 #include <cmath>
@@ -82,14 +82,11 @@ struct Picture
     }
 };
 
-// Page 1 as poppler draws it at 72 dpi (one pixel a unit); empty when
-// pdftoppm fails.
-inline Picture Poppler(const std::string& pdf, const std::string& stem)
+// An RGB picture of a binary PPM file; empty when it is none.
+inline Picture ReadPpm(const std::string& path)
 {
     Picture picture;
-    if (!COS::Testing::RunCommand("pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdf + "' '" + stem + "'"))
-        return picture;
-    std::ifstream in(stem + ".ppm", std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::string magic;
     int maxValue = 0;
     in >> magic >> picture.width >> picture.height >> maxValue;
@@ -99,6 +96,23 @@ inline Picture Poppler(const std::string& pdf, const std::string& stem)
     picture.rgb.resize(std::size_t(picture.width) * picture.height * 3);
     in.read(reinterpret_cast<char*>(picture.rgb.data()), picture.rgb.size());
     return picture;
+}
+
+// Page 1 as poppler draws it at 72 dpi (one pixel a unit); empty when
+// pdftoppm fails.
+inline Picture Poppler(const std::string& pdf, const std::string& stem)
+{
+    if (!COS::Testing::RunCommand("pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdf + "' '" + stem + "'"))
+        return Picture();
+    return ReadPpm(stem + ".ppm");
+}
+
+// Page 1 as MuPDF draws it at 72 dpi; empty when mutool fails.
+inline Picture MuPDF(const std::string& pdf, const std::string& stem)
+{
+    if (!COS::Testing::RunCommand("mutool draw -q -r 72 -o '" + stem + ".mu.ppm' '" + pdf + "' 1 2>/dev/null"))
+        return Picture();
+    return ReadPpm(stem + ".mu.ppm");
 }
 
 // The annotation as our renderer draws it on a white page of the size.

@@ -53,7 +53,7 @@ void CheckImage(const Image::Ptr& image, const Watermark::SizeUS& size)
     if (!image)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     // Neither an XObject nor inline samples: ERR_OBJECT_NOT_FOUND.
-    image->IsInline();
+    image->GetWidth();
     if (!(size.GetWidth() > 0) || !(size.GetHeight() > 0) || !std::isfinite(size.GetWidth()) ||
         !std::isfinite(size.GetHeight()))
         FOLVEX_THROW(ERR_WRONG_PARAM, size.GetWidth(), size.GetHeight());
@@ -179,46 +179,33 @@ ADP::Stream_XObject_FormPtr Watermark::CreateAppStm(const Image::Ptr image, cons
 
     // Build everything that can fail before the form is registered.
     C::Operators operators;
-    ADP::Stream_XObject_ImagePtr shown = image->m_XObject;
-    bool made = false;
+    const ADP::Stream_XObject_ImagePtr shown = image->m_XObject;
+    ADP::ColorSpacePtr named;
     if (shown.IsEmpty()) {
         const ADP::ColorSpacePtr space = image->GetColorSpaceADP();
+        auto* inlined = new C::Operator_BI_ID_EI();
+        operators.push_back(inlined);
+        inlined->m_BPC = image->GetBPCADP();
+        inlined->m_Width = image->GetWidth();
+        inlined->m_Height = image->GetHeight();
+        inlined->m_Decode = image->GetDecode();
+        inlined->m_Data = image->GetInlineSamples();
         if (space.IsIndirect()) {
-            // Not an inline image naming "CS0" from the form's resources:
-            // the content writer refuses an inline image in a colour space
-            // of the resources (it cannot tell its components), so such a
-            // form could never be written. The samples become an image of
-            // their own over the same colour space, registered only once
-            // the form is.
-            ADP::Stream_XObject_ImagePtr own(new ADP::Stream_XObject_Image());
-            own->Width = image->GetWidth();
-            own->Height = image->GetHeight();
-            own->ColorSpace = space;
-            own->BitsPerComponent = image->GetBPCADP();
-            own->Decode = image->GetDecode();
-            own->data = image->GetInlineSamples();
-            shown = own;
-            made = true;
+            inlined->m_CSName = "CS0";
+            named = space;
         } else {
-            auto* inlined = new C::Operator_BI_ID_EI();
-            operators.push_back(inlined);
-            inlined->m_BPC = image->GetBPCADP();
-            inlined->m_Width = image->GetWidth();
-            inlined->m_Height = image->GetHeight();
-            inlined->m_Decode = image->GetDecode();
-            inlined->m_Data = image->GetInlineSamples();
             inlined->m_CS = InlineSpace(LoadTyped(space));
         }
-    }
-    if (!shown.IsEmpty())
+    } else {
         operators.push_back(new C::Operator_Do("Im0"));
+    }
     const FormPtr form = MakeAppearanceStream(*m_Core, operators, RectAltC(0, 0, 1, 1), opacity);
     form.PrepareChange();
     form->Matrix = {w * turn.GetA(), w * turn.GetB(), h * turn.GetC(), h * turn.GetD(), 0, 0};
-    if (made)
-        m_Core->m_Document.AddNewObject(shown);
     if (!shown.IsEmpty())
         ResourcesOf(*form).xObject.first["Im0"] = shown;
+    if (!named.IsEmpty())
+        ResourcesOf(*form).colorSpace.values["CS0"] = named;
     return form;
 }
 

@@ -59,9 +59,9 @@ public:
 
     // A new registered form of the image: BBox [0 0 1 1], Matrix
     // [w c, w s, -h s, h c, 0, 0] for the clockwise angle, "Do /Im0" of an
-    // image XObject or the samples inline (samples in an indirect colour
-    // space become an image XObject of their own, since inline data cannot
-    // name a resource); "GS0" when the opacity is not 1 (0 accepted here).
+    // image XObject or the samples inline (naming "CS0" of the form's
+    // resources for an indirect colour space, else in a device or Indexed
+    // space of their own); "GS0" when the opacity is not 1 (0 accepted here).
     ADP::Stream_XObject_FormPtr CreateAppStm(const Image::Ptr image, const SizeUS& size, const AngleDegs& angle,
                                              const double opacity, const Appearance appearance = Normal) const;
     // A new registered form of the text in font "F0": BBox the union of

@@ -11,6 +11,7 @@
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
+#include "Folvex/DAL/Annotations/LineTesting.h"
 #include "Folvex/DAL/Annotations/TurnedAppearanceTesting.h"
 #include "Folvex/DAL/Values/LoadTyped.h"
 
@@ -117,19 +118,20 @@ TEST_F(WatermarkTest, ImageAppearance)
                   .extGState.values.size(),
               1u);
 
-    // Inline samples: a device space inline, an indirect one by an image of
-    // their own, an Indexed space with its own copy of the lookup.
+    // Inline samples: a device space inline, an indirect one named "CS0" in
+    // the form's resources, an Indexed space with its own copy of the lookup.
     const Image::Ptr rgb = Inline(core, ADP::ColorSpacePtr(new ADP::ColorSpace(Family::DeviceRGB)), samples);
     const ADP::Stream_XObject_FormPtr inlined = plain.CreateAppStm(rgb, Watermark::SizeUS(2, 2), AngleDegs(0), 1);
     EXPECT_NE(Content(inlined).find("BI"), std::string::npos) << Content(inlined);
     EXPECT_TRUE(LoadTyped(inlined).Resources.IsEmpty());
     const Image::Ptr icc = Inline(core, Handle<ADP::ColorSpace>(core, 5), samples);
     const ADP::Stream_XObject_FormPtr named = plain.CreateAppStm(icc, Watermark::SizeUS(2, 2), AngleDegs(0), 1);
-    const auto& images = LoadTyped(LoadTyped(named).Resources).xObject.first;
-    ASSERT_EQ(images.count("Im0"), 1u);
-    EXPECT_EQ(LoadTyped(images.at("Im0")).ColorSpace.GetObjID().number, 5u);
-    EXPECT_EQ(LoadTyped(images.at("Im0")).data, samples);
-    EXPECT_NE(Content(named).find("/Im0 Do"), std::string::npos) << Content(named);
+    const ADP::Dictionary_Resource& own = LoadTyped(LoadTyped(named).Resources);
+    EXPECT_TRUE(own.xObject.first.empty());
+    ASSERT_EQ(own.colorSpace.values.count("CS0"), 1u);
+    EXPECT_EQ(own.colorSpace.values.at("CS0").GetObjID().number, 5u);
+    EXPECT_NE(Content(named).find("/CS /CS0"), std::string::npos) << Content(named);
+    EXPECT_EQ(Content(named).find("Do"), std::string::npos) << Content(named);
     ADP::ColorSpacePtr indexed(new ADP::ColorSpace(Family::Indexed));
     indexed->IndexedParams.Base = ADP::ColorSpacePtr(new ADP::ColorSpace(Family::DeviceRGB));
     indexed->IndexedParams.HiVal = 1;
@@ -164,6 +166,46 @@ TEST_F(WatermarkTest, ImageAppearance)
     EXPECT_EQ(FailureCode([&] { Watermark(Handle<ADP::Dictionary_Annotation>(core, 7), PageOf(core), core); }),
               CodeOf(ERR_WRONG_PARAM));
     SaveCopy(core, "image.pdf");
+}
+
+// Inline samples in an indirect colour space are drawn where the
+// watermark lies by pdftoppm and MuPDF as by our renderer, and stay so once
+// the watermark is faded, which writes its content again.
+TEST_F(WatermarkTest, InlineSamplesInAResourceColourSpaceAreDrawn)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "");
+    pdf.Add(4, "[/ICCBased 5 0 R]");
+    pdf.Add(5, "<< /N 3 /Alternate /DeviceRGB /Length 0 >>\nstream\n\nendstream");
+    const Core::Ptr core = CoreOf(pdf);
+    std::string red;
+    for (int i = 0; i < 4; ++i)
+        red += std::string("\xff\0\0", 3);
+    const ADP::Dictionary_AnnotationPtr dict = ListedFresh(core);
+    Watermark mark(core, dict, PageOf(core), RectAltUS(100, 100, 300, 200),
+                   Inline(core, Handle<ADP::ColorSpace>(core, 4), red), Watermark::SizeUS(200, 100), AngleDegs(0),
+                   1.0, L"w");
+
+    // The middle of the watermark, and a point beside it (rows from the top).
+    const auto expectShown = [](const Testing::Picture& picture, int green, const std::string& what) {
+        ASSERT_EQ(picture.width, 612) << what;
+        const auto at = [&](int x, int y, int c) { return int(picture.rgb[(std::size_t(792 - y) * 612 + x) * 3 + c]); };
+        EXPECT_GT(at(200, 150, 0), 200) << what;
+        EXPECT_NEAR(at(200, 150, 1), green, 40) << what;
+        EXPECT_NEAR(at(200, 150, 2), green, 40) << what;
+        EXPECT_GT(at(50, 150, 1), 200) << what;
+    };
+    expectShown(Testing::Ours(mark, 612, 792), 0, "ours");
+    for (const double opacity : {1.0, 0.5}) {
+        mark.SetOpacity(opacity);
+        const std::string path = SaveCopy(core, "faded" + std::to_string(int(opacity * 10)) + ".pdf");
+        const int green = opacity == 1 ? 0 : 128;
+        if (COS::Testing::HaveTool("pdftoppm"))
+            expectShown(Testing::Poppler(path, Path("poppler")), green, "pdftoppm " + path);
+        if (COS::Testing::HaveTool("mutool"))
+            expectShown(Testing::MuPDF(path, Path("mupdf")), green, "mutool " + path);
+    }
+    EXPECT_NE(Content(NormalOf(dict)).find("/CS0"), std::string::npos);
 }
 
 // The text appearance: lines split at line feeds, aligned on the widest,
