@@ -89,6 +89,8 @@ public:
     // One list of points per stroke.
     using InkList = std::vector<PointList>;
     using LineEndings = AnnotationLineEndings;
+    // The flag word of /F.
+    typedef std::uint32_t F;
 
     // The entries of markup annotations (Text, FreeText to Ink,
     // FileAttachment and Sound).
@@ -319,7 +321,7 @@ public:
     std::u16string nm;                      // NM
     DatePtr mDate;                          // M as a date
     TextStringPtr mText;                    // M as text; written last
-    std::uint32_t f = 0;                    // F
+    F f = 0;                                // F
     Dictionary_AppearancePtr ap;                             // AP
     NamePtr as;                             // AS
     std::array<double, 3> border{{0, 0, 1}}; // Border: horizontal and vertical corner radius, width

@@ -70,7 +70,7 @@ public:
     typedef ADP::Dictionary_Annotation::Subtype Type;
     typedef enum ADP::Dictionary_BorderStyle::S BorderStyle;
     // The flag word of /F.
-    typedef std::uint32_t Flags;
+    typedef ADP::Dictionary_Annotation::F Flags;
 
     enum Appearance : int
     {

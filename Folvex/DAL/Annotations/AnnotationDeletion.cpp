@@ -322,8 +322,7 @@ void DeleteUnusedAppearances(const Core::Ptr& core, std::vector<COS::ObjID> pend
 
 } // namespace
 
-ADP::Dictionary_AnnotationPtr AnnotAddPopup(const Core::Ptr core, const ADP::Dictionary_PagePtr page,
-                                            ADP::Dictionary_AnnotationPtr annotation)
+void AnnotAddPopup(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation)
 {
     if (!core || page.IsEmpty() || annotation.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -369,7 +368,6 @@ ADP::Dictionary_AnnotationPtr AnnotAddPopup(const Core::Ptr core, const ADP::Dic
         core->m_Document.DeleteObject(popup);
         throw;
     }
-    return popup;
 }
 
 void AnnotDelete(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation)

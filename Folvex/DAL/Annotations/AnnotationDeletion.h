@@ -20,12 +20,11 @@ namespace DAL {
 // beside the page's media box (beginning at its right edge on an unrotated
 // page, centred vertically), /F 28, /Parent the annotation, no /Open; it is
 // registered, set as the annotation's /Popup and appended to the page's
-// /Annots, and returned. A null core, an empty page or annotation:
+// /Annots. A null core, an empty page or annotation:
 // ERR_WRONG_PARAM; not markup: ERR_WRONG_PARAM with the subtype number; a
 // /Popup already: ERR_OBJ_NOT_SUPPORTED_OPERATION. A failure leaves neither
 // the popup nor the /Popup entry behind.
-ADP::Dictionary_AnnotationPtr AnnotAddPopup(const Core::Ptr core, const ADP::Dictionary_PagePtr page,
-                                            ADP::Dictionary_AnnotationPtr annotation);
+void AnnotAddPopup(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation);
 
 // Deletes the annotation with its popup, its replies and its state replies
 // (whole threads), releasing its group subordinates (/IRT removed, /RT R),

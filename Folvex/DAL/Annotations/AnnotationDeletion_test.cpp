@@ -105,7 +105,8 @@ TEST_F(AnnotationDeletionTest, PopupBesideThePage)
                 EXPECT_EQ(errors.back().data, std::list<std::wstring>{refused == 5 ? L"1" : L"15"});
             }
         }
-        const DictPtr popup = AnnotAddPopup(core, page, A(core, 4));
+        AnnotAddPopup(core, page, A(core, 4));
+        const DictPtr popup = A(core, 4)->markup.popup;
         EXPECT_EQ(FailureCode([&] { AnnotAddPopup(core, page, A(core, 4)); }),
                   CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
         EXPECT_EQ(AnnotsOf(core), std::vector<COS::ObjNo>({4, 5, 6, popup.GetObjID().number}));

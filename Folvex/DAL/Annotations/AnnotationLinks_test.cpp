@@ -157,7 +157,8 @@ TEST_F(AnnotationLinksTest, PopupOfAMarkupAnnotation)
     const ADP::Dictionary_AnnotationPtr square = Handle<ADP::Dictionary_Annotation>(core, 4);
     EXPECT_EQ(FailureCode([&] { AnnotAddPopup(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, 5)); }),
               CodeOf(ERR_WRONG_PARAM));
-    const ADP::Dictionary_AnnotationPtr popup = AnnotAddPopup(core, PageOf(core), square);
+    AnnotAddPopup(core, PageOf(core), square);
+    const ADP::Dictionary_AnnotationPtr popup = square->markup.popup;
     EXPECT_EQ(FailureCode([&] { AnnotAddPopup(core, PageOf(core), square); }),
               CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
     EXPECT_TRUE(square->markup.popup.IsSameObject(popup));

@@ -304,10 +304,10 @@ void Annotation::SetStateMarked(const StateMarked state, const std::wstring& use
     CheckRootOrReply();
     if (user.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (state != Marked && state != Unmarked)
-        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned>(state));
     if (GetStateMarked() == state)
         return;
+    if (state != Marked && state != Unmarked)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned>(state));
     const std::u16string& text = *MarkedTexts[state];
     const DictPtr found = GetMarkedStateAnnotADP(m_Annotation);
     if (found.IsEmpty()) {
@@ -328,10 +328,10 @@ void Annotation::SetStateMarked(const StateMarked state, const std::wstring& use
 void Annotation::SetStateReview(const StateReview state, const std::wstring& user)
 {
     CheckRootOrReply();
-    if (static_cast<unsigned>(state) > 4)
-        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned>(state));
     if (GetStateReview() == state)
         return;
+    if (static_cast<unsigned>(state) > 4)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned>(state));
     DictPtr target = GetLatestStateAnnotADP(m_Annotation);
     if (target.IsEmpty())
         target = m_Annotation;
@@ -356,7 +356,6 @@ void Annotation::AddStateReply(const std::u16string& model, const std::u16string
         dict.markup.t = NewText(name);
         dict.markup.rcText = NewText(RichText(state, name));
         dict.markup.creationDate = Date::GetCurrent();
-        dict.markup.caAbsent = true;
         dict.markup.irt = target;
         dict.markup.subj = u"Sticky Note";
         dict.markup.rt = AnnotDict::Markup::RT::Reply;

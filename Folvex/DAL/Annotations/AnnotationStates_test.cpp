@@ -85,6 +85,9 @@ TEST_F(AnnotationStatesTest, StatesReadFromTheLatestReply)
         const Annotation::Ptr annot = Annot(core, 4);
         if (!row.failure.empty()) {
             EXPECT_EQ(FailureCode([&] { annot->GetStateMarked(); }), row.failure);
+            // The current state is read before the new one is looked at.
+            EXPECT_EQ(FailureCode([&] { annot->SetStateMarked(static_cast<Annotation::StateMarked>(5), L"x"); }),
+                      row.failure);
             continue;
         }
         EXPECT_EQ(annot->GetStateMarked(), row.marked) << index;
@@ -121,6 +124,8 @@ TEST_F(AnnotationStatesTest, SettingStatesWritesRepliesWithPopups)
     EXPECT_EQ(marked->c, std::vector<double>({0, 0, 1}));
     EXPECT_EQ(marked->markup.subj, u"Sticky Note");
     EXPECT_EQ(marked->rect, RectAltUS(100, 82, 118, 100));
+    // Its opacity is written as for every new markup annotation.
+    EXPECT_FALSE(marked->markup.caAbsent);
     EXPECT_EQ(Text(marked->markup.rcText),
               "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
               "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:APIVersion=\"Acrobat:15.17.0\" "

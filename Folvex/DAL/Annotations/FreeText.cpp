@@ -67,6 +67,7 @@ FreeText::LineEndingStyle FreeText::GetLineEndingStyle() const
 void FreeText::SetLineEndingStyle(const LineEndingStyle style)
 {
     Dict();
+    // A style without a PDF name would be saved as another one.
     if (static_cast<int>(style) < 0 || static_cast<int>(style) > 9)
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(style));
     if (GetLineEndingStyle() == style)
@@ -133,6 +134,7 @@ ADP::Dictionary_Annotation::FreeText::Q FreeText::GetTextJustification() const
 void FreeText::SetTextJustification(ADP::Dictionary_Annotation::FreeText::Q q)
 {
     Dict();
+    // A justification outside the three would be written as no PDF value.
     if (static_cast<int>(q) < 0 || static_cast<int>(q) > 2)
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(q));
     if (GetTextJustification() == q)
@@ -221,8 +223,10 @@ bool FreeText::RenderMissing(Rendering::Renderer& renderer, Appearance, const Re
     const ColorRGB fill = GetColor();
     const double width = GetBorderLineWidth();
     const ColorRGB line = width > 0 ? TextColorOfDA() : ColorRGB();
+    // With nothing to draw the free text still counts as drawn, so the
+    // caller's background stays as it is.
     if (fill.IsAbsent() && line.IsAbsent())
-        return false;
+        return true;
     // The stored rectangle (not the one grown for a line ending), the
     // border inside it.
     const RectAltUS stored = Annotation::GetRect();
@@ -232,7 +236,7 @@ bool FreeText::RenderMissing(Rendering::Renderer& renderer, Appearance, const Re
     const double x1 = stored.GetX1() - inset;
     const double y1 = stored.GetY1() - inset;
     if (!(x0 < x1) || !(y0 < y1))
-        return false;
+        return true;
 
     C::Operators operators;
     AppendStrokeState(operators, line, fill, width, GetBorderDashPattern());

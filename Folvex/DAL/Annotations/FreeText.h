@@ -92,8 +92,8 @@ public:
     // Without an appearance, drawn as other viewers draw a free text: /Rect
     // filled with /C and outlined in the text colour of /DA (black without
     // one, or when /DA cannot be read) at the border width and dash. The
-    // text is not drawn (it needs the fonts of the form). False, with
-    // nothing drawn, without /C and without a border.
+    // text is not drawn (it needs the fonts of the form). Nothing is drawn
+    // without /C and without a border; the result is true all the same.
     bool RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
                        const Bastra::RightAnglesDegs& rotation) const override;
 

@@ -1,5 +1,6 @@
 #include "Folvex/DAL/Annotations/FreeText.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
@@ -180,7 +181,7 @@ TEST_F(FreeTextTest, CreatedAndGhostscriptsKept)
 // Without an appearance a free text is drawn as other viewers draw it: its
 // box filled with /C and outlined in the text colour of /DA (black without
 // one) at the border width and dash. With neither fill nor border nothing
-// is drawn and the buffer is painted white. Poppler draws the same pixels.
+// is drawn. Poppler draws the same pixels.
 TEST_F(FreeTextTest, DrawnWithoutAppearanceAsOtherViewersDrawIt)
 {
     struct Row
@@ -234,6 +235,13 @@ TEST_F(FreeTextTest, DrawnWithoutAppearanceAsOtherViewersDrawIt)
                 }
         EXPECT_LT(differing, ours.size() / 100) << rows[i].keys;
     }
+    // Nothing to draw still counts as drawn: a caller's background stays.
+    std::vector<std::uint8_t> dark(side * side * 3, 7);
+    const RectAltUS last(100.0 * (count - 1), 0, 100.0 * (count - 1) + side, side);
+    Annot(core, static_cast<COS::ObjNo>(4 + count - 1))
+        ->Render(Annotation::Normal, dark.data(), side, side, ColorSpace::SRGB, {0, 0, 0}, false, 0, last, last,
+                 Bastra::RightAnglesDegs(0, true));
+    EXPECT_EQ(std::count(dark.begin(), dark.end(), 0), std::ptrdiff_t(dark.size()));
 }
 
 } // namespace

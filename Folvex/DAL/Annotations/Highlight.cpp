@@ -91,10 +91,7 @@ ADP::Stream_XObject_FormPtr Highlight::CreateAppStm(const QuadPointsUS& quads, c
     ADP::Dictionary_ResourcePtr resources(new ADP::Dictionary_Resource());
     resources->extGState.values["GS0"] = AppearanceColor::OpacityState(opacity);
     stream.Resources = resources;
-    COS::Compression compression;
-    compression.imageCompr = COS::Compression::IMAGE_COMPR_LOSSY;
-    compression.imageComprQuality = 100;
-    ADP::Content::Save(operators, m_Core->m_Document.GetFormat().version, compression,
+    ADP::Content::Save(operators, m_Core->m_Document.GetFormat().version, COS::Compression(),
                        boost::make_shared<IO::StringBuffer>(stream.data));
     m_Core->m_Document.AddNewObject(form);
     return form;

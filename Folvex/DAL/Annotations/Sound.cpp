@@ -41,7 +41,6 @@ void Sound::SetIcon(const COS::NameString& icon)
     ADP::Dictionary_Annotation& dict = DictForChange();
     // The stream showed the old icon.
     dict.ap = ADP::Dictionary_AppearancePtr();
-    dict.as = ADP::NamePtr();
     dict.sound.name = icon;
     SetModificationDate();
 }

@@ -133,7 +133,7 @@ TEST_F(SoundTest, StreamEntriesAndIcon)
     PdfBuilder pdf;
     AddPage(pdf, "4 0 R 5 0 R");
     pdf.Add(4, "<< /Type /Annot /Subtype /Sound /Rect [0 0 20 20] /Name /Mic /Sound 6 0 R "
-               "/AP << /N 7 0 R >> /M (D:20200101000000Z) >>");
+               "/AP << /N 7 0 R >> /AS /On /M (D:20200101000000Z) >>");
     pdf.Add(5, "<< /Type /Annot /Subtype /Sound /Rect [0 0 20 20] >>");
     pdf.Add(6, "<< /Type /Sound /R 11025.9 /C 2 /E /muLaw /CO /Snd /Length 3 >>\nstream\nabc\nendstream");
     pdf.Add(7, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 0 >>\nstream\n\nendstream");
@@ -146,7 +146,7 @@ TEST_F(SoundTest, StreamEntriesAndIcon)
     EXPECT_EQ(sound->GetSoundCompressionFormat(), Bastra::U8String(reinterpret_cast<const unsigned char*>("Snd")));
     EXPECT_EQ(sound->GetSoundStreamContent(), "abc");
 
-    // The same icon changes neither /AP nor /M; another drops /AP.
+    // The same icon changes neither /AP nor /M; another drops /AP only.
     Date before, after;
     std::wstring text;
     sound->GetModificationDate(before, text);
@@ -166,6 +166,8 @@ TEST_F(SoundTest, StreamEntriesAndIcon)
               CodeOf(ERR_WRONG_PARAM));
     const auto objects = COS::Testing::QpdfObjects(SaveCopy(core, "entries.pdf"));
     EXPECT_EQ(objects.at(COS::ObjID(4, 0)).Get("/Name"), nullptr);
+    ASSERT_NE(objects.at(COS::ObjID(4, 0)).Get("/AS"), nullptr);
+    EXPECT_EQ(objects.at(COS::ObjID(4, 0)).Get("/AS")->text, "/On");
     EXPECT_EQ(objects.at(COS::ObjID(6, 0)).Get("stream")->Get("dict")->Get("/E")->text, "/ALaw");
     const COS::ObjNo fresh = static_cast<COS::ObjNo>(std::stoul(objects.at(COS::ObjID(5, 0)).Get("/Sound")->text));
     EXPECT_EQ(objects.at(COS::ObjID(fresh, 0)).Get("stream")->Get("dict")->Get("/R")->number, 22050);

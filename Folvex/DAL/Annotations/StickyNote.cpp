@@ -145,6 +145,9 @@ bool StickyNote::RenderMissing(Rendering::Renderer& renderer, Appearance appeara
     } catch (const Bastra::Errors& errors) {
         if (!NoTemplate(errors))
             throw;
+        // An icon no template draws (another producer's own name) is shown
+        // as the default note, as other viewers show it, so that the page
+        // still draws.
         GetExtPDFResOps(Type::Text, "Note", appearance, operators, box);
     }
     UpdateAppStm(operators, GetColor());
