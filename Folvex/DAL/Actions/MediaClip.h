@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include <boost/noncopyable.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "Bastra/StringKinds.h"
@@ -28,7 +27,7 @@ namespace DAL {
 
 class EmbeddedFile;
 
-class MediaClip : private boost::noncopyable
+class MediaClip
 {
 public:
     typedef boost::shared_ptr<MediaClip> Ptr;

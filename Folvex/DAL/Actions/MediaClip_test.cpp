@@ -2,6 +2,8 @@
 // read back and exported; qpdf checks what is saved.
 #include <sys/stat.h>
 
+#include <type_traits>
+
 #include <gtest/gtest.h>
 
 #include "Folvex/DAL/Actions/ActionsTesting.h"
@@ -50,7 +52,8 @@ protected:
         pdf.Add(12, "<< /Type /MediaClip /S /MCD /D (plain.mp4) >>");
         pdf.Add(13, "<< /Type /MediaClip /S /MCS /D 9 0 R /Alt [(fr) (Un film)] >>");
         pdf.Add(14, "<< /Type /MediaClip /S /MCX >>");
-        pdf.StartXRef(pdf.Table("/Size 15 /Root 1 0 R"));
+        pdf.Add(15, "<< /Type /Rendition /S /XR >>");
+        pdf.StartXRef(pdf.Table("/Size 16 /Root 1 0 R"));
         const std::string path = Path("clips.pdf");
         WriteBytes(path, pdf.bytes);
         return path;
@@ -70,6 +73,11 @@ protected:
         rendition->C = clip;
     }
 };
+
+// Clips and renditions are classes of their own, without a base that
+// forbids copies.
+static_assert(std::is_copy_constructible<MediaClipData>::value, "a clip can be copied");
+static_assert(std::is_copy_constructible<MediaRendition>::value, "a rendition can be copied");
 
 TEST_F(DalMediaClipTest, AClipDataReadsItsFileTypeAndPermission)
 {
@@ -317,6 +325,10 @@ TEST_F(DalMediaClipTest, ARenditionRefusesWhatItCannotWrite)
         ASSERT_GE(errors.size(), 2u);
         EXPECT_EQ(errors.back().code, CodeOf(ERR_WRONG_PARAM));
     }
+    // A rendition of no known kind names the kind it has.
+    const auto unknown = Failure([&] { Rendition::Create(Handle<ADP::Dictionary_Rendition>(core, 15), core); });
+    EXPECT_EQ(unknown.first, CodeOf(ERR_INCONSISTENCY));
+    EXPECT_EQ(unknown.second, std::vector<std::wstring>{L"XR"});
     // A wrapped rendition gives its clip as an object of the clip's kind.
     const auto wrapped = boost::dynamic_pointer_cast<MediaRendition>(
         Rendition::Create(Handle<ADP::Dictionary_Rendition>(core, 8), core));

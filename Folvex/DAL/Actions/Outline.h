@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include <boost/noncopyable.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/ADP/Document/Dictionary_Outline.h"
@@ -40,7 +39,7 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-class Outline : private boost::noncopyable
+class Outline
 {
 public:
     typedef boost::shared_ptr<Outline> Ptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@ protected:
         return TreeCore({{6, 0, "4"}, {7, 6, "1"}, {8, 6, ""}, {9, 6, ""}, {10, 7, ""}});
     }
 };
+
+// An item is a class of its own, without a base that forbids copies.
+static_assert(std::is_copy_constructible<Outline>::value, "an item can be copied");
 
 TEST_F(DalOutlineTest, ParentAndPositionFollowTheLinks)
 {

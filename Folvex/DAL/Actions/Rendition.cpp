@@ -14,8 +14,11 @@ Rendition::Ptr Rendition::Create(ADP::Dictionary_RenditionPtr rendition, Core::P
     if (rendition.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const ADP::Dictionary_Rendition& dictionary = LoadTyped(rendition);
-    if (dictionary.unknownKind)
-        FOLVEX_THROW(ERR_INCONSISTENCY);
+    if (dictionary.unknownKind) {
+        // The /S the file gives (kept as read), empty without one.
+        const COS::ConstObjectPtr kind = dictionary.keptEntries.Get("S");
+        FOLVEX_THROW(ERR_INCONSISTENCY, kind ? kind->valueText : std::string());
+    }
     if (dictionary.Subtype == Subtype::SR)
         return Ptr(new SelectorRendition(rendition, core));
     if (dictionary.Subtype == Subtype::MR)

@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include <boost/noncopyable.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/ADP/Media/Dictionary_Rendition.h"
@@ -19,7 +18,7 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-class Rendition : private boost::noncopyable
+class Rendition
 {
 public:
     typedef boost::shared_ptr<Rendition> Ptr;

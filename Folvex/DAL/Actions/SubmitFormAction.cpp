@@ -36,6 +36,8 @@ SubmitFormAction::SubmitFormAction(ADP::Dictionary_ActionPtr action, Core::Ptr c
     } else if (!submit.fString.IsEmpty()) {
         url = submit.fString->value;
     }
+    // An empty URL, also as a bare string, names no target: the action would
+    // be written back as one its own reader refuses.
     if (url.empty())
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     m_URL = SubmitURLFromBytes(url);

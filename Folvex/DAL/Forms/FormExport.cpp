@@ -38,6 +38,8 @@ void SubmitFormAction::WriteXFDFObject(const std::string& documentName, const st
     if (!id0.empty())
         text += "<ids original=\"" + ToHEXString(id0) + "\" modified=\"" + ToHEXString(id1) + "\"/>\n";
     text += "\t<fields>\n";
+    // A list box with several options selected is one field with a value
+    // each: a name with "[]" appended would name no field of the form.
     for (const FormExportEntry& entry : entries) {
         text += "\t\t<field name=\"" + ToXMLFriendlyString(Utf8(entry.exportName)) + "\">\n";
         for (const std::wstring& value : entry.values)

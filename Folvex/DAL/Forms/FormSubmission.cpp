@@ -76,6 +76,8 @@ struct SSLUse
 Poco::Net::Context::Ptr ClientContext(const std::string& host)
 {
     Poco::Net::Context::Params params;
+    // The system's trusted roots only: a file of the working folder must
+    // never become one.
     params.caLocation.clear();
     params.verificationMode = Poco::Net::Context::VERIFY_RELAXED;
     params.verificationDepth = 9;
@@ -153,6 +155,8 @@ void Send(SubmitFormAction::Format format, SubmitFormAction::HTMLSubmitMethod me
         Poco::Net::HTTPResponse response;
         std::istream& answer = session->receiveResponse(response);
         const int status = static_cast<int>(response.getStatus());
+        // A server that did not take the data (an error, a redirect) must not
+        // be reported as a submission that succeeded.
         if (status < 200 || status > 299)
             FOLVEX_THROW(ERR_UNKNOWN, status, response.getReason());
         // Read (and drop) the answer up to the cap; the rest is not read.
