@@ -42,11 +42,25 @@ std::set<ObjID> WriteCopy(const Forms& source, const std::map<ObjID, ObjectPtr>&
     return written;
 }
 
+bool HoldsOtherGeneration(const Object& object)
+{
+    if (object.kind == Object::Type::Reference)
+        return object.objID.generation != 0 && object.objID.generation != 65535;
+    for (std::size_t i = 0; i < object.arrayItems.Size(); ++i)
+        if (HoldsOtherGeneration(*object.arrayItems[i]))
+            return true;
+    for (std::size_t i = 0; i < object.dictItems.Size(); ++i)
+        if (HoldsOtherGeneration(*object.dictItems[i].value))
+            return true;
+    return false;
+}
+
 // The object as the copy must give it back: as the store wrote it (the
 // catalog with its version), parsed again as the copy's reader parses it
 // (so that tokens which read back as something else, such as the elements
 // 2, 0 and R of an array read from damaged input, count as what they read
-// back as), without references to objects that were not written.
+// back as), without references to objects that were not written; null for an object
+// that cannot come back.
 ObjectPtr Expected(const Object& object, bool catalog, const std::set<ObjID>& written)
 {
     Object completed(object);
@@ -55,6 +69,12 @@ ObjectPtr Expected(const Object& object, bool catalog, const std::set<ObjID>& wr
     const std::string text = SerialiseObject(completed, PDF_1_2);
     Reader reader(boost::make_shared<IO::ConstStringBuffer>(text), nullptr, PDF_1_2, false);
     const ObjectPtr expected = reader.Read(false, true);
+    // An FDF's references all have generation 0, and the store refuses an
+    // object holding another one; tokens that merge into such a reference
+    // when written (2, 2 and R of an array) make an object that cannot come
+    // back from any FDF.
+    if (HoldsOtherGeneration(*expected))
+        return ObjectPtr();
     RemoveBrokenReferences(*expected, [&](const ObjID& id) { return written.count(id) != 0; });
     return expected;
 }
@@ -104,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::map<ObjID, ObjectPtr> expected;
         for (const ObjID& id : written) {
             try {
-                expected[id] = Expected(*objects[id], id == forms.GetCatalogObjID(), written);
+                if (const ObjectPtr object = Expected(*objects[id], id == forms.GetCatalogObjID(), written))
+                    expected[id] = object;
             } catch (const Vantrelle::Bastra::Errors&) {
             }
         }
