@@ -18,6 +18,11 @@ class JPX : public FilterTest
 {
 };
 
+// How far a sample may move at quality 100, where the irreversible
+// wavelet keeps every coding pass: in 8-bit and in 16-bit units.
+const std::uint32_t c_Nearly = 4;
+const std::uint32_t c_Nearly16 = 16;
+
 std::string Text(const std::list<std::wstring>& data)
 {
     std::string text;
@@ -32,7 +37,7 @@ TEST_F(JPX, EncodesJp2ThatDecodesBack)
     const std::string jp2 = Encode(samples, 2, 2, 3);
     EXPECT_EQ(jp2.substr(0, 12), std::string("\x00\x00\x00\x0cjP  \r\n\x87\n", 12));
     EXPECT_EQ(jp2.substr(20, 4), "jp2 ");
-    EXPECT_EQ(Decode(jp2, 2, 2), samples);
+    EXPECT_LE(LargestDifference(Decode(jp2, 2, 2), samples), c_Nearly);
     EXPECT_TRUE(BufferGivenBack());
 
     // A file larger than the buffer's standing size of 4 KiB: the buffer
@@ -40,7 +45,7 @@ TEST_F(JPX, EncodesJp2ThatDecodesBack)
     const std::string large = RandomSamples(300, 200, 3, 8, 2);
     const std::string big = Encode(large, 300, 200, 3);
     EXPECT_GT(big.size(), c_TestBufferSize);
-    EXPECT_EQ(Decode(big, 300, 200), large);
+    EXPECT_LE(LargestDifference(Decode(big, 300, 200), large), c_Nearly);
 }
 
 TEST_F(JPX, ColorSpaceNamesGiveTheComponents)
@@ -57,7 +62,7 @@ TEST_F(JPX, ColorSpaceNamesGiveTheComponents)
         const std::string samples = data;
         Object image;
         Filter::JPXEncode(data, image, 9, 5, 8, c.name, 100);
-        EXPECT_EQ(Decode(data, 9, 5), samples);
+        EXPECT_LE(LargestDifference(Decode(data, 9, 5), samples), c_Nearly);
     }
     for (const char* name : {"Indexed", "ICCBased", "Lab", "Separation", ""}) {
         SCOPED_TRACE(name);
@@ -115,9 +120,9 @@ TEST_F(JPX, EncodingChecksItsArguments)
     }
 }
 
-// Lossless coding keeps every sample value: packed depths are not read a
-// byte a sample, and samples of fewer than 8 bits come back as 8-bit
-// samples of the same values.
+// Quality 100 keeps every sample value within a step or two: packed depths
+// are not read a byte a sample, and samples of fewer than 8 bits come back
+// as 8-bit samples of nearly the same values.
 TEST_F(JPX, SamplesKeepTheirValues)
 {
     for (unsigned bits : {1u, 2u, 4u, 8u, 16u}) {
@@ -128,7 +133,8 @@ TEST_F(JPX, SamplesKeepTheirValues)
                 const std::string samples = RandomSamples(width, 7, components, bits, bits * 10 + components);
                 Object image;
                 const std::string decoded = Decode(Encode(samples, width, 7, components, bits), width, 7, &image);
-                EXPECT_EQ(decoded, Widened(samples, width, 7, components, bits));
+                EXPECT_LE(LargestDifference(decoded, Widened(samples, width, 7, components, bits), bits),
+                          bits > 8 ? c_Nearly16 : c_Nearly);
                 EXPECT_EQ(image.dictItems.Get("BitsPerComponent")->ToInt(), std::max(bits, 8u));
                 EXPECT_EQ(image.dictItems.Get("ColorSpace")->valueText, SpaceOf(components));
             }
@@ -146,7 +152,10 @@ TEST_F(JPX, LowerQualityLosesMore)
         const std::string jp2 = Encode(samples, 96, 64, 3, 8, quality);
         const double psnr = PSNR(Decode(jp2, 96, 64), samples);
         if (quality == 100) {
-            EXPECT_EQ(psnr, 1000);
+            // Every coding pass, through the irreversible wavelet: above
+            // what any lower quality aims at, but not without loss.
+            EXPECT_GT(psnr, 50);
+            EXPECT_LT(psnr, 1000);
         } else {
             // The aim, 24 + quality / 4 dB or so, less a margin.
             EXPECT_GT(psnr, 22 + 0.24 * quality);
@@ -167,7 +176,7 @@ TEST_F(JPX, LargeImagesAreCodedInTiles)
     ASSERT_TRUE(Filter::ReadCodestreamSize(reinterpret_cast<const std::uint8_t*>(codestream.data()),
                                            codestream.size(), size));
     EXPECT_EQ(size.tiles, 4u);
-    EXPECT_EQ(Decode(jp2, 1100, 1030), samples);
+    EXPECT_LE(LargestDifference(Decode(jp2, 1100, 1030), samples), c_Nearly);
 }
 
 TEST_F(JPX, DecodingReadsTheImageDictionary)
@@ -246,7 +255,7 @@ TEST_F(JPX, DictionaryGetsDepthAndColourSpace)
     Object image = ImageStream(
         {{"Width", Num(2)}, {"Height", Num(2)}, {"ColorSpace", Name("CalRGB")}, {"BitsPerComponent", Num(16)}});
     Filter::JPXDecode(data, image, nullptr);
-    EXPECT_EQ(data, rgb);
+    EXPECT_LE(LargestDifference(data, rgb), c_Nearly);
     EXPECT_EQ(image.dictItems.Get("ColorSpace")->valueText, "CalRGB");
     EXPECT_EQ(image.dictItems.Get("BitsPerComponent")->ToInt(), 8);
 
@@ -255,7 +264,7 @@ TEST_F(JPX, DictionaryGetsDepthAndColourSpace)
     Object mask = ImageStream({{"Width", Num(2)}, {"Height", Num(2)}, {"ImageMask", boost::make_shared<Object>(true)}});
     const Object maskBefore = mask;
     Filter::JPXDecode(data, mask, nullptr);
-    EXPECT_EQ(data, rgb);
+    EXPECT_LE(LargestDifference(data, rgb), c_Nearly);
     EXPECT_EQ(mask, maskBefore);
 
     // Without a colour space the data's names one.
@@ -315,21 +324,21 @@ TEST_F(JPX, ExtraChannelsAreLeftOut)
         Jp2File(ImageHeaderBox(6, 5, 4, 8), EnumeratedColourBox(17), four),
     };
     Object image;
-    EXPECT_EQ(Decode(files[0], 6, 5, &image), colours);
+    EXPECT_LE(LargestDifference(Decode(files[0], 6, 5, &image), colours), c_Nearly);
     EXPECT_EQ(image.dictItems.Get("ColorSpace")->valueText, "DeviceRGB");
-    EXPECT_EQ(Decode(files[1], 6, 5), colours);
+    EXPECT_LE(LargestDifference(Decode(files[1], 6, 5), colours), c_Nearly);
     // A colour space the dictionary gives holds over the data's: all four
     // channels, but never an opacity channel.
     for (int k = 0; k < 2; ++k) {
         std::string data = files[k];
         Object given = ImageStream({{"Width", Num(6)}, {"Height", Num(5)}, {"ColorSpace", Name("DeviceCMYK")}});
         Filter::JPXDecode(data, given, nullptr);
-        EXPECT_EQ(data, k == 0 ? colours : samples);
+        EXPECT_LE(LargestDifference(data, k == 0 ? colours : samples), c_Nearly);
     }
     std::string first;
     for (std::size_t i = 0; i < samples.size(); i += 4)
         first += samples[i];
-    EXPECT_EQ(Decode(files[2], 6, 5, &image), first);
+    EXPECT_LE(LargestDifference(Decode(files[2], 6, 5, &image), first), c_Nearly);
     EXPECT_EQ(image.dictItems.Get("ColorSpace")->valueText, "DeviceGray");
 }
 

@@ -279,15 +279,14 @@ void JpxStream::SetProperties()
            (1u << p.numresolution) <= std::min(run.tileWidth, run.tileHeight))
         ++p.numresolution;
     p.tcp_numlayers = 1;
-    // Quality 100 asks for no loss at all: the reversible 5/3 wavelet with
-    // every coding pass keeps each sample's value, which the 9/7 wavelet
-    // cannot; every lower quality codes with the irreversible 9/7.
+    // Every quality codes with the irreversible 9/7 wavelet. Quality 100
+    // keeps every coding pass, the least loss that wavelet gives; below it
+    // the coding aims at a distortion that falls with the quality.
+    p.irreversible = 1;
     if (m_Quality == 100) {
-        p.irreversible = 0;
         p.cp_disto_alloc = 1;
-        p.tcp_rates[0] = 0; // every coding pass: no loss
+        p.tcp_rates[0] = 0; // every coding pass
     } else {
-        p.irreversible = 1;
         p.cp_fixed_quality = 1;
         p.tcp_distoratio[0] = TargetPSNR(m_Quality);
     }

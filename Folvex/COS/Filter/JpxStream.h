@@ -83,9 +83,9 @@ public:
     void SetBitsPerSample(std::uint64_t bits);
     // Gray, sRGB or CMYK by the component count.
     void SetColorSpace();
-    // Outside 1 to 100: ERR_WRONG_PARAM with the value. 100 codes without
-    // loss (the reversible 5/3 wavelet); below it the irreversible 9/7
-    // wavelet aims at a distortion that falls with the quality.
+    // Outside 1 to 100: ERR_WRONG_PARAM with the value. Every quality codes
+    // with the irreversible 9/7 wavelet: 100 keeps every coding pass, below
+    // it the coding aims at a distortion that falls with the quality.
     void SetQuality(std::int64_t quality);
     // Hands the library the output callbacks and the coding settings.
     void SetProperties();

@@ -3,6 +3,7 @@
 // code-stream, and PNM files for the outside tools.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -96,6 +97,26 @@ inline double PSNR(const std::string& a, const std::string& b)
         sum += d * d;
     }
     return sum == 0 ? 1000 : 10 * std::log10(255.0 * 255.0 * a.size() / sum);
+}
+
+// The largest difference between two images of 8-bit samples, or of
+// 16-bit samples high byte first; ~0u when their sizes differ. The
+// irreversible wavelet moves samples a little even at quality 100.
+inline std::uint32_t LargestDifference(const std::string& a, const std::string& b, unsigned bits = 8)
+{
+    if (a.size() != b.size())
+        return ~0u;
+    const std::size_t step = bits > 8 ? 2 : 1;
+    std::uint32_t largest = 0;
+    for (std::size_t i = 0; i + step <= a.size(); i += step) {
+        std::int64_t x = std::uint8_t(a[i]), y = std::uint8_t(b[i]);
+        if (step == 2) {
+            x = x << 8 | std::uint8_t(a[i + 1]);
+            y = y << 8 | std::uint8_t(b[i + 1]);
+        }
+        largest = std::max(largest, std::uint32_t(x > y ? x - y : y - x));
+    }
+    return largest;
 }
 
 inline const char* SpaceOf(unsigned components)

@@ -1,7 +1,8 @@
 // Images the document store writes when asked for lossy compression, which
 // codes grey, RGB and CMYK images of 4, 8 and 16 bits as JPEG 2000: the file
 // passes qpdf, renders in pdftoppm and mutool as the same file written
-// losslessly, and the images decode back to their samples.
+// losslessly (within a few steps), and the images decode back to nearly
+// their samples.
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 
 #include "Folvex/COS/Filter/JpxTesting.h"
@@ -107,11 +108,13 @@ TEST_F(DocumentJpx, LossySettingsWriteJpegTwoThousand)
         const Picture& p = c_Pictures[k];
         SCOPED_TRACE(std::to_string(p.components) + " components of " + std::to_string(p.bits) + " bits");
         ASSERT_EQ(jpx[k].dictItems.Get("Filter")->valueText, "JPXDecode");
-        // The default quality, 100, loses nothing.
+        // The default quality, 100, moves samples by a step or two.
         Object image = jpx[k];
         ASSERT_TRUE(reader->DecodeIndirectObject(image));
         const std::string samples = Jpx::SmoothAtDepth(c_Width, c_Height, p.components, p.bits);
-        EXPECT_EQ(image.valueText, Jpx::Widened(samples, c_Width, c_Height, p.components, p.bits));
+        EXPECT_LE(Jpx::LargestDifference(image.valueText, Jpx::Widened(samples, c_Width, c_Height, p.components, p.bits),
+                                         p.bits),
+                  p.bits > 8 ? 16u : 4u);
         EXPECT_EQ(image.dictItems.Get("BitsPerComponent")->ToInt(), std::max(p.bits, 8u));
     }
 
@@ -130,12 +133,10 @@ TEST_F(DocumentJpx, LossySettingsWriteJpegTwoThousand)
         const std::string rendered = Rendered(tool, jpxPath, PathOf("jpx"));
         ASSERT_EQ(expected.size(), std::size_t(c_Width) * std::size(c_Pictures) * c_Height * 3);
         ASSERT_EQ(rendered.size(), expected.size());
+        // The irreversible wavelet moves samples by a step or two, and
         // 16-bit samples are narrowed to 8 bits differently on the two
-        // roads; the rest is equal.
-        std::size_t differences = 0;
-        for (std::size_t i = 0; i < rendered.size(); ++i)
-            differences += std::abs(int(std::uint8_t(rendered[i])) - int(std::uint8_t(expected[i]))) > 1;
-        EXPECT_EQ(differences, 0u);
+        // roads.
+        EXPECT_LE(Jpx::LargestDifference(rendered, expected), 5u);
     }
 }
 
