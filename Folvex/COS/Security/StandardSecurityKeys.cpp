@@ -64,8 +64,8 @@ size_t KeyBytes(std::uint8_t keyLength)
 }
 
 // File identifiers of any length take part whole: other tools write IDs
-// that are not 16 bytes long, and refusing them would refuse a correct
-// password.
+// that are not 16 bytes long, other readers open such files with their
+// password, and refusing them would refuse a correct one.
 void CheckFileID(const EncryptionData&)
 {
 }
