@@ -142,7 +142,9 @@ std::wstring FormatHex8(std::uint32_t value)
 }
 
 // Removes the entries below folder8 (ending with a slash) whose paths begin
-// with prefix8; other folders are searched, links are not followed.
+// with prefix8; other folders are searched, links are not followed. A
+// matching folder is tried before its content: an empty one goes, one that
+// holds something stays behind, emptied.
 void RemoveMatching(const std::string& folder8, const std::string& prefix8, int depth)
 {
     boost::system::error_code error;
@@ -154,13 +156,17 @@ void RemoveMatching(const std::string& folder8, const std::string& prefix8, int 
         if (error)
             break;
         const std::string entry = folder8 + it->path().filename().string();
+        const bool folder = it->symlink_status(error).type() == fs::directory_file && !error;
         if (entry.compare(0, prefix8.size(), prefix8) == 0)
             matching.push_back(entry);
-        else if (it->symlink_status(error).type() == fs::directory_file && !error)
+        else if (folder)
             folders.push_back(entry + "/");
     }
-    for (const std::string& entry : matching)
-        fs::remove_all(fs::path(entry), error);
+    for (const std::string& entry : matching) {
+        if (!fs::remove(fs::path(entry), error) && error &&
+            fs::symlink_status(fs::path(entry), error).type() == fs::directory_file && !error)
+            folders.push_back(entry + "/");
+    }
     if (depth < c_CleanUpDepth) {
         for (const std::string& folder : folders)
             RemoveMatching(folder, prefix8, depth + 1);

@@ -256,6 +256,7 @@ TEST_F(TempDirTest, DestructionRemovesOnlyThisProcessEntries)
     FileWriteContent(named->GetFilePath(L"a", L"tmp"), "x");
     DirCreate(root + L"Tool_" + Pid() + L"_sub/deeper");
     FileWriteContent(root + L"Tool_" + Pid() + L"_sub/deeper/f", "x");
+    DirCreate(root + L"Tool_" + Pid() + L"_empty");
     const std::vector<std::wstring> kept = {
         L"Tool_" + otherPid + L"_a_00000000.tmp", L"Other_" + Pid() + L"_00000000", Pid() + L"_00000000",
         L"nested/Tool_" + Pid() + L"_00000000",
@@ -266,7 +267,11 @@ TEST_F(TempDirTest, DestructionRemovesOnlyThisProcessEntries)
     for (const std::wstring& name : kept)
         EXPECT_TRUE(FileDirExists(root + name)) << ToU8Sys(name);
     EXPECT_FALSE(FileDirExists(root + L"Tool_" + Pid() + L"_a_00000000.tmp"));
-    EXPECT_FALSE(FileDirExists(root + L"Tool_" + Pid() + L"_sub"));
+    // A matching folder is tried before its content: an empty one goes,
+    // the others stay behind, emptied.
+    EXPECT_FALSE(FileDirExists(root + L"Tool_" + Pid() + L"_empty"));
+    EXPECT_FALSE(FileDirExists(root + L"Tool_" + Pid() + L"_sub/deeper/f"));
+    EXPECT_TRUE(IsDir(root + L"Tool_" + Pid() + L"_sub/deeper"));
 
     auto own = Make(L"", L"Tool", 1, 0);
     const std::wstring dir = own->GetDirPath();
