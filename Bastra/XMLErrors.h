@@ -1,5 +1,7 @@
 // Conversion of what the XML library throws into Bastra::Errors, shared by
-// the XML handles so that none of its exceptions reaches a caller.
+// the XML handles so that none of its exceptions reaches a caller: option
+// files may be damaged or hostile, and their callers handle error lists
+// only, so a malformed file must fail as one rather than escape them.
 #pragma once
 
 #include <Poco/Exception.h>

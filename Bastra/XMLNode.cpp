@@ -3,6 +3,7 @@
 #include <Poco/DOM/Attr.h>
 #include <Poco/DOM/Element.h>
 #include <Poco/DOM/NamedNodeMap.h>
+#include <Poco/DOM/NodeList.h>
 #include <Poco/DOM/Text.h>
 
 #include "StringKinds.h"
@@ -130,6 +131,11 @@ Node Node::Add(const std::wstring& name)
 void Node::Enumerate(std::vector<Node>& children, const std::wstring& name) const
 {
     children.clear();
+    {
+        PocoAutoPtr<Poco::XML::NodeList> list(m_Element->childNodes());
+        if (!list.IsNull())
+            children.reserve(list->length());
+    }
     const std::string u8Name = name.empty() ? std::string() : ToU8Sys(name);
     for (Poco::XML::Node* child = FindChild(m_Element, u8Name); child != nullptr;
          child = FindChild(m_Element, u8Name, child))
