@@ -126,9 +126,10 @@ void Writer::Put(const char* bytes, std::size_t count)
 }
 
 // "/", the name's bytes and a space. From PDF 1.2 on every byte that could
-// end or change the name on reading (white space, delimiters, '#') and every
-// byte outside the printable ASCII range goes out as "#xx"; the older
-// versions know no escapes, so such a name cannot be written for them.
+// end or change the name on reading (white space, delimiters, '#') goes out
+// as "#xx"; every other byte, those above 127 included, goes out as it is.
+// The older versions know no escapes, so a name holding white space or a
+// delimiter cannot be written for them.
 void Writer::WriteNameText(const std::string& name)
 {
     const bool escapes = version >= PDF_1_2;
@@ -144,7 +145,7 @@ void Writer::WriteNameText(const std::string& name)
             if (special)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
             piece.push_back(c);
-        } else if (special || c == '#' || byte < 0x21 || byte > 0x7E) {
+        } else if (special || c == '#') {
             piece.push_back('#');
             AppendHexByte(piece, byte);
         } else {

@@ -132,7 +132,7 @@ TEST(COSWriter, BytesOfEachKind)
         {Name("A B"), "/A#20B "},
         {Name("C#D"), "/C#23D "},
         {Name("a/b(c)<d>[e]{f}%g"), "/a#2fb#28c#29#3cd#3e#5be#5d#7bf#7d#25g "},
-        {Name("\x01\x7f\x80\xe9\t"), "/#01#7f#80#e9#09 "},
+        {Name("\x01\x7f\x80\xe9\t"), "/\x01\x7f\x80\xe9#09 "},
         {Num("+.5"), "+.5 "},
         {Num("-0"), "-0 "},
         {Num("007"), "007 "},

@@ -305,7 +305,8 @@ public:
     static bool CheckTrailerCatalog(ConstObjectPtr value);
     static bool CheckTrailerEncrypt(ConstObjectPtr value);
     static bool CheckTrailerInformation(ConstObjectPtr value);
-    // Absent, or an array of two non-empty strings.
+    // Absent, or an array of two strings of 16 bytes each. A lenient open
+    // also takes identifiers of any other non-empty length.
     static bool CheckTrailerID(ConstObjectPtr value);
 
     // ---- Data ----

@@ -19,15 +19,29 @@ namespace COS {
 
 namespace {
 
-// The version a "d.d" text names. Versions above the highest we know (1.8,
-// 2.0 ...) open as that one, as other readers open such files; any other
-// text is ERR_WRONG_PARAM.
-PDFVersion VersionOfText(const std::string& text)
+// The version a "d.d" text names. Leniently, versions above the highest we
+// know (1.8, 2.0 ...) open as that one, as other readers open such files; a
+// strict document refuses them. Any other text is ERR_WRONG_PARAM.
+PDFVersion VersionOfText(const std::string& text, bool strict)
 {
-    if (text.size() == 3 && IsDigit(text[0]) && text[1] == '.' && IsDigit(text[2])
+    if (!strict && text.size() == 3 && IsDigit(text[0]) && text[1] == '.' && IsDigit(text[2])
         && (text[0] > '1' || (text[0] == '1' && text[2] > '7')))
         return PDF_1_7;
     return Document::GetVersionInt(text);
+}
+
+// Identifiers of any non-empty length: other tools write them, and other
+// readers take them (an encrypted file's key is made with them).
+bool IsAnyLengthID(const Object& value)
+{
+    if (value.kind != Object::Type::Array || value.arrayItems.Size() != 2)
+        return false;
+    for (std::size_t i = 0; i < 2; ++i) {
+        ConstObjectPtr item = value.arrayItems[i];
+        if (item->kind != Object::Type::String || item->valueText.empty())
+            return false;
+    }
+    return true;
 }
 
 bool IsKeyword(const Object& token, const char* text)
@@ -62,9 +76,9 @@ Document::Document(IO::Stream::Ptr stream_, bool strict_, SecurityHandler::Ptr h
             FOLVEX_THROW(ERR_PDF_SYNTAX);
         std::string versionText;
         stream->GetChars(headerOffset + 5, 3, versionText);
-        if (versionText[0] != '2' && versionText.compare(0, 2, "1.") != 0)
+        if ((strict || versionText[0] != '2') && versionText.compare(0, 2, "1.") != 0)
             FOLVEX_THROW(ERR_PDF_SYNTAX);
-        headerVersion = VersionOfText(versionText);
+        headerVersion = VersionOfText(versionText, strict);
     }
 
     CRTLoad(monitor);
@@ -137,7 +151,7 @@ void Document::SettleVersion(PDFVersion headerVersion)
     if (!value || value->kind == Object::Type::Null)
         return;
     if (value->kind == Object::Type::Name) {
-        format.version = std::max(VersionOfText(value->valueText), headerVersion);
+        format.version = std::max(VersionOfText(value->valueText, strict), headerVersion);
         return;
     }
     if (strict)
@@ -225,6 +239,8 @@ void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
         startXRef = -1;
         if (strict)
             throw;
+        // Every failure of the chain is repaired, a startxref without a
+        // number too, as other readers repair such files.
         damage = errors;
     }
 
@@ -295,7 +311,9 @@ std::int64_t Document::SectionOffset(std::int64_t offset) const
 {
     // Checked before the base is added: the offset may be any number the
     // file gives.
-    if (offset < 0 || offset >= stream->GetLength() - loadBase)
+    if (offset < 0)
+        FOLVEX_THROW(ERR_OUT_OF_RANGE);
+    if (offset >= stream->GetLength() - loadBase)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     return offset + loadBase;
 }
@@ -434,8 +452,11 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
     }
 
     if (!IsKeyword(*last, "trailer")) {
-        // The section ends without a trailer, or with something that is
-        // neither an entry nor "trailer": damage.
+        // An older section without a trailer ends the chain. The newest one
+        // gives no catalog then, so it counts as damage, which the lenient
+        // open repairs as other readers do.
+        if (trailerRead)
+            return -1;
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     }
     reader.SetTolerant(true);
@@ -473,7 +494,7 @@ bool Document::CheckTrailerID(ConstObjectPtr value)
         return false;
     for (std::size_t i = 0; i < 2; ++i) {
         ConstObjectPtr item = value->arrayItems[i];
-        if (item->kind != Object::Type::String || item->valueText.empty())
+        if (item->kind != Object::Type::String || item->valueText.size() != 16)
             return false;
     }
     return true;
@@ -489,7 +510,8 @@ std::int64_t Document::CRTReadTrailerDic(const Object& trailer, std::int64_t& xr
         if (catalogID.number == 0) {
             ConstObjectPtr root = dict.Get("Root");
             if (!strict && root && root->kind == Object::Type::Dictionary) {
-                // Numbered once the table is complete.
+                // A catalog given directly is taken, as other readers take
+                // it; it is numbered once the table is complete.
                 directCatalog = boost::make_shared<Object>(*root);
             } else {
                 if (!CheckTrailerCatalog(root))
@@ -517,7 +539,7 @@ std::int64_t Document::CRTReadTrailerDic(const Object& trailer, std::int64_t& xr
         }
         if (fileID0.empty()) {
             ConstObjectPtr id = dict.Get("ID");
-            if (id && CheckTrailerID(id)) {
+            if (id && (CheckTrailerID(id) || (!strict && IsAnyLengthID(*id)))) {
                 fileID0 = id->arrayItems[0]->valueText;
                 fileID1 = id->arrayItems[1]->valueText;
             } else if (id && strict) {

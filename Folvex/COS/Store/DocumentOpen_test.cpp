@@ -184,6 +184,32 @@ TEST_F(DocumentOpen, Versions)
         WriteBytes(Path("v.pdf"), pdf.bytes);
         EXPECT_EQ(Open(Path("v.pdf"))->GetFormat().version, c.expected);
     }
+    // A strict document refuses versions beyond the table: a header that
+    // does not begin with "1." is a syntax error, 1.9 and a /Version of 2.0
+    // are wrong values.
+    const struct
+    {
+        const char* header;
+        const char* catalogVersion;
+        ErrorCode code;
+        const char* item;
+    } strictCases[] = {
+        {"2.0", "", ERR_PDF_SYNTAX, nullptr},
+        {"1.9", "", ERR_WRONG_PARAM, "1.9"},
+        {"1.7", "/Version /2.0", ERR_WRONG_PARAM, "2.0"},
+    };
+    for (const auto& c : strictCases) {
+        SCOPED_TRACE(std::string("strict ") + c.header + " " + c.catalogVersion);
+        PdfBuilder pdf(std::string("%PDF-") + c.header + "\n");
+        AddMinimalPages(pdf, c.catalogVersion);
+        pdf.StartXRef(pdf.Table("/Size 4 /Root 1 0 R"));
+        WriteBytes(Path("v.pdf"), pdf.bytes);
+        const Bastra::Errors errors = Bastra::ExpectErrors([&] { Open(Path("v.pdf"), true); });
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back().code, CodeOf(c.code));
+        if (c.item != nullptr)
+            EXPECT_EQ(errors.back().data, std::list<std::wstring>{Bastra::ToWStr(std::string(c.item), 0)});
+    }
     for (const char* bad : {"%PDF-X.4\n", "%PDF-3"}) {
         SCOPED_TRACE(bad);
         PdfBuilder pdf(bad);
@@ -223,6 +249,20 @@ TEST_F(DocumentOpen, TrailerEntries)
     EXPECT_EQ(document->GetDocInfoObjID(), ObjID(4, 0));
     EXPECT_TRUE(document->docInfoExists);
     EXPECT_FALSE(document->IsModified());
+    // The predicate itself, and a strict document, hold to two strings of
+    // 16 bytes each.
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("id.pdf"), true); })), CodeOf(ERR_PDF_STRUCTURE));
+    auto ids = [](std::size_t first, std::size_t second) {
+        ObjectPtr array = boost::make_shared<Object>();
+        array->MakeArray();
+        array->arrayItems.PushBack(boost::make_shared<Object>(std::string(first, 'a'), false));
+        array->arrayItems.PushBack(boost::make_shared<Object>(std::string(second, 'b'), false));
+        return ConstObjectPtr(array);
+    };
+    EXPECT_TRUE(Document::CheckTrailerID(ConstObjectPtr()));
+    EXPECT_TRUE(Document::CheckTrailerID(ids(16, 16)));
+    EXPECT_FALSE(Document::CheckTrailerID(ids(16, 20)));
+    EXPECT_FALSE(Document::CheckTrailerID(ids(32, 16)));
 
     // No /Info: a number is reserved, and the document is modified.
     PdfBuilder bare;
@@ -243,6 +283,30 @@ TEST_F(DocumentOpen, TrailerEntries)
     encrypted.StartXRef(encrypted.Table("/Size 5 /Root 1 0 R /Encrypt 4 0 R /ID [(0123456789abcdef) (0123456789abcdef)]"));
     WriteBytes(Path("enc.pdf"), encrypted.bytes);
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("enc.pdf")); })), CodeOf(ERR_PDF_NO_SEC_HANDLER));
+
+    // An older table without a trailer ends the chain; the newest trailer
+    // has given everything, so nothing is repaired, strict or not.
+    PdfBuilder untrailed;
+    AddMinimalPages(untrailed);
+    const std::int64_t oldest = static_cast<std::int64_t>(untrailed.bytes.size());
+    untrailed.bytes += "xref\n0 4\n0000000000 65535 f \n";
+    for (ObjNo n = 1; n <= 3; ++n) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(untrailed.offsets[n]));
+        untrailed.bytes += line;
+    }
+    untrailed.StartXRef(oldest);
+    untrailed.Add(4, "(four)");
+    const std::int64_t newest = untrailed.Table("/Size 5 /Root 1 0 R /Prev " + std::to_string(oldest), {4});
+    untrailed.StartXRef(newest);
+    WriteBytes(Path("untrailed.pdf"), untrailed.bytes);
+    for (bool strictOpen : {false, true}) {
+        SCOPED_TRACE(strictOpen);
+        document = Open(Path("untrailed.pdf"), strictOpen);
+        EXPECT_EQ(document->startXRef, newest);
+        EXPECT_EQ(PageCount(*document), 1);
+        EXPECT_EQ(document->ReadIndirectObject(ObjID(4, 0))->valueText, "four");
+    }
 
     // No number after startxref: strict refuses it with the token as the
     // data item; lenient opening rebuilds the table.
