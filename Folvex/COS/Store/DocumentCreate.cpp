@@ -122,7 +122,7 @@ void Document::CreateIndirectObject(const ObjID& id)
 
 void Document::DeleteIndirectObject(const ObjID& id)
 {
-    if (!id.IsValid() || id.number == catalogID.number || id.number == docInfoID.number)
+    if (!id.IsValid() || id == catalogID || id == docInfoID)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (IsInternal(id.number))
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);

@@ -189,6 +189,11 @@ TEST_F(DocumentCreate, CreateAndDeleteIds)
     EXPECT_EQ(FirstCode([&] { document->DeleteIndirectObject(document->GetDocInfoObjID()); }),
               Code(ERR_WRONG_PARAM));
     EXPECT_EQ(FirstCode([&] { document->DeleteIndirectObject(ObjID(0, 0)); }), Code(ERR_WRONG_PARAM));
+    // Another generation of the catalog's number is no catalog: it is simply
+    // not there.
+    const ObjID catalog = document->GetCatalogObjID();
+    EXPECT_EQ(FirstCode([&] { document->DeleteIndirectObject(ObjID(catalog.number, catalog.generation + 1)); }),
+              Code(ERR_OBJECT_NOT_FOUND));
     EXPECT_EQ(FirstCode([&] { document->DeleteIndirectObject(*Int(7)); }), Code(ERR_WRONG_PARAM));
 
     document->DeleteIndirectObject(*Ref(ObjID(7, 0)));

@@ -22,8 +22,8 @@ const std::int64_t c_HeaderSearchLimit = 1024;
 // Writes the header at offset 0 over the leading bytes of a file whose own
 // header comes later. Only a prefix that holds the whole header is
 // rewritten: the new header never overwrites the file's own header line or
-// anything after it. The rest of the prefix becomes a comment. True when
-// the header was written.
+// anything after it; the rest of the prefix stays as it was. True when the
+// header was written.
 static bool RewriteHeader(Document& document)
 {
     const std::string header = DocumentHeaderText(document.format.version);
@@ -32,15 +32,7 @@ static bool RewriteHeader(Document& document)
     const std::int64_t room = own < 0 ? 0 : own;
     if (room < static_cast<std::int64_t>(header.size()))
         return false;
-    std::string prefix = header;
-    if (room > static_cast<std::int64_t>(prefix.size())) {
-        prefix += '%';
-        prefix.resize(static_cast<std::size_t>(room), ' ');
-        // Ends the comment before the file's own header line.
-        if (room - static_cast<std::int64_t>(header.size()) >= 2)
-            prefix.back() = '\n';
-    }
-    document.stream->PutChars(0, prefix);
+    document.stream->PutChars(0, header);
     return true;
 }
 

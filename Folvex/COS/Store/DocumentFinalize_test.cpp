@@ -261,7 +261,9 @@ TEST_F(DocumentFinalize, HeaderRewrittenOnlyOverRoom)
         EXPECT_EQ(file.compare(c.prefix.size(), 5, "%PDF-"), 0);
         if (c.rewritten) {
             EXPECT_EQ(file.substr(0, 17), std::string("%PDF-1.7\r\n%\xE2\xE3\xCF\xD3\r\n"));
-            EXPECT_EQ(file.substr(17, c.prefix.size() - 17), "%" + std::string(c.prefix.size() - 19, ' ') + "\n");
+            // Only the header's 17 bytes are written; the rest of the
+            // prefix stays as it was.
+            EXPECT_EQ(file.substr(17, c.prefix.size() - 17), c.prefix.substr(17));
         } else {
             EXPECT_EQ(file.substr(0, c.prefix.size()), c.prefix);
         }

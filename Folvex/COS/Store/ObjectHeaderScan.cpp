@@ -91,6 +91,8 @@ std::int64_t FindHeaderStart(BlockView& view, std::int64_t p)
         default:
             if (!digit)
                 return q + 1;
+            // An object at the very start of a file without a header is
+            // one too: such files are rebuilt from their objects.
             if (q == 0)
                 return 0;
             break;
