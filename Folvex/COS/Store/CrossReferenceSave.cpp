@@ -239,12 +239,11 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
         WriteCRTOrObjectStream(xrefID, *xrefStream, false);
         startXRef = xrefPos - offsetBase;
     } else {
-        std::int64_t at = stream->GetLength();
+        // The table starts right after the last byte, whatever it is: it is
+        // found by its offset.
+        const std::int64_t at = stream->GetLength();
         std::string text;
-        // "xref" must begin a line of its own.
-        if (at > 0 && at != lineEndAt && !IsEOL(stream->GetChar(at - 1)))
-            text = "\r\n";
-        const std::int64_t sectionPos = at + static_cast<std::int64_t>(text.size());
+        const std::int64_t sectionPos = at;
         AppendTableSection(text, rows, subsections);
         text += "trailer\r\n";
         {

@@ -212,10 +212,13 @@ TEST_F(DocumentFinalize, HighestObjectNumberAllocatesNothing)
     }
 }
 
-TEST_F(DocumentFinalize, LineEndBeforeTheSection)
+TEST_F(DocumentFinalize, SectionAfterAFileWithoutALineEnd)
 {
-    // A file whose last byte is no line end, with only a deletion to save.
+    // A file whose last byte is no line end, with only a deletion to save: a
+    // table starts right after that byte, and the file reads clean; a
+    // cross-reference stream's object line comes after a line end.
     for (const PDFFormat& format : {Format(PDF_1_4), Format(PDF_1_7, true)}) {
+        SCOPED_TRACE(format.compressedStructures);
         std::string file;
         Document::Ptr document = NewDocument(file, format);
         WritePage(*document);
@@ -226,15 +229,21 @@ TEST_F(DocumentFinalize, LineEndBeforeTheSection)
         document->DeleteIndirectObject(extra);
         const std::size_t end = file.size();
         ASSERT_TRUE(document->Finalize(nullptr));
-        EXPECT_EQ(file.substr(end, 2), "\r\n");
-        EXPECT_EQ(document->startXRef, static_cast<std::int64_t>(end + 2));
-        const std::string start = file.substr(end + 2, 4);
         if (format.compressedStructures) {
+            EXPECT_EQ(file.substr(end, 2), "\r\n");
+            EXPECT_EQ(document->startXRef, static_cast<std::int64_t>(end + 2));
             const ObjNo xref = *document->internalObjNums.rbegin();
             EXPECT_EQ(document->CRTGetEntry(xref).pos, static_cast<std::int64_t>(end + 2));
             EXPECT_EQ(file.substr(end + 2, std::to_string(xref).size()), std::to_string(xref));
         } else {
-            EXPECT_EQ(start, "xref");
+            EXPECT_EQ(document->startXRef, static_cast<std::int64_t>(end));
+            EXPECT_EQ(file.substr(end, 4), "xref");
+        }
+        if (!format.compressedStructures && HaveTool("qpdf")) {
+            const std::string path = PathOf("no-line-end.pdf");
+            WriteBytes(path, file);
+            std::string output;
+            EXPECT_TRUE(QpdfCheckClean(path, &output)) << output;
         }
     }
 }

@@ -224,7 +224,8 @@ void TempStore::Store(const ObjID& id, const std::string& text)
 {
     const std::int64_t length = static_cast<std::int64_t>(text.size());
     const Handle previous = Find(id);
-    // The previous version keeps its bytes until the new one is written.
+    // The previous version keeps its bytes until the new one is written, so
+    // that a failed write loses nothing.
     const Place place = FindPlace(length);
     IO::TempFile& file = *files[place.fileIndex];
     const std::int64_t fileLength = file.GetLength();
@@ -301,6 +302,8 @@ void TempStore::TransferObject(TempStore& source, const ObjID& id, bool remove)
         const TempStoreSlots::Slot& slot = source.slotList.Get(handle);
         std::string text;
         source.files[slot.fileIndex]->GetChars(slot.offset, static_cast<size_t>(slot.length), text);
+        // Dropped from the source only once it is in place here: a failed
+        // move loses nothing.
         Store(id, text);
         if (remove)
             source.Drop(handle);
