@@ -48,9 +48,10 @@ TEST_F(MarkedContentOperators, ReadAndWrittenBack)
                             });
     RoundTrip<Operator_BDC>("/Span <<>> BDC", OperatorType_BDC, "/Span << >> BDC ",
                             [](const Operator_BDC& op) { EXPECT_TRUE(op.m_Properties.empty()); });
-    // Nested values are kept whole; bytes above 0x7F sort after ASCII.
+    // Nested values are kept whole; bytes above 0x7F sort after ASCII and
+    // are written as they are.
     RoundTrip<Operator_DP>("/Tag <</b [1 <</c 2>>] /#C3#A9 true /a 1.5>> DP", OperatorType_DP,
-                           "/Tag << /a 1.5 /b [ 1 << /c 2 >> ] /#c3#a9 true >> DP ",
+                           "/Tag << /a 1.5 /b [ 1 << /c 2 >> ] /\xC3\xA9 true >> DP ",
                            [](const Operator_DP& op) {
                                EXPECT_EQ(op.m_Tag, "Tag");
                                EXPECT_EQ(op.m_Properties.size(), 3u);
