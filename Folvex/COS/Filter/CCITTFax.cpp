@@ -128,8 +128,10 @@ void CCITTFaxDecode(std::string& data, const COS::Object& image, COS::ConstObjec
         FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
 
     const std::int64_t columns = columnsParameter >= 0 ? columnsParameter : width;
+    // Rows the codec cannot code are data it cannot decode: refused before
+    // anything is reserved, as the codec would refuse them.
     if (columns < 1 || columns > Fax::MaxColumns)
-        FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED, columns);
+        FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED, columns);
     const std::int64_t rows = std::max<std::int64_t>(rowsParameter, height);
 
     // The image's own size bounds the output; check it before anything is
