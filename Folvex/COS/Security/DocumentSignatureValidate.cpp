@@ -165,43 +165,41 @@ SigStatus Document::SigValidate(const Object& signature, Bastra::ProgressMonitor
         }
     }
 
-    // A signature without byte ranges covers nothing and is refused, so
-    // that no empty data is ever checked against a detached signature.
     const ConstObjectPtr byteRange = Entry(*this, signature, "ByteRange");
-    if (!byteRange)
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
-    if (byteRange->kind != Object::Type::Array)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, KindOf(*byteRange));
-    const std::size_t count = byteRange->arrayItems.Size();
-    if (count == 0 || count % 2 != 0)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, count);
     SigByteRanges ranges;
-    // Only as many pairs as a sound signature has are kept; a longer list
-    // is read to its end for its syntax but fails the shape check.
-    ranges.reserve(std::min(count / 2, c_MaxRangePairs + 1));
-    std::pair<std::int64_t, std::int64_t> last;
-    for (std::size_t i = 0; i < count; i += 2) {
-        last = std::make_pair(byteRange->arrayItems[i]->ToInt(), byteRange->arrayItems[i + 1]->ToInt());
-        if (ranges.size() <= c_MaxRangePairs)
-            ranges.push_back(last);
-    }
-    if (!stream)
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    const std::int64_t fileLength = stream->GetLength();
-    status.CoversWholeFile = last.second >= 0 && last.first >= 0 && last.first <= fileLength - last.second &&
-                             last.first + last.second == fileLength;
-
     bool detached = false;
     SigDigestType digest = SigDigestNone;
-    if (subFilter == "adbe.pkcs7.detached" || subFilter == "ETSI.CAdES.detached")
-        detached = true;
-    else if (subFilter == "adbe.pkcs7.sha1")
-        digest = SigDigestSHA1;
-    else if (subFilter == "adbe.x509.rsa_sha1")
-        FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
-    else
-        FOLVEX_THROW(ERR_NOT_IMPLEMENTED, subFilter);
-
+    if (byteRange) {
+        if (byteRange->kind != Object::Type::Array)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, KindOf(*byteRange));
+        const std::size_t count = byteRange->arrayItems.Size();
+        if (count == 0 || count % 2 != 0)
+            FOLVEX_THROW(ERR_PDF_SYNTAX, count);
+        // Only as many pairs as a sound signature has are kept; a longer list
+        // is read to its end for its syntax but fails the shape check.
+        ranges.reserve(std::min(count / 2, c_MaxRangePairs + 1));
+        std::pair<std::int64_t, std::int64_t> last;
+        for (std::size_t i = 0; i < count; i += 2) {
+            last = std::make_pair(byteRange->arrayItems[i]->ToInt(), byteRange->arrayItems[i + 1]->ToInt());
+            if (ranges.size() <= c_MaxRangePairs)
+                ranges.push_back(last);
+        }
+        if (!stream)
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+        const std::int64_t fileLength = stream->GetLength();
+        status.CoversWholeFile = last.second >= 0 && last.first >= 0 && last.first <= fileLength - last.second &&
+                                 last.first + last.second == fileLength;
+        if (subFilter == "adbe.pkcs7.detached" || subFilter == "ETSI.CAdES.detached")
+            detached = true;
+        else if (subFilter == "adbe.pkcs7.sha1")
+            digest = SigDigestSHA1;
+        else if (subFilter == "adbe.x509.rsa_sha1")
+            FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
+        else
+            FOLVEX_THROW(ERR_NOT_IMPLEMENTED, subFilter);
+    } else {
+        detached = subFilter == "adbe.pkcs7.detached" || subFilter == "ETSI.CAdES.detached";
+    }
     if (ConstObjectPtr name = Entry(*this, signature, "Name")) {
         if (name->kind != Object::Type::String)
             FOLVEX_THROW(ERR_PDF_SYNTAX, KindOf(*name));
@@ -222,10 +220,15 @@ SigStatus Document::SigValidate(const Object& signature, Bastra::ProgressMonitor
             time = SigStatus::DateTime();
     }
 
-    // A range list of any other shape (a wrapped layout, a hole that is not
-    // the signature, ranges past the end) cannot vouch for the file: the
-    // signature is invalid, whatever the PKCS#7 object says.
-    if (!RangesAreSound(*stream, ranges, contents, contentsValue != nullptr)) {
+    // Without byte ranges there is no signed data: a signature that is not
+    // detached is refused as the bridge refuses it, and a detached one
+    // covers none of the file.
+    if (!byteRange && !detached)
+        OpenSSLValidate(SigHashOrData(), contents, detached, status.SigningTime);
+    // A range list of any other shape (none, a wrapped layout, a hole that
+    // is not the signature, ranges past the end) cannot vouch for the file:
+    // the signature is invalid, whatever the PKCS#7 object says.
+    if (!byteRange || !RangesAreSound(*stream, ranges, contents, contentsValue != nullptr)) {
         status.Invalid = true;
         status.Trusted = false;
         if (IsModified())

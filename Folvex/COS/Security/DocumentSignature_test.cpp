@@ -305,8 +305,8 @@ TEST_F(DocumentSignature, TamperingAndLaterUpdates)
     }
 }
 
-// Byte ranges of any shape but the honest one make the signature invalid;
-// a dictionary without ranges is refused.
+// Byte ranges of any shape but the honest one make the signature invalid,
+// and so does a dictionary without ranges.
 TEST_F(DocumentSignature, RangeShapes)
 {
     const std::string path = Path("signed.pdf");
@@ -343,9 +343,23 @@ TEST_F(DocumentSignature, RangeShapes)
         EXPECT_FALSE(status.Trusted);
     }
 
+    // Without byte ranges nothing is signed: a detached signature covers
+    // none of the file and is invalid; one that is not detached is refused,
+    // as the bridge refuses a signature without exactly one run of signed data.
     Object missing(*signature);
     missing.dictItems.Erase("ByteRange");
-    EXPECT_EQ(Failure([&] { document->SigValidate(missing, nullptr); }).first, Code(ERR_PDF_SYNTAX));
+    const SigStatus uncovered = document->SigValidate(missing, nullptr);
+    EXPECT_TRUE(uncovered.Invalid);
+    EXPECT_FALSE(uncovered.Trusted);
+    EXPECT_FALSE(uncovered.CoversWholeFile);
+    for (const char* subFilter : {"adbe.x509.rsa_sha1", "adbe.pkcs7.sha1"}) {
+        SCOPED_TRACE(subFilter);
+        Object other(missing);
+        other.dictItems.Set("SubFilter", Name(subFilter));
+        const auto failure = Failure([&] { document->SigValidate(other, nullptr); });
+        EXPECT_EQ(failure.first, Code(ERR_NOT_IMPLEMENTED));
+        EXPECT_EQ(failure.second, std::list<std::wstring>{L"0"});
+    }
 }
 
 // The refusals of a signature dictionary and what is read from it.
