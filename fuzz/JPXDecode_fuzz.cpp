@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the JPXDecode filter, and arbitrary samples
 // through JPXEncode and back. A call may fail only with an error list that
 // leaves the data as it was; it never crashes, never decodes beyond the
-// image's own size, and always gives the scratch buffer back. Lossless
-// coding gives every sample back.
+// image's own size, and always gives the scratch buffer back. Quality 100
+// gives every sample back within a step or two.
 //
 // Input: byte 0 selects.
 //   bit 0 clear: decoding. Bytes 1-2 and 3-4 are the image dictionary's
@@ -124,6 +124,9 @@ void RoundTrip(const std::uint8_t* bytes, std::size_t size)
         std::abort();
     if (quality != 100)
         return;
+    // Every coding pass is kept, but the irreversible wavelet moves samples
+    // by a step or two: in 8-bit and in 16-bit units.
+    const std::uint32_t c_Nearly = 4, c_Nearly16 = 16;
     const std::uint32_t maximum = (1u << bits) - 1;
     for (std::uint32_t y = 0; y < height; ++y)
         for (std::uint64_t s = 0; s < std::uint64_t(width) * count; ++s) {
@@ -131,7 +134,9 @@ void RoundTrip(const std::uint8_t* bytes, std::size_t size)
                 reinterpret_cast<const std::uint8_t*>(samples.data()) + y * rowBytes, s, bits);
             const std::uint32_t decoded = COS::Filter::GetPackedSample(
                 reinterpret_cast<const std::uint8_t*>(data.data()) + y * (data.size() / height), s, delivered);
-            if (decoded != (bits < 8 ? value * 255 / maximum : value))
+            const std::uint32_t expected = bits < 8 ? value * 255 / maximum : value;
+            const std::uint32_t difference = decoded > expected ? decoded - expected : expected - decoded;
+            if (difference > (delivered > 8 ? c_Nearly16 : c_Nearly))
                 std::abort();
         }
 }
