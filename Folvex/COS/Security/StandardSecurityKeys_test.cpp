@@ -1,5 +1,6 @@
 #include "Folvex/COS/Security/StandardSecurityKeys.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -358,6 +359,10 @@ struct QpdfCase
     int bits;
     std::uint8_t revision;
     bool encryptMetadata;
+    // 0: qpdf makes the identifiers; else they come from the file qpdf
+    // encrypts, this many bytes long. qpdf, pdftoppm and mutool open such
+    // files with their passwords, the identifier hashed whole.
+    std::size_t idLength = 0;
 };
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
@@ -374,9 +379,42 @@ std::string QpdfKey(const std::string& path, const std::string& password)
     return std::string();
 }
 
+// A one-page file whose identifiers are `length` bytes long.
+void WriteFileWithID(const std::string& path, std::size_t length)
+{
+    std::string id;
+    for (std::size_t i = 0; i < length; ++i)
+        id += "0123456789abcdef"[i % 16];
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (const char* object : {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"}) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const std::size_t table = pdf.size();
+    pdf += "xref\n0 4\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size 4 /Root 1 0 R /ID [(" + id + ") (" + id + ")] >>\nstartxref\n" +
+           std::to_string(table) + "\n%%EOF\n";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(std::fwrite(pdf.data(), 1, pdf.size(), file), pdf.size());
+    EXPECT_EQ(std::fclose(file), 0);
+}
+
 void CheckQpdfFile(const QpdfCase& c, const std::string& path)
 {
-    ASSERT_TRUE(Testing::RunCommand("qpdf --empty --object-streams=disable --allow-weak-crypto --encrypt "
+    std::string source = "--empty";
+    if (c.idLength != 0) {
+        source = Quoted(path + ".source");
+        WriteFileWithID(path + ".source", c.idLength);
+    }
+    ASSERT_TRUE(Testing::RunCommand("qpdf " + source + " --object-streams=disable --allow-weak-crypto --encrypt "
                                     + Quoted(c.user) + " " + Quoted(c.owner) + " " + std::to_string(c.bits) + " "
                                     + c.options + " -- " + Quoted(path)));
     Testing::XrefTableDocument document(
@@ -384,6 +422,7 @@ void CheckQpdfFile(const QpdfCase& c, const std::string& path)
     ConstObjectPtr ids = document.trailer->dictItems.Get("ID");
     ASSERT_TRUE(ids && ids->arrayItems.Size() == 2);
     const EncryptionData id = ToEncryptionData(ids->arrayItems[0]->valueText);
+    ASSERT_EQ(id.size(), c.idLength != 0 ? c.idLength : 16u);
     ConstObjectPtr encrypt = document.trailer->dictItems.Get("Encrypt");
     ASSERT_TRUE(encrypt);
     ObjectPtr dictionary = document.ReadIndirectObject(encrypt->objID);
@@ -441,6 +480,8 @@ TEST(StandardSecurityKeys, AgreesWithQpdf)
         {"user password that is longer than thirty-two bytes", "the owner", "--use-aes=n", 128, 3, true},
         {"USERPW", "OWNERPW", "--use-aes=n --force-V4", 128, 4, true},
         {"USERPW", "OWNERPW", "--use-aes=n --force-V4 --cleartext-metadata", 128, 4, false},
+        {"u", "o", "", 40, 2, true, 8},
+        {"USERPW", "OWNERPW", "--use-aes=n", 128, 3, true, 20},
     };
     int index = 0;
     for (const QpdfCase& c : cases) {
