@@ -121,6 +121,9 @@ void JBIG2Decode(std::string& data, COS::ConstObjectPtr parameters, const COS::D
         // The globals are read and decoded before the scratch buffer is
         // taken: their own filters may need it.
         const std::string globals = ReadGlobals(parameters, DocPtr(document));
+        // Joined aside, not in place: a failure leaves the caller's data as
+        // it was, as with every filter, so that a second try does not find
+        // the globals in front of it.
         std::string joined;
         if (!globals.empty())
             joined = globals + data;

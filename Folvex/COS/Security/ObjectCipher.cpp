@@ -63,7 +63,10 @@ void EncryptAES(std::string& data, const unsigned char objectKey[16])
 {
     // The chain starts from an all-zero block, so the random block put in
     // front enciphers to a random stored vector, and everything after it is
-    // plain CBC under that vector.
+    // plain CBC under that vector. The block comes from the system's random
+    // source, not from rand() seeded with the time: such vectors repeat
+    // within a second and can be guessed, and reseeding rand() races with
+    // every other thread of the process.
     const std::string random = SecureRandomBytes(c_BlockSize);
     const std::size_t padding = c_BlockSize - data.size() % c_BlockSize;
     std::string out;

@@ -47,7 +47,10 @@ Document::Document(IO::Stream::Ptr stream, bool strict, const PDFFormat& format,
     if (!stream || stream->IsReadOnly() || stream->GetLength() != 0)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     // Identifiers given by the caller come from a file we opened, whose
-    // identifiers may have any length; only a half-given pair is refused.
+    // identifiers may have any length (other readers open such files, an
+    // encrypted one with its key made from them); only a half-given pair is
+    // refused. Both checks come before the header goes out, so that a
+    // refused document leaves its stream empty for another try.
     if (fileID0.empty() != fileID1.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const std::string header = DocumentHeaderText(format.version);
