@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Folvex/COS/Store/Compression.h"
@@ -59,6 +60,11 @@ void FlateDecode(std::string& data);
 // known, such as an image's samples); the smaller of it and the
 // decoded-size limit holds.
 void FlateDecode(std::string& data, std::size_t outputLimit);
+// The same, the output handed to the sink chunk by chunk, in order, instead
+// of collected (for data read once, such as an image reduced while it
+// decodes); failures are the same, and a sink's failure passes on.
+void FlateDecode(const std::string& data, std::size_t outputLimit,
+                 const std::function<void(const std::uint8_t*, std::size_t)>& sink);
 
 // Leaves data and parameters unchanged: data the library encodes is not
 // predicted.

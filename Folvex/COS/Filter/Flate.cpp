@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <new>
 
 #include <zlib.h>
@@ -98,18 +99,38 @@ void FlateDecode(std::string& data)
 void FlateDecode(std::string& data, std::size_t outputLimit)
 {
     const std::size_t limit = std::min(outputLimit, GetDecodedSizeLimit());
-    // zlib inflates into a window of the thread's buffer small enough to
-    // stay in the cache, and each window is appended to the result, whose
-    // room is reserved for a usual ratio up front: the output is written
-    // to memory once, with no growing buffer copied again at the end.
-    Buffer buffer(0);
-    const std::size_t window = std::min(buffer.Size(), c_OutputWindow);
+    // The room of the result is reserved for a usual ratio up front: the
+    // output is written to memory once, with no growing buffer copied
+    // again at the end.
     std::string out;
     try {
         out.reserve(std::min(limit, std::max(data.size() * c_ExpectedRatio, c_MinimumReserve)));
     } catch (const std::bad_alloc&) {
         // Only a guess: the result grows as it needs.
     }
+    FlateDecode(data, limit, [&out](const std::uint8_t* bytes, std::size_t length) {
+        try {
+            out.append(reinterpret_cast<const char*>(bytes), length);
+        } catch (const std::bad_alloc&) {
+            FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
+        }
+    });
+    // A guess far above the result gives its room back; room reserved but
+    // never written costs no memory until then.
+    if (out.capacity() / 2 > out.size())
+        out.shrink_to_fit();
+    data.swap(out);
+}
+
+void FlateDecode(const std::string& data, std::size_t outputLimit,
+                 const std::function<void(const std::uint8_t*, std::size_t)>& sink)
+{
+    const std::size_t limit = std::min(outputLimit, GetDecodedSizeLimit());
+    // zlib inflates into a window of the thread's buffer small enough to
+    // stay in the cache, and each window goes to the sink.
+    Buffer buffer(0);
+    const std::size_t window = std::min(buffer.Size(), c_OutputWindow);
+    std::size_t total = 0;
     Inflater inflater;
     z_stream& stream = inflater.m_Stream;
     const Bytef* input = reinterpret_cast<const Bytef*>(data.data());
@@ -125,19 +146,17 @@ void FlateDecode(std::string& data, std::size_t outputLimit)
         }
         // At the cap, one probe byte tells whether the data would decode to
         // more than is allowed.
-        const bool atLimit = out.size() >= limit;
+        const bool atLimit = total >= limit;
         stream.next_out = buffer.Data();
-        stream.avail_out = static_cast<uInt>(atLimit ? 1 : std::min(window, limit - out.size()));
+        stream.avail_out = static_cast<uInt>(atLimit ? 1 : std::min(window, limit - total));
         const uInt roomBefore = stream.avail_out;
         const int result = inflate(&stream, Z_SYNC_FLUSH);
         const std::size_t produced = roomBefore - stream.avail_out;
         if (atLimit && produced > 0)
             FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
-        try {
-            out.append(reinterpret_cast<const char*>(buffer.Data()), produced);
-        } catch (const std::bad_alloc&) {
-            FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
-        }
+        if (produced > 0)
+            sink(buffer.Data(), produced);
+        total += produced;
         if (result == Z_STREAM_END)
             break;
         // No progress possible: the data ended early. What inflated before
@@ -147,9 +166,9 @@ void FlateDecode(std::string& data, std::size_t outputLimit)
         // Data damaged after some of it inflated (or only its check value
         // wrong) keeps what inflated before, as other readers draw such
         // streams, reported as a warning; damage from the start fails.
-        if (result == Z_DATA_ERROR && !out.empty()) {
+        if (result == Z_DATA_ERROR && total > 0) {
             COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STREAM_CORRUPTED,
-                                                           static_cast<unsigned long long>(out.size()))));
+                                                           static_cast<unsigned long long>(total))));
             break;
         }
         if (result != Z_OK)
@@ -160,11 +179,6 @@ void FlateDecode(std::string& data, std::size_t outputLimit)
             break;
     }
     inflater.End();
-    // A guess far above the result gives its room back; room reserved but
-    // never written costs no memory until then.
-    if (out.capacity() / 2 > out.size())
-        out.shrink_to_fit();
-    data.swap(out);
 }
 
 } // namespace Filter

@@ -2,6 +2,10 @@
 #include "FilterTesting.h"
 #include "Folvex/COS/WarningTesting.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include <zlib.h>
 
 using namespace Vantrelle;
@@ -215,6 +219,53 @@ TEST_F(Flate, DecodesWhatQpdfCompresses)
     ASSERT_LT(raw.size(), input.size());
     Filter::FlateDecode(raw);
     EXPECT_EQ(raw, input);
+}
+
+} // namespace
+
+namespace {
+
+// The chunks handed to a sink make what the whole decoding gives, with the
+// same warnings, for whole, cut and damaged data; each chunk is a bounded
+// window, never the whole output collected; a sink's failure passes on.
+TEST_F(Flate, DecodingIntoASinkGivesTheWholeResultInChunks)
+{
+    const std::string input = SemiCompressible(3 * c_TestBufferSize + 77);
+    std::string good = input;
+    Filter::FlateEncode(good);
+    std::string badCheck = good;
+    badCheck.back() ^= 1;
+    std::string damaged = good;
+    for (std::size_t i = damaged.size() / 2; i < damaged.size(); ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    const std::string cases[] = {good, badCheck, damaged, good.substr(0, good.size() / 2)};
+    for (const std::string& encoded : cases) {
+        std::string whole = encoded;
+        std::vector<std::string> wholeWarnings;
+        {
+            COS::Testing::WarningCollector warnings;
+            Filter::FlateDecode(whole);
+            wholeWarnings = warnings.Codes();
+        }
+        COS::Testing::WarningCollector warnings;
+        std::string joined;
+        std::size_t chunks = 0, largest = 0;
+        Filter::FlateDecode(encoded, std::numeric_limits<std::size_t>::max(),
+                            [&](const std::uint8_t* bytes, std::size_t length) {
+                                joined.append(reinterpret_cast<const char*>(bytes), length);
+                                ++chunks;
+                                largest = std::max(largest, length);
+                            });
+        EXPECT_EQ(joined, whole);
+        EXPECT_EQ(warnings.Codes(), wholeWarnings);
+        EXPECT_GT(chunks, 1u);
+        EXPECT_LE(largest, c_TestBufferSize);
+    }
+    auto failure = Failure([&] {
+        Filter::FlateDecode(good, std::numeric_limits<std::size_t>::max(),
+                            [](const std::uint8_t*, std::size_t) { FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY); });
+    });
+    EXPECT_EQ(failure.first, Code(ERR_NOT_ENOUGH_MEMORY));
 }
 
 } // namespace
