@@ -1,5 +1,7 @@
 #include "Folvex/COS/Store/ReducedImageDecoding.h"
 
+#include <limits>
+
 #include "Folvex/COS/Filter/Filter.h"
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/COS/FilterNames.h"
@@ -22,7 +24,48 @@ ConstObjectPtr Single(const ConstObjectPtr& value, const Filter::DocPtr& documen
     return Filter::ResolveParameter(resolved->arrayItems[0], document);
 }
 
+// The decode parameters of the one filter (either spelling), resolved;
+// false when they are neither a dictionary nor absent.
+bool ParametersOf(const Dictionary& dict, const Filter::DocPtr& document, ConstObjectPtr& parameters)
+{
+    parameters.reset();
+    for (const char* key : {"DecodeParms", "DecodeParams"}) {
+        const ConstObjectPtr entry = dict.Get(key);
+        if (!entry)
+            continue;
+        parameters = Single(entry, document);
+        return !parameters || parameters->kind == Object::Type::Dictionary;
+    }
+    return true;
+}
+
 } // namespace
+
+bool DecodeImageSamples(const Document* document, const Object& stream,
+                        const std::function<void(const std::uint8_t*, std::size_t)>& sink)
+{
+    if (stream.kind != Object::Type::Stream)
+        return false;
+    const Dictionary& dict = stream.dictItems;
+    const Filter::DocPtr documentPtr(document);
+    if (!dict.Get("Filter")) {
+        sink(reinterpret_cast<const std::uint8_t*>(stream.valueText.data()), stream.valueText.size());
+        return true;
+    }
+    const ConstObjectPtr filter = Single(dict.Get("Filter"), documentPtr);
+    ConstObjectPtr parameters;
+    if (!filter || filter->kind != Object::Type::Name || !IsFilterNameFlate(filter->valueText, false) ||
+        !ParametersOf(dict, documentPtr, parameters))
+        return false;
+    if (parameters) {
+        const ConstObjectPtr predictor = Filter::ResolveParameter(parameters->dictItems.Get("Predictor"), documentPtr);
+        std::int64_t value = 1;
+        if (predictor && (!IntegerOf(*predictor, value) || value != 1))
+            return false;
+    }
+    Filter::FlateDecode(stream.valueText, std::numeric_limits<std::size_t>::max(), sink);
+    return true;
+}
 
 bool DecodeReducedImage(const Document* document, Object& stream, unsigned denominator, std::uint32_t& width,
                         std::uint32_t& height)
@@ -35,15 +78,8 @@ bool DecodeReducedImage(const Document* document, Object& stream, unsigned denom
     if (!filter || filter->kind != Object::Type::Name || !IsFilterNameDCT(filter->valueText, false))
         return false;
     ConstObjectPtr parameters;
-    for (const char* key : {"DecodeParms", "DecodeParams"}) {
-        const ConstObjectPtr entry = dict.Get(key);
-        if (!entry)
-            continue;
-        parameters = Single(entry, documentPtr);
-        if (parameters && parameters->kind != Object::Type::Dictionary)
-            return false;
-        break;
-    }
+    if (!ParametersOf(dict, documentPtr, parameters))
+        return false;
     Filter::DCTDecodeReduced(stream.valueText, stream, parameters, document, denominator, width, height);
     DropFilterEntries(dict);
     return true;

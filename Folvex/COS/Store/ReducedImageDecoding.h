@@ -1,9 +1,13 @@
-// Decoding a JPEG-coded image at a fraction of its size, for an image drawn
-// so much smaller that its full samples would only be averaged down: the
-// codec then never produces (nor holds) the full samples.
+// Decoding an image for a drawing so much smaller than its samples that
+// they would only be averaged down: a JPEG-coded image at a fraction of its
+// size, so that the codec never produces (nor holds) the full samples, and
+// a Flate-coded one chunk by chunk, so that whoever averages them never
+// holds them whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "Folvex/COS/Object.h"
 
@@ -22,6 +26,16 @@ class Document;
 // chain; failures of the codec pass on.
 bool DecodeReducedImage(const Document* document, Object& stream, unsigned denominator, std::uint32_t& width,
                         std::uint32_t& height);
+
+// When the stream's data is not encoded, or its only filter is FlateDecode
+// (as DecodeReducedImage reads the chain) without a predictor (no
+// parameters, or Predictor 1), hands the decoded bytes to the sink chunk
+// by chunk, in order, as Filter::FlateDecode decodes them (within the
+// decoded-size limit; data cut short ends early, with a warning where it
+// was damaged), and is true. False, with nothing handed on, for any other
+// filter chain; failures of the decoder and of the sink pass on.
+bool DecodeImageSamples(const Document* document, const Object& stream,
+                        const std::function<void(const std::uint8_t*, std::size_t)>& sink);
 
 } // namespace COS
 } // namespace Folvex

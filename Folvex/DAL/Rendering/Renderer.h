@@ -67,6 +67,9 @@ namespace Rendering {
 
 class ClipScanlines;
 class Context;
+struct DownSamplingFactors;
+class StencilReduction;
+struct StencilShape;
 
 class Renderer : private boost::noncopyable
 {
@@ -587,6 +590,27 @@ public:
     void DrawImageMask(const Options& options, std::uint32_t width, std::uint32_t height,
                        const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode,
                        Core* core = nullptr, ADP::Dictionary_ResourcePtr resources = ADP::Dictionary_ResourcePtr());
+    // 0 when a stencil's sample 0 paints (no Decode array or [0 1]), 255
+    // when its sample 1 does ([1 0]); any other array is ERR_PDF_SYNTAX.
+    static agg::int16 StencilDecodeFlag(const std::vector<double>& decode);
+    // The factors by which a stencil of width x height drawn under the CTM
+    // is reduced before it is drawn (those of samples of one bit), or 1 x 1
+    // where the options keep every sample or sample them nearest.
+    DownSamplingFactors StencilReductionFactors(const Options& options, std::uint32_t width,
+                                                std::uint32_t height) const;
+    // A stencil reduced (StencilReduction.h) painted as DrawImageMask paints
+    // its samples.
+    void DrawReducedStencil(const Options& options, const StencilReduction& reduction, Core* core,
+                            ADP::Dictionary_ResourcePtr resources);
+    void DrawStencil(const Options& options, const StencilShape& shape, Core* core,
+                     ADP::Dictionary_ResourcePtr resources);
+    // A large stencil XObject not in memory, drawn small enough to be
+    // reduced, reduced while its Flate-coded (or unencoded) samples decode
+    // and drawn, without loading it; false, with nothing drawn, for any
+    // other image, or where the decoding fails (the usual drawing then
+    // reports it).
+    bool DrawStencilWhileDecoding(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                  const ADP::Stream_XObject_ImagePtr& handle);
     // Draws what the outline rasteriser covers (device pixels) with the
     // generator's colours through the base renderer, cut by the state's clip
     // path when it has one. Defined in RendererClipAndRender.h.

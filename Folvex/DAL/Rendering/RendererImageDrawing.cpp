@@ -16,6 +16,7 @@
 #include <agg_path_storage.h>
 #include <agg_pixfmt_gray.h>
 #include <agg_span_allocator.h>
+#include <agg_span_solid.h>
 #include <agg_scanline_u.h>
 #include <agg_renderer_scanline.h>
 #include <agg_renderer_base.h>
@@ -27,12 +28,31 @@
 #include "Folvex/DAL/Rendering/AGG/MaskedSpanGenerators.h"
 #include "Folvex/DAL/Rendering/CoverageMaskCopy.h"
 #include "Folvex/DAL/Rendering/ImageCache.h"
+#include "Folvex/DAL/Rendering/ImagePreparation.h"
+#include "Folvex/DAL/Rendering/StencilReduction.h"
 #include "Folvex/DAL/Rendering/RendererClipAndRender.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 namespace Rendering {
+
+// What the drawing of a stencil samples: its 1-bit samples (nearest or
+// resampled), or the bytes of its reduction (resampled), width x height of
+// them, filling a picture of pictureWidth x pictureHeight of them (the
+// blocks of a reduction's last column and row may be partial).
+struct StencilShape
+{
+    const std::uint8_t* samples = nullptr;
+    std::int32_t rowBytes = 0;
+    const std::uint8_t* coverage = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    double pictureWidth = 0.0;
+    double pictureHeight = 0.0;
+    agg::int16 decode = 0;
+    bool resample = false;
+};
 
 namespace {
 
@@ -54,9 +74,9 @@ bool IsFinite(const agg::trans_affine& m)
 // The matrix from the pixels of a width x height picture (y downwards) to
 // the device: the picture fills the unit square of the CTM, row 0 at its
 // top.
-agg::trans_affine PictureToDevice(std::uint32_t width, std::uint32_t height, const agg::trans_affine& ctm)
+agg::trans_affine PictureToDevice(double width, double height, const agg::trans_affine& ctm)
 {
-    agg::trans_affine m(1.0, 0.0, 0.0, -1.0, 0.0, double(height));
+    agg::trans_affine m(1.0, 0.0, 0.0, -1.0, 0.0, height);
     m.multiply(agg::trans_affine_scaling(1.0 / width, 1.0 / height));
     m.multiply(ctm);
     return m;
@@ -109,19 +129,18 @@ bool SamplesFit(const double box[4], const agg::trans_affine& inverse)
 // the rasteriser, which clips it to the device clip box in double
 // precision. box receives the device rectangle it can touch; false when
 // it touches none.
-bool AddOutline(Renderer::Rasterizer& outline, std::uint32_t width, std::uint32_t height,
-                const agg::trans_affine& toDevice, const double clipBox[4], double box[4])
+bool AddOutline(Renderer::Rasterizer& outline, double width, double height, const agg::trans_affine& toDevice,
+                const double clipBox[4], double box[4])
 {
     agg::path_storage rectangle;
     rectangle.move_to(0.0, 0.0);
-    rectangle.line_to(double(width), 0.0);
-    rectangle.line_to(double(width), double(height));
-    rectangle.line_to(0.0, double(height));
+    rectangle.line_to(width, 0.0);
+    rectangle.line_to(width, height);
+    rectangle.line_to(0.0, height);
     rectangle.close_polygon();
     box[0] = box[1] = std::numeric_limits<double>::infinity();
     box[2] = box[3] = -std::numeric_limits<double>::infinity();
-    const double corners[4][2] = {{0.0, 0.0}, {double(width), 0.0}, {double(width), double(height)},
-                                  {0.0, double(height)}};
+    const double corners[4][2] = {{0.0, 0.0}, {width, 0.0}, {width, height}, {0.0, height}};
     for (const auto& corner : corners)
     {
         double x = corner[0], y = corner[1];
@@ -255,9 +274,51 @@ void DrawImageIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& chain
     }
 }
 
+// Calls render(generator) with a generator of the paint colour whose
+// opacity is the stencil's under each device pixel, toImage mapping the
+// device to the stencil's pixels. The paint colour's alpha is not read.
+template <class Color, class Render>
+void WithStencilGenerator(const StencilShape& shape, const agg::trans_affine& toImage, const Color& paint,
+                          Render&& render)
+{
+    agg::trans_affine matrix = toImage;
+    AGG::image_interpolator interpolator(matrix);
+    agg::image_filter_lut filter(agg::image_filter_bilinear(), true);
+    if (shape.coverage != nullptr)
+    {
+        // The reduced bytes are opacities: filtered as a gray mask over one
+        // colour.
+        typedef agg::image_accessor_clone<agg::pixfmt_gray8> CoverageAccessor;
+        typedef AGG::span_image_resample_gray_affine<CoverageAccessor> CoverageGenerator;
+        agg::rendering_buffer rows(const_cast<std::uint8_t*>(shape.coverage), shape.width, shape.height,
+                                   int(shape.width));
+        agg::pixfmt_gray8 format(rows);
+        CoverageAccessor accessor(format);
+        CoverageGenerator coverage(accessor, interpolator, filter);
+        agg::span_solid<Color> solid;
+        solid.color(paint);
+        agg::span_allocator<agg::gray8> coverageAllocator;
+        AGG::MaskedImageSpanGenerator<agg::span_solid<Color>, CoverageGenerator> generator(solid, coverage,
+                                                                                            coverageAllocator);
+        render(generator);
+        return;
+    }
+    AGG::image_mask_accessor accessor(shape.samples, shape.rowBytes, int(shape.width), int(shape.height));
+    if (shape.resample)
+    {
+        AGG::span_image_mask_resample_affine<Color> generator(accessor, interpolator, filter, paint, shape.decode);
+        render(generator);
+    }
+    else
+    {
+        AGG::span_image_mask_nn<Color> generator(accessor, interpolator, paint, shape.decode);
+        render(generator);
+    }
+}
+
 template <class Chain>
-void DrawStencilIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& chain, const Renderer::Options& options,
-                   AGG::image_mask_accessor& accessor, agg::trans_affine& toImage, bool minified, agg::int16 decode)
+void DrawStencilIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& chain, const StencilShape& shape,
+                   const agg::trans_affine& toImage)
 {
     typedef typename Chain::color_type Color;
     Color paint;
@@ -266,19 +327,9 @@ void DrawStencilIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& cha
         // A colour held in another model than the target's is never read
         // as the target's components.
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(renderer.m_ColorSpace));
-    AGG::image_interpolator interpolator(toImage);
     agg::span_allocator<Color> allocator;
-    if (minified && options.m_SmoothImages)
-    {
-        agg::image_filter_lut filter(agg::image_filter_bilinear(), true);
-        AGG::span_image_mask_resample_affine<Color> generator(accessor, interpolator, filter, paint, decode);
-        renderer.ClipAndRender(outline, chain.base, allocator, generator);
-    }
-    else
-    {
-        AGG::span_image_mask_nn<Color> generator(accessor, interpolator, paint, decode);
-        renderer.ClipAndRender(outline, chain.base, allocator, generator);
-    }
+    WithStencilGenerator(shape, toImage, paint,
+                         [&](auto& generator) { renderer.ClipAndRender(outline, chain.base, allocator, generator); });
 }
 
 } // namespace
@@ -375,14 +426,7 @@ void Renderer::DrawImageMask(const Options& options, std::uint32_t width, std::u
                              const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode,
                              Core* core, ADP::Dictionary_ResourcePtr resources)
 {
-    // 0: a sample 0 paints; 255: a sample 1 paints.
-    agg::int16 flag = 0;
-    if (decode.empty() || (decode.size() >= 2 && decode[0] == 0.0 && decode[1] == 1.0))
-        flag = 0;
-    else if (decode.size() >= 2 && decode[0] == 1.0 && decode[1] == 0.0)
-        flag = 255;
-    else
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    const agg::int16 flag = StencilDecodeFlag(decode);
     if (!CanDraw() || width == 0 || height == 0)
         return;
     const std::uint64_t rowBytes = Helpers::CalcMinStride(width, 1, 1);
@@ -391,22 +435,85 @@ void Renderer::DrawImageMask(const Options& options, std::uint32_t width, std::u
         __builtin_mul_overflow(rowBytes, std::uint64_t(height), &needed) || length < needed)
         FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED, static_cast<unsigned long long>(length),
                      static_cast<unsigned long long>(needed));
+    const DownSamplingFactors factors = StencilReductionFactors(options, width, height);
+    if (factors.Reduces())
+    {
+        StencilReduction reduction(width, height, factors.x, factors.y, flag == 0);
+        reduction.Add(samples, std::size_t(needed));
+        DrawReducedStencil(options, reduction, core, resources);
+        return;
+    }
+    StencilShape shape;
+    shape.samples = samples;
+    shape.rowBytes = std::int32_t(rowBytes);
+    shape.width = width;
+    shape.height = height;
+    shape.pictureWidth = width;
+    shape.pictureHeight = height;
+    shape.decode = flag;
+    DrawStencil(options, shape, core, resources);
+}
+
+agg::int16 Renderer::StencilDecodeFlag(const std::vector<double>& decode)
+{
+    // 0: a sample 0 paints; 255: a sample 1 paints.
+    if (decode.empty() || (decode.size() >= 2 && decode[0] == 0.0 && decode[1] == 1.0))
+        return 0;
+    if (decode.size() >= 2 && decode[0] == 1.0 && decode[1] == 0.0)
+        return 255;
+    FOLVEX_THROW(ERR_PDF_SYNTAX);
+}
+
+DownSamplingFactors Renderer::StencilReductionFactors(const Options& options, std::uint32_t width,
+                                                      std::uint32_t height) const
+{
+    // Only where the stencil would be resampled anyway: averaging blocks
+    // first and filtering their shares gives the same ink as filtering
+    // every sample.
+    if (!options.m_SmoothImages || !options.m_PrepareImages)
+        return DownSamplingFactors();
+    return ImageDownSamplingFactors(m_State.m_CTM, width, height, 1.0);
+}
+
+void Renderer::DrawReducedStencil(const Options& options, const StencilReduction& reduction, Core* core,
+                                  ADP::Dictionary_ResourcePtr resources)
+{
+    if (!CanDraw())
+        return;
+    StencilShape shape;
+    shape.coverage = reduction.Coverage().data();
+    shape.width = reduction.Width();
+    shape.height = reduction.Height();
+    // The blocks at the right and bottom edges hold fewer samples: the
+    // picture is the stencil's own extent in blocks, so that they cover
+    // only the part of the page their samples do.
+    shape.pictureWidth = reduction.BlocksWide();
+    shape.pictureHeight = reduction.BlocksHigh();
+    shape.resample = true;
+    DrawStencil(options, shape, core, resources);
+}
+
+void Renderer::DrawStencil(const Options& options, const StencilShape& shape, Core* core,
+                           ADP::Dictionary_ResourcePtr resources)
+{
     const bool pattern = !m_State.m_FillColorSpace.IsEmpty() &&
                          m_State.m_FillColorSpace->Family == ADP::ColorSpace::Type::Pattern;
     // Without the document a pattern cannot be drawn.
     if (pattern && core == nullptr)
         return;
 
-    const agg::trans_affine toDevice = PictureToDevice(width, height, m_State.m_CTM);
+    const agg::trans_affine toDevice = PictureToDevice(shape.pictureWidth, shape.pictureHeight, m_State.m_CTM);
     agg::trans_affine toImage;
     if (!DeviceToPicture(toDevice, toImage))
         return;
     Rasterizer outline;
     double box[4];
-    if (!AddOutline(outline, width, height, toDevice, m_DeviceClipBox, box) || !SamplesFit(box, toImage))
+    if (!AddOutline(outline, shape.pictureWidth, shape.pictureHeight, toDevice, m_DeviceClipBox, box) ||
+        !SamplesFit(box, toImage))
         return;
-    AGG::image_mask_accessor accessor(samples, std::int32_t(rowBytes), int(width), int(height));
-    const bool minified = Minified(toImage);
+    StencilShape sampled = shape;
+    if (shape.coverage == nullptr)
+        sampled.resample = Minified(toImage) && options.m_SmoothImages;
     if (pattern)
     {
         // A pattern fill is painted through the stencil, as any fill: the
@@ -429,23 +536,13 @@ void Renderer::DrawImageMask(const Options& options, std::uint32_t width, std::u
         const double localClip[4] = {0.0, 0.0, double(areaWidth), double(areaHeight)};
         Rasterizer localOutline;
         double localBox[4];
-        if (!AddOutline(localOutline, width, height, local, localClip, localBox))
+        if (!AddOutline(localOutline, shape.pictureWidth, shape.pictureHeight, local, localClip, localBox))
             return;
-        AGG::image_interpolator interpolator(localToImage);
         agg::span_allocator<agg::gray8> allocator;
         agg::scanline_u8 scanline;
-        const agg::gray8 paint(255, 255);
-        if (minified && options.m_SmoothImages)
-        {
-            agg::image_filter_lut filter(agg::image_filter_bilinear(), true);
-            AGG::span_image_mask_resample_affine<agg::gray8> generator(accessor, interpolator, filter, paint, flag);
+        WithStencilGenerator(sampled, localToImage, agg::gray8(255, 255), [&](auto& generator) {
             agg::render_scanlines_aa(localOutline, scanline, base, allocator, generator);
-        }
-        else
-        {
-            AGG::span_image_mask_nn<agg::gray8> generator(accessor, interpolator, paint, flag);
-            agg::render_scanlines_aa(localOutline, scanline, base, allocator, generator);
-        }
+        });
         for (std::uint32_t y = area.y0; y < area.y1; ++y)
         {
             std::uint8_t* row = saved.Row(y);
@@ -458,8 +555,7 @@ void Renderer::DrawImageMask(const Options& options, std::uint32_t width, std::u
     }
     const CoverageMaskScale scale(*this, DeviceArea(box[0], box[1], box[2], box[3]),
                                   AlphaByte(m_State.m_FillAlpha));
-    VisitChain(
-        [&](auto& chain) { DrawStencilIn(*this, outline, chain, options, accessor, toImage, minified, flag); });
+    VisitChain([&](auto& chain) { DrawStencilIn(*this, outline, chain, sampled, toImage); });
 }
 
 } // namespace Rendering

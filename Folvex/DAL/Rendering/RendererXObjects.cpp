@@ -13,14 +13,17 @@
 
 #include "Folvex/ADP/Content/ContentOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Store/ReducedImageDecoding.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Rendering/Context.h"
 #include "Folvex/DAL/Rendering/GroupTarget.h"
+#include "Folvex/DAL/Rendering/ImagePreparation.h"
 #include "Folvex/DAL/Rendering/ImageSamples.h"
 #include "Folvex/DAL/Rendering/LoadedForDrawing.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
+#include "Folvex/DAL/Rendering/StencilReduction.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
 namespace Vantrelle {
@@ -138,6 +141,8 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
     LoadedForDrawing::Drawing drawing(m_LoadedForDrawing, m_InPatternTile);
     drawing.Note(handle);
     ADP::Memory::AutoLockPtr pin(handle);
+    if (DrawStencilWhileDecoding(options, core, resources, handle))
+        return;
     // A JPEG drawn much smaller than its size is decoded at a fraction of
     // it, without loading it whole.
     const std::shared_ptr<const ADP::Stream_XObject_Image> reduced =
@@ -167,6 +172,67 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
     // Without the preparation option images keep their resolution; masks,
     // matte and fill alpha apply either way.
     PrepareAndRenderImage(options, core, resources, image, handle);
+}
+
+namespace {
+
+// Decoded samples from which a stencil not in memory is reduced while it
+// decodes rather than loaded: a smaller one (a glyph, a tile's mark) is
+// loaded, so that it stays while it is drawn again, and its reduction
+// costs little.
+const std::uint64_t StreamedStencilBytes = std::uint64_t(1) << 20;
+
+} // namespace
+
+bool Renderer::DrawStencilWhileDecoding(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                        const ADP::Stream_XObject_ImagePtr& handle)
+{
+    if (handle.IsEmpty() || !handle.IsIndirect() || handle.IsLoaded() || !CanDraw())
+        return false;
+    std::unique_ptr<StencilReduction> reduction;
+    std::uint32_t width = 0, height = 0;
+    std::size_t decoded = 0;
+    try
+    {
+        // The dictionary first: only a large stencil drawn small enough is
+        // read with its data.
+        const COS::ObjID id = handle.GetObjID();
+        COS::ObjectPtr skeleton;
+        if (!core.m_Document.GetCOSObjectSkeleton(id, skeleton).empty() || !skeleton ||
+            skeleton->kind != COS::Object::Type::Stream)
+            return false;
+        const ADP::Stream_XObject_Image image(core.m_Document, skeleton);
+        width = image.Width;
+        height = image.Height;
+        if (!image.ImageMask || width == 0 || height == 0)
+            return false;
+        const agg::int16 flag = StencilDecodeFlag(image.Decode);
+        const DownSamplingFactors factors = StencilReductionFactors(options, width, height);
+        std::uint64_t bytes = 0;
+        if (!factors.Reduces() ||
+            __builtin_mul_overflow(Helpers::CalcMinStride(width, 1, 1), std::uint64_t(height), &bytes) ||
+            bytes < StreamedStencilBytes)
+            return false;
+        const COS::ObjectPtr object = core.m_Document.GetCOSObject(id, false);
+        if (!object)
+            return false;
+        reduction.reset(new StencilReduction(width, height, factors.x, factors.y, flag == 0));
+        if (!COS::DecodeImageSamples(core.m_Document.GetCOSDocument().get(), *object,
+                                     [&](const std::uint8_t* bytes, std::size_t length) {
+                                         reduction->Add(bytes, length);
+                                         decoded += length;
+                                     }))
+            return false;
+    }
+    catch (const Bastra::Errors&)
+    {
+        // Loaded the usual way, the stencil reports what is wrong with it.
+        return false;
+    }
+    // Samples cut short fail as they do when the stencil is loaded.
+    CheckSampleLength(width, height, 1, 1, decoded);
+    DrawReducedStencil(options, *reduction, &core, resources);
+    return true;
 }
 
 void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
