@@ -5,7 +5,9 @@
 //   one of 14 luminosity soft masks (themselves axial and radial shadings);
 // - bilevel: a 1-bit image of 34,862 x 4,332 samples (Flate-coded, as a
 //   scanned strip) drawn 8 inches wide;
-// - stencil: the same samples as an image mask filled in a colour.
+// - stencil: the same samples as an image mask filled in black (whose gray
+//   every renderer gives as 0, so that the ink compares what the stencil
+//   covers, not how each converts a colour).
 // Goal: no page slower than 3 times mutool's (the child's wall time over
 // mutool's, "ch/m" for CPU time).
 //
@@ -121,7 +123,7 @@ std::string BilevelPdf(bool stencil)
         "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /I 5 0 R >> >> "
         "/Contents 4 0 R >>",
-        Stream("", std::string(stencil ? "0 0 0.6 rg " : "") + "q 576 0 0 71.6 18 360 cm /I Do Q"), image};
+        Stream("", std::string(stencil ? "0 g " : "") + "q 576 0 0 71.6 18 360 cm /I Do Q"), image};
     return PdfOfObjects(objects);
 }
 

@@ -166,6 +166,21 @@ inline std::size_t Differing(const Rendering::Testing::RenderedPage& page,
                                                c_Tolerance, c_EdgeBand);
 }
 
+// The ink of the page over its top left width x height pixels: the sum of
+// every component's distance from white.
+inline double Ink(const Rendering::Testing::RenderedPage& page, std::uint32_t width, std::uint32_t height)
+{
+    double ink = 0;
+    for (std::uint32_t y = 0; y < std::min(height, page.height); ++y) {
+        const std::uint8_t* row = page.pixels.data() + std::size_t(y) * page.width * page.depth;
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < std::size_t(std::min(width, page.width)) * page.depth; ++i)
+            sum += 255u - row[i];
+        ink += static_cast<double>(sum);
+    }
+    return ink;
+}
+
 struct Row
 {
     std::string fixture;
@@ -174,6 +189,7 @@ struct Row
     long pages = 0;
     Figure ours, oursChild, poppler, mupdf;
     std::size_t pixels = 0, oursDiffering = 0, mupdfDiffering = 0;
+    double oursInk = 0, mupdfInk = 0; // page 1's ink over pdftoppm's
     std::uint64_t work = 0; // the most work units a page used
     std::string sizes; // the page sizes in pixels, when they differ
 };
@@ -260,6 +276,15 @@ inline void MeasureCase(benchmark::State& state, const Fixture& fixture, int dpi
     row.pixels = std::size_t(reference.width) * reference.height;
     row.oursDiffering = Differing(first, reference);
     row.mupdfDiffering = Differing(other, reference);
+    {
+        const std::uint32_t width = std::min({first.width, reference.width, other.width});
+        const std::uint32_t height = std::min({first.height, reference.height, other.height});
+        const double referenceInk = Ink(reference, width, height);
+        if (referenceInk > 0) {
+            row.oursInk = Ink(first, width, height) / referenceInk;
+            row.mupdfInk = Ink(other, width, height) / referenceInk;
+        }
+    }
     const auto size = [](const Rendering::Testing::RenderedPage& page) {
         return std::to_string(page.width) + "x" + std::to_string(page.height);
     };
@@ -294,17 +319,17 @@ inline void PrintRows()
                 "ours as a whole program;\npdftoppm, mutool: the whole program); CPU ms per page (user + "
                 "system) of the three whole programs, ch/p and ch/m: the child's over pdftoppm's and over mutool's;\npeak MB, o/p: the child's "
                 "over pdftoppm's; pixels of page 1 differing from pdftoppm's by > %d levels outside a %d-pixel edge "
-                "band;\nunits: the most units of our renderer's work budget (%llu) a page used\n",
+                "band;\nink o/p, m/p: page 1's ink (every component's distance from white) of ours and of mutool over pdftoppm's;\nunits: the most units of our renderer's work budget (%llu) a page used\n",
                 Rounds(), c_Tolerance, c_EdgeBand,
                 static_cast<unsigned long long>(Rendering::Renderer::DefaultWorkBudget));
     std::printf("%-10s %4s %-4s %5s | %8s %8s %8s %8s %6s | %8s %8s %8s %6s %6s | %7s %7s %7s %5s | %9s %9s %9s | "
-                "%9s\n",
+                "%6s %6s | %9s\n",
                 "page", "dpi", "col", "pages", "ours", "child", "pdftoppm", "mutool", "o/p", "cpu ch", "cpu pop",
                 "cpu mu", "ch/p", "ch/m", "ours MB", "pop MB", "mu MB", "o/p", "page px", "ours diff", "mu diff",
-                "units");
+                "ink o/p", "ink m/p", "units");
     for (const Row& row : Rows())
         std::printf("%-10s %4d %-4s %5ld | %8.2f %8.2f %8.2f %8.2f %6.2f | %8.2f %8.2f %8.2f %6.2f %6.2f | %7.1f %7.1f "
-                    "%7.1f %5.2f | %9zu %9zu %9zu | %9llu\n",
+                    "%7.1f %5.2f | %9zu %9zu %9zu | %6.3f %6.3f | %9llu\n",
                     row.fixture.c_str(), row.dpi, row.rgb ? "rgb" : "gray", row.pages, PerPage(row.ours, row.pages),
                     PerPage(row.oursChild, row.pages), PerPage(row.poppler, row.pages),
                     PerPage(row.mupdf, row.pages), row.ours.seconds / row.poppler.seconds,
@@ -312,7 +337,7 @@ inline void PrintRows()
                     CPUPerPage(row.mupdf, row.pages), row.oursChild.cpuSeconds / row.poppler.cpuSeconds,
                     row.oursChild.cpuSeconds / row.mupdf.cpuSeconds,
                     MB(row.oursChild), MB(row.poppler), MB(row.mupdf), MB(row.oursChild) / MB(row.poppler), row.pixels,
-                    row.oursDiffering, row.mupdfDiffering, static_cast<unsigned long long>(row.work));
+                    row.oursDiffering, row.mupdfDiffering, row.oursInk, row.mupdfInk, static_cast<unsigned long long>(row.work));
     for (const Row& row : Rows())
         if (!row.sizes.empty())
             std::printf("%s %d dpi %s: sizes differ (%s), compared over the part they share\n", row.fixture.c_str(),
