@@ -96,9 +96,13 @@ std::int64_t RowBits(const Dictionary& dict)
 
 // The samples of a and b equal, but for the unused bits at the end of each
 // row, which the fax codec does not keep. Only images whose data have the
-// size their dictionary gives are compared.
+// size their dictionary gives are compared, and only decoded ones: a damaged
+// image the decoder kept as it came still holds its encoded data under its
+// filters, which the encoder then codes once more.
 bool SameSamples(const Content::Operator& image, const std::string& a, const std::string& b)
 {
+    if (image.operands[0]->dictItems.GetAny("F", "Filter", ""))
+        return true;
     std::int64_t expected = -1;
     std::int64_t rowBits = -1;
     std::int64_t height = 0;
