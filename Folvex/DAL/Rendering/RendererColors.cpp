@@ -57,46 +57,67 @@ void Renderer::SelectColorSpace(Core& core, ADP::Dictionary_ResourcePtr resource
 {
     ADP::ColorSpacePtr& space = stroke ? m_State.m_StrokeColorSpace : m_State.m_FillColorSpace;
     std::string& spaceName = stroke ? m_StrokeColorSpaceName : m_FillColorSpaceName;
-    space = ADP::ColorSpacePtr();
-    spaceName.clear();
-    // Names in full only: the abbreviations belong to inline images.
-    if (COS::IsCSNameDeviceGray(name, false))
-        SelectDeviceColorSpace(core, resources, ADP::ColorSpace::Type::DeviceGray, stroke);
-    else if (COS::IsCSNameDeviceRGB(name, false))
-        SelectDeviceColorSpace(core, resources, ADP::ColorSpace::Type::DeviceRGB, stroke);
-    else if (COS::IsCSNameDeviceCMYK(name, false))
-        SelectDeviceColorSpace(core, resources, ADP::ColorSpace::Type::DeviceCMYK, stroke);
-    else if (name == "Pattern")
+    const auto select = [&] {
+        space = ADP::ColorSpacePtr();
+        spaceName.clear();
+        // Names in full only: the abbreviations belong to inline images.
+        if (COS::IsCSNameDeviceGray(name, false))
+            SelectDeviceColorSpace(core, resources, ADP::ColorSpace::Type::DeviceGray, stroke);
+        else if (COS::IsCSNameDeviceRGB(name, false))
+            SelectDeviceColorSpace(core, resources, ADP::ColorSpace::Type::DeviceRGB, stroke);
+        else if (COS::IsCSNameDeviceCMYK(name, false))
+            SelectDeviceColorSpace(core, resources, ADP::ColorSpace::Type::DeviceCMYK, stroke);
+        else if (name == "Pattern")
+        {
+            space = ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::Pattern));
+            spaceName = name;
+        }
+        else
+        {
+            if (resources.IsEmpty())
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            const auto& spaces = resources->colorSpace.Get();
+            const auto found = spaces.find(name);
+            if (found == spaces.end())
+                FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            space = found->second;
+            spaceName = name;
+        }
+        if (space->Family != ADP::ColorSpace::Type::Pattern)
+        {
+            std::vector<double> initial;
+            Colors::GetDefaultColor(space, initial);
+            ApplyColor(core, resources, initial, std::string(), stroke);
+        }
+        if (stroke)
+        {
+            m_State.m_StrokeTilingPattern = ADP::Stream_Pattern_Type1Ptr();
+            m_State.m_StrokeShadingPattern = ADP::Dictionary_Pattern_Type2Ptr();
+        }
+        else
+        {
+            m_State.m_FillTilingPattern = ADP::Stream_Pattern_Type1Ptr();
+            m_State.m_FillShadingPattern = ADP::Dictionary_Pattern_Type2Ptr();
+        }
+    };
+    // A space that is missing or cannot be read leaves the side's space,
+    // name and colour as they were, as other readers keep them: the colours
+    // set after it then apply to the space in force rather than to none.
+    std::vector<double>& color = stroke ? m_State.m_StrokeColor : m_State.m_FillColor;
+    const ADP::ColorSpacePtr previous = space;
+    const std::string previousName = spaceName;
+    const std::vector<double> previousColor = color;
+    try
     {
-        space = ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::Pattern));
-        spaceName = name;
+        select();
     }
-    else
+    catch (...)
     {
-        if (resources.IsEmpty())
-            FOLVEX_THROW(ERR_PDF_STRUCTURE);
-        const auto& spaces = resources->colorSpace.Get();
-        const auto found = spaces.find(name);
-        if (found == spaces.end())
-            FOLVEX_THROW(ERR_PDF_STRUCTURE);
-        space = found->second;
-        spaceName = name;
-    }
-    if (space->Family != ADP::ColorSpace::Type::Pattern)
-    {
-        std::vector<double> initial;
-        Colors::GetDefaultColor(space, initial);
-        ApplyColor(core, resources, initial, std::string(), stroke);
-    }
-    if (stroke)
-    {
-        m_State.m_StrokeTilingPattern = ADP::Stream_Pattern_Type1Ptr();
-        m_State.m_StrokeShadingPattern = ADP::Dictionary_Pattern_Type2Ptr();
-    }
-    else
-    {
-        m_State.m_FillTilingPattern = ADP::Stream_Pattern_Type1Ptr();
-        m_State.m_FillShadingPattern = ADP::Dictionary_Pattern_Type2Ptr();
+        space = previous;
+        spaceName = previousName;
+        color = previousColor;
+        SetPainterColors(m_State.m_StrokeColor, m_State.m_FillColor);
+        throw;
     }
 }
 

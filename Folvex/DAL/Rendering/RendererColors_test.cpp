@@ -185,10 +185,18 @@ TEST_F(RendererColors, FailuresOfTheOperators)
         RenderText(rgb, c.text, resources);
         EXPECT_EQ(warnings.Codes(), std::vector<std::string>({c.code})) << c.text;
     }
-    // A space that is not found leaves the side without space and name.
-    RenderText(rgb, "/CS9 CS", resources);
-    EXPECT_TRUE(rgb.m_State.m_StrokeColorSpace.IsEmpty());
-    EXPECT_EQ(rgb.m_StrokeColorSpaceName, "");
+    // A space that is not found, or cannot be read, leaves the side's
+    // space, name and colour as they were, as other readers do.
+    resources->colorSpace.Get()["Self"] = ADP::ColorSpacePtr();
+    RenderText(rgb, "/CS0 CS 0.2 0.4 0.6 SC", resources);
+    const std::vector<double> before = rgb.m_State.m_StrokeColor;
+    for (const char* missing : {"/CS9 CS", "/Self CS"})
+    {
+        RenderText(rgb, "/CS0 CS 0.2 0.4 0.6 SC " + std::string(missing), resources);
+        EXPECT_TRUE(rgb.m_State.m_StrokeColorSpace.IsSameObject(resources->colorSpace.Get().at("CS0"))) << missing;
+        EXPECT_EQ(rgb.m_StrokeColorSpaceName, "CS0") << missing;
+        EXPECT_EQ(rgb.m_State.m_StrokeColor, before) << missing;
+    }
 }
 
 TEST_F(RendererColors, ColourOperatorsWaitForAPendingClip)
