@@ -296,8 +296,12 @@ public:
                 if (block.modified)
                 {
                     COS::ObjectPtr state = ChangedState(document, block);
+                    // As in a rewrite: a changed stream the encoder cannot
+                    // take (an image whose attributes are damaged) is written
+                    // as it is held, so that one odd image never stops the
+                    // other changes from being saved.
                     if (state->kind == COS::Object::Type::Stream)
-                        cos.EncodeIndirectObject(*state, &document, false);
+                        EncodeOrKeep(cos, *state, &document, block.objID);
                     cos.WriteIndirectObject(block.objID, *state);
                     update.blocks.push_back(&block);
                 }

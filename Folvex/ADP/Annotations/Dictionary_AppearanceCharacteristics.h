@@ -8,6 +8,7 @@
 
 #include "Bastra/GeometryAngle.h"
 #include "Folvex/ADP/Annotations/Dictionary_IconFit.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -36,8 +37,9 @@ public:
     static const FieldTable<Dictionary_AppearanceCharacteristics>& Fields();
 
     // Held clockwise; the file counts counter-clockwise. Always written
-    // (R 0 too), unless an R the row turned down stands for the rotation.
-    Bastra::RightAngles<Bastra::RightAnglesDegsCS> R;
+    // (R 0 too), unless an R the row turned down stands for a rotation no
+    // caller assigned.
+    AssignedValue<Bastra::RightAngles<Bastra::RightAnglesDegsCS>> R;
     // The border colour, written when present (an empty list as []).
     bool BC_Present = false;
     std::vector<double> BC;

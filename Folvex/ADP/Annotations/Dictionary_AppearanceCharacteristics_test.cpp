@@ -51,9 +51,12 @@ TEST_F(Dictionary_AppearanceCharacteristicsTest, TheRotationIsHeldClockwiseAndAl
         EXPECT_EQ(read.R.GetDegrees(), row.clockwise);
         ExpectWritten(read, row.written);
     }
-    MK turned(*document, Parse("<< /R 45 >>"));
-    turned.R = Bastra::RightAngles<Bastra::RightAnglesDegsCS>(90, true);
-    ExpectWritten(turned, "<< /R 270 >>");
+    // Any rotation a caller assigns replaces the one kept, 0 too.
+    for (const unsigned clockwise : {90u, 0u}) {
+        MK turned(*document, Parse("<< /R 45 >>"));
+        turned.R = Bastra::RightAngles<Bastra::RightAnglesDegsCS>(static_cast<std::uint16_t>(clockwise), true);
+        ExpectWritten(turned, "<< /R " + std::to_string((360 - clockwise) % 360) + " >>");
+    }
 }
 
 TEST_F(Dictionary_AppearanceCharacteristicsTest, ColoursFollowTheColourRule)

@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Document/Dictionary_Thread.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -42,13 +43,13 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     // Written /Type /Bead, T, N, V, P, then /R always (unless an /R the
-    // bead could not read stands for an untouched rectangle).
+    // bead could not read stands for a rectangle no caller assigned).
     Dictionary_ThreadPtr T; // the thread
     Dictionary_BeadPtr N;   // the next bead
     Dictionary_BeadPtr V;   // the previous bead
     Dictionary_PagePtr P;   // the page the bead lies on
     // Lower-left x, lower-left y, upper-right x, upper-right y.
-    std::array<double, 4> R = {{0, 0, 0, 0}};
+    AssignedValue<std::array<double, 4>> R;
 };
 
 } // namespace ADP

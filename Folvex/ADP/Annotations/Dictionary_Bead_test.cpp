@@ -83,9 +83,14 @@ TEST_F(Dictionary_BeadTest, DamagedValuesAreKeptAndTheRectangleIsAllOrNothing)
         EXPECT_TRUE(read.T.IsEmpty() && read.V.IsEmpty() && read.P.IsEmpty());
         ExpectWritten(read, row.written);
     }
-    Dictionary_Bead changed(*document, Parse(rows[0].text));
-    changed.R = {{1, 2, 3, 4}};
-    ExpectWritten(changed, "<< /Type /Bead /R [1 2 3 4] >>");
+    // Any rectangle a caller assigns replaces the one kept, the default too.
+    for (const std::array<double, 4>& assigned : {std::array<double, 4>{{1, 2, 3, 4}}, std::array<double, 4>{}}) {
+        Dictionary_Bead changed(*document, Parse(rows[0].text));
+        changed.R = assigned;
+        ExpectWritten(changed, "<< /Type /Bead /R [" + std::to_string(int(assigned[0])) + " " +
+                                   std::to_string(int(assigned[1])) + " " + std::to_string(int(assigned[2])) + " " +
+                                   std::to_string(int(assigned[3])) + "] >>");
+    }
 }
 
 TEST_F(Dictionary_BeadTest, TheTypeMustBeBeadWhenGiven)

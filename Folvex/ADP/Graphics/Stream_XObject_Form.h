@@ -3,6 +3,7 @@
 // form content. The data are the content operators.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_PagePiece.h"
 #include "Folvex/ADP/Document/Stream_Metadata.h"
@@ -39,7 +40,9 @@ public:
     static const FieldTable<Stream_XObject_Form>& Fields();
 
     IntegerPtr FormType;
-    Box4 BBox = {0, 0, 0, 0};        // lower-left x, y, upper-right x, y
+    // Lower-left x, y, upper-right x, y; a file value that is no box is
+    // written back until a caller assigns one.
+    AssignedValue<Box4> BBox;
     Matrix6 Matrix = IdentityMatrix6; // written unless the identity
     Memory::SwapablePtr<Dictionary_Resource> Resources;
     Dictionary_GroupAttributesPtr Group;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Document/Stream_Metadata.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
@@ -55,7 +56,8 @@ public:
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;
     ColorSpacePtr ColorSpace;
-    std::uint8_t BitsPerComponent = 1;
+    // A file value out of range is written back until a caller assigns one.
+    AssignedValue<std::uint8_t> BitsPerComponent{1};
     NamePtr Intent;
     bool ImageMask = false;
     Memory::SwapablePtr<Stream_XObject_Image> Mask_Image; // Mask: an explicit mask

@@ -4,6 +4,7 @@
 // reach is read into its class, marked changed and saved. qpdf must accept
 // the result and see the same objects, pdfimages the same images, and
 // pdftoppm must render the same pixels.
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -407,6 +408,80 @@ TEST_F(XObjectFilesTest, OurOwnTransparencyPageReadsAndWritesBackUnchanged)
                    {"shading", 1},
                    {"state", 5},
                    {"softmask", 1}});
+    }
+}
+
+// A value the file spoiled (a depth of 300, a box of three numbers) is saved
+// as read while untouched, and gives way to any value a caller assigns, the
+// default too.
+TEST_F(XObjectFilesTest, ASpoiledValueGivesWayToTheOneACallerAssigns)
+{
+    PdfBuilder pdf("%PDF-1.7\n");
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 20 20] /Resources << /XObject << /Im 4 0 R /Fm 5 0 R >> >> "
+               "/Contents 6 0 R >>");
+    pdf.Add(4, StreamText("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                          "/BitsPerComponent 300",
+                          std::string(1, '\x80')));
+    pdf.Add(5, StreamText("/Type /XObject /Subtype /Form /BBox [0 0 1]", "0 g 0 0 5 5 re f"));
+    pdf.Add(6, StreamText("", "q 10 0 0 10 0 0 cm /Im Do Q /Fm Do"));
+    pdf.StartXRef(pdf.Table("/Size 7 /Root 1 0 R"));
+    const std::string source = Path("spoiled.pdf");
+    WriteBytes(source, pdf.bytes);
+
+    struct Row
+    {
+        const char* what;
+        std::function<void(Stream_XObject_Image&, Stream_XObject_Form&)> change;
+        std::string bits;
+        std::string box;
+    };
+    const std::vector<Row> rows = {
+        {"untouched", [](Stream_XObject_Image&, Stream_XObject_Form&) {}, "300", "[0 0 1]"},
+        {"the defaults",
+         [](Stream_XObject_Image& image, Stream_XObject_Form& form) {
+             image.BitsPerComponent = 1;
+             form.BBox = Box4{0, 0, 0, 0};
+         },
+         "1", "[0 0 0 0]"},
+        {"other values",
+         [](Stream_XObject_Image& image, Stream_XObject_Form& form) {
+             image.BitsPerComponent = 8;
+             form.BBox = {0, 0, 10, 10};
+         },
+         "8", "[0 0 10 10]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string target = Path(std::string(row.what) + ".pdf");
+        WriteBytes(target, pdf.bytes);
+        {
+            Document document(boost::make_shared<IO::File>(COS::Testing::Wide(target), false, false),
+                              COS::SecurityHandler::Ptr(), DocumentOptions(), nullptr);
+            const COS::ObjectPtr image = boost::make_shared<COS::Object>(COS::ObjID(4, 0));
+            const COS::ObjectPtr form = boost::make_shared<COS::Object>(COS::ObjID(5, 0));
+            Stream_XObject_ImagePtr imageHandle = Stream_XObject_Image::Create(document, image, true);
+            Stream_XObject_FormPtr formHandle = Stream_XObject_Form::Create(document, form, true);
+            ASSERT_FALSE(imageHandle.IsEmpty() || formHandle.IsEmpty());
+            imageHandle.PrepareChange();
+            formHandle.PrepareChange();
+            row.change(*imageHandle, *formHandle);
+            document.Save(nullptr);
+        }
+        std::string check;
+        EXPECT_TRUE(COS::Testing::QpdfCheckClean(target, &check)) << check;
+        const std::map<COS::ObjID, Json> objects = QpdfObjects(target);
+        ASSERT_TRUE(objects.count(COS::ObjID(4, 0)) && objects.count(COS::ObjID(5, 0)));
+        const Json* bits = objects.at(COS::ObjID(4, 0)).Get("stream")->Get("dict")->Get("/BitsPerComponent");
+        ASSERT_TRUE(bits);
+        EXPECT_EQ(bits->text, row.bits);
+        const Json* box = objects.at(COS::ObjID(5, 0)).Get("stream")->Get("dict")->Get("/BBox");
+        ASSERT_TRUE(box && box->kind == Json::Array);
+        std::string boxText = "[";
+        for (const Json& number : box->items)
+            boxText += (boxText.size() > 1 ? " " : "") + number.text;
+        EXPECT_EQ(boxText + "]", row.box);
     }
 }
 

@@ -16,9 +16,11 @@
 //                            another value is ERR_PDF_SYNTAX, one outside 0
 //                            to 255 ERR_OUT_OF_RANGE; written as N.
 //   AlwaysUnlessKept<&X::m, Traits>("K")
-//                            a plain value written always, except that a
-//                            file value the row turned down stands in for an
-//                            untouched default.
+//                            an AssignedValue member written always, except
+//                            that a file value the row turned down is
+//                            written back while no caller has assigned the
+//                            member; an assigned value, the default too,
+//                            replaces it.
 #pragma once
 
 #include <array>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "Folvex/ADP/ArrayGetters.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/FieldDescriptors.h"
 #include "Folvex/ADP/Getters.h"
 #include "Folvex/ADP/Makers.h"
@@ -155,11 +158,22 @@ void WriteFixedInteger(const X&, COS::Object& out, const FieldDescriptor<X>& row
 }
 
 template <auto P, class Traits, class X>
+bool ReadAlwaysUnlessKept(X& self, Document& document, const COS::ConstObjectPtr& value,
+                          const FieldDescriptor<X>& row)
+{
+    typename PlainOf<FieldDetail::TypeOf<P>>::Type read{};
+    if (!Traits::Get(document, value, read, row.strict))
+        return false;
+    (self.*P).Take(read);
+    return true;
+}
+
+template <auto P, class Traits, class X>
 void WriteAlwaysUnlessKept(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    if (self.*P == DefaultOf<X>().*P && self.keptEntries.Get(row.key))
+    if (!(self.*P).Assigned() && self.keptEntries.Get(row.key))
         return;
-    out.dictItems.Set(row.key, Traits::Make(self.*P));
+    out.dictItems.Set(row.key, Traits::Make((self.*P).Get()));
 }
 
 } // namespace Detail
@@ -184,13 +198,14 @@ FieldDescriptor<X> KeepingDefault(const char* key)
     return row;
 }
 
-template <auto P, class Traits = ValueTraits<FieldDetail::TypeOf<P>>, class X = FieldDetail::ClassOf<P>>
+template <auto P, class Traits = ValueTraits<typename PlainOf<FieldDetail::TypeOf<P>>::Type>,
+          class X = FieldDetail::ClassOf<P>>
 FieldDescriptor<X> AlwaysUnlessKept(const char* key)
 {
     // Written always: a default the file spells out is taken like any value.
-    FieldDescriptor<X> row = Field::Plain<P, Traits, X>(key).Always();
-    row.write = &Detail::WriteAlwaysUnlessKept<P, Traits, X>;
-    return row;
+    FieldDescriptor<X> row = Detail::Row<X>(key, &Detail::ReadAlwaysUnlessKept<P, Traits, X>,
+                                            &Detail::WriteAlwaysUnlessKept<P, Traits, X>);
+    return row.Always();
 }
 
 } // namespace XObjectRows
