@@ -54,12 +54,18 @@ void Document::DeleteObject(const Memory::SwapablePtrBase& handle)
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, id.number);
     }
     // The COS document refuses to delete the catalog and the document
-    // information, and nothing may be recorded for a delete it refuses: the
-    // refusal comes first. The state is then kept for undo before the store
-    // forgets the object, so a failed backup (a full disk) leaves both
+    // information, an object deleted already and one it keeps to itself, and
+    // nothing may be recorded for a delete it refuses: the refusal comes
+    // first, with its own code. The state is then kept for undo before the
+    // store forgets the object, so a failed backup (a full disk) leaves both
     // layers as they were.
     if (id.number == cosDocument->GetCatalogObjID().number || id.number == cosDocument->GetDocInfoObjID().number)
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (!cosDocument->CheckIfIndirectObjectExists(id))
+    {
+        cosDocument->DeleteIndirectObject(id);
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND, id.number);
+    }
     BackupObject(block, ObjectDeleted);
     cosDocument->DeleteIndirectObject(id);
     if (block->object != nullptr)

@@ -210,6 +210,17 @@ TEST_F(TypedUndoTest, ARefusedDeleteRecordsNothing)
         handle.PrepareChange();
         EXPECT_TRUE(handle.IsModified());
     }
+    // An object deleted already: the store's own refusal, and the step that
+    // was undone can still be redone.
+    const ProbePtr deleted(document->GetObjectPtr(DictA));
+    document->DeleteObject(deleted);
+    document->TakeSnapshot();
+    ProbePtr(document->GetObjectPtr(DictB)).PrepareChange();
+    document->Undo(true);
+    ASSERT_EQ(document->GetRedoSteps(), 1u);
+    EXPECT_EQ(LastCode(ExpectErrors([&] { document->DeleteObject(deleted); })), CodeOf(ERR_OBJECT_NOT_FOUND));
+    EXPECT_EQ(document->GetRedoSteps(), 1u);
+    EXPECT_EQ(document->Redo(), 0u);
 }
 
 TEST_F(TypedUndoTest, AddedObjects)
