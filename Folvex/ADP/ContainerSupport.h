@@ -85,16 +85,17 @@ COS::ObjectPtr SerializeSlot(const Memory::SwapablePtrBase& handle, const COS::C
 // its place; null for a null pointer.
 COS::ConstObjectPtr KeepElement(const COS::ConstObjectPtr& element);
 
-// An element of a mixed array offered to one of its classes (Create with
-// check). A direct element of the class's kind that the class finds damaged
-// is not taken (a warning says why), so the array keeps it as read in its
-// slot instead of failing as a whole: one odd widget must not hide every
-// other annotation of a page.
+// An element of a mixed array, or an entry of a name-keyed dictionary,
+// offered to one of its classes (Create with check, unless told otherwise).
+// A direct value of the class's kind that the class finds damaged is not
+// taken (a warning says why), so the container keeps it as read in its place
+// instead of failing as a whole: one odd widget must not hide every other
+// annotation of a page, nor one odd colour space the others of a page.
 template <class Handle>
-Handle OfferElement(Document& document, const COS::ConstObjectPtr& element)
+Handle OfferElement(Document& document, const COS::ConstObjectPtr& element, bool check = true)
 {
     try {
-        return Handle::element_type::Create(document, element, true);
+        return Handle::element_type::Create(document, element, check);
     } catch (const Bastra::Errors& errors) {
         if (!IsDataDamage(errors))
             throw;

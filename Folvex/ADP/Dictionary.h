@@ -100,14 +100,19 @@ public:
     // without (a reference it takes is bound unread, even one that cannot be
     // read); the first class to take a value holds it, so a name lands in
     // one map. A value no class takes is left out of the maps but kept as it
-    // was, and written back after them unless a map then holds the name. A
+    // was, and written back after them unless a map then holds the name.
+    // Read leniently (throwOnError clear, as the categories of a resource
+    // dictionary are), a direct value its class finds damaged is passed on
+    // to the next class, and kept so when none takes it, with a warning
+    // (OfferElement): one damaged entry never costs the others. Read strictly
+    // (the parse constructor), its class's error passes on. A
     // null pointer or a reference to nothing gives false; a value that is not
     // a dictionary is ERR_PDF_SYNTAX with throwOnError set, else false.
     bool Fill(Document& document, COS::ConstObjectPtr object, bool throwOnError)
     {
         return FillEntries(document, object, throwOnError, keptEntries,
                            [&](const std::string& name, const COS::ConstObjectPtr& value) {
-                               return Take<0>(document, name, value);
+                               return Take<0>(document, name, value, throwOnError);
                            });
     }
 
@@ -148,15 +153,17 @@ private:
     }
 
     template <std::size_t I>
-    bool Take(Document& document, const std::string& name, const COS::ConstObjectPtr& value)
+    bool Take(Document& document, const std::string& name, const COS::ConstObjectPtr& value, bool strict)
     {
-        const ClassAt<I> handle = ClassAt<I>::element_type::Create(document, value, I + 1 < Classes);
+        constexpr bool check = I + 1 < Classes;
+        const ClassAt<I> handle = strict ? ClassAt<I>::element_type::Create(document, value, check)
+                                         : OfferElement<ClassAt<I>>(document, value, check);
         if (!handle.IsEmpty()) {
             MapAt<I>()[name] = handle;
             return true;
         }
         if constexpr (I + 1 < Classes)
-            return Take<I + 1>(document, name, value);
+            return Take<I + 1>(document, name, value, strict);
         else
             return false;
     }

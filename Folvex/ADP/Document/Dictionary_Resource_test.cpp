@@ -12,6 +12,7 @@
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
+#include "Folvex/COS/WarningTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -172,13 +173,23 @@ TEST_F(Dictionary_ResourceTest, PropertyListsAndGraphicsStatesLoadAsTheirClasses
     // no /Type, references stay references.
     EXPECT_TRUE(Written(read.SaveSerialize(), text));
 
-    // A direct group its class finds damaged keeps the whole category as
-    // found, and the rest of the dictionary reads.
+    // A direct value its class finds damaged is passed on with a warning: a
+    // group becomes a stub like any other property list, a colour space is
+    // kept as found. The other entries of its category read, so the content
+    // that uses them still finds them.
     const std::string damaged = "<< /Properties << /P0 " + group + " /P1 << /Type /OCG /Name 5 >> >> /ExtGState << "
-                                "/GS0 " + state + " >> >>";
+                                "/GS0 " + state + " >> /ColorSpace << /CS0 /DeviceRGB "
+                                "/CS1 [/Indexed /DeviceRGB 256 <00>] /CS2 [/ICCBased 3] >> >>";
+    COS::Testing::WarningCollector warnings;
     const Dictionary_Resource kept(*document, Parse(damaged));
-    EXPECT_TRUE(kept.properties.first.empty() && kept.properties.second.empty() && kept.properties.third.empty());
+    EXPECT_EQ(kept.properties.first.count("P0"), 1u);
+    EXPECT_TRUE(kept.properties.second.empty());
+    EXPECT_EQ(kept.properties.third.count("P1"), 1u);
     EXPECT_EQ(kept.extGState.values.size(), 1u);
+    EXPECT_EQ(kept.colorSpace.values.count("CS0"), 1u);
+    EXPECT_EQ(kept.colorSpace.values.count("CS1"), 0u);
+    EXPECT_EQ(kept.colorSpace.keptEntries.Size() + kept.colorSpace.values.size(), 3u);
+    EXPECT_GE(warnings.received.size(), 2u);
     EXPECT_TRUE(Written(kept.SaveSerialize(), damaged));
 }
 
