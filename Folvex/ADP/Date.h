@@ -71,8 +71,10 @@ bool ReadAnyDate(const std::string& bytes, DateFields& date);
 DateFields ParseDate(const std::string& bytes);
 
 // "D:YYYYMMDDHHmmSS" and "Z" for a zero zone, else the zone as +HH'mm' or
-// -HH'mm'. A date that IsValidDate refuses is ERR_WRONG_PARAM with the name
-// of one bad field and its value: no unreadable date lands in a file.
+// -HH'mm'. A field outside its range (a month 13, a day 32) is ERR_WRONG_PARAM
+// with the name of the field and its value: no unreadable date lands in a
+// file. The day is not checked against its month, so a date read is written
+// as it was read.
 std::string WriteDate(const DateFields& date);
 
 // A date as a typed object: the value of the date entries of typed
@@ -104,7 +106,7 @@ public:
     // followed (false, fields untouched, for anything but a string).
     bool FillDamaged(const Document& document, const COS::ConstObjectPtr& object);
 
-    // A new COS string in the standard syntax; fields that make no date are
+    // A new COS string in the standard syntax; a field outside its range is
     // ERR_WRONG_PARAM (see WriteDate).
     COS::ObjectPtr SaveSerialize() const override;
 
