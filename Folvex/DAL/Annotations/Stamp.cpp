@@ -224,7 +224,7 @@ void Stamp::SetRotation(const AngleDegs& angle)
     MatrixC2C m, base;
     MatrixC2US onto;
     const FormPtr shown = Turn::CurrentForm(Dict());
-    const ADP::Box4 shownBox = shown.IsEmpty() ? ADP::Box4{0, 0, 0, 0} : LoadTyped(shown).BBox;
+    const ADP::Box4 shownBox = shown.IsEmpty() ? ADP::Box4{0, 0, 0, 0} : LoadTyped(shown).BBox.Get();
     if (!shown.IsEmpty() && shownBox[0] < shownBox[2] && shownBox[1] < shownBox[3]) {
         box = Turn::BoxOf(shownBox);
         m = Turn::FromArray(LoadTyped(shown).Matrix);
