@@ -164,6 +164,27 @@ Memory::SwapablePtr<T> Create(Document& document, const COS::ConstObjectPtr& obj
     return CreateDetail::Bind<T>(document, object);
 }
 
+// The factory of a dictionary class whose test is a predicate: the object
+// must be a dictionary for which predicate(document, object) holds.
+template <class Predicate>
+struct AcceptDictionaryWhere
+{
+    static constexpr bool readsStrings = CreateDetail::ReadsStrings<Predicate>::value;
+    const Predicate& predicate;
+
+    bool operator()(Document& document, const COS::ConstObjectPtr& object) const
+    {
+        return object && object->kind == COS::Object::Type::Dictionary && predicate(document, object);
+    }
+};
+
+template <class T, class Predicate>
+Memory::SwapablePtr<T> CreateDict(Document& document, const COS::ConstObjectPtr& object, bool check,
+                                  const Predicate& predicate)
+{
+    return Create<T>(document, object, check, AcceptDictionaryWhere<Predicate>{predicate});
+}
+
 } // namespace ADP
 } // namespace Folvex
 } // namespace Vantrelle

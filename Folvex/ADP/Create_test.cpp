@@ -138,6 +138,28 @@ TEST_F(CreateTest, ReferencesBindLazilyAndWithCheckOnlyToATargetOfTheOwnKind)
     }
 }
 
+// A dictionary class bound to a predicate: a dictionary it refuses gives an
+// empty handle when direct, and when given by reference with check.
+TEST_F(CreateTest, CreateDictTakesOnlyDictionariesItsPredicateAccepts)
+{
+    const auto hasWidth = [](Document&, const COS::ConstObjectPtr& object) {
+        return object->dictItems.Get("W") != nullptr;
+    };
+    const auto create = [&](const COS::ConstObjectPtr& object, bool check) {
+        return CreateDict<Dictionary_BoxStyle>(*document, object, check, hasWidth);
+    };
+    const COS::ObjectPtr accepted = Parse("<< /W 2 /S /D >>");
+    const COS::ObjectPtr refused = Parse("<< /S /D >>");
+    ASSERT_FALSE(create(accepted, false).IsEmpty());
+    EXPECT_TRUE(create(accepted, false)->SaveSerialize()->IsEqual(*accepted));
+    EXPECT_TRUE(create(refused, false).IsEmpty());
+    EXPECT_TRUE(create(Parse("[/W 2]"), false).IsEmpty());
+    EXPECT_FALSE(create(Put(accepted), true).IsEmpty());
+    EXPECT_TRUE(create(Put(refused), true).IsEmpty());
+    // Unchecked, a reference binds unread, as for every class.
+    EXPECT_FALSE(create(Put(refused), false).IsEmpty());
+}
+
 TEST_F(CreateTest, CheckingAStreamReferenceDoesNotDecodeItsData)
 {
     // Data that no Flate decoder accepts: only a full read would fail.
