@@ -98,9 +98,10 @@ bool CopiesInRange(long long copies)
     return copies >= 2 && copies <= 5;
 }
 
-// Any number is taken: 2 to 5 as it is, every other count as 1, so that a
-// count a viewer would ignore is not written back either. A value that is no
-// number stays as it was.
+// A count of 2 to 5 is taken (a real cut toward zero). Any other count
+// reads as 1 and, like 1 itself and a value that is no number, is kept as
+// the file has it and written back so; a count a caller sets outside 2 to 5
+// is not written.
 bool ReadNumCopies(Prefs& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -108,7 +109,9 @@ bool ReadNumCopies(Prefs& self, Document& document, const COS::ConstObjectPtr& v
     long long copies = 0;
     if (!ReadRefusingDamage([&] { return GetInteger(document, value, copies, false); }))
         return false;
-    self.NumCopies = static_cast<std::uint8_t>(CopiesInRange(copies) ? copies : 1);
+    if (!CopiesInRange(copies))
+        return false;
+    self.NumCopies = static_cast<std::uint8_t>(copies);
     return true;
 }
 
@@ -119,8 +122,9 @@ void WriteNumCopies(const Prefs& self, COS::Object& out)
 }
 
 // The pairs of an array of integers, in order; a trailing odd number is
-// dropped. A page number below 0 or beyond 32 bits makes no range at all.
-// A value that is not an array of numbers stays as it was.
+// dropped. A page number below 0 or beyond 32 bits makes no range at all;
+// a value that makes none (an empty array too) or is no array of numbers is
+// kept as the file has it and written back so.
 bool ReadPrintPageRange(Prefs& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -146,6 +150,8 @@ bool ReadPrintPageRange(Prefs& self, Document& document, const COS::ConstObjectP
         }
         range.push_back(static_cast<std::uint32_t>(numbers[i]));
     }
+    if (range.empty())
+        return false;
     self.PrintPageRange = std::move(range);
     return true;
 }

@@ -80,21 +80,24 @@ TEST_F(Dictionary_ViewerPreferencesTest, ReadsTheNamesAndDropsDefaultsButKeepsWh
              EXPECT_EQ(p.PickTrayByPDFSize, Prefs::PickTrayByPDFSize::NotSet);
          }},
         // The page range takes whole pairs; a negative page number, or one
-        // beyond 32 bits (never wrapped), makes no range; [] is none.
+        // beyond 32 bits (never wrapped), makes no range; [] is none. A
+        // value that makes no range is written back as the file has it.
         {"<< /PrintPageRange [1 3 5] >>", "<< /PrintPageRange [1 3] >>",
          [](const Prefs& p) { EXPECT_EQ(p.PrintPageRange, (std::vector<std::uint32_t>{1, 3})); }},
-        {"<< /PrintPageRange [1 -2 5 6] >>", "<< >>", [](const Prefs& p) { EXPECT_TRUE(p.PrintPageRange.empty()); }},
-        {"<< /PrintPageRange [1 4294967297] >>", "<< >>",
+        {"<< /PrintPageRange [1 -2 5 6] >>", "<< /PrintPageRange [1 -2 5 6] >>",
          [](const Prefs& p) { EXPECT_TRUE(p.PrintPageRange.empty()); }},
-        {"<< /PrintPageRange [] >>", "<< >>", nullptr},
+        {"<< /PrintPageRange [1 4294967297] >>", "<< /PrintPageRange [1 4294967297] >>",
+         [](const Prefs& p) { EXPECT_TRUE(p.PrintPageRange.empty()); }},
+        {"<< /PrintPageRange [] >>", "<< /PrintPageRange [] >>", nullptr},
         {"<< /PrintPageRange [2 4 7 (x) 9] >>", "<< /PrintPageRange [2 4] >>", nullptr},
-        // The copy count: 2 to 5 only, any other count reads as 1.
+        // The copy count: 2 to 5 only, any other count reads as 1 and is
+        // written back as the file has it, 1 itself too.
         {"<< /NumCopies 4 >>", "<< /NumCopies 4 >>", [](const Prefs& p) { EXPECT_EQ(p.NumCopies, 4); }},
-        {"<< /NumCopies 0 >>", "<< >>", [](const Prefs& p) { EXPECT_EQ(p.NumCopies, 1); }},
-        {"<< /NumCopies 1 >>", "<< >>", nullptr},
-        {"<< /NumCopies 6 >>", "<< >>", [](const Prefs& p) { EXPECT_EQ(p.NumCopies, 1); }},
-        {"<< /NumCopies 300 >>", "<< >>", [](const Prefs& p) { EXPECT_EQ(p.NumCopies, 1); }},
-        {"<< /NumCopies -1 >>", "<< >>", [](const Prefs& p) { EXPECT_EQ(p.NumCopies, 1); }},
+        {"<< /NumCopies 0 >>", "<< /NumCopies 0 >>", [](const Prefs& p) { EXPECT_EQ(p.NumCopies, 1); }},
+        {"<< /NumCopies 1 >>", "<< /NumCopies 1 >>", nullptr},
+        {"<< /NumCopies 6 >>", "<< /NumCopies 6 >>", [](const Prefs& p) { EXPECT_EQ(p.NumCopies, 1); }},
+        {"<< /NumCopies 300 >>", "<< /NumCopies 300 >>", [](const Prefs& p) { EXPECT_EQ(p.NumCopies, 1); }},
+        {"<< /NumCopies -1 >>", "<< /NumCopies -1 >>", [](const Prefs& p) { EXPECT_EQ(p.NumCopies, 1); }},
         {"<< /NumCopies 3.7 >>", "<< /NumCopies 3 >>", nullptr},
         // An explicit false is not the absent key.
         {"<< /PickTrayByPDFSize false >>", "<< /PickTrayByPDFSize false >>",
@@ -166,6 +169,11 @@ TEST_F(Dictionary_ViewerPreferencesTest, ValuesACallerSetsOutOfRangeAreNotWritte
     prefs.CenterWindow = true;
     const COS::ObjectPtr written = prefs.SaveSerialize();
     EXPECT_TRUE(written->IsEqual(*Parse("<< /CenterWindow true /PrintPageRange [1 2] >>")));
+    // A count and a range the caller sets replace those kept as read.
+    Prefs read(*document, Parse("<< /NumCopies 0 /PrintPageRange [] >>"));
+    read.NumCopies = 3;
+    read.PrintPageRange = {2, 2};
+    ExpectWritten(read, "<< /PrintPageRange [2 2] /NumCopies 3 >>");
 }
 
 // The creation engine sets display options on a new document: the
