@@ -52,6 +52,8 @@ const std::map<std::string, ClassHints>& Hints()
         all[ns + "Dictionary_Annotation"].values["IT"] = {"/FreeTextCallout", "/LineArrow", "/PolygonCloud",
                                                           "/PolyLineDimension"};
         all[ns + "Dictionary_Annotation"].values["InkList"] = {"[[0 0 1 1]]"};
+        // An empty /QuadPoints or /Order 1 is a default spelled out, kept as read.
+        all[ns + "Dictionary_Annotation"].values["QuadPoints"] = {"[0 0 1 0 1 1 0 1]"};
         all[ns + "Dictionary_Font"].values["Subtype"] = {"/Type1", "/MMType1", "/TrueType", "/Type3", "/Type0"};
         all[ns + "Dictionary_CID_Font"].values = {{"Subtype", {"/CIDFontType0", "/CIDFontType2"}},
                                                   {"W2", {"[1 1 1 2 3]"}}};
@@ -59,7 +61,7 @@ const std::map<std::string, ClassHints>& Hints()
         all[ns + "Dictionary_Media_Permissions"].values["TF"] = {"(TEMPALWAYS)"};
         all[ns + "Dictionary_Resource"].values["ProcSet"] = {"[/PDF /Text]"};
         all[ns + "Function"].values = {
-            {"FunctionType", {"0", "2", "3", "4"}}, {"Domain", {"[0 1]"}}, {"Functions", {"[1]"}}};
+            {"FunctionType", {"0", "2", "3", "4"}}, {"Domain", {"[0 1]"}}, {"Functions", {"[1]"}}, {"Order", {"3"}}};
         all[ns + "Shading"].values = {{"ShadingType", {"1", "2", "3", "4", "5", "6", "7"}},
                                       {"Extend", {"[true false]"}}};
         return all;

@@ -80,14 +80,14 @@ void WriteHideTarget(const X::Hide& self, COS::Object& out)
 }
 
 // /Volume from -1 to 1; a number outside stays as read and the member at
-// its default 1.
+// its default 1, and so does a volume of 1 the file spells out.
 bool ReadVolume(X::Sound& self, Document& document, const COS::ConstObjectPtr& value)
 {
     double volume = 1.0;
     if (!value || !GetDouble(document, value, volume, false) || volume < -1.0 || volume > 1.0)
         return !value;
     self.volume = volume;
-    return true;
+    return volume != 1.0;
 }
 
 void WriteVolume(const X::Sound& self, COS::Object& out)

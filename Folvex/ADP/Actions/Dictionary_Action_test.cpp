@@ -213,6 +213,9 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
              }},
             {"<< /S /Sound /Volume -1 >>", "<< /S /Sound /Volume -1 >>",
              [](const Action& a) { EXPECT_EQ(a.sound.volume, -1.0); }},
+            // The default volume the file spells out is written back as read.
+            {"<< /S /Sound /Volume 1 >>", "<< /S /Sound /Volume 1 >>",
+             [](const Action& a) { EXPECT_EQ(a.sound.volume, 1.0); }},
             // A volume outside -1 to 1 is no volume: the member keeps 1 and
             // the entry is written back as read.
             {"<< /S /Sound /Volume 2 /Synchronous 1 >>", "<< /S /Sound /Volume 2 /Synchronous 1 >>",

@@ -234,7 +234,8 @@ bool ReadLineEndings(Document& document, const COS::ConstObjectPtr& value, Annot
     } catch (const Bastra::Errors&) {
         return false;
     }
-    return true;
+    // [/None /None] as the file spells it out is kept as read.
+    return !(out == AnnotationLineEndings());
 }
 
 void WriteLineEndings(const AnnotationLineEndings& ends, COS::Object& out)
@@ -296,6 +297,16 @@ void WriteRect(const X& self, COS::Object& out)
     out.dictItems.Set("Rect", MakeArrayOfDouble(numbers, 4));
 }
 
+// Corner radii 0, width 1 and no dashes: the border nothing needs to write.
+bool IsDefaultBorder(const X& self)
+{
+    const std::array<double, 3> defaults{{0, 0, 1}};
+    bool same = self.borderDash.empty();
+    for (std::size_t i = 0; i < 3; ++i)
+        same = same && self.border[i] == defaults[i]; // a NaN is never the default
+    return same;
+}
+
 // Only a direct array of three numbers, or of four with a dash array last,
 // is a border; another value leaves the default and is kept as found. An
 // element that is not a number reads as 0 from there on.
@@ -316,16 +327,13 @@ bool ReadBorder(X& self, Document& document, const COS::ConstObjectPtr& value)
     if (!Leniently([&] { return GetArrayOfDouble(document, numbers, read, 3, false); }))
         complete = false;
     std::copy(read, read + 3, self.border.begin());
-    return complete;
+    // The default border the file spells out is kept as read.
+    return complete && !IsDefaultBorder(self);
 }
 
 void WriteBorder(const X& self, COS::Object& out)
 {
-    const std::array<double, 3> defaults{{0, 0, 1}};
-    bool same = self.borderDash.empty();
-    for (std::size_t i = 0; i < 3; ++i)
-        same = same && self.border[i] == defaults[i]; // a NaN is never the default
-    if (same)
+    if (IsDefaultBorder(self))
         return;
     COS::ObjectPtr array = MakeArrayOfDouble(self.border.data(), 3);
     if (!self.borderDash.empty())
@@ -443,7 +451,8 @@ bool ReadLinkQuadPoints(X::Link& self, Document& document, const COS::ConstObjec
     if (!Leniently([&] { return GetArrayOfDouble(document, value, numbers, false); }) || numbers.size() % 8 != 0)
         FOLVEX_THROW(ERR_PDF_SYNTAX, numbers.size());
     self.quadPoints = Quadrilaterals(numbers);
-    return true;
+    // An empty array, which the writer leaves out, is kept as read.
+    return !self.quadPoints.empty();
 }
 
 void WriteLinkQuadPoints(const X::Link& self, COS::Object& out)
@@ -576,13 +585,14 @@ bool ReadAttachmentIcon(X::FileAttachment& self, Document& document, const COS::
 {
     if (!value)
         return false;
-    if (Lenient<COS::NameString>::Get(document, value, self.name, false))
-        return true;
-    std::string bytes;
-    if (!Leniently([&] { return GetString(document, value, bytes, false); }))
-        return false;
-    self.name = COS::NameConvert(bytes);
-    return true;
+    if (!Lenient<COS::NameString>::Get(document, value, self.name, false)) {
+        std::string bytes;
+        if (!Leniently([&] { return GetString(document, value, bytes, false); }))
+            return false;
+        self.name = COS::NameConvert(bytes);
+    }
+    // The default icon the file spells out is kept as read.
+    return self.name != X::FileAttachment::Name::pushPin;
 }
 
 void WriteAttachmentIcon(const X::FileAttachment& self, COS::Object& out)

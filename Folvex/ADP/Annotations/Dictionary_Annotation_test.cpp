@@ -161,7 +161,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
         {"<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name (Graph) /FS 8 0 R >>",
          "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] /FS 8 0 R /Name /Graph >>"},
         {"<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name /PushPin >>",
-         "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] >>"},
+         "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] /Name /PushPin >>"},
         {"<< /Subtype /Sound /Rect [0 0 1 1] /Name /Mic /Sound 9 0 R >>",
          "<< /Type /Annot /Subtype /Sound /Rect [0 0 1 1] /Sound 9 0 R /Name /Mic >>"},
         {"<< /Subtype /Movie /Rect [0 0 1 1] /A true /Movie << /F (m.mov) >> /T (clip) >>",
@@ -192,8 +192,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
 TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
 {
     // A default the file spells out, and a value a rule turned down, stay as
-    // they were found (only a border of width 1 without dashes, which says
-    // nothing, is left out).
+    // they were found.
     ExpectWritten({
         {"<< /Subtype /Link /Rect [0 0 1 1] /H /I /F 0 >>",
          "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /H /I /F 0 >>"},
@@ -208,7 +207,13 @@ TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
         {"<< /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1 5] >>",
          "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1 5] >>"},
         {"<< /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1] /Open false /Name /Note /RT /R >>",
-         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Open false /Name /Note /RT /R >>"},
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1] /Open false /Name /Note /RT /R >>"},
+        {"<< /Subtype /Link /Rect [0 0 1 1] /Border [0 0 1 []] /QuadPoints [] >>",
+         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /Border [0 0 1 []] /QuadPoints [] >>"},
+        {"<< /Subtype /PolyLine /Rect [0 0 1 1] /Vertices [0 0 1 1] /LE [/None /None] >>",
+         "<< /Type /Annot /Subtype /PolyLine /Rect [0 0 1 1] /Vertices [0 0 1 1] /LE [/None /None] >>"},
+        {"<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name (PushPin) >>",
+         "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 1 1] /Name (PushPin) >>"},
         {"<< /Subtype /FreeText /Rect [0 0 1 1] /Q 3 /CL [1 2 3 4 5] /LE [/OpenArrow] >>",
          "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] /Q 3 /CL [1 2 3 4 5] /LE [/OpenArrow] >>"},
         {"<< /Subtype /FreeText /Rect [0 0 1 1] /Q 0 /LE /None >>",
@@ -217,7 +222,8 @@ TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
          "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/OpenArrow /Foo] /CP /Bottom "
          "/IT /Line >>"},
         {"<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/None /None] /Cap false /LL 0 /CP /Inline >>",
-         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /Cap false /LL 0 /CP /Inline >>"},
+         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/None /None] /Cap false /LL 0 "
+         "/CP /Inline >>"},
         {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /Q >>",
          "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /Sy /Q >>"},
         {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /None >>",

@@ -162,19 +162,6 @@ Found ChangeEverything(Document& document)
     return found;
 }
 
-// An annotation written from its class leaves out a border of width 1
-// without dashes, which only spells out the default; other defaults the
-// file spells out are written back.
-void WithoutSpelledOutDefaults(COS::Object& object)
-{
-    const COS::ObjectPtr type = object.dictItems.Get("Type");
-    if (object.kind != COS::Object::Type::Dictionary || !type || type->valueText != "Annot")
-        return;
-    const COS::ObjectPtr border = object.dictItems.Get("Border");
-    if (border && border->IsEqual(*Testing::Parse("[0 0 1]")))
-        object.dictItems.Set("Border", COS::ObjectPtr());
-}
-
 class InteractiveFilesTest : public Testing::DocumentStructureTest
 {
 };
@@ -219,7 +206,7 @@ TEST_F(InteractiveFilesTest, EveryAnnotationAndActionIsWrittenBackAsTheToolsSawI
             ASSERT_TRUE(document->IsModified());
             SaveChanged(*document, rewrite, target);
         }
-        ExpectWrittenBack(source, target, rewrite, &WithoutSpelledOutDefaults);
+        ExpectWrittenBack(source, target, rewrite);
         EXPECT_EQ(CommandOutput("mutool show '" + target + "' outline 2>/dev/null"), outline);
         EXPECT_EQ(CommandOutput("pdfinfo -dests '" + target + "' 2>/dev/null"), dests);
         const std::string after = Path(rewrite ? "rewritten" : "updated");

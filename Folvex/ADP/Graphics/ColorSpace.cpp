@@ -338,18 +338,20 @@ void ColorSpace::ReadCIEBased(Document& document, const COS::Array& elements)
         Refuse();
     SetCIEDefaults();
     const COS::Dictionary& entries = dictionary->dictItems;
-    // Keys read into members; a value turned down is kept instead.
+    // Keys read into members; a value turned down is kept instead, and so
+    // is a default the file spells out, which the writer would leave out.
     std::vector<std::string> taken;
-    auto read = [&](const char* key, double* out, std::size_t count) {
+    auto read = [&](const char* key, double* out, std::size_t count, const double* unwritten = nullptr) {
         const COS::ConstObjectPtr value = entries.Get(key);
         if (!value)
             return false;
         const bool ok = count == 1 ? GetDouble(document, value, *out, false)
                                    : FillArrayOfDoubles(document, value, out, count);
-        if (ok)
+        if (ok && !(unwritten && !Differs(out, unwritten, count)))
             taken.push_back(key);
         return ok;
     };
+    static const double c_GammaOne = 1;
 
     double* whitePoint = Point(false);
     double* blackPoint = Point(true);
@@ -359,26 +361,26 @@ void ColorSpace::ReadCIEBased(Document& document, const COS::Array& elements)
         Warn(whitePoint[0], whitePoint[1], whitePoint[2]);
         std::memcpy(whitePoint, c_WhitePoint, sizeof c_WhitePoint);
     }
-    if (read("BlackPoint", blackPoint, 3) && (blackPoint[0] < 0 || blackPoint[1] < 0 || blackPoint[2] < 0)) {
+    if (read("BlackPoint", blackPoint, 3, c_BlackPoint) && (blackPoint[0] < 0 || blackPoint[1] < 0 || blackPoint[2] < 0)) {
         Warn(blackPoint[0], blackPoint[1], blackPoint[2]);
         std::memcpy(blackPoint, c_BlackPoint, sizeof c_BlackPoint);
     }
     if (Family == Type::CalGray) {
         double& gamma = CalGrayParams.Gamma;
-        if (read("Gamma", &gamma, 1) && gamma <= 0) {
+        if (read("Gamma", &gamma, 1, &c_GammaOne) && gamma <= 0) {
             Warn(gamma);
             gamma = 1;
         }
     } else if (Family == Type::CalRGB) {
         double* gamma = CalRGBParams.Gamma;
-        if (read("Gamma", gamma, 3) && (gamma[0] <= 0 || gamma[1] <= 0 || gamma[2] <= 0)) {
+        if (read("Gamma", gamma, 3, c_Gamma) && (gamma[0] <= 0 || gamma[1] <= 0 || gamma[2] <= 0)) {
             Warn(gamma[0], gamma[1], gamma[2]);
             std::memcpy(gamma, c_Gamma, sizeof c_Gamma);
         }
-        read("Matrix", CalRGBParams.Matrix, 9);
+        read("Matrix", CalRGBParams.Matrix, 9, c_Matrix);
     } else {
         double* range = LabParams.Range;
-        if (read("Range", range, 4) && !(range[0] <= range[1] && range[2] <= range[3])) {
+        if (read("Range", range, 4, c_LabRange) && !(range[0] <= range[1] && range[2] <= range[3])) {
             Warn(range[0], range[1], range[2], range[3]);
             std::memcpy(range, c_LabRange, sizeof c_LabRange);
         }

@@ -59,13 +59,12 @@ TEST_F(ColorSpaceTest, NamesAndArraysGiveTheirFamilies)
         {"[/I /RGB 1 <00ff00ff00ff>]", Family::Indexed, "[/Indexed /DeviceRGB 1 <00ff00ff00ff>]"},
         {"[/Indexed /DeviceCMYK 255 (any length)]", Family::Indexed, ""},
         {"[/Indexed [/Indexed /DeviceGray 0 <00>] 0 <00>]", Family::Indexed, ""},
-        {"[/CalGray << /WhitePoint [0.9505 1 1.089] /BlackPoint [0 0 0] /Gamma 1 >>]", Family::CalGray,
-         "[/CalGray << /WhitePoint [0.9505 1 1.089] >>]"},
+        // Defaults the file spells out are written back as read.
+        {"[/CalGray << /WhitePoint [0.9505 1 1.089] /BlackPoint [0 0 0] /Gamma 1 >>]", Family::CalGray, ""},
         {"[/CalGray << /WhitePoint [0.9505 1 1.089] /Gamma 2.2 /Vendor 1 >>]", Family::CalGray, ""},
         {"[/CalRGB << /WhitePoint [1 1 1] /Matrix [1 0 0 0 1 0 0 0 1] /Gamma [1.8 1.8 1.8] >>]", Family::CalRGB,
-         "[/CalRGB << /WhitePoint [1 1 1] /Gamma [1.8 1.8 1.8] >>]"},
-        {"[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-100 100 -100 100] >>]", Family::Lab,
-         "[/Lab << /WhitePoint [0.9505 1 1.089] >>]"},
+         "[/CalRGB << /WhitePoint [1 1 1] /Gamma [1.8 1.8 1.8] /Matrix [1 0 0 0 1 0 0 0 1] >>]"},
+        {"[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-100 100 -100 100] >>]", Family::Lab, ""},
         {"[/Lab << /WhitePoint [0.9505 1 1.089] /Range [0 0 0 0] >>]", Family::Lab, ""},
         // A black point of two numbers is no black point, and comes back.
         {"[/CalGray << /WhitePoint [1 1 1] /BlackPoint [0.1 0.2] >>]", Family::CalGray, ""},

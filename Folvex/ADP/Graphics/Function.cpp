@@ -59,6 +59,9 @@ std::vector<double> ReadRequired(Document& document, const COS::ConstObjectPtr& 
     return values;
 }
 
+// An empty vector writes no key: an empty Encode, Decode, C0 or C1 is no
+// valid value, which other readers would evaluate as zeros where our
+// evaluator takes the default the absent key gives.
 void SetArray(COS::Object& out, const char* key, const std::vector<double>& values)
 {
     out.dictItems.Set(key, MakeArrayOfDouble(values));
@@ -175,7 +178,8 @@ bool ReadOrder(Function& self, Document& document, const COS::ConstObjectPtr& va
     if (!GetInteger(document, value, order, false) || (order != 1 && order != 3))
         return false;
     self.Order = order;
-    return true;
+    // An Order 1 the file spells out is kept as read.
+    return order != 1;
 }
 
 void WriteOrder(const Function& self, COS::Object& out)
@@ -222,19 +226,31 @@ void WriteDecode(const Function& self, COS::Object& out)
 
 // ---- Exponential ----
 
+// The single-value defaults, which are left unwritten (-0 included).
+bool IsDefaultC0(const std::vector<double>& values)
+{
+    return values.size() == 1 && values[0] == 0;
+}
+
+bool IsDefaultC1(const std::vector<double>& values)
+{
+    return values.size() == 1 && values[0] == 1;
+}
+
 bool ReadC0(Function& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (self.FunctionType != Kind::Exponential)
         return !value;
+    // A C0 [0] the file spells out is kept as read.
     if (value)
-        return ReadCounted(document, value, self.C0, self.Range.size() / 2);
+        return ReadCounted(document, value, self.C0, self.Range.size() / 2) && !IsDefaultC0(self.C0);
     self.C0 = {0};
     return true;
 }
 
 void WriteC0(const Function& self, COS::Object& out)
 {
-    if (self.FunctionType == Kind::Exponential && !(self.C0.size() == 1 && self.C0[0] == 0) &&
+    if (self.FunctionType == Kind::Exponential && !IsDefaultC0(self.C0) &&
         !LeftAsRead(self, "C0", self.C0))
         SetArray(out, "C0", self.C0);
 }
@@ -243,15 +259,16 @@ bool ReadC1(Function& self, Document& document, const COS::ConstObjectPtr& value
 {
     if (self.FunctionType != Kind::Exponential)
         return !value;
+    // A C1 [1] the file spells out is kept as read.
     if (value)
-        return ReadCounted(document, value, self.C1, self.C0.size());
+        return ReadCounted(document, value, self.C1, self.C0.size()) && !IsDefaultC1(self.C1);
     self.C1 = {1};
     return true;
 }
 
 void WriteC1(const Function& self, COS::Object& out)
 {
-    if (self.FunctionType == Kind::Exponential && !(self.C1.size() == 1 && self.C1[0] == 1) &&
+    if (self.FunctionType == Kind::Exponential && !IsDefaultC1(self.C1) &&
         !LeftAsRead(self, "C1", self.C1))
         SetArray(out, "C1", self.C1);
 }

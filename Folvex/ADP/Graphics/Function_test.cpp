@@ -76,9 +76,12 @@ TEST_F(FunctionTest, DefaultsAreFilledInAndWrittenAndOtherEntriesComeBackAsRead)
         {Parse("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /N 1 >>"), ""},
         // C0 of the wrong count for two outputs is kept as read.
         {Parse("<< /FunctionType 2 /Domain [0 1] /Range [0 1 0 1] /C0 [0] /C1 [1 1] /N 2.5 >>"), ""},
-        // Defaults given explicitly are left out.
-        {Parse("<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>"),
-         "<< /FunctionType 2 /Domain [0 1] /N 1 >>"},
+        // Defaults the file spells out are written back as read; Order 1 too.
+        {Parse("<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>"), ""},
+        {StreamOf("<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 8 /Order 1 "
+                  "/Encode [0 1] /Decode [0 1] >>",
+                  "ab"),
+         ""},
         // A generated Encode and a Decode copied from Range are written.
         {StreamOf("<< /FunctionType 0 /Domain [0 1 0 1] /Range [0 1] /Size [2 3] /BitsPerSample 8 >>",
                   "abcdef"),

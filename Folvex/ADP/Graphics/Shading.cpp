@@ -100,21 +100,26 @@ void WriteCoords(const Shading& self, COS::Object& out)
         out.dictItems.Set("Coords", MakeArrayOfDouble(self.Coords));
 }
 
+bool IsDefaultDomain(const Shading& self)
+{
+    static const std::vector<double> c_Defaults[2] = {{0, 1}, {0, 1, 0, 1}};
+    return self.Domain == c_Defaults[self.ShadingType == Type::FunctionBased ? 1 : 0];
+}
+
 bool ReadDomain(Shading& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (IsMesh(self.ShadingType) || !value)
         return !value;
+    // The default domain the file spells out is kept as read.
     if (GetArrayOfDouble(document, value, self.Domain, false) && self.Domain.size() == DomainCount(self.ShadingType))
-        return true;
+        return !IsDefaultDomain(self);
     self.Domain.clear();
     return false;
 }
 
 void WriteDomain(const Shading& self, COS::Object& out)
 {
-    static const std::vector<double> c_Defaults[2] = {{0, 1}, {0, 1, 0, 1}};
-    if (IsMesh(self.ShadingType) || self.Domain.size() != DomainCount(self.ShadingType) ||
-        self.Domain == c_Defaults[self.ShadingType == Type::FunctionBased ? 1 : 0])
+    if (IsMesh(self.ShadingType) || self.Domain.size() != DomainCount(self.ShadingType) || IsDefaultDomain(self))
         return;
     out.dictItems.Set("Domain", MakeArrayOfDouble(self.Domain));
 }
@@ -127,7 +132,8 @@ bool ReadMatrix(Shading& self, Document& document, const COS::ConstObjectPtr& va
     if (!GetArrayOfDouble(document, value, read, false) || read.size() != 6)
         return false;
     std::copy(read.begin(), read.end(), self.Matrix);
-    return true;
+    // The identity the file spells out is kept as read.
+    return !std::equal(self.Matrix, self.Matrix + 6, c_Identity);
 }
 
 void WriteMatrix(const Shading& self, COS::Object& out)
@@ -261,7 +267,8 @@ bool ReadExtend(Shading& self, Document& document, const COS::ConstObjectPtr& va
         return false;
     self.Extend[0] = read[0];
     self.Extend[1] = read[1];
-    return true;
+    // [false false] as the file spells it out is kept as read.
+    return read[0] || read[1];
 }
 
 void WriteExtend(const Shading& self, COS::Object& out)

@@ -83,17 +83,16 @@ TEST_F(ShadingTest, WhatIsReadIsWrittenBackWithItsDefaultsSettled)
     const std::string axial = c_Axial;
     const std::string mesh = c_Mesh;
     Testing::ExpectWrittenBack<Shading>(*document, {
-        // AntiAlias is always written; defaults given explicitly are not.
+        // AntiAlias is always written; defaults the file spells out are
+        // written back as read.
         {Parse("<< " + axial + " >>"), "<< " + axial + " /AntiAlias false >>"},
-        {Parse("<< " + axial + " /AntiAlias true /Domain [0 1] /Extend [false false] >>"),
-         "<< " + axial + " /AntiAlias true >>"},
+        {Parse("<< " + axial + " /AntiAlias true /Domain [0 1] /Extend [false false] >>"), ""},
         {Parse("<< " + axial + " /AntiAlias false /Domain [0 2] /Extend [true false] /Background [1 1 1] "
                                "/BBox [0 0 10 10] >>"),
          ""},
         {Parse("<< /ShadingType 1 /ColorSpace /DeviceGray /AntiAlias false /Domain [0 1 0 1] "
                "/Function << /FunctionType 2 /Domain [0 1 0 1] /N 1 >> /Matrix [1 0 0 1 0 0] >>"),
-         "<< /ShadingType 1 /ColorSpace /DeviceGray /AntiAlias false "
-         "/Function << /FunctionType 2 /Domain [0 1 0 1] /N 1 >> >>"},
+         ""},
         // Values of the wrong count or kind, and keys of another type, come
         // back as they were.
         {Parse("<< /ShadingType 1 /ColorSpace /DeviceGray /AntiAlias false /Domain [0 1 0] /Matrix [1 0 0 1 0] "
