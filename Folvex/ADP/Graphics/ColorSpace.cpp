@@ -395,6 +395,7 @@ void ColorSpace::ReadIndexed(Document& document, const COS::Array& elements)
     if (elements.Size() < 4)
         Refuse();
     RequireSpaceOperand(elements[1]);
+    IndexedParams.Base = Create(document, elements[1], false);
     if (elements[2]->kind != Kind::Numeric)
         Refuse();
     const std::int64_t hiVal = elements[2]->ToInt();
@@ -403,7 +404,6 @@ void ColorSpace::ReadIndexed(Document& document, const COS::Array& elements)
     const COS::ConstObjectPtr lookup = elements[3];
     if (!IsOneOf(lookup->kind, {Kind::String, Kind::Reference}))
         Refuse();
-    IndexedParams.Base = Create(document, elements[1], false);
     IndexedParams.HiVal = static_cast<std::uint8_t>(hiVal);
     if (lookup->kind == Kind::String) {
         IndexedParams.Lookup_String = lookup->valueText;
@@ -422,14 +422,14 @@ void ColorSpace::ReadDeviceN(Document& document, const COS::Array& elements)
     for (std::size_t i = 0; i < names.Size(); ++i)
         if (names[i]->kind != Kind::Name)
             Refuse();
-    RequireSpaceOperand(elements[2]);
-    // A direct function dictionary is as valid here as in Separation.
-    if (!IsOneOf(elements[3]->kind, {Kind::Reference, Kind::Dictionary}))
-        Refuse();
     DeviceNParams.ColorantNames.reserve(names.Size());
     for (std::size_t i = 0; i < names.Size(); ++i)
         DeviceNParams.ColorantNames.push_back(names[i]->valueText);
+    RequireSpaceOperand(elements[2]);
     DeviceNParams.AlternateSpace = Create(document, elements[2], false);
+    // A direct function dictionary is as valid here as in Separation.
+    if (!IsOneOf(elements[3]->kind, {Kind::Reference, Kind::Dictionary}))
+        Refuse();
     DeviceNParams.TintTransform = Function::Create(document, elements[3], false);
     if (elements.Size() >= 5 && IsOneOf(elements[4]->kind, {Kind::Reference, Kind::Dictionary}))
         DeviceNParams.Attributes = Dictionary_CS_DeviceN_Attributes::Create(document, elements[4], false);

@@ -307,6 +307,12 @@ TEST_F(ColorSpaceTest, LinksThatLoopOrNestWithoutEndAreRefused)
     for (std::size_t i = 0; i < 100; ++i)
         nested = "[/Indexed " + nested + " 0 <00>]";
     EXPECT_EQ(Code(ExpectErrors([&] { Read(nested); })), CodeText(ERR_PDF_STRUCTURE));
+    // The base or alternate is read before the operands after it, so its
+    // failure is the one reported.
+    for (const std::string& later : {"[/Indexed " + nested + " 300 <00>]", "[/DeviceN [/A] " + nested + " 5]"}) {
+        SCOPED_TRACE(later);
+        EXPECT_EQ(Code(ExpectErrors([&] { Read(later); })), CodeText(ERR_PDF_STRUCTURE));
+    }
 }
 
 TEST_F(ColorSpaceTest, UnknownFamiliesNeverFailTheirContainer)
