@@ -128,6 +128,8 @@ void BeginOperator(COS::Content::Operator& out, const char* keyword)
     out.keyword = keyword;
 }
 
+// A value that rounds to negative zero is written 0: our reader takes -0 as
+// 0, and content saved again must come out as the same bytes.
 COS::ObjectPtr NumberObject(double value)
 {
     const COS::ObjectPtr number = boost::make_shared<COS::Object>(value);

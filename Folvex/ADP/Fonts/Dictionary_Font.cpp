@@ -215,7 +215,6 @@ void Dictionary_Font::WriteEncoding(const Dictionary_Font& self, COS::Object& ou
     Serialize(out, "Encoding", self.Encoding_CMap);
 }
 
-// All or nothing: widths of which some are no numbers are kept as read.
 bool Dictionary_Font::ReadWidths(Dictionary_Font& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)

@@ -28,6 +28,7 @@ Dictionary_GroupAttributes::~Dictionary_GroupAttributes() = default;
 
 COS::ObjectPtr Dictionary_GroupAttributes::SaveSerialize() const
 {
+    // A group without S would not parse again, so none is written.
     if (S == Subtype::Unset)
         FOLVEX_THROW(ERR_INCONSISTENCY);
     return WriteFields(*this);

@@ -29,6 +29,7 @@ Dictionary_SoftMask::~Dictionary_SoftMask() = default;
 
 COS::ObjectPtr Dictionary_SoftMask::SaveSerialize() const
 {
+    // A mask without its group would not parse again, so none is written.
     if (G.IsEmpty() && !keptEntries.Get("G"))
         FOLVEX_THROW(ERR_INCONSISTENCY);
     return WriteFields(*this);

@@ -20,6 +20,8 @@ bool ReadHalftoneType(Halftone& self, Document& document, const COS::ConstObject
         return true;
     if (!GetInteger(document, value, type, false))
         return false;
+    // A kind we do not model is carried as read rather than failing the
+    // graphics state that holds it.
     if (type != 1 && type != 5 && type != 6 && type != 10 && type != 16)
         return false;
     self.HalftoneType = static_cast<std::uint32_t>(type);

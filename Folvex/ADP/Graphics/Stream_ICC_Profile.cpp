@@ -59,6 +59,9 @@ const FieldTable<Stream_ICC_Profile>& Stream_ICC_Profile::Fields()
         Field::Plain<&X::N>("N").Strict().Required(ERR_PDF_STRUCTURE).Always(),
         Field::Handle<&X::Alternate>("Alternate"),
         Field::Custom<X>("Range", &ReadRange, &WriteRange),
+        // Checked: a reference to nothing, or to another kind, leaves the
+        // handle empty and the entry kept, so that it never fails a use of
+        // the profile.
         Field::Handle<&X::Metadata>("Metadata").Check(),
     };
     return table;

@@ -34,6 +34,7 @@ Stream_Pattern_Type1::~Stream_Pattern_Type1() = default;
 
 COS::ObjectPtr Stream_Pattern_Type1::SaveSerialize() const
 {
+    // A tiling pattern without resources would not parse again.
     if (Resources.IsEmpty() && !keptEntries.Get("Resources"))
         FOLVEX_THROW(ERR_INCONSISTENCY);
     return WriteFields(*this);
