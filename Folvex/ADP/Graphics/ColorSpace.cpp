@@ -64,7 +64,9 @@ Family ArrayFamily(const std::string& name)
 }
 
 // count numbers from an array (a reference to it, and to its elements, is
-// followed), all or nothing: out changes only when every one was read.
+// followed, as other readers do), all or nothing: out changes only when
+// every one was read, so that a half-read point never stands for one the
+// file did not give; the entry is then kept as read.
 bool FillArrayOfDoubles(Document& document, const COS::ConstObjectPtr& value, double* out, std::size_t count)
 {
     std::vector<double> read;

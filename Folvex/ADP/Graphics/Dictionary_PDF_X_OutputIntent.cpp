@@ -8,6 +8,9 @@ namespace {
 
 typedef Dictionary_PDF_X_OutputIntent Intent;
 
+// Read leniently: a value that is no text is kept as read rather than
+// failing the catalog's list of intents, and an empty text the file spells
+// out, which the writer would leave out, is kept as read too.
 template <TextString Intent::*P>
 bool ReadOptionalText(Intent& self, Document& document, const COS::ConstObjectPtr& value)
 {

@@ -59,9 +59,6 @@ std::vector<double> ReadRequired(Document& document, const COS::ConstObjectPtr& 
     return values;
 }
 
-// An empty vector writes no key: an empty Encode, Decode, C0 or C1 is no
-// valid value, which other readers would evaluate as zeros where our
-// evaluator takes the default the absent key gives.
 void SetArray(COS::Object& out, const char* key, const std::vector<double>& values)
 {
     out.dictItems.Set(key, MakeArrayOfDouble(values));
@@ -201,6 +198,9 @@ bool ReadEncodeSampled(Function& self, Document& document, const COS::ConstObjec
     return true;
 }
 
+// An empty Encode or Decode writes no key: an empty array is no valid
+// value, which other readers would evaluate as zeros where our evaluator
+// takes the default the absent key gives.
 void WriteEncodeSampled(const Function& self, COS::Object& out)
 {
     if (self.FunctionType == Kind::Sampled && !self.Encode_Sampled.empty() &&
