@@ -27,18 +27,6 @@ COS::ObjectPtr MakeNumberList(const std::vector<double>& values);
 // the 64-bit range; anything else answers false and leaves out untouched.
 bool GetWholeNumber(Document& document, const COS::ConstObjectPtr& value, long long& out);
 
-// A list of numbers read as far as it goes: the list is emptied first and
-// holds the numbers before the first element that is not one; false then,
-// and for a value that is not an array. Written as an array, also empty.
-struct NumberListTraits
-{
-    static bool Get(Document& document, const COS::ConstObjectPtr& value, std::vector<double>& out, bool strict)
-    {
-        return GetArrayOfDouble(document, value, out, strict);
-    }
-    static COS::ObjectPtr Make(const std::vector<double>& value) { return MakeNumberList(value); }
-};
-
 // Exactly N numbers within [low, high] or nothing: a value that is not such
 // an array leaves the member as it was, so a damaged entry never replaces a
 // sound value (and the row keeps the entry as it was found).

@@ -1,10 +1,43 @@
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 
 #include "Folvex/ADP/Annotations/AnnotationRows.h"
+#include "Folvex/ADP/ArrayGetters.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
+
+namespace {
+
+typedef Dictionary_BorderStyle X;
+
+bool IsDefaultDash(const std::vector<double>& dash)
+{
+    return dash.size() == 1 && dash[0] == 3.0;
+}
+
+// As far as the array holds numbers, the numbers before the first other
+// element kept; a value that is no array empties the list. A value not read
+// whole, and the default [3] the file spells out, are kept as read.
+bool ReadDash(X& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value)
+        return true;
+    return GetArrayOfDouble(document, value, self.D, false) && !IsDefaultDash(self.D);
+}
+
+// Written unless it is the default (an empty list as []); a value kept as
+// read stays as the file has it while the list holds what was read of it.
+void WriteDash(const X& self, COS::Object& out)
+{
+    if (IsDefaultDash(self.D))
+        return;
+    if (self.keptEntries.Get("D") && (self.D.empty() || IsCutShortAsRead(self.keptEntries, "D", self.D)))
+        return;
+    out.dictItems.Set("D", AnnotationRows::MakeNumberList(self.D));
+}
+
+} // namespace
 
 Dictionary_BorderStyle::Dictionary_BorderStyle() : TypedDictionary(TypeNames(), true) {}
 
@@ -36,11 +69,10 @@ const Bimap<COS::NameString, enum Dictionary_BorderStyle::S>& Dictionary_BorderS
 
 const FieldTable<Dictionary_BorderStyle>& Dictionary_BorderStyle::Fields()
 {
-    using X = Dictionary_BorderStyle;
     static const FieldTable<X> table = {
         Field::Plain<&X::W>("W"),
         Field::Enum<&X::S>("S", SMap()),
-        Field::Plain<&X::D, AnnotationRows::NumberListTraits>("D"),
+        Field::Custom<X>("D", &ReadDash, &WriteDash),
     };
     return table;
 }

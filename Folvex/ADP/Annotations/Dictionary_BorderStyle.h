@@ -34,7 +34,7 @@ public:
     // Nothing else fails: a width or style of the wrong kind, or a style
     // name outside the table, leaves the default and keeps the entry as it
     // was found. /D is read as far as it holds numbers: a value that is no
-    // array empties it.
+    // array empties it; either is written back as read while unchanged.
     Dictionary_BorderStyle(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_BorderStyle() override;
 

@@ -45,8 +45,10 @@ TEST_F(Dictionary_BorderStyleTest, ValuesAreReadAndOnlyThoseUnlikeTheDefaultsWri
         {"<< /S /U >>", 1, Style::Underline, {3}, "<< /S /U >>"},
         // An empty dash array says "no dashes" and is written as such.
         {"<< /D [] >>", 1, Style::Solid, {}, "<< /D [] >>"},
-        {"<< /D 5 >>", 1, Style::Solid, {}, "<< /D [] >>"},
-        {"<< /D [4 /X 2] >>", 1, Style::Solid, {4}, "<< /D [4] >>"},
+        // A dash value read cut short, or no array at all, holds what was
+        // read and is written back as the file has it.
+        {"<< /D 5 >>", 1, Style::Solid, {}, "<< /D 5 >>"},
+        {"<< /D [4 /X 2] >>", 1, Style::Solid, {4}, "<< /D [4 /X 2] >>"},
         // A style outside the table and a width that is no number read as
         // the defaults and travel on unchanged; so do unknown keys.
         {"<< /S /X /W (wide) /Vorix [1 2] >>", 1, Style::Solid, {3},
@@ -62,6 +64,10 @@ TEST_F(Dictionary_BorderStyleTest, ValuesAreReadAndOnlyThoseUnlikeTheDefaultsWri
     }
     // A new border style names its type; one read without /Type stays so.
     ExpectWritten(Dictionary_BorderStyle(), "<< /Type /Border >>");
+    // A dash array the caller sets replaces one the file cut short.
+    Dictionary_BorderStyle changed(*document, Parse("<< /D [4 /X 2] >>"));
+    changed.D = {5, 1};
+    ExpectWritten(changed, "<< /D [5 1] >>");
 }
 
 TEST_F(Dictionary_BorderStyleTest, TheTypeIsOptionalButMustBeBorder)
