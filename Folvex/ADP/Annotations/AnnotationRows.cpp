@@ -21,6 +21,31 @@ COS::ObjectPtr MakeNumberList(const std::vector<double>& values)
     return array;
 }
 
+bool KeptReadsAs(const COS::Dictionary& kept, const char* key, const std::vector<double>& values)
+{
+    const COS::ConstObjectPtr value = kept.Get(key);
+    if (!value)
+        return false;
+    if (value->kind != COS::Object::Type::Array)
+        return values.empty();
+    if (IsCutShortAsRead(kept, key, values))
+        return true;
+    if (value->arrayItems.Size() != values.size())
+        return false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const COS::ConstObjectPtr element = value->arrayItems[i];
+        if (!element || element->kind != COS::Object::Type::Numeric)
+            return false;
+        try {
+            if (element->ToDouble() != values[i])
+                return false;
+        } catch (const Bastra::Errors&) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool GetWholeNumber(Document& document, const COS::ConstObjectPtr& value, long long& out)
 {
     double read = 0;

@@ -66,16 +66,19 @@ bool ReadColour(MK& self, Document& document, const COS::ConstObjectPtr& value)
         return false;
     }
     // A value that is not wholly numbers still says a colour is there: it
-    // keeps the numbers read before the first that is not one.
+    // keeps the numbers read before the first that is not one, and the
+    // value is kept as read besides.
     self.*Present = true;
     self.*Colour = components;
-    return true;
+    return complete;
 }
 
 template <bool MK::*Present, std::vector<double> MK::*Colour, const char* Key>
 void WriteColour(const MK& self, COS::Object& out)
 {
-    if (self.*Present)
+    // A value kept as read stays as the file has it while the list holds
+    // what was read of it.
+    if (self.*Present && !AnnotationRows::KeptReadsAs(self.keptEntries, Key, self.*Colour))
         out.dictItems.Set(Key, AnnotationRows::MakeNumberList(self.*Colour));
 }
 

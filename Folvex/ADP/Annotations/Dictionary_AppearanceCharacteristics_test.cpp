@@ -76,9 +76,10 @@ TEST_F(Dictionary_AppearanceCharacteristicsTest, ColoursFollowTheColourRule)
         {"<< /BC [] >>", false, {}, "<< /R 0 /BC [] >>"},
         {"<< /BC [0 0] >>", false, {}, "<< /R 0 /BC [0 0] >>"},
         {"<< /BC [0 0 2] >>", false, {}, "<< /R 0 /BC [0 0 2] >>"},
-        // A value that is not all numbers still says a colour is there.
-        {"<< /BC /Red >>", true, {}, "<< /R 0 /BC [] >>"},
-        {"<< /BC [0.25 /X 1] >>", true, {0.25}, "<< /R 0 /BC [0.25] >>"},
+        // A value that is not all numbers still says a colour is there,
+        // and is written back as the file has it.
+        {"<< /BC /Red >>", true, {}, "<< /R 0 /BC /Red >>"},
+        {"<< /BC [0.25 /X 1] >>", true, {0.25}, "<< /R 0 /BC [0.25 /X 1] >>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -100,6 +101,10 @@ TEST_F(Dictionary_AppearanceCharacteristicsTest, ColoursFollowTheColourRule)
     MK made;
     made.BG_Present = true;
     ExpectWritten(made, "<< /R 0 /BG [] >>");
+    // A colour the caller sets replaces one the file cut short.
+    MK changed(*document, Parse("<< /BC [0.25 /X 1] >>"));
+    changed.BC = {1};
+    ExpectWritten(changed, "<< /R 0 /BC [1] >>");
 }
 
 TEST_F(Dictionary_AppearanceCharacteristicsTest, CaptionsIconsAndPositionAreWrittenInKeyOrder)

@@ -1,7 +1,6 @@
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 
 #include "Folvex/ADP/Annotations/AnnotationRows.h"
-#include "Folvex/ADP/ArrayGetters.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -27,12 +26,13 @@ bool ReadDash(X& self, Document& document, const COS::ConstObjectPtr& value)
 }
 
 // Written unless it is the default (an empty list as []); a value kept as
-// read stays as the file has it while the list holds what was read of it.
+// read stays as the file has it while the list holds what was read of it,
+// and a default a caller sets over it is written, so that it replaces it.
 void WriteDash(const X& self, COS::Object& out)
 {
-    if (IsDefaultDash(self.D))
+    if (AnnotationRows::KeptReadsAs(self.keptEntries, "D", self.D))
         return;
-    if (self.keptEntries.Get("D") && (self.D.empty() || IsCutShortAsRead(self.keptEntries, "D", self.D)))
+    if (IsDefaultDash(self.D) && !self.keptEntries.Get("D"))
         return;
     out.dictItems.Set("D", AnnotationRows::MakeNumberList(self.D));
 }

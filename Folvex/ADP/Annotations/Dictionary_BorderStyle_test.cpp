@@ -68,6 +68,8 @@ TEST_F(Dictionary_BorderStyleTest, ValuesAreReadAndOnlyThoseUnlikeTheDefaultsWri
     Dictionary_BorderStyle changed(*document, Parse("<< /D [4 /X 2] >>"));
     changed.D = {5, 1};
     ExpectWritten(changed, "<< /D [5 1] >>");
+    changed.D = {3};
+    ExpectWritten(changed, "<< /D [3] >>");
 }
 
 TEST_F(Dictionary_BorderStyleTest, TheTypeIsOptionalButMustBeBorder)
