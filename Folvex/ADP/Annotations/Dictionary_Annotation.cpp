@@ -382,6 +382,40 @@ void KeepUnreadOpacity(const X& self, COS::Object& out)
         out.dictItems.Set("CA", boost::make_shared<COS::Object>(*kept));
 }
 
+// The interior colour of the subtypes that have one.
+const std::vector<double>* InteriorColour(const X& self)
+{
+    switch (self.subtype) {
+    case X::Subtype::Line:
+        return &self.line.ic;
+    case X::Subtype::Square:
+        return &self.square.ic;
+    case X::Subtype::Circle:
+        return &self.circle.ic;
+    case X::Subtype::Polygon:
+        return &self.polygon.ic;
+    case X::Subtype::PolyLine:
+        return &self.polyLine.ic;
+    default:
+        return nullptr;
+    }
+}
+
+// A colour list a lenient reading cut short (/C [1 0 /x]) holds the numbers
+// read; while it still does, it is written back as the file has it.
+void KeepCutShortNumberLists(const X& self, COS::Object& out)
+{
+    const std::pair<const char*, const std::vector<double>*> lists[] = {
+        {"C", &self.c},
+        {"IC", InteriorColour(self)},
+        {"CO", self.subtype == X::Subtype::Line ? &self.line.co : nullptr},
+    };
+    for (const auto& list : lists)
+        if (list.second && out.dictItems.Get(list.first) &&
+            IsCutShortAsRead(self.keptEntries, list.first, *list.second))
+            out.dictItems.Set(list.first, boost::make_shared<COS::Object>(*self.keptEntries.Get(list.first)));
+}
+
 void WriteIntent(const X& self, COS::Object& out)
 {
     if (!self.markup.it.empty())
@@ -907,6 +941,7 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::TolerantHandle<&X::trapNetFontFauxing>("FontFauxing").When(&Of<Subtype::TrapNet>),
         Field::TolerantHandle<&X::watermarkFixedPrint>("FixedPrint").When(&Of<Subtype::Watermark>),
         Field::Record<&X::threeD>(&Of<Subtype::ThreeD>),
+        Field::Custom<X>(nullptr, nullptr, &KeepCutShortNumberLists),
     };
     return table;
 }

@@ -210,6 +210,14 @@ TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
          "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1] /Open false /Name /Note /RT /R >>"},
         {"<< /Subtype /Link /Rect [0 0 1 1] /Border [0 0 1 []] /QuadPoints [] >>",
          "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /Border [0 0 1 []] /QuadPoints [] >>"},
+        // Colour lists read cut short hold the numbers before the first
+        // that is none, and are written back as the file has them.
+        {"<< /Subtype /Text /Rect [0 0 1 1] /C [1 0 /x] >>",
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /C [1 0 /x] >>"},
+        {"<< /Subtype /Square /Rect [0 0 1 1] /IC [0 /y 1] >>",
+         "<< /Type /Annot /Subtype /Square /Rect [0 0 1 1] /IC [0 /y 1] >>"},
+        {"<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /CO [1 /z] >>",
+         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /CO [1 /z] >>"},
         {"<< /Subtype /PolyLine /Rect [0 0 1 1] /Vertices [0 0 1 1] /LE [/None /None] >>",
          "<< /Type /Annot /Subtype /PolyLine /Rect [0 0 1 1] /Vertices [0 0 1 1] /LE [/None /None] >>"},
         {"<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name (PushPin) >>",
@@ -262,6 +270,11 @@ TEST_F(Dictionary_AnnotationTest, TheCommonAndMarkupMembersHoldWhatWasRead)
     EXPECT_EQ(text.markup.it, N("Circle"));
     EXPECT_EQ(text.markup.ca, 1.0);
     EXPECT_EQ(text.text.name, Annot::Text::Name::note);
+
+    // A colour the caller sets replaces one the file cut short.
+    Annot recoloured = Read("<< /Subtype /Text /Rect [0 0 1 1] /C [1 0 /x] >>");
+    recoloured.c = {0, 0, 1};
+    EXPECT_TRUE(recoloured.SaveSerialize()->dictItems.Get("C")->IsEqual(*Parse("[0 0 1]")));
 
     const Annot plain = Read("<< /Subtype /Text /Rect [0 0 10] /M (yesterday) /Border [1 1 /x] /C /Red /F -1 >>");
     EXPECT_EQ(plain.rect, Bastra::RectAlt<UserSpace>());
