@@ -33,9 +33,9 @@ TEST_F(Dictionary_OC_ConfigurationTest, EntriesAreReadAndWrittenInKeyOrder)
         std::string written;
     };
     const std::vector<Row> rows = {
-        {"<< /Intent /View >>", {"View"}, "<< >>"},
+        {"<< /Intent /View >>", {"View"}, "<< /Intent /View >>"},
         {"<< /Intent /Design >>", {"Design"}, "<< /Intent /Design >>"},
-        {"<< /Intent [/Design] >>", {"Design"}, "<< /Intent /Design >>"},
+        {"<< /Intent [/Design] >>", {"Design"}, "<< /Intent [/Design] >>"},
         {"<< /Intent [/View /Design] >>", {"View", "Design"}, "<< /Intent [/View /Design] >>"},
         {"<< /Intent (Design) >>", {}, "<< /Intent (Design) >>"},
         {"<< /Locked [] /ListMode /VisiblePages /BaseState /OFF /Creator (app) /Name (Default) /Vorix 1 >>", {},

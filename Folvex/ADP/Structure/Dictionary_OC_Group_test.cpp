@@ -42,11 +42,14 @@ TEST_F(Dictionary_OC_GroupTest, MembersAreReadAndWrittenInKeyOrder)
         // An unchanged name keeps the bytes it was read from.
         {"<< /Type /OCG /Name <FEFF00410042> >>", u"AB", {}, false, "<< /Type /OCG /Name <FEFF00410042> >>"},
         {"<< /Type /OCG /Name <FEFF4E2D> >>", u"\u4E2D", {}, false, "<< /Type /OCG /Name <FEFF4E2D> >>"},
-        {"<< /Intent /View /Type /OCG /Name (a) >>", u"a", {"View"}, false, "<< /Type /OCG /Name (a) >>"},
+        // The default View and a one-name array the file spells out come
+        // back as read.
+        {"<< /Intent /View /Type /OCG /Name (a) >>", u"a", {"View"}, false,
+         "<< /Type /OCG /Name (a) /Intent /View >>"},
         {"<< /Type /OCG /Name (a) /Intent /Design >>", u"a", {"Design"}, false,
          "<< /Type /OCG /Name (a) /Intent /Design >>"},
         {"<< /Type /OCG /Name (a) /Intent [/Design] >>", u"a", {"Design"}, false,
-         "<< /Type /OCG /Name (a) /Intent /Design >>"},
+         "<< /Type /OCG /Name (a) /Intent [/Design] >>"},
         {"<< /Type /OCG /Name (a) /Intent [/View /Design] >>", u"a", {"View", "Design"}, false,
          "<< /Type /OCG /Name (a) /Intent [/View /Design] >>"},
         // Unknown entries and a usage, in key order, unknown ones last.
@@ -76,10 +79,16 @@ TEST_F(Dictionary_OC_GroupTest, AChangedNameIsEncodedAnew)
 
 TEST_F(Dictionary_OC_GroupTest, IntentsEndAtTheFirstNonNameAndOtherKindsAreKept)
 {
-    // The names before the stray element are read and written.
+    // The names before the stray element are read; the value is written
+    // back as read until a caller sets the list.
     const Dictionary_OC_Group read(*document, Parse("<< /Type /OCG /Name (a) /Intent [/Design 5 /View] >>"));
     EXPECT_EQ(read.intents, (std::vector<std::string>{"Design"}));
-    ExpectWritten(read, "<< /Type /OCG /Name (a) /Intent /Design >>");
+    ExpectWritten(read, "<< /Type /OCG /Name (a) /Intent [/Design 5 /View] >>");
+    Dictionary_OC_Group changed(*document, Parse("<< /Type /OCG /Name (a) /Intent [/Design 5 /View] >>"));
+    changed.intents = {"View"};
+    ExpectWritten(changed, "<< /Type /OCG /Name (a) /Intent /View >>");
+    changed.intents = {"Design", "View"};
+    ExpectWritten(changed, "<< /Type /OCG /Name (a) /Intent [/Design /View] >>");
     const Dictionary_OC_Group text(*document, Parse("<< /Type /OCG /Name (a) /Intent (Design) >>"));
     EXPECT_TRUE(text.intents.empty());
     // A name given by reference is the name it names, in a group and in a

@@ -19,26 +19,46 @@ namespace OptionalContentIntents {
 
 // Clears out, then reads a name (or a reference to one) as a list of one, or
 // an array of names (or a reference to one) up to its first element that is
-// not a name (an element by reference is the object it names). True when the whole value was taken. A value of another kind
-// answers false and leaves the list empty, so that the entry is kept as
-// found; for an array cut short the names read are what is written back.
+// not a name (an element by reference is the object it names). True when the
+// whole value was taken. A value of another kind answers false and leaves
+// the list empty.
 bool Read(Document& document, const COS::ConstObjectPtr& value, std::vector<std::string>& out);
 
 // The value written for a list: null for an empty list or for View alone, a
 // name for one name, an array of names for several.
 COS::ObjectPtr Make(const std::vector<std::string>& intents);
 
-// The Custom row hooks of a class whose member is `intents`.
+// The name View, what an absent entry means.
+COS::ObjectPtr MakeDefault();
+
+// Whether a value kept as read still gives the list: a name, or the names of
+// an array up to its first element that is no direct name; a value of
+// another kind gives the empty list.
+bool ReadsAs(const COS::Object& kept, const std::vector<std::string>& intents);
+
+// The Custom row hooks of a class whose member is `intents`. A value not
+// read whole, or not in the form the list is written in (View alone spelled
+// out, [/Design] for /Design, a reference), is kept as read and written back
+// so while the list still holds what was read of it; a list a caller sets
+// then replaces it, View alone as the name View.
 template <class X>
 bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
-    return Read(document, value, self.intents);
+    if (!Read(document, value, self.intents))
+        return false;
+    const COS::ObjectPtr made = Make(self.intents);
+    return made && made->IsEqual(*value);
 }
 
 template <class X>
 void WriteRow(const X& self, COS::Object& out)
 {
-    const COS::ObjectPtr value = Make(self.intents);
+    const COS::ConstObjectPtr kept = self.keptEntries.Get("Intent");
+    if (kept && ReadsAs(*kept, self.intents))
+        return;
+    COS::ObjectPtr value = Make(self.intents);
+    if (!value && kept)
+        value = MakeDefault();
     if (value)
         out.dictItems.Set("Intent", value);
 }
