@@ -398,15 +398,11 @@ std::string BuildMedia()
     return pdf.bytes;
 }
 
-// An object written from its class leaves out what only spells out a
-// default its own rule drops: a widget's highlighting mode and the rotation
-// of appearance characteristics are written always; a group's intent of
-// View is left out. Other defaults the file spells out are written back.
+// An object written from its class adds what its own rule always writes: a
+// widget's highlighting mode and the rotation of appearance
+// characteristics. Defaults the file spells out are written back.
 void AsWrittenFromClasses(COS::Object& object)
 {
-    const COS::ObjectPtr intent = object.dictItems.Get("Intent");
-    if (intent && intent->kind == COS::Object::Type::Name && intent->valueText == "View")
-        object.dictItems.Set("Intent", COS::ObjectPtr());
     const COS::ObjectPtr characteristics = object.dictItems.Get("MK");
     if (characteristics && characteristics->kind == COS::Object::Type::Dictionary &&
         !characteristics->dictItems.Get("R"))
@@ -512,10 +508,11 @@ TEST_F(FormAndStructureFilesTest, OptionalContentAndATaggedStructureAreWrittenBa
         EXPECT_EQ(found.configurations, 2u);
         EXPECT_EQ(found.annotations.at(Subtype::Link), 1u);
     });
-    // The root, five elements, two groups, a membership and a link; a group
-    // leaves out an intent of View and a membership a policy of AnyOn (the
-    // elements' parents are compared in the saved files above).
-    ExpectEachWrittenThroughItsClass(source, 10u, {"/Intent", "/P"});
+    // The root, five elements, two groups, a membership and a link, each
+    // as the file has it, a group's intent of View and a membership's
+    // policy of AnyOn included (the elements' parents are compared in the
+    // saved files above).
+    ExpectEachWrittenThroughItsClass(source, 10u, {});
 }
 
 TEST_F(FormAndStructureFilesTest, SoundAndARenditionAreWrittenBackAsTheToolsSawThem)
