@@ -110,17 +110,13 @@ Bastra::Errors UnInitialize()
             --l_InitCount;
             return Bastra::Errors();
         }
-        // The image library stops before the typed object model; should the
-        // model refuse to stop, the library is started again, so that the
-        // count and the two stay in step.
+        // The typed object model stops first: while documents are still open
+        // it refuses, and everything, image import included, stays usable.
+        Bastra::Errors errors = ADP::UnInitialize();
+        if (!errors.empty())
+            return errors;
         if (ImageLibraryLinked())
             FreeImage::UnInit();
-        Bastra::Errors errors = ADP::UnInitialize();
-        if (!errors.empty()) {
-            if (ImageLibraryLinked())
-                FreeImage::Init();
-            return errors;
-        }
         l_InitCount = 0;
         return Bastra::Errors();
     }
