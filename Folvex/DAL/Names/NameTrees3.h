@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Folvex/ADP/Document.h"
@@ -119,7 +120,8 @@ typename Node::Ptr Build(ADP::Document& document, Iterator begin, Iterator end, 
             const std::size_t take = count - done < per ? count - done : per;
             Iterator to = from;
             std::advance(to, take);
-            typename Node::Ptr kid = Build<Key, Node>(document, from, to, take, capacity);
+            // Each run is built as a tree of its own with the usual leaf size.
+            typename Node::Ptr kid = Build<Key, Node>(document, from, to, take, NameTreeLeafCapacity);
             node->kids.push_back(kid);
             document.AddNewObject(kid);
             from = to;
@@ -241,19 +243,32 @@ typename Node::Ptr MapToTree3(ADP::Document& document, const Map3<Key, Node>& ma
     return NameTrees3Detail::Build<Key, Node>(document, map.begin(), map.end(), map.size(), capacity);
 }
 
-// Deletes from document every indirect node below node, deepest first.
-// node itself and the values of the entries stay: a new tree built from
-// the same map may share them. An empty node or a leaf changes nothing.
+// Deletes from document every indirect node below node: kids in order,
+// each after everything below it. node itself and the values of the
+// entries stay: a new tree built from the same map may share them. An
+// empty node or a leaf changes nothing.
 template <class Key, class Node>
 void DeepDeleteTree(ADP::Document& document, typename Node::Ptr node)
 {
     if (node.IsEmpty())
         return;
+    // Visiting the kids last to first and reversing the visit gives every
+    // node after its kids, the kids in order.
     std::vector<typename Node::Ptr> below;
-    ADP::TreeNodes::ForEachNode(node, [&](const typename Node::Ptr& handle) {
-        if (!handle.IsSameObject(node) && handle.IsIndirect())
-            below.push_back(handle);
-    });
+    ADP::TreeNodes::VisitedNodes visited;
+    std::vector<std::pair<typename Node::Ptr, std::size_t>> pending{{node, 0}};
+    while (!pending.empty()) {
+        const typename Node::Ptr current = pending.back().first;
+        const std::size_t depth = pending.back().second;
+        pending.pop_back();
+        visited.Enter(current, depth);
+        if (!current.IsSameObject(node) && current.IsIndirect())
+            below.push_back(current);
+        const Node& loaded = ADP::TreeNodes::Load(current);
+        for (const typename Node::Ptr& kid : loaded.kids)
+            if (!kid.IsEmpty())
+                pending.emplace_back(kid, depth + 1);
+    }
     for (auto at = below.rbegin(); at != below.rend(); ++at)
         document.DeleteObject(*at);
 }

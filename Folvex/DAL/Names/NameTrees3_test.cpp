@@ -166,6 +166,21 @@ TEST_F(NameTrees3Test, BuildingGivesLeavesOfAtMostTheCapacity)
             EXPECT_TRUE(std::get<0>(back.at(entry.first)).IsSameObject(std::get<0>(entry.second)));
         EXPECT_EQ(Find(map.rbegin()->first, root).key, map.rbegin()->first);
     }
+
+    // Another capacity only cuts the root's runs: each run is built with the
+    // usual leaf size, so runs beyond 100 entries get leaf kids of their own.
+    const Map wide = Numbered(450);
+    const Node::Ptr root = Build(wide, 200);
+    ASSERT_EQ(root->kids.size(), 3u);
+    for (const Node::Ptr& kid : root->kids) {
+        ASSERT_EQ(kid->kids.size(), 2u);
+        for (const Node::Ptr& leaf : kid->kids) {
+            EXPECT_TRUE(leaf.IsIndirect());
+            EXPECT_EQ(leaf->items.size(), 75u);
+        }
+    }
+    EXPECT_EQ(Flat(root).size(), wide.size());
+    EXPECT_EQ(Find(wide.rbegin()->first, root).key, wide.rbegin()->first);
 }
 
 TEST_F(NameTrees3Test, BuildingChecksTheMapBeforeCreatingAnything)
@@ -258,6 +273,19 @@ TEST_F(NameTrees3Test, DeepDeleteRemovesTheIndirectNodesBelow)
     for (const Node::Ptr& kid : kids)
         EXPECT_EQ(Code(Bastra::ExpectErrors([&] { static_cast<void>(kid->kids.size()); })), CodeText(ERR_PDF_STRUCTURE));
     EXPECT_EQ(built->kids.size(), 3u);
+
+    // The kids go in order: a pinned second kid stops the deletion after
+    // the first, and the third stays.
+    const Node::Ptr again = Build(Numbered(250), 100);
+    {
+        const ADP::Memory::AutoLockPtr pin(again->kids[1]);
+        EXPECT_EQ(Code(Bastra::ExpectErrors([&] { DeepDeleteTree<std::string, Node>(*document, again); })),
+                  CodeText(ERR_OBJECT_BUSY));
+    }
+    EXPECT_EQ(Code(Bastra::ExpectErrors([&] { static_cast<void>(again->kids[0]->items.size()); })),
+              CodeText(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(again->kids[1]->items.size(), 84u);
+    EXPECT_EQ(again->kids[2]->items.size(), 82u);
 
     // A leaf, or no node, changes nothing.
     const Node::Ptr leaf = Tree("<< /Names [(a) [0 /Fit]] >>");
