@@ -320,8 +320,9 @@ public:
 
 private:
     // The content scaled about the origin (PageContent.cpp): through the
-    // editor when the core holds it, else by the run's cm stream put in
-    // front of the page's streams; refusals change nothing.
+    // content editor, or, for a content that lost a stream to damage, by
+    // the run's cm stream put in front of the page's streams; refusals
+    // change nothing.
     void ScaleContent(double sx, double sy, LazyFormWidgetIndex& run) const;
     // The page handle, after the test every member makes.
     const ADP::Dictionary_PagePtr& Checked() const;

@@ -302,9 +302,15 @@ std::vector<AnnotationScaling> PlanAnnotations(const Core::Ptr& core, const ADP:
     for (const auto& item : *page->annotations)
         if (!item.second.IsEmpty() && seen.insert(item.second.GetRef()).second)
             entries.push_back(item.second);
-    for (const DictPtr& entry : entries) {
+    // A popup that only its markup annotation names, missing from /Annots,
+    // joins the list: viewers show it with its annotation all the same.
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        const DictPtr entry = entries[at];
         if (!RunTolerated([&] { LoadTyped(entry); }))
             continue;
+        const DictPtr& popup = LoadTyped(entry).markup.popup;
+        if (!popup.IsEmpty() && seen.insert(popup.GetRef()).second)
+            entries.push_back(popup);
         AnnotationScaling step{entry, Annotation::Ptr()};
         if (!RunTolerated([&] {
                 step.object = Annotation::Create(core, page, entry);

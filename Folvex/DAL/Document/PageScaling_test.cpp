@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,7 @@ protected:
         pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [20 0 R 21 0 R 22 0 R] >> >>");
         pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 400 600] /CropBox [10 10 390 590] >>");
         pdf.Add(3, "<< /Type /Page /Parent 2 0 R /TrimBox [20 20 380 580] /Contents 5 0 R /Annots [10 0 R 11 0 R "
-                   "12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 20 0 R 21 0 R 22 0 R 23 0 R] >>");
+                   "12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R 20 0 R 21 0 R 22 0 R 23 0 R] >>");
         pdf.Add(4, "<< /Type /Page /Parent 2 0 R >>");
         const std::string content = "0 0 1 rg 50 50 100 100 re f";
         pdf.Add(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
@@ -141,6 +142,9 @@ protected:
         pdf.Add(15, "<< /Type /Annot /Subtype /Square /NM (square) /Rect [220 200 320 300] /RD [4 6 8 10] >>");
         pdf.Add(16, "<< /Type /Annot /Subtype /FooBar /NM (unknown) /Rect [10 400 60 450] >>");
         pdf.Add(17, "<< /Type /Annot /Subtype /Line /NM (line) /Rect [100 350 300 370] /L [100 360 300 360] >>");
+        // A note whose popup only the note names: it is missing from /Annots.
+        pdf.Add(18, "<< /Type /Annot /Subtype /Text /NM (note) /Rect [320 400 340 420] /Popup 19 0 R >>");
+        pdf.Add(19, "<< /Type /Annot /Subtype /Popup /NM (lone popup) /Rect [320 300 390 390] /Parent 18 0 R >>");
         // A text field (no class of its own), a check box, a signature
         // without area, and a widget of no field of the form.
         pdf.Add(20, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (text) /V (Alice) /Rect [50 500 250 530] /P 3 0 R "
@@ -254,6 +258,8 @@ TEST_F(PageScalingTest, EveryGeometryOfThePageFollows)
         {"square", {"/Rect", "/RD"}},
         {"unknown", {"/Rect"}},
         {"line", {"/L"}},
+        {"note", {"/Rect"}},
+        {"lone popup", {"/Rect"}},
         {"text", {"/Rect"}},
         {"check", {"/Rect"}},
         {"signature", {"/Rect"}},
@@ -422,24 +428,29 @@ TEST_F(PageScalingTest, AHeldDamagedContentIsScaledInFrontOfItsStreams)
     ExpectBlue(saved, "damaged", {{1, 100, 100, 50, 50, true}, {1, 100, 100, 90, 10, false}});
 }
 
-// Pages scaled through one pairing by the same factors start their content
-// with one cm stream, not one each; pages scaled by other factors get
-// another. An edit of one of them later leaves the stream the others draw
-// through as it was, and pdftoppm sees every square where it belongs.
-TEST_F(PageScalingTest, PagesScaledAlikeShareOneScalingStream)
+// Pages scaled through one pairing have their content transformed through
+// the content editor: as qpdf lists the saved pages, each draws from one
+// stream of its own, also a page of two streams, with no stream in front
+// that the pages share. An edit of one of them later moves that page only,
+// and pdftoppm sees every square where it belongs.
+TEST_F(PageScalingTest, ScaledContentIsTransformedThroughTheEditor)
 {
     if (!COS::Testing::HaveTool("pdftoppm"))
         GTEST_SKIP() << "needs pdftoppm";
     COS::Testing::PdfBuilder pdf;
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 /MediaBox [0 0 200 200] >>");
-    const std::string content = "0 0 1 rg 50 50 100 100 re f";
-    const std::string stream = "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    const std::string colour = "0 0 1 rg", square = "50 50 100 100 re f";
+    const auto stream = [](const std::string& content) {
+        return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    };
     for (int n = 0; n < 4; ++n) {
-        pdf.Add(3 + n, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(7 + n) + " 0 R >>");
-        pdf.Add(7 + n, stream);
+        const std::string contents = n == 0 ? "[7 0 R 11 0 R]" : std::to_string(7 + n) + " 0 R";
+        pdf.Add(3 + n, "<< /Type /Page /Parent 2 0 R /Contents " + contents + " >>");
+        pdf.Add(7 + n, stream(n == 0 ? colour : colour + " " + square));
     }
-    pdf.StartXRef(pdf.Table("/Size 11 /Root 1 0 R"));
+    pdf.Add(11, stream(square));
+    pdf.StartXRef(pdf.Table("/Size 12 /Root 1 0 R"));
     const std::string original = Path("alike.pdf");
     WriteBytes(original, pdf.bytes);
 
@@ -448,16 +459,22 @@ TEST_F(PageScalingTest, PagesScaledAlikeShareOneScalingStream)
     for (std::uint32_t n = 1; n <= 3; ++n)
         document->GetPage(n)->Scale(0.5, 0.5, fields);
     document->GetPage(4)->Scale(0.5, 1, fields);
-    const auto first = [&](std::uint32_t n) {
-        const ADP::Dictionary_PagePtr page = document->GetPage(n)->GetPageADP();
-        const ADP::Memory::AutoLockPtr pin(page);
-        return (*page->contentsArray).at(0).GetObjID();
-    };
-    EXPECT_EQ(first(2), first(1));
-    EXPECT_EQ(first(3), first(1));
-    EXPECT_NE(first(4), first(1));
     document->GetPage(2)->GetContentEditor()->Transform(MatrixUS2US(1, 0, 0, 1, 0, -50));
     const std::string saved = SaveAs(document, "alike-scaled.pdf");
+
+    const Json pages =
+        COS::Testing::JsonParser(
+            COS::Testing::CommandOutput("qpdf --json=2 --json-key=pages '" + saved + "' 2>/dev/null"))
+            .Parse();
+    ASSERT_NE(pages.Get("pages"), nullptr);
+    ASSERT_EQ(pages.Get("pages")->items.size(), 4u);
+    std::set<std::string> streams;
+    for (const Json& page : pages.Get("pages")->items) {
+        ASSERT_NE(page.Get("contents"), nullptr);
+        ASSERT_EQ(page.Get("contents")->items.size(), 1u);
+        streams.insert(page.Get("contents")->items[0].text);
+    }
+    EXPECT_EQ(streams.size(), 4u);
     ExpectBlue(saved, "alike",
                {
                    {1, 100, 100, 50, 50, true}, {1, 100, 100, 90, 10, false},
