@@ -26,6 +26,8 @@ void SetText(Core& core, TextMember member, XmpProperty property, const std::u16
     // change, so the next save stamps a new ModDate.
     info.PrepareChange();
     (info.Get()->*member).value = text;
+    // A packet still naming the old text would contradict it in every
+    // viewer that shows the packet's values.
     KeepMetadataInStep(core, property, text);
 }
 
