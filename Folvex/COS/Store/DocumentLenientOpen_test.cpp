@@ -263,6 +263,9 @@ TEST_F(DocumentLenientOpen, MissingHeaderOrStartxref)
         {"startxref-no-number", &classic, nullptr, true, L"xref", false},
         {"startxref-beyond-the-end", &packed, nullptr, true, L"xref", false},
         {"startxref-at-an-object", &classic, nullptr, true, L"xref", false},
+        // A table whose offsets all miss their objects, found where
+        // startxref says: rebuilt, as qpdf rebuilds it.
+        {"table-offsets-shifted", &classic, nullptr, true, L"xref", true},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +280,10 @@ TEST_F(DocumentLenientOpen, MissingHeaderOrStartxref)
             bytes = startxref(junk + source, std::to_string(lastOffset(source) + static_cast<long long>(junk.size())));
         } else if (name == "startxref-no-number") {
             bytes = startxref(source, "none");
+        } else if (name == "table-offsets-shifted") {
+            const std::string padding = "garbage\n";
+            bytes = startxref(std::string(source).insert(source.find('\n') + 1, padding),
+                              std::to_string(lastOffset(source) + static_cast<long long>(padding.size())));
         } else if (name == "startxref-beyond-the-end") {
             bytes = startxref(source, "99999999");
         } else {

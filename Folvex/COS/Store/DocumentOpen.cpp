@@ -230,8 +230,10 @@ void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
     try {
         CRTLoadChain(0, monitor);
         // With bytes before the header the offsets may count from the header
-        // instead; the catalog tells which.
-        if (!strict && headerOffset > 0 && !CatalogListedAt(0))
+        // instead; the catalog tells which. Without such bytes, a catalog not
+        // where the table lists it means a table of wrong offsets, which the
+        // scan below rebuilds, as other readers rebuild it.
+        if (!strict && !CatalogListedAt(0))
             FOLVEX_THROW(ERR_PDF_STRUCTURE, "Root");
         CRTFinishLoading();
         return;

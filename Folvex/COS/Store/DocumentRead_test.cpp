@@ -121,12 +121,14 @@ TEST_F(DocumentRead, ReferencesToMissingObjectsAreCleanedOut)
 TEST_F(DocumentRead, DamagedCatalogAndInformationReadAsDefaults)
 {
     PdfBuilder pdf;
-    AddMinimalPages(pdf);
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /Bad [ >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
     pdf.Add(4, "<< /Title (t) >>");
     pdf.Add(5, "<< /Type /Page >>");
-    // Catalog and information point at the headers of other objects; the
-    // page 5 entry points beyond the end of the file.
-    pdf.offsets[1] = pdf.offsets[3];
+    // The catalog cannot be parsed where the table lists it; the
+    // information points at the header of another object; the page 5
+    // entry points beyond the end of the file.
     pdf.offsets[4] = pdf.offsets[2];
     pdf.offsets[5] = 1 << 20;
     pdf.StartXRef(pdf.Table("/Size 6 /Root 1 0 R /Info 4 0 R"));
@@ -141,7 +143,23 @@ TEST_F(DocumentRead, DamagedCatalogAndInformationReadAsDefaults)
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(5, 0)); })),
               CodeOf(ERR_PDF_STRUCTURE));
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObjectInternal(ObjID(1, 0), false, false, true); })),
-              CodeOf(ERR_PDF_STRUCTURE));
+              CodeOf(ERR_PDF_SYNTAX));
+
+    // A catalog the table lists at the header of another object means a
+    // table of wrong offsets: it is rebuilt, as qpdf rebuilds it, and the
+    // catalog and information are read where they lie.
+    PdfBuilder shifted;
+    AddMinimalPages(shifted);
+    shifted.Add(4, "<< /Title (t) >>");
+    shifted.offsets[1] = shifted.offsets[3];
+    shifted.offsets[4] = shifted.offsets[2];
+    shifted.StartXRef(shifted.Table("/Size 5 /Root 1 0 R /Info 4 0 R"));
+    WriteBytes(Path("shifted.pdf"), shifted.bytes);
+    document = Open(Path("shifted.pdf"));
+    EXPECT_EQ(document->startXRef, -1);
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(1, 0))->dictItems.Get("Pages")->objID, ObjID(2, 0));
+    EXPECT_EQ(document->ReadIndirectObject(ObjID(4, 0))->dictItems.Get("Title")->valueText, "t");
+    EXPECT_GE(CompareWithQpdf(*document, Path("shifted.pdf")), 4u);
 }
 
 // Deciphers nothing: every string fails as with a wrong key.
