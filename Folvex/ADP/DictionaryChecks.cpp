@@ -147,13 +147,14 @@ DictionaryType GetDictionaryType(Document& document, COS::ConstObjectPtr diction
         }
         if (text == "Pages")
             return Entry(*dictionary, "Contents") ? DictionaryType::PAGE : DictionaryType::PAGE_TREE_NODE;
-        return DictionaryType::NOT_RECOGNISED;
+    } else {
+        const COS::ConstObjectPtr types = Entry(*dictionary, "Types");
+        if (types && types->kind == Kind::Name && types->valueText == "Pages")
+            return Entry(*dictionary, "Kids") ? DictionaryType::PAGE_TREE_NODE : DictionaryType::NOT_RECOGNISED;
     }
-    const COS::ConstObjectPtr types = Entry(*dictionary, "Types");
-    if (types && types->kind == Kind::Name && types->valueText == "Pages")
-        return Entry(*dictionary, "Kids") ? DictionaryType::PAGE_TREE_NODE : DictionaryType::NOT_RECOGNISED;
-    // Without a type, the contents decide, as other readers walk damaged page
-    // trees: /Kids makes a node, the keys of a page a page.
+    // Without a type, or with a type that names neither, the contents
+    // decide, as other readers walk damaged page trees: /Kids makes a node,
+    // the keys of a page a page.
     if (Entry(*dictionary, "Kids"))
         return DictionaryType::PAGE_TREE_NODE;
     for (const char* key : {"Parent", "Contents", "MediaBox", "Resources"})

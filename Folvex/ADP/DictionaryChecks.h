@@ -65,12 +65,13 @@ enum class DictionaryType : int
 //  - annotations: no /Subtype, or the text "Widget", is a form field; any
 //    other subtype an annotation;
 //  - pages: /Type "Page" is a node when /Kids is a non-empty array, else a
-//    page; "Pages" is a page when /Contents is present, else a node; other
-//    text is not recognised. Without /Type, the key /Types holding the name
-//    Pages marks a node when /Kids is present, else nothing; otherwise the
-//    dictionary is told by what it holds, as other readers walk a tree
-//    whose writer left /Type out: /Kids makes a node, else /Parent,
-//    /Contents, /MediaBox or /Resources a page.
+//    page; "Pages" is a page when it has /Contents, else a node, even
+//    without /Kids.
+//    Without /Type, the key /Types holding the name Pages marks a node when
+//    /Kids is present, else nothing. Otherwise, and for a /Type that names
+//    neither, the dictionary is told by what it holds, as other readers
+//    walk a damaged tree: /Kids makes a node, else /Parent, /Contents,
+//    /MediaBox or /Resources a page, else it is not recognised.
 // /Type and /Subtype references are followed, throwing what cannot be read.
 // A group out of range or a null dictionary is ERR_WRONG_PARAM.
 DictionaryType GetDictionaryType(Document& document, COS::ConstObjectPtr dictionary, DictionaryTypeGroup group);

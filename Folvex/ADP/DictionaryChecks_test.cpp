@@ -168,6 +168,11 @@ TEST_F(ADPDictionaryChecks, DictionaryTypesOfAnnotationsAndPages)
         {"<< /Parent 2 0 R /Contents 4 0 R >>", pages, T::PAGE},
         {"<< /MediaBox [0 0 10 10] >>", pages, T::PAGE},
         {"<< /Count 1 >>", pages, T::NOT_RECOGNISED},
+        // A type that names neither is told the same way: other readers
+        // take such a kid as the page it holds.
+        {"<< /Type /Foo /Parent 2 0 R /MediaBox [0 0 10 10] >>", pages, T::PAGE},
+        {"<< /Type /PageX /Kids [3 0 R] >>", pages, T::PAGE_TREE_NODE},
+        {"<< /Type /Catalog /Pages 2 0 R >>", pages, T::NOT_RECOGNISED},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dictionary);

@@ -46,7 +46,10 @@ TEST_F(Dictionary_PageTreeNodeTest, StructureDecidesBetweenNodeAndPage)
         {"<< /Kids [] /Count 0 >>", true, false},
         {"<< /Parent 1 0 R /Contents 9 0 R >>", false, true},
         {"<< /Count 0 >>", false, false},
-        {"<< /Type /Catalog /Kids [] /Count 0 >>", false, false},
+        // A type that names neither is told by what the dictionary holds,
+        // as other readers walk a tree whose nodes carry a wrong /Type.
+        {"<< /Type /Catalog /Kids [] /Count 0 >>", true, false},
+        {"<< /Type /Catalog /Count 0 >>", false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

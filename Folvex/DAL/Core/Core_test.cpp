@@ -228,6 +228,14 @@ TEST_F(DocumentCoreTest, DamagedPageTreesListTheirPagesWithWarnings)
           {5, "<< /Parent 3 0 R /Contents 6 0 R >>"},
           {6, "<< /Length 0 >>\nstream\n\nendstream"}},
          2, {}},
+        // A /Type that names neither: told by what the dictionary holds, as
+        // pdftoppm and mutool draw such pages.
+        {"nodes and pages of another type", "<< /Type /Catalog /Kids [3 0 R 4 0 R] /Count 2 >>",
+         {{3, "<< /Type /Foo /Parent 2 0 R /Kids [5 0 R] /Count 1 >>"},
+          {4, "<< /Type /Bar /Parent 2 0 R /MediaBox [0 0 10 10] >>"},
+          {5, "<< /Type /Pages /Parent 3 0 R /Contents 6 0 R >>"},
+          {6, "<< /Length 0 >>\nstream\n\nendstream"}},
+         2, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
