@@ -336,6 +336,31 @@ TEST_F(DocumentRead, MembersAreFoundByTheirNumberWhereTheIndexIsWrong)
               CodeOf(ERR_PDF_SYNTAX));
 }
 
+// The last member of object-stream data that damage cut short reads as far
+// as it goes, with a warning, as pdftoppm and mutool take the page whose
+// dictionary lost its last keys; a member cut short before the end still
+// fails, and so does every cut member in strict reading.
+TEST_F(DocumentRead, AMemberCutShortAtTheEndOfItsStreamReadsAsFarAsItGoes)
+{
+    XRefStreamFile file;
+    file.direct = {{1, c_Catalog}, {2, c_Pages}};
+    const std::string header = "4 0 5 10 ";
+    const std::string body = "<< /Four [\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Cont";
+    file.direct[20] = "<< /Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " /Length " +
+                      std::to_string(header.size() + body.size()) + " >>\nstream\n" + header + body + "\nendstream";
+    file.members = {{4, {20, 0}}, {5, {20, 1}}};
+    WriteBytes(Path("cut.pdf"), file.Build(30));
+    const Document::Ptr document = Open(Path("cut.pdf"));
+    Testing::WarningCollector warnings;
+    EXPECT_TRUE(*document->ReadIndirectObject(ObjID(5, 0)) ==
+                *ParseObject("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"));
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_PDF_SYNTAX)});
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(4, 0)); })),
+              CodeOf(ERR_PDF_SYNTAX));
+    const Document::Ptr strict = Open(Path("cut.pdf"), true);
+    EXPECT_FALSE(Bastra::ExpectErrors([&] { strict->ReadIndirectObject(ObjID(5, 0)); }).empty());
+}
+
 // The header's pairs are read up to /First whatever /N says: members past
 // an understated /N read, in strict reading too. A first object that is an
 // integer is no pair.

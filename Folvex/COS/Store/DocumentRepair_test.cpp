@@ -244,7 +244,9 @@ TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
     // sizes, read through their cross-reference stream and through a repair
     // scan: every whole object reads as written, also right after a damaged
     // one, a stream's data ends before its "endobj" line, and every unclosed
-    // object fails on its own with ERR_PDF_SYNTAX. qpdf, where it reads the
+    // object fails on its own with ERR_PDF_SYNTAX, but for the last member
+    // of the object stream, which ends with the data and is read as far as
+    // it goes, as pdftoppm and mutool read it. qpdf, where it reads the
     // file, reads the same whole objects, the same stream data (with the
     // line break before "endobj", which we leave out as before "endstream")
     // and the unclosed objects as null.
@@ -252,7 +254,9 @@ TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
     for (const std::size_t direct : {1, 5, 40, 203}) {
         for (const bool table : {true, false}) {
             SCOPED_TRACE(std::to_string(direct) + (table ? " with table" : " repaired"));
-            const UnclosedFile file = MakeUnclosedFile(direct, direct / 4 + 1, table);
+            const std::size_t members = direct / 4 + 1;
+            const ObjNo lastMember = static_cast<ObjNo>(100 + direct + members - 1);
+            const UnclosedFile file = MakeUnclosedFile(direct, members, table);
             const std::string path = Path("unclosed.pdf");
             WriteBytes(path, file.bytes);
             Document::Ptr document = Open(path);
@@ -264,6 +268,10 @@ TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
                 SCOPED_TRACE(id.number);
                 if (id == document->GetDocInfoObjID())
                     continue;
+                if (file.unreadable.count(id.number) && id.number == lastMember) {
+                    EXPECT_TRUE(Bastra::CaughtErrors([&] { document->ReadIndirectObject(id); }).empty());
+                    continue;
+                }
                 if (file.unreadable.count(id.number)) {
                     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(id); })),
                               CodeOf(ERR_PDF_SYNTAX));

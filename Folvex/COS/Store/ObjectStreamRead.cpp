@@ -273,9 +273,26 @@ ObjectPtr Document::ReadFromObjectStream(const CRTEntry& entry, bool skeleton) c
     const std::int64_t end = next < 0 || next > length - firstOffset ? length : next + firstOffset;
     std::string bytes;
     objects->GetChars(start, static_cast<std::size_t>(end - start), bytes);
-    Reader reader(boost::make_shared<IO::ConstStringBuffer>(bytes), this, format.version, strict);
+    const auto source = boost::make_shared<IO::ConstStringBuffer>(bytes);
+    Reader reader(source, this, format.version, strict);
     reader.SetSingleObject(true);
-    ObjectPtr value = reader.Read(skeleton, false);
+    ObjectPtr value;
+    try {
+        value = reader.Read(skeleton, false);
+    } catch (const Bastra::Errors& errors) {
+        // The last member of data that damage cut short ends with them: it
+        // is read as far as it goes, with a warning, as other readers take
+        // the page or node whose dictionary lost its last keys.
+        if (strict || end != length || !IsDamage(errors))
+            throw;
+        Reader tolerant(source, this, format.version, false);
+        tolerant.SetTolerant(true);
+        value = tolerant.Read(skeleton, false);
+        Bastra::Errors notes = errors;
+        for (const Bastra::Error& note : tolerant.TakeTolerated())
+            notes.push_back(note);
+        ReportWarning(notes);
+    }
     RemoveBrokenReferences(*value);
     return value;
 }
