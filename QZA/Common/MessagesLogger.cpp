@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QOperatingSystemVersion>
 #include <QSysInfo>
 #include <QTime>
 
@@ -22,6 +23,18 @@ const char* const LogExtension = ".log";
 const char* const BannerRule = "========================================";
 
 std::mutex s_InstanceLock;
+
+// The platform's macOS version code: 10.x counts from 2 for 10.0; a newer
+// macOS and any other system have the code for none.
+int CurrentMacOSVersionCode()
+{
+    constexpr int NoMacOSVersion = 0xffff;
+    const QOperatingSystemVersion current = QOperatingSystemVersion::current();
+    if (current.type() == QOperatingSystemVersion::MacOS && current.majorVersion() == 10 &&
+        current.minorVersion() >= 0)
+        return current.minorVersion() + 2;
+    return NoMacOSVersion;
+}
 
 // Points standard output at the file open on fd and closes fd. The stream
 // object stays valid throughout: unlike a failed freopen, nothing here can
@@ -104,6 +117,7 @@ void MessagesLogger::Initialization()
 
 void MessagesLogger::InitializationLocked()
 {
+    // Already logging: opening again would only write the banner twice.
     if (m_Handle != nullptr)
         return;
     const QString path = GetLogFilePath();
@@ -189,7 +203,16 @@ void MessagesLogger::Write(const QString& text)
 
 QString MessagesLogger::GetOperatingSystemInfo() const
 {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Mac OS X ") + GetMacOSVersion();
+#else
     return QSysInfo::prettyProductName();
+#endif
+}
+
+QString MessagesLogger::GetMacOSVersion()
+{
+    return GetMacOSVersion(CurrentMacOSVersionCode());
 }
 
 QString MessagesLogger::GetMacOSVersion(int code)

@@ -66,10 +66,15 @@ public:
     static QString GetLogFilePath();
     static QString GetClosingBannerFilePath();
 
-    // "OS Version: " line's text: the platform's product name.
+    // "OS Version: " line's text: "Mac OS X " and the version's name on
+    // macOS; elsewhere the platform's product name, which says more than a
+    // macOS version name could.
     QString GetOperatingSystemInfo() const;
-    // The name of a macOS version code, kept for logs of that platform;
-    // "UNKNOWN: " and the code for any other.
+    // The name of the running system's macOS version code; other systems
+    // have the code 0xffff ("UNKNOWN: 65535").
+    static QString GetMacOSVersion();
+    // The name of a macOS version code; "UNKNOWN: " and the code for any
+    // code without a name.
     static QString GetMacOSVersion(int code);
     static QString GetByteOrder();
 

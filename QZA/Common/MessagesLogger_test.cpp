@@ -211,6 +211,8 @@ TEST_F(QZAMessagesLogger, MacOSVersionNames)
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.second, MessagesLogger::GetMacOSVersion(row.first).toStdString());
+    // This system is no macOS: the running system's code is the one for none.
+    EXPECT_EQ("UNKNOWN: 65535", MessagesLogger::GetMacOSVersion().toStdString());
     EXPECT_EQ("LittleEndian", MessagesLogger::GetByteOrder().toStdString());
 }
 

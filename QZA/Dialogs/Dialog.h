@@ -21,6 +21,8 @@ class Dialog : public QDialog, public virtual UIThemedWidget
 
 public:
     // The round button that opens the help file at the dialog's anchor.
+    // Qt's meta-object compiler takes no nested classes, so the two buttons
+    // carry their base's meta-object.
     class HelpButton : public ImageButton
     {
     public:
