@@ -174,6 +174,8 @@ const MarkupAnnotation& Annotation::AsMarkupAnnotation() const
     if (!IsMarkupAnnotation())
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     const MarkupAnnotation* markup = dynamic_cast<const MarkupAnnotation*>(this);
+    // A markup dictionary wrapped by the plain base fails as a library error
+    // rather than a bare std::bad_cast, which callers do not catch.
     if (markup == nullptr)
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     return *markup;
