@@ -39,7 +39,9 @@ bool IsWritableKeyword(const std::string& keyword)
 // Whether the reader, meeting binary data followed by one separator and
 // EI, would end the data at an EI inside them: the first EI at least
 // expectedLength bytes on when the size is known (-1: unknown), else the
-// first one with a separator on either side.
+// first one with a separator on either side. Data that begin with EI have
+// the separator written after ID before it (data a damaged content ran to
+// its end after "ID(EI ...").
 bool EndsInside(const std::string& data, std::int64_t expectedLength)
 {
     for (std::size_t i = data.find("EI"); i != std::string::npos; i = data.find("EI", i + 1)) {
@@ -48,7 +50,7 @@ bool EndsInside(const std::string& data, std::int64_t expectedLength)
                 return true;
             continue;
         }
-        if (i >= 1 && IsInlineDataSeparator(data[i - 1])
+        if ((i == 0 || IsInlineDataSeparator(data[i - 1]))
             && (i + 2 == data.size() || IsInlineDataSeparator(data[i + 2])))
             return true;
     }

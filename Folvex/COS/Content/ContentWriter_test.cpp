@@ -257,6 +257,8 @@ TEST_F(ContentWriter, BinaryDataHoldingEIStateTheirLength)
     const LayoutCase cases[] = {
         {"filtered", ImageDict({{"F", Name("Fl")}}), "a EI b", "BI /F /Fl /L 6 ID a EI b EI "},
         {"filtered, ending in EI", ImageDict({{"F", Name("Fl")}}), "a\nEI", "BI /F /Fl /L 4 ID a\nEI EI "},
+        {"filtered, beginning with EI", ImageDict({{"F", Name("Fl")}}), "EI Q0 [<",
+         "BI /F /Fl /L 8 ID EI Q0 [< EI "},
         {"a stale length replaced", ImageDict({{"L", boost::make_shared<Object>(2)}, {"F", Name("Fl")}}), "a EI b",
          "BI /F /Fl /L 6 ID a EI b EI "},
         {"unfiltered, EI beyond the size",
