@@ -397,6 +397,50 @@ TEST_F(ImagePreparationPage, JpegsDrawnSmallAreDecodedReducedAndDrawAsTheWholeIm
     EXPECT_LE(Testing::DifferingPixels(ours, poppler, 8), Testing::DifferingPixels(whole, poppler, 8));
 }
 
+// A 1-bit image of more than a megabyte of samples, drawn 40 and 80 times
+// smaller, is reduced band by band while it decodes (never loaded, the
+// last band short); loaded first, it draws the very same pixels.
+TEST_F(ImagePreparationPage, LargeBilevelImagesDrawnSmallAreReducedWhileTheyDecode)
+{
+    const std::uint32_t width = 8000, height = 1203;
+    std::string rows(std::size_t(width / 8) * height, '\xff');
+    std::uint32_t state = 3;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (((state = state * 1664525u + 1013904223u) >> 28) < 6)
+            rows[i] = static_cast<char>(state >> 16);
+    COS::Filter::FlateEncode(rows);
+    const std::string dictionary = "/Type /XObject /Subtype /Image /Width 8000 /Height 1203 /ColorSpace /DeviceGray"
+                                   " /BitsPerComponent 1 /Filter /FlateDecode";
+    const std::string path = Path("bilevel.pdf");
+    WriteBytes(path, Testing::OnePagePdf("[0 0 220 60]", "<< /XObject << /A 5 0 R /B 6 0 R >> >>",
+                                         "q 200 0 0 30 10 10 cm /A Do Q q 100 0 0 15 10 42 cm /B Do Q",
+                                         {Testing::StreamObject(dictionary, rows),
+                                          Testing::StreamObject(dictionary + " /Decode [1 0]", rows)}));
+    std::string check;
+    ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+    const auto render = [&](bool load, bool& loaded) {
+        const Core::Ptr core = OpenCore(path);
+        const ADP::Dictionary_ResourcePtr resources = core->GetContent(core->m_Pages.at(0))->GetResources();
+        // Pinned, so that an image the drawing loads stays loaded after it.
+        ADP::Memory::AutoLockPtr pinA(resources->xObject.first.at("A")), pinB(resources->xObject.first.at("B"));
+        if (load)
+            EXPECT_EQ(resources->xObject.first.at("A")->Width + resources->xObject.first.at("B")->Width, 2 * width);
+        const Testing::RenderedPage page = Testing::RenderPage(core, 0, 72, ColorSpace::Gray18, false);
+        loaded = resources->xObject.first.at("A").IsLoaded() || resources->xObject.first.at("B").IsLoaded();
+        return page;
+    };
+    bool loaded = true;
+    const Testing::RenderedPage ours = render(false, loaded);
+    EXPECT_FALSE(loaded);
+    const Testing::RenderedPage whole = render(true, loaded);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Testing::DifferingPixels(ours, whole, 0), 0u);
+    std::size_t dark = 0;
+    for (std::uint8_t v : ours.pixels)
+        dark += v < 200;
+    EXPECT_GT(dark, 1000u);
+}
+
 // A renderer drawing one document's JPEG small and then another's keeps
 // nothing of the first: each draws as a renderer of its own draws it.
 TEST_F(ImagePreparationPage, OneRendererDrawsTheReducedJpegsOfEachDocumentItDraws)

@@ -611,6 +611,12 @@ public:
     // reports it).
     bool DrawStencilWhileDecoding(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                   const ADP::Stream_XObject_ImagePtr& handle);
+    // The same for a large image of 1-bit samples (not indexed, without
+    // masks) drawn small enough to be reduced: its samples are reduced
+    // band by band as they decode, as the loaded image's preparation
+    // reduces them, and the reduced image drawn through the preparation.
+    bool DrawBilevelWhileDecoding(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                  const ADP::Stream_XObject_ImagePtr& handle);
     // Draws what the outline rasteriser covers (device pixels) with the
     // generator's colours through the base renderer, cut by the state's clip
     // path when it has one. Defined in RendererClipAndRender.h.

@@ -14,9 +14,11 @@
 #include "Folvex/ADP/Content/ContentOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Store/ReducedImageDecoding.h"
+#include "Folvex/COS/Store/StreamDecoding.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Rendering/Context.h"
+#include "Folvex/DAL/Rendering/DownSampling.h"
 #include "Folvex/DAL/Rendering/GroupTarget.h"
 #include "Folvex/DAL/Rendering/ImagePreparation.h"
 #include "Folvex/DAL/Rendering/ImageSamples.h"
@@ -141,7 +143,8 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
     LoadedForDrawing::Drawing drawing(m_LoadedForDrawing, m_InPatternTile);
     drawing.Note(handle);
     ADP::Memory::AutoLockPtr pin(handle);
-    if (DrawStencilWhileDecoding(options, core, resources, handle))
+    if (DrawStencilWhileDecoding(options, core, resources, handle) ||
+        DrawBilevelWhileDecoding(options, core, resources, handle))
         return;
     // A JPEG drawn much smaller than its size is decoded at a fraction of
     // it, without loading it whole.
@@ -176,11 +179,11 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
 
 namespace {
 
-// Decoded samples from which a stencil not in memory is reduced while it
-// decodes rather than loaded: a smaller one (a glyph, a tile's mark) is
-// loaded, so that it stays while it is drawn again, and its reduction
-// costs little.
-const std::uint64_t StreamedStencilBytes = std::uint64_t(1) << 20;
+// Decoded samples from which a stencil or a 1-bit image not in memory is
+// reduced while it decodes rather than loaded: a smaller one (a glyph, a
+// tile's mark) is loaded, so that it stays while it is drawn again, and
+// its reduction costs little.
+const std::uint64_t StreamedSampleBytes = std::uint64_t(1) << 20;
 
 } // namespace
 
@@ -211,7 +214,7 @@ bool Renderer::DrawStencilWhileDecoding(const Options& options, Core& core, ADP:
         std::uint64_t bytes = 0;
         if (!factors.Reduces() ||
             __builtin_mul_overflow(Helpers::CalcMinStride(width, 1, 1), std::uint64_t(height), &bytes) ||
-            bytes < StreamedStencilBytes)
+            bytes < StreamedSampleBytes)
             return false;
         const COS::ObjectPtr object = core.m_Document.GetCOSObject(id, false);
         if (!object)
@@ -232,6 +235,96 @@ bool Renderer::DrawStencilWhileDecoding(const Options& options, Core& core, ADP:
     // Samples cut short fail as they do when the stencil is loaded.
     CheckSampleLength(width, height, 1, 1, decoded);
     DrawReducedStencil(options, *reduction, &core, resources);
+    return true;
+}
+
+bool Renderer::DrawBilevelWhileDecoding(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                        const ADP::Stream_XObject_ImagePtr& handle)
+{
+    if (!options.m_PrepareImages || m_GlyphColorLocked || handle.IsEmpty() || !handle.IsIndirect() ||
+        handle.IsLoaded() || !CanDraw())
+        return false;
+    std::unique_ptr<ADP::Stream_XObject_Image> image;
+    std::string reduced;
+    std::uint32_t width = 0, height = 0, reducedWidth = 0, reducedHeight = 0;
+    int components = 0;
+    std::uint64_t decoded = 0;
+    try
+    {
+        // The dictionary first: only a large image drawn small enough is
+        // read with its data.
+        const COS::ObjID id = handle.GetObjID();
+        COS::ObjectPtr skeleton;
+        if (!core.m_Document.GetCOSObjectSkeleton(id, skeleton).empty() || !skeleton ||
+            skeleton->kind != COS::Object::Type::Stream)
+            return false;
+        image.reset(new ADP::Stream_XObject_Image(core.m_Document, skeleton));
+        width = image->Width;
+        height = image->Height;
+        // What the loaded image's preparation reduces by the factors of
+        // samples of one bit, without masks (which are the handle's).
+        if (image->ImageMask || image->BitsPerComponent != 1 || width == 0 || height == 0 ||
+            width > std::uint32_t(std::numeric_limits<int>::max()) ||
+            height > std::uint32_t(std::numeric_limits<int>::max()) || image->ColorSpace.IsEmpty() ||
+            image->ColorSpace->Family == ADP::ColorSpace::Type::Indexed || !image->Mask_Image.IsEmpty() ||
+            !image->Mask_Array.empty() || !image->SMask.IsEmpty())
+            return false;
+        components = Colors::GetCompNum(image->ColorSpace);
+        const DownSamplingFactors factors = ImageDownSamplingFactors(m_State.m_CTM, width, height, 1.0);
+        const std::uint64_t rowBytes = Helpers::CalcMinStride(width, std::uint8_t(components), 1);
+        std::uint64_t bytes = 0, reducedBytes = 0;
+        reducedWidth = ReducedSize(width, factors.x);
+        reducedHeight = ReducedSize(height, factors.y);
+        const std::uint64_t reducedRow = std::uint64_t(reducedWidth) * std::uint64_t(components);
+        if (components <= 0 || !factors.Reduces() || __builtin_mul_overflow(rowBytes, std::uint64_t(height), &bytes) ||
+            bytes < StreamedSampleBytes || __builtin_mul_overflow(reducedRow, std::uint64_t(reducedHeight), &reducedBytes))
+            return false;
+        const COS::ObjectPtr object = core.m_Document.GetCOSObject(id, false);
+        if (!object)
+            return false;
+        reduced.assign(std::size_t(reducedBytes), '\0');
+        // Bands of factor-y rows, each reduced as the loaded samples are.
+        std::vector<std::uint8_t> band(std::size_t(rowBytes) * factors.y);
+        std::size_t filled = 0;
+        std::uint32_t rows = 0; // rows reduced
+        const auto add = [&](const std::uint8_t* data, std::size_t length) {
+            decoded += length;
+            while (length > 0 && rows < height)
+            {
+                const std::uint32_t bandRows = std::min(factors.y, height - rows);
+                const std::size_t bandBytes = std::size_t(rowBytes) * bandRows;
+                const std::size_t take = std::min(length, bandBytes - filled);
+                std::memcpy(band.data() + filled, data, take);
+                filled += take;
+                data += take;
+                length -= take;
+                if (filled == bandBytes)
+                {
+                    DownSampling(band.data(), bandBytes,
+                                 reinterpret_cast<std::uint8_t*>(&reduced[0]) + std::size_t(rows / factors.y) * reducedRow,
+                                 std::size_t(reducedRow), int(width), int(bandRows), components, 1, int(factors.x),
+                                 int(factors.y), false);
+                    rows += bandRows;
+                    filled = 0;
+                }
+            }
+        };
+        if (!COS::DecodeImageSamples(core.m_Document.GetCOSDocument().get(), *object, add))
+            return false;
+    }
+    catch (const Bastra::Errors&)
+    {
+        // Loaded the usual way, the image reports what is wrong with it.
+        return false;
+    }
+    // Samples cut short fail as they do when the image is loaded.
+    CheckSampleLength(width, height, std::uint8_t(components), 1, std::size_t(std::min<std::uint64_t>(decoded, SIZE_MAX)));
+    image->data.swap(reduced);
+    COS::DropFilterEntries(image->keptEntries);
+    image->Width = reducedWidth;
+    image->Height = reducedHeight;
+    image->BitsPerComponent = 8;
+    PrepareAndRenderImage(options, core, resources, *image, handle);
     return true;
 }
 
