@@ -117,6 +117,8 @@ ADP::ColorSpacePtr Colors::CreateColorSpace(ColorSpace space) const
 {
     if (!IsWorkingSpace(space))
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(space));
+    // The matching switch was read with the defaults, in one hold of the
+    // settings: the library changes both only when it is initialised again.
     if (m_Defaults.matchNewToDevice && DefaultOfModel(m_Defaults, space) == space)
         return ADP::ColorSpacePtr(new ADP::ColorSpace(DeviceFamily(space)));
 

@@ -123,7 +123,9 @@ void Repack(const Walk& walk, Convert convert)
     }
 }
 
-// Whole rows at one depth: the row bytes are copied, and nothing past them.
+// Whole rows at one depth: the row bytes are copied, and nothing past them,
+// even where the strides are equal: the last source row need not hold its
+// padding, and the destination's padding is the caller's.
 void CopyRows(const Walk& walk, std::uint64_t rowBytes)
 {
     if (walk.srcStep == rowBytes && walk.dstStep == rowBytes) {
