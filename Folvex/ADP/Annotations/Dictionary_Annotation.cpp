@@ -598,14 +598,59 @@ bool ReadInkList(X& self, Document& document, const COS::ConstObjectPtr& value)
     }
     if (strokes.empty())
         FOLVEX_THROW(ERR_PDF_SYNTAX);
+    // A list whose strokes were not all taken is kept as read besides.
+    const bool whole = strokes.size() == list->arrayItems.Size();
     self.inkList.swap(strokes);
-    return true;
+    return whole;
+}
+
+// The numbers of the strokes a list kept as read gives when each is a direct
+// array of numbers, as the reader takes them (an odd count gives none); no
+// list at all when an element is anything else.
+std::vector<std::vector<double>> KeptStrokes(const COS::Object& list)
+{
+    std::vector<std::vector<double>> strokes;
+    if (list.kind != Kind::Array)
+        return {};
+    for (std::size_t i = 0; i < list.arrayItems.Size(); ++i) {
+        const COS::ConstObjectPtr stroke = list.arrayItems[i];
+        if (!stroke || stroke->kind != Kind::Array)
+            return {};
+        std::vector<double> numbers;
+        for (std::size_t j = 0; j < stroke->arrayItems.Size(); ++j) {
+            const COS::ConstObjectPtr number = stroke->arrayItems[j];
+            if (!number || number->kind != Kind::Numeric)
+                return {};
+            try {
+                numbers.push_back(number->ToDouble());
+            } catch (const Bastra::Errors&) {
+                return {};
+            }
+        }
+        if (!numbers.empty() && numbers.size() % 2 == 0)
+            strokes.push_back(numbers);
+    }
+    return strokes;
 }
 
 // Always written; a stroke without points has no array of its own and is
-// left out, so that the list stays one a reader takes.
+// left out, so that the list stays one a reader takes. A list kept as read
+// stays as the file has it while the strokes are those read of it.
 void WriteInkList(const X& self, COS::Object& out)
 {
+    if (const COS::ConstObjectPtr kept = self.keptEntries.Get("InkList")) {
+        std::vector<std::vector<double>> strokes;
+        for (const PointList& stroke : self.inkList) {
+            std::vector<double> numbers;
+            for (const Point& point : stroke) {
+                numbers.push_back(point.GetX());
+                numbers.push_back(point.GetY());
+            }
+            strokes.push_back(numbers);
+        }
+        if (!strokes.empty() && KeptStrokes(*kept) == strokes)
+            return;
+    }
     COS::ObjectPtr list = boost::make_shared<COS::Object>();
     list->MakeArray();
     for (const PointList& stroke : self.inkList)

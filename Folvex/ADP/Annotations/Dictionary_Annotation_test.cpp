@@ -155,7 +155,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
         {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /P /RD [1 1 1 1] >>",
          "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /RD [1 1 1 1] /Sy /P >>"},
         {"<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2 3 4] [5]] >>",
-         "<< /Type /Annot /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2 3 4]] >>"},
+         "<< /Type /Annot /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2 3 4] [5]] >>"},
         {"<< /Subtype /Popup /Rect [0 0 1 1] /Open true /Parent 7 0 R >>",
          "<< /Type /Annot /Subtype /Popup /Rect [0 0 1 1] /Parent 7 0 R /Open true >>"},
         {"<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name (Graph) /FS 8 0 R >>",
@@ -370,6 +370,11 @@ TEST_F(Dictionary_AnnotationTest, TheSubtypeGroupsHoldWhatTheirRulesRead)
     const Annot ink = Read("<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2 3 4] [5]] >>");
     ASSERT_EQ(ink.inkList.size(), 1u);
     EXPECT_EQ(ink.inkList[0].size(), 2u);
+    // Strokes the caller changes replace a list the file gave with strokes
+    // left out.
+    Annot redrawn = Read("<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2 3 4] [5]] >>");
+    redrawn.inkList[0].pop_back();
+    EXPECT_TRUE(redrawn.SaveSerialize()->dictItems.Get("InkList")->IsEqual(*Parse("[[1 2]]")));
     EXPECT_EQ(Read("<< /Subtype /Ink /Rect [0 0 1 1] /InkList " + Ref(Put("[[1 2]]")) + " >>").inkList.size(), 1u);
 
     EXPECT_EQ(Read("<< /Subtype /FileAttachment /Rect [0 0 1 1] /Name (Graph) >>").fileAttachment.name,
