@@ -40,7 +40,9 @@ CreationPasswordsGroupBox::CreationPasswordsGroupBox(const QString& title, Minto
     form->addRow(m_State);
 
     connect(m_Owner, &QLineEdit::textChanged, this, &CreationPasswordsGroupBox::OwnerContentChanged);
-    // Typing replaces what the store could not give or take.
+    // Typing replaces what the store could not give or take; the signal goes
+    // out again once that state is reset, so the enabling never sees the old
+    // one (running it twice changes nothing).
     connect(m_Owner, &QLineEdit::textEdited, this, [this] {
         m_OwnerKeeping = Mintor::Options::Security::KeepingNormal;
         UpdateState();

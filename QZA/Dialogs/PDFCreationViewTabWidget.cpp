@@ -60,6 +60,8 @@ CreationStartWithGroupBox::CreationStartWithGroupBox(MintorOptions& options, QWi
     row->addWidget(m_PercentLabel);
 
     connect(m_PageNumber, QOverload<int>::of(&QSpinBox::valueChanged), this, &CreationStartWithGroupBox::PageChanged);
+    // The index form of the signal fires at the same moments as the text
+    // form, which Qt marks obsolete.
     connect(m_ZoomMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CreationStartWithGroupBox::EnableControls);
     EnableControls();
@@ -145,6 +147,7 @@ PDFCreationViewTabWidget::PDFCreationViewTabWidget(MintorOptions& options, QWidg
     layout->addWidget(m_StartWith);
     layout->addStretch();
 
+    // The index form of the signal, as in the group box.
     connect(m_PageMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PDFCreationViewTabWidget::EnableControls);
     connect(m_PageLayout, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
