@@ -302,6 +302,7 @@ TEST_F(ContentOperators, DamagedInlineImagesSaveAsTheyReadBack)
              Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F [/A85 /Fl] ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /Fl /DP null ID "},
              Case{"q BI /W 2 /H 1 /CS /G /F /DCT ID a EI Q",
                   "q BI /BPC 1 /CS /G /H 1 /W 2 /F [ /Fl /DCT ] /DP [ null null ] ID "},
+             Case{"BI /W 8 /H 1 /CS /G /BPC 1 /D 4 /F /Fl ID x\x9c EI", "BI /W 8 /H 1 /CS /G /BPC 1 /D 4 /F /CCF "},
          }) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(SavedStably(c.input).substr(0, std::strlen(c.head)), c.head);

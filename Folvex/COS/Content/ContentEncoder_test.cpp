@@ -252,18 +252,21 @@ TEST_F(ContentEncoderTest, RefusesImagesItCannotDescribe)
     }
 }
 
-// Samples a damaged content ended early are padded with zeros to the
-// image's size, as drawing and the writer pad them, before a filter is
-// chosen: every codec then gets whole rows, and a second save of what the
-// first wrote chooses the same filter.
-TEST_F(ContentEncoderTest, EmptyDataPassAndShortDataAreEncodedAsTheyAre)
+// Short samples are encoded as they are. Empty unfiltered data of an image
+// of known size are encoded as the zeros of the image's size that the
+// writer would write for them, so that a second save of what the first
+// wrote chooses the same filter; empty data of no known size pass.
+TEST_F(ContentEncoderTest, EmptyDataAreEncodedAsWrittenAndShortDataAsTheyAre)
 {
     const Operator& flate = Encode(InlineImage("/W 4 /H 1 /CS /G /BPC 8", "ab"), c_Lossless);
     EXPECT_TRUE(EntryIs(flate, "F", "/Fl"));
     EXPECT_EQ(Inflated(Data(flate)), "ab");
     const Operator& empty = Encode(InlineImage("/W 4 /H 1 /CS /G /BPC 8", ""), c_Lossless);
-    EXPECT_FALSE(empty.operands[0]->dictItems.Get("F"));
-    EXPECT_EQ(Data(empty), "");
+    EXPECT_TRUE(EntryIs(empty, "F", "/Fl"));
+    EXPECT_EQ(Inflated(Data(empty)), std::string(4, '\0'));
+    const Operator& unsized = Encode(InlineImage("/W 4 /CS /G /BPC 8", ""), c_Lossless);
+    EXPECT_FALSE(unsized.operands[0]->dictItems.Get("F"));
+    EXPECT_EQ(Data(unsized), "");
     // The image codecs need the whole image: their own error reaches the
     // caller.
     EXPECT_EQ(EncodeFailure(InlineImage("/W 100 /H 1 /CS /G /BPC 8", "ab"), c_Lossy), Code(ERR_PDF_OBJECT_DAMAGED));
