@@ -4,8 +4,13 @@
 //   serif body, a bold sans heading, monospaced code blocks), with vector
 //   figures, a photograph every fourth page, links on every page and page
 //   numbers, written by this program (not by Ghostscript);
-// - manual-p1: its first page alone, for the time to the first page.
-// Goals: the whole process within 1.0 times mutool's time on the manual,
+// - manual-p1: its first page alone, for the time to the first page;
+// - reference: 17 A4 pages as a DocBook tool chain writes them, many short
+//   text runs in a TrueType serif, a Type 1 sans and a TrueType monospaced
+//   font, numbered headings, ruled tables, code listings, a first page of
+//   contents with links, no photographs (bench/ReferenceDocument.h);
+// - reference-p1: its first page alone.
+// Goals: the whole process within 1.0 times mutool's time on both documents,
 // the first page within 1.5 times mutool's, peak memory within 1.2 times
 // mutool's (the child's columns over mutool's).
 //
@@ -14,120 +19,29 @@
 // The rounds, the figures and the pixel comparison are described in
 // bench/RenderSupport.h.
 #include <cmath>
-#include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include "Folvex/COS/Filter/Filter.h"
+#include "bench/ManualSupport.h"
+#include "bench/ReferenceDocument.h"
 #include "bench/RenderSupport.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::BenchSupport;
+using namespace Vantrelle::BenchSupport::ManualSupport;
 using namespace Vantrelle::BenchSupport::RenderSupport;
 
 namespace {
 
-const int c_Pages = 36;
+const int c_Pages = 36, c_ReferencePages = 17;
 const char* const c_FontDir = "/usr/share/fonts/truetype/liberation2/";
-
-std::string Stream(const std::string& dictionary, const std::string& data)
-{
-    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The font dictionary, descriptor and font file of a TrueType font with the
-// widths of its characters 32 to 126, objects from `first` on.
-struct EmbeddedFont
-{
-    std::vector<std::string> objects;
-    std::vector<double> widths; // per 1000 units, characters 32 to 126
-};
-
-EmbeddedFont Embed(const std::string& file, const std::string& name, int first)
-{
-    EmbeddedFont font;
-    const std::string bytes = ReadFile(std::string(c_FontDir) + file);
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (bytes.empty() || FT_Init_FreeType(&library) != 0)
-        return font;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0,
-                           &face) != 0) {
-        FT_Done_FreeType(library);
-        return font;
-    }
-    std::ostringstream widths;
-    for (FT_ULong c = 32; c <= 126; ++c) {
-        double width = 500;
-        if (FT_Load_Char(face, c, FT_LOAD_NO_SCALE) == 0)
-            width = std::round(1000.0 * face->glyph->metrics.horiAdvance / face->units_per_EM);
-        font.widths.push_back(width);
-        widths << width << ' ';
-    }
-    const double scale = 1000.0 / face->units_per_EM;
-    std::ostringstream box;
-    box << std::lround(face->bbox.xMin * scale) << ' ' << std::lround(face->bbox.yMin * scale) << ' '
-        << std::lround(face->bbox.xMax * scale) << ' ' << std::lround(face->bbox.yMax * scale);
-    const long ascent = std::lround(face->ascender * scale), descent = std::lround(face->descender * scale);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    font.objects.push_back("<< /Type /Font /Subtype /TrueType /BaseFont /" + name +
-                           " /FirstChar 32 /LastChar 126 /Widths [" + widths.str() +
-                           "] /Encoding /WinAnsiEncoding /FontDescriptor " + std::to_string(first + 1) + " 0 R >>");
-    font.objects.push_back("<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" + box.str() +
-                           "] /ItalicAngle 0 /Ascent " + std::to_string(ascent) + " /Descent " +
-                           std::to_string(descent) + " /CapHeight " + std::to_string(ascent) +
-                           " /StemV 80 /FontFile2 " + std::to_string(first + 2) + " 0 R >>");
-    std::string packed = bytes;
-    Folvex::COS::Filter::FlateEncode(packed);
-    font.objects.push_back(Stream("/Length1 " + std::to_string(bytes.size()) + " /Filter /FlateDecode", packed));
-    return font;
-}
-
-// Words of running text from a fixed sequence.
-class Words
-{
-public:
-    std::string Next()
-    {
-        static const char* const words[] = {"the",     "printer", "converts", "each",    "job",      "into",
-                                            "a",       "document", "whose",   "fonts",   "are",      "embedded",
-                                            "and",     "whose",   "pages",    "keep",    "their",    "size;",
-                                            "options", "of",      "the",      "queue",   "decide",   "how",
-                                            "colour",  "images",  "are",      "kept,",   "compressed", "or",
-                                            "reduced", "(see",    "section",  "4.2).",   "When",     "a"};
-        m_State = m_State * 1664525u + 1013904223u;
-        return words[(m_State >> 16) % (sizeof words / sizeof words[0])];
-    }
-
-private:
-    std::uint32_t m_State = 2026;
-};
-
-std::string Escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '(' || c == ')' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
+const char* const c_Type1Dir = "/usr/share/fonts/type1/urw-base35/";
 
 // One page's content: heading, paragraphs justified by word spacing, a code
 // block on even pages, a figure on every third, the photograph on every
@@ -138,12 +52,7 @@ std::string PageContent(int page, Words& words, const std::vector<double>& serif
     c << "BT /H 16 Tf 72 730 Td (" << page + 1 << ". Chapter of the manual, part " << page % 7 + 1 << ") Tj ET\n";
     c << "0.5 w 72 722 m 540 722 l S\n";
     double y = 700;
-    const auto measure = [&](const std::string& text) {
-        double width = 0;
-        for (unsigned char ch : text)
-            width += ch >= 32 && ch <= 126 ? serif[ch - 32] : 500;
-        return width * 10 / 1000;
-    };
+    const auto measure = [&](const std::string& text) { return Measure(text, serif, 10); };
     const int paragraphs = page % 3 == 1 ? 3 : 5;
     for (int p = 0; p < paragraphs && y > 140; ++p) {
         for (int line = 0; line < 7 && y > 140; ++line, y -= 12.5) {
@@ -203,16 +112,11 @@ std::string ManualPdf(int pages)
     // 1 catalog, 2 pages, 3-11 fonts, 12 photograph, then per page: page,
     // content, two links.
     std::vector<std::string> objects(12);
-    const EmbeddedFont body = Embed("LiberationSerif-Regular.ttf", "LiberationSerif", 3);
-    const EmbeddedFont heading = Embed("LiberationSans-Bold.ttf", "LiberationSans-Bold", 6);
-    const EmbeddedFont code = Embed("LiberationMono-Regular.ttf", "LiberationMono", 9);
-    if (body.objects.size() != 3 || heading.objects.size() != 3 || code.objects.size() != 3)
+    const EmbeddedFont body = Embed(std::string(c_FontDir) + "LiberationSerif-Regular.ttf", "LiberationSerif", 3);
+    const EmbeddedFont heading = Embed(std::string(c_FontDir) + "LiberationSans-Bold.ttf", "LiberationSans-Bold", 6);
+    const EmbeddedFont code = Embed(std::string(c_FontDir) + "LiberationMono-Regular.ttf", "LiberationMono", 9);
+    if (!PlaceFonts(objects, {&body, &heading, &code}))
         return std::string();
-    for (int i = 0; i < 3; ++i) {
-        objects[2 + i] = body.objects[i];
-        objects[5 + i] = heading.objects[i];
-        objects[8 + i] = code.objects[i];
-    }
     objects[11] = Photograph();
     const std::string resources = "<< /Font << /B 3 0 R /H 6 0 R /M 9 0 R >> /XObject << /P 12 0 R >> >>";
     Words words;
@@ -240,8 +144,10 @@ struct Kind
 {
     const char* name;
     int pages;
+    bool reference;
 };
-const Kind c_Kinds[] = {{"manual", c_Pages}, {"manual-p1", 1}};
+const Kind c_Kinds[] = {
+    {"manual", c_Pages, false}, {"manual-p1", 1, false}, {"reference", c_ReferencePages, true}, {"reference-p1", 1, true}};
 
 const Fixture& FixtureOf(long which)
 {
@@ -250,7 +156,11 @@ const Fixture& FixtureOf(long which)
     if (found != made.end())
         return found->second;
     const Kind& kind = c_Kinds[which];
-    const std::string pdf = ManualPdf(kind.pages);
+    const std::string dir = c_FontDir;
+    const std::string pdf = kind.reference ? ReferencePdf(kind.pages, dir + "LiberationSerif-Regular.ttf",
+                                                          std::string(c_Type1Dir) + "NimbusSans-Bold.t1",
+                                                          dir + "LiberationMono-Regular.ttf")
+                                           : ManualPdf(kind.pages);
     std::string path = (WorkDir() / (std::string(kind.name) + ".pdf")).string();
     std::ofstream(path, std::ios::binary) << pdf;
     if (pdf.empty() || !Run("qpdf --check '" + path + "' >/dev/null 2>&1"))
@@ -282,6 +192,6 @@ BENCHMARK(BM_RenderManuals)->Apply(Cases);
 int main(int argc, char** argv)
 {
     return RenderMain(argc, argv,
-                      "(goals against mutool: the manual within 1.0x, its first page within 1.5x, peak memory "
-                      "within 1.2x.)");
+                      "(goals against mutool: the manual and the reference within 1.0x, their first pages "
+                      "within 1.5x, peak memory within 1.2x.)");
 }

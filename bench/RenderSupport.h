@@ -322,13 +322,13 @@ inline void PrintRows()
                 "band;\nink o/p, m/p: page 1's ink (every component's distance from white) of ours and of mutool over pdftoppm's;\nunits: the most units of our renderer's work budget (%llu) a page used\n",
                 Rounds(), c_Tolerance, c_EdgeBand,
                 static_cast<unsigned long long>(Rendering::Renderer::DefaultWorkBudget));
-    std::printf("%-10s %4s %-4s %5s | %8s %8s %8s %8s %6s | %8s %8s %8s %6s %6s | %7s %7s %7s %5s | %9s %9s %9s | "
+    std::printf("%-12s %4s %-4s %5s | %8s %8s %8s %8s %6s | %8s %8s %8s %6s %6s | %7s %7s %7s %5s | %9s %9s %9s | "
                 "%6s %6s | %9s\n",
                 "page", "dpi", "col", "pages", "ours", "child", "pdftoppm", "mutool", "o/p", "cpu ch", "cpu pop",
                 "cpu mu", "ch/p", "ch/m", "ours MB", "pop MB", "mu MB", "o/p", "page px", "ours diff", "mu diff",
                 "ink o/p", "ink m/p", "units");
     for (const Row& row : Rows())
-        std::printf("%-10s %4d %-4s %5ld | %8.2f %8.2f %8.2f %8.2f %6.2f | %8.2f %8.2f %8.2f %6.2f %6.2f | %7.1f %7.1f "
+        std::printf("%-12s %4d %-4s %5ld | %8.2f %8.2f %8.2f %8.2f %6.2f | %8.2f %8.2f %8.2f %6.2f %6.2f | %7.1f %7.1f "
                     "%7.1f %5.2f | %9zu %9zu %9zu | %6.3f %6.3f | %9llu\n",
                     row.fixture.c_str(), row.dpi, row.rgb ? "rgb" : "gray", row.pages, PerPage(row.ours, row.pages),
                     PerPage(row.oursChild, row.pages), PerPage(row.poppler, row.pages),
