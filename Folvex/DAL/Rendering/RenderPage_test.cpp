@@ -442,6 +442,12 @@ TEST_F(DamagedPages, DrawWhatCanBeReadBesideOtherRenderers)
                       {4, Stream(c_Gray + " 0.5 0 0 0.5 100 0 cm /Fm Do " + c_Black,
                                  form + " /Resources << /XObject << /Fm 4 0 R >> >>")}}),
          Reference::Same, true, ""},
+        // A page that is its own resource dictionary: its forms and fonts
+        // sit beside its own entries, and both other renderers draw them.
+        {"page whose resources are itself",
+         OnePage(PageObject("4 0 R", "3 0 R", "/XObject << /Fm 5 0 R >> /Font << /F1 6 0 R >>"),
+                 c_Gray + " /Fm Do " + c_Black + text, {{5, Stream("0.3 g 20 120 30 30 re f", form)}, {6, helvetica}}),
+         Reference::Same, false, ""},
         {"form whose resources are itself",
          OnePage(PageObject("4 0 R", "<< /XObject << /Fm 5 0 R >> >>"), c_Gray + " /Fm Do " + c_Black,
                  {{5, Stream("0.3 g 20 120 30 30 re f /Fm Do", form + " /Resources 5 0 R")}}),

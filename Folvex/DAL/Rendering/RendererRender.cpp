@@ -11,6 +11,7 @@
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
+#include "Folvex/DAL/Core/ResourceView.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -167,6 +168,9 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
 
     if (!CanDraw())
         return;
+    // A page that is its own resource dictionary is held as the page alone:
+    // its fonts and forms are looked up through a view.
+    resources = ResourceView(resources);
     // What the call kept loaded for drawing again goes when it ends, and so
     // do the JPEGs it decoded reduced: the next call may draw another
     // document.
@@ -335,6 +339,9 @@ void Renderer::ProcessOperators(const Options& options, Core& core, ADP::Diction
                                 const ADP::Content::Operators& operators, Monitor* monitor,
                                 Bastra::ProgressMonitor* progress)
 {
+    // Likewise for resources met deeper down (a Type 3 font may name
+    // itself as its /Resources).
+    resources = ResourceView(resources);
     const long long count = static_cast<long long>(operators.size());
     Bastra::ProgressReporter reporter(progress, 0, count);
     const AbortMonitorScope abortMonitor(*this, reporter.GetProgressMonitor());
