@@ -320,9 +320,8 @@ public:
 
 private:
     // The content scaled about the origin (PageContent.cpp): through the
-    // content editor, or, for a content that lost a stream to damage, by
-    // the run's cm stream put in front of the page's streams; refusals
-    // change nothing.
+    // editor when the core holds it, else by the run's cm stream put in
+    // front of the page's streams; refusals change nothing.
     void ScaleContent(double sx, double sy, LazyFormWidgetIndex& run) const;
     // The page handle, after the test every member makes.
     const ADP::Dictionary_PagePtr& Checked() const;

@@ -18,17 +18,20 @@ boost::shared_ptr<ContentEditor> Page::GetContentEditor() const
 void Page::ScaleContent(double sx, double sy, LazyFormWidgetIndex& run) const
 {
     const ADP::Dictionary_PagePtr& page = Checked();
-    // The content editor transforms every operator, and the page's content
-    // is written back as one stream of its own.
-    if (m_Core->GetContent(page)->IsEditable()) {
+    // A content someone holds in the cache is transformed there, so that
+    // its edits and the scaling are saved together; one that lost a stream
+    // to damage takes no edit, and holds none, so it is scaled as below.
+    if (m_Core->ContentExists(page) && m_Core->GetContent(page)->IsEditable()) {
         GetContentEditor()->Transform(MatrixUS2US(sx, 0, 0, sy, 0, 0));
         return;
     }
-    // A content that lost a stream to damage takes no edit, yet a print
-    // job's page must still be scaled: one cm put in front of its streams
-    // draws what transforming every operator would, and the stream that
-    // could not be read stays for the readers that can. The cm stream is
-    // shared by every such page the run scales alike.
+    // Otherwise one cm put in front of the streams draws what transforming
+    // every operator would, without reading or rewriting the content (which
+    // would more than double a long print job whose page size changes). The
+    // cm stream is shared by every page the run scales alike, so a
+    // page-size change of a long print job adds one small stream, not one
+    // per page; an edit of a page later writes a stream of its own and
+    // leaves the shared one as it is.
     const ADP::Memory::AutoLockPtr pin(page);
     ADP::Dictionary_Page& dict = *page;
     if (dict.contentsStream.IsEmpty() && dict.contentsArray.IsEmpty())

@@ -428,29 +428,24 @@ TEST_F(PageScalingTest, AHeldDamagedContentIsScaledInFrontOfItsStreams)
     ExpectBlue(saved, "damaged", {{1, 100, 100, 50, 50, true}, {1, 100, 100, 90, 10, false}});
 }
 
-// Pages scaled through one pairing have their content transformed through
-// the content editor: as qpdf lists the saved pages, each draws from one
-// stream of its own, also a page of two streams, with no stream in front
-// that the pages share. An edit of one of them later moves that page only,
-// and pdftoppm sees every square where it belongs.
-TEST_F(PageScalingTest, ScaledContentIsTransformedThroughTheEditor)
+// Pages scaled through one pairing by the same factors start their content
+// with one cm stream, not one each; pages scaled by other factors get
+// another. An edit of one of them later leaves the stream the others draw
+// through as it was, and pdftoppm sees every square where it belongs.
+TEST_F(PageScalingTest, PagesScaledAlikeShareOneScalingStream)
 {
     if (!COS::Testing::HaveTool("pdftoppm"))
         GTEST_SKIP() << "needs pdftoppm";
     COS::Testing::PdfBuilder pdf;
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
     pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 /MediaBox [0 0 200 200] >>");
-    const std::string colour = "0 0 1 rg", square = "50 50 100 100 re f";
-    const auto stream = [](const std::string& content) {
-        return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
-    };
+    const std::string content = "0 0 1 rg 50 50 100 100 re f";
+    const std::string stream = "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
     for (int n = 0; n < 4; ++n) {
-        const std::string contents = n == 0 ? "[7 0 R 11 0 R]" : std::to_string(7 + n) + " 0 R";
-        pdf.Add(3 + n, "<< /Type /Page /Parent 2 0 R /Contents " + contents + " >>");
-        pdf.Add(7 + n, stream(n == 0 ? colour : colour + " " + square));
+        pdf.Add(3 + n, "<< /Type /Page /Parent 2 0 R /Contents " + std::to_string(7 + n) + " 0 R >>");
+        pdf.Add(7 + n, stream);
     }
-    pdf.Add(11, stream(square));
-    pdf.StartXRef(pdf.Table("/Size 12 /Root 1 0 R"));
+    pdf.StartXRef(pdf.Table("/Size 11 /Root 1 0 R"));
     const std::string original = Path("alike.pdf");
     WriteBytes(original, pdf.bytes);
 
@@ -459,22 +454,16 @@ TEST_F(PageScalingTest, ScaledContentIsTransformedThroughTheEditor)
     for (std::uint32_t n = 1; n <= 3; ++n)
         document->GetPage(n)->Scale(0.5, 0.5, fields);
     document->GetPage(4)->Scale(0.5, 1, fields);
+    const auto first = [&](std::uint32_t n) {
+        const ADP::Dictionary_PagePtr page = document->GetPage(n)->GetPageADP();
+        const ADP::Memory::AutoLockPtr pin(page);
+        return (*page->contentsArray).at(0).GetObjID();
+    };
+    EXPECT_EQ(first(2), first(1));
+    EXPECT_EQ(first(3), first(1));
+    EXPECT_NE(first(4), first(1));
     document->GetPage(2)->GetContentEditor()->Transform(MatrixUS2US(1, 0, 0, 1, 0, -50));
     const std::string saved = SaveAs(document, "alike-scaled.pdf");
-
-    const Json pages =
-        COS::Testing::JsonParser(
-            COS::Testing::CommandOutput("qpdf --json=2 --json-key=pages '" + saved + "' 2>/dev/null"))
-            .Parse();
-    ASSERT_NE(pages.Get("pages"), nullptr);
-    ASSERT_EQ(pages.Get("pages")->items.size(), 4u);
-    std::set<std::string> streams;
-    for (const Json& page : pages.Get("pages")->items) {
-        ASSERT_NE(page.Get("contents"), nullptr);
-        ASSERT_EQ(page.Get("contents")->items.size(), 1u);
-        streams.insert(page.Get("contents")->items[0].text);
-    }
-    EXPECT_EQ(streams.size(), 4u);
     ExpectBlue(saved, "alike",
                {
                    {1, 100, 100, 50, 50, true}, {1, 100, 100, 90, 10, false},
