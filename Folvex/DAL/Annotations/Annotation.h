@@ -366,7 +366,8 @@ protected:
     Core::Ptr m_Core;
 
 private:
-    // The handles and the core set, the dictionary indirect.
+    // The handles and the core set. The dictionary may be direct: an annotation
+    // written inline in /Annots by another producer is still handled.
     void CheckBinding() const;
     // Makes a /BS held as an indirect (possibly shared) object private.
     ADP::Dictionary_BorderStyle& PrivateBorderStyle(ADP::Dictionary_Annotation& dict) const;

@@ -275,8 +275,9 @@ PathUS FreeText::GetLineEnding() const
 
 void FreeText::LoadLineEnding(const ADP::Content::Operators& operators, PathUS& path) const
 {
-    const Style style = m_Annotation->freeText.le;
+    // Emptied first: a caller whose /LE cannot be read is left no stale shape.
     path.clear();
+    const Style style = m_Annotation->freeText.le;
     auto at = operators.begin();
     while (at != operators.end() && (*at == nullptr || (*at)->m_Type != C::OperatorType_s))
         ++at;

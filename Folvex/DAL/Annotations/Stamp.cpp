@@ -322,6 +322,8 @@ Bastra::Size<ContentSpace> GetInnerRectSize(const Bastra::Size<UserSpace>& size,
     const double s = std::sin(radians);
     const double c = std::fabs(std::cos(radians));
     const double u = c - s * s / c;
+    // Near 45 degrees u goes to 0 and the general solution to sizes of about
+    // 1e12: those angles are solved as 45 is.
     if (l == 45 || l == 135 || l == 225 || l == 315 || !(std::fabs(u) >= FlatSystem)) {
         const double r = (box.GetX1() - box.GetX0()) / (box.GetY1() - box.GetY0());
         const double height = w * 1.4142135623730951 / (1 + r);

@@ -206,6 +206,8 @@ void TextMarkupAnnotation::SetMarkupColor(const ColorRGB& color, AppearanceColor
 void TextMarkupAnnotation::SetMarkupOpacity(double opacity, const ColorRGB& color, const Rebuild& rebuild)
 {
     Dict();
+    // Refused before the walk, so no appearance changes for a value that
+    // /CA could not take.
     CheckOpacity(opacity);
     if (opacity == GetOpacity())
         return;
