@@ -132,6 +132,11 @@ bool IsDamagedInlineImage(const std::vector<Content::Operator>& ops)
         // again, a later EI may then lie far enough on to count as its end.
         if (!Content::HasInlineFilter(dict) && size < ExpectedLength(dict))
             return true;
+        // Binary data that begin with EI followed ID without a separator
+        // ("ID(EI ..."); written after one, they gain their length under L.
+        const std::string& bytes = op.operands[1]->valueText;
+        if (Content::GetInlineDataKind(dict) == Content::InlineDataKind::Binary && bytes.compare(0, 2, "EI") == 0)
+            return true;
     }
     return false;
 }

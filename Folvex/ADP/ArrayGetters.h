@@ -65,6 +65,10 @@ bool GetArrayOfDouble(Document& document, COS::ConstObjectPtr value, std::vector
 bool GetArrayOfDouble(Document& document, COS::ConstObjectPtr value, double* output, std::size_t count, bool throwOnError);
 bool GetArrayOfDouble(Document& document, COS::ConstObjectPtr value, float* output, std::size_t count, bool throwOnError);
 
+// True when the first values.size() items are direct numbers equal to
+// values (the items hold at least that many).
+bool StartsWithNumbers(const COS::Array& items, const std::vector<double>& values);
+
 // True when kept holds key as an array whose elements before the first that
 // is no direct number are exactly values, and which holds such an element:
 // a value a lenient reader cut short, whose member still holds the numbers

@@ -30,20 +30,7 @@ bool KeptReadsAs(const COS::Dictionary& kept, const char* key, const std::vector
         return values.empty();
     if (IsCutShortAsRead(kept, key, values))
         return true;
-    if (value->arrayItems.Size() != values.size())
-        return false;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const COS::ConstObjectPtr element = value->arrayItems[i];
-        if (!element || element->kind != COS::Object::Type::Numeric)
-            return false;
-        try {
-            if (element->ToDouble() != values[i])
-                return false;
-        } catch (const Bastra::Errors&) {
-            return false;
-        }
-    }
-    return true;
+    return value->arrayItems.Size() == values.size() && StartsWithNumbers(value->arrayItems, values);
 }
 
 bool GetWholeNumber(Document& document, const COS::ConstObjectPtr& value, long long& out)
