@@ -37,9 +37,9 @@ bool IsWritableKeyword(const std::string& keyword)
 }
 
 // Whether the reader, meeting binary data followed by one separator and
-// EI, would end the data at an EI inside them: the first EI at least
-// expectedLength bytes on when the size is known (-1: unknown), else the
-// first one with a separator on either side. Data that begin with EI have
+// EI, would end the data at an EI inside them: an EI at least
+// expectedLength bytes on when the size is known (-1: unknown), or one with
+// a separator on either side unless the data have exactly that size. Data that begin with EI have
 // the separator written after ID before it (data a damaged content ran to
 // its end after "ID(EI ...").
 bool EndsInside(const std::string& data, std::int64_t expectedLength)
@@ -48,7 +48,11 @@ bool EndsInside(const std::string& data, std::int64_t expectedLength)
         if (expectedLength >= 0) {
             if (static_cast<std::uint64_t>(i) >= static_cast<std::uint64_t>(expectedLength))
                 return true;
-            continue;
+            // Data of exactly the size end at the EI written after them,
+            // which the reader looks for first; longer data are searched,
+            // and a marked-off EI within the size ends them there too.
+            if (data.size() == static_cast<std::uint64_t>(expectedLength))
+                continue;
         }
         if ((i == 0 || IsInlineDataSeparator(data[i - 1]))
             && (i + 2 == data.size() || IsInlineDataSeparator(data[i + 2])))

@@ -271,6 +271,12 @@ TEST_F(ContentWriter, BinaryDataHoldingEIStateTheirLength)
                     {"BPC", boost::make_shared<Object>(8)}, {"CS", Name("G")}}),
          " EI ", "BI /W 4 /H 1 /BPC 8 /CS /G ID  EI  EI "},
         {"filtered, EI glued to its neighbours", ImageDict({{"F", Name("Fl")}}), "aEI b", "BI /F /Fl ID aEI b EI "},
+        // Longer than the size: the reader searches, and the marked-off EI
+        // within the size would end them.
+        {"unfiltered, longer than the size, EI within it",
+         ImageDict({{"W", boost::make_shared<Object>(4)}, {"H", boost::make_shared<Object>(1)},
+                    {"BPC", boost::make_shared<Object>(8)}, {"CS", Name("G")}}),
+         "EI abcdef", "BI /W 4 /H 1 /BPC 8 /CS /G /L 9 ID EI abcdef EI "},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
