@@ -364,11 +364,7 @@ void BM_RenderImages(benchmark::State& state)
 
 void Cases(benchmark::internal::Benchmark* bench)
 {
-    bench->ArgNames({"fixture", "dpi"});
-    for (long fixture = 0; fixture < static_cast<long>(sizeof c_Kinds / sizeof c_Kinds[0]); ++fixture)
-        for (long dpi : {72L, 150L, 300L})
-            bench->Args({fixture, dpi});
-    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    FixtureDpiCases(bench, static_cast<long>(sizeof c_Kinds / sizeof c_Kinds[0]));
 }
 
 BENCHMARK(BM_RenderImages)->Apply(Cases);

@@ -154,11 +154,7 @@ void BM_RenderSlowPages(benchmark::State& state)
 
 void Cases(benchmark::internal::Benchmark* bench)
 {
-    bench->ArgNames({"fixture", "dpi"});
-    for (long fixture = 0; fixture < static_cast<long>(sizeof c_Names / sizeof c_Names[0]); ++fixture)
-        for (long dpi : {72L, 150L, 300L})
-            bench->Args({fixture, dpi});
-    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    FixtureDpiCases(bench, static_cast<long>(sizeof c_Names / sizeof c_Names[0]));
 }
 
 BENCHMARK(BM_RenderSlowPages)->Apply(Cases);

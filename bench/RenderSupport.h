@@ -200,6 +200,17 @@ inline std::vector<Row>& Rows()
     return rows;
 }
 
+// The cases of a benchmark over fixtures: every fixture at 72, 150 and 300
+// dpi, each case measured once by its own rounds.
+inline void FixtureDpiCases(benchmark::internal::Benchmark* bench, long fixtures)
+{
+    bench->ArgNames({"fixture", "dpi"});
+    for (long fixture = 0; fixture < fixtures; ++fixture)
+        for (long dpi : {72L, 150L, 300L})
+            bench->Args({fixture, dpi});
+    bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
 // One case: the fixture at the resolution and in the colour given, ours
 // beside the peers, its row added to the table.
 inline void MeasureCase(benchmark::State& state, const Fixture& fixture, int dpi, bool rgb)
