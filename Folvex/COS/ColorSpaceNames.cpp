@@ -6,9 +6,11 @@ namespace COS {
 
 bool IsCSName(const std::string& name, bool abbreviations)
 {
-    return IsCSNameDevice(name, false) || name == "CalGray" || name == "CalRGB" || name == "Lab" ||
-           name == "ICCBased" || name == "Indexed" || name == "Separation" || name == "DeviceN" ||
-           (abbreviations && (name == "G" || name == "RGB" || name == "CMYK" || name == "I"));
+    return IsCSNameDevice(name, false) || name == CS_NAME_CAL_GRAY || name == CS_NAME_CAL_RGB || name == CS_NAME_LAB ||
+           name == CS_NAME_ICCBASED || name == CS_NAME_INDEXED || name == CS_NAME_SEPARATION ||
+           name == CS_NAME_DEVICE_N ||
+           (abbreviations && (name == CS_NAME_DEVICE_GRAY_SHORT || name == CS_NAME_DEVICE_RGB_SHORT ||
+                              name == CS_NAME_DEVICE_CMYK_SHORT || name == CS_NAME_INDEXED_SHORT));
 }
 
 bool IsCSNameDevice(const std::string& name, bool abbreviations)
@@ -19,27 +21,27 @@ bool IsCSNameDevice(const std::string& name, bool abbreviations)
 
 bool IsCSNameDeviceGray(const std::string& name, bool abbreviations)
 {
-    return name == "DeviceGray" || (abbreviations && name == "G");
+    return name == CS_NAME_DEVICE_GRAY || (abbreviations && name == CS_NAME_DEVICE_GRAY_SHORT);
 }
 
 bool IsCSNameDeviceRGB(const std::string& name, bool abbreviations)
 {
-    return name == "DeviceRGB" || (abbreviations && name == "RGB");
+    return name == CS_NAME_DEVICE_RGB || (abbreviations && name == CS_NAME_DEVICE_RGB_SHORT);
 }
 
 bool IsCSNameDeviceCMYK(const std::string& name, bool abbreviations)
 {
-    return name == "DeviceCMYK" || name == "CalCMYK" || (abbreviations && name == "CMYK");
+    return name == CS_NAME_DEVICE_CMYK || name == CS_NAME_CAL_CMYK || (abbreviations && name == CS_NAME_DEVICE_CMYK_SHORT);
 }
 
 bool IsCSNameGray(const std::string& name, bool abbreviations)
 {
-    return IsCSNameDeviceGray(name, abbreviations) || name == "CalGray";
+    return IsCSNameDeviceGray(name, abbreviations) || name == CS_NAME_CAL_GRAY;
 }
 
 bool IsCSNameRGB(const std::string& name, bool abbreviations)
 {
-    return IsCSNameDeviceRGB(name, abbreviations) || name == "CalRGB";
+    return IsCSNameDeviceRGB(name, abbreviations) || name == CS_NAME_CAL_RGB;
 }
 
 bool IsCSNameCMYK(const std::string& name, bool abbreviations)
@@ -49,7 +51,7 @@ bool IsCSNameCMYK(const std::string& name, bool abbreviations)
 
 bool IsCSNameIndexed(const std::string& name, bool abbreviations)
 {
-    return name == "Indexed" || (abbreviations && name == "I");
+    return name == CS_NAME_INDEXED || (abbreviations && name == CS_NAME_INDEXED_SHORT);
 }
 
 } // namespace COS

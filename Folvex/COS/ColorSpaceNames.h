@@ -11,6 +11,24 @@ namespace Vantrelle {
 namespace Folvex {
 namespace COS {
 
+// The family names as they stand in files, and the short forms inline images use.
+constexpr char CS_NAME_DEVICE_GRAY[] = "DeviceGray";
+constexpr char CS_NAME_DEVICE_RGB[] = "DeviceRGB";
+constexpr char CS_NAME_DEVICE_CMYK[] = "DeviceCMYK";
+constexpr char CS_NAME_CAL_GRAY[] = "CalGray";
+constexpr char CS_NAME_CAL_RGB[] = "CalRGB";
+constexpr char CS_NAME_CAL_CMYK[] = "CalCMYK";
+constexpr char CS_NAME_LAB[] = "Lab";
+constexpr char CS_NAME_ICCBASED[] = "ICCBased";
+constexpr char CS_NAME_INDEXED[] = "Indexed";
+constexpr char CS_NAME_PATTERN[] = "Pattern";
+constexpr char CS_NAME_SEPARATION[] = "Separation";
+constexpr char CS_NAME_DEVICE_N[] = "DeviceN";
+constexpr char CS_NAME_DEVICE_GRAY_SHORT[] = "G";
+constexpr char CS_NAME_DEVICE_RGB_SHORT[] = "RGB";
+constexpr char CS_NAME_DEVICE_CMYK_SHORT[] = "CMYK";
+constexpr char CS_NAME_INDEXED_SHORT[] = "I";
+
 bool IsCSName(const std::string& name, bool abbreviations);
 bool IsCSNameDevice(const std::string& name, bool abbreviations);
 bool IsCSNameDeviceGray(const std::string& name, bool abbreviations);

@@ -131,11 +131,11 @@ COS::ObjectPtr InlineSpace(const ColorSpacePtr& space)
         FOLVEX_THROW(ERR_INCONSISTENCY);
     switch (space->Family) {
     case Family::DeviceGray:
-        return boost::make_shared<COS::Object>(std::string("G"), true);
+        return boost::make_shared<COS::Object>(std::string(COS::CS_NAME_DEVICE_GRAY_SHORT), true);
     case Family::DeviceRGB:
-        return boost::make_shared<COS::Object>(std::string("RGB"), true);
+        return boost::make_shared<COS::Object>(std::string(COS::CS_NAME_DEVICE_RGB_SHORT), true);
     case Family::DeviceCMYK:
-        return boost::make_shared<COS::Object>(std::string("CMYK"), true);
+        return boost::make_shared<COS::Object>(std::string(COS::CS_NAME_DEVICE_CMYK_SHORT), true);
     case Family::Indexed: {
         const ColorSpace::Indexed& indexed = space->IndexedParams;
         if (indexed.Base.IsEmpty() || indexed.Base.IsIndirect() || !indexed.Lookup_Stream.IsEmpty())

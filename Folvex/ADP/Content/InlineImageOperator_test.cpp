@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Content/OperatorTesting.h"
+#include "Folvex/COS/ColorSpaceNames.h"
 #include "Folvex/COS/Content/ContentDecoder.h"
 #include "Folvex/COS/Content/ContentEncoder.h"
 #include "Folvex/COS/Content/ContentImageSize.h"
@@ -158,6 +159,24 @@ TEST_F(InlineImageOperator, ReadAndWrittenBack)
         EXPECT_EQ(Write(Parse<Operator_BI_ID_EI>(row.written)), row.written);
         // Strict reading of an old version accepts the same.
         EXPECT_EQ(Write(Parse<Operator_BI_ID_EI>(row.bytes, PDF_1_0, true)), row.written);
+    }
+    // A device space made by code goes out under the library's short name
+    // for its family, the one the inline-image readers take.
+    const std::pair<Family, const char*> shortNames[] = {
+        {Family::DeviceGray, COS::CS_NAME_DEVICE_GRAY_SHORT},
+        {Family::DeviceRGB, COS::CS_NAME_DEVICE_RGB_SHORT},
+        {Family::DeviceCMYK, COS::CS_NAME_DEVICE_CMYK_SHORT},
+    };
+    for (const auto& shortName : shortNames) {
+        Operator_BI_ID_EI made;
+        made.m_CS = ColorSpacePtr(new ColorSpace(shortName.first));
+        COS::Content::Operator out;
+        made.SaveSerialize(out);
+        ASSERT_EQ(out.operands.size(), 2u);
+        const COS::ConstObjectPtr space = out.operands[0]->dictItems.Get("CS");
+        ASSERT_TRUE(space);
+        EXPECT_EQ(space->valueText, shortName.second);
+        EXPECT_TRUE(COS::IsCSNameDevice(space->valueText, true));
     }
 }
 
