@@ -201,6 +201,19 @@ void WriteHighlightingMode(const X& self, COS::Object& out)
     }
 }
 
+// After the field's own keys: a /Subtype makes the dictionary a widget,
+// once /Type (Annot or absent) and /Subtype (Widget) have been checked, and
+// only then are the widget keys read.
+bool ReadWidgetFlag(X& self, Document& document, const COS::ConstObjectPtr& object)
+{
+    if (!object->dictItems.Get("Subtype"))
+        return true;
+    CheckDictionaryType(document, object, std::string("Annot"), true, true);
+    CheckDictionaryNameValue(document, object, std::string("Subtype"), std::string("Widget"), true, true);
+    self.widget = 1;
+    return true;
+}
+
 // VorixAPTemplate: its presence selects Gray unless it names another shade.
 bool ReadAppearanceTemplate(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
@@ -240,11 +253,6 @@ Dictionary_InteractiveForm_Field::Dictionary_InteractiveForm_Field(Document& doc
     if (GetDictionaryType(document, object, DictionaryTypeGroup::ANNOTATION_OR_FIELD) != DictionaryType::FORM_FIELD)
         FOLVEX_THROW(ERR_PDF_SYNTAX, "Subtype");
     appearanceTemplate = AppearanceTemplate::None;
-    if (object->dictItems.Get("Subtype")) {
-        CheckDictionaryType(document, object, std::string("Annot"), true, true);
-        CheckDictionaryNameValue(document, object, std::string("Subtype"), std::string("Widget"), true, true);
-        widget = 1;
-    }
     ReadFields(*this, document, object);
 }
 
@@ -285,8 +293,8 @@ const FieldTable<Dictionary_InteractiveForm_Field>& Dictionary_InteractiveForm_F
         Field::Handle<&X::selectedIndices>("I"),
         Field::TolerantHandle<&X::lock>("Lock"),
         Field::TolerantHandle<&X::seedValue>("SV"),
-        // The widget keys: the parse constructor has checked /Type and
-        // /Subtype and set the flag before these rows are read.
+        Field::Custom<X>(nullptr, &ReadWidgetFlag, nullptr),
+        // The widget keys, read only once the flag is set.
         Field::Constant<X>("Type", "Annot").When(&HasWidgetKeys),
         Field::Constant<X>("Subtype", "Widget").When(&HasWidgetKeys),
         Field::Custom<X>("Rect", &ReadRect, &WriteRect).When(&HasWidgetKeys),

@@ -273,6 +273,13 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, OnlyFieldsAndWidgetsAreTaken)
     EXPECT_FALSE(FormField::Create(*document, Put("<< /Subtype /Widget /Rect [0 0 1 1] >>"), true).IsEmpty());
     EXPECT_TRUE(FormField::Create(*document, Missing(), true).IsEmpty());
     EXPECT_TRUE(FormField::Create(*document, Parse("7"), false).IsEmpty());
+
+    // The field's own keys are read before the widget's /Type is checked:
+    // a damaged partial name is reported before the wrong /Type fails.
+    COS::Testing::WarningCollector warnings;
+    EXPECT_EQ(Code(ExpectErrors([&] { FormField(*document, Parse("<< /T <FEFF00> /Subtype /Widget /Type /XObject >>")); })),
+              CodeText(ERR_PDF_SYNTAX));
+    EXPECT_EQ(warnings.received.size(), 1u);
 }
 
 TEST_F(Dictionary_InteractiveForm_FieldTest, OptionalContentOfAWidgetLoadsAsItsClassAndAnythingElseIsKept)
