@@ -23,6 +23,17 @@ const Bimap<COS::NameString, Policy>& Policies()
     return table;
 }
 
+// After the groups: a policy must be a name. A name outside the four reads
+// as AnyOn and stays in the dictionary as found.
+bool CheckPolicyIsName(Dictionary_OC_Membership&, Document& document, const COS::ConstObjectPtr& object)
+{
+    if (const COS::ConstObjectPtr value = object->dictItems.Get("P")) {
+        COS::NameString name;
+        GetName(document, value, name, true);
+    }
+    return true;
+}
+
 } // namespace
 
 Dictionary_OC_Membership::Dictionary_OC_Membership() : TypedDictionary(TypeNames(), false) {}
@@ -30,12 +41,6 @@ Dictionary_OC_Membership::Dictionary_OC_Membership() : TypedDictionary(TypeNames
 Dictionary_OC_Membership::Dictionary_OC_Membership(Document& document, const COS::ConstObjectPtr& object)
     : TypedDictionary(document, object, TypeNames(), false)
 {
-    // A policy must be a name; a name outside the four reads as AnyOn and
-    // stays in the dictionary as found.
-    const COS::ConstObjectPtr policyValue = object->dictItems.Get("P");
-    COS::NameString policyName;
-    if (policyValue)
-        GetName(document, policyValue, policyName, true);
     ReadFields(*this, document, object);
 }
 
@@ -58,6 +63,7 @@ const FieldTable<Dictionary_OC_Membership>& Dictionary_OC_Membership::Fields()
     using X = Dictionary_OC_Membership;
     static const FieldTable<X> table = {
         Field::Alternatives<&X::group, &X::groups>("OCGs"),
+        Field::Custom<X>(nullptr, &CheckPolicyIsName, nullptr),
         Field::Enum<&X::policy>("P", Policies()),
         Field::Handle<&X::visibilityExpression>("VE"),
     };

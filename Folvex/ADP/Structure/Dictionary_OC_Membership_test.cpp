@@ -115,6 +115,18 @@ TEST_F(Dictionary_OC_MembershipTest, TheTypeTellsAMembershipFromAGroup)
         EXPECT_EQ(Code(ExpectErrors([&] { Dictionary_OC_Membership(*document, Parse(row.text)); })),
                   CodeText(row.code));
     }
+    // The groups are read before the policy is checked: a direct group that
+    // fails its own parse fails the membership first, not a policy that
+    // cannot be fetched.
+    const std::string unreadablePolicy = "/P " + Ref(Missing());
+    const Bastra::Errors policy =
+        ExpectErrors([&] { Dictionary_OC_Membership(*document, Parse("<< /Type /OCMD " + unreadablePolicy + " >>")); });
+    EXPECT_NE(Code(policy), CodeText(ERR_PDF_SYNTAX));
+    EXPECT_EQ(Code(ExpectErrors([&] {
+                  Dictionary_OC_Membership(*document, Parse("<< /Type /OCMD /OCGs << /Type /OCG /Name /Layer1 >> " +
+                                                            unreadablePolicy + " >>"));
+              })),
+              CodeText(ERR_PDF_SYNTAX));
 }
 
 } // namespace
