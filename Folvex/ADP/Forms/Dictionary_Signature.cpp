@@ -105,8 +105,18 @@ bool ReadChanges(X& self, Document& document, const COS::ConstObjectPtr& value)
 
 void WriteChanges(const X& self, COS::Object& out)
 {
-    if (!self.Changes.empty())
-        out.dictItems.Set("Changes", MakeArrayOfInteger(self.Changes));
+    if (self.Changes.empty())
+        return;
+    // A list the lenient read stopped short of (/Changes [1 0 2 /x]) holds
+    // the counts before the stop; while it still does, the list goes back
+    // as the file has it.
+    if (const COS::ConstObjectPtr kept = self.keptEntries.Get("Changes")) {
+        const std::vector<double> counts(self.Changes.begin(), self.Changes.end());
+        if (kept->kind == COS::Object::Type::Array && kept->arrayItems.Size() > counts.size() &&
+            StartsWithNumbers(kept->arrayItems, counts))
+            return;
+    }
+    out.dictItems.Set("Changes", MakeArrayOfInteger(self.Changes));
 }
 
 typedef SignatureRows::NonEmpty<NameBytes> NonEmptyName;

@@ -52,6 +52,9 @@ TEST_F(Dictionary_SignatureTest, EntriesAreWrittenInKeyOrderWithUnknownOnesKept)
         // Three counts of changes are modelled; another list is kept as found.
         {"<< /Changes [1 0 2] >>", "<< /Changes [1 0 2] >>"},
         {"<< /Vorix 0 /Changes [1 0] >>", "<< /Vorix 0 /Changes [1 0] >>"},
+        // A list read only up to a value that is no count stays as found.
+        {"<< /Changes [1 0 /x] >>", "<< /Changes [1 0 /x] >>"},
+        {"<< /Changes [1 0 2 -1] /Filter /F >>", "<< /Filter /F /Changes [1 0 2 -1] >>"},
         // Empty values say "absent" in the members, so they are kept as found.
         {"<< /Contents () /Cert [] /Filter / >>", "<< /Contents () /Cert [] /Filter / >>"},
         // The build properties are carried unchanged.
