@@ -1,6 +1,8 @@
 // The external data of a markup annotation made on 3D artwork: the 3D
 // annotation it belongs to, the view at the time of the markup and the
-// digest of the 3D stream.
+// digest of the 3D stream. A view given directly that its class refuses as
+// damaged leaves the member empty and stays as found, with a warning,
+// instead of failing the markup annotation.
 #pragma once
 
 #include "Folvex/ADP/Annotations/Dictionary_3D_View.h"

@@ -1,6 +1,8 @@
 // The background of a 3D view: its kind, its colour space and colour, and
 // whether it covers the whole annotation. The colour is kept as read, since
-// its meaning depends on the colour space.
+// its meaning depends on the colour space. A colour space its class
+// refuses as damaged leaves the member empty and stays as found, with a
+// warning, instead of failing the view.
 #pragma once
 
 #include "Folvex/ADP/Boolean.h"

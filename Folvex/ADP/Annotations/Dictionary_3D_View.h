@@ -2,7 +2,10 @@
 // projection, the overlay, the background, the render mode and the
 // lighting. The camera matrix (/C2W), the cross sections (/SA), the node
 // states (/NA) and any other entry without a member are kept as read and
-// written back after the modelled ones.
+// written back after the modelled ones. A projection, background, render
+// mode or lighting given directly that its class refuses as damaged leaves
+// its member empty and stays as found, with a warning, instead of failing
+// the view (and with it the annotation that shows the artwork).
 #pragma once
 
 #include "Folvex/ADP/Annotations/Dictionary_3D_Background.h"

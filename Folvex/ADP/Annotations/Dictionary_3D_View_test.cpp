@@ -119,6 +119,8 @@ TEST_F(Dictionary_3D_ViewTest, DamagedEntriesLeaveTheirMemberEmptyAndAreKeptAsFo
         {"/BG [1 0 0] /LS /CAD", {}},
         {"/O << /Type /XObject >>", {}},
         {"/XN /Front /IN 5", {}},
+        // A direct projection whose own parse fails on damage.
+        {"/P << /Subtype /P /FOV " + tooLarge + " >>", {CodeText(ERR_WRONG_FORMAT)}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entries);
@@ -126,7 +128,7 @@ TEST_F(Dictionary_3D_ViewTest, DamagedEntriesLeaveTheirMemberEmptyAndAreKeptAsFo
         COS::Testing::WarningCollector warnings;
         const Dictionary_3D_View read(*document, Parse(text));
         EXPECT_TRUE(read.Type.IsEmpty() && read.XN.IsEmpty() && read.IN.IsEmpty() && read.MS.IsEmpty() &&
-                    read.CO.IsEmpty() && read.O.IsEmpty() && read.BG.IsEmpty() && read.LS.IsEmpty() &&
+                    read.CO.IsEmpty() && read.P.IsEmpty() && read.O.IsEmpty() && read.BG.IsEmpty() && read.LS.IsEmpty() &&
                     read.NR.IsEmpty());
         EXPECT_EQ(warnings.Codes(), row.warnings);
         ExpectRoundTrip<Dictionary_3D_View>(text);
