@@ -1,6 +1,7 @@
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Folvex/ADP/ArrayGetters.h"
 #include "Folvex/ADP/Forms/SignatureRows.h"
@@ -103,6 +104,30 @@ bool ReadChanges(X& self, Document& document, const COS::ConstObjectPtr& value)
     return true;
 }
 
+// A count as the lenient read takes one: a direct whole number from 0 to
+// 2^32 - 1.
+bool IsCount(const COS::ConstObjectPtr& value)
+{
+    if (!value || value->kind != COS::Object::Type::Numeric || value->valueText.find('.') != std::string::npos)
+        return false;
+    try {
+        const long long count = value->ToInt();
+        return count >= 0 && count <= static_cast<long long>(UINT32_MAX);
+    } catch (const Bastra::Errors&) {
+        return false;
+    }
+}
+
+// True when counts are what the lenient read left of list: its leading
+// counts, up to a value that is none.
+bool IsReadPrefixOf(const COS::Object& list, const std::vector<std::uint32_t>& counts)
+{
+    if (list.kind != COS::Object::Type::Array || list.arrayItems.Size() <= counts.size() ||
+        !StartsWithNumbers(list.arrayItems, std::vector<double>(counts.begin(), counts.end())))
+        return false;
+    return !IsCount(list.arrayItems[counts.size()]);
+}
+
 void WriteChanges(const X& self, COS::Object& out)
 {
     if (self.Changes.empty())
@@ -110,12 +135,9 @@ void WriteChanges(const X& self, COS::Object& out)
     // A list the lenient read stopped short of (/Changes [1 0 2 /x]) holds
     // the counts before the stop; while it still does, the list goes back
     // as the file has it.
-    if (const COS::ConstObjectPtr kept = self.keptEntries.Get("Changes")) {
-        const std::vector<double> counts(self.Changes.begin(), self.Changes.end());
-        if (kept->kind == COS::Object::Type::Array && kept->arrayItems.Size() > counts.size() &&
-            StartsWithNumbers(kept->arrayItems, counts))
-            return;
-    }
+    const COS::ConstObjectPtr kept = self.keptEntries.Get("Changes");
+    if (kept && IsReadPrefixOf(*kept, self.Changes))
+        return;
     out.dictItems.Set("Changes", MakeArrayOfInteger(self.Changes));
 }
 

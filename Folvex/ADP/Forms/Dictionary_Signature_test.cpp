@@ -73,6 +73,11 @@ TEST_F(Dictionary_SignatureTest, EntriesAreWrittenInKeyOrderWithUnknownOnesKept)
         ExpectWritten(Dictionary_Signature(*document, Parse(c.read)), c.written);
     }
     ExpectWritten(Dictionary_Signature(), "<< /Type /Sig >>");
+
+    // Counts a caller sets replace a list kept as found.
+    Dictionary_Signature changed(*document, Parse("<< /Changes [1 0 /x] >>"));
+    changed.Changes = {1};
+    ExpectWritten(changed, "<< /Changes [1] >>");
 }
 
 TEST_F(Dictionary_SignatureTest, MembersHoldWhatWasRead)
