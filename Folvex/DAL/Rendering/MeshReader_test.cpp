@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <agg_span_gouraud_gray.h>
+#include <agg_span_gouraud_rgba.h>
+
 #include <gtest/gtest.h>
 
 #include "Folvex/DAL/Rendering/AGG/SpanGouraudCMYKA.h"
@@ -168,6 +171,62 @@ TEST(SpanGouraud, FringeValuesStayInOrder)
     span.generate(row.data(), 0, 11, 2000);
     for (std::size_t x = 1; x < row.size(); ++x)
         EXPECT_GE(row[x].r, row[x - 1].r) << x;
+}
+
+// Away from wrapping fringes the generators give the library's own values
+// on every row: gray keeps its rules (the middle row from the lower edge, a
+// flat edge below 1e-10), and edge positions round half away from zero.
+TEST(SpanGouraud, RowsMatchTheLibrarysGenerators)
+{
+    struct Case
+    {
+        const char* name;
+        double p[6];
+    };
+    const Case cases[] = {
+        {"middle row part way down the upper edge", {0, 0, 20, 5.9, 0, 20}},
+        {"middle vertex right, clockwise", {0, 0, 0, 20, 20, 5.9}},
+        {"flat top", {0, 4, 20, 4, 10, 18}},
+        {"flat bottom", {10, 2, 0, 15, 20, 15}},
+        {"edge on a negative half position", {0.46875, 1, 12, 9.5, 3, 16}},
+        {"near-flat upper edge", {0, 3, 18, 3.000001, 6, 17}},
+    };
+    for (const Case& c : cases)
+    {
+        agg::span_gouraud_gray<agg::gray8> grayRef;
+        AGG::span_gouraud_cmyka<agg::gray8> gray;
+        agg::span_gouraud_rgba<agg::rgba8> rgbRef;
+        AGG::span_gouraud_cmyka<agg::rgba8> rgb;
+        grayRef.colors(agg::gray8(0, 255), agg::gray8(255, 255), agg::gray8(40, 255));
+        gray.colors(agg::gray8(0, 255), agg::gray8(255, 255), agg::gray8(40, 255));
+        rgbRef.colors(agg::rgba8(0, 200, 30, 255), agg::rgba8(255, 0, 90, 255), agg::rgba8(40, 60, 250, 255));
+        rgb.colors(agg::rgba8(0, 200, 30, 255), agg::rgba8(255, 0, 90, 255), agg::rgba8(40, 60, 250, 255));
+        grayRef.triangle(c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], 0.0);
+        gray.triangle(c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], 0.0);
+        rgbRef.triangle(c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], 0.0);
+        rgb.triangle(c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], 0.0);
+        grayRef.prepare();
+        gray.prepare();
+        rgbRef.prepare();
+        rgb.prepare();
+        for (int y = 0; y < 20; ++y)
+        {
+            std::vector<agg::gray8> g1(24), g2(24);
+            std::vector<agg::rgba8> r1(24), r2(24);
+            // From the first column, where the fringe is short.
+            grayRef.generate(g1.data(), 0, y, 24);
+            gray.generate(g2.data(), 0, y, 24);
+            rgbRef.generate(r1.data(), 0, y, 24);
+            rgb.generate(r2.data(), 0, y, 24);
+            for (int x = 0; x < 24; ++x)
+            {
+                EXPECT_EQ(g2[x].v, g1[x].v) << c.name << ", gray at " << x << ", " << y;
+                EXPECT_EQ(r2[x].r, r1[x].r) << c.name << ", red at " << x << ", " << y;
+                EXPECT_EQ(r2[x].g, r1[x].g) << c.name << ", green at " << x << ", " << y;
+                EXPECT_EQ(r2[x].b, r1[x].b) << c.name << ", blue at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 // triangle) gets clamped fringe values instead of wrapped ones.
 // span_gouraud_cmyka serves the CMYK colour, which the library has no
 // generator for, and also gray, RGB and 16-bit gray (a parameter that
-// span_gouraud_ramp turns into colours through a table).
+// span_gouraud_ramp turns into colours through a table). The gray colours
+// keep the library's gray rules: a near-flat edge below 1e-10 in height,
+// either sign, and the middle row taken from the lower edge.
 #pragma once
 
 #include <cmath>
@@ -32,7 +34,7 @@ struct gouraud_channels;
 template <>
 struct gouraud_channels<agg::gray8>
 {
-    enum { count = 2, limit = 255 };
+    enum { count = 2, limit = 255, gray_rules = true };
     static int get(const agg::gray8& c, unsigned i) { return i == 0 ? c.v : c.a; }
     static void set(agg::gray8& c, const int* v)
     {
@@ -44,7 +46,7 @@ struct gouraud_channels<agg::gray8>
 template <>
 struct gouraud_channels<agg::gray16>
 {
-    enum { count = 2, limit = 65535 };
+    enum { count = 2, limit = 65535, gray_rules = true };
     static int get(const agg::gray16& c, unsigned i) { return i == 0 ? c.v : c.a; }
     static void set(agg::gray16& c, const int* v)
     {
@@ -56,7 +58,7 @@ struct gouraud_channels<agg::gray16>
 template <>
 struct gouraud_channels<agg::rgba8>
 {
-    enum { count = 4, limit = 255 };
+    enum { count = 4, limit = 255, gray_rules = false };
     static int get(const agg::rgba8& c, unsigned i) { return i == 0 ? c.r : i == 1 ? c.g : i == 2 ? c.b : c.a; }
     static void set(agg::rgba8& c, const int* v)
     {
@@ -70,7 +72,7 @@ struct gouraud_channels<agg::rgba8>
 template <>
 struct gouraud_channels<cmyka8>
 {
-    enum { count = 5, limit = 255 };
+    enum { count = 5, limit = 255, gray_rules = false };
     static int get(const cmyka8& c, unsigned i)
     {
         return i == 0 ? c.c : i == 1 ? c.m : i == 2 ? c.y : i == 3 ? c.k : c.a;
@@ -85,7 +87,7 @@ struct gouraud_channels<cmyka8>
     }
 };
 
-template <class ColorT>
+template <class ColorT, bool GrayRules = bool(gouraud_channels<ColorT>::gray_rules)>
 class span_gouraud_cmyka : public agg::span_gouraud<ColorT>
 {
 public:
@@ -106,7 +108,10 @@ public:
             y1 = s.y - 0.5;
             dx = e.x - s.x;
             const double h = e.y - s.y;
-            inverse_dy = h < 1e-5 ? 1e5 : 1.0 / h;
+            if (GrayRules)
+                inverse_dy = std::fabs(h) < 1e-10 ? 1e10 : 1.0 / h;
+            else
+                inverse_dy = h < 1e-5 ? 1e5 : 1.0 / h;
             for (unsigned i = 0; i < count; ++i)
             {
                 start[i] = channels::get(s.color, i);
@@ -124,7 +129,9 @@ public:
                 current[i] = start[i] + agg::iround(delta[i] * k);
             // The corners lie within the rasteriser's range, so this stays
             // far inside 64 bits; the clamp only guards the conversion.
-            const double sub = std::floor((x1 + dx * k) * subpixel_scale + 0.5);
+            // Rounded half away from zero.
+            const double exact = (x1 + dx * k) * subpixel_scale;
+            const double sub = std::trunc(exact < 0.0 ? exact - 0.5 : exact + 0.5);
             x = sub > 4.0e15 ? 4000000000000000LL : sub < -4.0e15 ? -4000000000000000LL : (long long)sub;
         }
 
@@ -153,7 +160,7 @@ public:
         m_long.calc(y);
         const edge* left = &m_long;
         const edge* right = &m_upper;
-        if (y <= m_middle)
+        if (GrayRules ? y < m_middle : y <= m_middle)
             m_upper.calc(y + m_upper.inverse_dy);
         else
         {
@@ -231,7 +238,8 @@ public:
 
 private:
     const std::vector<ColorT>& m_Ramp;
-    span_gouraud_cmyka<agg::gray16> m_Parameter;
+    // The parameter follows the rules of the colours it becomes.
+    span_gouraud_cmyka<agg::gray16, bool(gouraud_channels<ColorT>::gray_rules)> m_Parameter;
     std::vector<agg::gray16> m_Values;
 };
 
