@@ -328,7 +328,12 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
         if (!space.IsEmpty())
             base = space->PatternParams.Base;
         color = stroke ? m_StrokePatternColor : m_FillPatternColor;
-        if (base.IsEmpty() || color.empty())
+        // A Pattern space without a base space gives the cell no space to
+        // paint in: the failure of its first paint, raised before any tile
+        // so that no cell paints in the caller's colours.
+        if (base.IsEmpty())
+            FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+        if (color.empty())
             FOLVEX_THROW(ERR_PDF_SYNTAX);
     }
 

@@ -265,6 +265,17 @@ TEST_F(PatternState, TheCallerGetsItsStateBack)
                             [](std::uint8_t v) { return v == 255; }));
 }
 
+// An uncoloured pattern chosen in a Pattern space without a base space has
+// no space for its cells to paint in: the fill fails as the cell's first
+// paint would, and nothing is painted.
+TEST_F(PatternState, AnUncolouredPatternWithoutABaseSpacePaintsNothing)
+{
+    const std::vector<std::string> warnings =
+        Run("/Pattern cs /P scn 0 0 10 10 re f", {Tiling(2, "[0 0 10 10]", 10, 10, "0 0 10 10 re f")});
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Folvex::ERR_MM_GENERAL_FAILURE"}));
+    EXPECT_EQ(At(5, 5), At(15, 15));
+}
+
 TEST_F(PatternState, UncolouredCellsPaintTheGivenColourWithTheFillAlpha)
 {
     // The cell's own colour and its image are ignored.
