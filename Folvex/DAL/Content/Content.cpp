@@ -19,6 +19,7 @@
 #include "Folvex/DAL/Content/TransformationBefore.h"
 #include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Core/ReadOrWarn.h"
+#include "Folvex/DAL/Core/ResourceView.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/IO/ConstStringBuffer.h"
@@ -168,14 +169,17 @@ ADP::Dictionary_ResourcePtr Content::GetResources() const
     // A node above the page that cannot be read leaves the page's own.
     if (!ReadOrWarn([&] { found = ADP::GetInheritedElement_Resource(m_Page); }))
         found = m_Page->resources;
-    return found;
+    // A page (or node) that is its own resource dictionary is held as the
+    // page alone: its names are read through a view, and the first change
+    // gives the page resources of its own (MakeOwnResources).
+    return ResourceView(found);
 }
 
 ADP::Dictionary_ResourcePtr Content::GetResourcesToChange() const
 {
     if (!m_Form.IsEmpty())
         return m_Form->Resources;
-    return ADP::GetInheritedElement_Resource(m_Page);
+    return ResourceView(ADP::GetInheritedElement_Resource(m_Page));
 }
 
 void Content::GetNamesList(const ADP::Dictionary_ResourcePtr& resources, std::vector<std::string>& names)

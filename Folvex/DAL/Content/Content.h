@@ -126,7 +126,9 @@ public:
     // A form's own /Resources; for a page its own, else the nearest one up
     // the page tree. Empty when there is none. Up a damaged /Parent chain (a
     // node that cannot be read, a cycle, deeper than the page tree allows)
-    // the page's own, with a warning.
+    // the page's own, with a warning. Resources the document holds as
+    // another class (a page naming itself as its /Resources) come as a
+    // read-only view (ResourceView); changes go through the Add calls.
     ADP::Dictionary_ResourcePtr GetResources() const;
     // Appends every name the resources use: the names of every category, of
     // every nested form's resources (each form once), and always the five

@@ -442,6 +442,61 @@ TEST_F(RedactionTest, NothingOfTheRemovedTextStaysInTheFile)
     }
 }
 
+// A page that names itself as its /Resources keeps its fonts and forms
+// beside its own entries. Its text is read, redacted and added to like any
+// other: the first change gives the page a resource dictionary of its own,
+// copied from those entries, which stay on the page. The saved file is
+// valid and draws the form, the text kept and the text added.
+TEST_F(RedactionTest, APageThatIsItsOwnResourcesIsReadRedactedAndEdited)
+{
+    const std::string content = "BT /F1 10 Tf 20 100 Td (abcdefgh) Tj ET q 40 0 0 40 120 20 cm /Fm Do Q";
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [20 0 R] /Count 1 >>");
+    pdf.Add(3, Testing::FontObject());
+    pdf.Add(4, StreamObject("0 0 1 rg 0 0 1 1 re f", "/Type /XObject /Subtype /Form /BBox [0 0 1 1]"));
+    pdf.Add(5, StreamObject(content));
+    pdf.Add(20, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources 20 0 R "
+                "/Font << /F1 3 0 R >> /XObject << /Fm 4 0 R >> /Contents 5 0 R >>");
+    pdf.StartXRef(pdf.Table("/Size 21 /Root 1 0 R"));
+    OpenPages(pdf.bytes);
+    EXPECT_EQ(Texts(), "abcdefgh|");
+    m_Editor->Redact(RectAltUS(31, 90, 39, 110));
+    EXPECT_EQ(Texts(), "abefgh|");
+    const Font::ConstPtr helvetica = boost::make_shared<Font>(m_Core, StandardFont_Helvetica);
+    m_Editor->AddTextToken(nullptr, helvetica, 10, MatrixOC2US(1, 0, 0, 1, 20, 150))->SetText(L"Added");
+    EXPECT_EQ(Texts(), "abefgh|Added|");
+    const ADP::Dictionary_PagePtr page = m_Core->m_Pages[0];
+    EXPECT_FALSE(page->resources.IsSameObject(page));
+    EXPECT_EQ(m_Content->GetResources()->xObject.third.count("Fm"), 1u);
+
+    if (!Testing::HaveOutsideTools() || !COS::Testing::HaveTool("pdftotext"))
+        return;
+    const std::string saved = Saved("own.pdf");
+    EXPECT_EQ(Testing::ValidityProblems(saved, Path("v")), "");
+    const std::string text = COS::Testing::CommandOutput("pdftotext '" + saved + "' - 2>/dev/null");
+    EXPECT_NE(text.find("Added"), std::string::npos) << text;
+    EXPECT_NE(text.find("ab"), std::string::npos) << text;
+    EXPECT_EQ(text.find("abcd"), std::string::npos) << text;
+    // The form's blue square, from 120, 20 to 160, 60.
+    const std::string pixels = Testing::Pixels(saved, Path("own"));
+    const std::size_t header = std::string("P6\n200 200\n255\n").size();
+    ASSERT_EQ(pixels.size(), header + 200 * 200 * 3);
+    const std::size_t at = header + 3 * (std::size_t(200 - 40) * 200 + 140);
+    EXPECT_EQ(pixels.substr(at, 3), std::string("\0\0\xff", 3));
+    // Reopened: the page's resources name the old font, the form and the
+    // new font, and the page keeps its own entries beside them.
+    const Core::Ptr reopened = OpenCore(saved);
+    const ADP::Dictionary_PagePtr again = reopened->m_Pages[0];
+    const ADP::Dictionary_ResourcePtr own = again->resources;
+    ASSERT_FALSE(own.IsSameObject(again));
+    EXPECT_EQ(own->font.values.size(), 2u);
+    EXPECT_EQ(own->font.values.count("F1"), 1u);
+    EXPECT_EQ(own->xObject.third.count("Fm"), 1u);
+    EXPECT_TRUE(again->keptEntries.Get("Font") != nullptr);
+    EXPECT_TRUE(again->keptEntries.Get("XObject") != nullptr);
+}
+
 // Text the token view leaves out goes as well; what a redaction cannot take
 // out over the area is reported, and nothing is reported for what lies
 // elsewhere. /F1 is 500 wide: "abcdefgh" from x 20 at size 10 has a from 20
