@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include <agg_conv_curve.h>
@@ -20,7 +21,10 @@
 #include <agg_scanline_storage_aa.h>
 #include <agg_scanline_p.h>
 #include <agg_scanline_u.h>
+#include <boost/any.hpp>
+#include <boost/throw_exception.hpp>
 
+#include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Rendering/AGG/ScanlineBand.h"
 #include "Folvex/DAL/Rendering/BezierPatch.h"
 #include "Folvex/DAL/Rendering/GouraudFill.h"
@@ -40,7 +44,7 @@ void SplitPatch(const Patch& patch, int count, Patch quarters[4]);
 bool PatchColorFlat(const Patch& patch, int count);
 
 template <class Chain>
-class FillPatch
+class PatchPainter
 {
 public:
     typedef typename Chain::color_type color_type;
@@ -54,7 +58,7 @@ public:
 
     // ramp: when not null, each corner's first byte is an index into it,
     // which gives the colour.
-    FillPatch(Chain& chain, Renderer::Rasterizer& shape, Renderer::Rasterizer* box, std::uint32_t width,
+    PatchPainter(Chain& chain, Renderer::Rasterizer& shape, Renderer::Rasterizer* box, std::uint32_t width,
               std::uint32_t height, int count, const std::vector<color_type>* ramp)
         : m_Shape(shape), m_Box(box), m_Count(count), m_Ramp(ramp), m_Solid(chain.base)
     {
@@ -162,6 +166,44 @@ private:
     agg::scanline_p8 m_BandLine;
     agg::scanline_storage_aa8 m_Storage;
 };
+
+// The base renderer alone, as the painter's drawing chain.
+template <class Base, class Color>
+struct PatchBase
+{
+    typedef Base base_type;
+    typedef Color color_type;
+    Base& base;
+};
+
+// Paints the patch through the base renderer alone, within its clip box:
+// count colour bytes per corner; target: the colour space whose model
+// gives the leaf colour's type, which must be Color (else
+// boost::bad_any_cast; ERR_INCONSISTENCY for a space of no model); area:
+// the reference of the size rule; tolerance: in percent of it. The mesh
+// drawing paints through a PatchPainter, which also keeps to the shape and
+// the shading's box.
+template <class Base, class Color>
+void FillPatch(const Patch* patch, Base& base, int count, ColorSpace target, double area, double tolerance)
+{
+    const ColorModel model = GetColorModel(target);
+    const bool fits = model == ColorModel::Gray   ? std::is_same<Color, agg::gray8>::value
+                      : model == ColorModel::RGB ? std::is_same<Color, agg::rgba8>::value
+                                                 : std::is_same<Color, AGG::cmyka8>::value;
+    if (!fits)
+        boost::throw_exception(boost::bad_any_cast());
+    if (base.xmax() < base.xmin() || base.ymax() < base.ymin())
+        return;
+    Renderer::Rasterizer whole;
+    whole.move_to_d(base.xmin(), base.ymin());
+    whole.line_to_d(base.xmax() + 1.0, base.ymin());
+    whole.line_to_d(base.xmax() + 1.0, base.ymax() + 1.0);
+    whole.line_to_d(base.xmin(), base.ymax() + 1.0);
+    PatchBase<Base, Color> chain{base};
+    PatchPainter<PatchBase<Base, Color>> painter(chain, whole, nullptr, std::uint32_t(base.xmax() + 1),
+                                                 std::uint32_t(base.ymax() + 1), count, nullptr);
+    painter.Paint(*patch, area, tolerance);
+}
 
 } // namespace Rendering
 } // namespace DAL

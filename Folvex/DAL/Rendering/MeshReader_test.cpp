@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Bastra/ErrorsTesting.h"
+
 #include "Folvex/DAL/Rendering/AGG/SpanGouraudCMYKA.h"
 #include "Folvex/DAL/Rendering/FillPatch.h"
 #include "Folvex/DAL/Rendering/MeshReader.h"
@@ -139,7 +141,7 @@ protected:
 // columns of leaves in the colour of their corner (0, 0), never 255.
 TEST_F(PatchFill, LeavesTakeTheirFirstCornersColour)
 {
-    FillPatch<GrayChain> fill(chain, shape, nullptr, 64, 64, 1, nullptr);
+    PatchPainter<GrayChain> fill(chain, shape, nullptr, 64, 64, 1, nullptr);
     const Patch patch = Square(64, 0, 255, 0, 255);
     fill.Paint(patch, 64.0 * 64.0, 0.5);
     EXPECT_EQ(fill.Leaves(), 256u);
@@ -148,11 +150,30 @@ TEST_F(PatchFill, LeavesTakeTheirFirstCornersColour)
         EXPECT_EQ(pixels[32 * 64 + column * 4 + 2], expected[column]) << column;
 }
 
+// Painted through the base renderer alone, the same leaves; a target
+// colour space whose model is not the base's colour type is refused.
+TEST_F(PatchFill, ThroughTheBaseRendererAlone)
+{
+    const Patch patch = Square(64, 0, 255, 0, 255);
+    FillPatch<GrayChain::base_type, agg::gray8>(&patch, chain.base, 1, ColorSpace::Gray18, 64.0 * 64.0, 0.5);
+    for (int column = 0; column < 16; ++column)
+        EXPECT_EQ(pixels[32 * 64 + column * 4 + 2], column == 0 ? 0 : column * 16 - 1) << column;
+    const std::vector<std::uint8_t> painted = pixels;
+    EXPECT_THROW((FillPatch<GrayChain::base_type, agg::gray8>(&patch, chain.base, 3, ColorSpace::SRGB, 1.0, 0.5)),
+                 boost::bad_any_cast);
+    const Bastra::Errors errors = Bastra::ExpectErrors([&] {
+        FillPatch<GrayChain::base_type, agg::gray8>(&patch, chain.base, 1, static_cast<ColorSpace>(9), 1.0, 0.5);
+    });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.back().code, "Folvex::ERR_INCONSISTENCY");
+    EXPECT_TRUE(pixels == painted);
+}
+
 // A patch within a pixel is one leaf however its colours differ and
 // however fine the tolerance.
 TEST_F(PatchFill, APixelSizedPatchIsOneLeaf)
 {
-    FillPatch<GrayChain> fill(chain, shape, nullptr, 64, 64, 1, nullptr);
+    PatchPainter<GrayChain> fill(chain, shape, nullptr, 64, 64, 1, nullptr);
     Patch patch = Square(0.9, 0, 255, 255, 0);
     fill.Paint(patch, 0.81, 0.01);
     EXPECT_EQ(fill.Leaves(), 1u);

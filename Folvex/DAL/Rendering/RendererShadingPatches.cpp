@@ -100,7 +100,7 @@ void Renderer::DrawPatchMeshShading(const Options& options, Core& core, const Sh
 
     const double tolerance = options.m_FineShadings ? 0.01 : m_DeviceScale > 0.1 ? 0.05 : 0.5;
     const agg::trans_affine ctm = m_State.m_CTM;
-    FillPatch<Chain> fill(chain, *frame.m_Shape, frame.m_BBox, m_Width, m_Height, count,
+    PatchPainter<Chain> fill(chain, *frame.m_Shape, frame.m_BBox, m_Width, m_Height, count,
                           colors.Parametric() ? &ramp : nullptr);
     // The point list (device space) and the corner colours c(0,0), c(0,3),
     // c(3,3), c(3,0), carried from one record to the next.
