@@ -365,6 +365,44 @@ TEST_F(DocumentCoreTest, ATreeDeeperThanTheLimitIsWalkedToTheLimit)
     EXPECT_EQ(warnings.Codes(), std::vector<std::string>{CodeOf(ERR_PDF_STRUCTURE)});
 }
 
+// A root whose /Kids names its page directly instead of through an array
+// is no page tree any reader walks: qpdf lists no page, pdftoppm draws an
+// empty page of no size and mutool refuses the tree. Its pages are
+// refused with the reading's syntax error, while /Kids given as a
+// reference to an array is an ordinary tree.
+TEST_F(DocumentCoreTest, ARootWhoseKidsIsNoArrayHasNoPagesToList)
+{
+    struct Row
+    {
+        const char* name;
+        std::string root;
+        std::vector<std::pair<COS::ObjNo, std::string>> objects;
+        bool listed; // one page, else every page access fails with the syntax error
+    };
+    const std::vector<Row> rows = {
+        {"a reference to an array", "<< /Type /Pages /Kids 4 0 R /Count 1 >>", {{3, Page(2)}, {4, "[3 0 R]"}},
+         true},
+        {"a reference to the page", "<< /Type /Pages /Kids 3 0 R /Count 1 >>", {{3, Page(2)}}, false},
+        {"the page itself", "<< /Type /Pages /Kids << /Type /Page /MediaBox [0 0 200 200] >> /Count 1 >>", {},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = MakeTree("kids.pdf", row.root, row.objects);
+        const Core::Ptr core = OpenCore(path);
+        if (row.listed) {
+            EXPECT_EQ(core->m_Pages.size(), 1u);
+            if (HaveTool("qpdf"))
+                EXPECT_EQ(OurPageOrder(*core), QpdfPageOrder(path));
+            continue;
+        }
+        EXPECT_EQ(Failure([&] { static_cast<void>(core->m_Pages.size()); }).first, CodeOf(ERR_PDF_SYNTAX));
+        EXPECT_EQ(Failure([&] { static_cast<void>(core->m_Pages.empty()); }).first, CodeOf(ERR_PDF_SYNTAX));
+        if (HaveTool("qpdf"))
+            EXPECT_TRUE(QpdfPageOrder(path).empty());
+    }
+}
+
 TEST_F(DocumentCoreTest, TheOpenCanBeAbortedAndCollectPagesRefusesAnEmptyNode)
 {
     const std::string path =
