@@ -342,6 +342,9 @@ void Refresh(TreeLastIndirectObject<typename Node::Ptr> holder, const typename N
     Node& loaded = const_cast<Node&>(ADP::TreeNodes::Load(node));
     const ADP::Memory::AutoLockPtr pin(node);
     holder.Enter(node);
+    // An empty kid (a /Kids slot of a damaged file) has no range to fit. A
+    // refresh follows a change already made, which failing here would
+    // report as not made: such a kid is passed over, as the range is.
     for (const typename Node::Ptr& kid : loaded.kids)
         if (!kid.IsEmpty())
             Refresh<Node>(holder, kid, false, guard);

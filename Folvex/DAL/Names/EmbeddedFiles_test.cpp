@@ -301,6 +301,8 @@ TEST_F(EmbeddedFilesTest, DamagedAndHostileTreesFail)
          {}, CodeText(ERR_PDF_OBJECT_DAMAGED), ""},
         {"entry without a file specification", "<< /Names [(m) (plain)] >>", {}, "",
          CodeText(ERR_PDF_OBJECT_DAMAGED)},
+        {"kid slot that holds no node", "<< /Kids [<< /Names [(a) 4 0 R] /Limits [(a) (a)] >> (slot)] >>", {},
+         CodeText(ERR_MM_GENERAL_FAILURE), CodeText(ERR_WRONG_PARAM)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -314,6 +316,13 @@ TEST_F(EmbeddedFilesTest, DamagedAndHostileTreesFail)
             EXPECT_EQ(Code(Bastra::ExpectErrors([&] { Remove("m"); })), row.lookup);
         }
     }
+    // A key the walk places before that slot is added: the refresh that
+    // follows passes the slot over rather than report the add as failed.
+    OpenWith("/Names << /EmbeddedFiles << /Kids [<< /Names [(a) 4 0 R] /Limits [(a) (a)] >> (slot)] >> >>");
+    Add("0", 5);
+    ASSERT_EQ(Root()->kids.size(), 3u);
+    EXPECT_EQ(NameTreeGetEmbeddedFileADP(catalog, "0").GetObjID().number, 5u);
+    EXPECT_EQ(Root()->kids[0]->limits, (std::vector<std::string>{"0", "0"}));
 }
 
 } // namespace
