@@ -35,6 +35,29 @@ bool RunTolerated(Work work)
     return false;
 }
 
+// Runs the work; true when it ended normally, false when it failed on what
+// the file holds and the failure was reported as a warning: damaged data,
+// an object of another class than the one expected, or a box that cannot be
+// placed (of no width or height). Every other failure (an abort, memory, a
+// read error of the file, a resource missing from the installation, a
+// refusal of our own code) passes on unchanged.
+template <class Work>
+bool RunToleratingBadData(Work work)
+{
+    try {
+        work();
+        return true;
+    } catch (const Bastra::Errors& errors) {
+        if (!IsDataDamage(errors) &&
+            !(!errors.empty() && errors.back().code == Bastra::GetErrorCodeString(Bastra::operationNotAvailable)))
+            throw;
+        COS::ReportWarning(errors);
+    } catch (const std::bad_cast&) {
+        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE)));
+    }
+    return false;
+}
+
 } // namespace DAL
 } // namespace Folvex
 } // namespace Vantrelle

@@ -390,8 +390,9 @@ TEST_F(PageRootAnnotationsTest, ReplyByRectangle)
 // whole page: widgets whose /DA is malformed or names a font nobody holds;
 // a highlight and an ink without /C; a /C component outside 0..1; a sticky
 // note whose icon has no template; /AS missing from a state map; a zero
-// BBox; an annotation written directly in /Annots. Hidden and NoView
-// annotations and widgets are listed but never drawn.
+// BBox; an annotation written directly in /Annots. Hidden annotations and
+// widgets are listed but never drawn; a NoView one is drawn, since a
+// drawing into a buffer may be bound for paper.
 class BadEntriesTest : public Testing::FieldTest
 {
 protected:
@@ -479,7 +480,8 @@ TEST_F(BadEntriesTest, GoodEntriesListDrawScaleAndDelete)
         EXPECT_EQ(roots.size(), 11u);
     }
     {
-        // Drawn: the good ones, a warning for each bad one, nothing hidden.
+        // Drawn: the good ones and the NoView one, a warning for each bad
+        // one, nothing hidden.
         const Core::Ptr core = Open(path);
         COS::Testing::WarningCollector warnings;
         std::vector<std::uint8_t> pixels;
@@ -489,7 +491,8 @@ TEST_F(BadEntriesTest, GoodEntriesListDrawScaleAndDelete)
         EXPECT_EQ(At(pixels, 65, 25), yellow);
         EXPECT_EQ(At(pixels, 105, 105), red);
         EXPECT_EQ(At(pixels, 170, 170), green);
-        for (const auto& hidden : {std::make_pair(137, 25), std::make_pair(137, 65), std::make_pair(170, 105)})
+        EXPECT_EQ(At(pixels, 137, 65), red);
+        for (const auto& hidden : {std::make_pair(137, 25), std::make_pair(170, 105)})
             EXPECT_EQ(At(pixels, hidden.first, hidden.second), white) << hidden.first << " " << hidden.second;
         // Without /C nothing is drawn; the others warn.
         EXPECT_EQ(At(pixels, 25, 65), white);

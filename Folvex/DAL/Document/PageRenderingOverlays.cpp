@@ -33,9 +33,10 @@ bool Overlap(const RectAltUS& rect, const RectAltUS& area, RectAltUS& overlap)
     return overlap.GetX0() < overlap.GetX1() && overlap.GetY0() < overlap.GetY1();
 }
 
-// The flags of /F that keep an annotation or a widget off the screen:
-// Hidden and NoView.
-const std::uint32_t c_NotShown = 2u | 32u;
+// The flag of /F that keeps an annotation or a widget out of every picture,
+// on screen and on paper: Hidden. NoView (32) is no reason to leave one out,
+// since a drawing into a buffer may be bound for paper as well as a screen.
+const std::uint32_t c_Hidden = 2u;
 
 // The field object of each widget of the page, in page order. A widget
 // whose field object cannot be made (a kind the library cannot tell, a
@@ -52,9 +53,11 @@ std::vector<FormField::Ptr> Fields(const Core::Ptr& core, const ADP::Dictionary_
     return fields;
 }
 
-// Draws each item shown on screen whose rectangle overlaps the area,
-// clipped to the overlap, with one progress step per item, drawn or not.
-// An item that cannot be drawn is reported and the next one drawn.
+// Draws each item shown whose rectangle overlaps the area, clipped to the
+// overlap, with one progress step per item, drawn or not. An item the file
+// holds damaged is reported and the next one drawn, as other viewers draw
+// the rest of such a page; any other failure ends the call, the buffer
+// keeping what was drawn.
 template <class Item, class Shown, class Draw>
 void DrawEach(const std::vector<boost::shared_ptr<Item>>& items, const RectAltUS& area,
               Bastra::ProgressMonitor* progress, Shown shown, Draw draw)
@@ -63,7 +66,7 @@ void DrawEach(const std::vector<boost::shared_ptr<Item>>& items, const RectAltUS
         return;
     Bastra::ProgressReporter reporter(progress, 0, static_cast<long long>(items.size()));
     for (const boost::shared_ptr<Item>& item : items) {
-        RunTolerated([&] {
+        RunToleratingBadData([&] {
             RectAltUS overlap;
             if (shown(*item) && Overlap(item->GetRect(), area, overlap))
                 draw(*item, overlap);
@@ -84,7 +87,7 @@ void RenderAnnotationsAndFields(const Core::Ptr& core, const ADP::Dictionary_Pag
     DrawEach(
         Page(core, page).GetRootAnnotations(), area, progress,
         [&](const Annotation& annotation) {
-            if ((annotation.GetFlags() & c_NotShown) != 0)
+            if ((annotation.GetFlags() & c_Hidden) != 0)
                 return false;
             const ADP::Dictionary_Annotation& typed = *annotation.GetAnnotationADP();
             return !optionalContent.Hidden(typed.ocGroup, typed.ocMembership);
@@ -96,7 +99,7 @@ void RenderAnnotationsAndFields(const Core::Ptr& core, const ADP::Dictionary_Pag
         Fields(core, page), area, progress,
         [&](const FormField& field) {
             const auto& widget = LoadTyped(field.GetWidgetADP());
-            return (widget.annotationFlags & c_NotShown) == 0 &&
+            return (widget.annotationFlags & c_Hidden) == 0 &&
                    !optionalContent.Hidden(widget.ocGroup, widget.ocMembership);
         },
         [&](const FormField& field, const RectAltUS& clip) {

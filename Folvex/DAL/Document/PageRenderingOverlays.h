@@ -17,12 +17,13 @@ namespace DAL {
 // Page::GetRootAnnotations lists them), then its form fields' widgets in
 // page order, each whose rectangle overlaps the area with positive width
 // and height, clipped to the overlap; annotations and widgets flagged
-// Hidden or NoView are not drawn. The progress gets one range per list
-// (when not empty) and one step per item, drawn or not; an abort asked for
-// ends the call after the current item. An annotation of a kind the library
-// does not know draws its appearance as any other; an annotation or widget
-// that cannot be drawn (a damaged appearance, a field whose kind cannot be
-// told) is reported as a warning and the drawing goes on.
+// Hidden are not drawn. The progress gets one range per list (when not
+// empty) and one step per item, drawn or not; an abort asked for ends the
+// call after the current item. An annotation of a kind the library does not
+// know draws its appearance as any other; an annotation or widget the file
+// holds damaged (a damaged appearance, a field whose kind cannot be told) is
+// reported as a warning and the drawing goes on. Any other failure of one
+// item passes on, the buffer keeping what was drawn before it.
 void RenderAnnotationsAndFields(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page,
                                 Rendering::Renderer& renderer, const RectAltUS& area,
                                 const Bastra::RightAnglesDegs& rotation, Bastra::ProgressMonitor* progress);

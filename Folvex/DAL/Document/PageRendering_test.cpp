@@ -1,6 +1,7 @@
 // A page drawn into a caller's buffer with its annotations and form fields,
 // beside what another viewer draws of the saved file; kinds the library does
 // not know; the area, the progress and the failures of a call.
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/WarningTesting.h"
+#include "Folvex/IO/ConstStringBuffer.h"
+#include "Folvex/IO/FindString.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/FieldTesting.h"
@@ -63,8 +66,14 @@ protected:
     Core::Ptr Build(const std::string& annots, const std::vector<std::pair<COS::ObjNo, std::string>>& objects,
                     int rotate = 0)
     {
-        const std::string content = "0.3 g 10 10 60 30 re f 0 0 1 RG 4 w 100 20 m 190 110 l S";
         COS::Testing::PdfBuilder pdf;
+        AddObjects(pdf, annots, objects, rotate);
+        return CoreOf(pdf, "page.pdf");
+    }
+    static void AddObjects(COS::Testing::PdfBuilder& pdf, const std::string& annots,
+                           const std::vector<std::pair<COS::ObjNo, std::string>>& objects, int rotate = 0)
+    {
+        const std::string content = "0.3 g 10 10 60 30 re f 0 0 1 RG 4 w 100 20 m 190 110 l S";
         pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
         pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Rotate " + std::to_string(rotate) +
@@ -72,7 +81,6 @@ protected:
         pdf.Add(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
         for (const auto& object : objects)
             pdf.Add(object.first, object.second);
-        return CoreOf(pdf, "page.pdf");
     }
 
     // The whole page at 144 dpi (400 by 400 pixels, top row first) through
@@ -107,6 +115,49 @@ protected:
         const std::size_t at = (std::size_t(400 - 1 - int(y * 2)) * 400 + std::size_t(x * 2)) * 3;
         return {page.pixels[at], page.pixels[at + 1], page.pixels[at + 2]};
     }
+};
+
+// Bytes whose reads of one range fail once armed, as a file's reads fail
+// when its disk goes away under an open document.
+class FailingReads : public IO::ConstStringBuffer
+{
+public:
+    FailingReads(const std::string& bytes, std::int64_t from, std::int64_t to)
+        : IO::ConstStringBuffer(bytes), m_From(from), m_To(to)
+    {
+    }
+
+    char GetChar(std::int64_t pos) const override
+    {
+        Check(pos, 1);
+        return IO::ConstStringBuffer::GetChar(pos);
+    }
+    void GetChars(std::int64_t pos, size_t count, std::string& out) const override
+    {
+        Check(pos, count);
+        IO::ConstStringBuffer::GetChars(pos, count, out);
+    }
+    void GetChars(std::int64_t pos, size_t count, char* out) const override
+    {
+        Check(pos, count);
+        IO::ConstStringBuffer::GetChars(pos, count, out);
+    }
+    std::int64_t FindString(const std::string& pattern, std::int64_t from, std::int64_t to,
+                            Direction direction) const override
+    {
+        return IO::FindString(*this, nullptr, pattern, from, to, direction);
+    }
+
+    bool armed = false;
+
+private:
+    void Check(std::int64_t pos, size_t count) const
+    {
+        if (armed && pos < m_To && pos + static_cast<std::int64_t>(count) > m_From)
+            BASTRA_THROW_INFO(Bastra::CErrorInfo(EIO));
+    }
+
+    std::int64_t m_From, m_To;
 };
 
 const std::vector<int> c_White{255, 255, 255};
@@ -265,6 +316,44 @@ TEST_F(PageRendering, AreaAndFlagDecideWhatIsRead)
     EXPECT_EQ(At(page, 15, 15), c_White);
     EXPECT_EQ(At(page, 50, 150), c_Green);
     EXPECT_EQ(At(page, 50, 170), c_White);
+}
+
+// Only what the file holds damaged is passed over: a failure of another
+// kind while one annotation or widget is drawn (here the file's reads
+// failing under its appearance) ends the call with that failure, the
+// content and the annotation before it drawn, where it once was a warning
+// and a page missing that item.
+TEST_F(PageRendering, AFailureThatIsNoDamageEndsTheCall)
+{
+    for (const bool widget : {false, true}) {
+        const std::string second =
+            widget ? "<< /Type /Annot /Subtype /Widget /FT /Tx /T (t) " : "<< /Type /Annot /Subtype /Square ";
+        // The failing appearance first, far from what is read before it;
+        // the reads of the end of its long data fail.
+        const std::string content = "1 0 0 rg 0 0 100 100 re f\n%" + std::string(1 << 16, 'x') + "\n";
+        COS::Testing::PdfBuilder pdf;
+        pdf.Add(21, "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Length " +
+                        std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        const std::int64_t to = static_cast<std::int64_t>(pdf.bytes.find("\nendstream"));
+        const std::int64_t from = to - (1 << 15);
+        pdf.bytes += "%" + std::string(1 << 16, 'x') + "\n";
+        AddObjects(pdf, "5 0 R 6 0 R",
+                   {{5, "<< /Type /Annot /Subtype /Square /Rect [0 100 100 200] /AP << /N 20 0 R >> >>"},
+                    {6, second + "/Rect [100 100 200 200] /AP << /N 21 0 R >> >>"},
+                    {20, Filled("0 1 0", 100)}});
+        pdf.StartXRef(pdf.Table("/Size 22 /Root 1 0 R"));
+        const auto bytes = boost::make_shared<FailingReads>(pdf.bytes, from, to);
+        const Core::Ptr core =
+            boost::make_shared<Core>(bytes, COS::SecurityHandler::Ptr(), Testing::StandardOptions(), nullptr);
+        if (widget)
+            core->AddFieldToAcroForm(Handle<ADP::Dictionary_InteractiveForm_Field>(core, 6));
+        bytes->armed = true;
+        RenderedPage page;
+        EXPECT_EQ(Testing::FailureCode([&] { Draw(core, page); }), Bastra::CErrorInfo(EIO).code) << widget;
+        EXPECT_TRUE(Dark(At(page, 30, 25))) << widget;
+        EXPECT_EQ(At(page, 50, 150), c_Green) << widget;
+        EXPECT_EQ(At(page, 150, 150), c_White) << widget;
+    }
 }
 
 // Progress: the content's, then one step per annotation (drawn or not),
