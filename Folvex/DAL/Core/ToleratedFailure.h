@@ -2,7 +2,8 @@
 // widget drawn) failing on its own: what that item could not do is handed
 // to the application as a warning, and the operation goes on with the next
 // item. An abort asked for through a progress monitor, and a lack of
-// memory, still end the whole operation.
+// memory, still end the whole operation; where only what the file holds
+// damaged is passed over, so does every other failure.
 #pragma once
 
 #include <new>
@@ -16,16 +17,18 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-// Runs the work; true when it ended normally, false when it failed and the
-// failure was reported as a warning.
-template <class Work>
-bool RunTolerated(Work work)
+// Runs the work; true when it ended normally, false when it failed with a
+// list that tolerated accepts, or with an object of another class than the
+// one expected, and the failure was reported as a warning. Any other
+// failure passes on.
+template <class Work, class Tolerated>
+bool RunReportingFailures(Work work, Tolerated tolerated)
 {
     try {
         work();
         return true;
     } catch (const Bastra::Errors& errors) {
-        if (errors.Has(Bastra::aborted) || errors.Has(GetErrorCodeString(ERR_NOT_ENOUGH_MEMORY)))
+        if (!tolerated(errors))
             throw;
         COS::ReportWarning(errors);
     } catch (const std::bad_cast&) {
@@ -33,6 +36,16 @@ bool RunTolerated(Work work)
         COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE)));
     }
     return false;
+}
+
+// Runs the work; true when it ended normally, false when it failed and the
+// failure was reported as a warning.
+template <class Work>
+bool RunTolerated(Work work)
+{
+    return RunReportingFailures(work, [](const Bastra::Errors& errors) {
+        return !errors.Has(Bastra::aborted) && !errors.Has(GetErrorCodeString(ERR_NOT_ENOUGH_MEMORY));
+    });
 }
 
 // Runs the work; true when it ended normally, false when it failed on what
@@ -44,18 +57,10 @@ bool RunTolerated(Work work)
 template <class Work>
 bool RunToleratingBadData(Work work)
 {
-    try {
-        work();
-        return true;
-    } catch (const Bastra::Errors& errors) {
-        if (!IsDataDamage(errors) &&
-            !(!errors.empty() && errors.back().code == Bastra::GetErrorCodeString(Bastra::operationNotAvailable)))
-            throw;
-        COS::ReportWarning(errors);
-    } catch (const std::bad_cast&) {
-        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE)));
-    }
-    return false;
+    return RunReportingFailures(work, [](const Bastra::Errors& errors) {
+        return IsDataDamage(errors) ||
+               (!errors.empty() && errors.back().code == Bastra::GetErrorCodeString(Bastra::operationNotAvailable));
+    });
 }
 
 } // namespace DAL
