@@ -378,8 +378,7 @@ void Colors::ConvertThroughTintTransform(const ADP::ColorSpacePtr& alternate, co
                                          const ADP::FunctionPtr& blackGeneration) const
 {
     const std::uint8_t a = GetCompNum(alternate);
-    if (tintTransform.IsEmpty())
-        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    // A missing tint transform fails in GetFuncM (ERR_WRONG_PARAM).
     if (Functions::GetFuncM(tintTransform) != components)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     if (Functions::GetFuncN(tintTransform) != a)

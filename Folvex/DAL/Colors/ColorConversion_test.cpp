@@ -583,6 +583,7 @@ TEST_F(ColorConversionTest, RefusalsAndChainsThatNeverEnd)
          {0.5}, ERR_PDF_STRUCTURE, {L"9", L"9"}},
         {"tint inputs", Space("[/DeviceN [/A /B] /DeviceRGB " + rgb + "]"), {0.5, 0.5}, ERR_PDF_STRUCTURE, {}},
         {"tint outputs", Space("[/Separation /A /DeviceCMYK " + rgb + "]"), {0.5}, ERR_PDF_STRUCTURE, {}},
+        {"no tint transform", Space("[/Separation /A /DeviceRGB 3]"), {0.5}, ERR_WRONG_PARAM, {}},
         {"no components", Space("[/ICCBased " + Put(StreamOf("<< /N 0 >>", "")) + "]"), {0.5},
          ERR_PDF_STRUCTURE, {}},
         {"no colorants", noNames, {0.5}, ERR_PDF_STRUCTURE, {}},

@@ -48,7 +48,8 @@ bool Multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& product)
 
 // The clamping range of the decoded samples, one pair per source sample:
 // Lab values are bounded by the space's range, ICC-based ones by the
-// profile stream's; the other families are not bounded. An alpha sample is
+// profile stream's (as it is: one of another length than N pairs fails the
+// decoding); the other families are not bounded. An alpha sample is
 // bounded to 0 to 1.
 std::vector<double> RangeVector(const ADP::ColorSpace& space, bool alpha)
 {
@@ -57,9 +58,7 @@ std::vector<double> RangeVector(const ADP::ColorSpace& space, bool alpha)
         const double* ab = space.LabParams.Range;
         range = {0.0, 100.0, ab[0], ab[1], ab[2], ab[3]};
     } else if (space.Family == Family::ICCBased && !space.ICCBasedParams.Profile.IsEmpty()) {
-        const ADP::Stream_ICC_Profile& profile = *space.ICCBasedParams.Profile.operator->();
-        if (profile.Range.size() == 2 * static_cast<std::size_t>(profile.N))
-            range = profile.Range;
+        range = space.ICCBasedParams.Profile.operator->()->Range;
     }
     if (alpha && !range.empty()) {
         range.push_back(0.0);
@@ -338,6 +337,10 @@ TransformCache::TransformPtr Precomputed(const Colors& colors, TransformCache& c
     // Rows shorter than their pixels fail row by row on the transform of
     // doubles, which reports them.
     if (r.stride != 0 && r.SourceStep() < Helpers::CalcMinStride(r.width, r.SourceSamples(), 8))
+        return nullptr;
+    // A range of the wrong length fails row by row on the transform of
+    // doubles, which reports it.
+    if (!range.empty() && range.size() != 2 * static_cast<std::size_t>(r.SourceSamples()))
         return nullptr;
     TransformCache::Key key;
     const std::size_t pairs = 2 * static_cast<std::size_t>(r.nSrc);

@@ -386,6 +386,12 @@ TEST_F(ImageConversionTest, FaultyArgumentsAreRefusedBeforeAnythingIsWritten)
         {"Decode without the alpha pair", [](Call& c) { c.sourceAlpha = c.outputAlpha = true, c.decode = {1, 0}; },
          ERR_WRONG_PARAM, {L"2"}},
         {"depth 3", [](Call& c) { c.bpc = 3; }, ERR_WRONG_PARAM, {}},
+        {"an ICC Range of one pair for three components",
+         [](Call& c) {
+             c.space = ICCSpace(ReadFile(std::string(PlatformProfiles) + "a98.icc"), 3);
+             c.space->ICCBasedParams.Profile->Range = {0, 1};
+         },
+         ERR_WRONG_PARAM, {L"2"}},
         {"width 0", [](Call& c) { c.width = 0; }, ERR_WRONG_PARAM, {}},
         {"no source", [](Call& c) { c.noSource = true; }, ERR_WRONG_PARAM, {}},
         {"x0 + cx = W + 1", [](Call& c) { c.x0 = 1; }, ERR_WRONG_PARAM, {}},

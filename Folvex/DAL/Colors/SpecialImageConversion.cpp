@@ -208,7 +208,10 @@ void ConvertImageThroughTint(const Colors& colors, const ImageConversion& r, con
                              const ADP::FunctionPtr& tintTransform)
 {
     const std::uint8_t nAlt = Colors::GetCompNum(alternate);
-    if (tintTransform.IsEmpty() || Functions::GetFuncM(tintTransform) != r.nSrc)
+    // A missing tint transform fails in GetFuncM (ERR_WRONG_PARAM). The
+    // alpha samples are taken off before the transform, so it takes the
+    // colour samples alone.
+    if (Functions::GetFuncM(tintTransform) != r.nSrc)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     if (Functions::GetFuncN(tintTransform) != nAlt)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);

@@ -280,6 +280,7 @@ TEST_F(SpecialImageTest, Refusals)
          {L"256", L"3", L"700"}},
         {"indexed base", "[/Indexed [/Indexed /DeviceRGB 0 <000000>] 0 <00>]", 8, ERR_PDF_STRUCTURE, {}},
         {"tint outputs", "[/Separation /Spot /DeviceCMYK " + rgb + "]", 8, ERR_PDF_STRUCTURE, {}},
+        {"no tint transform", "[/Separation /Spot /DeviceRGB 3]", 8, ERR_WRONG_PARAM, {}},
         {"special alternate", "[/DeviceN [/A] [/Separation /B /DeviceRGB " + rgb + "] " + rgb + "]", 8,
          ERR_PDF_STRUCTURE, {}},
         {"16-bit indices", "[/Indexed /DeviceRGB 0 <000000>]", 16, ERR_WRONG_PARAM, {}},

@@ -20,6 +20,9 @@ std::wstring CMYKProfilePath()
 
 std::string ReadCMYKProfile()
 {
+    // Read whole by the foundation's reader: the same bytes, and for a file
+    // that cannot be opened the same errno record with its path, as a file
+    // stream of the library gives.
     return Bastra::FileReadContent(CMYKProfilePath());
 }
 
