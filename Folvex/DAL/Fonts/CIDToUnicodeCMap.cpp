@@ -41,7 +41,7 @@ void CIDToUnicodeCMap::LoadStandard(const std::string& registry, const std::stri
 
 void CIDToUnicodeCMap::LoadStandardChained(const std::string& name, const std::vector<std::string>& names)
 {
-    LoadChained(OpenStandardCMap(name), names);
+    LoadChained(OpenStandardCMap(name, BuiltInCMaps::Unicode), names);
 }
 
 size_t CIDToUnicodeCMap::GetCharCodeSize(const std::string& codes) const

@@ -298,10 +298,10 @@ bool IsSafeCMapName(const std::string& name)
     return true;
 }
 
-const std::string* FindBuiltInCMap(const std::string& name)
+const std::string* FindBuiltInCMap(const std::string& name, BuiltInCMaps kind)
 {
-    if (name == "Adobe-Identity-UCS2")
-        return &l_AdobeIdentityUCS2;
+    if (kind == BuiltInCMaps::Unicode)
+        return name == "Adobe-Identity-UCS2" ? &l_AdobeIdentityUCS2 : nullptr;
     if (name == "Identity-H")
         return &l_IdentityH;
     if (name == "Identity-V")
@@ -332,11 +332,11 @@ IO::Stream::Ptr OpenCMapResource(const std::string& name)
     FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
 }
 
-IO::Stream::Ptr OpenStandardCMap(const std::string& name)
+IO::Stream::Ptr OpenStandardCMap(const std::string& name, BuiltInCMaps kind)
 {
     if (name.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (const std::string* text = FindBuiltInCMap(name))
+    if (const std::string* text = FindBuiltInCMap(name, kind))
         return boost::make_shared<IO::ConstMemBuffer>(text->data(), text->size());
     return OpenCMapResource(name);
 }
@@ -441,8 +441,11 @@ void ReadCMapText(COS::Reader& reader, CMapTextHandler& handler, bool actOnUseCM
             ReadBFCharSection(reader, handler);
         else if (text == "beginbfrange" && handler.ReadsBFSections())
             ReadBFRangeSection(reader, handler);
-        else
-            handler.Other(*previous, *object, reader);
+        else if (const COS::ObjectPtr last = handler.Other(*previous, *object, reader))
+        {
+            previous = last;
+            continue;
+        }
         previous = object;
     }
 }

@@ -290,16 +290,28 @@ constexpr size_t MaxCMapChain = 32;
 // The name of a CMap becomes a file name in the data folder: only letters,
 // digits and ". _ + -" are allowed, and no leading dot.
 bool IsSafeCMapName(const std::string& name);
-// The CMap text compiled into the program under that name, or null.
-const std::string* FindBuiltInCMap(const std::string& name);
+// Which CMaps a class of maps finds compiled into the program: the Unicode
+// maps (ToUnicode, CID to Unicode) "Adobe-Identity-UCS2", the encoding maps
+// "Identity-H" and "Identity-V". Every other name is a file of the data
+// folder, also where the data folder holds the same text.
+enum class BuiltInCMaps
+{
+    Unicode,
+    Encoding
+};
+
+// The CMap text compiled into the program under that name for that class of
+// maps, or null.
+const std::string* FindBuiltInCMap(const std::string& name, BuiltInCMaps kind);
 // The file of a named CMap of the data folder, opened for reading: first
 // without, then with the missing-resource handler. ERR_OBJECT_NOT_FOUND when
 // it cannot be had or the name is not a plain file name.
 IO::Stream::Ptr OpenCMapResource(const std::string& name);
 
-// The text of a named CMap: built in, or the file of the data folder. An
-// empty name: ERR_WRONG_PARAM; no such CMap: ERR_OBJECT_NOT_FOUND.
-IO::Stream::Ptr OpenStandardCMap(const std::string& name);
+// The text of a named CMap: built in for that class of maps, or the file of
+// the data folder. An empty name: ERR_WRONG_PARAM; no such CMap:
+// ERR_OBJECT_NOT_FOUND.
+IO::Stream::Ptr OpenStandardCMap(const std::string& name, BuiltInCMaps kind);
 // The names of a "usecmap" chain with name added; a name already in it, or
 // a chain of MaxCMapChain maps already, is a ring or hostile depth:
 // ERR_PDF_STRUCTURE.
@@ -319,12 +331,15 @@ public:
     // their entries are read at top level and go to Other.
     virtual bool ReadsBFSections() const { return true; }
     // Any other top-level object; previous is the top-level object read
-    // before it. May read further objects from reader.
-    virtual void Other(const COS::Object& previous, const COS::Object& object, COS::Reader& reader)
+    // before it. May read further objects from reader; returns the last of
+    // them when that one stands at top level again (it is then the object
+    // read before the next), else null.
+    virtual COS::ObjectPtr Other(const COS::Object& previous, const COS::Object& object, COS::Reader& reader)
     {
         (void)previous;
         (void)object;
         (void)reader;
+        return COS::ObjectPtr();
     }
 };
 

@@ -131,10 +131,11 @@ public:
         words.push_back("bfrange");
     }
     bool ReadsBFSections() const override { return false; }
-    void Other(const COS::Object& previous, const COS::Object& object, COS::Reader&) override
+    COS::ObjectPtr Other(const COS::Object& previous, const COS::Object& object, COS::Reader&) override
     {
         if (object.valueText == "begincidrange" || (previous.valueText == "WMode" && !object.valueText.empty()))
             words.push_back(object.valueText);
+        return COS::ObjectPtr();
     }
     std::vector<std::string> words;
 };
@@ -144,20 +145,25 @@ TEST_F(CMapModelTest, BuiltInIdentityTextsRead)
     struct Row
     {
         const char* name;
+        BuiltInCMaps kind;
         std::vector<std::string> words;
     };
-    for (const Row& row : {Row{"Identity-H", {"0", "space 0000 ffff", "begincidrange"}},
-                           Row{"Identity-V", {"1", "usecmap Identity-H"}},
-                           Row{"Adobe-Identity-UCS2", {"space 0000 ffff"}}})
+    for (const Row& row : {Row{"Identity-H", BuiltInCMaps::Encoding, {"0", "space 0000 ffff", "begincidrange"}},
+                           Row{"Identity-V", BuiltInCMaps::Encoding, {"1", "usecmap Identity-H"}},
+                           Row{"Adobe-Identity-UCS2", BuiltInCMaps::Unicode, {"space 0000 ffff"}}})
     {
-        const std::string* text = FindBuiltInCMap(row.name);
+        const std::string* text = FindBuiltInCMap(row.name, row.kind);
         ASSERT_NE(text, nullptr);
         Recorder recorder;
-        const COS::Reader::Ptr reader = MakeCMapReader(OpenStandardCMap(row.name));
+        const COS::Reader::Ptr reader = MakeCMapReader(OpenStandardCMap(row.name, row.kind));
         ReadCMapText(*reader, recorder, true);
         EXPECT_EQ(recorder.words, row.words) << row.name;
+        // Each text is built in for its own class of maps only.
+        const BuiltInCMaps other =
+            row.kind == BuiltInCMaps::Unicode ? BuiltInCMaps::Encoding : BuiltInCMaps::Unicode;
+        EXPECT_EQ(FindBuiltInCMap(row.name, other), nullptr) << row.name;
     }
-    EXPECT_EQ(FindBuiltInCMap("Identity"), nullptr);
+    EXPECT_EQ(FindBuiltInCMap("Identity", BuiltInCMaps::Encoding), nullptr);
     EXPECT_TRUE(IsSafeCMapName("UniJIS-UCS2-H"));
     for (const char* name : {"", ".", "..", "../x", "a/b", "a b", "x\\y", ".profile"})
         EXPECT_FALSE(IsSafeCMapName(name)) << name;

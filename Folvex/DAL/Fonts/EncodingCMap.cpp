@@ -82,13 +82,13 @@ public:
     void BFRangeEntry(const std::string&, const std::string&, const std::string&) override {}
     bool ReadsBFSections() const override { return false; }
 
-    void Other(const COS::Object& previous, const COS::Object& object, COS::Reader& reader) override
+    COS::ObjectPtr Other(const COS::Object& previous, const COS::Object& object, COS::Reader& reader) override
     {
         (void)previous;
         const std::string& text = object.valueText;
         if (object.kind == COS::Object::Type::Name && text == "CIDSystemInfo")
-            ReadSystemInfo(reader);
-        else if (text == "WMode")
+            return ReadSystemInfo(reader);
+        if (text == "WMode")
         {
             const COS::ObjectPtr value = reader.Read(false, false);
             std::int64_t mode = 0;
@@ -101,6 +101,7 @@ public:
             ReadRanges(reader, "endcidrange", m_Map.m_CIDRanges);
         else if (text == "beginnotdefrange")
             ReadRanges(reader, "endnotdefrange", m_Map.m_NotDefRanges);
+        return COS::ObjectPtr();
     }
 
 private:
@@ -141,6 +142,8 @@ private:
             m_Map.m_Ordering = value.valueText;
         else if (key == "Supplement")
         {
+            // A supplement outside 32 bits unsigned names no supplement:
+            // skipped as a value of another kind, never wrapped.
             std::int64_t supplement = 0;
             if (COS::IntegerOf(value, supplement) && supplement >= 0 &&
                 static_cast<std::uint64_t>(supplement) <= c_MaxCID)
@@ -159,14 +162,15 @@ private:
     // "3 dict dup begin", the pairs each followed by "def", then "end def"),
     // or as embedded CMaps often do, a dictionary in double angle brackets
     // (or an array holding one) whose entries are read and after which
-    // reading goes on at top level.
-    void ReadSystemInfo(COS::Reader& reader)
+    // reading goes on at top level. Returns the last object read, which
+    // stands at top level: the closing "end", or the dictionary.
+    COS::ObjectPtr ReadSystemInfo(COS::Reader& reader)
     {
         COS::ObjectPtr object = reader.Read(false, false);
         if (object->kind == COS::Object::Type::Dictionary)
         {
             ReadSystemInfoDictionary(object->dictItems);
-            return;
+            return object;
         }
         if (object->kind == COS::Object::Type::Array)
         {
@@ -176,7 +180,7 @@ private:
                     ReadSystemInfoDictionary(object->arrayItems[i]->dictItems);
                     break;
                 }
-            return;
+            return object;
         }
         for (; object->valueText != "end"; object = reader.Read(false, false))
         {
@@ -185,9 +189,10 @@ private:
             const std::string key = object->valueText;
             object = reader.Read(false, false);
             if (object->valueText == "end")
-                return;
+                return object;
             SystemInfoEntry(key, *object);
         }
+        return object;
     }
 
     EncodingCMap& m_Map;
@@ -258,7 +263,7 @@ void EncodingCMap::LoadStandard(const std::string& name)
 
 void EncodingCMap::LoadStandardChained(const std::string& name, const std::vector<std::string>& names)
 {
-    LoadChained(OpenStandardCMap(name), names);
+    LoadChained(OpenStandardCMap(name, BuiltInCMaps::Encoding), names);
 }
 
 void EncodingCMap::LoadEmbedded(const ADP::Stream_CMapPtr& stream)

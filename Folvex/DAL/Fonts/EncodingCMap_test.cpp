@@ -232,6 +232,16 @@ TEST_F(EncodingCMapTest, CollectionInDoubleAngleBracketsIsRead)
         EXPECT_EQ(1u, map->m_Supplement);
         EXPECT_EQ(6u, CIDOf(*map, "\x01", 1));
     }
+
+    // The "end" that closes the standard form stands at top level again: a
+    // "usecmap" right after it has no name before it and names no base.
+    const EncodingCMap::Ptr map =
+        FromText("/CIDSystemInfo 3 dict dup begin /Registry (Adobe) def /Ordering (Japan1) def /Supplement 6 def "
+                 "end usecmap 1 begincidrange <00> <FF> 5 endcidrange endcmap");
+    EXPECT_EQ("Japan1", map->m_Ordering);
+    EXPECT_EQ(6u, map->m_Supplement);
+    EXPECT_FALSE(map->m_BaseCMap);
+    EXPECT_EQ(6u, CIDOf(*map, "\x01", 1));
 }
 
 TEST_F(EncodingCMapTest, DamagedTextFails)
@@ -281,7 +291,10 @@ TEST_F(EncodingCMapTest, NamesStayInsideTheCMapsFolder)
     std::ofstream((s_Folder / "Secret").string()) << Encoding("1 begincidrange <00> <FF> 1 endcidrange");
     WriteCMap("Plain-H", Encoding("1 begincidrange <00> <FF> 1 endcidrange"));
     EXPECT_EQ(2u, CIDOf(*Standard("Plain-H"), "\x01", 1));
-    for (const char* name : {"../Secret", "..", ".", "CMaps/Plain-H", "/etc/passwd", "Plain-H/", ".hidden"})
+    // The Unicode maps' built-in text is no encoding CMap, and the data
+    // folder holds no file of that name.
+    for (const char* name :
+         {"../Secret", "..", ".", "CMaps/Plain-H", "/etc/passwd", "Plain-H/", ".hidden", "Adobe-Identity-UCS2"})
     {
         SCOPED_TRACE(name);
         EXPECT_EQ(std::vector<std::string>{Code(ERR_OBJECT_NOT_FOUND)}, FailureOf([&] { Standard(name); }));

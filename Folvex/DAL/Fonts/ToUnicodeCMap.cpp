@@ -69,7 +69,7 @@ void ToUnicodeCMap::LoadStandard(const std::string& name)
 
 void ToUnicodeCMap::LoadStandardChained(const std::string& name, const std::vector<std::string>& names)
 {
-    LoadChained(OpenStandardCMap(name), names);
+    LoadChained(OpenStandardCMap(name, BuiltInCMaps::Unicode), names);
 }
 
 void ToUnicodeCMap::LoadEmbedded(const ADP::Stream_Font_ToUnicodePtr& stream)

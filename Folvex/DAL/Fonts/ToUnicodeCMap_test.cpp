@@ -306,6 +306,15 @@ TEST_F(ToUnicodeCMapTest, ResourceCMapsOfTheDataFolderLoad)
     EXPECT_FALSE(map.GetCSRanges().empty());
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { ToUnicodeCMap().LoadStandard("NoSuchCMap"); })),
               Code(ERR_OBJECT_NOT_FOUND));
+
+    // Only "Adobe-Identity-UCS2" is built into the Unicode maps: the Identity
+    // encodings are files of the data folder for them (this one is found in
+    // the test folder first).
+    WriteCMap("Identity-V", "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <41> <0042> "
+                            "endbfchar endcmap");
+    ToUnicodeCMap identity;
+    identity.LoadStandard("Identity-V");
+    EXPECT_EQ(Map(identity, "A"), u"B");
 }
 
 // Ghostscript writes a ToUnicode CMap for a TrueType font; the text of the
