@@ -49,8 +49,8 @@ public:
     // anything; one that is absent, not a number or outside 0..4294967295
     // reads as 0 (countRead tells), since the tree is walked by /Kids. A /Parent, /Resources,
     // /MediaBox or /CropBox its class refuses as damaged leaves its member
-    // empty and is kept as read, with a warning. A /Rotate that is not a
-    // multiple of 90 is normalised (see PageTree.h).
+    // empty and is kept as read, with a warning. /Rotate is held as read,
+    // a quarter turn or not (see PageRotation.h).
     Dictionary_PageTreeNode(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_PageTreeNode() override;
 

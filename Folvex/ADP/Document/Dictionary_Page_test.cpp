@@ -121,7 +121,7 @@ TEST_F(Dictionary_PageTest, StreamsThatCannotBeDecodedNeverFailThePage)
     EXPECT_EQ(contents->valueText, "not flate");
 }
 
-TEST_F(Dictionary_PageTest, ValuesAreKeptUncheckedButForTheRotation)
+TEST_F(Dictionary_PageTest, ValuesAreKeptUnchecked)
 {
     struct Row
     {
@@ -137,7 +137,7 @@ TEST_F(Dictionary_PageTest, ValuesAreKeptUncheckedButForTheRotation)
         {"<< /Type /Page /UserUnit /Big >>", ""},
         {"<< /Type /Page /Dur -1 /PZ 0 >>", ""},
         {"<< /Type /Pages /Contents 9 0 R >>", "<< /Type /Page /Contents 9 0 R >>"},
-        {"<< /Type /Page /Rotate 45 >>", "<< /Type /Page /Rotate 90 >>"},
+        {"<< /Type /Page /Rotate 45 >>", ""},
         {"<< /Type /Page /Rotate -450 /MediaBox [612 792 0 0] >>", "<< /Type /Page /Rotate -450 /MediaBox [0 0 612 792] >>"},
         {"<< /Type /Page /Tabs (R) /TemplateInstantiated 3 /LastModified (yesterday) >>", ""},
     };

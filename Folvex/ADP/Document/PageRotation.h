@@ -6,7 +6,7 @@
 
 #include "Folvex/ADP/FieldDescriptors.h"
 #include "Folvex/ADP/Integer.h"
-#include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -20,28 +20,15 @@ int NormalizeRotation(std::int64_t degrees);
 // The same for a real number of degrees; NaN and the infinities give 0.
 int NormalizeRotation(double degrees);
 
-// Reads a /Rotate value (never null: an absent key leaves the handle as it
-// is) into the handle. A multiple of 90 is taken as Integer::Create without
-// check takes it, so a direct value is kept as it stands and a reference
-// stays a reference. Any other number, direct or by reference, is replaced
-// by a direct integer holding NormalizeRotation of it, and a warning with
-// ERR_OUT_OF_RANGE, the object's number (0 for a direct value) and the new
-// value goes to the warning handler: such a page is read, never refused.
-// A value that is no number, or a reference that cannot be read, leaves the
-// handle empty and answers false.
-bool ReadRotation(Document& document, const COS::ConstObjectPtr& value, IntegerPtr& rotation);
-
-// The /Rotate row of the page-tree classes: ReadRotation into their
-// rotation member, written back as any handle is.
+// The /Rotate row of the page-tree classes: Integer::Create without check,
+// as any handle row. The value is held and written back as the file has it,
+// a quarter turn or not (45 stays 45); only what a viewer shows goes through
+// NormalizeRotation. A value Integer cannot read (a number beyond 64 bits)
+// leaves the member empty and the entry as read, with a warning.
 template <class X>
 FieldDescriptor<X> RotationField()
 {
-    return Field::Custom<X>(
-        "Rotate",
-        [](X& self, Document& document, const COS::ConstObjectPtr& value) {
-            return ReadRotation(document, value, self.rotation);
-        },
-        [](const X& self, COS::Object& out) { Serialize(out, "Rotate", self.rotation); });
+    return Field::TolerantHandle<&X::rotation>("Rotate");
 }
 
 } // namespace ADP

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/Dictionary_Page.h"
+#include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/ADP/Document/StructureTesting.h"
 #include "Folvex/COS/WarningTesting.h"
 
@@ -19,7 +20,6 @@ namespace Folvex {
 namespace ADP {
 namespace {
 
-using Testing::CodeText;
 using Testing::Parse;
 using Testing::Written;
 
@@ -45,7 +45,10 @@ TEST_F(PageRotationTest, DegreesGoToTheNearestQuarterTurn)
         EXPECT_EQ(NormalizeRotation(row.first), row.second) << row.first;
 }
 
-TEST_F(PageRotationTest, ARotationThatIsNoQuarterTurnIsNormalisedWithAWarning)
+// The page does not check its rotation: what the file holds is read and
+// written back, a quarter turn or not, and only what is shown goes to the
+// nearest quarter turn.
+TEST_F(PageRotationTest, ARotationIsHeldAsTheFileHasItAndShownAtTheNearestQuarterTurn)
 {
     const COS::ObjectPtr toOdd = Put("45");
     const COS::ObjectPtr toRight = Put("90");
@@ -53,37 +56,35 @@ TEST_F(PageRotationTest, ARotationThatIsNoQuarterTurnIsNormalisedWithAWarning)
     {
         std::string rotate;
         std::string written;
+        int shown;
         bool warned;
     };
     const std::vector<Row> rows = {
-        {"45", "90", true},
-        {"-100", "270", true},
-        {"100000000000000000000", "270", true},
-        {"90.0", "90", false},
-        {"91.5", "90", true},
-        {Ref(toOdd), "90", true},
-        {Ref(toRight), Ref(toRight), false},
-        {"-270", "-270", false},
-        {"(90)", "(90)", false},
-        {Ref(Missing()), Ref(Missing()), false},
+        {"45", "45", 90, false},
+        {"-100", "-100", 270, false},
+        {"-270", "-270", 90, false},
+        {"90.0", "90", 90, false},
+        {Ref(toOdd), Ref(toOdd), 90, false},
+        {Ref(toRight), Ref(toRight), 90, false},
+        // Beyond 64 bits: no integer, kept as read and shown upright.
+        {"100000000000000000000", "100000000000000000000", 0, true},
+        {"(90)", "(90)", 0, false},
+        {Ref(Missing()), Ref(Missing()), 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rotate);
         COS::Testing::WarningCollector warnings;
         const Dictionary_Page page(*document, Parse("<< /Type /Page /Rotate " + row.rotate + " >>"));
         EXPECT_TRUE(Written(page.SaveSerialize(), "<< /Type /Page /Rotate " + row.written + " >>"));
-        if (row.warned) {
-            ASSERT_EQ(warnings.Codes(), std::vector<std::string>{CodeText(ERR_OUT_OF_RANGE)});
-            EXPECT_TRUE(page.rotation.IsDirect());
-        } else {
-            EXPECT_TRUE(warnings.Codes().empty());
-        }
+        InheritedPageAttributes attributes;
+        attributes.rotation = page.rotation;
+        EXPECT_EQ(GetPageGeometry(attributes).rotation, row.shown);
+        EXPECT_EQ(warnings.Codes().empty(), !row.warned);
     }
     // The same for a node.
-    COS::Testing::WarningCollector warnings;
     const Dictionary_PageTreeNode node(*document, Parse("<< /Type /Pages /Kids [] /Count 0 /Rotate 30 >>"));
-    EXPECT_EQ(node.rotation->value, 0);
-    EXPECT_EQ(warnings.Codes().size(), 1u);
+    EXPECT_EQ(node.rotation->value, 30);
+    EXPECT_TRUE(Written(node.SaveSerialize(), "<< /Type /Pages /Kids [] /Count 0 /Rotate 30 >>"));
 }
 
 } // namespace

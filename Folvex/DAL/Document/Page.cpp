@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Folvex/ADP/Document/PageRotation.h"
 #include "Folvex/ADP/Document/PageTree.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningHandler.h"
@@ -149,11 +150,12 @@ void Page::SetUserUnit(double userUnit)
     page->userUnit = userUnit;
 }
 
-Bastra::RightAnglesDegs Page::GetRotation() const
+namespace {
+
+// The /Rotate in effect for the page, as the file holds it; false when none
+// is, or when it cannot be read (with a warning).
+bool InheritedRotation(const ADP::Dictionary_PagePtr& page, std::int64_t& value)
 {
-    const ADP::Dictionary_PagePtr& page = Checked();
-    // A rotation that cannot be read shows the page upright.
-    std::int64_t value = 0;
     bool present = false;
     ReadOrWarn([&] {
         const ADP::IntegerPtr rotation = ADP::GetInheritedElement_Rotate(page);
@@ -162,16 +164,31 @@ Bastra::RightAnglesDegs Page::GetRotation() const
         value = rotation->value;
         present = true;
     });
-    if (!present)
+    return present;
+}
+
+} // namespace
+
+Bastra::RightAnglesDegs Page::GetRotation() const
+{
+    // A rotation that cannot be read shows the page upright. One that is no
+    // quarter turn stays in the file as it is, and the page shows at the
+    // nearest quarter turn, as it is drawn, instead of failing every caller
+    // (a print job among them) that asks for it.
+    std::int64_t value = 0;
+    if (!InheritedRotation(Checked(), value))
         return Bastra::RightAnglesDegs();
-    const std::int64_t reduced = ((value % 360) + 360) % 360;
-    return Bastra::RightAnglesDegs(static_cast<std::uint16_t>(reduced), true);
+    return Bastra::RightAnglesDegs(static_cast<std::uint16_t>(ADP::NormalizeRotation(value)), true);
 }
 
 void Page::SetRotation(const Bastra::RightAnglesDegs& rotation)
 {
     const ADP::Dictionary_PagePtr& page = Checked();
-    if (GetRotation() == rotation)
+    // The rotation in effect changes nothing, unless it is no quarter turn:
+    // then the page gets the one asked for, so that every reader shows it so.
+    std::int64_t value = 0;
+    const bool present = InheritedRotation(page, value);
+    if (GetRotation() == rotation && (!present || value % 90 == 0))
         return;
     page.PrepareChange();
     page->rotation = ADP::IntegerPtr(new ADP::Integer(static_cast<std::int64_t>(rotation.GetDegrees())));

@@ -142,6 +142,24 @@ TEST_F(PageHandleTest, InheritedBoxesAndRotationAgreeWithPdfinfo)
     EXPECT_EQ(reopened->GetPage(2)->GetUserUnit(), 3.0);
 }
 
+// A /Rotate that is no quarter turn stays in the file as it is; the page
+// shows at the nearest quarter turn, as it is drawn.
+TEST_F(PageHandleTest, ARotationThatIsNoQuarterTurnShowsAtTheNearestOne)
+{
+    const std::string made = MakePages("odd.pdf", 1);
+    ASSERT_FALSE(made.empty());
+    const Document::Ptr document = OpenDocument(made);
+    const Page::Ptr page = document->GetPage(1);
+    ADP::Dictionary_PagePtr adp = page->GetPageADP();
+    adp.PrepareChange();
+    adp->rotation = ADP::IntegerPtr(new ADP::Integer(static_cast<std::int64_t>(135)));
+    EXPECT_EQ(page->GetRotation().GetDegrees(), 180);
+    // Setting the rotation shown gives the page that quarter turn, so that
+    // every reader shows it so.
+    page->SetRotation(Bastra::RightAnglesDegs(180, true));
+    EXPECT_EQ(adp->rotation->value, 180);
+}
+
 // Boxes and a rotation that cannot be read, as damaged files hold them:
 // each page shows what pdfinfo shows (a media box that cannot be read is US
 // Letter, as is a missing one; a crop box that cannot be read is the media
