@@ -69,8 +69,14 @@ public:
         if (!CreateTolerantly(item.value, document, element, false))
             item.kept = KeepElement(element);
     }
-    // The value, or for an empty one the value as read it kept, else null.
-    static COS::ObjectPtr WriteValue(const Item& item) { return SerializeSlot(item.value, item.kept); }
+    // The value, or for an empty one the value as read it kept; an entry
+    // with neither, which only a caller can make, is ERR_INCONSISTENCY.
+    static COS::ObjectPtr WriteValue(const Item& item)
+    {
+        if (item.value.IsEmpty() && !item.kept)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        return SerializeSlot(item.value, item.kept);
+    }
 };
 
 } // namespace ADP

@@ -97,14 +97,16 @@ public:
             FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<int>(element->kind));
     }
 
-    // The first handle that is set, in the order A, B, C; null when none is
-    // (an entry a caller left without a value).
+    // The first handle that is set, in the order A, B, C; none set (an
+    // entry a caller left without a value) is ERR_INCONSISTENCY.
     static COS::ObjectPtr WriteValue(const Item& item)
     {
         if (!item.valueA.IsEmpty())
             return Serialize(item.valueA);
         if (!item.valueB.IsEmpty())
             return Serialize(item.valueB);
+        if (item.valueC.IsEmpty())
+            FOLVEX_THROW(ERR_INCONSISTENCY);
         return Serialize(item.valueC);
     }
 };

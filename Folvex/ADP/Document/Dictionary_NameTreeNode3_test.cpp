@@ -102,13 +102,14 @@ TEST_F(NameTreeNode3Test, AnEntryIsWrittenFromItsFirstHandle)
     onlyAction.key = "c";
     onlyAction.valueC = action;
     node.items.push_back(onlyAction);
-    // An entry a caller left without a value is written as null.
+    node.limits = {"a", "c"};
+    EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse("<< /Names [(a) [1 0 R /Fit] (b) << /D [2 0 R /Fit] >> "
+                                                     "(c) << /S /GoTo /D [3 0 R /Fit] >>] "
+                                                     "/Limits [(a) (c)] >>")));
+    // An entry a caller left without a value is no entry of a tree.
     node.items.push_back(Node::Item());
     node.items.back().key = "d";
-    node.limits = {"a", "d"};
-    EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse("<< /Names [(a) [1 0 R /Fit] (b) << /D [2 0 R /Fit] >> "
-                                                     "(c) << /S /GoTo /D [3 0 R /Fit] >> (d) null] "
-                                                     "/Limits [(a) (d)] >>")));
+    EXPECT_EQ(Code(ExpectErrors([&] { node.SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
 }
 
 // One object bound under two classes: each handle keeps its binding, a

@@ -125,8 +125,9 @@ TEST_F(NameTreeNodeTest, MalformedEntriesFailTheNode)
     EXPECT_EQ(Code(ExpectErrors([&] { Node(*document, COS::ObjectPtr()); })), CodeText(ERR_WRONG_PARAM));
 }
 
-// A value the node's class does not take reads as an empty value; it is
-// written as null, so editing the node never makes saving fail.
+// A value the node's class does not take reads as an empty value and is
+// written back in its place; only an entry a caller leaves without any
+// value is refused.
 TEST_F(NameTreeNodeTest, AValueOfAnotherKindIsKeptAndWrittenBackInItsPlace)
 {
     TextNode node(*document, Parse("<< /Names [(a) << /Type /Foo >> (b) 5 (c) (text)] >>"));
@@ -136,12 +137,14 @@ TEST_F(NameTreeNodeTest, AValueOfAnotherKindIsKeptAndWrittenBackInItsPlace)
     EXPECT_TRUE(node.SaveSerialize()->IsEqual(*Parse("<< /Names [(a) << /Type /Foo >> (b) 5 (c) (text)] >>")));
 
     // An edit of the node keeps what was read; a value set replaces it, and
-    // an entry the caller leaves empty is written as null.
+    // an entry the caller leaves empty is the caller's fault.
     node.items[1].value = TextString::Create(*document, Parse("(five)"), false);
-    node.items.push_back(TextNode::Item{"d", TextStringPtr(), {}});
-    node.limits = {"a", "d"};
+    node.limits = {"a", "c"};
     EXPECT_TRUE(node.SaveSerialize()->IsEqual(
-        *Parse("<< /Names [(a) << /Type /Foo >> (b) (five) (c) (text) (d) null] /Limits [(a) (d)] >>")));
+        *Parse("<< /Names [(a) << /Type /Foo >> (b) (five) (c) (text)] /Limits [(a) (c)] >>")));
+    node.items.push_back(TextNode::Item{"d", TextStringPtr(), {}});
+    EXPECT_EQ(Code(ExpectErrors([&] { node.SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
+    node.items.pop_back();
 
     // Limits other than none or two are the caller's fault.
     node.limits.push_back("e");
@@ -164,7 +167,7 @@ TEST_F(NameTreeNodeTest, EveryTreeOfTheNameDictionaryKeepsTheValuesItsClassRefus
     Dictionary_Name names(*document, Parse("<< /EmbeddedFiles << /Names [(a) << /Type /Foo >>] >> >>"));
     ASSERT_FALSE(names.embeddedFiles.IsEmpty());
     names.embeddedFiles->items.push_back({"b", Dictionary_FileSpecificationPtr(), {}});
-    EXPECT_TRUE(names.embeddedFiles->SaveSerialize()->IsEqual(*Parse("<< /Names [(a) << /Type /Foo >> (b) null] >>")));
+    EXPECT_EQ(Code(ExpectErrors([&] { names.embeddedFiles->SaveSerialize(); })), CodeText(ERR_INCONSISTENCY));
 }
 
 TEST_F(NameTreeNodeTest, CreateTakesDictionariesAndChecksReferences)
