@@ -61,7 +61,7 @@ bool Number(const std::string& token, std::size_t minDigits, std::size_t maxDigi
 
 // A month by one of its English spellings (exact case), else a number 1..12
 // with any count of digits.
-bool Month(const std::string& token, int& month)
+bool Month(const std::string& token, unsigned char& month)
 {
     static const char* const spellings[12][3] = {
         {"January", "JAN", "Jan"},   {"February", "FEB", "Feb"}, {"March", "MAR", "Mar"},
@@ -71,12 +71,12 @@ bool Month(const std::string& token, int& month)
     for (int m = 0; m < 12; ++m)
         for (const char* spelling : spellings[m])
             if (spelling && token == spelling) {
-                month = m + 1;
+                month = static_cast<unsigned char>(m + 1);
                 return true;
             }
     int value = 0;
     if (Number(token, value) && value >= 1 && value <= 12) {
-        month = value;
+        month = static_cast<unsigned char>(value);
         return true;
     }
     return false;
@@ -86,8 +86,8 @@ bool Month(const std::string& token, int& month)
 // a date's weekday is never checked against the date.
 bool Weekday(const std::string& token)
 {
-    static const char* const names[] = {"Monday",   "Mon", "Tuesday", "Tue", "Wednesday", "Wed", "Thursday",
-                                        "Thu",      "Fri", "Friday",  "Sat", "Saturday",  "Sun", "Sunday"};
+    static const char* const names[] = {"Monday", "Mon", "Tuesday",  "Tue", "Wednesday", "Wed", "Thursday",
+                                        "Thu",    "Friday", "Fri", "Saturday", "Sat", "Sunday",    "Sun"};
     for (const char* name : names)
         if (token == name)
             return true;
@@ -233,9 +233,12 @@ bool Match(const std::vector<std::string>& tokens, const Layout& layout, DateFie
         case 'D':
             ok = Number(token, 1, 2, 1, 31, day);
             break;
-        case 'M':
-            ok = Month(token, month);
+        case 'M': {
+            unsigned char read = 0;
+            ok = Month(token, read);
+            month = read;
             break;
+        }
         case 'Y':
             ok = Number(token, 4, 4, 0, 9999, year);
             break;
