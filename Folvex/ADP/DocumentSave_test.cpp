@@ -461,6 +461,16 @@ TEST_F(DocumentSaveTest, EncryptingAndDecryptingRewriteTheFile)
     const std::string encrypted = Path("encrypted.pdf");
     COS::ObjID infoID;
     {
+        // A handler given for a file that is not encrypted is not kept.
+        std::unique_ptr<Document> document =
+            OpenWritable(path, DocumentOptions(), boost::make_shared<COS::StandardSecurityHandler>("user"));
+        EXPECT_FALSE(document->IsEncrypted());
+        EXPECT_FALSE(document->GetSecurityHandler());
+        EXPECT_EQ(LastCode(ExpectErrors([&] { document->GetPermissions(); })),
+                  CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+        EXPECT_FALSE(document->IsModified());
+    }
+    {
         std::unique_ptr<Document> document = OpenWritable(path);
         infoID = SetTitle(*document, "Secret title").GetObjID();
         auto handler = boost::make_shared<COS::StandardSecurityHandler>(

@@ -1,6 +1,7 @@
 #include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/Document.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -503,6 +504,68 @@ TEST_F(TypedDocumentTest, SwapOptimalUnloadsHalfAboveTheFloor)
         }
         for (std::size_t i = c.loaded - c.pinned; i < c.loaded; ++i)
             EXPECT_TRUE(handles[i].IsLoaded());
+    }
+}
+
+// The passes of SwapOptimal over the least recently used range: streams
+// first, then unchanged objects, then any; each pass stops at the first
+// entry that is no longer loaded, so what an earlier pass unloaded at the
+// front ends the later ones.
+TEST_F(TypedDocumentTest, SwapOptimalTakesStreamsThenUnchangedObjectsFromTheFront)
+{
+    enum Kind
+    {
+        ChangedDictionary,
+        UnchangedDictionary,
+        StreamObject
+    };
+    struct Case
+    {
+        std::vector<Kind> front;
+        std::vector<bool> unloaded;
+    };
+    const std::vector<Case> cases = {
+        {{ChangedDictionary, UnchangedDictionary, StreamObject}, {true, true, true}},
+        {{StreamObject, ChangedDictionary, UnchangedDictionary}, {true, false, false}},
+    };
+    for (const Case& c : cases) {
+        Document document{DocumentOptions()};
+        // Three objects, then enough others that with the catalog and the
+        // page tree three are to go: (506 - 500) / 2.
+        std::vector<ProbePtr> handles;
+        for (std::size_t i = 0; i < 504; ++i) {
+            const bool stream = i < c.front.size() && c.front[i] == StreamObject;
+            handles.emplace_back(new Probe(stream ? Memory::Swapable::PriorityStream : Memory::Swapable::PriorityContainer));
+            document.AddNewObject(handles.back());
+        }
+        // Saved, so that all of them are loaded and unchanged; a file needs
+        // a catalog with a page tree for that.
+        ProbePtr pages(new Probe(Memory::Swapable::PriorityContainer));
+        pages->value = COS::Testing::ParseObject("<< /Type /Pages /Kids [] /Count 0 >>");
+        document.AddNewObject(pages);
+        ProbePtr catalog(document.catalog);
+        catalog.PrepareChange();
+        catalog->value = COS::Testing::ParseObject("<< /Type /Catalog /Pages " + std::to_string(pages.GetObjID().number) +
+                                                   " 0 R >>");
+        std::string memory;
+        document.SaveTo(boost::make_shared<IO::StringBuffer>(memory), nullptr);
+        ASSERT_FALSE(document.IsModified());
+        for (std::size_t i = 0; i < c.front.size(); ++i)
+            if (c.front[i] == ChangedDictionary)
+                handles[i].PrepareChange();
+        // Used in order, so the first three are the least recently used.
+        for (ProbePtr& handle : handles)
+            handle.operator->();
+        pages.operator->();
+        catalog.operator->();
+        document.SwapOptimal();
+        EXPECT_EQ(document.GetLoadedCount(), 506u - static_cast<std::size_t>(std::count(
+                                                     c.unloaded.begin(), c.unloaded.end(), true)));
+        for (std::size_t i = 0; i < c.front.size(); ++i)
+            EXPECT_EQ(!handles[i].IsLoaded(), c.unloaded[i]) << i;
+        for (std::size_t i = 0; i < c.front.size(); ++i)
+            if (c.front[i] == ChangedDictionary)
+                EXPECT_EQ(document.IsInSwapStore(handles[i].GetObjID()), c.unloaded[i]);
     }
 }
 
