@@ -22,6 +22,7 @@
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Core/DocumentReferences.h"
 #include "Folvex/DAL/Core/PageTreeWalk.h"
+#include "Folvex/DAL/Core/ResourceView.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/PageTreeEdits.h"
 #include "Folvex/DAL/Document/PageTreePlacement.h"
@@ -148,7 +149,10 @@ PageContentObjects CollectContentObjects(const ADP::Dictionary_Page& page)
         objects.streams.push_back(page.contentsStream);
     }
     if (!page.resources.IsEmpty()) {
-        const ADP::Dictionary_Resource& resources = LoadTyped(page.resources);
+        // A page that is its own resource dictionary names its XObjects
+        // beside its own entries.
+        const ADP::Dictionary_ResourcePtr viewed = ResourceView(page.resources);
+        const ADP::Dictionary_Resource& resources = LoadTyped(viewed);
         for (const auto& image : resources.xObject.first)
             if (!image.second.IsEmpty())
                 objects.images.push_back(image.second);

@@ -160,16 +160,23 @@ TEST_F(DocumentDeletePagesTest, ReleasedContentKeepsWhatOtherPagesUse)
     {
         bool release;
         std::map<COS::ObjNo, bool> exists;
+        std::map<COS::ObjNo, std::string> changes;
     } cases[] = {
         // Stream 20 and image 70 are page 2's too; 31 and 71 are page 1's
         // alone.
-        {true, {{20, true}, {70, true}, {31, false}, {71, false}}},
-        {false, {{20, true}, {70, true}, {31, true}, {71, true}}},
+        {true, {{20, true}, {70, true}, {31, false}, {71, false}}, {}},
+        {false, {{20, true}, {70, true}, {31, true}, {71, true}}, {}},
+        // Page 1 is its own resource dictionary: its images are found
+        // there as well.
+        {true,
+         {{20, true}, {70, true}, {31, false}, {71, false}},
+         {{10, "<< /Type /Page /Parent 3 0 R /Contents [20 0 R 31 0 R] /Resources 10 0 R /Font << /F1 50 0 R >> "
+               "/XObject << /Im1 70 0 R /Im2 71 0 R >> >>"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.release);
-        const std::string name = c.release ? "released" : "kept";
-        const Document::Ptr document = OpenDocument(MakeTree(name + ".pdf"));
+        const std::string name = std::string(c.release ? "released" : "kept") + (c.changes.empty() ? "" : "-own");
+        const Document::Ptr document = OpenDocument(MakeTree(name + ".pdf", c.changes));
         document->DeletePage(1, c.release);
         for (const auto& object : c.exists)
             EXPECT_EQ(Exists(*document, object.first), object.second) << object.first;
