@@ -6,6 +6,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Core/DocumentReferences.h"
+#include "Folvex/DAL/Core/ResourceView.h"
 #include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
@@ -84,7 +85,7 @@ void SetMatrix(const ADP::Memory::SwapablePtrBase& handle, const ADP::Matrix6& m
 } // namespace
 
 PagePatterns::PagePatterns(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, double sx, double sy)
-    : m_Core(core), m_Page(page), m_Resources(ADP::GetInheritedElement_Resource(page))
+    : m_Core(core), m_Page(page), m_Resources(ResourceView(ADP::GetInheritedElement_Resource(page)))
 {
     if (m_Resources.IsEmpty() || (sx == 1 && sy == 1))
         return;
@@ -110,7 +111,10 @@ void PagePatterns::Decide()
         return;
     // Resources of the page's own that nothing else names, and in them a
     // /Pattern entry that nothing else names either.
-    m_OwnResources = own.IsDirect() || references.ReferencesTo(own.GetObjID()) == 1;
+    // A page that is its own resource dictionary is read through a view,
+    // which is never its own: it gets a copy.
+    m_OwnResources = m_Resources.IsSameObject(own) &&
+                     (own.IsDirect() || references.ReferencesTo(own.GetObjID()) == 1);
     if (!m_OwnResources)
         return;
     COS::ObjectPtr container;

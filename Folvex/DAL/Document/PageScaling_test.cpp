@@ -609,6 +609,33 @@ TEST_F(PageScalingTest, APatternOthersUseIsCopiedForThePage)
     EXPECT_EQ(form->pattern.second.at("P").GetObjID(), COS::ObjID(6, 0));
 }
 
+// A page that is its own resource dictionary gets resources of its own,
+// with its pattern copied and scaled; its own entries stay on the page.
+TEST_F(PageScalingTest, APageThatIsItsOwnResourcesGetsItsPatternsScaled)
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 200 200] >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /Resources 3 0 R /Pattern << /P 6 0 R >> >>");
+    pdf.Add(6, "<< /PatternType 2 /Matrix [1 0 0 1 10 20] /Shading << /ShadingType 2 /ColorSpace /DeviceGray "
+               "/Coords [0 0 100 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >>");
+    pdf.StartXRef(pdf.Table("/Size 7 /Root 1 0 R"));
+    const std::string path = Path("own-pattern.pdf");
+    WriteBytes(path, pdf.bytes);
+
+    const Document::Ptr document = OpenDocument(path);
+    LazyFormWidgetIndex fields(document->GetCore());
+    document->GetPage(1)->Scale(0.5, 0.25, fields);
+    const Document::Ptr saved = OpenDocument(SaveAs(document, "own-pattern-scaled.pdf"));
+    const ADP::Dictionary_PagePtr page = saved->GetPage(1)->GetPageADP();
+    ASSERT_FALSE(page->resources.IsSameObject(page));
+    const auto& patterns = page->resources->pattern.second;
+    ASSERT_EQ(patterns.count("P"), 1u);
+    EXPECT_NE(patterns.at("P").GetObjID(), COS::ObjID(6, 0));
+    EXPECT_EQ(patterns.at("P")->Matrix, (ADP::Matrix6{0.5, 0, 0, 0.25, 5, 5}));
+    EXPECT_TRUE(page->keptEntries.Get("Pattern") != nullptr);
+}
+
 // A whole document scaled with one pairing of widgets and fields: the
 // widgets of a field whose kids sit on two pages and a merged field on a
 // page between them end where scaling each page alone puts them, and a
