@@ -2,6 +2,8 @@
 // dash pattern [array phase], a font and its size, ...
 #pragma once
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -16,10 +18,7 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
-// One pair. A side whose class did not take the value read there keeps that
-// value (keptFirst, keptSecond), written back in its place while its handle
-// stays empty; setting the handle replaces it. The last element of an array
-// of odd length is an item of its first side only.
+// One pair; items read from a file always have both handles set.
 template <class T1, class T2>
 struct FixedArray2Item
 {
@@ -27,8 +26,6 @@ struct FixedArray2Item
 
     T1 first;
     T2 second;
-    COS::ConstObjectPtr keptFirst;  // the value as read, when first did not take it
-    COS::ConstObjectPtr keptSecond; // the value as read, when second did not take it
 };
 
 template <class T1, class T2>
@@ -40,54 +37,57 @@ public:
     FixedArray2() = default;
     // A direct COS array (anything else, a reference included, is
     // ERR_WRONG_PARAM), read pair by pair: elements 0 and 1, 2 and 3, ...,
-    // each through its class's Create with check set. Every pair becomes an
-    // item, and a value its class does not take is kept as read, so the
-    // array is written back whole. The last element of an odd-length array
-    // becomes an item with no second side, its value kept.
+    // each through its class's Create with check set. A pair becomes an item
+    // only when both classes took their value; any other pair, and the last
+    // element of an odd-length array, is no item.
     FixedArray2(Document& document, const COS::ConstObjectPtr& object) : ArrayBase(document, object)
     {
         const std::size_t count = object->arrayItems.Size();
-        this->reserve((count + 1) / 2);
+        this->reserve(count / 2);
         if (count == 0)
             return;
         ContainerDepthGuard depth;
-        for (std::size_t j = 0; j < count; j += 2) {
-            Item item;
+        for (std::size_t j = 0; j + 1 < count; j += 2) {
             const COS::ConstObjectPtr first = object->arrayItems[j];
-            item.first = T1::element_type::Create(document, first, true);
-            if (j + 1 == count) {
-                item.keptFirst = KeepElement(first);
-            } else {
-                const COS::ConstObjectPtr second = object->arrayItems[j + 1];
-                item.second = T2::element_type::Create(document, second, true);
-                if (item.first.IsEmpty())
-                    item.keptFirst = KeepElement(first);
-                if (item.second.IsEmpty())
-                    item.keptSecond = KeepElement(second);
+            const COS::ConstObjectPtr second = object->arrayItems[j + 1];
+            Item item(T1::element_type::Create(document, first, true), T2::element_type::Create(document, second, true));
+            if (!item.first.IsEmpty() && !item.second.IsEmpty()) {
+                this->push_back(item);
+                continue;
             }
-            this->push_back(item);
+            // Not lost either: kept in its place for the save (see m_Dropped).
+            m_Dropped.emplace_back(this->size(), KeepElement(first));
+            m_Dropped.emplace_back(this->size(), KeepElement(second));
         }
+        if (count % 2 != 0)
+            m_Dropped.emplace_back(this->size(), KeepElement(object->arrayItems[count - 1]));
+        if (!m_Dropped.empty())
+            m_Read.assign(this->begin(), this->end());
     }
     ~FixedArray2() override = default;
 
-    // A new direct COS array of the items in order, each side its handle's
-    // value or else the value it kept. An item the caller left incomplete
-    // (a side with neither) is skipped whole, so the pairing of the others
-    // holds; one read from the file writes the sides it has.
+    // A new direct COS array of the items in order, each its first handle's
+    // value, then its second's; an item with an empty handle is skipped
+    // whole, so the array keeps its pairing. While the items are those read
+    // (the same handles, in the same order), the elements that made no item
+    // are written back in their places, so a file's array is saved as read.
     COS::ObjectPtr SaveSerialize() const override
     {
+        const bool keep = !m_Dropped.empty() && ItemsAsRead();
         COS::ObjectPtr out = boost::make_shared<COS::Object>();
         out->MakeArray();
-        out->arrayItems.Reserve(2 * this->size());
-        for (const Item& item : *this) {
-            const bool hasFirst = !item.first.IsEmpty() || item.keptFirst;
-            const bool hasSecond = !item.second.IsEmpty() || item.keptSecond;
-            if (!(hasFirst && hasSecond) && !item.keptFirst && !item.keptSecond)
+        out->arrayItems.Reserve(2 * this->size() + (keep ? m_Dropped.size() : 0));
+        std::size_t dropped = 0;
+        for (std::size_t i = 0; i <= this->size(); ++i) {
+            for (; keep && dropped < m_Dropped.size() && m_Dropped[dropped].first == i; ++dropped)
+                out->arrayItems.PushBack(SerializeSlot(Memory::SwapablePtrBase(), m_Dropped[dropped].second));
+            if (i == this->size())
+                break;
+            const Item& item = (*this)[i];
+            if (item.first.IsEmpty() || item.second.IsEmpty())
                 continue;
-            if (hasFirst)
-                out->arrayItems.PushBack(SerializeSlot(item.first, item.keptFirst));
-            if (hasSecond)
-                out->arrayItems.PushBack(SerializeSlot(item.second, item.keptSecond));
+            out->arrayItems.PushBack(SerializeSlot(item.first, COS::ConstObjectPtr()));
+            out->arrayItems.PushBack(SerializeSlot(item.second, COS::ConstObjectPtr()));
         }
         return out;
     }
@@ -97,6 +97,23 @@ public:
     {
         return ADP::Create<FixedArray2>(document, object, check);
     }
+
+private:
+    bool ItemsAsRead() const
+    {
+        if (this->size() != m_Read.size())
+            return false;
+        for (std::size_t i = 0; i < m_Read.size(); ++i)
+            if (!(*this)[i].first.IsSameObject(m_Read[i].first) || !(*this)[i].second.IsSameObject(m_Read[i].second))
+                return false;
+        return true;
+    }
+
+    // The elements read that made no item, each with the number of items
+    // before it, and the items as read, to tell whether a caller changed
+    // them; both empty when every element made an item.
+    std::vector<std::pair<std::size_t, COS::ConstObjectPtr>> m_Dropped;
+    std::vector<Item> m_Read;
 };
 
 } // namespace ADP

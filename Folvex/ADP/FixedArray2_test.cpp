@@ -1,6 +1,7 @@
 // Arrays read as pairs: which pairs survive and how they are written back.
 #include "Folvex/ADP/FixedArray2.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,38 +29,35 @@ class FixedArray2Test : public Testing::TypedTest
 {
 };
 
-// Every pair becomes an item, complete or not, and the array is written
-// back as read: a value its class does not take stays in its place, and the
-// last element of an odd-length array stays at the end.
-TEST_F(FixedArray2Test, EveryElementIsKeptInItsPlace)
+// Only a pair both classes take becomes an item; what makes none (a pair
+// with a side of another kind, the last element of an odd-length array) is
+// written back in its place while the items are as read.
+TEST_F(FixedArray2Test, OnlyWholePairsAreItemsAndTheRestIsKeptInItsPlace)
 {
     struct Row
     {
         const char* read;
         std::size_t items;
-        std::size_t complete; // items with both handles set
     };
     const std::vector<Row> rows = {
-        {"[[3 2] 0]", 1, 1},
-        {"[[3 2] (x)]", 1, 0},
-        {"[(x) 0]", 1, 0},
-        {"[[3 2] 0 5]", 2, 1},
-        {"[[] 1 [1] 2]", 2, 2},
-        {"[0 [3 2] [1] 2]", 2, 1},
-        {"[[1] 2 /Wrong [3] [4] 5]", 3, 2},
-        {"[null null]", 1, 0},
-        {"[[3 2]]", 1, 0},
-        {"[7]", 1, 0},
-        {"[]", 0, 0},
+        {"[[3 2] 0]", 1},
+        {"[[3 2] (x)]", 0},
+        {"[(x) 0]", 0},
+        {"[[3 2] 0 5]", 1},
+        {"[[] 1 [1] 2]", 2},
+        {"[0 [3 2] [1] 2]", 1},
+        {"[[1] 2 /Wrong [3] [4] 5]", 2},
+        {"[null null]", 0},
+        {"[[3 2]]", 0},
+        {"[7]", 0},
+        {"[]", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.read);
         const DashPattern dash(*document, Parse(row.read));
         EXPECT_EQ(dash.size(), row.items);
-        std::size_t complete = 0;
         for (const DashPattern::Item& item : dash)
-            complete += !item.first.IsEmpty() && !item.second.IsEmpty();
-        EXPECT_EQ(complete, row.complete);
+            EXPECT_FALSE(item.first.IsEmpty() || item.second.IsEmpty());
         EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse(row.read)));
     }
 }
@@ -73,14 +71,12 @@ TEST_F(FixedArray2Test, ReferencedElementsAreCheckedButStayLazy)
         read->arrayItems.PushBack(element);
 
     const DashPattern dash(*document, read);
-    ASSERT_EQ(dash.size(), 3u);
+    ASSERT_EQ(dash.size(), 1u);
     EXPECT_TRUE(dash[0].first.IsIndirect());
     EXPECT_FALSE(dash[0].first.IsLoaded());
     EXPECT_FALSE(dash[0].second.IsLoaded());
-    // A reference to the wrong kind and one to a missing object are kept
-    // as the references they were.
-    EXPECT_TRUE(dash[1].first.IsEmpty());
-    EXPECT_TRUE(dash[2].first.IsEmpty());
+    // A reference to the wrong kind and one to a missing object make no
+    // item, and are written back as the references they were.
     EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*read));
 }
 
@@ -106,21 +102,32 @@ TEST_F(FixedArray2Test, ItemsWithAnEmptyHandleAreNotWritten)
     EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[1] 1]")));
 }
 
+// Once a caller changes the items (another handle, an item added or
+// removed), only whole items are written: what the file held beside them
+// had its place among the items as read.
 TEST_F(FixedArray2Test, AKeptValueGivesWayToWhatTheCallerSets)
 {
+    struct Row
     {
-        DashPattern dash(*document, Parse("[(x) 0 [1] /Wrong]"));
-        dash[0].first = NumbersPtr(new Array<NumberPtr>(*document, Parse("[4]")));
-        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[4] 0 [1] /Wrong]")));
-        dash[1].second = NumberPtr(new Number(6));
-        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[4] 0 [1] 6]")));
-    }
-    {
-        DashPattern dash(*document, Parse("[(x) 0 [1] 2 3]"));
-        dash.erase(dash.begin());
-        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[1] 2 3]")));
-        dash.pop_back();
-        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse("[[1] 2]")));
+        const char* read;
+        std::function<void(DashPattern&)> change;
+        const char* written;
+    };
+    const std::vector<Row> rows = {
+        {"[(x) 0 [1] /Wrong]",
+         [](DashPattern& dash) { dash.push_back({NumbersPtr(new Array<NumberPtr>()), NumberPtr(new Number(0))}); },
+         "[[] 0]"},
+        {"[(x) 0 [1] 2 3]", [](DashPattern& dash) { dash[0].second = NumberPtr(new Number(6)); }, "[[1] 6]"},
+        {"[(x) 0 [1] 2 3]", [](DashPattern& dash) { dash.erase(dash.begin()); }, "[]"},
+        {"[(x) 0 [1] 2 3]", [](DashPattern& dash) { dash.clear(); }, "[]"},
+        // Changing a value in place changes no item: the rest stays.
+        {"[(x) 0 [1] 2 3]", [](DashPattern& dash) { dash[0].second->SetValue(6); }, "[(x) 0 [1] 6 3]"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.read);
+        DashPattern dash(*document, Parse(row.read));
+        row.change(dash);
+        EXPECT_TRUE(dash.SaveSerialize()->IsEqual(*Parse(row.written)));
     }
 }
 

@@ -285,12 +285,15 @@ std::string Content(const std::string& content)
 // One page with a text field, a check box, a radio button group of two
 // widgets under a parent field, a combo box, a push button with an action and
 // an unsigned signature field with a lock and seed values, under a parent
-// field without a type.
+// field without a type. Its XML form packets hold a pair whose second is
+// no stream and a name without its stream, which no reader takes as a
+// packet and which are saved as they are.
 std::string BuildForm()
 {
     PdfBuilder pdf("%PDF-1.7\n");
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R 11 0 R 12 0 R 14 0 R 15 0 R 18 0 R]"
-               " /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 30 0 R >> >> /SigFlags 1 >> >>");
+               " /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 30 0 R >> >> /SigFlags 1"
+               " /XFA [(config) 5 (template) 24 0 R (datasets)] >> >>");
     pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R"
                " /Annots [10 0 R 11 0 R 13 0 R 17 0 R 14 0 R 15 0 R 16 0 R] >>");
@@ -319,6 +322,7 @@ std::string BuildForm()
     pdf.Add(21, Appearance("0 0 0"));
     pdf.Add(22, Appearance("1 1 1"));
     pdf.Add(23, Appearance("0.8 0.8 0.8"));
+    pdf.Add(24, Content("<template xmlns=\"http://www.xfa.org/schema/xfa-template/2.8/\"/>"));
     pdf.Add(30, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     pdf.StartXRef(pdf.Table("/Size 31 /Root 1 0 R"));
     return pdf.bytes;

@@ -185,9 +185,11 @@ TEST_F(Dictionary_MediaClipTest, DescriptionsArePairsAndKeepWhatIsNoPair)
         std::size_t pairs;
     };
     const std::vector<Row> rows = {
-        {"[(en-US) (Hello) (de)]", 2},
+        // A language without its text, and a pair whose language is no
+        // string, are no description, and are written back as read.
+        {"[(en-US) (Hello) (de)]", 1},
         {"[]", 0},
-        {"[/en (x)]", 1},
+        {"[/en (x)]", 0},
         {"[(en) (a) (fr) (b)]", 2},
     };
     for (const Row& row : rows) {

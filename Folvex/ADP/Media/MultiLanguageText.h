@@ -1,6 +1,6 @@
 // Texts in several languages: a flat array of pairs, each a language
 // identifier and a text, both byte strings. A pair a side of which is not
-// a string keeps its values as read (see FixedArray2).
+// a string is no item; its values are written back as read (see FixedArray2).
 #pragma once
 
 #include "Folvex/ADP/ByteString.h"
