@@ -46,7 +46,9 @@
 //                               the groups of a class that holds one group
 //                               of members per kind.
 // Any row may add .When(fn): it is read and written only while fn(self)
-// holds (fn sees the rows above it already read). An entry that no active
+// holds (fn sees the rows above it already read), and .DropsKept(fn): the
+// entry it kept as read is not written back while fn(self) holds (a caller
+// cleared the value the file spoiled, so the key is left out). An entry that no active
 // row takes is kept, so the keys of another kind's group survive a round
 // trip unchanged, while an entry a row took is written from its member.
 // A value a row turns down (wrong kind, unknown name) leaves the member at
@@ -105,6 +107,7 @@ struct FieldDescriptor
     using HookWrite = void (*)(const X& self, COS::Object& out);
     using ActiveFn = bool (*)(const X& self);
     using SamplesFn = std::vector<COS::ObjectPtr> (*)(const FieldDescriptor& row);
+    using DropsKeptFn = bool (*)(const X& self);
 
     const char* key = nullptr;
     ReadFn read = nullptr;
@@ -116,6 +119,7 @@ struct FieldDescriptor
     const void* inner = nullptr;  // Record: the row of the nested record
     ActiveFn active = nullptr;    // When: read and written only while it holds
     SamplesFn samples = nullptr;  // the values the row knows by name
+    DropsKeptFn dropsKept = nullptr; // DropsKept: the kept entry is not written back while it holds
     bool strict = false;
     bool check = false;
     bool hook = false;
@@ -127,6 +131,7 @@ struct FieldDescriptor
     FieldDescriptor Always() const { FieldDescriptor row(*this); row.when = WriteWhen::Always; return row; }
     FieldDescriptor Required(ErrorCode code) const { FieldDescriptor row(*this); row.required = code; return row; }
     FieldDescriptor When(ActiveFn fn) const { FieldDescriptor row(*this); row.active = fn; return row; }
+    FieldDescriptor DropsKept(DropsKeptFn fn) const { FieldDescriptor row(*this); row.dropsKept = fn; return row; }
 
     bool IsActive(const X& self) const { return !active || active(self); }
 };
@@ -646,19 +651,37 @@ void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& sourc
     }
 }
 
+namespace FieldDetail {
+
+// Whether an active row of the key leaves its kept entry out (DropsKept).
+template <class X>
+bool KeptDropped(const X& self, const FieldTable<X>& table, const std::string& key)
+{
+    for (std::size_t at = table.Find(key); at != FieldTable<X>::npos; at = table.NextOfKey(at)) {
+        const FieldDescriptor<X>& row = table.Rows()[at];
+        if (row.dropsKept && row.IsActive(self) && row.dropsKept(self))
+            return true;
+    }
+    return false;
+}
+
+} // namespace FieldDetail
+
 // The generic write loop: each row in table order into out, then the kept
-// entries whose keys no row wrote, in the order they were read.
+// entries whose keys no row wrote, in the order they were read, but for
+// those a row drops.
 template <class X>
 void WriteFieldRows(const X& self, COS::Object& out, const COS::Dictionary& kept)
 {
-    const auto& rows = X::Fields().Rows();
+    const FieldTable<X>& table = X::Fields();
+    const auto& rows = table.Rows();
     out.dictItems.Reserve(out.dictItems.Size() + rows.size() + kept.Size());
     for (const FieldDescriptor<X>& row : rows)
         if (row.IsActive(self))
             row.write(self, out, row);
     for (std::size_t i = 0; i < kept.Size(); ++i) {
         const COS::Dictionary::DicItem& item = kept[i];
-        if (!out.dictItems.Get(item.key))
+        if (!out.dictItems.Get(item.key) && !FieldDetail::KeptDropped(self, table, item.key))
             out.dictItems.Set(item.key, boost::make_shared<COS::Object>(*item.value));
     }
 }

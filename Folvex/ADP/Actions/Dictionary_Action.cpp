@@ -43,11 +43,11 @@ bool ReadURI(X& self, Document& document, const COS::ConstObjectPtr& value)
     }
 }
 
-// Always written, empty when unset; but an empty member whose entry was
-// kept as read leaves the entry to be written back as it was.
+// Always written, empty when unset; but an entry kept as read is written
+// back as it was until a caller assigns the member, the empty text too.
 void WriteURI(const X& self, COS::Object& out)
 {
-    if (self.uri.uri.empty() && self.keptEntries.Get("URI"))
+    if (!self.uri.uri.Assigned() && self.keptEntries.Get("URI"))
         return;
     out.dictItems.Set("URI", MakeString(self.uri.uri));
 }

@@ -20,6 +20,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_3D_View.h"
 #include "Folvex/ADP/Annotations/Dictionary_Bead.h"
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
@@ -132,7 +133,7 @@ public:
     struct URI
     {
         static const FieldTable<URI>& Fields();
-        ASCIIString uri;     // URI; written always, empty when unset
+        AssignedValue<ASCIIString> uri; // URI; written always, empty when unset
         bool isMap = false;  // IsMap
     };
 

@@ -279,17 +279,17 @@ bool ReadRect(X& self, Document& document, const COS::ConstObjectPtr& value)
     double numbers[4] = {0, 0, 0, 0};
     if (!Leniently([&] { return GetArrayOfDouble(document, value, numbers, 4, false); }))
         return false;
-    self.rect = Bastra::RectAlt<UserSpace>(std::min(numbers[0], numbers[2]), std::min(numbers[1], numbers[3]),
-                                           std::max(numbers[0], numbers[2]), std::max(numbers[1], numbers[3]));
+    self.rect.Take(Bastra::RectAlt<UserSpace>(std::min(numbers[0], numbers[2]), std::min(numbers[1], numbers[3]),
+                                              std::max(numbers[0], numbers[2]), std::max(numbers[1], numbers[3])));
     return true;
 }
 
 void WriteRect(const X& self, COS::Object& out)
 {
-    // A /Rect that could not be read stays as it was while the rectangle
-    // holds nothing else.
+    // A /Rect that could not be read stays as it was until a caller
+    // assigns the rectangle, an empty one included.
     const COS::ConstObjectPtr kept = self.keptEntries.Get("Rect");
-    if (kept && self.rect == Bastra::RectAlt<UserSpace>()) {
+    if (kept && !self.rect.Assigned()) {
         out.dictItems.Set("Rect", boost::make_shared<COS::Object>(*kept));
         return;
     }

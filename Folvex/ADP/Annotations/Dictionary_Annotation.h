@@ -34,6 +34,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_FixedPrint.h"
 #include "Folvex/ADP/Annotations/AnnotationNameTables.h"
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Media/Dictionary_Movie.h"
 #include "Folvex/ADP/Media/Dictionary_MovieActivation.h"
 #include "Folvex/ADP/Media/Stream_Sound.h"
@@ -315,7 +316,7 @@ public:
 
     Subtype subtype = Subtype::Text;        // Subtype, always written
     COS::NameString otherSubtype;           // a /Subtype outside the table: written instead, no group active
-    Bastra::RectAlt<UserSpace> rect;        // Rect, normalised when read, always written
+    AssignedValue<Bastra::RectAlt<UserSpace>> rect; // Rect, normalised when read, always written
     std::u16string contents;                // Contents
     Dictionary_PagePtr page;                // P
     std::u16string nm;                      // NM

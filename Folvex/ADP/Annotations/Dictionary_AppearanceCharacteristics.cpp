@@ -53,7 +53,10 @@ bool IsColour(const std::vector<double>& components)
     return true;
 }
 
-template <bool MK::*Present, std::vector<double> MK::*Colour>
+typedef AssignedValue<bool> MK::*PresentMember;
+typedef AssignedValue<std::vector<double>> MK::*ColourMember;
+
+template <PresentMember Present, ColourMember Colour>
 bool ReadColour(MK& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -61,24 +64,31 @@ bool ReadColour(MK& self, Document& document, const COS::ConstObjectPtr& value)
     std::vector<double> components;
     const bool complete = GetArrayOfDouble(document, value, components, false);
     if (complete && !IsColour(components)) {
-        self.*Present = false;
-        (self.*Colour).clear();
+        (self.*Present).Take(false);
+        (self.*Colour).Take({});
         return false;
     }
     // A value that is not wholly numbers still says a colour is there: it
     // keeps the numbers read before the first that is not one, and the
     // value is kept as read besides.
-    self.*Present = true;
-    self.*Colour = components;
+    (self.*Present).Take(true);
+    (self.*Colour).Take(components);
     return complete;
 }
 
-template <bool MK::*Present, std::vector<double> MK::*Colour, const char* Key>
+// Whether a caller set the colour, or cleared it, since it was read.
+template <PresentMember Present, ColourMember Colour>
+bool ColourAssigned(const MK& self)
+{
+    return (self.*Present).Assigned() || (self.*Colour).Assigned();
+}
+
+template <PresentMember Present, ColourMember Colour, const char* Key>
 void WriteColour(const MK& self, COS::Object& out)
 {
-    // A value kept as read stays as the file has it while the list holds
-    // what was read of it.
-    if (self.*Present && !AnnotationRows::KeptReadsAs(self.keptEntries, Key, self.*Colour))
+    // A value kept as read stays as the file has it until a caller assigns
+    // the colour.
+    if (self.*Present && (ColourAssigned<Present, Colour>(self) || !self.keptEntries.Get(Key)))
         out.dictItems.Set(Key, AnnotationRows::MakeNumberList(self.*Colour));
 }
 
@@ -102,9 +112,11 @@ const FieldTable<MK>& MK::Fields()
     static const FieldTable<MK> table = {
         XObjectRows::AlwaysUnlessKept<&MK::R, RotationTraits>("R"),
         Field::Custom<MK>("BC", &ReadColour<&MK::BC_Present, &MK::BC>,
-                          &WriteColour<&MK::BC_Present, &MK::BC, KeyBC>),
+                          &WriteColour<&MK::BC_Present, &MK::BC, KeyBC>)
+            .DropsKept(&ColourAssigned<&MK::BC_Present, &MK::BC>),
         Field::Custom<MK>("BG", &ReadColour<&MK::BG_Present, &MK::BG>,
-                          &WriteColour<&MK::BG_Present, &MK::BG, KeyBG>),
+                          &WriteColour<&MK::BG_Present, &MK::BG, KeyBG>)
+            .DropsKept(&ColourAssigned<&MK::BG_Present, &MK::BG>),
         Field::TolerantHandle<&MK::CA>("CA"),
         Field::TolerantHandle<&MK::RC>("RC"),
         Field::TolerantHandle<&MK::AC>("AC"),

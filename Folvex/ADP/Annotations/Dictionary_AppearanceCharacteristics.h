@@ -40,12 +40,14 @@ public:
     // (R 0 too), unless an R the row turned down stands for a rotation no
     // caller assigned.
     AssignedValue<Bastra::RightAngles<Bastra::RightAnglesDegsCS>> R;
-    // The border colour, written when present (an empty list as []).
-    bool BC_Present = false;
-    std::vector<double> BC;
+    // The border colour, written when present (an empty list as []). A
+    // value the file spoiled is written back as read until a caller assigns
+    // either member; clearing BC_Present then leaves the key out.
+    AssignedValue<bool> BC_Present;
+    AssignedValue<std::vector<double>> BC;
     // The background colour, the same way.
-    bool BG_Present = false;
-    std::vector<double> BG;
+    AssignedValue<bool> BG_Present;
+    AssignedValue<std::vector<double>> BG;
     TextStringPtr CA; // normal caption
     TextStringPtr RC; // rollover caption
     TextStringPtr AC; // down caption

@@ -159,17 +159,17 @@ bool ReadRect(X& self, Document& document, const COS::ConstObjectPtr& value)
     for (const double number : numbers)
         if (!std::isfinite(number))
             return false;
-    self.rect = {{std::min(numbers[0], numbers[2]), std::min(numbers[1], numbers[3]), std::max(numbers[0], numbers[2]),
-                  std::max(numbers[1], numbers[3])}};
+    self.rect.Take({{std::min(numbers[0], numbers[2]), std::min(numbers[1], numbers[3]),
+                     std::max(numbers[0], numbers[2]), std::max(numbers[1], numbers[3])}});
     return true;
 }
 
 void WriteRect(const X& self, COS::Object& out)
 {
-    // A /Rect that could not be read is written back as it was while the
-    // rectangle has not been set.
+    // A /Rect that could not be read is written back as it was until a
+    // caller assigns the rectangle, zero included.
     const COS::ConstObjectPtr kept = self.keptEntries.Get("Rect");
-    if (kept && self.rect == DefaultOf<X>().rect) {
+    if (kept && !self.rect.Assigned()) {
         out.dictItems.Set("Rect", boost::make_shared<COS::Object>(*kept));
         return;
     }

@@ -24,6 +24,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
@@ -127,7 +128,7 @@ public:
     // The widget keys, written (with Type Annot and Subtype Widget) only
     // while widget is 1.
     std::int32_t widget = 0;                          // Subtype, by its presence
-    std::array<double, 4> rect{{0, 0, 0, 0}};         // Rect: lower-left x, y, upper-right x, y
+    AssignedValue<std::array<double, 4>> rect;        // Rect: lower-left x, y, upper-right x, y
     TextStringPtr contents;                           // Contents
     Dictionary_PagePtr page;                          // P
     TextStringPtr annotationName;                     // NM

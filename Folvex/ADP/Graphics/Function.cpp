@@ -42,11 +42,21 @@ bool ReadCounted(Document& document, const COS::ConstObjectPtr& value, std::vect
     return whole;
 }
 
-// A value ReadCounted turned down, while the member holds what it left:
-// the kept entry is written back in its place.
-bool LeftAsRead(const Function& self, const char* key, const std::vector<double>& member)
+typedef AssignedValue<std::vector<double>> Function::*ListMember;
+
+// A value ReadCounted turned down (or a default spelled out) is written
+// back as read until a caller assigns the member; an assigned value, the
+// default or an empty list too, replaces it (DropsKept leaves the key out
+// when the assigned value is not written).
+template <ListMember M>
+bool ListAssigned(const Function& self)
 {
-    return self.keptEntries.Get(key) && (member.empty() || IsCutShortAsRead(self.keptEntries, key, member));
+    return (self.*M).Assigned();
+}
+
+bool LeftAsRead(const Function& self, const char* key, const AssignedValue<std::vector<double>>& member)
+{
+    return self.keptEntries.Get(key) && !member.Assigned();
 }
 
 // A required array of numbers, read strictly.
@@ -214,7 +224,7 @@ bool ReadDecode(Function& self, Document& document, const COS::ConstObjectPtr& v
         return !value;
     if (value)
         return ReadCounted(document, value, self.Decode, self.Range.size());
-    self.Decode = self.Range;
+    self.Decode.Take(self.Range);
     return true;
 }
 
@@ -244,7 +254,7 @@ bool ReadC0(Function& self, Document& document, const COS::ConstObjectPtr& value
     // A C0 [0] the file spells out is kept as read.
     if (value)
         return ReadCounted(document, value, self.C0, self.Range.size() / 2) && !IsDefaultC0(self.C0);
-    self.C0 = {0};
+    self.C0.Take({0});
     return true;
 }
 
@@ -262,7 +272,7 @@ bool ReadC1(Function& self, Document& document, const COS::ConstObjectPtr& value
     // A C1 [1] the file spells out is kept as read.
     if (value)
         return ReadCounted(document, value, self.C1, self.C0.size()) && !IsDefaultC1(self.C1);
-    self.C1 = {1};
+    self.C1.Take({1});
     return true;
 }
 
@@ -392,10 +402,11 @@ const FieldTable<Function>& Function::Fields()
         Field::Custom<X>("Size", &ReadSize, &WriteSize),
         Field::Custom<X>("BitsPerSample", &ReadBitsPerSample, &WriteBitsPerSample),
         Field::Custom<X>("Order", &ReadOrder, &WriteOrder),
-        Field::Custom<X>("Encode", &ReadEncodeSampled, &WriteEncodeSampled),
-        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode),
-        Field::Custom<X>("C0", &ReadC0, &WriteC0),
-        Field::Custom<X>("C1", &ReadC1, &WriteC1),
+        Field::Custom<X>("Encode", &ReadEncodeSampled, &WriteEncodeSampled)
+            .DropsKept(&ListAssigned<&X::Encode_Sampled>),
+        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode).DropsKept(&ListAssigned<&X::Decode>),
+        Field::Custom<X>("C0", &ReadC0, &WriteC0).DropsKept(&ListAssigned<&X::C0>),
+        Field::Custom<X>("C1", &ReadC1, &WriteC1).DropsKept(&ListAssigned<&X::C1>),
         Field::Custom<X>("N", &ReadN, &WriteN),
         Field::Custom<X>("Functions", &ReadFunctions, &WriteFunctions),
         Field::Custom<X>("Bounds", &ReadBounds, &WriteBounds),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Graphics/DictionaryOrStream.h"
 
 namespace Vantrelle {
@@ -79,10 +80,12 @@ public:
     std::vector<std::uint32_t> Size;         // samples per input
     std::uint8_t BitsPerSample = 1;
     std::uint8_t Order = 1;                  // 1 or 3
-    std::vector<double> Encode_Sampled;      // empty: given with a wrong count
-    std::vector<double> Decode;              // empty: given with a wrong count
-    std::vector<double> C0;                  // empty: given with a wrong count
-    std::vector<double> C1;                  // empty: given with a wrong count
+    // Empty: given with a wrong count. A value the file spoiled is written
+    // back as read until a caller assigns the member.
+    AssignedValue<std::vector<double>> Encode_Sampled;
+    AssignedValue<std::vector<double>> Decode;
+    AssignedValue<std::vector<double>> C0;
+    AssignedValue<std::vector<double>> C1;
     double N = 1;                            // the interpolation exponent
     Array<Memory::SwapablePtr<Function>> Functions;
     std::vector<double> Bounds;

@@ -23,18 +23,19 @@ bool ReadPolicy(X& self, Document& document, const COS::ConstObjectPtr& value)
         return false;
     for (std::uint32_t i = 0; i < PolicyCount; ++i) {
         if (text == PolicyTexts[i]) {
-            self.TF = static_cast<X::TTF>(i);
+            self.TF.Take(static_cast<X::TTF>(i));
             return true;
         }
     }
     return false;
 }
 
-// A /TF the class could not read stays as read while the policy is left at
-// its default, so that the save does not turn it into TEMPNEVER.
+// A /TF the class could not read stays as read until a caller assigns the
+// policy, so that the save does not turn it into TEMPNEVER; an assigned
+// TEMPNEVER is written as such.
 void WritePolicy(const X& self, COS::Object& out)
 {
-    if (self.TF == X::TEMPNEVER && self.keptEntries.Get("TF"))
+    if (!self.TF.Assigned() && self.keptEntries.Get("TF"))
         return;
     out.dictItems.Set("TF", MakeString(std::string(X::Text(self.TF))));
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Media/MediaTypedDictionary.h"
 
 namespace Vantrelle {
@@ -34,7 +35,7 @@ public:
     // The text of a policy; TEMPNEVER's for a value outside the four.
     static const char* Text(TTF policy);
 
-    TTF TF = TEMPNEVER; // TF, written always as a string
+    AssignedValue<TTF> TF{TEMPNEVER}; // TF, written always as a string
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_Permissions> Dictionary_Media_PermissionsPtr;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
 #include "Folvex/ADP/TextString.h"
@@ -65,7 +66,7 @@ public:
     NamePtr BaseState;                                               // BaseState, no default
     OC_GroupArrayPtr ON;                                             // ON
     OC_GroupArrayPtr OFF;                                            // OFF
-    std::vector<std::string> intents;                                // Intent
+    AssignedValue<std::vector<std::string>> intents;                 // Intent
     Memory::SwapablePtr<Array<Dictionary_UsageApplicationPtr>> AS;   // AS
     Memory::SwapablePtr<OC_Order> Order;                             // Order
     NamePtr ListMode;                                                // ListMode, no default

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Usage.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -37,7 +38,7 @@ public:
     // Written /Type /OCG, /Name always (an empty name as an empty string),
     // /Intent, /Usage.
     std::u16string name;              // Name, decoded
-    std::vector<std::string> intents; // Intent, names without the slash
+    AssignedValue<std::vector<std::string>> intents; // Intent, names without the slash
     Dictionary_OC_UsagePtr usage;     // Usage
     // The bytes of /Name as read; written instead of a new encoding while
     // they still decode to name.

@@ -92,11 +92,12 @@ TEST_F(Dictionary_OC_GroupTest, IntentsEndAtTheFirstNonNameAndOtherKindsAreKept)
     const Dictionary_OC_Group text(*document, Parse("<< /Type /OCG /Name (a) /Intent (Design) >>"));
     EXPECT_TRUE(text.intents.empty());
     // A name given by reference is the name it names, in a group and in a
-    // configuration alike.
+    // configuration alike; the array is written back as read until a
+    // caller sets the list.
     const std::string view = Ref(Put("/View"));
     const Dictionary_OC_Group byReference(*document, Parse("<< /Type /OCG /Name (a) /Intent [/Design " + view + "] >>"));
     EXPECT_EQ(byReference.intents, (std::vector<std::string>{"Design", "View"}));
-    ExpectWritten(byReference, "<< /Type /OCG /Name (a) /Intent [/Design /View] >>");
+    ExpectWritten(byReference, "<< /Type /OCG /Name (a) /Intent [/Design " + view + "] >>");
     const Dictionary_OC_Configuration configuration(*document, Parse("<< /Intent [" + view + " /Design] >>"));
     EXPECT_EQ(configuration.intents, (std::vector<std::string>{"View", "Design"}));
     ExpectWritten(text, "<< /Type /OCG /Name (a) /Intent (Design) >>");

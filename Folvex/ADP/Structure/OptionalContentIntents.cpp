@@ -42,22 +42,6 @@ COS::ObjectPtr MakeDefault()
     return MakeName(std::string("View"));
 }
 
-bool ReadsAs(const COS::Object& kept, const std::vector<std::string>& intents)
-{
-    std::vector<std::string> names;
-    if (kept.kind == COS::Object::Type::Name) {
-        names.push_back(kept.valueText);
-    } else if (kept.kind == COS::Object::Type::Array) {
-        for (std::size_t i = 0; i < kept.arrayItems.Size(); ++i) {
-            const COS::ConstObjectPtr element = kept.arrayItems[i];
-            if (!element || element->kind != COS::Object::Type::Name)
-                break;
-            names.push_back(element->valueText);
-        }
-    }
-    return names == intents;
-}
-
 } // namespace OptionalContentIntents
 } // namespace ADP
 } // namespace Folvex

@@ -31,16 +31,12 @@ COS::ObjectPtr Make(const std::vector<std::string>& intents);
 // The name View, what an absent entry means.
 COS::ObjectPtr MakeDefault();
 
-// Whether a value kept as read still gives the list: a name, or the names of
-// an array up to its first element that is no direct name; a value of
-// another kind gives the empty list.
-bool ReadsAs(const COS::Object& kept, const std::vector<std::string>& intents);
-
-// The Custom row hooks of a class whose member is `intents`. A value not
-// read whole, or not in the form the list is written in (View alone spelled
-// out, [/Design] for /Design, a reference), is kept as read and written back
-// so while the list still holds what was read of it; a list a caller sets
-// then replaces it, View alone as the name View.
+// The Custom row hooks of a class whose member `intents` is an
+// AssignedValue. A value not read whole, or not in the form the list is
+// written in (View alone spelled out, [/Design] for /Design, a reference),
+// is kept as read and written back so until a caller assigns the list; a
+// list a caller assigns then replaces it, an empty one or View alone as the
+// name View.
 template <class X>
 bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
@@ -54,7 +50,7 @@ template <class X>
 void WriteRow(const X& self, COS::Object& out)
 {
     const COS::ConstObjectPtr kept = self.keptEntries.Get("Intent");
-    if (kept && ReadsAs(*kept, self.intents))
+    if (kept && !self.intents.Assigned())
         return;
     COS::ObjectPtr value = Make(self.intents);
     if (!value && kept)
