@@ -19,6 +19,9 @@ Dictionary_Permissions::~Dictionary_Permissions() = default;
 const FieldTable<Dictionary_Permissions>& Dictionary_Permissions::Fields()
 {
     using X = Dictionary_Permissions;
+    // A direct signature its class refuses (an odd /ByteRange) is kept as
+    // found instead of failing the catalog's /Perms: one damaged signature
+    // must not make the document unreadable.
     static const FieldTable<X> table = {
         Field::TolerantHandle<&X::DocMDP>("DocMDP"),
         Field::TolerantHandle<&X::UR>("UR"),

@@ -30,15 +30,11 @@ bool HoldsAll(const Array<T>& read, std::size_t count)
     return true;
 }
 
+// A pair array makes an item only of a pair both classes take.
 template <class T1, class T2>
 bool HoldsAll(const FixedArray2<T1, T2>& read, std::size_t count)
 {
-    if (read.size() * 2 != count)
-        return false;
-    for (const auto& item : read)
-        if (item.first.IsEmpty() || item.second.IsEmpty())
-            return false;
-    return true;
+    return read.size() * 2 == count;
 }
 
 // An array form taken only when its class holds every element, so that an
