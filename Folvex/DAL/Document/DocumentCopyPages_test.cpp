@@ -12,6 +12,9 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
+#include "Folvex/DAL/Forms/CheckBox.h"
+#include "Folvex/DAL/Forms/SignatureField.h"
+#include "Folvex/DAL/Forms/TextField.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -391,6 +394,26 @@ TEST_F(DocumentCopyPagesTest, ADocumentCopiesItsOwnPages)
     const std::string saved = Save(*document, "self-copied.pdf");
     EXPECT_EQ(PageTexts(saved), (std::vector<std::string>{"Self 1", "Self 1", "Self 3", "Self 2", "Self 3"}));
     EXPECT_FALSE(document->GetPage(2)->GetPageADP().IsSameObject(document->GetPage(1)->GetPageADP()));
+}
+
+// A page with a check box copied into a document with a form of its own:
+// the copied field stays out of that form, as copies of fields do, yet the
+// page still takes new fields under free names and the document still
+// lists its signatures (these once failed on the copied widget).
+TEST_F(DocumentCopyPagesTest, ACopiedFieldOutsideTheFormBlocksNoFieldWork)
+{
+    Document source(Testing::StandardOptions());
+    source.GetPage(1)->AddCheckBox(u"box", RectAltUS(10, 10, 30, 30));
+    Document target(Testing::StandardOptions());
+    target.GetPage(1)->AddText(u"text", RectAltUS(10, 10, 100, 30));
+    target.CopyPagesFrom(source, {1}, 2, nullptr);
+    ASSERT_TRUE(target.HasForm());
+    const Page::Ptr copy = target.GetPage(2);
+    EXPECT_NO_THROW(copy->AddText(u"new", RectAltUS(50, 50, 100, 70)));
+    EXPECT_TRUE(copy->FormFieldNameExists(u"new"));
+    EXPECT_TRUE(copy->FormFieldNameExists(u"text"));
+    EXPECT_NO_THROW(EXPECT_TRUE(target.SigGetSignatures(nullptr).empty()));
+    Save(target, "merged-forms.pdf");
 }
 
 // A page tree without pages takes the copies under its root; damaged trees

@@ -24,8 +24,11 @@ std::vector<Signature::Ptr> Document::SigGetSignatures(Bastra::ProgressMonitor* 
     GetPages(pages);
     Bastra::ProgressReporter reporter(pages.size() == 1 ? nullptr : monitor, 0,
                                       static_cast<long long>(pages.size()));
-    // One walk of the form pairs the widgets of every page.
-    const FormWidgetIndex index(m_Core->m_Catalog);
+    // One walk of the form pairs the widgets of every page. A widget no
+    // field of the form owns (one of a page copied from another document,
+    // whose fields stay out of this form) is reported and passed over, so
+    // that the document's own signatures are still listed.
+    const FormWidgetIndex index(m_Core->m_Catalog, true);
     std::vector<Signature::Ptr> signatures;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const ADP::Dictionary_PagePtr page = pages[i]->GetPageADP();

@@ -122,7 +122,10 @@ bool Page::FormFieldNameExists(ADP::Dictionary_InteractiveForm_FieldPtr field, c
 bool Page::FormFieldNameExists(const std::u16string& name) const
 {
     const ADP::Dictionary_PagePtr& page = Checked();
-    const FormWidgetIndex index(m_Core->m_Catalog);
+    // A widget no field of the form owns (one of a page copied from another
+    // document, whose fields stay out of this form) is reported and passed
+    // over, as the listing does: the page still takes new fields.
+    const FormWidgetIndex index(m_Core->m_Catalog, true);
     for (const FieldWidgetPair& pair : index.PageFields(page)) {
         // A field nameless up to the top of its tree answers to no name.
         const FieldPtr named = FindInFieldChain(pair.m_Field, [](const ADP::Dictionary_InteractiveForm_Field& d) {
