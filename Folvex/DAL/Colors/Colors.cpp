@@ -127,7 +127,7 @@ Colors::Colors(ADP::Document& document, Functions& functions, const ColorDefault
     else
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_Defaults.rgb));
 
-    const std::string bytes = ReadCMYKProfile();
+    const std::string bytes = ReadCMYKProfileStream();
     if (bytes.size() > std::numeric_limits<cmsUInt32Number>::max())
         FOLVEX_THROW(ERR_RESOURCE_DAMAGED);
     cmsHPROFILE cmyk = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));

@@ -1,5 +1,6 @@
 #include "Folvex/DAL/Colors/Colors.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,12 @@ TEST_F(MissingProfileTest, AMissingProfileFailsTheLookUpAndADamagedOneIsRefused)
     EXPECT_EQ(missing.first, "Bastra::externalResourceNotFound");
 
     const std::string path = (folder / "ICCs" / "ISOcoated_v2_bas.ICC").string();
+    // A name that cannot be read as a file fails as the file stream does.
+    Bastra::DirCreate(Wide(path));
+    const Bastra::Errors unreadable = Bastra::ExpectErrors([&] { Colors(*document, functions, ColorDefaults()); });
+    ASSERT_FALSE(unreadable.empty());
+    EXPECT_EQ(unreadable.front().code, Bastra::CErrorInfo(EISDIR).code);
+    Bastra::DirRemove(Wide(path), false);
     for (const std::string& bytes : {std::string(), std::string("not a profile")}) {
         Bastra::FileRemove(Wide(path));
         Bastra::FileWriteContent(Wide(path), bytes);

@@ -1,8 +1,12 @@
 #include "WorkingSpaces.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "Bastra/Files.h"
 #include "Bastra/Paths.h"
 #include "Folvex/COS/Initialization.h"
+#include "Folvex/IO/File.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -20,10 +24,18 @@ std::wstring CMYKProfilePath()
 
 std::string ReadCMYKProfile()
 {
-    // Read whole by the foundation's reader: the same bytes, and for a file
-    // that cannot be opened the same errno record with its path, as a file
-    // stream of the library gives.
     return Bastra::FileReadContent(CMYKProfilePath());
+}
+
+std::string ReadCMYKProfileStream()
+{
+    IO::File file(CMYKProfilePath(), false, true);
+    std::string bytes;
+    const std::int64_t length = file.GetLength();
+    if (length > 0)
+        file.GetChars(0, static_cast<size_t>(length), bytes);
+    file.Close();
+    return bytes;
 }
 
 } // namespace DAL

@@ -22,6 +22,10 @@ std::wstring CMYKProfileRelativePath();
 std::wstring CMYKProfilePath();
 // The whole content of the profile; failures to find or read it pass on.
 std::string ReadCMYKProfile();
+// The same read through a file stream of the library, as the colour manager
+// takes its working profile: failures to find, open or read it are the
+// resource look-up's and the stream's (errno records with the path).
+std::string ReadCMYKProfileStream();
 
 } // namespace DAL
 } // namespace Folvex
