@@ -44,22 +44,30 @@ bool IsOneOf(Kind kind, std::initializer_list<Kind> kinds)
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-// The family an array's first name gives; Other for a name we do not know.
+// The family an array's first name gives, tested in this order: the device
+// names with their short forms, then exact names; Other for a name we do
+// not know.
 Family ArrayFamily(const std::string& name)
 {
     Family family;
     if (ColorSpace::DeviceFamily(name, family))
         return family;
-    static const std::pair<const char*, Family> c_Names[] = {
-        {"CalGray", Family::CalGray}, {"CalRGB", Family::CalRGB},         {"Lab", Family::Lab},
-        {"ICCBased", Family::ICCBased}, {"Pattern", Family::Pattern},     {"Separation", Family::Separation},
-        {"DeviceN", Family::DeviceN},
-    };
-    for (const auto& entry : c_Names)
-        if (name == entry.first)
-            return entry.second;
+    if (name == COS::CS_NAME_CAL_GRAY)
+        return Family::CalGray;
+    if (name == COS::CS_NAME_CAL_RGB)
+        return Family::CalRGB;
+    if (name == COS::CS_NAME_LAB)
+        return Family::Lab;
+    if (name == COS::CS_NAME_ICCBASED)
+        return Family::ICCBased;
     if (COS::IsCSNameIndexed(name, true))
         return Family::Indexed;
+    if (name == COS::CS_NAME_PATTERN)
+        return Family::Pattern;
+    if (name == COS::CS_NAME_SEPARATION)
+        return Family::Separation;
+    if (name == COS::CS_NAME_DEVICE_N)
+        return Family::DeviceN;
     return Family::Other;
 }
 
@@ -270,7 +278,7 @@ void ColorSpace::ReadName(const COS::ConstObjectPtr& object)
     const std::string& name = object->valueText;
     if (DeviceFamily(name, Family))
         return;
-    if (name == "Pattern") {
+    if (name == COS::CS_NAME_PATTERN) {
         Family = Type::Pattern;
         return;
     }
@@ -484,8 +492,10 @@ std::vector<const Memory::SwapablePtrBase*> ColorSpace::Operands() const
 
 COS::ObjectPtr ColorSpace::SaveSerialize() const
 {
-    static const char* const c_Names[] = {"DeviceGray", "DeviceRGB", "DeviceCMYK", "CalGray", "CalRGB", "Lab",
-                                          "ICCBased",   "Indexed",   "Pattern",    "Separation", "DeviceN"};
+    static const char* const c_Names[] = {
+        COS::CS_NAME_DEVICE_GRAY, COS::CS_NAME_DEVICE_RGB, COS::CS_NAME_DEVICE_CMYK, COS::CS_NAME_CAL_GRAY,
+        COS::CS_NAME_CAL_RGB,     COS::CS_NAME_LAB,        COS::CS_NAME_ICCBASED,    COS::CS_NAME_INDEXED,
+        COS::CS_NAME_PATTERN,     COS::CS_NAME_SEPARATION, COS::CS_NAME_DEVICE_N};
     switch (Family) {
     case Type::DeviceGray:
     case Type::DeviceRGB:

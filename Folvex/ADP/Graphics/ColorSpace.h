@@ -131,9 +131,10 @@ public:
     // set, CIE values only when unlike their defaults; Other as it was read.
     // Elements and dictionary entries that no member took are written back
     // where they stood. A family outside the table, or an Other space
-    // without its object, is ERR_INCONSISTENCY; so is a DeviceN space
-    // without colorant names. A lookup or profile held as a direct stream
-    // is ERR_WRONG_PARAM: streams must be indirect objects.
+    // without its object, is ERR_INCONSISTENCY. A DeviceN space without
+    // colorant names, and a lookup or profile held as a direct stream, is
+    // ERR_WRONG_PARAM: the array refuses a missing element and a direct
+    // stream.
     COS::ObjectPtr SaveSerialize() const override;
     // A direct name or array gives a space parsed at once; a reference the
     // document's lazy handle, with check only when it names a name or an
