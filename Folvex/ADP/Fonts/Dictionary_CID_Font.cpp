@@ -32,11 +32,15 @@ COS::ConstObjectPtr Resolved(Document& document, const COS::ConstObjectPtr& elem
 
 // Reads W (N = 1) or W2 (N = 3) into ranges, sorted stably by their first
 // CID: groups "c [v...]" give one range per CID and N values, groups
-// "c_first c_last v..." one range. make(first, last, values) builds a range.
-// False when the value is no array or holds no range.
+// "c_first c_last v..." one range, stored as read also when c_last lies
+// below c_first. make(first, last, values) builds a range. False when the
+// value is no array or holds no range; whole tells whether every element
+// went into a range (an empty list "c []" says nothing and counts as read).
 template <class Range, std::size_t N, class Make>
-bool ReadRanges(Document& document, const COS::ConstObjectPtr& value, std::vector<Range>& ranges, Make make)
+bool ReadRanges(Document& document, const COS::ConstObjectPtr& value, std::vector<Range>& ranges, bool& whole,
+                Make make)
 {
+    whole = true;
     const COS::ConstObjectPtr array = ReadObject(document, value, false);
     if (!array || array->kind != COS::Object::Type::Array)
         return false;
@@ -55,9 +59,17 @@ bool ReadRanges(Document& document, const COS::ConstObjectPtr& value, std::vecto
             for (std::size_t i = 0; i < list.Size(); ++i) {
                 GetDouble(document, list[i], values[i % N], true);
                 const std::int64_t cid = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(i / N);
-                if (i % N == N - 1 && cid <= c_LastCID)
+                if (i % N != N - 1)
+                    continue;
+                // A CID past the last one would wrap round to CID 0 and give
+                // its width to CIDs the list never named: left out.
+                if (cid <= c_LastCID)
                     read.push_back(make(static_cast<std::uint32_t>(cid), static_cast<std::uint32_t>(cid), values));
+                else
+                    whole = false;
             }
+            if (list.Size() % N != 0)
+                whole = false;
             j += 2;
             continue;
         }
@@ -66,22 +78,56 @@ bool ReadRanges(Document& document, const COS::ConstObjectPtr& value, std::vecto
         const std::int64_t last = next->ToInt();
         for (std::size_t k = 0; k < N; ++k)
             GetDouble(document, items[j + 2 + k], values[k], true);
-        // A last CID below the first would otherwise wrap round to cover
-        // nearly every CID.
-        if (last >= static_cast<std::int64_t>(first) && last <= c_LastCID)
+        // A negative last CID, or one beyond 32 bits, cut to 32 bits would
+        // make the range cover nearly every CID: the group is left out.
+        if (last >= 0 && last <= c_LastCID)
             read.push_back(make(first, static_cast<std::uint32_t>(last), values));
+        else
+            whole = false;
         j += 2 + N;
     }
+    // A lone CID, or a range cut short, at the end.
+    if (j < count)
+        whole = false;
     std::stable_sort(read.begin(), read.end(), &Range::Compare);
     ranges.swap(read);
     return !ranges.empty();
 }
 
-// Writes W or W2 from ranges: value(range) gives the run value of a range.
-template <class Item, class Range, class Value>
-void WriteRanges(COS::Object& out, const char* key, const std::vector<Range>& ranges, Value value)
+// The ranges read from a value not read whole are kept besides, so that
+// the value is written back as the file has it until a caller changes them.
+template <class Range>
+bool KeepAsRead(bool read, bool whole, const std::vector<Range>& ranges, std::vector<Range>& asRead)
 {
-    if (ranges.empty())
+    asRead.clear();
+    if (!read || whole)
+        return read;
+    asRead = ranges;
+    return false;
+}
+
+bool Same(const CIDWidthRange& left, const CIDWidthRange& right)
+{
+    return left.First == right.First && left.Last == right.Last && left.Width == right.Width;
+}
+
+bool Same(const CIDVerticalRange& left, const CIDVerticalRange& right)
+{
+    return left.First == right.First && left.Last == right.Last && left.W1y == right.W1y && left.Vx == right.Vx &&
+           left.Vy == right.Vy;
+}
+
+// Writes W or W2 from ranges: value(range) gives the run value of a range.
+// Ranges still as read from a value not read whole leave the key to the
+// entry kept as the file has it.
+template <class Item, class Range, class Value>
+void WriteRanges(COS::Object& out, const COS::Dictionary& kept, const char* key, const std::vector<Range>& ranges,
+                 const std::vector<Range>& asRead, Value value)
+{
+    const auto same = [](const Range& left, const Range& right) { return Same(left, right); };
+    if (ranges.empty() ||
+        (!asRead.empty() && kept.Get(key) &&
+         std::equal(ranges.begin(), ranges.end(), asRead.begin(), asRead.end(), same)))
         return;
     COS::ObjectPtr array = boost::make_shared<COS::Object>();
     array->MakeArray();
@@ -149,17 +195,23 @@ bool Dictionary_CID_Font::ReadW(Dictionary_CID_Font& self, Document& document, c
     // one bad width must not cost the reader the whole font.
     return FieldDetail::ReadTolerantly(
         [&] {
-            return ReadRanges<CIDWidthRange, 1>(document, value, self.W,
-                                                [](std::uint32_t first, std::uint32_t last, const double* values) {
-                                                    return CIDWidthRange{first, last, values[0]};
-                                                });
+            bool whole = true;
+            const bool read = ReadRanges<CIDWidthRange, 1>(
+                document, value, self.W, whole, [](std::uint32_t first, std::uint32_t last, const double* values) {
+                    return CIDWidthRange{first, last, values[0]};
+                });
+            return KeepAsRead(read, whole, self.W, self.wAsRead);
         },
-        [&] { self.W.clear(); });
+        [&] {
+            self.W.clear();
+            self.wAsRead.clear();
+        });
 }
 
 void Dictionary_CID_Font::WriteW(const Dictionary_CID_Font& self, COS::Object& out)
 {
-    WriteRanges<WItem>(out, "W", self.W, [](const CIDWidthRange& range) { return WItem{range.Width}; });
+    WriteRanges<WItem>(out, self.keptEntries, "W", self.W, self.wAsRead,
+                       [](const CIDWidthRange& range) { return WItem{range.Width}; });
 }
 
 bool Dictionary_CID_Font::ReadDW2(Dictionary_CID_Font& self, Document& document, const COS::ConstObjectPtr& value)
@@ -193,17 +245,22 @@ bool Dictionary_CID_Font::ReadW2(Dictionary_CID_Font& self, Document& document, 
         return true;
     return FieldDetail::ReadTolerantly(
         [&] {
-            return ReadRanges<CIDVerticalRange, 3>(
-                document, value, self.W2, [](std::uint32_t first, std::uint32_t last, const double* values) {
+            bool whole = true;
+            const bool read = ReadRanges<CIDVerticalRange, 3>(
+                document, value, self.W2, whole, [](std::uint32_t first, std::uint32_t last, const double* values) {
                     return CIDVerticalRange{first, last, values[0], values[1], values[2]};
                 });
+            return KeepAsRead(read, whole, self.W2, self.w2AsRead);
         },
-        [&] { self.W2.clear(); });
+        [&] {
+            self.W2.clear();
+            self.w2AsRead.clear();
+        });
 }
 
 void Dictionary_CID_Font::WriteW2(const Dictionary_CID_Font& self, COS::Object& out)
 {
-    WriteRanges<W2Item>(out, "W2", self.W2,
+    WriteRanges<W2Item>(out, self.keptEntries, "W2", self.W2, self.w2AsRead,
                         [](const CIDVerticalRange& range) { return W2Item{range.W1y, range.Vx, range.Vy}; });
 }
 

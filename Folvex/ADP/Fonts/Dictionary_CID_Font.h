@@ -63,12 +63,15 @@ public:
     // element that cannot be resolved is damaged: its member stays empty (at
     // its default for DW2), so those CIDs take the default metrics, the
     // failure is reported as a warning and the entry is kept as it was read.
-    // A range whose last CID lies below its first or beyond 32 bits is left
-    // out, as are the CIDs of a list that would run past the last one. The
-    // ranges are sorted stably, so ranges with the same first CID keep their
-    // file order. Values no member can hold (a W that is no array, a DW2 of
-    // three numbers, ...) and defaults spelled out in the file are kept as
-    // they were read.
+    // A range whose last CID lies below its first is held as read; one
+    // whose last CID is negative or beyond 32 bits is left out, as are the
+    // CIDs of a list that would run past the last one. The ranges are
+    // sorted stably, so ranges with the same first CID keep their file
+    // order. Values no member can hold (a W that is no array, a DW2 of three
+    // numbers, ...) and defaults spelled out in the file are kept as they
+    // were read; so is a W or W2 read only in part (a group left out, a lone
+    // CID or a group cut short at the end), written back as the file has it
+    // while its ranges stay as read.
     Dictionary_CID_Font(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_CID_Font() override;
 
@@ -101,6 +104,10 @@ private:
     static void WriteDW2(const Dictionary_CID_Font& self, COS::Object& out);
     static bool ReadW2(Dictionary_CID_Font& self, Document& document, const COS::ConstObjectPtr& value);
     static void WriteW2(const Dictionary_CID_Font& self, COS::Object& out);
+
+    // The ranges of a W or W2 read only in part, as read; empty otherwise.
+    std::vector<struct W> wAsRead;
+    std::vector<struct W2> w2AsRead;
 };
 
 typedef Memory::SwapablePtr<Dictionary_CID_Font> Dictionary_CID_FontPtr;

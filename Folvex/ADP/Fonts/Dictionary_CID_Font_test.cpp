@@ -41,17 +41,19 @@ TEST_F(Dictionary_CID_FontTest, WidthsAreReadAsRangesAndWrittenAsMergedRuns)
         {"[1 5 500 6 9 500]", "[1 9 500]"},
         {"[1 5 500 3 8 500]", "[1 5 500 3 8 500]"},
         {"[1 [500 600]]", "[1 1 500 2 2 600]"},
-        {"[1 [500] 7]", "[1 1 500]"},
         {"[1 [] 3 [250.5]]", "[3 3 250.5]"},
         {"[0 65535 1000]", "[0 65535 1000]"},
         // Ranges with the same first CID keep their file order.
         {"[5 9 200 5 5 100]", "[5 9 200 5 5 100]"},
-        // A last CID below the first would wrap round: the group is left out.
-        {"[0 -1 500 3 3 600]", "[3 3 600]"},
-        {"[7 5 500 10 10 700]", "[10 10 700]"},
-        {"[0 4294967296 500 1 1 600]", "[1 1 600]"},
-        // A list stops at the last CID there is.
-        {"[4294967295 [500 600]]", "[4294967295 4294967295 500]"},
+        // A last CID below the first is held as read.
+        {"[7 5 500 10 10 700]", "[7 5 500 10 10 700]"},
+        // Read only in part (a lone CID at the end; a negative last CID or
+        // one beyond 32 bits, which would wrap round; a list running past
+        // the last CID): written back as the file has it.
+        {"[1 [500] 7]", "[1 [500] 7]"},
+        {"[0 -1 500 3 3 600]", "[0 -1 500 3 3 600]"},
+        {"[0 4294967296 500 1 1 600]", "[0 4294967296 500 1 1 600]"},
+        {"[4294967295 [500 600]]", "[4294967295 [500 600]]"},
     };
     for (const auto& c : cases)
         ExpectWritten(std::string("/W ") + c.input, std::string("/W ") + c.written);
@@ -64,13 +66,29 @@ TEST_F(Dictionary_CID_FontTest, WidthsAreReadAsRangesAndWrittenAsMergedRuns)
     EXPECT_EQ(font.W[3].Last, 20u);
 }
 
+TEST_F(Dictionary_CID_FontTest, MetricsReadInPartGiveWayToACallersChange)
+{
+    Dictionary_CID_Font font(*document, Font("/W [7 5 500 1 [500] 9] /W2 [1 [-1000 500 880 -900]]"));
+    ASSERT_EQ(font.W.size(), 2u);
+    EXPECT_EQ(font.W[0].First, 1u);
+    EXPECT_EQ(font.W[1].First, 7u);
+    EXPECT_EQ(font.W[1].Last, 5u);
+    ASSERT_EQ(font.W2.size(), 1u);
+    EXPECT_EQ(font.W2[0].Vy, 880);
+
+    font.W[0].Width = 600;
+    font.W2.push_back({3, 4, -1, 2, 3});
+    EXPECT_TRUE(font.SaveSerialize()->IsEqual(
+        *Parse("<< " + c_Head + " /W [1 1 600 7 5 500] /W2 [1 1 -1000 500 880 3 4 -1 2 3] >>")));
+}
+
 TEST_F(Dictionary_CID_FontTest, VerticalMetricsAreReadInTriples)
 {
     ExpectWritten("/W2 [1 [-1000 500 880 -1000 500 880]]", "/W2 [1 2 -1000 500 880]");
-    ExpectWritten("/W2 [1 [-1000 500] 5 6 -900 400 800]", "/W2 [5 6 -900 400 800]");
+    ExpectWritten("/W2 [1 [-1000 500] 5 6 -900 400 800]", "/W2 [1 [-1000 500] 5 6 -900 400 800]");
     ExpectWritten("/W2 [5 6 -900 400 800 1 1 -1000 1 2]", "/W2 [1 1 -1000 1 2 5 6 -900 400 800]");
-    // Incomplete at the end: reading stops.
-    ExpectWritten("/W2 [5 6 -900 400 800 8 9 -1 2]", "/W2 [5 6 -900 400 800]");
+    // Incomplete at the end: reading stops, and the value is kept as read.
+    ExpectWritten("/W2 [5 6 -900 400 800 8 9 -1 2]", "/W2 [5 6 -900 400 800 8 9 -1 2]");
     ExpectWritten("/W2 [5 4 -900 400 800]", "/W2 [5 4 -900 400 800]");
     Dictionary_CID_Font font(*document, Font("/W2 [1 [-1000 500 880 -900 500 880]]"));
     ASSERT_EQ(font.W2.size(), 2u);
