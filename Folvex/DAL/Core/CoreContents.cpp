@@ -129,8 +129,10 @@ void Core::SaveContents(Bastra::ProgressMonitor* monitor)
             ContentCache::Save(*content);
             reporter.IncProgress();
         }
+        // The cache is trimmed before the reporter ends, so the whole step
+        // lies within the save's reported range.
+        ReleaseUnrefContent();
     }
-    ReleaseUnrefContent();
 }
 
 bool Core::AnyContentModified() const
