@@ -12,6 +12,7 @@
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/InheritedAttributes.h"
+#include "Folvex/DAL/Core/ResourceView.h"
 #include "Folvex/DAL/Document/CatalogAccess.h"
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Fonts/CoreFonts.h"
@@ -56,7 +57,10 @@ void EnumFonts(const ADP::Dictionary_ResourcePtr& resources, FontList& fonts,
         std::size_t next = 0;
     };
     std::vector<Frame> stack;
-    const auto enter = [&](const ADP::Dictionary_ResourcePtr& entered) {
+    const auto enter = [&](const ADP::Dictionary_ResourcePtr& given) {
+        // A page that is its own resource dictionary names its fonts and
+        // forms beside its own entries.
+        const ADP::Dictionary_ResourcePtr entered = ResourceView(given);
         if (entered.IsEmpty())
             return;
         Frame frame;

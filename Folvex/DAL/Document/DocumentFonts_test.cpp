@@ -151,6 +151,27 @@ TEST_F(DocumentFontsTest, FormsAreWalkedDepthFirstWhereTheyAreFirstReached)
     EXPECT_EQ(BaseFonts(fonts), (std::vector<std::string>{"Page", "FormA", "FormB", "FormC"}));
 }
 
+// A page that is its own resource dictionary lists the fonts it names
+// beside its own entries, and those of its forms.
+TEST_F(DocumentFontsTest, APageThatIsItsOwnResourcesListsItsFonts)
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources 3 0 R /Font << /F 10 0 R >> "
+               "/XObject << /A 4 0 R >> >>");
+    pdf.Add(4, "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /Font << /F 11 0 R >> >> "
+               "/Length 0 >>\nstream\n\nendstream");
+    pdf.Add(10, "<< /Type /Font /Subtype /Type1 /BaseFont /Page >>");
+    pdf.Add(11, "<< /Type /Font /Subtype /Type1 /BaseFont /FormA >>");
+    pdf.StartXRef(pdf.Table("/Size 12 /Root 1 0 R"));
+    const std::string path = Path("own.pdf");
+    WriteBytes(path, pdf.bytes);
+    std::vector<Font::Ptr> fonts;
+    Open(path)->GetDocumentFonts(fonts);
+    EXPECT_EQ(BaseFonts(fonts), (std::vector<std::string>{"Page", "FormA"}));
+}
+
 // Standard fonts are made once and recorded under their keys; the
 // symbolic ones carry no encoding; a value outside the table is refused.
 TEST_F(DocumentFontsTest, StandardFontsAreMadeOnceAndRecorded)
