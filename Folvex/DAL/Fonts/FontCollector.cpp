@@ -1,5 +1,8 @@
 #include "Folvex/DAL/Fonts/FontCollector.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +10,6 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/make_shared.hpp>
-#include <fontconfig/fontconfig.h>
 
 #include "Bastra/Paths.h"
 #include "Bastra/StringKinds.h"
@@ -119,37 +121,6 @@ void ReplaceStandInFamily(std::vector<std::string>& words)
     }
 }
 
-// The regular files of a folder tree in path order. Folder links are not
-// followed; a folder that cannot be listed is left out with what it holds.
-void CollectFiles(const fs::path& folder, int depth, std::vector<fs::path>& files)
-{
-    if (depth > l_MaxFolderDepth)
-        return;
-    std::error_code error;
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    if (error)
-        return;
-    std::vector<fs::path> folders;
-    std::vector<fs::path> own;
-    for (const fs::directory_iterator end; it != end; it.increment(error)) {
-        if (error)
-            break;
-        std::error_code kindError;
-        const fs::file_status status = it->symlink_status(kindError);
-        if (kindError)
-            continue;
-        if (fs::is_directory(status))
-            folders.push_back(it->path());
-        else if (fs::is_regular_file(it->status(kindError)) && !kindError)
-            own.push_back(it->path()); // never a device or a pipe
-    }
-    std::sort(own.begin(), own.end());
-    files.insert(files.end(), own.begin(), own.end());
-    std::sort(folders.begin(), folders.end());
-    for (const fs::path& sub : folders)
-        CollectFiles(sub, depth + 1, files);
-}
-
 bool HasEnding(const std::string& path, bool dataFolder)
 {
     if (dataFolder)
@@ -158,22 +129,63 @@ bool HasEnding(const std::string& path, bool dataFolder)
            boost::algorithm::iends_with(path, ".tte");
 }
 
-// The folders fontconfig is configured to scan; none when it cannot load
-// its configuration.
-std::vector<std::string> FontconfigFolders()
+// The regular files of a folder tree that the scan takes (by the ending of
+// their paths), in path order. Folder links are not followed; a folder that
+// cannot be listed is left out with what it holds. The kind of an entry is
+// taken from the listing where it tells it, so that the many files of
+// other kinds in font folders (metrics, encodings, Type 1 fonts) cost no
+// look-up of their own.
+void CollectFiles(const fs::path& folder, int depth, bool dataFolder, std::vector<fs::path>& files)
 {
-    std::vector<std::string> folders;
-    FcConfig* const config = FcInitLoadConfig();
-    if (config == nullptr)
-        return folders;
-    if (FcStrList* const list = FcConfigGetConfigDirs(config)) {
-        while (FcChar8* const dir = FcStrListNext(list))
-            folders.push_back(reinterpret_cast<const char*>(dir));
-        FcStrListDone(list);
+    if (depth > l_MaxFolderDepth)
+        return;
+    DIR* const listing = opendir(folder.c_str());
+    if (listing == nullptr)
+        return;
+    std::vector<fs::path> folders;
+    std::vector<fs::path> own;
+    for (;;) {
+        const dirent* const entry = readdir(listing);
+        if (entry == nullptr)
+            break; // the end, or a listing that fails part-way: what was read stays
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const fs::path path = folder / name;
+        unsigned char kind = entry->d_type;
+        if (kind == DT_UNKNOWN) {
+            struct stat status;
+            if (lstat(path.c_str(), &status) != 0)
+                continue;
+            kind = S_ISDIR(status.st_mode)   ? DT_DIR
+                   : S_ISLNK(status.st_mode) ? DT_LNK
+                   : S_ISREG(status.st_mode) ? DT_REG
+                                             : DT_UNKNOWN;
+        }
+        if (kind == DT_DIR) {
+            folders.push_back(path);
+            continue;
+        }
+        if (!HasEnding(path.string(), dataFolder))
+            continue;
+        if (kind == DT_LNK) {
+            // A link counts as what it leads to; never a device or a pipe.
+            struct stat status;
+            if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+                continue;
+        } else if (kind != DT_REG) {
+            continue;
+        }
+        own.push_back(path);
     }
-    FcConfigDestroy(config);
-    return folders;
+    closedir(listing);
+    std::sort(own.begin(), own.end());
+    files.insert(files.end(), own.begin(), own.end());
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& sub : folders)
+        CollectFiles(sub, depth + 1, dataFolder, files);
 }
+
 
 bool IsInside(const fs::path& inner, const fs::path& outer)
 {
@@ -215,9 +227,14 @@ FontCollector::Ptr FontCollector::Instance(std::size_t minSysFonts)
 
 std::vector<std::wstring> FontCollector::SystemFontFolders()
 {
+    return SystemFontFolders(FontconfigFaces::Load(false));
+}
+
+std::vector<std::wstring> FontCollector::SystemFontFolders(const FontconfigFaces& known)
+{
     std::vector<std::string> candidates = {"/Library/Fonts", "/Network/Library/Fonts", "/System/Library/Fonts",
                                            "/System Folder/Fonts"};
-    const std::vector<std::string> configured = FontconfigFolders();
+    const std::vector<std::string>& configured = known.Folders();
     candidates.insert(candidates.end(), configured.begin(), configured.end());
     candidates.push_back("/usr/share/fonts");
     candidates.push_back("/usr/local/share/fonts");
@@ -262,26 +279,51 @@ std::vector<std::wstring> FontCollector::SystemFontFolders()
     return folders;
 }
 
-FontCollector::FontCollector(std::size_t minSysFonts)
-    : FontCollector(minSysFonts == MetricsOnly ? std::vector<std::wstring>() : SystemFontFolders(),
-                    [] {
-                        std::vector<std::wstring> dataFolders;
-                        COS::GetDataDirPaths(dataFolders);
-                        for (std::wstring& folder : dataFolders)
-                            folder = Bastra::DirAddDelimiter(folder + L"Fonts");
-                        return dataFolders;
-                    }(),
-                    minSysFonts)
+namespace {
+
+std::vector<std::wstring> DataFontFolders()
 {
+    std::vector<std::wstring> dataFolders;
+    COS::GetDataDirPaths(dataFolders);
+    for (std::wstring& folder : dataFolders)
+        folder = Bastra::DirAddDelimiter(folder + L"Fonts");
+    return dataFolders;
+}
+
+} // namespace
+
+FontCollector::FontCollector(std::size_t minSysFonts) : m_Library(boost::make_shared<FreeType::Library>())
+{
+    // fontconfig is loaded once, for its folders and its names of their
+    // files.
+    const FontconfigFaces known = minSysFonts == MetricsOnly ? FontconfigFaces() : FontconfigFaces::Load(true);
+    Build(minSysFonts == MetricsOnly ? std::vector<std::wstring>() : SystemFontFolders(known), DataFontFolders(),
+          minSysFonts, known);
 }
 
 FontCollector::FontCollector(const std::vector<std::wstring>& systemFolders,
                              const std::vector<std::wstring>& dataFontFolders, std::size_t minSysFonts)
     : m_Library(boost::make_shared<FreeType::Library>())
 {
+    Build(systemFolders, dataFontFolders, minSysFonts,
+          minSysFonts == MetricsOnly || systemFolders.empty() ? FontconfigFaces() : FontconfigFaces::Load(true));
+}
+
+FontCollector::FontCollector(const std::vector<std::wstring>& systemFolders,
+                             const std::vector<std::wstring>& dataFontFolders, std::size_t minSysFonts,
+                             const FontconfigFaces& known)
+    : m_Library(boost::make_shared<FreeType::Library>())
+{
+    Build(systemFolders, dataFontFolders, minSysFonts, known);
+}
+
+void FontCollector::Build(const std::vector<std::wstring>& systemFolders,
+                          const std::vector<std::wstring>& dataFontFolders, std::size_t minSysFonts,
+                          const FontconfigFaces& known)
+{
     if (minSysFonts != MetricsOnly) {
         for (const std::wstring& folder : systemFolders)
-            ScanFolder(folder, false);
+            ScanFolder(folder, false, known);
     }
     // East Asian "Gothic" faces of the system are sans fonts that match
     // Western names far too eagerly.
@@ -290,7 +332,7 @@ FontCollector::FontCollector(const std::vector<std::wstring>& systemFolders,
                   m_Fonts.end());
     const std::size_t systemFontCount = m_Fonts.size();
     for (const std::wstring& folder : dataFontFolders)
-        ScanFolder(folder, true);
+        ScanFolder(folder, true, FontconfigFaces());
     if (systemFontCount < minSysFonts)
         UseMetricsTable();
     FindCommonFonts();
@@ -302,16 +344,14 @@ FontCollector::FontCollector(const std::vector<FontRecord>& records)
     FindCommonFonts();
 }
 
-void FontCollector::ScanFolder(const std::wstring& folder, bool dataFolder)
+void FontCollector::ScanFolder(const std::wstring& folder, bool dataFolder, const FontconfigFaces& known)
 {
     if (folder.empty())
         return;
     std::vector<fs::path> files;
-    CollectFiles(fs::path(Bastra::ToU8Sys(folder)), 0, files);
+    CollectFiles(fs::path(Bastra::ToU8Sys(folder)), 0, dataFolder, files);
     for (const fs::path& file : files) {
         const std::string path = file.string();
-        if (!HasEnding(path, dataFolder))
-            continue;
         // The Zapf Dingbats resource is answered by name, never matched.
         if (dataFolder && path.find("ZapfDingbats.pfb") != std::string::npos)
             continue;
@@ -320,7 +360,15 @@ void FontCollector::ScanFolder(const std::wstring& folder, bool dataFolder)
         std::wstring widePath;
         try {
             Bastra::U8SysToWStr(path, widePath);
-            ok = InitFontRecord(widePath, record);
+            // The name fontconfig read of the file's first face is the one
+            // opening it would give; a face without outlines is refused as
+            // the face class refuses it.
+            if (const FontconfigFaces::Face* face = known.Find(path)) {
+                record.m_FilePath = widePath;
+                ok = face->outline && SplitPSNameComponents(record, face->postScriptName);
+            } else {
+                ok = InitFontRecord(widePath, record);
+            }
         } catch (const Bastra::Errors&) {
             ok = false;
         }
@@ -346,9 +394,19 @@ void FontCollector::UseMetricsTable()
 
 void FontCollector::FindCommonFonts()
 {
+    // Each name cut into words once, not once for every entry.
+    std::vector<std::vector<std::string>> words;
+    for (const CommonFontName& common : l_CommonFonts) {
+        FontRecord wanted;
+        wanted.m_Name = common.name;
+        SplitPSNameComponents(wanted, std::string());
+        words.push_back(wanted.m_Components);
+    }
     for (const FontRecord& record : m_Fonts) {
-        for (const CommonFontName& common : l_CommonFonts) {
-            if (IsExactMatch(record, common.name, "PS", "MT", "MS", common.regularTolerated ? "Regular" : nullptr)) {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const CommonFontName& common = l_CommonFonts[i];
+            if (record.m_Name == common.name ||
+                MatchesWords(record, words[i], "PS", "MT", "MS", common.regularTolerated ? "Regular" : nullptr)) {
                 m_CommonFonts[common.font] = record;
                 break;
             }
@@ -478,9 +536,16 @@ bool FontCollector::IsExactMatch(const FontRecord& record, const std::string& na
         return true;
     FontRecord wanted;
     wanted.m_Name = name;
-    if (!SplitPSNameComponents(wanted, std::string()) || record.m_Components.empty())
+    if (!SplitPSNameComponents(wanted, std::string()))
         return false;
-    const std::vector<std::string>& words = wanted.m_Components;
+    return MatchesWords(record, wanted.m_Components, ignore1, ignore2, ignore3, ignore4);
+}
+
+bool FontCollector::MatchesWords(const FontRecord& record, const std::vector<std::string>& words,
+                                 const char* ignore1, const char* ignore2, const char* ignore3, const char* ignore4)
+{
+    if (words.empty() || record.m_Components.empty())
+        return false;
     std::size_t cursor = 0;
     for (const std::string& component : record.m_Components) {
         if (cursor < words.size() && component == words[cursor]) {

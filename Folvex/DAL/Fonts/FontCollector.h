@@ -2,8 +2,10 @@
 // file does not embed. It is built once, by the first document's font cache:
 // the operating system's font folders and the "Fonts" folder of every data
 // folder are walked, and the PostScript name of every font file is read
-// through FreeType and cut into words. When the system folders hold too few
-// fonts, the catalogue lists the rows of the built-in metrics table instead.
+// through FreeType and cut into words (for the system files fontconfig
+// lists, from fontconfig's caches: see FontconfigFaces.h). When the system
+// folders hold too few fonts, the catalogue lists the rows of the built-in
+// metrics table instead.
 //
 // The font cache maps each font dictionary to one catalogue entry
 // (GetFontMapping, defined in FontMapping.cpp); the font helpers then open
@@ -26,6 +28,7 @@
 
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/DAL/Fonts/FontMetrics.h"
+#include "Folvex/DAL/Fonts/FontconfigFaces.h"
 #include "Folvex/DAL/Fonts/FreeType.h"
 
 namespace Vantrelle {
@@ -105,6 +108,11 @@ public:
     // than minSysFonts fonts, the metrics table replaces every entry.
     FontCollector(const std::vector<std::wstring>& systemFolders, const std::vector<std::wstring>& dataFontFolders,
                   std::size_t minSysFonts);
+    // As above, the names of the system folders' files that fontconfig
+    // lists taken from known rather than from the files (data folders' files
+    // are always opened).
+    FontCollector(const std::vector<std::wstring>& systemFolders, const std::vector<std::wstring>& dataFontFolders,
+                  std::size_t minSysFonts, const FontconfigFaces& known);
     // A catalogue of the given entries, in their order.
     explicit FontCollector(const std::vector<FontRecord>& records);
 
@@ -113,6 +121,8 @@ public:
     // /usr/local/share/fonts, ~/.local/share/fonts and ~/.fonts; only those
     // that exist.
     static std::vector<std::wstring> SystemFontFolders();
+    // The same, fontconfig's folders taken from known.
+    static std::vector<std::wstring> SystemFontFolders(const FontconfigFaces& known);
 
     // The entry a font dictionary is best shown with: its name, its file
     // ("" for a metrics row) and its metrics row (NoFontMetrics for a file).
@@ -150,7 +160,12 @@ public:
     const FontRecord* GetCommonFont(CommonFont font) const;
 
 private:
-    void ScanFolder(const std::wstring& folder, bool dataFolder);
+    // IsExactMatch past its whole-name test, with the name's words.
+    static bool MatchesWords(const FontRecord& record, const std::vector<std::string>& words, const char* ignore1,
+                             const char* ignore2, const char* ignore3, const char* ignore4);
+    void Build(const std::vector<std::wstring>& systemFolders, const std::vector<std::wstring>& dataFontFolders,
+               std::size_t minSysFonts, const FontconfigFaces& known);
+    void ScanFolder(const std::wstring& folder, bool dataFolder, const FontconfigFaces& known);
     void UseMetricsTable();
     void FindCommonFonts();
 

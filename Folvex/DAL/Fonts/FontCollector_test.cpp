@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -219,6 +221,65 @@ TEST_F(FontCollectorTest, ScansTheMachinesFontsUnderTheirPostScriptNames)
     collector.GetSystemFonts(listed);
     ASSERT_EQ(listed.size(), collector.GetFonts().size());
     EXPECT_EQ(listed.front().first, collector.GetFonts().front().m_Name);
+}
+
+TEST_F(FontCollectorTest, FontconfigsNamesGiveTheCatalogueOpeningEveryFileGives)
+{
+    const std::vector<std::wstring> folders = FontCollector::SystemFontFolders();
+    const FontconfigFaces known = FontconfigFaces::Load(true);
+    const FontCollector opened(folders, {}, 0, FontconfigFaces());
+    const std::vector<FontRecord>& fromFiles = opened.GetFonts();
+    const std::vector<FontRecord>& fromFontconfig = Machine().GetFonts();
+    ASSERT_EQ(fromFontconfig.size(), fromFiles.size());
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < fromFiles.size(); ++i) {
+        const std::string path = Bastra::ToU8Sys(fromFiles[i].m_FilePath);
+        EXPECT_EQ(fromFontconfig[i].m_FilePath, fromFiles[i].m_FilePath) << i;
+        EXPECT_EQ(fromFontconfig[i].m_Name, fromFiles[i].m_Name) << path;
+        EXPECT_EQ(fromFontconfig[i].m_Components, fromFiles[i].m_Components) << path;
+        listed += known.Find(path) != nullptr ? 1 : 0;
+    }
+    // Most files were named from fontconfig's caches, not opened.
+    EXPECT_GE(listed, 50u);
+    EXPECT_GE(listed * 10, fromFiles.size() * 9);
+}
+
+TEST_F(FontCollectorTest, TheFoldersFontconfigScansForFontsAreWalked)
+{
+    const std::string extra = Path("extra fonts");
+    std::filesystem::create_directories(extra);
+    WriteBytes(Path("fonts.conf"), "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + extra +
+                                       "</dir><dir>/usr/share/fonts</dir></fontconfig>\n");
+    const char* const before = std::getenv("FONTCONFIG_FILE");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("FONTCONFIG_FILE", Path("fonts.conf").c_str(), 1);
+    const std::vector<std::wstring> folders = FontCollector::SystemFontFolders();
+    if (before != nullptr)
+        setenv("FONTCONFIG_FILE", kept.c_str(), 1);
+    else
+        unsetenv("FONTCONFIG_FILE");
+    const std::wstring wanted = Wide(std::filesystem::canonical(extra).string());
+    EXPECT_NE(std::find(folders.begin(), folders.end(), wanted), folders.end());
+    EXPECT_NE(std::find(folders.begin(), folders.end(), L"/usr/share/fonts"), folders.end());
+}
+
+TEST_F(FontCollectorTest, AFileFontconfigListsIsNamedAsItSays)
+{
+    const std::string system = Path("system");
+    for (const char* file : {"/listed.ttf", "/no-outlines.ttf", "/unlisted.ttf"})
+        Copy(l_DejaVu, system + file);
+    WriteBytes(system + "/listed-but-broken.otf", "not a font at all");
+    const FontconfigFaces known({{system + "/listed.ttf", {"Other-Name", true}},
+                                 {system + "/listed-but-broken.otf", {"BrokenPS", true}},
+                                 {system + "/no-outlines.ttf", {"DejaVuSans", false}}});
+    const FontCollector collector({Wide(system)}, {}, 0, known);
+    std::vector<std::pair<std::string, std::wstring>> fonts;
+    collector.GetSystemFonts(fonts);
+    const std::vector<std::pair<std::string, std::wstring>> expected = {
+        {"Broken PS", Wide(system + "/listed-but-broken.otf")},
+        {"Other Name", Wide(system + "/listed.ttf")},
+        {"Deja Vu Sans", Wide(system + "/unlisted.ttf")}};
+    EXPECT_EQ(fonts, expected);
 }
 
 TEST_F(FontCollectorTest, SkipsBrokenSystemFontsAndRefusesBrokenDataFonts)

@@ -1,0 +1,127 @@
+#include "Folvex/DAL/Fonts/FontconfigFaces.h"
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include <fontconfig/fontconfig.h>
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace Helpers {
+
+namespace {
+
+struct ConfigRelease
+{
+    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+struct PatternRelease
+{
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct ObjectSetRelease
+{
+    void operator()(FcObjectSet* objects) const { FcObjectSetDestroy(objects); }
+};
+struct FontSetRelease
+{
+    void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
+};
+
+// Where a face has no PostScript name, fontconfig makes one of its English
+// family name, each blank and each bracket or delimiter of PostScript
+// becoming a hyphen. A face whose name reads so may have none.
+bool MayBeMadeFromFamily(const FcPattern* font, const std::string& name)
+{
+    int chosen = 0;
+    FcChar8* lang = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILYLANG, i, &lang) == FcResultMatch; ++i) {
+        if (lang != nullptr && std::string(reinterpret_cast<const char*>(lang)) == "en") {
+            chosen = i;
+            break;
+        }
+    }
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, chosen, &family) != FcResultMatch || family == nullptr)
+        return true;
+    std::string made = reinterpret_cast<const char*>(family);
+    for (char& c : made) {
+        if (c == ' ' || c == '\x04' || c == '(' || c == ')' || c == '/' || c == '<' || c == '>' || c == '[' ||
+            c == ']' || c == '{' || c == '}' || c == '\t' || c == '\f' || c == '\r' || c == '\n')
+            c = '-';
+    }
+    return made == name;
+}
+
+} // namespace
+
+FontconfigFaces FontconfigFaces::Load(bool withFaces)
+{
+    FontconfigFaces known;
+    const std::unique_ptr<FcConfig, ConfigRelease> config(FcInitLoadConfig());
+    if (!config)
+        return known;
+    // The folders as configured, before the fonts are loaded: loading adds
+    // every folder below them, links to folders followed.
+    if (FcStrList* const list = FcConfigGetFontDirs(config.get())) {
+        while (FcChar8* const dir = FcStrListNext(list))
+            known.m_Folders.push_back(reinterpret_cast<const char*>(dir));
+        FcStrListDone(list);
+    }
+    // Loading the fonts maps the caches fontconfig keeps.
+    if (!withFaces || !FcConfigBuildFonts(config.get()))
+        return known;
+
+    const std::unique_ptr<FcPattern, PatternRelease> all(FcPatternCreate());
+    const std::unique_ptr<FcObjectSet, ObjectSetRelease> objects(
+        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_OUTLINE, FC_VARIABLE, FC_FAMILY,
+                                                                  FC_FAMILYLANG, static_cast<char*>(nullptr)));
+    if (!all || !objects)
+        return known;
+    const std::unique_ptr<FcFontSet, FontSetRelease> fonts(FcFontList(config.get(), all.get(), objects.get()));
+    if (!fonts)
+        return known;
+    std::unordered_set<std::string> doubtful;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        const FcPattern* const font = fonts->fonts[i];
+        FcChar8* file = nullptr;
+        int index = -1;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || file == nullptr ||
+            FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch || index != 0)
+            continue;
+        const std::string path = reinterpret_cast<const char*>(file);
+        if (doubtful.count(path) != 0)
+            continue;
+        FcChar8* name = nullptr;
+        FcBool outline = FcFalse;
+        FcBool variable = FcFalse;
+        FcPatternGetBool(font, FC_VARIABLE, 0, &variable);
+        // Such a file is opened: fontconfig's pattern may not be the face
+        // FreeType opens first, or its name may not be the face's own.
+        if (variable || known.m_Faces.count(path) != 0 ||
+            FcPatternGetString(font, FC_POSTSCRIPT_NAME, 0, &name) != FcResultMatch || name == nullptr ||
+            *name == 0 || FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch ||
+            MayBeMadeFromFamily(font, reinterpret_cast<const char*>(name))) {
+            known.m_Faces.erase(path);
+            doubtful.insert(path);
+            continue;
+        }
+        Face& face = known.m_Faces[path];
+        face.postScriptName = reinterpret_cast<const char*>(name);
+        face.outline = outline != FcFalse;
+    }
+    return known;
+}
+
+const FontconfigFaces::Face* FontconfigFaces::Find(const std::string& path) const
+{
+    const auto found = m_Faces.find(path);
+    return found == m_Faces.end() ? nullptr : &found->second;
+}
+
+} // namespace Helpers
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
