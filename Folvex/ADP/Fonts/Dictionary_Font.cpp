@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include <boost/make_shared.hpp>
@@ -45,37 +46,47 @@ FieldDescriptor<X> CharCode(const char* key)
 // FontBBox and FontMatrix: N numbers, read from a font of any subtype but
 // written for Type3 fonts alone; for other subtypes the entry is kept as it
 // was read. What an array of other than N numbers gives is the numbers
-// before the first that fails, then zeros.
+// before the first that fails, then zeros; a Type3 font keeps such a value
+// as read besides, and writes it back as the file has it while the member
+// holds what was read from it.
 void Normalise(std::array<double, 4>& box)
 {
     box = {{std::min(box[0], box[2]), std::min(box[1], box[3]), std::max(box[0], box[2]), std::max(box[1], box[3])}};
 }
 void Normalise(std::array<double, 6>&) {}
 
-template <std::size_t N, std::array<double, N> X::*P>
+template <std::size_t N, std::array<double, N> X::*P, std::optional<std::array<double, N>> X::*R>
 bool ReadType3Numbers(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>&)
 {
-    std::array<double, N> read;
+    std::array<double, N> read{};
     const bool complete = GetArrayOfDouble(document, value, read.data(), N, false);
     Normalise(read);
     self.*P = read;
-    return complete && self.Subtype == X::Subtype::Type3;
+    self.*R = std::nullopt;
+    if (self.Subtype != X::Subtype::Type3)
+        return false;
+    if (!complete)
+        self.*R = read;
+    return complete;
 }
 
-template <std::size_t N, std::array<double, N> X::*P>
+template <std::size_t N, std::array<double, N> X::*P, std::optional<std::array<double, N>> X::*R>
 void WriteType3Numbers(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    if (self.Subtype == X::Subtype::Type3)
-        out.dictItems.Set(row.key, MakeArrayOfDouble((self.*P).data(), N));
+    if (self.Subtype != X::Subtype::Type3)
+        return;
+    if (self.*R && *(self.*R) == self.*P && self.keptEntries.Get(row.key))
+        return;
+    out.dictItems.Set(row.key, MakeArrayOfDouble((self.*P).data(), N));
 }
 
-template <std::size_t N, std::array<double, N> X::*P>
+template <std::size_t N, std::array<double, N> X::*P, std::optional<std::array<double, N>> X::*R>
 FieldDescriptor<X> Type3Numbers(const char* key)
 {
     FieldDescriptor<X> row;
     row.key = key;
-    row.read = &ReadType3Numbers<N, P>;
-    row.write = &WriteType3Numbers<N, P>;
+    row.read = &ReadType3Numbers<N, P, R>;
+    row.write = &WriteType3Numbers<N, P, R>;
     return row;
 }
 
@@ -304,8 +315,8 @@ const FieldTable<Dictionary_Font>& Dictionary_Font::Fields()
         Field::Custom<X>("Widths", &X::ReadWidths, &X::WriteWidths),
         Field::TolerantHandle<&X::FontDescriptor>("FontDescriptor"),
         Field::Custom<X>("DescendantFonts", &X::ReadDescendantFonts, &X::WriteDescendantFonts),
-        Type3Numbers<4, &X::FontBBox>("FontBBox"),
-        Type3Numbers<6, &X::FontMatrix>("FontMatrix"),
+        Type3Numbers<4, &X::FontBBox, &X::fontBBoxAsRead>("FontBBox"),
+        Type3Numbers<6, &X::FontMatrix, &X::fontMatrixAsRead>("FontMatrix"),
         Field::Custom<X>("CharProcs", &X::ReadCharProcs, &X::WriteCharProcs),
         Field::TolerantHandle<&X::Resources>("Resources"),
     };

@@ -114,6 +114,10 @@ private:
     // CharProcs entries that are neither streams nor references, kept as
     // read and written back beside the map.
     COS::Dictionary otherCharProcs;
+    // A Type3 FontBBox or FontMatrix that was not N numbers: the member as
+    // read from it, while the file value is kept.
+    std::optional<std::array<double, 4>> fontBBoxAsRead;
+    std::optional<std::array<double, 6>> fontMatrixAsRead;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Font> Dictionary_FontPtr;

@@ -88,8 +88,17 @@ TEST_F(Dictionary_FontTest, Type3FontsWriteTheirBoxMatrixAndGlyphProcedures)
     // Without box and matrix, zeros are written.
     ExpectWritten("<< /Subtype /Type3 >>",
                   "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0 0 0 0 0 0] >>");
-    ExpectWritten("<< /Subtype /Type3 /FontMatrix [0.5 0 (x) 1 0 0] >>",
-                  "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0.5 0 0 0 0 0] >>");
+    // Not N numbers: the member holds the numbers before the first that
+    // fails, and the value is written back as the file has it until a
+    // caller changes the member.
+    const std::string cutShort = "<< /Subtype /Type3 /FontBBox [0 0 750 /x] /FontMatrix [0.5 0 (x) 1 0 0] >>";
+    ExpectWritten(cutShort, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 750 /x] /FontMatrix [0.5 0 (x) 1 0 0] >>");
+    Dictionary_Font cut(*document, Parse(cutShort));
+    EXPECT_EQ(cut.FontMatrix, (std::array<double, 6>{{0.5, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(cut.FontBBox, (std::array<double, 4>{{0, 0, 750, 0}}));
+    cut.FontMatrix[3] = 0.5;
+    EXPECT_TRUE(cut.SaveSerialize()->IsEqual(
+        *Parse("<< /Type /Font /Subtype /Type3 /FontMatrix [0.5 0 0 0.5 0 0] /FontBBox [0 0 750 /x] >>")));
     // Other subtypes keep both as they were read.
     ExpectWritten("<< /Subtype /Type1 /FontMatrix [0.5 0 0 0.5 0 0] /FontBBox [9 9 0 0] >>",
                   "<< /Type /Font /Subtype /Type1 /FontMatrix [0.5 0 0 0.5 0 0] /FontBBox [9 9 0 0] >>");
