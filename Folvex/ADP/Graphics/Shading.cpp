@@ -56,6 +56,22 @@ void WriteShadingType(const Shading& self, COS::Object& out)
     out.dictItems.Set("ShadingType", MakeInteger(static_cast<unsigned int>(self.ShadingType)));
 }
 
+// Background: read leniently, up to the first element that is no number,
+// the numbers before it kept; a value not read whole, or an empty one, is
+// kept as read and written back while the member holds what was read.
+bool ReadBackground(Shading& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value)
+        return true;
+    return GetArrayOfDouble(document, value, self.Background, false) && !self.Background.empty();
+}
+
+void WriteBackground(const Shading& self, COS::Object& out)
+{
+    if (!self.Background.empty() && !IsCutShortAsRead(self.keptEntries, "Background", self.Background))
+        out.dictItems.Set("Background", MakeArrayOfDouble(self.Background));
+}
+
 // A malformed bounding box is kept as read rather than failing the shading
 // (and the pattern or resources that hold it).
 bool ReadBBox(Shading& self, Document& document, const COS::ConstObjectPtr& value)
@@ -316,7 +332,7 @@ const FieldTable<Shading>& Shading::Fields()
     static const FieldTable<X> table = {
         Field::Custom<X>("ShadingType", &ReadShadingType, &WriteShadingType).Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::ColorSpace>("ColorSpace").Check().Required(ERR_PDF_SYNTAX),
-        Field::Plain<&X::Background>("Background"),
+        Field::Custom<X>("Background", &ReadBackground, &WriteBackground),
         Field::Custom<X>("BBox", &ReadBBox, &WriteBBox),
         Field::Plain<&X::AntiAlias>("AntiAlias").Always(),
         Field::Custom<X>(nullptr, &CheckObjectKind, nullptr),

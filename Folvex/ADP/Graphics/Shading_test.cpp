@@ -98,6 +98,8 @@ TEST_F(ShadingTest, WhatIsReadIsWrittenBackWithItsDefaultsSettled)
         {Parse("<< /ShadingType 1 /ColorSpace /DeviceGray /AntiAlias false /Domain [0 1 0] /Matrix [1 0 0 1 0] "
                "/Function << /FunctionType 2 /Domain [0 1 0 1] /N 1 >> /Coords [1 2 3 4] /Background 1 >>"),
          ""},
+        // A Background cut short by an element that is no number.
+        {Parse("<< " + axial + " /AntiAlias false /Background [1 /x 0] >>"), ""},
         {Parse("<< " + axial + " /AntiAlias /Yes /Extend [true] /BBox [0 0 1] >>"),
          "<< " + axial + " /AntiAlias false /Extend [true] /BBox [0 0 1] >>"},
         // A ColorSpace or Function no member takes is kept, not lost.
