@@ -464,11 +464,19 @@ TEST_F(RedactionTest, APageThatIsItsOwnResourcesIsReadRedactedAndEdited)
     m_Editor->Redact(RectAltUS(31, 90, 39, 110));
     EXPECT_EQ(Texts(), "abefgh|");
     const Font::ConstPtr helvetica = boost::make_shared<Font>(m_Core, StandardFont_Helvetica);
+    m_Core->TakeSnapshot();
     m_Editor->AddTextToken(nullptr, helvetica, 10, MatrixOC2US(1, 0, 0, 1, 20, 150))->SetText(L"Added");
     EXPECT_EQ(Texts(), "abefgh|Added|");
     const ADP::Dictionary_PagePtr page = m_Core->m_Pages[0];
     EXPECT_FALSE(page->resources.IsSameObject(page));
     EXPECT_EQ(m_Content->GetResources()->xObject.third.count("Fm"), 1u);
+    // Undone, the page is its own resources again; redone, it has its own.
+    m_Core->Undo(true);
+    EXPECT_TRUE(page->resources.IsSameObject(page));
+    EXPECT_EQ(Texts(), "abefgh|");
+    m_Core->Redo();
+    EXPECT_FALSE(page->resources.IsSameObject(page));
+    EXPECT_EQ(Texts(), "abefgh|Added|");
 
     if (!Testing::HaveOutsideTools() || !COS::Testing::HaveTool("pdftotext"))
         return;
