@@ -67,17 +67,21 @@ struct WholeArray
     }
 };
 
+} // namespace
+
 // BM: a name, or an array of names in the order a reader tries them. Names
 // are kept in that order, each once; elements that are not names say
-// nothing and are left out. A value without any name is turned down, so it
-// is written back as read.
-bool ReadBlendModes(X& self, Document& document, const COS::ConstObjectPtr& value)
+// nothing and are left out, and an array that held any is kept as read and
+// written back as the file has it while BM holds what was read. A value
+// without any name is turned down, so it is written back as read.
+bool Dictionary_GraphicsStateParameter::ReadBlendModes(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     const COS::ConstObjectPtr kind = XObjectRows::KindOf(document, value);
     if (!kind)
         return false;
     std::vector<std::string> modes;
     std::string name;
+    bool whole = true;
     if (kind->kind == COS::Object::Type::Name) {
         if (GetName(document, value, name, false))
             modes.push_back(name);
@@ -86,25 +90,30 @@ bool ReadBlendModes(X& self, Document& document, const COS::ConstObjectPtr& valu
         if (!array || array->kind != COS::Object::Type::Array)
             return false;
         std::unordered_set<std::string> seen;
-        for (std::size_t i = 0; i < array->arrayItems.Size(); ++i)
-            if (GetName(document, array->arrayItems[i], name, false) && seen.insert(name).second)
+        for (std::size_t i = 0; i < array->arrayItems.Size(); ++i) {
+            if (!GetName(document, array->arrayItems[i], name, false))
+                whole = false;
+            else if (seen.insert(name).second)
                 modes.push_back(name);
+        }
     }
+    self.bmAsRead.clear();
     if (modes.empty())
         return false;
     self.BM = modes;
-    return true;
+    if (whole)
+        return true;
+    self.bmAsRead = modes;
+    return false;
 }
 
 // One mode as a name, several as an array in their order.
-void WriteBlendModes(const X& self, COS::Object& out)
+void Dictionary_GraphicsStateParameter::WriteBlendModes(const X& self, COS::Object& out)
 {
-    if (self.BM.empty())
+    if (self.BM.empty() || (!self.bmAsRead.empty() && self.BM == self.bmAsRead && self.keptEntries.Get("BM")))
         return;
     out.dictItems.Set("BM", self.BM.size() == 1 ? MakeName(self.BM.front()) : MakeArrayOfName(self.BM));
 }
-
-} // namespace
 
 Dictionary_GraphicsStateParameter::Dictionary_GraphicsStateParameter() : TypedDictionary(TypeNames(), true) {}
 
@@ -175,7 +184,7 @@ const FieldTable<Dictionary_GraphicsStateParameter>& Dictionary_GraphicsStatePar
         Field::Handle<&X::FL>("FL"),
         Field::Handle<&X::SM>("SM"),
         Field::Handle<&X::SA>("SA"),
-        Field::Custom<X>("BM", &ReadBlendModes, &WriteBlendModes),
+        Field::Custom<X>("BM", &X::ReadBlendModes, &X::WriteBlendModes),
         Alternatives<X, Typed<&X::SMask_SoftMask>, Typed<&X::SMask_Name>>("SMask"),
         Field::Handle<&X::CA>("CA"),
         Field::Handle<&X::ca>("ca"),

@@ -107,6 +107,15 @@ public:
     NumberPtr ca;       // non-stroking alpha
     BooleanPtr AIS;
     BooleanPtr TK;
+
+private:
+    static bool ReadBlendModes(Dictionary_GraphicsStateParameter& self, Document& document,
+                               const COS::ConstObjectPtr& value);
+    static void WriteBlendModes(const Dictionary_GraphicsStateParameter& self, COS::Object& out);
+
+    // The modes of a BM array that held elements other than names, as
+    // read, while the file value is kept; empty otherwise.
+    std::vector<std::string> bmAsRead;
 };
 
 typedef Memory::SwapablePtr<Dictionary_GraphicsStateParameter> Dictionary_GraphicsStateParameterPtr;

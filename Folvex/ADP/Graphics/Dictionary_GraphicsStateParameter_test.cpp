@@ -115,7 +115,9 @@ TEST_F(Dictionary_GraphicsStateParameterTest, BlendModesKeepTheirOrderAndTheFirs
         {"[/Screen /Multiply]", {"Screen", "Multiply"}, "[/Screen /Multiply]", "Screen"},
         {"[/Multiply]", {"Multiply"}, "/Multiply", "Multiply"},
         {"[/Multiply /Multiply]", {"Multiply"}, "/Multiply", "Multiply"},
-        {"[/Multiply 3 /Screen /Multiply]", {"Multiply", "Screen"}, "[/Multiply /Screen]", "Multiply"},
+        // Elements that are no names say nothing; the value read only in
+        // part is written back as the file has it.
+        {"[/Multiply 3 /Screen /Multiply]", {"Multiply", "Screen"}, "[/Multiply 3 /Screen /Multiply]", "Multiply"},
         {"[/Foo /HardLight /Bar]", {"Foo", "HardLight", "Bar"}, "[/Foo /HardLight /Bar]", "HardLight"},
         {"/Foo", {"Foo"}, "/Foo", "Normal"},
         {"/Compatible", {"Compatible"}, "/Compatible", "Normal"},
@@ -133,6 +135,10 @@ TEST_F(Dictionary_GraphicsStateParameterTest, BlendModesKeepTheirOrderAndTheFirs
         EXPECT_TRUE(written->dictItems.Get("BM")->IsEqual(*Parse(c.written)));
         EXPECT_EQ(X(*document, written).BM, c.held);
     }
+    // A caller's change is written in place of the value read in part.
+    X cut(*document, Parse("<< /BM [/Multiply 3 /Screen] >>"));
+    cut.BM.push_back(X::BlendMode::darken);
+    EXPECT_TRUE(cut.SaveSerialize()->dictItems.Get("BM")->IsEqual(*Parse("[/Multiply /Screen /Darken]")));
     // A name by reference, in and out of an array.
     const COS::ObjectPtr darken = Put("/Darken");
     COS::ObjectPtr dictionary = Parse("<< >>");
