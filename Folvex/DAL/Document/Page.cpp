@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "Folvex/ADP/Document/PageRotation.h"
 #include "Folvex/ADP/Document/PageTree.h"
@@ -254,8 +255,10 @@ void Page::SetMediaBox(const RectAltUS& box)
     const RectAltUS current = GetMediaBox();
     if (current == box)
         return;
-    // Read before the first change, so that a failing walk changes nothing.
-    const bool cropBoxGiven = !ADP::GetInheritedElement_CropBox(page).IsEmpty();
+    // Read before the first change, so that a failing walk changes nothing;
+    // a crop box that cannot be read showed the media box as well.
+    RectAltUS cropBox;
+    const bool cropBoxGiven = ReadableBox([&] { return ADP::GetInheritedElement_CropBox(page); }, cropBox);
     page.PrepareChange();
     // A page that showed its media box as crop box keeps showing that area.
     if (!cropBoxGiven)
@@ -270,12 +273,19 @@ void Page::SetCropBox(const RectAltUS& box)
     const RectAltUS current = GetCropBox();
     if (current == box)
         return;
-    page.PrepareChange();
-    // Bleed, trim and art boxes that followed the crop box keep their area.
+    // Bleed, trim and art boxes that followed the crop box keep their area,
+    // those that cannot be read among them, as they showed the crop box too.
+    // Read before the first change.
+    std::vector<ADP::RectanglePtr ADP::Dictionary_Page::*> following;
     for (ADP::RectanglePtr ADP::Dictionary_Page::*slot :
-         {&ADP::Dictionary_Page::bleedBox, &ADP::Dictionary_Page::trimBox, &ADP::Dictionary_Page::artBox})
-        if (((*page).*slot).IsEmpty())
-            (*page).*slot = MakeRectangle(current);
+         {&ADP::Dictionary_Page::bleedBox, &ADP::Dictionary_Page::trimBox, &ADP::Dictionary_Page::artBox}) {
+        RectAltUS own;
+        if (!ReadableBox([&] { return (*page).*slot; }, own))
+            following.push_back(slot);
+    }
+    page.PrepareChange();
+    for (ADP::RectanglePtr ADP::Dictionary_Page::*slot : following)
+        (*page).*slot = MakeRectangle(current);
     page->cropBox = MakeRectangle(box);
 }
 

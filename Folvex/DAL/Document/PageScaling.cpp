@@ -339,6 +339,23 @@ void ScaleAnnotations(const ADP::Dictionary_PagePtr& page, const std::vector<Ann
     }
 }
 
+// The box that find gives; empty when there is none, or when damage keeps
+// it (or the nodes above the page) from being read, which is reported as a
+// warning: the page then shows the box it defaults to, which is scaled.
+template <class Find>
+ADP::RectanglePtr ReadableBox(const Find& find)
+{
+    ADP::RectanglePtr box;
+    ReadOrWarn([&] {
+        const ADP::RectanglePtr found = find();
+        if (found.IsEmpty())
+            return;
+        LoadTyped(found);
+        box = found;
+    });
+    return box;
+}
+
 ADP::RectanglePtr ScaledBox(const ADP::RectanglePtr& box, const Scaling& scale)
 {
     const ADP::Rectangle& r = LoadTyped(box);
@@ -456,8 +473,7 @@ void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
     // A page without a media box that can be read is scaled from the box
     // its getters show (US Letter, with their warning), as every other page
     // operation uses it.
-    ADP::RectanglePtr media;
-    ReadOrWarn([&] { media = ADP::GetInheritedElement_MediaBox(page); });
+    ADP::RectanglePtr media = ReadableBox([&] { return ADP::GetInheritedElement_MediaBox(page); });
     if (media.IsEmpty()) {
         const RectAltUS shown = GetMediaBox();
         media = ADP::RectanglePtr(new ADP::Rectangle(shown.GetX0(), shown.GetY0(), shown.GetX1(), shown.GetY1()));
@@ -468,13 +484,15 @@ void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
     const FormWidgetIndex& index = fields.Get();
     const std::vector<AnnotationScaling> annotations = PlanAnnotations(m_Core, page, scale);
     const std::vector<WidgetScaling> widgets = PlanWidgets(m_Core, page, scale, index);
-    const ADP::RectanglePtr crop = ADP::GetInheritedElement_CropBox(page);
+    const ADP::RectanglePtr crop = ReadableBox([&] { return ADP::GetInheritedElement_CropBox(page); });
     ADP::RectanglePtr ADP::Dictionary_Page::*const own[] = {&ADP::Dictionary_Page::bleedBox,
                                                             &ADP::Dictionary_Page::trimBox,
                                                             &ADP::Dictionary_Page::artBox};
     std::vector<ADP::RectanglePtr> boxes{ScaledBox(media, scale), crop.IsEmpty() ? crop : ScaledBox(crop, scale)};
-    for (const auto slot : own)
-        boxes.push_back(((*page).*slot).IsEmpty() ? ADP::RectanglePtr() : ScaledBox((*page).*slot, scale));
+    for (const auto slot : own) {
+        const ADP::RectanglePtr box = ReadableBox([&] { return (*page).*slot; });
+        boxes.push_back(box.IsEmpty() ? box : ScaledBox(box, scale));
+    }
     // The patterns of the page's resources, which the content's cm leaves
     // at their old size.
     PagePatterns patterns(m_Core, page, scale.sx, scale.sy);

@@ -226,6 +226,52 @@ TEST_F(PageScalingTest, APageWithoutAMediaBoxIsScaledFromTheBoxItShows)
     EXPECT_EQ(boxes.at(1).boxes[0], (std::array<double, 4>{{0, 0, 306, 792}}));
 }
 
+// Boxes that cannot be read show the box they default to, and are scaled
+// as it is, with a warning, instead of refusing the page: the saved pages
+// show what pdfinfo shows.
+TEST_F(PageScalingTest, BoxesThatCannotBeReadAreScaledAsTheyShow)
+{
+    const struct
+    {
+        const char* entries;
+        RectAltUS media, crop;
+    } rows[] = {
+        {"/MediaBox [0 0 /a /b]", RectAltUS(0, 0, 306, 396), RectAltUS(0, 0, 306, 396)},
+        {"/MediaBox 9 0 R", RectAltUS(0, 0, 306, 396), RectAltUS(0, 0, 306, 396)},
+        {"/MediaBox [0 0 300 400] /CropBox 9 0 R", RectAltUS(0, 0, 150, 200), RectAltUS(0, 0, 150, 200)},
+        {"/MediaBox [0 0 300 400] /CropBox [0 0 200 200] /TrimBox 9 0 R", RectAltUS(0, 0, 150, 200),
+         RectAltUS(0, 0, 100, 100)},
+    };
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    std::size_t count = 0;
+    for (const auto& row : rows) {
+        const std::size_t number = 3 + count++;
+        pdf.Add(number, std::string("<< /Type /Page /Parent 2 0 R ") + row.entries + " >>");
+        kids += std::to_string(number) + " 0 R ";
+    }
+    pdf.Add(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+    // A rectangle the file cannot give.
+    pdf.Add(9, "[0 0 200 (200");
+    pdf.StartXRef(pdf.Table("/Size 10 /Root 1 0 R"));
+    const std::string path = Path("damagedboxes.pdf");
+    WriteBytes(path, pdf.bytes);
+    const Document::Ptr document = OpenDocument(path);
+    ASSERT_EQ(document->GetPagesNum(), count);
+    for (std::uint32_t number = 1; number <= count; ++number) {
+        const Page::Ptr page = document->GetPage(number);
+        EXPECT_EQ(CodeThrown([&] { page->Scale(0.5, 0.5); }), "") << number;
+        EXPECT_EQ(page->GetMediaBox(), rows[number - 1].media) << number;
+        EXPECT_EQ(page->GetCropBox(), rows[number - 1].crop) << number;
+        EXPECT_EQ(page->GetTrimBox(), rows[number - 1].crop) << number;
+    }
+    // The file keeps its damaged objects as read, so qpdf warns about it.
+    const std::string saved = Path("damagedboxes-scaled.pdf");
+    document->SaveTo(COS::Testing::Wide(saved), nullptr);
+    EXPECT_EQ(Testing::CountBoxMismatches(*document, saved), 0);
+}
+
 TEST_F(PageScalingTest, EveryGeometryOfThePageFollows)
 {
     const std::string original = MakeAnnotated();

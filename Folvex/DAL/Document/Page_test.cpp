@@ -174,6 +174,7 @@ TEST_F(PageHandleTest, BoxesThatCannotBeReadShowWhatPdfinfoShows)
         "/MediaBox [0 0 300 400] /CropBox [0 0 (x) 5]",
         "/MediaBox 12 0 R",
         "/MediaBox [0 0 300 400] /Rotate 13 0 R /TrimBox [1 2 3 /x]",
+        "/MediaBox [0 0 300 400] /CropBox 12 0 R /TrimBox 12 0 R",
     };
     COS::Testing::PdfBuilder pdf;
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -199,6 +200,19 @@ TEST_F(PageHandleTest, BoxesThatCannotBeReadShowWhatPdfinfoShows)
         EXPECT_FALSE(warnings.received.empty()) << number;
     }
     EXPECT_EQ(Testing::CountBoxMismatches(*document, path), 0);
+
+    // A box that cannot be read showed the box it defaults to, so a setter
+    // keeps that area for it as for a missing one: page 7's crop box stays
+    // the old media box, then its trim box the old crop box. The saved file
+    // shows the same.
+    const Page::Ptr seventh = document->GetPage(7);
+    seventh->SetMediaBox(RectAltUS(0, 0, 500, 500));
+    EXPECT_EQ(seventh->GetCropBox(), RectAltUS(0, 0, 300, 400));
+    seventh->SetCropBox(RectAltUS(10, 10, 200, 200));
+    EXPECT_EQ(seventh->GetTrimBox(), RectAltUS(0, 0, 300, 400));
+    const std::string saved = Path("boxes-set.pdf");
+    document->SaveTo(Wide(saved), nullptr);
+    EXPECT_EQ(Testing::CountBoxMismatches(*document, saved), 0);
 }
 
 TEST_F(PageHandleTest, SettersKeepWhatDefaultedBoxesShowedAndRefuseBadValues)
