@@ -1,8 +1,9 @@
 // A font descriptor: a font's metrics, style flags and embedded program,
-// held as read. Nothing is interpreted here: no bit of Flags, no metric and
-// no font program.
+// held as read. Nothing is interpreted here: the bits of Flags are named,
+// not read, and no metric or font program is looked at.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,22 @@ public:
     // Any name; no list of stretch names is applied.
     NamePtr FontStretch;
     NumberPtr FontWeight;
+    // The bits of Flags by name, for those who ask the font about one of
+    // them. The member Flags below hides the type, which is written
+    // "enum Dictionary_FontDescriptor::Flags". A fixed underlying type: any
+    // value reaches the checks of those who refuse the others.
+    enum Flags : std::uint32_t
+    {
+        FixedPitch = 1,
+        Serif = 2,
+        Symbolic = 4,
+        Script = 8,
+        Nonsymbolic = 32,
+        Italic = 64,
+        AllCap = 65536,
+        SmallCap = 131072,
+        ForceBold = 262144
+    };
     // The raw bits.
     unsigned int Flags = 0;
     RectanglePtr FontBBox;

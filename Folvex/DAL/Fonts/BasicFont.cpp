@@ -221,24 +221,25 @@ std::string BasicFont::GetBaseFontName(const ADP::Dictionary_FontPtr& font)
     return GetDeclaredBaseFontName(font);
 }
 
-bool BasicFont::IsFlagSet(FontDescriptorFlag flag) const
+bool BasicFont::IsFlagSet(enum ADP::Dictionary_FontDescriptor::Flags flag) const
 {
+    typedef ADP::Dictionary_FontDescriptor FD;
     UpdateTimeStamp();
     const std::string& name = m_BaseFontName;
     if (m_FontDescriptor.IsEmpty()) {
         switch (flag) {
-        case FixedPitch:
+        case FD::FixedPitch:
             return IsFixedPitchName(name);
-        case Symbolic:
+        case FD::Symbolic:
             return IsSymbolName(name);
-        case Italic:
+        case FD::Italic:
             return Contains(name, "Italic") || Contains(name, "Oblique");
-        case Serif:
-        case Script:
-        case Nonsymbolic:
-        case AllCap:
-        case SmallCap:
-        case ForceBold:
+        case FD::Serif:
+        case FD::Script:
+        case FD::Nonsymbolic:
+        case FD::AllCap:
+        case FD::SmallCap:
+        case FD::ForceBold:
             return false;
         }
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::uint32_t>(flag));
@@ -246,17 +247,17 @@ bool BasicFont::IsFlagSet(FontDescriptorFlag flag) const
     const ADP::Memory::AutoLockPtr pin(m_FontDescriptor);
     const unsigned int bits = m_FontDescriptor->Flags;
     switch (flag) {
-    case Symbolic:
-        return IsSymbolName(name) || (bits & Nonsymbolic) == 0;
-    case Nonsymbolic:
-        return !IsSymbolName(name) && (bits & Nonsymbolic) != 0;
-    case FixedPitch:
-    case Serif:
-    case Script:
-    case Italic:
-    case AllCap:
-    case SmallCap:
-    case ForceBold:
+    case FD::Symbolic:
+        return IsSymbolName(name) || (bits & FD::Nonsymbolic) == 0;
+    case FD::Nonsymbolic:
+        return !IsSymbolName(name) && (bits & FD::Nonsymbolic) != 0;
+    case FD::FixedPitch:
+    case FD::Serif:
+    case FD::Script:
+    case FD::Italic:
+    case FD::AllCap:
+    case FD::SmallCap:
+    case FD::ForceBold:
         return (bits & flag) != 0;
     }
     FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::uint32_t>(flag));

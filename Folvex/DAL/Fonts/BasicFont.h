@@ -37,21 +37,6 @@ namespace Helpers {
 
 class CMaps;
 
-// The bits of a font descriptor's Flags that IsFlagSet answers. A fixed
-// underlying type: any value reaches the check that refuses the others.
-enum FontDescriptorFlag : std::uint32_t
-{
-    FixedPitch = 1,
-    Serif = 2,
-    Symbolic = 4,
-    Script = 8,
-    Nonsymbolic = 32,
-    Italic = 64,
-    AllCap = 65536,
-    SmallCap = 131072,
-    ForceBold = 262144
-};
-
 class BasicFont : private boost::noncopyable
 {
 public:
@@ -117,8 +102,8 @@ public:
     // The font dictionary the helper was built for.
     const ADP::Dictionary_FontPtr& GetFontDictionary() const { return m_Font; }
     // One descriptor flag, with guesses from the name for a font without a
-    // descriptor. A value not in FontDescriptorFlag is ERR_WRONG_PARAM.
-    bool IsFlagSet(FontDescriptorFlag flag) const;
+    // descriptor. A value that names no flag is ERR_WRONG_PARAM.
+    bool IsFlagSet(enum ADP::Dictionary_FontDescriptor::Flags flag) const;
 
     // The whole code string decoded; a code without Unicode adds nothing.
     // Each code is decoded from at most MaxCodeBytes bytes.

@@ -17,6 +17,7 @@ namespace Helpers {
 namespace {
 
 using namespace Testing;
+typedef ADP::Dictionary_FontDescriptor FD;
 
 // Codes are bytes; a byte decodes to the character of its value, byte 0 to
 // nothing, and only ASCII encodes back.
@@ -84,7 +85,7 @@ TEST_F(BasicFontTest, RefusesMissingPartsAndType0FontsWithoutOneDescendant)
     const boost::shared_ptr<ProbeFont> helper = Build(type0);
     EXPECT_TRUE(helper->IsEmbedded());
     EXPECT_TRUE(helper->m_FaceFromProgram);
-    EXPECT_TRUE(helper->IsFlagSet(FixedPitch)); // the descendant's descriptor
+    EXPECT_TRUE(helper->IsFlagSet(FD::FixedPitch)); // the descendant's descriptor
     EXPECT_EQ(helper->GetBaseFontName(), "Outer");
 }
 
@@ -147,35 +148,35 @@ TEST_F(BasicFontTest, FlagsComeFromTheDescriptorOrAreGuessedFromTheName)
     {
         const char* name;
         long flags; // -1: no descriptor
-        FontDescriptorFlag flag;
+        enum FD::Flags flag;
         bool expected;
     };
     const Row rows[] = {
-        {"Anything", 0, Symbolic, true},
-        {"Anything", 32, Symbolic, false},
-        {"Anything", 4 | 32, Symbolic, false},
-        {"Symbol", 32, Symbolic, true},
-        {"Symbol", 32, Nonsymbolic, false},
-        {"XYZapfDingbatsZ", 32, Nonsymbolic, false},
-        {"Anything", 32, Nonsymbolic, true},
-        {"Helvetica-Oblique", -1, Italic, true},
-        {"Helvetica-Oblique", 32, Italic, false},
-        {"Times-Italic", -1, Italic, true},
-        {"MyConsolasBold", -1, FixedPitch, true},
-        {"AFixedOne", -1, FixedPitch, true},
-        {"courier", -1, FixedPitch, false},
-        {"Courier", -1, FixedPitch, true},
-        {"Symbol", -1, Symbolic, true},
-        {"Helvetica", -1, Symbolic, false},
-        {"Helvetica", -1, Nonsymbolic, false},
-        {"Helvetica", -1, Serif, false},
-        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, Serif, true},
-        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, Script, true},
-        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, AllCap, true},
-        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, SmallCap, true},
-        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, ForceBold, true},
-        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, FixedPitch, false},
-        {"Courier", 0, FixedPitch, false},
+        {"Anything", 0, FD::Symbolic, true},
+        {"Anything", 32, FD::Symbolic, false},
+        {"Anything", 4 | 32, FD::Symbolic, false},
+        {"Symbol", 32, FD::Symbolic, true},
+        {"Symbol", 32, FD::Nonsymbolic, false},
+        {"XYZapfDingbatsZ", 32, FD::Nonsymbolic, false},
+        {"Anything", 32, FD::Nonsymbolic, true},
+        {"Helvetica-Oblique", -1, FD::Italic, true},
+        {"Helvetica-Oblique", 32, FD::Italic, false},
+        {"Times-Italic", -1, FD::Italic, true},
+        {"MyConsolasBold", -1, FD::FixedPitch, true},
+        {"AFixedOne", -1, FD::FixedPitch, true},
+        {"courier", -1, FD::FixedPitch, false},
+        {"Courier", -1, FD::FixedPitch, true},
+        {"Symbol", -1, FD::Symbolic, true},
+        {"Helvetica", -1, FD::Symbolic, false},
+        {"Helvetica", -1, FD::Nonsymbolic, false},
+        {"Helvetica", -1, FD::Serif, false},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, FD::Serif, true},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, FD::Script, true},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, FD::AllCap, true},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, FD::SmallCap, true},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, FD::ForceBold, true},
+        {"Helvetica", 2 | 8 | 65536 | 131072 | 262144, FD::FixedPitch, false},
+        {"Courier", 0, FD::FixedPitch, false},
     };
     for (const Row& row : rows) {
         const ADP::Dictionary_FontPtr font = MakeFont(Subtype::Type1, row.name);
@@ -189,7 +190,7 @@ TEST_F(BasicFontTest, FlagsComeFromTheDescriptorOrAreGuessedFromTheName)
             font->FontDescriptor = MakeDescriptor(0);
         const boost::shared_ptr<ProbeFont> helper = Build(font);
         const Bastra::Errors errors =
-            Bastra::ExpectErrors([&] { helper->IsFlagSet(static_cast<FontDescriptorFlag>(16)); });
+            Bastra::ExpectErrors([&] { helper->IsFlagSet(static_cast<enum FD::Flags>(16)); });
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors.back().code, Code(ERR_WRONG_PARAM));
     }
@@ -252,7 +253,7 @@ TEST_F(BasicFontTest, EveryUseStampsExceptTheQuietOnes)
     EXPECT_EQ(path, L"");
     EXPECT_EQ(index, NoFontMetrics);
     EXPECT_EQ(second->GetFontType(), Subtype::Type1);
-    second->IsFlagSet(Italic);
+    second->IsFlagSet(FD::Italic);
     EXPECT_EQ(second->GetTimeStamp(), 6u);
     EXPECT_GT(second->GetTimeStamp(), first->GetTimeStamp());
 }
@@ -370,16 +371,16 @@ TEST_F(BasicFontTest, GhostscriptFontsAnswerAsTheOutsideToolsSay)
         const COS::Testing::Json* reference = dictionary.Get("/FontDescriptor");
         if (reference == nullptr) {
             EXPECT_FALSE(helper->IsEmbedded());
-            EXPECT_FALSE(helper->IsFlagSet(Symbolic));
+            EXPECT_FALSE(helper->IsFlagSet(FD::Symbolic));
             continue;
         }
         unsigned long long number = 0;
         ASSERT_EQ(std::sscanf(reference->text.c_str(), "%llu", &number), 1);
         const COS::Testing::Json& descriptor = objects.at(COS::ObjID(number, 0));
         const unsigned flags = static_cast<unsigned>(descriptor.Get("/Flags")->number);
-        for (FontDescriptorFlag flag : {FixedPitch, Serif, Script, Italic, ForceBold})
+        for (enum FD::Flags flag : {FD::FixedPitch, FD::Serif, FD::Script, FD::Italic, FD::ForceBold})
             EXPECT_EQ(helper->IsFlagSet(flag), (flags & flag) != 0) << flag;
-        EXPECT_EQ(helper->IsFlagSet(Symbolic), (flags & Nonsymbolic) == 0);
+        EXPECT_EQ(helper->IsFlagSet(FD::Symbolic), (flags & FD::Nonsymbolic) == 0);
 
         // The face of the embedded program has a box of its own; it holds
         // every glyph the descriptor's box was made of.

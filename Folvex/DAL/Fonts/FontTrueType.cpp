@@ -85,7 +85,7 @@ FontTrueType::FontTrueType(const boost::shared_ptr<std::uint64_t>& timeStampCoun
 {
     const ADP::Memory::AutoLockPtr pin(m_Font);
     const bool hasEncoding = !m_Font->Encoding_Name.empty() || !m_Font->Encoding_Dictionary.IsEmpty();
-    const bool symbolic = IsFlagSet(Symbolic);
+    const bool symbolic = IsFlagSet(ADP::Dictionary_FontDescriptor::Symbolic);
     if (m_Face)
         SelectCharmap(hasEncoding, symbolic);
     FillGlyphs(hasEncoding, symbolic);

@@ -22,6 +22,7 @@ namespace Helpers {
 namespace {
 
 using namespace Testing;
+typedef ADP::Dictionary_FontDescriptor FD;
 
 const char* const c_LiberationFolder = "/usr/share/fonts/truetype/liberation2";
 const char* const c_LiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
@@ -150,7 +151,7 @@ TEST_F(FontTrueTypeTest, GhostscriptSubsetsDecodeAndMeasureAsMutoolAndPopplerRea
         EXPECT_EQ(font->GetFontType(), ADP::Dictionary_Font::Subtype::TrueType);
         // Ghostscript marks its subsets symbolic and gives them no Encoding:
         // the program's symbol map is the one read.
-        EXPECT_TRUE(font->IsFlagSet(Symbolic));
+        EXPECT_TRUE(font->IsFlagSet(FD::Symbolic));
         EXPECT_TRUE(font->GetFace()->CharmapEncodingIs(FreeType::Face::ENC_WIN_SYMBOL));
     }
     ASSERT_EQ(helpers.size(), 2u);

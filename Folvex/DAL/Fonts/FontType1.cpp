@@ -193,7 +193,8 @@ void FontType1::SelectCharmap()
 {
     if (!m_Face)
         return;
-    for (Face::Encoding kind : CharmapKinds(m_BaseEncoding, IsFlagSet(Symbolic), m_FaceFromProgram))
+    const bool symbolic = IsFlagSet(ADP::Dictionary_FontDescriptor::Symbolic);
+    for (Face::Encoding kind : CharmapKinds(m_BaseEncoding, symbolic, m_FaceFromProgram))
         if (m_Face->SetCharmap(kind))
             return;
     if (m_Face->GetCharmapsNum() > 0 && !m_Face->SetCharmap(Face::ENC_ANY))

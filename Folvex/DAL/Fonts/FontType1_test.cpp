@@ -19,6 +19,7 @@ namespace Helpers {
 namespace {
 
 using namespace Testing;
+typedef ADP::Dictionary_FontDescriptor FD;
 
 const char* const c_UrwDingbats = "/usr/share/fonts/type1/urw-base35/D050000L.t1";
 
@@ -93,7 +94,7 @@ TEST_F(FontType1Test, FontsWithoutAFaceTakeNamesFromTheEncodingAndWidthsFromTheM
         if (row.encoding != nullptr)
             dictionary->Encoding_Name = row.encoding;
         else
-            dictionary->FontDescriptor = MakeDescriptor(Symbolic);
+            dictionary->FontDescriptor = MakeDescriptor(FD::Symbolic);
         for (std::size_t metrics : {arial, NoFontMetrics}) {
             const boost::shared_ptr<FontType1> font = Build(dictionary, metrics);
             const std::string code = Byte(row.code);
@@ -140,7 +141,7 @@ TEST_F(FontType1Test, WidthsThenMissingWidthThenTheProgram)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(&row - rows));
         const ADP::Dictionary_FontPtr dictionary =
-            row.program ? EmbeddedTimes(Nonsymbolic) : MakeFont(Subtype::Type1, "Helvetica");
+            row.program ? EmbeddedTimes(FD::Nonsymbolic) : MakeFont(Subtype::Type1, "Helvetica");
         dictionary->Encoding_Name = "WinAnsiEncoding";
         dictionary->FirstChar = row.firstChar;
         dictionary->LastChar = row.lastChar;
@@ -148,7 +149,7 @@ TEST_F(FontType1Test, WidthsThenMissingWidthThenTheProgram)
             dictionary->Widths.push_back(100.0 + i);
         if (row.missingWidth) {
             if (dictionary->FontDescriptor.IsEmpty())
-                dictionary->FontDescriptor = MakeDescriptor(Nonsymbolic);
+                dictionary->FontDescriptor = MakeDescriptor(FD::Nonsymbolic);
             dictionary->FontDescriptor->MissingWidth = ADP::NumberPtr(new ADP::Number(250));
         }
         const boost::shared_ptr<FontType1> font = Build(dictionary);
@@ -166,7 +167,7 @@ TEST_F(FontType1Test, WidthsThenMissingWidthThenTheProgram)
 TEST_F(FontType1Test, GlyphNamesFromTheProgramDifferencesAndNumbers)
 {
     FreeType::Face times(library, COS::Testing::Wide(c_UrwTimes));
-    const ADP::Dictionary_FontPtr dictionary = EmbeddedTimes(Nonsymbolic);
+    const ADP::Dictionary_FontPtr dictionary = EmbeddedTimes(FD::Nonsymbolic);
     SetDifferences(dictionary, {{0x41, "Aring"},
                                 {0x42, "C0065"},
                                 {0x43, "C0x41"},
@@ -238,7 +239,7 @@ TEST_F(FontType1Test, AMissingNameReachesItsGlyphThroughTheUnicodeMap)
     }
     ASSERT_FALSE(absent.empty());
 
-    const ADP::Dictionary_FontPtr dictionary = EmbeddedTimes(Nonsymbolic);
+    const ADP::Dictionary_FontPtr dictionary = EmbeddedTimes(FD::Nonsymbolic);
     SetDifferences(dictionary, {{0x80, absent}}, "WinAnsiEncoding");
     const boost::shared_ptr<FontType1> font = Build(dictionary);
     EXPECT_EQ(font->GetGID("\x80"), expected) << absent;
@@ -271,7 +272,7 @@ TEST_F(FontType1Test, DingbatsAreNamedByTheirOwnTableAndReadAsDingbats)
     for (bool embedded : {true, false}) {
         SCOPED_TRACE(embedded);
         const ADP::Dictionary_FontPtr dictionary = MakeFont(Subtype::Type1, "ZapfDingbats");
-        dictionary->FontDescriptor = MakeDescriptor(Symbolic);
+        dictionary->FontDescriptor = MakeDescriptor(FD::Symbolic);
         if (embedded)
             dictionary->FontDescriptor->FontFile = MakeFontFile(ReadBytes(c_UrwDingbats));
         const boost::shared_ptr<FontType1> font = Build(dictionary, NoFontMetrics, embedded ? "" : c_UrwDingbats);

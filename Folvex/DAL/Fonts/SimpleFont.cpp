@@ -83,7 +83,7 @@ void SimpleFont::DecideBaseEncoding()
     // encode itself.
     if (m_BaseFontName.find("ZapfDingbats") != std::string::npos)
         m_BaseEncoding = BASE_ENC_ZAPFDINGBATS;
-    else if (m_FaceFromProgram || IsFlagSet(Symbolic))
+    else if (m_FaceFromProgram || IsFlagSet(ADP::Dictionary_FontDescriptor::Symbolic))
         m_BaseEncoding = BASE_ENC_NONE;
     else
         m_BaseEncoding = BASE_ENC_STANDARD;
