@@ -22,17 +22,18 @@ namespace {
 #include "Folvex/DAL/Fonts/Fonts.h"
 
 #define FOLVEX_FONT_TAG(tag) tag,
-// Foundry tags count a third as much as other words where they stand at the
-// front or the end of a name.
-const std::set<std::string> s_Prefixes = {FOLVEX_FONT_PREFIX_TAGS(FOLVEX_FONT_TAG)};
-const std::set<std::string> s_Suffixes = {FOLVEX_FONT_SUFFIX_TAGS(FOLVEX_FONT_TAG)};
+// The foundry tags in two columns: those that may open a name and those that
+// may close it, where they count a third as much as other words. Only whether
+// a tag is in a column matters, so each column is a set.
+const struct
+{
+    std::set<std::string> prefixes;
+    std::set<std::string> suffixes;
+} s_PrefsSuffs = {{FOLVEX_FONT_PREFIX_TAGS(FOLVEX_FONT_TAG)}, {FOLVEX_FONT_SUFFIX_TAGS(FOLVEX_FONT_TAG)}};
 #undef FOLVEX_FONT_TAG
 
-// Descriptor flag bits the mapping reads.
-const unsigned int l_FixedPitch = 1;
-const unsigned int l_Serif = 2;
-const unsigned int l_Italic = 0x40;
-const unsigned int l_ForceBold = 0x40000;
+// The descriptor's flag bits the mapping reads.
+typedef ADP::Dictionary_FontDescriptor FD;
 
 bool Contains(const std::string& text, const char* word)
 {
@@ -97,10 +98,11 @@ FontScore FontCollector::Compare(const std::string& name, const FontRecord& reco
     if ((key == "RomanC" && Contains(name, "RomanCondensed")) || (key == "Berlin" && Contains(name, "Berling")) ||
         (key == "New" && Contains(name, "News") && !Contains(record.m_Name, "News")))
         return result;
-    result.m_Score = keyIndex == 0 && s_Prefixes.count(key) != 0 ? 1 : 3;
+    result.m_Score = keyIndex == 0 && s_PrefsSuffs.prefixes.count(key) != 0 ? 1 : 3;
     result.m_Matched = true;
     for (std::size_t i = keyIndex + 1; i < components.size(); ++i) {
-        const std::size_t weight = i + 1 == components.size() && s_Suffixes.count(components[i]) != 0 ? 1 : 3;
+        const bool suffix = i + 1 == components.size() && s_PrefsSuffs.suffixes.count(components[i]) != 0;
+        const std::size_t weight = suffix ? 1 : 3;
         if (Contains(name, components[i].c_str()))
             result.m_Score += weight;
         else
@@ -157,12 +159,12 @@ void FontCollector::GetFontMapping(ADP::Dictionary_FontPtr font, std::string& na
     else if (Contains(n, "Wingdings"))
         n = "Wingdings";
     const unsigned int flags = font->FontDescriptor.IsEmpty() ? 0 : font->FontDescriptor->Flags;
-    if ((flags & l_Italic) != 0 && !Contains(n, "Italic"))
+    if ((flags & FD::Italic) != 0 && !Contains(n, "Italic"))
         n += " Italic";
     if (Contains(n, "Bold")) {
         if (Contains(n, "Black"))
             n.erase(n.find("Bold"), 4);
-    } else if ((flags & l_ForceBold) != 0 && !Contains(n, "bold")) {
+    } else if ((flags & FD::ForceBold) != 0 && !Contains(n, "bold")) {
         n += " Bold";
     }
     if (Contains(n, "ZapfDingbats")) {
@@ -229,10 +231,10 @@ void FontCollector::GetFontMapping(ADP::Dictionary_FontPtr font, std::string& na
         }
     }
 
-    const bool bold = Contains(n, "Bold") || Contains(n, "Black") || (flags & l_ForceBold) != 0;
-    const bool italic = Contains(n, "Italic") || (flags & l_Italic) != 0;
-    const bool fixed = (flags & l_FixedPitch) != 0;
-    const bool serif = (flags & l_Serif) != 0;
+    const bool bold = Contains(n, "Bold") || Contains(n, "Black") || (flags & FD::ForceBold) != 0;
+    const bool italic = Contains(n, "Italic") || (flags & FD::Italic) != 0;
+    const bool fixed = (flags & FD::FixedPitch) != 0;
+    const bool serif = (flags & FD::Serif) != 0;
     if (bold && italic) {
         if (fixed && answerCommon(CommonFont_CourierNewBoldItalic))
             return;
