@@ -223,6 +223,8 @@ FreeType::GID FontType0::StandInGID(const std::string& codes, CID cid, bool true
     std::u16string text;
     if (m_CIDToUnicodeCMap) {
         m_CIDToUnicodeCMap->CID2Unicode(cid, text);
+        // An empty text names no character to look up: the CID stands in,
+        // as it does when the ToUnicode CMap gives none.
         if (!text.empty())
             return m_Face->GetGID(static_cast<unsigned long>(SingleUnit(text)));
     } else if (m_ToUnicodeCMap) {
