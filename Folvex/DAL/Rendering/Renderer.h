@@ -750,11 +750,19 @@ public:
     double m_DeviceScale = 0.0;
     // width x height bytes, rows top to bottom.
     CoverageMask m_CoverageMask;
+    // First column, first row, last column and last row of the tiles the
+    // current tiling pattern draws.
+    double m_PatternTileRange[4] = {0.0, 0.0, 0.0, 0.0};
     bool m_InPatternTile = false;
     std::unique_ptr<std::uint8_t[]> m_PatternImageBuffer;
     // What m_PatternImageBuffer holds: the key of the image whose whole
     // conversion it is, so that another image never reads it.
     std::string m_PatternImageKey;
+    // While the tiles of an uncoloured pattern are drawn: every paint of the
+    // cell, glyph procedures that leave their colour free included, shows
+    // the colour given with the pattern, which the cell's colour operators
+    // leave alone; and its images other than stencils are not drawn.
+    bool m_InUncolouredPattern = false;
     // JPEG images drawn small, decoded at the scale they are drawn at.
     ReducedJpegCache m_ReducedJpegs;
     // The image and form XObjects loaded to be drawn, let go of once drawn
@@ -893,6 +901,9 @@ private:
     void ClearStateStack();
     // Whether the graphics-state guard lets a parameter operator through.
     bool ParameterOperatorsAllowed() const { return !m_PathOpen && !m_ClipPending; }
+    // Whether the colours in force are fixed: by a glyph procedure that
+    // fixes its colour, or by the uncoloured pattern whose cell is drawn.
+    bool ColorsLocked() const { return m_GlyphColorLocked || m_InUncolouredPattern; }
     // Ends the path of a painting operator: the path, the open flag and the
     // pending clip (applied unless skip).
     void EndPath(const Options& options, bool skip);

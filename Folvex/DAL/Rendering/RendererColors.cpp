@@ -230,8 +230,9 @@ void Renderer::ProcessOperator_sc_Common(Core& core, ADP::Dictionary_ResourcePtr
     ApplyColor(core, resources, components, pattern, false);
 }
 
+// Also within an uncoloured pattern's cell, whose colour is the pattern's.
 #define FOLVEX_COLOUR_GUARD()                     \
-    if (m_ClipPending || m_GlyphColorLocked)      \
+    if (m_ClipPending || ColorsLocked())          \
         return
 
 void Renderer::ProcessOperator_CS(Core& core, ADP::Dictionary_ResourcePtr resources,

@@ -59,7 +59,8 @@ class PatternPaint
 public:
     PatternPaint(Renderer& r, int x0, int y0, int x1, int y1)
         : m_Renderer(r), m_X0(x0), m_Y0(y0), m_Width(x1 - x0 + 1), m_Height(y1 - y0 + 1),
-          m_InPatternTile(r.m_InPatternTile), m_GlyphColorLocked(r.m_GlyphColorLocked), m_DrawArea(r.m_DrawArea),
+          m_InPatternTile(r.m_InPatternTile), m_GlyphColorLocked(r.m_GlyphColorLocked),
+          m_InUncolouredPattern(r.m_InUncolouredPattern), m_DrawArea(r.m_DrawArea),
           m_CoverageLimit(r.m_CoverageLimit)
     {
         m_Mask.resize(std::size_t(m_Width) * std::size_t(m_Height));
@@ -81,6 +82,7 @@ public:
         r.m_TextClipPath.concat_path(m_TextClip);
         r.m_InPatternTile = m_InPatternTile;
         r.m_GlyphColorLocked = m_GlyphColorLocked;
+        r.m_InUncolouredPattern = m_InUncolouredPattern;
         r.m_PatternImageBuffer.reset();
     }
     PatternPaint(const PatternPaint&) = delete;
@@ -145,6 +147,7 @@ private:
     agg::path_storage m_TextClip;
     bool m_InPatternTile;
     bool m_GlyphColorLocked;
+    bool m_InUncolouredPattern;
     Renderer::PixelArea m_DrawArea;
     Renderer::CoverageLimit m_CoverageLimit;
 };
@@ -299,6 +302,10 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
     if (!TileRange(px0, px1, bx0, bx1, pattern.XStep, i0, i1) ||
         !TileRange(py0, py1, by0, by1, pattern.YStep, j0, j1))
         FOLVEX_THROW(ERR_PDF_SYNTAX, pattern.XStep, pattern.YStep);
+    m_PatternTileRange[0] = i0;
+    m_PatternTileRange[1] = j0;
+    m_PatternTileRange[2] = i1;
+    m_PatternTileRange[3] = j1;
     // Indices stay far inside the range where counting by one still moves.
     const double far = 1e9;
     const double tiles = (i1 - i0 + 1.0) * (j1 - j0 + 1.0);
@@ -349,7 +356,10 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
     paint.LimitTo(area);
     Context context(*this);
     m_InPatternTile = true;
-    m_GlyphColorLocked = uncoloured;
+    // The cell's own glyph procedures fix their colour or not; the
+    // pattern's colour holds for all of them.
+    m_GlyphColorLocked = false;
+    m_InUncolouredPattern = uncoloured;
     m_State.m_LineWidth = 1.0;
     if (uncoloured)
     {

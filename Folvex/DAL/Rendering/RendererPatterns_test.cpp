@@ -287,6 +287,30 @@ TEST_F(PatternState, UncolouredCellsPaintTheGivenColourWithTheFillAlpha)
     EXPECT_EQ(At(5, 15), (std::vector<int>{127, 127, 255, 128}));
 }
 
+TEST_F(PatternState, GlyphProceduresInUncolouredCellsPaintTheGivenColour)
+{
+    // A glyph procedure that leaves its colour free (d0) is still part of
+    // the cell: it paints in the colour given with the pattern, as one that
+    // fixes its colour (d1) does.
+    const std::string font = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001"
+                             " 0 0] /CharProcs << /a 8 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >>"
+                             " /FirstChar 97 /LastChar 97 /Widths [1000] >>";
+    for (const char* glyph :
+         {"1000 0 d0 1 0 0 rg 0 0 1000 1000 re f", "1000 0 0 0 1000 1000 d1 1 0 0 rg 0 0 1000 1000 re f",
+          "1000 0 d0 q 0 1 0 rg Q 0 0 1000 1000 re f"})
+    {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        EXPECT_TRUE(Run("/RGB cs 0 0 1 /P scn 0 0 20 20 re f",
+                        {Tiling(2, "[0 0 10 10]", 10, 10, "BT /T3 10 Tf (a) Tj ET", "", "<< /Font << /T3 7 0 R >> >>"),
+                         Tiling(1, "[0 0 4 4]", 4, 4, ""), font, Testing::StreamObject("", glyph)})
+                        .empty())
+            << glyph;
+        EXPECT_EQ(At(5, 5), (std::vector<int>{0, 0, 255, 255})) << glyph;
+        EXPECT_EQ(At(15, 15), (std::vector<int>{0, 0, 255, 255})) << glyph;
+        EXPECT_FALSE(renderer.m_InUncolouredPattern) << glyph;
+    }
+}
+
 TEST_F(PatternState, StencilsInUncolouredCellsStayWithinTheClipAndTheShape)
 {
     // The cell's stencil covers far more than its box; the pattern fills a

@@ -192,6 +192,7 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
         m_InTextObject = false;
         m_GlyphColorLocked = false;
         m_InPatternTile = false;
+        m_InUncolouredPattern = false;
         m_MarkedContent.clear();
         m_HiddenSequences = 0;
         m_OptionalContent = OptionalContent(*core);

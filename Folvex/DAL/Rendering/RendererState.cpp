@@ -68,7 +68,8 @@ void Renderer::ProcessOperator_Q()
         ResynchroniseGlyphCache();
     if (softMaskChanged)
         ResetCoverageMask();
-    SetPainterColors(m_State.m_StrokeColor, m_State.m_FillColor);
+    if (!m_InUncolouredPattern)
+        SetPainterColors(m_State.m_StrokeColor, m_State.m_FillColor);
 }
 
 void Renderer::ProcessOperator_cm(const ADP::Content::Operator_cm& op)

@@ -106,7 +106,7 @@ void Renderer::ProcessOperator_BI_ID_EI(const Options& options, Core& core, ADP:
     ADP::ColorSpacePtr space = op.m_CS;
     if (space.IsEmpty() && !op.m_CSName.empty())
     {
-        if (m_GlyphColorLocked)
+        if (ColorsLocked())
             return;
         if (resources.IsEmpty())
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
@@ -118,7 +118,7 @@ void Renderer::ProcessOperator_BI_ID_EI(const Options& options, Core& core, ADP:
     }
     if (!space.IsEmpty())
     {
-        if (m_GlyphColorLocked || op.m_Width == 0 || op.m_Height == 0)
+        if (ColorsLocked() || op.m_Width == 0 || op.m_Height == 0)
             return;
         space = SubstituteDeviceSpace(space, resources, core);
         CheckSampleLength(op.m_Width, op.m_Height, Colors::GetCompNum(space), op.m_BPC, op.m_Data.size());
@@ -149,7 +149,7 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
     // A JPEG drawn much smaller than its size is decoded at a fraction of
     // it, without loading it whole.
     const std::shared_ptr<const ADP::Stream_XObject_Image> reduced =
-        options.m_PrepareImages && !m_GlyphColorLocked ? m_ReducedJpegs.Get(core, handle, m_State.m_CTM) : nullptr;
+        options.m_PrepareImages && !ColorsLocked() ? m_ReducedJpegs.Get(core, handle, m_State.m_CTM) : nullptr;
     const ADP::Stream_XObject_Image& image = reduced ? *reduced : *handle;
     if (!reduced)
     {
@@ -168,7 +168,7 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
         return;
     }
     // A glyph procedure of fixed colour paints shapes only.
-    if (m_GlyphColorLocked)
+    if (ColorsLocked())
         return;
     if (image.ColorSpace.IsEmpty())
         FOLVEX_THROW(ERR_PDF_RESOURCE_DAMAGED);
@@ -241,7 +241,7 @@ bool Renderer::DrawStencilWhileDecoding(const Options& options, Core& core, ADP:
 bool Renderer::DrawBilevelWhileDecoding(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                                         const ADP::Stream_XObject_ImagePtr& handle)
 {
-    if (!options.m_PrepareImages || m_GlyphColorLocked || handle.IsEmpty() || !handle.IsIndirect() ||
+    if (!options.m_PrepareImages || ColorsLocked() || handle.IsEmpty() || !handle.IsIndirect() ||
         handle.IsLoaded() || !CanDraw())
         return false;
     std::unique_ptr<ADP::Stream_XObject_Image> image;
