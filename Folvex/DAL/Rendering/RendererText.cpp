@@ -509,9 +509,9 @@ void Renderer::ProcessOperator_Tf(ADP::Dictionary_ResourcePtr resources, const A
             }
         }
     }
-    m_State.m_FontSize = op.m_FontSize;
     if (!found && m_State.m_Font.IsEmpty() && fontFallback)
         m_State.m_Font = core.CreateStdFontADP(op.m_FontName, true);
+    m_State.m_FontSize = op.m_FontSize;
 }
 
 void Renderer::ProcessOperator_Td(const ADP::Content::Operator_Td& op)

@@ -313,6 +313,12 @@ TEST_F(RendererText, FallbackFontOnlyWhenAsked)
         const Ink ink = InkOf(Draw(WritePdf("BT /Helv 30 Tf 10 10 Td (H) Tj ET"), 72, ColorSpace::Gray18, options));
         EXPECT_EQ(ink.sum > 0.0, fallback);
     }
+    // A short name that names no standard font: the Tf fails whole.
+    Renderer::Options options;
+    options.m_FontFallback = true;
+    Draw(WritePdf("BT /Nope 30 Tf ET"), 72, ColorSpace::Gray18, options);
+    EXPECT_TRUE(renderer->m_State.m_Font.IsEmpty());
+    EXPECT_EQ(renderer->m_State.m_FontSize, 0.0);
 }
 
 TEST_F(RendererText, HugeGlyphsAreFlattenedBoundedAndOnlyWhereTheyShow)
