@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <agg_trans_affine.h>
-#include <boost/noncopyable.hpp>
 
 namespace Vantrelle {
 namespace Folvex {
@@ -18,7 +17,7 @@ namespace Rendering {
 
 class Renderer;
 
-class Context : private boost::noncopyable
+class Context
 {
 public:
     // Empties the colour cache; saves the base, text line and text matrices
@@ -30,6 +29,8 @@ public:
     // never restored, restores the floor, restores the outer graphics state
     // as Q does, then the flags and matrices, and empties the colour cache.
     ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
 
 private:
     Renderer& m_Renderer;

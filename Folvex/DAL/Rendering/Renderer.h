@@ -23,7 +23,6 @@
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_rendering_buffer.h>
 #include <agg_trans_affine.h>
-#include <boost/noncopyable.hpp>
 #include <boost/shared_array.hpp>
 
 #include "Bastra/GeometryAngle.h"
@@ -71,7 +70,7 @@ struct DownSamplingFactors;
 class StencilReduction;
 struct StencilShape;
 
-class Renderer : private boost::noncopyable
+class Renderer
 {
 public:
     // ---- The call interface ----
@@ -248,6 +247,8 @@ public:
     Renderer(std::uint8_t* buffer, std::uint32_t width, std::uint32_t height, DAL::ColorSpace space,
              std::vector<double> background, bool alpha, std::int32_t stride, const RectAltUS& pageRect);
     ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // Draws the operators of one content with its resources (may be empty)
     // into the part rect of the page, turned by the rotation. Every call
@@ -432,6 +433,10 @@ public:
     // Shows the glyphs of the strings and moves the text matrix past them.
     void ProcessOperator_TJ(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                             const ADP::Content::Operator_TJ& op, bool skip);
+    // The glyph metrics of a glyph procedure: whether its colour is fixed
+    // is read from its first operator when it runs; they change nothing.
+    void ProcessOperator_d0() {}
+    void ProcessOperator_d1() {}
     // Makes the glyph cache forget the glyphs of the engine's current font,
     // after the font of the state changed behind its back.
     void ResynchroniseGlyphCache();

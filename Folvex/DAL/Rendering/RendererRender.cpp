@@ -665,9 +665,15 @@ void Renderer::Dispatch(const Options& options, Core& core, ADP::Dictionary_Reso
     case OperatorType_EMC:
         EndMarkedContent();
         break;
+    case OperatorType_d0:
+        ProcessOperator_d0();
+        break;
+    case OperatorType_d1:
+        ProcessOperator_d1();
+        break;
     default:
-        // Marked-content points, compatibility sections, d0 and d1 (read by
-        // glyph procedures only) and undocumented operators do not draw.
+        // Marked-content points, compatibility sections and undocumented
+        // operators do not draw.
         break;
     }
 }

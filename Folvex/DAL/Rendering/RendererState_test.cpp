@@ -110,6 +110,18 @@ TEST_F(RendererState, SavesBeyondTheLimitAreCountedAndMatched)
     EXPECT_EQ(renderer.m_State.m_LineWidth, 1.0);
 }
 
+// Outside a glyph procedure the glyph metrics are read and change nothing:
+// not the state, not the path under construction.
+TEST_F(RendererState, GlyphMetricsChangeNothing)
+{
+    RenderText(renderer, "2 w 0 0 m 1000 0 d0 1000 0 0 0 1000 1000 d1 10 0 l");
+    renderer.ProcessOperator_d0();
+    renderer.ProcessOperator_d1();
+    EXPECT_EQ(renderer.m_State.m_LineWidth, 2.0);
+    EXPECT_TRUE(renderer.m_PathOpen);
+    EXPECT_EQ(renderer.m_CurrentPath.total_vertices(), 2u);
+}
+
 TEST_F(RendererState, NestedContentCannotPopOuterStates)
 {
     for (const char* nested : {"q q 9 w", "Q Q 9 w", "Q q 9 w 0 0 m", "BT 9 w"})

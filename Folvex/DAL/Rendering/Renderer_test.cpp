@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <agg_scanline_u.h>
+#include <boost/noncopyable.hpp>
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Rendering/Context.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -225,6 +228,17 @@ TEST(Renderer, PaintsCoverageIntoEveryFormat)
                     << "space " << int(c.space) << " alpha " << c.alpha << " at " << column << ", " << row;
             }
     }
+}
+
+// One renderer per buffer, and one context per nested run: neither has a
+// base class, and neither is copied or assigned.
+TEST(Renderer, NeitherItNorItsContextHasABaseOrIsCopied)
+{
+    EXPECT_FALSE((std::is_base_of<boost::noncopyable, Renderer>::value));
+    EXPECT_FALSE((std::is_base_of<boost::noncopyable, Context>::value));
+    EXPECT_FALSE(std::is_polymorphic<Renderer>::value);
+    EXPECT_FALSE(std::is_copy_constructible<Renderer>::value || std::is_copy_assignable<Renderer>::value);
+    EXPECT_FALSE(std::is_copy_constructible<Context>::value || std::is_copy_assignable<Context>::value);
 }
 
 TEST(Renderer, BuildsTheChainOfItsTargetFormat)

@@ -115,10 +115,14 @@ public:
     double ascender() const;
     double descender() const;
 
+    // With a face: sets FreeType's size from the stored sizes and writes
+    // the signature anew.
+    void update_char_size();
+    // With a face: writes the signature anew and counts the change stamp on.
+    void update_signature();
+
 private:
     bool set_size(double requested, double& pixels, unsigned& fixed);
-    void update_char_size();
-    void update_signature();
     // Sets FreeType's size again when someone else has changed it on the
     // shared face since update_char_size.
     void ensure_char_size();

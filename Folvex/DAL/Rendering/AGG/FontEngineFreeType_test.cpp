@@ -187,6 +187,10 @@ TEST_F(FontEngineFreeType, TheSignatureNamesTheFace)
     EXPECT_FALSE(engine.prepare_glyph(1));
     EXPECT_FALSE(engine.height(12));
     EXPECT_EQ(engine.height(), 12);
+    const int before = engine.change_stamp();
+    engine.update_signature();
+    engine.update_char_size();
+    EXPECT_EQ(engine.change_stamp(), before);
 
     ASSERT_TRUE(engine.load_font(*a));
     const int stamp = engine.change_stamp();
@@ -195,6 +199,8 @@ TEST_F(FontEngineFreeType, TheSignatureNamesTheFace)
     EXPECT_EQ(engine.change_stamp(), stamp);
     ASSERT_TRUE(engine.load_font(*b));
     EXPECT_EQ(engine.change_stamp(), stamp + 1);
+    engine.update_signature();
+    EXPECT_EQ(engine.change_stamp(), stamp + 2);
     EXPECT_NE(engine.font_signature(), signatureA);
     // A face opened where a closed one was is known by its serial.
     ASSERT_TRUE(engine.load_font(a->GetHandle(), a->GetSerial()));
