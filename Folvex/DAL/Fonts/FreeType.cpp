@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
+
+#include FT_ADVANCES_H
+#include FT_FONT_FORMATS_H
 
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
@@ -234,7 +238,23 @@ double Face::GetGlyphHorAdvance(GID gid, std::int32_t loadFlags) const
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     // A glyph the face lacks or cannot load has no width: the slot would
     // still hold the previously loaded glyph's advance.
-    if (static_cast<FT_Long>(gid) >= m_Handle->num_glyphs || FT_Load_Glyph(m_Handle, gid, loadFlags) != 0)
+    if (static_cast<FT_Long>(gid) >= m_Handle->num_glyphs)
+        return 0.0;
+    // Unscaled, a Type 1 or TrueType face gives the advance the loaded glyph
+    // would have without loading it (a Type 1 charstring read only up to its
+    // width, the metrics table of a TrueType font): a font measured code by
+    // code loads no outline. A CFF face's loaded advance is its charstring's
+    // width, which its metrics table need not repeat, so it is loaded.
+    if ((loadFlags & FT_LOAD_NO_SCALE) != 0) {
+        const char* const format = FT_Get_Font_Format(m_Handle);
+        if (format != nullptr && (std::strcmp(format, "Type 1") == 0 || std::strcmp(format, "TrueType") == 0)) {
+            FT_Fixed advance = 0;
+            if (FT_Get_Advance(m_Handle, gid, loadFlags, &advance) != 0)
+                return 0.0;
+            return static_cast<double>(advance) / m_Handle->units_per_EM;
+        }
+    }
+    if (FT_Load_Glyph(m_Handle, gid, loadFlags) != 0)
         return 0.0;
     return static_cast<double>(m_Handle->glyph->metrics.horiAdvance) / m_Handle->units_per_EM;
 }
