@@ -222,13 +222,13 @@ size_t Functions::Execute(ADP::FunctionPtr function, const double* input, const 
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const ADP::Memory::AutoLockPtr pin(function);
     const ADP::Function& f = *function;
-    CheckKind(f);
     const size_t m = f.Domain.size() / 2;
     if (m == 0)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     if (inputCount % m != 0)
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::uint64_t>(inputCount));
     const size_t sets = inputCount / m;
+    // The input count is checked first; the type is checked with n.
     const size_t n = GetFuncN(function, depth);
     const size_t total = n * sets;
     if (outputCapacity == 0)

@@ -199,6 +199,8 @@ TEST_F(FunctionsTest, SizesAreAskedFirstAndChecked)
     f->FunctionType = static_cast<Kind>(1);
     EXPECT_EQ(FailureOf([&] { functions.Execute(f, in, 8, out, 12); }), "ERR_INCONSISTENCY 1");
     EXPECT_EQ(FailureOf([&] { Functions::GetFuncM(f); }), "ERR_INCONSISTENCY 1");
+    // The input count is checked before the type.
+    EXPECT_EQ(FailureOf([&] { functions.Execute(f, in, 7, out, 12); }), "ERR_WRONG_PARAM 7");
 }
 
 TEST_F(FunctionsTest, ExponentialFunctions)

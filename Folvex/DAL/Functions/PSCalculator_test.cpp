@@ -128,6 +128,7 @@ TEST_F(PSCalculatorTest, ProgramsGiveTheirStackOrTheirError)
         {"{ 1e999 }", "!ERR_PS_SYNTAX"},
         {"{ nan. }", "!ERR_PS_SYNTAX"},
         {"{ . }", "!wrongParam"},
+        {"{ #1 16# }", "!wrongParam"},
         // Arithmetic, with 32-bit wrap and the calculator's own pi.
         {"{ 2147483647 1 add -2147483648 abs -2147483648 neg }", "-2147483648 -2147483648 -2147483648"},
         {"{ 65536 65536 mul -2147483648 1 sub }", "0 2147483647"},
