@@ -135,8 +135,11 @@ auto SplitAlpha(std::uint32_t width, std::uint32_t stride, std::uint32_t height,
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::int32_t>(colorSpace), bitsPerComponent);
     if (std::uint64_t(stride) != 4 * std::uint64_t(width))
         FOLVEX_THROW(ERR_INCONSISTENCY, stride, width);
-    if (samples == nullptr || width == 0 || height == 0)
-        FOLVEX_THROW(ERR_WRONG_PARAM, width, stride, height);
+    // What the full form would say of the split halves, before any is made.
+    if (width == 0 || height == 0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, width, 3 * width, height);
+    if (samples == nullptr)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     const std::uint64_t pixels = std::uint64_t(width) * height;
     if (pixels > std::numeric_limits<std::size_t>::max() / 4)
         throw std::bad_alloc();

@@ -323,6 +323,13 @@ TEST(FreeImageExportTest, RefusedArguments)
         {"alpha with a stride of 6",
          [&] { SaveImage(2, 6, 2, ColorSpace::SRGB, true, 8, samples.data(), BitmapFormat::PNG); },
          ERR_INCONSISTENCY, {L"6", L"2"}},
+        // The colour half of the alpha form has a stride of three bytes a
+        // pixel, and no samples carry nothing, as the full form says them.
+        {"alpha without rows",
+         [&] { SaveImage(2, 8, 0, ColorSpace::SRGB, true, 8, samples.data(), BitmapFormat::PNG); },
+         ERR_WRONG_PARAM, {L"2", L"6", L"0"}},
+        {"alpha without samples", [&] { SaveImage(2, 8, 2, ColorSpace::SRGB, true, 8, nullptr, BitmapFormat::PNG); },
+         ERR_WRONG_PARAM, {}},
         {"alpha over gray",
          [&] { SaveImage(2, 8, 2, ColorSpace::Gray18, true, 8, samples.data(), BitmapFormat::PNG); },
          ERR_WRONG_PARAM, {L"1", L"8"}},
@@ -356,11 +363,14 @@ TEST(FreeImageExportTest, RescalingKeepsComponentOrderAndRowOrder)
 TEST(FreeImageExportTest, TheBufferResizesAndCopies)
 {
     MemoryObject buffer;
+    EXPECT_EQ(buffer.data, nullptr);
+    EXPECT_EQ(buffer.size, 0u);
     buffer.Realloc(10, 7);
     for (int i = 0; i < 10; ++i)
-        buffer.Data()[i] = std::uint8_t(i);
+        buffer.data[i] = std::uint8_t(i);
     buffer.Realloc(4, 0);
-    EXPECT_EQ(Bytes(buffer.Data(), buffer.Data() + 4), (Bytes{0, 1, 2, 3}));
+    EXPECT_EQ(buffer.size, 4u);
+    EXPECT_EQ(Bytes(buffer.data, buffer.data + 4), (Bytes{0, 1, 2, 3}));
     buffer.Realloc(10, 9);
     EXPECT_EQ(Bytes(buffer.Data(), buffer.Data() + 10), (Bytes{0, 1, 2, 3, 9, 9, 9, 9, 9, 9}));
     const std::uint8_t* block = buffer.Data();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -15,14 +16,19 @@ namespace Folvex {
 class MemoryObject
 {
 public:
+    // The block (null when empty) and the number of its valid bytes (0 when
+    // empty). Whoever sets them by hand hands over a block from malloc.
+    std::uint8_t* data = nullptr;
+    std::uint64_t size = 0;
+
     MemoryObject() noexcept = default;
     // A copy owns a block of its own; a failed allocation throws
     // std::bad_alloc.
-    MemoryObject(const MemoryObject& other) { Assign(other.m_Data, other.m_Size); }
+    MemoryObject(const MemoryObject& other) { Assign(other.data, other.size); }
     MemoryObject& operator=(const MemoryObject& other)
     {
         if (this != &other)
-            Assign(other.m_Data, other.m_Size);
+            Assign(other.data, other.size);
         return *this;
     }
     MemoryObject(MemoryObject&& other) noexcept { Swap(other); }
@@ -32,61 +38,61 @@ public:
         Swap(taken);
         return *this;
     }
-    ~MemoryObject() { std::free(m_Data); }
+    ~MemoryObject() { std::free(data); }
 
-    std::uint8_t* Data() noexcept { return m_Data; }
-    const std::uint8_t* Data() const noexcept { return m_Data; }
-    std::size_t Size() const noexcept { return m_Size; }
+    std::uint8_t* Data() noexcept { return data; }
+    const std::uint8_t* Data() const noexcept { return data; }
+    std::size_t Size() const noexcept { return static_cast<std::size_t>(size); }
 
     // Resizes the block, keeping its first bytes; new bytes get fill. The
     // current size changes nothing, 0 frees the block. A failed allocation
     // throws std::bad_alloc and leaves the buffer as it was.
-    void Realloc(std::size_t size, std::uint8_t fill)
+    void Realloc(std::uint64_t newSize, std::uint8_t fill)
     {
-        if (size == m_Size)
+        if (newSize == size)
             return;
-        if (size == 0) {
+        if (newSize == 0) {
             Free();
             return;
         }
-        void* grown = std::realloc(m_Data, size);
+        if (newSize > std::numeric_limits<std::size_t>::max())
+            throw std::bad_alloc();
+        void* grown = std::realloc(data, static_cast<std::size_t>(newSize));
         if (grown == nullptr)
             throw std::bad_alloc();
-        m_Data = static_cast<std::uint8_t*>(grown);
-        if (size > m_Size)
-            std::memset(m_Data + m_Size, fill, size - m_Size);
-        m_Size = size;
+        data = static_cast<std::uint8_t*>(grown);
+        if (newSize > size)
+            std::memset(data + size, fill, static_cast<std::size_t>(newSize - size));
+        size = newSize;
     }
     // Frees the old bytes and holds an exact copy of the given ones. A failed
     // allocation throws std::bad_alloc and leaves the buffer as it was.
-    void Assign(const std::uint8_t* bytes, std::size_t size)
+    void Assign(const std::uint8_t* bytes, std::uint64_t count)
     {
         std::uint8_t* copy = nullptr;
-        if (size != 0) {
-            copy = static_cast<std::uint8_t*>(std::malloc(size));
+        if (count != 0) {
+            if (count > std::numeric_limits<std::size_t>::max())
+                throw std::bad_alloc();
+            copy = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(count)));
             if (copy == nullptr)
                 throw std::bad_alloc();
-            std::memcpy(copy, bytes, size);
+            std::memcpy(copy, bytes, static_cast<std::size_t>(count));
         }
-        std::free(m_Data);
-        m_Data = copy;
-        m_Size = size;
+        std::free(data);
+        data = copy;
+        size = count;
     }
     void Free() noexcept
     {
-        std::free(m_Data);
-        m_Data = nullptr;
-        m_Size = 0;
+        std::free(data);
+        data = nullptr;
+        size = 0;
     }
     void Swap(MemoryObject& other) noexcept
     {
-        std::swap(m_Data, other.m_Data);
-        std::swap(m_Size, other.m_Size);
+        std::swap(data, other.data);
+        std::swap(size, other.size);
     }
-
-private:
-    std::uint8_t* m_Data = nullptr;
-    std::size_t m_Size = 0;
 };
 
 } // namespace Folvex
