@@ -186,9 +186,9 @@ std::uint8_t Colors::GetCompNum(const ADP::ColorSpacePtr space)
 
 std::uint8_t Colors::GetCompNum(ColorSpace space)
 {
-    if (!IsWorkingSpace(space))
-        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(space));
-    return IsGray(space) ? 1 : IsRGB(space) ? 3 : 4;
+    // A value outside the six working spaces fails in the colour model.
+    const ColorModel model = GetColorModel(space);
+    return model == ColorModel::Gray ? 1 : model == ColorModel::RGB ? 3 : 4;
 }
 
 void Colors::GetDefaultColor(ADP::ColorSpacePtr space, std::vector<double>& color)

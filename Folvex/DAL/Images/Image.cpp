@@ -128,7 +128,7 @@ Image::Image(const Core::Ptr core, const std::uint32_t width, const std::uint32_
              const ADP::ColorSpacePtr colorSpace, const std::uint8_t bitsPerComponent, const COS::NameString& intent,
              const bool imageMask, const std::vector<double>& decode, const bool interpolate,
              const std::string& samples)
-    : m_Core(core), m_Inline(true), m_Width(width), m_Height(height), m_ColorSpace(colorSpace),
+    : m_Inline(true), m_Core(core), m_Width(width), m_Height(height), m_ColorSpace(colorSpace),
       m_BitsPerComponent(bitsPerComponent), m_Intent(intent), m_ImageMask(imageMask), m_Decode(decode),
       m_Interpolate(interpolate), m_Samples(samples)
 {
@@ -151,7 +151,7 @@ Image::Image(const Core::Ptr core, const std::uint32_t width, const std::uint32_
 }
 
 Image::Image(const Core::Ptr core, const Image& other)
-    : m_Core(other.m_Core), m_XObject(other.m_XObject), m_Inline(other.m_Inline), m_Width(other.m_Width),
+    : m_Inline(other.m_Inline), m_Core(other.m_Core), m_XObject(other.m_XObject), m_Width(other.m_Width),
       m_Height(other.m_Height), m_ColorSpace(other.m_ColorSpace), m_BitsPerComponent(other.m_BitsPerComponent),
       m_Intent(other.m_Intent), m_ImageMask(other.m_ImageMask), m_Decode(other.m_Decode),
       m_Interpolate(other.m_Interpolate), m_Samples(other.m_Samples)
@@ -249,8 +249,9 @@ ColorSpace Image::GetColorSpace() const
 
 std::uint8_t Image::GetBPC() const
 {
-    const ADP::ColorSpacePtr space = GetColorSpaceADP();
-    if ((!space.IsEmpty() && space->Family == Family::Indexed) || HasMask())
+    // An XObject without colour space that is no mask fails here as in the
+    // other getters that read the colour space.
+    if (GetColorSpaceADP()->Family == Family::Indexed || HasMask())
         return 8;
     return GetBPCADP() > 8 ? GetBPCADP() : 8;
 }

@@ -108,6 +108,10 @@ public:
     void Export(const std::wstring& path) const;
     Folvex::MemoryObject Export(BitmapFormat format) const;
 
+private:
+    bool m_Inline = false;
+
+public:
     // Read directly by the document facade and the content editor.
     Core::Ptr m_Core;
     ADP::Stream_XObject_ImagePtr m_XObject;
@@ -116,7 +120,6 @@ private:
     void RequireImage() const;
     const ADP::Stream_XObject_Image& XObject() const;
 
-    bool m_Inline = false;
     std::uint32_t m_Width = 0;
     std::uint32_t m_Height = 0;
     ADP::ColorSpacePtr m_ColorSpace;

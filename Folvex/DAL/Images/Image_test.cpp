@@ -226,6 +226,14 @@ TEST_F(ImageTest, GettersAndSamplesOfXObjects)
     indexed->ColorSpace->IndexedParams.HiVal = 15;
     EXPECT_EQ(Image(core, indexed).GetBPC(), 8);
 
+    // An image that is no mask and has no colour space has no depth of its
+    // converted samples either: reading the missing space fails.
+    const ADP::Stream_XObject_ImagePtr bare = XObject(2, 2, Family::DeviceGray, 8, Bytes(4));
+    bare->ColorSpace = ADP::ColorSpacePtr();
+    const Image spaceless(core, bare);
+    EXPECT_EQ(spaceless.GetBPCADP(), 8);
+    EXPECT_EQ(Testing::Failure([&] { spaceless.GetBPC(); }).first, Testing::CodeOf(ERR_MM_GENERAL_FAILURE));
+
     // Data cut short read as zeros: 4 x 3 gray holding two rows.
     const Image cut(core, XObject(4, 3, Family::DeviceGray, 8, {1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(ToBytes(cut.GetSamples()), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0}));
