@@ -167,7 +167,9 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
                       resources);
         return;
     }
-    // A glyph procedure of fixed colour paints shapes only.
+    // A glyph procedure of fixed colour and the cell of an uncoloured
+    // pattern paint shapes only: an image with colours of its own is left
+    // out there, as the file format asks and as one other reader draws it.
     if (ColorsLocked())
         return;
     if (image.ColorSpace.IsEmpty())
