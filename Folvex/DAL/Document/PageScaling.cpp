@@ -521,24 +521,26 @@ void SetPageSize(Page& page, const RectAltUS& media)
     const RectAltUS old = page.GetMediaBox();
     if (old == media)
         return;
-    const ADP::RectanglePtr crop = ADP::GetInheritedElement_CropBox(handle);
     auto box = [](const RectAltUS& r) {
         return ADP::RectanglePtr(new ADP::Rectangle(r.GetX0(), r.GetY0(), r.GetX1(), r.GetY1()));
     };
-    auto wholePage = [&](const ADP::RectanglePtr& r) {
-        const ADP::Rectangle& b = LoadTyped(r);
-        return RectAltUS(b.llx.GetAsDouble(), b.lly.GetAsDouble(), b.urx.GetAsDouble(), b.ury.GetAsDouble())
-                   .GetNormalized() == old;
-    };
-    const bool cropFollows = !crop.IsEmpty() && wholePage(crop);
+    // Each box as the page shows it: one that cannot be read shows the box
+    // it defaults to (a crop box the media box, the others the crop box),
+    // and follows the page size when that one showed the whole page.
+    bool cropGiven = false;
+    ReadOrWarn([&] { cropGiven = !ADP::GetInheritedElement_CropBox(handle).IsEmpty(); });
+    const bool cropFollows = cropGiven && page.GetCropBox() == old;
+    ADP::RectanglePtr ADP::Dictionary_Page::*const own[] = {&ADP::Dictionary_Page::bleedBox,
+                                                            &ADP::Dictionary_Page::trimBox,
+                                                            &ADP::Dictionary_Page::artBox};
+    const RectAltUS shown[] = {page.GetBleedBox(), page.GetTrimBox(), page.GetArtBox()};
     handle.PrepareChange();
     handle->mediaBox = box(media);
     if (cropFollows)
         handle->cropBox = box(media);
-    for (ADP::RectanglePtr ADP::Dictionary_Page::*slot :
-         {&ADP::Dictionary_Page::bleedBox, &ADP::Dictionary_Page::trimBox, &ADP::Dictionary_Page::artBox})
-        if (!((*handle).*slot).IsEmpty() && wholePage((*handle).*slot))
-            (*handle).*slot = box(media);
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!((*handle).*own[i]).IsEmpty() && shown[i] == old)
+            (*handle).*own[i] = box(media);
 }
 
 } // namespace DAL

@@ -270,6 +270,21 @@ TEST_F(PageScalingTest, BoxesThatCannotBeReadAreScaledAsTheyShow)
     const std::string saved = Path("damagedboxes-scaled.pdf");
     document->SaveTo(COS::Testing::Wide(saved), nullptr);
     EXPECT_EQ(Testing::CountBoxMismatches(*document, saved), 0);
+
+    // A new page size: a box that cannot be read follows it when the box it
+    // shows showed the whole page.
+    const Document::Ptr resized = OpenDocument(path);
+    const double cropAfter[] = {800, 800, 800, 200};
+    for (std::uint32_t number = 1; number <= count; ++number) {
+        const Page::Ptr page = resized->GetPage(number);
+        EXPECT_EQ(CodeThrown([&] { SetPageSize(*page, RectAltUS(0, 0, 800, 800)); }), "") << number;
+        const double side = cropAfter[number - 1];
+        EXPECT_EQ(page->GetCropBox(), RectAltUS(0, 0, side, side)) << number;
+        EXPECT_EQ(page->GetTrimBox(), RectAltUS(0, 0, side, side)) << number;
+    }
+    const std::string resizedPath = Path("damagedboxes-resized.pdf");
+    resized->SaveTo(COS::Testing::Wide(resizedPath), nullptr);
+    EXPECT_EQ(Testing::CountBoxMismatches(*resized, resizedPath), 0);
 }
 
 TEST_F(PageScalingTest, EveryGeometryOfThePageFollows)
