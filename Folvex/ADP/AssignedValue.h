@@ -64,6 +64,7 @@ class AssignedValue<T, std::enable_if_t<std::is_class<T>::value>> : public T
 {
 public:
     AssignedValue() : T() {}
+    explicit AssignedValue(const T& initial) : T(initial) {}
     AssignedValue(const AssignedValue&) = default;
 
     AssignedValue& operator=(const T& assignedValue)

@@ -13,6 +13,7 @@
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
+#include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 #include "Folvex/ADP/Document/DocumentStructureTesting.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
 #include "Folvex/ADP/Graphics/Function.h"
@@ -107,6 +108,34 @@ TEST_F(AssignedValueTest, TheFilesValueStaysUntilACallerAssignsTheMember)
          Saved<Dictionary_Action>("<< /S /URI /URI 5 >>", "URI",
                                   [](Dictionary_Action& a) { a.uri.uri = ASCIIString(); }),
          "()"},
+        {"a cut-short dash, untouched",
+         Saved<Dictionary_BorderStyle>("<< /D [3 (x)] >>", "D", [](Dictionary_BorderStyle&) {}), "[3 (x)]"},
+        {"a cut-short dash, set to the default",
+         Saved<Dictionary_BorderStyle>("<< /D [3 (x)] >>", "D",
+                                       [](Dictionary_BorderStyle& b) { b.D = std::vector<double>{3}; }),
+         "[3]"},
+        {"a dash that is no array, emptied",
+         Saved<Dictionary_BorderStyle>("<< /D /Dashed >>", "D",
+                                       [](Dictionary_BorderStyle& b) { b.D = std::vector<double>(); }),
+         "[]"},
+        {"an opacity that is no number, set to the default",
+         Saved<Dictionary_Annotation>("<< /Subtype /Square /Rect [0 0 1 1] /CA /Half >>", "CA",
+                                      [](Dictionary_Annotation& a) { a.markup.ca = 1.0; }),
+         "1"},
+        {"an opacity that is no number, untouched",
+         Saved<Dictionary_Annotation>("<< /Subtype /Square /Rect [0 0 1 1] /CA /Half >>", "CA",
+                                      [](Dictionary_Annotation&) {}),
+         "/Half"},
+        {"an ink list with a stroke of one number, untouched",
+         Saved<Dictionary_Annotation>("<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[0 0 1 1] [5]] >>", "InkList",
+                                      [](Dictionary_Annotation&) {}),
+         "[[0 0 1 1] [5]]"},
+        {"an ink list with a stroke of one number, its strokes assigned as read",
+         Saved<Dictionary_Annotation>("<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[0 0 1 1] [5]] >>", "InkList",
+                                      [](Dictionary_Annotation& a) {
+                                          a.inkList = Dictionary_Annotation::InkList(a.inkList);
+                                      }),
+         "[[0 0 1 1]]"},
         {"a policy no class knows, set to the default",
          Saved<Dictionary_Media_Permissions>("<< /TF (TEMPSOMETIMES) >>", "TF",
                                              [](Dictionary_Media_Permissions& p) {

@@ -364,7 +364,10 @@ bool ReadIntent(X& self, Document& document, const COS::ConstObjectPtr& value)
 bool ReadOpacity(X::Markup& self, Document& document, const COS::ConstObjectPtr& value)
 {
     self.caAbsent = !value;
-    return !value || Lenient<double>::Get(document, value, self.ca, false);
+    double opacity = DefaultOf<X::Markup>().ca;
+    const bool read = !value || Lenient<double>::Get(document, value, opacity, false);
+    self.ca.Take(opacity);
+    return read;
 }
 
 void WriteOpacity(const X::Markup& self, COS::Object& out)
@@ -373,12 +376,12 @@ void WriteOpacity(const X::Markup& self, COS::Object& out)
         out.dictItems.Set("CA", Lenient<double>::Make(self.ca));
 }
 
-// An opacity that could not be read stays as it was while the member holds
-// the default.
+// An opacity that could not be read stays as it was until a caller assigns
+// one (the default too) or changes the member.
 void KeepUnreadOpacity(const X& self, COS::Object& out)
 {
     const COS::ConstObjectPtr kept = self.keptEntries.Get("CA");
-    if (kept && self.markup.ca == DefaultOf<X::Markup>().ca)
+    if (kept && !self.markup.ca.Assigned() && self.markup.ca == DefaultOf<X::Markup>().ca.Get())
         out.dictItems.Set("CA", boost::make_shared<COS::Object>(*kept));
 }
 
@@ -600,7 +603,7 @@ bool ReadInkList(X& self, Document& document, const COS::ConstObjectPtr& value)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     // A list whose strokes were not all taken is kept as read besides.
     const bool whole = strokes.size() == list->arrayItems.Size();
-    self.inkList.swap(strokes);
+    self.inkList.Take(strokes);
     return whole;
 }
 
@@ -635,10 +638,12 @@ std::vector<std::vector<double>> KeptStrokes(const COS::Object& list)
 
 // Always written; a stroke without points has no array of its own and is
 // left out, so that the list stays one a reader takes. A list kept as read
-// stays as the file has it while the strokes are those read of it.
+// stays as the file has it until a caller assigns the strokes (those read of
+// it too) or changes them in place.
 void WriteInkList(const X& self, COS::Object& out)
 {
-    if (const COS::ConstObjectPtr kept = self.keptEntries.Get("InkList")) {
+    const COS::ConstObjectPtr kept = self.inkList.Assigned() ? nullptr : self.keptEntries.Get("InkList");
+    if (kept) {
         std::vector<std::vector<double>> strokes;
         for (const PointList& stroke : self.inkList) {
             std::vector<double> numbers;

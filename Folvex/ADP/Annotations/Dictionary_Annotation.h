@@ -89,6 +89,16 @@ public:
     using QuadrilateralList = std::vector<Quadrilateral>;
     // One list of points per stroke.
     using InkList = std::vector<PointList>;
+    // The strokes as a member: assigned whole, or a stroke changed in place,
+    // which the writer tells from the strokes read by comparing them.
+    class InkStrokes : public AssignedValue<InkList>
+    {
+    public:
+        using AssignedValue<InkList>::AssignedValue;
+        using AssignedValue<InkList>::operator=;
+        PointList& operator[](std::size_t index) { return InkList::operator[](index); }
+        const PointList& operator[](std::size_t index) const { return InkList::operator[](index); }
+    };
     using LineEndings = AnnotationLineEndings;
     // The flag word of /F.
     typedef std::uint32_t F;
@@ -106,7 +116,9 @@ public:
 
         TextStringPtr t;                    // T
         Dictionary_AnnotationPtr popup;     // Popup
-        double ca = 1.0;                    // CA, written unless read absent and still 1
+        // CA, written unless read absent and still 1; one the file spoiled
+        // is written back as read until a caller assigns the member.
+        AssignedValue<double> ca{1.0};
         TextStringPtr rcText;               // RC as a text string
         TextStreamPtr rcStream;             // RC as a stream; written after the text form
         DatePtr creationDate;               // CreationDate
@@ -345,7 +357,9 @@ public:
     QuadrilateralList quadPoints;           // QuadPoints of Highlight, Underline, Squiggly and StrikeOut
     Stamp stamp;
     Caret caret;
-    InkList inkList;                        // InkList of Ink; a stroke without points is not written
+    // InkList of Ink; a stroke without points is not written. A list the
+    // file spoiled is written back as read until a caller assigns one.
+    InkStrokes inkList;
     Dictionary_AnnotationPtr popupParent;   // Parent of Popup
     bool popupOpen = false;                 // Open of Popup
     FileAttachment fileAttachment;

@@ -22,15 +22,19 @@ bool ReadDash(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
         return true;
-    return GetArrayOfDouble(document, value, self.D, false) && !IsDefaultDash(self.D);
+    std::vector<double> dash;
+    const bool whole = GetArrayOfDouble(document, value, dash, false);
+    self.D.Take(dash);
+    return whole && !IsDefaultDash(dash);
 }
 
-// Written unless it is the default (an empty list as []); a value kept as
-// read stays as the file has it while the list holds what was read of it,
-// and a default a caller sets over it is written, so that it replaces it.
+// Written unless it is the default (an empty list as []). A value kept as
+// read stays as the file has it until a caller assigns the list or changes
+// it in place; whatever a caller assigns, the default or an empty list too,
+// is written, so that it replaces the file's value.
 void WriteDash(const X& self, COS::Object& out)
 {
-    if (AnnotationRows::KeptReadsAs(self.keptEntries, "D", self.D))
+    if (!self.D.Assigned() && AnnotationRows::KeptReadsAs(self.keptEntries, "D", self.D))
         return;
     if (IsDefaultDash(self.D) && !self.keptEntries.Get("D"))
         return;

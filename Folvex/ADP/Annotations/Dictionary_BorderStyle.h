@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -48,7 +49,9 @@ public:
     // enumeration fails the save with ERR_OBJECT_NOT_FOUND.
     double W = 1.0;
     enum S S = S::Solid;
-    std::vector<double> D = {3.0};
+    // A dash the file spoiled is written back as read until a caller
+    // assigns one.
+    AssignedValue<std::vector<double>> D{std::vector<double>{3.0}};
 };
 
 typedef Memory::SwapablePtr<Dictionary_BorderStyle> Dictionary_BorderStylePtr;
