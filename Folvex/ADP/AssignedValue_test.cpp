@@ -16,6 +16,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 #include "Folvex/ADP/Document/DocumentStructureTesting.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
+#include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/ADP/Graphics/Function.h"
 #include "Folvex/ADP/Media/Dictionary_Media_Permissions.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Configuration.h"
@@ -136,6 +137,34 @@ TEST_F(AssignedValueTest, TheFilesValueStaysUntilACallerAssignsTheMember)
                                           a.inkList = Dictionary_Annotation::InkList(a.inkList);
                                       }),
          "[[0 0 1 1]]"},
+        {"a colour cut short, its numbers assigned as read",
+         Saved<Dictionary_Annotation>("<< /Subtype /Square /Rect [0 0 1 1] /C [1 0 /x] >>", "C",
+                                      [](Dictionary_Annotation& a) { a.c = std::vector<double>{1, 0}; }),
+         "[1 0]"},
+        {"a colour cut short, emptied",
+         Saved<Dictionary_Annotation>("<< /Subtype /Square /Rect [0 0 1 1] /C [1 0 /x] >>", "C",
+                                      [](Dictionary_Annotation& a) { a.c = std::vector<double>(); }),
+         ""},
+        {"an interior colour cut short, its numbers assigned as read",
+         Saved<Dictionary_Annotation>("<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /IC [1 /x] >>", "IC",
+                                      [](Dictionary_Annotation& a) { a.line.ic = std::vector<double>{1}; }),
+         "[1]"},
+        {"a caption offset cut short, untouched",
+         Saved<Dictionary_Annotation>("<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /CO [1 /x] >>", "CO",
+                                      [](Dictionary_Annotation&) {}),
+         "[1 /x]"},
+        {"a caption offset cut short, its numbers assigned as read",
+         Saved<Dictionary_Annotation>("<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /CO [1 /x] >>", "CO",
+                                      [](Dictionary_Annotation& a) { a.line.co = std::vector<double>{1}; }),
+         "[1]"},
+        {"counts of changes cut short, assigned as read",
+         Saved<Dictionary_Signature>("<< /Changes [1 0 2 /x] >>", "Changes",
+                                     [](Dictionary_Signature& s) { s.Changes = std::vector<std::uint32_t>{1, 0, 2}; }),
+         "[1 0 2]"},
+        {"two counts of changes, emptied",
+         Saved<Dictionary_Signature>("<< /Changes [1 0] >>", "Changes",
+                                     [](Dictionary_Signature& s) { s.Changes = std::vector<std::uint32_t>(); }),
+         ""},
         {"a policy no class knows, set to the default",
          Saved<Dictionary_Media_Permissions>("<< /TF (TEMPSOMETIMES) >>", "TF",
                                              [](Dictionary_Media_Permissions& p) {

@@ -166,10 +166,18 @@ FieldDescriptor<R> IconName(const char* key)
     return row;
 }
 
+// Whether a caller emptied the list: a value the file spoiled is then left
+// out with it.
+template <auto P, class R>
+bool ListCleared(const R& self)
+{
+    return (self.*P).Assigned() && (self.*P).empty();
+}
+
 template <auto P, class R = FieldDetail::ClassOf<P>>
 FieldDescriptor<R> NumberList(const char* key)
 {
-    return Field::Plain<P, Lenient<std::vector<double>>>(key);
+    return Field::Plain<P, Lenient<std::vector<double>>>(key).DropsKept(&ListCleared<P, R>);
 }
 
 // The numbers of an array into a list of points taken pairwise.
@@ -386,7 +394,7 @@ void KeepUnreadOpacity(const X& self, COS::Object& out)
 }
 
 // The interior colour of the subtypes that have one.
-const std::vector<double>* InteriorColour(const X& self)
+const AssignedValue<std::vector<double>>* InteriorColour(const X& self)
 {
     switch (self.subtype) {
     case X::Subtype::Line:
@@ -405,16 +413,17 @@ const std::vector<double>* InteriorColour(const X& self)
 }
 
 // A colour list a lenient reading cut short (/C [1 0 /x]) holds the numbers
-// read; while it still does, it is written back as the file has it.
+// read; until a caller assigns the list, or changes it in place, it is
+// written back as the file has it.
 void KeepCutShortNumberLists(const X& self, COS::Object& out)
 {
-    const std::pair<const char*, const std::vector<double>*> lists[] = {
+    const std::pair<const char*, const AssignedValue<std::vector<double>>*> lists[] = {
         {"C", &self.c},
         {"IC", InteriorColour(self)},
         {"CO", self.subtype == X::Subtype::Line ? &self.line.co : nullptr},
     };
     for (const auto& list : lists)
-        if (list.second && out.dictItems.Get(list.first) &&
+        if (list.second && !list.second->Assigned() && out.dictItems.Get(list.first) &&
             IsCutShortAsRead(self.keptEntries, list.first, *list.second))
             out.dictItems.Set(list.first, boost::make_shared<COS::Object>(*self.keptEntries.Get(list.first)));
 }

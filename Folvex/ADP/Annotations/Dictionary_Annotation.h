@@ -200,14 +200,14 @@ public:
 
         std::array<Point, 2> l;             // L: start and end, always written
         LineEndings le;                     // LE
-        std::vector<double> ic;             // IC
+        AssignedValue<std::vector<double>> ic; // IC
         double ll = 0;                      // LL
         double lle = 0;                     // LLE
         bool cap = false;                   // Cap
         NumberPtr llo;                      // LLO
         CP cp = CP::Inline;                 // CP
         Dictionary_MeasurePtr measure;      // Measure
-        std::vector<double> co;             // CO
+        AssignedValue<std::vector<double>> co; // CO
     };
 
     // The group of Square and the group of Circle.
@@ -215,7 +215,7 @@ public:
     {
         static const FieldTable<SquareAndCircle>& Fields();
 
-        std::vector<double> ic;             // IC
+        AssignedValue<std::vector<double>> ic; // IC
         Dictionary_BorderEffectPtr be;                         // BE
         RectangleDiffPtr rd;                // RD
     };
@@ -231,7 +231,7 @@ public:
 
         PointList vertices;                 // Vertices
         LineEndings le;                     // LE, for polygons too
-        std::vector<double> ic;             // IC
+        AssignedValue<std::vector<double>> ic; // IC
         Dictionary_BorderEffectPtr be;                         // BE
         Dictionary_MeasurePtr measure;      // Measure
     };
@@ -340,7 +340,10 @@ public:
     std::array<double, 3> border{{0, 0, 1}}; // Border: horizontal and vertical corner radius, width
     std::vector<double> borderDash;         // Border, its fourth element
     Dictionary_BorderStylePtr bs;                             // BS
-    std::vector<double> c;                  // C
+    // C. This, IC and CO, when the file spoiled them, are written back as
+    // read until a caller assigns the member; an empty list then leaves the
+    // key out.
+    AssignedValue<std::vector<double>> c;
     IntegerPtr structParent;                // StructParent
     Dictionary_OC_GroupPtr ocGroup;           // OC with /Type /OCG
     Dictionary_OC_MembershipPtr ocMembership; // OC with /Type /OCMD; written last

@@ -95,13 +95,12 @@ bool ReadChanges(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
         return false;
-    if (!GetArrayOfInteger(document, value, self.Changes, false))
-        return false;
-    if (self.Changes.size() != 3) {
-        self.Changes.clear();
-        return false;
-    }
-    return true;
+    std::vector<std::uint32_t> counts;
+    const bool whole = GetArrayOfInteger(document, value, counts, false);
+    if (whole && counts.size() != 3)
+        counts.clear();
+    self.Changes.Take(counts);
+    return whole && counts.size() == 3;
 }
 
 // A count as the lenient read takes one: a direct whole number from 0 to
@@ -133,12 +132,18 @@ void WriteChanges(const X& self, COS::Object& out)
     if (self.Changes.empty())
         return;
     // A list the lenient read stopped short of (/Changes [1 0 2 /x]) holds
-    // the counts before the stop; while it still does, the list goes back
-    // as the file has it.
+    // the counts before the stop; until a caller assigns the list, or
+    // changes it in place, the list goes back as the file has it.
     const COS::ConstObjectPtr kept = self.keptEntries.Get("Changes");
-    if (kept && IsReadPrefixOf(*kept, self.Changes))
+    if (kept && !self.Changes.Assigned() && IsReadPrefixOf(*kept, self.Changes))
         return;
     out.dictItems.Set("Changes", MakeArrayOfInteger(self.Changes));
+}
+
+// A caller who empties the list leaves the key out, the file's value too.
+bool ChangesCleared(const X& self)
+{
+    return self.Changes.Assigned() && self.Changes.empty();
 }
 
 typedef SignatureRows::NonEmpty<NameBytes> NonEmptyName;
@@ -172,7 +177,7 @@ const FieldTable<Dictionary_Signature>& Dictionary_Signature::Fields()
         Field::Custom<X>("Cert", &ReadCert, &WriteCert),
         Field::Custom<X>("ByteRange", &ReadByteRange, &WriteByteRange),
         Field::TolerantHandle<&X::Reference>("Reference"),
-        Field::Custom<X>("Changes", &ReadChanges, &WriteChanges),
+        Field::Custom<X>("Changes", &ReadChanges, &WriteChanges).DropsKept(&ChangesCleared),
         Field::TolerantHandle<&X::Name>("Name"),
         Field::TolerantHandle<&X::M>("M"),
         Field::TolerantHandle<&X::Location>("Location"),

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Forms/Dictionary_SignatureReference.h"
 #include "Folvex/ADP/Integer.h"
@@ -61,7 +62,10 @@ public:
     bool CertIsString = false;
     std::vector<OffsetLength> ByteRange; // the covered ranges, ascending, never overlapping
     Array_SignatureReferencePtr Reference;
-    std::vector<std::uint32_t> Changes; // exactly three counts, or empty
+    // Exactly three counts, or empty. A list the file spoiled is written
+    // back as read until a caller assigns one; an empty one then leaves the
+    // key out.
+    AssignedValue<std::vector<std::uint32_t>> Changes;
     TextStringPtr Name;
     DatePtr M;
     TextStringPtr Location;
