@@ -22,6 +22,8 @@
 #include "Folvex/ADP/Content/ContentOperators.h"
 #include "Folvex/ADP/Content/TextOperators.h"
 #include "Folvex/ADP/Content/TextShowingOperator.h"
+#include "Folvex/DAL/Fonts/BasicFont.h"
+#include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "bench/BenchSupport.h"
 #include "bench/CoreSupport.h"
