@@ -367,14 +367,20 @@ bool Object::IsEqualAt(const Object& other, std::size_t depth) const
     case Type::Numeric: {
         // Integer parts first, so that large integers that round to the same
         // double still differ. An integer part beyond 64 bits is compared
-        // through the double alone.
-        std::int64_t mine = 0;
-        std::int64_t theirs = 0;
-        const bool myFits = IntegerPart(mine);
-        const bool theirFits = other.IntegerPart(theirs);
-        if (myFits != theirFits || (myFits && mine != theirs))
-            return false;
-        return ToDouble() == other.ToDouble();
+        // through the double alone. A number read as it stood in a damaged
+        // file may have no value (1.2.3, --5): such numbers are the same
+        // when their texts are.
+        try {
+            std::int64_t mine = 0;
+            std::int64_t theirs = 0;
+            const bool myFits = IntegerPart(mine);
+            const bool theirFits = other.IntegerPart(theirs);
+            if (myFits != theirFits || (myFits && mine != theirs))
+                return false;
+            return ToDouble() == other.ToDouble();
+        } catch (const Bastra::Errors&) {
+            return valueText == other.valueText;
+        }
     }
     case Type::Array: {
         const std::vector<ObjectPtr>& mine = arrayItems.items;

@@ -255,6 +255,10 @@ TEST_F(COSObject, IsEqual)
         {Numeric("100000000000000000000"), boost::make_shared<Object>(1e20), true},
         {Numeric("100000000000000000000"), Numeric("5"), false},
         {Numeric("1"), boost::make_shared<Object>("1", false), false},
+        // Numbers without a value, kept as a damaged file gave them.
+        {Numeric("1.2.3"), Numeric("1.2.3"), true},
+        {Numeric("1.2.3"), Numeric("1.2.4"), false},
+        {Numeric("--5"), Numeric("5"), false},
         {Name("A"), boost::make_shared<Object>("A", false), false},
         {Name("A"), Name("A"), true},
         {Name("A"), Name("AB"), false},
