@@ -97,9 +97,11 @@ public:
             return -1;
         }
         // Checked against what the stream still holds before it is used, and
-        // against the size the image needs when that is known.
+        // against the size the image needs when an EI stands at that size (it
+        // wins); data cut short of their size keep the length they state, as
+        // the writer states it for such data.
         if (count < 0 || start > length || count > length - start
-            || (expectedLength >= 0 && count < expectedLength))
+            || (expectedLength >= 0 && count < expectedLength && EndAtExpectedLength() >= 0))
             return -1;
         const std::int64_t separator = start + count;
         if (separator > length - 3)

@@ -135,6 +135,9 @@ TEST_F(ContentReader, InlineImages)
         {"EI at the image's size wins", "BI /W 6 /H 1 /BPC 8 /CS /G ID a EI bEI Q", "a EI b", "BI ID EI|Q|"},
         {"empty data after one separator", "BI /F /Fl ID EI Q", "", "BI ID EI|Q|"},
         {"stated length before a delimiter", "BI /F /Fl /L 4 ID a EI\nEI) Q", "a EI", "BI ID EI|Q|"},
+        // Data cut short of their size that begin with a marked-off EI: the
+        // length they state ends them.
+        {"stated length of cut-short data", "BI /IM true /W 4 /H 4222 /L 4 ID EI < EI Q", "EI <", "BI ID EI|Q|"},
         {"ID as a value", "BI /F /Fl /X ID a EI Q", "a", "BI ID EI|Q|"},
     };
     for (const Case& c : cases) {
