@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Fonts/BasicFont.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <boost/make_shared.hpp>
 
@@ -115,9 +116,23 @@ void BasicFont::OpenEmbeddedProgram()
     if (stream.IsEmpty())
         return;
     m_Embedded = true;
+    // The face keeps the program for its life, so the typed stream need not:
+    // a stream loaded only for this hands its bytes over and goes again (the
+    // document reads it anew from the file when someone asks for it), which
+    // keeps one copy of the program in memory instead of two. One that was
+    // in memory before, or that holds changes, keeps its bytes.
+    const bool handOver = !stream.IsLoaded() && !stream.IsModified() && stream.IsIndirect();
     {
         const ADP::Memory::AutoLockPtr streamPin(stream);
-        m_FontProgram = boost::make_shared<const std::string>(stream->data);
+        if (handOver)
+            m_FontProgram = boost::make_shared<const std::string>(std::move(stream->data));
+        else
+            m_FontProgram = boost::make_shared<const std::string>(stream->data);
+    }
+    if (handOver && !stream.UnloadIfUnchanged()) {
+        // Still in memory after all: it must hold what it read.
+        const ADP::Memory::AutoLockPtr streamPin(stream);
+        stream->data = *m_FontProgram;
     }
     // A program FreeType refuses (or none at all) leaves the font to the
     // system font and the built-in metrics; it does not make it unusable.

@@ -396,6 +396,64 @@ TEST_F(BasicFontTest, GhostscriptFontsAnswerAsTheOutsideToolsSay)
     EXPECT_EQ(embeddedFaces, 2);
 }
 
+// The face keeps the program it reads; the file's stream, loaded only for
+// it, is let go again instead of holding a second copy, and what a save
+// writes afterwards is still the program the file held.
+TEST_F(BasicFontTest, AnEmbeddedProgramIsHeldOnceAndStillSaved)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "needs gs, qpdf and poppler-utils";
+    const std::string pdf = MakeFontsFile();
+    ASSERT_FALSE(pdf.empty());
+    const auto programOf = [](const ADP::Dictionary_FontPtr& font) {
+        return font->FontDescriptor.IsEmpty() ? ADP::Stream_FontFilePtr() : font->FontDescriptor->FontFile2;
+    };
+    std::string program;
+    {
+        const boost::shared_ptr<ADP::Document> document = OpenTyped(pdf);
+        ADP::Dictionary_FontPtr font;
+        for (const auto& entry : Fonts(*document))
+            if (!programOf(entry.second.first).IsEmpty())
+                font = entry.second.first;
+        ASSERT_FALSE(font.IsEmpty());
+        const ADP::Stream_FontFilePtr file = programOf(font);
+        ASSERT_FALSE(file.IsLoaded());
+
+        const boost::shared_ptr<ProbeFont> helper = Build(font);
+        ASSERT_TRUE(helper->m_FaceFromProgram);
+        EXPECT_FALSE(file.IsLoaded());
+        program = *helper->m_FontProgram;
+        EXPECT_GT(program.size(), 10000u);
+        // Read again, the stream holds the program the face has.
+        EXPECT_EQ(file->data, program);
+
+        // A stream someone had in memory stays, with its bytes.
+        ASSERT_TRUE(file.IsLoaded());
+        const boost::shared_ptr<ProbeFont> second = Build(font);
+        EXPECT_TRUE(file.IsLoaded());
+        EXPECT_EQ(file->data, program);
+        EXPECT_EQ(*second->m_FontProgram, program);
+        EXPECT_GT(second->GetFace()->GetBoundingBox().GetWidth(), 0);
+        EXPECT_GT(helper->GetFace()->GetBoundingBox().GetWidth(), 0);
+
+        file.UnloadIfUnchanged();
+        const boost::shared_ptr<ProbeFont> third = Build(font);
+        EXPECT_FALSE(file.IsLoaded());
+        document->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(Path("saved.pdf")), true, false), nullptr);
+    }
+    EXPECT_TRUE(COS::Testing::QpdfCheckClean(Path("saved.pdf")));
+    const boost::shared_ptr<ADP::Document> saved = OpenTyped(Path("saved.pdf"));
+    int programs = 0;
+    for (const auto& entry : Fonts(*saved)) {
+        const ADP::Stream_FontFilePtr file = programOf(entry.second.first);
+        if (file.IsEmpty())
+            continue;
+        ++programs;
+        EXPECT_EQ(file->data, program);
+    }
+    EXPECT_EQ(programs, 1);
+}
+
 } // namespace
 } // namespace Helpers
 } // namespace DAL
