@@ -6,6 +6,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "Folvex/DAL/Fonts/FontconfigFolders.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
@@ -55,12 +57,31 @@ bool MayBeMadeFromFamily(const FcPattern* font, const std::string& name)
     return made == name;
 }
 
+// fontconfig configured with the settings that decide its folders, caches
+// and listed files; null where the reader does not follow its
+// configuration.
+FcConfig* LoadFolderSettings()
+{
+    std::unique_ptr<FcConfig, ConfigRelease> config(FcConfigCreate());
+    if (!config)
+        return nullptr;
+    const std::optional<std::string> document = FontconfigFolders::Document(config.get());
+    if (!document ||
+        !FcConfigParseAndLoadFromMemory(config.get(), reinterpret_cast<const FcChar8*>(document->c_str()), FcTrue))
+        return nullptr;
+    return config.release();
+}
+
 } // namespace
 
-FontconfigFaces FontconfigFaces::Load(bool withFaces)
+FontconfigFaces FontconfigFaces::Load(bool withFaces, bool wholeConfiguration)
 {
     FontconfigFaces known;
-    const std::unique_ptr<FcConfig, ConfigRelease> config(FcInitLoadConfig());
+    // Parsing every match and alias rule under /etc/fonts was most of what
+    // building the catalogue cost; none of them changes a folder or a name.
+    std::unique_ptr<FcConfig, ConfigRelease> config(wholeConfiguration ? nullptr : LoadFolderSettings());
+    if (!config)
+        config.reset(FcInitLoadConfig());
     if (!config)
         return known;
     // The folders as configured, before the fonts are loaded: loading adds

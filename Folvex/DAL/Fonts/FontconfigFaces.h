@@ -39,8 +39,11 @@ public:
 
     // fontconfig's configured folders and, when withFaces holds, the faces
     // of its caches. Knows nothing when fontconfig cannot load its
-    // configuration.
-    static FontconfigFaces Load(bool withFaces);
+    // configuration. fontconfig is handed only the settings that decide
+    // folders, caches and listed files (FontconfigFolders), or reads its
+    // whole configuration itself where those cannot be told apart, or when
+    // wholeConfiguration asks for it.
+    static FontconfigFaces Load(bool withFaces, bool wholeConfiguration = false);
 
     // The folders fontconfig is configured to scan, in its order.
     const std::vector<std::string>& Folders() const { return m_Folders; }
@@ -49,6 +52,7 @@ public:
     // variable first face, or one without a name.
     const Face* Find(const std::string& path) const;
     std::size_t Size() const { return m_Faces.size(); }
+    const std::unordered_map<std::string, Face>& Faces() const { return m_Faces; }
 
 private:
     std::vector<std::string> m_Folders;
