@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace Vantrelle {
@@ -42,9 +43,9 @@ bool AllSpace(const std::string& text, std::size_t from, std::size_t to)
     return true;
 }
 
-bool StartsWith(const std::string& text, std::size_t at, const char* prefix)
+bool StartsWith(std::string_view text, std::size_t at, std::string_view prefix)
 {
-    return text.compare(at, std::strlen(prefix), prefix) == 0;
+    return text.size() >= at && text.substr(at, prefix.size()) == prefix;
 }
 
 bool ReadWhole(const std::string& path, std::string& bytes)
@@ -63,14 +64,14 @@ bool ReadWhole(const std::string& path, std::string& bytes)
 
 struct Tag
 {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> attributes;
+    std::string_view name;
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;
     bool closing = false;
     bool empty = false; // <name/>
     std::size_t begin = 0;
     std::size_t end = 0; // just past '>'
 
-    const std::string* Attribute(const char* wanted) const
+    const std::string_view* Attribute(std::string_view wanted) const
     {
         for (const auto& attribute : attributes) {
             if (attribute.first == wanted)
@@ -87,11 +88,15 @@ struct Tag
     }
 };
 
-// The tag at text[at] == '<'. Values holding a reference or a '<' are not
-// taken: fontconfig would read them differently or refuse them.
-bool ReadTag(const std::string& text, std::size_t at, Tag& tag)
+// The tag at text[at] == '<', with its attributes when they are wanted.
+// Values holding a reference or a '<' are not taken: fontconfig would read
+// them differently or refuse them.
+bool ReadTag(const std::string& text, std::size_t at, Tag& tag, bool withAttributes)
 {
-    tag = Tag();
+    tag.name = std::string_view();
+    tag.attributes.clear();
+    tag.closing = false;
+    tag.empty = false;
     tag.begin = at;
     std::size_t i = at + 1;
     if (i < text.size() && text[i] == '/') {
@@ -103,7 +108,7 @@ bool ReadTag(const std::string& text, std::size_t at, Tag& tag)
         ++i;
     if (i == nameBegin)
         return false;
-    tag.name = text.substr(nameBegin, i - nameBegin);
+    tag.name = std::string_view(text).substr(nameBegin, i - nameBegin);
     for (;;) {
         const std::size_t before = i;
         while (i < text.size() && IsSpace(text[i]))
@@ -126,7 +131,7 @@ bool ReadTag(const std::string& text, std::size_t at, Tag& tag)
             ++i;
         if (i == attributeBegin)
             return false;
-        std::string name = text.substr(attributeBegin, i - attributeBegin);
+        const std::string_view name = std::string_view(text).substr(attributeBegin, i - attributeBegin);
         while (i < text.size() && IsSpace(text[i]))
             ++i;
         if (i >= text.size() || text[i] != '=')
@@ -139,10 +144,14 @@ bool ReadTag(const std::string& text, std::size_t at, Tag& tag)
         const std::size_t close = text.find(text[i], i + 1);
         if (close == std::string::npos)
             return false;
-        std::string value = text.substr(i + 1, close - i - 1);
-        if (value.find_first_of("<&\"'") != std::string::npos || tag.Attribute(name.c_str()) != nullptr)
+        const std::string_view value = std::string_view(text).substr(i + 1, close - i - 1);
+        if (value.find_first_of("<&\"'") != std::string_view::npos)
             return false;
-        tag.attributes.emplace_back(std::move(name), std::move(value));
+        if (withAttributes) {
+            if (tag.Attribute(name) != nullptr)
+                return false;
+            tag.attributes.emplace_back(name, value);
+        }
         i = close + 1;
     }
 }
@@ -236,7 +245,8 @@ private:
         // it; taken only where no link makes the two names differ.
         const std::string folder = path == real ? path.substr(0, path.rfind('/')) : std::string();
         std::size_t at = StartsWith(text, 0, "\xEF\xBB\xBF") ? 3 : 0;
-        std::vector<std::string> open;
+        std::vector<std::string_view> open;
+        Tag tag;
         bool rooted = false;
         std::size_t copied = std::string::npos; // start of an element kept whole
         for (;;) {
@@ -246,14 +256,15 @@ private:
                 return false;
             if (lt == std::string::npos)
                 break;
-            if (StartsWith(text, lt, "<!--")) {
+            const char kind = lt + 1 < text.size() ? text[lt + 1] : 0;
+            if (kind == '!' && StartsWith(text, lt, "<!--")) {
                 const std::size_t end = text.find("--", lt + 4);
                 if (end == std::string::npos || !StartsWith(text, end, "-->"))
                     return false;
                 at = end + 3;
                 continue;
             }
-            if (StartsWith(text, lt, "<?")) {
+            if (kind == '?') {
                 const std::size_t end = text.find("?>", lt + 2);
                 if (end == std::string::npos)
                     return false;
@@ -266,7 +277,7 @@ private:
                 at = end + 2;
                 continue;
             }
-            if (StartsWith(text, lt, "<!DOCTYPE")) {
+            if (kind == '!' && StartsWith(text, lt, "<!DOCTYPE")) {
                 const std::size_t end = text.find('>', lt);
                 // An internal subset may define entities of its own.
                 if (rooted || end == std::string::npos || text.find('[', lt) < end)
@@ -274,8 +285,8 @@ private:
                 at = end + 1;
                 continue;
             }
-            Tag tag;
-            if (!ReadTag(text, lt, tag))
+            // Attributes count only in the settings themselves.
+            if (!ReadTag(text, lt, tag, open.size() == 1))
                 return false;
             at = tag.end;
             if (tag.closing) {
@@ -298,7 +309,7 @@ private:
                         return false;
                     const std::size_t close = text.find('<', tag.end);
                     Tag end;
-                    if (close == std::string::npos || !ReadTag(text, close, end) || !end.closing ||
+                    if (close == std::string::npos || !ReadTag(text, close, end, false) || !end.closing ||
                         end.name != tag.name)
                         return false;
                     const std::string content = text.substr(tag.end, close - tag.end);
@@ -315,14 +326,14 @@ private:
                         const std::size_t close = text.find('<', tag.end);
                         Tag end;
                         if (close == std::string::npos || !AllSpace(text, tag.end, close) ||
-                            !ReadTag(text, close, end) || !end.closing || end.name != tag.name)
+                            !ReadTag(text, close, end, false) || !end.closing || end.name != tag.name)
                             return false;
                         at = end.end;
                     }
                     m_Elements += "<reset-dirs/>";
                     continue;
                 }
-                const std::string* const target = tag.Attribute("target");
+                const std::string_view* const target = tag.Attribute("target");
                 if (tag.name == "selectfont" || (tag.name == "match" && target != nullptr && *target == "scan")) {
                     if (tag.empty)
                         m_Elements.append(text, lt, tag.end - lt);
@@ -345,11 +356,11 @@ private:
         if (content.empty() || content.find('&') != std::string::npos || IsSpace(content.front()) ||
             IsSpace(content.back()))
             return false;
-        const std::string* const prefix = tag.Attribute("prefix");
+        const std::string_view* const prefix = tag.Attribute("prefix");
         const bool xdg = prefix != nullptr && *prefix == "xdg";
         const bool plain = prefix == nullptr || *prefix == "default" || *prefix == "cwd";
         if (tag.name == "include") {
-            const std::string* const ignore = tag.Attribute("ignore_missing");
+            const std::string_view* const ignore = tag.Attribute("ignore_missing");
             if (!tag.OnlyAttributes({"ignore_missing", "prefix", "deprecated"}) || !(xdg || prefix == nullptr) ||
                 (ignore != nullptr && *ignore != "yes" && *ignore != "no"))
                 return false;
@@ -365,12 +376,12 @@ private:
         if (tag.name == "dir" && prefix != nullptr && *prefix == "relative") {
             // The path is the including file's; the document handed on has
             // no file of its own, so the folder is written out.
-            const std::string* const salt = tag.Attribute("salt");
+            const std::string_view* const salt = tag.Attribute("salt");
             if (!tag.OnlyAttributes({"prefix", "salt"}) || folder.empty() || IsPlaced(content))
                 return false;
             m_Elements += "<dir";
             if (salt != nullptr)
-                m_Elements += " salt=\"" + *salt + "\"";
+                m_Elements.append(" salt=\"").append(*salt).append("\"");
             m_Elements += ">" + Escaped(folder) + "/" + content + "</dir>";
             return true;
         }
