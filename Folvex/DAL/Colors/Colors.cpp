@@ -106,27 +106,17 @@ CoreService<Colors> MakeColorManager(ADP::Document& document, Functions& functio
 Colors::Colors(ADP::Document& document, Functions& functions, const ColorDefaults& defaults)
     : m_Document(document), m_Functions(functions), m_Defaults(defaults), m_Transforms(new TransformCache())
 {
-    m_Gray18 = GrayProfile(1.8);
-    m_Gray22 = GrayProfile(2.2);
-    if (m_Defaults.gray == ColorSpace::Gray22)
-        m_DefaultGray = m_Gray22;
-    else if (m_Defaults.gray == ColorSpace::Gray18)
-        m_DefaultGray = m_Gray18;
-    else
+    if (m_Defaults.gray != ColorSpace::Gray22 && m_Defaults.gray != ColorSpace::Gray18)
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_Defaults.gray));
+    m_DefaultGray = Working(m_Defaults.gray);
 
-    m_SRGB = Wrap(cmsCreate_sRGBProfile());
-    m_AdobeRGB = RGBProfile({{0.64, 0.33, 0.297361}, {0.21, 0.71, 0.627355}, {0.15, 0.06, 0.075285}}, 2.19921875);
-    m_AppleRGB = RGBProfile({{0.625, 0.34, 0.244634}, {0.28, 0.595, 0.672034}, {0.155, 0.07, 0.083332}}, 1.8);
-    if (m_Defaults.rgb == ColorSpace::AppleRGB)
-        m_DefaultRGB = m_AppleRGB;
-    else if (m_Defaults.rgb == ColorSpace::AdobeRGB)
-        m_DefaultRGB = m_AdobeRGB;
-    else if (m_Defaults.rgb == ColorSpace::SRGB)
-        m_DefaultRGB = m_SRGB;
-    else
+    if (m_Defaults.rgb != ColorSpace::AppleRGB && m_Defaults.rgb != ColorSpace::AdobeRGB &&
+        m_Defaults.rgb != ColorSpace::SRGB)
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_Defaults.rgb));
+    m_DefaultRGB = Working(m_Defaults.rgb);
 
+    // The CMYK profile comes from a file, whose absence or damage must show
+    // when the document opens: it is read here.
     const std::string bytes = ReadCMYKProfileStream();
     if (bytes.size() > std::numeric_limits<cmsUInt32Number>::max())
         FOLVEX_THROW(ERR_RESOURCE_DAMAGED);
@@ -141,23 +131,48 @@ Colors::Colors(ADP::Document& document, Functions& functions, const ColorDefault
 
 Colors::~Colors() = default;
 
-Colors::ProfilePtr Colors::GetProfile(ColorSpace space) const
+const Colors::ProfilePtr& Colors::Working(ColorSpace space) const
 {
+    LazyProfile* slot = nullptr;
+    ProfilePtr (*build)() = nullptr;
     switch (space) {
     case ColorSpace::Gray18:
-        return m_Gray18;
+        slot = &m_Gray18;
+        build = [] { return GrayProfile(1.8); };
+        break;
     case ColorSpace::Gray22:
-        return m_Gray22;
+        slot = &m_Gray22;
+        build = [] { return GrayProfile(2.2); };
+        break;
     case ColorSpace::SRGB:
-        return m_SRGB;
+        slot = &m_SRGB;
+        build = [] { return Wrap(cmsCreate_sRGBProfile()); };
+        break;
     case ColorSpace::AdobeRGB:
-        return m_AdobeRGB;
+        slot = &m_AdobeRGB;
+        build = [] {
+            return RGBProfile({{0.64, 0.33, 0.297361}, {0.21, 0.71, 0.627355}, {0.15, 0.06, 0.075285}}, 2.19921875);
+        };
+        break;
     case ColorSpace::AppleRGB:
-        return m_AppleRGB;
+        slot = &m_AppleRGB;
+        build = [] {
+            return RGBProfile({{0.625, 0.34, 0.244634}, {0.28, 0.595, 0.672034}, {0.155, 0.07, 0.083332}}, 1.8);
+        };
+        break;
     case ColorSpace::CMYK:
         return m_CMYK;
     }
-    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(space));
+    if (slot == nullptr)
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(space));
+    // A build that throws leaves the slot empty for the next use to try again.
+    std::call_once(slot->once, [slot, build] { slot->profile = build(); });
+    return slot->profile;
+}
+
+Colors::ProfilePtr Colors::GetProfile(ColorSpace space) const
+{
+    return Working(space);
 }
 
 Colors::ProfilePtr Colors::GetProfile(const ADP::ColorSpacePtr space) const

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -249,12 +250,23 @@ private:
     ADP::Document& m_Document;
     Functions& m_Functions;
     const ColorDefaults m_Defaults;
-    ProfilePtr m_Gray18;
-    ProfilePtr m_Gray22;
+    // The working gray and RGB profiles no default names are built on their
+    // first use, once (and for every thread alike): a document that never
+    // converts into or out of them does not pay for their tone curves. Only
+    // an exhausted heap can fail building them.
+    struct LazyProfile
+    {
+        std::once_flag once;
+        ProfilePtr profile;
+    };
+    const ProfilePtr& Working(ColorSpace space) const;
+
+    mutable LazyProfile m_Gray18;
+    mutable LazyProfile m_Gray22;
     ProfilePtr m_DefaultGray;
-    ProfilePtr m_SRGB;
-    ProfilePtr m_AdobeRGB;
-    ProfilePtr m_AppleRGB;
+    mutable LazyProfile m_SRGB;
+    mutable LazyProfile m_AdobeRGB;
+    mutable LazyProfile m_AppleRGB;
     ProfilePtr m_DefaultRGB;
     ProfilePtr m_CMYK;
     ProfilePtr m_DefaultCMYK;

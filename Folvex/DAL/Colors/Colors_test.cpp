@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,27 @@ TEST_F(ColorsProfileTest, DefaultsShareTheProfileOfTheWorkingSpaceTheyName)
             for (int other = 1; other < space; ++other)
                 EXPECT_NE(profile, manager.GetProfile(static_cast<ColorSpace>(other)));
         }
+    }
+}
+
+// Working profiles that no default names are made when first asked for;
+// threads asking at once for the first time still get one and the same
+// profile.
+TEST_F(ColorsProfileTest, AWorkingProfileIsOneObjectForThreadsAskingAtOnce)
+{
+    for (int round = 0; round < 4; ++round) {
+        Colors& manager = Manager();
+        std::vector<std::vector<Colors::ProfilePtr>> seen(4);
+        std::vector<std::thread> threads;
+        for (std::vector<Colors::ProfilePtr>& mine : seen)
+            threads.emplace_back([&manager, &mine] {
+                for (int space = 1; space <= 6; ++space)
+                    mine.push_back(manager.GetProfile(static_cast<ColorSpace>(space)));
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const std::vector<Colors::ProfilePtr>& mine : seen)
+            EXPECT_EQ(mine, seen.front());
     }
 }
 
