@@ -120,15 +120,8 @@ std::shared_ptr<const Transformation> ProfileTransformation(const Colors& colors
                                                             const Colors::ProfilePtr& source,
                                                             const Colors::ProfilePtr& target)
 {
-    const auto own = [&](const Colors::ProfilePtr& profile) {
-        for (ColorSpace working : {ColorSpace::Gray18, ColorSpace::Gray22, ColorSpace::SRGB, ColorSpace::AdobeRGB,
-                                   ColorSpace::AppleRGB, ColorSpace::CMYK})
-            if (colors.GetProfile(working) == profile)
-                return true;
-        return false;
-    };
     const auto build = [&] { return std::make_shared<const Transformation>(*source, false, *target, false); };
-    if (!own(source) || !own(target))
+    if (!colors.IsWorkingProfile(source.get()) || !colors.IsWorkingProfile(target.get()))
         return build();
     return cache.GetTransformation(source.get(), target.get(), build);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
@@ -166,8 +167,30 @@ const Colors::ProfilePtr& Colors::Working(ColorSpace space) const
     if (slot == nullptr)
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(space));
     // A build that throws leaves the slot empty for the next use to try again.
-    std::call_once(slot->once, [slot, build] { slot->profile = build(); });
+    std::call_once(slot->once, [slot, build] {
+        slot->profile = build();
+        slot->built.store(slot->profile.get(), std::memory_order_release);
+    });
     return slot->profile;
+}
+
+bool Colors::IsWorkingProfile(const Profile* profile, ColorSpace* space) const
+{
+    if (profile == nullptr)
+        return false;
+    const std::pair<const LazyProfile*, ColorSpace> slots[] = {
+        {&m_Gray18, ColorSpace::Gray18}, {&m_Gray22, ColorSpace::Gray22}, {&m_SRGB, ColorSpace::SRGB},
+        {&m_AdobeRGB, ColorSpace::AdobeRGB}, {&m_AppleRGB, ColorSpace::AppleRGB}};
+    ColorSpace found = ColorSpace::CMYK;
+    bool working = profile == m_CMYK.get();
+    for (const auto& slot : slots)
+        if (!working && slot.first->built.load(std::memory_order_acquire) == profile) {
+            found = slot.second;
+            working = true;
+        }
+    if (working && space != nullptr)
+        *space = found;
+    return working;
 }
 
 Colors::ProfilePtr Colors::GetProfile(ColorSpace space) const

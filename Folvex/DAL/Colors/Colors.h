@@ -9,6 +9,7 @@
 // cache of precomputed image transforms, locks itself.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,9 @@ public:
     // The working space's own profile (not the default's); a value outside 1
     // to 6 is ERR_INCONSISTENCY carrying it.
     ProfilePtr GetProfile(ColorSpace space) const;
+    // Whether the profile is one of the six working profiles (and which,
+    // into space when given), without building any of them.
+    bool IsWorkingProfile(const Profile* profile, ColorSpace* space = nullptr) const;
     // The profile of a typed PDF colour space: the shared default profile for
     // the device families; a new profile on every call for CalGray, CalRGB,
     // Lab and ICCBased (the last possibly with an empty handle). A CalGray or
@@ -258,6 +262,8 @@ private:
     {
         std::once_flag once;
         ProfilePtr profile;
+        // The profile once built, for readers that must not build it.
+        std::atomic<const Profile*> built{nullptr};
     };
     const ProfilePtr& Working(ColorSpace space) const;
 

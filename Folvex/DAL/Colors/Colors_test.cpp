@@ -61,6 +61,9 @@ TEST_F(ColorsProfileTest, DefaultsShareTheProfileOfTheWorkingSpaceTheyName)
             EXPECT_EQ(std::get<1>(profile->GetInfo()), space == 6);
             for (int other = 1; other < space; ++other)
                 EXPECT_NE(profile, manager.GetProfile(static_cast<ColorSpace>(other)));
+            ColorSpace found = ColorSpace::Gray18;
+            EXPECT_TRUE(manager.IsWorkingProfile(profile.get(), &found));
+            EXPECT_EQ(static_cast<int>(found), space);
         }
     }
 }
@@ -120,6 +123,7 @@ TEST_F(ColorsProfileTest, CalibratedSpacesGetNewProfilesOrTheDefaultWithAWarning
     EXPECT_NE(linear, manager.GetProfile(ColorSpace::Gray22));
     EXPECT_NE(linear, manager.GetProfile(gray));
     EXPECT_EQ(std::get<0>(linear->GetInfo()), 1);
+    EXPECT_FALSE(manager.IsWorkingProfile(linear.get()));
 
     ADP::ColorSpacePtr rgb = Space(Family::CalRGB);
     rgb->CalRGBParams.Gamma[0] = 2.2;

@@ -306,10 +306,9 @@ void ConvertThroughTransform(const ImageConversion& r, const Colors::Profile& so
 // date of its making. Empty when the profile cannot be saved.
 std::string SourceName(const Colors& colors, const ADP::ColorSpace& space, const Colors::ProfilePtr& profile)
 {
-    for (ColorSpace working : {ColorSpace::Gray18, ColorSpace::Gray22, ColorSpace::SRGB, ColorSpace::AdobeRGB,
-                               ColorSpace::AppleRGB, ColorSpace::CMYK})
-        if (colors.GetProfile(working) == profile)
-            return "w" + std::to_string(static_cast<int>(working));
+    ColorSpace working = ColorSpace::CMYK;
+    if (colors.IsWorkingProfile(profile.get(), &working))
+        return "w" + std::to_string(static_cast<int>(working));
     if (space.Family == Family::ICCBased)
         return "i" + space.ICCBasedParams.Profile.operator->()->data;
     cmsUInt32Number size = 0;
