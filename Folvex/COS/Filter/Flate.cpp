@@ -21,8 +21,10 @@ namespace {
 
 // zlib counts in 32 bits per call.
 const std::size_t c_MaxChunk = UINT_MAX;
-// The part of the thread's buffer each inflate call writes (1 MiB).
-const std::size_t c_OutputWindow = std::size_t(1) << 20;
+// The part of the thread's buffer each inflate call writes (64 KiB): the
+// pages written stay with the process for the thread's life, and a window
+// this size keeps them few without making the calls many.
+const std::size_t c_OutputWindow = std::size_t(64) << 10;
 // The room reserved for the result: this many times the encoded size, and
 // at least a page.
 const std::size_t c_ExpectedRatio = 4;
