@@ -121,12 +121,18 @@ void ReplaceStandInFamily(std::vector<std::string>& words)
     }
 }
 
+// Whether a path ends with ".xxx", letters of either case (in ASCII only:
+// a locale must not change which files are fonts).
+bool EndsWith(const std::string& path, const char (&ending)[5])
+{
+    return path.size() >= 4 && CompareNoCaseASCII(path.substr(path.size() - 4), ending);
+}
+
 bool HasEnding(const std::string& path, bool dataFolder)
 {
     if (dataFolder)
-        return boost::algorithm::iends_with(path, ".ttf") || boost::algorithm::iends_with(path, ".pfb");
-    return boost::algorithm::iends_with(path, ".ttf") || boost::algorithm::iends_with(path, ".otf") ||
-           boost::algorithm::iends_with(path, ".tte");
+        return EndsWith(path, ".ttf") || EndsWith(path, ".pfb");
+    return EndsWith(path, ".ttf") || EndsWith(path, ".otf") || EndsWith(path, ".tte");
 }
 
 // The regular files of a folder tree that the scan takes (by the ending of
@@ -134,16 +140,18 @@ bool HasEnding(const std::string& path, bool dataFolder)
 // cannot be listed is left out with what it holds. The kind of an entry is
 // taken from the listing where it tells it, so that the many files of
 // other kinds in font folders (metrics, encodings, Type 1 fonts) cost no
-// look-up of their own.
-void CollectFiles(const fs::path& folder, int depth, bool dataFolder, std::vector<fs::path>& files)
+// look-up of their own. Paths are plain strings: in the order of their
+// bytes, which for names below one folder is the order of paths.
+void CollectFiles(const std::string& folder, int depth, bool dataFolder, std::vector<std::string>& files)
 {
     if (depth > l_MaxFolderDepth)
         return;
     DIR* const listing = opendir(folder.c_str());
     if (listing == nullptr)
         return;
-    std::vector<fs::path> folders;
-    std::vector<fs::path> own;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    std::vector<std::string> folders;
+    std::vector<std::string> own;
     for (;;) {
         const dirent* const entry = readdir(listing);
         if (entry == nullptr)
@@ -151,7 +159,7 @@ void CollectFiles(const fs::path& folder, int depth, bool dataFolder, std::vecto
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        const fs::path path = folder / name;
+        const std::string path = prefix + name;
         unsigned char kind = entry->d_type;
         if (kind == DT_UNKNOWN) {
             struct stat status;
@@ -166,7 +174,7 @@ void CollectFiles(const fs::path& folder, int depth, bool dataFolder, std::vecto
             folders.push_back(path);
             continue;
         }
-        if (!HasEnding(path.string(), dataFolder))
+        if (!HasEnding(path, dataFolder))
             continue;
         if (kind == DT_LNK) {
             // A link counts as what it leads to; never a device or a pipe.
@@ -182,7 +190,7 @@ void CollectFiles(const fs::path& folder, int depth, bool dataFolder, std::vecto
     std::sort(own.begin(), own.end());
     files.insert(files.end(), own.begin(), own.end());
     std::sort(folders.begin(), folders.end());
-    for (const fs::path& sub : folders)
+    for (const std::string& sub : folders)
         CollectFiles(sub, depth + 1, dataFolder, files);
 }
 
@@ -348,10 +356,9 @@ void FontCollector::ScanFolder(const std::wstring& folder, bool dataFolder, cons
 {
     if (folder.empty())
         return;
-    std::vector<fs::path> files;
-    CollectFiles(fs::path(Bastra::ToU8Sys(folder)), 0, dataFolder, files);
-    for (const fs::path& file : files) {
-        const std::string path = file.string();
+    std::vector<std::string> files;
+    CollectFiles(Bastra::ToU8Sys(folder), 0, dataFolder, files);
+    for (const std::string& path : files) {
         // The Zapf Dingbats resource is answered by name, never matched.
         if (dataFolder && path.find("ZapfDingbats.pfb") != std::string::npos)
             continue;

@@ -282,6 +282,35 @@ TEST_F(FontCollectorTest, AFileFontconfigListsIsNamedAsItSays)
     EXPECT_EQ(fonts, expected);
 }
 
+TEST_F(FontCollectorTest, AFolderGivesItsOwnFilesInByteOrderThenItsFoldersInByteOrder)
+{
+    const std::string system = Path("system");
+    const std::string data = Path("data");
+    const std::vector<std::string> order = {"B.TTF", "a-b.ttf", "a.ttf", "b.Ttf", "a/z.otf", "a b/y.tte", "a-b/x.ttf"};
+    for (const std::string& file : order) {
+        Copy(l_DejaVu, system + "/" + file);
+        Copy(l_DejaVu, data + "/" + file);
+    }
+    WriteBytes(system + "/a/notes.txt", "");
+    // A data folder is named with its delimiter.
+    const FontCollector collector({Wide(system)}, {Wide(data + "/")}, 0);
+    std::vector<std::pair<std::string, std::wstring>> fonts;
+    collector.GetSystemFonts(fonts);
+    std::vector<std::wstring> expected;
+    for (const std::string& file : order)
+        expected.push_back(Wide(system + "/" + file));
+    for (const std::string& file : order) {
+        std::string ending = file.substr(file.size() - 4);
+        std::transform(ending.begin(), ending.end(), ending.begin(), [](char c) { return std::tolower(c); });
+        if (ending == ".ttf")
+            expected.push_back(Wide(data + "/" + file));
+    }
+    std::vector<std::wstring> paths;
+    for (const auto& font : fonts)
+        paths.push_back(font.second);
+    EXPECT_EQ(paths, expected);
+}
+
 TEST_F(FontCollectorTest, SkipsBrokenSystemFontsAndRefusesBrokenDataFonts)
 {
     const std::string system = Path("system");
