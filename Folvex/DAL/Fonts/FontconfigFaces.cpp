@@ -19,18 +19,6 @@ struct ConfigRelease
 {
     void operator()(FcConfig* config) const { FcConfigDestroy(config); }
 };
-struct PatternRelease
-{
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct ObjectSetRelease
-{
-    void operator()(FcObjectSet* objects) const { FcObjectSetDestroy(objects); }
-};
-struct FontSetRelease
-{
-    void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
-};
 
 // Where a face has no PostScript name, fontconfig makes one of its English
 // family name, each blank and each bracket or delimiter of PostScript
@@ -95,14 +83,11 @@ FontconfigFaces FontconfigFaces::Load(bool withFaces, bool wholeConfiguration)
     if (!withFaces || !FcConfigBuildFonts(config.get()))
         return known;
 
-    const std::unique_ptr<FcPattern, PatternRelease> all(FcPatternCreate());
-    const std::unique_ptr<FcObjectSet, ObjectSetRelease> objects(
-        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_POSTSCRIPT_NAME, FC_OUTLINE, FC_VARIABLE, FC_FAMILY,
-                                                                  FC_FAMILYLANG, static_cast<char*>(nullptr)));
-    if (!all || !objects)
-        return known;
-    const std::unique_ptr<FcFontSet, FontSetRelease> fonts(FcFontList(config.get(), all.get(), objects.get()));
-    if (!fonts)
+    // The fonts as the caches hold them, without the copy a listing makes.
+    // A file listed twice in the same way is opened, as one listed twice in
+    // different ways.
+    const FcFontSet* const fonts = FcConfigGetFonts(config.get(), FcSetSystem);
+    if (fonts == nullptr)
         return known;
     std::unordered_set<std::string> doubtful;
     for (int i = 0; i < fonts->nfont; ++i) {
