@@ -145,6 +145,8 @@ TEST_F(FontconfigFoldersTest, WrittenConfigurationsGiveFontconfigsOwnFolders)
         std::map<std::string, std::string> files;
         bool read; // false: the reader gives up and fontconfig reads it
         const char* configPath = nullptr;
+        // XDG_CONFIG_HOME below the row's folder; unset when null.
+        const char* configHome = "config";
     };
     const Row rows[] = {
         {"a folder of configuration files, those named [0-9]*.conf read in the order of their names",
@@ -190,6 +192,14 @@ TEST_F(FontconfigFoldersTest, WrittenConfigurationsGiveFontconfigsOwnFolders)
           {"path/extra.conf", "<fontconfig><dir>@/from-path</dir></fontconfig>"}},
          true,
          "path"},
+        {"prefix=\"xdg\" below the home folder when XDG_CONFIG_HOME is not set",
+         {{"fonts.conf", "<fontconfig><include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/fonts.conf</include>"
+                         "<cachedir>@/cache</cachedir></fontconfig>"},
+          {"home/.config/fontconfig/fonts.conf", "<fontconfig><dir>@/from-home</dir></fontconfig>"},
+          {"config/fontconfig/fonts.conf", "<fontconfig><dir>@/not-from-here</dir></fontconfig>"}},
+         true,
+         nullptr,
+         nullptr},
         {"a missing include fontconfig refuses",
          {{"fonts.conf", "<fontconfig><dir>@/fonts</dir><include>@/not-there.conf</include>"
                          "<cachedir>@/cache</cachedir></fontconfig>"}},
@@ -227,7 +237,9 @@ TEST_F(FontconfigFoldersTest, WrittenConfigurationsGiveFontconfigsOwnFolders)
                         row.configPath != nullptr ? std::optional<std::string>(root + "/" + row.configPath)
                                                   : std::nullopt);
         environment.Set("HOME", root + "/home");
-        environment.Set("XDG_CONFIG_HOME", root + "/config");
+        environment.Set("XDG_CONFIG_HOME", row.configHome != nullptr
+                                               ? std::optional<std::string>(root + "/" + row.configHome)
+                                               : std::nullopt);
         environment.Set("XDG_DATA_HOME", root + "/data");
         environment.Set("XDG_CACHE_HOME", root + "/xdg-cache");
 
