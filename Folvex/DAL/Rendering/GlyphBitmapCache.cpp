@@ -46,10 +46,32 @@ bool Render(FT_Face handle, double pixelSize, unsigned glyph, GlyphBitmap& out)
     out.rows = static_cast<int>(bitmap.rows);
     out.left = handle->glyph->bitmap_left;
     out.top = handle->glyph->bitmap_top;
-    out.coverage.resize(std::size_t(out.width) * out.rows);
+    // Eight zero bytes past the last row, which blits eight pixels at a
+    // time may read.
+    out.coverage.assign(std::size_t(out.width) * out.rows + 8, 0);
     for (int row = 0; row < out.rows; ++row)
         std::memcpy(out.coverage.data() + std::size_t(row) * out.width,
                     bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch, std::size_t(out.width));
+    // Columns past 65535 would not fit the ink's numbers: such a bitmap
+    // keeps none, and its rows are blitted whole.
+    if (out.width <= 0xFFFF)
+    {
+        out.ink.assign(std::size_t(out.rows) * 2, 0);
+        for (int row = 0; row < out.rows; ++row)
+        {
+            const std::uint8_t* line = out.coverage.data() + std::size_t(row) * out.width;
+            int from = 0;
+            while (from < out.width && line[from] == 0)
+                ++from;
+            if (from == out.width)
+                continue;
+            int to = out.width;
+            while (line[to - 1] == 0)
+                --to;
+            out.ink[2 * std::size_t(row)] = static_cast<std::uint16_t>(from);
+            out.ink[2 * std::size_t(row) + 1] = static_cast<std::uint16_t>(to);
+        }
+    }
     return true;
 }
 
@@ -72,7 +94,8 @@ const GlyphBitmap* GlyphBitmapCache::Get(const FreeType::Face& face, double pixe
 
     Entry entry;
     entry.drawable = Render(face.GetHandle(), pixelSize, glyph, entry.bitmap);
-    const std::size_t bytes = entry.bitmap.coverage.size() + EntryOverhead;
+    const std::size_t bytes =
+        entry.bitmap.coverage.size() + entry.bitmap.ink.size() * sizeof(std::uint16_t) + EntryOverhead;
     if (m_Bytes + bytes > m_MaxBytes)
         Clear();
     m_Bytes += bytes;

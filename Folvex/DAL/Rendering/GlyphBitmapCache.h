@@ -25,11 +25,15 @@ class Face;
 namespace DAL {
 namespace Rendering {
 
-// One rendered glyph: rows of width coverage bytes, packed, with FreeType's
-// left and top of the origin (y grows upward).
+// One rendered glyph: rows of width coverage bytes, packed (and eight zero
+// bytes after them), with FreeType's left and top of the origin (y grows
+// upward), and for each row the columns from which and up to which
+// (excluded) it has coverage (0 and 0 for a row without any), so that a blit
+// passes over no row's blank ends.
 struct GlyphBitmap
 {
     std::vector<std::uint8_t> coverage;
+    std::vector<std::uint16_t> ink;
     int width = 0;
     int rows = 0;
     int left = 0;

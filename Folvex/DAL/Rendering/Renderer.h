@@ -102,6 +102,9 @@ public:
         bool m_MinLineWidth = true;
         // Small unrotated filled text drawn from glyph bitmaps.
         bool m_GlyphBitmaps = true;
+        // Glyph bitmaps that stand on the device's pixel grid blended row by
+        // row (false: through the span generator, with the same pixels).
+        bool m_GlyphRows = true;
         // Image XObjects drawn through the preparation path.
         bool m_PrepareImages = true;
         // A font missing from the resources is replaced by a standard font.
@@ -440,11 +443,10 @@ public:
     // Makes the glyph cache forget the glyphs of the engine's current font,
     // after the font of the state changed behind its back.
     void ResynchroniseGlyphCache();
-    // Blits a glyph's coverage bitmap (rows x width bytes, pitch bytes
-    // apart, FreeType's left and top of its origin) in the fill colour;
-    // glyphMatrix maps the glyph's pixels into user space.
-    void DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int rows, int left, int top,
-                   const agg::trans_affine& glyphMatrix);
+    // Blits a glyph's coverage bitmap in the fill colour; glyphMatrix maps
+    // the glyph's pixels into user space. byRows: a bitmap on the device's
+    // own pixel grid is blended row by row (Options::m_GlyphRows).
+    void DrawGlyph(const GlyphBitmap& bitmap, const agg::trans_affine& glyphMatrix, bool byRows);
     // Glyph sizes in device pixels from which glyphs are drawn as outlines
     // even when small unrotated bitmaps were allowed.
     static constexpr double MaxBitmapGlyphSize = 38.0;

@@ -27,6 +27,7 @@
 #include "Folvex/DAL/Rendering/AGG/ConvClipper.h"
 #include "Folvex/DAL/Rendering/AGG/RectangleScanlines.h"
 #include "Folvex/DAL/Rendering/Context.h"
+#include "Folvex/DAL/Rendering/GlyphRowBlend.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -100,35 +101,6 @@ agg::int8u* CoverRow(unsigned len, unsigned which = 0)
     return row.data();
 }
 
-// Blends the opaque colour over count pixels of a glyph's span at the
-// glyph's coverage (times the alpha) times the cover of the rectangle
-// through the coverage mask, as the pixel format blends it: a store at
-// 255; no coverage leaves the pixel as it is.
-template <class Format, class Color>
-void BlendGlyphSpan(agg::int8u* pixel, const agg::int8u* glyph, const agg::int8u* covers, unsigned count,
-                    const Color& color, unsigned alpha)
-{
-    const auto blend = [&](agg::int8u* at, unsigned a, unsigned i) {
-        const unsigned cover = (a * (covers[i] + 1u)) >> 8;
-        if (cover == 255)
-            Format::copy_pix(at, color);
-        else if (cover != 0)
-            Format::blend_pix(at, color, cover);
-    };
-    if (alpha == 255)
-    {
-        for (unsigned i = 0; i < count; ++i, pixel += Format::pix_width)
-            if (glyph[i] != 0)
-                blend(pixel, glyph[i], i);
-    }
-    else
-    {
-        for (unsigned i = 0; i < count; ++i, pixel += Format::pix_width)
-            if (glyph[i] != 0)
-                blend(pixel, (glyph[i] * alpha + 127) / 255, i);
-    }
-}
-
 // Spans of one glyph bitmap: the colour everywhere, its alpha the coverage
 // of the bitmap pixel under each device pixel's centre (nearest neighbour),
 // none outside the bitmap.
@@ -185,6 +157,29 @@ public:
         return sample(x, y, len);
     }
 
+    // Bitmap rows along device rows and columns along device columns.
+    bool upright() const { return m_Upright; }
+
+    // Where coverage() finds the span's pixels, for an upright bitmap: true
+    // when it takes them one bitmap column each along one bitmap row, the
+    // pixels from x + from to x + to (excluded) over the bitmap's columns
+    // and pixel x + i over column column + i.
+    struct Placement
+    {
+        int column;
+        int from;
+        int to;
+    };
+    bool unscaled_span(int x, int y, unsigned len, Placement& placement)
+    {
+        place(x, y, len);
+        placement = Placement{m_SpanColumn, m_SpanFrom, m_SpanTo};
+        return m_SpanUnscaled;
+    }
+
+    // The bitmap row coverage() takes for device row y of an upright bitmap.
+    int row(int y) const { return row_at(0, y); }
+
     // The bitmap rows under the centres of device rows y0 to y1 worked out
     // together before the blit, for an upright bitmap of rows few enough:
     // one at a time, each would wait on the arithmetic of its span.
@@ -225,23 +220,7 @@ private:
     // stays small enough to inline.
     __attribute__((noinline)) Run sample(int x, int y, unsigned len)
     {
-        const double scale = double(1 << GlyphSubpixelShift);
-        if (!m_Upright || x != m_SpanX || len != m_SpanLength)
-        {
-            // The interpolator's ends of the span, as it works them out.
-            double x1 = x + 0.5, y1 = y + 0.5, x2 = x + 0.5 + len, y2 = y + 0.5;
-            m_Inverse.transform(&x1, &y1);
-            m_Inverse.transform(&x2, &y2);
-            const int sx1 = agg::iround(x1 * scale), sy1 = agg::iround(y1 * scale);
-            const int sx2 = agg::iround(x2 * scale), sy2 = agg::iround(y2 * scale);
-            m_SpanX = x;
-            m_SpanLength = len;
-            m_SpanUnscaled = sy1 == sy2 && std::int64_t(sx2) - sx1 == std::int64_t(len) << GlyphSubpixelShift;
-            m_SpanColumn = sx1 >> GlyphSubpixelShift;
-            // The part of the span over the bitmap's columns.
-            m_SpanFrom = std::max(0, std::min(int(len), -m_SpanColumn));
-            m_SpanTo = std::max(m_SpanFrom, std::min(int(len), m_Width - m_SpanColumn));
-        }
+        place(x, y, len);
         if (m_SpanUnscaled)
             // A bitmap placed unscaled and unturned: the interpolator would
             // step one whole bitmap pixel per device pixel along one row.
@@ -260,6 +239,31 @@ private:
                                                                      : agg::int8u(0);
         }
         return Run{out, 0, len};
+    }
+
+    // Whether the span is placed unscaled and where its pixels fall on the
+    // bitmap's columns, worked out again unless an upright bitmap's last
+    // span started and ended alike (the placement then depends on nothing
+    // else).
+    void place(int x, int y, unsigned len)
+    {
+        const double scale = double(1 << GlyphSubpixelShift);
+        if (!m_Upright || x != m_SpanX || len != m_SpanLength)
+        {
+            // The interpolator's ends of the span, as it works them out.
+            double x1 = x + 0.5, y1 = y + 0.5, x2 = x + 0.5 + len, y2 = y + 0.5;
+            m_Inverse.transform(&x1, &y1);
+            m_Inverse.transform(&x2, &y2);
+            const int sx1 = agg::iround(x1 * scale), sy1 = agg::iround(y1 * scale);
+            const int sx2 = agg::iround(x2 * scale), sy2 = agg::iround(y2 * scale);
+            m_SpanX = x;
+            m_SpanLength = len;
+            m_SpanUnscaled = sy1 == sy2 && std::int64_t(sx2) - sx1 == std::int64_t(len) << GlyphSubpixelShift;
+            m_SpanColumn = sx1 >> GlyphSubpixelShift;
+            // The span's pixels over the bitmap's columns.
+            m_SpanFrom = std::max(0, std::min(int(len), -m_SpanColumn));
+            m_SpanTo = std::max(m_SpanFrom, std::min(int(len), m_Width - m_SpanColumn));
+        }
     }
 
     const agg::int8u* m_Coverage;
@@ -314,6 +318,149 @@ agg::span_allocator<ColorT>& GlyphSpanAllocator()
 {
     static thread_local agg::span_allocator<ColorT> allocator;
     return allocator;
+}
+
+// A glyph bitmap whose spans all fall on the bitmap's own grid (one bitmap
+// column per device column along one bitmap row: upright text at the size
+// it was rendered, wherever it stands) blended row by row into the target:
+// the same pixels as the spans of its rectangle's sweep through the glyph's
+// span generator, which find the same rows and columns and blend each
+// pixel alike, without a call, a row look-up and a check of the coverage
+// mask for every span. False, having drawn nothing, for a glyph with a span
+// that does not fall so (a size or an offset the bitmap's grid does not
+// keep to 1/256 pixel), or of more bands, spans or columns than it keeps.
+template <class Format, class Color>
+bool BlendGlyphRows(Format& format, const CoverageMask& mask, GlyphSpans<Color>& spans, const GlyphBitmap& bitmap,
+                    const double corners[8], const Color& color, unsigned alpha)
+{
+    // Bitmaps the cache made carry eight bytes past their last row, which
+    // eight pixels at a time may read.
+    if (!spans.upright() || bitmap.coverage.size() < std::size_t(bitmap.width) * bitmap.rows + 8)
+        return false;
+    // Rows of one height: the first, the whole rows between and the last.
+    constexpr int MaxBands = 3;
+    constexpr int MaxSegments = 4;
+    constexpr unsigned MaxColumns = 248;
+    struct Segment
+    {
+        int x;
+        unsigned len;
+        typename GlyphSpans<Color>::Placement placement;
+    };
+    struct Band
+    {
+        int y0;
+        int y1;
+        int first;
+        int segments;
+        Segment segment[MaxSegments];
+        // Eight bytes past the covers, which eight pixels at a time may read.
+        agg::int8u covers[MaxColumns + 8];
+    };
+    Band bands[MaxBands];
+    int count = 0;
+    const int right = int(format.width()) - 1;
+    const int bottom = int(format.height()) - 1;
+    bool kept = true;
+    GlyphRectangle().bands(corners, [&](int y0, int y1, int first, unsigned columns, const agg::int8u* covers) {
+        if (!kept || y1 < 0 || y0 > bottom)
+            return;
+        if (count == MaxBands || columns > MaxColumns)
+        {
+            kept = false;
+            return;
+        }
+        Band& band = bands[count++];
+        band.y0 = std::max(y0, 0);
+        band.y1 = std::min(y1, bottom);
+        band.first = first;
+        band.segments = 0;
+        std::memcpy(band.covers, covers, columns);
+        std::memset(band.covers + columns, 0, 8);
+        // The spans of the sweep (pixels with a cover), within the target
+        // as the base renderer clips them.
+        for (unsigned i = 0; i < columns;)
+        {
+            if (covers[i] == 0)
+            {
+                ++i;
+                continue;
+            }
+            unsigned end = i + 1;
+            while (end < columns && covers[end] != 0)
+                ++end;
+            const int x = std::max(first + int(i), 0);
+            const int last = std::min(first + int(end) - 1, right);
+            i = end;
+            if (x > last)
+                continue;
+            if (band.segments == MaxSegments)
+            {
+                kept = false;
+                return;
+            }
+            Segment& segment = band.segment[band.segments++];
+            segment.x = x;
+            segment.len = unsigned(last - x + 1);
+            if (!spans.unscaled_span(segment.x, y0, segment.len, segment.placement))
+            {
+                kept = false;
+                return;
+            }
+        }
+    });
+    if (!kept)
+        return false;
+    // Opaque glyphs over gray and RGB targets many pixels at a time.
+    constexpr bool many = !Format::blender_type::has_alpha && (Format::pix_width == 1 || Format::pix_width == 3);
+    agg::int8u colour[Format::pix_width];
+    Format::blender_type::colour_bytes(color, colour);
+    const GlyphRowBlender<many ? Format::pix_width : 1> blender(colour);
+    const bool inked = bitmap.ink.size() == std::size_t(bitmap.rows) * 2;
+    const agg::int8u* const coverage = bitmap.coverage.data();
+    for (int b = 0; b < count; ++b)
+    {
+        const Band& band = bands[b];
+        for (int y = band.y0; y <= band.y1; ++y)
+        {
+            const int iy = spans.row(y);
+            if (iy < 0 || iy >= bitmap.rows)
+                continue;
+            const agg::int8u* line = coverage + std::ptrdiff_t(iy) * bitmap.width;
+            const int inkFrom = inked ? bitmap.ink[2 * std::size_t(iy)] : 0;
+            const int inkTo = inked ? bitmap.ink[2 * std::size_t(iy) + 1] : bitmap.width;
+            if (inkFrom >= inkTo)
+                continue;
+            const bool full = mask.full_row(y);
+            agg::int8u* const row = format.row_ptr(y);
+            for (int p = 0; p < band.segments; ++p)
+            {
+                const Segment& segment = band.segment[p];
+                // The pixels over the bitmap's columns that have coverage.
+                const int from = std::max(segment.placement.from, inkFrom - segment.placement.column);
+                const int to = std::min(segment.placement.to, inkTo - segment.placement.column);
+                if (from >= to)
+                    continue;
+                const int x = segment.x + from;
+                const unsigned n = unsigned(to - from);
+                const agg::int8u* rectangle = band.covers + (x - band.first);
+                if (!full)
+                {
+                    agg::int8u* blended = CoverRow(n + 8, 1);
+                    std::memcpy(blended, rectangle, n);
+                    mask.combine_hspan(x, y, blended, int(n));
+                    rectangle = blended;
+                }
+                const agg::int8u* glyph = line + (segment.placement.column + from);
+                agg::int8u* pixel = row + std::ptrdiff_t(x) * Format::pix_width;
+                if (many && alpha == 255)
+                    blender.blend(pixel, glyph, rectangle, n, unsigned(right + 1 - x));
+                else
+                    BlendGlyphSpan<Format>(pixel, glyph, rectangle, n, color, alpha);
+            }
+        }
+    }
+    return true;
 }
 
 // The glyph cache's outline of the glyph through the curve converter at the
@@ -746,8 +893,7 @@ void Renderer::ShowString(const Options& options, Core& core, ADP::Dictionary_Re
             if (bitmaps)
             {
                 if (const GlyphBitmap* bitmap = GlyphBitmapCache::OfThread().Get(*face, pixelHeight, gid))
-                    DrawGlyph(bitmap->coverage.data(), bitmap->width, bitmap->width, bitmap->rows, bitmap->left,
-                              bitmap->top, glyphToUser);
+                    DrawGlyph(*bitmap, glyphToUser, options.m_GlyphRows);
             }
             else
             {
@@ -818,10 +964,13 @@ void Renderer::PaintTextPath(const Options& options, Core& core, ADP::Dictionary
         StrokePath(options, core, resources);
 }
 
-void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int rows, int left, int top,
-                         const agg::trans_affine& glyphMatrix)
+void Renderer::DrawGlyph(const GlyphBitmap& bitmap, const agg::trans_affine& glyphMatrix, bool byRows)
 {
-    if (!CanDraw() || width <= 0 || rows <= 0)
+    const std::uint8_t* coverage = bitmap.coverage.data();
+    const int width = bitmap.width;
+    const int pitch = bitmap.width;
+    const int rows = bitmap.rows;
+    if (!CanDraw() || width <= 0 || rows <= 0 || bitmap.coverage.size() < std::size_t(width) * std::size_t(rows))
         return;
     const std::vector<double>& fill = m_State.m_FillColor;
     if (fill.empty())
@@ -830,7 +979,7 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
         FOLVEX_THROW(ERR_NOT_IMPLEMENTED, fill.size());
     // Bitmap pixels (rows going down) to engine pixels, to user space, to
     // the device.
-    agg::trans_affine toDevice(1.0, 0.0, 0.0, -1.0, left, top);
+    agg::trans_affine toDevice(1.0, 0.0, 0.0, -1.0, bitmap.left, bitmap.top);
     toDevice.multiply(glyphMatrix);
     toDevice.multiply(m_State.m_CTM);
     if (!IsFinite(toDevice) || toDevice.determinant() == 0.0)
@@ -863,6 +1012,8 @@ void Renderer::DrawGlyph(const std::uint8_t* coverage, int pitch, int width, int
             if (!MakeGlyphColor(fill, color))
                 FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
             GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
+            if (byRows && BlendGlyphRows(chain.format, m_CoverageMask, spans, bitmap, corners, color, alpha))
+                return;
             spans.rows_of(int(std::floor(std::min(corners[1], corners[5]))),
                           int(std::floor(std::max(corners[1], corners[5]))));
             // The colour is the same at every pixel: each pixel the bitmap

@@ -42,7 +42,8 @@ protected:
         pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
         pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
                        std::to_string(height) +
-                       "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R /F2 6 0 R /T3 7 0 R >> >> >>");
+                       "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R /F2 6 0 R /T3 7 0 R >> "
+                       "/ExtGState << /A << /ca 0.5 >> /M << /SMask << /S /Luminosity /G 13 0 R >> >> >> >> >>");
         pdf.Add(4, Stream(content));
         pdf.Add(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
         pdf.Add(6, "<< /Type /Font /Subtype /TrueType /BaseFont /LiberationMono /FirstChar 32 /LastChar 126 "
@@ -58,7 +59,12 @@ protected:
         pdf.Add(11, Stream(c));
         pdf.Add(12, "<< /Length " + std::to_string(program.size()) + " /Length1 " +
                         std::to_string(program.size()) + " >>\nstream\n" + program + "\nendstream");
-        pdf.StartXRef(pdf.Table("/Size 13 /Root 1 0 R"));
+        // M's mask: three bands of gray, light to the right.
+        const std::string bands = "0.6 g 0 0 40 1000 re f 0.3 g 40 0 30 1000 re f 1 g 70 0 1000 1000 re f";
+        pdf.Add(13, "<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /Group << /S /Transparency /CS "
+                    "/DeviceGray >> /Length " + std::to_string(bands.size()) + " >>\nstream\n" + bands +
+                        "\nendstream");
+        pdf.StartXRef(pdf.Table("/Size 14 /Root 1 0 R"));
         const std::string path = Path("text.pdf");
         WriteBytes(path, pdf.bytes);
         std::string report;
@@ -302,6 +308,46 @@ TEST_F(RendererText, BitmapGlyphsTruncateTheirColourInEveryModel)
                 ++found;
         EXPECT_GT(found, 10u) << c.colour << " bitmaps " << c.bitmaps;
     }
+}
+
+TEST_F(RendererText, GlyphRowsGiveTheSpanGeneratorsPixels)
+{
+    // Glyph bitmaps on the device's pixel grid are blended row by row; the
+    // span generator draws the same bytes wherever the glyph stands (whole
+    // and fractional offsets, partly off the page), over any backdrop, at a
+    // constant alpha, under a soft mask, in every target model.
+    const std::string text = " (Hamburgefonts) Tj ET";
+    const std::string backdrop = "0.3 0.6 0.9 rg 0 0 60 60 re f 1 1 0 rg 60 30 60 30 re f ";
+    struct Case
+    {
+        std::string content;
+        ColorSpace space;
+    };
+    const Case cases[] = {
+        {backdrop + "0 0 1 rg BT /F2 11 Tf 3.37 20.61 Td" + text, ColorSpace::SRGB},
+        {backdrop + "0.85 0.1 0.2 rg BT /F2 9 Tf 10 10 Td" + text, ColorSpace::SRGB},
+        {"0.2 g BT /F2 13 Tf -2.5 -3.3 Td" + text, ColorSpace::Gray18},
+        {backdrop + "0.1 0.2 0.3 rg BT /F2 12 Tf 70.77 50.1 Td" + text, ColorSpace::SRGB},
+        {backdrop + "/A gs 0.9 0.1 0.3 rg BT /F2 10 Tf 5.5 30.25 Td" + text, ColorSpace::SRGB},
+        {backdrop + "/M gs 0 0 0 rg BT /F2 14 Tf 4.1 22.9 Td" + text, ColorSpace::SRGB},
+        {"/M gs 0.4 g BT /F2 14 Tf 4.1 22.9 Td" + text, ColorSpace::Gray18},
+        {"0.5 0 0 0.25 k BT /F2 12 Tf 4.2 10.7 Td" + text, ColorSpace::CMYK},
+        {backdrop + "0 0 0 rg BT /F2 10 Tf 0.13 41.7 Td [(Ha) -33.3 (mb) 71 (ur) -9.9 (g)] TJ 0.37 -17.3 Td" + text,
+         ColorSpace::SRGB},
+    };
+    for (const double dpi : {72.0, 101.0})
+        for (const Case& c : cases)
+        {
+            Renderer::Options generic;
+            generic.m_GlyphRows = false;
+            const std::string pdf = WritePdf(c.content);
+            const Testing::RenderedPage rows = Draw(pdf, dpi, c.space);
+            const Testing::RenderedPage spans = Draw(pdf, dpi, c.space, generic);
+            Renderer::Options outlines;
+            outlines.m_GlyphBitmaps = false;
+            EXPECT_TRUE(rows.pixels != Draw(pdf, dpi, c.space, outlines).pixels) << c.content << " at " << dpi;
+            EXPECT_TRUE(rows.pixels == spans.pixels) << c.content << " at " << dpi;
+        }
 }
 
 TEST_F(RendererText, FallbackFontOnlyWhenAsked)

@@ -52,93 +52,141 @@ public:
     template <class Render>
     void sweep(const double corners[8], Render&& render)
     {
-        const int shift = agg::poly_subpixel_shift;
-        const int scale = agg::poly_subpixel_scale;
-        const int mask = agg::poly_subpixel_mask;
-        // The vertical edges: c1-c2 at xa from ya to yb, c3-c0 at xb back.
-        const int xa = agg::iround(corners[2] * scale);
-        const int xb = agg::iround(corners[0] * scale);
-        const int ya = agg::iround(corners[1] * scale);
-        const int yb = agg::iround(corners[5] * scale);
-        if (ya == yb)
+        if (!start(corners))
             return;
-        const int low = std::min(ya, yb);
-        const int high = std::max(ya, yb);
-        const int direction = yb > ya ? 1 : -1;
-        const int first = std::min(xa, xb) >> shift;
-        const int last = std::max(xa, xb) >> shift;
-        m_covers.resize(std::size_t(last - first) + 1);
         // A row's covers and spans depend on the height of the rectangle
         // within it alone: the whole rows between the first and the last
         // take those of the row before.
         int rowHeight = -1;
-        for (int y = low >> shift; y <= (high - 1) >> shift; ++y)
+        for (int y = m_low >> agg::poly_subpixel_shift; y <= m_lastRow; ++y)
         {
-            const int dy = std::min(high, (y + 1) * scale) - std::max(low, y * scale);
+            const int dy = height(y);
             if (dy == rowHeight)
             {
                 for (const Run& run : m_runs)
-                    render(y, run.x, run.len, &m_covers[std::size_t(run.x - first)]);
+                    render(y, run.x, run.len, &m_covers[std::size_t(run.x - m_first)]);
                 continue;
             }
             rowHeight = dy;
-            // Each edge's cell on this row, as the rasteriser's line leaves it.
-            const int coverA = direction * dy;
-            Cell edges[2] = {{xa >> shift, coverA, 2 * (xa & mask) * coverA},
-                             {xb >> shift, -coverA, 2 * (xb & mask) * -coverA}};
-            if (edges[0].x > edges[1].x)
-                std::swap(edges[0], edges[1]);
-            // The sweep below writes every cover from the first column up
-            // to the last, and the last itself where its edge leaves an area.
-            m_covers.back() = 0;
-            // The sweep over the row's cells (cells of one x accumulated).
-            int cover = 0;
-            int i = 0;
-            while (i < 2)
-            {
-                int x = edges[i].x;
-                int area = edges[i].area;
-                cover += edges[i].cover;
-                ++i;
-                while (i < 2 && edges[i].x == x)
-                {
-                    area += edges[i].area;
-                    cover += edges[i].cover;
-                    ++i;
-                }
-                if (area != 0)
-                {
-                    m_covers[std::size_t(x - first)] = Alpha(cover * (2 * scale) - area);
-                    ++x;
-                }
-                if (i < 2 && edges[i].x > x)
-                {
-                    const agg::int8u alpha = Alpha(cover * (2 * scale));
-                    std::fill(m_covers.begin() + (x - first), m_covers.begin() + (edges[i].x - first), alpha);
-                }
-            }
+            covers_of(dy);
             // The runs of pixels with coverage, each one span.
             m_runs.clear();
-            int x = first;
-            while (x <= last)
+            int x = m_first;
+            while (x <= m_last)
             {
-                if (m_covers[std::size_t(x - first)] == 0)
+                if (m_covers[std::size_t(x - m_first)] == 0)
                 {
                     ++x;
                     continue;
                 }
                 int end = x + 1;
-                while (end <= last && m_covers[std::size_t(end - first)] != 0)
+                while (end <= m_last && m_covers[std::size_t(end - m_first)] != 0)
                     ++end;
                 m_runs.push_back(Run{x, unsigned(end - x)});
                 x = end;
             }
             for (const Run& run : m_runs)
-                render(y, run.x, run.len, &m_covers[std::size_t(run.x - first)]);
+                render(y, run.x, run.len, &m_covers[std::size_t(run.x - m_first)]);
+        }
+    }
+
+    // Calls render(y0, y1, first, count, covers) for each band of rows y0
+    // to y1 (both included) of the rectangle that fits() whose rows have the
+    // same covers, bands from the lowest y up: covers[i] is the cover of
+    // column first + i, 0 where sweep() gives that row no span.
+    template <class Render>
+    void bands(const double corners[8], Render&& render)
+    {
+        if (!start(corners))
+            return;
+        int y = m_low >> agg::poly_subpixel_shift;
+        while (y <= m_lastRow)
+        {
+            const int dy = height(y);
+            int end = y;
+            while (end < m_lastRow && height(end + 1) == dy)
+                ++end;
+            covers_of(dy);
+            render(y, end, m_first, unsigned(m_last - m_first + 1), m_covers.data());
+            y = end + 1;
         }
     }
 
 private:
+    // The rectangle's vertical edges (c1-c2 at xa from ya to yb, c3-c0 at
+    // xb back), as the rasteriser rounds them, and the rows and columns it
+    // reaches; false when it has no height.
+    bool start(const double corners[8])
+    {
+        const int scale = agg::poly_subpixel_scale;
+        const int shift = agg::poly_subpixel_shift;
+        m_xa = agg::iround(corners[2] * scale);
+        m_xb = agg::iround(corners[0] * scale);
+        const int ya = agg::iround(corners[1] * scale);
+        const int yb = agg::iround(corners[5] * scale);
+        if (ya == yb)
+            return false;
+        m_low = std::min(ya, yb);
+        m_high = std::max(ya, yb);
+        m_direction = yb > ya ? 1 : -1;
+        m_first = std::min(m_xa, m_xb) >> shift;
+        m_last = std::max(m_xa, m_xb) >> shift;
+        m_lastRow = (m_high - 1) >> shift;
+        m_covers.resize(std::size_t(m_last - m_first) + 1);
+        return true;
+    }
+
+    // The height of the rectangle within row y, in subpixels.
+    int height(int y) const
+    {
+        const int scale = agg::poly_subpixel_scale;
+        return std::min(m_high, (y + 1) * scale) - std::max(m_low, y * scale);
+    }
+
+    // The covers of the columns first to last of a row the rectangle
+    // crosses at the height dy.
+    void covers_of(int dy)
+    {
+        const int shift = agg::poly_subpixel_shift;
+        const int scale = agg::poly_subpixel_scale;
+        const int mask = agg::poly_subpixel_mask;
+        // Each edge's cell on this row, as the rasteriser's line leaves it.
+        const int coverA = m_direction * dy;
+        Cell edges[2] = {{m_xa >> shift, coverA, 2 * (m_xa & mask) * coverA},
+                         {m_xb >> shift, -coverA, 2 * (m_xb & mask) * -coverA}};
+        if (edges[0].x > edges[1].x)
+            std::swap(edges[0], edges[1]);
+        // The sweep below writes every cover from the first column up
+        // to the last, and the last itself where its edge leaves an area.
+        m_covers.back() = 0;
+        // The sweep over the row's cells (cells of one x accumulated).
+        int cover = 0;
+        int i = 0;
+        while (i < 2)
+        {
+            int x = edges[i].x;
+            int area = edges[i].area;
+            cover += edges[i].cover;
+            ++i;
+            while (i < 2 && edges[i].x == x)
+            {
+                area += edges[i].area;
+                cover += edges[i].cover;
+                ++i;
+            }
+            if (area != 0)
+            {
+                m_covers[std::size_t(x - m_first)] = Alpha(cover * (2 * scale) - area);
+                ++x;
+            }
+            if (i < 2 && edges[i].x > x)
+            {
+                const agg::int8u alpha = Alpha(cover * (2 * scale));
+                std::fill(m_covers.begin() + (x - m_first), m_covers.begin() + (edges[i].x - m_first), alpha);
+            }
+        }
+    }
+
     struct Cell
     {
         int x;
@@ -163,6 +211,14 @@ private:
         unsigned len;
     };
 
+    int m_xa = 0;
+    int m_xb = 0;
+    int m_low = 0;
+    int m_high = 0;
+    int m_direction = 1;
+    int m_first = 0;
+    int m_last = 0;
+    int m_lastRow = 0;
     std::vector<agg::int8u> m_covers;
     std::vector<Run> m_runs;
 };

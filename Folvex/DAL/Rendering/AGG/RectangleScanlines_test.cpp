@@ -51,6 +51,29 @@ std::vector<Span> SweptSpans(rectangle_scanlines& rectangle, const double corner
     return spans;
 }
 
+// The spans of bands(): each band's rows, each cut where its covers are 0.
+std::vector<Span> BandedSpans(rectangle_scanlines& rectangle, const double corners[8])
+{
+    std::vector<Span> spans;
+    rectangle.bands(corners, [&](int y0, int y1, int first, unsigned count, const agg::int8u* covers) {
+        for (int y = y0; y <= y1; ++y)
+            for (unsigned i = 0; i < count;)
+            {
+                if (covers[i] == 0)
+                {
+                    ++i;
+                    continue;
+                }
+                unsigned end = i + 1;
+                while (end < count && covers[end] != 0)
+                    ++end;
+                spans.emplace_back(y, first + int(i), std::vector<agg::int8u>(covers + i, covers + end));
+                i = end;
+            }
+    });
+    return spans;
+}
+
 // The four corners of the rectangle from (x0, y0) to (x1, y1) in the order
 // a bitmap's corners reach the device: (0, 0), (w, 0), (w, h), (0, h).
 void Corners(double x0, double y0, double x1, double y1, double corners[8])
@@ -59,7 +82,7 @@ void Corners(double x0, double y0, double x1, double y1, double corners[8])
     std::copy(values, values + 8, corners);
 }
 
-TEST(RectangleScanlines, SweepsWhatTheRasteriserSweeps)
+TEST(RectangleScanlines, SweepsAndBandsWhatTheRasteriserSweeps)
 {
     const double clip[4] = {0.0, 0.0, 300.0, 200.0};
     rectangle_scanlines rectangle;
@@ -90,7 +113,10 @@ TEST(RectangleScanlines, SweepsWhatTheRasteriserSweeps)
                 double corners[8];
                 Corners(x0, y0, mirrorX ? x0 - w : x0 + w, mirrorY ? y0 - h : y0 + h, corners);
                 ASSERT_TRUE(rectangle_scanlines::fits(corners, clip));
-                ASSERT_EQ(SweptSpans(rectangle, corners), RasteriserSpans(corners, clip))
+                const std::vector<Span> expected = RasteriserSpans(corners, clip);
+                ASSERT_EQ(SweptSpans(rectangle, corners), expected)
+                    << x0 << " " << y0 << " " << w << " " << h << " " << mirrorX << mirrorY;
+                ASSERT_EQ(BandedSpans(rectangle, corners), expected)
                     << x0 << " " << y0 << " " << w << " " << h << " " << mirrorX << mirrorY;
                 ++compared;
             }
