@@ -397,8 +397,9 @@ TEST_F(BasicFontTest, GhostscriptFontsAnswerAsTheOutsideToolsSay)
 }
 
 // The face keeps the program it reads; the file's stream, loaded only for
-// it, is let go again instead of holding a second copy, and what a save
-// writes afterwards is still the program the file held.
+// it, is let go again instead of holding a second copy (one that cannot go
+// keeps its bytes), and what a save writes afterwards is still the program
+// the file held.
 TEST_F(BasicFontTest, AnEmbeddedProgramIsHeldOnceAndStillSaved)
 {
     if (!HaveTools())
@@ -436,7 +437,17 @@ TEST_F(BasicFontTest, AnEmbeddedProgramIsHeldOnceAndStillSaved)
         EXPECT_GT(second->GetFace()->GetBoundingBox().GetWidth(), 0);
         EXPECT_GT(helper->GetFace()->GetBoundingBox().GetWidth(), 0);
 
-        file.UnloadIfUnchanged();
+        // One pinned before it was read cannot go either, and keeps them too.
+        ASSERT_TRUE(file.UnloadIfUnchanged());
+        {
+            const ADP::Memory::AutoLockPtr pin(file);
+            const boost::shared_ptr<ProbeFont> pinned = Build(font);
+            EXPECT_TRUE(file.IsLoaded());
+            EXPECT_EQ(file->data, program);
+            EXPECT_EQ(*pinned->m_FontProgram, program);
+        }
+
+        ASSERT_TRUE(file.UnloadIfUnchanged());
         const boost::shared_ptr<ProbeFont> third = Build(font);
         EXPECT_FALSE(file.IsLoaded());
         document->SaveTo(boost::make_shared<IO::File>(COS::Testing::Wide(Path("saved.pdf")), true, false), nullptr);
