@@ -12,7 +12,7 @@
 // Each case reports its wall time, CPU time and the peak resident memory of
 // the process that did the work: for ours the high-water mark of this
 // process, reset before the case (/proc/self/clear_refs, VmHWM), for qpdf
-// what /usr/bin/time reports (getrusage of the child). qpdf's figures
+// what MeasureChild reports (getrusage of the child). qpdf's figures
 // include starting the program; "qpdf --version" shows that part. A table
 // of the figures is printed at the end.
 #include <chrono>

@@ -20,7 +20,7 @@
 // the number of annotations and not with the annotations of a page
 // squared.
 // Ours run in this process, one at a time, the file opened anew for each;
-// mutool under /usr/bin/time. Figures per case: wall time, CPU time, peak
+// mutool under MeasureChild. Figures per case: wall time, CPU time, peak
 // memory, as in the other benchmarks; the table at the end adds the share
 // of listing and reading in the render time, and the CPU time a drawn
 // annotation costs us (the annotations' part of our render) and mutool

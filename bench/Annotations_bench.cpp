@@ -164,8 +164,7 @@ void BM_MutoolClean(benchmark::State& state)
     figure.objects = annotations;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (!Run("/usr/bin/time -f '%U %S %M' -o '" + measured + "' mutool clean '" + path + "' '" + target +
-                 "' >/dev/null 2>&1")) {
+        if (!Run(MeasuringCommand(measured) + "mutool clean '" + path + "' '" + target + "' >/dev/null 2>&1")) {
             state.SkipWithError("mutool failed");
             return;
         }

@@ -2,7 +2,7 @@
 // large input files made with Ghostscript (in its own object order, or
 // rewritten by qpdf), a work folder removed at exit, the time, CPU time and
 // peak memory of a case (ours in this process, or as a child process of
-// its own, and qpdf's through /usr/bin/time), the table of figures printed
+// its own, and qpdf's through a small measuring program), the table of figures printed
 // at the end, and the start of the library and a main for the store's and the
 // typed document's benchmarks.
 #pragma once
@@ -286,17 +286,29 @@ bool MeasureOurs(benchmark::State& state, Figure& figure, Work work)
     return true;
 }
 
+// The program measuring a child, beside the benchmark; /usr/bin/time where
+// it is missing.
+inline std::string MeasuringCommand(const std::string& measured)
+{
+    const boost::filesystem::path beside =
+        boost::filesystem::read_symlink("/proc/self/exe").parent_path() / "MeasureChild";
+    if (boost::filesystem::exists(beside))
+        return "'" + beside.string() + "' '" + measured + "' ";
+    return "/usr/bin/time -f '%U %S %M' -o '" + measured + "' ";
+}
+
 // Runs a program (its name and arguments as for the shell: an outside one,
-// or a benchmark running itself as a child) under /usr/bin/time; false when
-// it failed. The peak memory is the program's own: /usr/bin/time is small,
+// or a benchmark running itself as a child) under MeasureChild; false when
+// it failed. The peak memory is the program's own: MeasureChild is small,
 // whereas a child started straight from a benchmark would count the
-// benchmark's resident memory as its own.
+// benchmark's resident memory as its own. Its CPU time is to the
+// microsecond, where /usr/bin/time gives steps of 10 ms, as large as a
+// first page's whole difference from a peer.
 inline bool RunMeasured(const std::string& command, Figure& figure, int allowedStatus = 0)
 {
     const std::string measured = (WorkDir() / "time.txt").string();
     const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(
-        ("/usr/bin/time -f '%U %S %M' -o '" + measured + "' " + command + " >/dev/null 2>&1").c_str());
+    const int status = std::system((MeasuringCommand(measured) + command + " >/dev/null 2>&1").c_str());
     figure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::ifstream in(measured);
     std::string last;
@@ -311,7 +323,7 @@ inline bool RunMeasured(const std::string& command, Figure& figure, int allowedS
     return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == allowedStatus);
 }
 
-// Runs qpdf under /usr/bin/time; false when it failed. qpdf exits with 3 for
+// Runs qpdf, measured; false when it failed. qpdf exits with 3 for
 // warnings only; that still counts.
 inline bool RunQpdf(const std::string& arguments, Figure& figure)
 {

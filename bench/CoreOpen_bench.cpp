@@ -13,7 +13,7 @@
 // post-processing does, and the whole document rewritten into a new file,
 // beside "qpdf --stream-data=preserve --object-streams=disable" on the same
 // file, at 200, 2,000 and 10,000 printed text pages. Both run as programs
-// of their own under /usr/bin/time (ours is this program started again
+// of their own under MeasureChild (ours is this program started again
 // with other arguments), in turn, five times each; the medians of wall
 // time, CPU time and peak memory are reported, with ours against qpdf's,
 // our CPU time per page beyond the start, and each one's memory beyond its

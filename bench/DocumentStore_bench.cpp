@@ -11,7 +11,7 @@
 // the peak resident memory of the process that did the work: for ours the
 // high-water mark of this process, reset before the case
 // (/proc/self/clear_refs, VmHWM in /proc/self/status), for qpdf what
-// /usr/bin/time reports of it. qpdf's figures include starting the program;
+// MeasureChild reports of it. qpdf's figures include starting the program;
 // "qpdf --version" shows that part. A table of the figures is printed at the
 // end.
 #include <chrono>

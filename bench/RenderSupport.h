@@ -7,7 +7,7 @@
 // turn):
 // - ours: the file opened once in this process, then the render of every
 //   page into a new buffer timed (the opening is not in it); per page;
-// - pdftoppm and mutool: the whole program under /usr/bin/time (its start
+// - pdftoppm and mutool: the whole program under MeasureChild (its start
 //   and the reading of the file are in it), writing every page as raw
 //   PGM/PPM to its standard output, which goes to /dev/null; per page;
 // - ours as a child program of its own (start, open, every page), in the

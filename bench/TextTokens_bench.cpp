@@ -11,7 +11,7 @@
 //    the string's length, not its square);
 // beside "pdftotext -bbox" of the same file, which reads every page's text
 // with the box of each word. Ours run in this process, the file opened anew
-// for each; pdftotext under /usr/bin/time. Figures per case: wall time, CPU
+// for each; pdftotext under MeasureChild. Figures per case: wall time, CPU
 // time, peak memory, and the glyphs (or redacted pages) counted.
 #include <cstdio>
 #include <fstream>
