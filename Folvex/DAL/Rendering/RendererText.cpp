@@ -25,9 +25,9 @@
 #include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Fonts/FreeType.h"
 #include "Folvex/DAL/Rendering/AGG/ConvClipper.h"
+#include "Folvex/DAL/Rendering/AGG/OpaqueRowBlend.h"
 #include "Folvex/DAL/Rendering/AGG/RectangleScanlines.h"
 #include "Folvex/DAL/Rendering/Context.h"
-#include "Folvex/DAL/Rendering/GlyphRowBlend.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
@@ -99,6 +99,35 @@ agg::int8u* CoverRow(unsigned len, unsigned which = 0)
     if (row.size() < len)
         row.resize(std::size_t(len) + 256);
     return row.data();
+}
+
+// Blends the opaque colour over count pixels of a glyph's span at the
+// glyph's coverage (times the alpha) times the cover of the rectangle
+// through the coverage mask, as the pixel format blends it: a store at
+// 255; no coverage leaves the pixel as it is.
+template <class Format, class Color>
+void BlendGlyphSpan(agg::int8u* pixel, const agg::int8u* glyph, const agg::int8u* covers, unsigned count,
+                    const Color& color, unsigned alpha)
+{
+    const auto blend = [&](agg::int8u* at, unsigned a, unsigned i) {
+        const unsigned cover = (a * (covers[i] + 1u)) >> 8;
+        if (cover == 255)
+            Format::copy_pix(at, color);
+        else if (cover != 0)
+            Format::blend_pix(at, color, cover);
+    };
+    if (alpha == 255)
+    {
+        for (unsigned i = 0; i < count; ++i, pixel += Format::pix_width)
+            if (glyph[i] != 0)
+                blend(pixel, glyph[i], i);
+    }
+    else
+    {
+        for (unsigned i = 0; i < count; ++i, pixel += Format::pix_width)
+            if (glyph[i] != 0)
+                blend(pixel, (glyph[i] * alpha + 127) / 255, i);
+    }
 }
 
 // Spans of one glyph bitmap: the colour everywhere, its alpha the coverage
@@ -415,7 +444,7 @@ bool BlendGlyphRows(Format& format, const CoverageMask& mask, GlyphSpans<Color>&
     constexpr bool many = !Format::blender_type::has_alpha && (Format::pix_width == 1 || Format::pix_width == 3);
     agg::int8u colour[Format::pix_width];
     Format::blender_type::colour_bytes(color, colour);
-    const GlyphRowBlender<many ? Format::pix_width : 1> blender(colour);
+    const AGG::opaque_row_blender<many ? Format::pix_width : 1> blender(colour);
     const bool inked = bitmap.ink.size() == std::size_t(bitmap.rows) * 2;
     const agg::int8u* const coverage = bitmap.coverage.data();
     for (int b = 0; b < count; ++b)

@@ -22,6 +22,7 @@
 #include <agg_rendering_buffer.h>
 
 #include "Folvex/DAL/Rendering/AGG/ColorCMYKA.h"
+#include "Folvex/DAL/Rendering/AGG/OpaqueRowBlend.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -291,8 +292,12 @@ public:
     void blend_hline(int x, int y, unsigned len, const color_type& c, agg::int8u cover)
     {
         agg::int8u* p = pix_ptr(x, y);
-        for (unsigned i = 0; i < len; ++i, p += pix_width)
-            put(p, c, cover);
+        if (m_knockout)
+            for (unsigned i = 0; i < len; ++i, p += pix_width)
+                knockout_pix(p, c, cover);
+        else
+            for (unsigned i = 0; i < len; ++i, p += pix_width)
+                copy_or_blend_pix(p, c, cover);
     }
 
     void blend_vline(int x, int y, unsigned len, const color_type& c, agg::int8u cover)
@@ -306,8 +311,21 @@ public:
         if (c.a == 0 && !m_knockout)
             return;
         agg::int8u* p = pix_ptr(x, y);
-        for (unsigned i = 0; i < len; ++i, p += pix_width)
-            put(p, c, covers[i]);
+        // An opaque colour over gray or RGB, many pixels at a time (the
+        // same bytes).
+        if (!blender_type::has_alpha && !m_knockout && (pix_width == 1 || pix_width == 3) && c.a == 255 && len >= 16)
+        {
+            agg::int8u colour[pix_width];
+            blender_type::colour_bytes(c, colour);
+            opaque_row_blender<pix_width == 3 ? 3 : 1>(colour).blend_covers(p, covers, len);
+            return;
+        }
+        if (m_knockout)
+            for (unsigned i = 0; i < len; ++i, p += pix_width)
+                knockout_pix(p, c, covers[i]);
+        else
+            for (unsigned i = 0; i < len; ++i, p += pix_width)
+                copy_or_blend_pix(p, c, covers[i]);
     }
 
     void blend_solid_vspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers)

@@ -61,6 +61,46 @@ TEST(PixelFormats, GrayBlendsTruncating)
     });
 }
 
+// Spans long enough to be blended many pixels at a time give each pixel the
+// bytes the one-pixel blend gives, every cover from 0 to 255 over every kind
+// of backdrop byte, and leave the pixels beside the span alone.
+template <class PixFmt>
+void CheckLongSpans(const std::vector<std::vector<std::uint8_t>>& colours)
+{
+    typedef typename PixFmt::color_type Color;
+    const unsigned width = PixFmt::pix_width;
+    std::uint32_t state = 7;
+    for (const unsigned len : {16u, 17u, 23u, 64u, 256u, 301u})
+        for (const std::vector<std::uint8_t>& bytes : colours)
+        {
+            const Color colour = MakeColor(bytes, static_cast<Color*>(nullptr));
+            const unsigned pixels = len + 4;
+            std::vector<std::uint8_t> buffer(pixels * width);
+            for (std::uint8_t& b : buffer)
+            {
+                state = state * 1664525u + 1013904223u;
+                b = std::uint8_t(state >> 24);
+            }
+            std::vector<std::uint8_t> covers(len);
+            for (unsigned i = 0; i < len; ++i)
+                covers[i] = std::uint8_t(i % 5 == 0 ? 255 : i % 7 == 0 ? 0 : (i * 37 + bytes[0]) & 255);
+            std::vector<std::uint8_t> expected = buffer;
+            for (unsigned i = 0; i < len; ++i)
+                PixFmt::copy_or_blend_pix(expected.data() + (2 + i) * width, colour, covers[i]);
+            agg::rendering_buffer rows(buffer.data(), pixels, 1, int(pixels * width));
+            PixFmt format(rows);
+            format.blend_solid_hspan(2, 0, len, colour, covers.data());
+            EXPECT_EQ(buffer, expected) << "length " << len << ", first colour byte " << int(bytes[0]);
+        }
+}
+
+TEST(PixelFormats, LongOpaqueSpansBlendAsEachPixelDoes)
+{
+    CheckLongSpans<pixfmt_alpha_blend_gray>({{0, 255}, {255, 255}, {93, 255}, {93, 200}});
+    CheckLongSpans<pixfmt_alpha_blend_rgb>(
+        {{0, 0, 0, 255}, {255, 255, 255, 255}, {200, 17, 128, 255}, {9, 250, 1, 128}});
+}
+
 TEST(PixelFormats, GrayAlphaBlendsColourAndAlpha)
 {
     CheckBlends<pixfmt_alpha_blend_graya>({
