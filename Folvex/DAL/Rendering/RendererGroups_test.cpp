@@ -2,6 +2,7 @@
 // output, in gray, RGB and CMYK: every separable blend mode, a group at
 // half constant alpha, knockout and isolated groups, luminosity and alpha
 // soft masks with backdrop colours and transfer functions.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -295,6 +296,43 @@ TEST_F(RendererGroups, PaintingsOfAKnockoutGroupKnockOutTheEarlierOnes)
             EXPECT_NEAR(int(ours.pixels[at]), int(mupdf.pixels[at]), 4) << name << " at " << p.first << " " << p.second;
         }
         EXPECT_NEAR(int(ours.pixels[std::size_t(39 - 20) * 40 + 20]), knockout ? 128 : 64, 3) << name;
+    }
+}
+
+// Text is a painting like any other: in a knockout group a glyph at ca 0.5
+// replaces the group's light square beneath it rather than darkening it:
+// the glyphs show half black over the page, as mutool draws them, and not
+// darker, as they would blended over the square.
+TEST_F(RendererGroups, GlyphsOfAKnockoutGroupKnockOutTheEarlierPaintings)
+{
+    for (const std::string group : {"/K true", "/I true /K true"})
+    {
+        const std::string path = Path("knockout-text.pdf");
+        WriteBytes(path, Testing::OnePagePdf(
+                             "[0 0 80 80]", "<< /XObject << /K 5 0 R >> >>", "/K Do",
+                             {Form("/BBox [0 0 80 80] /Group << /S /Transparency " + group +
+                                       " >> /Resources << /ExtGState << /G << /ca 0.5 >> >> /Font << /F << /Type "
+                                       "/Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>",
+                                   "0.8 g 0 0 80 80 re f /G gs 0 g BT /F 36 Tf 4 8 Td (IHM) Tj ET")}));
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c gray -o '" + Path("knockout-text.pgm") + "' '" +
+                                             path + "' 1 2>/dev/null"));
+        const Testing::RenderedPage mupdf = Testing::ReadPNM(Path("knockout-text.pgm"));
+        const auto darkest = [](const Testing::RenderedPage& page) {
+            return int(*std::min_element(page.pixels.begin(), page.pixels.end()));
+        };
+        // Drawn row by row and through the span generator alike.
+        for (const bool rows : {true, false})
+        {
+            Renderer::Options options;
+            options.m_GlyphRows = rows;
+            const Testing::RenderedPage ours =
+                Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::Gray18, false, nullptr, options);
+            ASSERT_EQ(ours.pixels.size(), mupdf.pixels.size());
+            EXPECT_NEAR(darkest(ours), 128, 3) << group << " " << rows;
+            EXPECT_NEAR(darkest(ours), darkest(mupdf), 4) << group << " " << rows;
+        }
     }
 }
 
