@@ -203,41 +203,6 @@ bool GetArrayOfBoolean(Document& document, COS::ConstObjectPtr value, bool* outp
     return ReadSlots(document, value, output, count, throwOnError, GetBoolean);
 }
 
-bool StartsWithNumbers(const COS::Array& items, const std::vector<double>& values)
-{
-    if (items.Size() < values.size())
-        return false;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const COS::ConstObjectPtr element = items[i];
-        if (!element || element->kind != COS::Object::Type::Numeric)
-            return false;
-        try {
-            if (element->ToDouble() != values[i])
-                return false;
-        } catch (const Bastra::Errors&) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsCutShortAsRead(const COS::Dictionary& kept, const char* key, const std::vector<double>& values)
-{
-    const COS::ConstObjectPtr array = kept.Get(key);
-    if (!array || array->kind != COS::Object::Type::Array || array->arrayItems.Size() <= values.size()
-        || !StartsWithNumbers(array->arrayItems, values))
-        return false;
-    const COS::ConstObjectPtr stop = array->arrayItems[values.size()];
-    if (!stop || stop->kind != COS::Object::Type::Numeric)
-        return true;
-    try {
-        stop->ToDouble();
-        return false;
-    } catch (const Bastra::Errors&) {
-        return true; // a malformed number ends the reading too
-    }
-}
-
 } // namespace ADP
 } // namespace Folvex
 } // namespace Vantrelle

@@ -65,17 +65,6 @@ bool GetArrayOfDouble(Document& document, COS::ConstObjectPtr value, std::vector
 bool GetArrayOfDouble(Document& document, COS::ConstObjectPtr value, double* output, std::size_t count, bool throwOnError);
 bool GetArrayOfDouble(Document& document, COS::ConstObjectPtr value, float* output, std::size_t count, bool throwOnError);
 
-// True when the first values.size() items are direct numbers equal to
-// values (the items hold at least that many).
-bool StartsWithNumbers(const COS::Array& items, const std::vector<double>& values);
-
-// True when kept holds key as an array whose elements before the first that
-// is no direct number are exactly values, and which holds such an element:
-// a value a lenient reader cut short, whose member still holds the numbers
-// read. Its writer then leaves the key to the kept entry, so that the value
-// is written back as the file has it until a caller changes the member.
-bool IsCutShortAsRead(const COS::Dictionary& kept, const char* key, const std::vector<double>& values);
-
 bool GetArrayOfBoolean(Document& document, COS::ConstObjectPtr value, std::vector<bool>& output, bool throwOnError);
 bool GetArrayOfBoolean(Document& document, COS::ConstObjectPtr value, bool* output, std::size_t count, bool throwOnError);
 

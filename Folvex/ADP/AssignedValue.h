@@ -1,28 +1,43 @@
-// A plain member of a typed class that tells a value a caller assigned from
-// one it holds by default or as read. A row that keeps a file value it
-// turned down writes that value back only while the member is untouched;
-// any value a caller assigns, the default included, is written instead.
+// A plain member of a typed class that can tell whether it still holds
+// exactly what was read into it. A row that keeps the file's value as read
+// (one it turned down, read only in part, or a default the file spells out)
+// writes that value back only while the member is as read: any assignment,
+// the default included, and any change in place (clear, insertion, an
+// element written, a write through a reference) makes the member's own
+// value the one written.
 //
-// It reads as the plain type: a number converts and compares as a number,
-// and a class value (an array, a rotation) derives from its type, so its
-// members and const element access stay as they were. Elements are read
-// only: an element written alone would not be seen as the caller's.
+// It reads and writes as the plain type: a number converts to a reference
+// to itself, so arithmetic, ++ and T& bindings work; a class value (an
+// array, a rotation) derives from its type, so its members, element writes,
+// at() and T& bindings stay as they were. A handle derives from its handle
+// type in the same way; for it "as read" means the same object. Telling an
+// in-place change needs the value as read: the member keeps a copy of it.
 #pragma once
 
 #include <cstddef>
 #include <type_traits>
+#include <utility>
+
+#include "Folvex/ADP/MemoryHandles.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
+namespace AssignedDetail {
+
+template <class T>
+constexpr bool IsHandle = std::is_base_of<Memory::RefPtr, T>::value;
+
+} // namespace AssignedDetail
+
 template <class T, class = void>
 class AssignedValue
 {
 public:
-    constexpr AssignedValue() : value() {}
+    constexpr AssignedValue() : value(), read() {}
     // Explicit, so that a number compared with the member stays a number.
-    explicit constexpr AssignedValue(const T& initial) : value(initial) {}
+    explicit constexpr AssignedValue(const T& initial) : value(initial), read(initial) {}
     AssignedValue(const AssignedValue&) = default;
 
     // Every assignment is the caller's, also one from another member.
@@ -34,13 +49,27 @@ public:
     }
     AssignedValue& operator=(const AssignedValue& other) { return *this = other.value; }
 
+    operator T&() { return value; }
     operator const T&() const { return value; }
     const T& Get() const { return value; }
 
     // Whether a caller assigned the member since it was made or read.
     bool Assigned() const { return assigned; }
+    // Whether the member holds exactly what was read and no caller assigned it.
+    bool AsRead() const { return !assigned && value == read; }
     // A value read from the file: held, but not the caller's.
-    void Take(const T& read) { value = read; }
+    void Take(const T& taken)
+    {
+        value = taken;
+        read = taken;
+        assigned = false;
+    }
+    // What the member holds now counts as read (the read loop's last step).
+    void Settle()
+    {
+        read = value;
+        assigned = false;
+    }
 
     // Preferred to the built-in comparisons, which would need a conversion.
     template <class U>
@@ -56,15 +85,17 @@ public:
 
 private:
     T value;
+    T read;
     bool assigned = false;
 };
 
+// A class value or a handle: the member derives from its type.
 template <class T>
 class AssignedValue<T, std::enable_if_t<std::is_class<T>::value>> : public T
 {
 public:
-    AssignedValue() : T() {}
-    explicit AssignedValue(const T& initial) : T(initial) {}
+    AssignedValue() : T(), read() {}
+    explicit AssignedValue(const T& initial) : T(initial), read(initial) {}
     AssignedValue(const AssignedValue&) = default;
 
     AssignedValue& operator=(const T& assignedValue)
@@ -73,21 +104,60 @@ public:
         assigned = true;
         return *this;
     }
-    AssignedValue& operator=(const AssignedValue& other) { return *this = other.Get(); }
+    AssignedValue& operator=(const AssignedValue& other) { return *this = other.Value(); }
+    // A handle of another type sharing its block, as the handle takes it.
+    template <class U = T, class = std::enable_if_t<AssignedDetail::IsHandle<U>>>
+    AssignedValue& operator=(const Memory::RefPtr& other)
+    {
+        return *this = T(other);
+    }
 
-    const T& Get() const { return *this; }
+    // The value; a handle's own Get() (its object) stays as it was.
+    template <class U = T, std::enable_if_t<!AssignedDetail::IsHandle<U>, int> = 0>
+    const T& Get() const
+    {
+        return *this;
+    }
+    template <class U = T, std::enable_if_t<AssignedDetail::IsHandle<U>, int> = 0>
+    auto Get() const
+    {
+        return T::Get();
+    }
+    const T& Value() const { return *this; }
+
+    // A clear is the caller's even where the value was empty as read.
+    template <class U = T, class = decltype(std::declval<U&>().clear())>
+    void clear()
+    {
+        T::clear();
+        assigned = true;
+    }
 
     bool Assigned() const { return assigned; }
-    void Take(const T& read) { T::operator=(read); }
-
-    // Read only, see above.
-    template <class I>
-    decltype(auto) operator[](I index) const
+    bool AsRead() const { return !assigned && Same(Value(), read); }
+    void Take(const T& taken)
     {
-        return T::operator[](index);
+        T::operator=(taken);
+        read = taken;
+        assigned = false;
+    }
+    void Settle()
+    {
+        read = Value();
+        assigned = false;
     }
 
 private:
+    // A handle is as read while it names the same object.
+    static bool Same(const T& left, const T& right)
+    {
+        if constexpr (AssignedDetail::IsHandle<T>)
+            return left.IsSameObject(right);
+        else
+            return left == right;
+    }
+
+    T read;
     bool assigned = false;
 };
 
@@ -96,12 +166,21 @@ template <class M>
 struct PlainOf
 {
     using Type = M;
+    static constexpr bool assigned = false;
 };
 template <class T>
 struct PlainOf<AssignedValue<T>>
 {
     using Type = T;
+    static constexpr bool assigned = true;
 };
+
+// The plain value of a member, whichever it is.
+template <class M>
+const typename PlainOf<M>::Type& PlainValue(const M& member)
+{
+    return member;
+}
 
 } // namespace ADP
 } // namespace Folvex

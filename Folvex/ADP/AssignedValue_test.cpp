@@ -1,23 +1,48 @@
-// Members that hold a value the file spoiled, or spelled in a form the
-// class does not write: the file's value is saved as read while no caller
-// assigns the member, and any assignment (the default, a cleared colour, an
-// empty text too) replaces it, so what a caller sets is what is saved.
+// Members that hold a value the file spoiled, read only in part, or spelled
+// in a form the class does not write: the file's value is saved as read
+// while the member holds what was read, and any assignment (the default, a
+// cleared colour, an empty text too), clear, insertion or element write
+// replaces it, so what a caller sets is what is saved and read again.
 #include "Folvex/ADP/AssignedValue.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include <boost/core/demangle.hpp>
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Annotations/Dictionary_AppearanceCharacteristics.h"
+#include "Folvex/ADP/Annotations/Dictionary_Bead.h"
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 #include "Folvex/ADP/Document/DocumentStructureTesting.h"
+#include "Folvex/ADP/Document/Dictionary_Outline.h"
+#include "Folvex/ADP/Document/Dictionary_PageLabel.h"
+#include "Folvex/ADP/FieldDescriptors.h"
+#include "Folvex/ADP/FieldTableRegistry.h"
+#include "Folvex/ADP/Fonts/Dictionary_CID_Font.h"
+#include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
+#include "Folvex/ADP/Forms/Dictionary_LegalAttestation.h"
+#include "Folvex/ADP/Forms/Dictionary_Permissions.h"
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
+#include "Folvex/ADP/Forms/Dictionary_SignatureFieldLock.h"
+#include "Folvex/ADP/Forms/Dictionary_SignatureFieldSeedValue.h"
+#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/ADP/Graphics/Function.h"
+#include "Folvex/ADP/Graphics/Shading.h"
+#include "Folvex/ADP/Graphics/Stream_ICC_Profile.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
+#include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
+#include "Folvex/ADP/Media/Dictionary_MediaClip.h"
+#include "Folvex/ADP/Media/Dictionary_Media_Criteria.h"
 #include "Folvex/ADP/Media/Dictionary_Media_Permissions.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Configuration.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
@@ -181,6 +206,585 @@ TEST_F(AssignedValueTest, TheFilesValueStaysUntilACallerAssignsTheMember)
         }
         ASSERT_TRUE(saved);
         EXPECT_TRUE(saved->IsEqual(*Parse(row.expected))) << Testing::Text(*saved);
+    }
+}
+
+
+// One way a caller changes a member, and what the save then writes under
+// the key: "" nothing, "?" a value other than the file's, else the value.
+// The member read again from what was written is the caller's value, or
+// readsBack where the written value reads as something else (an absent key
+// as the default).
+template <class M>
+struct Change
+{
+    std::string what;
+    std::function<void(M&)> apply;
+    std::string written;
+    std::optional<typename PlainOf<M>::Type> readsBack = std::nullopt;
+};
+
+// The usual changes of a list: assigned, the default assigned, cleared,
+// an element added, written, written through at().
+template <class M, class E = typename PlainOf<M>::Type::value_type>
+std::vector<Change<M>> ListChanges(const typename PlainOf<M>::Type& assigned, const std::string& assignedText,
+                                   const typename PlainOf<M>::Type& defaults, const std::string& defaultText,
+                                   const E& element, const std::string& pushed, const std::string& first,
+                                   const std::string& atFirst)
+{
+    return {
+        {"assigned", [assigned](M& m) { m = assigned; }, assignedText},
+        {"assigned the default", [defaults](M& m) { m = defaults; }, defaultText},
+        {"cleared", [](M& m) { m.clear(); }, defaultText.empty() ? "" : "[]"},
+        {"an element added", [element](M& m) { m.push_back(element); }, pushed},
+        {"an element written", [element](M& m) { m[0] = element; }, first},
+        {"an element written through at()", [element](M& m) { m.at(0) = element; }, atFirst},
+        {"written through a reference",
+         [element](M& m) {
+             typename PlainOf<M>::Type& plain = m;
+             plain.front() = element;
+         },
+         first},
+    };
+}
+
+class KeptValueTest : public Testing::DocumentStructureTest
+{
+protected:
+    struct Case
+    {
+        std::string what;
+        std::string className;
+        std::string key;
+        std::function<void()> check;
+    };
+
+    // The handle class H's object made of text.
+    template <class H>
+    H Make(const std::string& text)
+    {
+        return FieldDetail::HandleTarget<H>::Type::Create(*document, Parse(text), true);
+    }
+
+    // For each change of the member of an X read from object: the key as
+    // written, and the member as read again; untouched, the member writes
+    // the file's value back as read.
+    template <class X, class M>
+    void Member(const std::string& what, const COS::ObjectPtr& object, const char* key,
+                const std::function<M&(X&)>& member, std::vector<Change<M>> changes)
+    {
+        changes.insert(changes.begin(), Change<M>{"untouched", [](M&) {}, "as read"});
+        for (const Change<M>& change : changes) {
+            Case one;
+            one.what = what + ", " + change.what;
+            one.className = boost::core::demangle(typeid(X).name());
+            one.key = key;
+            one.check = [this, object, key, member, change] {
+                X read(*document, object);
+                change.apply(member(read));
+                const typename PlainOf<M>::Type caller = PlainValue(member(read));
+                const COS::ObjectPtr written = read.SaveSerialize();
+                const COS::ConstObjectPtr entry = written->dictItems.Get(key);
+                const COS::ConstObjectPtr file = object->dictItems.Get(key);
+                if (change.written == "as read") {
+                    ASSERT_TRUE(entry);
+                    EXPECT_TRUE(entry->IsEqual(*file)) << Testing::Text(*entry);
+                } else if (change.written.empty()) {
+                    EXPECT_FALSE(entry) << Testing::Text(*entry);
+                } else if (change.written == "?") {
+                    ASSERT_TRUE(entry);
+                    EXPECT_FALSE(entry->IsEqual(*file)) << Testing::Text(*entry);
+                } else {
+                    ASSERT_TRUE(entry);
+                    EXPECT_TRUE(entry->IsEqual(*Parse(change.written))) << Testing::Text(*entry);
+                }
+                X again(*document, written);
+                if constexpr (!AssignedDetail::IsHandle<typename PlainOf<M>::Type>) {
+                    const typename PlainOf<M>::Type& back = PlainValue(member(again));
+                    EXPECT_TRUE(back == (change.readsBack ? *change.readsBack : caller));
+                } else {
+                    EXPECT_EQ(member(again).IsEmpty(), caller.IsEmpty());
+                }
+            };
+            cases.push_back(one);
+        }
+    }
+    template <class X, class M>
+    void Member(const std::string& what, const std::string& text, const char* key,
+                const std::function<M&(X&)>& member, std::vector<Change<M>> changes)
+    {
+        Member<X, M>(what, Parse(text), key, member, std::move(changes));
+    }
+
+    // A handle the file gave a value its class refuses: assigned one, and
+    // the default (no value).
+    template <class X, class H>
+    void Handle(const std::string& what, const std::string& text, const char* key, AssignedValue<H> X::*member,
+                const std::string& assigned, const std::string& assignedText)
+    {
+        Member<X, AssignedValue<H>>(
+            what, text, key, [member](X& x) -> AssignedValue<H>& { return x.*member; },
+            {{"assigned", [this, assigned](AssignedValue<H>& m) { m = Make<H>(assigned); }, assignedText},
+             {"assigned the default", [](AssignedValue<H>& m) { m = H(); }, ""}});
+    }
+
+    // A handle of a clip's data the file gave a string: assigned, and the
+    // default.
+    template <class H>
+    void MediaData(const char* key, const std::function<AssignedValue<H>&(Dictionary_MediaClip&)>& member,
+                   const std::string& assigned)
+    {
+        Member<Dictionary_MediaClip, AssignedValue<H>>(
+            std::string("clip ") + key, std::string("<< /Type /MediaClip /S /MCD /") + key + " (x) >>", key, member,
+            {{"assigned", [this, assigned](AssignedValue<H>& m) { m = Make<H>(assigned); }, "?"},
+             {"assigned the default", [](AssignedValue<H>& m) { m = H(); }, ""}});
+    }
+
+    std::vector<Case> cases;
+};
+
+typedef std::vector<double> Numbers;
+
+TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
+{
+    // Graphics.
+    const COS::ObjectPtr image = Testing::StreamOf(
+        "<< /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 300 "
+        "/Decode [1 0 /x] /Length 1 >>",
+        "a");
+    typedef AssignedValue<Numbers> List;
+    Member<Stream_XObject_Image, List>(
+        "image Decode", image, "Decode", [](Stream_XObject_Image& x) -> List& { return x.Decode; },
+        ListChanges<List>({0, 1}, "[0 1]", {}, "", 0.5, "[1 0 0.5]", "[0.5 0]", "[0.5 0]"));
+    typedef AssignedValue<std::uint8_t> Bits;
+    Member<Stream_XObject_Image, Bits>(
+        "image BitsPerComponent", image, "BitsPerComponent",
+        [](Stream_XObject_Image& x) -> Bits& { return x.BitsPerComponent; },
+        {{"assigned", [](Bits& m) { m = 8; }, "8"},
+         {"assigned the default", [](Bits& m) { m = 1; }, "1"},
+         {"written through a reference",
+          [](Bits& m) {
+              std::uint8_t& r = m;
+              r = 4;
+          },
+          "4"},
+         {"incremented", [](Bits& m) { ++m; }, "2"}});
+    Member<Stream_ICC_Profile, List>(
+        "ICC Range", Testing::StreamOf("<< /N 1 /Range [0 1 /x] /Length 1 >>", "a"), "Range",
+        [](Stream_ICC_Profile& x) -> List& { return x.Range; },
+        {{"assigned", [](List& m) { m = Numbers{0, 2}; }, "[0 2]"},
+         {"assigned the default", [](List& m) { m = Numbers{}; }, "", Numbers{0, 1}},
+         {"cleared", [](List& m) { m.clear(); }, "", Numbers{0, 1}},
+         {"an element written", [](List& m) { m[1] = 0.5; }, "[0 0.5]"},
+         {"an element written through at()", [](List& m) { m.at(0) = 0.25; }, "[0.25 1]"}});
+    Member<Shading, List>("shading Background",
+                          "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] "
+                          "/Function << /FunctionType 2 /Domain [0 1] /N 1 >> /Background [0.5 /x] >>",
+                          "Background", [](Shading& x) -> List& { return x.Background; },
+                          ListChanges<List>({0.25}, "[0.25]", {}, "", 1.0, "[0.5 1]", "[1]", "[1]"));
+    typedef AssignedValue<std::vector<std::string>> Names;
+    Member<Dictionary_GraphicsStateParameter, Names>(
+        "graphics state BM", "<< /Type /ExtGState /BM [/Multiply 3] >>", "BM",
+        [](Dictionary_GraphicsStateParameter& x) -> Names& { return x.BM; },
+        ListChanges<Names>({"Screen"}, "/Screen", {}, "", std::string("Darken"), "[/Multiply /Darken]", "/Darken",
+                           "/Darken"));
+    const std::string exponential = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 /x] /C1 [1 1] /N 1 >>";
+    Member<Function, List>("function C0", exponential, "C0", [](Function& x) -> List& { return x.C0; },
+                           {{"assigned", [](List& m) { m = Numbers{0.5, 0}; }, "[0.5 0]"},
+                            {"assigned the default", [](List& m) { m = Numbers{0}; }, ""},
+                            {"assigned the empty list", [](List& m) { m = Numbers{}; }, "[]"},
+                            {"cleared", [](List& m) { m.clear(); }, "[]"},
+                            {"cleared and refilled",
+                             [](List& m) {
+                                 m.clear();
+                                 m.push_back(0.25);
+                                 m.push_back(0.75);
+                             },
+                             "[0.25 0.75]"},
+                            {"an element written", [](List& m) { m[0] = 0.5; }, "[0.5 0]"},
+                            {"an element written through at()", [](List& m) { m.at(1) = 1; }, "[0 1]"}});
+    const std::string exponentialC1 = "<< /FunctionType 2 /Domain [0 1] /C0 [0 0] /C1 [1 1 /x] /N 1 >>";
+    Member<Function, List>("function C1", exponentialC1, "C1", [](Function& x) -> List& { return x.C1; },
+                           {{"assigned", [](List& m) { m = Numbers{0.5, 0}; }, "[0.5 0]"},
+                            {"an element written", [](List& m) { m[0] = 0.5; }, "[0.5 1]"},
+                            {"an element written through at()", [](List& m) { m.at(1) = 0; }, "[1 0]"}});
+    Member<Function, List>("a C1 of one function, assigned empty",
+                           "<< /FunctionType 2 /Domain [0 1] /C0 [] /C1 [1 /x] /N 1 >>", "C1",
+                           [](Function& x) -> List& { return x.C1; },
+                           {{"assigned the empty list", [](List& m) { m = Numbers{}; }, "[]"},
+                            {"assigned the default", [](List& m) { m = Numbers{1}; }, ""}});
+    const COS::ObjectPtr sampled = Testing::StreamOf("<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] "
+                                                     "/BitsPerSample 8 /Encode [0 1 /x] /Decode [0 1 /x] /Length 2 >>",
+                                                     "ab");
+    for (const char* key : {"Decode", "Encode"}) {
+        const auto member = std::string(key) == "Decode"
+                                ? std::function<List&(Function&)>([](Function& x) -> List& { return x.Decode; })
+                                : std::function<List&(Function&)>([](Function& x) -> List& { return x.Encode_Sampled; });
+        Member<Function, List>(std::string("function ") + key, sampled, key, member,
+                               {{"assigned", [](List& m) { m = Numbers{1, 0}; }, "[1 0]"},
+                                {"assigned the empty list", [](List& m) { m = Numbers{}; }, "", Numbers{0, 1}},
+                                {"cleared", [](List& m) { m.clear(); }, "", Numbers{0, 1}},
+                                {"an element written", [](List& m) { m[0] = 0.5; }, "[0.5 1]"},
+                                {"an element written through at()", [](List& m) { m.at(1) = 0.5; }, "[0 0.5]"}});
+    }
+    typedef AssignedValue<std::array<double, 4>> Box;
+    const std::vector<Change<Box>> boxChanges = {
+        {"assigned", [](Box& m) { m = std::array<double, 4>{{0, 0, 10, 20}}; }, "[0 0 10 20]"},
+        {"assigned the default", [](Box& m) { m = std::array<double, 4>{{0, 0, 0, 0}}; }, "[0 0 0 0]"},
+        {"an element written", [](Box& m) { m[2] = 10; }, "[0 0 10 0]"},
+        {"two elements written through at()",
+         [](Box& m) {
+             m.at(2) = 50;
+             m.at(3) = 60;
+         },
+         "[0 0 50 60]"},
+        {"written through a reference",
+         [](Box& m) {
+             std::array<double, 4>& r = m;
+             r[3] = 5;
+         },
+         "[0 0 0 5]"}};
+    Member<Stream_XObject_Form, Box>("form BBox", Testing::StreamOf("<< /Subtype /Form /BBox [0 0 1] /Length 0 >>", ""),
+                                     "BBox", [](Stream_XObject_Form& x) -> Box& { return x.BBox; }, boxChanges);
+
+    // Fonts.
+    const std::string trueType =
+        "<< /Type /Font /Subtype /TrueType /BaseFont /F /FirstChar 32 /LastChar 33 /Widths [250 /x] >>";
+    Member<Dictionary_Font, List>("font Widths", trueType, "Widths",
+                                  [](Dictionary_Font& x) -> List& { return x.Widths; },
+                                  ListChanges<List>({250, 300}, "[250 300]", {}, "", 500.0, "[250 500]", "[500]",
+                                                    "[500]"));
+    Member<Dictionary_Font, List>("font FirstChar with the widths", trueType, "FirstChar",
+                                  [](Dictionary_Font& x) -> List& { return x.Widths; },
+                                  {{"widths cleared", [](List& m) { m.clear(); }, ""},
+                                   {"widths added to", [](List& m) { m.push_back(300); }, "32"}});
+    const std::string type3 = "<< /Subtype /Type3 /FontBBox [0 0 750 /x] /FontMatrix [0.5 0 (x) 1 0 0] >>";
+    Member<Dictionary_Font, Box>(
+        "Type3 FontBBox", type3, "FontBBox", [](Dictionary_Font& x) -> Box& { return x.FontBBox; },
+        {{"assigned", [](Box& m) { m = std::array<double, 4>{{0, 0, 10, 20}}; }, "[0 0 10 20]"},
+         {"assigned as read", [](Box& m) { m = std::array<double, 4>{{0, 0, 750, 0}}; }, "[0 0 750 0]"},
+         {"an element written", [](Box& m) { m[3] = 10; }, "[0 0 750 10]"},
+         {"an element written through at()", [](Box& m) { m.at(3) = 20; }, "[0 0 750 20]"}});
+    typedef AssignedValue<std::array<double, 6>> Matrix;
+    Member<Dictionary_Font, Matrix>(
+        "Type3 FontMatrix", type3, "FontMatrix", [](Dictionary_Font& x) -> Matrix& { return x.FontMatrix; },
+        {{"assigned as read", [](Matrix& m) { m = std::array<double, 6>{{0.5, 0, 0, 0, 0, 0}}; }, "[0.5 0 0 0 0 0]"},
+         {"an element written", [](Matrix& m) { m[3] = 0.5; }, "[0.5 0 0 0.5 0 0]"},
+         {"written through a reference",
+          [](Matrix& m) {
+              std::array<double, 6>& r = m;
+              r[0] = 1;
+          },
+          "[1 0 0 0 0 0]"}});
+    const std::string cidFont = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /F /W [1 [500] 7] "
+                                "/W2 [1 [-900 250 880] 7] >>";
+    typedef AssignedValue<std::vector<CIDWidthRange>> Widths;
+    Member<Dictionary_CID_Font, Widths>(
+        "CIDFont W", cidFont, "W", [](Dictionary_CID_Font& x) -> Widths& { return x.W; },
+        {{"assigned", [](Widths& m) { m = std::vector<CIDWidthRange>{{2, 3, 100}}; }, "?"},
+         {"assigned the default", [](Widths& m) { m = std::vector<CIDWidthRange>{}; }, ""},
+         {"cleared", [](Widths& m) { m.clear(); }, ""},
+         {"a range added", [](Widths& m) { m.push_back({9, 9, 300}); }, "?"},
+         {"an element written", [](Widths& m) { m[0].Width = 250; }, "?"},
+         {"an element written through at()", [](Widths& m) { m.at(0).Last = 2; }, "?"}});
+    typedef AssignedValue<std::vector<CIDVerticalRange>> Verticals;
+    Member<Dictionary_CID_Font, Verticals>(
+        "CIDFont W2", cidFont, "W2", [](Dictionary_CID_Font& x) -> Verticals& { return x.W2; },
+        {{"assigned", [](Verticals& m) { m = std::vector<CIDVerticalRange>{{2, 3, -1000, 500, 880}}; }, "?"},
+         {"cleared", [](Verticals& m) { m.clear(); }, ""},
+         {"an element written", [](Verticals& m) { m[0].Vx = 300; }, "?"},
+         {"an element written through at()", [](Verticals& m) { m.at(0).Last = 4; }, "?"}});
+
+    // Annotations and their dictionaries.
+    typedef Dictionary_AppearanceCharacteristics MK;
+    for (const char* key : {"BC", "BG"}) {
+        const bool bc = std::string(key) == "BC";
+        const std::string text = std::string("<< /") + key + " [0 /x] >>";
+        const auto colour = bc ? std::function<List&(MK&)>([](MK& x) -> List& { return x.BC; })
+                               : std::function<List&(MK&)>([](MK& x) -> List& { return x.BG; });
+        const auto present = bc ? std::function<AssignedValue<bool>&(MK&)>(
+                                      [](MK& x) -> AssignedValue<bool>& { return x.BC_Present; })
+                                : std::function<AssignedValue<bool>&(MK&)>(
+                                      [](MK& x) -> AssignedValue<bool>& { return x.BG_Present; });
+        // A colour of two numbers is none: two are added, to three.
+        std::vector<Change<List>> changes =
+            ListChanges<List>({1, 0, 0}, "[1 0 0]", {}, "[]", 1.0, "[0 1 1]", "[1]", "[1]");
+        changes[3].apply = [](List& m) { m.insert(m.end(), {1.0, 1.0}); };
+        Member<MK, List>(std::string("appearance ") + key, text, key, colour, changes);
+        Member<MK, AssignedValue<bool>>(std::string("appearance ") + key + " present", text, key, present,
+                                        {{"assigned the default", [](AssignedValue<bool>& m) { m = false; }, ""},
+                                         {"written through a reference",
+                                          [](AssignedValue<bool>& m) {
+                                              bool& p = m;
+                                              p = false;
+                                          },
+                                          ""}});
+    }
+    typedef AssignedValue<Bastra::RightAngles<Bastra::RightAnglesDegsCS>> Rotation;
+    Member<MK, Rotation>("appearance R", "<< /R 45 >>", "R", [](MK& x) -> Rotation& { return x.R; },
+                         {{"assigned", [](Rotation& m) { m = Bastra::RightAngles<Bastra::RightAnglesDegsCS>(90, true); },
+                           "?"},
+                          {"assigned the default",
+                           [](Rotation& m) { m = Bastra::RightAngles<Bastra::RightAnglesDegsCS>(); }, "0"},
+                          {"written through a reference",
+                           [](Rotation& m) {
+                               Bastra::RightAngles<Bastra::RightAnglesDegsCS>& r = m;
+                               r = Bastra::RightAngles<Bastra::RightAnglesDegsCS>(90, false);
+                           },
+                           "?"}});
+    Member<Dictionary_BorderStyle, List>(
+        "border dash", "<< /D [3 (x)] >>", "D", [](Dictionary_BorderStyle& x) -> List& { return x.D; },
+        ListChanges<List>({2}, "[2]", {3}, "[3]", 1.0, "[3 1]", "[1]", "[1]"));
+    typedef Dictionary_Annotation A;
+    const std::string square = "<< /Subtype /Square /Rect [0 0 1 1] /C [1 0 /x] /IC [1 0 0 /x] /CA /Half >>";
+    Member<A, List>("annotation C", square, "C", [](A& x) -> List& { return x.c; },
+                    ListChanges<List>({0, 0, 1}, "[0 0 1]", {}, "", 0.5, "[1 0 0.5]", "[0.5 0]", "[0.5 0]"));
+    const std::vector<std::pair<std::string, std::function<List&(A&)>>> interiors = {
+        {"<< /Subtype /Square /Rect [0 0 1 1] /IC [1 0 0 /x] >>", [](A& x) -> List& { return x.square.ic; }},
+        {"<< /Subtype /Circle /Rect [0 0 1 1] /IC [1 0 0 /x] >>", [](A& x) -> List& { return x.circle.ic; }},
+        {"<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /IC [1 0 0 /x] >>",
+         [](A& x) -> List& { return x.line.ic; }},
+        {"<< /Subtype /Polygon /Rect [0 0 1 1] /Vertices [0 0 1 1] /IC [1 0 0 /x] >>",
+         [](A& x) -> List& { return x.polygon.ic; }},
+        {"<< /Subtype /PolyLine /Rect [0 0 1 1] /Vertices [0 0 1 1] /IC [1 0 0 /x] >>",
+         [](A& x) -> List& { return x.polyLine.ic; }},
+    };
+    for (const auto& interior : interiors)
+        Member<A, List>("annotation IC of " + interior.first, interior.first, "IC", interior.second,
+                        ListChanges<List>({0, 0, 1}, "[0 0 1]", {}, "", 0.5, "[1 0 0 0.5]", "[0.5 0 0]",
+                                          "[0.5 0 0]"));
+    Member<A, List>("line CO", "<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /CO [5 6 /x] >>", "CO",
+                    [](A& x) -> List& { return x.line.co; },
+                    {{"assigned", [](List& m) { m = Numbers{1, 2}; }, "[1 2]"},
+                     {"cleared", [](List& m) { m.clear(); }, ""},
+                     {"an element written", [](List& m) { m[0] = 1; }, "[1 6]"},
+                     {"an element written through at()", [](List& m) { m.at(1) = 1; }, "[5 1]"}});
+    typedef AssignedValue<double> Opacity;
+    Member<A, Opacity>("markup CA", square, "CA", [](A& x) -> Opacity& { return x.markup.ca; },
+                       {{"assigned", [](Opacity& m) { m = 0.5; }, "0.5"},
+                        {"assigned the default", [](Opacity& m) { m = 1.0; }, "1"},
+                        {"written through a reference",
+                         [](Opacity& m) {
+                             double& r = m;
+                             r = 0.25;
+                         },
+                         "0.25"},
+                        {"lowered", [](Opacity& m) { m -= 0.5; }, "0.5"}});
+    typedef AssignedValue<Bastra::RectAlt<UserSpace>> AnnotationBox;
+    Member<A, AnnotationBox>("annotation Rect", "<< /Subtype /Square /Rect [0 0 1] >>", "Rect",
+                             [](A& x) -> AnnotationBox& { return x.rect; },
+                             {{"assigned", [](AnnotationBox& m) { m = Bastra::RectAlt<UserSpace>(0, 0, 5, 6); },
+                               "[0 0 5 6]"},
+                              {"assigned the default", [](AnnotationBox& m) { m = Bastra::RectAlt<UserSpace>(); },
+                               "[0 0 0 0]"}});
+    Member<Dictionary_Bead, Box>("bead R", "<< /Type /Bead /R [1 2 /X 4] >>", "R",
+                                 [](Dictionary_Bead& x) -> Box& { return x.R; },
+                                 {{"assigned", [](Box& m) { m = std::array<double, 4>{{0, 0, 10, 20}}; }, "[0 0 10 20]"},
+                                  {"an element written through at()", [](Box& m) { m.at(3) = 60; }, "?"}});
+
+    // Forms and signatures.
+    Member<Dictionary_InteractiveForm_Field, Box>(
+        "widget Rect", "<< /Subtype /Widget /Rect [0 0 1] >>", "Rect",
+        [](Dictionary_InteractiveForm_Field& x) -> Box& { return x.rect; }, boxChanges);
+    typedef AssignedValue<std::vector<std::uint32_t>> Counts;
+    Member<Dictionary_Signature, Counts>(
+        "signature Changes", "<< /Changes [1 0 2 /x] >>", "Changes",
+        [](Dictionary_Signature& x) -> Counts& { return x.Changes; },
+        {{"assigned", [](Counts& m) { m = std::vector<std::uint32_t>{3, 2, 1}; }, "[3 2 1]"},
+         {"assigned the default", [](Counts& m) { m = std::vector<std::uint32_t>{}; }, ""},
+         {"cleared", [](Counts& m) { m.clear(); }, ""},
+         {"an element written", [](Counts& m) { m[0] = 5; }, "[5 0 2]"},
+         {"an element written through at()", [](Counts& m) { m.at(2) = 7; }, "[1 0 7]"},
+         {"a count added", [](Counts& m) { m.push_back(4); }, "[1 0 2 4]", std::vector<std::uint32_t>{}}});
+    typedef Dictionary_SignatureFieldLock Lock;
+    Handle<Lock>("lock Action", "<< /Action 3 >>", "Action", &Lock::Action, "/All", "/All");
+    Handle<Lock>("lock Type", "<< /Type 3 /Action /All >>", "Type", &Lock::Type, "/SigFieldLock", "/SigFieldLock");
+    typedef Dictionary_SignatureFieldSeedValue Seed;
+    Handle<Seed>("seed Type", "<< /Type 3 >>", "Type", &Seed::Type, "/SV", "/SV");
+    Handle<Seed>("seed Filter", "<< /Filter 3 >>", "Filter", &Seed::Filter, "/Adobe.PPKLite", "/Adobe.PPKLite");
+    Handle<Seed>("seed V", "<< /V (one) >>", "V", &Seed::V, "1", "1");
+    Handle<Seed>("seed AddRevInfo", "<< /AddRevInfo (yes) >>", "AddRevInfo", &Seed::AddRevInfo, "true", "true");
+    Handle<Seed>("seed Ff", "<< /Ff (all) >>", "Ff", &Seed::Ff, "7", "7");
+    Handle<Seed>("seed Cert", "<< /Cert 5 >>", "Cert", &Seed::Cert, "<< /Ff 1 >>", "?");
+    typedef Dictionary_LegalAttestation Legal;
+    const std::vector<std::pair<const char*, AssignedValue<IntegerPtr> Legal::*>> counts = {
+        {"JavaScriptActions", &Legal::JavaScriptActions},
+        {"LaunchActions", &Legal::LaunchActions},
+        {"URIActions", &Legal::URIActions},
+        {"MovieActions", &Legal::MovieActions},
+        {"SoundActions", &Legal::SoundActions},
+        {"HideAnnotationActions", &Legal::HideAnnotationActions},
+        {"GoToRemoteActions", &Legal::GoToRemoteActions},
+        {"AlternateImages", &Legal::AlternateImages},
+        {"ExternalStreams", &Legal::ExternalStreams},
+        {"TrueTypeFonts", &Legal::TrueTypeFonts},
+        {"ExternalRefXobjects", &Legal::ExternalRefXobjects},
+        {"ExternalOPIdicts", &Legal::ExternalOPIdicts},
+        {"NonEmbeddedFonts", &Legal::NonEmbeddedFonts},
+        {"DevDepGS_OP", &Legal::DevDepGS_OP},
+        {"DevDepGS_HT", &Legal::DevDepGS_HT},
+        {"DevDepGS_TR", &Legal::DevDepGS_TR},
+        {"DevDepGS_UCR", &Legal::DevDepGS_UCR},
+        {"DevDepGS_BG", &Legal::DevDepGS_BG},
+        {"DevDepGS_FL", &Legal::DevDepGS_FL},
+        {"Annotations", &Legal::Annotations},
+    };
+    for (const auto& count : counts)
+        Handle<Legal>(std::string("legal ") + count.first, std::string("<< /") + count.first + " (three) >>",
+                      count.first, count.second, "2", "2");
+    Handle<Legal>("legal OptionalContent", "<< /OptionalContent (yes) >>", "OptionalContent",
+                  &Legal::OptionalContent, "true", "true");
+    Handle<Legal>("legal Attestation", "<< /Attestation 5 >>", "Attestation", &Legal::Attestation, "(x)", "(x)");
+    const std::string signature = "<< /Type /Sig /Filter /Adobe.PPKLite >>";
+    Handle<Dictionary_Permissions>("permissions DocMDP", "<< /DocMDP 5 >>", "DocMDP", &Dictionary_Permissions::DocMDP,
+                                   signature, "?");
+    Handle<Dictionary_Permissions>("permissions UR", "<< /UR 5 >>", "UR", &Dictionary_Permissions::UR, signature, "?");
+    Handle<Dictionary_Permissions>("permissions UR3", "<< /UR3 5 >>", "UR3", &Dictionary_Permissions::UR3, signature,
+                                   "?");
+
+    // Media.
+    typedef AssignedValue<std::int32_t> Monitor;
+    const std::vector<Change<Monitor>> monitorChanges = {
+        {"assigned", [](Monitor& m) { m = 2; }, "2"},
+        {"assigned the default", [](Monitor& m) { m = 0; }, ""},
+        {"written through a reference",
+         [](Monitor& m) {
+             std::int32_t& r = m;
+             r = 3;
+         },
+         "3"},
+        {"incremented", [](Monitor& m) { ++m; }, "1"}};
+    Member<Dictionary_MinimumBitDepth, Monitor>("bit depth M", "<< /Type /MinBitDepth /V 8 /M (one) >>", "M",
+                                                [](Dictionary_MinimumBitDepth& x) -> Monitor& { return x.M; },
+                                                monitorChanges);
+    Member<Dictionary_MinimumScreenSize, Monitor>("screen size M", "<< /Type /MinScreenSize /V [640 480] /M (one) >>",
+                                                  "M", [](Dictionary_MinimumScreenSize& x) -> Monitor& { return x.M; },
+                                                  monitorChanges);
+    Member<Dictionary_MinimumScreenSize, AssignedValue<Memory::SwapablePtr<Array<IntegerPtr>>>>(
+        "screen size V", "<< /Type /MinScreenSize /V (big) >>", "V",
+        [](Dictionary_MinimumScreenSize& x) -> AssignedValue<Memory::SwapablePtr<Array<IntegerPtr>>>& { return x.V; },
+        {{"assigned",
+          [this](AssignedValue<Memory::SwapablePtr<Array<IntegerPtr>>>& m) {
+              m = Make<Memory::SwapablePtr<Array<IntegerPtr>>>("[800 600]");
+          },
+          "[800 600]"}});
+    typedef Dictionary_Media_Criteria Criteria;
+    Handle<Criteria>("criteria A", "<< /A (yes) >>", "A", &Criteria::A, "true", "true");
+    Handle<Criteria>("criteria C", "<< /C (yes) >>", "C", &Criteria::C, "true", "true");
+    Handle<Criteria>("criteria O", "<< /O (yes) >>", "O", &Criteria::O, "true", "true");
+    Handle<Criteria>("criteria S", "<< /S (yes) >>", "S", &Criteria::S, "true", "true");
+    Handle<Criteria>("criteria R", "<< /R (fast) >>", "R", &Criteria::R, "9600", "9600");
+    Handle<Criteria>("criteria D", "<< /D (deep) >>", "D", &Criteria::D, "<< /Type /MinBitDepth /V 8 >>", "?");
+    Handle<Criteria>("criteria Z", "<< /Z (big) >>", "Z", &Criteria::Z, "<< /Type /MinScreenSize /V [1 2] >>", "?");
+    Handle<Criteria>("criteria V", "<< /V (any) >>", "V", &Criteria::V, "[]", "[]");
+    Handle<Criteria>("criteria P", "<< /P (any) >>", "P", &Criteria::P, "[/1.5]", "[/1.5]");
+    Handle<Criteria>("criteria L", "<< /L (any) >>", "L", &Criteria::L, "[(en)]", "[(en)]");
+    typedef AssignedValue<ASCIIString> Text;
+    Member<Dictionary_MediaClip, Text>(
+        "clip CT", "<< /Type /MediaClip /S /MCD /CT /video >>", "CT",
+        [](Dictionary_MediaClip& x) -> Text& { return x.mcd.CT; },
+        {{"assigned", [](Text& m) { m = ASCIIConvert("video/mp4"); }, "(video/mp4)"},
+         {"assigned the default", [](Text& m) { m = ASCIIString(); }, ""},
+         {"cleared", [](Text& m) { m.clear(); }, ""},
+         {"appended to", [](Text& m) { m += ASCIIConvert("audio"); }, "(audio)"}});
+    typedef Dictionary_MediaClip Clip;
+    Handle<Clip>("clip N", "<< /Type /MediaClip /S /MCD /N 5 >>", "N", &Clip::N, "(name)", "(name)");
+    MediaData<MultiLanguageTextPtr>("Alt", [](Clip& x) -> AssignedValue<MultiLanguageTextPtr>& { return x.mcd.Alt; },
+                                    "[(en) (a clip)]");
+    MediaData<Dictionary_Media_PlayersPtr>(
+        "PL", [](Clip& x) -> AssignedValue<Dictionary_Media_PlayersPtr>& { return x.mcd.PL; }, "<< /Type /MediaPlayers >>");
+    MediaData<Dictionary_Media_ClipData_MH_BEPtr>(
+        "MH", [](Clip& x) -> AssignedValue<Dictionary_Media_ClipData_MH_BEPtr>& { return x.mcd.MH; }, "<< /BU (a/) >>");
+    MediaData<Dictionary_Media_ClipData_MH_BEPtr>(
+        "BE", [](Clip& x) -> AssignedValue<Dictionary_Media_ClipData_MH_BEPtr>& { return x.mcd.BE; }, "<< /BU (b/) >>");
+    Member<Clip, AssignedValue<Dictionary_Media_PermissionsPtr>>(
+        "clip P", "<< /Type /MediaClip /S /MCD /P 5 >>", "P",
+        [](Clip& x) -> AssignedValue<Dictionary_Media_PermissionsPtr>& { return x.mcd.P; },
+        {{"assigned",
+          [this](AssignedValue<Dictionary_Media_PermissionsPtr>& m) {
+              m = Make<Dictionary_Media_PermissionsPtr>("<< /TF (TEMPALWAYS) >>");
+          },
+          "?"},
+         {"assigned the default",
+          [](AssignedValue<Dictionary_Media_PermissionsPtr>& m) { m = Dictionary_Media_PermissionsPtr(); }, ""}});
+    typedef AssignedValue<Dictionary_Media_Permissions::TTF> Policy;
+    Member<Dictionary_Media_Permissions, Policy>(
+        "permissions TF", "<< /TF (TEMPSOMETIMES) >>", "TF",
+        [](Dictionary_Media_Permissions& x) -> Policy& { return x.TF; },
+        {{"assigned", [](Policy& m) { m = Dictionary_Media_Permissions::TEMPALWAYS; }, "(TEMPALWAYS)"},
+         {"assigned the default", [](Policy& m) { m = Dictionary_Media_Permissions::TEMPNEVER; }, "(TEMPNEVER)"},
+         {"written through a reference",
+          [](Policy& m) {
+              Dictionary_Media_Permissions::TTF& t = m;
+              t = Dictionary_Media_Permissions::TEMPACCESS;
+          },
+          "(TEMPACCESS)"}});
+
+    // Document structure and optional content.
+    typedef AssignedValue<std::uint32_t> Flags;
+    Member<Dictionary_Outline, Flags>("outline F", "<< /Title (x) /F -1 >>", "F",
+                                      [](Dictionary_Outline& x) -> Flags& { return x.flags; },
+                                      {{"assigned", [](Flags& m) { m = 2; }, "2"},
+                                       {"assigned the default", [](Flags& m) { m = 0; }, ""},
+                                       {"written through a reference",
+                                        [](Flags& m) {
+                                            std::uint32_t& r = m;
+                                            r = 1;
+                                        },
+                                        "1"},
+                                       {"a bit set", [](Flags& m) { m |= 2; }, "2"}});
+    typedef Dictionary_PageLabel Label;
+    typedef AssignedValue<Label::Style> Style;
+    Member<Label, Style>("page label S", "<< /S /Q >>", "S", [](Label& x) -> Style& { return x.style; },
+                         {{"assigned", [](Style& m) { m = Label::Style::Decimal; }, "/D"},
+                          {"assigned the default", [](Style& m) { m = Label::Style::None; }, ""},
+                          {"written through a reference",
+                           [](Style& m) {
+                               Label::Style& r = m;
+                               r = Label::Style::UpperRoman;
+                           },
+                           "/R"}});
+    for (const char* start : {"<< /St 0 >>", "<< /St (one) >>", "<< /St 1 >>"})
+        Member<Label, Flags>(std::string("page label St of ") + start, start, "St",
+                             [](Label& x) -> Flags& { return x.start; },
+                             {{"assigned", [](Flags& m) { m = 3; }, "3"},
+                              {"assigned the default", [](Flags& m) { m = 1; }, ""},
+                              {"written through a reference",
+                               [](Flags& m) {
+                                   std::uint32_t& r = m;
+                                   r = 5;
+                               },
+                               "5"},
+                              {"incremented", [](Flags& m) { ++m; }, "2"}});
+    const std::vector<Change<Names>> intentChanges = {
+        {"assigned", [](Names& m) { m = std::vector<std::string>{"Design"}; }, "/Design"},
+        {"assigned the default", [](Names& m) { m = std::vector<std::string>{}; }, ""},
+        {"cleared", [](Names& m) { m.clear(); }, ""},
+        {"an intent added", [](Names& m) { m.push_back("Print"); }, "[/View /Print]"},
+        {"an element written", [](Names& m) { m[0] = "Design"; }, "/Design"},
+        {"an element written through at()", [](Names& m) { m.at(0) = "Print"; }, "/Print"},
+    };
+    Member<Dictionary_OC_Group, Names>("group Intent", "<< /Type /OCG /Name (a) /Intent /View >>", "Intent",
+                                       [](Dictionary_OC_Group& x) -> Names& { return x.intents; }, intentChanges);
+    Member<Dictionary_OC_Configuration, Names>("configuration Intent", "<< /Intent /View >>", "Intent",
+                                               [](Dictionary_OC_Configuration& x) -> Names& { return x.intents; },
+                                               intentChanges);
+
+    std::set<std::pair<std::string, std::string>> covered;
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.what);
+        one.check();
+        covered.insert({one.className, one.key});
+    }
+
+    // Every row of the typed model whose kept entry follows its member is
+    // one of the above.
+    for (const FieldTableProbeMaker make : FieldTableRegistry::Classes()) {
+        const std::unique_ptr<FieldTableProbe> probe = make();
+        for (std::size_t row = 0; row < probe->RowCount(); ++row)
+            if (probe->KeepsAsRead(row) && probe->Key(row))
+                EXPECT_TRUE(covered.count({probe->ClassName(), probe->Key(row)}))
+                    << probe->ClassName() << " " << probe->Key(row);
     }
 }
 

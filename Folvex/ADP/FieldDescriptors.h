@@ -47,14 +47,22 @@
 //                               of members per kind.
 // Any row may add .When(fn): it is read and written only while fn(self)
 // holds (fn sees the rows above it already read), and .DropsKept(fn): the
-// entry it kept as read is not written back while fn(self) holds (a caller
-// cleared the value the file spoiled, so the key is left out). An entry that no active
-// row takes is kept, so the keys of another kind's group survive a round
-// trip unchanged, while an entry a row took is written from its member.
-// A value a row turns down (wrong kind, unknown name) leaves the member at
-// its default and keeps its entry. Entries no row models are kept as well;
-// they are written back after the class's own, in file order, unless a row
-// wrote the key. A member declared in a base class names the owner:
+// entry it kept as read is not written back while fn(self) holds. An entry
+// that no active row takes is kept, so the keys of another kind's group
+// survive a round trip unchanged, while an entry a row took is written from
+// its member. A value a row turns down (wrong kind, unknown name) leaves the
+// member at its default and keeps its entry.
+//
+// A kept entry stands for the member only while the member holds exactly
+// what was read: a member that is an AssignedValue (AssignedValue.h) tells
+// that itself. Handle, Plain and Enum rows of such a member, and a hook row
+// that adds .KeepsAsRead<&X::m>(), write the kept entry back only while m
+// is as read; any assignment (the default included), clear, insertion or
+// element write replaces it with what the row writes of m (nothing, where
+// the row writes nothing for that value). The read loop's last step takes
+// the copy of what was read; a Record's rows carry their own tests along.
+// Entries no row models are kept as well; they are written back after the
+// class's own, in file order, unless a row wrote the key. A member declared in a base class names the owner:
 // Handle<&Base::m, X>, Plain<&Base::m, Traits, X>.
 // TolerantRows.h adds Handle, Alternatives and Enum rows that tolerate damaged data.
 //
@@ -77,6 +85,7 @@
 #include <boost/core/demangle.hpp>
 #include <boost/make_shared.hpp>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/FieldTableRegistry.h"
 #include "Folvex/ADP/FieldValueTraits.h"
 #include "Folvex/ADP/MemoryHandles.h"
@@ -108,6 +117,8 @@ struct FieldDescriptor
     using ActiveFn = bool (*)(const X& self);
     using SamplesFn = std::vector<COS::ObjectPtr> (*)(const FieldDescriptor& row);
     using DropsKeptFn = bool (*)(const X& self);
+    using ChangedFn = bool (*)(const X& self, const FieldDescriptor& row);
+    using SettleFn = void (*)(X& self, const FieldDescriptor& row);
 
     const char* key = nullptr;
     ReadFn read = nullptr;
@@ -120,6 +131,11 @@ struct FieldDescriptor
     ActiveFn active = nullptr;    // When: read and written only while it holds
     SamplesFn samples = nullptr;  // the values the row knows by name
     DropsKeptFn dropsKept = nullptr; // DropsKept: the kept entry is not written back while it holds
+    // The member that keeps the row's value as read: whether it no longer
+    // holds what was read (the kept entry is then not written back), and
+    // its copy of what was read, taken when the read loop ends.
+    ChangedFn changed = nullptr;
+    SettleFn settle = nullptr;
     bool strict = false;
     bool check = false;
     bool hook = false;
@@ -132,6 +148,10 @@ struct FieldDescriptor
     FieldDescriptor Required(ErrorCode code) const { FieldDescriptor row(*this); row.required = code; return row; }
     FieldDescriptor When(ActiveFn fn) const { FieldDescriptor row(*this); row.active = fn; return row; }
     FieldDescriptor DropsKept(DropsKeptFn fn) const { FieldDescriptor row(*this); row.dropsKept = fn; return row; }
+    // The AssignedValue member P keeps the value of this row (a hook's) as
+    // read: its kept entry is written back only while P holds what was read.
+    template <auto P>
+    FieldDescriptor KeepsAsRead() const;
 
     bool IsActive(const X& self) const { return !active || active(self); }
 };
@@ -226,6 +246,11 @@ struct HandleTarget<Memory::SwapablePtr<T>>
 {
     using Type = T;
 };
+template <class T>
+struct HandleTarget<AssignedValue<Memory::SwapablePtr<T>>>
+{
+    using Type = T;
+};
 
 template <class M>
 struct Optional
@@ -243,6 +268,40 @@ struct Optional<std::optional<M>>
 inline COS::ObjectPtr NameObject(const char* text)
 {
     return boost::make_shared<COS::Object>(std::string(text), true);
+}
+
+// Whether the AssignedValue member P no longer holds what was read into it,
+// and the step that makes what it holds count as read.
+template <auto P, class X>
+bool MemberChanged(const X& self, const FieldDescriptor<X>&)
+{
+    return !(self.*P).AsRead();
+}
+
+template <auto P, class X>
+void SettleMember(X& self, const FieldDescriptor<X>&)
+{
+    (self.*P).Settle();
+}
+
+// A row of a member that is an AssignedValue keeps its kept entry only
+// while the member is as read.
+template <auto P, class X>
+FieldDescriptor<X> KeepingAsRead(FieldDescriptor<X> row)
+{
+    if constexpr (PlainOf<TypeOf<P>>::assigned) {
+        row.changed = &MemberChanged<P, X>;
+        row.settle = &SettleMember<P, X>;
+    }
+    return row;
+}
+
+// Whether the row leaves its kept entry out: its DropsKept test holds, or
+// its member no longer holds what was read.
+template <class X>
+bool DropsKeptNow(const X& self, const FieldDescriptor<X>& row)
+{
+    return (row.dropsKept && row.dropsKept(self)) || (row.changed && row.changed(self, row));
 }
 
 template <auto P, class X>
@@ -286,11 +345,12 @@ bool ReadPlain(X& self, Document& document, const COS::ConstObjectPtr& value, co
         member = read;
         return true;
     } else {
-        if (!Traits::Get(document, value, member, row.strict))
+        auto& plain = static_cast<typename PlainOf<M>::Type&>(member);
+        if (!Traits::Get(document, value, plain, row.strict))
             return false;
         // A default the file spells out, which the row would leave unwritten,
         // is kept as read and so written back as the file has it.
-        return !(row.when == WriteWhen::NotDefault && member == DefaultOf<X>().*P);
+        return !(row.when == WriteWhen::NotDefault && plain == PlainValue(DefaultOf<X>().*P));
     }
 }
 
@@ -303,9 +363,10 @@ void WritePlain(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
         if (member)
             out.dictItems.Set(row.key, Traits::Make(*member));
     } else {
-        if (row.when == WriteWhen::NotDefault && member == DefaultOf<X>().*P)
+        const auto& plain = PlainValue(member);
+        if (row.when == WriteWhen::NotDefault && plain == PlainValue(DefaultOf<X>().*P))
             return;
-        out.dictItems.Set(row.key, Traits::Make(member));
+        out.dictItems.Set(row.key, Traits::Make(plain));
     }
 }
 
@@ -326,7 +387,7 @@ bool ReadEnum(X& self, Document& document, const COS::ConstObjectPtr& value, con
     try {
         self.*P = static_cast<const Table*>(row.table)->Map(read);
         // A default the file spells out is kept as read, as for plain rows.
-        return !(row.when == WriteWhen::NotDefault && self.*P == DefaultOf<X>().*P);
+        return !(row.when == WriteWhen::NotDefault && PlainValue(self.*P) == PlainValue(DefaultOf<X>().*P));
     } catch (const Bastra::Errors&) {
         // A name outside the table: the member keeps its default. Read
         // strictly, the error names the value found, then its key.
@@ -339,9 +400,9 @@ bool ReadEnum(X& self, Document& document, const COS::ConstObjectPtr& value, con
 template <auto P, class FileValue, class Table, class X>
 void WriteEnum(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    if (row.when == WriteWhen::NotDefault && self.*P == DefaultOf<X>().*P)
+    if (row.when == WriteWhen::NotDefault && PlainValue(self.*P) == PlainValue(DefaultOf<X>().*P))
         return;
-    const FileValue& written = static_cast<const Table*>(row.table)->Map(self.*P);
+    const FileValue& written = static_cast<const Table*>(row.table)->Map(PlainValue(self.*P));
     out.dictItems.Set(row.key, ValueTraits<FileValue>::Make(written));
 }
 
@@ -423,6 +484,24 @@ void WriteInRecord(const X& self, COS::Object& out, const FieldDescriptor<X>& ro
         inner.write(self.*P, out, inner);
 }
 
+// The kept entry of a record's row follows the record's own row.
+template <auto P, class X>
+bool ChangedInRecord(const X& self, const FieldDescriptor<X>& row)
+{
+    using R = TypeOf<P>;
+    const auto& inner = *static_cast<const FieldDescriptor<R>*>(row.inner);
+    return inner.IsActive(self.*P) && DropsKeptNow(self.*P, inner);
+}
+
+template <auto P, class X>
+void SettleInRecord(X& self, const FieldDescriptor<X>& row)
+{
+    using R = TypeOf<P>;
+    const auto& inner = *static_cast<const FieldDescriptor<R>*>(row.inner);
+    if (inner.settle)
+        inner.settle(self.*P, inner);
+}
+
 template <auto P, class X>
 std::vector<COS::ObjectPtr> RecordSamples(const FieldDescriptor<X>& row)
 {
@@ -432,6 +511,17 @@ std::vector<COS::ObjectPtr> RecordSamples(const FieldDescriptor<X>& row)
 }
 
 } // namespace FieldDetail
+
+template <class X>
+template <auto P>
+FieldDescriptor<X> FieldDescriptor<X>::KeepsAsRead() const
+{
+    static_assert(PlainOf<FieldDetail::TypeOf<P>>::assigned, "the member keeping the value is an AssignedValue");
+    FieldDescriptor row(*this);
+    row.changed = &FieldDetail::MemberChanged<P, X>;
+    row.settle = &FieldDetail::SettleMember<P, X>;
+    return row;
+}
 
 // The row factories; see the comment at the head of this file.
 namespace Field {
@@ -443,7 +533,7 @@ FieldDescriptor<X> Handle(const char* key)
     row.key = key;
     row.read = &FieldDetail::ReadHandle<P, X>;
     row.write = &FieldDetail::WriteHandle<P, X>;
-    return row;
+    return FieldDetail::KeepingAsRead<P, X>(row);
 }
 
 template <auto P0, auto... Ps>
@@ -457,7 +547,9 @@ FieldDescriptor<FieldDetail::ClassOf<P0>> Alternatives(const char* key)
     return row;
 }
 
-template <auto P, class Traits = ValueTraits<typename FieldDetail::Optional<FieldDetail::TypeOf<P>>::Value>,
+template <auto P,
+          class Traits = ValueTraits<
+              typename PlainOf<typename FieldDetail::Optional<FieldDetail::TypeOf<P>>::Value>::Type>,
           class X = FieldDetail::ClassOf<P>>
 FieldDescriptor<X> Plain(const char* key)
 {
@@ -465,7 +557,7 @@ FieldDescriptor<X> Plain(const char* key)
     row.key = key;
     row.read = &FieldDetail::ReadPlain<P, Traits, X>;
     row.write = &FieldDetail::WritePlain<P, Traits, X>;
-    return row;
+    return FieldDetail::KeepingAsRead<P, X>(row);
 }
 
 // FileValue is what the file holds: a name (COS::NameString) or an integer
@@ -479,7 +571,7 @@ FieldDescriptor<X> Enum(const char* key, const Table& table)
     row.read = &FieldDetail::ReadEnum<P, FileValue, Table, X>;
     row.write = &FieldDetail::WriteEnum<P, FileValue, Table, X>;
     row.samples = &FieldDetail::EnumSamples<FileValue, Table, X>;
-    return row;
+    return FieldDetail::KeepingAsRead<P, X>(row);
 }
 
 template <class X>
@@ -533,6 +625,11 @@ std::vector<FieldDescriptor<X>> Record(typename FieldDescriptor<X>::ActiveFn whe
         row.hook = true; // absent keys reach the record's row
         row.when = inner.when;
         row.samples = inner.samples ? &FieldDetail::RecordSamples<P, X> : nullptr;
+        // A record's kept entries follow its own rows' members and tests.
+        if (inner.dropsKept || inner.changed)
+            row.changed = &FieldDetail::ChangedInRecord<P, X>;
+        if (inner.settle)
+            row.settle = &FieldDetail::SettleInRecord<P, X>;
         row.active = when;
         out.push_back(row);
     }
@@ -556,6 +653,11 @@ public:
     {
         const FieldDescriptor<X>& descriptor = Rows().at(row);
         return descriptor.samples ? descriptor.samples(descriptor) : std::vector<COS::ObjectPtr>();
+    }
+    bool KeepsAsRead(std::size_t row) const override
+    {
+        const FieldDescriptor<X>& descriptor = Rows().at(row);
+        return descriptor.changed || descriptor.dropsKept;
     }
     bool Offer(std::size_t row, Document& document, const COS::ConstObjectPtr& value) override
     {
@@ -637,6 +739,10 @@ void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& sourc
         }
         taken[i] = row.read(self, document, value, row);
     }
+    // What each member that keeps its value as read now holds is what was read.
+    for (const FieldDescriptor<X>& row : rows)
+        if (row.settle)
+            row.settle(self, row);
     kept.Clear();
     kept.Reserve(entries.Size());
     for (std::size_t i = 0; i < entries.Size(); ++i) {
@@ -659,7 +765,7 @@ bool KeptDropped(const X& self, const FieldTable<X>& table, const std::string& k
 {
     for (std::size_t at = table.Find(key); at != FieldTable<X>::npos; at = table.NextOfKey(at)) {
         const FieldDescriptor<X>& row = table.Rows()[at];
-        if (row.dropsKept && row.IsActive(self) && row.dropsKept(self))
+        if (row.IsActive(self) && FieldDetail::DropsKeptNow(self, row))
             return true;
     }
     return false;

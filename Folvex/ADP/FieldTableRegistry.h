@@ -39,6 +39,9 @@ public:
     // The values the row names itself (the names of an enumeration, the
     // name of a constant, the kinds of a kind row); none for other rows.
     virtual std::vector<COS::ObjectPtr> Samples(std::size_t row) const = 0;
+    // Whether an entry the row keeps as read is written back only while its
+    // member holds what was read (or while a test of the row's own allows).
+    virtual bool KeepsAsRead(std::size_t row) const = 0;
     // Offers the value to the row as the read loop does; whether the row
     // took it. The row's errors pass on.
     virtual bool Offer(std::size_t row, Document& document, const COS::ConstObjectPtr& value) = 0;

@@ -90,11 +90,11 @@ bool ReadAlternativesTolerantly(X& self, Document& document, const COS::ConstObj
 template <auto P, class FileValue, class Table, class X>
 void WriteEnumIfNamed(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    if (row.when == WriteWhen::NotDefault && self.*P == DefaultOf<X>().*P)
+    if (row.when == WriteWhen::NotDefault && PlainValue(self.*P) == PlainValue(DefaultOf<X>().*P))
         return;
     const FileValue* written = nullptr;
     try {
-        written = &static_cast<const Table*>(row.table)->Map(self.*P);
+        written = &static_cast<const Table*>(row.table)->Map(PlainValue(self.*P));
     } catch (const Bastra::Errors&) {
         // A value outside the enumeration has no name to write.
         return;

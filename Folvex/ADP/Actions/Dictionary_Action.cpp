@@ -37,17 +37,18 @@ bool ReadURI(X& self, Document& document, const COS::ConstObjectPtr& value)
     } catch (const Bastra::Errors& errors) {
         if (!IsDataDamage(errors))
             throw;
-        self.uri.uri.clear();
+        self.uri.uri.Take(ASCIIString());
         COS::ReportWarning(errors);
         return false;
     }
 }
 
 // Always written, empty when unset; but an entry kept as read is written
-// back as it was until a caller assigns the member, the empty text too.
+// back as it was while the member holds what was read: an assignment, the
+// empty text too, or a change in place replaces it.
 void WriteURI(const X& self, COS::Object& out)
 {
-    if (!self.uri.uri.Assigned() && self.keptEntries.Get("URI"))
+    if (self.uri.uri.AsRead() && self.keptEntries.Get("URI"))
         return;
     out.dictItems.Set("URI", MakeString(self.uri.uri));
 }

@@ -21,18 +21,6 @@ COS::ObjectPtr MakeNumberList(const std::vector<double>& values)
     return array;
 }
 
-bool KeptReadsAs(const COS::Dictionary& kept, const char* key, const std::vector<double>& values)
-{
-    const COS::ConstObjectPtr value = kept.Get(key);
-    if (!value)
-        return false;
-    if (value->kind != COS::Object::Type::Array)
-        return values.empty();
-    if (IsCutShortAsRead(kept, key, values))
-        return true;
-    return value->arrayItems.Size() == values.size() && StartsWithNumbers(value->arrayItems, values);
-}
-
 bool GetWholeNumber(Document& document, const COS::ConstObjectPtr& value, long long& out)
 {
     double read = 0;

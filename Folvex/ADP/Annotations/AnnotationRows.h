@@ -23,13 +23,6 @@ namespace AnnotationRows {
 // entry would mean something else: the default).
 COS::ObjectPtr MakeNumberList(const std::vector<double>& values);
 
-// True when kept holds key as a value from which a lenient reading of a
-// number list gives values: no array at all (values empty), an array of
-// exactly these numbers, or one cut short at its first element that is no
-// number. A writer then leaves the key to the kept entry, so that the file's
-// value is written back as read until a caller changes the list.
-bool KeptReadsAs(const COS::Dictionary& kept, const char* key, const std::vector<double>& values);
-
 // A number without fraction (an integer, or a real such as 90.0) within
 // the 64-bit range; anything else answers false and leaves out untouched.
 bool GetWholeNumber(Document& document, const COS::ConstObjectPtr& value, long long& out);

@@ -166,18 +166,12 @@ FieldDescriptor<R> IconName(const char* key)
     return row;
 }
 
-// Whether a caller emptied the list: a value the file spoiled is then left
-// out with it.
-template <auto P, class R>
-bool ListCleared(const R& self)
-{
-    return (self.*P).Assigned() && (self.*P).empty();
-}
-
+// A value the file spoiled is kept while the list holds what was read (the
+// member is an AssignedValue): a list a caller empties leaves it out.
 template <auto P, class R = FieldDetail::ClassOf<P>>
 FieldDescriptor<R> NumberList(const char* key)
 {
-    return Field::Plain<P, Lenient<std::vector<double>>>(key).DropsKept(&ListCleared<P, R>);
+    return Field::Plain<P, Lenient<std::vector<double>>>(key);
 }
 
 // The numbers of an array into a list of points taken pairwise.
@@ -294,10 +288,10 @@ bool ReadRect(X& self, Document& document, const COS::ConstObjectPtr& value)
 
 void WriteRect(const X& self, COS::Object& out)
 {
-    // A /Rect that could not be read stays as it was until a caller
-    // assigns the rectangle, an empty one included.
+    // A /Rect that could not be read stays as it was while the rectangle
+    // holds what was read: an assignment, an empty one included, replaces it.
     const COS::ConstObjectPtr kept = self.keptEntries.Get("Rect");
-    if (kept && !self.rect.Assigned()) {
+    if (kept && self.rect.AsRead()) {
         out.dictItems.Set("Rect", boost::make_shared<COS::Object>(*kept));
         return;
     }
@@ -384,12 +378,12 @@ void WriteOpacity(const X::Markup& self, COS::Object& out)
         out.dictItems.Set("CA", Lenient<double>::Make(self.ca));
 }
 
-// An opacity that could not be read stays as it was until a caller assigns
-// one (the default too) or changes the member.
+// An opacity that could not be read stays as it was while the member holds
+// what was read: an assignment (the default too) or a change replaces it.
 void KeepUnreadOpacity(const X& self, COS::Object& out)
 {
     const COS::ConstObjectPtr kept = self.keptEntries.Get("CA");
-    if (kept && !self.markup.ca.Assigned() && self.markup.ca == DefaultOf<X::Markup>().ca.Get())
+    if (kept && self.markup.ca.AsRead())
         out.dictItems.Set("CA", boost::make_shared<COS::Object>(*kept));
 }
 
@@ -413,8 +407,8 @@ const AssignedValue<std::vector<double>>* InteriorColour(const X& self)
 }
 
 // A colour list a lenient reading cut short (/C [1 0 /x]) holds the numbers
-// read; until a caller assigns the list, or changes it in place, it is
-// written back as the file has it.
+// read; while the list holds what was read, it is written back as the
+// file has it.
 void KeepCutShortNumberLists(const X& self, COS::Object& out)
 {
     const std::pair<const char*, const AssignedValue<std::vector<double>>*> lists[] = {
@@ -423,8 +417,8 @@ void KeepCutShortNumberLists(const X& self, COS::Object& out)
         {"CO", self.subtype == X::Subtype::Line ? &self.line.co : nullptr},
     };
     for (const auto& list : lists)
-        if (list.second && !list.second->Assigned() && out.dictItems.Get(list.first) &&
-            IsCutShortAsRead(self.keptEntries, list.first, *list.second))
+        if (list.second && list.second->AsRead() && out.dictItems.Get(list.first) &&
+            self.keptEntries.Get(list.first))
             out.dictItems.Set(list.first, boost::make_shared<COS::Object>(*self.keptEntries.Get(list.first)));
 }
 
@@ -766,7 +760,7 @@ const FieldTable<X::Markup>& X::Markup::Fields()
     static const FieldTable<R> table = {
         Field::Handle<&R::t>("T"),
         Field::TolerantHandle<&R::popup>("Popup"),
-        Field::Custom<R>("CA", &ReadOpacity, &WriteOpacity),
+        Field::Custom<R>("CA", &ReadOpacity, &WriteOpacity).KeepsAsRead<&R::ca>(),
         Field::TolerantAlternatives<&R::rcText, &R::rcStream>("RC"),
         Field::TolerantHandle<&R::creationDate>("CreationDate"),
         Field::TolerantHandle<&R::irt>("IRT"),
@@ -943,7 +937,7 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::Record<&X::polyLine>(&Of<Subtype::PolyLine>);
     static const FieldTable<X> table = {
         Field::Custom<X>("Subtype", &ReadSubtype, &WriteSubtype),
-        Field::Custom<X>("Rect", &ReadRect, &WriteRect).Required(ERR_PDF_OBJECT_DAMAGED),
+        Field::Custom<X>("Rect", &ReadRect, &WriteRect).Required(ERR_PDF_OBJECT_DAMAGED).KeepsAsRead<&X::rect>(),
         Field::Plain<&X::contents, TextStringTraits>("Contents").Strict(),
         Field::TolerantHandle<&X::page>("P"),
         Field::Plain<&X::nm, TextStringTraits>("NM").Strict(),

@@ -76,19 +76,20 @@ bool ReadColour(MK& self, Document& document, const COS::ConstObjectPtr& value)
     return complete;
 }
 
-// Whether a caller set the colour, or cleared it, since it was read.
+// Whether a caller set the colour, cleared it or changed it in place since
+// it was read (the reader takes both members' values as read).
 template <PresentMember Present, ColourMember Colour>
-bool ColourAssigned(const MK& self)
+bool ColourChanged(const MK& self)
 {
-    return (self.*Present).Assigned() || (self.*Colour).Assigned();
+    return !(self.*Present).AsRead() || !(self.*Colour).AsRead();
 }
 
 template <PresentMember Present, ColourMember Colour, const char* Key>
 void WriteColour(const MK& self, COS::Object& out)
 {
-    // A value kept as read stays as the file has it until a caller assigns
-    // the colour.
-    if (self.*Present && (ColourAssigned<Present, Colour>(self) || !self.keptEntries.Get(Key)))
+    // A value kept as read stays as the file has it while the colour holds
+    // what was read.
+    if (self.*Present && (ColourChanged<Present, Colour>(self) || !self.keptEntries.Get(Key)))
         out.dictItems.Set(Key, AnnotationRows::MakeNumberList(self.*Colour));
 }
 
@@ -113,10 +114,10 @@ const FieldTable<MK>& MK::Fields()
         XObjectRows::AlwaysUnlessKept<&MK::R, RotationTraits>("R"),
         Field::Custom<MK>("BC", &ReadColour<&MK::BC_Present, &MK::BC>,
                           &WriteColour<&MK::BC_Present, &MK::BC, KeyBC>)
-            .DropsKept(&ColourAssigned<&MK::BC_Present, &MK::BC>),
+            .DropsKept(&ColourChanged<&MK::BC_Present, &MK::BC>),
         Field::Custom<MK>("BG", &ReadColour<&MK::BG_Present, &MK::BG>,
                           &WriteColour<&MK::BG_Present, &MK::BG, KeyBG>)
-            .DropsKept(&ColourAssigned<&MK::BG_Present, &MK::BG>),
+            .DropsKept(&ColourChanged<&MK::BG_Present, &MK::BG>),
         Field::TolerantHandle<&MK::CA>("CA"),
         Field::TolerantHandle<&MK::RC>("RC"),
         Field::TolerantHandle<&MK::AC>("AC"),

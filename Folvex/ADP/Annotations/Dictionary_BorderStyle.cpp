@@ -29,12 +29,12 @@ bool ReadDash(X& self, Document& document, const COS::ConstObjectPtr& value)
 }
 
 // Written unless it is the default (an empty list as []). A value kept as
-// read stays as the file has it until a caller assigns the list or changes
-// it in place; whatever a caller assigns, the default or an empty list too,
-// is written, so that it replaces the file's value.
+// read stays as the file has it while the list holds what was read;
+// whatever a caller assigns, the default or an empty list too, or changes in
+// place, is written, so that it replaces the file's value.
 void WriteDash(const X& self, COS::Object& out)
 {
-    if (!self.D.Assigned() && AnnotationRows::KeptReadsAs(self.keptEntries, "D", self.D))
+    if (self.D.AsRead() && self.keptEntries.Get("D"))
         return;
     if (IsDefaultDash(self.D) && !self.keptEntries.Get("D"))
         return;
@@ -76,7 +76,7 @@ const FieldTable<Dictionary_BorderStyle>& Dictionary_BorderStyle::Fields()
     static const FieldTable<X> table = {
         Field::Plain<&X::W>("W"),
         Field::Enum<&X::S>("S", SMap()),
-        Field::Custom<X>("D", &ReadDash, &WriteDash),
+        Field::Custom<X>("D", &ReadDash, &WriteDash).KeepsAsRead<&X::D>(),
     };
     return table;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
@@ -127,7 +128,7 @@ public:
     ByteStringPtr destinationString; // Dest: a named destination given as a string
     Dictionary_ActionPtr action;     // A
     std::vector<double> color;       // C, as many components as read
-    std::uint32_t flags = 0;         // F, bits kept as read
+    AssignedValue<std::uint32_t> flags{0}; // F, bits kept as read
 
 private:
     // One sibling chain below item, from its link `start` along `step`.

@@ -52,7 +52,8 @@ const std::vector<COS::NameString>& Dictionary_PageLabel::TypeNames()
 
 // A whole number from 1 to 4294967295 (a real is cut toward zero first).
 // Anything else, and also 1, which equals the default, is left to the kept
-// entries, so that the file's own /St comes back as it was.
+// entries, so that the file's own /St comes back as it was while the start
+// holds what was read.
 bool Dictionary_PageLabel::ReadStart(Dictionary_PageLabel& self, Document& document,
                                      const COS::ConstObjectPtr& value)
 {
@@ -78,7 +79,7 @@ const FieldTable<Dictionary_PageLabel>& Dictionary_PageLabel::Fields()
     static const FieldTable<X> table = {
         Field::Enum<&X::style>("S", Styles()),
         Field::Handle<&X::prefix>("P"),
-        Field::Custom<X>("St", &X::ReadStart, &X::WriteStart),
+        Field::Custom<X>("St", &X::ReadStart, &X::WriteStart).KeepsAsRead<&X::start>(),
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -45,9 +46,9 @@ public:
     static const FieldTable<Dictionary_PageLabel>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
 
-    Style style = Style::None; // S, written when not None
+    AssignedValue<Style> style{Style::None}; // S, written when not None
     TextStringPtr prefix;      // P
-    std::uint32_t start = 1;   // St, written when 2 or more
+    AssignedValue<std::uint32_t> start{1};   // St, written when 2 or more
 
 private:
     static bool ReadStart(Dictionary_PageLabel& self, Document& document, const COS::ConstObjectPtr& value);

@@ -94,40 +94,14 @@ bool ReadRanges(Document& document, const COS::ConstObjectPtr& value, std::vecto
     return !ranges.empty();
 }
 
-// The ranges read from a value not read whole are kept besides, so that
-// the value is written back as the file has it until a caller changes them.
-template <class Range>
-bool KeepAsRead(bool read, bool whole, const std::vector<Range>& ranges, std::vector<Range>& asRead)
-{
-    asRead.clear();
-    if (!read || whole)
-        return read;
-    asRead = ranges;
-    return false;
-}
-
-bool Same(const CIDWidthRange& left, const CIDWidthRange& right)
-{
-    return left.First == right.First && left.Last == right.Last && left.Width == right.Width;
-}
-
-bool Same(const CIDVerticalRange& left, const CIDVerticalRange& right)
-{
-    return left.First == right.First && left.Last == right.Last && left.W1y == right.W1y && left.Vx == right.Vx &&
-           left.Vy == right.Vy;
-}
-
 // Writes W or W2 from ranges: value(range) gives the run value of a range.
-// Ranges still as read from a value not read whole leave the key to the
-// entry kept as the file has it.
+// A value not read whole is kept as read (the row keeps it while the ranges
+// hold what was read), and the key is left to that kept entry.
 template <class Item, class Range, class Value>
-void WriteRanges(COS::Object& out, const COS::Dictionary& kept, const char* key, const std::vector<Range>& ranges,
-                 const std::vector<Range>& asRead, Value value)
+void WriteRanges(COS::Object& out, const COS::Dictionary& kept, const char* key,
+                 const AssignedValue<std::vector<Range>>& ranges, Value value)
 {
-    const auto same = [](const Range& left, const Range& right) { return Same(left, right); };
-    if (ranges.empty() ||
-        (!asRead.empty() && kept.Get(key) &&
-         std::equal(ranges.begin(), ranges.end(), asRead.begin(), asRead.end(), same)))
+    if (ranges.empty() || (ranges.AsRead() && kept.Get(key)))
         return;
     COS::ObjectPtr array = boost::make_shared<COS::Object>();
     array->MakeArray();
@@ -200,17 +174,14 @@ bool Dictionary_CID_Font::ReadW(Dictionary_CID_Font& self, Document& document, c
                 document, value, self.W, whole, [](std::uint32_t first, std::uint32_t last, const double* values) {
                     return CIDWidthRange{first, last, values[0]};
                 });
-            return KeepAsRead(read, whole, self.W, self.wAsRead);
+            return read && whole;
         },
-        [&] {
-            self.W.clear();
-            self.wAsRead.clear();
-        });
+        [&] { self.W.clear(); });
 }
 
 void Dictionary_CID_Font::WriteW(const Dictionary_CID_Font& self, COS::Object& out)
 {
-    WriteRanges<WItem>(out, self.keptEntries, "W", self.W, self.wAsRead,
+    WriteRanges<WItem>(out, self.keptEntries, "W", self.W,
                        [](const CIDWidthRange& range) { return WItem{range.Width}; });
 }
 
@@ -250,17 +221,14 @@ bool Dictionary_CID_Font::ReadW2(Dictionary_CID_Font& self, Document& document, 
                 document, value, self.W2, whole, [](std::uint32_t first, std::uint32_t last, const double* values) {
                     return CIDVerticalRange{first, last, values[0], values[1], values[2]};
                 });
-            return KeepAsRead(read, whole, self.W2, self.w2AsRead);
+            return read && whole;
         },
-        [&] {
-            self.W2.clear();
-            self.w2AsRead.clear();
-        });
+        [&] { self.W2.clear(); });
 }
 
 void Dictionary_CID_Font::WriteW2(const Dictionary_CID_Font& self, COS::Object& out)
 {
-    WriteRanges<W2Item>(out, self.keptEntries, "W2", self.W2, self.w2AsRead,
+    WriteRanges<W2Item>(out, self.keptEntries, "W2", self.W2,
                         [](const CIDVerticalRange& range) { return W2Item{range.W1y, range.Vx, range.Vy}; });
 }
 
@@ -274,9 +242,9 @@ const FieldTable<Dictionary_CID_Font>& Dictionary_CID_Font::Fields()
         Field::TolerantHandle<&X::CIDSystemInfo>("CIDSystemInfo"),
         Field::TolerantHandle<&X::FontDescriptor>("FontDescriptor"),
         KeepingDefault<&X::DW>("DW"),
-        Field::Custom<X>("W", &X::ReadW, &X::WriteW),
+        Field::Custom<X>("W", &X::ReadW, &X::WriteW).KeepsAsRead<&X::W>(),
         Field::Custom<X>("DW2", &X::ReadDW2, &X::WriteDW2),
-        Field::Custom<X>("W2", &X::ReadW2, &X::WriteW2),
+        Field::Custom<X>("W2", &X::ReadW2, &X::WriteW2).KeepsAsRead<&X::W2>(),
         Field::Alternatives<&X::CIDToGIDMap_Stream, &X::CIDToGIDMap_Name>("CIDToGIDMap"),
     };
     return table;

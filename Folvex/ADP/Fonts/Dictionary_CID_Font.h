@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Fonts/Dictionary_CID_SystemInfo.h"
 #include "Folvex/ADP/Fonts/Dictionary_FontDescriptor.h"
 #include "Folvex/ADP/Name.h"
@@ -40,6 +41,10 @@ public:
 
         // By First, as unsigned values.
         static bool Compare(const W& left, const W& right) { return left.First < right.First; }
+        bool operator==(const W& other) const
+        {
+            return First == other.First && Last == other.Last && Width == other.Width;
+        }
     };
 
     // CIDs First to Last have the vertical displacement W1y and the position
@@ -53,6 +58,11 @@ public:
         double Vy = 0;
 
         static bool Compare(const W2& left, const W2& right) { return left.First < right.First; }
+        bool operator==(const W2& other) const
+        {
+            return First == other.First && Last == other.Last && W1y == other.W1y && Vx == other.Vx &&
+                   Vy == other.Vy;
+        }
     };
 
     Dictionary_CID_Font();
@@ -87,10 +97,10 @@ public:
     Dictionary_CID_SystemInfoPtr CIDSystemInfo;
     Dictionary_FontDescriptorPtr FontDescriptor;
     double DW = 1000;
-    std::vector<struct W> W;
+    AssignedValue<std::vector<struct W>> W;
     // The vertical position of the origin, and the vertical displacement.
     std::array<double, 2> DW2 = {{880, -1000}};
-    std::vector<struct W2> W2;
+    AssignedValue<std::vector<struct W2>> W2;
     StreamPtr CIDToGIDMap_Stream;
     // Any name, not only Identity.
     NamePtr CIDToGIDMap_Name;
@@ -104,10 +114,6 @@ private:
     static void WriteDW2(const Dictionary_CID_Font& self, COS::Object& out);
     static bool ReadW2(Dictionary_CID_Font& self, Document& document, const COS::ConstObjectPtr& value);
     static void WriteW2(const Dictionary_CID_Font& self, COS::Object& out);
-
-    // The ranges of a W or W2 read only in part, as read; empty otherwise.
-    std::vector<struct W> wAsRead;
-    std::vector<struct W2> w2AsRead;
 };
 
 typedef Memory::SwapablePtr<Dictionary_CID_Font> Dictionary_CID_FontPtr;

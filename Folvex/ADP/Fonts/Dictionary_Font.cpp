@@ -55,38 +55,33 @@ void Normalise(std::array<double, 4>& box)
 }
 void Normalise(std::array<double, 6>&) {}
 
-template <std::size_t N, std::array<double, N> X::*P, std::optional<std::array<double, N>> X::*R>
+template <std::size_t N, AssignedValue<std::array<double, N>> X::*P>
 bool ReadType3Numbers(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>&)
 {
     std::array<double, N> read{};
     const bool complete = GetArrayOfDouble(document, value, read.data(), N, false);
     Normalise(read);
-    self.*P = read;
-    self.*R = std::nullopt;
-    if (self.Subtype != X::Subtype::Type3)
-        return false;
-    if (!complete)
-        self.*R = read;
-    return complete;
+    (self.*P).Take(read);
+    return self.Subtype == X::Subtype::Type3 && complete;
 }
 
-template <std::size_t N, std::array<double, N> X::*P, std::optional<std::array<double, N>> X::*R>
+template <std::size_t N, AssignedValue<std::array<double, N>> X::*P>
 void WriteType3Numbers(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
     if (self.Subtype != X::Subtype::Type3)
         return;
-    if (self.*R && *(self.*R) == self.*P && self.keptEntries.Get(row.key))
+    if ((self.*P).AsRead() && self.keptEntries.Get(row.key))
         return;
     out.dictItems.Set(row.key, MakeArrayOfDouble((self.*P).data(), N));
 }
 
-template <std::size_t N, std::array<double, N> X::*P, std::optional<std::array<double, N>> X::*R>
+template <std::size_t N, AssignedValue<std::array<double, N>> X::*P>
 FieldDescriptor<X> Type3Numbers(const char* key)
 {
     FieldDescriptor<X> row;
     row.key = key;
-    row.read = &ReadType3Numbers<N, P, R>;
-    row.write = &WriteType3Numbers<N, P, R>;
+    row.read = &ReadType3Numbers<N, P>;
+    row.write = &WriteType3Numbers<N, P>;
     return row;
 }
 
@@ -237,7 +232,9 @@ bool Dictionary_Font::ReadWidths(Dictionary_Font& self, Document& document, cons
 
 void Dictionary_Font::WriteWidths(const Dictionary_Font& self, COS::Object& out)
 {
-    if (!self.Widths.empty() && !IsCutShortAsRead(self.keptEntries, "Widths", self.Widths))
+    // Widths read cut short go back as the file has them while the list
+    // holds what was read; a list a caller empties leaves the key out.
+    if (!self.Widths.empty() && !(self.Widths.AsRead() && self.keptEntries.Get("Widths")))
         out.dictItems.Set("Widths", MakeArrayOfDouble(self.Widths));
 }
 
@@ -312,11 +309,11 @@ const FieldTable<Dictionary_Font>& Dictionary_Font::Fields()
         NonEmptyName<&X::Name>("Name"),
         CharCode<&X::FirstChar>("FirstChar"),
         CharCode<&X::LastChar>("LastChar"),
-        Field::Custom<X>("Widths", &X::ReadWidths, &X::WriteWidths),
+        Field::Custom<X>("Widths", &X::ReadWidths, &X::WriteWidths).KeepsAsRead<&X::Widths>(),
         Field::TolerantHandle<&X::FontDescriptor>("FontDescriptor"),
         Field::Custom<X>("DescendantFonts", &X::ReadDescendantFonts, &X::WriteDescendantFonts),
-        Type3Numbers<4, &X::FontBBox, &X::fontBBoxAsRead>("FontBBox"),
-        Type3Numbers<6, &X::FontMatrix, &X::fontMatrixAsRead>("FontMatrix"),
+        Type3Numbers<4, &X::FontBBox>("FontBBox"),
+        Type3Numbers<6, &X::FontMatrix>("FontMatrix"),
         Field::Custom<X>("CharProcs", &X::ReadCharProcs, &X::WriteCharProcs),
         Field::TolerantHandle<&X::Resources>("Resources"),
     };

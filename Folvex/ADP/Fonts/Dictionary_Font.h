@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Fonts/Dictionary_CID_Font.h"
 #include "Folvex/ADP/Fonts/Dictionary_Encoding.h"
 #include "Folvex/ADP/Fonts/Dictionary_FontDescriptor.h"
@@ -82,16 +83,16 @@ public:
     // empty.
     unsigned char FirstChar = 0;
     unsigned char LastChar = 255;
-    std::vector<double> Widths;
+    AssignedValue<std::vector<double>> Widths;
     Dictionary_FontDescriptorPtr FontDescriptor;
     Dictionary_EncodingPtr Encoding_Dictionary;
     Stream_CMapPtr Encoding_CMap;
     // At most one CIDFont; written only when there is exactly one.
     std::vector<Dictionary_CID_FontPtr> DescendantFonts;
     // Left, bottom, right, top; normalised when read.
-    std::array<double, 4> FontBBox = {{0, 0, 0, 0}};
+    AssignedValue<std::array<double, 4>> FontBBox{std::array<double, 4>{{0, 0, 0, 0}}};
     // Six zeros by default, not the identity.
-    std::array<double, 6> FontMatrix = {{0, 0, 0, 0, 0, 0}};
+    AssignedValue<std::array<double, 6>> FontMatrix{std::array<double, 6>{{0, 0, 0, 0, 0, 0}}};
     // The glyph procedures of a Type3 font, by glyph name.
     std::map<std::string, StreamPtr> CharProcs;
     // The resources of a Type3 font's glyph procedures.
@@ -114,10 +115,6 @@ private:
     // CharProcs entries that are neither streams nor references, kept as
     // read and written back beside the map.
     COS::Dictionary otherCharProcs;
-    // A Type3 FontBBox or FontMatrix that was not N numbers: the member as
-    // read from it, while the file value is kept.
-    std::optional<std::array<double, 4>> fontBBoxAsRead;
-    std::optional<std::array<double, 6>> fontMatrixAsRead;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Font> Dictionary_FontPtr;

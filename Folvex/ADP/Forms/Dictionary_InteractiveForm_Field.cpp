@@ -166,10 +166,11 @@ bool ReadRect(X& self, Document& document, const COS::ConstObjectPtr& value)
 
 void WriteRect(const X& self, COS::Object& out)
 {
-    // A /Rect that could not be read is written back as it was until a
-    // caller assigns the rectangle, zero included.
+    // A /Rect that could not be read is written back as it was while the
+    // rectangle holds what was read: an assignment, zero included, or a
+    // number changed in place replaces it.
     const COS::ConstObjectPtr kept = self.keptEntries.Get("Rect");
-    if (kept && !self.rect.Assigned()) {
+    if (kept && self.rect.AsRead()) {
         out.dictItems.Set("Rect", boost::make_shared<COS::Object>(*kept));
         return;
     }
@@ -297,7 +298,7 @@ const FieldTable<Dictionary_InteractiveForm_Field>& Dictionary_InteractiveForm_F
         // The widget keys, read only once the flag is set.
         Field::Constant<X>("Type", "Annot").When(&HasWidgetKeys),
         Field::Constant<X>("Subtype", "Widget").When(&HasWidgetKeys),
-        Field::Custom<X>("Rect", &ReadRect, &WriteRect).When(&HasWidgetKeys),
+        Field::Custom<X>("Rect", &ReadRect, &WriteRect).When(&HasWidgetKeys).KeepsAsRead<&X::rect>(),
         Field::TolerantHandle<&X::contents>("Contents").When(&HasWidgetKeys),
         Field::TolerantHandle<&X::page>("P").When(&HasWidgetKeys),
         Field::TolerantHandle<&X::annotationName>("NM").When(&HasWidgetKeys),

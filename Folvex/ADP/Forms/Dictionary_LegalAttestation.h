@@ -3,6 +3,7 @@
 // it holds, whether it has optional content, and the author's attestation.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/String.h"
@@ -25,28 +26,28 @@ public:
     static const FieldTable<Dictionary_LegalAttestation>& Fields();
 
     // Written in this order, each when set.
-    IntegerPtr JavaScriptActions;
-    IntegerPtr LaunchActions;
-    IntegerPtr URIActions;
-    IntegerPtr MovieActions;
-    IntegerPtr SoundActions;
-    IntegerPtr HideAnnotationActions;
-    IntegerPtr GoToRemoteActions;
-    IntegerPtr AlternateImages;
-    IntegerPtr ExternalStreams;
-    IntegerPtr TrueTypeFonts;
-    IntegerPtr ExternalRefXobjects;
-    IntegerPtr ExternalOPIdicts;
-    IntegerPtr NonEmbeddedFonts;
-    IntegerPtr DevDepGS_OP;
-    IntegerPtr DevDepGS_HT;
-    IntegerPtr DevDepGS_TR;
-    IntegerPtr DevDepGS_UCR;
-    IntegerPtr DevDepGS_BG;
-    IntegerPtr DevDepGS_FL;
-    IntegerPtr Annotations;
-    BooleanPtr OptionalContent;
-    StringPtr Attestation; // raw bytes, not decoded as text
+    AssignedValue<IntegerPtr> JavaScriptActions;
+    AssignedValue<IntegerPtr> LaunchActions;
+    AssignedValue<IntegerPtr> URIActions;
+    AssignedValue<IntegerPtr> MovieActions;
+    AssignedValue<IntegerPtr> SoundActions;
+    AssignedValue<IntegerPtr> HideAnnotationActions;
+    AssignedValue<IntegerPtr> GoToRemoteActions;
+    AssignedValue<IntegerPtr> AlternateImages;
+    AssignedValue<IntegerPtr> ExternalStreams;
+    AssignedValue<IntegerPtr> TrueTypeFonts;
+    AssignedValue<IntegerPtr> ExternalRefXobjects;
+    AssignedValue<IntegerPtr> ExternalOPIdicts;
+    AssignedValue<IntegerPtr> NonEmbeddedFonts;
+    AssignedValue<IntegerPtr> DevDepGS_OP;
+    AssignedValue<IntegerPtr> DevDepGS_HT;
+    AssignedValue<IntegerPtr> DevDepGS_TR;
+    AssignedValue<IntegerPtr> DevDepGS_UCR;
+    AssignedValue<IntegerPtr> DevDepGS_BG;
+    AssignedValue<IntegerPtr> DevDepGS_FL;
+    AssignedValue<IntegerPtr> Annotations;
+    AssignedValue<BooleanPtr> OptionalContent;
+    AssignedValue<StringPtr> Attestation; // raw bytes, not decoded as text
 };
 
 typedef Memory::SwapablePtr<Dictionary_LegalAttestation> Dictionary_LegalAttestationPtr;

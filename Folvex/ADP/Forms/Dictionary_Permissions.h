@@ -3,6 +3,7 @@
 // a viewer grants (/UR, /UR3).
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -25,9 +26,9 @@ public:
     static const FieldTable<Dictionary_Permissions>& Fields();
 
     // Written in this order, each when set.
-    Dictionary_SignaturePtr DocMDP;
-    Dictionary_SignaturePtr UR;
-    Dictionary_SignaturePtr UR3;
+    AssignedValue<Dictionary_SignaturePtr> DocMDP;
+    AssignedValue<Dictionary_SignaturePtr> UR;
+    AssignedValue<Dictionary_SignaturePtr> UR3;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Permissions> Dictionary_PermissionsPtr;

@@ -103,47 +103,17 @@ bool ReadChanges(X& self, Document& document, const COS::ConstObjectPtr& value)
     return whole && counts.size() == 3;
 }
 
-// A count as the lenient read takes one: a direct whole number from 0 to
-// 2^32 - 1.
-bool IsCount(const COS::ConstObjectPtr& value)
-{
-    if (!value || value->kind != COS::Object::Type::Numeric || value->valueText.find('.') != std::string::npos)
-        return false;
-    try {
-        const long long count = value->ToInt();
-        return count >= 0 && count <= static_cast<long long>(UINT32_MAX);
-    } catch (const Bastra::Errors&) {
-        return false;
-    }
-}
-
-// True when counts are what the lenient read left of list: its leading
-// counts, up to a value that is none.
-bool IsReadPrefixOf(const COS::Object& list, const std::vector<std::uint32_t>& counts)
-{
-    if (list.kind != COS::Object::Type::Array || list.arrayItems.Size() <= counts.size() ||
-        !StartsWithNumbers(list.arrayItems, std::vector<double>(counts.begin(), counts.end())))
-        return false;
-    return !IsCount(list.arrayItems[counts.size()]);
-}
-
 void WriteChanges(const X& self, COS::Object& out)
 {
     if (self.Changes.empty())
         return;
     // A list the lenient read stopped short of (/Changes [1 0 2 /x]) holds
     // the counts before the stop; until a caller assigns the list, or
-    // changes it in place, the list goes back as the file has it.
-    const COS::ConstObjectPtr kept = self.keptEntries.Get("Changes");
-    if (kept && !self.Changes.Assigned() && IsReadPrefixOf(*kept, self.Changes))
+    // changes it in place, the list goes back as the file has it. A caller
+    // who empties the list leaves the key out, the file's value too.
+    if (self.Changes.AsRead() && self.keptEntries.Get("Changes"))
         return;
     out.dictItems.Set("Changes", MakeArrayOfInteger(self.Changes));
-}
-
-// A caller who empties the list leaves the key out, the file's value too.
-bool ChangesCleared(const X& self)
-{
-    return self.Changes.Assigned() && self.Changes.empty();
 }
 
 typedef SignatureRows::NonEmpty<NameBytes> NonEmptyName;
@@ -177,7 +147,7 @@ const FieldTable<Dictionary_Signature>& Dictionary_Signature::Fields()
         Field::Custom<X>("Cert", &ReadCert, &WriteCert),
         Field::Custom<X>("ByteRange", &ReadByteRange, &WriteByteRange),
         Field::TolerantHandle<&X::Reference>("Reference"),
-        Field::Custom<X>("Changes", &ReadChanges, &WriteChanges).DropsKept(&ChangesCleared),
+        Field::Custom<X>("Changes", &ReadChanges, &WriteChanges).KeepsAsRead<&X::Changes>(),
         Field::TolerantHandle<&X::Name>("Name"),
         Field::TolerantHandle<&X::M>("M"),
         Field::TolerantHandle<&X::Location>("Location"),

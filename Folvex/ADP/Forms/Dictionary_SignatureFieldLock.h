@@ -3,6 +3,7 @@
 // are; /Fields and any other entry travel on unchanged.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -19,8 +20,8 @@ public:
 
     static const FieldTable<Dictionary_SignatureFieldLock>& Fields();
 
-    NamePtr Type;   // Type, any name, not checked
-    NamePtr Action; // Action, any name
+    AssignedValue<NamePtr> Type;   // Type, any name, not checked
+    AssignedValue<NamePtr> Action; // Action, any name
 };
 
 typedef Memory::SwapablePtr<Dictionary_SignatureFieldLock> Dictionary_SignatureFieldLockPtr;

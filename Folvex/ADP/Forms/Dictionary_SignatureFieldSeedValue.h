@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Folvex/ADP/Annotations/Dictionary_CertificateSeedValue.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
@@ -24,12 +25,12 @@ public:
 
     static const FieldTable<Dictionary_SignatureFieldSeedValue>& Fields();
 
-    NamePtr Type;                           // Type, any name, not checked
-    NamePtr Filter;                         // Filter
-    NumberPtr V;                            // V
-    Dictionary_CertificateSeedValuePtr Cert; // Cert
-    BooleanPtr AddRevInfo;                  // AddRevInfo
-    IntegerPtr Ff;                          // Ff
+    AssignedValue<NamePtr> Type;                           // Type, any name, not checked
+    AssignedValue<NamePtr> Filter;                         // Filter
+    AssignedValue<NumberPtr> V;                            // V
+    AssignedValue<Dictionary_CertificateSeedValuePtr> Cert; // Cert
+    AssignedValue<BooleanPtr> AddRevInfo;                  // AddRevInfo
+    AssignedValue<IntegerPtr> Ff;                          // Ff
 };
 
 typedef Memory::SwapablePtr<Dictionary_SignatureFieldSeedValue> Dictionary_SignatureFieldSeedValuePtr;

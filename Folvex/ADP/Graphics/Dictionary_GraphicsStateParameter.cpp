@@ -97,20 +97,16 @@ bool Dictionary_GraphicsStateParameter::ReadBlendModes(X& self, Document& docume
                 modes.push_back(name);
         }
     }
-    self.bmAsRead.clear();
     if (modes.empty())
         return false;
-    self.BM = modes;
-    if (whole)
-        return true;
-    self.bmAsRead = modes;
-    return false;
+    self.BM.Take(modes);
+    return whole;
 }
 
 // One mode as a name, several as an array in their order.
 void Dictionary_GraphicsStateParameter::WriteBlendModes(const X& self, COS::Object& out)
 {
-    if (self.BM.empty() || (!self.bmAsRead.empty() && self.BM == self.bmAsRead && self.keptEntries.Get("BM")))
+    if (self.BM.empty() || (self.BM.AsRead() && self.keptEntries.Get("BM")))
         return;
     out.dictItems.Set("BM", self.BM.size() == 1 ? MakeName(self.BM.front()) : MakeArrayOfName(self.BM));
 }
@@ -184,7 +180,7 @@ const FieldTable<Dictionary_GraphicsStateParameter>& Dictionary_GraphicsStatePar
         Field::Handle<&X::FL>("FL"),
         Field::Handle<&X::SM>("SM"),
         Field::Handle<&X::SA>("SA"),
-        Field::Custom<X>("BM", &X::ReadBlendModes, &X::WriteBlendModes),
+        Field::Custom<X>("BM", &X::ReadBlendModes, &X::WriteBlendModes).KeepsAsRead<&X::BM>(),
         Alternatives<X, Typed<&X::SMask_SoftMask>, Typed<&X::SMask_Name>>("SMask"),
         Field::Handle<&X::CA>("CA"),
         Field::Handle<&X::ca>("ca"),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/FixedArray2.h"
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
@@ -100,7 +101,7 @@ public:
     BooleanPtr SA;
     // The blend modes in the order of the file, each once: the first one a
     // reader knows is the one that applies.
-    std::vector<std::string> BM;
+    AssignedValue<std::vector<std::string>> BM;
     Dictionary_SoftMaskPtr SMask_SoftMask;
     NamePtr SMask_Name; // None
     NumberPtr CA;       // stroking alpha
@@ -112,10 +113,6 @@ private:
     static bool ReadBlendModes(Dictionary_GraphicsStateParameter& self, Document& document,
                                const COS::ConstObjectPtr& value);
     static void WriteBlendModes(const Dictionary_GraphicsStateParameter& self, COS::Object& out);
-
-    // The modes of a BM array that held elements other than names, as
-    // read, while the file value is kept; empty otherwise.
-    std::vector<std::string> bmAsRead;
 };
 
 typedef Memory::SwapablePtr<Dictionary_GraphicsStateParameter> Dictionary_GraphicsStateParameterPtr;

@@ -1,5 +1,7 @@
 #include "Folvex/ADP/Graphics/Function.h"
 
+#include <boost/make_shared.hpp>
+
 #include "Folvex/ADP/ArrayGetters.h"
 #include "Folvex/ADP/Create.h"
 #include "Folvex/ADP/Getters.h"
@@ -42,21 +44,14 @@ bool ReadCounted(Document& document, const COS::ConstObjectPtr& value, std::vect
     return whole;
 }
 
-typedef AssignedValue<std::vector<double>> Function::*ListMember;
-
 // A value ReadCounted turned down (or a default spelled out) is written
-// back as read until a caller assigns the member; an assigned value, the
-// default or an empty list too, replaces it (DropsKept leaves the key out
-// when the assigned value is not written).
-template <ListMember M>
-bool ListAssigned(const Function& self)
-{
-    return (self.*M).Assigned();
-}
-
+// back as read while the member holds what was read; an assigned value, the
+// default or an empty list too, and a change in place replace it (the rows
+// keep their values as read, so the key is left out when the caller's value
+// is not written).
 bool LeftAsRead(const Function& self, const char* key, const AssignedValue<std::vector<double>>& member)
 {
-    return self.keptEntries.Get(key) && !member.Assigned();
+    return self.keptEntries.Get(key) && member.AsRead();
 }
 
 // A required array of numbers, read strictly.
@@ -72,6 +67,20 @@ std::vector<double> ReadRequired(Document& document, const COS::ConstObjectPtr& 
 void SetArray(COS::Object& out, const char* key, const std::vector<double>& values)
 {
     out.dictItems.Set(key, MakeArrayOfDouble(values));
+}
+
+// An empty list a caller set as an empty array: an exponential function
+// with C0 [] has no outputs, which the absent key would not say. A new
+// function's lists, empty until filled in, write nothing.
+void SetListOrEmpty(COS::Object& out, const char* key, const AssignedValue<std::vector<double>>& values)
+{
+    if (!values.empty() || values.AsRead()) {
+        SetArray(out, key, values);
+        return;
+    }
+    COS::ObjectPtr empty = boost::make_shared<COS::Object>();
+    empty->MakeArray();
+    out.dictItems.Set(key, empty);
 }
 
 // ---- Entries of every kind ----
@@ -262,7 +271,7 @@ void WriteC0(const Function& self, COS::Object& out)
 {
     if (self.FunctionType == Kind::Exponential && !IsDefaultC0(self.C0) &&
         !LeftAsRead(self, "C0", self.C0))
-        SetArray(out, "C0", self.C0);
+        SetListOrEmpty(out, "C0", self.C0);
 }
 
 bool ReadC1(Function& self, Document& document, const COS::ConstObjectPtr& value)
@@ -280,7 +289,7 @@ void WriteC1(const Function& self, COS::Object& out)
 {
     if (self.FunctionType == Kind::Exponential && !IsDefaultC1(self.C1) &&
         !LeftAsRead(self, "C1", self.C1))
-        SetArray(out, "C1", self.C1);
+        SetListOrEmpty(out, "C1", self.C1);
 }
 
 bool ReadN(Function& self, Document& document, const COS::ConstObjectPtr& value)
@@ -403,10 +412,10 @@ const FieldTable<Function>& Function::Fields()
         Field::Custom<X>("BitsPerSample", &ReadBitsPerSample, &WriteBitsPerSample),
         Field::Custom<X>("Order", &ReadOrder, &WriteOrder),
         Field::Custom<X>("Encode", &ReadEncodeSampled, &WriteEncodeSampled)
-            .DropsKept(&ListAssigned<&X::Encode_Sampled>),
-        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode).DropsKept(&ListAssigned<&X::Decode>),
-        Field::Custom<X>("C0", &ReadC0, &WriteC0).DropsKept(&ListAssigned<&X::C0>),
-        Field::Custom<X>("C1", &ReadC1, &WriteC1).DropsKept(&ListAssigned<&X::C1>),
+            .KeepsAsRead<&X::Encode_Sampled>(),
+        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode).KeepsAsRead<&X::Decode>(),
+        Field::Custom<X>("C0", &ReadC0, &WriteC0).KeepsAsRead<&X::C0>(),
+        Field::Custom<X>("C1", &ReadC1, &WriteC1).KeepsAsRead<&X::C1>(),
         Field::Custom<X>("N", &ReadN, &WriteN),
         Field::Custom<X>("Functions", &ReadFunctions, &WriteFunctions),
         Field::Custom<X>("Bounds", &ReadBounds, &WriteBounds),

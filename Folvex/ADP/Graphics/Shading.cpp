@@ -68,7 +68,7 @@ bool ReadBackground(Shading& self, Document& document, const COS::ConstObjectPtr
 
 void WriteBackground(const Shading& self, COS::Object& out)
 {
-    if (!self.Background.empty() && !IsCutShortAsRead(self.keptEntries, "Background", self.Background))
+    if (!self.Background.empty() && !(self.Background.AsRead() && self.keptEntries.Get("Background")))
         out.dictItems.Set("Background", MakeArrayOfDouble(self.Background));
 }
 
@@ -332,7 +332,7 @@ const FieldTable<Shading>& Shading::Fields()
     static const FieldTable<X> table = {
         Field::Custom<X>("ShadingType", &ReadShadingType, &WriteShadingType).Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::ColorSpace>("ColorSpace").Check().Required(ERR_PDF_SYNTAX),
-        Field::Custom<X>("Background", &ReadBackground, &WriteBackground),
+        Field::Custom<X>("Background", &ReadBackground, &WriteBackground).KeepsAsRead<&X::Background>(),
         Field::Custom<X>("BBox", &ReadBBox, &WriteBBox),
         Field::Plain<&X::AntiAlias>("AntiAlias").Always(),
         Field::Custom<X>(nullptr, &CheckObjectKind, nullptr),

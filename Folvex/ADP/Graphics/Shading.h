@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/Graphics/DictionaryOrStream.h"
 #include "Folvex/ADP/Graphics/Function.h"
@@ -75,7 +76,7 @@ public:
 
     enum ShadingType ShadingType;
     ColorSpacePtr ColorSpace;
-    std::vector<double> Background;
+    AssignedValue<std::vector<double>> Background;
     RectanglePtr BBox;
     bool AntiAlias = false;
     std::vector<double> Domain; // empty: the default, [0 1 0 1] or [0 1]

@@ -35,7 +35,7 @@ bool ReadRange(Stream_ICC_Profile& self, Document& document, const COS::ConstObj
 // while the list holds what was read.
 void WriteRange(const Stream_ICC_Profile& self, COS::Object& out)
 {
-    if (self.Range.empty() || IsCutShortAsRead(self.keptEntries, "Range", self.Range))
+    if (self.Range.empty() || (self.Range.AsRead() && self.keptEntries.Get("Range")))
         return;
     out.dictItems.Set("Range", MakeArrayOfDouble(self.Range));
 }
@@ -58,7 +58,7 @@ const FieldTable<Stream_ICC_Profile>& Stream_ICC_Profile::Fields()
     static const FieldTable<X> table = {
         Field::Plain<&X::N>("N").Strict().Required(ERR_PDF_STRUCTURE).Always(),
         Field::Handle<&X::Alternate>("Alternate"),
-        Field::Custom<X>("Range", &ReadRange, &WriteRange),
+        Field::Custom<X>("Range", &ReadRange, &WriteRange).KeepsAsRead<&X::Range>(),
         // Checked: a reference to nothing, or to another kind, leaves the
         // handle empty and the entry kept, so that it never fails a use of
         // the profile.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Stream_Metadata.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/StreamBase.h"
@@ -40,7 +41,7 @@ public:
 
     std::uint8_t N = 0;
     ColorSpacePtr Alternate;
-    std::vector<double> Range; // min and max per component
+    AssignedValue<std::vector<double>> Range; // min and max per component
     Stream_MetadataPtr Metadata;
 };
 

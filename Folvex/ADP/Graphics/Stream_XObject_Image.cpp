@@ -65,7 +65,7 @@ bool ReadDecode(X& self, Document& document, const COS::ConstObjectPtr& value)
 
 void WriteDecode(const X& self, COS::Object& out)
 {
-    if (!self.Decode.empty() && !IsCutShortAsRead(self.keptEntries, "Decode", self.Decode))
+    if (!self.Decode.empty() && !(self.Decode.AsRead() && self.keptEntries.Get("Decode")))
         out.dictItems.Set("Decode", MakeArrayOfDouble(self.Decode));
 }
 
@@ -119,7 +119,7 @@ const FieldTable<Stream_XObject_Image>& Stream_XObject_Image::Fields()
         Field::Handle<&X::Intent>("Intent"),
         KeepingDefault<&X::ImageMask>("ImageMask").Strict(),
         Field::Custom<X>("Mask", &ReadMask, &WriteMask),
-        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode),
+        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode).KeepsAsRead<&X::Decode>(),
         KeepingDefault<&X::Interpolate>("Interpolate").Strict(),
         Field::Handle<&X::Alternates>("Alternates"),
         Field::Handle<&X::SMask>("SMask"),

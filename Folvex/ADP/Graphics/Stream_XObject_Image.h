@@ -62,7 +62,7 @@ public:
     bool ImageMask = false;
     Memory::SwapablePtr<Stream_XObject_Image> Mask_Image; // Mask: an explicit mask
     std::vector<unsigned short> Mask_Array;               // Mask: colour-key ranges
-    std::vector<double> Decode;
+    AssignedValue<std::vector<double>> Decode;
     bool Interpolate = false;
     Memory::SwapablePtr<Array<Dictionary_AlternateImagePtr>> Alternates;
     Memory::SwapablePtr<Stream_XObject_Image> SMask;

@@ -18,9 +18,9 @@
 //   AlwaysUnlessKept<&X::m, Traits>("K")
 //                            an AssignedValue member written always, except
 //                            that a file value the row turned down is
-//                            written back while no caller has assigned the
-//                            member; an assigned value, the default too,
-//                            replaces it.
+//                            written back while the member holds what was
+//                            read; an assigned value, the default too, or a
+//                            change in place replaces it.
 #pragma once
 
 #include <array>
@@ -171,7 +171,7 @@ bool ReadAlwaysUnlessKept(X& self, Document& document, const COS::ConstObjectPtr
 template <auto P, class Traits, class X>
 void WriteAlwaysUnlessKept(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    if (!(self.*P).Assigned() && self.keptEntries.Get(row.key))
+    if ((self.*P).AsRead() && self.keptEntries.Get(row.key))
         return;
     out.dictItems.Set(row.key, Traits::Make((self.*P).Get()));
 }
@@ -205,7 +205,7 @@ FieldDescriptor<X> AlwaysUnlessKept(const char* key)
     // Written always: a default the file spells out is taken like any value.
     FieldDescriptor<X> row = Detail::Row<X>(key, &Detail::ReadAlwaysUnlessKept<P, Traits, X>,
                                             &Detail::WriteAlwaysUnlessKept<P, Traits, X>);
-    return row.Always();
+    return row.Always().template KeepsAsRead<P>();
 }
 
 } // namespace XObjectRows

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/Media/Dictionary_Media_Permissions.h"
@@ -83,12 +84,12 @@ public:
 
         Dictionary_FileSpecificationPtr D; // D, the data as a file specification
         Stream_XObject_FormPtr DForm;      // D, the data as a form XObject; written after D, so it stands
-        ASCIIString CT;                    // CT, the MIME type; written when not empty
-        Dictionary_Media_PermissionsPtr P; // P
-        MultiLanguageTextPtr Alt;          // Alt, descriptions
-        Dictionary_Media_PlayersPtr PL;    // PL
-        Dictionary_Media_ClipData_MH_BEPtr MH; // MH
-        Dictionary_Media_ClipData_MH_BEPtr BE; // BE
+        AssignedValue<ASCIIString> CT;                    // CT, the MIME type; written when not empty
+        AssignedValue<Dictionary_Media_PermissionsPtr> P; // P
+        AssignedValue<MultiLanguageTextPtr> Alt;          // Alt, descriptions
+        AssignedValue<Dictionary_Media_PlayersPtr> PL;    // PL
+        AssignedValue<Dictionary_Media_ClipData_MH_BEPtr> MH; // MH
+        AssignedValue<Dictionary_Media_ClipData_MH_BEPtr> BE; // BE
     };
 
     // A clip data with every member empty.
@@ -112,7 +113,7 @@ public:
 
     enum Subtype Subtype = Subtype::MCD; // S
     bool unknownKind = false;            // /S absent or no kind of the list: a generic clip
-    TextStringPtr N;                     // N, of both kinds
+    AssignedValue<TextStringPtr> N;                     // N, of both kinds
     SMCD mcd;                            // the members of a clip data
     Dictionary_MediaClipPtr sectionD;    // D of a section, its source
     MultiLanguageTextPtr sectionAlt;     // Alt of a section

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Media/Dictionary_SoftwareIdentifier.h"
@@ -35,7 +36,7 @@ public:
     static const FieldTable<Dictionary_MinimumBitDepth>& Fields();
 
     std::uint32_t V = 0; // V, written always
-    std::int32_t M = 0;  // M, monitor specifier; written when not 0
+    AssignedValue<std::int32_t> M{0}; // M, monitor specifier; written when not 0
 };
 
 typedef Memory::SwapablePtr<Dictionary_MinimumBitDepth> Dictionary_MinimumBitDepthPtr;
@@ -54,8 +55,8 @@ public:
 
     static const FieldTable<Dictionary_MinimumScreenSize>& Fields();
 
-    Memory::SwapablePtr<Array<IntegerPtr>> V; // V, width and height (count not checked)
-    std::int32_t M = 0;                       // M, written when not 0
+    AssignedValue<Memory::SwapablePtr<Array<IntegerPtr>>> V; // V, width and height (count not checked)
+    AssignedValue<std::int32_t> M{0};         // M, written when not 0
 };
 
 typedef Memory::SwapablePtr<Dictionary_MinimumScreenSize> Dictionary_MinimumScreenSizePtr;
@@ -74,16 +75,16 @@ public:
 
     static const FieldTable<Dictionary_Media_Criteria>& Fields();
 
-    BooleanPtr A;                    // A, audio descriptions
-    BooleanPtr C;                    // C, captions
-    BooleanPtr O;                    // O, overdubs
-    BooleanPtr S;                    // S, subtitles
-    IntegerPtr R;                    // R, least bandwidth in bits per second
-    Dictionary_MinimumBitDepthPtr D; // D
-    Dictionary_MinimumScreenSizePtr Z; // Z
-    Memory::SwapablePtr<Array<Dictionary_SoftwareIdentifierPtr>> V; // V, viewer versions
-    Memory::SwapablePtr<Array<NamePtr>> P;       // P, PDF version range (any count kept)
-    Memory::SwapablePtr<Array<TextStringPtr>> L; // L, language identifiers
+    AssignedValue<BooleanPtr> A;                    // A, audio descriptions
+    AssignedValue<BooleanPtr> C;                    // C, captions
+    AssignedValue<BooleanPtr> O;                    // O, overdubs
+    AssignedValue<BooleanPtr> S;                    // S, subtitles
+    AssignedValue<IntegerPtr> R;                    // R, least bandwidth in bits per second
+    AssignedValue<Dictionary_MinimumBitDepthPtr> D; // D
+    AssignedValue<Dictionary_MinimumScreenSizePtr> Z; // Z
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_SoftwareIdentifierPtr>>> V; // V, viewer versions
+    AssignedValue<Memory::SwapablePtr<Array<NamePtr>>> P;       // P, PDF version range (any count kept)
+    AssignedValue<Memory::SwapablePtr<Array<TextStringPtr>>> L; // L, language identifiers
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_Criteria> Dictionary_Media_CriteriaPtr;

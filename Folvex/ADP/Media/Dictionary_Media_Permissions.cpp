@@ -30,12 +30,12 @@ bool ReadPolicy(X& self, Document& document, const COS::ConstObjectPtr& value)
     return false;
 }
 
-// A /TF the class could not read stays as read until a caller assigns the
-// policy, so that the save does not turn it into TEMPNEVER; an assigned
+// A /TF the class could not read stays as read while the policy holds what
+// was read, so that the save does not turn it into TEMPNEVER; an assigned
 // TEMPNEVER is written as such.
 void WritePolicy(const X& self, COS::Object& out)
 {
-    if (!self.TF.Assigned() && self.keptEntries.Get("TF"))
+    if (self.TF.AsRead() && self.keptEntries.Get("TF"))
         return;
     out.dictItems.Set("TF", MakeString(std::string(X::Text(self.TF))));
 }
@@ -59,7 +59,7 @@ const char* Dictionary_Media_Permissions::Text(TTF policy)
 
 const FieldTable<Dictionary_Media_Permissions>& Dictionary_Media_Permissions::Fields()
 {
-    static const FieldTable<X> table = {Field::Custom<X>("TF", &ReadPolicy, &WritePolicy)};
+    static const FieldTable<X> table = {Field::Custom<X>("TF", &ReadPolicy, &WritePolicy).KeepsAsRead<&X::TF>()};
     return table;
 }
 

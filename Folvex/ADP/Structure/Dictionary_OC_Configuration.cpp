@@ -44,7 +44,8 @@ const FieldTable<Dictionary_OC_Configuration>& Dictionary_OC_Configuration::Fiel
         Field::Handle<&X::BaseState>("BaseState"),
         Field::Handle<&X::ON>("ON"),
         Field::Handle<&X::OFF>("OFF"),
-        Field::Custom<X>("Intent", &OptionalContentIntents::ReadRow<X>, &OptionalContentIntents::WriteRow<X>),
+        Field::Custom<X>("Intent", &OptionalContentIntents::ReadRow<X>, &OptionalContentIntents::WriteRow<X>)
+            .KeepsAsRead<&X::intents>(),
         Field::Handle<&X::AS>("AS"),
         Field::Handle<&X::Order>("Order"),
         Field::Handle<&X::ListMode>("ListMode"),

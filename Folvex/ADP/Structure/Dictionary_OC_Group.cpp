@@ -64,7 +64,8 @@ const FieldTable<Dictionary_OC_Group>& Dictionary_OC_Group::Fields()
     using X = Dictionary_OC_Group;
     static const FieldTable<X> table = {
         Field::Custom<X>("Name", &ReadName, &WriteName),
-        Field::Custom<X>("Intent", &OptionalContentIntents::ReadRow<X>, &OptionalContentIntents::WriteRow<X>),
+        Field::Custom<X>("Intent", &OptionalContentIntents::ReadRow<X>, &OptionalContentIntents::WriteRow<X>)
+            .KeepsAsRead<&X::intents>(),
         Field::Handle<&X::usage>("Usage"),
     };
     return table;

@@ -85,8 +85,10 @@ TEST_F(Dictionary_OC_GroupTest, IntentsEndAtTheFirstNonNameAndOtherKindsAreKept)
     EXPECT_EQ(read.intents, (std::vector<std::string>{"Design"}));
     ExpectWritten(read, "<< /Type /OCG /Name (a) /Intent [/Design 5 /View] >>");
     Dictionary_OC_Group changed(*document, Parse("<< /Type /OCG /Name (a) /Intent [/Design 5 /View] >>"));
+    // View alone is what no entry says: the caller's list replaces the
+    // file's value and writes none.
     changed.intents = {"View"};
-    ExpectWritten(changed, "<< /Type /OCG /Name (a) /Intent /View >>");
+    ExpectWritten(changed, "<< /Type /OCG /Name (a) >>");
     changed.intents = {"Design", "View"};
     ExpectWritten(changed, "<< /Type /OCG /Name (a) /Intent [/Design /View] >>");
     const Dictionary_OC_Group text(*document, Parse("<< /Type /OCG /Name (a) /Intent (Design) >>"));

@@ -32,11 +32,11 @@ COS::ObjectPtr Make(const std::vector<std::string>& intents);
 COS::ObjectPtr MakeDefault();
 
 // The Custom row hooks of a class whose member `intents` is an
-// AssignedValue. A value not read whole, or not in the form the list is
-// written in (View alone spelled out, [/Design] for /Design, a reference),
-// is kept as read and written back so until a caller assigns the list; a
-// list a caller assigns then replaces it, an empty one or View alone as the
-// name View.
+// AssignedValue, its row keeping the value as read (KeepsAsRead). A value
+// not read whole, or not in the form the list is written in (View alone
+// spelled out, [/Design] for /Design, a reference), is kept as read and
+// written back so while the list holds what was read; a list a caller
+// assigns or changes in place then replaces it.
 template <class X>
 bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
@@ -49,12 +49,9 @@ bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value)
 template <class X>
 void WriteRow(const X& self, COS::Object& out)
 {
-    const COS::ConstObjectPtr kept = self.keptEntries.Get("Intent");
-    if (kept && !self.intents.Assigned())
+    if (self.intents.AsRead() && self.keptEntries.Get("Intent"))
         return;
-    COS::ObjectPtr value = Make(self.intents);
-    if (!value && kept)
-        value = MakeDefault();
+    const COS::ObjectPtr value = Make(self.intents);
     if (value)
         out.dictItems.Set("Intent", value);
 }

@@ -129,6 +129,28 @@ TEST_F(CircleTest, BorderEffectAndIndentChecks)
     EXPECT_TRUE(before == after);
 }
 
+// An interior colour the file spoiled goes back as read while untouched;
+// one a caller clears stays cleared in the saved file.
+TEST_F(CircleTest, AClearedInteriorColourStaysClearedAfterTheSave)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R 5 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Circle /Rect [0 0 20 10] /IC [1 0 0 /x] >>");
+    pdf.Add(5, "<< /Type /Annot /Subtype /Circle /Rect [0 0 20 10] /IC [1 0 0 /x] /T (untouched) >>");
+    const Core::Ptr core = CoreOf(pdf);
+    EXPECT_FALSE(CircleOf(core, 4)->GetInteriorColor().IsAbsent());
+    CircleOf(core, 4)->SetInteriorColor(Annotation::ColorRGB());
+    CircleOf(core, 5)->SetTitle(L"changed");
+    const std::string path = SaveCopy(core, "cleared.pdf");
+    const auto objects = COS::Testing::QpdfObjects(path);
+    EXPECT_EQ(objects.at(COS::ObjID(4, 0)).Get("/IC"), nullptr);
+    ASSERT_NE(objects.at(COS::ObjID(5, 0)).Get("/IC"), nullptr);
+    EXPECT_EQ(objects.at(COS::ObjID(5, 0)).Get("/IC")->items.size(), 4u);
+    const Core::Ptr reopened = OpenCore(path);
+    EXPECT_TRUE(CircleOf(reopened, 4)->GetInteriorColor().IsAbsent());
+    EXPECT_FALSE(CircleOf(reopened, 5)->GetInteriorColor().IsAbsent());
+}
+
 // The ellipse path of the active stream, read and rewritten in place.
 TEST_F(CircleTest, BezierPointsOfTheActiveStream)
 {
