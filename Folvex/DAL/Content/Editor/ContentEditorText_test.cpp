@@ -1,6 +1,7 @@
 // Text in the content editor: the token view's text tokens and text blocks,
 // and new text added on top of the page or beneath a given token, checked by
 // pdftotext, qpdf and the other renderers.
+#include <cmath>
 #include <functional>
 #include <iterator>
 
@@ -230,6 +231,14 @@ TEST_F(ContentEditorTextTest, RefusalsChangeNothing)
         {[&] { m_Editor->AddTextToken(nullptr, font(), 10, MatrixOC2US(1, 2, 2, 4, 0, 0)); }, ERR_WRONG_PARAM},
         // A determinant that is not a number would reach the content.
         {[&] { m_Editor->AddTextToken(nullptr, font(), 10, MatrixOC2US(NAN, 0, 0, 1, 0, 0)); }, ERR_WRONG_PARAM},
+        // Finite entries whose determinant overflows, to infinity or to a
+        // difference of two infinities.
+        {[&] { m_Editor->AddTextToken(nullptr, font(), 10, MatrixOC2US(1e200, 0, 0, 1e200, 0, 0)); },
+         ERR_WRONG_PARAM},
+        {[&] { m_Editor->AddTextToken(nullptr, font(), 10, MatrixOC2US(1e200, 1e200, 1e200, 1e200, 0, 0)); },
+         ERR_WRONG_PARAM},
+        {[&] { m_Editor->AddTextBlock(nullptr, font(), 10, MatrixOC2US(1e200, 0, 0, -1e200, 0, 0)); },
+         ERR_WRONG_PARAM},
         // The option is asked last: text tokens here, no blocks.
         {[&] { m_Editor->AddTextBlock(nullptr, font(), 10, good); }, ERR_OBJ_NOT_SUPPORTED_OPERATION},
         {[&] { m_Editor->AddTextBlock(nullptr, nullptr, 10, good); }, ERR_WRONG_PARAM},
@@ -299,6 +308,48 @@ TEST_F(ContentEditorTextTest, FailedPlacementsLeaveNothingBehind)
                   "")
             << content;
         EXPECT_EQ(Ops(), Written(content));
+    }
+}
+
+// A text object holding a nested BT: the inner BT starts its text anew at
+// the origin, so the line replays stop there. Every edit of the first token
+// works, changes only that token, and the text after the nested BT stays
+// where pdftotext and mutool read it.
+TEST_F(ContentEditorTextTest, EditsBeforeANestedBeginText)
+{
+    const char* content = "BT /F1 10 Tf 20 100 Td (ab) Tj BT (cd) Tj ET";
+    struct Row
+    {
+        const char* name;
+        std::function<void(ContentEditor&, const Token::Ptr&)> edit;
+        const char* text; // what is left, as mutool reads it, characters with their x
+    };
+    const Row rows[] = {
+        {"redact over a", [](ContentEditor& e, const Token::Ptr&) { e.Redact(RectAltUS(19, 99, 24, 108)); },
+         "b@25 c@0 d@5 "},
+        {"delete", [](ContentEditor&, const Token::Ptr& t) { t->Delete(); }, "c@0 d@5 "},
+        {"font size",
+         [](ContentEditor&, const Token::Ptr& t) { boost::static_pointer_cast<TextObject>(t)->SetFontSize(20); },
+         "a@20 b@30 c@0 d@5 "},
+        {"translate", [](ContentEditor&, const Token::Ptr& t) { t->Translate(OffsetUS(5, 0)); },
+         "a@25 b@30 c@0 d@5 "},
+    };
+    for (bool blocks : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (blocks ? " in blocks" : ""));
+            OpenEditor(content, blocks);
+            const Token::Ptr first = blocks ? Token::Ptr(m_Editor->GetTextBlocks().at(0))
+                                            : Token::Ptr(m_Editor->GetTextTokens().at(0));
+            row.edit(*m_Editor, first);
+            if (!Testing::HaveOutsideTools())
+                continue;
+            const std::string saved = Saved("edited.pdf");
+            EXPECT_EQ(Testing::ValidityProblems(saved, Path("v")), "");
+            std::string text;
+            for (const Testing::StextChar& c : Testing::StextChars(saved))
+                text += c.c + "@" + std::to_string(static_cast<int>(std::lround(c.x))) + " ";
+            EXPECT_EQ(text, row.text) << Ops();
+        }
     }
 }
 

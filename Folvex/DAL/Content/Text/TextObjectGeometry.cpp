@@ -382,6 +382,10 @@ MatrixUTS2C TextObject::CalcTlmRel(const OpIt& it) const
         const auto* tm = static_cast<const Operator_Tm*>(*p);
         a = tm->m_A, b = tm->m_B, c = tm->m_C, d = tm->m_D, e = tm->m_E, f = tm->m_F;
     }
+    // At the Tm or BT itself nothing follows it up to the position: its
+    // matrix stands as it is (the walk would otherwise run past the end).
+    if (p == it)
+        return MatrixUTS2C(a, b, c, d, e, f);
     double leading = GetTl(p);
     for (OpIt current = std::next(p); current != it; ++current) {
         const Operator* op = *current;
@@ -415,6 +419,8 @@ MatrixUTS2C TextObject::CalcTmRel(const OpIt& it) const
         const auto* tm = static_cast<const Operator_Tm*>(*p);
         tlm = MatrixUTS2C(tm->m_A, tm->m_B, tm->m_C, tm->m_D, tm->m_E, tm->m_F);
     }
+    if (p == it)
+        return tlm;
     MatrixUTS2C tm = tlm;
     TextReplay state(*this, *m_Core, m_Content->GetResources(), p);
     typedef Bastra::Matrix<UnscaledTextSpace, UnscaledTextSpace> Move;

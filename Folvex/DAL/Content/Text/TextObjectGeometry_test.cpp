@@ -40,6 +40,30 @@ TEST_F(TextObjectGeometryTest, TextMatrixReplayAddsAdvancesAndAdjustments)
     EXPECT_TRUE(token->GetTmOpRel(NthTJ(1)) == m_Content->GetOperators().begin());
 }
 
+// At the Tm itself the replays give its matrix as it stands, and at a BT
+// the identity: nothing lies between the position and itself.
+TEST_F(TextObjectGeometryTest, ReplaysAtTheMatrixOperatorItself)
+{
+    OpenText("BT /F1 10 Tf 1 0 0 1 5 7 Tm (a) Tj BT (b) Tj ET");
+    auto token = TextAt(0);
+    Content::Operators& ops = m_Content->GetOperators();
+    const Content::OpIt bt = ops.begin();
+    const Content::OpIt tm = std::next(ops.begin(), 2);
+    const Content::OpIt inner = std::next(ops.begin(), 4);
+    ASSERT_EQ((*tm)->m_Type, ADP::Content::OperatorType_Tm);
+    ASSERT_EQ((*inner)->m_Type, ADP::Content::OperatorType_BT);
+    EXPECT_TRUE(token->GetTmOpRel(tm) == tm);
+    EXPECT_TRUE(token->CalcTlmRel(tm) == MatrixUTS2C(1, 0, 0, 1, 5, 7));
+    EXPECT_TRUE(token->CalcTmRel(tm) == MatrixUTS2C(1, 0, 0, 1, 5, 7));
+    for (const Content::OpIt& at : {bt, inner}) {
+        EXPECT_TRUE(token->CalcTlmRel(at) == MatrixUTS2C());
+        EXPECT_TRUE(token->CalcTmRel(at) == MatrixUTS2C());
+    }
+    // Past the inner BT the replay starts from it.
+    EXPECT_TRUE(token->CalcTmRel(NthTJ(1)) == MatrixUTS2C());
+    EXPECT_EQ(token->CalcTmRel(std::next(NthTJ(1))).GetE(), 5.0);
+}
+
 // Where each TJ starts, mapped to user space, is where mutool puts the
 // origin of its first character.
 TEST_F(TextObjectGeometryTest, ReplayedOriginsMatchTheStructuredText)
