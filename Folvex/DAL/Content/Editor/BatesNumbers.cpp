@@ -60,26 +60,6 @@ std::unique_ptr<Operator> New(Operator* op)
     return std::unique_ptr<Operator>(op);
 }
 
-// The nearest operator before (after) it that is not erased; the end of
-// the list when there is none. An erased operator writes nothing, so the
-// saved content has this one next to the section: a q ... Q around it stays
-// paired with it however much was erased in between.
-Content::OpIt Before(Content::Operators& ops, Content::OpIt it)
-{
-    while (it != ops.begin())
-        if (Checked(*--it).m_Type != OperatorType_Null)
-            return it;
-    return ops.end();
-}
-
-Content::OpIt After(Content::Operators& ops, Content::OpIt it)
-{
-    for (++it; it != ops.end(); ++it)
-        if (Checked(*it).m_Type != OperatorType_Null)
-            return it;
-    return ops.end();
-}
-
 } // namespace
 
 TextToken::Ptr ContentEditor::AddBatesNumberToken(Font::ConstPtr font, double size, const MatrixOC2US& matrix)
@@ -146,12 +126,12 @@ void ContentEditor::DeleteBatesNumberToken()
     }
     if (start == ops.end())
         return;
-    const Content::OpIt before = Before(ops, start);
-    const Content::OpIt after = After(ops, end);
-    if (before != ops.end() && after != ops.end() && (*before)->m_Type == OperatorType_q &&
-        (*after)->m_Type == OperatorType_Q) {
-        start = before;
-        end = after;
+    // The q and Q are taken only when they stand right beside the section;
+    // an erased operator in between keeps them (an empty q Q pair is left).
+    if (start != ops.begin() && std::next(end) != ops.end() &&
+        Checked(*std::prev(start)).m_Type == OperatorType_q && Checked(*std::next(end)).m_Type == OperatorType_Q) {
+        --start;
+        ++end;
     }
     for (Content::OpIt it = start;; ++it) {
         if ((*it)->m_Type != OperatorType_Null)

@@ -119,6 +119,10 @@ TEST_F(BatesNumbersTest, RefusalsChangeNothing)
         {[&] { m_Editor->AddBatesNumberToken(PageFont(), 10, MatrixOC2US(0, 0, 0, 0, 1, 1)); }, ERR_WRONG_PARAM},
         {[&] { m_Editor->AddBatesNumberToken(PageFont(), 10, MatrixOC2US(1, 0, 0, INFINITY, 1, 1)); },
          ERR_WRONG_PARAM},
+        {[&] { m_Editor->AddBatesNumberToken(PageFont(), 10, MatrixOC2US(1e200, 0, 0, 1e200, 1, 1)); },
+         ERR_WRONG_PARAM},
+        {[&] { m_Editor->AddBatesNumberToken(PageFont(), 10, MatrixOC2US(1e200, 1e200, 1e200, 1e200, 1, 1)); },
+         ERR_WRONG_PARAM},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(CodeThrown(rows[i].first), Code(rows[i].second)) << i;
@@ -177,6 +181,33 @@ TEST_F(BatesNumbersTest, SectionsByTheirMarkedContent)
         m_Editor->DeleteBatesNumberToken();
         EXPECT_EQ(Ops(), Written(row.afterDelete)) << row.content;
     }
+}
+
+// The q and Q are taken only when they are the section's very neighbours:
+// an operator erased in between keeps them, as an empty pair.
+TEST_F(BatesNumbersTest, AnErasedNeighbourKeepsTheSaveAndRestore)
+{
+    const struct
+    {
+        std::size_t erased[2];
+        const char* afterDelete;
+    } rows[] = {
+        {{1, 8}, "q Q"},
+        {{1, 1}, "q 2 w Q"},
+        {{8, 8}, "q 1 w Q"},
+    };
+    for (const auto& row : rows) {
+        OpenEditor("q 1 w /Folvex::BatesNumber BMC BT /F1 9 Tf (n1) Tj ET EMC 2 w Q");
+        for (std::size_t index : row.erased)
+            if ((*std::next(m_Content->GetOperators().begin(), index))->m_Type != ADP::Content::OperatorType_Null)
+                m_Content->EraseOperator(std::next(m_Content->GetOperators().begin(), index));
+        m_Editor->DeleteBatesNumberToken();
+        EXPECT_EQ(Ops(), Written(row.afterDelete)) << row.afterDelete;
+    }
+    // Nothing erased: the section goes with its q and Q.
+    OpenEditor("1 w q /Folvex::BatesNumber BMC BT /F1 9 Tf (n1) Tj ET EMC Q 2 w");
+    m_Editor->DeleteBatesNumberToken();
+    EXPECT_EQ(Ops(), Written("1 w 2 w"));
 }
 
 TEST_F(BatesNumbersTest, DepthCounting)

@@ -42,7 +42,10 @@ inline void CheckNewText(const Core::Ptr& core, const Token::Ptr& token, const F
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     if (!(size > 0.0) || !std::isfinite(size))
         FOLVEX_THROW(ERR_WRONG_PARAM, size);
-    if (!IsPlaceable(matrix))
+    // Finite entries can still multiply past the range of a double: the new
+    // token's own checks refuse such a determinant, so it is refused here,
+    // before anything is inserted.
+    if (!IsPlaceable(matrix) || !std::isfinite(matrix.GetDeterminant()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
