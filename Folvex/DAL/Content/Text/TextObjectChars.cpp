@@ -67,10 +67,11 @@ std::vector<Operator_TJ::Item> TextObject::CharsToTJItems(const NewChars& chars,
         return items;
     if (!horizontal)
         scaling = 1.0;
-    // Each offset is divided by the size and the scaling: a zero or a value
-    // that is not a number would write an adjustment no reader can take.
-    if (!std::isfinite(size) || size == 0.0 || !std::isfinite(scaling) || scaling == 0.0 ||
-        !std::isfinite(charSpacing) || !std::isfinite(wordSpacing))
+    // Each offset other than 0 is divided by the size and the scaling: a
+    // value that is not a number would write an adjustment no reader can
+    // take, and a zero is refused below where an offset meets it.
+    if (!std::isfinite(size) || !std::isfinite(scaling) || !std::isfinite(charSpacing) ||
+        !std::isfinite(wordSpacing))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     items.reserve(chars.size());
     for (const NewChar& c : chars) {

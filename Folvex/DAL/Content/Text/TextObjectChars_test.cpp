@@ -2,6 +2,7 @@
 // into TJ items, the box against another renderer's character boxes, the
 // hit test, the token drawn alone, and deletion that leaves the text after
 // the token where it was.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,16 @@ TEST_F(TextObjectCharsTest, ZeroSizeOrScalingIsRefused)
     EXPECT_EQ(CodeThrown([&] { TextObject::CharsToTJItems(chars, NAN, true, 0, 0, 1); }), Code(ERR_WRONG_PARAM));
     // Vertically the scaling plays no part.
     EXPECT_EQ(TextObject::CharsToTJItems(chars, 10, false, 0, 0, 0).size(), 3u);
+    // Without an offset nothing is divided: the codes are written whatever
+    // the size and the scaling.
+    const TextObject::NewChars plain = {{"A", 0}, {"B", 0}};
+    const double sizesAndScalings[][2] = {{0, 1}, {10, 0}, {0, 0}, {-0.0, 1}};
+    for (const auto& row : sizesAndScalings) {
+        const auto items = TextObject::CharsToTJItems(plain, row[0], true, 1, 2, row[1]);
+        ASSERT_EQ(items.size(), 1u) << row[0] << " " << row[1];
+        EXPECT_FALSE(items[0].m_IsAdjustment);
+        EXPECT_EQ(items[0].m_Str, "AB");
+    }
 }
 
 // The box of the token's glyphs, mapped to user space, runs from the origin
@@ -183,7 +194,8 @@ TEST_F(TextObjectCharsTest, RenderPaintsOnlyTheToken)
                                 Bastra::RightAnglesDegs(), nullEditor);
               }),
               Code(ERR_WRONG_PARAM));
-    EXPECT_EQ(pixels[0], 0x55);
+    // The renderer laid its background down; nothing was drawn on it.
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF), 200 * 200);
     token->Render(pixels.data(), 200, 200, ColorSpace::Gray18, {1.0}, false, 0, page, page,
                   Bastra::RightAnglesDegs(), none);
     int inside = 0, outside = 0;
@@ -199,6 +211,15 @@ TEST_F(TextObjectCharsTest, RenderPaintsOnlyTheToken)
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(Ops(), Written("0 0 50 50 re f BT /F1 40 Tf 10 100 Td (II) Tj (II) Tj ET"));
+
+    // The editors are looked at after the matrices and the renderer: a
+    // singular matrix is reported first.
+    OpenText("0 0 0 0 0 0 cm BT /F1 40 Tf 10 100 Td (II) Tj ET");
+    EXPECT_EQ(CodeThrown([&] {
+                  TextAt(0)->Render(pixels.data(), 200, 200, ColorSpace::Gray18, {1.0}, false, 0, page, page,
+                                    Bastra::RightAnglesDegs(), nullEditor);
+              }),
+              "Bastra::operationNotAvailable");
 }
 
 TEST_F(TextObjectCharsTest, MonitorWatchesOneTJ)

@@ -32,9 +32,6 @@ void TextObject::Render(std::uint8_t* const buffer, const std::uint32_t width, c
                         const std::vector<boost::shared_ptr<ContentEditor>>& editors) const
 {
     CheckNotNull();
-    // The editors' resources with the content's own: a refused (null)
-    // editor fails before anything is drawn.
-    const ADP::Dictionary_ResourcePtr resources = ContentEditor::MergedResources(editors, *m_Content);
     const Content::Operators& contentOps = m_Content->GetOperators();
     const OpIt s = GetLineFirstOpIt(m_Op);
     const OpIt last = GetTokenLastOpIt();
@@ -94,6 +91,9 @@ void TextObject::Render(std::uint8_t* const buffer, const std::uint32_t width, c
     add(std::unique_ptr<Operator>(new Operator_ET()));
 
     Rendering::Renderer renderer(buffer, width, height, space, background, alpha, stride, pageRect);
+    // The editors' resources with the content's own: a refused (null)
+    // editor fails before anything is drawn.
+    const ADP::Dictionary_ResourcePtr resources = ContentEditor::MergedResources(editors, *m_Content);
     RenderingMonitor monitor(watched);
     renderer.Render(m_Core, area, rotation, Rendering::Renderer::NoAdjustment, list, resources,
                     Rendering::Renderer::Options(), &monitor, nullptr);

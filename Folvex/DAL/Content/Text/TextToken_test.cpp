@@ -158,6 +158,13 @@ TEST_F(TextTokenTest, OffsetCharUnderZeroSizeOrScalingIsRefused)
         OpenText(content);
         EXPECT_EQ(CodeThrown([&] { Token()->OffsetChar(1, 3, true); }), Code(ERR_WRONG_PARAM));
         EXPECT_EQ(Ops(), Written(content));
+        // Characters without a gap divide nothing: they go in.
+        EXPECT_TRUE(Token()->AddChars(2, std::wstring(L"XY")));
+        EXPECT_TRUE(Token()->AddChars(0, TextObject::NewChars{{"Z", 0}}));
+        EXPECT_EQ(CodeThrown([&] { Token()->AddChars(0, TextObject::NewChars{{"W", 2}}); }), Code(ERR_WRONG_PARAM));
+        std::string added = content;
+        added.replace(added.find("(ab)"), 4, "(ZabXY)");
+        EXPECT_EQ(Ops(), Written(added));
     }
 }
 
