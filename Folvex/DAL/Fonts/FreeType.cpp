@@ -7,6 +7,7 @@
 
 #include FT_ADVANCES_H
 #include FT_FONT_FORMATS_H
+#include FT_TYPE1_TABLES_H
 
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
@@ -18,6 +19,22 @@ namespace Folvex {
 namespace FreeType {
 
 namespace {
+
+// A Type 1 face whose font matrix scales x and y alike, with no turn, skew
+// or mirror: its glyphs' advances need no loading.
+bool HasPlainType1Matrix(FT_Face face)
+{
+    const char* const format = FT_Get_Font_Format(face);
+    if (format == nullptr || std::strcmp(format, "Type 1") != 0)
+        return false;
+    // The matrix as the face keeps it, divided by its own y scale.
+    FT_Fixed entries[4] = {0, 0, 0, 0};
+    for (FT_UInt i = 0; i < 4; ++i)
+        if (FT_Get_PS_Font_Value(face, PS_DICT_FONT_MATRIX, i, &entries[i], sizeof(FT_Fixed)) !=
+            static_cast<FT_Long>(sizeof(FT_Fixed)))
+            return false;
+    return entries[0] == entries[3] && entries[3] > 0 && entries[1] == 0 && entries[2] == 0;
+}
 
 bool IsEncodingValue(int value)
 {
@@ -240,19 +257,18 @@ double Face::GetGlyphHorAdvance(GID gid, std::int32_t loadFlags) const
     // still hold the previously loaded glyph's advance.
     if (static_cast<FT_Long>(gid) >= m_Handle->num_glyphs)
         return 0.0;
-    // Unscaled, a Type 1 or TrueType face gives the advance the loaded glyph
-    // would have without loading it (a Type 1 charstring read only up to its
-    // width, the metrics table of a TrueType font): a font measured code by
-    // code loads no outline. A CFF face's loaded advance is its charstring's
-    // width, which its metrics table need not repeat, so it is loaded.
-    if ((loadFlags & FT_LOAD_NO_SCALE) != 0) {
-        const char* const format = FT_Get_Font_Format(m_Handle);
-        if (format != nullptr && (std::strcmp(format, "Type 1") == 0 || std::strcmp(format, "TrueType") == 0)) {
-            FT_Fixed advance = 0;
-            if (FT_Get_Advance(m_Handle, gid, loadFlags, &advance) != 0)
-                return 0.0;
-            return static_cast<double>(advance) / m_Handle->units_per_EM;
-        }
+    // Unscaled, a Type 1 face whose font matrix only scales by one factor
+    // gives the advance the loaded glyph has without loading it (the
+    // charstring read only up to its width): a font measured code by code
+    // decodes no outline. Any other matrix (condensed, mirrored, slanted)
+    // reaches the loaded advance but not that shortcut, and a TrueType
+    // composite glyph may take its component's metrics, so those load the
+    // glyph, as a CFF face does.
+    if ((loadFlags & FT_LOAD_NO_SCALE) != 0 && HasPlainType1Matrix(m_Handle)) {
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(m_Handle, gid, loadFlags, &advance) != 0)
+            return 0.0;
+        return static_cast<double>(advance) / m_Handle->units_per_EM;
     }
     if (FT_Load_Glyph(m_Handle, gid, loadFlags) != 0)
         return 0.0;

@@ -189,6 +189,62 @@ TEST_F(FreeTypeTest, Type1AndCffWidthsMatchTheAfm)
     }
 }
 
+// The advance is the loaded glyph's: a Type 1 font matrix that condenses,
+// mirrors or slants the glyphs changes it, and a TrueType composite glyph
+// that takes its component's metrics has the component's advance whatever
+// its own metrics entry says.
+TEST_F(FreeTypeTest, AdvancesAreTheLoadedGlyphs)
+{
+    const std::string type1 = ReadBytes(kNimbusSansT1);
+    const std::string plainMatrix = "/FontMatrix [0.001 0.0 0.0 0.001 0.0 0.0]";
+    ASSERT_NE(type1.find(plainMatrix), std::string::npos);
+    const auto withMatrix = [&](const std::string& matrix) {
+        std::string bytes = type1;
+        bytes.replace(bytes.find(plainMatrix), plainMatrix.size(), "/FontMatrix [" + matrix + "]");
+        return bytes;
+    };
+    // "A" is 667 wide in the font's own units; the em is 1 / the y scale
+    // (a mirrored y leaves the advance as it is).
+    const struct
+    {
+        const char* matrix;
+        double advance;
+    } matrices[] = {
+        {"0.001 0 0 0.001 0 0", 0.667},
+        {"0.002 0 0 0.002 0 0", 1.334},
+        {"0.0008 0 0 0.001 0 0", 0.5336},
+        {"-0.001 0 0 0.001 0 0", -0.667},
+        {"0.001 0 0.0002 0.001 0 0", 0.667},
+        {"0.001 0 0 -0.001 0 0", 0.667},
+    };
+    for (const auto& row : matrices) {
+        SCOPED_TRACE(row.matrix);
+        const std::string bytes = withMatrix(row.matrix);
+        Face face(m_Library, bytes.data(), bytes.size());
+        const GID gid = face.GetGID(std::string("A"));
+        ASSERT_NE(gid, 0u);
+        const double advance = face.GetGlyphHorAdvance(gid, FT_LOAD_NO_SCALE);
+        EXPECT_NEAR(advance, row.advance, 1e-3);
+        ASSERT_EQ(FT_Load_Glyph(face.GetHandle(), gid, FT_LOAD_NO_SCALE), 0);
+        EXPECT_EQ(advance, static_cast<double>(face.GetHandle()->glyph->metrics.horiAdvance) /
+                               face.GetHandle()->units_per_EM);
+    }
+
+    // DejaVu Sans's "Agrave" is a composite glyph that uses the metrics of
+    // its base "A"; its own metrics entry made 300 units wider.
+    const std::string original = ReadBytes(kDejaVuSans);
+    Face plain(m_Library, original.data(), original.size());
+    const GID agrave = plain.GetGID(std::string("Agrave"));
+    ASSERT_NE(agrave, 0u);
+    const double expected = plain.GetGlyphHorAdvance(agrave, FT_LOAD_NO_SCALE);
+    EXPECT_EQ(expected, plain.GetGlyphHorAdvance(plain.GetGID(std::string("A")), FT_LOAD_NO_SCALE));
+    std::string wider = original;
+    const size_t entry = TableOffset(wider, "hmtx") + 4 * agrave;
+    PutBe(wider, entry, Be(wider, entry, 2) + 300, 2);
+    Face face(m_Library, wider.data(), wider.size());
+    EXPECT_EQ(face.GetGlyphHorAdvance(agrave, FT_LOAD_NO_SCALE), expected);
+}
+
 TEST_F(FreeTypeTest, Type1FaceHasTheAdobeStandardCharmap)
 {
     Face face(m_Library, Wide(kNimbusSansT1));
