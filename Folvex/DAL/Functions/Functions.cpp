@@ -199,8 +199,7 @@ void Functions::Execute(ADP::FunctionPtr function, const std::vector<double>& in
     output.assign(GetFuncN(function), 0.0);
     // A function without outputs still gets a buffer to name.
     double none = 0.0;
-    Execute(function, input.data() ? input.data() : &none, input.size(), output.empty() ? &none : output.data(),
-            output.size());
+    Execute(function, input.data(), input.size(), output.empty() ? &none : output.data(), output.size());
 }
 
 double Functions::Execute(ADP::FunctionPtr function, const std::vector<double>& input) const
@@ -210,8 +209,7 @@ double Functions::Execute(ADP::FunctionPtr function, const std::vector<double>& 
     if (GetFuncN(function) != 1)
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     double value = 0.0;
-    double none = 0.0;
-    Execute(function, input.data() ? input.data() : &none, input.size(), &value, 1);
+    Execute(function, input.data(), input.size(), &value, 1);
     return value;
 }
 
@@ -332,6 +330,8 @@ size_t Functions::Execute(ADP::FunctionPtr function, const double* input, const 
             const double mapped = Interpolate(x, GetBoundValue(i - 1, function, kk), GetBoundValue(i, function, kk),
                                               f.Encode_Stitching[2 * chosen], f.Encode_Stitching[2 * chosen + 1]);
             const ADP::FunctionPtr sub = f.Functions[chosen];
+            // A sub-function with fewer outputs than the first one is a
+            // malformed function: refused, not a result half left as it was.
             if (Execute(sub, &mapped, 1, output + s * n, n, depth + 1) != n)
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);
             if (!range.empty()) {

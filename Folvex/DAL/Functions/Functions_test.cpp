@@ -182,6 +182,12 @@ TEST_F(FunctionsTest, SizesAreAskedFirstAndChecked)
     EXPECT_EQ(vectorOut, std::vector<double>(3, 128.0 / 255));
     EXPECT_EQ(FailureOf([&] { functions.Execute(f, std::vector<double>(4), vectorOut); }), "ERR_SMALL_BUFFER 3");
     EXPECT_EQ(FailureOf([&] { functions.Execute(f, std::vector<double>{0, 1}); }), "ERR_OBJ_NOT_SUPPORTED_OPERATION");
+    // An empty input vector has no storage to evaluate: refused by both
+    // vector forms, not answered with a value never computed.
+    EXPECT_EQ(FailureOf([&] { functions.Execute(f, std::vector<double>(), vectorOut); }), "ERR_WRONG_PARAM");
+    const ADP::FunctionPtr single = Exponential({0}, {1}, 1);
+    EXPECT_EQ(FailureOf([&] { functions.Execute(single, std::vector<double>()); }), "ERR_WRONG_PARAM");
+    EXPECT_EQ(functions.Execute(single, std::vector<double>{0.25}), 0.25);
 
     // A table shorter than it declares, or a Size of 0, is refused before
     // anything is read.

@@ -152,7 +152,10 @@ TEST_F(PSCalculatorTest, ProgramsGiveTheirStackOrTheirError)
         {"{ -1.5 cvi -1.5 truncate 3e9 cvi 3e9 truncate 0 0 div cvi }", "-2 -1 -2147483648 -2147483648 -2147483648"},
         {"{ 2.5 ceiling -2.5 floor 4 ceiling 4 cvr 4.5 cvr }", "3r -3r 4 4r 4.5r"},
         {"{ 90 sin 180 cos }", "1r -1r"},
-        {"{ 1 31 bitshift -1 -28 bitshift 5 0 bitshift 1 32 bitshift -1 -40 bitshift }", "-2147483648 15 5 0 0"},
+        {"{ 1 31 bitshift -1 -28 bitshift 5 0 bitshift }", "-2147483648 15 5"},
+        // Counts of 32 or more are taken modulo 32, their sign kept.
+        {"{ 1 32 bitshift -1 -32 bitshift 2 33 bitshift 1 64 bitshift -1 -40 bitshift 8 -33 bitshift }",
+         "1 -1 4 1 16777215 4"},
         {"{ 1.0 2 bitshift }", "!ERR_PS_TYPE_CHECK"},
         // Booleans and comparisons.
         {"{ true 1 eq }", "!ERR_PS_TYPE_CHECK"},
@@ -221,6 +224,23 @@ TEST_F(PSCalculatorTest, ABooleanReadAsARealCarriesItsType)
     EXPECT_EQ(errors.front().code, GetErrorCodeString(ERR_PS_TYPE_CHECK));
     ASSERT_EQ(errors.front().data.size(), 1u);
     EXPECT_EQ(errors.front().data.front(), L"2");
+    // Arithmetic that gives a real reads its operands the same way.
+    for (const char* program : {"{ true 1 add }", "{ 1 true mul }", "{ true 1 sub }", "{ 1.5 false add }",
+                                "{ true 2 exp }", "{ true 2 div }", "{ true cvr }"}) {
+        const Bastra::Errors failure = Bastra::ExpectErrors([&] {
+            std::vector<std::string> lexes;
+            StringToLexes(program, lexes);
+            std::vector<PSOperator> ops;
+            size_t index = 0;
+            LexesToOps(lexes, index, ops);
+            std::vector<PSOperand> stack;
+            ExecuteOps(ops, stack);
+        });
+        ASSERT_EQ(failure.size(), 1u) << program;
+        EXPECT_EQ(failure.front().code, GetErrorCodeString(ERR_PS_TYPE_CHECK)) << program;
+        ASSERT_EQ(failure.front().data.size(), 1u) << program;
+        EXPECT_EQ(failure.front().data.front(), L"2") << program;
+    }
 }
 
 // Ghostscript runs the same programs: results agree (it computes in single

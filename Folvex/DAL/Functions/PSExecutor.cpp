@@ -70,8 +70,8 @@ void Arithmetic(Stack& stack, std::uint32_t code)
 {
     PSOperand ab[2];
     Take(stack, ab);
-    NeedNumber(ab[0]);
-    NeedNumber(ab[1]);
+    // Anything but two integers is a real sum, difference or product: each
+    // operand is read as a real, and a boolean's refusal names its type.
     if (BothIntegers(ab[0], ab[1])) {
         const std::int64_t a = ab[0].intValue;
         const std::int64_t b = ab[1].intValue;
@@ -246,12 +246,12 @@ void Bitshift(Stack& stack)
     NeedInteger(vs[0]);
     NeedInteger(vs[1]);
     const std::uint32_t v = static_cast<std::uint32_t>(vs[0].intValue);
-    const std::int64_t s = vs[1].intValue;
+    const std::int64_t count = vs[1].intValue;
+    // The count is taken modulo 32 (its sign kept), as other readers of
+    // these functions do: a count of 32 leaves the value as it is.
+    const std::int64_t s = count % 32;
     std::uint32_t r = v;
-    // Every bit leaves a 32-bit pattern after a shift of 32 or more.
-    if (s >= 32 || s <= -32)
-        r = 0;
-    else if (s > 0)
+    if (s > 0)
         r = v << s;
     else if (s < 0)
         r = v >> -s;
