@@ -111,11 +111,12 @@ bool Colors::ConvertImage(std::uint32_t width, std::uint32_t height, std::uint32
     if (!Multiply(minRow, cy, needed) || needed > outputSize)
         FOLVEX_THROW(ERR_SMALL_BUFFER, outputSize);
     // Every path writes row r at r x |outputStride|, so the stride must hold
-    // a row and the output every row at that stride.
+    // a row and the output must reach the end of the last row, whose
+    // padding need not be there (the conversions write none of it).
     const std::uint64_t outputStep = static_cast<std::uint64_t>(std::llabs(outputStride));
     if (outputStep < minRow)
         FOLVEX_THROW(ERR_WRONG_PARAM, outputStride);
-    if (!Multiply(outputStep, cy, needed) || needed > outputSize)
+    if (!Multiply(outputStep, cy - 1, needed) || needed > outputSize || outputSize - needed < minRow)
         FOLVEX_THROW(ERR_SMALL_BUFFER, outputSize);
 
     request.width = width;

@@ -474,12 +474,17 @@ TEST_F(ImageConversionTest, EveryPathWritesEachRowAtTheOutputStride)
         std::uint8_t bpc;
         ColorSpace target;
         std::uint8_t bpcOut;
+        // Whether an output that ends with the last row, without its
+        // padding, is taken: the copy leaves the size to the sample
+        // helper, which asks for every row at its stride.
+        bool lastRowUnpadded;
     };
     const std::vector<Case> cases = {
-        {"table", Space(Family::DeviceGray), 4, ColorSpace::SRGB, 8},
-        {"transform", Space(Family::DeviceCMYK), 8, ColorSpace::SRGB, 8},
-        {"copy", Space(Family::DeviceRGB), 16, ColorSpace::SRGB, 8},
-        {"copy widening", Space(Family::DeviceRGB), 8, ColorSpace::SRGB, 16},
+        {"table", Space(Family::DeviceGray), 4, ColorSpace::SRGB, 8, true},
+        {"transform", Space(Family::DeviceCMYK), 8, ColorSpace::SRGB, 8, true},
+        {"transform to 16 bits", Space(Family::DeviceCMYK), 8, ColorSpace::SRGB, 16, true},
+        {"copy", Space(Family::DeviceRGB), 16, ColorSpace::SRGB, 8, false},
+        {"copy widening", Space(Family::DeviceRGB), 8, ColorSpace::SRGB, 16, false},
     };
     const std::uint32_t width = 9, height = 7;
     for (const Case& c : cases) {
@@ -507,6 +512,21 @@ TEST_F(ImageConversionTest, EveryPathWritesEachRowAtTheOutputStride)
             EXPECT_TRUE(std::equal(from, from + row, region.begin() + r * outStride)) << "row " << r;
             EXPECT_EQ(Bytes(region.begin() + r * outStride + row, region.begin() + (r + 1) * outStride),
                       Bytes(3, 0xEE));
+        }
+        // The same rows into an output that ends where the last row does.
+        Bytes shorter(std::size_t(outStride) * (cy - 1) + row, 0xEE);
+        Cache shorterCache;
+        const Bastra::Errors failure = Bastra::CaughtErrors([&] {
+            colors->ConvertImage(width, height, x0, cx, y0, cy, c.space, false, {}, c.bpc, stride, samples.data(),
+                                 c.target, false, c.bpcOut, outStride, shorter.data(), shorter.size(), {}, {},
+                                 shorterCache);
+        });
+        if (c.lastRowUnpadded) {
+            EXPECT_TRUE(failure.empty());
+            EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), region.begin()));
+        } else {
+            ASSERT_FALSE(failure.empty());
+            EXPECT_EQ(failure.front().code, CodeOf(ERR_SMALL_BUFFER));
         }
     }
 }
