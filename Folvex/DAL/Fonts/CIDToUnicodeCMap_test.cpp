@@ -116,7 +116,7 @@ TEST_F(CIDToUnicodeCMapTest, FailuresAreNotRepaired)
               Code(ERR_OBJECT_NOT_FOUND));
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { CIDToUnicodeCMap().LoadStandard(""); })), Code(ERR_WRONG_PARAM));
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { CIDToUnicodeCMap().LoadStandard("../CMaps", "Japan1"); })),
-              Code(ERR_OBJECT_NOT_FOUND));
+              Code(ERR_WRONG_PARAM));
 }
 
 // UTF-32 of UTF-16 text.

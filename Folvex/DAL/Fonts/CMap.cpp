@@ -311,9 +311,10 @@ const std::string* FindBuiltInCMap(const std::string& name, BuiltInCMaps kind)
 
 IO::Stream::Ptr OpenCMapResource(const std::string& name)
 {
-    // A name from a file must never lead outside the CMaps folder.
+    // A name from a file must never lead outside the CMaps folder: such a
+    // name is refused as a wrong argument, not looked for.
     if (!IsSafeCMapName(name))
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+        FOLVEX_THROW(ERR_WRONG_PARAM, name);
     const std::wstring path = CMapResourcePath(name);
     try
     {

@@ -203,6 +203,10 @@ EncodingCMap::Ptr CMaps::CreateEncodingCMaps(const ADP::Dictionary_FontPtr& font
 
 CIDToUnicodeCMap::Ptr CMaps::TryCIDToUnicodeCMap(const std::string& registry, const std::string& ordering)
 {
+    // A collection whose name can be no file of the CMaps folder (a hostile
+    // Registry or Ordering) has no map: the font goes on without one.
+    if (!registry.empty() && !ordering.empty() && !IsSafeCMapName(registry + "-" + ordering + "-UCS2"))
+        return CIDToUnicodeCMap::Ptr();
     try
     {
         return CreateCIDToUnicodeCMap(registry, ordering);

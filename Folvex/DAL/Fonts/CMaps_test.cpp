@@ -231,6 +231,17 @@ TEST_F(CMapsTest, CIDToUnicodeComesFromFontLanguageOrEncoding)
     foreign->m_Ordering = "Bar";
     EXPECT_FALSE(m_CMaps.CreateCIDToUnicodeCMaps(Font(37), foreign));
     EXPECT_EQ(2u, m_CMaps.GetCIDToUnicodeCMaps().size());
+    // A collection whose name would lead out of the CMaps folder is refused
+    // as a wrong argument when asked for, and has no map for a font.
+    for (const char* registry : {"../CMaps/Adobe", "/etc/passwd", ".."})
+    {
+        SCOPED_TRACE(registry);
+        EXPECT_EQ(Code(ERR_WRONG_PARAM), LastCodeOf([&] { m_CMaps.CreateCIDToUnicodeCMap(registry, "Japan1"); }));
+        foreign->m_Registry = registry;
+        foreign->m_Ordering = "Japan1";
+        EXPECT_FALSE(m_CMaps.CreateCIDToUnicodeCMaps(Font(37), foreign));
+    }
+    EXPECT_EQ(2u, m_CMaps.GetCIDToUnicodeCMaps().size());
 }
 
 TEST_F(CMapsTest, RefusalsAndFailuresPassOn)
@@ -242,7 +253,7 @@ TEST_F(CMapsTest, RefusalsAndFailuresPassOn)
     EXPECT_EQ(Code(ERR_WRONG_PARAM), LastCodeOf([&] { m_CMaps.CreateEncodingCMap(std::string()); }));
     EXPECT_EQ(Code(ERR_WRONG_PARAM), LastCodeOf([&] { m_CMaps.CreateCIDToUnicodeCMap("Adobe", ""); }));
     EXPECT_EQ(Code(ERR_OBJECT_NOT_FOUND), LastCodeOf([&] { m_CMaps.CreateEncodingCMaps(Font(36)); }));
-    EXPECT_EQ(Code(ERR_OBJECT_NOT_FOUND), LastCodeOf([&] { m_CMaps.CreateEncodingCMap("../CMaps/Identity-H"); }));
+    EXPECT_EQ(Code(ERR_WRONG_PARAM), LastCodeOf([&] { m_CMaps.CreateEncodingCMap("../CMaps/Identity-H"); }));
     EXPECT_EQ(1u, m_CMaps.GetEncodingCMaps().size());
     // An encoding CMap that names no collection leaves nothing to fall back on.
     EXPECT_EQ(Code(ERR_WRONG_PARAM),

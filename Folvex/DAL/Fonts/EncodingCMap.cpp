@@ -234,6 +234,8 @@ void EncodingCMap::Load(const IO::Stream::Ptr& stream)
     LoadChained(stream, std::vector<std::string>());
 }
 
+// Load and the named loads come here: their records name this function,
+// with the codes and data of the load.
 void EncodingCMap::LoadChained(const IO::Stream::Ptr& stream, const std::vector<std::string>& names)
 {
     m_CSRanges.clear();

@@ -268,7 +268,7 @@ TEST_F(EncodingCMapTest, DamagedTextFails)
         {"no endcmap", "1 begincidrange <00> <FF> 1 endcidrange", Code(ERR_OBJECT_NOT_FOUND)},
         {"empty", "", ""},
         {"missing base", Encoding("/No-Such-CMap usecmap"), Code(ERR_OBJECT_NOT_FOUND)},
-        {"base outside the folder", Encoding("/..#2FSecret usecmap"), Code(ERR_OBJECT_NOT_FOUND)},
+        {"base outside the folder", Encoding("/..#2FSecret usecmap"), Code(ERR_WRONG_PARAM)},
     };
     for (const Row& row : rows)
     {
@@ -293,11 +293,12 @@ TEST_F(EncodingCMapTest, NamesStayInsideTheCMapsFolder)
     EXPECT_EQ(2u, CIDOf(*Standard("Plain-H"), "\x01", 1));
     // The Unicode maps' built-in text is no encoding CMap, and the data
     // folder holds no file of that name.
-    for (const char* name :
-         {"../Secret", "..", ".", "CMaps/Plain-H", "/etc/passwd", "Plain-H/", ".hidden", "Adobe-Identity-UCS2"})
+    EXPECT_EQ(std::vector<std::string>{Code(ERR_OBJECT_NOT_FOUND)}, FailureOf([&] { Standard("Adobe-Identity-UCS2"); }));
+    // A name that is no plain file name is refused as a wrong argument.
+    for (const char* name : {"../Secret", "..", ".", "CMaps/Plain-H", "/etc/passwd", "Plain-H/", ".hidden"})
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(std::vector<std::string>{Code(ERR_OBJECT_NOT_FOUND)}, FailureOf([&] { Standard(name); }));
+        EXPECT_EQ(std::vector<std::string>{Code(ERR_WRONG_PARAM)}, FailureOf([&] { Standard(name); }));
     }
     EXPECT_EQ(std::vector<std::string>{Code(ERR_WRONG_PARAM)}, FailureOf([&] { Standard(""); }));
 }

@@ -242,7 +242,7 @@ TEST_F(ToUnicodeCMapTest, HostileTextNeverCrashesNorHangs)
     // Names from the text never reach outside the CMaps folder.
     for (const char* name : {"../CMaps/Latin", "/etc/passwd", ".hidden", "a/b", "..", "Latin\\x"})
         EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { ToUnicodeCMap().LoadStandard(name); })),
-                  Code(ERR_OBJECT_NOT_FOUND))
+                  Code(ERR_WRONG_PARAM))
             << name;
     // Every prefix of a real CMap either loads or fails cleanly.
     const std::string text = Wrap("2 begincodespacerange <00> <7F> <8000> <FFFF> endcodespacerange\n"

@@ -105,6 +105,8 @@ void AppendSections(std::string& out, const std::vector<Entry>& entries, const c
 
 } // namespace
 
+// The record names this helper, shared by every lookup; its code is the
+// lookups' own.
 void RefuseEmptyCodes(bool empty)
 {
     if (empty)
@@ -150,6 +152,8 @@ void UnicodeCMap::ReadEntries(const IO::Stream::Ptr& stream, bool forgiveCodeSpa
     ReadEntries(*reader, forgiveCodeSpace, useCMap);
 }
 
+// Shared by every load: the appended record names this helper, with the
+// code and data of the load's own record.
 void UnicodeCMap::FailLoad(Bastra::Errors& errors)
 {
     IndexEntries();
