@@ -64,7 +64,9 @@ FontType3::FontType3(const boost::shared_ptr<std::uint64_t>& timeStampCounter, C
             missingWidth = m_FontDescriptor->MissingWidth->GetAsDouble();
     }
     const bool zapfDingbats = m_BaseFontName.find("ZapfDingbats") != std::string::npos;
-    const TextEnc* const table = BaseEncodingNames(m_BaseEncoding);
+    // PDFDoc is a text encoding, not a font's: a Type 3 font based on it
+    // names its glyphs by its Differences alone.
+    const TextEnc* const table = m_BaseEncoding == BASE_ENC_PDFDOC ? nullptr : BaseEncodingNames(m_BaseEncoding);
 
     for (unsigned code = 0; code < 256; ++code) {
         const unsigned char byte = static_cast<unsigned char>(code);

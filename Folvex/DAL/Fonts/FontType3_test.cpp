@@ -185,6 +185,24 @@ TEST_F(FontType3Test, CodesTakeTheirGlyphsFromDifferencesThenTheBaseEncoding)
     EXPECT_EQ(font->GetU16Codes("ABab"), u"abab");
 }
 
+// PDFDoc is no encoding of font glyphs: a Type 3 font based on it finds
+// its glyphs through its Differences alone.
+TEST_F(FontType3Test, APDFDocBaseNamesNoGlyphs)
+{
+    const ADP::Dictionary_FontPtr dictionary = MakeType3({});
+    dictionary->CharProcs["A"] = MakeProcedure("500 0 d0 0 0 m 10 10 l S");
+    dictionary->CharProcs["bullet"] = MakeProcedure("500 0 d0 0 0 m 10 10 l S");
+    dictionary->Encoding_Dictionary = ADP::Dictionary_EncodingPtr();
+    dictionary->Encoding_Name = "PDFDocEncoding";
+    const boost::shared_ptr<FontType3> font = Build(dictionary);
+    EXPECT_EQ(font->GetBaseEncoding(), SimpleFont::BASE_ENC_PDFDOC);
+    for (unsigned code : {65u, 97u, 98u, 0x80u})
+        EXPECT_EQ(FailureCode([&] { font->GetCharProc(Byte(code)); }), Code(ERR_OBJECT_NOT_FOUND)) << code;
+    std::u16string text;
+    font->GetU16Code(Byte(0x80), text);
+    EXPECT_EQ(text, u"\x0080");
+}
+
 TEST_F(FontType3Test, FacesGlyphIdsAndEmptyCodesAreRefused)
 {
     const boost::shared_ptr<FontType3> font = Build(MakeType3({{65, "a"}}));
