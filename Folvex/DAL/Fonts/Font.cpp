@@ -46,7 +46,9 @@ Helpers::BasicFont::Ptr Font::GetHelper() const
 {
     if (!m_Font.IsEmpty())
         return m_Core->m_Fonts.CacheFont(m_Font);
-    return m_Core->m_Fonts.CacheFont(m_Core->TemporaryStdFontADP(m_StdFont));
+    // A standard font's handle answers from a dictionary made for the call
+    // alone, so the cache builds its helper anew each time.
+    return m_Core->m_Fonts.CacheFont(m_Core->CreateStdFontADP(m_StdFont, true));
 }
 
 enum ADP::Dictionary_Font::Subtype Font::GetFontType() const

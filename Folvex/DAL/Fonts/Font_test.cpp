@@ -47,6 +47,11 @@ TEST_F(FontHandleTest, StandardFontHandlesAnswerFromTheTableAndAddNothing)
     bold.GetSystemFontMatch(name, path, metrics);
     EXPECT_FALSE(name.empty());
     EXPECT_TRUE(core->m_Catalog->vorixStdFonts.IsEmpty());
+    // Each query has a dictionary of its own made, and a helper built for it.
+    const std::size_t cached = core->m_Fonts.GetCachedFonts().size();
+    for (int i = 0; i < 3; ++i)
+        bold.GetBoundingBox(box);
+    EXPECT_EQ(core->m_Fonts.GetCachedFonts().size(), cached + 3);
 
     // A value outside the table is taken; what needs the font fails.
     const Font odd(core, static_cast<StandardFont>(99));
