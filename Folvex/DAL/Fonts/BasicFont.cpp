@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Fonts/BasicFont.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <boost/make_shared.hpp>
@@ -162,11 +163,12 @@ bool BasicFont::GetDescriptorBox(RectAltTS& box) const
     const RectAltTS found = RectAltTS(rectangle->llx.GetAsDouble() / 1000, rectangle->lly.GetAsDouble() / 1000,
                                       rectangle->urx.GetAsDouble() / 1000, rectangle->ury.GetAsDouble() / 1000)
                                 .GetNormalized();
-    // A NaN fails both comparisons and gives no box.
-    if (!(found.GetWidth() > 0 && found.GetHeight() > 0))
-        return false;
-    box = found;
-    return true;
+    // A box without width or height is still handed out before the caller
+    // fails; a NaN fails both comparisons and is never handed out.
+    if (std::isfinite(found.GetX0()) && std::isfinite(found.GetY0()) && std::isfinite(found.GetX1()) &&
+        std::isfinite(found.GetY1()))
+        box = found;
+    return found.GetWidth() > 0 && found.GetHeight() > 0;
 }
 
 bool BasicFont::GetBoundingBox(RectAltTS& box) const

@@ -220,8 +220,13 @@ TEST_F(BasicFontTest, BoxesComeFromTheFaceTheMetricsRowOrTheDescriptor)
     EXPECT_DOUBLE_EQ(box.GetY0(), -0.2);
     EXPECT_DOUBLE_EQ(box.GetX1(), 1);
     EXPECT_DOUBLE_EQ(box.GetY1(), 0.8);
-    font->FontDescriptor->FontBBox = ADP::RectanglePtr(new ADP::Rectangle(0.0, 0.0, 0.0, 500.0));
+    font->FontDescriptor->FontBBox = ADP::RectanglePtr(new ADP::Rectangle(0.0, 500.0, 0.0, -100.0));
     EXPECT_EQ(FailureCode([&] { Build(font)->GetBoundingBox(box); }), Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    // The box of no width is still handed out, normalised, before the failure.
+    EXPECT_DOUBLE_EQ(box.GetX0(), 0);
+    EXPECT_DOUBLE_EQ(box.GetY0(), -0.1);
+    EXPECT_DOUBLE_EQ(box.GetX1(), 0);
+    EXPECT_DOUBLE_EQ(box.GetY1(), 0.5);
 
     // A face: its own box, whatever the descriptor says.
     font->FontDescriptor->FontFile2 = MakeFontFile(BasicFontTest::ReadBytes(c_DejaVuSans));

@@ -87,9 +87,9 @@ std::size_t FontType0::GetCharCodeSize(const std::string& codes) const
 std::size_t FontType0::GetU16Code(const std::string& codes, std::u16string& text) const
 {
     text.clear();
+    UpdateTimeStamp();
     if (codes.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    UpdateTimeStamp();
     if (m_ToUnicodeCMap) {
         try {
             std::size_t size = 0;
@@ -150,9 +150,9 @@ std::size_t FontType0::GetU16Code(const std::string& codes, std::u16string& text
 std::size_t FontType0::GetCharCode(const std::u16string& text, std::string& code) const
 {
     code.clear();
+    UpdateTimeStamp();
     if (text.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    UpdateTimeStamp();
     std::size_t units = 0;
     if (m_ToUnicodeCMap) {
         m_ToUnicodeCMap->Unicode2CharCode(text, units, code);
@@ -199,9 +199,9 @@ FreeType::Face::Ptr FontType0::GetFace() const
 
 FreeType::GID FontType0::GetGID(const std::string& codes) const
 {
+    UpdateTimeStamp();
     if (codes.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    UpdateTimeStamp();
     if (!m_Face)
         return 0;
     const CID cid = CIDOf(codes);

@@ -403,6 +403,17 @@ TEST_F(FontType0Test, EveryQueryStampsTheHelper)
         EXPECT_GT(helper->GetTimeStamp(), last);
         last = helper->GetTimeStamp();
     }
+    // A refused query is stamped too.
+    const std::function<void()> refused[] = {
+        [&] { helper->GetU16Code(std::string(), text); },
+        [&] { helper->GetCharCode(std::u16string(), code); },
+        [&] { helper->GetGID(std::string()); },
+    };
+    for (const auto& query : refused) {
+        EXPECT_FALSE(Bastra::CaughtErrors(query).empty());
+        EXPECT_GT(helper->GetTimeStamp(), last);
+        last = helper->GetTimeStamp();
+    }
 }
 
 
