@@ -138,6 +138,9 @@ Content::OpIt Content::InsertOperator(OpIt before, std::unique_ptr<ADP::Content:
 void Content::ReplaceOperator(OpIt position, std::unique_ptr<ADP::Content::Operator>&& op)
 {
     CheckPosition(position);
+    // The new operator is held to the same rule as an inserted one: a null
+    // or undocumented operator put in by a replacement would be an erasure
+    // or a stray the undo records as an ordinary change.
     if (!op || !IsRecordable(*op))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     BackupOperator(position, Modify);

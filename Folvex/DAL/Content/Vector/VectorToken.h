@@ -140,9 +140,9 @@ public:
     // The extent of the points, curves sampled; an empty box at the origin
     // for a path without subpaths.
     RectAltOC GetBoundingRectO() const override;
-    // Draws the page's content with only the token's operators painting, so
-    // that the token appears alone in the graphics state the page gives it.
-    // The resources are those of the editors' contents, in order, then the
+    // Draws the token alone from the initial graphics state: a private list
+    // of its CTM as a cm, clones of the operators that set its colours and
+    // line style, then its path run. The resources are those of the editors' contents, in order, then the
     // token's own, a later one winning a name; a null editor is
     // ERR_WRONG_PARAM.
     void Render(std::uint8_t* const buffer, const std::uint32_t width, const std::uint32_t height,

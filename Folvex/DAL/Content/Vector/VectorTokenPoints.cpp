@@ -63,16 +63,29 @@ PointUS VectorToken::ToUser(const PointC& point) const
 
 void VectorToken::FindNextPathBeginOperator(OpIt& it) const
 {
-    do
-        ++it;
-    while (!IsBegin(*it));
+    CheckNotNull();
+    // Without an m or re ahead the walk would leave the list: refused, with
+    // the iterator where it was.
+    const OpIt end = m_Content->GetOperators().end();
+    OpIt current = it;
+    do {
+        if (current == end || ++current == end)
+            FOLVEX_THROW(ERR_OUT_OF_RANGE);
+    } while (!IsBegin(*current));
+    it = current;
 }
 
 void VectorToken::FindPrevPathBeginOperator(OpIt& it) const
 {
-    do
-        --it;
-    while (!IsBegin(*it));
+    CheckNotNull();
+    const OpIt begin = m_Content->GetOperators().begin();
+    OpIt current = it;
+    do {
+        if (current == begin)
+            FOLVEX_THROW(ERR_OUT_OF_RANGE);
+        --current;
+    } while (!IsBegin(*current));
+    it = current;
 }
 
 VectorToken::OpIt VectorToken::SubpathBegin(std::size_t n) const
@@ -254,7 +267,8 @@ bool VectorToken::GetControlPoints(const std::size_t n, const std::size_t k, Poi
 
 void VectorToken::ReplaceRectangleWithLines(ADP::Content::Operators::iterator& it)
 {
-    if (!Is(*it, OperatorType_re))
+    CheckNotNull();
+    if (it == m_Content->GetOperators().end() || !Is(*it, OperatorType_re))
         FOLVEX_THROW(ERR_OUT_OF_RANGE);
     const OpIt re = it;
     const PointC corners[4] = {Corner(*re, 0), Corner(*re, 1), Corner(*re, 2), Corner(*re, 3)};

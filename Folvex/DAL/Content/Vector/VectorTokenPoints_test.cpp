@@ -209,6 +209,37 @@ TEST_F(VectorPointsTest, UndoRestoresEveryEdit)
     EXPECT_EQ(Ops(), before);
 }
 
+// The path walks and the rectangle expansion refuse a deleted token, and a
+// walk with no m or re in its direction, leaving the content and the
+// iterator as they were.
+TEST_F(VectorPointsTest, PathWalksRefuseADeletedTokenAndRunningOffTheList)
+{
+    Open("0 0 10 10 re f 20 20 30 30 re f");
+    auto token = VectorAt(0);
+    Content::OpIt second = OpAt(2);
+    token->Delete();
+    const std::string after = Ops();
+    EXPECT_EQ(Failure([&] { token->ReplaceRectangleWithLines(second); }), "ERR_OBJECT_NOT_FOUND");
+    EXPECT_EQ(Failure([&] { token->FindNextPathBeginOperator(second); }), "ERR_OBJECT_NOT_FOUND");
+    EXPECT_EQ(Failure([&] { token->FindPrevPathBeginOperator(second); }), "ERR_OBJECT_NOT_FOUND");
+    EXPECT_TRUE(second == OpAt(2));
+    EXPECT_EQ(Ops(), after);
+
+    Open("0 0 10 10 re f 20 20 30 30 re f");
+    token = VectorAt(1);
+    Content::OpIt at = OpAt(2);
+    EXPECT_EQ(Failure([&] { token->FindNextPathBeginOperator(at); }), "ERR_OUT_OF_RANGE");
+    EXPECT_TRUE(at == OpAt(2));
+    at = OpAt(0);
+    EXPECT_EQ(Failure([&] { token->FindPrevPathBeginOperator(at); }), "ERR_OUT_OF_RANGE");
+    EXPECT_TRUE(at == OpAt(0));
+    Content::OpIt end = m_Content->GetOperators().end();
+    EXPECT_EQ(Failure([&] { token->ReplaceRectangleWithLines(end); }), "ERR_OUT_OF_RANGE");
+    token->FindPrevPathBeginOperator(end);
+    EXPECT_TRUE(end == OpAt(2));
+    EXPECT_EQ(Ops(), "0 0 10 10 re f 20 20 30 30 re f");
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex
