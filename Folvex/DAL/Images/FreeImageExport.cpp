@@ -14,12 +14,18 @@
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Images/FreeImageImport.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace FreeImage {
+
+std::uint64_t MaxRescaleBytes()
+{
+    return COS::Filter::GetDecodedSizeLimit();
+}
 
 namespace {
 
@@ -341,7 +347,7 @@ MemoryObject Rescale(const std::uint32_t width, const std::uint32_t stride, cons
         FOLVEX_THROW(ERR_WRONG_PARAM, newStride, newWidth, components, 8);
     // The new size comes from a file: counted in 64 bits and bounded.
     const std::uint64_t bytes = std::uint64_t(newStride) * newHeight;
-    if (bytes > MaxRescaleBytes)
+    if (bytes > MaxRescaleBytes())
         FOLVEX_THROW(ERR_WRONG_PARAM, newStride, newHeight);
 
     const std::uint8_t bpp = static_cast<std::uint8_t>(8 * components);

@@ -22,8 +22,9 @@ namespace Vantrelle {
 namespace Folvex {
 namespace FreeImage {
 
-// The largest result Rescale makes: sizes come from files.
-constexpr std::uint64_t MaxRescaleBytes = std::uint64_t(1) << 30;
+// The largest result Rescale makes (sizes come from files): the library's
+// decoded-size limit, 1 GiB unless a caller sets another.
+std::uint64_t MaxRescaleBytes();
 
 // The full forms: the image, and a separate one-component mask of its own
 // size and depth (null samples and zero sizes for none) that becomes the

@@ -13,12 +13,18 @@
 #include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/SampleConversion.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace FreeImage {
+
+std::uint64_t MaxImportBytes()
+{
+    return COS::Filter::GetDecodedSizeLimit();
+}
 
 namespace {
 
@@ -233,7 +239,7 @@ void CheckClaimedSize(fipImage& header)
     // many rows takes four times the bytes its samples need.
     const std::uint64_t bytes = std::uint64_t(header.getHeight()) *
                                 ((std::uint64_t(header.getWidth()) * header.getBitsPerPixel() + 31) / 32 * 4);
-    if (bytes > MaxImportBytes)
+    if (bytes > MaxImportBytes())
         FOLVEX_THROW(ERR_WRONG_FORMAT, header.getWidth(), header.getHeight(), header.getBitsPerPixel());
 }
 
@@ -425,7 +431,7 @@ void CheckBeforeDecoding(FREE_IMAGE_FORMAT format, const std::uint8_t* head, std
         known = ClaimedHeaderBytes(format, head, headSize, bytes);
     if (!known)
         FOLVEX_THROW(ERR_WRONG_FORMAT, std::string(FreeImage_GetFormatFromFIF(format)));
-    if (bytes > MaxImportBytes)
+    if (bytes > MaxImportBytes())
         FOLVEX_THROW(ERR_WRONG_FORMAT, bytes);
 }
 

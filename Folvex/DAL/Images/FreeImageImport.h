@@ -19,8 +19,9 @@ namespace Vantrelle {
 namespace Folvex {
 namespace FreeImage {
 
-// The largest bitmap an import decodes; sizes come from the file.
-constexpr std::uint64_t MaxImportBytes = std::uint64_t(1) << 30;
+// The largest bitmap an import decodes (sizes come from the file): the
+// library's decoded-size limit, 1 GiB unless a caller sets another.
+std::uint64_t MaxImportBytes();
 
 // Start and stop of the image library, with its built-in plug-ins only.
 // Called by the access layer's reference-counted start and stop.

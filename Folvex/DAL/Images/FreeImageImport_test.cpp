@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "Bastra/Files.h"
+#include "Bastra/ErrorsTesting.h"
+#include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
 
 namespace Vantrelle {
@@ -400,6 +402,17 @@ TEST_F(FreeImageImportTest, AFormatReadOnlyInFullIsImportedWithinTheCap)
     EXPECT_EQ(std::uint8_t(image->data[0]), 200);
     EXPECT_EQ(std::uint8_t(image->data[1]), 100);
     EXPECT_EQ(std::uint8_t(image->data[2]), 50);
+
+    // The cap is the library's decoded-size limit: below these 768 bytes the
+    // same file is refused before it is decoded.
+    const std::size_t limit = COS::Filter::GetDecodedSizeLimit();
+    COS::Filter::SetDecodedSizeLimit(700);
+    const Bastra::Errors refused = Bastra::CaughtErrors([&] {
+        CreateImageADP(reinterpret_cast<const std::uint8_t*>(sgi.data()), sgi.size(), document.GetCore());
+    });
+    COS::Filter::SetDecodedSizeLimit(limit);
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.front().code, DAL::Testing::CodeOf(ERR_WRONG_FORMAT));
 }
 
 TEST(FreeImageRowsTest, RowsAreReversedAndPixelBytesSwapped)
