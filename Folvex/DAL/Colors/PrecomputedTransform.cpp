@@ -7,6 +7,8 @@
 #include <tuple>
 #include <utility>
 
+#include <boost/noncopyable.hpp>
+
 #include <lcms2.h>
 #include <lcms2_plugin.h>
 

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <string>
 
-#include <boost/noncopyable.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
@@ -37,10 +36,14 @@ namespace Helpers {
 
 class CMaps;
 
-class BasicFont : private boost::noncopyable
+class BasicFont
 {
 public:
     typedef boost::shared_ptr<BasicFont> Ptr;
+
+    // A helper is one per font dictionary: never copied.
+    BasicFont(const BasicFont&) = delete;
+    BasicFont& operator=(const BasicFont&) = delete;
 
     // mappedName, fontFilePath and metricsIndex are the system-font
     // catalogue's answer for this font (metricsIndex NoFontMetrics when it
