@@ -50,9 +50,8 @@ struct FontRecord
     std::vector<std::string> m_Components;
     // The font file; empty for an entry of the metrics table.
     std::wstring m_FilePath;
-    // The row in the metrics table; NoFontMetrics for an entry read from a
-    // file.
-    std::size_t m_MetricsIndex = NoFontMetrics;
+    // The row in the metrics table; 0 for an entry read from a file.
+    std::size_t m_MetricsIndex = 0;
 };
 
 // How well one entry fits a wanted name: the score of the words found, the
@@ -125,10 +124,10 @@ public:
     static std::vector<std::wstring> SystemFontFolders(const FontconfigFaces& known);
 
     // The entry a font dictionary is best shown with: its name, its file
-    // ("" for a metrics row) and its metrics row (NoFontMetrics for a file).
+    // ("" for a metrics row) and its metrics row (0 for a file).
     // A font named after ZapfDingbats gets the data folder's
-    // "Fonts/ZapfDingbats.pfb". An empty catalogue gives "", "" and
-    // NoFontMetrics. An empty handle is ERR_WRONG_PARAM; errors of reading
+    // "Fonts/ZapfDingbats.pfb" and row 0. An empty catalogue gives "", ""
+    // and 0. An empty handle is ERR_WRONG_PARAM; errors of reading
     // the dictionary pass through.
     void GetFontMapping(ADP::Dictionary_FontPtr font, std::string& name, std::wstring& fontFilePath,
                         std::size_t& metricsIndex) const;

@@ -163,7 +163,7 @@ TEST_F(FontCollectorTest, ScansTheMachinesFontsUnderTheirPostScriptNames)
     std::size_t checked = 0;
     for (const FontRecord& record : collector.GetFonts()) {
         const std::string path = Bastra::ToU8Sys(record.m_FilePath);
-        EXPECT_EQ(record.m_MetricsIndex, NoFontMetrics) << path;
+        EXPECT_EQ(record.m_MetricsIndex, 0u) << path;
         EXPECT_EQ(record.m_Name.find("Gothic"), std::string::npos) << path;
         const auto known = fontconfig.find(path);
         if (known == fontconfig.end())

@@ -116,7 +116,7 @@ void FontCollector::GetFontMapping(ADP::Dictionary_FontPtr font, std::string& na
 {
     name.clear();
     fontFilePath.clear();
-    metricsIndex = NoFontMetrics;
+    metricsIndex = 0;
     if (font.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (m_Fonts.empty())

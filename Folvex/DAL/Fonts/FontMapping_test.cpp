@@ -117,7 +117,8 @@ TEST_F(FontMappingTest, MapsCommonNamesToTheMachinesStandIns)
     for (const Row& row : rows) {
         const Mapping m = Map(Machine(), Font(row.baseFont, row.flags));
         EXPECT_EQ(FileName(m.path), row.file) << row.baseFont << " flags " << row.flags;
-        EXPECT_EQ(m.index, NoFontMetrics) << row.baseFont;
+        // A file entry answers metrics row 0.
+        EXPECT_EQ(m.index, 0u) << row.baseFont;
         if (fcMatch && row.fcPattern != nullptr) {
             const std::string chosen =
                 COS::Testing::CommandOutput(std::string("fc-match --format '%{file}' '") + row.fcPattern + "'");
@@ -134,7 +135,7 @@ TEST_F(FontMappingTest, ZapfDingbatsIsAlwaysTheDataFoldersFont)
         EXPECT_EQ(m.name, "ZapfDingbats");
         EXPECT_EQ(m.path, COS::Testing::Wide(std::string(VANTRELLE_DATA_DIR) + "/Fonts/ZapfDingbats.pfb"));
         EXPECT_TRUE(std::filesystem::is_regular_file(Bastra::ToU8Sys(m.path)));
-        EXPECT_EQ(m.index, NoFontMetrics);
+        EXPECT_EQ(m.index, 0u);
     }
 }
 
@@ -226,12 +227,12 @@ TEST_F(FontMappingTest, FallsBackOnFamiliesStylesAndTheFirstEntry)
     EXPECT_TRUE(row.path.empty());
     EXPECT_EQ(row.index, FindFontMetrics("Times New Roman Bold"));
 
-    // An empty catalogue answers nothing, and no metrics row either.
+    // An empty catalogue answers no name and no file, and row 0.
     const FontCollector empty(std::vector<FontRecord>{});
     const Mapping none = Map(empty, Font("Arial"));
     EXPECT_TRUE(none.name.empty());
     EXPECT_TRUE(none.path.empty());
-    EXPECT_EQ(none.index, NoFontMetrics);
+    EXPECT_EQ(none.index, 0u);
     const Bastra::Errors errors = Bastra::ExpectErrors([&] { Map(empty, ADP::Dictionary_FontPtr()); });
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back().code, GetErrorCodeString(ERR_WRONG_PARAM));
