@@ -305,7 +305,8 @@ enum class BuiltInCMaps
 const std::string* FindBuiltInCMap(const std::string& name, BuiltInCMaps kind);
 // The file of a named CMap of the data folder, opened for reading: first
 // without, then with the missing-resource handler. ERR_OBJECT_NOT_FOUND when
-// it cannot be had or the name is not a plain file name.
+// it cannot be had; a name that is not a plain file name is refused with
+// ERR_WRONG_PARAM carrying it.
 IO::Stream::Ptr OpenCMapResource(const std::string& name);
 
 // The text of a named CMap: built in for that class of maps, or the file of

@@ -78,7 +78,9 @@ protected:
     // The length every own entry has: 0 with none; false when they differ.
     bool OwnCommonSize(size_t& size) const;
 
-    // The walks through the chain of base maps (Map has m_BaseCMap).
+    // The walks through the chain of base maps (Map has m_BaseCMap). The
+    // lookups of each class come here, so their records name these walks,
+    // with the lookups' own codes.
     template <typename Map>
     static size_t ChainCharCodeSize(const Map* map, const std::string& codes);
     template <typename Map>
