@@ -104,8 +104,8 @@ public:
     // and empty (else ERR_WRONG_PARAM, after the new ModDate is set). From
     // then on the document works on that stream, so a later Save writes
     // there. A stream over the very file the document is read from is
-    // accepted as it stands: the new file is built beside it and renamed
-    // over it, so the file being read is never cut short.
+    // ERR_WRONG_PARAM too, read-only or not: that file is saved by Save or
+    // SaveTo(path).
     void SaveTo(IO::Stream::Ptr stream, Bastra::ProgressMonitor* monitor);
     // The whole document into the file at path, which may exist (also as
     // the file the document is read from): the new file is completed beside
@@ -147,7 +147,9 @@ public:
     // same. A metadata packet the document already has is kept in step: its
     // matching property (dc:title, dc:creator, dc:description, pdf:Keywords,
     // xmp:CreatorTool) takes the same text, or goes with the empty text. A
-    // packet that is no readable XMP is left as it is, with a warning.
+    // packet that is no readable XMP is left as it is, with a warning. A
+    // text holding U+001B (ESC), which no saved text string can carry, is
+    // ERR_WRONG_PARAM with the text, and nothing changes.
     void SetTitle(const std::u16string& title);
     void SetAuthor(const std::u16string& author);
     void SetSubject(const std::u16string& subject);

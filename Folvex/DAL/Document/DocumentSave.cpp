@@ -1,7 +1,7 @@
 // The modification test and saving: a modified document gets a new ModDate
 // in its information dictionary, then the core writes it. Saving never puts
-// the file being read at risk: a save onto that very file is built beside it
-// and renamed over it.
+// the file being read at risk: a stream over that very file is refused, and a
+// save by path onto it is built beside it and renamed over it.
 #include <sys/stat.h>
 
 #include "Bastra/StringKinds.h"
@@ -100,19 +100,12 @@ void Document::Save(Bastra::ProgressMonitor* monitor)
 void Document::SaveTo(IO::Stream::Ptr stream, Bastra::ProgressMonitor* monitor)
 {
     StampModification();
-    // A stream over the file being read holds its bytes, so the core would
-    // refuse it; it is saved as a file, replaced only once the new one is
-    // complete.
-    const std::wstring path = FilePath(stream);
+    // A stream over the file being read is refused whatever its state: it
+    // holds the bytes being read, or, opened by emptying it, has lost them
+    // already. Saving in place is what Save and SaveTo(path) are for.
     const COS::Document::Ptr cos = m_Core->m_Document.GetCOSDocument();
-    if (cos && SameFile(path, FilePath(cos->stream))) {
-        // Opened by emptying it: the bytes being read are gone already, and
-        // writing on would report a broken file as saved.
-        if (stream->GetLength() == 0)
-            FOLVEX_THROW(ERR_WRONG_PARAM);
-        m_Core->SaveToFile(path, monitor);
-        return;
-    }
+    if (stream && cos && SameFile(FilePath(stream), FilePath(cos->stream)))
+        FOLVEX_THROW(ERR_WRONG_PARAM);
     m_Core->SaveTo(stream, monitor);
 }
 

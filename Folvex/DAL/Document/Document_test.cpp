@@ -6,6 +6,8 @@
 #include <regex>
 #include <thread>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
@@ -145,14 +147,32 @@ TEST_F(DocumentLifecycleTest, SavingOntoTheFileBeingReadKeepsAGoodFile)
 {
     const std::string path = MakePages("self.pdf", 3);
     ASSERT_FALSE(path.empty());
+    const std::string before = ReadBytes(path);
     const Document::Ptr document = OpenDocument(path, 0, true);
     document->AddPage(4);
-    // A stream over the very file, as a caller opens it for writing.
-    document->SaveTo(boost::make_shared<IO::File>(Wide(path), false, false), nullptr);
+    // A stream over the very file is refused and never written, whether the
+    // caller opened it for writing or read-only.
+    for (const bool readOnly : {false, true}) {
+        const IO::File::Ptr self = boost::make_shared<IO::File>(Wide(path), false, readOnly);
+        EXPECT_EQ(self->IsReadOnly(), readOnly);
+        EXPECT_EQ(Failure([&] { document->SaveTo(self, nullptr); }).first, CodeOf(ERR_WRONG_PARAM)) << readOnly;
+        self->Close();
+        EXPECT_EQ(ReadBytes(path), before) << readOnly;
+    }
+    // The same through a link to the file.
+    const std::string link = Path("link.pdf");
+    ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+    EXPECT_EQ(Failure([&] {
+                  document->SaveTo(boost::make_shared<IO::File>(Wide(link), false, false), nullptr);
+              }).first,
+              CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(PdfinfoValue(path, "Pages"), "3");
+
+    // By path, onto the same file, twice, and onto an existing other file.
+    document->SaveTo(Wide(path), nullptr);
     ExpectClean(path);
     EXPECT_EQ(PdfinfoValue(path, "Pages"), "4");
-
-    // By path, onto the same file again and onto an existing other file.
     document->AddPage(1);
     document->SaveTo(Wide(path), nullptr);
     ExpectClean(path);
