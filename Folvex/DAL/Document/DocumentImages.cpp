@@ -142,6 +142,11 @@ void Document::DeleteImage(const Image::Ptr image)
             FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     }
+    // Objects are found by number, so another document's image would delete
+    // whatever object of this one bears its number; refused as the content
+    // editor refuses placing it.
+    if (image->m_Core != m_Core)
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     m_Core->m_Document.DeleteObject(image->m_XObject);
 }
 

@@ -287,6 +287,28 @@ TEST_F(DocumentImagesTest, DeletingAnImage)
     EXPECT_EQ(Failure([&] { document->DeleteImage(inlineImage); }).first, CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
 }
 
+TEST_F(DocumentImagesTest, AnImageOfAnotherDocumentIsRefusedAndNothingIsDeleted)
+{
+    // Two new documents hand out the same numbers: this document's image and
+    // the other's share theirs.
+    const Bytes samples = Counting(3);
+    const Image::Ptr own = document->AddImage(1, 3, 1, ColorSpace::SRGB, 8, samples.data(), 0, 0, 0, 0, nullptr);
+    Document other(Testing::StandardOptions());
+    const Image::Ptr foreign = other.AddImage(1, 3, 1, ColorSpace::SRGB, 8, samples.data(), 0, 0, 0, 0, nullptr);
+    const COS::ObjNo number = own->m_XObject.GetObjID().number;
+    ASSERT_EQ(foreign->m_XObject.GetObjID().number, number);
+
+    EXPECT_EQ(Failure([&] { document->DeleteImage(foreign); }).first, CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    const std::string path = SaveWithImage(own, "kept.pdf");
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(CommandOutput("qpdf --show-object=" + std::to_string(number) + " '" + path + "' 2>/dev/null")
+                  .find("/Image"),
+              std::string::npos);
+    EXPECT_EQ(ListImages(path).size(), 1u);
+    // Its own document deletes it.
+    other.DeleteImage(foreign);
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex
