@@ -171,16 +171,21 @@ void Document::CopyPagesFrom(const Document& source, std::vector<std::uint32_t> 
     {
         Bastra::ProgressReporter collect(monitor, 0, static_cast<long long>(pages.size()));
         collect.SetAbortionEnabled(true);
+        // A chosen page the tree lists twice would be both copied and
+        // stopped, or copied into two places of this tree; one that is not
+        // chosen is merely stopped again, as readers copy the other pages of
+        // such a tree.
+        std::unordered_set<const ADP::Memory::SwapableRef*> chosenPages;
+        chosenPages.reserve(pages.size());
+        for (const std::uint32_t p : pages)
+            if (!chosenPages.insert(sourcePages[p - 1].GetRef()).second)
+                ThrowPageTreeStructure(sourcePages[p - 1]);
         std::vector<std::uint32_t>::const_iterator chosen = pages.begin();
-        // A page the tree lists twice would be both copied and stopped, or
-        // copied into two places of this tree.
-        std::unordered_set<const ADP::Memory::SwapableRef*> met;
-        met.reserve(sourcePages.size());
         for (std::size_t at = 0; at < sourcePages.size(); ++at) {
             const ADP::Dictionary_PagePtr& page = sourcePages[at];
-            if (!met.insert(page.GetRef()).second)
-                ThrowPageTreeStructure(page);
             if (chosen == pages.end() || *chosen != at + 1) {
+                if (chosenPages.count(page.GetRef()) != 0)
+                    ThrowPageTreeStructure(page);
                 lists.Stop(page);
                 continue;
             }

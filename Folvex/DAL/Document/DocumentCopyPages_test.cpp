@@ -466,6 +466,39 @@ TEST_F(DocumentCopyPagesTest, EmptyAndDamagedTrees)
     }
 }
 
+TEST_F(DocumentCopyPagesTest, APageListedTwiceFailsOnlyWhereItIsChosen)
+{
+    // Pages 2 and 3 of the source are one page object.
+    PdfBuilder doubled;
+    doubled.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    doubled.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 4 0 R] /Count 3 >>");
+    doubled.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+    doubled.Add(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+    doubled.StartXRef(doubled.Table("/Size 5 /Root 1 0 R"));
+    WriteBytes(Path("doubled.pdf"), doubled.bytes);
+    const Document::Ptr source = OpenDocument(Path("doubled.pdf"));
+    ASSERT_EQ(source->GetPagesNum(), 3u);
+    const std::string cleanPath = MakeLabelled("target.pdf", "Target", 1);
+    ASSERT_FALSE(cleanPath.empty());
+
+    const std::string structure = CodeOf(ERR_PDF_STRUCTURE);
+    for (const std::vector<std::uint32_t>& pages :
+         {std::vector<std::uint32_t>{2}, {3}, {1, 3}, {2, 3}, {1, 2, 3}}) {
+        const Document::Ptr target = OpenDocument(cleanPath);
+        EXPECT_EQ(Failure([&] { target->CopyPagesFrom(*source, pages, 2, nullptr); }).first, structure)
+            << pages.size() << " " << pages.back();
+        EXPECT_EQ(target->GetPagesNum(), 1u);
+        EXPECT_FALSE(target->IsModified());
+    }
+    // The page listed once copies, as qpdf copies it.
+    const Document::Ptr target = OpenDocument(cleanPath);
+    target->CopyPagesFrom(*source, {1}, 2, nullptr);
+    ASSERT_EQ(target->GetPagesNum(), 2u);
+    EXPECT_EQ(target->GetPage(2)->GetMediaBox().GetX1(), 100);
+    const std::string saved = Save(*target, "copied.pdf");
+    EXPECT_EQ(PageTexts(saved), (std::vector<std::string>{"Target 1", ""}));
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex
