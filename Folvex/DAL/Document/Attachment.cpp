@@ -70,10 +70,11 @@ void Attachment::Export(const std::wstring& path) const
 {
     if (path.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    // The entry first: a missing one leaves nothing at the path.
-    const ADP::Stream_FilePtr stream = GetStream();
     if (Bastra::FileDirExists(path))
         FOLVEX_THROW(ERR_WRONG_PARAM, path);
+    // The entry before the file is made: a missing one leaves nothing at
+    // the path.
+    const ADP::Stream_FilePtr stream = GetStream();
     const ADP::Memory::AutoLockPtr pin(stream);
     // Created exclusively, checked to the close, removed on failure.
     Bastra::FileWriteContent(path, LoadTyped(stream).data);

@@ -44,11 +44,12 @@ public:
     // "Params" "ModDate"; "Params" without it: ERR_WRONG_PARAM; no
     // "Params": the default date.
     Date GetModDate() const;
-    // Writes the data into a new file at path. The entry and its stream are
-    // looked up first; then the file is created exclusively (never over
-    // anything existing, never through a link: ERR_WRONG_PARAM with the
-    // path), every write and the close are checked, and a failed write
-    // removes the new file. An empty path is ERR_WRONG_PARAM.
+    // Writes the data into a new file at path. An empty path is
+    // ERR_WRONG_PARAM, and so is, with the path, one where something exists;
+    // then the entry and its stream are looked up, before the file is
+    // created exclusively (never over anything existing, never through a
+    // link), every write and the close are checked, and a failed write
+    // removes the new file.
     void Export(const std::wstring& path) const;
     // Exports into the folder under the attachment's own file name, which
     // must be a plain name (IsPlainFileName): a name from the document

@@ -9,6 +9,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Document/CatalogAccess.h"
 #include "Folvex/DAL/Document/EmbeddedFileDeletion.h"
+#include "Folvex/DAL/Names/EmbeddedFiles.h"
 #include "Folvex/DAL/Values/EmbeddedFileSpecification.h"
 #include "Folvex/DAL/Values/LoadTyped.h"
 
@@ -26,23 +27,20 @@ bool HasTree(const Core& core)
     return !names.IsEmpty() && !names->embeddedFiles.IsEmpty();
 }
 
-// Refuses a key the tree holds before anything is made for it (an empty
-// key is ERR_WRONG_PARAM).
-void RequireNewKey(const Core::Ptr& core, const std::string& key)
-{
-    if (key.empty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (HasTree(*core) && !NameTreeGetEmbeddedFileADP(core, key).IsEmpty())
-        FOLVEX_THROW(ERR_OBJECT_ALREADY_EXISTS, key);
-}
-
-// Files the entry; on failure the objects made for it go again.
+// Files the entry under a key the tree does not hold yet (else
+// ERR_OBJECT_ALREADY_EXISTS with the key; an empty key is ERR_WRONG_PARAM).
+// On failure the objects made for it go again, so a refused file's bytes
+// are never saved.
 void FileEntry(const Core::Ptr& core, const std::string& key,
                const ADP::Dictionary_FileSpecificationPtr& specification)
 {
     std::vector<ADP::Memory::SwapablePtrBase> made;
     GatherEmbeddedFileObjects(specification, made);
     try {
+        if (key.empty())
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+        if (!NameTreeGetEmbeddedFileADP(core, key).IsEmpty())
+            FOLVEX_THROW(ERR_OBJECT_ALREADY_EXISTS, key);
         NameTreeAddEmbeddedFileADP(core, key, specification);
     } catch (...) {
         for (const ADP::Memory::SwapablePtrBase& object : made)
@@ -72,12 +70,12 @@ void Document::GetAttachments(std::vector<Attachment::Ptr>& attachments) const
 void Document::AddAttachment(const std::wstring& path)
 {
     try {
-        CheckedCatalog(*m_Core);
-        // The key is UTF-8 whatever the locale, so names of any script
-        // survive.
+        // The tree first: it stays, even when the file cannot be read.
+        EnsureEmbeddedFilesTree(CheckedCatalog(*m_Core));
+        // The key is UTF-8 whatever the locale: a locale that cannot spell
+        // a name would turn it into "_" and lose it.
         std::string key;
         Bastra::WStrToU8Sys(Bastra::GetFileDirName(path), key);
-        RequireNewKey(m_Core, key);
         FileEntry(m_Core, key, EmbedFileFromPath(m_Core->m_Document, path));
     }
     FOLVEX_CATCH_ALL()
@@ -86,8 +84,7 @@ void Document::AddAttachment(const std::wstring& path)
 void Document::AddAttachment(const std::string& name, const std::string& data)
 {
     try {
-        CheckedCatalog(*m_Core);
-        RequireNewKey(m_Core, name);
+        EnsureEmbeddedFilesTree(CheckedCatalog(*m_Core));
         std::string bytes = data;
         const ADP::Dictionary_FileSpecificationPtr specification =
             NewEmbeddedFileSpecification(m_Core->m_Document, std::wstring(), bytes, true);

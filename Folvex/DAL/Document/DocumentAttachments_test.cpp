@@ -155,8 +155,45 @@ TEST_F(DocumentAttachmentsTest, AddedFilesAreListedAndDetachedByteForByte)
     EXPECT_EQ(data, binary);
 }
 
-// Exports look the entry up first, create the file exclusively, never
-// through a link, and keep what exists.
+// A path that names no regular file fails at once with the C library's error
+// and the path, for attachments and for other embedded files alike: a FIFO
+// never waits for a writer, and nothing enters the document.
+TEST_F(DocumentAttachmentsTest, PathsThatNameNoFileFailAtOnce)
+{
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = Path("folder");
+    boost::filesystem::create_directories(folder);
+    const struct {
+        std::string path;
+        int error;
+    } rows[] = {{fifo, ESPIPE}, {folder, EISDIR}, {Path("missing"), ENOENT}};
+    Document document(Testing::StandardOptions());
+    const COS::ObjNo next = document.GetCore()->m_Document.AddNewObject().number;
+    for (const auto& row : rows) {
+        const std::wstring path = Wide(row.path);
+        for (const auto& add : std::vector<std::function<void()>>{[&] { document.AddAttachment(path); },
+                                                                    [&] { document.AddEmbeddedFile(path); }})
+            EXPECT_EQ(Failure(add), std::make_pair(Bastra::CErrorInfo(row.error).code, std::vector<std::wstring>{path}))
+                << row.path;
+    }
+    // The tree was made before the file was read, and stays: listing it
+    // empties the list.
+    std::vector<Attachment::Ptr> attachments{boost::make_shared<Attachment>("stale", document.GetCore())};
+    document.GetAttachments(attachments);
+    EXPECT_TRUE(attachments.empty());
+    EXPECT_EQ(document.GetCore()->m_Document.AddNewObject().number, next + 1);
+
+    // The file is read before its name is compared: a missing file under a
+    // name already there is the file's error.
+    document.AddAttachment("missing", "bytes");
+    EXPECT_EQ(Failure([&] { document.AddAttachment(Wide(Path("missing"))); }).first,
+              Bastra::CErrorInfo(ENOENT).code);
+}
+
+// Exports refuse a path where something exists, look the entry up before
+// they create the file exclusively, never through a link, and keep what
+// exists.
 TEST_F(DocumentAttachmentsTest, ExportNeverOverwritesAndLeavesNothingOnFailure)
 {
     Document document(Testing::StandardOptions());
@@ -188,6 +225,10 @@ TEST_F(DocumentAttachmentsTest, ExportNeverOverwritesAndLeavesNothingOnFailure)
     const Attachment gone("gone.txt", document.GetCore());
     EXPECT_EQ(Failure([&] { gone.Export(Wide(Path("gone.txt"))); }).first, CodeOf(ERR_OBJECT_NOT_FOUND));
     EXPECT_FALSE(boost::filesystem::exists(Path("gone.txt")));
+    // Onto something that exists, the path is at fault first.
+    EXPECT_EQ(Failure([&] { gone.Export(Wide(Path("kept.txt"))); }),
+              std::make_pair(CodeOf(ERR_WRONG_PARAM), std::vector<std::wstring>{Wide(Path("kept.txt"))}));
+    EXPECT_EQ(ReadBytes(Path("kept.txt")), "mine");
 }
 
 // Names a file carries are no paths: an export into a folder under such a

@@ -82,12 +82,9 @@ void NameTreeGetEmbeddedFilesADP(const ADP::Dictionary_CatalogPtr& catalog, std:
     TreeGatherRecursive<std::string, EmbeddedFilesNode>(names, specifications, root);
 }
 
-void NameTreeAddEmbeddedFileADP(ADP::Document& document, const ADP::Dictionary_CatalogPtr& catalog,
-                                const std::string& name, const ADP::Dictionary_FileSpecificationPtr specification)
+void EnsureEmbeddedFilesTree(const ADP::Dictionary_CatalogPtr& catalog)
 {
     RequireCatalog(catalog);
-    if (name.empty() || specification.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
     if (catalog->names.IsEmpty()) {
         MarkModified(catalog);
         catalog->names = ADP::Dictionary_NamePtr(new ADP::Dictionary_Name());
@@ -98,7 +95,16 @@ void NameTreeAddEmbeddedFileADP(ADP::Document& document, const ADP::Dictionary_C
             MarkModified(catalog);
         names->embeddedFiles = EmbeddedFilesNode::Ptr(new EmbeddedFilesNode());
     }
-    const EmbeddedFilesNode::Ptr root = names->embeddedFiles;
+}
+
+void NameTreeAddEmbeddedFileADP(ADP::Document& document, const ADP::Dictionary_CatalogPtr& catalog,
+                                const std::string& name, const ADP::Dictionary_FileSpecificationPtr specification)
+{
+    RequireCatalog(catalog);
+    if (name.empty() || specification.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    EnsureEmbeddedFilesTree(catalog);
+    const EmbeddedFilesNode::Ptr root = catalog->names->embeddedFiles;
     {
         const Pins pins(catalog, root);
         Holder holder = RootHolder(catalog, root);

@@ -430,6 +430,11 @@ ADP::Dictionary_FileSpecificationPtr NameTreeGetEmbeddedFileADP(const ADP::Dicti
 void NameTreeGetEmbeddedFilesADP(const ADP::Dictionary_CatalogPtr& catalog, std::vector<std::string>& names,
                                  std::vector<ADP::Dictionary_FileSpecificationPtr>& specifications);
 
+// Gives the catalog a direct name dictionary when it has none, and that an
+// empty direct tree when it has none, flagging what it changes (the name
+// dictionary when it is an indirect object, else the catalog).
+void EnsureEmbeddedFilesTree(const ADP::Dictionary_CatalogPtr& catalog);
+
 // Adds name with the file specification (shared, so one the caller
 // registered as an indirect object is written as a reference), creating a
 // direct name dictionary and tree when missing, then refreshes the limits.

@@ -5,7 +5,8 @@
 // file-attachment annotation.
 //
 // Names are converted as UTF-8 whatever the process locale: "F" is written
-// as the UTF-8 bytes of the name and read back the same way.
+// as the UTF-8 bytes of the name and read back the same way. A locale that
+// cannot spell a name would turn its letters into "_" and lose it.
 #pragma once
 
 #include <string>
@@ -28,7 +29,8 @@ ADP::Dictionary_FileSpecificationPtr NewEmbeddedFileSpecification(ADP::Document&
                                                                   const std::wstring& fileName, std::string& bytes,
                                                                   bool withSize);
 
-// Reads the file at path, opened read-only, and embeds its bytes as above
+// Reads the file at path, opened read-only (a FIFO fails at once with ESPIPE,
+// a folder with EISDIR), and embeds its bytes as above
 // under the path's file name (URI2FileSpecificationString), with "Params"
 // "Size"; the specification is registered as an indirect object too.
 // Nothing enters the document before the whole file has been read; a file
