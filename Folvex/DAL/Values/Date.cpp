@@ -1,3 +1,6 @@
+// Dates of the document access layer: the ISO 8601 text form read and
+// written, the field and typed-date forms, comparison in universal time and
+// the present time.
 #include "Folvex/DAL/Values/Date.h"
 
 #include <cstdlib>
@@ -12,6 +15,7 @@
 
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Values/WholeNumber.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -51,20 +55,16 @@ std::basic_string<Char> ReadPiece(std::basic_istream<Char>& stream, const std::s
     return piece;
 }
 
-// A piece of decimal digits only (no sign, no blank, unlike a general
-// number reader) with a value from low to high.
+// A piece read as a whole decimal number, as the general number reader
+// takes it (a leading blank or sign included), with a value from low to
+// high.
 template <typename Char>
 int PieceValue(const std::basic_string<Char>& piece, int low, int high)
 {
     if (piece.empty())
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     int value = 0;
-    for (const Char c : piece) {
-        if (c < Char('0') || c > Char('9'))
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
-        value = value * 10 + static_cast<int>(c - Char('0'));
-    }
-    if (value < low || value > high)
+    if (!ReadWholeInteger(piece, 10, value) || value < low || value > high)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     return value;
 }
@@ -111,6 +111,8 @@ void AppendNumber(std::string& text, unsigned value, std::size_t digits)
 boost::posix_time::ptime BrokenDown(std::time_t now, struct tm* (*convert)(const std::time_t*, struct tm*))
 {
     struct tm parts = {};
+    // An error list like every failure of the library, carrying the
+    // runtime error and its text.
     if (convert(&now, &parts) == nullptr)
         BASTRA_THROW_INFO(Bastra::CPPErrorInfo(std::runtime_error("could not convert calendar time to UTC time")));
     return boost::posix_time::ptime_from_tm(parts);
@@ -364,12 +366,10 @@ bool Date::operator!=(const Date& other) const
 std::int64_t Date::UniversalSeconds() const
 {
     CheckSet();
-    const bool inRange = m_Hour <= 23 && m_Minute <= 59 && m_Second <= 59 && m_OffsetHours >= -23 &&
-                         m_OffsetHours <= 23 && m_OffsetMinutes <= 59;
+    // Only the calendar refuses: a time of day or an offset beyond its
+    // range (set by hand in a typed date) simply counts on.
     std::int64_t days = 0;
     try {
-        if (!inRange)
-            throw std::out_of_range("time of day or offset");
         static const boost::gregorian::date start(1400, 1, 1);
         days = (boost::gregorian::date(m_Year, m_Month, m_Day) - start).days();
     } catch (const std::out_of_range&) {

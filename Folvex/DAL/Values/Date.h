@@ -71,8 +71,9 @@ public:
     bool operator!=(const Date& other) const;
     // These compare instants in universal time, so a <= b exactly when
     // !(a > b). A date that is no real calendar date (a year outside 1400 to
-    // 9999, a day its month lacks, a field out of range, as a parse or a
-    // typed date may give) is ERR_OUT_OF_RANGE with its text as data item.
+    // 9999 or a day its month lacks, as a parse or a typed date may give) is
+    // ERR_OUT_OF_RANGE with its text as data item; a time of day or an
+    // offset beyond its range counts on from the day.
     bool operator<(const Date& other) const;
     bool operator>(const Date& other) const;
     bool operator<=(const Date& other) const;
@@ -106,7 +107,8 @@ private:
 
 // Reads the ISO 8601 extended form, every part after the year optional from
 // the end: YYYY[-MM[-DD[THH[:MM[:SS[Z|±HH[:MM]]]]]]]. Parts not given keep
-// 1900-01-01T00:00:00Z. Malformed text, a value out of range or text after
+// 1900-01-01T00:00:00Z. Each piece is read as a whole decimal number (a
+// leading blank or sign allowed). Malformed text, a value out of range or text after
 // the zone is ERR_PDF_SYNTAX; a stream in the bad state ERR_UNKNOWN. The
 // fields read before a failure stay in the date.
 std::istream& operator>>(std::istream& stream, Date& date);

@@ -71,6 +71,12 @@ TEST(DALDate, ParsesTheExtendedFormAndWritesEveryPart)
         {"9999-12-31T23:59:59", "9999-12-31T23:59:59Z", 0, 0},
         // The day is not checked against its month while parsing.
         {"2023-02-30", "2023-02-30T00:00:00Z", 0, 0},
+        // Each piece is read as a number is: a leading blank or sign counts.
+        {"+024", "0024-01-01T00:00:00Z", 0, 0},
+        {"2024-+5-01", "2024-05-01T00:00:00Z", 0, 0},
+        {"2024- 5-01", "2024-05-01T00:00:00Z", 0, 0},
+        {"2024-05-06T+9:00", "2024-05-06T09:00:00Z", 0, 0},
+        {"2024-05-06T10:20:30+ 2:-0", "2024-05-06T10:20:30+02:00", 2, 0},
     };
     for (const Case& c : cases) {
         const Date date{std::string(c.text)};
@@ -109,12 +115,13 @@ TEST(DALDate, RefusesMalformedTextWithASyntaxError)
         "",
         "202",
         "20x4",
-        "+024",
         " 2024",
+        "-024",
+        "2024-05-06T1 ",
         "2024/05/06",
         "2024-5",
-        "2024-+5-01",
-        "2024- 5-01",
+        "2024--5-01",
+        "2024-5 -01",
         "2024-13-01",
         "2024-00-01",
         "2024-05-00",
@@ -305,17 +312,36 @@ TEST(DALDate, ComparisonsOrderInstantsAcrossOffsets)
 
 // A date that is no calendar date (from text or from a typed date, which is
 // copied unchecked) makes a comparison fail with an error list, never with
-// the calendar's own exception.
+// the calendar's own exception. A time of day or an offset beyond its range
+// is no calendar matter: it counts on from the day.
 TEST(DALDate, ComparingADateTheCalendarLacksIsAnErrorList)
 {
     ADP::DateFields lateHour;
     lateHour.year = 2024;
     lateHour.hour = 25;
+    lateHour.minute = 70;
     ADP::DateFields farZone;
     farZone.year = 2024;
     farZone.zoneHour = 40;
+    farZone.zoneMinute = 90;
+    const Date late{ADP::Date(lateHour)}, far{ADP::Date(farZone)};
+    // 2024-01-01 25:70 is 2024-01-02T02:10Z; 00:00 at +41:30 is 2023-12-30T06:30Z.
+    const struct {
+        const Date& date;
+        Date same, later;
+    } counted[] = {{late, Date(std::string("2024-01-02T02:10:00Z")), Date(std::string("2024-01-02T02:10:01Z"))},
+                   {far, Date(std::string("2023-12-30T06:30:00Z")), Date(std::string("2023-12-30T06:30:01Z"))}};
+    for (const auto& c : counted) {
+        const std::string what = c.date.ToString();
+        EXPECT_FALSE(c.date < c.same) << what;
+        EXPECT_FALSE(c.date > c.same) << what;
+        EXPECT_TRUE(c.date <= c.same && c.date >= c.same) << what;
+        EXPECT_TRUE(c.date < c.later) << what;
+        EXPECT_TRUE(c.later > c.date) << what;
+    }
+
     const Date bad[] = {Date(std::string("2023-02-30")), Date(std::string("1399-12-31")),
-                        Date(std::string("0000")), Date(ADP::Date(lateHour)), Date(ADP::Date(farZone))};
+                        Date(std::string("0000"))};
     const Date good(std::string("2024-05-06T10:20:30Z"));
     for (const Date& date : bad) {
         const std::list<std::wstring> data{date.ToWString()};

@@ -1,3 +1,5 @@
+// File-specification strings: URLs escaped for a file specification and
+// decoded again, and the file name a path or URI gives.
 #include "Folvex/DAL/Values/FileSpecificationStrings.h"
 
 #include <algorithm>
@@ -5,7 +7,7 @@
 
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/Lexical.h"
+#include "Folvex/DAL/Values/WholeNumber.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -113,16 +115,17 @@ std::wstring FileSpecificationStringURL2URI(const std::string& text)
         }
         if (text.size() - i < 3)
             FOLVEX_THROW(ERR_PDF_SYNTAX, text, i);
-        const int high = COS::HexValue(static_cast<unsigned char>(text[i + 1]));
-        const int low = COS::HexValue(static_cast<unsigned char>(text[i + 2]));
-        if (high < 0 || low < 0) {
-            const std::string pair = text.substr(i + 1, 2);
-            Bastra::Errors errors(BASTRA_ERROR(
-                Bastra::ErrorInfo(Bastra::GetErrorCodeString(Bastra::wrongFormat)), pair));
+        // The pair is read as a base-16 number is read anywhere (so a sign
+        // or a blank before one digit counts too); its low eight bits are
+        // the byte.
+        const std::string pair = text.substr(i + 1, 2);
+        int value = 0;
+        if (!ReadWholeInteger(pair, 16, value)) {
+            Bastra::Errors errors(BASTRA_ERROR(Bastra::ErrorInfo(Bastra::GetErrorCodeString(Bastra::wrongFormat))));
             errors.push_back(FOLVEX_ERROR(ERR_PDF_SYNTAX, pair));
             throw errors;
         }
-        bytes.push_back(static_cast<unsigned char>(high * 16 + low));
+        bytes.push_back(static_cast<unsigned char>(static_cast<unsigned>(value) & 0xFFu));
         i += 2;
     }
     const std::size_t nul = bytes.find(static_cast<unsigned char>(0));

@@ -94,6 +94,12 @@ TEST(DALFileSpecificationStrings, DecodingUndoesEveryEscape)
         {"http://example.org/a%20b.pdf#FDF", L"http://example.org/a b.pdf#FDF"},
         {"", L""},
         {"plain", L"plain"},
+        // The pair is read as a base-16 number, a sign or a blank before one
+        // digit included.
+        {"a%+fb", L"a\x0f" L"b"},
+        {"a% fb", L"a\x0f" L"b"},
+        {"a%+7b", L"a\x07" L"b"},
+        {"a%-0b", L"a"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileSpecificationStringURL2URI(c.first), c.second) << c.first;
@@ -119,9 +125,8 @@ TEST(DALFileSpecificationStrings, DecodingRefusesBrokenEscapes)
                   (std::list<std::wstring>{std::wstring(c.first.begin(), c.first.end()), std::to_wstring(c.second)}));
     }
 
-    // Signs and blanks are no hexadecimal digits, though a number reader
-    // would take them.
-    for (const std::string pair : {"zz", "4g", "-1", "+f", " f", "0x"}) {
+    // Pairs a number reader does not take whole.
+    for (const std::string pair : {"zz", "4g", "f ", "0x", "--", "+-"}) {
         const Bastra::Errors errors = Bastra::ExpectErrors([&] { FileSpecificationStringURL2URI("a%" + pair + "b"); });
         ASSERT_EQ(errors.size(), 2u) << pair;
         EXPECT_EQ(errors.front().code, Bastra::GetErrorCodeString(Bastra::wrongFormat));
@@ -129,7 +134,8 @@ TEST(DALFileSpecificationStrings, DecodingRefusesBrokenEscapes)
         EXPECT_EQ(errors.back().data, (std::list<std::wstring>{std::wstring(pair.begin(), pair.end())}));
     }
 
-    for (const std::string text : {"%ff", "%c3", "%c3%28", "%ed%a0%80"}) {
+    // -1 gives its low eight bits, a byte no UTF-8 text holds alone.
+    for (const std::string text : {"%ff", "%c3", "%c3%28", "%ed%a0%80", "a%-1b"}) {
         const Bastra::Errors errors = Bastra::ExpectErrors([&] { FileSpecificationStringURL2URI(text); });
         EXPECT_TRUE(errors.Has(Bastra::wrongFormat)) << text;
     }
