@@ -219,6 +219,8 @@ std::int64_t GetSysFontRefCount(Core& core, ADP::Dictionary_FontPtr font)
 
 std::int64_t IncSysFontRefCount(Core& core, ADP::Dictionary_FontPtr font)
 {
+    // A count read from a file may already be the largest there is: it
+    // stays there instead of overflowing.
     return ChangeSysFontRefCount(core, font, [](std::int64_t count) {
         return count < 0 ? std::int64_t(1) : count == INT64_MAX ? count : count + 1;
     });

@@ -17,7 +17,8 @@ namespace DAL {
 // of the font. An empty handle is ERR_WRONG_PARAM.
 // The count, 0 when it is negative.
 std::int64_t GetSysFontRefCount(Core& core, ADP::Dictionary_FontPtr font);
-// Stores and returns the count plus one (1 for a negative count).
+// Stores and returns the count plus one (1 for a negative count; the
+// largest count stays as it is).
 std::int64_t IncSysFontRefCount(Core& core, ADP::Dictionary_FontPtr font);
 // Stores and returns the count minus one, never below 0.
 std::int64_t DecSysFontRefCount(Core& core, ADP::Dictionary_FontPtr font);

@@ -2,6 +2,7 @@
 // fonts made from files and bytes and embedded by their format (checked by
 // pdffonts, pdftotext and qpdf on a page that uses them), deletion and the
 // use counts of system fonts.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -242,6 +243,12 @@ TEST_F(CoreFontsTest, FontsFromFilesAreEmbeddedByTheirFormatAndShowTheirText)
             if (row.fontFile == 3) {
                 EXPECT_EQ(descriptor->FontFile3->Subtype->value, row.fileSubtype);
             }
+            // Every program carries its length, CFF ones too.
+            const ADP::Stream_FontFilePtr whole = row.fontFile == 2 ? descriptor->FontFile2 : descriptor->FontFile3;
+            if (row.fontFile == 2 || row.fontFile == 3) {
+                ASSERT_FALSE(whole->Length1.IsEmpty());
+                EXPECT_EQ(whole->Length1->value, static_cast<std::int64_t>(whole->data.size()));
+            }
             if (row.fontFile == 1) {
                 const ADP::Stream_FontFilePtr file = descriptor->FontFile;
                 EXPECT_EQ(file->Length1->value + file->Length2->value + file->Length3->value,
@@ -322,6 +329,49 @@ TEST_F(CoreFontsTest, FontsFromBytesAreNotRecordedAndBadBytesChangeNothing)
                  }).empty());
     EXPECT_EQ(Failure([&] { core->AddFontResADP(Wide(Path("missing.ttf")), true); }).first,
               CodeOf(ERR_WRONG_PARAM));
+}
+
+// A Type 42 wrapper around a TrueType program: the sfnts strings hold its
+// bytes in hexadecimal, 32,000 bytes to a string.
+std::string Type42Around(const std::string& trueType, const std::string& name)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "%!PS-TrueTypeFont-1.0-1.0\n11 dict begin\n/FontName /" + name +
+                       " def\n/FontType 42 def\n/FontMatrix [1 0 0 1 0 0] def\n/FontBBox [0 0 1000 1000] def\n"
+                       "/PaintType 0 def\n/Encoding StandardEncoding def\n"
+                       "/CharStrings 3 dict dup begin /.notdef 0 def /X 59 def /l 80 def end readonly def\n"
+                       "/sfnts [\n";
+    for (std::size_t at = 0; at < trueType.size(); at += 32000) {
+        text += '<';
+        for (std::size_t i = at; i < std::min(trueType.size(), at + 32000); ++i) {
+            const unsigned char byte = static_cast<unsigned char>(trueType[i]);
+            text += digits[byte >> 4];
+            text += digits[byte & 15];
+        }
+        text += ">\n";
+    }
+    return text + "] def\nFontName currentdict end definefont pop\n";
+}
+
+// A program no font file can carry serves a font that is not embedded, and
+// only that.
+TEST_F(CoreFontsTest, AType42ProgramServesAFontThatIsNotEmbedded)
+{
+    const std::string caladea = kFonts + "truetype/crosextra/Caladea-Regular.ttf";
+    if (!Exists(caladea))
+        GTEST_SKIP() << "needs fonts-crosextra-caladea";
+    const std::string program = Type42Around(ReadBytes(caladea), "Caladea-Regular");
+    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(program.data());
+    const Core::Ptr core = NewCore();
+    const ADP::Dictionary_FontPtr font = core->AddFontResADP(bytes, program.size(), false);
+    EXPECT_EQ(font->BaseFont, "Caladea-Regular");
+    EXPECT_EQ(font->Subtype, ADP::Dictionary_Font::Subtype::Type1);
+    EXPECT_EQ(font->Widths.size(), 256u);
+    const ADP::Dictionary_FontDescriptorPtr descriptor = font->FontDescriptor;
+    ASSERT_FALSE(descriptor.IsEmpty());
+    EXPECT_TRUE(descriptor->FontFile.IsEmpty() && descriptor->FontFile2.IsEmpty() && descriptor->FontFile3.IsEmpty());
+    EXPECT_EQ(Failure([&] { core->AddFontResADP(bytes, program.size(), true); }),
+              std::make_pair(CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION), std::vector<std::wstring>{L"Type 42"}));
 }
 
 } // namespace

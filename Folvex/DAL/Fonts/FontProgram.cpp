@@ -22,7 +22,10 @@ enum class ProgramFormat
     TrueType,
     OpenTypeCFF,
     BareCFF,
-    Type1
+    Type1,
+    // A Type 42 or PFR program: the face serves a font that is not
+    // embedded, but no font file can carry the program.
+    NotEmbeddable
 };
 
 ProgramFormat FormatOf(FT_Face face)
@@ -35,7 +38,9 @@ ProgramFormat FormatOf(FT_Face face)
         return ProgramFormat::Type1;
     if (name == "CFF")
         return FT_IS_SFNT(face) ? ProgramFormat::OpenTypeCFF : ProgramFormat::BareCFF;
-    // CID-keyed Type 1, Type 42, PFR and the rest cannot back a simple font.
+    if (name == "Type 42" || name == "PFR")
+        return ProgramFormat::NotEmbeddable;
+    // A CID-keyed Type 1 program and the rest cannot back a simple font.
     FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION, name);
 }
 
@@ -79,7 +84,9 @@ std::uint32_t WinAnsiToUnicode(unsigned code)
 
 // How codes reach glyphs: through the face's Unicode map when it has one;
 // a symbol font's Windows map puts its codes at 0xF000 upwards; otherwise
-// the codes go to whatever map the face selected.
+// the codes go to whatever map the face selected. A face with only a symbol
+// map is no damaged font: readers look its codes up at 0xF000 + code too,
+// so it is measured where they draw it instead of being refused.
 class GlyphLookup
 {
 public:
@@ -181,6 +188,10 @@ std::vector<double> MakeWidths(FT_Face face, const GlyphLookup& lookup)
 ADP::Stream_FontFilePtr MakeFontFile(FT_Face face, ProgramFormat format, const std::string& bytes)
 {
     ADP::Stream_FontFilePtr fontFile(new ADP::Stream_FontFile());
+    if (format == ProgramFormat::NotEmbeddable) {
+        const char* name = FT_Get_Font_Format(face);
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION, std::string(name ? name : ""));
+    }
     FT_Bool cidKeyed = 0;
     if (format != ProgramFormat::TrueType && format != ProgramFormat::Type1 &&
         FT_Get_CID_Is_Internally_CID_Keyed(face, &cidKeyed) == 0 && cidKeyed)
@@ -199,6 +210,9 @@ ADP::Stream_FontFilePtr MakeFontFile(FT_Face face, ProgramFormat format, const s
         fontFile->data = bytes;
         fontFile->Subtype =
             ADP::NamePtr(new ADP::Name(format == ProgramFormat::OpenTypeCFF ? "OpenType" : "Type1C"));
+        fontFile->Length1 = ADP::IntegerPtr(new ADP::Integer(static_cast<std::int64_t>(bytes.size())));
+        break;
+    case ProgramFormat::NotEmbeddable:
         break;
     case ProgramFormat::Type1: {
         std::int64_t lengths[3] = {0, 0, 0};
