@@ -51,14 +51,20 @@ public:
         NotSet = 0,
         Simplex = 1,
         DuplexFlipShortEdge = 2,
-        DuplexFlipLongEdge = 3
+        DuplexFlipLongEdge = 3,
+        // The name the document facade's callers know it by.
+        Unset = NotSet
     };
     // An explicit false is told apart from an absent key.
     enum class PickTrayByPDFSize : std::int32_t
     {
         NotSet = 0,
         Yes = 1,
-        No = 2
+        No = 2,
+        // The names the document facade's callers know them by.
+        Unset = NotSet,
+        True = Yes,
+        False = No
     };
     // First and last page of each range, in file order; always an even
     // number of page numbers.

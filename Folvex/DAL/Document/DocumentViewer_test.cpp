@@ -88,7 +88,9 @@ protected:
         EXPECT_EQ(document.GetPrintClip(), Preferences::Boundary::ArtBox);
         EXPECT_EQ(document.GetPrintScaling(), Preferences::PrintScaling::None);
         EXPECT_EQ(document.GetDuplex(), Preferences::Duplex::DuplexFlipLongEdge);
-        EXPECT_EQ(document.GetPickTrayByPDFSize(), Preferences::PickTrayByPDFSize::No);
+        // Both names of each value: the object model's and the facade's.
+        EXPECT_EQ(document.GetPickTrayByPDFSize(), Preferences::PickTrayByPDFSize::False);
+        EXPECT_EQ(Preferences::PickTrayByPDFSize::True, Preferences::PickTrayByPDFSize::Yes);
         PageRange range;
         document.GetPrintPageRange(range);
         EXPECT_EQ(range, (PageRange{1, 2, 3, 3}));
@@ -107,8 +109,8 @@ protected:
              {document.GetViewArea(), document.GetViewClip(), document.GetPrintArea(), document.GetPrintClip()})
             EXPECT_EQ(boundary, Preferences::Boundary::CropBox);
         EXPECT_EQ(document.GetPrintScaling(), Preferences::PrintScaling::AppDefault);
-        EXPECT_EQ(document.GetDuplex(), Preferences::Duplex::NotSet);
-        EXPECT_EQ(document.GetPickTrayByPDFSize(), Preferences::PickTrayByPDFSize::NotSet);
+        EXPECT_EQ(document.GetDuplex(), Preferences::Duplex::Unset);
+        EXPECT_EQ(document.GetPickTrayByPDFSize(), Preferences::PickTrayByPDFSize::Unset);
         PageRange range{7, 8};
         document.GetPrintPageRange(range);
         EXPECT_TRUE(range.empty());
