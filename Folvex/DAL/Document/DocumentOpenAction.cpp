@@ -174,11 +174,13 @@ void Document::SetOpenAction(Action::Ptr action)
 
 std::set<std::string> Document::GetNamedDestsNames() const
 {
+    CheckedCatalog(*m_Core);
     return m_Core->NamesDestsGetNames();
 }
 
 Document::DestinationOrAction Document::GetNamedDest(const std::string& name) const
 {
+    CheckedCatalog(*m_Core);
     if (name.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     // A name object resolves through the /Dests dictionary; names written
@@ -197,6 +199,7 @@ Document::DestinationOrAction Document::GetNamedDest(const std::string& name) co
 
 void Document::SetNamedDest(const std::string& name, const Destination::Ptr destination)
 {
+    CheckedCatalog(*m_Core);
     if (name.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     m_Core->NamesDestsSet(name, destination ? Storable(name, destination, Action::Ptr()) : TypedNamedDestination());
@@ -204,6 +207,7 @@ void Document::SetNamedDest(const std::string& name, const Destination::Ptr dest
 
 void Document::SetNamedDest(const std::string& name, const Action::Ptr action)
 {
+    CheckedCatalog(*m_Core);
     if (name.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     m_Core->NamesDestsSet(name, action ? Storable(name, Destination::Ptr(), action) : TypedNamedDestination());
@@ -211,6 +215,7 @@ void Document::SetNamedDest(const std::string& name, const Action::Ptr action)
 
 Document::NamedDestinations Document::GetNamedDests() const
 {
+    CheckedCatalog(*m_Core);
     NamedDestinations result;
     for (const auto& entry : m_Core->NamesDestsGet())
         result.emplace_hint(result.end(), entry.first, Convert(entry.first, entry.second, m_Core));
@@ -219,6 +224,7 @@ Document::NamedDestinations Document::GetNamedDests() const
 
 void Document::SetNamedDests(const NamedDestinations& all)
 {
+    CheckedCatalog(*m_Core);
     std::map<std::string, TypedNamedDestination> typed;
     for (const auto& entry : all)
         typed.emplace_hint(typed.end(), entry.first, Storable(entry.first, entry.second.first, entry.second.second));

@@ -241,6 +241,30 @@ TEST_F(DocumentOpenActionTest, ARefusedOpenActionChangesNothing)
     EXPECT_EQ(ReadBytes(path), before);
 }
 
+// Without a catalog, the open action and every named-destination member
+// fail alike, before looking at their arguments.
+TEST_F(DocumentOpenActionTest, WithoutACatalogEveryMemberIsInconsistent)
+{
+    Document document(Testing::StandardOptions());
+    const Core::Ptr core = document.GetCore();
+    const Destination::Ptr destination = boost::make_shared<Destination>(document.GetPage(1), true);
+    const ADP::Dictionary_CatalogPtr catalog = core->m_Catalog;
+    core->m_Catalog = ADP::Dictionary_CatalogPtr();
+    const std::vector<std::function<void()>> calls{
+        [&] { document.GetOpenAction(); },
+        [&] { document.GetNamedDestsNames(); },
+        [&] { document.GetNamedDest("a"); },
+        [&] { document.GetNamedDest(""); },
+        [&] { document.SetNamedDest("a", destination); },
+        [&] { document.SetNamedDest("a", Action::Ptr()); },
+        [&] { document.GetNamedDests(); },
+        [&] { document.SetNamedDests(Document::NamedDestinations()); },
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(Failure(calls[i]), std::make_pair(CodeOf(ERR_INCONSISTENCY), std::vector<std::wstring>())) << i;
+    core->m_Catalog = catalog;
+}
+
 TEST_F(DocumentOpenActionTest, NamedDestinationsAreEditedWhereTheyLiveAndLinksFollow)
 {
     const std::string path = MakeNavigationFile();
