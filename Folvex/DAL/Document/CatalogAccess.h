@@ -9,7 +9,9 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
-// The core's catalog handle; ERR_INCONSISTENCY when it is empty.
+// The core's catalog handle; ERR_INCONSISTENCY when it is empty. The record
+// names this helper rather than each member that calls it: callers tell the
+// failure by its code, which is the same.
 inline const ADP::Dictionary_CatalogPtr& CheckedCatalog(const Core& core)
 {
     if (core.m_Catalog.IsEmpty())

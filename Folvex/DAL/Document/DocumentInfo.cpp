@@ -22,6 +22,10 @@ std::u16string GetText(Core& core, TextMember member)
 void SetText(Core& core, TextMember member, XmpProperty property, const std::u16string& text)
 {
     const ADP::Dictionary_DocumentInformationPtr& info = BindInfo(core);
+    // ESC opens a language escape in a written text string, so a text that
+    // holds one cannot be saved: refused here, not at the save.
+    if (text.find(u'\x1b') != std::u16string::npos)
+        FOLVEX_THROW(ERR_WRONG_PARAM, text);
     // Flagged on every call: setting the current text still counts as a
     // change, so the next save stamps a new ModDate.
     info.PrepareChange();
@@ -31,6 +35,7 @@ void SetText(Core& core, TextMember member, XmpProperty property, const std::u16
     KeepMetadataInStep(core, property, text);
 }
 
+// Shared by both date getters, so its records name it rather than them.
 Date GetDate(Core& core, ADP::DatePtr ADP::Dictionary_DocumentInformation::*member)
 {
     const ADP::DatePtr date = BindInfo(core).Get()->*member;

@@ -177,6 +177,34 @@ TEST_F(DocumentInfoTest, PlainTextsStayPdfDocEncodedAndOthersBecomeUtf16)
     EXPECT_EQ(again->GetSubject(), std::u16string(u"nul\0inside", 10));
 }
 
+// ESC would open a language escape in the saved text: every text setter
+// refuses it at once, changes nothing, and the document still saves.
+TEST_F(DocumentInfoTest, ATextHoldingEscIsRefusedWhereItIsSet)
+{
+    const std::string source = MakeFile("esc.pdf", "/Title (Old) /Author (Old) /Subject (Old) /Keywords (Old) "
+                                                   "/Creator (Old)");
+    const Document::Ptr document = OpenDocument(source);
+    typedef void (Document::*Setter)(const std::u16string&);
+    typedef std::u16string (Document::*Getter)() const;
+    const std::pair<Setter, Getter> members[] = {{&Document::SetTitle, &Document::GetTitle},
+                                                 {&Document::SetAuthor, &Document::GetAuthor},
+                                                 {&Document::SetSubject, &Document::GetSubject},
+                                                 {&Document::SetKeywords, &Document::GetKeywords},
+                                                 {&Document::SetCreator, &Document::GetCreator}};
+    const std::u16string escaped = u"job \x1b" u"title";
+    for (const auto& member : members) {
+        EXPECT_EQ(Failure([&] { ((*document).*member.first)(escaped); }).first, CodeOf(ERR_WRONG_PARAM));
+        EXPECT_EQ(((*document).*member.second)(), u"Old");
+    }
+    EXPECT_FALSE(document->IsModified());
+    document->SetTitle(u"New");
+    const std::string path = Path("esc-out.pdf");
+    document->SaveTo(Wide(path), nullptr);
+    ExpectClean(path);
+    EXPECT_EQ(PdfinfoValue(path, "Title"), "New");
+    EXPECT_EQ(PdfinfoValue(path, "Author"), "Old");
+}
+
 TEST_F(DocumentInfoTest, ClearingAValueRemovesItFromTheInformationAndThePacket)
 {
     const std::string source = MakePages("clear.pdf", 1);

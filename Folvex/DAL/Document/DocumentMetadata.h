@@ -15,7 +15,8 @@ namespace DAL {
 
 // The core's information handle. The store binds an information dictionary
 // to every document (one it reserves when a file has none); a core that lost
-// its handle takes the store's again. Without one: ERR_INCONSISTENCY.
+// its handle takes the store's again. Without one: ERR_INCONSISTENCY, in a
+// record that names this helper for every member (the code is the same).
 const ADP::Dictionary_DocumentInformationPtr& BindInfo(Core& core);
 
 // Creates, replaces or (empty packet) removes the catalog's metadata stream,
