@@ -4,10 +4,11 @@
 // top, or same left and right for vertical text) that lie at most a gap
 // factor of the line height apart are joined.
 //
-// The join sorts each line's pieces along the line and sweeps once, so a
-// page full of text under the rectangle costs n log n, not a rescan after
-// every join. The joined pieces come out in the order of the first piece
-// of each, which keeps its font extents.
+// The join gives what rescanning the pieces from the first after every join
+// gives (the first piece that reaches another takes it), but finds each
+// join through the pieces' ends sorted along the line, so a page full of
+// text under the rectangle costs n log n, not a rescan after every join.
+// The piece that takes the others keeps its place and its font extents.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -74,13 +75,6 @@ struct Along
     {
         return horizontal ? std::make_pair(r.GetY0(), r.GetY1()) : std::make_pair(r.GetX0(), r.GetX1());
     }
-    // b joins a when one of b's ends lies within a widened by t.
-    bool Reaches(const RectAltUS& a, const RectAltUS& b, double t) const
-    {
-        const double from = Lo(a) - t, to = Hi(a) + t;
-        const double low = std::min(from, to), high = std::max(from, to);
-        return (Lo(b) >= low && Lo(b) <= high) || (Hi(b) >= low && Hi(b) <= high);
-    }
 };
 
 RectAltUS Union(const RectAltUS& a, const RectAltUS& b)
@@ -97,9 +91,128 @@ struct Candidates
     Spans spans;
 };
 
-// Joins the pieces of each line: per band, sorted along the line, each
-// piece joins the run before it when either reaches the other. A joined
-// run stands where its earliest piece stood, with that piece's span.
+// The smallest value over a range of slots, with point updates.
+class MinTree
+{
+public:
+    static constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+    explicit MinTree(std::size_t size) : m_Size(size), m_Values(2 * size, None) {}
+
+    void Set(std::size_t slot, std::size_t value)
+    {
+        std::size_t at = slot + m_Size;
+        m_Values[at] = value;
+        for (at /= 2; at >= 1; at /= 2)
+            m_Values[at] = std::min(m_Values[2 * at], m_Values[2 * at + 1]);
+    }
+    std::size_t Get(std::size_t slot) const { return m_Values[slot + m_Size]; }
+    // Over the slots from..to-1.
+    std::size_t Min(std::size_t from, std::size_t to) const
+    {
+        std::size_t best = None;
+        for (from += m_Size, to += m_Size; from < to; from /= 2, to /= 2) {
+            if (from & 1)
+                best = std::min(best, m_Values[from++]);
+            if (to & 1)
+                best = std::min(best, m_Values[--to]);
+        }
+        return best;
+    }
+
+private:
+    std::size_t m_Size;
+    std::vector<std::size_t> m_Values;
+};
+
+// Joins the pieces of one band (equal extents across the line), given by
+// their places in the list in ascending order. The rule: the first piece A
+// (in list order) that reaches another piece B, one of whose ends lies
+// within A widened by t, takes the first such B, A becoming the smallest
+// rectangle holding both, B going; then the search starts again from the
+// first piece. A piece that reaches nothing never reaches anything later:
+// every end that remains stands where an end stood before. So one pass in
+// list order, each piece joining until it reaches nothing, gives the same
+// joins in the same order, and the first piece that reaches a piece is
+// found by the smallest place among the ends in range.
+void JoinBand(std::vector<RectAltUS>& rects, const std::vector<std::size_t>& members, const Along& along,
+              double t, std::vector<bool>& keep)
+{
+    const std::size_t count = members.size();
+    // Each piece's two ends as slots sorted along the line.
+    struct End
+    {
+        double at;
+        std::size_t piece; // index into members
+    };
+    std::vector<End> ends;
+    ends.reserve(2 * count);
+    for (std::size_t m = 0; m < count; ++m) {
+        ends.push_back(End{along.Lo(rects[members[m]]), m});
+        ends.push_back(End{along.Hi(rects[members[m]]), m});
+    }
+    std::stable_sort(ends.begin(), ends.end(), [](const End& x, const End& y) { return x.at < y.at; });
+    std::vector<double> positions(ends.size());
+    std::vector<std::size_t> loSlot(count), hiSlot(count);
+    std::vector<bool> seenLo(count, false);
+    MinTree owners(ends.size());
+    for (std::size_t slot = 0; slot < ends.size(); ++slot) {
+        positions[slot] = ends[slot].at;
+        const std::size_t m = ends[slot].piece;
+        // Of a piece's two slots, the lower is its low end (equal ends
+        // cannot occur in a piece with extent, but either order is sound).
+        if (!seenLo[m]) {
+            loSlot[m] = slot;
+            seenLo[m] = true;
+        } else {
+            hiSlot[m] = slot;
+        }
+        owners.Set(slot, m);
+    }
+
+    for (std::size_t a = 0; a < count; ++a) {
+        if (!keep[members[a]])
+            continue;
+        for (;;) {
+            RectAltUS& piece = rects[members[a]];
+            const double from = along.Lo(piece) - t, to = along.Hi(piece) + t;
+            const double low = std::min(from, to), high = std::max(from, to);
+            const std::size_t first =
+                static_cast<std::size_t>(std::lower_bound(positions.begin(), positions.end(), low) - positions.begin());
+            const std::size_t last =
+                static_cast<std::size_t>(std::upper_bound(positions.begin(), positions.end(), high) - positions.begin());
+            // The piece's own ends do not count.
+            owners.Set(loSlot[a], MinTree::None);
+            owners.Set(hiSlot[a], MinTree::None);
+            const std::size_t b = first < last ? owners.Min(first, last) : MinTree::None;
+            owners.Set(loSlot[a], a);
+            owners.Set(hiSlot[a], a);
+            if (b == MinTree::None)
+                break;
+            const RectAltUS& other = rects[members[b]];
+            // The joined piece's ends are the outer ones of the two.
+            if (along.Lo(other) < along.Lo(piece)) {
+                owners.Set(loSlot[a], MinTree::None);
+                loSlot[a] = loSlot[b];
+                owners.Set(loSlot[a], a);
+            } else {
+                owners.Set(loSlot[b], MinTree::None);
+            }
+            if (along.Hi(other) > along.Hi(piece)) {
+                owners.Set(hiSlot[a], MinTree::None);
+                hiSlot[a] = hiSlot[b];
+                owners.Set(hiSlot[a], a);
+            } else {
+                owners.Set(hiSlot[b], MinTree::None);
+            }
+            piece = Union(piece, other);
+            keep[members[b]] = false;
+        }
+    }
+}
+
+// Joins the pieces of each line, band by band (pieces of two bands never
+// join); the pieces that remain keep their order and their own spans.
 void Join(Candidates& list, bool horizontal, double gapFactor, bool withSpans)
 {
     const Along along{horizontal};
@@ -108,36 +221,9 @@ void Join(Candidates& list, bool horizontal, double gapFactor, bool withSpans)
         bands[along.Band(list.rects[i])].push_back(i);
 
     std::vector<bool> keep(list.rects.size(), true);
-    for (auto& band : bands) {
-        std::vector<std::size_t>& members = band.second;
-        if (members.size() < 2)
-            continue;
-        const double t = (band.first.second - band.first.first) * gapFactor;
-        std::stable_sort(members.begin(), members.end(), [&](std::size_t x, std::size_t y) {
-            return along.Lo(list.rects[x]) < along.Lo(list.rects[y]);
-        });
-        std::size_t runFirst = members[0];
-        RectAltUS hull = list.rects[runFirst];
-        for (std::size_t k = 1; k < members.size(); ++k) {
-            const std::size_t next = members[k];
-            const RectAltUS& piece = list.rects[next];
-            if (along.Reaches(hull, piece, t) || along.Reaches(piece, hull, t)) {
-                hull = Union(hull, piece);
-                // The earliest piece of the run carries it.
-                if (next < runFirst) {
-                    keep[runFirst] = false;
-                    runFirst = next;
-                } else {
-                    keep[next] = false;
-                }
-                continue;
-            }
-            list.rects[runFirst] = hull;
-            runFirst = next;
-            hull = piece;
-        }
-        list.rects[runFirst] = hull;
-    }
+    for (const auto& band : bands)
+        if (band.second.size() >= 2)
+            JoinBand(list.rects, band.second, along, (band.first.second - band.first.first) * gapFactor, keep);
 
     Candidates joined;
     for (std::size_t i = 0; i < list.rects.size(); ++i) {

@@ -153,6 +153,72 @@ TEST_F(PageTextQuadsTest, JoinsPiecesOfOneLine)
     }
 }
 
+// The pieces join as rescanning from the first piece after every join
+// joins them: the first piece (in content order) that reaches another,
+// with one of the other's ends within it widened by the tolerance, takes
+// the first such piece and keeps its place. Checked against that rescan
+// over layouts where pieces lie inside others, overlap and chain.
+TEST_F(PageTextQuadsTest, JoinsAsARescanFromTheFirstPieceJoins)
+{
+    // A piece inside a later, longer one with room to spare on both sides
+    // does not reach it; the longer one takes it, so the piece of the other
+    // line comes first.
+    {
+        const Page::Ptr page = PageOver("BT /F1 12 Tf 150 700 Td (o) Tj ET BT /F1 12 Tf 100 600 Td (X) Tj ET "
+                                        "BT /F1 12 Tf 100 700 Td (Hello World Hello) Tj ET");
+        const std::vector<RectAltUS> boxes = TokenBoxes();
+        ASSERT_EQ(boxes.size(), 3u);
+        Spans spans;
+        const QuadPointsUS quads = page->GetAnnotQuadPoints(RectAltUS(50, 550, 400, 750), true, spans);
+        ExpectQuads(quads, {Quad(boxes[1].GetX0(), boxes[1].GetY0(), boxes[1].GetX1(), boxes[1].GetY1()),
+                            Quad(boxes[2].GetX0(), boxes[2].GetY0(), boxes[2].GetX1(), boxes[2].GetY1())});
+        EXPECT_EQ(spans.size(), 2u);
+    }
+
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (int layout = 0; layout < 40; ++layout) {
+        std::string content;
+        const int pieces = 2 + static_cast<int>(next(12));
+        for (int i = 0; i < pieces; ++i) {
+            const unsigned x = 50 + next(300);
+            const unsigned y = next(3) == 0 ? 600 : 700;
+            content += "BT /F1 12 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" +
+                       std::string(1 + next(layout % 2 == 0 ? 4 : 20), 'o') + ") Tj ET ";
+        }
+        const Page::Ptr page = PageOver(content);
+        std::vector<RectAltUS> rects = TokenBoxes();
+        ASSERT_EQ(rects.size(), static_cast<std::size_t>(pieces));
+        // The rescan, as plainly as it can be written.
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (std::size_t i = 0; i < rects.size() && !joined; ++i)
+                for (std::size_t j = 0; j < rects.size() && !joined; ++j) {
+                    const RectAltUS& a = rects[i];
+                    const RectAltUS& b = rects[j];
+                    if (i == j || a.GetY0() != b.GetY0() || a.GetY1() != b.GetY1())
+                        continue;
+                    const double t = (a.GetY1() - a.GetY0()) * 0.2;
+                    const auto within = [&](double v) { return v >= a.GetX0() - t && v <= a.GetX1() + t; };
+                    if (!within(b.GetX0()) && !within(b.GetX1()))
+                        continue;
+                    rects[i] = RectAltUS(std::min(a.GetX0(), b.GetX0()), a.GetY0(), std::max(a.GetX1(), b.GetX1()),
+                                         a.GetY1());
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+        }
+        QuadPointsUS expected;
+        for (const RectAltUS& r : rects)
+            expected.push_back(Quad(r.GetX0(), r.GetY0(), r.GetX1(), r.GetY1()));
+        SCOPED_TRACE(content);
+        ExpectQuads(page->GetAnnotQuadPoints(RectAltUS(0, 500, 612, 792), true), expected);
+    }
+}
+
 // A thousand pieces of one line under the rectangle join into one.
 TEST_F(PageTextQuadsTest, JoinsALongLine)
 {
