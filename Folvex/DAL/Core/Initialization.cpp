@@ -85,15 +85,16 @@ Bastra::Errors Initialize(const std::vector<std::wstring>& dataDirs, const std::
             return errors;
         // Nothing below can fail: a first call that fails never leaves the
         // model started and counted without a stop that would balance it.
-        // Debian's shared FreeImage has already initialised itself when it
-        // was loaded; this only moves its own count.
-        if (ImageLibraryLinked())
-            FreeImage::Init();
         l_DefaultGrayCS = defaultGray;
         l_DefaultRGBCS = defaultRGB;
         l_DefaultCMYKCS = defaultCMYK;
         l_MatchNewCSToDeviceCS = matchNewCSToDeviceCS;
         l_MinSysFontsNum = minSysFontsNum;
+        // Debian's shared FreeImage has already initialised itself when it
+        // was loaded; this only moves its own count. A program without the
+        // image units imports no images and has none to start.
+        if (ImageLibraryLinked())
+            FreeImage::Init();
         l_InitCount = 1;
         return Bastra::Errors();
     }

@@ -234,8 +234,10 @@ void Document::DeletePage(const std::uint32_t index, const bool releaseContent)
     DeleteEmptyNodes(parent);
     m_Core->m_Pages.erase(m_Core->m_Pages.begin() + static_cast<std::ptrdiff_t>(index - 1));
 
-    // Edits of the page not yet saved go with it: written later, they would
-    // change a stream that stays behind, perhaps one another page shows.
+    // Edits of the page not yet saved go with it, whatever releaseContent
+    // says: a cached content of a page off the tree makes the next save
+    // fail, and written, the edits would change a stream that stays behind,
+    // perhaps one another page shows.
     if (m_Core->ContentExists(page))
         m_Core->GetContent(page)->Abandon();
     ADP::Document& document = m_Core->m_Document;
