@@ -353,9 +353,50 @@ std::string Type42Around(const std::string& trueType, const std::string& name)
     return text + "] def\nFontName currentdict end definefont pop\n";
 }
 
+// A WOFF 1.0 container around a TrueType program, its tables stored
+// uncompressed.
+std::string WoffAround(const std::string& trueType)
+{
+    const auto read = [&](std::size_t at, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = (value << 8) | static_cast<unsigned char>(trueType.at(at + static_cast<std::size_t>(i)));
+        return value;
+    };
+    const auto put = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    const std::uint32_t tables = read(4, 2);
+    std::string directory, body;
+    const std::size_t start = 44 + 20 * tables;
+    for (std::uint32_t i = 0; i < tables; ++i) {
+        const std::size_t entry = 12 + 16 * i;
+        const std::uint32_t offset = read(entry + 8, 4), length = read(entry + 12, 4);
+        directory += trueType.substr(entry, 4);
+        put(directory, static_cast<std::uint32_t>(start + body.size()), 4);
+        put(directory, length, 4);
+        put(directory, length, 4);
+        put(directory, read(entry + 4, 4), 4);
+        body += trueType.substr(offset, length);
+        body.append((4 - length % 4) % 4, '\0');
+    }
+    std::string woff = "wOFF";
+    put(woff, read(0, 4), 4);
+    put(woff, static_cast<std::uint32_t>(start + body.size()), 4);
+    put(woff, tables, 2);
+    put(woff, 0, 2);
+    put(woff, static_cast<std::uint32_t>(trueType.size()), 4);
+    put(woff, 1, 2);
+    put(woff, 0, 2);
+    for (int i = 0; i < 5; ++i)
+        put(woff, 0, 4);
+    return woff + directory + body;
+}
+
 // A program no font file can carry serves a font that is not embedded, and
 // only that.
-TEST_F(CoreFontsTest, AType42ProgramServesAFontThatIsNotEmbedded)
+TEST_F(CoreFontsTest, Type42AndWoffServeFontsThatAreNotEmbedded)
 {
     const std::string caladea = kFonts + "truetype/crosextra/Caladea-Regular.ttf";
     if (!Exists(caladea))
@@ -372,6 +413,16 @@ TEST_F(CoreFontsTest, AType42ProgramServesAFontThatIsNotEmbedded)
     EXPECT_TRUE(descriptor->FontFile.IsEmpty() && descriptor->FontFile2.IsEmpty() && descriptor->FontFile3.IsEmpty());
     EXPECT_EQ(Failure([&] { core->AddFontResADP(bytes, program.size(), true); }),
               std::make_pair(CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION), std::vector<std::wstring>{L"Type 42"}));
+
+    // A WOFF container opens as the TrueType font it wraps, but is no
+    // program to embed.
+    const std::string woff = WoffAround(ReadBytes(caladea));
+    const std::uint8_t* wrapped = reinterpret_cast<const std::uint8_t*>(woff.data());
+    const ADP::Dictionary_FontPtr plain = core->AddFontResADP(wrapped, woff.size(), false);
+    EXPECT_EQ(plain->BaseFont, "Caladea-Regular");
+    EXPECT_TRUE(plain->FontDescriptor->FontFile2.IsEmpty());
+    EXPECT_EQ(Failure([&] { core->AddFontResADP(wrapped, woff.size(), true); }),
+              std::make_pair(CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION), std::vector<std::wstring>{L"WOFF"}));
 }
 
 } // namespace

@@ -188,6 +188,10 @@ std::vector<double> MakeWidths(FT_Face face, const GlyphLookup& lookup)
 ADP::Stream_FontFilePtr MakeFontFile(FT_Face face, ProgramFormat format, const std::string& bytes)
 {
     ADP::Stream_FontFilePtr fontFile(new ADP::Stream_FontFile());
+    // FreeType opens a WOFF container as the font it wraps, but a font file
+    // must hold the program itself, which the container compresses.
+    if (bytes.compare(0, 4, "wOFF") == 0 || bytes.compare(0, 4, "wOF2") == 0)
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION, std::string("WOFF"));
     if (format == ProgramFormat::NotEmbeddable) {
         const char* name = FT_Get_Font_Format(face);
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION, std::string(name ? name : ""));

@@ -7,9 +7,10 @@
 //   a bare CFF program                    FontFile3, Subtype Type1C
 //   Type 1 (PFB or PFA, .t1)              FontFile with Length1 to Length3
 // Every font file carries Length1, the length of its data (for Type 1 the
-// clear part). A Type 42 or PFR face serves a font that is not embedded;
-// embedding it, a collection or a CID-keyed program, or a face of any other
-// format is refused rather than embedded wrongly.
+// clear part). A Type 42 or PFR face, and a WOFF container, serve a font
+// that is not embedded; embedding them, a collection or a CID-keyed
+// program, or a face of any other format is refused rather than embedded
+// wrongly.
 #pragma once
 
 #include <cstdint>
