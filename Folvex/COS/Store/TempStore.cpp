@@ -1,5 +1,7 @@
 #include "TempStore.h"
 
+#include <algorithm>
+
 #include <boost/make_shared.hpp>
 
 #include "Folvex/COS/ErrorCodes.h"
@@ -193,7 +195,7 @@ ObjectPtr TempStore::ReadIndirectObjectSkeleton(const ObjID& id) const
     FOLVEX_CATCH_ALL()
 }
 
-TempStore::Place TempStore::FindPlace(std::int64_t length)
+TempStore::Place TempStore::FindPlace(std::int64_t length, bool spare)
 {
     Place place;
     // An empty first file takes the text at its start, whatever its size.
@@ -211,22 +213,25 @@ TempStore::Place TempStore::FindPlace(std::int64_t length)
         return place;
     if (length <= maxFileLength - slot.End())
         return place;
-    // The next file holds no slot: its start. A file that ends up without
-    // slots is used again here before a new one is made.
-    place.fileIndex = slot.fileIndex + 1u;
     place.offset = 0;
+    // The next file holds no slot but a later one does: the start of the
+    // next file, which exists.
+    if (next != TempStoreSlots::None) {
+        place.fileIndex = slot.fileIndex + 1u;
+        return place;
+    }
+    // Behind the last slot: a new file, even where empty files follow the
+    // last slot's file (they wait to be the next file of a slot in front).
+    // A spare text leaves again at once; it takes the file that follows, so
+    // that rewrites of a large object do not use up the files.
+    place.fileIndex = spare && slot.fileIndex + 1u < files.size() ? slot.fileIndex + 1u : files.size();
     if (place.fileIndex == files.size())
         AddFile();
     return place;
 }
 
-void TempStore::Store(const ObjID& id, const std::string& text)
+void TempStore::WriteAt(const Place& place, const std::string& text)
 {
-    const std::int64_t length = static_cast<std::int64_t>(text.size());
-    const Handle previous = Find(id);
-    // The previous version keeps its bytes until the new one is written, so
-    // that a failed write loses nothing.
-    const Place place = FindPlace(length);
     IO::TempFile& file = *files[place.fileIndex];
     const std::int64_t fileLength = file.GetLength();
     try {
@@ -243,24 +248,91 @@ void TempStore::Store(const ObjID& id, const std::string& text)
         }
         throw;
     }
+}
 
+TempStore::Handle TempStore::InsertSlot(const ObjID& id, const Place& place, std::int64_t length)
+{
     TempStoreSlots::Slot slot;
     slot.id = id;
     slot.fileIndex = static_cast<std::uint8_t>(place.fileIndex);
     slot.offset = place.offset;
     slot.length = length;
-    const Handle handle = slotList.Insert(slot);
-    if (previous != TempStoreSlots::None) {
-        index[id] = handle;
-        slotList.Erase(previous);
+    return slotList.Insert(slot);
+}
+
+void TempStore::Store(const ObjID& id, const std::string& text)
+{
+    const std::int64_t length = static_cast<std::int64_t>(text.size());
+    const auto found = index.find(id);
+    if (found == index.end()) {
+        const Place place = FindPlace(length);
+        WriteAt(place, text);
+        const Handle handle = InsertSlot(id, place, length);
+        try {
+            index.emplace(id, handle);
+        } catch (...) {
+            slotList.Erase(handle);
+            throw;
+        }
         return;
     }
+
+    // The new text goes where it would go with the previous version gone,
+    // so that a rewritten object keeps its place and the files do not grow
+    // with every rewrite. Each slot erased here leaves its node for the
+    // next insertion, so none of these insertions can fail.
+    const TempStoreSlots::Slot previous = slotList.Get(found->second);
+    slotList.Erase(found->second);
+    const auto restore = [&] { found->second = slotList.Insert(previous); };
+    Place place;
     try {
-        index.emplace(id, handle);
+        place = FindPlace(length);
     } catch (...) {
-        slotList.Erase(handle);
+        restore();
         throw;
     }
+    const bool overlaps = place.fileIndex == previous.fileIndex && place.offset < previous.End() &&
+                          previous.offset < place.offset + length;
+    if (!overlaps) {
+        try {
+            WriteAt(place, text);
+        } catch (...) {
+            restore();
+            throw;
+        }
+        found->second = InsertSlot(id, place, length);
+        return;
+    }
+
+    // The place covers the previous version, which must stay readable until
+    // the new one is written: the new text goes first to a spare place
+    // clear of both, and is copied into its own place from there.
+    TempStoreSlots::Slot held;
+    held.id = id;
+    held.fileIndex = previous.fileIndex;
+    held.offset = std::min(place.offset, previous.offset);
+    held.length = std::max(place.offset + length, previous.End()) - held.offset;
+    const Handle heldHandle = slotList.Insert(held);
+    Place spare;
+    try {
+        spare = FindPlace(length, true);
+        WriteAt(spare, text);
+    } catch (...) {
+        slotList.Erase(heldHandle);
+        restore();
+        throw;
+    }
+    slotList.Erase(heldHandle);
+    found->second = InsertSlot(id, spare, length);
+    // The new version is stored; the copy only gives the spare room back,
+    // and where it fails the text simply stays at the spare place.
+    try {
+        WriteAt(place, text);
+    } catch (...) {
+        return;
+    }
+    slotList.Erase(found->second);
+    found->second = InsertSlot(id, place, length);
 }
 
 void TempStore::Drop(Handle handle) noexcept

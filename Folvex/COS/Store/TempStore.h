@@ -12,7 +12,10 @@
 //
 // A replaced object, and one moved between stores, is written to its new
 // place before its old place is given up, so a failure on the way (a full
-// disk) leaves the previous version readable. No lock is taken: a store is
+// disk) leaves the previous version readable. A replaced object's new place
+// is found as though its old text were gone; where the two overlap, the new
+// text is written to a spare place first and copied from there, so a file
+// holds at most that one spare text beyond what its objects need. No lock is taken: a store is
 // used by one thread at a time.
 #pragma once
 
@@ -105,10 +108,16 @@ private:
     Handle FindExisting(const ObjID& id) const;
     ObjectPtr Read(Handle handle, bool skeleton) const;
     // Where a text of length bytes goes, first fit; adds a file when the
-    // place is a file that does not exist yet.
-    Place FindPlace(std::int64_t length);
-    // Writes the text at a free place and stores it as the newest version
-    // of id; a previous slot of id is dropped only after that.
+    // place is a file that does not exist yet. spare: a place the text
+    // leaves again at once.
+    Place FindPlace(std::int64_t length, bool spare = false);
+    // Writes and flushes the text at the place; a failed write gives back
+    // what it added to the file.
+    void WriteAt(const Place& place, const std::string& text);
+    Handle InsertSlot(const ObjID& id, const Place& place, std::int64_t length);
+    // Stores the text as the newest version of id, placed as though a
+    // previous version were already dropped; that version stays readable
+    // until the new text is written.
     void Store(const ObjID& id, const std::string& text);
     void Drop(Handle handle) noexcept;
 

@@ -155,9 +155,10 @@ TEST_F(TempStoreTest, ReplacingKeepsOnlyTheNewVersion)
     std::vector<ObjID> ids;
     store.GetExistingIndirectObjects(ids, 0, 0);
     EXPECT_EQ(ids, std::vector<ObjID>{ObjID(4, 2)});
-    // The old place is free again once the new text is in.
+    // The new version took the old place.
+    EXPECT_EQ(Where(store, 0, 0, 50), Text(second));
     store.WriteIndirectObject(ObjID(5, 0), first);
-    EXPECT_EQ(Where(store, 0, 0, 50), Text(first));
+    EXPECT_EQ(Where(store, 0, 50, 50), Text(first));
 }
 
 TEST_F(TempStoreTest, StreamsKeepTheirDataAndSkeletonsTheirDictionary)
@@ -229,23 +230,123 @@ TEST_F(TempStoreTest, FilesAreCappedAndGapsStillFilled)
     store.WriteIndirectObject(ObjID(6, 0), middle);
     EXPECT_EQ(Where(store, 1, 40, 30), Text(middle));
 
-    // File 1 left without slots is the next file of file 0 again, and a
-    // file left empty at the end is used before a new one is made.
+    // File 1 left without slots is the next file of file 0 again.
     store.DeleteIndirectObject(ObjID(3, 0));
     store.DeleteIndirectObject(ObjID(6, 0));
     const Object e = Sized(60, 7);
     store.WriteIndirectObject(ObjID(7, 0), e);
     EXPECT_EQ(Where(store, 1, 0, 60), Text(e));
+    // Behind the last slot a full file gets a new one, even where empty
+    // files follow: those wait to be the next file of a slot in front.
     store.DeleteIndirectObject(ObjID(4, 0));
     store.DeleteIndirectObject(ObjID(7, 0));
     store.WriteIndirectObject(ObjID(8, 0), big);
-    EXPECT_EQ(Where(store, 1, 0, 250), Text(big));
+    ASSERT_EQ(store.GetFileCount(), 4u);
+    EXPECT_EQ(store.FileContent(3), Text(big));
+    const Object f = Sized(60, 10);
+    store.WriteIndirectObject(ObjID(10, 0), f);
+    EXPECT_EQ(Where(store, 1, 0, 60), Text(f));
+    // Too large behind 10, whose file is followed by the emptied file 2.
     store.WriteIndirectObject(ObjID(9, 0), big);
-    EXPECT_EQ(Where(store, 2, 0, 250), Text(big));
-    EXPECT_EQ(store.GetFileCount(), 3u);
+    EXPECT_EQ(store.FileContent(2).substr(0, 250), Text(big));
+    EXPECT_EQ(store.GetFileCount(), 4u);
+    std::vector<ObjID> ids;
+    store.GetExistingIndirectObjects(ids, 0, 0);
+    EXPECT_EQ(ids, (std::vector<ObjID>{ObjID(1, 0), ObjID(2, 0), ObjID(5, 0), ObjID(10, 0), ObjID(9, 0),
+                                       ObjID(8, 0)}));
 
-    for (const auto& expected : std::map<ObjNo, const Object*>{{1, &a}, {2, &b}, {5, &small}, {8, &big}, {9, &big}})
+    for (const auto& expected :
+         std::map<ObjNo, const Object*>{{1, &a}, {2, &b}, {5, &small}, {8, &big}, {9, &big}, {10, &f}})
         EXPECT_EQ(*store.ReadIndirectObject(ObjID(expected.first, 0), false), *expected.second);
+}
+
+// The order after a full last slot: 1 2 in file 0, 4 in a new file 2 while
+// the emptied file 1 waits, then 5 in file 1.
+TEST_F(TempStoreTest, AnEmptiedFileWaitsForTheSlotInFrontOfIt)
+{
+    TestStore store(100);
+    for (ObjNo number = 1; number <= 3; ++number)
+        store.WriteIndirectObject(ObjID(number, 0), Sized(40, static_cast<long long>(number)));
+    ASSERT_EQ(store.GetFileCount(), 2u);
+    store.DeleteIndirectObject(ObjID(3, 0));
+    store.WriteIndirectObject(ObjID(4, 0), Sized(40, 4));
+    EXPECT_EQ(store.GetFileCount(), 3u);
+    store.WriteIndirectObject(ObjID(5, 0), Sized(40, 5));
+    EXPECT_EQ(Where(store, 1, 0, 40), Text(Sized(40, 5)));
+    std::vector<ObjID> ids;
+    store.GetExistingIndirectObjects(ids, 0, 0);
+    EXPECT_EQ(ids, (std::vector<ObjID>{ObjID(1, 0), ObjID(2, 0), ObjID(5, 0), ObjID(4, 0)}));
+}
+
+// A rewritten object goes where it would go with its old text gone: it keeps
+// its place among the others, and rewriting never makes the files grow
+// beyond one spare text.
+TEST_F(TempStoreTest, RewritingReusesTheOldPlace)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::size_t> sizes; // the objects 1, 2, ... back to back
+        ObjNo removed;                  // deleted first (0: none)
+        ObjNo rewritten;
+        std::size_t newSize;
+        std::size_t expectedOffset;
+        std::vector<ObjNo> expectedOrder;
+    };
+    const Case cases[] = {
+        {"same size in the middle", {30, 40, 35}, 0, 2, 40, 30, {1, 2, 3}},
+        {"shorter in the middle", {30, 40, 35}, 0, 2, 32, 30, {1, 2, 3}},
+        {"longer, into the gap behind", {30, 30, 40, 30}, 3, 2, 60, 30, {1, 2, 4}},
+        {"longer than the gap: behind the last", {30, 30, 40, 30}, 3, 2, 80, 130, {1, 4, 2}},
+        {"the last one, longer", {30, 30}, 0, 2, 70, 30, {1, 2}},
+        // Free room in front of a file's first slot stays unused.
+        {"the first one", {30, 30}, 0, 1, 30, 60, {2, 1}},
+        {"the only one", {50}, 0, 1, 60, 0, {1}},
+    };
+    for (const Case& c : cases) {
+        TestStore store;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i)
+            store.WriteIndirectObject(ObjID(i + 1, 0), Sized(c.sizes[i], static_cast<long long>(i + 1)));
+        if (c.removed != 0)
+            store.DeleteIndirectObject(ObjID(c.removed, 0));
+        const Object next = Sized(c.newSize, 99);
+        store.WriteIndirectObject(ObjID(c.rewritten, 0), next);
+        EXPECT_EQ(Where(store, 0, c.expectedOffset, c.newSize), Text(next)) << c.name;
+        std::vector<ObjID> ids;
+        store.GetExistingIndirectObjects(ids, 0, 0);
+        std::vector<ObjNo> order;
+        for (const ObjID& id : ids)
+            order.push_back(id.number);
+        EXPECT_EQ(order, c.expectedOrder) << c.name;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            const ObjID id(i + 1, 0);
+            if (id.number == c.removed)
+                continue;
+            EXPECT_EQ(*store.ReadIndirectObject(id, false),
+                      id.number == c.rewritten ? next : Sized(c.sizes[i], static_cast<long long>(i + 1)))
+                << c.name << " " << id.number;
+        }
+    }
+
+    // A store holding one object, rewritten a thousand times.
+    TestStore store;
+    const Object versions[] = {Sized(1000, 1), Sized(1000, 2)};
+    for (int round = 0; round < 1000; ++round)
+        store.WriteIndirectObject(ObjID(1, 0), versions[round % 2]);
+    EXPECT_EQ(*store.ReadIndirectObject(ObjID(1, 0), false), versions[1]);
+    EXPECT_EQ(Where(store, 0, 0, 1000), Text(versions[1]));
+    EXPECT_LE(store.FileContent(0).size(), 2000u);
+    EXPECT_EQ(store.GetFileCount(), 1u);
+
+    // An object filling a capped file: the spare text takes one more file,
+    // again and again the same.
+    TestStore capped(100);
+    const Object large[] = {Sized(80, 1), Sized(80, 2)};
+    for (int round = 0; round < 300; ++round)
+        capped.WriteIndirectObject(ObjID(1, 0), large[round % 2]);
+    EXPECT_EQ(*capped.ReadIndirectObject(ObjID(1, 0), false), large[1]);
+    EXPECT_EQ(Where(capped, 0, 0, 80), Text(large[1]));
+    EXPECT_EQ(capped.GetFileCount(), 2u);
 }
 
 TEST_F(TempStoreTest, AtMostTheWidestFileIndexOfFiles)
@@ -396,6 +497,14 @@ TEST_F(TempStoreTest, AFailedWriteKeepsThePreviousVersion)
                   Code(ERR_FILE_IO));
         EXPECT_EQ(*store.ReadIndirectObject(ObjID(3, 0), false), first);
     }
+
+    // Replacing the only object, whose new place covers the old text.
+    TestStore single;
+    single.WriteIndirectObject(ObjID(1, 0), first);
+    EXPECT_EQ(WithFileSizeLimit(650, [&] { single.WriteIndirectObject(ObjID(1, 0), Sized(600, 5)); }),
+              Code(ERR_FILE_IO));
+    EXPECT_EQ(*single.ReadIndirectObject(ObjID(1, 0), false), first);
+    EXPECT_EQ(single.FileContent(0).size(), 500u);
 
     // A failed move keeps the object in its source.
     other.WriteIndirectObject(ObjID(3, 0), Sized(30, 9));
