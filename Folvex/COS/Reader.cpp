@@ -722,6 +722,20 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
         Tolerate(at);
         streamPos = at;
     };
+    // One indirect object of a file, read leniently: a dictionary that meets
+    // "endobj" or "stream" before its ">>" ends there with a warning, so that
+    // the entries it holds are kept (and a stream's data read) instead of
+    // the whole object failing.
+    const bool closeAtKeywords = singleObject && !strict && !tolerant && !contentSyntax;
+    auto closesAtKeyword = [&](const Object& token) {
+        return closeAtKeywords && (IsKeyword(token, "endobj") || IsKeyword(token, "stream"));
+    };
+    bool closedAtKeyword = false;
+    auto closeAt = [&](std::int64_t at) {
+        ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, static_cast<long long>(at))));
+        streamPos = at;
+        closedAtKeyword = true;
+    };
     for (;;) {
         std::int64_t keyAt = streamPos;
         ObjectPtr key = ReadRecursively(skipData, false);
@@ -755,6 +769,10 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
                     Tolerate(keyAt);
                 continue;
             }
+            if (closesAtKeyword(*key)) {
+                closeAt(keyAt);
+                break;
+            }
             // A key that is not a name goes, together with its value.
             ReadRecursively(skipData, false);
             continue;
@@ -769,6 +787,11 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
         }
         if (contentSyntax && value->kind == Object::Type::None) {
             cutShort(valueAt);
+            break;
+        }
+        if (closesAtKeyword(*value)) {
+            // The key is left without a value, so it is absent.
+            closeAt(valueAt);
             break;
         }
         if (tolerant && value->kind == Object::Type::None) {
@@ -791,7 +814,9 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
         dictionary->dictItems.Set(key->valueText, value);
     }
 
-    if (!streamsAllowed)
+    // A dictionary closed at "stream" leaves the stream to the object's own
+    // dictionary, which the keyword closes in turn.
+    if (!streamsAllowed || (closedAtKeyword && depth > 1))
         return dictionary;
     // A stream follows when "stream" and one white-space byte come next,
     // after nothing but white space.

@@ -99,7 +99,11 @@ public:
     // the object was never closed and has run into what follows it. The
     // read then fails at once with ERR_PDF_SYNTAX (with the keyword's
     // offset) instead of parsing on through the rest of the file, so that
-    // every damaged object costs its own bytes, not the file's.
+    // every damaged object costs its own bytes, not the file's. A
+    // dictionary that meets endobj or stream in place of a key or value
+    // ends there instead (a warning, ERR_PDF_SYNTAX with the keyword's
+    // offset), leaving the keyword to be read next; a stream follows such a
+    // dictionary as it follows a closed one.
     void SetSingleObject(bool on) { singleObject = on; }
 
     // Content-stream syntax (ignored by a strict reader): an array or a

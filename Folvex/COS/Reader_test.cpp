@@ -551,7 +551,6 @@ TEST(COSReader, SingleObjects)
     const Unclosed unclosed[] = {
         {"<< /A [1 2\nendobj\n5 0 obj\n<< /B 1 >>\nendobj\n", " obj"},
         {"[1 (x) << /K 2\nendobj\n6 0 obj\n[3]]>>\nendobj", " obj"},
-        {"<< /A 1 /B\nendobj\nxref\n0 1\n0000000000 65535 f \n", "xref"},
         {"[1 2\ntrailer\n<< /Size 3 >>", "trailer"},
         {"<< /A [1\nstartxref\n99\n%%EOF", "startxref"},
         {"<< /Inner << /A 1 7 0 obj >> >>", " obj"},
@@ -565,6 +564,40 @@ TEST(COSReader, SingleObjects)
         ASSERT_EQ(errors.front().data.size(), 1u);
         const std::size_t at = c.input.find(c.keyword) + (c.keyword[0] == ' ' ? 1 : 0);
         EXPECT_EQ(std::stoll(errors.front().data.front()), static_cast<long long>(at));
+    }
+
+    // A dictionary (not an array) that meets "endobj" or "stream" in place of
+    // a key or a value ends there, with a warning at the keyword, which is
+    // read next; a stream follows as it follows a closed dictionary, also
+    // where an inner dictionary was left open. A strict reader fails.
+    struct Ended
+    {
+        std::string input;
+        std::string expected; // the object as it reads
+        const char* keyword;  // read next, and where the warning points
+    };
+    const Ended ended[] = {
+        {"<< /A 1 /B\nendobj\nxref\n0 1\n0000000000 65535 f \n", "<< /A 1 >>", "endobj"},
+        {"<< /A 2 0 R\nendobj\n", "<< /A 2 0 R >>", "endobj"},
+        {"<< /A (x) /B << /C [1] endobj 5 0 obj", "<< /A (x) /B << /C [1] >> >>", "endobj"},
+        {"<< /Length 3\nstream\nabc\nendstream\nendobj", "<< /Length 3 >>\nstream\nabc\nendstream", "endobj"},
+        {"<< /Length 3 /DecodeParms << /K -1 stream\nabc\nendstream\nendobj",
+         "<< /Length 3 /DecodeParms << /K -1 >> >>\nstream\nabc\nendstream", "endobj"},
+    };
+    for (const Ended& c : ended) {
+        SCOPED_TRACE(c.input);
+        Testing::WarningCollector warnings;
+        Source s(c.input);
+        s.reader.SetSingleObject(true);
+        const ObjectPtr read = s.reader.Read(false, true);
+        Source expected(c.expected);
+        EXPECT_TRUE(read->IsEqual(*expected.reader.Read(false, true)));
+        EXPECT_EQ(s.reader.Read(false, false)->valueText, c.keyword);
+        ASSERT_FALSE(warnings.Codes().empty());
+        EXPECT_EQ(warnings.Codes().front(), CodeOf(ERR_PDF_SYNTAX));
+        Source strict(c.input, PDF_1_4, true);
+        strict.reader.SetSingleObject(true);
+        EXPECT_FALSE(ExpectErrors([&] { strict.reader.Read(false, true); }).empty());
     }
 
     // Without the request, a strict reader and a lenient one read on through

@@ -10,7 +10,8 @@
 // literal string that is never closed.
 //
 // MakeUnclosedFile: direct objects and object stream members of which three
-// in five are dictionaries or arrays that are never closed, after a run of
+// in five are dictionaries or arrays that are never closed (one of the
+// three a dictionary that a direct object's "endobj" ends), after a run of
 // streams whose "endstream" is missing; or an object stream whose data
 // cannot be decoded, so that none of its members can be read.
 #pragma once
@@ -130,6 +131,9 @@ struct UnclosedFile
     // does not decode (qpdf and MuPDF read them as null).
     std::map<ObjNo, std::string> wholeObjects;
     std::set<ObjNo> unreadable;
+    // Direct dictionaries whose last key meets "endobj" before ">>": they
+    // end there and read as the text given (qpdf reads them as null).
+    std::map<ObjNo, std::string> endedAtEndobj;
 };
 
 namespace DamagedFileDetail {
@@ -142,6 +146,8 @@ struct UnclosedObject
     std::string text;
     std::string expected;
     bool unclosed;
+    // For an unclosed dictionary that "endobj" ends: what it reads as.
+    std::string beforeEndobj = std::string();
 };
 
 // A stream lacks "endstream"; its data ends before its "endobj" line (as
@@ -163,7 +169,7 @@ inline UnclosedObject MakeUnclosedObject(std::size_t i, bool stream)
         return {text, text, false};
     }
     case 3:
-        return {"<< /Index " + n + " /Key", "", true};
+        return {"<< /Index " + n + " /Key", "", true, "<< /Index " + n + " >>"};
     default: {
         const std::string text = "[" + n + " 1 0 R <41> true]";
         return {text, text, false};
@@ -235,7 +241,10 @@ inline UnclosedFile MakeUnclosedFile(std::size_t direct, std::size_t members, bo
         // later stream's end would cross the rest of the file.
         const DamagedFileDetail::UnclosedObject object = MakeUnclosedObject(i, i < direct / 5);
         add(100 + i, object.text);
-        expect(100 + i, object);
+        if (!object.beforeEndobj.empty())
+            file.endedAtEndobj[100 + i] = object.beforeEndobj;
+        else
+            expect(100 + i, object);
     }
 
     const ObjNo xref = 100 + direct + members;

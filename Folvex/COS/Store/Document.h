@@ -428,6 +428,11 @@ private:
     void AdoptDirectCatalog();
     void SettleVersion(PDFVersion headerVersion);
     void OpenEncryption();
+    // The encryption dictionary the entry names. Without strict, an entry
+    // that names none (a missing or damaged object, another kind) is
+    // dropped with a warning and null comes back: the file is read as
+    // unencrypted, as other readers read it.
+    ObjectPtr ResolveEncryptEntry();
     // Authenticates through the security handler; outside strict mode with
     // the key lengths other readers use where /Length cannot be right
     // (DocumentSecurityOpen.cpp).

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "Folvex/COS/Security/StandardSecurityHandler.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/IO/File.h"
 
@@ -453,6 +454,148 @@ TEST_F(DocumentLenientOpen, HostileOffsetsAfterLeadingBytes)
             continue;
         EXPECT_EQ(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("Type")->valueText, "Page");
         EXPECT_FALSE(Bastra::CaughtErrors([&] { document->ReadIndirectObject(ObjID(6, 0)); }).empty());
+    }
+}
+
+
+// An /Encrypt entry that names no dictionary: the file is read as
+// unencrypted, as pdftoppm and mutool read it, with a warning; a strict open
+// refuses it.
+TEST_F(DocumentLenientOpen, EncryptEntryThatIsNoDictionary)
+{
+    const std::string original = Path("original.pdf");
+    WriteBytes(original, WithTrailer(SquareObjects(), c_Trailer));
+    const std::string expected = Render(original);
+    ASSERT_FALSE(expected.empty());
+    struct Case
+    {
+        const char* name;
+        const char* entry;
+        const char* object6; // object 6, when given
+    } cases[] = {
+        {"number", "5", nullptr},
+        {"name", "/Standard", nullptr},
+        {"string", "(Standard)", nullptr},
+        {"array", "[/Standard]", nullptr},
+        {"missing object", "9 0 R", nullptr},
+        {"reference to a number", "6 0 R", "42"},
+        {"reference to an array", "6 0 R", "[/Filter /Standard]"},
+        {"reference to a damaged object", "6 0 R", "<< /Filter /Standard /V 1 ) ]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder objects = SquareObjects();
+        if (c.object6)
+            objects.Add(6, c.object6);
+        const std::string path = Path("encrypt.pdf");
+        WriteBytes(path, WithTrailer(objects, std::string("<< /Size 7 /Root 1 0 R /Info 5 0 R /Encrypt ") + c.entry +
+                                                  " >>"));
+        EXPECT_TRUE(RunCommand("pdftoppm -r 30 '" + path + "' '" + Path("peer") + "' 2>/dev/null"));
+        if (HaveTool("mutool"))
+            EXPECT_TRUE(RunCommand("mutool draw -q -o '" + Path("peer.png") + "' '" + path + "' 2>/dev/null"));
+        warnings.received.clear();
+        Document::Ptr document;
+        for (SecurityHandler::Ptr handler : {SecurityHandler::Ptr(), SecurityHandler::Ptr(new StandardSecurityHandler("x"))}) {
+            const Bastra::Errors errors = Bastra::CaughtErrors([&] {
+                document = boost::make_shared<Document>(OpenStream(path), false, handler, Options(), nullptr);
+            });
+            ASSERT_TRUE(errors.empty()) << LastCode(errors);
+            EXPECT_FALSE(document->IsEncrypted());
+        }
+        EXPECT_TRUE(warnings.Has(ERR_PDF_STRUCTURE, L"Encrypt"));
+        EXPECT_NE(document->startXRef, -1);
+        EXPECT_EQ(document->GetCatalogObjID(), ObjID(1, 0));
+        // An object that reads is listed like any other.
+        std::vector<ObjID> ids;
+        document->GetExistingIndirectObjects(ids, 0, 0);
+        const bool listed = std::find(ids.begin(), ids.end(), ObjID(6, 0)) != ids.end();
+        EXPECT_EQ(listed, c.object6 && std::string(c.name) != "reference to a damaged object");
+        ExpectRewriteRendersAs(*document, expected);
+        EXPECT_FALSE(Bastra::ExpectErrors([&] { Open(path, true); }).empty());
+    }
+}
+
+// Objects whose dictionaries lack their ">>" before "endobj" or before
+// "stream" end there: the entries before it are kept, a stream's data read,
+// and the file (which pdftoppm and, but for a damaged page tree, mutool
+// draw, with the damaged object left out) reads as the undamaged one. A
+// strict reader refuses them.
+TEST_F(DocumentLenientOpen, DictionariesEndingAtEndobjOrStream)
+{
+    const std::string original = Path("original.pdf");
+    WriteBytes(original, WithTrailer(SquareObjects(), c_Trailer));
+    const std::string expected = Render(original);
+    ASSERT_FALSE(expected.empty());
+    const Document::Ptr undamaged = Open(original);
+    const std::string content = "1 0 0 rg 20 20 100 100 re f\n";
+    const std::string length = std::to_string(content.size());
+    struct Case
+    {
+        const char* name;
+        ObjNo number;
+        std::string body;
+        std::vector<ObjNo> damaged;
+        bool mutoolDraws = true; // else mutool gives up on the page tree
+    } cases[] = {
+        {"a page before endobj", 3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R", {3}},
+        {"a key without its value", 3,
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Rotate", {3}},
+        {"nested dictionaries before endobj", 3,
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /ProcSet [/PDF]", {3}},
+        {"the pages before endobj", 2, "<< /Type /Pages /Kids [3 0 R] /Count 1", {2}, false},
+        {"a stream's dictionary", 4, "<< /Length " + length + "\nstream\n" + content + "endstream", {4}},
+        {"a stream's nested dictionary", 4,
+         "<< /Length " + length + " /DecodeParms << /Colors 1 stream\n" + content + "endstream", {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The square file with one object's text replaced.
+        const PdfBuilder square = SquareObjects();
+        PdfBuilder objects;
+        for (ObjNo n = 1; n <= 5; ++n) {
+            const std::size_t start = square.bytes.find('\n', static_cast<std::size_t>(square.offsets.at(n))) + 1;
+            const std::size_t end = square.bytes.find("\nendobj\n", start);
+            objects.Add(n, n == c.number ? c.body : square.bytes.substr(start, end - start));
+        }
+        const std::string path = Path("unclosed.pdf");
+        WriteBytes(path, WithTrailer(objects, c_Trailer));
+        EXPECT_TRUE(RunCommand("pdftoppm -r 30 '" + path + "' '" + Path("peer") + "' 2>/dev/null"));
+        if (HaveTool("mutool") && c.mutoolDraws)
+            EXPECT_TRUE(RunCommand("mutool draw -q -o '" + Path("peer.png") + "' '" + path + "' 2>/dev/null"));
+
+        warnings.received.clear();
+        Document::Ptr document;
+        const Bastra::Errors errors = Bastra::CaughtErrors([&] { document = Open(path); });
+        ASSERT_TRUE(errors.empty()) << LastCode(errors);
+        EXPECT_NE(document->startXRef, -1);
+        for (ObjNo n = 1; n <= 5; ++n) {
+            ObjectPtr ours, theirs;
+            EXPECT_TRUE(document->TryReadIndirectObject(ObjID(n, 0), ours, false).empty()) << n;
+            theirs = undamaged->ReadIndirectObject(ObjID(n, 0));
+            if (ours && std::string(c.name) == "a stream's nested dictionary" && n == 4) {
+                // The entries up to the keyword, in both dictionaries.
+                ConstObjectPtr parms = ours->dictItems.Get("DecodeParms");
+                ASSERT_TRUE(parms && parms->kind == Object::Type::Dictionary);
+                EXPECT_EQ(parms->dictItems.Get("Colors")->valueText, "1");
+                ours->dictItems.Erase("DecodeParms");
+            }
+            if (ours && std::string(c.name) == "nested dictionaries before endobj" && n == 3) {
+                ConstObjectPtr resources = ours->dictItems.Get("Resources");
+                ASSERT_TRUE(resources && resources->kind == Object::Type::Dictionary);
+                EXPECT_TRUE(resources->dictItems.Get("ProcSet"));
+                ours->dictItems.Erase("Resources");
+            }
+            if (ours)
+                EXPECT_EQ(*ours, *theirs) << n;
+        }
+        EXPECT_TRUE(warnings.Has(ERR_PDF_SYNTAX));
+        ExpectRewriteRendersAs(*document, expected);
+
+        Document::Ptr strictly = Open(path, true);
+        for (ObjNo n : c.damaged) {
+            ObjectPtr ignored;
+            EXPECT_FALSE(strictly->TryReadIndirectObject(ObjID(n, 0), ignored, false).empty()) << n;
+        }
     }
 }
 

@@ -158,11 +158,38 @@ void Document::SettleVersion(PDFVersion headerVersion)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
 }
 
+ObjectPtr Document::ResolveEncryptEntry()
+{
+    if (strict || encryptEntry->kind != Object::Type::Reference)
+        return encryptEntry;
+    const ObjID id = encryptEntry->objID;
+    ObjectPtr dict;
+    try {
+        dict = ReadIndirectObjectInternal(id, true, false, false);
+    } catch (const Bastra::Errors& errors) {
+        if (!IsDamage(errors))
+            throw;
+    }
+    if (dict && (dict->kind == Object::Type::Dictionary || dict->kind == Object::Type::Stream))
+        return dict;
+    ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, "Encrypt", id.number)));
+    encryptEntry.reset();
+    // An object that reads, and is no stream, is neither a cross-reference
+    // nor an object stream: it is listed again like any other.
+    if (dict)
+        internalObjNums.erase(id.number);
+    return ObjectPtr();
+}
+
 void Document::OpenEncryption()
 {
+    // Checked before the handler: a file whose entry names no dictionary is
+    // read as unencrypted, with a handler or without.
+    ObjectPtr dict = ResolveEncryptEntry();
+    if (!dict)
+        return;
     if (!securityHandler)
         FOLVEX_THROW(ERR_PDF_NO_SEC_HANDLER);
-    ObjectPtr dict = encryptEntry;
     if (dict->kind == Object::Type::Reference)
         dict = ReadIndirectObjectInternal(dict->objID, true, false, false);
     ConstObjectPtr v = dict->dictItems.Get("V");
@@ -524,9 +551,12 @@ std::int64_t Document::CRTReadTrailerDic(const Object& trailer, std::int64_t& xr
         }
         if (!encryptEntry) {
             ConstObjectPtr encrypt = dict.Get("Encrypt");
-            if (encrypt) {
-                if (!CheckTrailerEncrypt(encrypt))
+            if (encrypt && !CheckTrailerEncrypt(encrypt)) {
+                // Other readers read such a file as unencrypted.
+                if (strict)
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, "Encrypt")));
+            } else if (encrypt) {
                 if (encrypt->kind == Object::Type::Reference)
                     internalObjNums.insert(encrypt->objID.number);
                 encryptEntry = boost::make_shared<Object>(*encrypt);

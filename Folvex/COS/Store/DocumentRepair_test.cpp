@@ -246,7 +246,8 @@ TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
     // one, a stream's data ends before its "endobj" line, and every unclosed
     // object fails on its own with ERR_PDF_SYNTAX, but for the last member
     // of the object stream, which ends with the data and is read as far as
-    // it goes, as pdftoppm and mutool read it. qpdf, where it reads the
+    // it goes, as pdftoppm and mutool read it, and for a direct dictionary
+    // whose "endobj" ends it, read up to there. qpdf, where it reads the
     // file, reads the same whole objects, the same stream data (with the
     // line break before "endobj", which we leave out as before "endstream")
     // and the unclosed objects as null.
@@ -263,7 +264,7 @@ TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
             EXPECT_EQ(document->startXRef == -1, !table);
             std::vector<ObjID> ids;
             document->GetExistingIndirectObjects(ids, 0, 0);
-            EXPECT_EQ(ids.size(), file.wholeObjects.size() + file.unreadable.size() + 1);
+            EXPECT_EQ(ids.size(), file.wholeObjects.size() + file.unreadable.size() + file.endedAtEndobj.size() + 1);
             for (const ObjID& id : ids) {
                 SCOPED_TRACE(id.number);
                 if (id == document->GetDocInfoObjID())
@@ -275,6 +276,10 @@ TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
                 if (file.unreadable.count(id.number)) {
                     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(id); })),
                               CodeOf(ERR_PDF_SYNTAX));
+                    continue;
+                }
+                if (file.endedAtEndobj.count(id.number)) {
+                    EXPECT_TRUE(*document->ReadIndirectObject(id) == *ParseObject(file.endedAtEndobj.at(id.number)));
                     continue;
                 }
                 ASSERT_TRUE(file.wholeObjects.count(id.number));
@@ -295,7 +300,10 @@ TEST_F(DocumentRepair, UnclosedDictionariesAndArraysFailOnTheirOwn)
                                             " --raw-stream-data '" + path + "' 2>/dev/null"),
                               ours->valueText + "\n");
             }
-            for (ObjNo number : file.unreadable) {
+            std::set<ObjNo> nullForQpdf = file.unreadable;
+            for (const auto& ended : file.endedAtEndobj)
+                nullForQpdf.insert(ended.first);
+            for (ObjNo number : nullForQpdf) {
                 const auto found = theirs.find(ObjID(number, 0));
                 ASSERT_NE(found, theirs.end()) << number;
                 EXPECT_EQ(found->second.kind, Json::Null) << number;
