@@ -500,6 +500,69 @@ TEST_F(DocumentEncryption, FilterEntriesThroughReferencesWithCryptFilters)
     EXPECT_EQ(document->ReadIndirectObject(clear)->valueText, flate);
 }
 
+// A crypt filter that /CF lacks, or one of a method we do not know, fails
+// only the strings and streams it ciphers: the document opens, and every
+// other object reads as qpdf reads the intact file.
+TEST_F(DocumentEncryption, UnusableCryptFiltersFailOnlyWhatTheyCipher)
+{
+    const std::string source = MakeGhostscriptFile("source.pdf");
+    ASSERT_FALSE(source.empty());
+    const std::string intact = Path("aes.pdf");
+    ASSERT_TRUE(RunCommand("qpdf --encrypt u o 128 --use-aes=y -- '" + source + "' '" + intact + "' 2>/dev/null"));
+    const std::string bytes = ReadBytes(intact);
+    const std::map<ObjID, Testing::Json> theirs = Testing::QpdfObjects(intact, "--password=u");
+    const struct
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+        ErrorCode streams; // what a stream's read fails with
+        bool strings;      // strings still decipher
+    } cases[] = {
+        {"stream filter missing from CF", "/StmF /StdCF", "/StmF /Absnt", ERR_PDF_STRUCTURE, true},
+        {"unknown method", "/CFM /AESV2", "/CFM /AESV3", ERR_PDF_UNSUPPORTED_FEATURE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string changed = bytes;
+        const std::size_t at = changed.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        changed.replace(at, std::string(c.from).size(), c.to);
+        const std::string path = Path("changed.pdf");
+        WriteBytes(path, changed);
+        Document::Ptr document;
+        const Bastra::Errors errors = Bastra::CaughtErrors([&] { document = OpenWith(path, "u"); });
+        ASSERT_TRUE(errors.empty()) << LastCode(errors);
+        std::size_t streams = 0, whole = 0;
+        for (const auto& object : theirs) {
+            if (!document->CheckIfIndirectObjectExists(object.first))
+                continue;
+            ObjectPtr ours;
+            const Bastra::Errors failure = document->TryReadIndirectObject(object.first, ours, false);
+            if (object.second.Get("stream")) {
+                EXPECT_EQ(LastCode(failure), CodeOf(c.streams)) << object.first.number;
+                ++streams;
+                continue;
+            }
+            if (!c.strings && !failure.empty()) {
+                EXPECT_EQ(LastCode(failure), CodeOf(c.streams)) << object.first.number;
+                continue;
+            }
+            ASSERT_TRUE(failure.empty()) << object.first.number << " " << LastCode(failure);
+            EXPECT_EQ(Testing::Compare(*ours, object.second, std::to_string(object.first.number)), "");
+            ++whole;
+        }
+        EXPECT_GE(streams, 2u);
+        EXPECT_GE(whole, 3u);
+        if (c.strings) {
+            // The information dictionary's strings deciphered.
+            ObjectPtr info = document->ReadIndirectObject(document->GetDocInfoObjID());
+            ASSERT_TRUE(info->dictItems.Get("Producer"));
+            EXPECT_NE(info->dictItems.Get("Producer")->valueText.find("Ghostscript"), std::string::npos);
+        }
+    }
+}
+
 } // namespace
 } // namespace COS
 } // namespace Folvex

@@ -26,7 +26,7 @@ public:
     typedef boost::shared_ptr<const SecurityHandler> ConstPtr;
 
     // The kind of handler; StandardKind for the password-based one.
-    enum : std::int32_t
+    enum : std::uint32_t
     {
         StandardKind = 0
     };
@@ -54,10 +54,10 @@ public:
         KeyLengthLargest = 13
     };
 
-    explicit SecurityHandler(std::int32_t kind) : kind(kind) {}
+    explicit SecurityHandler(std::uint32_t kind) : kind(kind) {}
     virtual ~SecurityHandler() = default;
 
-    std::int32_t GetKind() const { return kind; }
+    std::uint32_t GetKind() const { return kind; }
 
     // Fills the empty dictionary with the encryption dictionary of a new
     // document, /V included.
@@ -77,7 +77,7 @@ public:
     virtual void Decrypt(const Object& cryptFilter, Object& object, const ObjID& id) = 0;
 
 private:
-    std::int32_t kind;
+    std::uint32_t kind;
 };
 
 } // namespace COS

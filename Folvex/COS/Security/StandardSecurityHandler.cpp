@@ -153,13 +153,9 @@ void StandardSecurityHandler::OnDocumentCreate(Object& encryptDict, PDFVersion v
         v = cryptFilters ? 4 : 2;
         r = cryptFilters ? 4 : 3;
     }
-    // The crypt filter is AES-128, whose key has 16 bytes.
-    if (v == 4 && bits != 128)
-        FOLVEX_THROW(ERR_PDF_UNSUPPORTED_FEATURE, static_cast<int>(bits));
-    // Revision 2 knows no finer permissions than these.
-    if (r == 2 && (permissions & 0xF00) != 0xF00)
-        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::int32_t>(permissions), static_cast<int>(v),
-                     static_cast<int>(r));
+    // A version 4 key under 128 bits is written as asked: its crypt filter
+    // (AES-128, 16 bytes) then refuses the key when the first string or
+    // stream is enciphered.
 
     const StandardSecurityValues values =
         ComputeStandardSecurityValues(ToEncryptionData(userPassword), ToEncryptionData(ownerPassword),
@@ -199,45 +195,49 @@ void StandardSecurityHandler::OnDocumentCreate(Object& encryptDict, PDFVersion v
     cryptVersion = v;
     revision = r;
     encryptMetadata = true;
-    owner = true;
     if (cryptFilters) {
         ReadCryptFilters(dict);
     } else {
         streamFilter = stringFilter = embeddedFileFilter = "Identity";
         streamMethod = stringMethod = "V2";
     }
+    // Revision 2 knows no finer permissions than these; the dictionary and
+    // the key stay as written.
+    if (r == 2 && (permissions & 0xF00) != 0xF00)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::int32_t>(permissions), static_cast<int>(v),
+                     static_cast<int>(r));
+    owner = true;
 }
 
 std::string StandardSecurityHandler::FilterMethod(const Object& encryptDict, const std::string& name) const
 {
     if (name == "Identity")
         return name;
+    // Nothing here fails: a filter that is missing or of a method we do not
+    // know fails the strings and streams that use it, when they are ciphered.
     ConstObjectPtr cf = encryptDict.dictItems.Get("CF");
-    ConstObjectPtr filter = cf ? cf->dictItems.Get(name) : ConstObjectPtr();
-    if (!filter || filter->kind != Object::Type::Dictionary)
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
-    ConstObjectPtr method = NameEntry(*filter, "CFM");
-    const std::string text = method ? method->valueText : std::string("None");
-    if (text != "None" && text != "V2" && text != "AESV2")
-        FOLVEX_THROW(ERR_PDF_UNSUPPORTED_FEATURE);
-    return text;
+    ConstObjectPtr filter = cf && cf->kind == Object::Type::Dictionary ? cf->dictItems.Get(name) : ConstObjectPtr();
+    if (!filter)
+        return std::string();
+    if (filter->kind != Object::Type::Dictionary)
+        return "None";
+    ConstObjectPtr method = filter->dictItems.Get("CFM");
+    return method ? method->valueText : std::string("None");
 }
 
 void StandardSecurityHandler::ReadCryptFilters(const Object& encryptDict)
 {
-    ConstObjectPtr cf = encryptDict.dictItems.Get("CF");
-    if (cf && cf->kind != Object::Type::Dictionary)
-        FOLVEX_THROW(ERR_PDF_SYNTAX);
+    // The document store checks these entries' kinds; here they only name
+    // the filters for the queries.
     auto nameOf = [&](const char* key, const std::string& otherwise) {
-        ConstObjectPtr value = NameEntry(encryptDict, key);
-        return value ? value->valueText : otherwise;
+        ConstObjectPtr value = encryptDict.dictItems.Get(key);
+        return value && value->kind == Object::Type::Name ? value->valueText : otherwise;
     };
     const std::string stm = nameOf("StmF", "Identity");
     const std::string str = nameOf("StrF", "Identity");
     const std::string eff = nameOf("EFF", stm);
     const std::string stmMethod = FilterMethod(encryptDict, stm);
     const std::string strMethod = FilterMethod(encryptDict, str);
-    FilterMethod(encryptDict, eff);
     streamFilter = stm;
     stringFilter = str;
     embeddedFileFilter = eff;
@@ -264,6 +264,9 @@ void StandardSecurityHandler::OnDocumentOpen(const Object& encryptDict, PDFVersi
         if (!IsKeyBits(value))
             FOLVEX_THROW(ERR_PDF_SYNTAX, value);
         bits = static_cast<std::uint8_t>(value);
+        // Kept when a later step fails, as the file gives it.
+        keyBits = bits;
+        keyLength = KeyLengthFromBits(bits);
     }
     if (filter->valueText != "Standard")
         FOLVEX_THROW(ERR_PDF_INCOMPATIBLE_SEC_HANDLER);
@@ -275,9 +278,9 @@ void StandardSecurityHandler::OnDocumentOpen(const Object& encryptDict, PDFVersi
         FOLVEX_THROW(ERR_PDF_SYNTAX, rValue);
     const EncryptionData o = HashEntry(encryptDict, "O");
     const EncryptionData u = HashEntry(encryptDict, "U");
-    std::uint32_t p = permissions;
     if (ConstObjectPtr value = NumberEntry(encryptDict, "P"))
-        p = static_cast<std::uint32_t>(value->ToInt());
+        permissions = static_cast<std::uint32_t>(value->ToInt());
+    const std::uint32_t p = permissions;
     bool metadata = true;
     if (version >= PDF_1_5) {
         ConstObjectPtr value = encryptDict.dictItems.Get("EncryptMetadata");
@@ -293,21 +296,21 @@ void StandardSecurityHandler::OnDocumentOpen(const Object& encryptDict, PDFVersi
         FOLVEX_THROW(ERR_PDF_SYNTAX, rValue, static_cast<int>(cryptV));
 
     // Version 4 files may give the key length only in their crypt filter.
+    // A length there that cannot be right fails the filter's strings and
+    // streams when they are ciphered, not the open.
     if (cryptV == 4 && !encryptDict.dictItems.Get("Length")) {
         bits = 128;
         ConstObjectPtr cf = encryptDict.dictItems.Get("CF");
-        ConstObjectPtr stmF = NameEntry(encryptDict, "StmF");
-        ConstObjectPtr named = cf && stmF ? cf->dictItems.Get(stmF->valueText) : ConstObjectPtr();
-        if (named) {
-            if (ConstObjectPtr length = NumberEntry(*named, "Length")) {
-                const std::int64_t value = length->ToInt();
-                if (value >= 5 && value <= 16)
-                    bits = static_cast<std::uint8_t>(value * 8);
-                else if (IsKeyBits(value))
-                    bits = static_cast<std::uint8_t>(value);
-                else
-                    FOLVEX_THROW(ERR_PDF_SYNTAX, value);
-            }
+        ConstObjectPtr stmF = encryptDict.dictItems.Get("StmF");
+        ConstObjectPtr named = cf && stmF && stmF->kind == Object::Type::Name ? cf->dictItems.Get(stmF->valueText)
+                                                                             : ConstObjectPtr();
+        ConstObjectPtr length = named ? named->dictItems.Get("Length") : ConstObjectPtr();
+        std::int64_t value = 0;
+        if (length && IntegerOf(*length, value)) {
+            if (value >= 5 && value <= 16)
+                bits = static_cast<std::uint8_t>(value * 8);
+            else if (IsKeyBits(value))
+                bits = static_cast<std::uint8_t>(value);
         }
     }
     if (cryptV == 4)
@@ -329,7 +332,6 @@ void StandardSecurityHandler::OnDocumentOpen(const Object& encryptDict, PDFVersi
     fileKey = key;
     keyBits = bits;
     keyLength = KeyLengthFromBits(bits);
-    permissions = p;
     owner = isOwner;
     cryptVersion = cryptV;
     revision = rev;
@@ -345,8 +347,8 @@ void StandardSecurityHandler::OnDocumentOpen(const Object& encryptDict, PDFVersi
 
 void StandardSecurityHandler::GetEncryptionKey(EncryptionData& key)
 {
-    if (fileKey.size() < c_MinKeyBytes || fileKey.size() > c_MaxKeyBytes)
-        FOLVEX_THROW(ERR_NOT_INITIALIZED);
+    // Empty before a document was created or opened; the object cipher
+    // refuses an empty key.
     key = fileKey;
 }
 
@@ -354,8 +356,6 @@ void StandardSecurityHandler::GetEncryptionKey(const Object& cryptFilter, Encryp
 {
     if (cryptFilter.kind != Object::Type::Dictionary)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
-    if (fileKey.size() < c_MinKeyBytes || fileKey.size() > c_MaxKeyBytes)
-        FOLVEX_THROW(ERR_NOT_INITIALIZED);
     std::size_t bits = keyBits;
     if (ConstObjectPtr length = NumberEntry(cryptFilter, "Length")) {
         const std::int64_t bytes = length->ToInt();
@@ -363,7 +363,7 @@ void StandardSecurityHandler::GetEncryptionKey(const Object& cryptFilter, Encryp
             FOLVEX_THROW(ERR_PDF_SYNTAX);
         bits = static_cast<std::size_t>(bytes) * 8;
     }
-    if (bits != keyBits || bits != fileKey.size() * 8)
+    if (bits != keyBits)
         FOLVEX_THROW(ERR_NOT_IMPLEMENTED);
     key = fileKey;
 }

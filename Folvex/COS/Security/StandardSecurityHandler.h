@@ -73,15 +73,19 @@ public:
     // Reads the encryption dictionary, tries the password as the user and
     // then as the owner password, and sets the file key. A malformed entry
     // is ERR_PDF_SYNTAX, another handler ERR_PDF_INCOMPATIBLE_SEC_HANDLER, a
-    // password that matches neither ERR_PDF_WRONG_PASSWORD.
+    // password that matches neither ERR_PDF_WRONG_PASSWORD. The crypt
+    // filters are not checked here: one missing from /CF or of another
+    // method fails only what it ciphers. A failure keeps the key length of a
+    // valid /Length and a /P read before it; the key and the owner flag
+    // change only on success.
     void OnDocumentOpen(const Object& encryptDict, PDFVersion version, const std::string& fileID0,
                         const std::string& fileID1, std::uint8_t cryptV) override;
-    // The file key; ERR_NOT_INITIALIZED before a document was created or
-    // opened.
+    // The file key; empty before a document was created or opened.
     void GetEncryptionKey(EncryptionData& key) override;
     // The key of a crypt filter dictionary: its /Length (bytes, 5 to 16,
-    // else ERR_PDF_SYNTAX) must agree with the file key, else
-    // ERR_NOT_IMPLEMENTED.
+    // else ERR_PDF_SYNTAX) must agree with the key length, else
+    // ERR_NOT_IMPLEMENTED (so a version 4 key under 128 bits fails the
+    // AES-128 filter written with it).
     void GetEncryptionKey(const Object& cryptFilter, EncryptionData& key) override;
     // Object data is ciphered by the object cipher, never by the handler
     // itself: always ERR_PDF_STRUCTURE.
@@ -99,7 +103,8 @@ public:
     bool GetEncryptMetadata() const { return encryptMetadata; }
     // The crypt filter names of /StmF, /StrF and /EFF of a version 4
     // dictionary ("Identity" when absent), and the method (/CFM) of the
-    // filter each names: "None", "V2", "AESV2", or "Identity".
+    // filter each names: "None", "V2", "AESV2", "Identity", another method
+    // as the file names it, or empty for a filter /CF does not hold.
     const std::string& GetStreamFilter() const { return streamFilter; }
     const std::string& GetStringFilter() const { return stringFilter; }
     const std::string& GetEmbeddedFileFilter() const { return embeddedFileFilter; }

@@ -223,22 +223,43 @@ TEST_F(StandardSecurityHandlerTest, CreateFailures)
                   Created(*Creator("u", "o", PermissionAll, true, true, true, SecurityHandler::KeyLength48), PDF_1_3);
               }),
               CodeOf(ERR_PDF_UNSUPPORTED_FEATURE));
-    // AES needs a 128-bit key.
-    EXPECT_EQ(FirstCode([] {
-                  Created(*Creator("u", "o", PermissionAll, false, true, true, SecurityHandler::KeyLength40), PDF_1_7);
+    // A version 4 key under 128 bits is written; its AES-128 filter then
+    // refuses it, so the first string or stream fails.
+    auto short4 = Creator("u", "o", PermissionAll, false, true, true, SecurityHandler::KeyLength40);
+    const Object aes40 = Created(*short4, PDF_1_7);
+    EXPECT_EQ(IntOf(aes40, "V"), 4);
+    EXPECT_EQ(IntOf(aes40, "Length"), 40);
+    EncryptionData filterKey;
+    EXPECT_EQ(FirstCode([&] {
+                  short4->GetEncryptionKey(*aes40.dictItems.Get("CF")->dictItems.Get("StdCF"), filterKey);
               }),
-              CodeOf(ERR_PDF_UNSUPPORTED_FEATURE));
-    // Revision 2 cannot refuse the finer permissions; nothing is written.
+              CodeOf(ERR_NOT_IMPLEMENTED));
+    // Before any creation the key is empty, in both forms.
     auto handler = Creator("u", "o", PermissionAll & ~PermissionFillForms);
+    EncryptionData key(3, 'k');
+    EXPECT_EQ(FirstCode([&] { handler->GetEncryptionKey(key); }), std::string());
+    EXPECT_TRUE(key.empty());
+    Object filter;
+    filter.MakeDictionary();
+    filter.dictItems.Set("Length", boost::make_shared<Object>(5LL));
+    key.assign(3, 'k');
+    EXPECT_EQ(FirstCode([&] { handler->GetEncryptionKey(filter, key); }), std::string());
+    EXPECT_TRUE(key.empty());
+    // Revision 2 cannot refuse the finer permissions; the check comes after
+    // the dictionary and the key are made, and both stay.
     Object dict;
     dict.MakeDictionary();
     const Bastra::Errors errors = Caught([&] { handler->OnDocumentCreate(dict, PDF_1_3, c_ID, c_ID); });
     EXPECT_EQ(errors.empty() ? std::string() : errors[0].code, CodeOf(ERR_WRONG_PARAM));
     EXPECT_EQ(DataOf(errors), (std::vector<std::wstring>{std::to_wstring(static_cast<std::int32_t>(0xFFFFFEFCu)),
                                                           L"1", L"2"}));
-    EXPECT_EQ(dict.dictItems.Size(), 0u);
-    EncryptionData key;
-    EXPECT_EQ(FirstCode([&] { handler->GetEncryptionKey(key); }), CodeOf(ERR_NOT_INITIALIZED));
+    EXPECT_EQ(IntOf(dict, "R"), 2);
+    EXPECT_EQ(IntOf(dict, "P"), static_cast<std::int32_t>(0xFFFFFEFCu));
+    EXPECT_EQ(NameOf(dict, "Filter"), "Standard");
+    handler->GetEncryptionKey(key);
+    EXPECT_EQ(key.size(), 5u);
+    EXPECT_EQ(handler->GetKeyLength(), SecurityHandler::KeyLength40);
+    EXPECT_TRUE(handler->IsOwner());
     // An opening handler has no passwords to create with.
     StandardSecurityHandler opener("x");
     EXPECT_EQ(FirstCode([&] { Created(opener, PDF_1_7); }), CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
@@ -331,6 +352,14 @@ TEST_F(StandardSecurityHandlerTest, MalformedDictionaries)
 {
     const Object good = SampleDictionary();
     const Object aes = SampleDictionary(PDF_1_7, false);
+    // kept: what a failed open keeps of the file: nothing, the key length
+    // of a valid /Length (L), or that and /P (P).
+    enum Kept
+    {
+        Nothing,
+        L,
+        P
+    };
     struct Case
     {
         std::string name;
@@ -338,6 +367,7 @@ TEST_F(StandardSecurityHandlerTest, MalformedDictionaries)
         std::function<void(Object&)> change;
         std::string code;
         std::vector<std::wstring> data;
+        Kept kept;
     };
     const std::string syntax = CodeOf(ERR_PDF_SYNTAX);
     auto set = [](const char* key, ObjectPtr value) { return [=](Object& d) { d.dictItems.Set(key, value); }; };
@@ -346,33 +376,30 @@ TEST_F(StandardSecurityHandlerTest, MalformedDictionaries)
     auto name = [](const char* text) { return boost::make_shared<Object>(std::string(text), true); };
     auto text = [](const std::string& bytes) { return boost::make_shared<Object>(bytes, false); };
     const Case cases[] = {
-        {"no Filter", &good, erase("Filter"), CodeOf(ERR_PDF_STRUCTURE), {}},
-        {"Filter string", &good, set("Filter", text("Standard")), syntax, {}},
-        {"Filter empty", &good, set("Filter", name("")), syntax, {}},
-        {"other handler", &good, set("Filter", name("Adobe.PubSec")), CodeOf(ERR_PDF_INCOMPATIBLE_SEC_HANDLER), {}},
-        {"SubFilter string", &good, set("SubFilter", text("x")), syntax, {}},
-        {"Length name", &good, set("Length", name("x")), syntax, {}},
-        {"Length 44", &good, set("Length", integer(44)), syntax, {L"44"}},
-        {"Length 136", &good, set("Length", integer(136)), syntax, {L"136"}},
-        {"Length 32", &good, set("Length", integer(32)), syntax, {L"32"}},
+        {"no Filter", &good, erase("Filter"), CodeOf(ERR_PDF_STRUCTURE), {}, Nothing},
+        {"Filter string", &good, set("Filter", text("Standard")), syntax, {}, Nothing},
+        {"Filter empty", &good, set("Filter", name("")), syntax, {}, Nothing},
+        {"other handler", &good, set("Filter", name("Adobe.PubSec")), CodeOf(ERR_PDF_INCOMPATIBLE_SEC_HANDLER), {}, L},
+        {"SubFilter string", &good, set("SubFilter", text("x")), syntax, {}, Nothing},
+        {"Length name", &good, set("Length", name("x")), syntax, {}, Nothing},
+        {"Length 44", &good, set("Length", integer(44)), syntax, {L"44"}, Nothing},
+        {"Length 136", &good, set("Length", integer(136)), syntax, {L"136"}, Nothing},
+        {"Length 32", &good, set("Length", integer(32)), syntax, {L"32"}, Nothing},
         // Without R the revision counts as 0: no password matches.
-        {"no R", &good, erase("R"), CodeOf(ERR_PDF_WRONG_PASSWORD), {}},
-        {"R 5", &good, set("R", integer(5)), syntax, {L"5"}},
-        {"R 1", &good, set("R", integer(1)), syntax, {L"1"}},
-        {"R string", &good, set("R", text("3")), syntax, {}},
-        {"no O", &good, erase("O"), syntax, {}},
-        {"no U", &good, erase("U"), syntax, {}},
-        {"short O", &good, set("O", text(std::string(31, 'o'))), syntax, {}},
-        {"long U", &good, set("U", text(std::string(33, 'u'))), syntax, {}},
-        {"O name", &good, set("O", name("o")), syntax, {}},
-        {"P string", &good, set("P", text("-4")), syntax, {}},
-        {"EncryptMetadata number", &good, set("EncryptMetadata", integer(1)), syntax, {}},
-        {"R 3 with V 4", &aes, set("R", integer(3)), syntax, {L"3", L"4"}},
-        {"R 4 with V 2", &good, set("R", integer(4)), syntax, {L"4", L"2"}},
-        {"reference", &good, set("O", boost::make_shared<Object>(ObjID(4, 0))), syntax, {}},
-        {"CF not a dictionary", &aes, set("CF", integer(1)), syntax, {}},
-        {"StmF names nothing", &aes, set("StmF", name("Missing")), syntax, {}},
-        {"StrF string", &aes, set("StrF", text("StdCF")), syntax, {}},
+        {"no R", &good, erase("R"), CodeOf(ERR_PDF_WRONG_PASSWORD), {}, P},
+        {"R 5", &good, set("R", integer(5)), syntax, {L"5"}, L},
+        {"R 1", &good, set("R", integer(1)), syntax, {L"1"}, L},
+        {"R string", &good, set("R", text("3")), syntax, {}, L},
+        {"no O", &good, erase("O"), syntax, {}, L},
+        {"no U", &good, erase("U"), syntax, {}, L},
+        {"short O", &good, set("O", text(std::string(31, 'o'))), syntax, {}, L},
+        {"long U", &good, set("U", text(std::string(33, 'u'))), syntax, {}, L},
+        {"O name", &good, set("O", name("o")), syntax, {}, L},
+        {"P string", &good, set("P", text("-4")), syntax, {}, L},
+        {"EncryptMetadata number", &good, set("EncryptMetadata", integer(1)), syntax, {}, P},
+        {"R 3 with V 4", &aes, set("R", integer(3)), syntax, {L"3", L"4"}, P},
+        {"R 4 with V 2", &good, set("R", integer(4)), syntax, {L"4", L"2"}, P},
+        {"reference", &good, set("O", boost::make_shared<Object>(ObjID(4, 0))), syntax, {}, L},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,10 +411,15 @@ TEST_F(StandardSecurityHandlerTest, MalformedDictionaries)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].code, c.code);
         EXPECT_EQ(DataOf(errors), c.data);
-        // Nothing of a failed open is kept: no key, and no dictionary to
-        // save again under an empty key.
+        // A failed open keeps no key, and no dictionary to save again under
+        // an empty key; the key length and P as far as they were read.
         EncryptionData key;
-        EXPECT_EQ(FirstCode([&] { handler.GetEncryptionKey(key); }), CodeOf(ERR_NOT_INITIALIZED));
+        handler.GetEncryptionKey(key);
+        EXPECT_TRUE(key.empty());
+        EXPECT_EQ(handler.GetKeyLength(), c.kept == Nothing ? SecurityHandler::KeyLength40 : SecurityHandler::KeyLength128);
+        EXPECT_EQ(handler.GetKeyBits(), c.kept == Nothing ? 40 : 128);
+        EXPECT_EQ(handler.GetPermissions(),
+                  c.kept == P ? static_cast<std::uint32_t>(IntOf(*c.base, "P")) & 0xF3Fu : 0u);
         Object out;
         out.MakeDictionary();
         EXPECT_EQ(FirstCode([&] { handler.OnDocumentCreate(out, PDF_1_7, c_ID, c_ID); }),
@@ -395,6 +427,39 @@ TEST_F(StandardSecurityHandlerTest, MalformedDictionaries)
         EXPECT_EQ(out.dictItems.Size(), 0u);
         EXPECT_FALSE(handler.IsOwner());
     }
+    // The crypt filters are the document's to check: a filter missing from
+    // /CF, of an unknown method, a /CF or a filter name of the wrong kind
+    // still open, and the queries name what the file gives.
+    struct Filters
+    {
+        std::string name;
+        std::function<void(Object&)> change;
+        std::string streamMethod;
+    };
+    const Filters filters[] = {
+        {"StmF names nothing", set("StmF", name("Missing")), ""},
+        {"StmF and EFF name nothing", [&](Object& d) { set("StmF", name("Missing"))(d); set("EFF", name("Missing"))(d); }, ""},
+        {"unknown method", [&](Object& d) {
+             d.dictItems.Get("CF")->dictItems.Get("StdCF")->dictItems.Set("CFM", name("AESV3"));
+         }, "AESV3"},
+        {"CF not a dictionary", set("CF", integer(1)), ""},
+        {"StrF string", set("StrF", text("StdCF")), "AESV2"},
+        {"filter not a dictionary", [&](Object& d) {
+             d.dictItems.Get("CF")->dictItems.Set("StdCF", integer(3));
+         }, "None"},
+    };
+    for (const Filters& c : filters) {
+        SCOPED_TRACE(c.name);
+        Object dict(aes);
+        c.change(dict);
+        StandardSecurityHandler handler("user");
+        EXPECT_EQ(FirstCode([&] { handler.OnDocumentOpen(dict, PDF_1_7, c_ID, c_ID, 4); }), std::string());
+        EXPECT_EQ(handler.GetStreamMethod(), c.streamMethod);
+        EncryptionData key;
+        handler.GetEncryptionKey(key);
+        EXPECT_EQ(key.size(), 16u);
+    }
+
     // Before PDF 1.5 EncryptMetadata is not read.
     Object dict(good);
     dict.dictItems.Set("EncryptMetadata", integer(1));
