@@ -17,8 +17,8 @@ namespace {
 std::mutex l_BufferLock;
 std::uint8_t* l_Buffer = nullptr;
 size_t l_BufferSize = 0;
-// The size the buffer returns to after a borrow that grew it beyond; set
-// under l_BufferLock, read without it by the filters' own buffers.
+// The size the buffer was allocated with; set under l_BufferLock, read
+// without it by the filters' own buffers.
 std::atomic<size_t> l_StandingSize{c_DefaultBufferSize};
 // The thread that holds l_BufferLock, so that a call from any other thread
 // is refused instead of releasing a lock it does not hold.
@@ -39,9 +39,11 @@ bool IsBorrower()
     return l_Borrower.load() == std::this_thread::get_id();
 }
 
+// A null pointer is the buffer only while none is allocated, as a borrow of
+// 0 bytes before initialisation hands it out.
 void CheckBorrowed(std::uint8_t* buffer)
 {
-    if (buffer == nullptr || !IsBorrower() || buffer != l_Buffer)
+    if (!IsBorrower() || buffer != l_Buffer)
         FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
@@ -80,7 +82,9 @@ std::uint8_t* GetBuffer(size_t size)
 std::uint8_t* ExtendBuffer(std::uint8_t* buffer)
 {
     CheckBorrowed(buffer);
-    if (l_BufferSize > l_SizeLimit.load() / 2)
+    // Twice nothing is nothing: a borrower extending until its data fit
+    // would never be done, so a buffer of 0 bytes cannot grow.
+    if (l_BufferSize == 0 || l_BufferSize > l_SizeLimit.load() / 2)
         FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
     ResizeBuffer(l_BufferSize * 2);
     return l_Buffer;
@@ -94,18 +98,8 @@ size_t GetBufferSize(std::uint8_t* buffer)
 
 void ReleaseBuffer(std::uint8_t* buffer)
 {
-    // A null pointer is the buffer only when no buffer exists, which a
-    // borrow of 0 bytes before initialisation hands out.
-    if (!IsBorrower() || buffer != l_Buffer)
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    const size_t standing = l_StandingSize.load();
-    if (l_BufferSize > standing) {
-        try {
-            ResizeBuffer(standing);
-        } catch (...) {
-            // Keeping the larger block is no failure of the release.
-        }
-    }
+    // The buffer keeps the largest size a borrower asked for.
+    CheckBorrowed(buffer);
     l_Borrower.store(std::thread::id());
     l_BufferLock.unlock();
 }

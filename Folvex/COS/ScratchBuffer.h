@@ -24,14 +24,15 @@ std::uint8_t* GetBuffer(size_t size);
 // address, to be used from then on. ERR_NOT_ENOUGH_MEMORY beyond the limit
 // or when the heap refuses; the buffer then stays as it was.
 std::uint8_t* ExtendBuffer(std::uint8_t* buffer);
-// The size of the borrowed buffer.
+// The size of the borrowed buffer (0 while none is allocated).
 size_t GetBufferSize(std::uint8_t* buffer);
-// Gives the buffer and its lock back. A buffer grown beyond its standing
-// size by this borrow is shrunk back first, so that one large borrow does
-// not keep its memory for the life of the process.
+// Gives the buffer and its lock back. The buffer never shrinks while the
+// library is initialised: it keeps the largest size a borrower asked for.
 void ReleaseBuffer(std::uint8_t* buffer);
 // ExtendBuffer, GetBufferSize and ReleaseBuffer: a pointer other than the
-// buffer's current address is ERR_WRONG_PARAM.
+// buffer's current address (null while none is allocated) is
+// ERR_WRONG_PARAM. A buffer of 0 bytes cannot be extended:
+// ERR_NOT_ENOUGH_MEMORY.
 
 // The heap primitive behind the buffer: size 0 frees block and returns null,
 // a null block gets a new one, otherwise block is resized keeping its
@@ -47,8 +48,8 @@ size_t GetBufferSizeLimit();
 // the buffer's lock.
 void AllocateBuffer(size_t size);
 void FreeBuffer();
-// The standing size AllocateBuffer set (the default without a buffer);
-// takes no lock.
+// The size AllocateBuffer set (the default without a buffer), which the
+// filters' own buffers take as theirs; takes no lock.
 size_t GetBufferStandingSize();
 
 } // namespace COS

@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(ScratchBufferTest, GrowsWhileBorrowedAndShrinksBack)
+TEST_F(ScratchBufferTest, GrowsWhileBorrowedAndNeverShrinks)
 {
     std::uint8_t* buffer = COS::GetBuffer(10);
     EXPECT_EQ(COS::GetBufferSize(buffer), 4096u);
@@ -57,14 +57,22 @@ TEST_F(ScratchBufferTest, GrowsWhileBorrowedAndShrinksBack)
     EXPECT_EQ(buffer[4095], 'a');
     COS::ReleaseBuffer(buffer);
 
-    // A large borrow does not keep its memory after the release.
+    // The buffer keeps the largest size asked for.
+    buffer = COS::GetBuffer(10);
+    EXPECT_EQ(COS::GetBufferSize(buffer), 8192u);
+    COS::ReleaseBuffer(buffer);
     buffer = COS::GetBuffer(1 << 20);
     EXPECT_EQ(COS::GetBufferSize(buffer), size_t(1) << 20);
     buffer[(1 << 20) - 1] = 'z';
     COS::ReleaseBuffer(buffer);
     buffer = COS::GetBuffer(1);
-    EXPECT_EQ(COS::GetBufferSize(buffer), 4096u);
+    EXPECT_EQ(COS::GetBufferSize(buffer), size_t(1) << 20);
+    buffer = COS::ExtendBuffer(buffer);
+    EXPECT_EQ(COS::GetBufferSize(buffer), size_t(2) << 20);
+    EXPECT_EQ(buffer[(1 << 20) - 1], 'z');
     COS::ReleaseBuffer(buffer);
+    // The filters' own buffers still take the size it was allocated with.
+    EXPECT_EQ(COS::GetBufferStandingSize(), 4096u);
     EXPECT_TRUE(FreeForOthers());
 }
 
@@ -74,6 +82,7 @@ TEST_F(ScratchBufferTest, RefusesOtherPointers)
     std::uint8_t* buffer = COS::GetBuffer(1);
     EXPECT_EQ(FirstCode(Bastra::CaughtErrors([&] { COS::ReleaseBuffer(other); })), Code(ERR_WRONG_PARAM));
     EXPECT_EQ(FirstCode(Bastra::CaughtErrors([&] { COS::ReleaseBuffer(nullptr); })), Code(ERR_WRONG_PARAM));
+    EXPECT_EQ(FirstCode(Bastra::CaughtErrors([&] { COS::GetBufferSize(nullptr); })), Code(ERR_WRONG_PARAM));
     EXPECT_EQ(FirstCode(Bastra::CaughtErrors([&] { COS::GetBufferSize(other); })), Code(ERR_WRONG_PARAM));
     EXPECT_EQ(FirstCode(Bastra::CaughtErrors([&] { COS::ExtendBuffer(other); })), Code(ERR_WRONG_PARAM));
     // Another thread cannot give back what it does not hold.
@@ -124,6 +133,11 @@ TEST_F(ScratchBufferTest, WithoutBufferTheFirstBorrowAllocatesIt)
     COS::FreeBuffer();
     std::uint8_t* none = COS::GetBuffer(0);
     EXPECT_EQ(none, nullptr);
+    // Null is the buffer then; it has no bytes and cannot be doubled.
+    EXPECT_EQ(COS::GetBufferSize(none), 0u);
+    EXPECT_EQ(FirstCode(Bastra::CaughtErrors([&] { COS::ExtendBuffer(none); })), Code(ERR_NOT_ENOUGH_MEMORY));
+    std::uint8_t other[4];
+    EXPECT_EQ(FirstCode(Bastra::CaughtErrors([&] { COS::GetBufferSize(other); })), Code(ERR_WRONG_PARAM));
     COS::ReleaseBuffer(none);
     std::uint8_t* buffer = COS::GetBuffer(100);
     ASSERT_NE(buffer, nullptr);
