@@ -103,22 +103,25 @@ std::uint64_t RunLengthSize(const std::string& data, std::uint64_t limit)
     return size;
 }
 
-void CheckSizeEntries(const Dictionary& dict)
+// The first size entry of another kind than the reader of unfiltered data
+// needs (its short key), or null when all are usable or absent.
+const char* UnusableSizeEntry(const Dictionary& dict)
 {
     const char* const numbers[][2] = {{"W", "Width"}, {"H", "Height"}, {"BPC", "BitsPerComponent"}};
     for (const auto& keys : numbers) {
         const ConstObjectPtr value = dict.GetAny(keys[0], keys[1], "");
-        if (value && value->kind != Object::Type::Numeric)
-            FOLVEX_THROW(ERR_PDF_SYNTAX, keys[0]);
-        if (value)
-            value->ToInt(); // a number beyond 64 bits is no size either
+        std::int64_t ignored = 0;
+        // A number beyond 64 bits is no size either.
+        if (value && !IntegerOf(*value, ignored))
+            return keys[0];
     }
     const ConstObjectPtr mask = dict.GetAny("IM", "ImageMask", "");
     if (mask && mask->kind != Object::Type::Boolean)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, "IM");
+        return "IM";
     const ConstObjectPtr space = dict.GetAny("CS", "ColorSpace", "");
     if (space && space->kind != Object::Type::Name && space->kind != Object::Type::Array)
-        FOLVEX_THROW(ERR_PDF_SYNTAX, "CS");
+        return "CS";
+    return nullptr;
 }
 
 void CheckInlineImage(const Operator& op)
@@ -173,6 +176,17 @@ bool Decoder::Decode(const Operator& op, Operator& copy) const
         // back holding the marker and would save differently the next time.
         if (!entries.GetAny("F", "Filter", "") || (encoded.empty() && !IsEmptyASCIIInlineData(entries, encoded)))
             return false;
+        // Unfiltered data end where the dictionary's size says: samples
+        // whose size entries are of the wrong kind (a height that is a
+        // keyword) could not be read back once written without their
+        // filters, so such an image stays as it came, in either mode.
+        // (Missing entries are left to the image's reader, which gives them
+        // their defaults.)
+        if (const char* unusable = UnusableSizeEntry(entries)) {
+            if (!strict)
+                ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX, unusable)));
+            return false;
+        }
 
         copy = op;
         const Object& image = *copy.operands[0];
@@ -254,13 +268,6 @@ bool Decoder::Decode(const Operator& op, Operator& copy) const
 
         for (const char* key : {"Filter", "F", "DecodeParms", "DP", "DecodeParams"})
             dict.Erase(key);
-        // Unfiltered data end where the dictionary's size says: samples
-        // whose size entries are of the wrong kind (a height that is a
-        // keyword) could not be read back once written without their
-        // filters, so the image is damaged and stays as it came. (Missing
-        // entries are left to the image's reader, which gives them their
-        // defaults.)
-        CheckSizeEntries(dict);
         return true;
     }
     FOLVEX_CATCH_ALL()

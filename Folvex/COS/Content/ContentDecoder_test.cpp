@@ -260,14 +260,24 @@ TEST_F(ContentDecoderTest, CapsDecodedDataAtTheImageSize)
 
 // Without its filters, an image's data end where its dictionary's size says:
 // data whose size entries are of the wrong kind stay under their filters,
-// since written unfiltered they would not be read back; missing entries are
-// left to the image's reader.
+// since written unfiltered they would not be read back (with a warning when
+// lenient; a strict decoder forwards them unchanged all the same); missing
+// entries are left to the image's reader.
 TEST_F(ContentDecoderTest, KeepsFiltersOfImagesItsDictionaryCannotSize)
 {
     for (const char* entries : {"/W 8 /H /B /CS /G /BPC 8 /F /AHx", "/W 1 /H 1 /BPC (8) /F /AHx",
-                                "/W 1 /H 1 /IM 1 /F /AHx", "/W 1 /H 1 /BPC 8 /CS -0 /F /AHx"}) {
+                                "/W 1 /H 1 /IM 1 /F /AHx", "/W 1 /H 1 /BPC 8 /CS -0 /F /AHx",
+                                "/W 99999999999999999999 /H 1 /BPC 8 /F /AHx"}) {
         SCOPED_TRACE(entries);
-        EXPECT_EQ(DamagedDataFailure(InlineImage(entries, "41>")), Code(ERR_PDF_SYNTAX));
+        const Operator op = InlineImage(entries, "41>");
+        for (bool strict : {true, false}) {
+            COS::Testing::WarningCollector warnings;
+            recorder = Recorder();
+            Decoder decoder(PDF_1_7, strict, recorder);
+            EXPECT_TRUE(decoder.Consume(op));
+            EXPECT_EQ(recorder.addresses, std::vector<const Operator*>{&op});
+            EXPECT_EQ(warnings.Codes(), strict ? std::vector<std::string>() : std::vector<std::string>{Code(ERR_PDF_SYNTAX)});
+        }
     }
     EXPECT_EQ(Data(Decode(InlineImage("/W 1 /H 1 /F /AHx", "41>"))), "A");
     EXPECT_EQ(Data(Decode(InlineImage("/F /AHx", "41>"))), "A");
