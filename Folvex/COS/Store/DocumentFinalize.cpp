@@ -11,14 +11,6 @@ namespace Vantrelle {
 namespace Folvex {
 namespace COS {
 
-namespace {
-
-// How far into the file the header of a file with leading bytes is looked
-// for when it is rewritten.
-const std::int64_t c_HeaderSearchLimit = 1024;
-
-} // namespace
-
 // Writes the header at offset 0 over the leading bytes of a file whose own
 // header comes later. Only a prefix that holds the whole header is
 // rewritten: the new header never overwrites the file's own header line or
@@ -27,8 +19,9 @@ const std::int64_t c_HeaderSearchLimit = 1024;
 static bool RewriteHeader(Document& document)
 {
     const std::string header = DocumentHeaderText(document.format.version);
-    const std::int64_t own =
-        document.stream->FindString("%PDF-", 0, c_HeaderSearchLimit, IO::InputStream::Forward);
+    // Searched as the opener searched it: the whole file, wherever the
+    // header stands.
+    const std::int64_t own = document.stream->FindString("%PDF-", 0, -1, IO::InputStream::Forward);
     const std::int64_t room = own < 0 ? 0 : own;
     if (room < static_cast<std::int64_t>(header.size()))
         return false;

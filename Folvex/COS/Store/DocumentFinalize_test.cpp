@@ -255,7 +255,10 @@ TEST_F(DocumentFinalize, HeaderRewrittenOnlyOverRoom)
         std::string prefix;
         bool rewritten;
     };
-    for (const Case& c : {Case{std::string(40, '\x01'), true}, Case{"short junk", false}}) {
+    // A header may stand anywhere in the file, far beyond its first
+    // kilobyte too.
+    for (const Case& c : {Case{std::string(40, '\x01'), true}, Case{"short junk", false},
+                          Case{std::string(2000, 'x'), true}, Case{std::string(70000, '\n'), true}}) {
         std::string file;
         Document::Ptr document = NewDocument(file, Format(PDF_1_7));
         // As if the file had been opened with bytes before its header.
