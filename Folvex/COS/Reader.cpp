@@ -829,7 +829,10 @@ ObjectPtr Reader::DictonaryOrStreamContext(bool skipData)
         || classes[window.Get(j + 6)] != White)
         return dictionary;
     // A stream is always an indirect object of its own: one inside an array
-    // or dictionary is damage (and its data is not looked for).
+    // or dictionary is damage of the file, not a wrong call, so it fails as
+    // damage (which a repair passes over and a damaged catalog survives)
+    // rather than with the wrong-parameter code, and its data, which could
+    // run on through the file, is not looked for.
     if (depth > 1 && !strict)
         FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<long long>(j));
     streamPos = j + 6;
