@@ -306,7 +306,7 @@ void AES::DecryptBlock(const unsigned char* in, unsigned char* out)
     }
 }
 
-void AES::Encrypt(const unsigned char* in, unsigned char* out, std::size_t numBlocks, BlockMode mode)
+void AES::Encrypt(const unsigned char* in, unsigned char* out, unsigned int numBlocks, BlockMode mode)
 {
     if (mode != ECB && mode != CBC) {
         assert(!"Unknown mode!");
@@ -328,7 +328,7 @@ void AES::Encrypt(const unsigned char* in, unsigned char* out, std::size_t numBl
     }
 }
 
-void AES::Decrypt(const unsigned char* in, unsigned char* out, std::size_t numBlocks, BlockMode mode)
+void AES::Decrypt(const unsigned char* in, unsigned char* out, unsigned int numBlocks, BlockMode mode)
 {
     if (mode != ECB && mode != CBC) {
         assert(!"Unknown mode!");

@@ -37,8 +37,8 @@ public:
     // buffer in both modes and both directions. Using an object that was not
     // started for that direction is Bastra::notInitialized; an unknown mode
     // is Bastra::wrongParam (and asserted).
-    void Encrypt(const unsigned char* in, unsigned char* out, std::size_t numBlocks, BlockMode mode);
-    void Decrypt(const unsigned char* in, unsigned char* out, std::size_t numBlocks, BlockMode mode);
+    void Encrypt(const unsigned char* in, unsigned char* out, unsigned int numBlocks, BlockMode mode);
+    void Decrypt(const unsigned char* in, unsigned char* out, unsigned int numBlocks, BlockMode mode);
 
     int BlockSize() const { return 4 * Nb; }
 

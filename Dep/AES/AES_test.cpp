@@ -148,14 +148,16 @@ std::string RunCipher(const std::string& key, int blockBits, bool encrypt, const
     AES aes;
     aes.SetParameters(static_cast<int>(key.size()) * 8, blockBits);
     std::string out(data.size(), '\0');
-    const std::size_t blocks = data.size() / (blockBits / 8);
+    const unsigned int blocks = static_cast<unsigned int>(data.size() / static_cast<std::size_t>(blockBits / 8));
+    // The block count is an unsigned int, in both directions.
+    void (AES::*run)(const unsigned char*, unsigned char*, unsigned int, AES::BlockMode) =
+        encrypt ? &AES::Encrypt : &AES::Decrypt;
     if (encrypt) {
         aes.StartEncryption(Bytes(key));
-        aes.Encrypt(Bytes(data), Bytes(out), blocks, mode);
     } else {
         aes.StartDecryption(Bytes(key));
-        aes.Decrypt(Bytes(data), Bytes(out), blocks, mode);
     }
+    (aes.*run)(Bytes(data), Bytes(out), blocks, mode);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "Dep/AES/AES.h"
 #include "Folvex/COS/ErrorCodes.h"
@@ -16,6 +17,16 @@ namespace COS {
 namespace {
 
 const std::size_t c_BlockSize = 16;
+
+// The block count of one AES call; the cipher takes it as unsigned int, so
+// data of 2^32 blocks (64 GiB) or more are beyond one call.
+unsigned int BlockCount(std::size_t length)
+{
+    const std::size_t blocks = length / c_BlockSize;
+    if (blocks > std::numeric_limits<unsigned int>::max())
+        FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY);
+    return static_cast<unsigned int>(blocks);
+}
 const unsigned char c_AESSalt[4] = {0x73, 0x41, 0x6C, 0x54};
 
 void CheckKeyLength(const EncryptionData& key)
@@ -67,8 +78,9 @@ void EncryptAES(std::string& data, const unsigned char objectKey[16])
     // source, not from rand() seeded with the time: such vectors repeat
     // within a second and can be guessed, and reseeding rand() races with
     // every other thread of the process.
-    const std::string random = SecureRandomBytes(c_BlockSize);
     const std::size_t padding = c_BlockSize - data.size() % c_BlockSize;
+    const unsigned int blocks = BlockCount(c_BlockSize + data.size() + padding);
+    const std::string random = SecureRandomBytes(c_BlockSize);
     std::string out;
     out.reserve(c_BlockSize + data.size() + padding);
     out += random;
@@ -78,7 +90,7 @@ void EncryptAES(std::string& data, const unsigned char objectKey[16])
     AES aes;
     aes.SetParameters(128, 128);
     aes.StartEncryption(objectKey);
-    aes.Encrypt(Bytes(out), Bytes(out), out.size() / c_BlockSize, AES::CBC);
+    aes.Encrypt(Bytes(out), Bytes(out), blocks, AES::CBC);
     data.swap(out);
 }
 
@@ -91,6 +103,7 @@ void DecryptAES(std::string& data, const unsigned char objectKey[16])
         return;
     if (length < 2 * c_BlockSize)
         FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
+    const unsigned int blocks = BlockCount(length);
 
     AES aes;
     aes.SetParameters(128, 128);
@@ -112,7 +125,7 @@ void DecryptAES(std::string& data, const unsigned char objectKey[16])
 
     // In place: the first output block, made against the zero chain, is of
     // no use and goes with the padding.
-    aes.Decrypt(Bytes(data), Bytes(data), length / c_BlockSize, AES::CBC);
+    aes.Decrypt(Bytes(data), Bytes(data), blocks, AES::CBC);
     data.erase(length - padding);
     data.erase(0, c_BlockSize);
 }
