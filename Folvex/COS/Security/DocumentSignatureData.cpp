@@ -56,11 +56,10 @@ bool KeyLess(const std::string& a, const std::string& b)
 
 // The integer of a number and whether the number is integral (its double
 // value equals its integer value). A number whose integer part does not fit
-// 64 bits counts as not integral.
+// 64 bits has no integer: ERR_WRONG_FORMAT, and the digest fails.
 bool IsIntegral(const Object& number, std::int64_t& integer)
 {
-    if (!IntegerOf(number, integer))
-        return false;
+    integer = number.ToInt();
     return number.ToDouble() == static_cast<double>(integer);
 }
 

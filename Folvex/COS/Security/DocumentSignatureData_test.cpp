@@ -129,9 +129,6 @@ TEST_F(DocumentSignatureData, DirectObjects)
         {Number("-0.5"), B({2, 0xFF, 0xFF, 0xFF, 0xFF})},
         // Rounded down outside the signed 32-bit range.
         {Number("3000000000.5"), B({2, 0, 0, 0, 0})},
-        // An integer too large for 64 bits counts as a real, and so does
-        // its value.
-        {Number("99999999999999999999"), B({2, 0, 0, 0, 0})},
         {boost::make_shared<Object>(abc), B({5, 3, 3, 3, 3}) + "abc"},
         {Str(std::string(256, 'x')), B({5, 0, 0, 0, 0}) + std::string(256, 'x')},
         {boost::make_shared<Object>(type), B({4, 4, 4, 4, 4}) + "Type"},
@@ -142,6 +139,15 @@ TEST_F(DocumentSignatureData, DirectObjects)
     Object none;
     EXPECT_EQ(Failure([&] { Serialised(*document, none); }),
               std::make_pair(Code(ERR_OBJ_NOT_SUPPORTED_OPERATION), std::list<std::wstring>{}));
+    // A number whose integer does not fit 64 bits cannot be digested, alone
+    // or inside a container.
+    for (const char* text : {"99999999999999999999", "-99999999999999999999.5"}) {
+        EXPECT_EQ(Failure([&] { Serialised(*document, *Number(text)); }).first, Code(ERR_WRONG_FORMAT)) << text;
+        Object array;
+        array.MakeArray();
+        array.arrayItems.PushBack(Number(text));
+        EXPECT_EQ(Failure([&] { Serialised(*document, array); }).first, Code(ERR_WRONG_FORMAT)) << text;
+    }
 }
 
 TEST_F(DocumentSignatureData, ContainersInKeyOrder)
