@@ -3,10 +3,13 @@
 //
 // The table is never made dense in memory: a number the table does not hold
 // is free, and is written as a free row only where it fills a small gap in
-// the first section of a file (which should form one subsection from 0).
+// a section that lists every entry (which should form one subsection from
+// 0): the first section of a file, or the one replacing a hybrid file's.
 // A file that names object 9,999,999,999 therefore saves in space
 // proportional to the objects it really has.
 #include "Folvex/COS/Store/Document.h"
+
+#include <set>
 
 #include <boost/make_shared.hpp>
 
@@ -67,12 +70,12 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
 
     // 1. The form, and in stream form the stream's own number and place.
     // A first section (no previous one to point at: a new document, or one
-    // whose table was rebuilt) lists every entry. Any other section is an
-    // update that follows on from the file's sections and lists only what
-    // it wrote, in a hybrid-reference file too: an entry it did not write
-    // (an older cross-reference stream's, say) could only repeat what the
-    // file says, or say what a newer section of it had replaced.
+    // whose table was rebuilt) lists every entry, and so does the section
+    // of a hybrid-reference file, whose table and stream the new section
+    // replaces (without /Prev). Any other section is an update that follows
+    // on from the file's sections and lists only what it wrote.
     const bool firstSection = startXRef < 0;
+    const bool listsAll = firstSection || hybridXRef;
     // An update counts its offsets as the file's sections do. A section
     // that lists everything counts them from the header the file has now,
     // as other readers do.
@@ -90,7 +93,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     // repaired or hybrid file may hold them without asking for streams).
     bool listsPacked = false;
     for (const CRTEntry& entry : crt)
-        if (entry.IsInUse() && entry.container != 0 && (firstSection || entry.IsModified()))
+        if (entry.IsInUse() && entry.container != 0 && (listsAll || entry.IsModified()))
             listsPacked = true;
     const bool streamForm = (format.version >= PDF_1_5 && format.compressedStructures) || listsPacked;
     ObjID xrefID;
@@ -112,6 +115,30 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     }
     ++progress;
 
+    // The cross-reference streams of a hybrid file (and object streams no
+    // entry uses any more) leave the chain with the section that replaces
+    // it: they are written free, so that no reader takes them for objects.
+    if (hybridXRef && !firstSection) {
+        std::set<ObjNo> kept;
+        for (const CRTEntry& entry : crt)
+            if (entry.IsInUse() && entry.container != 0)
+                kept.insert(entry.container);
+        if (encryptEntry && encryptEntry->kind == Object::Type::Reference)
+            kept.insert(encryptEntry->objID.number);
+        if (streamForm)
+            kept.insert(xrefID.number);
+        for (CRTEntry& entry : crt) {
+            const ObjNo number = entry.id.number;
+            if (!entry.IsInUse() || entry.container != 0 || !IsInternal(number) || kept.count(number))
+                continue;
+            entry.ClearInUse();
+            if (entry.id.generation < 65535)
+                entry.id.generation = static_cast<std::uint16_t>(entry.id.generation + 1);
+            entry.SetModified();
+            internalObjNums.erase(number);
+        }
+    }
+
     // 2. Numbers allocated but never written become free.
     for (CRTEntry& entry : crt) {
         if (entry.IsInUse() && entry.container == 0 && entry.pos == 0) {
@@ -125,7 +152,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     // 3. The table sorted with each number once, the head of the free list
     // supplied; missing numbers written as free rows (first section only),
     // within the allowance.
-    const std::vector<ObjNo> fillers = SettleTableForSave(crt, firstSection);
+    const std::vector<ObjNo> fillers = SettleTableForSave(crt, listsAll);
     const ObjNo size = crt.back().id.number + 1;
     ++progress;
 
@@ -174,7 +201,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
                 return std::min(nextEntry, nextFiller);
             return nextEntry != 0 ? nextEntry : nextFiller;
         };
-        if (firstSection)
+        if (listsAll)
             rows.reserve(crt.size() + fillers.size());
         std::size_t f = 0;
         for (const CRTEntry& entry : crt) {
@@ -185,7 +212,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
                 rows.push_back(filler);
                 ++f;
             }
-            if (firstSection || entry.IsModified())
+            if (listsAll || entry.IsModified())
                 rows.push_back(RowOf(entry, offsetBase));
         }
     }
@@ -198,7 +225,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     Dictionary& entries = trailer.dictItems;
     if (streamForm)
         entries.Set("Type", boost::make_shared<Object>("XRef", true));
-    if (!firstSection)
+    if (!listsAll)
         entries.Set("Prev", Integer(startXRef));
     entries.Set("Size", boost::make_shared<Object>(static_cast<unsigned long long>(size)));
     entries.Set("Root", boost::make_shared<Object>(catalogID));

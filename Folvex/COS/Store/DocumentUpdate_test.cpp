@@ -201,10 +201,10 @@ TEST_F(DocumentUpdate, SaveAfterRepairLosesNothing)
     }
 }
 
-// The save of a hybrid-reference file is an ordinary update: its section
-// points at the file's newest section with /Prev and lists only what the
-// save wrote; so is the next one.
-TEST_F(DocumentUpdate, HybridFileGetsAnOrdinaryUpdate)
+// The save of a hybrid-reference file writes a section with every entry, as
+// one subsection from 0 and without /Prev; the next save is an ordinary
+// update pointing at it.
+TEST_F(DocumentUpdate, HybridFileGetsAFullSection)
 {
     const std::string path = Path("hybrid.pdf");
     WriteBytes(path, ReadBytes(source));
@@ -212,7 +212,6 @@ TEST_F(DocumentUpdate, HybridFileGetsAnOrdinaryUpdate)
         boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(path.begin(), path.end())), false, false);
     Document document(file, false, SecurityHandler::Ptr(), Options(), nullptr);
     document.hybridXRef = true; // as a table section with /XRefStm leaves it
-    const std::int64_t original = document.startXRef;
     const ObjID page = FirstPage(document);
     document.WriteIndirectObject(page, *document.ReadIndirectObject(page));
     const std::int64_t size = file->GetLength();
@@ -222,11 +221,14 @@ TEST_F(DocumentUpdate, HybridFileGetsAnOrdinaryUpdate)
     std::string section;
     file->GetChars(first, static_cast<std::size_t>(file->GetLength() - first), section);
     EXPECT_EQ(section.compare(0, 6, "xref\r\n"), 0) << section.substr(0, 20);
-    EXPECT_NE(section.find("/Prev " + std::to_string(original)), std::string::npos);
-    // The free-list head and the page, nothing more.
+    const std::string trailer = section.substr(section.find("trailer"));
+    EXPECT_EQ(trailer.find("/Prev"), std::string::npos) << trailer;
+    // Every entry, in one subsection from 0.
     const std::string table = section.substr(0, section.find("trailer"));
-    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 5) << table;
-    EXPECT_NE(table.find("\n" + std::to_string(page.number) + " 1\r\n"), std::string::npos) << table;
+    const std::size_t entries = document.crt.size();
+    const std::string header = "0 " + std::to_string(entries) + "\r\n";
+    EXPECT_EQ(table.substr(6, header.size()), header);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')), entries + 2) << table;
 
     document.WriteIndirectObject(page, *document.ReadIndirectObject(page));
     ASSERT_TRUE(document.Finalize(nullptr));
@@ -236,6 +238,8 @@ TEST_F(DocumentUpdate, HybridFileGetsAnOrdinaryUpdate)
     EXPECT_EQ(first, size);
     const std::string check = Qpdf(path);
     EXPECT_TRUE(Clean(check)) << check;
+    Document::Ptr reopened = Open(path);
+    EXPECT_GE(CompareWithQpdf(*reopened, path), 5u);
 }
 
 // ---- Updates that give object numbers new meanings ----
@@ -613,10 +617,11 @@ std::string SmallOriginal(const std::string& form)
 }
 
 // An update of a file changes one object and is appended to the file as an
-// ordinary incremental update: the original bytes stay as they were, the
-// new section lists only what the update wrote, with offsets counted as
-// the original counts them (from its header, where bytes come before it),
-// and qpdf reads the result without a warning, as we do.
+// incremental update: the original bytes stay as they were, the new section
+// lists only what the update wrote (all entries in place of a hybrid file's
+// sections), with offsets counted as the original counts them (from its
+// header, where bytes come before it), and qpdf reads the result without a
+// warning, as we do.
 TEST_F(DocumentUpdate, UpdatesReadCleanWhateverTheOriginalsSections)
 {
     const std::string junk = "0123456789abc\n"; // 14 bytes, too few for a header of our own
@@ -653,11 +658,16 @@ TEST_F(DocumentUpdate, UpdatesReadCleanWhateverTheOriginalsSections)
             EXPECT_TRUE(Clean(check)) << check;
             EXPECT_EQ(CommandOutput("qpdf --show-object=3 '" + path + "' 2>&1 | grep -o '/Rotate [0-9]*'"),
                       "/Rotate " + std::to_string(90 * (round + 1)) + "\n");
-            // Every object the update did not write is where it was.
+            // Every object the update did not write is where it was, but
+            // for a hybrid file's cross-reference stream (8), which leaves
+            // with the section that replaces the file's.
+            const bool replaced = round == 0 && std::string(original.first).find("hybrid") != std::string::npos;
             std::map<std::string, std::string> entriesAfter = QpdfXref(path);
             for (const auto& entry : entriesBefore)
-                if (entry.first != "3/0")
+                if (entry.first != "3/0" && !(replaced && entry.first == "8/0"))
                     EXPECT_EQ(entriesAfter[entry.first], entry.second) << entry.first;
+            if (replaced)
+                EXPECT_EQ(entriesAfter.count("8/0"), 0u);
             Document::Ptr reopened = Open(path);
             EXPECT_GE(CompareWithQpdf(*reopened, path), 5u);
             EXPECT_NE(reopened->startXRef, -1);
