@@ -1,5 +1,6 @@
 #include "Folvex/COS/Object.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -437,6 +438,11 @@ bool Object::IsWellConstructedAt(std::vector<const Object*>& visited,
 {
     if (!seen.insert(this).second)
         return false;
+    // Room for this object and everything it holds directly, grown at least
+    // twofold so that a wide tree does not reallocate at every node.
+    const std::size_t need = visited.size() + arrayItems.Size() + dictItems.Size() + 1;
+    if (need > visited.capacity())
+        visited.reserve(std::max(need, 2 * visited.capacity()));
     visited.push_back(this);
     if (depth >= MaxNestingDepth && (!arrayItems.Empty() || !dictItems.Empty()))
         FOLVEX_THROW(ERR_INCONSISTENCY);

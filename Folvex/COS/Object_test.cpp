@@ -405,6 +405,17 @@ TEST_F(COSObject, IsWellConstructed)
     EXPECT_EQ(visited[1], tree->arrayItems[0].get());
     EXPECT_EQ(visited[2], tree->arrayItems[1].get());
     EXPECT_EQ(visited[3], tree->arrayItems[1]->arrayItems[0].get());
+    // Room is made for an object and what it holds before it is appended:
+    // an array of 100 leaves needs no growth after its first step.
+    {
+        ObjectPtr wide = ArrayOf({});
+        for (int i = 0; i < 100; ++i)
+            wide->arrayItems.PushBack(Numeric("1"));
+        std::vector<const Object*> list;
+        EXPECT_TRUE(wide->IsWellConstructed(list));
+        EXPECT_EQ(list.size(), 101u);
+        EXPECT_EQ(list.capacity(), 101u);
+    }
 
     // A list that already holds the object.
     EXPECT_FALSE(tree->IsWellConstructed(visited));
