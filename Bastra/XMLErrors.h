@@ -1,7 +1,9 @@
 // Conversion of what the XML library throws into Bastra::Errors, shared by
 // the XML handles so that none of its exceptions reaches a caller: option
-// files may be damaged or hostile, and their callers handle error lists
-// only, so a malformed file must fail as one rather than escape them.
+// files may be damaged or hostile, and their callers (the engine's option
+// files, the application's option sets and its dialogs) report a damaged
+// file through its error list, with the parser's line and column and the
+// path, which the library's exception alone would not carry.
 #pragma once
 
 #include <Poco/Exception.h>

@@ -1,3 +1,7 @@
+// The AES block cipher (Rijndael with 128-, 192- and 256-bit keys and
+// blocks): tables, key expansion, one block in each direction, and the ECB
+// and CBC modes over whole blocks. Word rotations are written out where they
+// are used, with no _rotl/_rotr helpers: such names are the compiler's.
 #include "Dep/AES/AES.h"
 
 #include <cassert>

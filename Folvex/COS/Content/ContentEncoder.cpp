@@ -152,7 +152,8 @@ ObjectPtr NewArray(ObjectPtr first, ObjectPtr second)
 
 // The value of the first entry under any of the keys, kept under the first
 // key (in its place if it has one, else appended); the other keys are
-// erased.
+// erased. The first in the dictionary counts, as it does for the reader,
+// the decoder and the writer.
 ObjectPtr Normalise(Dictionary& dict, std::initializer_list<const char*> keys)
 {
     const char* const* key = keys.begin();

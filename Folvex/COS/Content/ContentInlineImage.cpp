@@ -33,6 +33,9 @@ std::int64_t Dimension(const Object& number)
     return value;
 }
 
+// Of the two spellings, whichever stands first in the dictionary counts, in
+// every stage alike (reader, decoder, encoder and writer), so that all of
+// them take one image's data the same way.
 ConstObjectPtr Entry(const Dictionary& dict, const char* shortKey, const char* longKey)
 {
     return dict.GetAny(shortKey, longKey, "");

@@ -659,6 +659,8 @@ std::int64_t JpxStream::Output(const std::uint32_t* samples, std::int64_t compon
     std::uint8_t* target = stream.m_Out.Data() + row * rowBytes;
     const std::uint64_t first = column * components + std::uint64_t(component);
     if (bits == 8) {
+        // The codec hands out 32-bit samples, so even a run of 8-bit grey is
+        // narrowed sample by sample: there are no bytes to store in one write.
         for (std::uint64_t i = 0; i < count; ++i)
             target[first + i * components] = std::uint8_t(samples[i]);
     } else {

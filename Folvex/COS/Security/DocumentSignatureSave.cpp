@@ -117,6 +117,8 @@ SignatureSave PrepareSignature(const Document& document)
 
 void WriteSignatureDictionary(Document& document, SignatureSave& save)
 {
+    // Completed on a copy: the held dictionary stays as the caller gave it
+    // until the signed file is done.
     Object dictionary(document.sigDict);
     dictionary.dictItems.Set("Filter", boost::make_shared<Object>("Adobe.PPKLite", true));
     dictionary.dictItems.Set("SubFilter", boost::make_shared<Object>("adbe.pkcs7.detached", true));
@@ -189,6 +191,9 @@ void SignSavedFile(Document& document, const SignatureSave& save)
     const std::int64_t holeEnd = save.contentsPosition + save.contentsLength;
     const SigByteRanges ranges{{0, holeStart}, {holeEnd, fileLength - holeEnd}};
 
+    // The fields and the hex below are put straight into their reserved
+    // places: the bytes are those a writer would give, and nothing else in
+    // the file may move.
     const std::int64_t values[3] = {holeStart, holeEnd, fileLength - holeEnd};
     for (int i = 0; i < 3; ++i) {
         std::string field = std::to_string(values[i]);

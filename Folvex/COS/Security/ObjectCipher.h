@@ -10,6 +10,9 @@
 // 16); it is always a multiple of 16 and at least 32 bytes long.
 //
 // Nothing is shared between calls: no lock, no scratch buffer, no cache.
+// The stream filters no longer borrow the scratch buffer either (each thread
+// has its own), so there is nothing for a cipher call to wait for: AES
+// builds its output in the string it hands back.
 // Lengths are 64-bit throughout, so data of 2 GiB and more is ciphered whole.
 #pragma once
 

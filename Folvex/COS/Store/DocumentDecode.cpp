@@ -55,6 +55,8 @@ bool Document::DecodeIndirectObject(Object& object) const
     if (filter && filter->kind == Object::Type::Name) {
         filters.push_back(filter);
     } else if (filter && filter->kind == Object::Type::Array) {
+        // Every element is checked before any filter runs: a bad one fails
+        // the same way, and leaves the data untouched instead of half done.
         for (std::size_t i = 0; i < filter->arrayItems.Size(); ++i) {
             ConstObjectPtr name = Filter::ResolveParameter(filter->arrayItems[i], document);
             if (!name || name->kind != Object::Type::Name)

@@ -67,6 +67,8 @@ bool Document::Finalize(Bastra::ProgressMonitor* monitor)
     FlushCompressedObjects();
     if (signing)
         WriteSignatureDictionary(*this, signature);
+    // Counted once the signature dictionary is written too, which belongs
+    // to the same step of writing the pending objects.
     ++progress;
 
     CRTSave(monitor);

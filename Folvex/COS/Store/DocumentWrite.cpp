@@ -76,6 +76,8 @@ void Document::WriteIndirectObject(const ObjID& id, const Object& object)
         }
         return copy;
     };
+    // Only a dictionary is completed: a stream written under either number
+    // is no catalog or information dictionary, and its entries are its own.
     if (object.kind == Object::Type::Dictionary) {
         if (id == catalogID) {
             if (!HasText(object.dictItems.Get("Type"), "Catalog", false))
@@ -113,6 +115,8 @@ void Document::WriteIndirectObjectInternal(const ObjID& id, const Object& object
     if (packed) {
         if (!openObjStm)
             CreateObjectStream();
+        // Serialised and listed before the header pair goes in (the bytes are
+        // the same), so that a failure leaves no pair without its object.
         std::string text = SerialiseObject(object, format.version);
         CRTSetObjContainer(id, openObjStmID.number, openObjStmCount);
         openObjStmHeader += Decimal(id.number) + ' ' + Decimal(openObjStm->valueText.size()) + ' ';

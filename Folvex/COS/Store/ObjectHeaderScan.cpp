@@ -131,6 +131,9 @@ void ScanObjectHeaders(const IO::InputStream::ConstPtr& stream, Bastra::Progress
                 continue;
             found(start, ObjID(static_cast<ObjNo>(number), static_cast<std::uint16_t>(generation)));
         }
+        // Progress (and so the check for an abort) moves once per block read,
+        // to the block's end: per position examined it would cost a call
+        // for every byte of the file, for the same end result.
         progress.SetProgress(std::min(view.End(), length - 5));
     }
 }
