@@ -1,8 +1,9 @@
 // Opens arbitrary bytes as a document and walks the first page's
 // annotations and form fields the way a viewer or the page scaler does:
 // the page's root annotations listed, each annotation made an object of
-// its kind, its rectangle, colour, contents and replies read and its normal
-// appearance drawn small; each field made an object of its kind and drawn;
+// its kind, its rectangle, colour, contents and replies read (and a link's
+// action chain) and its normal appearance drawn small; each field made an
+// object of its kind and drawn (and a push button's action chain read);
 // the quadrilaterals of the text under the media box found; the middle of
 // the page redacted (what stays over it reported); then the page drawn
 // with its annotations and widgets, scaled, and its root annotations
@@ -22,6 +23,7 @@
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/DAL/Annotations/Annotation.h"
 #include "Folvex/DAL/Annotations/AnnotationDeletion.h"
+#include "Folvex/DAL/Annotations/Link.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
@@ -29,6 +31,7 @@
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/FormField.h"
+#include "Folvex/DAL/Forms/PushButton.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/StringBuffer.h"
 
@@ -52,6 +55,8 @@ void WalkAnnotations(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& 
             annotation->GetColor();
             annotation->GetContents();
             annotation->GetReplies();
+            if (const auto link = boost::dynamic_pointer_cast<DAL::Link>(annotation))
+                link->GetAction();
             annotation->Render(DAL::Annotation::Normal, pixels.data(), c_Side, c_Side, DAL::ColorSpace::SRGB,
                                {1, 1, 1}, false, c_Side * 3, rect, rect, Bastra::RightAnglesDegs());
         } catch (const Bastra::Errors&) {
@@ -67,6 +72,8 @@ void WalkFields(const DAL::Core::Ptr& core, const ADP::Dictionary_PagePtr& page)
         try {
             const DAL::FormField::Ptr field = DAL::FormField::Create(core, page, pairs[i].m_Field, pairs[i].m_Widget);
             const RectAltUS rect = field->GetRect();
+            if (const auto button = boost::dynamic_pointer_cast<DAL::PushButton>(field))
+                button->GetAction();
             field->Render(DAL::FormField::AppearanceNormal, pixels.data(), c_Side, c_Side, DAL::ColorSpace::SRGB,
                           {1, 1, 1}, false, c_Side * 3, rect, rect, Bastra::RightAnglesDegs());
         } catch (const Bastra::Errors&) {

@@ -47,9 +47,29 @@ Action::Action(Type kind, ADP::Dictionary_ActionPtr action, Core::Ptr core) : m_
         FOLVEX_THROW(ERR_WRONG_PARAM);
     if (!m_Core)
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (t_nextReads == 0)
-        ADP::Dictionary_Action::Chain(action);
-    ReadNext(Read(action));
+    ChainRead* const record = ChainRead::Claim(action);
+    try {
+        if (t_nextReads == 0)
+            ADP::Dictionary_Action::Chain(action);
+        ReadNext(Read(action));
+    } catch (...) {
+        if (record)
+            record->m_State = ChainRead::State::Failed;
+        throw;
+    }
+    if (record) {
+        record->m_Next = m_Next;
+        record->m_State = ChainRead::State::Read;
+    }
+}
+
+Action::Action(Type kind, ADP::Dictionary_ActionPtr action, Core::Ptr core, std::vector<Ptr> next)
+    : m_Next(std::move(next)), m_Type(kind), m_Core(core)
+{
+    if (action.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (!m_Core)
+        FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
 Action::Action(Type kind, Core::Ptr core) : m_Type(kind), m_Core(core)
@@ -59,6 +79,27 @@ Action::Action(Type kind, Core::Ptr core) : m_Type(kind), m_Core(core)
 }
 
 Action::~Action() = default;
+
+thread_local Action::ChainRead* Action::ChainRead::s_innermost = nullptr;
+
+Action::ChainRead::ChainRead(const ADP::Dictionary_ActionPtr& action) : m_Action(action), m_Outer(s_innermost)
+{
+    s_innermost = this;
+}
+
+Action::ChainRead::~ChainRead()
+{
+    s_innermost = m_Outer;
+}
+
+Action::ChainRead* Action::ChainRead::Claim(const ADP::Dictionary_ActionPtr& action)
+{
+    ChainRead* const record = s_innermost;
+    if (!record || record->m_State != State::Open || !record->m_Action.IsSameObject(action))
+        return nullptr;
+    record->m_State = State::Claimed;
+    return record;
+}
 
 const ADP::Dictionary_Action& Action::Read(const ADP::Dictionary_ActionPtr& action)
 {

@@ -75,6 +75,9 @@ protected:
     Action(Type kind, ADP::Dictionary_ActionPtr action, Core::Ptr core);
     // A new action without /Next. A null core is ERR_WRONG_PARAM.
     Action(Type kind, Core::Ptr core);
+    // Wraps action with a /Next chain already read for it (see ChainRead).
+    // An empty handle or a null core is ERR_WRONG_PARAM.
+    Action(Type kind, ADP::Dictionary_ActionPtr action, Core::Ptr core, std::vector<Ptr> next);
 
     const Core::Ptr& GetCore() const { return m_Core; }
 
@@ -103,6 +106,41 @@ protected:
     // ERR_WRONG_PARAM; one that names something other than an action
     // dictionary ERR_PDF_STRUCTURE with its object number and generation.
     static const ADP::Dictionary_Action& Read(const ADP::Dictionary_ActionPtr& action);
+
+    // What the class of an action under construction read of the action's
+    // /Next chain. Create opens one around the class, so that an action the
+    // class refuses after reading the chain is carried with that very chain
+    // and not read again: otherwise every refused link would read the rest
+    // of the chain twice over, and a chain of refused links would take time
+    // doubling with each link. One record per thread is under way at each
+    // depth of the chain.
+    class ChainRead : private boost::noncopyable
+    {
+    public:
+        explicit ChainRead(const ADP::Dictionary_ActionPtr& action);
+        ~ChainRead();
+
+        // Whether the chain was read whole, and whether reading it failed
+        // (the class then failed with the chain's failure).
+        bool Read() const { return m_State == State::Read; }
+        bool Failed() const { return m_State == State::Failed; }
+        // The actions read; left empty.
+        std::vector<Ptr> TakeNext() { return std::move(m_Next); }
+
+    private:
+        friend class Action;
+        enum class State { Open, Claimed, Read, Failed };
+        ADP::Dictionary_ActionPtr m_Action;
+        ChainRead* m_Outer;
+        State m_State = State::Open;
+        std::vector<Ptr> m_Next;
+        // The innermost record under way on this thread.
+        static thread_local ChainRead* s_innermost;
+
+        // The innermost record when it is action's and no constructor took
+        // it yet, now taken; else null.
+        static ChainRead* Claim(const ADP::Dictionary_ActionPtr& action);
+    };
 
 private:
     std::vector<Ptr> m_Next;

@@ -71,19 +71,28 @@ Action::Ptr Action::Create(ADP::Dictionary_ActionPtr action, Core::Ptr core)
     const S kind = dictionary.s;
     if (static_cast<std::uint32_t>(kind) > static_cast<std::uint32_t>(S::GoTo3DView))
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(kind));
+    ChainRead chain(action);
     try {
         if (const Ptr made = OfKind(kind, action, core))
             return made;
     } catch (const Bastra::Errors& refused) {
         if (refused.Has(Bastra::aborted) || refused.Has(GetErrorCodeString(ERR_NOT_ENOUGH_MEMORY)))
             throw;
+        // The chain itself failed (a link refused by its carrier too): the
+        // carrier would read it again only to fail the same way.
+        if (chain.Failed())
+            throw;
         // An action its class refuses (a malformed entry, a field or screen
         // that is gone) is carried whole with a warning, so that it never
         // fails its holder or its chain. What the carrier refuses too (no
-        // core, a looping chain) fails as the class failed.
+        // core, a looping chain) fails as the class failed. The chain the
+        // class read is kept, so that each link is read once.
         Ptr carried;
         try {
-            carried.reset(new OtherAction(action, core, OtherAction::Carry()));
+            if (chain.Read())
+                carried.reset(new OtherAction(action, core, OtherAction::Carry(), chain.TakeNext()));
+            else
+                carried.reset(new OtherAction(action, core, OtherAction::Carry()));
         } catch (const Bastra::Errors&) {
             throw refused;
         }

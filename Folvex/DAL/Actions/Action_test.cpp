@@ -197,6 +197,46 @@ TEST_F(DalActionTest, ActionsTheirClassRefusesAreCarriedWhole)
     EXPECT_EQ(warnings.Codes().size(), 3u);
 }
 
+// A chain of actions their classes refuse reads each link once: one
+// warning per link, where reading the rest of the chain again for every
+// carried link would double the work with each link and never end here.
+TEST_F(DalActionTest, ALongChainOfRefusedActionsIsReadOnce)
+{
+    const COS::ObjNo links = 200;
+    const char* const kinds[] = {"<< /S /GoTo", "<< /S /Launch"};
+    PdfBuilder pdf;
+    AddThreePages(pdf, "/OpenAction 6 0 R ");
+    pdf.Add(6, "<< /S /GoTo /D [3 0 R /Fit] /Next 7 0 R >>");
+    for (COS::ObjNo n = 7; n < 7 + links; ++n)
+        pdf.Add(n, std::string(kinds[n % 2]) + (n + 1 < 7 + links ? " /Next " + std::to_string(n + 1) + " 0 R" : "") +
+                       " >>");
+    const ADP::Dictionary_ActionPtr head = Action6(pdf);
+    typedef ADP::Dictionary_Action::S S;
+
+    COS::Testing::WarningCollector warnings;
+    const Action::Ptr action = Action::Create(head, core);
+    ASSERT_TRUE(dynamic_cast<GoToAction*>(action.get()) != nullptr);
+    EXPECT_EQ(warnings.Codes().size(), static_cast<std::size_t>(links));
+    // The carried links keep their dictionaries, and so their chain.
+    const ADP::Dictionary_ActionPtr written = action->MakeADPObject();
+    EXPECT_TRUE(written->next.IsSameObject(Handle<ADP::Dictionary_Action>(core, 7)));
+
+    // Entered in the middle, the rest is read once as well.
+    COS::Testing::WarningCollector middle;
+    const Action::Ptr carried = Action::Create(Handle<ADP::Dictionary_Action>(core, 107), core);
+    ASSERT_TRUE(dynamic_cast<OtherAction*>(carried.get()) != nullptr);
+    EXPECT_EQ(carried->GetType(), S::Launch);
+    EXPECT_EQ(middle.Codes().size(), static_cast<std::size_t>(links - 100));
+
+    // A refused chain that loops back still fails, and at once.
+    PdfBuilder looping;
+    AddThreePages(looping);
+    for (COS::ObjNo n = 6; n < 6 + links; ++n)
+        looping.Add(n, "<< /S /GoTo /Next " + std::to_string(n + 1 < 6 + links ? n + 1 : 6) + " 0 R >>");
+    const ADP::Dictionary_ActionPtr start = Action6(looping);
+    EXPECT_EQ(Failure([&] { Action::Create(start, core); }).first, CodeOf(ERR_PDF_STRUCTURE));
+}
+
 TEST_F(DalActionTest, ChainsThatLoopJoinOrNestTooDeepAreRefused)
 {
     struct Row

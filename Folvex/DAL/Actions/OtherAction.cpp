@@ -17,6 +17,11 @@ OtherAction::OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core, Carry
 {
 }
 
+OtherAction::OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core, Carry, std::vector<Ptr> next)
+    : Action(KindOf(Read(action)), action, core, std::move(next)), m_Action(action)
+{
+}
+
 OtherAction::~OtherAction() = default;
 
 ADP::Dictionary_ActionPtr OtherAction::MakeADPObject() const

@@ -40,6 +40,8 @@ private:
     // Any kind: how the factory carries a kind whose own class the library
     // does not have yet, or an action that class refuses.
     OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core, Carry);
+    // The same with the /Next chain its own class already read.
+    OtherAction(ADP::Dictionary_ActionPtr action, Core::Ptr core, Carry, std::vector<Ptr> next);
 
     static Type KindOf(const ADP::Dictionary_Action& action)
     {
