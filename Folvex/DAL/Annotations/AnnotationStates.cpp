@@ -314,7 +314,8 @@ void Annotation::SetStateMarked(const StateMarked state, const std::wstring& use
         AddStateReply(ModelText::marked, text, user, m_Annotation);
         return;
     }
-    found.PrepareChange();
+    // A reply written directly in /Annots is saved through what holds it.
+    AnnotPrepareChange(m_Page, found);
     AnnotDict& reply = *found;
     const std::u16string name = U16(user);
     reply.contents = text + u" set by " + name;

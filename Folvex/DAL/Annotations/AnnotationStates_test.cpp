@@ -166,6 +166,23 @@ TEST_F(AnnotationStatesTest, SettingStatesWritesRepliesWithPopups)
     }
 }
 
+// A state reply written directly in /Annots is rewritten through the page
+// that holds it, so that the new state is saved.
+TEST_F(AnnotationStatesTest, ADirectStateReplyIsSavedWhenRewritten)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R " + Reply("4", "Marked", "Marked", "D:20240101"));
+    pdf.Add(4, "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] >>");
+    const Core::Ptr core = CoreOf(pdf);
+    const Annotation::Ptr annot = Annot(core, 4);
+    ASSERT_EQ(annot->GetStateMarked(), Annotation::Marked);
+    annot->SetStateMarked(Annotation::Unmarked, L"B");
+    EXPECT_EQ(annot->GetStateMarked(), Annotation::Unmarked);
+    EXPECT_TRUE(PageOf(core).IsModified() || PageOf(core)->annotations.IsModified());
+    const Core::Ptr reopened = OpenCore(SaveCopy(core, "direct-state.pdf"));
+    EXPECT_EQ(Annot(reopened, 4)->GetStateMarked(), Annotation::Unmarked);
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex
