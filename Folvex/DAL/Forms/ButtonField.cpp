@@ -1,8 +1,11 @@
 #include "Folvex/DAL/Forms/ButtonField.h"
 
+#include <algorithm>
+
 #include "Folvex/ADP/Annotations/Dictionary_Appearance.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/PDFDocEncoding.h"
+#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
@@ -16,15 +19,16 @@ namespace {
 typedef ADP::Dictionary_InteractiveForm_Field FieldDict;
 const char* const OffState = "Off";
 
-// The first on state of a state dictionary, in name order; empty when none.
-std::string FirstOnState(const ADP::Dictionary_AppearanceStatesPtr& states)
+// The first on state of a state dictionary, in name order; none when it
+// has none. The empty name is a state name like any other.
+std::optional<std::string> FirstOnState(const ADP::Dictionary_AppearanceStatesPtr& states)
 {
     if (states.IsEmpty())
-        return std::string();
+        return std::nullopt;
     for (const auto& entry : states->values)
         if (entry.first != OffState)
             return entry.first;
-    return std::string();
+    return std::nullopt;
 }
 
 // /AS or the appearance dictionaries; false when neither names an on state.
@@ -37,11 +41,11 @@ bool NamedOnState(const FieldDict& widget, std::string& name)
     if (widget.appearance.IsEmpty())
         return false;
     const ADP::Dictionary_Appearance& ap = *widget.appearance;
-    for (const auto* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary}) {
-        name = FirstOnState(*states);
-        if (!name.empty())
+    for (const auto* states : {&ap.N_Dictionary, &ap.R_Dictionary, &ap.D_Dictionary})
+        if (const std::optional<std::string> first = FirstOnState(*states)) {
+            name = *first;
             return true;
-    }
+        }
     return false;
 }
 
@@ -61,6 +65,19 @@ std::vector<ButtonFieldPtr> GetAllWidgetsADP(ButtonFieldPtr field)
     default:
         FOLVEX_THROW(ERR_INCONSISTENCY);
     }
+}
+
+std::vector<ButtonFieldPtr> GetWrappableWidgetsADP(ButtonFieldPtr field)
+{
+    std::vector<ButtonFieldPtr> widgets = GetAllWidgetsADP(field);
+    const auto direct = std::remove_if(widgets.begin(), widgets.end(), [](const ButtonFieldPtr& widget) {
+        if (widget.IsEmpty() || widget.IsIndirect())
+            return false;
+        COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE)));
+        return true;
+    });
+    widgets.erase(direct, widgets.end());
+    return widgets;
 }
 
 std::optional<std::string> GetNamedOnStateName(ButtonFieldPtr widget)
@@ -149,9 +166,10 @@ void SetOnStateName(ButtonFieldPtr widget, const std::string& name)
     const ADP::Memory::AutoLockPtr pinAP(ap);
     for (ADP::Dictionary_AppearanceStatesPtr* states : {&ap->N_Dictionary, &ap->R_Dictionary, &ap->D_Dictionary}) {
         const ADP::Dictionary_AppearanceStatesPtr dict = *states;
-        const std::string first = FirstOnState(dict);
-        if (first.empty() || first == name)
+        const std::optional<std::string> on = FirstOnState(dict);
+        if (!on || *on == name)
             continue;
+        const std::string& first = *on;
         if (!MarkModified(dict) && !MarkModified(ap)) {
             if (!widget.IsIndirect())
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);

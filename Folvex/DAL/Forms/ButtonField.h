@@ -21,6 +21,12 @@ typedef ADP::Dictionary_InteractiveForm_FieldPtr ButtonFieldPtr;
 // own widget. Empty /Kids: ERR_PDF_STRUCTURE; a widget that is no field:
 // ERR_INCONSISTENCY.
 std::vector<ButtonFieldPtr> GetAllWidgetsADP(ButtonFieldPtr field);
+// The same without the widgets written directly in /Kids (which the format
+// does not allow), each left out with an ERR_PDF_STRUCTURE warning: the
+// widgets a field object can wrap, for redrawing every widget after a
+// change of the field's value. A redraw that failed on such a widget would
+// fail a change already made.
+std::vector<ButtonFieldPtr> GetWrappableWidgetsADP(ButtonFieldPtr field);
 
 // The on state the widget names: /AS when it names one, else the first on
 // state of the /N, /R, /D state dictionaries (in name order); none when

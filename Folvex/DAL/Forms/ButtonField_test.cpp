@@ -68,6 +68,18 @@ TEST_F(ButtonFieldTest, OnStateNames)
         const Core::Ptr core = Build({c.widget});
         EXPECT_EQ(GetOnStateName(F(core, 4)), c.name) << c.widget;
     }
+    // The empty name is an on state like any other, in both variants, and
+    // is renamed like one.
+    const Core::Ptr empty = Build({"/AS /Off /AP << /N << /Off 20 0 R / 21 0 R >> /D << / 22 0 R >> >>"});
+    EXPECT_EQ(GetOnStateName(F(empty, 4)), "");
+    EXPECT_EQ(GetNamedOnStateName(F(empty, 4)), std::optional<std::string>(""));
+    EXPECT_EQ(GetOnStateName(F(empty, 10), F(empty, 4)), "");
+    SetOnStateName(F(empty, 4), "Ja");
+    EXPECT_EQ(F(empty, 4)->appearance->N_Dictionary->values.count("Ja"), 1u);
+    EXPECT_EQ(F(empty, 4)->appearance->N_Dictionary->values.count(""), 0u);
+    EXPECT_EQ(F(empty, 4)->appearance->D_Dictionary->values.count("Ja"), 1u);
+    EXPECT_EQ(GetOnStateName(F(empty, 4)), "Ja");
+
     const Core::Ptr three = Build({"", "", ""});
     EXPECT_EQ(GetOnStateNames(F(three, 10)), std::vector<std::string>({"Yes", "Yes", "Yes"}));
     // The radio kind names an unnamed widget by its place among the kids.

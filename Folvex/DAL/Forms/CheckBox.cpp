@@ -45,6 +45,16 @@ std::vector<FieldPtr> Chain(const FieldPtr& field)
     return chain;
 }
 
+// Opens chain[i] for change: itself when it is an indirect object, else
+// the nearest indirect dictionary below it, whose /Parent holds it (the
+// field itself is always indirect).
+void OpenInChain(const std::vector<FieldPtr>& chain, std::size_t i)
+{
+    for (std::size_t at = i + 1; at-- > 0;)
+        if (MarkModified(chain[at]))
+            return;
+}
+
 ADP::NamePtr NewName(const std::string& value)
 {
     return ADP::NamePtr(new ADP::Name(value));
@@ -161,22 +171,16 @@ void CheckBox::Reset(bool keepValue)
     Validate();
     const std::vector<FieldPtr> chain = Chain(m_Field);
     // Checked before the first change: a kid that would take the value
-    // must be a field, and every dictionary changed must be saved with it.
-    for (std::size_t i = 0; i < chain.size(); ++i) {
+    // must be a field.
+    for (std::size_t i = 1; i < chain.size() && !keepValue; ++i) {
         const FieldDict& d = *chain[i];
         if (d.valueName.IsEmpty())
-            continue;
-        if (!chain[i].IsIndirect())
-            FOLVEX_THROW(ERR_PDF_STRUCTURE);
-        if (keepValue || i == 0)
             continue;
         for (const FieldPtr& kid : d.kids) {
             if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef() || !kid->valueName.IsEmpty())
                 continue;
             if (GetFormFieldDicType(kid) == FormFieldDicType_Widget)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
-            if (!kid.IsIndirect())
-                FOLVEX_THROW(ERR_PDF_STRUCTURE);
         }
     }
     bool removed = false;
@@ -191,11 +195,12 @@ void CheckBox::Reset(bool keepValue)
             for (const FieldPtr& kid : d->kids) {
                 if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef() || !kid->valueName.IsEmpty())
                     continue;
-                kid.PrepareChange();
+                if (!MarkModified(kid))
+                    OpenInChain(chain, i);
                 kid->valueName = NewName(value);
             }
         }
-        d.PrepareChange();
+        OpenInChain(chain, i);
         d->valueName = ADP::NamePtr();
         removed = true;
     }
@@ -249,9 +254,10 @@ void CheckBox::SetExportedValue(const std::u16string& value)
         entry->value = text;
         options->push_back(FieldDict::OptionList::Item(entry, FieldDict::TextListPtr()));
     }
-    if (!target.IsIndirect())
-        FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    target.PrepareChange();
+    const std::vector<FieldPtr> chain = Chain(m_Field);
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        if (chain[i].GetRef() == target.GetRef())
+            OpenInChain(chain, i);
     target->options = options;
 }
 

@@ -220,6 +220,45 @@ TEST_F(CheckBoxTest, ValueDefaultAndReset)
     on->SetDefaultChecked(false);
     EXPECT_FALSE(on->IsChecked());
     EXPECT_EQ(F(core, 4)->appearanceState->value, "Yes");
+
+    // An on state under the empty name is checked by a value naming it.
+    const Core::Ptr empty = Build("4 0 R", {{4, Widget4("/AS /Off /AP << /N << /Off 20 0 R / 20 0 R >> >>")},
+                                            {10, "<< /FT /Btn /T (c) /Kids [4 0 R] /V / >>"},
+                                            {20, "<< /BBox [0 0 20 20] /Length 0 >>\nstream\n\nendstream"}});
+    EXPECT_TRUE(Wrap(empty, 10, 4)->IsChecked());
+    EXPECT_EQ(Wrap(empty, 10, 4)->GetExportedValue(), u"");
+}
+
+// Dictionaries written directly in /Kids or /Parent are changed through
+// the indirect object that holds them, and saved with it.
+TEST_F(CheckBoxTest, DirectKidsAndParentsAreChangedThroughTheirHolders)
+{
+    const Core::Ptr kid = Build("4 0 R", {{4, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (b) /Rect [0 0 20 20] "
+                                              "/P 3 0 R /Parent 5 0 R /AS /Yes >>"},
+                                          {5, "<< /FT /Btn /T (p) /V /Yes /Kids [4 0 R << /T (d) /Parent 5 0 R >>] >>"}},
+                                 "/AcroForm << /Fields [5 0 R] >>");
+    Wrap(kid, 4, 4)->Reset(false);
+    const Core::Ptr kidRead = OpenCore(Save(kid, "direct-kid.pdf"));
+    EXPECT_TRUE(F(kidRead, 5)->valueName.IsEmpty());
+    ASSERT_EQ(F(kidRead, 5)->kids.size(), 2u);
+    ASSERT_FALSE(F(kidRead, 5)->kids[1]->valueName.IsEmpty());
+    EXPECT_EQ(F(kidRead, 5)->kids[1]->valueName->value, "Yes");
+
+    const std::vector<std::pair<COS::ObjNo, std::string>> objects{
+        {4, Widget4("/AS /Yes")},
+        {10, "<< /FT /Btn /T (c) /Kids [4 0 R] /Parent << /T (p) /V /Yes /Opt [(x)] /Kids [10 0 R] >> >>"}};
+    const Core::Ptr parent = Build("4 0 R", objects, "/AcroForm << /Fields [10 0 R] >>");
+    const CheckBox::Ptr box = Wrap(parent, 10, 4);
+    EXPECT_EQ(box->GetExportedValue(), u"x");
+    box->SetExportedValue(u"other");
+    box->Reset(true);
+    const Core::Ptr parentRead = OpenCore(Save(parent, "direct-parent.pdf"));
+    const FieldPtr above = F(parentRead, 10)->parent;
+    ASSERT_FALSE(above.IsEmpty());
+    EXPECT_TRUE(above->valueName.IsEmpty());
+    ASSERT_FALSE(above->options.IsEmpty());
+    EXPECT_EQ((*above->options)[0].first->value, u"other");
+    EXPECT_FALSE(Wrap(parentRead, 10, 4)->IsChecked());
 }
 
 TEST_F(CheckBoxTest, UnisonGroupsAndExportValues)

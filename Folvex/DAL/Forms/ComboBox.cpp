@@ -220,7 +220,7 @@ void ComboBox::Reset(bool all)
         return;
     // Every widget showed the value that went (see Text::Reset).
     const Selection selection = DefaultSelection();
-    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+    for (const FieldPtr& widget : GetWrappableWidgetsADP(m_Field))
         ComboBox(m_Core, m_Page, m_Field, widget).CreateAppStms(selection);
 }
 

@@ -118,11 +118,11 @@ ListBox::Selection ListBox::Match(const std::vector<std::wstring>& texts, const 
 
 ListBox::Selection ListBox::Single(Selection selection, std::size_t optionCount) const
 {
-    std::sort(selection.begin(), selection.end());
     if (selection.size() > 1 && !GetFlag(MultiSelect)) {
         COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE, static_cast<std::uint64_t>(optionCount))));
         selection.resize(1);
     }
+    std::sort(selection.begin(), selection.end());
     return selection;
 }
 
@@ -263,7 +263,7 @@ void ListBox::Reset(bool all)
         return;
     // Every widget showed the value that went (see Text::Reset).
     const Selection selection = GetDefaultSelection();
-    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+    for (const FieldPtr& widget : GetWrappableWidgetsADP(m_Field))
         ListBox(m_Core, m_Page, m_Field, widget).CreateAppStms(selection);
 }
 

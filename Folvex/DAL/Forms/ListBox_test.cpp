@@ -4,11 +4,15 @@
 // and our drawing beside pdftoppm's and mutool's.
 #include "Folvex/DAL/Forms/ListBox.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Forms/ComboBox.h"
 #include "Folvex/DAL/Forms/FieldTesting.h"
+#include "Folvex/DAL/Forms/TextField.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -109,6 +113,9 @@ TEST_F(ListBoxTest, SelectionIsReadFromValuesAndIndices)
         {"single select default of two", "/Opt [(a) (a) (b)] /DV (a)", {}, "[0]", 1},
         // /I counts in the stored order while Sort shows c last.
         {"sorted view, stored indices", "/Opt [(c) (a) (b)] /Ff 524288 /V [(c)] /I [0]", {}, "[2]", 0},
+        // A single-select field holding several keeps the first it names.
+        {"single select holding two, later first", "/Opt [(a) (b)] /V [(b) (a)]", {}, "[1]", 1},
+        {"single select holding two by indices", "/Opt [(a) (b) (c)] /V [(c) (a)] /I [2 0]", {}, "[2]", 1},
     };
     for (const Case& test : cases) {
         const auto list = Wrap(One(test.entries, test.more));
@@ -242,6 +249,37 @@ TEST_F(ListBoxTest, ResetCopiesDownAndDamagedWidgetsFailNothing)
               }),
               "");
     EXPECT_EQ(flat->GetAppStmADP(FormField::AppearanceNormal)->data, "");
+}
+
+// A reset redraws every widget it can wrap: one written directly in /Kids
+// is left out with a warning, and the reset, already made, succeeds.
+TEST_F(ListBoxTest, ResetsLeaveOutWidgetsWrittenDirectlyInKids)
+{
+    struct Case
+    {
+        const char* what;
+        std::string field;
+        std::function<void(const Core::Ptr&)> reset;
+    };
+    const auto field = [](const Core::Ptr& core) { return Field(core, 5); };
+    const std::vector<Case> cases{
+        {"list box", "/FT /Ch /Opt [(x) (y)] /V (x)",
+         [&](const Core::Ptr& core) { ListBox(core, PageOf(core), field(core), Field(core, 4)).Reset(true); }},
+        {"combo box", "/FT /Ch /Ff 131072 /Opt [(x) (y)] /V (x)",
+         [&](const Core::Ptr& core) { ComboBox(core, PageOf(core), field(core), Field(core, 4)).Reset(true); }},
+        {"text", "/FT /Tx /V (x)",
+         [&](const Core::Ptr& core) { Text(core, PageOf(core), field(core), Field(core, 4)).Reset(true); }},
+    };
+    for (const Case& test : cases) {
+        const Core::Ptr core =
+            OpenWith("4 0 R", {{4, std::string("<< ") + Widget + " /Parent 5 0 R >>"},
+                               {5, "<< /T (p) " + test.field + " /Kids [4 0 R << " + Widget + " /Parent 5 0 R >>] >>"}});
+        COS::Testing::WarningCollector warnings;
+        EXPECT_EQ(FailureCode([&] { test.reset(core); }), "") << test.what;
+        EXPECT_TRUE(field(core)->valueText.IsEmpty()) << test.what;
+        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{"Folvex::ERR_PDF_STRUCTURE"}) << test.what;
+        EXPECT_FALSE(Field(core, 4)->appearance.IsEmpty()) << test.what;
+    }
 }
 
 } // namespace

@@ -107,6 +107,10 @@ public:
 private:
     // Both states of one widget drawn anew.
     void RebuildWidget(const ADPType& widget);
+    // The other widgets of the field (only those of this one's on-state
+    // name when sameName), each wrapped with the page that lists it; a
+    // widget kept that no page lists is ERR_INCONSISTENCY.
+    std::vector<Ptr> WrapOthers(bool sameName) const;
 };
 
 // Every widget's /Opt entry, or nothing when any widget has none.

@@ -232,12 +232,13 @@ bool PageLists(const ADP::Dictionary_PagePtr& page, const FieldPtr& widget)
 
 } // namespace
 
-std::vector<RadioButton::Ptr> RadioButton::GetFieldsSameGroup() const
+std::vector<RadioButton::Ptr> RadioButton::WrapOthers(bool sameName) const
 {
     Validate();
+    const std::string on = sameName ? GetOnStateName(m_Field, m_Widget) : std::string();
     std::vector<Ptr> result;
     for (const FieldPtr& widget : GetAllWidgetsADP(m_Field)) {
-        if (Same(widget, m_Widget))
+        if (Same(widget, m_Widget) || (sameName && GetOnStateName(m_Field, widget) != on))
             continue;
         ADP::Dictionary_PagePtr page;
         if (PageLists(m_Page, widget)) {
@@ -259,14 +260,14 @@ std::vector<RadioButton::Ptr> RadioButton::GetFieldsSameGroup() const
     return result;
 }
 
+std::vector<RadioButton::Ptr> RadioButton::GetFieldsSameGroup() const
+{
+    return WrapOthers(false);
+}
+
 std::vector<RadioButton::Ptr> RadioButton::GetUnisonGroup() const
 {
-    const std::string on = GetOnStateName(m_Field, m_Widget);
-    std::vector<Ptr> result;
-    for (const Ptr& button : GetFieldsSameGroup())
-        if (GetOnStateName(m_Field, button->m_Widget) == on)
-            result.push_back(button);
-    return result;
+    return WrapOthers(true);
 }
 
 FormPtr RadioButton::GetDefaultAppStmADP(Appearance appearance) const

@@ -257,6 +257,34 @@ TEST_F(RadioButtonTest, UnisonGroupsAndResetFollowTheGroup)
 // among the kids ("0", "1"): a joining button gets a name none of them has
 // (never silently joining one's unison group), and a new export value of
 // one button leaves the others theirs.
+// Only the buttons a group returns need a page; an on state may have the
+// empty name.
+TEST_F(RadioButtonTest, GroupsNeedPagesOnlyForWhatTheyReturn)
+{
+    const std::string widget = "/Type /Annot /Subtype /Widget /Parent 4 0 R /P 3 0 R /Rect [0 0 20 20]";
+    const Core::Ptr core =
+        OpenWith("5 0 R 6 0 R 8 0 R",
+                 {{4, "<< /T (p) /FT /Btn /Ff 49152 /Kids [5 0 R 6 0 R 7 0 R 8 0 R] >>"},
+                  {5, "<< " + widget + " /AS /a /AP << /N << /a 10 0 R /Off 10 0 R >> >> >>"},
+                  {6, "<< " + widget + " /AS /Off /AP << /N << /a 10 0 R /Off 10 0 R >> >> >>"},
+                  {7, "<< " + widget + " /AS /Off /AP << /N << /c 10 0 R /Off 10 0 R >> >> >>"},
+                  {8, "<< " + widget + " /AS /Off /AP << /N << / 10 0 R /Off 10 0 R >> >> >>"},
+                  {10, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length 0 >>\nstream\n\nendstream"}},
+                 "/AcroForm << /Fields [4 0 R] >>");
+    const std::vector<RadioButton::Ptr> group = Wrap(core, 4, 5)->GetUnisonGroup();
+    ASSERT_EQ(group.size(), 1u);
+    EXPECT_TRUE(group[0]->GetWidgetADP().IsSameObject(Handle<FormField::FieldDict>(core, 6)));
+    EXPECT_EQ(FailureCode([&] { Wrap(core, 4, 5)->GetFieldsSameGroup(); }), "Folvex::ERR_INCONSISTENCY");
+    EXPECT_EQ(FailureCode([&] { Wrap(core, 4, 7)->GetUnisonGroup(); }), "");
+
+    const RadioButton::Ptr empty = Wrap(core, 4, 8);
+    EXPECT_EQ(GetOnStateName(Handle<FormField::FieldDict>(core, 4), Handle<FormField::FieldDict>(core, 8)), "");
+    empty->SetChecked(true);
+    EXPECT_EQ(Handle<FormField::FieldDict>(core, 4)->valueName->value, "");
+    EXPECT_EQ(Handle<FormField::FieldDict>(core, 8)->appearanceState->value, "");
+    EXPECT_TRUE(empty->IsChecked());
+}
+
 TEST_F(RadioButtonTest, ButtonsNamedByTheirPlaceKeepTheirNames)
 {
     const std::string widget = "/Type /Annot /Subtype /Widget /Parent 4 0 R /P 3 0 R /AS /Off";

@@ -205,7 +205,12 @@ bool Signature::SetBGColor(const ColorRGBT& color)
 bool Signature::HasValue() const
 {
     Validate();
-    return !FindInFieldChain(m_Field, [](const FieldDict& d) { return !d.valueSignature.IsEmpty(); }).IsEmpty();
+    // Any /V counts, of whatever kind and whether its class took it or kept
+    // it as found: signing never replaces a value.
+    return !FindInFieldChain(m_Field, [](const FieldDict& d) {
+                return !d.valueSignature.IsEmpty() || !d.valueName.IsEmpty() || !d.valueText.IsEmpty() ||
+                       !d.valueTexts.IsEmpty() || d.keptEntries.Get("V");
+            }).IsEmpty();
 }
 
 bool Signature::GetFlag(Flag flag) const
@@ -285,7 +290,7 @@ void Signature::Reset(bool formWide)
             [](const ADP::Dictionary_SignaturePtr& signature) { return signature; }))
         return;
     // Every widget showed the value that went (see Text::Reset).
-    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+    for (const FieldPtr& widget : GetWrappableWidgetsADP(m_Field))
         Signature(m_Core, m_Page, m_Field, widget).CreateAppStms(ImagePtr());
 }
 

@@ -239,7 +239,7 @@ void Text::Reset(bool formWide)
     // Every widget showed the value that went, not only this one: a later
     // reset of another widget finds no value left and would keep its look.
     const std::u16string text = GetDefaultText();
-    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+    for (const FieldPtr& widget : GetWrappableWidgetsADP(m_Field))
         Text(m_Core, m_Page, m_Field, widget).CreateAppStms(text);
 }
 
