@@ -48,15 +48,14 @@ double FreeText::Margin() const
 
 RectAltUS FreeText::GetRect() const
 {
-    const double margin = Margin();
-    const RectAltUS stored = Annotation::GetRect();
-    return margin == 0 ? stored : GrowRect(stored, margin);
+    // Grown by no margin too, so that an inverted rectangle collapses to
+    // its centre whether the annotation has a margin or not.
+    return GrowRect(Annotation::GetRect(), Margin());
 }
 
 void FreeText::SetRect(const RectAltUS& rect)
 {
-    const double margin = Margin();
-    Annotation::SetRect(margin == 0 ? rect : GrowRect(rect, -margin));
+    Annotation::SetRect(GrowRect(rect, -Margin()));
 }
 
 FreeText::LineEndingStyle FreeText::GetLineEndingStyle() const

@@ -46,6 +46,9 @@ TEST_F(FreeTextTest, RectangleKeepsRoomForLineEndingAndClouds)
         // Too small for the margin on one axis: only that axis collapses.
         {"/LE /None /Border [0 0 2] /BE << /S /C /I 2 >>", RectAltUS(0, 0, 100, 50), RectAltUS(28, 25, 72, 25)},
         {"/LE /Slash", RectAltUS(300, 400, 310, 500), RectAltUS(305, 407, 305, 493)},
+        // Inverted: collapsed to its centre, with a margin or without.
+        {"", RectAltUS(100, 100, 0, 0), RectAltUS(50, 50, 50, 50)},
+        {"/LE /Butt", RectAltUS(100, 100, 0, 0), RectAltUS(50, 50, 50, 50)},
     };
     const std::size_t count = sizeof rows / sizeof rows[0];
     const Core::Ptr core =

@@ -263,9 +263,11 @@ void Line::SetMeasure(const COS::NameString& subtype)
         dict.line.measure = ADP::Dictionary_MeasurePtr();
         return;
     }
-    if (dict.line.measure.IsEmpty()) {
+    if (dict.line.measure.IsEmpty() || !dict.line.measure.IsIndirect()) {
+        // A new measure, in place of a direct one too: its scale and number
+        // formats were those of the old kind.
         dict.line.measure = ADP::Dictionary_MeasurePtr(new ADP::Dictionary_Measure());
-    } else if (dict.line.measure.IsIndirect()) {
+    } else {
         // Other annotations may share it: this one gets its own copy, with
         // every entry of the original.
         const ADP::Dictionary_Measure& shared = LoadTyped(dict.line.measure);

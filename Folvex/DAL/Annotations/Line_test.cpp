@@ -184,12 +184,14 @@ TEST_F(LineTest, SettersCheckFirstAndKeepWhatOthersShare)
 {
     const std::string form = Testing::FormObject("0 0 m 10 10 l S", RectAltUS(0, 0, 10, 10));
     PdfBuilder pdf;
-    AddPage(pdf, "4 0 R 5 0 R");
+    AddPage(pdf, "4 0 R 5 0 R 8 0 R");
     pdf.Add(4, "<< /Type /Annot /Subtype /Line /Rect [0 0 10 10] /L [0 0 10 10] /LE [/Circle /None] "
                "/AP << /N 6 0 R >> /Measure 7 0 R /CO [1 2 3] >>");
     pdf.Add(5, "<< /Type /Annot /Subtype /Line /Rect [0 0 10 10] /L [0 0 10 10] /Measure 7 0 R >>");
     pdf.Add(6, form);
     pdf.Add(7, "<< /Type /Measure /Subtype /GEO /Keep 42 >>");
+    pdf.Add(8, "<< /Type /Annot /Subtype /Line /Rect [0 0 10 10] /L [0 0 10 10] /Measure << /Type /Measure "
+               "/Subtype /RL /R (1 in = 1 in) /X [<< /U (in) /C 1 >>] >> >>");
     const Core::Ptr core = CoreOf(pdf);
     const Line::Ptr line = LineOf(core, 4);
 
@@ -228,6 +230,7 @@ TEST_F(LineTest, SettersCheckFirstAndKeepWhatOthersShare)
     EXPECT_EQ(COS::NameConvert(line->GetMeasure()), "RL");
     EXPECT_EQ(COS::NameConvert(LineOf(core, 5)->GetMeasure()), "GEO");
     LineOf(core, 5)->SetMeasure(COS::NameConvert("XY"));
+    LineOf(core, 8)->SetMeasure(COS::NameConvert("GEO"));
     line->SetLineEnding(Style::Circle, Style::Slash);
     EXPECT_TRUE(line->FindActiveAppearanceStream().IsEmpty());
 
@@ -244,6 +247,14 @@ TEST_F(LineTest, SettersCheckFirstAndKeepWhatOthersShare)
     ASSERT_NE(own->Get("/Subtype"), nullptr);
     EXPECT_EQ(own->Get("/Subtype")->text, "/XY");
     EXPECT_EQ(own->Get("/Keep")->number, 42);
+    // A direct measure of another kind gives way to a new one: its scale
+    // and formats went with its kind.
+    const COS::Testing::Json* replaced = objects.at(COS::ObjID(8, 0)).Get("/Measure");
+    ASSERT_NE(replaced, nullptr);
+    ASSERT_NE(replaced->Get("/Subtype"), nullptr);
+    EXPECT_EQ(replaced->Get("/Subtype")->text, "/GEO");
+    EXPECT_EQ(replaced->Get("/R"), nullptr);
+    EXPECT_EQ(replaced->Get("/X"), nullptr);
 }
 
 // A new line, changed and saved: qpdf finds it clean, its keys come in
