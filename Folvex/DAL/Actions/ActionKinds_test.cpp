@@ -483,6 +483,18 @@ TEST_F(DalActionKindsTest, HideReadsItsTargetsAndWritesThemByKind)
         {}, {}, true);
     EXPECT_EQ(Failure([&] { direct.MakeADPObject(); }).first, CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
     EXPECT_EQ(Failure([&] { HideAction(core, {}, {}, {L""}, true); }).first, CodeOf(ERR_WRONG_PARAM));
+
+    // The form's fields are walked for a merged widget too: a damaged tree
+    // fails the target whatever its kind.
+    const Core::Ptr damaged = Build(
+        {
+            "<< /S /Hide /T 8 0 R >>",                                                  // 6
+            "<< /T (a) /Kids [9 0 R] >>",                                               // 7
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (w) /Rect [0 0 1 1] >>",       // 8
+            "<< /T (b) /Parent 7 0 R /Kids [7 0 R] >>",                                 // 9
+        },
+        "/AcroForm << /Fields [7 0 R 8 0 R] >> ", "/Annots [8 0 R] ");
+    EXPECT_EQ(Failure([&] { HideAction(Action6(damaged), damaged); }).first, CodeOf(ERR_PDF_STRUCTURE));
 }
 
 TEST_F(DalActionKindsTest, NamedURIAndRenditionValues)
@@ -515,6 +527,9 @@ TEST_F(DalActionKindsTest, NamedURIAndRenditionValues)
 
     const ADP::Dictionary_ActionPtr script = Handle<ADP::Dictionary_Action>(core, 10);
     EXPECT_TRUE(OtherAction(script, core) == OtherAction(script, core));
+    const OtherAction carried(script, core);
+    const Action& asAction = carried;
+    EXPECT_FALSE(asAction == asAction);
     EXPECT_EQ(Failure([&] { OtherAction(Action6(core), core); }).first, CodeOf(ERR_INCONSISTENCY));
 }
 

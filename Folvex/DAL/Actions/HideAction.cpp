@@ -59,12 +59,14 @@ private:
     // The terminal field that owns the widget.
     FieldPtr FindField(const FieldPtr& widget)
     {
+        // The form's fields are walked whatever the widget, so that a form
+        // whose tree is damaged fails alike for every kind of target.
+        if (!m_Index)
+            m_Index.reset(new FormWidgetIndex(m_Core->m_Catalog));
         switch (GetFormFieldDicType(widget)) {
         case FormFieldDicType_FieldAndWidget:
             return widget;
         case FormFieldDicType_Widget: {
-            if (!m_Index)
-                m_Index.reset(new FormWidgetIndex(m_Core->m_Catalog));
             const std::vector<FieldWidgetPair> pairs = m_Index->Pair({widget});
             if (pairs.empty())
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);

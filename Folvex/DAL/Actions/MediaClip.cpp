@@ -75,11 +75,16 @@ MediaClipData::~MediaClipData() = default;
 
 ADP::Dictionary_FileSpecificationPtr MediaClipData::EmbedFile(Core::Ptr core, const std::wstring& path)
 {
-    if (!core || path.empty())
+    if (!core)
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    // No file has the empty name: what opening it answers.
+    if (path.empty())
+        BASTRA_THROW_INFO(Bastra::CErrorInfo(ENOENT), path);
     try {
         // Read only; nothing enters the document before the bytes are here.
-        return EmbedFileFromPath(core->m_Document, path);
+        const ADP::Dictionary_FileSpecificationPtr specification = EmbedFileFromPath(core->m_Document, path);
+        SetLocaleFileName(*specification, URI2FileSpecificationString(path));
+        return specification;
     }
     FOLVEX_CATCH_ALL()
 }

@@ -22,7 +22,9 @@ public:
     // The dictionary the action was read from.
     ADP::Dictionary_ActionPtr MakeADPObject() const override;
 
-    // Whether both keep the very same dictionary object.
+    // Whether both keep the very same dictionary object: an action carried
+    // as its dictionary is that dictionary. Compared as actions (through
+    // the base), they differ as every pair of actions does.
     bool operator==(const OtherAction& other) const { return m_Action.IsSameObject(other.m_Action); }
     bool operator!=(const OtherAction& other) const { return !(*this == other); }
     using Action::operator==;

@@ -1,5 +1,6 @@
 #include "Folvex/DAL/Annotations/FileAttachment.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <boost/make_shared.hpp>
@@ -32,6 +33,23 @@ typedef ADP::Stream_XObject_FormPtr FormPtr;
 std::string NameText(const COS::NameString& name)
 {
     return std::string(reinterpret_cast<const char*>(name.data()), name.size());
+}
+
+// Whether a name would choose a path: it starts with "/" or has a "." or
+// ".." component.
+bool NamesAPath(const std::string& name)
+{
+    if (!name.empty() && name[0] == '/')
+        return true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string part = name.substr(start, end - start);
+        if (part == "." || part == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 void CheckOpacity(double opacity)
@@ -107,6 +125,7 @@ FileAttachment::FileAttachment(const Core::Ptr core, const ADP::Dictionary_Annot
     ADP::Document& document = m_Core->m_Document;
     const ADP::Dictionary_FileSpecificationPtr spec =
         NewEmbeddedFileSpecification(document, URI2FileSpecificationString(path), prepared->bytes, false);
+    SetLocaleFileName(*spec, URI2FileSpecificationString(path));
     spec->description = Bastra::ToU16(description);
     document.AddNewObject(spec);
     const FormPtr form = BuildForm(*prepared, GetColor(), GetOpacity());
@@ -134,7 +153,7 @@ std::wstring FileAttachment::GetFileName() const
     const ADP::Dictionary_Annotation& dict = Dict();
     if (dict.fileAttachment.fs.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    return GetFileSpecificationName(LoadTyped(dict.fileAttachment.fs));
+    return GetLocaleFileSpecificationName(LoadTyped(dict.fileAttachment.fs));
 }
 
 std::wstring FileAttachment::GetFileDescription() const
@@ -171,7 +190,8 @@ Date FileAttachment::GetFileModDate() const
 void FileAttachment::ExportFile(const std::wstring& path) const
 {
     Dict();
-    if (path.empty() || Bastra::FileDirExists(path))
+    // An empty path is the file services' own refusal.
+    if (Bastra::FileDirExists(path))
         FOLVEX_THROW(ERR_WRONG_PARAM, path);
     const ADP::Stream_FilePtr file = GetStream();
     ADP::Memory::AutoLockPtr pin(file);
@@ -308,9 +328,16 @@ bool FileAttachment::RenderMissing(Rendering::Renderer& renderer, Appearance app
                                    const Bastra::RightAnglesDegs& rotation) const
 {
     Dict();
+    const std::string icon = NameText(GetIcon());
+    // Only a missing template draws nothing; an appearance outside the
+    // three, or an icon naming a path, stays the refusal it is.
+    if (appearance < Normal || appearance > Down)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(appearance));
+    if (NamesAPath(icon))
+        FOLVEX_THROW(ERR_WRONG_PARAM, icon);
     Prepared drawing;
     try {
-        GetExtPDFResOps(Type::FileAttachment, NameText(GetIcon()), appearance, drawing.operators, drawing.box);
+        GetExtPDFResOps(Type::FileAttachment, icon, appearance, drawing.operators, drawing.box);
     } catch (const Bastra::Errors& errors) {
         if (NoTemplate(errors))
             return false;

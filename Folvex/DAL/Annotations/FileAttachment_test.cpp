@@ -1,5 +1,6 @@
 #include "Folvex/DAL/Annotations/FileAttachment.h"
 
+#include <clocale>
 #include <limits>
 
 #include <boost/filesystem.hpp>
@@ -9,6 +10,7 @@
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 #include "Folvex/DAL/Rendering/RenderedPage.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/StringBuffer.h"
@@ -89,6 +91,7 @@ TEST_F(FileAttachmentTest, EmbeddedReadBackAndExported)
     EXPECT_EQ(Bastra::FileReadContent(Wide(exported)), SampleBytes());
     WriteBytes(Path("kept.bin"), "mine");
     EXPECT_EQ(FailureCode([&] { attachment->ExportFile(Wide(Path("kept.bin"))); }), CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(FailureCode([&] { attachment->ExportFile(L""); }), "Bastra::wrongParam");
     EXPECT_EQ(Bastra::FileReadContent(Wide(Path("kept.bin"))), "mine");
     boost::filesystem::create_symlink(Path("planted.bin"), Path("link.bin"));
     EXPECT_FALSE(FailureCode([&] { attachment->ExportFile(Wide(Path("link.bin"))); }).empty());
@@ -172,6 +175,29 @@ TEST_F(FileAttachmentTest, CreationChecksAndNames)
         EXPECT_EQ(attachment.GetFileDescription(), L"");
     }
     SaveCopy(core, "names.pdf");
+
+    // /F is text of the process locale, "_" for what it cannot hold; /UF
+    // keeps the name whole, and /F alone reads back in either locale.
+    WriteBytes(Path("n/R\xc3\xa9sum\xc3\xa9.bin"), "x");
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    std::string bytes;
+    std::wstring onlyF;
+    try {
+        const FileAttachment attachment(core, ListedFresh(core), PageOf(core), RectAltUS(0, 0, 20, 20),
+                                        Wide(Path("n/")) + L"R\u00e9sum\u00e9.bin", L"", L"");
+        ADP::Dictionary_FileSpecification& spec = *attachment.GetAnnotationADP()->fileAttachment.fs;
+        bytes = spec.fileName;
+        EXPECT_EQ(attachment.GetFileName(), L"R\u00e9sum\u00e9.bin");
+        spec.fileName = "R\xc3\xa9sum\xc3\xa9.bin";
+        spec.unicodeFileName.clear();
+        onlyF = attachment.GetFileName();
+    } catch (const Bastra::Errors&) {
+        ADD_FAILURE() << "the locale name";
+    }
+    std::setlocale(LC_ALL, locale.c_str());
+    EXPECT_EQ(bytes, "R_sum_.bin");
+    EXPECT_EQ(onlyF, L"R\u00e9sum\u00e9.bin");
 }
 
 // Which file and which name are found, in order of precedence.
@@ -470,6 +496,24 @@ TEST_F(FileAttachmentTest, DrawnWithoutAppearance)
     Annot(core, 5)->Render(Annotation::Normal, pixels.data(), size, size, ColorSpace::SRGB, {}, false, 0, page, page,
                            Bastra::RightAnglesDegs(0, true));
     EXPECT_EQ(*std::min_element(pixels.begin(), pixels.end()), 255);
+
+    // Only a template that does not exist draws nothing: an appearance
+    // outside the three and an icon naming a path are refused.
+    PdfBuilder odd;
+    AddPage(odd, "4 0 R 5 0 R 6 0 R");
+    odd.Add(4, "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 40 40] /Name /a#2Eb >>");
+    odd.Add(5, "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 40 40] /Name /..#2Fx >>");
+    odd.Add(6, "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 40 40] >>");
+    const Core::Ptr oddCore = CoreOf(odd, "odd.pdf");
+    Rendering::Renderer renderer(pixels.data(), size, size, ColorSpace::SRGB, {}, false, 0, page);
+    const Bastra::RightAnglesDegs upright;
+    EXPECT_FALSE(Annot(oddCore, 4)->RenderMissing(renderer, Annotation::Normal, page, upright));
+    EXPECT_EQ(FailureCode([&] { Annot(oddCore, 5)->RenderMissing(renderer, Annotation::Normal, page, upright); }),
+              CodeOf(ERR_WRONG_PARAM));
+    EXPECT_EQ(FailureCode([&] {
+                  Annot(oddCore, 6)->RenderMissing(renderer, static_cast<Annotation::Appearance>(3), page, upright);
+              }),
+              CodeOf(ERR_WRONG_PARAM));
 }
 
 // Another viewer draws the icon appearance we build where our renderer

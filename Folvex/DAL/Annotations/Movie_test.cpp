@@ -95,6 +95,7 @@ TEST_F(MovieTest, CreatedGivenAFileSavedAndReadBack)
     movie.SetFile(COS::Testing::Wide(source));
     EXPECT_EQ(movie.GetMovieStreamContent(), movieBytes);
     EXPECT_EQ(FailureCode([&] { movie.SetFile(COS::Testing::Wide(Path("missing.mov"))); }).empty(), false);
+    EXPECT_EQ(FailureCode([&] { movie.SetFile(L""); }).rfind("C::ENOENT", 0), 0u);
     EXPECT_EQ(movie.GetMovieStreamContent(), movieBytes);
 
     const std::string saved = SaveCopy(core, "movie.pdf");

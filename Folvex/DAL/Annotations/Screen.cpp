@@ -42,7 +42,8 @@ void Screen::SetTitle(const std::wstring& title)
     const ADP::Dictionary_Annotation& dict = Dict();
     std::u16string text;
     Bastra::WStrToU16(title, text);
-    if (!dict.screenT.IsEmpty() && LoadTyped(dict.screenT).value == text)
+    // An absent title reads as the empty one.
+    if ((dict.screenT.IsEmpty() ? std::u16string() : LoadTyped(dict.screenT).value) == text)
         return;
     ADP::TextStringPtr fresh(new ADP::TextString());
     fresh->value = text;
@@ -68,10 +69,11 @@ void Screen::SetAction(Action::Ptr action)
         SetModificationDate();
         return;
     }
-    // Built first, so a failure leaves /A and /M as they were.
+    DictForChange();
+    SetModificationDate();
+    // A failure here leaves /A as it was; the date has changed.
     const ADP::Dictionary_ActionPtr made = action->MakeADPObject();
     DictForChange().screenA = made;
-    SetModificationDate();
 }
 
 std::vector<double> Screen::GetLineColor(const ColorSpace space) const

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Folvex/DAL/Actions/HideAction.h"
 #include "Folvex/DAL/Actions/NamedAction.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 #include "Folvex/DAL/Values/Date.h"
@@ -108,6 +109,32 @@ TEST_F(ScreenTest, CreatedTitledWithActionAndSaved)
     ASSERT_NE(emptied.Get("/T"), nullptr);
     EXPECT_EQ(emptied.Get("/T")->text, "u:");
     EXPECT_EQ(emptied.Get("/A"), nullptr);
+}
+
+// An empty title on a screen without one changes nothing; an action is
+// stamped before it is built, so a refused one leaves /A and a new date.
+TEST_F(ScreenTest, EmptyTitleAndRefusedAction)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R << /Type /Annot /Subtype /Square /Rect [0 0 5 5] >>");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Screen /Rect [0 0 50 50] /M (D:20200101000000Z) >>");
+    const Core::Ptr core = CoreOf(pdf);
+    const Screen::Ptr screen = ScreenOf(core, 4);
+    Date before, after;
+    std::wstring text;
+    screen->GetModificationDate(before, text);
+    screen->SetTitle(L"");
+    screen->GetModificationDate(after, text);
+    EXPECT_TRUE(before == after);
+    EXPECT_TRUE(Handle<ADP::Dictionary_Annotation>(core, 4)->screenT.IsEmpty());
+
+    const auto annots = PageOf(core)->annotations;
+    const Annotation::Ptr direct = Annotation::Create(core, PageOf(core), (*annots)[1].second);
+    const Action::Ptr hide(new HideAction(core, {direct}, {}, {}, true));
+    EXPECT_EQ(FailureCode([&] { screen->SetAction(hide); }), CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    EXPECT_FALSE(screen->GetAction());
+    screen->GetModificationDate(after, text);
+    EXPECT_FALSE(before == after);
 }
 
 } // namespace

@@ -17,6 +17,13 @@
 
 namespace Vantrelle {
 namespace Folvex {
+
+// Boxes and sizes in content and user space, by the names the stamp and
+// watermark interfaces use.
+typedef Bastra::RectAlt<ContentSpace> RectAltC;
+typedef Bastra::Size<ContentSpace> SizeC;
+typedef Bastra::Size<UserSpace> SizeUS;
+
 namespace DAL {
 
 class Stamp : public MarkupAnnotation
@@ -94,8 +101,7 @@ private:
 // size (a side not above 0 gives 0 x 0). An empty box is ERR_WRONG_PARAM.
 // Near 45 degrees, where the system has no stable solution, the box's
 // aspect decides as at 45 exactly.
-Bastra::Size<ContentSpace> GetInnerRectSize(const Bastra::Size<UserSpace>& size, const AngleDegs& angle,
-                                            const Bastra::RectAlt<ContentSpace>& box);
+SizeC GetInnerRectSize(const SizeUS& size, const AngleDegs& angle, const RectAltC& box);
 
 } // namespace DAL
 } // namespace Folvex

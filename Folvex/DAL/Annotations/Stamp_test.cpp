@@ -265,7 +265,7 @@ TEST_F(StampTest, InnerRectSize)
         EXPECT_NEAR(size.GetHeight(), row.height, 2e-3) << row.angle;
     }
     EXPECT_EQ(FailureCode([] {
-                  GetInnerRectSize(Bastra::Size<UserSpace>(1, 1), AngleDegs(30), Stamp::RectAltC(0, 0, 0, 5));
+                  GetInnerRectSize(Folvex::SizeUS(1, 1), AngleDegs(30), Folvex::RectAltC(0, 0, 0, 5));
               }),
               CodeOf(ERR_WRONG_PARAM));
 }

@@ -235,6 +235,31 @@ TEST_F(TextMarkupAnnotationTest, StrokedKindsCreatedRecolouredAndTranslucent)
     }
 }
 
+// The rewriters of the stroked kinds take a handle the caller keeps as it
+// is, as well as one they may point at a copy.
+TEST_F(TextMarkupAnnotationTest, RewritersTakeAKeptHandle)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "");
+    const Core::Ptr core = CoreOf(pdf);
+    const auto rewrite = [](auto& kind, const ADP::Stream_XObject_FormPtr& kept) {
+        return kind.UpdateAppStm(kept, 0.25) && kind.UpdateAppStm(kept, Annotation::ColorRGB(0, 128, 0));
+    };
+    for (const Kind& kind : Kinds()) {
+        const TextMarkupAnnotation::Ptr made = kind.make(core, Box(100, 300, 400, 320));
+        const ADP::Stream_XObject_FormPtr form = made->FindActiveAppearanceStream();
+        ASSERT_FALSE(form.IsEmpty()) << kind.subtype;
+        bool rewritten = false;
+        if (Underline* underline = dynamic_cast<Underline*>(made.get()))
+            rewritten = rewrite(*underline, form);
+        else if (Squiggly* squiggly = dynamic_cast<Squiggly*>(made.get()))
+            rewritten = rewrite(*squiggly, form);
+        else if (StrikeOut* strikeOut = dynamic_cast<StrikeOut*>(made.get()))
+            rewritten = rewrite(*strikeOut, form);
+        EXPECT_TRUE(rewritten) << kind.subtype;
+    }
+}
+
 // Without /C the kinds draw black, without /QuadPoints nothing: neither
 // fails the drawing of the page.
 TEST_F(TextMarkupAnnotationTest, DrawnWithoutColourOrQuadrilaterals)

@@ -37,8 +37,21 @@ public:
 
     void SetColor(const ColorRGB& color) override;
     void SetOpacity(double opacity) override;
+    // A form another annotation shows is rewritten in a copy, which the
+    // handle then names; the forms below take a handle the caller keeps
+    // as it is.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
+    bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
+    {
+        ADP::Stream_XObject_FormPtr own(form);
+        return UpdateAppStm(own, color);
+    }
+    bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
+    {
+        ADP::Stream_XObject_FormPtr own(form);
+        return UpdateAppStm(own, opacity);
+    }
 
     // The lines half a unit above the bottom edges, in /C (black without
     // one); nothing without quadrilaterals.

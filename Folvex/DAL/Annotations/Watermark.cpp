@@ -502,8 +502,13 @@ double Watermark::GetOpacity() const
 void Watermark::SetOpacity(const double opacity)
 {
     Dict();
+    if (!(opacity >= 0))
+        FOLVEX_THROW(ERR_WRONG_PARAM, opacity);
+    // A watermark without an appearance has no opacity to change, whatever
+    // the value; one above 1 is refused before anything is rewritten.
+    const double current = GetOpacity();
     CheckOpacity(opacity);
-    if (GetOpacity() == opacity)
+    if (current == opacity)
         return;
     // Watermarks are often one form repeated on every page: sharers are
     // looked for in the whole document. The normal appearance keeps its

@@ -108,6 +108,12 @@ public:
     // annotation of the document shows are copied first, and the handle
     // then names the copy.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
+    // The same for a handle the caller keeps as it is.
+    bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
+    {
+        ADP::Stream_XObject_FormPtr own(form);
+        return UpdateAppStm(own, opacity);
+    }
 
 private:
     // The fixed-print dictionary, made for a change.

@@ -339,6 +339,10 @@ TEST_F(WatermarkTest, RotationAndOpacity)
     off->SetRotation(AngleDegs(45));
     ExpectMatrix(LoadTyped(Handle<ADP::Stream_XObject_Form>(core, 11)).Matrix, {1, 0, 0, 1, 0, 0}, 0, "Off");
     EXPECT_EQ(FailureCode([&] { off->GetOpacity(); }), CodeOf(ERR_PDF_STRUCTURE));
+    // Without an opacity to change, any value but a negative one fails as
+    // the lookup does.
+    EXPECT_EQ(FailureCode([&] { off->SetOpacity(1.5); }), CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(FailureCode([&] { off->SetOpacity(-1); }), CodeOf(ERR_WRONG_PARAM));
     EXPECT_EQ(off->GetRectC(), Watermark::RectAltC(0, 0, 50, 50));
 
     // Opacity: the shared graphics state stays 0.5 for the other form.

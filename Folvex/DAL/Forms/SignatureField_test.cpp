@@ -124,6 +124,24 @@ TEST_F(SignatureFieldTest, NewFieldSignedIsValidOverTheWholeFile)
     EXPECT_FALSE(signedField.GetStatus(nullptr).CoversWholeFile);
 }
 
+// Any value counts, of whatever kind, also one the signature class keeps
+// as it found it: signing never replaces it.
+TEST_F(SignatureFieldTest, AnyValueIsAValue)
+{
+    const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /Rect [0 0 50 20] /FT /Sig /T (s)";
+    const std::vector<std::pair<std::string, bool>> rows{
+        {"", false},
+        {"/V (abc)", true},
+        {"/V /Off", true},
+        {"/V << /Type /Sig /ByteRange [0 1 2] >>", true},
+        {"/V << /Type /Sig /Name (P) >>", true},
+    };
+    for (const auto& row : rows) {
+        const Core::Ptr core = OneWidget(widget, row.first, {}, "/AcroForm << /Fields [4 0 R] >>");
+        EXPECT_EQ(WrapAs<Signature>(core)->HasValue(), row.second) << row.first;
+    }
+}
+
 TEST_F(SignatureFieldTest, ResetHandsTheValueToKidsWithoutOneAndDamagedWidgetsDrawNothing)
 {
     const std::string widget = "/Type /Annot /Subtype /Widget /P 3 0 R /Parent 4 0 R";

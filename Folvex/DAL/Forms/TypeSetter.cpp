@@ -50,8 +50,16 @@ bool IsCannotMap(const Bastra::Errors& errors)
 // show becomes the font's code for "?".
 std::vector<Coded> EncodeThroughFont(const BasicFont& font, const std::wstring& text)
 {
+    // A value that is no character (a lone surrogate, one above U+10FFFF)
+    // is laid out and written as "?", as a character the font lacks is.
+    std::wstring checked(text);
+    for (wchar_t& c : checked) {
+        const std::uint32_t value = static_cast<std::uint32_t>(c);
+        if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+            c = L'?';
+    }
     std::u16string units;
-    Bastra::WStrToU16(text, units);
+    Bastra::WStrToU16(checked, units);
     std::string question;
     try {
         font.GetCharCode(u"?", question);

@@ -197,6 +197,14 @@ TEST_F(TypeSetterTest, TextIsEncodedThroughTheFontNotTheLocale)
     const double expected = (options.m_Font->GetWidth("\xe9") + options.m_Font->GetWidth("?")) * 8;
     EXPECT_NEAR(setter.GetColumns().front().m_Lines.front().m_Width, expected, 1e-9);
     EXPECT_GT(expected, 0.0);
+
+    // A value that is no character at all is written as "?" as well.
+    for (const wchar_t odd : {static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000)}) {
+        options.m_Text = std::wstring(L"a") + odd + L"b";
+        const TypeSetter odds(options);
+        ASSERT_EQ(Lines(odds).size(), 1u);
+        EXPECT_EQ(Lines(odds)[0], "a?b") << static_cast<std::uint32_t>(odd);
+    }
 }
 
 TEST_F(TypeSetterTest, OptionsAreCheckedInOrder)

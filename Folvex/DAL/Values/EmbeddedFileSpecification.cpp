@@ -133,6 +133,30 @@ bool IsPlainFileName(const std::wstring& name)
            name.find(L'\0') == std::wstring::npos;
 }
 
+void SetLocaleFileName(ADP::Dictionary_FileSpecification& specification, const std::wstring& fileName)
+{
+    specification.fileName = Bastra::ToStr(fileName, '_');
+}
+
+std::wstring GetLocaleFileSpecificationName(const ADP::Dictionary_FileSpecification& specification)
+{
+    if (!specification.unicodeFileName.empty())
+        return Bastra::ToWStr(specification.unicodeFileName);
+    for (const std::string* bytes : {&specification.fileName, &specification.macFileName, &specification.unixFileName})
+        if (!bytes->empty()) {
+            std::wstring name;
+            try {
+                Bastra::StrToWStr(*bytes, name, 0);
+                return name;
+            } catch (const Bastra::Errors&) {
+                name.clear();
+            }
+            Bastra::U8SysToWStr(*bytes, name);
+            return name;
+        }
+    FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+}
+
 } // namespace DAL
 } // namespace Folvex
 } // namespace Vantrelle

@@ -52,6 +52,14 @@ std::wstring GetFileSpecificationName(const ADP::Dictionary_FileSpecification& s
 // U+0000 (so never absolute and never leading elsewhere).
 bool IsPlainFileName(const std::wstring& name);
 
+// The forms of an attachment or movie annotation, whose "F" holds the name
+// as text of the process locale with "_" for every character the locale
+// cannot hold ("UF" keeps it whole): the name written into "F", and the
+// name read as above but with "F", "Mac" and "Unix" as locale text (bytes
+// the locale cannot read are taken as UTF-8, as other readers take them).
+void SetLocaleFileName(ADP::Dictionary_FileSpecification& specification, const std::wstring& fileName);
+std::wstring GetLocaleFileSpecificationName(const ADP::Dictionary_FileSpecification& specification);
+
 } // namespace DAL
 } // namespace Folvex
 } // namespace Vantrelle
