@@ -76,6 +76,10 @@ public:
         DarkGray = 3
     };
 
+    // The bits of the field flags (Ff) and of the widget flags (F).
+    typedef std::uint32_t Ff;
+    typedef std::uint32_t F;
+
     typedef Array<Dictionary_InteractiveForm_FieldPtr> FieldList;
     typedef Memory::SwapablePtr<Array<TextStringPtr>> TextListPtr;
     typedef Array<TextStringPtr, TextListPtr> OptionList;

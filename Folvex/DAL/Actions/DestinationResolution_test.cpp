@@ -9,7 +9,9 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/ActionsTesting.h"
 #include "Folvex/DAL/Actions/Destination.h"
+#include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/Page.h"
+#include "Folvex/IO/File.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -143,6 +145,16 @@ TEST_F(DalDestinationResolutionTest, PagesOutsideTheDocument)
     const auto dropped = Failure([&] { onLast.GetPageNo(); });
     EXPECT_EQ(dropped.first, CodeOf(ERR_INCONSISTENCY));
     EXPECT_EQ(dropped.second, (std::vector<std::wstring>{L"5", L"0"}));
+
+    // A page deleted from the document is gone with its dictionary: no page
+    // object can stand over it, and the number is unknown.
+    const Document::Ptr document =
+        boost::make_shared<Document>(boost::make_shared<IO::File>(Testing::Wide(Path("built.pdf")), false, true),
+                                     COS::SecurityHandler::Ptr(), Testing::StandardOptions(), nullptr);
+    const Destination onDeleted(document->GetPage(3), true);
+    document->DeletePage(3, false);
+    EXPECT_EQ(Failure([&] { onDeleted.GetPage(); }).first, CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_EQ(Failure([&] { onDeleted.GetPageNo(); }).first, CodeOf(ERR_INCONSISTENCY));
 
     // A destination without a page, and a named one without a document.
     const Destination nowhere(false, ADP::DestinationPtr(new ADP::Destination()), core);

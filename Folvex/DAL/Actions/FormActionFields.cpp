@@ -33,7 +33,8 @@ std::vector<std::u16string> NameParts(const std::u16string& name)
 // The field a name selects: at each level the first field whose partial
 // name equals the next part, exactly; the search never returns to a later
 // sibling of the same name. Empty when nothing matches. The descent is
-// bounded by the number of parts, so a /Kids loop cannot hold it.
+// bounded by the number of parts, so a /Kids loop cannot hold it. A
+// function of this file, shared by every form action that names fields.
 FieldPtr FindByName(const ADP::Dictionary_InteractiveForm_Field::FieldList& roots, const std::vector<std::u16string>& parts)
 {
     const ADP::Dictionary_InteractiveForm_Field::FieldList* level = &roots;

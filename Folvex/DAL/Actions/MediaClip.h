@@ -125,6 +125,8 @@ public:
     Bastra::U8String GetAlternateTextDesc(const Bastra::U8String& language) const;
 
 private:
+    // Language and text of each description, in the order read: plain
+    // pairs, as the section only ever looks them up.
     std::vector<std::pair<std::string, std::string>> m_Alternates;
 };
 

@@ -50,6 +50,7 @@ private:
         return action.unknownKind ? Unknown : action.s;
     }
 
+    // The core is the base's: one reference serves both.
     ADP::Dictionary_ActionPtr m_Action;
 };
 

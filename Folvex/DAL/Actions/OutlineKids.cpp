@@ -107,6 +107,9 @@ void AncestorCounts(const ADP::Dictionary_OutlinePtr& item, const ADP::Dictionar
 
 } // namespace
 
+// The handles of every kid at once (not one at a time): callers count,
+// index and relink them, and the walk that collects them keeps its visited
+// set and bound.
 std::vector<ADP::Dictionary_OutlinePtr> Outline::KidHandles() const
 {
     const ADP::Dictionary_Outline& item = Read();
@@ -194,6 +197,9 @@ Outline::Ptr Outline::InsertKid(const size_t index, const std::wstring& title, D
         item.next = successor;
         Store(item, forms);
     }
+    // Registered before it is linked, so that every link names an object
+    // the document already holds; only the order of the undo records
+    // depends on it.
     m_Core->m_Document.AddNewObject(added);
 
     if (!predecessor.IsEmpty())

@@ -357,6 +357,9 @@ void AnnotAddPopup(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP
     }
     core->m_Document.AddNewObject(popup);
     try {
+        // Listed first, then linked: a failed listing leaves the annotation
+        // without a /Popup pointing at nothing (only the order of the undo
+        // records differs).
         PageAddAnnot(page, popup);
         Open(page, annotation).markup.popup = popup;
     } catch (...) {
@@ -480,7 +483,8 @@ struct XObjectWalk
     }
 
     // A form after the XObjects of its resources; an explicit stack, so
-    // deep or cyclic form graphs neither overflow nor loop.
+    // deep or cyclic form graphs neither overflow nor loop (siblings come
+    // off it in reverse order, which only the undo records show).
     void Form(const ADP::Stream_XObject_FormPtr& root)
     {
         if (!Visit(root))

@@ -421,7 +421,9 @@ void AppearanceColor::Walk(const Rewrite& rewrite, const Regenerate& regenerate)
     }
 
     // One entry: a form rewritten in place (or through its private copy),
-    // else regenerated (N) or removed (R, D, Off).
+    // else regenerated (N) or removed (R, D, Off). The appearance and each
+    // state dictionary are opened before their entries are looked at, also
+    // when none is dropped or replaced: only the undo step shows it.
     const auto entry = [&](FormPtr& slot, bool normal) {
         FormPtr form = slot;
         if (rewrite(form)) {

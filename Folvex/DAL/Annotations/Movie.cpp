@@ -178,6 +178,8 @@ void Movie::SetFile(const std::wstring& path)
 {
     Dict();
     try {
+        if (m_Core->m_Catalog.IsEmpty())
+            FOLVEX_THROW(ERR_INCONSISTENCY);
         // No empty tree of attachments is made for the movie, which is none:
         // a tree node holding neither /Names nor /Kids is not a valid one.
         const ADP::Dictionary_FileSpecificationPtr file = MediaClipData::EmbedFile(m_Core, path);

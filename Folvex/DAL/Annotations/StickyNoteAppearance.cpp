@@ -92,6 +92,8 @@ ADP::Stream_XObject_FormPtr StickyNote::CreateAppStm(const COS::NameString& icon
     GetExtPDFResOps(Type::Text, COS::NameConvert(icon), appearance, operators, box);
     bool changed = false;
     RewriteIcon(operators, color, changed);
+    // Saved as every appearance made from a template is; the note
+    // templates hold no inline image, so the image setting changes nothing.
     return MakeAppearanceStream(*m_Core, operators, box, opacity);
 }
 

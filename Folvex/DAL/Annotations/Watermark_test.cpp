@@ -352,6 +352,10 @@ TEST_F(WatermarkTest, RotationAndOpacity)
         EXPECT_EQ(FailureCode([&] { faded->SetOpacity(refused); }), CodeOf(ERR_WRONG_PARAM)) << refused;
     faded->SetOpacity(0.25);
     EXPECT_EQ(faded->GetOpacity(), 0.25);
+    // A handle the caller keeps as it is takes the rewrite too.
+    const ADP::Stream_XObject_FormPtr kept = faded->FindActiveAppearanceStream();
+    EXPECT_EQ(FailureCode([&] { faded->UpdateAppStm(kept, 0.25); }), "");
+    EXPECT_EQ(faded->GetOpacity(), 0.25);
     EXPECT_EQ(LoadTyped(Handle<ADP::Dictionary_GraphicsStateParameter>(core, 14)).CA->GetAsDouble(), 0.5);
     EXPECT_EQ(WatermarkOf(core, 5)->GetOpacity(), 0.5);
     faded->SetOpacity(1);

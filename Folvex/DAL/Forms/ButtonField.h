@@ -39,7 +39,8 @@ std::string GetOnStateName(ButtonFieldPtr widget);
 // widget the /Kids do not hold is ERR_PDF_STRUCTURE.
 std::string GetOnStateName(ButtonFieldPtr field, ButtonFieldPtr widget);
 // One on-state name per widget, in widget order, duplicates kept: the
-// check-box variant, and the radio-button variant.
+// check-box variant, and the radio-button variant (named apart, as one
+// signature cannot carry both fallbacks).
 std::vector<std::string> GetOnStateNames(ButtonFieldPtr field);
 std::vector<std::string> GetRadioOnStateNames(ButtonFieldPtr field);
 

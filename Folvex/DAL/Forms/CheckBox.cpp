@@ -166,13 +166,13 @@ void CheckBox::SetDefaultChecked(bool checked)
     Reset(false);
 }
 
-void CheckBox::Reset(bool keepValue)
+void CheckBox::Reset(bool all)
 {
     Validate();
     const std::vector<FieldPtr> chain = Chain(m_Field);
     // Checked before the first change: a kid that would take the value
     // must be a field.
-    for (std::size_t i = 1; i < chain.size() && !keepValue; ++i) {
+    for (std::size_t i = 1; i < chain.size() && !all; ++i) {
         const FieldDict& d = *chain[i];
         if (d.valueName.IsEmpty())
             continue;
@@ -189,7 +189,7 @@ void CheckBox::Reset(bool keepValue)
         if (d->valueName.IsEmpty())
             continue;
         const std::string value = d->valueName->value;
-        if (!keepValue && i > 0) {
+        if (!all && i > 0) {
             // A kid with a value of its own keeps it: resetting one field
             // never changes another's value.
             for (const FieldPtr& kid : d->kids) {

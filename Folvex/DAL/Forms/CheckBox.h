@@ -57,7 +57,7 @@ public:
     bool SetBGColor(const ColorRGBT& color) override;
     bool HasValue() const override;
     ADP::Stream_XObject_FormPtr GetDefaultAppStmADP(Appearance appearance) const override;
-    void Reset(bool keepValue) override;
+    void Reset(bool all) override;
     bool RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
                        const Bastra::RightAnglesDegs& rotation) const override;
     bool RenderDefaultMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,

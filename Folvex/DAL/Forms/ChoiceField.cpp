@@ -36,6 +36,9 @@ std::vector<FieldPtr> Chain(const FieldPtr& start)
     return chain;
 }
 
+// A value of any length counts, an array of several texts too: a reset
+// leaves no value behind, so that a combo box holding a damaged array
+// shows its default afterwards rather than no selection.
 bool HoldsValue(const FieldDict& d)
 {
     return !d.valueTexts.IsEmpty() || !d.valueText.IsEmpty();

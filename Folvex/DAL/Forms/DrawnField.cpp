@@ -136,6 +136,8 @@ void DrawnField::RebuildAppStm(Appearance appearance, const ContentBuilder& cont
 
 bool DrawnField::UpdateAppStms(const std::string& fontName)
 {
+    // Every kind checks the pair before its widget's streams are patched,
+    // the list box too: a pair that is none has no widget to patch.
     Validate();
     return PatchWidgetStreams(m_Widget, [&](const FormPtr& stream) { return UpdateAppStm(stream, fontName); });
 }

@@ -77,6 +77,9 @@ bool IsTerminal(const FieldPtr& field, FormFieldDicType type)
            GetFormFieldDicType(field->kids.front()) == FormFieldDicType_Widget;
 }
 
+// The per-level writer of one field and its kids: a class of this file
+// rather than a member of the exporter, as it needs nothing of it but the
+// forms, the selection and one switch.
 class FDFLevels
 {
 public:

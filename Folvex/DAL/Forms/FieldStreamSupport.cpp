@@ -41,7 +41,9 @@ bool IsBoundary(const Operator& op)
            op.m_Type == OperatorType_Do || op.m_Type == OperatorType_BI_ID_EI;
 }
 
-// The stream's operators, or false while its data are still encoded.
+// The stream's operators, or false while its data are still encoded. The
+// stream is pinned while it is read; the patches that follow write it
+// through its handle, which loads it again should it have been swapped out.
 bool Load(Core& core, const FormPtr& form, Operators& ops)
 {
     if (form.IsEmpty())
@@ -106,6 +108,9 @@ bool RectSizeChanges(const RectAltUS& old, const RectAltUS& rect)
 
 ADP::Dictionary_ResourcePtr FieldStreamResources(const ADP::Dictionary_InteractiveFormPtr& form)
 {
+    // Without form resources a new stream still gets its own, empty,
+    // dictionary: a stream without /Resources draws with its holder's, which
+    // some readers take from the page.
     if (form.IsEmpty() || form->defaultResources.IsEmpty())
         return ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
     return CloneResources(form->defaultResources);

@@ -68,18 +68,20 @@ FormField::FormField(Type type, Core::Ptr core, ADP::Dictionary_PagePtr page)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     ADP::Dictionary_CatalogPtr catalog = core->m_Catalog;
     ADP::Dictionary_InteractiveFormPtr form = catalog->acroForm;
-    if (form.IsEmpty()) {
-        MarkModified(catalog);
-        form = ADP::Dictionary_InteractiveFormPtr(new ADP::Dictionary_InteractiveForm());
-        catalog->acroForm = form;
-        core->m_Document.AddNewObject(form);
-    }
     // The object saved with the form's entries: the form, or the catalog
     // that holds it directly.
     const auto openForm = [&] {
         if (!MarkModified(form))
             MarkModified(catalog);
     };
+    if (form.IsEmpty()) {
+        MarkModified(catalog);
+        form = ADP::Dictionary_InteractiveFormPtr(new ADP::Dictionary_InteractiveForm());
+        catalog->acroForm = form;
+        core->m_Document.AddNewObject(form);
+    } else {
+        openForm();
+    }
     if (form->defaultAppearance.IsEmpty()) {
         ADP::Content::Operators operators;
         operators.push_back(new ADP::Content::Operator_Tf("Helv", 10));
@@ -129,6 +131,8 @@ void FormField::Validate() const
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     if (m_Field.GetRef() == m_Widget.GetRef()) {
         const FieldDict& merged = *m_Field;
+        // A first kid that is no dictionary (a number, null) leaves the
+        // widget where it is: other viewers still show such a widget.
         if (!merged.kids.empty() && !merged.kids.front().IsEmpty())
             m_Widget = merged.kids.front();
     }
@@ -295,7 +299,7 @@ FormField::FieldDict::FT FormField::GetInheritedType(FieldPtr field)
     return GetContainerForType(field)->fieldType;
 }
 
-std::uint32_t FormField::GetInheritedFlags(FieldPtr field)
+FormField::FieldDict::Ff FormField::GetInheritedFlags(FieldPtr field)
 {
     if (field.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);

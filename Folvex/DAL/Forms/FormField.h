@@ -74,8 +74,8 @@ public:
     typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
     typedef enum ADP::Dictionary_BorderStyle::S BorderStyle;
     // A single bit of /Ff or of the widget's /F.
-    typedef std::uint32_t FieldFlag;
-    typedef std::uint32_t WidgetFlag;
+    typedef FieldDict::Ff FieldFlag;
+    typedef FieldDict::F WidgetFlag;
 
     enum Type : std::int32_t
     {
@@ -137,8 +137,6 @@ public:
     typedef std::vector<ChoiceOption> ChoiceOptions;
     typedef std::pair<ADP::Dictionary_FontPtr, StandardFont> FontADPStd;
 
-    virtual ~FormField();
-
     // ---- Virtual operations, in this order ----
     // left < right and bottom < top (and finite), else ERR_WRONG_PARAM;
     // stores the rectangle unchanged.
@@ -159,6 +157,7 @@ public:
     virtual bool SetBorderDashPattern(const LineDashPattern& pattern);
     virtual bool SetBGColor(const ColorRGBT& color);
     virtual bool HasValue() const = 0;
+    virtual ~FormField();
     virtual ADP::Stream_XObject_FormPtr GetDefaultAppStmADP(Appearance appearance) const = 0;
     // Back to the default value. all: the values of the whole chain go;
     // otherwise a value inherited from an ancestor is first handed down to
@@ -229,7 +228,7 @@ public:
     static FieldPtr GetContainerForType(FieldPtr field);
     static FieldPtr GetContainerForFlags(FieldPtr field);
     static FieldDict::FT GetInheritedType(FieldPtr field);
-    static std::uint32_t GetInheritedFlags(FieldPtr field);
+    static FieldDict::Ff GetInheritedFlags(FieldPtr field);
 
     // ---- Kind of a field and the factory (FormFieldType.cpp,
     // FormFieldFactory.cpp) ----
@@ -256,7 +255,7 @@ public:
     // or darkened (< 1); the caller owns it. 1, 3 or 4 components (else
     // ERR_WRONG_PARAM with the count); a negative or non-finite factor is
     // ERR_WRONG_PARAM with the factor.
-    static ADP::Content::Operator* CreateColorOp(bool stroke, const RawColor& color, double factor);
+    static ADP::Content::Operator* CreateColorOp(bool stroke, RawColor color, double factor);
     std::string GetFontName() const;
     double GetFontSizeRaw() const;
     RawColor GetFontColorRaw() const;

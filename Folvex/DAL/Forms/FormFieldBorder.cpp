@@ -146,6 +146,8 @@ bool FormField::SetBorderDashPattern(const LineDashPattern& pattern)
     Validate();
     if (pattern.dashPhase != 0.0)
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION, pattern.dashPhase);
+    // A negative length makes the dash array invalid for every reader, one
+    // that is not finite cannot be written.
     for (const double dash : pattern.dashArray)
         if (!(dash >= 0.0) || !std::isfinite(dash))
             FOLVEX_THROW(ERR_WRONG_PARAM, dash);

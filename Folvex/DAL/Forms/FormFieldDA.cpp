@@ -75,7 +75,7 @@ std::string FormField::MakeDA(const std::string& fontName, double size, const Ra
     return WriteFieldContent(*m_Core, operators);
 }
 
-ADP::Content::Operator* FormField::CreateColorOp(bool stroke, const RawColor& color, double factor)
+ADP::Content::Operator* FormField::CreateColorOp(bool stroke, RawColor color, double factor)
 {
     const std::size_t count = color.size();
     if (count != 1 && count != 3 && count != 4)
@@ -83,7 +83,7 @@ ADP::Content::Operator* FormField::CreateColorOp(bool stroke, const RawColor& co
     if (!(factor >= 0.0) || !std::isfinite(factor))
         FOLVEX_THROW(ERR_WRONG_PARAM, factor);
     const bool ink = count == 4;
-    RawColor c(color);
+    RawColor& c = color;
     for (double& v : c) {
         if (factor == 0.0)
             v = ink ? 1.0 : 0.0;

@@ -99,6 +99,7 @@ ADP::Stream_XObject_FormPtr FormField::GetAppStmADP(Appearance appearance) const
 void FormField::Render(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,
                        const Bastra::RightAnglesDegs& rotation) const
 {
+    Validate();
     const FormPtr form = GetAppStmADP(Shown(*m_Widget, appearance));
     if (!form.IsEmpty())
         RenderExisting(renderer, form, rect, rotation);

@@ -171,7 +171,14 @@ TEST_F(FormFieldTest, NamesAndInheritedEntriesWalkTheParentsOnce)
     EXPECT_TRUE(field->GetPartialName() == L"c" && !Handle<FormField::FieldDict>(core, 4)->mappingName);
     EXPECT_EQ(field->GetTextQuadding(), FormField::QuaddingRight);
     EXPECT_EQ(FormField::GetInheritedType(Handle<FormField::FieldDict>(core, 4)), FormField::FieldDict::FT::Text);
-    field->SetFieldFlag(2, true);
+    // The flags are the typed dictionary's flag types.
+    const ADP::Dictionary_InteractiveForm_Field::Ff required = 2;
+    const ADP::Dictionary_InteractiveForm_Field::F print = 4;
+    field->SetFieldFlag(required, true);
+    EXPECT_FALSE(field->GetWidgetFlag(print));
+    const ADP::Dictionary_InteractiveForm_Field::Ff inherited =
+        FormField::GetInheritedFlags(Handle<FormField::FieldDict>(core, 4));
+    EXPECT_EQ(inherited, 3u);
     EXPECT_EQ(Handle<FormField::FieldDict>(core, 4)->fieldFlags->value, 3);
     EXPECT_EQ(Handle<FormField::FieldDict>(core, 5)->fieldFlags->value, 1);
     EXPECT_EQ(FailureCode([&] { field->SetFieldFlag(3, true); }), CodeOf(ERR_WRONG_PARAM));

@@ -48,12 +48,14 @@ ListBox::~ListBox() = default;
 
 bool ListBox::GetFlag(Flag flag) const
 {
+    Validate();
     const std::uint32_t bit = FlagBit(flag);
     return bit != 0 && GetFieldFlag(bit);
 }
 
 void ListBox::SetFlag(Flag flag, bool on)
 {
+    Validate();
     const std::uint32_t bit = FlagBit(flag);
     if (bit == 0)
         return;
@@ -65,6 +67,8 @@ void ListBox::SetFlag(Flag flag, bool on)
     } else if (flag == MultiSelect && !on && GetFlag(MultiSelect)) {
         // A single-select field holds at most one value and one default:
         // longer ones go while the field still counts as multi-select.
+        // (Turning the flag on reads no selection: several values held
+        // then become valid, and nothing is reported.)
         if (GetDefaultSelection().size() > 1)
             SetDefaultSelection(Selection());
         if (GetSelection().size() > 1)
@@ -198,6 +202,7 @@ ListBox::Selection ListBox::Checked(Selection selection, std::size_t count) cons
 
 void ListBox::SetSelection(Selection selection)
 {
+    Validate();
     if (GetFlag(ReadOnly))
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     const ChoiceOptions options = GetOptions();
@@ -242,6 +247,8 @@ void ListBox::SetDefaultSelection(Selection selection)
     for (const unsigned long index : selection)
         texts.push_back(options[index].exportValue);
     const FieldDict::TextListPtr values = texts.empty() ? FieldDict::TextListPtr() : StdArrayToADPArray(texts);
+    // Read before the change, to know whether the field showed the default
+    // (a selection read may report a warning once more).
     const Selection before = GetSelection();
     m_Field.PrepareChange();
     m_Field->defaultValueText = ADP::TextStringPtr();

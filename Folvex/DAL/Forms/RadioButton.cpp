@@ -294,7 +294,8 @@ void RadioButton::SetRect(const RectAltUS& rect)
     if (!resized)
         return;
     // The other widgets keep their own look: each is drawn from its own
-    // settings by an object over it.
+    // settings by an object over it (with this button's page: redrawing a
+    // widget reads no page, so none is looked for).
     for (const FieldPtr& widget : GetAllWidgetsADP(m_Field)) {
         if (widget.GetRef() == m_Widget.GetRef()) {
             RebuildWidget(widget);

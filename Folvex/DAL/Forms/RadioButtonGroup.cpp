@@ -303,6 +303,8 @@ void RadioButton::Reset(bool formWide)
     const bool unison = GetFieldFlag(kUnison);
     const bool byDefault = IsDefaultChecked();
     for (const FieldPtr& widget : GetAllWidgetsADP(m_Field)) {
+        // The name is read before /AS changes: a widget whose only name is
+        // its /AS keeps that name when it is switched off.
         const std::string name = GetOnStateName(m_Field, widget);
         const bool mine = Same(widget, m_Widget) || (unison && name == on);
         if (SetActiveState(widget, byDefault && mine ? on : std::string("Off"))) {
