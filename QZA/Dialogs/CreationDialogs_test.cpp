@@ -169,27 +169,66 @@ ModalDriver::Step TypeAndOK(const QString& path)
     };
 }
 
-TEST_F(CreationDialogs, SaveAsRefusesWhatCannotBeCreatedAndStaysOpen)
+// Sets the path edit as a paste would (a NUL cannot be typed) and clicks OK.
+ModalDriver::Step SetAndOK(const QString& path)
+{
+    return [path](QWidget* d) {
+        d->findChild<QLineEdit*>("path")->setText(path);
+        ClickChild(d, "ok");
+    };
+}
+
+TEST_F(CreationDialogs, SaveAsTakesAnyPathWhoseFolderCanHoldTheFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
-    const QString refused[] = {
-        QString(),                // no name at all
-        dir.path() + "/sub",      // an existing folder
-        dir.path() + "/",         // a folder, no file name
-        "relative/out.pdf",       // lands wherever the program runs
+    const QString savedCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    struct Row
+    {
+        QString path;
+        QString folder; // that must exist afterwards
+    };
+    // Only the folder is looked at: the name part may be missing or name
+    // a folder; what counts from the current folder lands there.
+    const Row accepted[] = {
+        {QString(), dir.path()},
+        {"relative/out.pdf", dir.path() + "/relative"},
+        {"plain.pdf", dir.path()},
+        {dir.path() + "/sub", dir.path()},
+        {dir.path() + "/new/", dir.path() + "/new"},
+        {dir.path() + "/a/b/no-extension", dir.path() + "/a/b"},
     };
     MintorOptions options;
     PDFCreationOptions pdfOptions;
+    for (const Row& row : accepted) {
+        MainDialog dialog(dir.path() + "/first.pdf", options, pdfOptions);
+        const SaveAsRun run = RunSaveAs(dialog, {SetAndOK(row.path)});
+        EXPECT_TRUE(run.accepted) << row.path.toStdString();
+        EXPECT_TRUE(run.errors.isEmpty()) << row.path.toStdString();
+        EXPECT_EQ(dialog.GetFileName(), QDir::toNativeSeparators(row.path));
+        EXPECT_TRUE(QFileInfo(row.folder).isDir()) << row.path.toStdString();
+    }
+
+    // A NUL, and a folder that cannot be made (a file stands in its way):
+    // the box names the path as typed and the prompt stays open.
+    QFile blocker(dir.path() + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString refused[] = {
+        dir.path() + QStringLiteral("/x") + QChar(0) + QStringLiteral("y.pdf"),
+        dir.path() + "/file/below/a.pdf",
+    };
     for (const QString& path : refused) {
         MainDialog dialog(dir.path() + "/first.pdf", options, pdfOptions);
         const ModalDriver::Step ignored = [](QWidget*) {};
-        const SaveAsRun run = RunSaveAs(dialog, {TypeAndOK(path), ignored, TypeAndOK(dir.path() + "/good.pdf")});
-        EXPECT_TRUE(run.accepted) << path.toStdString();
-        EXPECT_EQ(run.errors, QStringList({"Cannot create \"" + path + "\""})) << path.toStdString();
+        const SaveAsRun run = RunSaveAs(dialog, {SetAndOK(path), ignored, TypeAndOK(dir.path() + "/good.pdf")});
+        EXPECT_TRUE(run.accepted);
+        EXPECT_EQ(run.errors, QStringList({"Cannot create \"" + path + "\""}));
         EXPECT_EQ(dialog.GetFileName(), dir.path() + "/good.pdf");
     }
-    EXPECT_FALSE(QFileInfo::exists("relative"));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/x"));
+    ASSERT_TRUE(QDir::setCurrent(savedCurrent));
 
     if (::geteuid() != 0) {
         ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));

@@ -105,11 +105,12 @@ void MainDialog::OptionsClicked()
     // child of this prompt until the prompt goes.
     auto* dialog = new PDFCreationOptionsDialog(PDFCreationOptionsDialog::Appearance::PerJob, m_Options,
                                                 m_PDFOptions, this);
-    if (dialog->exec() == 0)
+    if (dialog->exec() != 1)
         return;
     // Restore Standard there also resets the job's open-result action.
     const int action = static_cast<int>(m_PDFOptions.GetOpenResultAction());
-    m_OpenResult->setCurrentIndex(action >= 0 && action <= 3 ? action : 3);
+    if (action >= 0 && action <= 3)
+        m_OpenResult->setCurrentIndex(action);
 }
 
 void MainDialog::OpenResultActionChanged()
@@ -136,17 +137,17 @@ void MainDialog::CancelClicked()
 bool MainDialog::IsValidPath() const
 {
     const QString path = m_PathEdit->text();
-    // The PDF needs a name of its own, and a relative path would land in
-    // whatever folder the tray program happens to run in.
-    if (path.isEmpty() || path.contains(QChar(0)))
+    // No C path can hold a NUL; the name would be cut short where it stands.
+    if (path.contains(QChar(0)))
         return false;
-    const QFileInfo info(path);
-    if (info.isRelative() || info.fileName().isEmpty() || info.isDir())
-        return false;
-    const QString folder = info.absolutePath();
+    // Only the folder matters: an empty or relative path counts from the
+    // current folder, and the name part is left to the job's own checks.
+    const QString folder = path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath();
     QZA_LOG << folder;
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return false;
+    // A folder we may not write into cannot hold the PDF either, and
+    // saying so here lets the user pick another while the prompt is open.
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 

@@ -4,6 +4,7 @@
 #include "QZA/Relaydock/PDFCreationProcedure.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include <unistd.h>
@@ -53,10 +54,11 @@ void PDFCreationProcedure::Prompts::ShowGhostscriptMissing()
 bool PDFCreationProcedure::Prompts::AskOutputPath(QString& path, MintorOptions& options,
                                                   PDFCreationOptions& pdfOptions)
 {
-    MainDialog dialog(path, options, pdfOptions, nullptr);
-    if (!dialog.Exec())
+    // A top-level prompt of its own, gone once the answer is read.
+    const std::unique_ptr<MainDialog> dialog(new MainDialog(path, options, pdfOptions, nullptr));
+    if (!dialog->Exec())
         return false;
-    path = dialog.GetFileName();
+    path = dialog->GetFileName();
     return true;
 }
 
