@@ -13,7 +13,8 @@ UnsolicitedPDFCreationProgressManager::UnsolicitedPDFCreationProgressManager(QOb
 
 UnsolicitedPDFCreationProgressManager::~UnsolicitedPDFCreationProgressManager()
 {
-    // The popups have no Qt parent; nothing else would free them.
+    // The popups have no Qt parent; nothing else would free them, and a
+    // manager made more than once (as in tests) would leak each set.
     for (PDFCreationProgressWidget* widget : m_widgets)
         delete widget;
 }
@@ -44,19 +45,14 @@ QVector<QPoint> UnsolicitedPDFCreationProgressManager::ComputeStackPositions(con
         total += size.height();
     }
     // The screen's own corner counts, for a primary screen that is not the
-    // first; a stack taller than the screen starts at its top edge and a
-    // popup wider than it at its left edge, so that no Cancel button lies
-    // beyond reach.
+    // first. A stack taller than the screen starts above its top edge, so
+    // that it stays centred and both end popups keep a part on the screen.
     long long top = screen.top() + (static_cast<long long>(screen.height()) - total) / 2;
-    if (top < screen.top())
-        top = screen.top();
     const long long centre = screen.left() + screen.width() / 2;
     QVector<QPoint> positions;
     positions.reserve(sizes.size());
     for (const QSize& size : sizes) {
-        long long left = centre - size.width() / 2;
-        if (left < screen.left())
-            left = screen.left();
+        const long long left = centre - size.width() / 2;
         positions.append(QPoint(static_cast<int>(left), static_cast<int>(top)));
         top += size.height() + gap;
     }

@@ -35,17 +35,21 @@ TEST(ProgressStackTest, ThreePopupsAreCentredOldestOnTop)
     EXPECT_TRUE(Manager::ComputeStackPositions(screen, {}, 1).isEmpty());
 }
 
-TEST(ProgressStackTest, StacksStayOnTheScreen)
+TEST(ProgressStackTest, StacksLargerThanTheScreenStayCentred)
 {
     const QRect screen(0, 0, 800, 600);
-    // Taller than the screen: the oldest keeps its top edge on the screen
-    // rather than starting above it.
+    // Taller than the screen: the stack starts above the top edge, the
+    // division truncated toward zero, and the last popup still shows.
     const QVector<QPoint> tall = Manager::ComputeStackPositions(screen, QVector<QSize>(8, QSize(420, 90)), 1);
     ASSERT_EQ(tall.size(), 8);
-    EXPECT_EQ(tall.first(), QPoint(190, 0));
-    EXPECT_EQ(tall.at(1), QPoint(190, 91));
-    // Wider than the screen: the left edge stays on it.
-    EXPECT_EQ(Manager::ComputeStackPositions(screen, {QSize(1000, 90)}, 1), Points({{0, 255}}));
+    EXPECT_EQ(tall.first(), QPoint(190, -63));
+    EXPECT_EQ(tall.at(1), QPoint(190, 28));
+    EXPECT_EQ(tall.last(), QPoint(190, 574));
+    EXPECT_LT(tall.last().y(), screen.bottom());
+    EXPECT_GT(tall.first().y() + 90, 0);
+    // Wider than the screen: centred, so both ends reach past it.
+    EXPECT_EQ(Manager::ComputeStackPositions(screen, {QSize(1000, 90)}, 1), Points({{-100, 255}}));
+    EXPECT_EQ(Manager::ComputeStackPositions(screen, {QSize(1001, 701)}, 1), Points({{-100, -50}}));
     // A screen whose corner is not the origin: the stack sits on it.
     EXPECT_EQ(Manager::ComputeStackPositions(QRect(1440, 100, 1440, 900), {QSize(420, 90)}, 2),
               Points({{1440 + 510, 100 + 405}}));
