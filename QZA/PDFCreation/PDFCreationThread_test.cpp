@@ -232,21 +232,6 @@ TEST_F(PDFCreationThreadTest, DestroyingARunningThreadStopsGhostscript)
     EXPECT_FALSE(QFile::exists(Path("never.pdf")));
 }
 
-// Stopping the thread the plain QThread way (as at shut-down) ends the
-// conversion just the same.
-TEST_F(PDFCreationThreadTest, AnInterruptionRequestAbortsToo)
-{
-    const QString spool = Path("hank_2.ps");
-    WriteEndlessPostScriptJob(spool);
-    Outcome outcome;
-    PDFCreationThread* thread = NewThread(outcome);
-    thread->Start(MintorOptions(), spool, Path("never.pdf"), PDFCreationOptions::OpenNothing);
-    thread->requestInterruption();
-    ASSERT_TRUE(WaitFor(outcome));
-    EXPECT_EQ(outcome.events.value(0), "aborted");
-    EXPECT_FALSE(QFile::exists(Path("never.pdf")));
-}
-
 // Five jobs at once, none lost.
 TEST_F(PDFCreationThreadTest, FiveJobsAtOnceAllArrive)
 {

@@ -118,6 +118,8 @@ void ProgressMonitorAdapter::SetProgress(long long value)
 void ProgressMonitorAdapter::Hide()
 {
     QMutexLocker lock(&m_mutex);
+    // A hide without an open stage would leave the depth negative, and the
+    // next show would then show nothing.
     if (!IsOwner() || m_showCount == 0)
         return;
     if (m_showCount-- == 1)

@@ -72,10 +72,6 @@ void ProgressMonitorMintor::Hide()
 
 bool ProgressMonitorMintor::Abort()
 {
-    // A thread asked to stop (at shut-down) ends its work as a user's abort
-    // would: the engine then ends its Ghostscript child.
-    if (QThread::currentThread()->isInterruptionRequested())
-        return true;
     QMutexLocker lock(&m_mutex);
     return m_aborted;
 }

@@ -1,6 +1,7 @@
 #include "QZA/PDFCreation/ProgressMonitorMintor.h"
 
 #include <future>
+#include <memory>
 #include <thread>
 
 #include <QCoreApplication>
@@ -183,6 +184,19 @@ TEST_F(ProgressMonitorMintorTest, AbortReachesTheWorker)
 
     monitor.Reset();
     EXPECT_FALSE(monitor.Abort());
+
+    // Only the flag answers: a thread asked to stop the plain QThread way
+    // still sees no abort until OnProcessAbort.
+    bool abortSeen = true;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        while (!QThread::currentThread()->isInterruptionRequested())
+            QThread::msleep(1);
+        abortSeen = monitor.Abort();
+    }));
+    thread->start();
+    thread->requestInterruption();
+    ASSERT_TRUE(thread->wait(30000));
+    EXPECT_FALSE(abortSeen);
 }
 
 } // namespace
