@@ -56,43 +56,24 @@ Bastra::Errors Initialize(const std::wstring& productName, const std::vector<std
         Bastra::Errors errors = Bastra::Initialize();
         if (!errors.empty())
             return errors;
-        // A start that fails half-way gives back the starts it made, so that
-        // the libraries below are not left counted up for good.
-        bool dalStarted = false;
-        try {
-            errors = Folvex::DAL::Initialize(dataDirs, tempRootPath, nullptr, nullptr,
-                                             Folvex::DAL::ColorSpace::Gray18, Folvex::DAL::ColorSpace::SRGB,
-                                             Folvex::DAL::ColorSpace::CMYK, true, 0);
-            dalStarted = errors.empty();
-            if (errors.empty()) {
-                // Stored once the libraries have started, even when a later
-                // step fails.
-                s_ProductName = productName.empty() ? std::wstring(c_DefaultProductName) : productName;
-                if (!gsDirPath.empty() && !Bastra::FileDirExists(gsDirPath))
-                    errors.push_back(MINTOR_ERROR(ERR_WRONG_PARAM, gsDirPath));
-            }
-            if (errors.empty()) {
-                // The folder receives Ghostscript's unencrypted output, so it
-                // is private and has a name no one can guess.
-                s_TempDirHandle.reset(Bastra::TempDirHandle::CreatePrivate(tempRootPath, L"Mintor", 5, 0));
-                // The folders of engines that were killed hold their jobs'
-                // documents; no one else removes them.
-                Bastra::TempDirHandle::RemoveStalePrivate(tempRootPath, L"Mintor", 5, 0);
-            }
-        } catch (...) {
-            if (dalStarted)
-                Folvex::DAL::UnInitialize();
-            Bastra::UnInitialize();
-            throw;
-        }
-        if (!errors.empty()) {
-            if (dalStarted)
-                Folvex::DAL::UnInitialize();
-            Bastra::UnInitialize();
+        // A failure past this point leaves the libraries below started.
+        errors = Folvex::DAL::Initialize(dataDirs, tempRootPath, nullptr, nullptr, Folvex::DAL::ColorSpace::Gray18,
+                                         Folvex::DAL::ColorSpace::SRGB, Folvex::DAL::ColorSpace::CMYK, true, 0);
+        if (!errors.empty())
             return errors;
-        }
-        if (!gsDirPath.empty())
+        // Stored as each step passes, even when a later step fails.
+        s_ProductName = productName.empty() ? std::wstring(c_DefaultProductName) : productName;
+        if (!gsDirPath.empty()) {
+            if (!Bastra::FileDirExists(gsDirPath))
+                return Bastra::Errors(MINTOR_ERROR(ERR_WRONG_PARAM, gsDirPath));
             s_GSDirPath = Bastra::DirAddDelimiter(gsDirPath);
+        }
+        // The folder receives Ghostscript's unencrypted output, so it is
+        // private and has a name no one can guess.
+        s_TempDirHandle.reset(Bastra::TempDirHandle::CreatePrivate(tempRootPath, L"Mintor", 5, 0));
+        // The folders of engines that were killed hold their jobs'
+        // documents; no one else removes them.
+        Bastra::TempDirHandle::RemoveStalePrivate(tempRootPath, L"Mintor", 5, 0);
         s_InitCount = 1;
         return Bastra::Errors();
     });

@@ -13,6 +13,7 @@
 
 #include "Bastra/ErrorsTesting.h"
 #include "Bastra/Files.h"
+#include "Bastra/Initialization.h"
 #include "Bastra/Paths.h"
 #include "Bastra/StringKinds.h"
 #include "Bastra/TempDir.h"
@@ -212,33 +213,41 @@ TEST(MintorEngine, StartRemovesTheFoldersOfEndedEngines)
     ASSERT_TRUE(UnInitialize().empty());
 }
 
-// A failed start reports why and leaves nothing started below it. The
-// product name is stored once the libraries below have started, so a start
-// that fails after them has stored it all the same.
-TEST(MintorEngine, FailedStartsLeaveNothingStarted)
+// A failed start reports why, leaves the count at 0 and keeps what its
+// earlier steps did: the libraries below stay started, and the product name
+// and Ghostscript folder stay stored once their steps have passed.
+TEST(MintorEngine, FailedStartsKeepTheStepsBeforeTheFailure)
 {
     ScratchDir root;
+    ScratchDir ghost;
+    const std::wstring ghostFolder = ghost.Path().substr(0, ghost.Path().size() - 1);
     struct Case
     {
         const char* name;
         std::wstring productName;
-        // The name GetProductName gives after the failed start.
+        // What GetProductName and GetGSDirPath give after the failed start.
         std::wstring storedName;
+        std::wstring storedGSDir;
         std::wstring tempRoot;
         std::wstring gsDir;
+        bool dalStarted;
         std::string code;
         std::wstring item;
     };
     const Case cases[] = {
-        {"missing Ghostscript folder", L"Product A", L"Product A", root.Path(), root.Path() + L"no-gs",
+        {"missing Ghostscript folder", L"Product A", L"Product A", L"", root.Path(), root.Path() + L"no-gs", true,
          GetErrorCodeString(ERR_WRONG_PARAM), root.Path() + L"no-gs"},
         // The document access layer refuses the root: nothing is stored.
-        {"missing temporary root", L"Product B", L"Product A", root.Path() + L"no-root", L"", "", L""},
+        {"missing temporary root", L"Product B", L"Product A", L"", root.Path() + L"no-root", ghostFolder, false,
+         "", L""},
+        // No folder can be made under /proc, not even by root.
+        {"temporary folder refused", L"Product C", L"Product C", ghost.Path(), L"/proc", ghostFolder, true, "", L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bastra::Errors errors = Initialize(c.productName, DataFolders(), c.tempRoot, c.gsDir);
         EXPECT_EQ(GetProductName(), c.storedName);
+        EXPECT_EQ(GetGSDirPath(), c.storedGSDir);
         ASSERT_FALSE(errors.empty());
         if (!c.code.empty()) {
             ASSERT_EQ(errors.size(), 1u);
@@ -247,8 +256,14 @@ TEST(MintorEngine, FailedStartsLeaveNothingStarted)
             EXPECT_EQ(errors[0].data.front(), c.item);
         }
         EXPECT_FALSE(IsInitialized());
-        EXPECT_FALSE(Folvex::DAL::IsInitialized());
+        EXPECT_TRUE(Bastra::IsInitialized());
+        EXPECT_EQ(Folvex::DAL::IsInitialized(), c.dalStarted);
         EXPECT_EQ(CodeOf(UnInitialize()), GetErrorCodeString(ERR_NOT_INITIALIZED));
+        // The starts it kept are the caller's to give back.
+        if (c.dalStarted)
+            EXPECT_TRUE(Folvex::DAL::UnInitialize().empty());
+        EXPECT_TRUE(Bastra::UnInitialize().empty());
+        EXPECT_FALSE(Bastra::IsInitialized());
     }
 }
 
