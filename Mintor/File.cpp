@@ -132,14 +132,14 @@ TempFile::TempFile(const std::wstring& prefix, const std::wstring& extension, bo
 {
     // The engine's folder is private; the file is still made exclusively
     // with mode 0600, as it may hold document data.
-    for (int attempt = 0; attempt < 100 && m_Stream == nullptr; ++attempt) {
-        m_Path = GetTempFilePath(prefix, extension);
-        m_Stream = Bastra::FileCreateExclusive(m_Path, 0600);
-        if (m_Stream == nullptr && errno != EEXIST)
-            MINTOR_THROW(ERR_FILE_CREATE, errno, m_Path);
+    m_Path = GetTempFilePath(prefix, extension);
+    m_Stream = Bastra::FileCreateExclusive(m_Path, 0600);
+    if (m_Stream == nullptr) {
+        const int error = errno;
+        if (error == EEXIST)
+            MINTOR_THROW(ERR_FILE_CREATE);
+        MINTOR_THROW(ERR_FILE_CREATE, error, m_Path);
     }
-    if (m_Stream == nullptr)
-        MINTOR_THROW(ERR_FILE_CREATE);
 }
 
 TempFile::~TempFile()
