@@ -150,6 +150,12 @@ std::wstring AsPathOperand(const std::wstring& path)
 } // namespace
 
 void ExecuteGS(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
+               ProgressMonitor* monitor)
+{
+    ExecuteGS(options, inputPath, outputPath, monitor, std::chrono::milliseconds(500));
+}
+
+void ExecuteGS(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
                ProgressMonitor* monitor, std::chrono::milliseconds abortCheckInterval)
 {
     std::vector<std::wstring> args = MakeGSArguments(options, AsPathOperand(outputPath));

@@ -32,8 +32,11 @@ namespace Mintor {
 // ERR_WAIT; ERR_ABORTED. The merge copies are removed on every way out; the
 // output is left for the caller.
 void ExecuteGS(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
-               ProgressMonitor* monitor,
-               std::chrono::milliseconds abortCheckInterval = std::chrono::milliseconds(500));
+               ProgressMonitor* monitor);
+// The same, asking the monitor about an abort every abortCheckInterval
+// (500 ms above).
+void ExecuteGS(const Options& options, const std::wstring& inputPath, const std::wstring& outputPath,
+               ProgressMonitor* monitor, std::chrono::milliseconds abortCheckInterval);
 
 // Waits for the child (blocking or not) and fills its wait status. True when
 // it has ended or no longer exists (status 0), false while it runs (only when

@@ -19,7 +19,9 @@ namespace Mintor {
 
 namespace {
 
-// Reads a value of the field's type and hands it to the setter.
+// Reads a value of the field's type and hands it to the setter. Both
+// generations read through here; the legacy readers' clearing of their
+// output (G3::XMLGetVar) is the fresh value this starts from.
 template <typename Value, typename Section, typename Setter>
 void Read(const Bastra::XML::Node& element, const wchar_t* name, Section& section, Setter setter)
 {

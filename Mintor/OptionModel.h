@@ -366,6 +366,8 @@ public:
 
             ColorImages() = default;
             MINTOR_LEGACY_TWIN(ColorImages, Compression::ColorImages)
+            bool operator==(const ColorImages& other) const { return ImageSection::operator==(other); }
+            bool operator!=(const ColorImages& other) const { return !(*this == other); }
             void Reset() { *this = ColorImages(); }
             void Load(const Bastra::XML::Node& parent) { this->LoadFrom(parent, KEY); }
             void Save(Bastra::XML::Node& parent) const;
@@ -378,6 +380,8 @@ public:
 
             GreyscaleImages() = default;
             MINTOR_LEGACY_TWIN(GreyscaleImages, Compression::GreyscaleImages)
+            bool operator==(const GreyscaleImages& other) const { return ImageSection::operator==(other); }
+            bool operator!=(const GreyscaleImages& other) const { return !(*this == other); }
             void Reset() { *this = GreyscaleImages(); }
             void Load(const Bastra::XML::Node& parent) { this->LoadFrom(parent, KEY); }
             void Save(Bastra::XML::Node& parent) const;

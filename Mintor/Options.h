@@ -2,8 +2,9 @@
 // size and scaling, image compression, fonts, colour model, the initial view
 // of the finished PDF and a few further flags and lists. A plain value type:
 // the application keeps one set and hands every conversion its own copy.
-// The sections, their fields and their reading are those of OptionModel.h;
-// this class adds the option file of version "4.0" and the conversion of the
+// The sections, their fields and their reading are those of OptionModel.h,
+// one model for both generations so that each field and its reader exist
+// once; this class adds the option file of version "4.0" and the conversion of the
 // previous generation (Mintor/G3/Options.h).
 #pragma once
 

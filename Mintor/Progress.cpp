@@ -1,3 +1,5 @@
+// The engine's progress reporter: step texts to the monitor, and an abort
+// asked for there ends the work at the next step.
 #include "Progress.h"
 
 #include "ErrorCodes.h"
@@ -20,6 +22,7 @@ void ProgressReporter::SetMessage(const ProgressMonitor::Message message)
 {
     if (m_progressMonitorMintor == nullptr)
         return;
+    // The record names this line as its source, wherever it stands here.
     if (abortionEnabled && m_progressMonitorMintor->Abort())
         MINTOR_THROW(ERR_ABORTED);
     m_progressMonitorMintor->SetMessage(message);
