@@ -1,18 +1,12 @@
 #include "DirectoryWatcher.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include <dirent.h>
-#include <poll.h>
 #include <pwd.h>
-#include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "Bastra/StringKinds.h"
@@ -69,86 +63,9 @@ private:
 
 } // namespace
 
-// The file events of the spool folder, and a descriptor that Shutdown makes
-// readable to wake the loop. The backend moves each finished spool file into
-// place (a move), a writer may also finish one in place (closed after
-// writing) or open it up only at the end (mode and owner); those three kinds
-// of event are watched. Any part the system refuses leaves the watcher
-// without events, scanning once per interval.
-class DirectoryWatcher::ChangeEvents
-{
-public:
-    ChangeEvents(const std::string& dir, bool watch) : m_dir(dir)
-    {
-        if (!watch)
-            return;
-        m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (m_wakeFd >= 0)
-            m_inotifyFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        Watch();
-    }
-    ~ChangeEvents()
-    {
-        if (m_inotifyFd >= 0)
-            ::close(m_inotifyFd);
-        if (m_wakeFd >= 0)
-            ::close(m_wakeFd);
-    }
-    ChangeEvents(const ChangeEvents&) = delete;
-    ChangeEvents& operator=(const ChangeEvents&) = delete;
-
-    int WakeFd() const { return m_inotifyFd >= 0 ? m_wakeFd : -1; }
-    int EventFd() const { return m_inotifyFd; }
-
-    // Whether the folder's events are watched, after watching it again if
-    // the watch was lost (the folder removed or replaced).
-    bool Watch()
-    {
-        if (m_inotifyFd >= 0 && m_watch < 0)
-            m_watch = ::inotify_add_watch(m_inotifyFd, m_dir.c_str(),
-                                          IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR);
-        return m_watch >= 0;
-    }
-
-    // Reads every pending event; true when one names a spool file of the
-    // user, or when events were lost or the watch ended, so that only a
-    // scan can tell what changed.
-    bool Take(const std::string& userName)
-    {
-        bool relevant = false;
-        alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
-        for (;;)
-        {
-            const ssize_t got = ::read(m_inotifyFd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return relevant; // drained (EAGAIN)
-            for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;)
-            {
-                const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED))
-                    relevant = true;
-                if (event->mask & IN_IGNORED)
-                    m_watch = -1;
-                if (event->len > 0 && ParseJobFileName(event->name, userName) > 0)
-                    relevant = true;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    std::string m_dir;
-    int m_wakeFd = -1;
-    int m_inotifyFd = -1;
-    int m_watch = -1;
-};
-
-DirectoryWatcher::DirectoryWatcher(MessageTransport* transport, std::string watchDir, unsigned int interval,
-                                   bool watchEvents)
+DirectoryWatcher::DirectoryWatcher(MessageTransport* transport, std::string watchDir, unsigned int interval)
     : m_transport(transport), m_watchDir(std::move(watchDir)), m_interval(interval > 0 ? interval : 1),
-      m_watchEvents(watchEvents), m_userName(EffectiveUserName()), m_uid(::geteuid())
+      m_userName(EffectiveUserName()), m_uid(::geteuid())
 {
     if (!m_userName.empty())
         Trace("MS.TR> DirectoryWatcher()::DirectoryWatcher() - WatchDir: \"" + m_watchDir +
@@ -172,12 +89,6 @@ void DirectoryWatcher::Shutdown()
     {
         std::lock_guard<std::mutex> lock(m_stopMutex);
         m_stop = true;
-        if (m_wakeFd >= 0)
-        {
-            const std::uint64_t one = 1;
-            ssize_t ignored = ::write(m_wakeFd, &one, sizeof one);
-            (void)ignored;
-        }
     }
     m_stopSignal.notify_all();
 }
@@ -191,16 +102,6 @@ void DirectoryWatcher::Reset()
 void DirectoryWatcher::run()
 {
     Trace("MS.TR> DirectoryWatcher::run() - Running");
-    // Watched before the first scan, so that nothing finished after the
-    // scan's listing goes unnoticed.
-    ChangeEvents events(m_watchDir, m_watchEvents);
-    Trace(events.Watch() ? "MS.TR> DirectoryWatcher::run() - Watching file events"
-                         : "MS.TR> DirectoryWatcher::run() - No file events, scanning every " +
-                               std::to_string(m_interval) + " s");
-    {
-        std::lock_guard<std::mutex> lock(m_stopMutex);
-        m_wakeFd = events.WakeFd();
-    }
     while (!m_stop)
     {
         // Nothing about one file may end the thread: a dead watcher would
@@ -212,35 +113,15 @@ void DirectoryWatcher::run()
         catch (...)
         {
         }
-        WaitForChange(events);
+        Pause();
         m_trace = false;
     }
-    std::lock_guard<std::mutex> lock(m_stopMutex);
-    m_wakeFd = -1;
 }
 
-void DirectoryWatcher::WaitForChange(ChangeEvents& events)
+void DirectoryWatcher::Pause()
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(m_interval);
-    while (!m_stop && events.Watch())
-    {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return;
-        pollfd watched[2] = {{events.WakeFd(), POLLIN, 0}, {events.EventFd(), POLLIN, 0}};
-        const int ready = ::poll(watched, 2, static_cast<int>(std::min<long long>(left, INT_MAX)));
-        if (ready == 0 || (watched[0].revents & POLLIN))
-            return; // the interval is over, or a stop
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0 || !(watched[1].revents & POLLIN))
-            break; // no events to be had: wait for the interval alone
-        if (events.Take(m_userName))
-            return;
-    }
     std::unique_lock<std::mutex> lock(m_stopMutex);
-    m_stopSignal.wait_until(lock, deadline, [this] { return m_stop.load(); });
+    m_stopSignal.wait_for(lock, std::chrono::seconds(m_interval), [this] { return m_stop.load(); });
 }
 
 void DirectoryWatcher::ScanPass()

@@ -1,9 +1,6 @@
-// The loop of the spool watcher: it lists the spool folder whenever a spool
-// file of the user it runs as is closed after writing, moved in or changes
-// its mode or owner there (file events), and once per interval whatever
-// happens, and hands on that user's ready spool files in ascending job
-// number, each once. Where the system gives no file events for the folder,
-// the scan once per interval alone finds the jobs.
+// The loop of the spool watcher: it lists the spool folder once per
+// interval and hands on the ready spool files of the user it runs as in
+// ascending job number, each once.
 #pragma once
 
 #include <atomic>
@@ -26,10 +23,8 @@ class DirectoryWatcher : public Poco::Runnable
 {
 public:
     // watchDir ends with "/"; interval is the pause between two scans in
-    // seconds (at least 1). Without watchEvents the folder is only scanned,
-    // as where the system gives no file events.
-    DirectoryWatcher(MessageTransport* transport, std::string watchDir, unsigned int interval,
-                     bool watchEvents = true);
+    // seconds (at least 1).
+    DirectoryWatcher(MessageTransport* transport, std::string watchDir, unsigned int interval);
     ~DirectoryWatcher() override = default;
 
     DirectoryWatcher(const DirectoryWatcher&) = delete;
@@ -60,15 +55,12 @@ public:
     const std::string& GetUserName() const { return m_userName; }
 
 private:
-    class ChangeEvents;
-
     // One pass: every ready spool file not handed on yet, lowest number
     // first; files that are not ready are left for a later pass and hold
     // back none of the others.
     void ScanPass();
-    // Returns after the interval, at a stop request, or as soon as an event
-    // tells of a change to a spool file of this user.
-    void WaitForChange(ChangeEvents& events);
+    // Returns after the interval, or at once on a stop request.
+    void Pause();
     // Hands on one file, with an empty title when it has none; true when it
     // is done with, false when it is not ready yet.
     bool TakeJob(const std::string& path);
@@ -80,7 +72,6 @@ private:
     MessageTransport* m_transport;
     std::string m_watchDir;
     unsigned int m_interval;
-    bool m_watchEvents;
     std::string m_userName;
     uid_t m_uid;
     // Only the first pass is traced in full.
@@ -99,9 +90,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
-    // While the loop waits on file events: a descriptor that Shutdown makes
-    // readable to wake it. -1 otherwise. Guarded by m_stopMutex.
-    int m_wakeFd = -1;
 };
 
 } // namespace PortMon

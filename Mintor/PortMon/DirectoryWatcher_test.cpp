@@ -19,8 +19,8 @@ namespace {
 class RecordingTransport : public PortMon::MessageTransport
 {
 public:
-    explicit RecordingTransport(const std::string& dir, unsigned int interval = 1, bool watchEvents = true)
-        : PortMon::MessageTransport(dir, interval, watchEvents)
+    explicit RecordingTransport(const std::string& dir, unsigned int interval = 1)
+        : PortMon::MessageTransport(dir, interval)
     {
         Start();
     }
@@ -91,17 +91,7 @@ protected:
     std::string m_user;
 };
 
-// The rules hold with file events and without them (scanning alone).
-class DirectoryWatcherModes : public DirectoryWatcherTest, public testing::WithParamInterface<bool>
-{
-};
-
-INSTANTIATE_TEST_SUITE_P(Events, DirectoryWatcherModes, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "FileEvents" : "ScanOnly";
-                         });
-
-TEST_P(DirectoryWatcherModes, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEachOnce)
+TEST_F(DirectoryWatcherTest, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEachOnce)
 {
     Spool(Job(3), "three");
     Spool(Job(1), "one \xC3\xBC \xFF");
@@ -128,7 +118,7 @@ TEST_P(DirectoryWatcherModes, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEach
         ASSERT_EQ(chown(planted.c_str(), 65534, 65534), 0);
     }
 
-    RecordingTransport transport(m_dir, 1, GetParam());
+    RecordingTransport transport(m_dir, 1);
     ASSERT_TRUE(transport.WaitForJobs(9));
     // A file finished later, and a lower number turning up after higher
     // ones (a held job released), are taken on a later pass. Each is awaited
@@ -163,63 +153,17 @@ TEST_P(DirectoryWatcherModes, HandsOnOnlyReadyFilesOfItsUserInAscendingOrderEach
     EXPECT_EQ(jobs[11], std::make_pair(std::wstring(L"last"), widePath(Job(12))));
 }
 
-// With file events a job is taken when its file is finished, not at the next
-// scan: the scans here are an hour apart, so every job after the first
-// scan's can only have come by an event.
-TEST_F(DirectoryWatcherTest, TakesFinishedFilesAtOnceByTheirEvents)
-{
-    Spool(Job(1), "waiting at the start");
-    Spool(Job(2), "not ready", 0200);
-    RecordingTransport transport(m_dir, 3600, true);
-    ASSERT_TRUE(transport.WaitForJobs(1));
-
-    // Moved into place whole, as the backend does.
-    const std::string hidden = SpoolContent(".spooling", "%!PS-Adobe-3.0\n%%Vorix: moved\n");
-    ASSERT_EQ(rename(hidden.c_str(), (m_dir + Job(5)).c_str()), 0);
-    ASSERT_TRUE(transport.WaitForJobs(2));
-    // Written in place at its final mode and closed.
-    const std::string content = "%!PS-Adobe-3.0\n%%Vorix: written\n";
-    const int fd = open((m_dir + Job(6)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    close(fd);
-    ASSERT_TRUE(transport.WaitForJobs(3));
-    // Opened up after it was closed: its mode changes.
-    Spool(Job(7), "opened up", 0200);
-    ASSERT_EQ(chmod((m_dir + Job(7)).c_str(), 0600), 0);
-    ASSERT_TRUE(transport.WaitForJobs(4));
-    // A lower number turning up late is still taken, and the file that is
-    // not ready holds back none of them.
-    Spool(Job(3), "late and low");
-    ASSERT_TRUE(transport.WaitForJobs(5));
-    // Other files in the folder wake nothing that matters.
-    Spool("someone-else.txt", "unrelated");
-    ASSERT_EQ(chmod((m_dir + Job(2)).c_str(), 0600), 0);
-    ASSERT_TRUE(transport.WaitForJobs(6));
-
-    std::vector<std::wstring> titles;
-    for (const auto& job : transport.Jobs())
-        titles.push_back(job.first);
-    EXPECT_EQ(titles, (std::vector<std::wstring>{L"waiting at the start", L"moved", L"written", L"opened up",
-                                                  L"late and low", L"not ready"}));
-    // Stopping does not wait for the next scan.
-    transport.Stop();
-}
-
 // A stop ends the pause between scans: with scans an hour apart, a stop that
 // waited for the next scan would never come back within the test.
 TEST_F(DirectoryWatcherTest, StopEndsThePauseBetweenScans)
 {
-    for (const bool watchEvents : {true, false})
-    {
-        RecordingTransport transport(m_dir, 3600, watchEvents);
-        // Let the watcher reach its pause between scans, then stop it.
-        Spool(Job(watchEvents ? 1 : 2), "one");
-        ASSERT_TRUE(transport.WaitForJobs(1));
-        const auto start = std::chrono::steady_clock::now();
-        transport.Stop();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(10)) << watchEvents;
-    }
+    // Let the watcher reach its pause between scans, then stop it.
+    Spool(Job(1), "one");
+    RecordingTransport transport(m_dir, 3600);
+    ASSERT_TRUE(transport.WaitForJobs(1));
+    const auto start = std::chrono::steady_clock::now();
+    transport.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(10));
 }
 
 // The scan's own steps: which names count, which job comes next, and the

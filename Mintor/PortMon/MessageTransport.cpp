@@ -16,8 +16,8 @@ void TraceLine(const char* line)
 
 } // namespace
 
-MessageTransport::MessageTransport(const std::string& watchDir, unsigned int interval, bool watchEvents)
-    : m_watcher(this, watchDir, interval, watchEvents)
+MessageTransport::MessageTransport(const std::string& watchDir, unsigned int interval)
+    : m_watcher(this, watchDir, interval)
 {
     TraceLine("MS.TR> MessageTransport::MessageTransport()");
 }

@@ -20,11 +20,8 @@ namespace PortMon {
 class MessageTransport : public Mintor::MessageTransport
 {
 public:
-    // The watcher scans watchDir at least every interval seconds, and at
-    // once when a file event tells of a spool file (not without
-    // watchEvents).
-    explicit MessageTransport(const std::string& watchDir = "/tmp/", unsigned int interval = 1,
-                              bool watchEvents = true);
+    // The watcher scans watchDir every interval seconds.
+    explicit MessageTransport(const std::string& watchDir = "/tmp/", unsigned int interval = 1);
     ~MessageTransport() override;
 
     MessageTransport(const MessageTransport&) = delete;
