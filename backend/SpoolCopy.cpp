@@ -1,3 +1,4 @@
+// The copy of one print job into its spool file, piece by piece.
 #include "SpoolCopy.h"
 
 #include <cerrno>
@@ -37,11 +38,11 @@ bool WriteAll(int fd, const char* data, std::size_t size, int& errorNumber)
 }
 
 // Hands out pieces of the input as a line-oriented reader with a
-// kPieceSize limit would, reading the descriptor in large blocks.
+// kPieceSize limit would, through one buffer of kPieceSize + 1 bytes.
 class PieceReader
 {
 public:
-    explicit PieceReader(int fd) : m_fd(fd), m_buffer(64 * 1024) {}
+    explicit PieceReader(int fd) : m_fd(fd), m_buffer(kPieceSize + 1) {}
 
     // 1: a piece in [data, data + size); 0: end of input; -1: read error.
     int Next(const char*& data, std::size_t& size, int& errorNumber)
@@ -172,10 +173,6 @@ CopyOutcome CopyJob(int in, int out, const std::string& commentLine)
             return outcome;
         }
         outcome.bytesCopied += size;
-        const bool lineStart = atLineStart;
-        atLineStart = piece[size - 1] == '\n';
-        if (!lineStart)
-            continue;
         if (!commentWritten && StartsWith(piece, size, "%!PS"))
         {
             if (!WriteAll(out, commentLine.data(), commentLine.size(), outcome.errorNumber))
@@ -186,6 +183,13 @@ CopyOutcome CopyJob(int in, int out, const std::string& commentLine)
             }
             commentWritten = true;
         }
+        // The end comments count only at the start of a line: the rest of a
+        // long line that happens to hold "%%EOF" at a piece boundary would
+        // otherwise cut the job short.
+        const bool lineStart = atLineStart;
+        atLineStart = piece[size - 1] == '\n';
+        if (!lineStart)
+            continue;
         if (StartsWith(piece, size, "%%BeginDocument"))
             ++embeddedDepth;
         else if (StartsWith(piece, size, "%%EndDocument"))

@@ -39,7 +39,7 @@ struct CopyOutcome
 };
 
 // Copies the job from the descriptor `in` to `out` piece by piece. The
-// comment line follows the first piece that starts a line with "%!PS". The
+// comment line follows the first piece that begins with "%!PS". The
 // copy ends after a line that starts with "%%EOF" outside any embedded
 // document (%%BeginDocument ... %%EndDocument, nested); a "%%EOF" that is
 // not at the start of a line, or belongs to an embedded document, is copied

@@ -128,6 +128,8 @@ const CopyCase kCopyCases[] = {
      "%!PS\n%%Vorix: t\nx %%EOF\ny\n"},
     {"header after other lines", "t", "junk\n%!PS\nz\n", "junk\n%!PS\n%%Vorix: t\nz\n"},
     {"header inside a line is no header", "t", "junk %!PS\nz\n", "junk %!PS\nz\n"},
+    {"header at the start of a long line's second piece", "t", std::string(4095, 'A') + "%!PS-Adobe-3.0\nshowpage\n",
+     std::string(4095, 'A') + "%!PS-Adobe-3.0\n%%Vorix: t\nshowpage\n"},
     {"no header, no comment", "t", "plain\ntext", "plain\ntext"},
     {"empty title", "", "%!PS\n", "%!PS\n%%Vorix: \n"},
     {"zero bytes are copied", "t", std::string("%!PS\n\0\0x\n", 9), std::string("%!PS\n%%Vorix: t\n\0\0x\n", 20)},
@@ -186,6 +188,7 @@ TEST_F(SpoolfeedRun, RefusesWithoutLeavingAFile)
         {"unknown user", {"spoolfeed:/", m_jobId, "no-such-user-x9", "t", "1", ""}},
         {"slash in the user name", {"spoolfeed:/", m_jobId, "../etc/x", "t", "1", ""}},
         {"slash in the job id", {"spoolfeed:/", "1/2", kUser, "t", "1", ""}},
+        {"empty job id", {"spoolfeed:/", "", kUser, "t", "1", ""}},
         {"input file missing", {"spoolfeed:/", m_jobId, kUser, "t", "1", "", "/nonexistent/job.ps"}},
         {"user name too long for the path", {"spoolfeed:/", m_jobId, std::string(300, 'u'), "t", "1", ""}},
     };

@@ -132,6 +132,9 @@ int Spool(int argc, char** argv)
     else
         std::fprintf(fdLog, "DEBUG: Reading from: stdin\n");
 
+    // An empty user name or job id would make a name the user's watcher
+    // never takes ("<user>_.ps"), and the job would be reported as printed
+    // while it is lost: refused like a "/".
     if (std::strchr(user, '/') != nullptr || std::strchr(jobId, '/') != nullptr ||
         *user == '\0' || *jobId == '\0')
     {
