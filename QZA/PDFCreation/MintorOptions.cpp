@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "Bastra/XML.h"
+#include "Mintor/ErrorCodes.h"
 #include "Mintor/OptionsXML.h"
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Errors/ErrorCodes.h"
@@ -324,8 +325,9 @@ MintorOptions* MintorOptions::GetInstance()
 
 void MintorOptions::SaveTo(const QString& path) const
 {
+    // The engine's own save refuses an empty path the same way.
     if (path.isEmpty())
-        QZA_THROW(ERR_WRONG_PARAM);
+        MINTOR_THROW(ERR_WRONG_PARAM);
     const std::wstring nativePath = QDir::toNativeSeparators(path).toStdWString();
     Bastra::XML::Doc doc(Mintor::Options::KEY_ROT, FileLanguage);
     Bastra::XML::Node root = doc.GetRootNode();
@@ -346,8 +348,6 @@ void MintorOptions::SaveTo(const QString& path) const
 
 void MintorOptions::LoadFrom(const QString& path)
 {
-    if (path.isEmpty())
-        QZA_THROW(ERR_WRONG_PARAM);
     CheckOptionFileReadable(path);
     // Read into a fresh object so that a file failing half-way changes
     // nothing here.

@@ -230,7 +230,15 @@ TEST_F(QZAMintorOptions, FailedLoadsAndSavesChangeNothing)
     EXPECT_EQ(0, code);
     EXPECT_EQ(old, Read(DefaultPath()));
     EXPECT_EQ(QStringList{QLatin1String(MintorOptions::FileName)}, Entries(m_Home.UserDataDirPath()));
-    EXPECT_EQ(GetErrorCodeString(ERR_WRONG_PARAM), CodeOf(Bastra::ExpectErrors([&] { options.SaveTo(QString()); })));
+    // An empty path: the engine's refusal for the save, a missing file for
+    // the load.
+    EXPECT_EQ(Mintor::GetErrorCodeString(Mintor::ERR_WRONG_PARAM),
+              CodeOf(Bastra::ExpectErrors([&] { options.SaveTo(QString()); })));
+    const Bastra::Errors noName = Bastra::ExpectErrors([&] { options.LoadFrom(QString()); });
+    EXPECT_EQ(GetErrorCodeString(ERR_FILE_OPEN), CodeOf(noName));
+    ASSERT_FALSE(noName.empty());
+    EXPECT_EQ(std::list<std::wstring>{std::wstring()}, noName.front().data);
+    EXPECT_TRUE(options == before);
 }
 
 TEST_F(QZAMintorOptions, RejectedValuesShowOneBoxAndKeepTheOldValue)
