@@ -24,16 +24,17 @@ const char* const BannerRule = "========================================";
 
 std::mutex s_InstanceLock;
 
-// The platform's macOS version code: 10.x counts from 2 for 10.0; a newer
-// macOS and any other system have the code for none.
+// The platform's macOS version code as Qt numbers it: 10.x counts from 2
+// for 10.0, a newer macOS has 0, and any other system the code for none.
 int CurrentMacOSVersionCode()
 {
     constexpr int NoMacOSVersion = 0xffff;
     const QOperatingSystemVersion current = QOperatingSystemVersion::current();
-    if (current.type() == QOperatingSystemVersion::MacOS && current.majorVersion() == 10 &&
-        current.minorVersion() >= 0)
+    if (current.type() != QOperatingSystemVersion::MacOS)
+        return NoMacOSVersion;
+    if (current.majorVersion() == 10 && current.minorVersion() >= 0)
         return current.minorVersion() + 2;
-    return NoMacOSVersion;
+    return 0;
 }
 
 // Points standard output at the file open on fd and closes fd. The stream
@@ -117,9 +118,6 @@ void MessagesLogger::Initialization()
 
 void MessagesLogger::InitializationLocked()
 {
-    // Already logging: opening again would only write the banner twice.
-    if (m_Handle != nullptr)
-        return;
     const QString path = GetLogFilePath();
     {
         QFile existing(path);
@@ -136,12 +134,14 @@ void MessagesLogger::InitializationLocked()
             const QByteArray bytes = m_Buffer.toUtf8();
             m_Buffer.clear();
             WriteLocked(bytes);
-        } else if (!m_Buffered) {
+        } else {
             WriteLocked(StartBanner().toUtf8());
         }
         // The banner is in the log now, directly or through the buffer.
         m_Buffered = true;
-    } else if (!m_Buffered) {
+    } else if (m_Handle == nullptr && !m_Buffered) {
+        // (A reopen that fails leaves a log already open in use, so that
+        // nothing written later is lost.)
         m_Buffer += StartBanner();
         m_Buffered = true;
     }
@@ -173,7 +173,8 @@ void MessagesLogger::WriteLocked(const QByteArray& bytes)
 FILE* MessagesLogger::GetMessagesLogger()
 {
     QMutexLocker locker(m_Mutex.get());
-    InitializationLocked();
+    if (m_Handle == nullptr)
+        InitializationLocked();
     return m_Handle;
 }
 
@@ -194,7 +195,8 @@ void MessagesLogger::SendMessagesToBuffer(const QString& text, bool newLine)
 void MessagesLogger::Write(const QString& text)
 {
     QMutexLocker locker(m_Mutex.get());
-    InitializationLocked();
+    if (m_Handle == nullptr)
+        InitializationLocked();
     if (m_Handle != nullptr)
         WriteLocked(text.toUtf8());
     else

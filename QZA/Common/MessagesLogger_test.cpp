@@ -136,18 +136,47 @@ TEST_F(QZAMessagesLogger, BufferUntilTheFolderExists)
         QZA_LOG << "before" << 2;
         QDir().mkpath(userDataDir);
         QZA_LOG << "after" << 3;
-        logger->Initialization(); // open: no second banner
+        logger->Initialization(); // a start of its own: a second banner
+        QZA_LOG << "later" << 4;
         MessagesLogger::Destroy();
     }));
     const QString log = Read(LogPath());
     EXPECT_TRUE(log.startsWith(StartRule)) << log.toStdString();
-    EXPECT_EQ(1, Count(log, QStringLiteral("Logging started")));
+    EXPECT_EQ(2, Count(log, QStringLiteral("Logging started")));
     const int first = log.indexOf(QStringLiteral(": before 1"));
     const int second = log.indexOf(QStringLiteral(": before 2"));
     const int third = log.indexOf(QStringLiteral(": after 3"));
+    const int banner = log.lastIndexOf(QStringLiteral("Logging started"));
+    const int fourth = log.indexOf(QStringLiteral(": later 4"));
     EXPECT_GT(first, 0);
     EXPECT_GT(second, first);
     EXPECT_GT(third, second);
+    EXPECT_GT(banner, third);
+    EXPECT_GT(fourth, banner);
+}
+
+// Each call opens the log anew: a log grown past the cap while open starts
+// again with its banner, and what follows goes into the new file.
+TEST_F(QZAMessagesLogger, EveryStartAppliesTheSizeCap)
+{
+    MakeUserDataDir();
+    const QString path = LogPath();
+    ASSERT_EQ(0, RunInChild([path] {
+        MessagesLogger* logger = MessagesLogger::GetInstance();
+        logger->Initialization();
+        QZA_LOG << "first";
+        if (!QFile(path).resize(10000000))
+            ::_exit(3);
+        logger->Initialization();
+        QZA_LOG << "second";
+        MessagesLogger::Destroy();
+    }));
+    const QString log = Read(path);
+    EXPECT_LT(log.size(), 1000);
+    EXPECT_TRUE(log.startsWith(StartRule)) << log.toStdString();
+    EXPECT_EQ(1, Count(log, QStringLiteral("Logging started")));
+    EXPECT_EQ(0, Count(log, QStringLiteral(": first")));
+    EXPECT_EQ(1, Count(log, QStringLiteral(": second")));
 }
 
 TEST_F(QZAMessagesLogger, NothingWrittenWhenTheLogNeverOpens)
