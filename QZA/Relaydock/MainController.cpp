@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalMapper>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -138,10 +139,14 @@ void MainController::EnqueuePrintingRequest(QString docName, QString psFilePath)
 
 void MainController::CreateSystemTryIconMenuActions()
 {
+    auto* mapper = new QSignalMapper(this);
     for (int j = 0; j < RecentCount * 3; ++j) {
         m_recentActions[j] = new QAction(RecentActionText(j), this);
-        connect(m_recentActions[j], &QAction::triggered, this, [this, j]() { OpeningActions(j); });
+        connect(m_recentActions[j], &QAction::triggered, mapper, QOverload<>::of(&QSignalMapper::map));
+        mapper->setMapping(m_recentActions[j], j);
     }
+    // mappedInt is mapped(int) under the name this Qt gives it.
+    connect(mapper, &QSignalMapper::mappedInt, this, &MainController::OpeningActions);
     m_exitAction = new QAction(tr("Exit"), this);
     connect(m_exitAction, &QAction::triggered, this, [this]() { Quit(); });
     m_optionsAction = new QAction(tr("Options..."), this);

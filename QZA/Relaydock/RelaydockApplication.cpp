@@ -37,6 +37,7 @@ bool RelaydockApplication::notify(QObject* receiver, QEvent* event)
         return QApplication::notify(receiver, event);
     } catch (const Bastra::Errors& errors) {
         ShowErrorDialog(errors, nullptr);
+        QZA_LOG << errors;
     } catch (...) {
         ShowErrorDialog(tr("Unknown error has been detected"), nullptr);
         QZA_LOG << "NOTIFY: Some unknown error has been detected";
