@@ -76,10 +76,9 @@ CreationCompressionTabImagesGroupBox::CreationCompressionTabImagesGroupBox(const
         m_Quality->setMinimumWidth(minimumWidth);
         grid->addWidget(fixedLabel(QObject::tr("Quality:")), 1, 2);
         grid->addWidget(m_Quality, 1, 3);
-        // The index form of the signal, which fires at the same moments as
-        // the text form that Qt marks obsolete; the slot still gets the text.
-        connect(m_Compression, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                [this](const int index) { CompresionComboBoxChanged(m_Compression->itemText(index)); });
+        // By name: the text form of the signal is marked obsolete, and its
+        // pointer form would not build without a warning.
+        connect(m_Compression, SIGNAL(currentIndexChanged(QString)), this, SLOT(CompresionComboBoxChanged(QString)));
         CompresionComboBoxChanged(QString());
     }
 }

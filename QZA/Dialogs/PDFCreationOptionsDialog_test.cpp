@@ -722,8 +722,8 @@ TEST_F(PDFCreationOptionsDialogTest, ViewPageKeepsWhatItCannotShow)
     PDFCreationOptionsDialog dialog(Appearance::PerJob, m_Mintor, m_PDF, nullptr);
     ASSERT_EQ(QDialog::Accepted, RunModal(dialog, [&] {
                   auto* zoom = Named<QSpinBox>(&dialog, "zoomPercentage");
-                  EXPECT_EQ(10, zoom->minimum());
-                  EXPECT_EQ(800, zoom->maximum());
+                  EXPECT_EQ(0, zoom->minimum());
+                  EXPECT_EQ(6400, zoom->maximum());
                   EXPECT_EQ(5000000, Named<QSpinBox>(&dialog, "pageNumber")->value());
                   Click(Button(&dialog, QStringLiteral("&OK")));
               }));
@@ -740,6 +740,38 @@ TEST_F(PDFCreationOptionsDialogTest, ViewPageKeepsWhatItCannotShow)
               }));
     EXPECT_NE(MO::View::LayoutTwoPageRight, m_Mintor.GetView().GetPageLayout());
     EXPECT_TRUE(m_Boxes.isEmpty());
+}
+
+// The zoom box takes what the engine refuses: OK shows the engine's refusal
+// with the value, keeps the stored percentage and still closes the dialog.
+TEST_F(PDFCreationOptionsDialogTest, ZoomTheEngineRefusesIsShownOnOK)
+{
+    m_Mintor.GetView().SetZoomPercentage(250);
+    PDFCreationOptionsDialog dialog(Appearance::PerJob, m_Mintor, m_PDF, nullptr);
+    struct Row
+    {
+        int zoomMode;
+        int percentage;
+        bool refused;
+    };
+    const Row rows[] = {{0, 5, true}, {0, 1000, true}, {1, 6400, true}, {0, 0, true}, {0, 10, false}, {0, 800, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.percentage);
+        m_Boxes.clear();
+        m_Mintor.GetView().SetZoomPercentage(250);
+        ASSERT_EQ(QDialog::Accepted, RunModal(dialog, [&] {
+                      Named<QComboBox>(&dialog, "zoomMode")->setCurrentIndex(row.zoomMode);
+                      Named<QSpinBox>(&dialog, "zoomPercentage")->setValue(row.percentage);
+                      EXPECT_EQ(row.percentage, Named<QSpinBox>(&dialog, "zoomPercentage")->value());
+                      Click(Button(&dialog, QStringLiteral("&OK")));
+                  }));
+        EXPECT_EQ(row.refused ? 250 : row.percentage, m_Mintor.GetView().GetZoomPercentage());
+        ASSERT_EQ(row.refused ? 1 : 0, m_Boxes.size()) << m_Boxes.join(QLatin1Char('\n')).toStdString();
+        if (row.refused) {
+            EXPECT_TRUE(m_Boxes[0].contains(QStringLiteral("Mintor::ERR_WRONG_PARAM"))) << m_Boxes[0].toStdString();
+            EXPECT_TRUE(m_Boxes[0].contains(QString::number(row.percentage))) << m_Boxes[0].toStdString();
+        }
+    }
 }
 
 // OK with "Save as Default" writes the creation options, and the output

@@ -16,10 +16,11 @@ using EngineView = Mintor::Options::View;
 
 constexpr int FullScreenPosition = 3;
 constexpr int CustomZoomPosition = 0;
-// What the engine accepts: the page to open at and the custom zoom.
+// What the engine accepts as the page to open at. The zoom box takes more
+// than the engine's 10 to 800; the engine's refusal is shown on OK.
 constexpr int PageNumberMax = 1000000000;
-constexpr int ZoomPercentageMin = 10;
-constexpr int ZoomPercentageMax = 800;
+constexpr int ZoomPercentageMin = 0;
+constexpr int ZoomPercentageMax = 6400;
 
 bool SelectValue(QComboBox* combo, const int value)
 {
@@ -60,10 +61,9 @@ CreationStartWithGroupBox::CreationStartWithGroupBox(MintorOptions& options, QWi
     row->addWidget(m_PercentLabel);
 
     connect(m_PageNumber, QOverload<int>::of(&QSpinBox::valueChanged), this, &CreationStartWithGroupBox::PageChanged);
-    // The index form of the signal fires at the same moments as the text
-    // form, which Qt marks obsolete.
-    connect(m_ZoomMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &CreationStartWithGroupBox::EnableControls);
+    // By name: the text form of the signal is marked obsolete, and its
+    // pointer form would not build without a warning.
+    connect(m_ZoomMode, SIGNAL(currentIndexChanged(QString)), this, SLOT(EnableControls()));
     EnableControls();
 }
 
@@ -147,9 +147,8 @@ PDFCreationViewTabWidget::PDFCreationViewTabWidget(MintorOptions& options, QWidg
     layout->addWidget(m_StartWith);
     layout->addStretch();
 
-    // The index form of the signal, as in the group box.
-    connect(m_PageMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &PDFCreationViewTabWidget::EnableControls);
+    // The text form of the signal by name, as in the group box.
+    connect(m_PageMode, SIGNAL(currentIndexChanged(QString)), this, SLOT(EnableControls()));
     connect(m_PageLayout, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PDFCreationViewTabWidget::PageLayoutChanged);
     // Picking the entry already shown is a choice too.

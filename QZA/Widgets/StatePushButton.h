@@ -1,6 +1,8 @@
 // The press and hover state the kit's buttons paint from: a push button that
 // knows whether the mouse is over it and whether it is held down, which
-// Qt's own state does not tell for a button that opens a menu.
+// Qt's own state does not tell for a button that opens a menu. The kit's
+// Button, PushButton and ImageButton share this one copy of the two flags
+// and four handlers; each stays a QPushButton with its own name.
 #pragma once
 
 #include <QPushButton>
