@@ -1,14 +1,23 @@
 #include "QZA/Relaydock/RelaydockApplication.h"
 
+#include <cstdio>
 #include <stdexcept>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QMetaType>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
+#include "QZA/Common/ApplicationTesting.h"
 #include "QZA/Common/ErrorDialog.h"
+#include "QZA/Common/Message.h"
+#include "QZA/Common/MessagesLogger.h"
 #include "QZA/Errors/ErrorCodes.h"
 #include "QZA/Relaydock/ControllerTesting.h"
 
@@ -80,6 +89,37 @@ TEST_F(RelaydockApplicationTest, ExceptionsOfEventHandlersAreShownAndTheEventCou
     EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &other));
     EXPECT_EQ(shown.size(), 2);
     SetErrorDialogPresenter(previous);
+}
+
+// An error list is logged as its box is shown and once more after it. The
+// logger takes over standard output, so this runs in a child process.
+TEST_F(RelaydockApplicationTest, AnErrorListIsLoggedAgainAfterItsBox)
+{
+    Testing::TempHome home;
+    ASSERT_TRUE(QDir().mkpath(home.UserDataDirPath()));
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        MessagesLogger::GetInstance()->Initialization();
+        SetErrorDialogPresenter([](const QString&, QWidget*) { QZA_LOG << "the box"; });
+        Thrower thrower;
+        QEvent event(QEvent::User);
+        const bool handled = QCoreApplication::sendEvent(&thrower, &event);
+        MessagesLogger::Destroy();
+        std::fflush(nullptr);
+        ::_exit(handled ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    QFile log(home.UserDataDirPath() + QStringLiteral("/Relaydock.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    const int box = text.indexOf(QStringLiteral("the box"));
+    ASSERT_GE(box, 0) << text.toStdString();
+    EXPECT_EQ(2, text.count(QStringLiteral("payload"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("payload")), box);
+    EXPECT_GT(text.lastIndexOf(QStringLiteral("payload")), box);
 }
 
 } // namespace
