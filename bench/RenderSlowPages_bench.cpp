@@ -7,7 +7,16 @@
 //   scanned strip) drawn 8 inches wide;
 // - stencil: the same samples as an image mask filled in black (whose gray
 //   every renderer gives as 0, so that the ink compares what the stencil
-//   covers, not how each converts a colour).
+//   covers, not how each converts a colour);
+// - clipped-sh: 3,500 axial shadings in DeviceCMYK, each painted under its
+//   own small four-point clip path (q <path> W n q 0 0 612 792 re W n q
+//   /GSn gs <cm> /Sh sh Q Q Q), 70 shadings used 50 times each;
+// - illustration: the same shadings in a Separation space with a PostScript
+//   tint transform and a sampled function, under 50 transparency-group
+//   forms (half of them under 14 luminosity soft masks), each form holding
+//   70 of the clipped shadings and 280 small fills under the form's clip
+//   path (a rectangle in even forms, an octagon in odd ones), 14,000 fills
+//   in all, as a drawing program exports an illustration.
 // Goal: no page slower than 3 times mutool's (the child's wall time over
 // mutool's, "ch/m" for CPU time).
 //
@@ -127,7 +136,147 @@ std::string BilevelPdf(bool stencil)
     return PdfOfObjects(objects);
 }
 
-const char* const c_Names[] = {"sm-forms", "bilevel", "stencil"};
+// The shading objects of the clipped-shading pages: from object `first`,
+// `count` axial shadings along (0, 0)-(1, 0), in DeviceCMYK with an
+// exponential function or (separation) in a Separation space whose tint
+// transform is a PostScript function, with a sampled function, appended to
+// objects as numbers `next` on (the tint transform first, the sampled
+// functions after the shadings); their names /Sh0... go to names.
+void ClippedShadingObjects(int count, bool separation, int next, std::vector<std::string>& objects,
+                                  std::ostringstream& names)
+{
+    std::string tint;
+    if (separation) {
+        const std::string code = "{ dup 0.9 mul exch dup 0.3 mul exch dup 0.1 mul exch 0.05 mul }";
+        objects.push_back(Stream("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1]", code));
+        tint = std::to_string(next) + " 0 R";
+        ++next;
+    }
+    for (int k = 0; k < count; ++k) {
+        const int n = next + k;
+        names << " /Sh" << k << " " << n << " 0 R";
+        if (separation) {
+            objects.push_back("<< /ShadingType 2 /ColorSpace [/Separation /Spot" + std::to_string(k % 5) +
+                              " /DeviceCMYK " + tint +
+                              "] /Coords [0 0 1 0] /Extend [true true] /Function " +
+                              std::to_string(next + count + k) + " 0 R >>");
+        } else {
+            const double a = (k % 7) / 7.0, b = (k % 5) / 5.0;
+            objects.push_back("<< /ShadingType 2 /ColorSpace /DeviceCMYK /Coords [0 0 1 0] /Extend [true true] "
+                              "/Function << /FunctionType 2 /Domain [0 1] /C0 [" +
+                              std::to_string(a) + " 0.1 " + std::to_string(b) + " 0] /C1 [0.2 " +
+                              std::to_string(1 - a) + " 0.3 " + std::to_string(b / 2) + "] /N 1 >> >>");
+        }
+    }
+    if (separation)
+        for (int k = 0; k < count; ++k) {
+            std::string samples;
+            for (int i = 0; i < 16; ++i)
+                samples += static_cast<char>((i * (37 + 11 * k) + 40 * k) % 256);
+            objects.push_back(Stream("/FunctionType 0 /Domain [0 1] /Range [0 1] /Size [16] /BitsPerSample 8",
+                                     samples));
+        }
+}
+
+// `count` shadings of /Sh0 to /Sh69, each under its own four-point clip
+// path, on a grid of 70 columns over the area given.
+std::string ClippedShadings(int count, int seed, double x0, double y0, double width, double height)
+{
+    std::ostringstream content;
+    const int columns = 70;
+    for (int k = 0; k < count; ++k) {
+        const int i = k % columns, j = k / columns;
+        const double w = width / columns, h = height / ((count + columns - 1) / columns);
+        const double x = x0 + i * w, y = y0 + j * h;
+        const double skew = ((k + seed) % 5) * 0.1 * w;
+        content << "q " << x + skew << " " << y << " m " << x + w << " " << y + 0.1 * h << " l " << x + w - skew
+                << " " << y + h << " l " << x << " " << y + 0.9 * h << " l h W n q 0 0 612 792 re W n q /GS"
+                << (k + seed) % 4 << " gs " << w << " 0 0 " << h << " " << x << " " << y << " cm /Sh"
+                << (k * 13 + seed) % 70 << " sh Q Q Q\n";
+    }
+    return content.str();
+}
+
+std::string ShadingExtGStates()
+{
+    return "/GS0 << /ca 1 /BM /Normal >> /GS1 << /ca 0.8 >> /GS2 << /ca 0.6 /BM /Multiply >> /GS3 << /ca 0.9 >>";
+}
+
+// 3,500 clipped DeviceCMYK shadings on a page.
+std::string ClippedShadingPdf()
+{
+    std::vector<std::string> objects(4);
+    std::ostringstream names;
+    ClippedShadingObjects(70, false, 5, objects, names);
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+    objects[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /ExtGState << " +
+                 ShadingExtGStates() + " >> /Shading <<" + names.str() + " >> >> /Contents 4 0 R >>";
+    objects[3] = Stream("", ClippedShadings(3500, 0, 20, 20, 572, 752));
+    return PdfOfObjects(objects);
+}
+
+// The illustration: 50 group forms of clipped shadings and small fills,
+// half of them under luminosity soft masks.
+std::string IllustrationPdf()
+{
+    std::vector<std::string> objects(4);
+    std::ostringstream names;
+    ClippedShadingObjects(70, true, 5, objects, names);
+    const int masks = 14, forms = 50;
+    const int maskShadings = static_cast<int>(objects.size()) + 1;
+    for (int k = 0; k < masks; ++k) {
+        const double x = 40 + 37 * k;
+        objects.push_back(Ramp(2, std::to_string(x) + " 0 " + std::to_string(x + 200) + " 792", "0.2", "1",
+                               "DeviceGray"));
+    }
+    const int maskGroups = static_cast<int>(objects.size()) + 1;
+    std::ostringstream extGStates, xObjects, content;
+    for (int k = 0; k < masks; ++k) {
+        objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency "
+                                 "/CS /DeviceGray >> /Resources << /Shading << /S " +
+                                     std::to_string(maskShadings + k) + " 0 R >> >>",
+                                 "/S sh"));
+        extGStates << " /M" << k << " << /SMask << /S /Luminosity /G " << maskGroups + k << " 0 R >> >>";
+    }
+    const std::string resources = "/Resources << /ExtGState << " + ShadingExtGStates() + " >> /Shading <<" +
+                                  names.str() + " >> >>";
+    const int firstForm = static_cast<int>(objects.size()) + 1;
+    for (int k = 0; k < forms; ++k) {
+        const double x = 10 + 118 * (k % 5), y = 10 + 77 * (k / 5), w = 112, h = 72;
+        std::ostringstream body;
+        if (k % 2 == 0)
+            body << x + 2 << " " << y + 2 << " " << w - 4 << " " << h - 4 << " re W n\n";
+        else
+            body << x + 20 << " " << y << " m " << x + w - 20 << " " << y << " l " << x + w << " " << y + 20 << " l "
+                 << x + w << " " << y + h - 20 << " l " << x + w - 20 << " " << y + h << " l " << x + 20 << " "
+                 << y + h << " l " << x << " " << y + h - 20 << " l " << x << " " << y + 20 << " l h W n\n";
+        for (int f = 0; f < 280; ++f) {
+            const double fx = x + (f % 20) * w / 20, fy = y + (f / 20) * h / 14;
+            body << (f * 7 % 10) / 10.0 << " " << (f * 3 % 10) / 10.0 << " " << (k % 10) / 10.0 << " rg " << fx
+                 << " " << fy << " m " << fx + 4.5 << " " << fy + 0.5 << " l " << fx + 5 << " " << fy + 4.5 << " l "
+                 << fx + 0.5 << " " << fy + 4 << " l f\n";
+        }
+        body << ClippedShadings(70, k, x, y, w, h);
+        objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Group << /S /Transparency "
+                                 "/CS /DeviceRGB >> " +
+                                     resources,
+                                 body.str()));
+        xObjects << " /F" << k << " " << firstForm + k << " 0 R";
+        if (k % 2 == 0)
+            content << "q /M" << (k / 2) % masks << " gs /F" << k << " Do Q\n";
+        else
+            content << "/F" << k << " Do\n";
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+    objects[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /ExtGState <<" +
+                 extGStates.str() + " >> /XObject <<" + xObjects.str() + " >> >> /Contents 4 0 R >>";
+    objects[3] = Stream("", content.str());
+    return PdfOfObjects(objects);
+}
+
+const char* const c_Names[] = {"sm-forms", "bilevel", "stencil", "clipped-sh", "illustration"};
 
 const Fixture& FixtureOf(long which)
 {
@@ -136,7 +285,10 @@ const Fixture& FixtureOf(long which)
     if (found != made.end())
         return found->second;
     const std::string name = c_Names[which];
-    const std::string pdf = which == 0 ? SoftMaskedFormsPdf() : BilevelPdf(which == 2);
+    const std::string pdf = which == 0   ? SoftMaskedFormsPdf()
+                            : which == 3 ? ClippedShadingPdf()
+                            : which == 4 ? IllustrationPdf()
+                                         : BilevelPdf(which == 2);
     std::string path = (WorkDir() / (name + ".pdf")).string();
     std::ofstream(path, std::ios::binary) << pdf;
     if (!Run("qpdf --check '" + path + "' >/dev/null 2>&1"))
@@ -149,7 +301,7 @@ const Fixture& FixtureOf(long which)
 void BM_RenderSlowPages(benchmark::State& state)
 {
     const long which = state.range(0);
-    MeasureCase(state, FixtureOf(which), static_cast<int>(state.range(1)), which == 0);
+    MeasureCase(state, FixtureOf(which), static_cast<int>(state.range(1)), which == 0 || which >= 3);
 }
 
 void Cases(benchmark::internal::Benchmark* bench)

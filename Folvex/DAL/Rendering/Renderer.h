@@ -57,6 +57,7 @@
 #include "Folvex/DAL/Rendering/LoadedForDrawing.h"
 #include "Folvex/DAL/Rendering/OptionalContent.h"
 #include "Folvex/DAL/Rendering/ReducedJpeg.h"
+#include "Folvex/DAL/Rendering/ShadingRampCache.h"
 #include "Folvex/UserSpaceGeometry.h"
 
 namespace Vantrelle {
@@ -408,6 +409,11 @@ public:
     // (user space, placed by the CTM) under the rule (agg::fill_non_zero or
     // agg::fill_even_odd). A CTM that is not finite leaves an empty clip.
     void UpdateClippingPath(agg::path_storage& path, int rule);
+    // The step of UpdateClippingPath that sets the new clip from the boxes
+    // of the placed path and of the old clip where they decide it; false
+    // when the polygon intersection is needed.
+    template <class Source>
+    bool ClipWithoutIntersection(Source& placed, int rule);
     // The least device width of a stroke at p output pixels per page unit
     // (0 for wide pages: p above 9).
     static double MinimumDeviceWidth(double p);
@@ -447,6 +453,16 @@ public:
     // the glyph's pixels into user space. byRows: a bitmap on the device's
     // own pixel grid is blended row by row (Options::m_GlyphRows).
     void DrawGlyph(const GlyphBitmap& bitmap, const agg::trans_affine& glyphMatrix, bool byRows);
+    // Blits a glyph image that holds colour and alpha in the target's model
+    // (gray+alpha, RGBA or CMYK+alpha; width x rows pixels, rows top
+    // first), FreeType's bitmap left and top placing it in the glyph's
+    // pixels, which glyphMatrix maps into user space. The text showing
+    // samples coverage bitmaps through DrawGlyph above (the same pixels,
+    // without a coloured copy of each glyph); this draws such an image
+    // nearest-neighbour through the clip (RendererGlyphImage.cpp). Another
+    // target model: ERR_INCONSISTENCY with the target colour space.
+    void DrawGlyph(unsigned char* image, int width, int rows, int left, int top,
+                   const agg::trans_affine& glyphMatrix);
     // Glyph sizes in device pixels from which glyphs are drawn as outlines
     // even when small unrotated bitmaps were allowed.
     static constexpr double MaxBitmapGlyphSize = 38.0;
@@ -510,6 +526,17 @@ public:
     // Paints the pattern's shading, under its matrix, inside the area.
     void DrawPatternType2(const Options& options, Core& core, const ADP::Dictionary_Pattern_Type2Ptr& pattern,
                           Rasterizer& area);
+    // The same as a template over the target's pixel format, its base
+    // renderer, its 8-bit colour and its Gouraud span type, given the base
+    // renderer: the shading paints through the drawing chain of the
+    // target, which holds that base already.
+    template <class PixelFormat, class BaseRenderer, class Color, class GouraudSpan>
+    void DrawPatternType2(const Options& options, Core& core, const ADP::Dictionary_Pattern_Type2Ptr& pattern,
+                          Rasterizer& area, BaseRenderer base)
+    {
+        static_cast<void>(base);
+        DrawPatternType2(options, core, pattern, area);
+    }
     // The most tiles one pattern paint runs.
     static constexpr std::size_t MaxPatternTiles = 1u << 18;
 
@@ -634,6 +661,11 @@ public:
     void DrawTransparentForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                              const ADP::Stream_XObject_FormPtr& form, std::uint32_t width, std::uint32_t height,
                              const GroupPlane& group, boost::shared_array<std::uint8_t> softMask, bool knockout);
+    // The same for a group buffer and a soft-mask buffer (or null) that the
+    // caller owns.
+    void DrawTransparentForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                             const ADP::Stream_XObject_FormPtr& form, std::uint32_t width, std::uint32_t height,
+                             std::uint8_t* group, std::uint8_t* softMask, bool knockout);
 
     // ---- Transparency groups and soft masks (RendererGroups.cpp, RendererSoftMask.cpp) ----
     // A soft mask is a device-space mask over all painting: the coverage
@@ -703,6 +735,11 @@ public:
     // Whether the content being drawn is that of a knockout group (its own
     // K): its paintings knock out one another within the group.
     bool m_KnockoutContent = false;
+    // The target beneath a non-isolated knockout group of the target's own
+    // model, against which its paintings blend (m_KnockoutBackdropSet).
+    agg::rendering_buffer m_KnockoutBackdrop;
+    bool m_KnockoutBackdropSet = false;
+    bool m_KnockoutBackdropAlpha = false;
     std::int32_t m_Stride;
     RectAltUS m_PageRect;
     std::list<GraphicsState> m_StateStack;
@@ -752,6 +789,8 @@ public:
     std::unique_ptr<Rasterizer> m_ShadingRasterizer;
     // The clip path's scanlines, kept for the images drawn under it.
     std::unique_ptr<ClipScanlines> m_ClipScanlines;
+    // The ramps of the axial and radial shadings drawn.
+    ShadingRampCache m_ShadingRamps;
     int m_PendingClipRule = 0;
     agg::trans_affine m_BaseMatrix;
     double m_DeviceScale = 0.0;
@@ -956,6 +995,8 @@ void Renderer::VisitChain(Visitor&& visit)
         {
             auto& chain = ChainOf(m_GrayAlphaChain);
             chain.format.knockout(m_KnockoutContent);
+            chain.format.knockout_backdrop(m_KnockoutBackdropSet ? &m_KnockoutBackdrop : nullptr,
+                                           m_KnockoutBackdropAlpha, static_cast<unsigned>(m_State.m_BlendMode));
             visit(chain);
         }
         else
@@ -966,6 +1007,8 @@ void Renderer::VisitChain(Visitor&& visit)
         {
             auto& chain = ChainOf(m_RGBAChain);
             chain.format.knockout(m_KnockoutContent);
+            chain.format.knockout_backdrop(m_KnockoutBackdropSet ? &m_KnockoutBackdrop : nullptr,
+                                           m_KnockoutBackdropAlpha, static_cast<unsigned>(m_State.m_BlendMode));
             visit(chain);
         }
         else
@@ -976,6 +1019,8 @@ void Renderer::VisitChain(Visitor&& visit)
         {
             auto& chain = ChainOf(m_CMYKAChain);
             chain.format.knockout(m_KnockoutContent);
+            chain.format.knockout_backdrop(m_KnockoutBackdropSet ? &m_KnockoutBackdrop : nullptr,
+                                           m_KnockoutBackdropAlpha, static_cast<unsigned>(m_State.m_BlendMode));
             visit(chain);
         }
         else

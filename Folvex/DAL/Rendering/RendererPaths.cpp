@@ -15,6 +15,7 @@
 
 #include "Folvex/DAL/Rendering/AGG/ConvBounded.h"
 #include "Folvex/DAL/Rendering/AGG/ConvClipper.h"
+#include "Folvex/DAL/Rendering/ClipCut.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -137,9 +138,7 @@ void AddClipped(Renderer& r, Outline& outline, Rasterizer& rasterizer, AGG::clip
         rasterizer.add_path(bounded);
         return;
     }
-    AGG::conv_clipper<AGG::conv_bounded<Outline>, agg::path_storage> clipped(bounded, r.m_State.m_ClipPath, fill,
-                                                                               AGG::clipper_non_zero);
-    rasterizer.add_path(clipped);
+    AddCutByClip(rasterizer, bounded, r.m_State.m_ClipPath, fill);
 }
 
 template <class Stroke>
@@ -660,7 +659,9 @@ template <class Raster, class Outline>
 void Renderer::SetRasterizer(Raster& rasterizer, const ADP::Stream_Pattern_Type1Ptr&, const ADP::ColorSpacePtr&,
                              Outline& outline)
 {
-    // A tiling pattern's coverage step reads the same rasteriser.
+    // The outline goes into the rasteriser whatever the pattern and space:
+    // a tiling pattern's coverage step reads it from there, so a pattern
+    // painted after this call finds it where every other paint leaves it.
     AddClipped(*this, outline, rasterizer, AGG::clipper_non_zero);
 }
 

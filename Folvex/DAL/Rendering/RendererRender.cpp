@@ -172,14 +172,19 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
     // its fonts and forms are looked up through a view.
     resources = ResourceView(resources);
     // What the call kept loaded for drawing again goes when it ends, and so
-    // do the JPEGs it decoded reduced: the next call may draw another
-    // document.
+    // do the JPEGs it decoded reduced and the shading ramps it built: the
+    // next call may draw another document.
     const LoadedForDrawing::Call call(m_LoadedForDrawing);
     struct ForgetReduced
     {
         ReducedJpegCache& cache;
-        ~ForgetReduced() { cache.Clear(); }
-    } const forgetReduced{m_ReducedJpegs};
+        ShadingRampCache& ramps;
+        ~ForgetReduced()
+        {
+            cache.Clear();
+            ramps.Clear();
+        }
+    } const forgetReduced{m_ReducedJpegs, m_ShadingRamps};
 
     try
     {
