@@ -29,6 +29,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 #include "Folvex/ADP/Content/ContentOperators.h"
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/DAL/Values/LineDashPattern.h"
 #include "Folvex/DAL/Colors/WorkingSpaces.h"
@@ -346,6 +347,11 @@ protected:
     // drawing does.
     void RenderOperators(Rendering::Renderer& renderer, const ADP::Content::Operators& operators,
                          const RectAltUS& rect, const Bastra::RightAnglesDegs& rotation) const;
+    // The same with the resources the operators use (an annotation drawn
+    // at its opacity).
+    void RenderOperators(Rendering::Renderer& renderer, const ADP::Content::Operators& operators,
+                         const RectAltUS& rect, const Bastra::RightAnglesDegs& rotation,
+                         const ADP::Dictionary_ResourcePtr& resources) const;
     // The "cm" that maps the box onto the rectangle by scaling and
     // translation; a box without width or height is
     // "Bastra::operationNotAvailable".

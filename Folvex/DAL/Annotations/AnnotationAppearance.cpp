@@ -181,9 +181,15 @@ void Annotation::RenderExisting(Rendering::Renderer& renderer, const ADP::Stream
 void Annotation::RenderOperators(Rendering::Renderer& renderer, const ADP::Content::Operators& operators,
                                  const RectAltUS& rect, const Bastra::RightAnglesDegs& rotation) const
 {
-    renderer.Render(m_Core, rect, rotation, Rendering::Renderer::NoAdjustment, operators,
-                    ADP::Memory::SwapablePtr<ADP::Dictionary_Resource>(), AnnotationRenderOptions(), nullptr,
-                    nullptr);
+    RenderOperators(renderer, operators, rect, rotation, ADP::Memory::SwapablePtr<ADP::Dictionary_Resource>());
+}
+
+void Annotation::RenderOperators(Rendering::Renderer& renderer, const ADP::Content::Operators& operators,
+                                 const RectAltUS& rect, const Bastra::RightAnglesDegs& rotation,
+                                 const ADP::Dictionary_ResourcePtr& resources) const
+{
+    renderer.Render(m_Core, rect, rotation, Rendering::Renderer::NoAdjustment, operators, resources,
+                    AnnotationRenderOptions(), nullptr, nullptr);
 }
 
 ADP::Content::Operator* Annotation::BoxOntoRect(const Bastra::RectAlt<ContentSpace>& box, const RectAltUS& rect)

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/ADP/Content/PathOperators.h"
+#include "Folvex/ADP/Document/Dictionary_Resource.h"
+#include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Annotations/BorderGeometry.h"
 #include "Folvex/DAL/Annotations/Line.h"
@@ -196,10 +199,16 @@ void PolygonOrPolyLine::CreateDrawingOps(ADP::Content::Operators& operators) con
     operators.push_back(new C::Operator_m(vertices[0].GetX(), vertices[0].GetY()));
     for (std::size_t i = 1; i < vertices.size(); ++i)
         operators.push_back(new C::Operator_l(vertices[i].GetX(), vertices[i].GetY()));
-    if (Dict().subtype == Type::Polygon)
-        operators.push_back(new C::Operator_s());
-    else
+    // A polygon with an interior colour is filled with it, as other readers
+    // draw it; without a stroke colour it is filled alone.
+    if (Dict().subtype != Type::Polygon)
         operators.push_back(new C::Operator_S());
+    else if (interior.IsAbsent())
+        operators.push_back(new C::Operator_s());
+    else if (stroke.IsAbsent())
+        operators.push_back(new C::Operator_f());
+    else
+        operators.push_back(new C::Operator_b());
     const double endingWidth = width == 0 ? 1.0 : width;
     const std::pair<LineEndingStyle, LineEndingStyle> ends = GetLineEnding();
     const std::size_t last = vertices.size() - 1;
@@ -214,7 +223,19 @@ bool PolygonOrPolyLine::RenderMissing(Rendering::Renderer& renderer, Appearance,
 {
     C::Operators operators;
     CreateDrawingOps(operators);
-    RenderOperators(renderer, operators, rect, rotation);
+    // Drawn at the annotation's opacity, stroke and fill alike, as other
+    // readers draw it.
+    const double opacity = GetOpacity();
+    ADP::Dictionary_ResourcePtr resources;
+    if (std::isfinite(opacity) && opacity >= 0.0 && opacity < 1.0) {
+        ADP::Dictionary_GraphicsStateParameterPtr state(new ADP::Dictionary_GraphicsStateParameter());
+        state->CA = ADP::NumberPtr(new ADP::Number(opacity));
+        state->ca = ADP::NumberPtr(new ADP::Number(opacity));
+        resources = ADP::Dictionary_ResourcePtr(new ADP::Dictionary_Resource());
+        resources->extGState.values["GS0"] = state;
+        operators.push_front(new C::Operator_gs("GS0"));
+    }
+    RenderOperators(renderer, operators, rect, rotation, resources);
     return true;
 }
 

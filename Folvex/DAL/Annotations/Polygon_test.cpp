@@ -162,7 +162,8 @@ TEST_F(PolygonTest, SettersAndCloudPath)
 }
 
 // Without a stream: the path through the vertices, closed (s) for a
-// polygon, open (S) for a polyline, with the endings at the first and the
+// polygon, and filled as well (b) when it has an interior colour, open (S)
+// for a polyline, with the endings at the first and the
 // last vertex turned away from their neighbours.
 TEST_F(PolygonTest, DrawingWithoutAppearance)
 {
@@ -174,11 +175,53 @@ TEST_F(PolygonTest, DrawingWithoutAppearance)
     EXPECT_TRUE(Testing::SameOps(Ops(*KindOf<PolyLine>(core, 4)), "0 0 1 RG 0 0 m 10 0 l 10 10 l S " + arrows + "S Q"))
         << Ops(*KindOf<PolyLine>(core, 4));
     EXPECT_TRUE(Testing::SameOps(Ops(*KindOf<Polygon>(core, 5)),
-                                 "0 0 1 RG 1 0 0 rg 0 0 m 10 0 l 10 10 l s " + arrows + "b Q"))
+                                 "0 0 1 RG 1 0 0 rg 0 0 m 10 0 l 10 10 l b " + arrows + "b Q"))
         << Ops(*KindOf<Polygon>(core, 5));
     EXPECT_TRUE(Testing::SameOps(Ops(*KindOf<Polygon>(core, 6)), "2 w"));
     const Testing::Picture drawn = Testing::Ours(*KindOf<Polygon>(core, 6), 20, 20);
     EXPECT_EQ(drawn.NotWhite(), 0);
+}
+
+// A polygon without a stream, with an interior colour and an opacity, is
+// filled with its interior colour and drawn at its opacity, stroke and
+// fill alike, as pdftoppm and mutool draw it.
+TEST_F(PolygonTest, DrawnWithoutAppearanceAsOtherReadersDrawIt)
+{
+    if (!COS::Testing::HaveTool("pdftoppm") || !COS::Testing::HaveTool("mutool"))
+        GTEST_SKIP() << "pdftoppm or mutool is missing";
+    PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 120 120] /Annots [4 0 R] >>");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Polygon /Rect [10 10 110 110] /Vertices [20 20 100 20 100 100 20 100] "
+               "/C [0 0 1] /IC [0 1 0] /CA 0.5 /Border [0 0 1] >>");
+    const Core::Ptr core = CoreOf(pdf, "polygon.pdf");
+    const Testing::Picture ours = Testing::Ours(*KindOf<Polygon>(core, 4), 120, 120);
+    const Testing::Picture poppler = Testing::Poppler(Path("polygon.pdf"), Path("poppler"));
+    const Testing::Picture mupdf = Testing::MuPDF(Path("polygon.pdf"), Path("mupdf"));
+    ASSERT_EQ(poppler.width, 120);
+    ASSERT_EQ(mupdf.width, 120);
+    const auto at = [](const Testing::Picture& picture, int x, int y) {
+        const std::size_t p = (std::size_t(picture.height - 1 - y) * picture.width + x) * 3;
+        return std::vector<int>{picture.rgb[p], picture.rgb[p + 1], picture.rgb[p + 2]};
+    };
+    // Green at half opacity over white everywhere inside, the border bluer
+    // than the inside (the two renderers differ in how they antialias its
+    // thin line), white outside.
+    for (const Testing::Picture* picture : {&ours, &poppler, &mupdf}) {
+        for (int y = 23; y <= 97; y += 2)
+            for (int x = 23; x <= 97; x += 2) {
+                const std::vector<int> inside = at(*picture, x, y);
+                ASSERT_NEAR(inside[0], 128, 4) << x << " " << y;
+                ASSERT_NEAR(inside[1], 255, 4) << x << " " << y;
+                ASSERT_NEAR(inside[2], 128, 4) << x << " " << y;
+            }
+        const std::vector<int> border = at(*picture, 60, 20);
+        EXPECT_GT(border[2], 128 + 30);
+        EXPECT_LT(border[1], 240);
+        EXPECT_EQ(at(*picture, 5, 5), std::vector<int>({255, 255, 255}));
+        EXPECT_EQ(at(*picture, 60, 10), std::vector<int>({255, 255, 255}));
+    }
 }
 
 // New ones, changed and saved: clean for qpdf, keys in order, defaults

@@ -16,7 +16,8 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
-// The target's colour space, alpha flag, stride, buffer and knockout flag;
+// The target's colour space, alpha flag, stride, buffer, knockout flags
+// and knockout backdrop;
 // the painters take the outer colours again when the format comes back.
 class TargetSave
 {
@@ -34,6 +35,9 @@ private:
     std::uint8_t* m_Buffer;
     bool m_GroupKnockout;
     bool m_KnockoutContent;
+    agg::rendering_buffer m_KnockoutBackdrop;
+    bool m_KnockoutBackdropSet;
+    bool m_KnockoutBackdropAlpha;
 };
 
 // A copy of the coverage mask, which then lets everything through (255):

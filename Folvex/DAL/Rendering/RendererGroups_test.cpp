@@ -299,6 +299,52 @@ TEST_F(RendererGroups, PaintingsOfAKnockoutGroupKnockOutTheEarlierOnes)
     }
 }
 
+// An element of a non-isolated knockout group composites against the
+// group's backdrop with its own blend mode: cyan multiplied onto a yellow
+// page shows green, as pdftoppm and mutool draw it (and half green at ca
+// 0.5); in an isolated knockout group the backdrop is transparent, and the
+// cyan shows.
+TEST_F(RendererGroups, KnockoutElementsBlendWithTheGroupBackdrop)
+{
+    struct Case
+    {
+        const char* group;
+        const char* alpha;
+        std::vector<int> centre;
+    };
+    const Case cases[] = {
+        {"/I false /K true", "1", {0, 255, 0}},
+        {"/K true", "0.5", {127, 255, 0}},
+        {"/I true /K true", "1", {0, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = Path("knockout-multiply.pdf");
+        WriteBytes(path, Testing::OnePagePdf(
+                             "[0 0 40 40]", "<< /XObject << /K 5 0 R >> >>", "1 1 0 rg 0 0 40 40 re f /K Do",
+                             {Form(std::string("/BBox [0 0 40 40] /Group << /S /Transparency ") + c.group +
+                                       " >> /Resources << /ExtGState << /M << /BM /Multiply /ca " + c.alpha +
+                                       " >> >> >>",
+                                   "/M gs 0 1 1 rg 5 5 30 30 re f")}));
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::SRGB, false);
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c rgb -o '" + Path("ko-mupdf.ppm") + "' '" +
+                                             path + "' 1 2>/dev/null"));
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -singlefile '" + path + "' '" + Path("ko-poppler") +
+                                             "'"));
+        const std::size_t at = (std::size_t(20) * 40 + 20) * 3;
+        for (const Testing::RenderedPage& page :
+             {ours, Testing::ReadPNM(Path("ko-mupdf.ppm")), Testing::ReadPNM(Path("ko-poppler.ppm"))})
+        {
+            ASSERT_EQ(page.pixels.size(), ours.pixels.size()) << c.group;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(int(page.pixels[at + k]), c.centre[k], 3) << c.group << " " << k;
+        }
+        EXPECT_EQ(Testing::DifferingPixels(ours, Testing::ReadPNM(Path("ko-mupdf.ppm")), 3), 0u) << c.group;
+    }
+}
+
 // Text is a painting like any other: in a knockout group a glyph at ca 0.5
 // replaces the group's light square beneath it rather than darkening it:
 // the glyphs show half black over the page, as mutool draws them, and not

@@ -24,11 +24,15 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Fonts/FreeType.h"
+#include "Folvex/DAL/Rendering/AGG/ConvBounded.h"
 #include "Folvex/DAL/Rendering/AGG/ConvClipper.h"
+#include "Folvex/DAL/Rendering/AGG/GlyphImageSpanGenerators.h"
 #include "Folvex/DAL/Rendering/AGG/OpaqueRowBlend.h"
 #include "Folvex/DAL/Rendering/AGG/RectangleScanlines.h"
+#include "Folvex/DAL/Rendering/ClipCut.h"
 #include "Folvex/DAL/Rendering/Context.h"
 #include "Folvex/DAL/Rendering/NestedContent.h"
+#include "Folvex/DAL/Rendering/RendererClipAndRender.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -580,12 +584,44 @@ void AddOutline(Renderer::Rasterizer& rasterizer, agg::path_storage& outline, co
     if (state.m_ClipPathSet || far)
     {
         agg::path_storage clip = state.m_ClipPath;
-        AGG::conv_clipper<agg::path_storage, agg::path_storage> clipped(outline, clip);
-        rasterizer.add_path(clipped);
+        AGG::conv_bounded<agg::path_storage> bounded(outline);
+        AddCutByClip(rasterizer, bounded, clip, AGG::clipper_non_zero);
     }
     else
         rasterizer.add_path(outline);
 }
+
+// The glyph image's pixel format and generator for a target colour type.
+template <class Color>
+struct GlyphImageOf;
+
+template <>
+struct GlyphImageOf<agg::gray8>
+{
+    typedef AGG::pixfmt_alpha_blend_graya Format;
+    typedef AGG::image_accessor_clip_glyph<Format> Accessor;
+    typedef agg::span_interpolator_linear<> Interpolator;
+    typedef AGG::span_image_filter_graya_nn<Accessor, Interpolator> Generator;
+};
+
+template <>
+struct GlyphImageOf<agg::rgba8>
+{
+    typedef AGG::pixfmt_alpha_blend_rgba Format;
+    typedef AGG::image_accessor_clip_glyph<Format> Accessor;
+    typedef agg::span_interpolator_linear<> Interpolator;
+    typedef AGG::span_image_filter_rgba_nn<Accessor, Interpolator> Generator;
+};
+
+template <>
+struct GlyphImageOf<AGG::cmyka8>
+{
+    typedef AGG::pixfmt_alpha_blend_cmyka Format;
+    typedef AGG::image_accessor_clip_glyph<Format> Accessor;
+    typedef agg::span_interpolator_linear<> Interpolator;
+    typedef AGG::span_image_filter_cmyka_nn<Accessor, Interpolator> Generator;
+};
+
 
 } // namespace
 
@@ -605,7 +641,7 @@ void Renderer::ProcessOperator_ET(const Options& options)
         return;
     m_InTextObject = false;
     const int mode = m_State.m_TextRenderMode;
-    if (mode >= 4 && mode <= 7 && options.m_Clip && !m_PathOpen && !m_ClipPending)
+    if (mode >= 4 && options.m_Clip && !m_PathOpen && !m_ClipPending)
     {
         // The collected outlines become the clip through the same step as a
         // pending W clip; an empty collection leaves an empty clip.
@@ -760,7 +796,9 @@ void Renderer::ProcessOperator_TJ(const Options& options, Core& core, ADP::Dicti
                 glyph.multiply(agg::trans_affine(m_State.m_FontSize * h, 0.0, 0.0, m_State.m_FontSize, 0.0,
                                                  m_State.m_TextRise));
                 glyph.multiply(m_TextMatrix);
-                if (IsFinite(glyph))
+                // The invisible mode paints nothing, glyph procedures
+                // included, as other readers draw them.
+                if (IsFinite(glyph) && m_State.m_TextRenderMode != 3)
                     ShowType3Glyph(options, core, resources, *font, code, glyph);
             }
             AdvanceGlyph(*font, horizontal, code);
@@ -1117,6 +1155,54 @@ void Renderer::DrawGlyph(const GlyphBitmap& bitmap, const agg::trans_affine& gly
             FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
         GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
         agg::render_scanlines_aa(rasterizer, GlyphScanline(), chain.base, GlyphSpanAllocator<Color>(), spans);
+    });
+}
+
+void Renderer::DrawGlyph(unsigned char* image, int width, int rows, int left, int top,
+                         const agg::trans_affine& glyphMatrix)
+{
+    if (!CanDraw() || image == nullptr || width <= 0 || rows <= 0)
+        return;
+    const ColorModel model = GetColorModel(m_ColorSpace);
+    if (model != ColorModel::Gray && model != ColorModel::RGB && model != ColorModel::CMYK)
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
+    // Image pixels (rows going down) to the glyph's pixels, to user space,
+    // to the device.
+    agg::trans_affine toDevice(1.0, 0.0, 0.0, -1.0, double(left), double(top));
+    toDevice.multiply(glyphMatrix);
+    toDevice.multiply(m_State.m_CTM);
+    if (!IsFinite(toDevice) || toDevice.determinant() == 0.0)
+        return;
+    double corners[8] = {0.0, 0.0, double(width), 0.0, double(width), double(rows), 0.0, double(rows)};
+    for (int i = 0; i < 4; ++i)
+    {
+        toDevice.transform(&corners[2 * i], &corners[2 * i + 1]);
+        // Beyond every target, and beyond the interpolator's integers.
+        if (!(std::fabs(corners[2 * i]) <= SafeCoordinate) || !(std::fabs(corners[2 * i + 1]) <= SafeCoordinate))
+            return;
+    }
+    agg::trans_affine toImage = toDevice;
+    toImage.invert();
+
+    Rasterizer outline;
+    outline.clip_box(m_DeviceClipBox[0], m_DeviceClipBox[1], m_DeviceClipBox[2], m_DeviceClipBox[3]);
+    outline.filling_rule(agg::fill_non_zero);
+    outline.move_to_d(corners[0], corners[1]);
+    for (int i = 1; i < 4; ++i)
+        outline.line_to_d(corners[2 * i], corners[2 * i + 1]);
+    outline.close_polygon();
+
+    VisitChain([&](auto& chain) {
+        typedef typename std::remove_reference<decltype(chain)>::type::color_type Color;
+        typedef GlyphImageOf<Color> Kinds;
+        typedef typename Kinds::Format Format;
+        agg::rendering_buffer imageRows(image, unsigned(width), unsigned(rows), width * int(Format::pix_width));
+        Format source(imageRows);
+        typename Kinds::Accessor accessor(source, Color());
+        typename Kinds::Interpolator interpolator(toImage);
+        typename Kinds::Generator generator(accessor, interpolator);
+        agg::span_allocator<Color> allocator;
+        ClipAndRender(outline, chain.base, allocator, generator);
     });
 }
 

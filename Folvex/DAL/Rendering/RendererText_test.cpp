@@ -238,8 +238,9 @@ TEST_F(RendererText, ModesPaintAndCollectTheClip)
         {"BT /F2 30 Tf 10 10 Td 3 Tr (H) Tj", false, false},
         {"BT /F2 30 Tf 10 10 Td 4 Tr (H) Tj", true, true},
         {"BT /F2 30 Tf 10 10 Td 7 Tr (H) Tj", false, true},
-                // A glyph procedure paints whatever the mode.
-        {"BT /T3 30 Tf 10 10 Td 3 Tr (a) Tj", true, false},
+        // A glyph procedure paints nothing in the invisible mode; in the
+        // clip-only mode it paints, as pdftoppm draws it.
+        {"BT /T3 30 Tf 10 10 Td 3 Tr (a) Tj", false, false},
         {"BT /T3 30 Tf 10 10 Td 7 Tr (a) Tj", true, false},
     };
     for (const Case& c : cases)
@@ -432,6 +433,74 @@ TEST_F(RendererText, StrokedTextFollowsDashesCapsAndJoinsAsPathsDo)
     const double widened = InkOf(Draw(hairline, 72, ColorSpace::Gray18)).sum;
     const double asGiven = InkOf(Draw(hairline, 72, ColorSpace::Gray18, thin)).sum;
     EXPECT_GT(widened, 10 * asGiven);
+}
+
+// Glyph procedures follow the invisible text rendering mode (3) as
+// outlines do: a d1 glyph that fills a rectangle paints nothing, as both
+// other renderers draw it; in mode 0 it paints.
+TEST_F(RendererText, GlyphProceduresPaintNothingInTheInvisibleMode)
+{
+    const std::string glyph = "1000 0 0 0 1000 1000 d1 100 0 800 1000 re f";
+    const std::vector<std::string> objects = {
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs "
+        "<< /r 6 0 R >> /Encoding << /Type /Encoding /Differences [114 /r] >> /FirstChar 114 /LastChar 114 "
+        "/Widths [1000] >>",
+        Testing::StreamObject("", glyph)};
+    for (const int mode : {0, 3})
+    {
+        const std::string path = Path("type3-mode.pdf");
+        WriteBytes(path, Testing::OnePagePdf("[0 0 100 40]", "<< /Font << /R 5 0 R >> >>",
+                                             "BT /R 20 Tf 10 10 Td " + std::to_string(mode) + " Tr (rrr) Tj ET",
+                                             objects));
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, ColorSpace::Gray18, false);
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 -gray -singlefile '" + path + "' '" + Path("poppler") +
+                                             "'"));
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c gray -o '" + Path("mupdf.pgm") + "' '" + path +
+                                             "' 1 2>/dev/null"));
+        const bool painted = mode == 0;
+        const auto dark = [](const Testing::RenderedPage& page) {
+            return std::count_if(page.pixels.begin(), page.pixels.end(), [](std::uint8_t v) { return v < 128; });
+        };
+        for (const char* name : {"poppler.pgm", "mupdf.pgm"})
+        {
+            const Testing::RenderedPage reference = Testing::ReadPNM(Path(name));
+            EXPECT_EQ(dark(reference) > 0, painted) << name << " mode " << mode;
+            EXPECT_EQ(Testing::DifferingPixels(ours, reference, 8), 0u) << name << " mode " << mode;
+        }
+        EXPECT_EQ(dark(ours) > 0, painted) << mode;
+    }
+}
+
+class RendererGlyphImage : public Testing::GrayTargetTest
+{
+};
+
+// A glyph image of gray and alpha bytes, rows top first, placed by the
+// bitmap's left and top in the glyph's pixels: each pixel shows where its
+// alpha says, nothing outside the image, and the clip cuts it.
+TEST_F(RendererGlyphImage, GlyphImagesShowTheirPixelsWhereTheyArePlaced)
+{
+    unsigned char image[] = {0, 255, 0, 255, 0, 255, 0, 0};
+    Draw("");
+    renderer.DrawGlyph(image, 2, 2, 5, 10, agg::trans_affine());
+    EXPECT_EQ(At(5, 9), 0);
+    EXPECT_EQ(At(6, 9), 0);
+    EXPECT_EQ(At(5, 8), 0);
+    EXPECT_EQ(At(6, 8), 255);
+    EXPECT_EQ(At(4, 9), 255);
+    EXPECT_EQ(At(7, 9), 255);
+    EXPECT_EQ(At(5, 10), 255);
+    EXPECT_EQ(At(5, 7), 255);
+    // Under a clip of the left column alone.
+    Draw("0 0 6 20 re W n");
+    renderer.DrawGlyph(image, 2, 2, 5, 10, agg::trans_affine());
+    EXPECT_EQ(At(5, 9), 0);
+    EXPECT_EQ(At(6, 9), 255);
+    // A null image or an empty size draws nothing.
+    Draw("");
+    renderer.DrawGlyph(nullptr, 2, 2, 5, 10, agg::trans_affine());
+    renderer.DrawGlyph(image, 0, 2, 5, 10, agg::trans_affine());
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 255), 400);
 }
 
 TEST_F(RendererText, PagesOfTextMatchOtherRenderers)

@@ -422,6 +422,18 @@ Renderer::GroupPlane Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
     // Cleared only over the group's area (m_GroupArea): nothing is painted
     // or composited beyond it.
     const GroupPlane group = AreaPlane(bytesPerPixel, m_GroupArea);
+    // The paintings of a non-isolated knockout group blend with what lies
+    // beneath the group (each knocks out the ones before it, so nothing
+    // else is beneath it), as other readers draw them; where the group's
+    // model is another, they blend with nothing.
+    const bool knockout = !form.Group->K.IsEmpty() && form.Group->K->value;
+    const bool isolated = !form.Group->I.IsEmpty() && form.Group->I->value;
+    m_KnockoutBackdropSet = knockout && !isolated && GetColorModel(groupSpace) == GetColorModel(m_ColorSpace);
+    if (m_KnockoutBackdropSet)
+    {
+        m_KnockoutBackdrop.attach(m_RenderingBuffer.buf(), m_Width, m_Height, m_Stride);
+        m_KnockoutBackdropAlpha = m_HasAlpha;
+    }
     m_ColorSpace = groupSpace;
     m_HasAlpha = true;
     if (!form.Group->K.IsEmpty())

@@ -76,6 +76,31 @@ inline float BlendFunction(unsigned op, float cb, float cs)
     }
 }
 
+// The colour that a painting of colour cs (N bytes, replaced by the
+// result) takes over a backdrop pixel of colour cb and alpha ab (0 to 255)
+// by the blend mode: (1 - ab) cs + ab B(cb, cs), each component; four
+// components are inks, blended as their complements. Normal and numbers
+// outside the blend modes leave the colour as it is.
+template <unsigned N>
+inline void blend_with_backdrop(unsigned op, const agg::int8u* cb, unsigned ab, agg::int8u* cs)
+{
+    if (op < comp_multiply || op > comp_exclusion)
+        return;
+    const float a = float(ab) / 255.0f;
+    for (unsigned i = 0; i < N; ++i)
+    {
+        const float b = float(cb[i]) / 255.0f;
+        const float s = float(cs[i]) / 255.0f;
+        const float blended = N == 4 ? 1.0f - BlendFunction(op, 1.0f - b, 1.0f - s) : BlendFunction(op, b, s);
+        float r = (1.0f - a) * s + a * blended;
+        if (!(r <= 1.0f))
+            r = 1.0f;
+        if (r < 0.0f)
+            r = 0.0f;
+        cs[i] = agg::int8u(r * 255.0f);
+    }
+}
+
 // The compositing blender of a target layout of PixelFormats.h (colour
 // bytes first, then the alpha byte when it has one). Four colour components
 // are inks (CMYK): the blend function sees their complements, as PDF blends
@@ -112,8 +137,9 @@ struct comp_op_adaptor_f
             ws = as;
             wB = 0.0f;
         }
-        // Normal and source-over are the same on inks and on intensities.
-        const bool complement = subtractive && op != comp_normal && op != comp_source_over;
+        // Normal and source-over are the same on inks and on intensities;
+        // a number outside the table blends to 0 on either.
+        const bool complement = subtractive && op >= comp_multiply && op <= comp_exclusion;
         for (unsigned i = 0; i < unsigned(num_components); ++i)
         {
             const float cb = float(p[i]) / 255.0f;

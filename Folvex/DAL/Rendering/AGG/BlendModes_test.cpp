@@ -80,6 +80,10 @@ TEST(BlendModes, CompositesEachPixelByTheModeAndItsAlphas)
         {"difference of white and black", Layout::Gray, comp_difference, {255}, {0}, 255, 255, {255}},
         {"exclusion", Layout::Gray, comp_exclusion, {255}, {255}, 255, 255, {0}},
         {"unknown number", Layout::Gray, 7, {200}, {100}, 255, 255, {0}},
+        // Also on inks: no ink, not full ink, whatever the colours.
+        {"unknown number on inks", Layout::CMYK, 0, {0, 0, 0, 0}, {0, 0, 0, 0}, 255, 255, {0, 0, 0, 0}},
+        {"unknown number on inks with alpha", Layout::CMYKAlpha, 7, {90, 0, 40, 10, 255}, {0, 200, 0, 0}, 255, 255,
+         {0, 0, 0, 0, 255}},
         // Onto a transparent pixel the source comes in whatever the mode.
         {"multiply onto nothing", Layout::GrayAlpha, comp_multiply, {0, 0}, {200, 255}, 255, 255, {200, 255}},
         {"source-over", Layout::GrayAlpha, comp_source_over, {0, 255}, {255, 255}, 255, 255, {255, 255}},

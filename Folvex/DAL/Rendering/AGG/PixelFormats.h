@@ -21,6 +21,7 @@
 #include <agg_color_rgba.h>
 #include <agg_rendering_buffer.h>
 
+#include "Folvex/DAL/Rendering/AGG/BlendModes.h"
 #include "Folvex/DAL/Rendering/AGG/ColorCMYKA.h"
 #include "Folvex/DAL/Rendering/AGG/OpaqueRowBlend.h"
 
@@ -187,6 +188,18 @@ public:
     void knockout(bool on) { m_knockout = on && blender_type::has_alpha; }
     bool knockout() const { return m_knockout; }
 
+    // The backdrop of a non-isolated knockout group (rows of the same
+    // colour layout, with an alpha byte or not, pixel for pixel with these
+    // rows) and the blend mode of its paintings: each painting then
+    // composites against that backdrop by the mode, as knocking out leaves
+    // it nothing else beneath. Null: the colours are taken as they are.
+    void knockout_backdrop(const agg::rendering_buffer* rows, bool alpha, unsigned op)
+    {
+        m_backdrop = rows;
+        m_backdrop_alpha = alpha;
+        m_backdrop_op = op;
+    }
+
     // The colour of alpha c.a painted with the shape cover over the pixel,
     // knocking out what it covers: alpha and colour are the mix of the old
     // pixel (weight its alpha x (255 - cover)) and the colour (weight its
@@ -195,11 +208,34 @@ public:
     {
         if (cover == 0)
             return;
-        const unsigned oldWeight = unsigned(p[blender_type::alpha_offset]) * (255 - cover);
-        const unsigned newWeight = unsigned(c.a) * cover;
-        const unsigned total = oldWeight + newWeight;
         agg::int8u colour[pix_width];
         blender_type::colour_bytes(c, colour);
+        knockout_bytes(p, colour, c.a, cover);
+    }
+
+    // knockout_pix at pixel (x, y), the colour blended with the backdrop
+    // first when one is set.
+    void knockout_at(int x, int y, agg::int8u* p, const color_type& c, unsigned cover) const
+    {
+        if (cover == 0)
+            return;
+        agg::int8u colour[pix_width];
+        blender_type::colour_bytes(c, colour);
+        if (m_backdrop != nullptr && m_backdrop_op != comp_normal)
+        {
+            const unsigned width = unsigned(num_components) + (m_backdrop_alpha ? 1u : 0u);
+            const agg::int8u* b = m_backdrop->row_ptr(y) + std::size_t(x) * width;
+            blend_with_backdrop<unsigned(num_components)>(m_backdrop_op, b, m_backdrop_alpha ? b[num_components] : 255,
+                                                          colour);
+        }
+        knockout_bytes(p, colour, c.a, cover);
+    }
+
+    static void knockout_bytes(agg::int8u* p, const agg::int8u* colour, unsigned alpha, unsigned cover)
+    {
+        const unsigned oldWeight = unsigned(p[blender_type::alpha_offset]) * (255 - cover);
+        const unsigned newWeight = alpha * cover;
+        const unsigned total = oldWeight + newWeight;
         if (total != 0)
             for (unsigned i = 0; i < unsigned(pix_width); ++i)
             {
@@ -274,7 +310,7 @@ public:
 
     void copy_pixel(int x, int y, const color_type& c) { copy_pix(pix_ptr(x, y), c); }
 
-    void blend_pixel(int x, int y, const color_type& c, agg::int8u cover) { put(pix_ptr(x, y), c, cover); }
+    void blend_pixel(int x, int y, const color_type& c, agg::int8u cover) { put(x, y, c, cover); }
 
     void copy_hline(int x, int y, unsigned len, const color_type& c)
     {
@@ -294,7 +330,7 @@ public:
         agg::int8u* p = pix_ptr(x, y);
         if (m_knockout)
             for (unsigned i = 0; i < len; ++i, p += pix_width)
-                knockout_pix(p, c, cover);
+                knockout_at(x + int(i), y, p, c, cover);
         else
             for (unsigned i = 0; i < len; ++i, p += pix_width)
                 copy_or_blend_pix(p, c, cover);
@@ -303,7 +339,7 @@ public:
     void blend_vline(int x, int y, unsigned len, const color_type& c, agg::int8u cover)
     {
         for (unsigned i = 0; i < len; ++i)
-            put(pix_ptr(x, y + int(i)), c, cover);
+            put(x, y + int(i), c, cover);
     }
 
     void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers)
@@ -322,7 +358,7 @@ public:
         }
         if (m_knockout)
             for (unsigned i = 0; i < len; ++i, p += pix_width)
-                knockout_pix(p, c, covers[i]);
+                knockout_at(x + int(i), y, p, c, covers[i]);
         else
             for (unsigned i = 0; i < len; ++i, p += pix_width)
                 copy_or_blend_pix(p, c, covers[i]);
@@ -333,7 +369,7 @@ public:
         if (c.a == 0 && !m_knockout)
             return;
         for (unsigned i = 0; i < len; ++i)
-            put(pix_ptr(x, y + int(i)), c, covers[i]);
+            put(x, y + int(i), c, covers[i]);
     }
 
     void copy_color_hspan(int x, int y, unsigned len, const color_type* colors)
@@ -355,14 +391,14 @@ public:
     {
         agg::int8u* p = pix_ptr(x, y);
         for (unsigned i = 0; i < len; ++i, p += pix_width)
-            BlendOne(p, colors[i], covers, i, cover);
+            BlendOne(x + int(i), y, p, colors[i], covers, i, cover);
     }
 
     void blend_color_vspan(int x, int y, unsigned len, const color_type* colors, const agg::int8u* covers,
                            agg::int8u cover)
     {
         for (unsigned i = 0; i < len; ++i)
-            BlendOne(pix_ptr(x, y + int(i)), colors[i], covers, i, cover);
+            BlendOne(x, y + int(i), pix_ptr(x, y + int(i)), colors[i], covers, i, cover);
     }
 
     // Whole pixels of the same format, rows of another accessor.
@@ -375,18 +411,20 @@ public:
     }
 
 private:
-    void put(agg::int8u* p, const color_type& c, unsigned cover) const
+    void put(int x, int y, const color_type& c, unsigned cover)
     {
+        agg::int8u* p = pix_ptr(x, y);
         if (m_knockout)
-            knockout_pix(p, c, cover);
+            knockout_at(x, y, p, c, cover);
         else
             copy_or_blend_pix(p, c, cover);
     }
 
-    void BlendOne(agg::int8u* p, const color_type& c, const agg::int8u* covers, unsigned i, agg::int8u cover) const
+    void BlendOne(int x, int y, agg::int8u* p, const color_type& c, const agg::int8u* covers, unsigned i,
+                  agg::int8u cover) const
     {
         if (m_knockout)
-            knockout_pix(p, c, covers != nullptr ? covers[i] : cover);
+            knockout_at(x, y, p, c, covers != nullptr ? covers[i] : cover);
         else if (covers != nullptr)
             copy_or_blend_pix(p, c, covers[i]);
         else if (cover == 255)
@@ -397,6 +435,9 @@ private:
 
     rbuf_type* m_rbuf;
     bool m_knockout = false;
+    const agg::rendering_buffer* m_backdrop = nullptr;
+    bool m_backdrop_alpha = false;
+    unsigned m_backdrop_op = comp_normal;
 };
 
 typedef pixfmt_alpha_blend<blender_gray> pixfmt_alpha_blend_gray;
@@ -405,6 +446,18 @@ typedef pixfmt_alpha_blend<blender_rgb<>> pixfmt_alpha_blend_rgb;
 typedef pixfmt_alpha_blend<blender_rgba<>> pixfmt_alpha_blend_rgba;
 typedef pixfmt_alpha_blend<blender_cmyk> pixfmt_alpha_blend_cmyk;
 typedef pixfmt_alpha_blend<blender_cmyka> pixfmt_alpha_blend_cmyka;
+
+// The CMYK+alpha step of the masked span blending, by components: the
+// colour (c, m, y, k) of alpha `alpha` at the cover onto the pixel at p,
+// as the CMYK+alpha format blends it.
+struct copy_or_blend_cmyka_wrapper
+{
+    static void copy_or_blend_pix(unsigned char* p, unsigned c, unsigned m, unsigned y, unsigned k, unsigned alpha,
+                                  unsigned cover)
+    {
+        pixfmt_alpha_blend_cmyka::copy_or_blend_pix(p, cmyka8(c, m, y, k, alpha), cover);
+    }
+};
 
 } // namespace AGG
 } // namespace Folvex
