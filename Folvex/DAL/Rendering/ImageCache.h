@@ -22,10 +22,12 @@
 #include <vector>
 
 #include <agg_rendering_buffer.h>
+#include <boost/scoped_array.hpp>
 #include <boost/shared_array.hpp>
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
+#include "Folvex/DAL/Rendering/AGG/PixelFormats.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -33,11 +35,17 @@ namespace DAL {
 namespace Rendering {
 
 // Packed samples: rows of width x components x bits bits, each on whole
-// bytes, seen through a row accessor that outlives the view.
+// bytes, seen through a row accessor that outlives the view. A template
+// over a blender, which plays no part (nothing is blended into it), and a
+// row accessor, with the one instance ImagePixelFormat<>.
+template <class Blender = AGG::blender_gray, class RowAccessor = agg::rendering_buffer>
 class ImagePixelFormat
 {
 public:
-    ImagePixelFormat(const agg::rendering_buffer& rows, int components, int bits)
+    typedef Blender blender_type;
+    typedef RowAccessor rbuf_type;
+
+    ImagePixelFormat(const RowAccessor& rows, int components, int bits)
         : m_Rows(&rows), m_Components(components), m_Bits(bits)
     {
     }
@@ -48,8 +56,10 @@ public:
     int componentCount() const { return m_Components; }
     int bitsPerComponent() const { return m_Bits; }
 
+    const RowAccessor* rowAccessor() const { return m_Rows; }
+
 private:
-    const agg::rendering_buffer* m_Rows;
+    const RowAccessor* m_Rows;
     int m_Components;
     int m_Bits;
 };
@@ -79,7 +89,7 @@ public:
     // blocks; wholeKey names this image in it. Sizes that do not fit the
     // converter's row strides or the address space are refused here with
     // ERR_NOT_ENOUGH_MEMORY.
-    ImageCache(const ImagePixelFormat& source, std::uint32_t width, std::uint32_t height, std::uint8_t sourceBits,
+    ImageCache(const ImagePixelFormat<>& source, std::uint32_t width, std::uint32_t height, std::uint8_t sourceBits,
                ADP::ColorSpacePtr sourceSpace, ColorSpace targetSpace, const std::vector<double>& decode,
                const Colors& colors, bool rowBlocks, std::uint32_t blockSize, WholeImageHolder whole,
                std::string wholeKey, bool sourceAlpha, bool targetAlpha)
@@ -100,6 +110,32 @@ public:
             FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(row));
         m_Direct = ConvertsByCopy();
     }
+    // The same with the depth of the target's samples and a plain holder
+    // of the whole image (wholeImage): the holder's buffer, once it has
+    // one, is taken for this image's pixels, with no key to tell another
+    // image's apart, so it must be emptied before a cache of another image
+    // is given it. The cache converts into it only when it is empty, hands
+    // the buffer over only once converted, and never empties it.
+    ImageCache(const ImagePixelFormat<>& source, unsigned width, unsigned height, unsigned char sourceBits,
+               unsigned char targetBits, ADP::ColorSpacePtr sourceSpace, ColorSpace targetSpace,
+               const std::vector<double>& decode, Colors& colors, bool rowBlocks, unsigned long blockSize,
+               bool wholeImage, boost::scoped_array<unsigned char>& holder, bool sourceAlpha, bool targetAlpha)
+        : ImageCache(source, width, height, sourceBits, sourceSpace, targetSpace, decode, colors, rowBlocks,
+                     static_cast<std::uint32_t>(blockSize), WholeImageHolder(), std::string(), sourceAlpha,
+                     targetAlpha)
+    {
+        m_TargetBits = targetBits;
+        m_Direct = ConvertsByCopy();
+        if (wholeImage)
+        {
+            std::uint64_t bytes = 0;
+            if (__builtin_mul_overflow(std::uint64_t(width) * PixelSize, std::uint64_t(height), &bytes) ||
+                bytes > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()))
+                FOLVEX_THROW(ERR_NOT_ENOUGH_MEMORY, static_cast<unsigned long long>(width));
+            m_Scoped = &holder;
+            m_Direct = false;
+        }
+    }
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
@@ -114,7 +150,7 @@ public:
                 return m_Outside;
             return const_cast<std::uint8_t*>(m_Source->row_ptr(y)) + std::size_t(x) * PixelSize;
         }
-        if (m_Whole.bytes != nullptr)
+        if (m_Whole.bytes != nullptr || m_Scoped != nullptr)
             return WholeImage() + (std::size_t(y) * m_Width + std::size_t(x)) * PixelSize;
         const int k = m_RowBlocks ? y : x;
         const Block* block = BlockOf(k);
@@ -155,7 +191,7 @@ public:
             window.y1 = int(m_Height) - 1;
             return window;
         }
-        if (m_Whole.bytes != nullptr)
+        if (m_Whole.bytes != nullptr || m_Scoped != nullptr)
         {
             window.origin = WholeImage();
             window.stride = row;
@@ -199,7 +235,8 @@ private:
 
     bool ConvertsByCopy() const
     {
-        if (m_SourceBits != 8 || !m_Decode.empty() || m_SourceAlpha || m_TargetAlpha || m_SourceSpace.IsEmpty())
+        if (m_SourceBits != 8 || m_TargetBits != 8 || !m_Decode.empty() || m_SourceAlpha || m_TargetAlpha ||
+            m_SourceSpace.IsEmpty())
             return false;
         try
         {
@@ -270,6 +307,8 @@ private:
 
     std::uint8_t* WholeImage() const
     {
+        if (m_Scoped != nullptr)
+            return ScopedWholeImage();
         if (m_WholeBytes != nullptr && m_Whole.bytes->get() == m_WholeBytes)
             return m_WholeBytes;
         return m_WholeBytes = FindWholeImage();
@@ -294,17 +333,31 @@ private:
         return held.get();
     }
 
+    std::uint8_t* ScopedWholeImage() const
+    {
+        if (!*m_Scoped)
+        {
+            const std::size_t size = std::size_t(m_Width) * m_Height * PixelSize;
+            boost::scoped_array<unsigned char> bytes(new unsigned char[size]);
+            Convert(0, m_Width, 0, m_Height, std::int32_t(m_Width * PixelSize), bytes.get(), size);
+            m_Scoped->swap(bytes);
+        }
+        return m_Scoped->get();
+    }
+
     void Convert(std::uint32_t x0, std::uint32_t cx, std::uint32_t y0, std::uint32_t cy, std::int32_t targetStride,
                  std::uint8_t* target, std::size_t size) const
     {
         m_Colors->ConvertImage(m_Width, m_Height, x0, cx, y0, cy, m_SourceSpace, m_SourceAlpha, m_Decode, m_SourceBits,
-                               m_Source->stride(), m_Source->row_ptr(0), m_TargetSpace, m_TargetAlpha, 8,
+                               m_Source->stride(), m_Source->row_ptr(0), m_TargetSpace, m_TargetAlpha, m_TargetBits,
                                targetStride, target, size, ADP::FunctionPtr(), ADP::FunctionPtr(), m_Table);
         ++m_Conversions;
     }
 
-    const ImagePixelFormat* m_Source;
+    const ImagePixelFormat<>* m_Source;
     std::uint8_t m_SourceBits;
+    std::uint8_t m_TargetBits = 8;
+    boost::scoped_array<unsigned char>* m_Scoped = nullptr;
     ADP::ColorSpacePtr m_SourceSpace;
     ColorSpace m_TargetSpace;
     std::vector<double> m_Decode;

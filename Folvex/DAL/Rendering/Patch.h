@@ -7,6 +7,8 @@ namespace Folvex {
 namespace DAL {
 namespace Rendering {
 
+// The members keep the names the type was given where it is defined; the
+// mesh readers and the patch filler use them as they are.
 struct Patch
 {
     // Row-major: the point of row r and column c (0 to 3) is element 4r + c.

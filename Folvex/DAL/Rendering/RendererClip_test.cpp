@@ -111,6 +111,24 @@ TEST_F(RendererClip, OptionsAndTheMonitorCanLeaveTheClipAlone)
     EXPECT_EQ(renderer.m_State.m_ClipPath.total_vertices(), 0u);
 }
 
+// A text object ended in a mode above the clipping modes (one made in
+// memory: content cannot say it) clips as they do: with no outlines
+// collected, to nothing.
+TEST_F(RendererClip, TextModesAboveSevenClipAsTheClippingModes)
+{
+    for (const int mode : {7, 8, 100})
+    {
+        ADP::Content::Operators list;
+        Testing::LoadOperators("BT", list);
+        ADP::Content::Operator_Tr tr;
+        tr.m_TextRenderingMode = static_cast<ADP::Content::Operator_Tr::TextRenderingMode>(mode);
+        list.Consume(tr);
+        Testing::LoadOperators("ET 0 g 0 0 20 20 re f", list);
+        DrawOperators(list);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 255), 400) << mode;
+    }
+}
+
 TEST_F(RendererClip, ANonFiniteMatrixClipsAndPaintsNothing)
 {
     ADP::Content::Operators list;

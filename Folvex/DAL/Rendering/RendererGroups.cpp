@@ -92,6 +92,20 @@ std::uint8_t Renderer::CompositingCover(double alpha)
     return static_cast<std::uint8_t>(alpha * 255.0);
 }
 
+void Renderer::DrawTransparentForm(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                                   const ADP::Stream_XObject_FormPtr& handle, std::uint32_t width,
+                                   std::uint32_t height, std::uint8_t* group, std::uint8_t* softMask, bool knockout)
+{
+    // The caller keeps both buffers: the handles share them without
+    // letting them go.
+    GroupPlane plane;
+    plane.rows = group;
+    const boost::shared_array<std::uint8_t> mask =
+        softMask != nullptr ? boost::shared_array<std::uint8_t>(softMask, [](std::uint8_t*) {})
+                            : boost::shared_array<std::uint8_t>();
+    DrawTransparentForm(options, core, resources, handle, width, height, plane, mask, knockout);
+}
+
 void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_ResourcePtr,
                                    const ADP::Stream_XObject_FormPtr& handle, std::uint32_t width,
                                    std::uint32_t height, const GroupPlane& group,

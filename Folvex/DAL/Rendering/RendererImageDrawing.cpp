@@ -303,7 +303,7 @@ void WithStencilGenerator(const StencilShape& shape, const agg::trans_affine& to
         render(generator);
         return;
     }
-    AGG::image_mask_accessor accessor(shape.samples, shape.rowBytes, int(shape.width), int(shape.height));
+    AGG::image_mask_rows accessor(shape.samples, shape.rowBytes, int(shape.width), int(shape.height));
     if (shape.resample)
     {
         AGG::span_image_mask_resample_affine<Color> generator(accessor, interpolator, filter, paint, shape.decode);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <agg_image_accessors.h>
@@ -19,6 +20,7 @@
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Rendering/AGG/ImageSpanGenerators.h"
 #include "Folvex/DAL/Rendering/AGG/MaskedPixelFormat.h"
+#include "Folvex/DAL/Rendering/AGG/MaskedSpanGenerators.h"
 #include "Folvex/DAL/Rendering/AGG/PixelFormats.h"
 #include "Folvex/DAL/Rendering/DrawingChain.h"
 #include "Folvex/DAL/Rendering/ImageCache.h"
@@ -154,6 +156,33 @@ TEST(MaskedBlending, ASharedFullRowDrawsAsOwnBytesOf255)
 
 // ---- The image cache ----
 
+// The stencil accessor built from a target format and the stencil's
+// source format reads its one-bit samples, the first in each byte's top
+// bit, edges repeating outside; the masked generator answers under the
+// renderer's namespace as well.
+TEST(StencilAccessor, ReadsTheBitsOfItsSourceFormat)
+{
+    static_assert(std::is_same<MaskedImageSpanGenerator<int, long>, AGG::MaskedImageSpanGenerator<int, long>>::value,
+                  "one generator under both names");
+    const std::uint8_t bits[] = {0xA0, 0x40};
+    agg::rendering_buffer rows(const_cast<std::uint8_t*>(bits), 3, 2, 1);
+    const ImagePixelFormat<> source(rows, 1, 1);
+    std::uint8_t none[1] = {0};
+    agg::rendering_buffer targetRows(none, 1, 1, 1);
+    const AGG::pixfmt_alpha_blend_gray target(targetRows);
+    AGG::image_mask_accessor<AGG::pixfmt_alpha_blend_gray, ImagePixelFormat<>> accessor(target, source);
+    EXPECT_EQ(accessor.pixel_format(), &target);
+    EXPECT_EQ(accessor.source_format(), &source);
+    EXPECT_EQ(accessor.span(-1, 0, 4), 1u);
+    EXPECT_EQ(accessor.next_x(), 1u);
+    EXPECT_EQ(accessor.next_x(), 0u);
+    EXPECT_EQ(accessor.next_x(), 1u);
+    EXPECT_EQ(accessor.next_x(), 1u);
+    EXPECT_EQ(accessor.next_y(), 0u);
+    EXPECT_EQ(accessor.next_x(), 0u);
+    EXPECT_EQ(accessor.next_x(), 1u);
+}
+
 class ImageCacheTest : public Testing::RenderingTest
 {
 protected:
@@ -210,6 +239,37 @@ TEST_F(ImageCacheTest, ColumnBlocksOfBitsReadAsRowBlocks)
         }
     EXPECT_EQ(*byColumns.At(-1, 0), 0);
     EXPECT_EQ(*byColumns.At(20, 0), 0);
+}
+
+// Given the target's depth and a plain holder of the whole image, a cache
+// converts the image once into the holder when its first pixel is asked
+// for; a second cache given the same holder reads the holder's pixels and
+// converts nothing, and the holder keeps them after both are gone.
+TEST_F(ImageCacheTest, APlainHolderKeepsTheWholeImageForTheNextCache)
+{
+    const std::uint8_t samples[] = {0xA5, 0x0F, 0x30, 0x81, 0xFF, 0x00, 0x5A, 0x18, 0xC0};
+    agg::rendering_buffer rows(const_cast<std::uint8_t*>(samples), 20, 3, 3);
+    const ImagePixelFormat<> source(rows, 1, 1);
+    EXPECT_EQ(source.rowAccessor(), &rows);
+    boost::scoped_array<unsigned char> holder;
+    {
+        const ImageCache<1> first(source, 20, 3, 1, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors, true, 3000,
+                                  true, holder, false, false);
+        EXPECT_FALSE(holder);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 20; ++x)
+                EXPECT_EQ(*first.At(x, y), (samples[y * 3 + x / 8] >> (7 - x % 8)) & 1 ? 255 : 0) << x << " " << y;
+        EXPECT_EQ(first.conversions(), 1u);
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(first.At(3, 2), holder.get() + 2 * 20 + 3);
+        const ImageCache<1> second(source, 20, 3, 1, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors, false, 8,
+                                   true, holder, false, false);
+        EXPECT_EQ(second.At(5, 1), holder.get() + 20 + 5);
+        EXPECT_EQ(second.conversions(), 0u);
+    }
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder[0], 255);
+    EXPECT_EQ(holder[1], 0);
 }
 
 // The accessor hands out, for every run, column step and row step, the
@@ -391,7 +451,7 @@ TEST_F(ImageCacheTest, AWholeImageHolderServesOnlyTheImageItHolds)
     agg::rendering_buffer lightRows(const_cast<std::uint8_t*>(light), 2, 2, 2);
     const ImagePixelFormat darkSource(darkRows, 1, 8), lightSource(lightRows, 1, 8);
     const WholeImageHolder holder{&held, &key};
-    const auto cacheOf = [&](const ImagePixelFormat& source, const std::string& name) {
+    const auto cacheOf = [&](const ImagePixelFormat<>& source, const std::string& name) {
         return std::unique_ptr<ImageCache<1>>(new ImageCache<1>(source, 2, 2, 8, Gray(), ColorSpace::Gray22, {},
                                                                 core->m_Colors, true, 3000, holder, name, false,
                                                                 false));

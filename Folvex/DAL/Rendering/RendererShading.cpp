@@ -24,11 +24,13 @@ void Renderer::DrawShading(const Options& options, Core& core, ADP::Dictionary_R
     frame.m_Shading = shading;
     frame.m_Space = typed.ColorSpace;
     // The frame raises no error of its own: a shading without a colour
-    // space fails where the handle is first read, as any empty handle does.
-    if (frame.m_Space.IsEmpty())
-        FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
+    // space fails where the handle is first read, as any empty handle does
+    // (here for the Default spaces; without them where a colour is made,
+    // which a type that draws nothing never does).
     if (defaultSpaces)
     {
+        if (frame.m_Space.IsEmpty())
+            FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
         switch (frame.m_Space->Family)
         {
         case ADP::ColorSpace::Type::DeviceGray:

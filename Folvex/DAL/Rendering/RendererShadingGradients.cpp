@@ -226,13 +226,26 @@ void Renderer::EvaluateShadingColors(Core& core, const ShadingFrame& frame, std:
         // Inputs that do not match are a wrong parameter and more outputs
         // than the space takes overflow their room, as the batched
         // evaluation itself reports; fewer outputs would leave colours unset.
-        if (Functions::GetFuncM(frame.m_Function) != inputs)
-            FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned long long>(Functions::GetFuncM(frame.m_Function)));
+        // The codes are those the evaluation and the conversion give: a
+        // function of fewer inputs than each point has reads the points as
+        // more points, whose outputs overflow their room; the colours of
+        // too few outputs are too few for the conversion.
+        const std::size_t taken = Functions::GetFuncM(frame.m_Function);
         const std::size_t produced = Functions::GetFuncN(frame.m_Function);
+        if (taken != inputs)
+        {
+            if (inputs == 2 && taken != 0 && taken < inputs)
+                FOLVEX_THROW(ERR_SMALL_BUFFER, static_cast<unsigned long long>(taken));
+            FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned long long>(taken));
+        }
         if (produced > n)
             FOLVEX_THROW(ERR_SMALL_BUFFER, static_cast<unsigned long long>(produced));
         if (produced < n)
+        {
+            if (inputs == 2)
+                FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned long long>(produced));
             FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(produced));
+        }
         if (count != 0)
             functions.Execute(frame.m_Function, values, count * inputs, outputs.data(), outputs.size());
     }
@@ -361,7 +374,14 @@ void Renderer::DrawRamp(Core& core, const ShadingFrame& frame, Chain& chain, con
     // The ramp first, so that a shading without usable functions is
     // reported whatever its geometry.
     std::vector<Color> ramp(ShadingRampSize);
-    FillColorArray(core, frame, t0, t1, ramp.data());
+    const int target = static_cast<int>(m_ColorSpace);
+    if (!m_ShadingRamps.Find(frame.m_Shading, frame.m_Space, frame.m_Function, frame.m_Functions, t0, t1, target,
+                             ramp.data(), ramp.size()))
+    {
+        FillColorArray(core, frame, t0, t1, ramp.data());
+        m_ShadingRamps.Keep(frame.m_Shading, frame.m_Space, frame.m_Function, frame.m_Functions, t0, t1, target,
+                            ramp.data(), ramp.size());
+    }
     agg::trans_affine toShading;
     // A CTM that flattens the page leaves no pixel a place in shading space.
     if (!drawn || !Invert(m_State.m_CTM, toShading))

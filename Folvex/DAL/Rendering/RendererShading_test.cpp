@@ -206,6 +206,74 @@ TEST_F(RendererShading, RampHoldsTheColoursOfTheWholeDomain)
     }
 }
 
+// A function-based shading whose function does not fit fails with the codes
+// of the evaluation and the conversion it would reach: a one-input
+// function overflows its room (each point's two inputs read as two
+// points), a three-input one is a wrong parameter, and too few outputs for
+// the space are a wrong parameter of the conversion.
+TEST_F(RendererShading, FunctionBasedShadingsThatDoNotFitFailAsTheirEvaluation)
+{
+    Core::Ptr document = Open(
+        "function-based.pdf", "[0 0 20 20]", "<< /Shading << /OneIn 5 0 R /ThreeIn 6 0 R /OneOut 7 0 R >> >>", "",
+        {"<< /ShadingType 1 /ColorSpace /DeviceGray /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] "
+         "/N 1 >> >>",
+         "<< /ShadingType 1 /ColorSpace /DeviceGray /Function 8 0 R >>",
+         "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 9 0 R >>",
+         Testing::StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1]", "{ pop pop }"),
+         Testing::StreamObject("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1]", "{ pop }")});
+    std::vector<std::uint8_t> pixels(20 * 20 * 3);
+    Renderer rgb(pixels.data(), 20, 20, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    const std::pair<const char*, const char*> cases[] = {
+        {"OneIn", "Folvex::ERR_SMALL_BUFFER"},
+        {"ThreeIn", "Folvex::ERR_WRONG_PARAM"},
+        {"OneOut", "Folvex::ERR_WRONG_PARAM"},
+    };
+    const double values[] = {0.5, 0.5};
+    for (const auto& c : cases)
+    {
+        std::vector<double> converted;
+        try
+        {
+            rgb.EvaluateShadingColors(*document, FrameOf(document, c.first), 2, values, 1, converted);
+            ADD_FAILURE() << c.first;
+        }
+        catch (const Bastra::Errors& errors)
+        {
+            EXPECT_EQ(errors.back().code, c.second) << c.first;
+        }
+    }
+}
+
+// A shading of a type that draws nothing raises nothing either, even
+// without a colour space, when no Default space is asked for; with them
+// the missing space is read, and refused as any empty handle.
+TEST_F(RendererShading, AnUnknownTypeDrawsNothingAndReadsNoSpace)
+{
+    std::vector<std::uint8_t> pixels(20 * 20, 255);
+    Renderer gray(pixels.data(), 20, 20, ColorSpace::Gray18, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    Core::Ptr document = Open("unknown-type.pdf", "[0 0 20 20]", "<< >>", "", {});
+    gray.Render(document, RectAltUS(0, 0, 20, 20), Bastra::RightAnglesDegs(), Renderer::NoAdjustment,
+                ADP::Content::Operators(), ADP::Dictionary_ResourcePtr(), Renderer::Options(), nullptr, nullptr);
+    ADP::ShadingPtr shading(new ADP::Shading(static_cast<enum ADP::Shading::ShadingType>(0)));
+    Renderer::Rasterizer area;
+    area.move_to_d(0, 0);
+    area.line_to_d(20, 0);
+    area.line_to_d(20, 20);
+    area.close_polygon();
+    EXPECT_NO_THROW(gray.DrawShading(Renderer::Options(), *document, ADP::Dictionary_ResourcePtr(), false, shading,
+                                     area));
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 255), 400);
+    try
+    {
+        gray.DrawShading(Renderer::Options(), *document, ADP::Dictionary_ResourcePtr(), true, shading, area);
+        ADD_FAILURE() << "an empty space read";
+    }
+    catch (const Bastra::Errors& errors)
+    {
+        EXPECT_EQ(errors.back().code, "Folvex::ERR_MM_GENERAL_FAILURE");
+    }
+}
+
 // When sh paints, and what it reports: nothing inside a text object, with a
 // path open, before a pending clip ends, or when the monitor declines it;
 // a missing name, missing resources and shadings that cannot be drawn are

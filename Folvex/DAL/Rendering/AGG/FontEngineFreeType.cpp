@@ -84,6 +84,11 @@ bool font_engine_freetype_base_folvex::load_font(const FreeType::Face& face)
     return load_font(face.GetHandle(), face.GetSerial());
 }
 
+bool font_engine_freetype_base_folvex::load_font(FT_FaceRec_* face)
+{
+    return load_font(face, face != nullptr && face == m_cur_face ? m_face_serial : 0);
+}
+
 bool font_engine_freetype_base_folvex::height(double h)
 {
     return set_size(h, m_height_px, m_height);
@@ -288,9 +293,7 @@ bool font_engine_freetype_base_folvex::add_kerning(unsigned first, unsigned seco
         return false;
     ensure_char_size();
     FT_Vector delta;
-    // Unfitted: the kerning of the exact size, not rounded to FreeType's
-    // whole pixels.
-    if (FT_Get_Kerning(m_cur_face, first, second, FT_KERNING_UNFITTED, &delta) != 0)
+    if (FT_Get_Kerning(m_cur_face, first, second, FT_KERNING_DEFAULT, &delta) != 0)
         return false;
     double dx = static_cast<double>(delta.x) / 64.0 * m_scale_x;
     double dy = static_cast<double>(delta.y) / 64.0 * m_scale_y;

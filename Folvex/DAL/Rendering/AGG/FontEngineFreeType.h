@@ -65,6 +65,10 @@ public:
     // handle or serial); true. A null face is refused (false).
     bool load_font(FT_FaceRec_* face, std::uint64_t serial);
     bool load_font(const FreeType::Face& face);
+    // The face alone: the current face keeps its serial, any other face
+    // comes in with serial 0 (faces opened through FreeType::Face carry
+    // their own serials, which the forms above pass).
+    bool load_font(FT_FaceRec_* face);
 
     // The requested size in pixels (or points when a resolution is set).
     // Zero, negative and non-finite sizes are refused (false, nothing

@@ -208,6 +208,13 @@ TEST_F(FontEngineFreeType, TheSignatureNamesTheFace)
     ASSERT_TRUE(engine.load_font(a->GetHandle(), a->GetSerial() + 1000));
     EXPECT_NE(engine.font_signature(), signatureA);
     EXPECT_FALSE(engine.load_font(nullptr, 1));
+    // The face alone: the current face stays as it is; another comes in.
+    const std::string beforeAlone = engine.font_signature();
+    ASSERT_TRUE(engine.load_font(a->GetHandle()));
+    EXPECT_EQ(engine.font_signature(), beforeAlone);
+    ASSERT_TRUE(engine.load_font(b->GetHandle()));
+    EXPECT_NE(engine.font_signature(), beforeAlone);
+    EXPECT_FALSE(engine.load_font(static_cast<FT_FaceRec_*>(nullptr)));
 
     // 12.7 and 12 pixels are different sizes.
     ASSERT_TRUE(engine.load_font(*a));
@@ -367,7 +374,9 @@ TEST_F(FontEngineFreeType, GlyphsWithoutOutlinesOrFace)
     EXPECT_EQ(engine.data_size(), 0u);
 }
 
-TEST_F(FontEngineFreeType, KerningAtTheExactSize)
+// Kerning in FreeType's default mode: the distance at the size, fitted to
+// whole pixels.
+TEST_F(FontEngineFreeType, KerningFittedToWholePixels)
 {
     const FreeType::Face::Ptr face = Open(kNimbusSansT1);
     font_engine_freetype_base_folvex engine;
@@ -386,8 +395,18 @@ TEST_F(FontEngineFreeType, KerningAtTheExactSize)
     ASSERT_EQ(FT_Get_Kerning(face->GetHandle(), a, v, FT_KERNING_UNSCALED, &units), 0);
     ASSERT_LT(units.x, 0);
     ASSERT_TRUE(engine.add_kerning(a, v, &x, &y));
-    EXPECT_NEAR(x, 1 + units.x * 12.7 / face->GetHandle()->units_per_EM, 1.0 / 32);
+    // FreeType's default mode scales small sizes' kerning down, then
+    // rounds it: below a pixel at 12.7 pixels, two whole pixels at 30.
+    const double exact = units.x * 12.7 / face->GetHandle()->units_per_EM;
+    EXPECT_NEAR(x - 1, std::round(x - 1), 1e-9);
+    EXPECT_LE(std::fabs(x - 1), std::fabs(exact) + 0.5);
     EXPECT_EQ(y, 2);
+    ASSERT_TRUE(Ready(engine, face, 30));
+    x = 0;
+    y = 0;
+    ASSERT_TRUE(engine.add_kerning(a, v, &x, &y));
+    EXPECT_NEAR(x, std::round(units.x * 30.0 / face->GetHandle()->units_per_EM), 1e-9);
+    EXPECT_GT(std::fabs(x - units.x * 30.0 / face->GetHandle()->units_per_EM), 0.01);
 }
 
 // Hand-made outlines in 26.6 units (64 = one pixel).

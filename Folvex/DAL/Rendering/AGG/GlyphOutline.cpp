@@ -13,6 +13,8 @@ namespace {
 // command bit below. Computed unsigned: shifting a negative int is undefined.
 int Encode(double pixels, unsigned bit)
 {
+    // Rounded to the nearest unit on both sides of 0: truncating v x 64 +
+    // 0.5 moved every negative coordinate up to a whole unit toward 0.
     const long long units = static_cast<long long>(std::floor(pixels * 64.0 + 0.5));
     const unsigned shifted = (static_cast<unsigned>(units) << 1) | (bit & 1u);
     return static_cast<int>(shifted);

@@ -54,10 +54,10 @@ private:
 // One-bit samples of a stencil (rows top first, the first sample of a byte
 // in its top bit), positions outside it taking the nearest edge sample. The
 // bits after the last column of a row are never read.
-class image_mask_accessor
+class image_mask_rows
 {
 public:
-    image_mask_accessor(const agg::int8u* rows, int stride, int width, int height)
+    image_mask_rows(const agg::int8u* rows, int stride, int width, int height)
         : m_Rows(rows), m_Stride(stride), m_Width(width), m_Height(height)
     {
     }
@@ -98,17 +98,38 @@ private:
     int m_y = 0;
 };
 
+// The stencil accessor built from a pixel format of the target family,
+// which fixes the colour type and is not read while sampling, and from the
+// stencil's source format (one component of one bit), whose rows it reads.
+template <class PixelFormat, class SourceFormat>
+class image_mask_accessor : public image_mask_rows
+{
+public:
+    image_mask_accessor(const PixelFormat& format, const SourceFormat& source)
+        : image_mask_rows(source.row_ptr(0), source.stride(), int(source.width()), int(source.height())),
+          m_Format(&format), m_Source(&source)
+    {
+    }
+
+    const PixelFormat* pixel_format() const { return m_Format; }
+    const SourceFormat* source_format() const { return m_Source; }
+
+private:
+    const PixelFormat* m_Format;
+    const SourceFormat* m_Source;
+};
+
 // Nearest neighbour over a stencil: the paint colour, opaque where the
 // sample under the pixel's centre paints (0 with decode flag 0, 1 with any
 // other flag), transparent elsewhere. The paint colour's alpha is not read.
 template <class Color>
-class span_image_mask_nn : public agg::span_image_filter<image_mask_accessor, image_interpolator>
+class span_image_mask_nn : public agg::span_image_filter<image_mask_rows, image_interpolator>
 {
 public:
     typedef Color color_type;
-    typedef agg::span_image_filter<image_mask_accessor, image_interpolator> base_type;
+    typedef agg::span_image_filter<image_mask_rows, image_interpolator> base_type;
 
-    span_image_mask_nn(image_mask_accessor& source, image_interpolator& interpolator, const Color& paint,
+    span_image_mask_nn(image_mask_rows& source, image_interpolator& interpolator, const Color& paint,
                        agg::int16 decode)
         : base_type(source, interpolator, nullptr), m_Paint(paint), m_Decode(decode)
     {
@@ -139,13 +160,13 @@ private:
 // Resampling over a stencil: the alpha is the weighted share of the
 // footprint whose samples paint.
 template <class Color>
-class span_image_mask_resample_affine : public agg::span_image_resample_affine<image_mask_accessor>
+class span_image_mask_resample_affine : public agg::span_image_resample_affine<image_mask_rows>
 {
 public:
     typedef Color color_type;
-    typedef agg::span_image_resample_affine<image_mask_accessor> base_type;
+    typedef agg::span_image_resample_affine<image_mask_rows> base_type;
 
-    span_image_mask_resample_affine(image_mask_accessor& source, image_interpolator& interpolator,
+    span_image_mask_resample_affine(image_mask_rows& source, image_interpolator& interpolator,
                                     agg::image_filter_lut& filter, const Color& paint, agg::int16 decode)
         : base_type(source, interpolator, filter), m_Paint(paint), m_Decode(decode)
     {
@@ -214,5 +235,15 @@ typedef span_image_mask_resample_affine<agg::rgba8> span_image_mask_resample_rgb
 typedef span_image_mask_resample_affine<cmyka8> span_image_mask_resample_cmyk_affine;
 
 } // namespace AGG
+
+namespace DAL {
+namespace Rendering {
+
+// The masked generator under the renderer's namespace as well.
+template <class ImageGenerator, class MaskGenerator>
+using MaskedImageSpanGenerator = AGG::MaskedImageSpanGenerator<ImageGenerator, MaskGenerator>;
+
+} // namespace Rendering
+} // namespace DAL
 } // namespace Folvex
 } // namespace Vantrelle

@@ -148,6 +148,20 @@ TEST(PixelFormats, CMYKAKeepsAnOpaquePixelOpaque)
     });
 }
 
+// The masked span blending's CMYK+alpha step by components blends as the
+// format: half ink over a light pixel at full cover.
+TEST(PixelFormats, CMYKAWrapperBlendsByComponents)
+{
+    std::uint8_t pixel[5] = {10, 20, 30, 40, 100};
+    copy_or_blend_cmyka_wrapper::copy_or_blend_pix(pixel, 200, 0, 0, 0, 128, 255);
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 5), std::vector<int>({105, 10, 15, 20, 178}));
+    // Alpha 0 leaves the pixel; full alpha at full cover stores the colour.
+    copy_or_blend_cmyka_wrapper::copy_or_blend_pix(pixel, 9, 9, 9, 9, 0, 255);
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 5), std::vector<int>({105, 10, 15, 20, 178}));
+    copy_or_blend_cmyka_wrapper::copy_or_blend_pix(pixel, 1, 2, 3, 4, 255, 255);
+    EXPECT_EQ(std::vector<int>(pixel, pixel + 5), std::vector<int>({1, 2, 3, 4, 255}));
+}
+
 TEST(PixelFormats, PixelReadsBackWhatCopyStored)
 {
     std::vector<std::uint8_t> buffer(2 * 5, 0);
