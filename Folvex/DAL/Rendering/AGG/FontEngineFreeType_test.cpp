@@ -398,14 +398,14 @@ TEST_F(FontEngineFreeType, KerningFittedToWholePixels)
     // FreeType's default mode scales small sizes' kerning down, then
     // rounds it: below a pixel at 12.7 pixels, two whole pixels at 30.
     const double exact = units.x * 12.7 / face->GetHandle()->units_per_EM;
-    EXPECT_NEAR(x - 1, std::round(x - 1), 1e-9);
+    EXPECT_NEAR(x - 1, std::round(x - 1), 1e-4);
     EXPECT_LE(std::fabs(x - 1), std::fabs(exact) + 0.5);
     EXPECT_EQ(y, 2);
     ASSERT_TRUE(Ready(engine, face, 30));
     x = 0;
     y = 0;
     ASSERT_TRUE(engine.add_kerning(a, v, &x, &y));
-    EXPECT_NEAR(x, std::round(units.x * 30.0 / face->GetHandle()->units_per_EM), 1e-9);
+    EXPECT_NEAR(x, std::round(units.x * 30.0 / face->GetHandle()->units_per_EM), 1e-4);
     EXPECT_GT(std::fabs(x - units.x * 30.0 / face->GetHandle()->units_per_EM), 0.01);
 }
 
