@@ -67,7 +67,9 @@ public:
         m_Limits[2] = double(width) - m_Limits[0];
         m_Limits[3] = double(height) - m_Limits[0];
         m_Leaf.clip_box(m_Limits[0], m_Limits[1], m_Limits[2], m_Limits[3]);
-        // Every pixel the leaf touches at all counts as covered.
+        // Every pixel the leaf touches at all counts as covered, through one
+        // rasteriser for every leaf: the same pixels as a fresh rasteriser
+        // swept as bare scanlines, without one built for each leaf.
         m_Leaf.gamma(agg::gamma_threshold(0.5 / 255.0));
     }
 

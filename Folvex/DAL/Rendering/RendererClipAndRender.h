@@ -20,6 +20,8 @@ void Renderer::ClipAndRender(Rasterizer& outline, BaseRenderer& base, SpanAlloca
                              SpanGenerator& generator)
 {
     agg::scanline_u8 scanline;
+    // Glyph procedures that fix their colour (d1) are cut by the clip as
+    // well: other readers clip what they draw, an image mask included.
     if (!m_State.m_ClipPathSet)
     {
         agg::render_scanlines_aa(outline, scanline, base, allocator, generator);

@@ -269,6 +269,36 @@ TEST_F(RendererGroups, GroupWorksInItsAreaAndThePageKeepsItsMask)
 // it covers them (in proportion to its shape): two overlapping squares at
 // ca 0.5 show the second alone where they meet, as mutool draws it; without
 // knockout they blend over each other.
+// A group plane and a soft mask the caller owns (raw buffers, rows
+// bottom-up) composite as the renderer's own do: black at full alpha over
+// white shows black, and a mask of 0 lets nothing through.
+TEST_F(RendererGroups, GroupBuffersOfTheCallerComposite)
+{
+    const std::string path = Path("plain.pdf");
+    WriteBytes(path, Testing::OnePagePdf("[0 0 4 4]", "<< >>", ""));
+    const Core::Ptr core = OpenCore(path);
+    const ADP::Stream_XObject_FormPtr form(new ADP::Stream_XObject_Form());
+    for (const bool masked : {false, true})
+    {
+        std::vector<std::uint8_t> pixels(16, 255);
+        Renderer renderer(pixels.data(), 4, 4, ColorSpace::Gray18, {}, false, 0, RectAltUS(0, 0, 4, 4));
+        renderer.Render(core, RectAltUS(0, 0, 4, 4), Bastra::RightAnglesDegs(), Renderer::NoAdjustment,
+                        ADP::Content::Operators(), ADP::Dictionary_ResourcePtr(), Renderer::Options(), nullptr,
+                        nullptr);
+        std::vector<std::uint8_t> group(4 * 4 * 2, 0);
+        for (std::size_t i = 1; i < group.size(); i += 2)
+            group[i] = 255;
+        std::vector<std::uint8_t> mask(16, 0);
+        renderer.DrawTransparentForm(Renderer::Options(), *core, ADP::Dictionary_ResourcePtr(), form, 4, 4,
+                                     group.data(), masked ? mask.data() : nullptr, false);
+        EXPECT_EQ(pixels, std::vector<std::uint8_t>(16, masked ? 255 : 0)) << masked;
+    }
+    // The shading pattern's form given a base renderer is the same member.
+    const auto templated =
+        &Renderer::DrawPatternType2<AGG::pixfmt_alpha_blend_gray, GrayChain::base_type, agg::gray8, int>;
+    EXPECT_NE(templated, nullptr);
+}
+
 TEST_F(RendererGroups, PaintingsOfAKnockoutGroupKnockOutTheEarlierOnes)
 {
     for (const bool knockout : {true, false})

@@ -34,6 +34,8 @@ void Renderer::ProcessOperator_sh(const Options& options, Core& core, ADP::Dicti
                                ? DeviceArea(x0, y0, x1, y1)
                                : PixelArea();
     const CoverageMaskScale alpha(*this, area, AlphaByte(m_State.m_FillAlpha));
+    // DrawShading picks the target's chain (and with it its base renderer)
+    // itself.
     DrawShading(options, core, resources, true, found->second, *m_ShadingRasterizer);
 }
 

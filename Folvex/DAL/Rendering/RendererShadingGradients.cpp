@@ -299,6 +299,8 @@ void Renderer::FillColorArray(Core& core, const ShadingFrame& frame, double t0, 
 {
     const std::size_t components = ColorComponents<Color>::value;
     if (Colors::GetCompNum(m_ColorSpace) != components)
+        // The chain fixes the colour type, so this is never reached from a
+        // page; a caller's mismatch is an inconsistency, not a cast.
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
     std::vector<double> t(ShadingRampSize);
     for (std::size_t i = 0; i < ShadingRampSize; ++i)

@@ -46,6 +46,10 @@ void Renderer::DrawTriangleMeshShading(const Options&, Core& core, const Shading
     MeshReader reader(shading, colors.Values());
     std::vector<MeshVertex> vertices;
     std::vector<double> values;
+    // Every record is read and converted before the first triangle is
+    // painted, so a failure paints none of the mesh (a partly painted mesh
+    // is no better picture), and a mesh of fewer than three records, which
+    // makes no triangle, is not checked further.
     reader.ReadVertices(vertices, values);
     if (vertices.size() < 3)
         return;

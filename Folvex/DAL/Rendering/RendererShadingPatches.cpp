@@ -68,7 +68,9 @@ void Renderer::DrawPatchMeshShading(const Options& options, Core& core, const Sh
     const bool truncated = reader.ReadPatches(records, values);
 
     // The bytes of every colour read: the channels, truncated, or the
-    // parameter's index into the table.
+    // parameter's index into the table. All are converted before the first
+    // patch is painted, so a conversion or function failure paints none of
+    // the mesh rather than part of it.
     std::vector<std::array<unsigned char, 4>> bytes(values.size() / colors.Values());
     std::vector<color_type> ramp;
     int count = int(colors.Channels());

@@ -124,6 +124,10 @@ void font_engine_freetype_base_folvex::resolution(unsigned dpi)
     update_char_size();
 }
 
+// An unchanged value keeps the signature and its stamp: the glyph cache is
+// chosen again only when something changed, as running text sets the same
+// values glyph after glyph. (The engine renders no bitmaps, so it keeps no
+// curve converters of its own.)
 void font_engine_freetype_base_folvex::hinting(bool h)
 {
     if (h == m_hinting)
