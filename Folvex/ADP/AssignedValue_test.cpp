@@ -496,6 +496,7 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
          {"an element written through at()", [](Verticals& m) { m.at(0).Last = 4; }, "?"}});
 
     // Annotations and their dictionaries.
+    typedef AssignedValue<ASCIIString> Text;
     typedef Dictionary_AppearanceCharacteristics MK;
     for (const char* key : {"BC", "BG"}) {
         const bool bc = std::string(key) == "BC";
@@ -581,6 +582,20 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
                                  [](Dictionary_Bead& x) -> Box& { return x.R; },
                                  {{"assigned", [](Box& m) { m = std::array<double, 4>{{0, 0, 10, 20}}; }, "[0 0 10 20]"},
                                   {"an element written through at()", [](Box& m) { m.at(3) = 60; }, "?"}});
+
+    typedef A::InkStrokes Strokes;
+    Member<A, Strokes>(
+        "ink list", "<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[0 0 1 1] [5]] >>", "InkList",
+        [](A& x) -> Strokes& { return x.inkList; },
+        {{"assigned", [](Strokes& m) { m = A::InkList{{A::Point(1, 2), A::Point(3, 4)}}; }, "[[1 2 3 4]]"},
+         {"a point written", [](Strokes& m) { m[0][1] = A::Point(7, 8); }, "[[0 0 7 8]]"},
+         {"a stroke added", [](Strokes& m) { m.push_back({A::Point(5, 6)}); }, "[[0 0 1 1] [5 6]]"}});
+    Member<Dictionary_Action, Text>(
+        "action URI", "<< /S /URI /URI 5 >>", "URI", [](Dictionary_Action& x) -> Text& { return x.uri.uri; },
+        {{"assigned", [](Text& m) { m = ASCIIConvert("http://a"); }, "(http://a)"},
+         {"assigned the default", [](Text& m) { m = ASCIIString(); }, "()"},
+         {"cleared", [](Text& m) { m.clear(); }, "()"},
+         {"appended to", [](Text& m) { m += ASCIIConvert("x"); }, "(x)"}});
 
     // Forms and signatures.
     Member<Dictionary_InteractiveForm_Field, Box>(
@@ -679,7 +694,6 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
     Handle<Criteria>("criteria V", "<< /V (any) >>", "V", &Criteria::V, "[]", "[]");
     Handle<Criteria>("criteria P", "<< /P (any) >>", "P", &Criteria::P, "[/1.5]", "[/1.5]");
     Handle<Criteria>("criteria L", "<< /L (any) >>", "L", &Criteria::L, "[(en)]", "[(en)]");
-    typedef AssignedValue<ASCIIString> Text;
     Member<Dictionary_MediaClip, Text>(
         "clip CT", "<< /Type /MediaClip /S /MCD /CT /video >>", "CT",
         [](Dictionary_MediaClip& x) -> Text& { return x.mcd.CT; },
