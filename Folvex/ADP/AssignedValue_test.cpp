@@ -721,6 +721,19 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
           "?"},
          {"assigned the default",
           [](AssignedValue<Dictionary_Media_PermissionsPtr>& m) { m = Dictionary_Media_PermissionsPtr(); }, ""}});
+    Member<Dictionary_Media_ClipData_MH_BE, Text>(
+        "clip data BU", "<< /BU 5 >>", "BU", [](Dictionary_Media_ClipData_MH_BE& x) -> Text& { return x.BU; },
+        {{"assigned", [](Text& m) { m = ASCIIConvert("http://a/"); }, "(http://a/)"},
+         {"assigned the default", [](Text& m) { m = ASCIIString(); }, ""},
+         {"cleared", [](Text& m) { m.clear(); }, ""}});
+    typedef Dictionary_Media_ClipSection_MH_BE SectionMHBE;
+    const std::string offset = "<< /Type /MediaOffset /S /F /F 3 >>";
+    Handle<SectionMHBE>("clip section B", "<< /B 5 >>", "B", &SectionMHBE::B, offset, "?");
+    Handle<SectionMHBE>("clip section E", "<< /E 5 >>", "E", &SectionMHBE::E, offset, "?");
+    const std::string section = "<< /Type /MediaClip /S /MCS /D << /Type /MediaClip /S /MCD >> ";
+    Handle<Clip>("clip section Alt", section + "/Alt (x) >>", "Alt", &Clip::sectionAlt, "[(en) (a clip)]", "?");
+    Handle<Clip>("clip section MH", section + "/MH (x) >>", "MH", &Clip::sectionMH, "<< /B " + offset + " >>", "?");
+    Handle<Clip>("clip section BE", section + "/BE (x) >>", "BE", &Clip::sectionBE, "<< /E " + offset + " >>", "?");
     typedef AssignedValue<Dictionary_Media_Permissions::TTF> Policy;
     Member<Dictionary_Media_Permissions, Policy>(
         "permissions TF", "<< /TF (TEMPSOMETIMES) >>", "TF",

@@ -39,7 +39,7 @@ public:
 
     static const FieldTable<Dictionary_Media_ClipData_MH_BE>& Fields();
 
-    ASCIIString BU; // BU, written when not empty
+    AssignedValue<ASCIIString> BU; // BU, written when not empty
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_ClipData_MH_BE> Dictionary_Media_ClipData_MH_BEPtr;
@@ -55,8 +55,8 @@ public:
 
     static const FieldTable<Dictionary_Media_ClipSection_MH_BE>& Fields();
 
-    Dictionary_MediaOffsetPtr B; // B, begin
-    Dictionary_MediaOffsetPtr E; // E, end
+    AssignedValue<Dictionary_MediaOffsetPtr> B; // B, begin
+    AssignedValue<Dictionary_MediaOffsetPtr> E; // E, end
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_ClipSection_MH_BE> Dictionary_Media_ClipSection_MH_BEPtr;
@@ -116,9 +116,9 @@ public:
     AssignedValue<TextStringPtr> N;                     // N, of both kinds
     SMCD mcd;                            // the members of a clip data
     Dictionary_MediaClipPtr sectionD;    // D of a section, its source
-    MultiLanguageTextPtr sectionAlt;     // Alt of a section
-    Dictionary_Media_ClipSection_MH_BEPtr sectionMH; // MH of a section
-    Dictionary_Media_ClipSection_MH_BEPtr sectionBE; // BE of a section
+    AssignedValue<MultiLanguageTextPtr> sectionAlt; // Alt of a section
+    AssignedValue<Dictionary_Media_ClipSection_MH_BEPtr> sectionMH; // MH of a section
+    AssignedValue<Dictionary_Media_ClipSection_MH_BEPtr> sectionBE; // BE of a section
 };
 
 } // namespace ADP
