@@ -7,12 +7,14 @@
 // rewritten to the new ids; a reference to an excluded object, or to one
 // the source does not have, becomes null.
 //
-// An object that is not changed in the source is copied as the file holds
-// it, stream data still encoded under its /Filter: saving writes such a
-// stream as it is, so images are never decoded and encoded again (a JPEG
-// would lose quality each time). A changed object is copied in its current,
-// decoded state and encoded on save. An object that cannot be read becomes
-// null, and the library's warning handler is told which one.
+// Every object is copied in its current state, stream data decoded, so a
+// copy reads, draws and edits in the target at once and is encoded when the
+// target is saved. Only an unchanged image under a lossy codec (JPEG, JPEG
+// 2000) keeps its encoded data and /Filter: saving writes it as it is, where
+// decoding and encoding it again would lose quality at every copy. Data
+// whose filters cannot be undone are copied as stored, as the document
+// itself loads them. An object that cannot be read becomes null, and the
+// library's warning handler is told which one.
 //
 // Every source object is read and walked once: the id map, the set of
 // objects done and the set of objects pending make shared objects and
@@ -26,6 +28,7 @@
 #include "Bastra/Progress.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/FilterNames.h"
 #include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
@@ -43,6 +46,27 @@ template <class Container>
 void Prepare(Container& container)
 {
     container.max_load_factor(1.0f);
+}
+
+// Whether a stream is an image whose filters name a lossy codec.
+bool IsLossyImage(const COS::Object& stream)
+{
+    const COS::ConstObjectPtr subtype = stream.dictItems.Get("Subtype");
+    if (!subtype || subtype->kind != COS::Object::Type::Name || subtype->valueText != "Image")
+        return false;
+    auto lossy = [](const COS::ConstObjectPtr& name) {
+        return name && name->kind == COS::Object::Type::Name &&
+               (COS::IsFilterNameDCT(name->valueText, true) || COS::IsFilterNameJPX(name->valueText));
+    };
+    const COS::ConstObjectPtr filter = stream.dictItems.Get("Filter");
+    if (!filter)
+        return false;
+    if (filter->kind != COS::Object::Type::Array)
+        return lossy(filter);
+    for (std::size_t i = 0; i < filter->arrayItems.Size(); ++i)
+        if (lossy(filter->arrayItems[i]))
+            return true;
+    return false;
 }
 
 // One copy's walk state.
@@ -78,9 +102,8 @@ public:
     // referenced objects not copied yet.
     void EnumAndMapObjIDs(COS::Object& object) { Walk(object, 0); }
 
-    // The source object as it is now, or null when it cannot be read: a
-    // changed object in its current state, any other one as the COS
-    // document holds it, stream data still encoded.
+    // The source object as it is now, stream data decoded (but for lossy
+    // images), or null when it cannot be read.
     COS::ObjectPtr Fetch(const COS::ObjID& id)
     {
         try
@@ -88,6 +111,9 @@ public:
             COS::ObjectPtr object = source.GetCOSObject(id, false);
             if (!object || object->kind == COS::Object::Type::None)
                 FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED, id.number, id.generation);
+            if (object->kind == COS::Object::Type::Stream && object->dictItems.Get("Filter") &&
+                !IsLossyImage(*object))
+                Decode(id, object);
             return object;
         }
         catch (Bastra::Errors& errors)
@@ -106,6 +132,25 @@ public:
     IdSet excluded, done, pending;
 
 private:
+    // Undoes the stream's filters; data that do not decode stay as stored,
+    // with a warning.
+    void Decode(const COS::ObjID& id, COS::ObjectPtr& object)
+    {
+        try
+        {
+            source.GetCOSDocument()->DecodeIndirectObject(*object);
+        }
+        catch (Bastra::Errors& errors)
+        {
+            if (!IsDataDamage(errors))
+                throw;
+            errors.push_back(FOLVEX_ERROR(ERR_PDF_STREAM_CORRUPTED, id.number, id.generation));
+            COS::ReportWarning(errors);
+            // Read again: the failed decoding may have left part of its work.
+            object = source.GetCOSObject(id, false);
+        }
+    }
+
     void Walk(COS::Object& object, std::size_t depth)
     {
         if (object.kind == COS::Object::Type::Reference)
@@ -115,10 +160,6 @@ private:
         switch (object.kind)
         {
         case COS::Object::Type::Stream:
-            // The writer gives every stream its true /Length; an indirect
-            // one would only be copied for nothing.
-            object.dictItems.Erase("Length");
-            [[fallthrough]];
         case COS::Object::Type::Dictionary:
             for (std::size_t i = 0; i < object.dictItems.Size(); ++i)
                 Visit(object.dictItems[i].value, depth);

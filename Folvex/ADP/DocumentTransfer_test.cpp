@@ -199,9 +199,9 @@ TEST_F(TypedTransferTest, CopiesAClosedGraphOnce)
     const COS::ObjectPtr font = Copied(*target, resources->dictItems.Get("Font")->dictItems.Get("F1")->objID);
     const COS::ObjectPtr image = Copied(*target, resources->dictItems.Get("XObject")->dictItems.Get("Im")->objID);
     EXPECT_EQ(RefAt(font, "Shared"), RefAt(image, "Shared"));
-    // An unchanged stream keeps its encoded data and filter.
-    EXPECT_EQ(image->valueText, "80>");
-    EXPECT_EQ(image->dictItems.Get("Filter")->valueText, "ASCIIHexDecode");
+    // Stream data arrive decoded, to be encoded when the target is saved.
+    EXPECT_EQ(image->valueText, "\x80");
+    EXPECT_FALSE(image->dictItems.Get("Filter"));
     // The cycle closes on the copy.
     const COS::ObjID loop = RefAt(pageCopy, "Loop");
     EXPECT_EQ(Copied(*target, loop)->dictItems.Get("Next")->arrayItems[0]->dictItems.Get("Back")->objID, loop);
@@ -236,6 +236,72 @@ TEST_F(TypedTransferTest, ChangedObjectsAreCopiedInTheirCurrentState)
     // The copy becomes a typed object on first access.
     ProbePtr typed(copies[0]);
     EXPECT_EQ(typed->value->valueText, "\x80");
+}
+
+// Every stream arrives decoded but a lossy image, which keeps its bytes;
+// data that do not decode arrive as stored, with a warning. /Length is
+// followed like any other entry.
+TEST_F(TypedTransferTest, StreamsArriveDecodedButLossyImages)
+{
+    COS::Testing::PdfBuilder pdf;
+    pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Add(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+    pdf.Add(3, "<< /List [4 0 R 6 0 R 7 0 R 8 0 R] >>");
+    pdf.Add(4, "<< /Filter /AHx /Length 5 0 R >>\nstream\n3020532>\nendstream");
+    pdf.Add(5, "8");
+    pdf.Add(6, "<< /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray"
+               " /Filter [/ASCIIHexDecode /DCTDecode] /Length 5 >>\nstream\nFFD8>\nendstream");
+    pdf.Add(7, "<< /Filter /FlateDecode /Length 9 >>\nstream\nnot flate\nendstream");
+    pdf.Add(8, "<< /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray"
+               " /Filter /ASCIIHexDecode /Length 3 >>\nstream\n80>\nendstream");
+    pdf.StartXRef(pdf.Table("/Size 9 /Root 1 0 R"));
+    const std::string path = Path("streams.pdf");
+    WriteBytes(path, pdf.bytes);
+
+    std::unique_ptr<Document> source = OpenTyped(path);
+    std::unique_ptr<Document> target = NewTyped();
+    const std::size_t before = ObjectCount(*target);
+    CollectingWarnings warnings;
+    COS::SetWarningHandler(&warnings);
+    std::vector<Memory::ObjRepPtr> copies;
+    target->TransferObjs(*source, Handles{}, Handles{AnyPtr(source->GetObjectPtr(COS::ObjID(3, 0)))}, copies,
+                         nullptr);
+    COS::SetWarningHandler(nullptr);
+    // The list, the four streams and the /Length object of the first.
+    EXPECT_EQ(ObjectCount(*target), before + 6);
+    const COS::ObjectPtr list = Copied(*target, copies[0].GetRef()->objID);
+    auto item = [&](std::size_t i) { return Copied(*target, list->dictItems.Get("List")->arrayItems[i]->objID); };
+
+    const COS::ObjectPtr content = item(0);
+    EXPECT_EQ(content->valueText, "0 S ");
+    EXPECT_FALSE(content->dictItems.Get("Filter"));
+    // The /Length object is an object of its own in the target (the writer
+    // gives the stream its true length).
+    std::vector<COS::ObjID> ids;
+    target->GetCOSDocument()->GetExistingIndirectObjects(ids, 0, 0);
+    std::size_t lengths = 0;
+    for (const COS::ObjID& id : ids)
+        if (target->GetObjectPtr(id).GetRef()->modified) {
+            const COS::ObjectPtr copy = Copied(*target, id);
+            lengths += copy->kind == COS::Object::Type::Numeric && copy->valueText == "8";
+        }
+    EXPECT_EQ(lengths, 1u);
+
+    const COS::ObjectPtr jpeg = item(1);
+    EXPECT_EQ(jpeg->valueText, "FFD8>");
+    ASSERT_TRUE(jpeg->dictItems.Get("Filter"));
+    EXPECT_EQ(jpeg->dictItems.Get("Filter")->arrayItems.Size(), 2u);
+
+    const COS::ObjectPtr damaged = item(2);
+    EXPECT_EQ(damaged->valueText, "not flate");
+    ASSERT_TRUE(damaged->dictItems.Get("Filter"));
+    ASSERT_EQ(warnings.lists.size(), 1u);
+    EXPECT_EQ(LastCode(warnings.lists[0]), CodeOf(ERR_PDF_STREAM_CORRUPTED));
+    EXPECT_EQ(warnings.lists[0].back().data, (std::list<std::wstring>{L"7", L"0"}));
+
+    const COS::ObjectPtr lossless = item(3);
+    EXPECT_EQ(lossless->valueText, "\x80");
+    EXPECT_FALSE(lossless->dictItems.Get("Filter"));
 }
 
 TEST_F(TypedTransferTest, BadRequestsChangeNothing)

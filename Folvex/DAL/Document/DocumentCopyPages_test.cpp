@@ -11,6 +11,7 @@
 #include "Bastra/Progress.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/SignatureField.h"
@@ -380,6 +381,62 @@ TEST_F(DocumentCopyPagesTest, CopiesRenderAsTheSourceAndKeepTheirJpeg)
         EXPECT_TRUE(jpeg(path, 2) == sourceJpeg) << "the JPEG was encoded again";
         EXPECT_EQ(Testing::CountBoxMismatches(target, path), 0);
     }
+}
+
+// Page n of a document drawn in this session at one pixel a point.
+std::vector<std::uint8_t> DrawInSession(const Document& document, std::uint32_t n)
+{
+    const Page::Ptr page = document.GetPage(n);
+    const RectAltUS box = page->GetMediaBox();
+    const unsigned width = unsigned(box.GetWidth() + 0.5), height = unsigned(box.GetHeight() + 0.5);
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 3, 0);
+    page->Render(pixels.data(), width, height, ColorSpace::SRGB, {1, 1, 1}, false, 0, box, box,
+                 page->GetRotation(), Rendering::Renderer::NoAdjustment, Rendering::Renderer::Options(), true, nullptr,
+                 nullptr);
+    return pixels;
+}
+
+std::size_t DarkPixels(const std::vector<std::uint8_t>& pixels)
+{
+    std::size_t dark = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
+        dark += pixels[i] < 128 && pixels[i + 1] < 128 && pixels[i + 2] < 128;
+    return dark;
+}
+
+// A copied page reads, draws and edits in the same session, before any
+// save: its Flate content (with a /Length of its own object) arrives
+// decoded. Saved after an edit, the file checks clean and draws the edit.
+TEST_F(DocumentCopyPagesTest, ACopyReadsDrawsAndEditsBeforeItIsSaved)
+{
+    const std::string sourcePath = MakeLabelled("flate.pdf", "Copied", 1);
+    ASSERT_FALSE(sourcePath.empty());
+    const Document::Ptr source = OpenDocument(sourcePath);
+    Document target(Testing::StandardOptions());
+    COS::Testing::WarningCollector warnings;
+    target.CopyPagesFrom(*source, {1}, 2, nullptr);
+    const std::size_t tokens = source->GetPage(1)->GetContentEditor()->GetTokens().size();
+    ASSERT_GT(tokens, 0u);
+    EXPECT_EQ(target.GetPage(2)->GetContentEditor()->GetTokens().size(), tokens);
+    const std::vector<std::uint8_t> drawn = DrawInSession(*source, 1);
+    EXPECT_GT(DarkPixels(drawn), 0u);
+    EXPECT_TRUE(DrawInSession(target, 2) == drawn) << "the copy draws differently";
+    EXPECT_TRUE(warnings.Codes().empty());
+
+    EXPECT_NO_THROW(target.GetPage(2)->GetContentEditor()->Transform(MatrixUS2US(1, 0, 0, 1, 0, -400)));
+    EXPECT_TRUE(DrawInSession(target, 2) != drawn);
+    const std::string path = Save(target, "edited.pdf");
+    EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"", "Copied 1"}));
+    const std::string copyImage = RenderPage(path, 2, "edited-render");
+    ASSERT_FALSE(copyImage.empty());
+    EXPECT_TRUE(copyImage != RenderPage(sourcePath, 1, "source-render")) << "the edit was lost";
+    // The text moved 400 points down: pdftotext finds it in the lower half.
+    EXPECT_EQ(CommandOutput("pdftotext -f 2 -l 2 -y 0 -W 612 -H 396 '" + path + "' - 2>/dev/null")
+                  .find("Copied"),
+              std::string::npos);
+    EXPECT_NE(CommandOutput("pdftotext -f 2 -l 2 -y 396 -W 612 -H 396 '" + path + "' - 2>/dev/null")
+                  .find("Copied 1"),
+              std::string::npos);
 }
 
 // A document copied into itself copies its pages as they were, once.
