@@ -126,16 +126,22 @@ bool ReadDomain(Shading& self, Document& document, const COS::ConstObjectPtr& va
 {
     if (IsMesh(self.ShadingType) || !value)
         return !value;
-    // The default domain the file spells out is kept as read.
-    if (GetArrayOfDouble(document, value, self.Domain, false) && self.Domain.size() == DomainCount(self.ShadingType))
-        return !IsDefaultDomain(self);
-    self.Domain.clear();
-    return false;
+    // The numbers before a bad element count, as other readers take them;
+    // the default domain the file spells out, and a value cut short, are
+    // kept as read.
+    const bool whole = GetArrayOfDouble(document, value, self.Domain, false);
+    if (self.Domain.size() != DomainCount(self.ShadingType))
+    {
+        self.Domain.clear();
+        return false;
+    }
+    return whole && !IsDefaultDomain(self);
 }
 
 void WriteDomain(const Shading& self, COS::Object& out)
 {
-    if (IsMesh(self.ShadingType) || self.Domain.size() != DomainCount(self.ShadingType) || IsDefaultDomain(self))
+    if (IsMesh(self.ShadingType) || self.Domain.size() != DomainCount(self.ShadingType) || IsDefaultDomain(self) ||
+        IsCutShortAsRead(self.keptEntries, "Domain", self.Domain))
         return;
     out.dictItems.Set("Domain", MakeArrayOfDouble(self.Domain));
 }
@@ -278,18 +284,39 @@ bool ReadExtend(Shading& self, Document& document, const COS::ConstObjectPtr& va
 {
     if (!IsAxialOrRadial(self.ShadingType) || !value)
         return !value;
+    // The flags before a bad element count, the others stay false, as
+    // other readers take them; a value cut short, and [false false] as the
+    // file spells it out, are kept as read.
     bool read[2] = {false, false};
-    if (!GetArrayOfBoolean(document, value, read, 2, false))
-        return false;
+    const bool whole = GetArrayOfBoolean(document, value, read, 2, false);
     self.Extend[0] = read[0];
     self.Extend[1] = read[1];
-    // [false false] as the file spells it out is kept as read.
-    return read[0] || read[1];
+    return whole && (read[0] || read[1]);
+}
+
+// Whether kept holds /Extend as a pair cut short whose flags before the
+// first element that is no boolean are the member's, the rest false.
+bool ExtendCutShortAsRead(const Shading& self)
+{
+    const COS::ConstObjectPtr array = self.keptEntries.Get("Extend");
+    if (!array || array->kind != COS::Object::Type::Array || array->arrayItems.Size() != 2)
+        return false;
+    bool read[2] = {false, false};
+    std::size_t i = 0;
+    for (; i < array->arrayItems.Size(); ++i)
+    {
+        const COS::ConstObjectPtr& item = array->arrayItems[i];
+        if (!item || item->kind != COS::Object::Type::Boolean)
+            break;
+        if (i < 2)
+            read[i] = item->ToBoolean();
+    }
+    return i < 2 && read[0] == self.Extend[0] && read[1] == self.Extend[1];
 }
 
 void WriteExtend(const Shading& self, COS::Object& out)
 {
-    if (IsAxialOrRadial(self.ShadingType) && (self.Extend[0] || self.Extend[1]))
+    if (IsAxialOrRadial(self.ShadingType) && (self.Extend[0] || self.Extend[1]) && !ExtendCutShortAsRead(self))
         out.dictItems.Set("Extend", MakeArrayOfBoolean(self.Extend, 2));
 }
 

@@ -116,6 +116,48 @@ TEST_F(ShadingTest, WhatIsReadIsWrittenBackWithItsDefaultsSettled)
     });
 }
 
+// Domain and Extend read the values before a bad element, as other
+// readers draw such files; read so, they are written back as the file
+// has them until a caller changes the member.
+TEST_F(ShadingTest, DomainAndExtendKeepWhatPrecedesABadElement)
+{
+    const std::string axial = c_Axial;
+    const std::string fn = "/Function << /FunctionType 2 /Domain [0 1] /N 1 >>";
+    struct Row
+    {
+        std::string text;
+        std::vector<double> domain;
+        bool extend0, extend1;
+    };
+    const std::vector<Row> rows = {
+        {"<< " + axial + " /AntiAlias false /Domain [0 0.5 /x] >>", {0, 0.5}, false, false},
+        {"<< " + axial + " /AntiAlias false /Domain [0 0.5 0.7 /x] >>", {}, false, false},
+        {"<< " + axial + " /AntiAlias false /Extend [true 1] >>", {}, true, false},
+        {"<< " + axial + " /AntiAlias false /Extend [true true /x] >>", {}, false, false},
+        {"<< " + axial + " /AntiAlias false /Extend [1 true] >>", {}, false, false},
+        {"<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [0 0 0 1 1 1] /AntiAlias false " + fn +
+             " /Domain [2 (x)] /Extend [true (x)] >>",
+         {}, true, false},
+        {"<< /ShadingType 1 /ColorSpace /DeviceGray /AntiAlias false " + fn + " /Domain [0 2 0 3 (x)] >>",
+         {0, 2, 0, 3}, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        Shading shading(*document, Parse(row.text));
+        EXPECT_EQ(shading.Domain, row.domain);
+        EXPECT_EQ(shading.Extend[0], row.extend0);
+        EXPECT_EQ(shading.Extend[1], row.extend1);
+        EXPECT_TRUE(SameObject(shading.SaveSerialize(), row.text));
+    }
+
+    // A caller's change replaces the value read.
+    Shading shading(*document, Parse("<< " + axial + " /AntiAlias false /Domain [0 0.5 /x] /Extend [true 1] >>"));
+    shading.Domain = {0, 0.25};
+    shading.Extend[1] = true;
+    EXPECT_TRUE(SameObject(shading.SaveSerialize(),
+                           "<< " + axial + " /AntiAlias false /Domain [0 0.25] /Extend [true true] >>"));
+}
+
 TEST_F(ShadingTest, FunctionFillsTheMemberItsValueFits)
 {
     const std::string single = "<< /FunctionType 2 /Domain [0 1] /N 1 >>";
