@@ -37,6 +37,13 @@ COS::ObjectPtr Stream_Pattern_Type1::SaveSerialize() const
     // A tiling pattern without resources would not parse again.
     if (Resources.IsEmpty() && !keptEntries.Get("Resources"))
         FOLVEX_THROW(ERR_INCONSISTENCY);
+    // Nor would one without its paint or tiling type, the entries a value
+    // outside the tables cannot give.
+    if (PaintType != PaintType::Colored && PaintType != PaintType::Uncolored)
+        FOLVEX_THROW(ERR_INCONSISTENCY, "PaintType", static_cast<std::int32_t>(PaintType));
+    if (TilingType != TilingType::ConstantSpacing && TilingType != TilingType::NoDistortion &&
+        TilingType != TilingType::ConstantSpacingFasterTiling)
+        FOLVEX_THROW(ERR_INCONSISTENCY, "TilingType", static_cast<std::int32_t>(TilingType));
     return WriteFields(*this);
 }
 

@@ -40,7 +40,9 @@ public:
     Stream_Pattern_Type1(Document& document, const COS::ConstObjectPtr& object);
     ~Stream_Pattern_Type1() override;
 
-    // A pattern without resources would not read back: ERR_INCONSISTENCY.
+    // A pattern without resources, or with a paint or tiling type outside
+    // its table, would not read back: ERR_INCONSISTENCY (with the key and
+    // value for the types).
     COS::ObjectPtr SaveSerialize() const override;
     // A stream whose /Type is absent or Pattern; for a reference, with
     // check, its target read without its data.

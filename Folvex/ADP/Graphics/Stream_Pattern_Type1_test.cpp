@@ -86,6 +86,23 @@ TEST_F(Stream_Pattern_Type1Test, ResourcesOfAnotherKindAreKeptAndANewPatternNeed
     const X again(*document, pattern.SaveSerialize());
     EXPECT_EQ(again.BBox, pattern.BBox);
     EXPECT_EQ(again.XStep, 4);
+
+    // A paint or tiling type outside its table gives no entry, and without
+    // it the pattern would not read back.
+    for (int value : {-1, 3, 7}) {
+        SCOPED_TRACE(value);
+        pattern.PaintType = static_cast<enum X::PaintType>(value);
+        const Bastra::Errors paintErrors = ExpectErrors([&] { pattern.SaveSerialize(); });
+        EXPECT_EQ(Code(paintErrors), CodeText(ERR_INCONSISTENCY));
+        EXPECT_EQ(paintErrors.back().data, (std::list<std::wstring>{L"PaintType", std::to_wstring(value)}));
+        pattern.PaintType = X::PaintType::Uncolored;
+        pattern.TilingType = static_cast<enum X::TilingType>(value);
+        const Bastra::Errors tilingErrors = ExpectErrors([&] { pattern.SaveSerialize(); });
+        EXPECT_EQ(Code(tilingErrors), CodeText(ERR_INCONSISTENCY));
+        EXPECT_EQ(tilingErrors.back().data, (std::list<std::wstring>{L"TilingType", std::to_wstring(value)}));
+        pattern.TilingType = X::TilingType::NoDistortion;
+        EXPECT_NO_THROW(pattern.SaveSerialize());
+    }
 }
 
 TEST_F(Stream_Pattern_Type1Test, CreateTakesStreamsOfPatternTypeOnly)
