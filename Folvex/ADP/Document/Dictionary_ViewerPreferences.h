@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Folvex/ADP/TypedDictionary.h"
@@ -68,9 +69,15 @@ public:
     };
     // First and last page of each range, in file order; always an even
     // number of page numbers.
+    // A class rather than a typedef only because the member has its name;
+    // it converts from and assigns a plain vector.
     struct PrintPageRange : std::vector<std::uint32_t>
     {
         using std::vector<std::uint32_t>::vector;
+        using std::vector<std::uint32_t>::operator=;
+        PrintPageRange() = default;
+        PrintPageRange(const std::vector<std::uint32_t>& pages) : std::vector<std::uint32_t>(pages) {}
+        PrintPageRange(std::vector<std::uint32_t>&& pages) : std::vector<std::uint32_t>(std::move(pages)) {}
     };
 
     // Every member at its default.

@@ -174,6 +174,15 @@ TEST_F(Dictionary_ViewerPreferencesTest, ValuesACallerSetsOutOfRangeAreNotWritte
     read.NumCopies = 3;
     read.PrintPageRange = {2, 2};
     ExpectWritten(read, "<< /PrintPageRange [2 2] /NumCopies 3 >>");
+    // The range takes a plain vector of page numbers, and gives one.
+    std::vector<std::uint32_t> pages = {4, 7};
+    read.PrintPageRange = pages;
+    ExpectWritten(read, "<< /PrintPageRange [4 7] /NumCopies 3 >>");
+    read.PrintPageRange = std::vector<std::uint32_t>{5, 5};
+    const std::vector<std::uint32_t>& held = read.PrintPageRange;
+    EXPECT_EQ(held, (std::vector<std::uint32_t>{5, 5}));
+    const struct Prefs::PrintPageRange converted(pages);
+    EXPECT_EQ(converted, pages);
 }
 
 // The creation engine sets display options on a new document: the
