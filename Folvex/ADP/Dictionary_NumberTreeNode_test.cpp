@@ -111,6 +111,10 @@ TEST_F(NumberTreeNodeTest, MalformedEntriesFailTheNode)
         {"<< /Kids " + missing + " >>", ERR_OBJECT_NOT_FOUND},
         {"<< /Nums " + missing + " >>", ERR_OBJECT_NOT_FOUND},
         {"<< /Nums [" + missing + " (a)] >>", ERR_OBJECT_NOT_FOUND},
+        // A null object the file holds is no array (and, as a key, no number).
+        {"<< /Kids " + Ref(Put("null")) + " >>", ERR_PDF_SYNTAX},
+        {"<< /Nums " + Ref(Put("null")) + " >>", ERR_PDF_SYNTAX},
+        {"<< /Nums [" + Ref(Put("null")) + " (a)] >>", ERR_INCONSISTENCY},
         // A key by reference is read as a number as it is.
         {"<< /Nums [" + toString + " (a)] >>", ERR_INCONSISTENCY},
     };

@@ -2,7 +2,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/ObjectResolution.h"
+#include "Folvex/COS/Store/Document.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -23,14 +25,27 @@ void VisitedNodes::Enter(const Memory::SwapablePtrBase& node, std::size_t depth)
         FOLVEX_THROW(ERR_PDF_STRUCTURE, MaxTreeDepth);
 }
 
+namespace {
+
+// The object a reference names: one the file lacks is ERR_OBJECT_NOT_FOUND;
+// a null object the file holds is an object like any other, and its kind is
+// judged by the caller.
+COS::ConstObjectPtr Target(Document& document, const COS::ConstObjectPtr& reference)
+{
+    const COS::ConstObjectPtr target = ReadObject(document, reference, true);
+    if (!target || (target->kind == COS::Object::Type::Null &&
+                    !document.GetCOSDocument()->CheckIfIndirectObjectExists(reference->objID)))
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    return target;
+}
+
+} // namespace
+
 COS::ConstObjectPtr RequireArray(Document& document, const COS::ConstObjectPtr& value)
 {
     COS::ConstObjectPtr array = value;
-    if (value->kind == COS::Object::Type::Reference) {
-        array = ReadObject(document, value, true);
-        if (!array || array->kind == COS::Object::Type::Null)
-            FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    }
+    if (value->kind == COS::Object::Type::Reference)
+        array = Target(document, value);
     if (array->kind != COS::Object::Type::Array)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     return array;
@@ -40,10 +55,7 @@ COS::ConstObjectPtr ResolveKey(Document& document, const COS::ConstObjectPtr& el
 {
     if (element->kind != COS::Object::Type::Reference)
         return element;
-    const COS::ConstObjectPtr target = ReadObject(document, element, true);
-    if (!target || target->kind == COS::Object::Type::Null)
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    return target;
+    return Target(document, element);
 }
 
 COS::ObjectPtr NewArray(std::size_t room)

@@ -115,6 +115,10 @@ TEST_F(NameTreeNodeTest, MalformedEntriesFailTheNode)
         {"<< /Kids " + missing + " >>", ERR_OBJECT_NOT_FOUND},
         {"<< /Names " + missing + " >>", ERR_OBJECT_NOT_FOUND},
         {"<< /Names [" + missing + " 1] >>", ERR_OBJECT_NOT_FOUND},
+        // A null object the file holds is no array and no string.
+        {"<< /Kids " + Ref(Put("null")) + " >>", ERR_PDF_SYNTAX},
+        {"<< /Names " + Ref(Put("null")) + " >>", ERR_PDF_SYNTAX},
+        {"<< /Names [" + Ref(Put("null")) + " 1] >>", ERR_PDF_SYNTAX},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.read);
