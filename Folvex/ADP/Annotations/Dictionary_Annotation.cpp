@@ -592,8 +592,14 @@ bool ReadInkList(X& self, Document& document, const COS::ConstObjectPtr& value)
     const COS::ConstObjectPtr list = ReadObject(document, value, true);
     if (!list)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    if (list->kind != Kind::Array || list->arrayItems.Size() == 0)
+    if (list->kind != Kind::Array)
         FOLVEX_THROW(ERR_PDF_SYNTAX);
+    // An empty list is an ink annotation without strokes, as it is written
+    // for one; other readers take it so too.
+    if (list->arrayItems.Size() == 0) {
+        self.inkList.Take(X::InkList());
+        return true;
+    }
     X::InkList strokes;
     strokes.reserve(list->arrayItems.Size());
     for (std::size_t i = 0; i < list->arrayItems.Size(); ++i) {
@@ -661,9 +667,12 @@ void WriteInkList(const X& self, COS::Object& out)
     }
     COS::ObjectPtr list = boost::make_shared<COS::Object>();
     list->MakeArray();
-    for (const PointList& stroke : self.inkList)
-        if (!stroke.empty())
-            list->arrayItems.PushBack(MakePoints(stroke));
+    for (const PointList& stroke : self.inkList) {
+        // A stroke without points has no array a reader would take.
+        if (stroke.empty())
+            FOLVEX_THROW(ERR_WRONG_PARAM, "InkList");
+        list->arrayItems.PushBack(MakePoints(stroke));
+    }
     out.dictItems.Set("InkList", list);
 }
 

@@ -444,7 +444,6 @@ TEST_F(Dictionary_AnnotationTest, ReadingFailsWhereTheRulesCheck)
         {"<< /Subtype /Polygon /Rect [0 0 1 1] /Vertices [] >>", ERR_PDF_SYNTAX, "0"},
         {"<< /Subtype /PolyLine /Rect [0 0 1 1] /Vertices [0 /x] >>", ERR_PDF_SYNTAX, ""},
         {"<< /Subtype /Ink /Rect [0 0 1 1] >>", ERR_PDF_STRUCTURE, "-"},
-        {"<< /Subtype /Ink /Rect [0 0 1 1] /InkList [] >>", ERR_PDF_SYNTAX, "-"},
         {"<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2 3] []] >>", ERR_PDF_SYNTAX, "-"},
         {"<< /Subtype /Ink /Rect [0 0 1 1] /InkList 5 >>", ERR_PDF_SYNTAX, "-"},
         {"<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2] /x] >>", ERR_PDF_SYNTAX, ""},
@@ -554,12 +553,18 @@ TEST_F(Dictionary_AnnotationTest, NewAnnotationsAreWrittenWithTheirDefaultsLeftO
     freeText.freeText.rcStream = TextStream::Create(*document, rich, false);
     ExpectWrittenAs(freeText, "<< /Type /Annot /Subtype /FreeText /Rect [0 0 0 0] /CA 1 /RC " + Ref(rich) + " >>");
 
-    // An ink list without strokes is an empty array; strokes without points
-    // are left out.
+    // An ink list without strokes is an empty array, which reads back as no
+    // strokes; a stroke without points cannot be written.
     Annot ink;
     ink.subtype = Subtype::Ink;
     ExpectWrittenAs(ink, "<< /Type /Annot /Subtype /Ink /Rect [0 0 0 0] /CA 1 /InkList [] >>");
-    ink.inkList = {{}, {Annot::Point(1, 2)}, {}};
+    EXPECT_TRUE(Annot(*document, ink.SaveSerialize()).inkList.empty());
+    for (const Annot::InkList& strokes : std::vector<Annot::InkList>{
+             {{}}, {{}, {Annot::Point(1, 2)}}, {{Annot::Point(1, 2)}, {}}}) {
+        ink.inkList = strokes;
+        EXPECT_EQ(Code(ExpectErrors([&] { ink.SaveSerialize(); })), CodeText(ERR_WRONG_PARAM));
+    }
+    ink.inkList = {{Annot::Point(1, 2)}};
     ExpectWrittenAs(ink, "<< /Type /Annot /Subtype /Ink /Rect [0 0 0 0] /CA 1 /InkList [[1 2]] >>");
 
     // An enumerator outside its table has no name to write.
