@@ -1,13 +1,39 @@
 #include "Folvex/ADP/Annotations/Dictionary_Bead.h"
 
+#include "Folvex/ADP/ArrayGetters.h"
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/Create.h"
-#include "Folvex/ADP/Graphics/XObjectRows.h"
+#include "Folvex/ADP/Makers.h"
 #include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
+
+namespace {
+
+// An array of four numbers fills the rectangle; in an array of four with an
+// element that is no number, the numbers before it count and the rest stay
+// 0. A value not read whole is written back as read until a caller assigns
+// the rectangle.
+bool ReadRectangle(Dictionary_Bead& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value)
+        return true;
+    std::array<double, 4> read{};
+    const bool whole = GetArrayOfDouble(document, value, read.data(), read.size(), false);
+    self.R.Take(read);
+    return whole;
+}
+
+void WriteRectangle(const Dictionary_Bead& self, COS::Object& out)
+{
+    if (!self.R.Assigned() && self.keptEntries.Get("R"))
+        return;
+    out.dictItems.Set("R", MakeArrayOfDouble(self.R.Get().data(), 4));
+}
+
+} // namespace
 
 Dictionary_Bead::Dictionary_Bead() : TypedDictionary(TypeNames(), true) {}
 
@@ -40,7 +66,7 @@ const FieldTable<Dictionary_Bead>& Dictionary_Bead::Fields()
         Field::TolerantHandle<&X::N>("N"),
         Field::TolerantHandle<&X::V>("V"),
         Field::TolerantHandle<&X::P>("P"),
-        XObjectRows::AlwaysUnlessKept<&X::R, XObjectRows::DoubleArrayTraits<4>>("R"),
+        Field::Custom<X>("R", &ReadRectangle, &WriteRectangle),
     };
     return table;
 }

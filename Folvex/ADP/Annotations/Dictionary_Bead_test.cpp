@@ -57,7 +57,7 @@ TEST_F(Dictionary_BeadTest, ARingOfBeadsIsReadWithoutLoadingTheOtherBeads)
     EXPECT_EQ(alone->N->N->V.GetObjID(), self->objID);
 }
 
-TEST_F(Dictionary_BeadTest, DamagedValuesAreKeptAndTheRectangleIsAllOrNothing)
+TEST_F(Dictionary_BeadTest, DamagedValuesAreKeptAndTheRectangleKeepsTheNumbersBeforeABadOne)
 {
     struct Row
     {
@@ -67,7 +67,9 @@ TEST_F(Dictionary_BeadTest, DamagedValuesAreKeptAndTheRectangleIsAllOrNothing)
     };
     const std::vector<Row> rows = {
         {"<< /R [1 2 3] >>", {{0, 0, 0, 0}}, "<< /Type /Bead /R [1 2 3] >>"},
-        {"<< /R [1 2 /X 4] >>", {{0, 0, 0, 0}}, "<< /Type /Bead /R [1 2 /X 4] >>"},
+        {"<< /R [1 2 /X 4] >>", {{1, 2, 0, 0}}, "<< /Type /Bead /R [1 2 /X 4] >>"},
+        {"<< /R [(x) 2 3 4] >>", {{0, 0, 0, 0}}, "<< /Type /Bead /R [(x) 2 3 4] >>"},
+        {"<< /R [1 2 3 4 5] >>", {{0, 0, 0, 0}}, "<< /Type /Bead /R [1 2 3 4 5] >>"},
         {"<< /R [1.5 2 3 4] /Type /Bead >>", {{1.5, 2, 3, 4}}, "<< /Type /Bead /R [1.5 2 3 4] >>"},
         // Links of the wrong kind: empty handles, the entries kept.
         {"<< /N 5 /T (thread) /P [1] /V << /Type /Thread >> >>", {{0, 0, 0, 0}},
