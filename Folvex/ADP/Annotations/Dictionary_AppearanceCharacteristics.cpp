@@ -39,8 +39,26 @@ struct CaptionPositionTraits
         out = static_cast<std::int32_t>(position);
         return true;
     }
-    static COS::ObjectPtr Make(std::int32_t value) { return MakeInteger(value); }
 };
+
+// A position the file spells out as 0 is kept as read; a caller's position
+// is written only from 1 to 6, the values a reader takes.
+bool ReadCaptionPosition(MK& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value)
+        return true;
+    std::int32_t position = 0;
+    if (!CaptionPositionTraits::Get(document, value, position, false))
+        return false;
+    self.TP = position;
+    return position != 0;
+}
+
+void WriteCaptionPosition(const MK& self, COS::Object& out)
+{
+    if (self.TP >= 1 && self.TP <= 6)
+        out.dictItems.Set("TP", MakeInteger(self.TP));
+}
 
 // Gray, RGB or CMYK: one, three or four components within 0 to 1.
 bool IsColour(const std::vector<double>& components)
@@ -125,7 +143,7 @@ const FieldTable<MK>& MK::Fields()
         Field::TolerantHandle<&MK::RI>("RI"),
         Field::TolerantHandle<&MK::IX>("IX"),
         Field::TolerantHandle<&MK::IF>("IF"),
-        Field::Plain<&MK::TP, CaptionPositionTraits>("TP"),
+        Field::Custom<MK>("TP", &ReadCaptionPosition, &WriteCaptionPosition),
     };
     return table;
 }

@@ -56,7 +56,7 @@ public:
     Stream_XObject_FormPtr IX; // down icon
     Dictionary_IconFitPtr IF;
     // Caption position: 0 caption only, 1 icon only, 2 caption below the
-    // icon, 3 above, 4 right, 5 left, 6 overlaid. Written when not 0.
+    // icon, 3 above, 4 right, 5 left, 6 overlaid. Written from 1 to 6 only.
     std::int32_t TP = 0;
 };
 

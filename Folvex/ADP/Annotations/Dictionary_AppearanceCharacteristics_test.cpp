@@ -141,6 +141,13 @@ TEST_F(Dictionary_AppearanceCharacteristicsTest, CaptionsIconsAndPositionAreWrit
         EXPECT_EQ(position.TP, row.TP);
         ExpectWritten(position, row.written);
     }
+    // A caller's position is written from 1 to 6 only.
+    for (const int set : {-1, 0, 1, 6, 7}) {
+        SCOPED_TRACE(set);
+        MK made;
+        made.TP = set;
+        ExpectWritten(made, set >= 1 && set <= 6 ? "<< /R 0 /TP " + std::to_string(set) + " >>" : "<< /R 0 >>");
+    }
     // A direct icon that is no form and a caption of the wrong kind are
     // left and kept; an icon by reference is bound unread.
     const std::string image = Ref(Put(StreamOf("<< /Subtype /Image /Width 1 /Height 1 >>", "x")));
