@@ -72,6 +72,16 @@ const Bimap<long long, FreeTextQuadding>& FreeTextQuaddingMap();
 const Bimap<COS::NameString, LineCaptionPosition>& LineCaptionPositionMap();
 const Bimap<COS::NameString, CaretSymbol>& CaretSymbolMap();
 
+// The same tables under the names the annotation dictionary's readers know
+// them by; each is bound to the table its function builds.
+inline const Bimap<COS::NameString, AnnotationSubtype>& s_SubtypeMap = AnnotationSubtypeMap();
+inline const Bimap<COS::NameString, LineEndingStyle>& s_LineEndingStyleMap = LineEndingStyleMap();
+inline const Bimap<COS::NameString, MarkupReplyType>& s_MarkupRTMap = MarkupReplyTypeMap();
+inline const Bimap<COS::NameString, LinkHighlightMode>& s_LinkHMap = LinkHighlightModeMap();
+inline const Bimap<long long, FreeTextQuadding>& s_FreeTextQMap = FreeTextQuaddingMap();
+inline const Bimap<COS::NameString, LineCaptionPosition>& s_LineCPMap = LineCaptionPositionMap();
+inline const Bimap<COS::NameString, CaretSymbol>& s_CaretSyMap = CaretSymbolMap();
+
 } // namespace ADP
 } // namespace Folvex
 } // namespace Vantrelle

@@ -360,8 +360,9 @@ public:
     QuadrilateralList quadPoints;           // QuadPoints of Highlight, Underline, Squiggly and StrikeOut
     Stamp stamp;
     Caret caret;
-    // InkList of Ink; a stroke without points is not written. A list the
-    // file spoiled is written back as read until a caller assigns one.
+    // InkList of Ink; none is an empty /InkList, read and written; a stroke
+    // without points fails the write (ERR_WRONG_PARAM). A list the file
+    // spoiled is written back as read until a caller assigns one.
     InkStrokes inkList;
     Dictionary_AnnotationPtr popupParent;   // Parent of Popup
     bool popupOpen = false;                 // Open of Popup
@@ -383,6 +384,10 @@ public:
     Dictionary_FixedPrintPtr watermarkFixedPrint;            // FixedPrint
     ThreeD threeD;
 };
+
+// The accepted /Type names of the annotation dictionary ("Annot"), under
+// the name its readers know them by.
+inline const std::vector<COS::NameString>& s_Types = Dictionary_Annotation::TypeNames();
 
 } // namespace ADP
 } // namespace Folvex

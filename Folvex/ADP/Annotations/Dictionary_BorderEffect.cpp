@@ -23,11 +23,20 @@ const Bimap<COS::NameString, enum Dictionary_BorderEffect::S>& Dictionary_Border
     return table;
 }
 
+namespace {
+
+// The table under the name the file's readers know it by (the class's
+// SMap() builds it on first use, never half built during another unit's
+// static initialisation).
+const Bimap<COS::NameString, enum Dictionary_BorderEffect::S>& s_SMap = Dictionary_BorderEffect::SMap();
+
+} // namespace
+
 const FieldTable<Dictionary_BorderEffect>& Dictionary_BorderEffect::Fields()
 {
     using X = Dictionary_BorderEffect;
     static const FieldTable<X> table = {
-        Field::Enum<&X::S>("S", SMap()),
+        Field::Enum<&X::S>("S", s_SMap),
         Field::Plain<&X::I>("I"),
     };
     return table;

@@ -71,11 +71,20 @@ const Bimap<COS::NameString, enum Dictionary_BorderStyle::S>& Dictionary_BorderS
     return table;
 }
 
+namespace {
+
+// The table under the name the file's readers know it by (the class's
+// SMap() builds it on first use, never half built during another unit's
+// static initialisation).
+const Bimap<COS::NameString, enum Dictionary_BorderStyle::S>& s_SMap = Dictionary_BorderStyle::SMap();
+
+} // namespace
+
 const FieldTable<Dictionary_BorderStyle>& Dictionary_BorderStyle::Fields()
 {
     static const FieldTable<X> table = {
         Field::Plain<&X::W>("W"),
-        Field::Enum<&X::S>("S", SMap()),
+        Field::Enum<&X::S>("S", s_SMap),
         Field::Custom<X>("D", &ReadDash, &WriteDash).KeepsAsRead<&X::D>(),
     };
     return table;
