@@ -38,7 +38,7 @@ public:
     // refused with ERR_PDF_SYNTAX, never converted: a /Filter or /SubFilter
     // that is no name, a /Contents that is no string, a /Cert that is neither
     // a string nor an array of strings, a /ByteRange that is not an array of
-    // integers, is empty or of odd length (the count as data), or whose
+    // numbers (a real counts by its whole part), is empty or of odd length (the count as data), or whose
     // ranges overlap (the two offsets as data). A negative /ByteRange value
     // is ERR_OUT_OF_RANGE. Every other value of the wrong kind or damaged
     // (a text string that is not valid UTF-16, a reference without a

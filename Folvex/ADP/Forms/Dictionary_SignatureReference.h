@@ -26,8 +26,8 @@ public:
     // /Type, when present, must be the name SigRef (else ERR_PDF_SYNTAX); a
     // dictionary read without /Type is written back without one. An absent
     // /TransformMethod is ERR_PDF_STRUCTURE, one that is no name
-    // ERR_PDF_SYNTAX; a /DigestLocation that is not an array of integers is
-    // ERR_PDF_SYNTAX and a negative one ERR_OUT_OF_RANGE. Other values of the
+    // ERR_PDF_SYNTAX; a /DigestLocation that is not an array of numbers is
+    // ERR_PDF_SYNTAX (a real counts by its whole part) and a negative one ERR_OUT_OF_RANGE. Other values of the
     // wrong kind leave their member empty and are kept as found.
     Dictionary_SignatureReference(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_SignatureReference() override;

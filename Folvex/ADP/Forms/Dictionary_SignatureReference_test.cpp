@@ -73,7 +73,6 @@ TEST_F(Dictionary_SignatureReferenceTest, MissingOrMisleadingEntriesAreRefused)
         {"<< /TransformMethod /DocMDP /DigestLocation 5 >>", ERR_PDF_SYNTAX},
         {"<< /TransformMethod /DocMDP /DigestLocation [1 (2)] >>", ERR_PDF_SYNTAX},
         {"<< /TransformMethod /DocMDP /DigestLocation [10 -20] >>", ERR_OUT_OF_RANGE},
-        {"<< /TransformMethod /DocMDP /DigestLocation [10.5 20] >>", ERR_PDF_SYNTAX},
         {"[/TransformMethod /DocMDP]", ERR_PDF_SYNTAX},
     };
     for (const Case& c : cases) {
@@ -81,6 +80,10 @@ TEST_F(Dictionary_SignatureReferenceTest, MissingOrMisleadingEntriesAreRefused)
         EXPECT_EQ(Code(ExpectErrors([&] { Dictionary_SignatureReference(*document, Parse(c.text)); })),
                   CodeText(c.code));
     }
+    // A real counts by its whole part.
+    EXPECT_EQ(Dictionary_SignatureReference(*document, Parse("<< /TransformMethod /DocMDP /DigestLocation [10.5 20] >>"))
+                  .DigestLocation,
+              (std::vector<std::uint64_t>{10, 20}));
     // Create looks at no /Type.
     EXPECT_FALSE(
         Dictionary_SignatureReference::Create(*document, Put("<< /Type /Other /TransformMethod /UR >>"), true)

@@ -148,7 +148,6 @@ TEST_F(Dictionary_SignatureTest, MisleadingEntriesAreRefused)
         {"<< /ByteRange [] >>", ERR_PDF_SYNTAX, {L"0"}},
         {"<< /ByteRange [0 840 960] >>", ERR_PDF_SYNTAX, {L"3"}},
         {"<< /ByteRange [0 840 960 /x] >>", ERR_PDF_SYNTAX, {}},
-        {"<< /ByteRange [0 840 960 2.5] >>", ERR_PDF_SYNTAX, {}},
         {"<< /ByteRange [0 -1 960 240] >>", ERR_OUT_OF_RANGE, {}},
         {"<< /ByteRange [-960 1000 960 240] >>", ERR_OUT_OF_RANGE, {}},
         {"<< /ByteRange [0 961 960 240] >>", ERR_PDF_SYNTAX, {L"0", L"960"}},
@@ -163,6 +162,11 @@ TEST_F(Dictionary_SignatureTest, MisleadingEntriesAreRefused)
         if (!c.data.empty())
             EXPECT_EQ(DataOf(errors), c.data);
     }
+    // A real counts by its whole part, as the integer getter reads it.
+    const Dictionary_Signature cut(*document, Parse("<< /ByteRange [0 840.9 960 2.5] >>"));
+    ASSERT_EQ(cut.ByteRange.size(), 2u);
+    EXPECT_EQ(cut.ByteRange[0], (Dictionary_Signature::OffsetLength(0, 840)));
+    EXPECT_EQ(cut.ByteRange[1], (Dictionary_Signature::OffsetLength(960, 2)));
     // Touching ranges, and a range of no bytes, are fine.
     EXPECT_EQ(Dictionary_Signature(*document, Parse("<< /ByteRange [0 960 960 240 1200 0] >>")).ByteRange.size(), 3u);
 }

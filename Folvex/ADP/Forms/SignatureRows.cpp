@@ -1,6 +1,5 @@
 #include "Folvex/ADP/Forms/SignatureRows.h"
 
-#include <cmath>
 #include <limits>
 
 #include "Folvex/ADP/ArrayGetters.h"
@@ -13,15 +12,10 @@ namespace SignatureRows {
 
 std::vector<std::uint64_t> ReadOffsets(Document& document, const COS::ConstObjectPtr& value)
 {
+    // A real counts by its digits before the point, as the integer getter
+    // reads it.
     std::vector<long long> read;
     GetArrayOfInteger(document, value, read, true);
-    // The integer getter truncates a real; a byte position with a fraction
-    // is no position at all.
-    std::vector<double> numbers;
-    GetArrayOfDouble(document, value, numbers, true);
-    for (const double number : numbers)
-        if (std::trunc(number) != number)
-            FOLVEX_THROW(ERR_PDF_SYNTAX, number);
     std::vector<std::uint64_t> offsets;
     offsets.reserve(read.size());
     for (const long long v : read) {

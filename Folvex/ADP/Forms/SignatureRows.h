@@ -17,9 +17,9 @@ class Document;
 
 namespace SignatureRows {
 
-// The integers of an array, strictly read: a value that is not an array of
-// integers (a real with a fraction included) is ERR_PDF_SYNTAX, a negative
-// one ERR_OUT_OF_RANGE (0, the value, the largest integer).
+// The integers of an array, strictly read (a real cut toward zero): a value
+// that is not an array of numbers is ERR_PDF_SYNTAX, a negative one
+// ERR_OUT_OF_RANGE (0, the value, the largest integer).
 std::vector<std::uint64_t> ReadOffsets(Document& document, const COS::ConstObjectPtr& value);
 
 // A name or string whose reading gives false when it is empty, so that an
