@@ -14,6 +14,11 @@
 //   KindRow::Is<&X::m, K>       whether the rows of kind K are read and
 //                               written (a .When condition): a known kind
 //                               equal to K.
+//
+// A generic object holds the default kind in m. A caller who sets another
+// kind makes it an object of that kind, unknownKind or not; setting the
+// default kind itself cannot be told from the value read, so there the
+// caller clears unknownKind too.
 #pragma once
 
 #include <cstddef>
@@ -40,10 +45,18 @@ bool Read(Document& document, const COS::ConstObjectPtr& value, const char* key,
 void Write(COS::Object& out, const char* key, bool unknown, std::uint32_t index, const char* const* names,
            std::size_t count, const COS::Dictionary& kept);
 
+// Whether the object is generic: read without a known kind, and its kind
+// not set since.
+template <auto P, class X = FieldDetail::ClassOf<P>>
+bool IsGeneric(const X& self)
+{
+    return self.unknownKind && self.*P == DefaultOf<X>().*P;
+}
+
 template <auto P, auto K, class X = FieldDetail::ClassOf<P>>
 bool Is(const X& self)
 {
-    return !self.unknownKind && self.*P == K;
+    return !IsGeneric<P>(self) && self.*P == K;
 }
 
 template <auto P, class X>
@@ -60,7 +73,7 @@ bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value, cons
 template <auto P, class X>
 void WriteRow(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    Write(out, row.key, self.unknownKind, static_cast<std::uint32_t>(self.*P), X::KindNames, X::KindCount,
+    Write(out, row.key, IsGeneric<P>(self), static_cast<std::uint32_t>(self.*P), X::KindNames, X::KindCount,
           self.keptEntries);
 }
 

@@ -4,6 +4,7 @@
 #include "Folvex/ADP/Document/TextTraits.h"
 #include "Folvex/ADP/KindRow.h"
 #include "Folvex/ADP/NodeChain.h"
+#include "Folvex/ADP/Serialize.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -77,17 +78,43 @@ const FieldTable<X::SMCD>& X::SMCD::Fields()
     return table;
 }
 
+namespace {
+
+// "N" is read before the kind's keys; its own row, last, writes it after
+// them and takes the entry when a read gave a text.
+bool ReadClipNameFirst(X& self, Document& document, const COS::ConstObjectPtr& object)
+{
+    if (const COS::ConstObjectPtr value = object->dictItems.Get("N"))
+        self.N = TextString::Create(document, value, false);
+    return true;
+}
+
+bool ClipNameTaken(X& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (self.N.IsEmpty() && value)
+        self.N = TextString::Create(document, value, false);
+    return !self.N.IsEmpty();
+}
+
+void WriteClipName(const X& self, COS::Object& out)
+{
+    Serialize(out, "N", self.N);
+}
+
+} // namespace
+
 const FieldTable<Dictionary_MediaClip>& Dictionary_MediaClip::Fields()
 {
     constexpr auto isSection = &KindRow::Is<&X::Subtype, Kind::MCS>;
     static const FieldTable<X> table = {
         Field::Kind<&X::Subtype>("S"),
+        Field::Custom<X>(nullptr, &ReadClipNameFirst, nullptr),
         Field::Handle<&X::sectionD>("D").When(isSection).Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::sectionAlt>("Alt").When(isSection),
         Field::Handle<&X::sectionMH>("MH").When(isSection),
         Field::Handle<&X::sectionBE>("BE").When(isSection),
         Field::Record<&X::mcd>(&KindRow::Is<&X::Subtype, Kind::MCD>),
-        Field::Handle<&X::N>("N"),
+        Field::Custom<X>("N", &ClipNameTaken, &WriteClipName),
     };
     return table;
 }

@@ -129,11 +129,34 @@ TEST_F(Dictionary_MediaClipTest, NewClipsAreClipData)
     ExpectWritten(both, "<< /Type /MediaClip /S /MCD /D " + Ref(form) + " >>");
 }
 
+// The kind a caller sets decides what a clip read as generic writes.
+TEST_F(Dictionary_MediaClipTest, AKindSetOnAGenericClipIsWritten)
+{
+    Dictionary_MediaClip section(*document, Parse("<< /S /MCX >>"));
+    section.Subtype = Kind::MCS;
+    section.sectionD = Memory::SwapablePtr<Dictionary_MediaClip>(new Dictionary_MediaClip());
+    ExpectWritten(section, "<< /Type /MediaClip /S /MCS /D << /Type /MediaClip /S /MCD >> >>");
+    // A generic clip holds the default kind: setting it is told by the flag.
+    Dictionary_MediaClip data(*document, Parse("<< /N (x) >>"));
+    data.mcd.CT = ASCIIConvert(std::string("video/mp4"));
+    ExpectWritten(data, "<< /Type /MediaClip /N (x) >>");
+    data.unknownKind = false;
+    ExpectWritten(data, "<< /Type /MediaClip /S /MCD /CT (video/mp4) /N (x) >>");
+}
+
 TEST_F(Dictionary_MediaClipTest, FaultsOfTheClipItself)
 {
     for (const std::string& text : {std::string("<< /Type /Foo /S /MCD >>"), std::string("<< /S /MCS >>"),
                                     std::string("<< /S /MCS /D << /Type /MediaClip /S /MCS >> >>"),
                                     std::string("<< /S /MCS /D << /S /MCD >> /BE << /B << /S /F >> >> >>")}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Code(ExpectErrors([&] { Dictionary_MediaClip(*document, Parse(text)); })),
+                  CodeText(ERR_PDF_SYNTAX));
+    }
+    // "N" is read before the kind's keys: its fault is the one reported.
+    for (const std::string& text :
+         {std::string("<< /S /MCD /N <FEFF00> /PL << /MU [<< /PID << >> >>] >> >>"),
+          std::string("<< /S /MCS /N <FEFF00> /D << /S /MCD /PL << /MU [<< /PID << >> >>] >> >> >>")}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Code(ExpectErrors([&] { Dictionary_MediaClip(*document, Parse(text)); })),
                   CodeText(ERR_PDF_SYNTAX));

@@ -39,6 +39,8 @@ public:
 
     static const FieldTable<Dictionary_MediaOffset>& Fields();
 
+    // A generic offset holds T; another kind a caller sets is written as it
+    // (to write T, clear unknownKind too).
     enum Subtype Subtype = Subtype::T; // S
     bool unknownKind = false;          // /S absent or no kind of the list: a generic offset
     Dictionary_TimespanPtr T;          // T, of a time offset

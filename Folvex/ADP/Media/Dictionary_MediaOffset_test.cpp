@@ -66,6 +66,11 @@ TEST_F(Dictionary_MediaOffsetTest, KindsReadTheirOwnKey)
     made.F = Integer::Create(*document, Parse("7"), false);
     made.M = TextString::Create(*document, Parse("(unused)"), false);
     ExpectWritten(made, "<< /Type /MediaOffset /S /F /F 7 >>");
+    // The kind a caller sets decides what an offset read as generic writes.
+    Dictionary_MediaOffset generic(*document, Parse("<< /S /Q >>"));
+    generic.Subtype = Kind::F;
+    generic.F = Integer::Create(*document, Parse("12"), false);
+    ExpectWritten(generic, "<< /Type /MediaOffset /S /F /F 12 >>");
 }
 
 TEST_F(Dictionary_MediaOffsetTest, Faults)
