@@ -95,11 +95,9 @@ ADP::Dictionary_BorderEffect& PrivateBorderEffect(ADP::Dictionary_BorderEffectPt
     if (be.IsEmpty()) {
         be = ADP::Dictionary_BorderEffectPtr(new ADP::Dictionary_BorderEffect());
     } else if (be.IsIndirect()) {
-        const ADP::Dictionary_BorderEffect& shared = LoadTyped(be);
-        ADP::Dictionary_BorderEffectPtr own(new ADP::Dictionary_BorderEffect());
-        own->S = shared.S;
-        own->I = shared.I;
-        be = own;
+        // Other annotations may share the object and keep theirs: this one
+        // gets a whole copy, with every entry it holds.
+        be = ADP::Dictionary_BorderEffectPtr(new ADP::Dictionary_BorderEffect(LoadTyped(be)));
     }
     return *be;
 }

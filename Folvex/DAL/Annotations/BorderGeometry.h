@@ -47,8 +47,9 @@ double CloudMargin(const ADP::Dictionary_BorderEffectPtr& be, double borderWidth
 // An intensity outside 0..2, or not finite, is ERR_WRONG_PARAM with it.
 void CheckBorderEffectIntensity(double intensity);
 // The annotation's own writable /BE: a new one when absent, a private copy
-// of one held as an object of its own (other annotations may share it and
-// keep theirs). The caller has opened the annotation for change.
+// of one held as an object of its own, every entry included (other
+// annotations may share it and keep theirs). The caller has opened the
+// annotation for change.
 ADP::Dictionary_BorderEffect& PrivateBorderEffect(ADP::Dictionary_BorderEffectPtr& be);
 
 } // namespace DAL
