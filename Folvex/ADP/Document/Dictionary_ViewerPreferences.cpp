@@ -125,6 +125,24 @@ void WriteNumCopies(const Prefs& self, COS::Object& out)
 // dropped. A page number below 0 or beyond 32 bits makes no range at all;
 // a value that makes none (an empty array too) or is no array of numbers is
 // kept as the file has it and written back so.
+// The whole pairs of the numbers, or none when one of them is no page
+// number.
+std::vector<std::uint32_t> PagesOf(const std::vector<long long>& numbers)
+{
+    const std::size_t used = numbers.size() - numbers.size() % 2;
+    std::vector<std::uint32_t> range;
+    range.reserve(used);
+    for (std::size_t i = 0; i < used; ++i) {
+        if (numbers[i] < 0 || numbers[i] > std::numeric_limits<std::uint32_t>::max())
+            return {};
+        range.push_back(static_cast<std::uint32_t>(numbers[i]));
+    }
+    return range;
+}
+
+// A range read in part (an element that is no number, an odd count) keeps
+// what it read and is written back as the file has it until a caller
+// changes it.
 bool ReadPrintPageRange(Prefs& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -140,25 +158,44 @@ bool ReadPrintPageRange(Prefs& self, Document& document, const COS::ConstObjectP
         return false;
     if (!whole && numbers.empty())
         return false;
-    const std::size_t used = numbers.size() - numbers.size() % 2;
-    struct Prefs::PrintPageRange range;
-    range.reserve(used);
-    for (std::size_t i = 0; i < used; ++i) {
-        if (numbers[i] < 0 || numbers[i] > std::numeric_limits<std::uint32_t>::max()) {
-            range.clear();
-            break;
-        }
-        range.push_back(static_cast<std::uint32_t>(numbers[i]));
-    }
+    std::vector<std::uint32_t> range = PagesOf(numbers);
     if (range.empty())
         return false;
     self.PrintPageRange = std::move(range);
-    return true;
+    return whole && numbers.size() % 2 == 0;
+}
+
+// The range a kept value gives, as the reader takes its direct elements.
+std::vector<std::uint32_t> KeptRange(const Prefs& self)
+{
+    const COS::ConstObjectPtr kept = self.keptEntries.Get("PrintPageRange");
+    if (!kept || kept->kind != COS::Object::Type::Array)
+        return {};
+    std::vector<long long> numbers;
+    for (std::size_t i = 0; i < kept->arrayItems.Size(); ++i) {
+        const COS::ConstObjectPtr& item = kept->arrayItems[i];
+        if (!item || item->kind != COS::Object::Type::Numeric)
+            break;
+        try {
+            numbers.push_back(item->ToInt());
+        } catch (const Bastra::Errors&) {
+            return {};
+        }
+    }
+    return PagesOf(numbers);
+}
+
+// Whether a caller changed the range away from the one a kept value gives.
+bool RangeChanged(const Prefs& self)
+{
+    return self.keptEntries.Get("PrintPageRange") && KeptRange(self) != self.PrintPageRange;
 }
 
 // Whole pairs only, so that what is written reads back the same.
 void WritePrintPageRange(const Prefs& self, COS::Object& out)
 {
+    if (self.keptEntries.Get("PrintPageRange") && !RangeChanged(self))
+        return;
     const std::size_t used = self.PrintPageRange.size() - self.PrintPageRange.size() % 2;
     if (used == 0)
         return;
@@ -196,7 +233,7 @@ const FieldTable<Dictionary_ViewerPreferences>& Dictionary_ViewerPreferences::Fi
         Field::TolerantEnum<&Prefs::PrintScaling>("PrintScaling", Scalings()),
         Field::TolerantEnum<&Prefs::Duplex>("Duplex", Duplexes()),
         Field::TolerantEnum<&Prefs::PickTrayByPDFSize, bool>("PickTrayByPDFSize", TrayChoices()),
-        Field::Custom<Prefs>("PrintPageRange", &ReadPrintPageRange, &WritePrintPageRange),
+        Field::Custom<Prefs>("PrintPageRange", &ReadPrintPageRange, &WritePrintPageRange).DropsKept(&RangeChanged),
         Field::Custom<Prefs>("NumCopies", &ReadNumCopies, &WriteNumCopies),
     };
     return table;

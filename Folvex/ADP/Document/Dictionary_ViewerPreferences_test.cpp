@@ -82,14 +82,16 @@ TEST_F(Dictionary_ViewerPreferencesTest, ReadsTheNamesAndDropsDefaultsButKeepsWh
         // The page range takes whole pairs; a negative page number, or one
         // beyond 32 bits (never wrapped), makes no range; [] is none. A
         // value that makes no range is written back as the file has it.
-        {"<< /PrintPageRange [1 3 5] >>", "<< /PrintPageRange [1 3] >>",
+        // Read in part: the pairs read, the value written back as read.
+        {"<< /PrintPageRange [1 3 5] >>", "<< /PrintPageRange [1 3 5] >>",
          [](const Prefs& p) { EXPECT_EQ(p.PrintPageRange, (std::vector<std::uint32_t>{1, 3})); }},
         {"<< /PrintPageRange [1 -2 5 6] >>", "<< /PrintPageRange [1 -2 5 6] >>",
          [](const Prefs& p) { EXPECT_TRUE(p.PrintPageRange.empty()); }},
         {"<< /PrintPageRange [1 4294967297] >>", "<< /PrintPageRange [1 4294967297] >>",
          [](const Prefs& p) { EXPECT_TRUE(p.PrintPageRange.empty()); }},
         {"<< /PrintPageRange [] >>", "<< /PrintPageRange [] >>", nullptr},
-        {"<< /PrintPageRange [2 4 7 (x) 9] >>", "<< /PrintPageRange [2 4] >>", nullptr},
+        {"<< /PrintPageRange [2 4 7 (x) 9] >>", "<< /PrintPageRange [2 4 7 (x) 9] >>",
+         [](const Prefs& p) { EXPECT_EQ(p.PrintPageRange, (std::vector<std::uint32_t>{2, 4})); }},
         // The copy count: 2 to 5 only, any other count reads as 1 and is
         // written back as the file has it, 1 itself too.
         {"<< /NumCopies 4 >>", "<< /NumCopies 4 >>", [](const Prefs& p) { EXPECT_EQ(p.NumCopies, 4); }},
@@ -174,6 +176,16 @@ TEST_F(Dictionary_ViewerPreferencesTest, ValuesACallerSetsOutOfRangeAreNotWritte
     read.NumCopies = 3;
     read.PrintPageRange = {2, 2};
     ExpectWritten(read, "<< /PrintPageRange [2 2] /NumCopies 3 >>");
+    // A range read in part gives way to any change, a clear included.
+    for (const std::vector<std::uint32_t>& changed :
+         {std::vector<std::uint32_t>{}, std::vector<std::uint32_t>{1, 3, 6, 6}, std::vector<std::uint32_t>{1, 4}}) {
+        Prefs part(*document, Parse("<< /PrintPageRange [1 3 5] >>"));
+        part.PrintPageRange = changed;
+        std::string pages;
+        for (const std::uint32_t page : changed)
+            pages += (pages.empty() ? "" : " ") + std::to_string(page);
+        ExpectWritten(part, changed.empty() ? "<< >>" : "<< /PrintPageRange [" + pages + "] >>");
+    }
     // The range takes a plain vector of page numbers, and gives one.
     std::vector<std::uint32_t> pages = {4, 7};
     read.PrintPageRange = pages;
