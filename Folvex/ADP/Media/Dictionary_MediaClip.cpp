@@ -4,7 +4,7 @@
 #include "Folvex/ADP/Document/TextTraits.h"
 #include "Folvex/ADP/KindRow.h"
 #include "Folvex/ADP/NodeChain.h"
-#include "Folvex/ADP/Serialize.h"
+#include "Folvex/ADP/ReadBeforeKindRows.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -79,28 +79,7 @@ const FieldTable<X::SMCD>& X::SMCD::Fields()
 }
 
 namespace {
-
-// "N" is read before the kind's keys; its own row, last, writes it after
-// them and takes the entry when a read gave a text.
-bool ReadClipNameFirst(X& self, Document& document, const COS::ConstObjectPtr& object)
-{
-    if (const COS::ConstObjectPtr value = object->dictItems.Get("N"))
-        self.N = TextString::Create(document, value, false);
-    return true;
-}
-
-bool ClipNameTaken(X& self, Document& document, const COS::ConstObjectPtr& value)
-{
-    if (self.N.IsEmpty() && value)
-        self.N = TextString::Create(document, value, false);
-    return !self.N.IsEmpty();
-}
-
-void WriteClipName(const X& self, COS::Object& out)
-{
-    Serialize(out, "N", self.N);
-}
-
+constexpr char c_KeyN[] = "N";
 } // namespace
 
 const FieldTable<Dictionary_MediaClip>& Dictionary_MediaClip::Fields()
@@ -108,13 +87,14 @@ const FieldTable<Dictionary_MediaClip>& Dictionary_MediaClip::Fields()
     constexpr auto isSection = &KindRow::Is<&X::Subtype, Kind::MCS>;
     static const FieldTable<X> table = {
         Field::Kind<&X::Subtype>("S"),
-        Field::Custom<X>(nullptr, &ReadClipNameFirst, nullptr),
+        // "N" is read before the kind's keys and written after them.
+        Field::ReadBeforeKind<&X::N, c_KeyN>(),
         Field::Handle<&X::sectionD>("D").When(isSection).Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::sectionAlt>("Alt").When(isSection),
         Field::Handle<&X::sectionMH>("MH").When(isSection),
         Field::Handle<&X::sectionBE>("BE").When(isSection),
         Field::Record<&X::mcd>(&KindRow::Is<&X::Subtype, Kind::MCD>),
-        Field::Custom<X>("N", &ClipNameTaken, &WriteClipName),
+        Field::WrittenAfterKind<&X::N>("N"),
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "Folvex/ADP/ContainerSupport.h"
 #include "Folvex/ADP/KindRow.h"
 #include "Folvex/ADP/NodeChain.h"
+#include "Folvex/ADP/ReadBeforeKindRows.h"
 #include "Folvex/ADP/TolerantRows.h"
 
 namespace Vantrelle {
@@ -43,19 +44,30 @@ Dictionary_Rendition::Dictionary_Rendition(Document& document, const COS::ConstO
 
 Dictionary_Rendition::~Dictionary_Rendition() = default;
 
+namespace {
+constexpr char c_KeyN[] = "N";
+constexpr char c_KeyMH[] = "MH";
+constexpr char c_KeyBE[] = "BE";
+} // namespace
+
 const FieldTable<Dictionary_Rendition>& Dictionary_Rendition::Fields()
 {
     constexpr auto isMedia = &KindRow::Is<&X::Subtype, Kind::MR>;
     static const FieldTable<X> table = {
         Field::Kind<&X::Subtype>("S"),
+        // "N", "MH" and "BE" are read before the kind's keys and written
+        // after them.
+        Field::ReadBeforeKind<&X::N, c_KeyN>(),
+        Field::ReadBeforeKind<&X::MH, c_KeyMH>(),
+        Field::ReadBeforeKind<&X::BE, c_KeyBE>(),
         Field::Handle<&X::R>("R").When(&KindRow::Is<&X::Subtype, Kind::SR>).Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::C>("C").When(isMedia),
         // Damaged parameters leave their member empty and are kept as read.
         Field::TolerantHandle<&X::P>("P").When(isMedia),
         Field::TolerantHandle<&X::SP>("SP").When(isMedia),
-        Field::Handle<&X::N>("N"),
-        Field::Handle<&X::MH>("MH"),
-        Field::Handle<&X::BE>("BE"),
+        Field::WrittenAfterKind<&X::N>("N"),
+        Field::WrittenAfterKind<&X::MH>("MH"),
+        Field::WrittenAfterKind<&X::BE>("BE"),
     };
     return table;
 }

@@ -153,6 +153,10 @@ TEST_F(Dictionary_RenditionTest, FaultsOfTheRenditionItself)
         {"<< /Type /Rendition /S /SR >>", ERR_PDF_SYNTAX},
         {"<< /S /SR /R [<< /Type /Rendition /S /SR >>] >>", ERR_PDF_SYNTAX},
         {"[/S /MR]", ERR_PDF_SYNTAX},
+        // A clip whose player has no software identifier: the clip's fault.
+        {"<< /S /MR /C << /S /MCD /PL << /MU [<< /PID << >> >>] >> >> >>", ERR_PDF_STRUCTURE},
+        // "N" is read before the kind's keys: its fault is the one reported.
+        {"<< /S /MR /N <FEFF00> /C << /S /MCD /PL << /MU [<< /PID << >> >>] >> >> >>", ERR_PDF_SYNTAX},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.first);
