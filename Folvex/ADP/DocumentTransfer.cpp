@@ -11,7 +11,8 @@
 // copy reads, draws and edits in the target at once and is encoded when the
 // target is saved. Only an unchanged image under a lossy codec (JPEG, JPEG
 // 2000) keeps its encoded data and /Filter: saving writes it as it is, where
-// decoding and encoding it again would lose quality at every copy. Data
+// decoding and encoding it again would lose quality at every copy (such a
+// copy is drawn once the target is saved and read again). Data
 // whose filters cannot be undone are copied as stored, as the document
 // itself loads them. An object that cannot be read becomes null, and the
 // library's warning handler is told which one.
@@ -69,7 +70,8 @@ bool IsLossyImage(const COS::Object& stream)
     return false;
 }
 
-// One copy's walk state.
+// One copy's walk state. The id mapping and the walk are its members, not
+// the document's: they use this state, and only the copy calls them.
 class TransferWalk
 {
 public:

@@ -12,6 +12,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
 #include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Document/DocumentTesting.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/SignatureField.h"
@@ -308,6 +309,27 @@ TEST_F(DocumentCopyPagesTest, AMergeReadsAsQpdfsMerge)
     EXPECT_EQ(PageTexts(ours).back(), "");
 }
 
+// Page n of a document drawn in this session at one pixel a point.
+std::vector<std::uint8_t> DrawInSession(const Document& document, std::uint32_t n)
+{
+    const Page::Ptr page = document.GetPage(n);
+    const RectAltUS box = page->GetMediaBox();
+    const unsigned width = unsigned(box.GetWidth() + 0.5), height = unsigned(box.GetHeight() + 0.5);
+    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 3, 0);
+    page->Render(pixels.data(), width, height, ColorSpace::SRGB, {1, 1, 1}, false, 0, box, box,
+                 page->GetRotation(), Rendering::Renderer::NoAdjustment, Rendering::Renderer::Options(), true, nullptr,
+                 nullptr);
+    return pixels;
+}
+
+std::size_t DarkPixels(const std::vector<std::uint8_t>& pixels)
+{
+    std::size_t dark = 0;
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
+        dark += pixels[i] < 128 && pixels[i + 1] < 128 && pixels[i + 2] < 128;
+    return dark;
+}
+
 // Text in two fonts and a JPEG: the copy renders as the source, and the
 // JPEG's bytes pass through untouched, also out of an encrypted source.
 TEST_F(DocumentCopyPagesTest, CopiesRenderAsTheSourceAndKeepTheirJpeg)
@@ -381,27 +403,6 @@ TEST_F(DocumentCopyPagesTest, CopiesRenderAsTheSourceAndKeepTheirJpeg)
         EXPECT_TRUE(jpeg(path, 2) == sourceJpeg) << "the JPEG was encoded again";
         EXPECT_EQ(Testing::CountBoxMismatches(target, path), 0);
     }
-}
-
-// Page n of a document drawn in this session at one pixel a point.
-std::vector<std::uint8_t> DrawInSession(const Document& document, std::uint32_t n)
-{
-    const Page::Ptr page = document.GetPage(n);
-    const RectAltUS box = page->GetMediaBox();
-    const unsigned width = unsigned(box.GetWidth() + 0.5), height = unsigned(box.GetHeight() + 0.5);
-    std::vector<std::uint8_t> pixels(std::size_t(width) * height * 3, 0);
-    page->Render(pixels.data(), width, height, ColorSpace::SRGB, {1, 1, 1}, false, 0, box, box,
-                 page->GetRotation(), Rendering::Renderer::NoAdjustment, Rendering::Renderer::Options(), true, nullptr,
-                 nullptr);
-    return pixels;
-}
-
-std::size_t DarkPixels(const std::vector<std::uint8_t>& pixels)
-{
-    std::size_t dark = 0;
-    for (std::size_t i = 0; i + 2 < pixels.size(); i += 3)
-        dark += pixels[i] < 128 && pixels[i + 1] < 128 && pixels[i + 2] < 128;
-    return dark;
 }
 
 // A copied page reads, draws and edits in the same session, before any
