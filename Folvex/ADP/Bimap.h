@@ -63,7 +63,8 @@ public:
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     }
 
-    // The pairs in list order.
+    // The pairs in list order: what the field-table registry and tests list
+    // as every value a table names. No lookup goes through it.
     const std::vector<std::pair<A, B>>& Pairs() const { return m_Pairs; }
 
 private:

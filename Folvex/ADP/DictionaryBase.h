@@ -20,7 +20,8 @@ public:
     DictionaryBase();
     // A class's accepted /Type names, the first being the one written. The
     // list is the class's own constant, referred to, not copied; the flag has
-    // no effect.
+    // no effect. Every class whose objects carry a /Type of their own passes
+    // its list here, so that the base writes it.
     DictionaryBase(const std::vector<COS::NameString>& typeNames, bool);
     // A null object is ERR_WRONG_PARAM, anything but a direct dictionary
     // ERR_PDF_SYNTAX.

@@ -154,7 +154,8 @@ public:
     // stream the automatic swapper makes room for it.
     COS::ObjectPtr LoadCOSObject(const COS::ObjID& id, bool fromSwapStore);
     // Makes a new direct object indirect under a fresh id; it counts as
-    // changed and as just used. Empty: ERR_MM_GENERAL_FAILURE; the object
+    // changed and keeps its time stamp (0 while nobody used it, so the
+    // swapper takes it first). Empty: ERR_MM_GENERAL_FAILURE; the object
     // already has an id: ERR_WRONG_PARAM.
     void AddNewObject(const Memory::SwapablePtrBase& handle);
     // Reserves a fresh id with an unloaded entry.

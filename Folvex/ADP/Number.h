@@ -66,6 +66,8 @@ public:
 private:
     void SetInteger(std::int64_t value);
 
+    // Held behind the accessors so that the kind and the value always agree
+    // (a real is never NaN or infinite).
     bool isReal = false;
     std::int64_t integer = 0;
     double real = 0;

@@ -69,9 +69,10 @@ public:
 
     // Every handle empty, layout and mode at their defaults.
     Dictionary_Catalog();
-    // /Type must be Catalog (absent: ERR_PDF_OBJECT_DAMAGED, another value:
-    // ERR_PDF_SYNTAX) and /Pages present (else ERR_PDF_STRUCTURE). Nothing
-    // else fails: a value of another kind, a name outside a table, or a
+    // /Pages must be present (else ERR_PDF_STRUCTURE, raised by the table's
+    // reading of the rows, with the key). A /Type that is absent or not
+    // Catalog is read with a warning, as other readers open such files.
+    // Nothing else fails: a value of another kind, a name outside a table, or a
     // direct value its class cannot parse leaves the member empty or at its
     // default, and the entry is written back as it was.
     Dictionary_Catalog(Document& document, const COS::ConstObjectPtr& object);
@@ -81,6 +82,8 @@ public:
     // pattern says.
     static Memory::SwapablePtr<Dictionary_Catalog> Create(Document& document, const COS::ConstObjectPtr& object,
                                                           bool check);
+    // The rows the table-driven reading and writing go through, and the
+    // accepted /Type names.
     static const FieldTable<Dictionary_Catalog>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
 

@@ -34,6 +34,7 @@ public:
     Dictionary_DocumentInformation(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_DocumentInformation() override;
 
+    // The rows the table-driven reading and writing go through.
     static const FieldTable<Dictionary_DocumentInformation>& Fields();
 
     // An empty text is an absent entry.

@@ -47,6 +47,8 @@ Dictionary_FileSpecification::Create(Document& document, const COS::ConstObjectP
     return ADP::Create<Dictionary_FileSpecification>(document, object, check, AcceptTypeNames{TypeNames(), true});
 }
 
+// Built on first use, so never seen half built from another unit's static
+// initialisation; nothing asks for it before a dictionary is made.
 const std::vector<COS::NameString>& Dictionary_FileSpecification::TypeNames()
 {
     static const std::vector<COS::NameString> names = {COS::NameConvert("Filespec"), COS::NameConvert("F"),

@@ -22,6 +22,8 @@ Memory::SwapablePtr<Dictionary_Measure> Dictionary_Measure::Create(Document& doc
     return ADP::Create<Dictionary_Measure>(document, object, check, AcceptTypeNames{TypeNames(), true});
 }
 
+// Built on first use, so never seen half built from another unit's static
+// initialisation; nothing asks for it before a dictionary is made.
 const std::vector<COS::NameString>& Dictionary_Measure::TypeNames()
 {
     static const std::vector<COS::NameString> names = {COS::NameConvert("Measure")};

@@ -28,6 +28,8 @@ const Bimap<COS::NameString, Style>& Styles()
 
 } // namespace
 
+// The base holds the accepted /Type names: it writes the first of them, so
+// a new object is saved with its /Type.
 Dictionary_PageLabel::Dictionary_PageLabel() : TypedDictionary(TypeNames(), true) {}
 
 Dictionary_PageLabel::Dictionary_PageLabel(Document& document, const COS::ConstObjectPtr& object)

@@ -14,6 +14,8 @@ namespace Vantrelle {
 namespace Folvex {
 namespace ADP {
 
+// The base holds the accepted /Type names: it writes the first of them, so
+// a new object is saved with its /Type.
 Dictionary_Thread::Dictionary_Thread() : TypedDictionary(TypeNames(), true) {}
 
 Dictionary_Thread::Dictionary_Thread(Document& document, const COS::ConstObjectPtr& object)

@@ -65,6 +65,8 @@ bool ReadByteRange(X& self, Document& document, const COS::ConstObjectPtr& value
     if (!value)
         return false;
     const std::vector<std::uint64_t> values = SignatureRows::ReadOffsets(document, value);
+    // Raised here for the parse constructor, whose rows read the entries;
+    // the record names this reader.
     if (values.empty() || values.size() % 2 != 0)
         FOLVEX_THROW(ERR_PDF_SYNTAX, static_cast<unsigned long long>(values.size()));
     std::vector<X::OffsetLength> ranges;
@@ -121,6 +123,8 @@ typedef SignatureRows::NonEmpty<ValueTraits<std::string>> NonEmptyString;
 
 } // namespace
 
+// The base holds the accepted /Type names: it writes the first of them, so
+// a new object is saved with its /Type.
 Dictionary_Signature::Dictionary_Signature() : TypedDictionary(TypeNames(), true) {}
 
 Dictionary_Signature::Dictionary_Signature(Document& document, const COS::ConstObjectPtr& object)

@@ -28,6 +28,8 @@ void WriteDigestLocation(const X& self, COS::Object& out)
 
 } // namespace
 
+// The base holds the accepted /Type names: it writes the first of them, so
+// a new object is saved with its /Type.
 Dictionary_SignatureReference::Dictionary_SignatureReference() : TypedDictionary(TypeNames(), true) {}
 
 Dictionary_SignatureReference::Dictionary_SignatureReference(Document& document, const COS::ConstObjectPtr& object)

@@ -14,6 +14,8 @@ DictionaryOrStream::DictionaryOrStream() : CommonProperties(Memory::Swapable::Pr
 DictionaryOrStream::DictionaryOrStream(Document& document, const COS::ConstObjectPtr& object)
     : CommonProperties(Memory::Swapable::PriorityStream, document, object)
 {
+    // Checked once here for functions, halftones and shadings alike; the
+    // record names this shared constructor.
     if (!IsOwnKind(object->kind))
         FOLVEX_THROW(ERR_PDF_SYNTAX);
 }

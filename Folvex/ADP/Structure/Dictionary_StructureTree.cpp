@@ -164,6 +164,8 @@ Memory::SwapablePtr<StructureKidArray> StructureKidArray::Create(Document& docum
     return ADP::Create<StructureKidArray>(document, object, check);
 }
 
+// The base holds the accepted /Type names: it writes the first of them, so
+// a new object is saved with its /Type.
 Dictionary_StructureElement::Dictionary_StructureElement() : TypedDictionary(TypeNames(), true) {}
 
 Dictionary_StructureElement::Dictionary_StructureElement(Document& document, const COS::ConstObjectPtr& object)
@@ -223,6 +225,8 @@ std::vector<StructureKid> Dictionary_StructureElement::Kids() const
     return std::vector<StructureKid>{kid};
 }
 
+// The base holds the accepted /Type names: it writes the first of them, so
+// a new object is saved with its /Type.
 Dictionary_StructureTreeRoot::Dictionary_StructureTreeRoot() : TypedDictionary(TypeNames(), false) {}
 
 Dictionary_StructureTreeRoot::Dictionary_StructureTreeRoot(Document& document, const COS::ConstObjectPtr& object)
