@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
+#include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex::ADP;
@@ -68,6 +69,21 @@ TEST(ADPAnnotationNameTables, NamesOutsideATableAreNotFound)
     EXPECT_TRUE(NotFound([] { CaretSymbolMap().Map(N("N")); }));
     EXPECT_TRUE(NotFound([] { FreeTextQuaddingMap().Map(3LL); }));
     EXPECT_TRUE(NotFound([] { FreeTextQuaddingMap().Map(-1LL); }));
+}
+
+// The tables are reached by their names as well as through the functions
+// that build them: both are one table.
+TEST(ADPAnnotationNameTables, TheNamedTablesAreTheBuiltOnes)
+{
+    EXPECT_EQ(&s_SubtypeMap, &AnnotationSubtypeMap());
+    EXPECT_EQ(&s_LineEndingStyleMap, &LineEndingStyleMap());
+    EXPECT_EQ(&s_MarkupRTMap, &MarkupReplyTypeMap());
+    EXPECT_EQ(&s_LinkHMap, &LinkHighlightModeMap());
+    EXPECT_EQ(&s_FreeTextQMap, &FreeTextQuaddingMap());
+    EXPECT_EQ(&s_LineCPMap, &LineCaptionPositionMap());
+    EXPECT_EQ(&s_CaretSyMap, &CaretSymbolMap());
+    EXPECT_EQ(s_SubtypeMap.Map(N("Ink")), AnnotationSubtype::Ink);
+    EXPECT_EQ(&s_Types, &Dictionary_Annotation::TypeNames());
 }
 
 } // namespace

@@ -500,7 +500,8 @@ void WriteLinkQuadPoints(const X::Link& self, COS::Object& out)
     WriteQuadrilaterals(self.quadPoints, out);
 }
 
-// Text markup: at least one quadrilateral.
+// Text markup: at least one quadrilateral. The rows' readers raise the
+// parse constructor's failures, so their records name the reader.
 bool ReadMarkupQuadPoints(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
