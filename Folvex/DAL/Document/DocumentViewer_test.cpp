@@ -241,9 +241,10 @@ TEST_F(DocumentViewerTest, AnIndirectDictionaryIsChangedWhereItIs)
     const QpdfCatalog qpdf(path);
     EXPECT_EQ(JsonText(*qpdf.catalog.Get("/ViewerPreferences")), "4 0 R");
     EXPECT_EQ(qpdf.catalog.Get("/PageLayout"), nullptr) << "single page is the default";
-    // The count the file gave, which reads as 1, comes back as it was.
+    // The count the file gave, which reads as 1, and the range read in part
+    // come back as they were.
     const std::map<std::string, std::string> expected{
-        {"/Direction", "/R2L"}, {"/FitWindow", "true"}, {"/NumCopies", "9"}, {"/PrintPageRange", "[1 2]"}};
+        {"/Direction", "/R2L"}, {"/FitWindow", "true"}, {"/NumCopies", "9"}, {"/PrintPageRange", "[1 2 3]"}};
     EXPECT_EQ(qpdf.Entries("/ViewerPreferences"), expected);
 }
 
