@@ -10,7 +10,9 @@
 //   WrittenAfterKind<&X::m>("K")  the entry's own row, placed where it is
 //                                 written: takes the entry when a read gave
 //                                 a handle (reading it now if the early row
-//                                 did not run), and writes the handle.
+//                                 did not run), and writes the handle; a
+//                                 kept entry follows the member as a Handle
+//                                 row's does.
 #pragma once
 
 #include "Folvex/ADP/FieldDescriptors.h"
@@ -64,7 +66,7 @@ FieldDescriptor<X> WrittenAfterKind(const char* key)
     row.key = key;
     row.read = &ReadBeforeKindDetail::ReadLate<P, X>;
     row.write = &FieldDetail::WriteHandle<P, X>;
-    return row;
+    return FieldDetail::KeepingAsRead<P, X>(row);
 }
 
 } // namespace Field

@@ -28,7 +28,7 @@ bool ReadRectangle(Dictionary_Bead& self, Document& document, const COS::ConstOb
 
 void WriteRectangle(const Dictionary_Bead& self, COS::Object& out)
 {
-    if (!self.R.Assigned() && self.keptEntries.Get("R"))
+    if (self.R.AsRead() && self.keptEntries.Get("R"))
         return;
     out.dictItems.Set("R", MakeArrayOfDouble(self.R.Get().data(), 4));
 }
@@ -66,7 +66,7 @@ const FieldTable<Dictionary_Bead>& Dictionary_Bead::Fields()
         Field::TolerantHandle<&X::N>("N"),
         Field::TolerantHandle<&X::V>("V"),
         Field::TolerantHandle<&X::P>("P"),
-        Field::Custom<X>("R", &ReadRectangle, &WriteRectangle),
+        Field::Custom<X>("R", &ReadRectangle, &WriteRectangle).KeepsAsRead<&X::R>(),
     };
     return table;
 }

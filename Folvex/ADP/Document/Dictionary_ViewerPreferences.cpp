@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <boost/make_shared.hpp>
+
 #include "Folvex/ADP/ArrayGetters.h"
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/ADP/Getters.h"
@@ -191,16 +193,24 @@ bool RangeChanged(const Prefs& self)
     return self.keptEntries.Get("PrintPageRange") && KeptRange(self) != self.PrintPageRange;
 }
 
-// Whole pairs only, so that what is written reads back the same.
+// Whole pairs only, so that what is written reads back the same. A range
+// changed away from a kept value is written even when empty, so that it
+// replaces the value kept.
 void WritePrintPageRange(const Prefs& self, COS::Object& out)
 {
-    if (self.keptEntries.Get("PrintPageRange") && !RangeChanged(self))
+    const bool kept = self.keptEntries.Get("PrintPageRange") != nullptr;
+    if (kept && !RangeChanged(self))
         return;
     const std::size_t used = self.PrintPageRange.size() - self.PrintPageRange.size() % 2;
-    if (used == 0)
+    if (used == 0 && !kept)
         return;
     const std::vector<std::uint32_t> pages(self.PrintPageRange.begin(), self.PrintPageRange.begin() + used);
-    out.dictItems.Set("PrintPageRange", MakeArrayOfInteger(pages));
+    COS::ObjectPtr range = MakeArrayOfInteger(pages);
+    if (!range) {
+        range = boost::make_shared<COS::Object>();
+        range->MakeArray();
+    }
+    out.dictItems.Set("PrintPageRange", range);
 }
 
 } // namespace
@@ -233,7 +243,7 @@ const FieldTable<Dictionary_ViewerPreferences>& Dictionary_ViewerPreferences::Fi
         Field::TolerantEnum<&Prefs::PrintScaling>("PrintScaling", Scalings()),
         Field::TolerantEnum<&Prefs::Duplex>("Duplex", Duplexes()),
         Field::TolerantEnum<&Prefs::PickTrayByPDFSize, bool>("PickTrayByPDFSize", TrayChoices()),
-        Field::Custom<Prefs>("PrintPageRange", &ReadPrintPageRange, &WritePrintPageRange).DropsKept(&RangeChanged),
+        Field::Custom<Prefs>("PrintPageRange", &ReadPrintPageRange, &WritePrintPageRange),
         Field::Custom<Prefs>("NumCopies", &ReadNumCopies, &WriteNumCopies),
     };
     return table;

@@ -184,7 +184,7 @@ TEST_F(Dictionary_ViewerPreferencesTest, ValuesACallerSetsOutOfRangeAreNotWritte
         std::string pages;
         for (const std::uint32_t page : changed)
             pages += (pages.empty() ? "" : " ") + std::to_string(page);
-        ExpectWritten(part, changed.empty() ? "<< >>" : "<< /PrintPageRange [" + pages + "] >>");
+        ExpectWritten(part, "<< /PrintPageRange [" + pages + "] >>");
     }
     // The range takes a plain vector of page numbers, and gives one.
     std::vector<std::uint32_t> pages = {4, 7};

@@ -138,12 +138,47 @@ bool ReadDomain(Shading& self, Document& document, const COS::ConstObjectPtr& va
     return whole && !IsDefaultDomain(self);
 }
 
+// Whether a kept /Domain gives what the member holds, as the reader takes
+// its direct numbers: the member is unchanged and the entry written back.
+bool DomainAsRead(const Shading& self)
+{
+    const COS::ConstObjectPtr array = self.keptEntries.Get("Domain");
+    if (!array)
+        return false;
+    std::vector<double> read;
+    if (array->kind == COS::Object::Type::Array)
+        for (std::size_t i = 0; i < array->arrayItems.Size(); ++i)
+        {
+            const COS::ConstObjectPtr& item = array->arrayItems[i];
+            if (!item || item->kind != COS::Object::Type::Numeric)
+                break;
+            try
+            {
+                read.push_back(item->ToDouble());
+            }
+            catch (const Bastra::Errors&)
+            {
+                break; // a malformed number ends the reading too
+            }
+        }
+    if (read.size() != DomainCount(self.ShadingType))
+        read.clear();
+    return read == self.Domain;
+}
+
+// A domain changed away from a kept value is written even as the default,
+// so that it replaces the value kept.
 void WriteDomain(const Shading& self, COS::Object& out)
 {
-    if (IsMesh(self.ShadingType) || self.Domain.size() != DomainCount(self.ShadingType) || IsDefaultDomain(self) ||
-        IsCutShortAsRead(self.keptEntries, "Domain", self.Domain))
+    if (IsMesh(self.ShadingType) || DomainAsRead(self))
         return;
-    out.dictItems.Set("Domain", MakeArrayOfDouble(self.Domain));
+    const bool replaces = self.keptEntries.Get("Domain") != nullptr;
+    if (self.Domain.size() == DomainCount(self.ShadingType) && (replaces || !IsDefaultDomain(self)))
+        out.dictItems.Set("Domain", MakeArrayOfDouble(self.Domain));
+    else if (replaces)
+        out.dictItems.Set("Domain", MakeArrayOfDouble(self.ShadingType == Type::FunctionBased
+                                                          ? std::vector<double>{0, 1, 0, 1}
+                                                          : std::vector<double>{0, 1}));
 }
 
 bool ReadMatrix(Shading& self, Document& document, const COS::ConstObjectPtr& value)
@@ -294,29 +329,32 @@ bool ReadExtend(Shading& self, Document& document, const COS::ConstObjectPtr& va
     return whole && (read[0] || read[1]);
 }
 
-// Whether kept holds /Extend as a pair cut short whose flags before the
-// first element that is no boolean are the member's, the rest false.
-bool ExtendCutShortAsRead(const Shading& self)
+// Whether a kept /Extend gives the member's flags, as the reader takes its
+// direct elements (a pair: the flags before the first that is no boolean,
+// the rest false; anything else: both false).
+bool ExtendAsRead(const Shading& self)
 {
     const COS::ConstObjectPtr array = self.keptEntries.Get("Extend");
-    if (!array || array->kind != COS::Object::Type::Array || array->arrayItems.Size() != 2)
+    if (!array)
         return false;
     bool read[2] = {false, false};
-    std::size_t i = 0;
-    for (; i < array->arrayItems.Size(); ++i)
-    {
-        const COS::ConstObjectPtr& item = array->arrayItems[i];
-        if (!item || item->kind != COS::Object::Type::Boolean)
-            break;
-        if (i < 2)
+    if (array->kind == COS::Object::Type::Array && array->arrayItems.Size() == 2)
+        for (std::size_t i = 0; i < 2; ++i)
+        {
+            const COS::ConstObjectPtr& item = array->arrayItems[i];
+            if (!item || item->kind != COS::Object::Type::Boolean)
+                break;
             read[i] = item->ToBoolean();
-    }
-    return i < 2 && read[0] == self.Extend[0] && read[1] == self.Extend[1];
+        }
+    return read[0] == self.Extend[0] && read[1] == self.Extend[1];
 }
 
+// Flags changed away from a kept value are written even as the default, so
+// that they replace the value kept.
 void WriteExtend(const Shading& self, COS::Object& out)
 {
-    if (IsAxialOrRadial(self.ShadingType) && (self.Extend[0] || self.Extend[1]) && !ExtendCutShortAsRead(self))
+    if (IsAxialOrRadial(self.ShadingType) && !ExtendAsRead(self) &&
+        (self.Extend[0] || self.Extend[1] || self.keptEntries.Get("Extend")))
         out.dictItems.Set("Extend", MakeArrayOfBoolean(self.Extend, 2));
 }
 

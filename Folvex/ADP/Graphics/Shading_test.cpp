@@ -150,12 +150,16 @@ TEST_F(ShadingTest, DomainAndExtendKeepWhatPrecedesABadElement)
         EXPECT_TRUE(SameObject(shading.SaveSerialize(), row.text));
     }
 
-    // A caller's change replaces the value read.
+    // A caller's change replaces the value read, the default included.
     Shading shading(*document, Parse("<< " + axial + " /AntiAlias false /Domain [0 0.5 /x] /Extend [true 1] >>"));
     shading.Domain = {0, 0.25};
     shading.Extend[1] = true;
     EXPECT_TRUE(SameObject(shading.SaveSerialize(),
                            "<< " + axial + " /AntiAlias false /Domain [0 0.25] /Extend [true true] >>"));
+    shading.Domain.clear();
+    shading.Extend[0] = shading.Extend[1] = false;
+    EXPECT_TRUE(SameObject(shading.SaveSerialize(),
+                           "<< " + axial + " /AntiAlias false /Domain [0 1] /Extend [false false] >>"));
 }
 
 TEST_F(ShadingTest, FunctionFillsTheMemberItsValueFits)
