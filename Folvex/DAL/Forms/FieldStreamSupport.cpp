@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <boost/make_shared.hpp>
 
@@ -129,6 +130,14 @@ ADP::Dictionary_ResourcePtr FieldTextResources(Core& core, const ADP::Dictionary
 void WriteFieldStream(const FormPtr& form, const FieldStreamBox& box, const ADP::Dictionary_ResourcePtr& resources,
                       const std::string& content)
 {
+    // An appearance entry whose object the document uses as another class
+    // (a font, say) cannot be rewritten as a form: the edit fails as the
+    // damaged structure it is, and the object stays as it was.
+    try {
+        form.Get();
+    } catch (const std::bad_cast&) {
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    }
     MarkModified(form);
     ADP::Stream_XObject_Form& target = *form;
     target.BBox = {{box.x0, box.y0, box.x1, box.y1}};

@@ -48,7 +48,8 @@ ADP::Dictionary_ResourcePtr FieldTextResources(Core& core, const ADP::Dictionary
 bool RectSizeChanges(const RectAltUS& old, const RectAltUS& rect);
 
 // Writes what was built into the stream: BBox, Matrix, Resources and the
-// content, whose data are then plain (filters dropped).
+// content, whose data are then plain (filters dropped). A stream the
+// document holds as an object of another class: ERR_PDF_STRUCTURE.
 void WriteFieldStream(const ADP::Stream_XObject_FormPtr& form, const FieldStreamBox& box,
                       const ADP::Dictionary_ResourcePtr& resources, const std::string& content);
 
