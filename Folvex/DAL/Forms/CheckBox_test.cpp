@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Annotations/Dictionary_Appearance.h"
+#include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
@@ -466,6 +467,17 @@ TEST_F(CheckBoxTest, DamagedFilesEndInErrorsOrNothingDrawn)
         EXPECT_TRUE(box->RenderMissing(renderer, appearance, page, Bastra::RightAnglesDegs()));
         EXPECT_TRUE(box->RenderDefaultMissing(renderer, appearance, page, Bastra::RightAnglesDegs()));
     }
+
+    // An appearance whose object the document holds as another class (a
+    // font here) is refused when the state is rebuilt, not thrown as a bare
+    // cast failure, and the font stays a font.
+    const Core::Ptr shared = Build("4 0 R", {{4, Widget4("/AS /Yes /AP << /N << /Yes 20 0 R >> >>")},
+                                             {10, Field10},
+                                             {20, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}});
+    const auto font = Handle<ADP::Dictionary_Font>(shared, 20);
+    ASSERT_FALSE(font->BaseFont.empty());
+    EXPECT_EQ(FailureCode([&] { Wrap(shared, 10, 4)->SetFontColor({1, 0, 0}); }), CodeOf(ERR_PDF_STRUCTURE));
+    EXPECT_FALSE(font->BaseFont.empty());
 }
 
 // Our streams as other viewers draw them, against our own drawing of the
