@@ -42,6 +42,18 @@ bool IsBoundary(const Operator& op)
            op.m_Type == OperatorType_Do || op.m_Type == OperatorType_BI_ID_EI;
 }
 
+// An appearance entry whose object the document uses as another class (a
+// font, say) cannot be read or rewritten as a form: the edit fails as the
+// damaged structure it is, and the object stays as it was.
+void RequireForm(const FormPtr& form)
+{
+    try {
+        form.Get();
+    } catch (const std::bad_cast&) {
+        FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    }
+}
+
 // The stream's operators, or false while its data are still encoded. The
 // stream is pinned while it is read; the patches that follow write it
 // through its handle, which loads it again should it have been swapped out.
@@ -49,6 +61,7 @@ bool Load(Core& core, const FormPtr& form, Operators& ops)
 {
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
+    RequireForm(form);
     const ADP::Memory::AutoLockPtr pin(form);
     if (form->keptEntries.Get("Filter"))
         return false;
@@ -130,14 +143,7 @@ ADP::Dictionary_ResourcePtr FieldTextResources(Core& core, const ADP::Dictionary
 void WriteFieldStream(const FormPtr& form, const FieldStreamBox& box, const ADP::Dictionary_ResourcePtr& resources,
                       const std::string& content)
 {
-    // An appearance entry whose object the document uses as another class
-    // (a font, say) cannot be rewritten as a form: the edit fails as the
-    // damaged structure it is, and the object stays as it was.
-    try {
-        form.Get();
-    } catch (const std::bad_cast&) {
-        FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    }
+    RequireForm(form);
     MarkModified(form);
     ADP::Stream_XObject_Form& target = *form;
     target.BBox = {{box.x0, box.y0, box.x1, box.y1}};

@@ -55,7 +55,9 @@ void WriteFieldStream(const ADP::Stream_XObject_FormPtr& form, const FieldStream
 
 // Calls patch for every stream of the widget's /AP (N, R, D; a state
 // dictionary's streams in name order) until one returns false. A widget
-// without /AP counts as patched; an empty handle is ERR_WRONG_PARAM.
+// without /AP counts as patched; an empty handle is ERR_WRONG_PARAM. A
+// stream the document holds as an object of another class, here and in
+// the patches below: ERR_PDF_STRUCTURE.
 bool PatchWidgetStreams(const ADP::Dictionary_InteractiveForm_FieldPtr& widget,
                         const std::function<bool(const ADP::Stream_XObject_FormPtr&)>& patch);
 // Every Tf gets the name (or the size); false, nothing written, without a
