@@ -66,7 +66,7 @@ TEST_F(QZAThemeImages, ResourceNamesOfTheWidgetKitResolve)
         {ImageTypeHover, ":/Images/RadioButton/Unchecked.png", ":/Images/RadioButton/Unchecked-Hover.png"},
         {ImageTypeNormal, ":/Images/Dialog/HelpButton.svg", ":/Images/Dialog/HelpButton-Normal.svg"},
         {ImageTypePressed, ":/Images/Dialog/HelpButton.svg", ":/Images/Dialog/HelpButton-Pressed.svg"},
-        {ImageTypeDisabled, ":/Images/Dialog/SettingsButton.svg", ":/Images/Dialog/SettingsButton-Disabled.svg"},
+        {ImageTypeDisabled, ":/Images/Dialog/HelpButton.svg", ":/Images/Dialog/HelpButton-Disabled.svg"},
         // no focus image: the hover one stands in
         {ImageTypeFocus, ":/Images/Dialog/HelpButton.svg", ":/Images/Dialog/HelpButton-Hover.svg"},
         // message box images have no states: the plain name

@@ -20,8 +20,6 @@ Dialog::HelpButton::HelpButton(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-// Its artwork ships beside the help button's, so that a dialog which turns
-// the button on never shows a blank square.
 Dialog::SettingsButton::SettingsButton(QWidget* parent)
     : ImageButton(QStringLiteral(":/Images/Dialog/SettingsButton.svg"), parent)
 {

@@ -29,7 +29,8 @@ public:
         explicit HelpButton(QWidget* parent);
     };
 
-    // The settings button of the button row (no dialog asks for it).
+    // The settings button of the button row (no dialog asks for it). No
+    // artwork ships for it, so it is a blank square that still relays clicks.
     class SettingsButton : public ImageButton
     {
     public:

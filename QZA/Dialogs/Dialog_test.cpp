@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@ namespace {
 class SampleDialog : public Dialog
 {
 public:
-    explicit SampleDialog(const char* anchor)
-        : Dialog(anchor, false, nullptr)
+    explicit SampleDialog(const char* anchor, bool settings = false)
+        : Dialog(anchor, settings, nullptr)
     {
         GetMainLayout()->addWidget(new QLabel(QStringLiteral("Body"), this));
         auto* ok = new StandardButton(QStringLiteral("OK"), this);
@@ -62,6 +63,39 @@ TEST_F(DialogBase, HelpButtonOnlyWithAnAnchorAndItOpensTheHelp)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(catcher.opened.size(), 1);
+}
+
+TEST_F(DialogBase, SettingsButtonOnlyWithTheFlagBlankAndRelaysClicks)
+{
+    SampleDialog plain(nullptr);
+    EXPECT_EQ(plain.findChild<QPushButton*>("settings"), nullptr);
+
+    SampleDialog dialog("h.agiecdr7g9qw", true);
+    auto* settings = dynamic_cast<Dialog::SettingsButton*>(dialog.findChild<QPushButton*>("settings"));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->size(), QSize(26, 26));
+    EXPECT_EQ(settings->focusPolicy(), Qt::NoFocus);
+    // It stands after the help button.
+    dialog.show();
+    auto* help = dialog.findChild<QPushButton*>("help");
+    ASSERT_NE(help, nullptr);
+    EXPECT_LT(help->geometry().right(), settings->geometry().left());
+
+    // No artwork ships for it: every pixel is the button bar's.
+    EXPECT_TRUE(settings->CurrentImage().isEmpty());
+    const QImage image = dialog.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRgb bar = GetThemeColor(UIOptions::GetInstance()->GetUITheme(), static_cast<ColorType>(8)).rgb();
+    const QRect area = settings->geometry();
+    int other = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            other += QColor(image.pixel(qRound(x * ratio), qRound(y * ratio))).rgb() != bar;
+    EXPECT_EQ(other, 0);
+
+    QSignalSpy clicked(&dialog, &Dialog::SettingsButtonClicked);
+    settings->click();
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 TEST_F(DialogBase, BodyAndButtonBarTakeTheThemeColours)

@@ -64,6 +64,22 @@ TEST(ResourceImages, StateFilesAreFoundAndMissingNamesAreNot)
     EXPECT_FALSE(QFile(QStringLiteral(":/Images/Dialog/NoSuchButton-Normal.svg")).exists());
 }
 
+TEST(ResourceImages, SettingsButtonShipsNoImages)
+{
+    Testing::EnsureApplication();
+    InitThemeResources();
+    InitWidgetsResources();
+    const QString name = QStringLiteral(":/Images/Dialog/SettingsButton.svg");
+    for (const char* state : {"Normal", "Hover", "Pressed", "Disabled", "Focus"})
+        EXPECT_FALSE(QFile(QStringLiteral(":/Images/Dialog/SettingsButton-%1.svg").arg(QLatin1String(state))).exists())
+            << state;
+    EXPECT_FALSE(QFile(name).exists());
+    for (const UITheme theme : {UIThemeLight, UIThemeDark})
+        for (const ImageType type : {ImageTypeNormal, ImageTypeHover, ImageTypePressed, ImageTypeDisabled,
+                                     ImageTypeFocus})
+            EXPECT_TRUE(GetThemeImage(theme, type, name).isEmpty()) << type;
+}
+
 } // namespace
 } // namespace QZA
 } // namespace Vantrelle

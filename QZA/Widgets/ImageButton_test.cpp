@@ -91,8 +91,8 @@ TEST_F(QZAImageButton, ClicksTextAndImageNames)
     button.SetImages(QString());
     EXPECT_EQ(State("Normal"), button.CurrentImage());
     EXPECT_TRUE(button.IsVector());
-    button.SetImages(QStringLiteral(":/Images/Dialog/SettingsButton.svg"));
-    EXPECT_EQ(QStringLiteral(":/Images/Dialog/SettingsButton-Normal.svg"), button.CurrentImage());
+    button.SetImages(QStringLiteral(":/Images/RadioButton/Checked.svg"));
+    EXPECT_EQ(QStringLiteral(":/Images/RadioButton/Checked-Normal.svg"), button.CurrentImage());
 
     // A name that resolves to nothing draws nothing, without complaint.
     Testing::WarningRecorder::Messages().clear();

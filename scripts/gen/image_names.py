@@ -12,7 +12,8 @@ into the resource files it needs:
 - the names of image buttons, radio buttons and scroll-bar arrows are
   looked up by widget state: each needs its "-Normal", "-Hover", "-Pressed"
   and "-Disabled" file;
-- every other name is one file as written.
+- every other name is one file as written;
+- the settings button's name ships no files and is left out.
 The output has one row X(name as the code uses it, lookup, resource file)
 per file, sorted; lookup is 0 for a file named as written, 1 for a state
 image."""
@@ -22,7 +23,11 @@ import sys
 STATES = ("Normal", "Hover", "Pressed", "Disabled")
 # Looked up by widget state rather than used as written.
 STATE_FAMILIES = re.compile(
-    r"^:/Images/(Dialog/(Help|Settings)Button|Widgets/CloseButton|RadioButton/[A-Za-z]+|ScrollBar/[A-Za-z]+)\.")
+    r"^:/Images/(Dialog/HelpButton|Widgets/CloseButton|RadioButton/[A-Za-z]+|ScrollBar/[A-Za-z]+)\.")
+
+# Named by the code but shipped without files: the settings button is drawn
+# blank.
+UNSHIPPED = {":/Images/Dialog/SettingsButton.svg"}
 
 names = set()
 for path in sys.argv[1:]:
@@ -31,7 +36,8 @@ for path in sys.argv[1:]:
         name = match.group(1).rstrip(".\\")
         if name.endswith("/") or name in (":/Images", ":/Icons"):
             continue  # the folder alone, not an image
-        names.add(name)
+        if name not in UNSHIPPED:
+            names.add(name)
 
 rows = set()
 for name in sorted(names):

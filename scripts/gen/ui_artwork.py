@@ -210,17 +210,12 @@ def icons(out):
 
 
 def dialog_buttons(out):
+    # Only the help button: the settings button ships no artwork and is drawn
+    # blank.
     for state, (border, fill, mark) in (("Normal", STATES["normal"]), ("Hover", STATES["hover"]),
                                         ("Pressed", STATES["pressed"]), ("Disabled", STATES["disabled"])):
         write(out, "Images/Dialog/HelpButton-" + state, 26, 26,
               [Circle(13, 13, 12, border), Circle(13, 13, 10.5, fill)] + question_mark(13, 13, 14, mark), png=False)
-        gear = [Circle(13, 13, 12, border), Circle(13, 13, 10.5, fill)]
-        for i in range(8):
-            a = math.radians(i * 45)
-            gear.append(bar(13 + 4 * math.cos(a), 13 + 4 * math.sin(a),
-                            13 + 8 * math.cos(a), 13 + 8 * math.sin(a), 3, mark))
-        gear += [Circle(13, 13, 5.5, mark), Circle(13, 13, 2.5, fill)]
-        write(out, "Images/Dialog/SettingsButton-" + state, 26, 26, gear, png=False)
 
 
 def message_boxes(out):
