@@ -6,12 +6,12 @@
 #include <Poco/DOM/DOMParser.h>
 #include <Poco/DOM/DOMWriter.h>
 #include <Poco/DOM/Node.h>
+#include <Poco/SAX/SAXException.h>
 #include <Poco/XML/XMLWriter.h>
 
 #include "Files.h"
 #include "StringKinds.h"
 #include "XMLChecks.h"
-#include "XMLErrors.h"
 #include "XMLNode.h"
 
 namespace Vantrelle {
@@ -38,8 +38,8 @@ void AppendAttributeValue(std::string& text, const std::string& value)
     }
 }
 
-// Parses the text into a new document. The parser's exceptions pass; the
-// callers convert them.
+// Parses the text into a new document. The parser's exceptions reach the
+// caller as they are.
 PocoAutoPtr<Poco::XML::Document> Parse(const std::string& text)
 {
     // A first pass without a tree refuses what the tree could not survive.
@@ -92,10 +92,7 @@ void Doc::Load(const std::string& text)
 {
     if (text.empty())
         BASTRA_THROW(wrongParam);
-    try {
-        m_Document = Parse(text);
-    }
-    BASTRA_XML_CATCH()
+    m_Document = Parse(text);
 }
 
 void Doc::Load(const std::wstring& path)
@@ -104,10 +101,7 @@ void Doc::Load(const std::wstring& path)
         BASTRA_THROW(wrongParam, path, path.empty());
     // An empty file is left to the parser, which refuses it.
     const std::string content = FileReadContent(path);
-    try {
-        m_Document = Parse(content);
-    }
-    BASTRA_XML_CATCH(path)
+    m_Document = Parse(content);
 }
 
 std::string Doc::Serialize() const
@@ -139,30 +133,29 @@ std::string Doc::Serialize() const
         text.swap(escaped);
     }
 
-    // The DOM takes any name and prefix as given; never hand out text that
-    // would not load again.
-    CheckParsable(text);
+    // The DOM takes any name and prefix as given (and text characters XML
+    // cannot hold); never hand out text that would not load again. That is
+    // a refusal of this interface, not a parse of the caller's input, so it
+    // is an error list with the parser's message.
+    try {
+        CheckParsable(text);
+    } catch (const Poco::XML::SAXParseException& notParsable) {
+        BASTRA_THROW(wrongFormat, notParsable.message());
+    }
     return text;
 }
 
 void Doc::Save(std::string& text) const
 {
     text.clear();
-    try {
-        text = Serialize();
-    }
-    BASTRA_XML_CATCH()
+    text = Serialize();
 }
 
 void Doc::Save(const std::wstring& path) const
 {
     if (path.empty() || FileDirExists(path))
         BASTRA_THROW(wrongParam, path, path.empty());
-    std::string content;
-    try {
-        content = Serialize();
-    }
-    BASTRA_XML_CATCH(path)
+    const std::string content = Serialize();
     FileWriteContent(path, content);
 }
 
@@ -170,11 +163,7 @@ void Doc::SaveReplace(const std::wstring& path) const
 {
     if (path.empty() || IsDir(path))
         BASTRA_THROW(wrongParam, path, path.empty());
-    std::string content;
-    try {
-        content = Serialize();
-    }
-    BASTRA_XML_CATCH(path)
+    const std::string content = Serialize();
     FileReplaceContent(path, content);
 }
 

@@ -3,8 +3,10 @@
 // one copy is seen through all of them and through every XML::Node on it.
 //
 // Names, values and paths are wide text; the document holds UTF-8. Every
-// failure is thrown as a Bastra::Errors list, the XML library's own
-// exceptions included (as one CPPErrorInfo record with the library's message).
+// failure of these handles is thrown as a Bastra::Errors list; the XML
+// library's own exceptions (Poco::XML::SAXParseException for a malformed text
+// or file) reach the caller as they are. Callers that need a list catch them
+// as std::exception (XML::ExceptionErrorInfo keeps the parser's message).
 #pragma once
 
 #include <string>

@@ -8,7 +8,6 @@
 
 #include "StringKinds.h"
 #include "XMLChecks.h"
-#include "XMLErrors.h"
 
 namespace Vantrelle {
 namespace Bastra {
@@ -77,15 +76,12 @@ std::wstring Node::GetValue() const
 void Node::SetValue(const std::wstring& value)
 {
     const std::string u8Value = ToU8Sys(value);
-    try {
-        if (Poco::XML::Node* text = FindFirstText(m_Element)) {
-            text->setNodeValue(u8Value);
-            return;
-        }
-        PocoAutoPtr<Poco::XML::Text> text(m_Document->createTextNode(u8Value));
-        m_Element->appendChild(text.Get());
+    if (Poco::XML::Node* text = FindFirstText(m_Element)) {
+        text->setNodeValue(u8Value);
+        return;
     }
-    BASTRA_XML_CATCH()
+    PocoAutoPtr<Poco::XML::Text> text(m_Document->createTextNode(u8Value));
+    m_Element->appendChild(text.Get());
 }
 
 Doc Node::GetDoc() const
@@ -118,14 +114,11 @@ Node Node::Add(const std::wstring& name)
     if (!IsQualifiedName(name))
         BASTRA_THROW(wrongParam, name);
     const std::string u8Name = ToU8Sys(name);
-    try {
-        PocoAutoPtr<Poco::XML::Element> element(m_Document->createElement(u8Name));
-        Poco::XML::Node* appended = m_Element->appendChild(element.Get());
-        if (appended == nullptr)
-            BASTRA_THROW(inconsistency, name);
-        return Node(m_Document, appended);
-    }
-    BASTRA_XML_CATCH()
+    PocoAutoPtr<Poco::XML::Element> element(m_Document->createElement(u8Name));
+    Poco::XML::Node* appended = m_Element->appendChild(element.Get());
+    if (appended == nullptr)
+        BASTRA_THROW(inconsistency, name);
+    return Node(m_Document, appended);
 }
 
 void Node::Enumerate(std::vector<Node>& children, const std::wstring& name) const
@@ -155,17 +148,14 @@ void Node::EnumerateAttributes(std::vector<std::wstring>& names) const
     names.clear();
     if (!m_Element->hasAttributes())
         return;
-    try {
-        PocoAutoPtr<Poco::XML::NamedNodeMap> attributes(m_Element->attributes());
-        names.resize(attributes->length());
-        for (unsigned long i = 0; i < names.size(); ++i) {
-            const Poco::XML::Node* attribute = attributes->item(i);
-            if (attribute == nullptr)
-                BASTRA_THROW(inconsistency);
-            names[i] = ToWide(attribute->nodeName());
-        }
+    PocoAutoPtr<Poco::XML::NamedNodeMap> attributes(m_Element->attributes());
+    names.resize(attributes->length());
+    for (unsigned long i = 0; i < names.size(); ++i) {
+        const Poco::XML::Node* attribute = attributes->item(i);
+        if (attribute == nullptr)
+            BASTRA_THROW(inconsistency);
+        names[i] = ToWide(attribute->nodeName());
     }
-    BASTRA_XML_CATCH()
 }
 
 void Node::AddAttribute(const std::wstring& name, const std::wstring& value)
@@ -178,10 +168,7 @@ void Node::AddAttribute(const std::wstring& name, const std::wstring& value)
         BASTRA_THROW(itemAlreadyExists, name);
     const std::string u8Name = ToU8Sys(name);
     const std::string u8Value = ToU8Sys(value);
-    try {
-        static_cast<Poco::XML::Element*>(m_Element)->setAttribute(u8Name, u8Value);
-    }
-    BASTRA_XML_CATCH()
+    static_cast<Poco::XML::Element*>(m_Element)->setAttribute(u8Name, u8Value);
 }
 
 void Node::RemoveAttribute(const std::wstring& name)
@@ -191,10 +178,7 @@ void Node::RemoveAttribute(const std::wstring& name)
     if (!HasAttribute(name))
         BASTRA_THROW(itemNotFound, name);
     const std::string u8Name = ToU8Sys(name);
-    try {
-        static_cast<Poco::XML::Element*>(m_Element)->removeAttribute(u8Name);
-    }
-    BASTRA_XML_CATCH()
+    static_cast<Poco::XML::Element*>(m_Element)->removeAttribute(u8Name);
 }
 
 std::wstring Node::GetAttributeValue(const std::wstring& name) const
@@ -219,10 +203,7 @@ void Node::SetAttributeValue(const std::wstring& name, const std::wstring& value
     if (attribute == nullptr)
         BASTRA_THROW(itemNotFound, name);
     const std::string u8Value = ToU8Sys(value);
-    try {
-        attribute->setValue(u8Value);
-    }
-    BASTRA_XML_CATCH()
+    attribute->setValue(u8Value);
 }
 
 } // namespace XML

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "Bastra/XMLChecks.h"
 
 #include <Poco/DOM/Element.h>
+#include <Poco/SAX/SAXException.h>
+#include <Poco/XML/XMLException.h>
 
 using namespace Vantrelle::Bastra;
 namespace fs = boost::filesystem;
@@ -41,6 +45,25 @@ Errors ErrorsOf(const std::function<void()>& call)
     }
     ADD_FAILURE() << "did not fail";
     return Errors();
+}
+
+// What the call failed with: the XML library's parse exception (as
+// "SAXParseException"), or the code of the error list; a test failure when
+// it throws nothing or something else.
+std::string FailureOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Poco::XML::SAXParseException&) {
+        return "SAXParseException";
+    } catch (const Errors& errors) {
+        return errors.size() == 1 ? errors[0].code : "list of " + std::to_string(errors.size());
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "threw " << e.what();
+        return "other";
+    }
+    ADD_FAILURE() << "did not fail";
+    return "(none)";
 }
 
 std::vector<std::wstring> Data(const Errors& errors)
@@ -322,23 +345,35 @@ TEST_F(XMLFiles, SaveRefusesExistingPathsAndLeavesThemAlone)
 
 TEST_F(XMLFiles, DocumentThatCannotBeWrittenLeavesTheOldFile)
 {
-    // U+0001 cannot stand in XML 1.0 text: the document cannot be written,
-    // and the file on disk must stay as it was.
+    // U+0001 cannot stand in XML 1.0 text: the document cannot be written
+    // (the XML library's writer refuses it with its own exception), and the
+    // file on disk must stay as it was.
     XML::Doc doc = MakeOptions();
     doc.Save(WPath("options.xml"));
     doc.GetRootNode().Get(L"Title").SetValue(L"a\x01b");
 
-    EXPECT_FALSE(ErrorsOf([&] { doc.SaveReplace(WPath("options.xml")); }).empty());
+    const auto writerRefuses = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const Poco::XML::XMLException&) {
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(writerRefuses([&] { doc.SaveReplace(WPath("options.xml")); }));
     EXPECT_EQ(ReadFile("options.xml"), kOptionsText);
-    EXPECT_FALSE(ErrorsOf([&] { doc.Save(WPath("other.xml")); }).empty());
+    EXPECT_TRUE(writerRefuses([&] { doc.Save(WPath("other.xml")); }));
     EXPECT_FALSE(fs::exists(PathOf("other.xml")));
     std::string text = "stale";
-    EXPECT_FALSE(ErrorsOf([&] { doc.Save(text); }).empty());
+    EXPECT_TRUE(writerRefuses([&] { doc.Save(text); }));
     EXPECT_TRUE(text.empty());
     EXPECT_EQ(Entries(), std::vector<std::string>{"options.xml"});
 }
 
-TEST_F(XMLFiles, MalformedAndMissingFilesGiveErrorLists)
+// A malformed file reaches the caller as the parser's own exception, which
+// callers catch as std::exception; what the handles refuse themselves (too
+// deep a nesting, a missing file) comes as an error list.
+TEST_F(XMLFiles, MalformedFilesRaiseTheParsersExceptionMissingOnesErrorLists)
 {
     std::string deep;
     for (int i = 0; i < 1000000; ++i)
@@ -352,43 +387,51 @@ TEST_F(XMLFiles, MalformedAndMissingFilesGiveErrorLists)
     }
     laughs += "]><a>&x11;</a>";
 
+    const std::string parse = "SAXParseException";
     const struct
     {
         const char* what;
         std::string content;
+        std::string failure;
     } cases[] = {
-        {"empty file", ""},
-        {"not XML", "key=value\n"},
-        {"unclosed element", "<Options><Key>1</Key>"},
-        {"mismatched tags", "<Options></Key>"},
-        {"two roots", "<a/><b/>"},
-        {"bad UTF-8", "<a>\xC3\x28</a>"},
-        {"unbound prefix", "<p:a/>"},
-        {"external entity", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>"},
-        {"entity expansion bomb", laughs},
-        {"deep nesting", deep},
+        {"empty file", "", parse},
+        {"not XML", "key=value\n", parse},
+        {"unclosed element", "<Options><Key>1</Key>", parse},
+        {"mismatched tags", "<Options></Key>", parse},
+        {"two roots", "<a/><b/>", parse},
+        {"bad UTF-8", "<a>\xC3\x28</a>", parse},
+        {"unbound prefix", "<p:a/>", parse},
+        {"external entity", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><a>&e;</a>", parse},
+        {"entity expansion bomb", laughs, parse},
+        {"only a comment", "<!-- only a comment -->", parse},
+        {"deep nesting", deep, "Bastra::wrongFormat"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile("bad.xml", c.content);
-        const Errors errors = ErrorsOf([&] { XML::Doc(WPath("bad.xml"), XML::Doc::Stub()); });
-        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(FailureOf([&] { XML::Doc(WPath("bad.xml"), XML::Doc::Stub()); }), c.failure);
+        EXPECT_EQ(FailureOf([&] { XML::Doc{c.content.empty() ? std::string(" ") : c.content}; }), c.failure);
 
         // A failed load leaves the handle's document as it was.
         XML::Doc doc(L"Kept", "");
-        ErrorsOf([&] { doc.Load(WPath("bad.xml")); });
+        EXPECT_EQ(FailureOf([&] { doc.Load(WPath("bad.xml")); }), c.failure);
         EXPECT_EQ(doc.GetRootNode().GetName(), L"Kept");
     }
 
-    // The parser's failure comes as a standard-exception record with its message
-    // and the file.
+    // A caller that shows the failure keeps the parser's line and column.
     WriteFile("bad.xml", "<Options></Key>");
-    const Errors parse = ErrorsOf([&] { XML::Doc(WPath("bad.xml"), XML::Doc::Stub()); });
-    EXPECT_EQ(Code(parse), "C++::std::exception");
-    const std::vector<std::wstring> data = Data(parse);
-    ASSERT_EQ(data.size(), 3u);
-    EXPECT_NE(data[1].find(L"line 1"), std::wstring::npos);
-    EXPECT_EQ(data[2], WPath("bad.xml"));
+    try {
+        XML::Doc(WPath("bad.xml"), XML::Doc::Stub());
+        ADD_FAILURE() << "did not fail";
+    } catch (const std::exception& e) {
+        const CPPErrorInfo info = XML::ExceptionErrorInfo(e);
+        EXPECT_EQ(info.code, "C++::std::exception");
+        const std::vector<std::wstring> data(info.data.begin(), info.data.end());
+        ASSERT_EQ(data.size(), 2u);
+        EXPECT_NE(data[1].find(L"line 1"), std::wstring::npos) << ToU8Sys(data[1]);
+    }
+    // Other exceptions give their plain record.
+    EXPECT_EQ(XML::ExceptionErrorInfo(std::runtime_error("x")).data, (std::list<std::wstring>{L"x"}));
 
     Errors missing = ErrorsOf([&] { XML::Doc(WPath("missing.xml"), XML::Doc::Stub()); });
     EXPECT_EQ(Code(missing), "Bastra::wrongParam");
@@ -470,7 +513,6 @@ TEST(XMLNode, ChildrenAndTextValues)
         EXPECT_EQ(Code(ErrorsOf(call)), "Bastra::wrongParam");
     }
     // Text with no element at all is no document.
-    EXPECT_EQ(ErrorsOf([] { XML::Doc("<!-- only a comment -->"); }).size(), 1u);
 }
 
 TEST(XMLNode, Attributes)

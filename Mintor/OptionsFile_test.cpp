@@ -1,5 +1,6 @@
 #include "Mintor/Options.h"
 
+#include <Poco/SAX/SAXException.h>
 #include <gtest/gtest.h>
 
 #include "Mintor/OptionsTesting.h"
@@ -32,7 +33,8 @@ TEST_F(MintorOptionsFile, FailuresBeforeTheResetLeaveTheObject)
     EXPECT_EQ(FailureOf([&] { options.Load(std::wstring()); }).first, CodeText(ERR_WRONG_PARAM));
     EXPECT_EQ(FailureOf([&] { options.Load(Path("missing.mintort")); }).first, CodeText(ERR_FILE_OPEN));
     EXPECT_EQ(FailureOf([&] { options.Load(wrongRoot); }).first, CodeText(ERR_WRONG_FORMAT));
-    EXPECT_FALSE(FailureOf([&] { options.Load(broken); }).first.empty());
+    // A malformed file raises the XML parser's own exception, unchanged.
+    EXPECT_THROW(options.Load(broken), Poco::XML::SAXParseException);
     EXPECT_TRUE(options == before);
 }
 

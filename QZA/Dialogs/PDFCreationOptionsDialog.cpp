@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Bastra/XMLExceptionErrorInfo.h"
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Common/FileDialogs.h"
 #include "QZA/Common/Filter.h"
@@ -30,7 +31,8 @@ void RunReported(QWidget* parent, const char* function, const unsigned int line,
     } catch (const Bastra::Errors& errors) {
         ShowErrorDialog(errors, parent);
     } catch (const std::exception& e) {
-        ShowErrorDialog(Bastra::Errors(Bastra::Error(Bastra::CPPErrorInfo(e), function, line)), parent);
+        // A template file's parse error comes with its line and column.
+        ShowErrorDialog(Bastra::Errors(Bastra::Error(Bastra::XML::ExceptionErrorInfo(e), function, line)), parent);
     } catch (...) {
         ShowErrorDialog(
             Bastra::Errors(Bastra::Error(Bastra::ErrorInfo(GetErrorCodeString(ERR_UNKNOWN)), function, line)),

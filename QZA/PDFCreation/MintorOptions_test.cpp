@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <Poco/SAX/SAXException.h>
+
 #include <gtest/gtest.h>
 
 #include "Bastra/ErrorsTesting.h"
@@ -25,6 +27,22 @@ using MO = Mintor::Options;
 std::string CodeOf(const Bastra::Errors& errors)
 {
     return errors.empty() ? std::string() : errors.front().code;
+}
+
+// What an action failed with: "parser" for the XML parser's own exception,
+// which a malformed file raises through the engine and the set unchanged,
+// else the first code of its error list; empty when it did not fail.
+template <typename Action>
+std::string FailureOf(Action action)
+{
+    try {
+        action();
+    } catch (const Poco::XML::SAXParseException&) {
+        return "parser";
+    } catch (const Bastra::Errors& errors) {
+        return errors.empty() ? std::string("(empty list)") : CodeOf(errors);
+    }
+    return std::string();
 }
 
 class QZAMintorOptions : public Testing::OptionSetTest
@@ -174,14 +192,24 @@ TEST_F(QZAMintorOptions, FactoryFileResetAndDamagedUserFile)
     const MintorOptions saved = Changed();
     saved.SaveDefault();
     const QByteArray whole = Read(DefaultPath());
-    const QByteArray cases[] = {whole.left(whole.size() / 2), QByteArray(), "<Mintor Version=\"9.9\"/>",
-                                "<Other/>", QByteArray(QZA::Options::MaxFileSize + 1, '<')};
-    for (const QByteArray& bytes : cases) {
-        Write(DefaultPath(), bytes);
+    const struct
+    {
+        QByteArray bytes;
+        bool malformed;
+    } cases[] = {{whole.left(whole.size() / 2), true},
+                 {QByteArray(), true},
+                 {"<Mintor Version=\"9.9\"/>", false},
+                 {"<Other/>", false},
+                 {QByteArray(QZA::Options::MaxFileSize + 1, '<'), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.left(40).constData());
+        Write(DefaultPath(), c.bytes);
         options = Changed();
-        EXPECT_FALSE(Bastra::ExpectErrors([&] { options.LoadDefault(); }).empty()) << bytes.left(40).constData();
-        EXPECT_TRUE(options == Changed()) << bytes.left(40).constData();
-        EXPECT_EQ(bytes, Read(DefaultPath()));
+        const std::string failure = FailureOf([&] { options.LoadDefault(); });
+        EXPECT_FALSE(failure.empty());
+        EXPECT_EQ(c.malformed, failure == "parser") << failure;
+        EXPECT_TRUE(options == Changed());
+        EXPECT_EQ(c.bytes, Read(DefaultPath()));
     }
 
     // Without a factory file there is nothing to fall back on.
@@ -212,7 +240,7 @@ TEST_F(QZAMintorOptions, FailedLoadsAndSavesChangeNothing)
                                   "<QZA><Options/></QZA>"};
     for (const QByteArray& bytes : damaged) {
         Write(DefaultPath(), bytes);
-        EXPECT_FALSE(Bastra::ExpectErrors([&] { options.LoadFrom(DefaultPath()); }).empty());
+        EXPECT_FALSE(FailureOf([&] { options.LoadFrom(DefaultPath()); }).empty()) << bytes.constData();
         EXPECT_TRUE(options == before) << bytes.constData();
     }
 

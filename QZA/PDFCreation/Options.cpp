@@ -253,6 +253,10 @@ void NoExceptOptions::LoadFrom(const QString& path)
         return;
     } catch (const Bastra::Errors& errors) {
         QZA_LOG << "Option file not loaded, built-in defaults used:" << path << errors;
+    } catch (const std::exception& e) {
+        // A malformed file: the parser's line and column go into the log.
+        QZA_LOG << "Option file not loaded, built-in defaults used:" << path
+                << Bastra::Errors(BASTRA_ERROR(Bastra::XML::ExceptionErrorInfo(e)));
     } catch (...) {
         QZA_LOG << "Option file not loaded, built-in defaults used:" << path;
     }

@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "Bastra/Initialization.h"
+#include "Bastra/XMLExceptionErrorInfo.h"
 #include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Mintor/Engine.h"
@@ -79,7 +80,8 @@ void LoadCreationOptions(const std::function<void()>& standIn)
     } catch (const Bastra::Errors& caught) {
         errors = caught;
     } catch (const std::exception& e) {
-        errors.push_back(BASTRA_ERROR(Bastra::CPPErrorInfo(e)));
+        // A damaged file's parse error comes with its line and column.
+        errors.push_back(BASTRA_ERROR(Bastra::XML::ExceptionErrorInfo(e)));
     } catch (...) {
         errors.push_back(QZA_ERROR(ERR_UNKNOWN));
     }

@@ -214,6 +214,9 @@ TEST_F(StartupTest, DamagedUserCreationOptionsStopTheStartAndAreKeptAside)
         EXPECT_GE(message, 0) << text.toStdString();
         EXPECT_GT(text.indexOf(QStringLiteral("The damaged file is kept as \"%1\".").arg(aside)), message)
             << text.toStdString();
+        // A malformed file's box says where the parser stopped.
+        if (round <= 2)
+            EXPECT_GT(text.indexOf(QStringLiteral(" column ")), message) << text.toStdString();
         EXPECT_FALSE(QFile::exists(path));
         QFile kept(aside);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << aside.toStdString();
