@@ -179,6 +179,10 @@ private:
                 if (IsEnvironmentFailure(errors))
                     throw;
                 return true;
+            } catch (const std::bad_cast&) {
+                // A stream the document read as another class: as unreadable
+                // as damaged data.
+                return true;
             }
             if (resources.IsEmpty()) {
                 for (const Operator* op : ops)
