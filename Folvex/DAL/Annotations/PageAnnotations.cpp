@@ -80,6 +80,8 @@ void Add(ADP::Dictionary_PagePtr& page, const Item& item, const Handle& handle)
     if (handle.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     AnnotsPtr annots = page->annotations;
+    if (!annots.IsEmpty())
+        LoadTyped(annots); // an array the document holds as another class is damaged structure
     if (annots.IsEmpty()) {
         page.PrepareChange();
         annots = AnnotsPtr(new Annots());
@@ -102,7 +104,7 @@ void Remove(ADP::Dictionary_PagePtr& page, const Handle& handle)
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     if (handle.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    const Annots& items = *annots;
+    const Annots& items = LoadTyped(annots);
     const auto found = std::find_if(items.begin(), items.end(),
                                     [&](const Item& item) { return Same(HandleOf(item, handle), handle); });
     if (found == items.end())
@@ -124,7 +126,7 @@ void Collect(const ADP::Dictionary_PagePtr& page, const DictPtr& annotation, std
     if (page.IsEmpty() || page->annotations.IsEmpty() || annotation.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     const ADP::Memory::AutoLockPtr pin(page->annotations);
-    const Annots& items = *page->annotations;
+    const Annots& items = LoadTyped(page->annotations);
     list.reserve(items.size());
     // Every item in list order: an annotation the array holds twice is
     // listed twice.
@@ -168,7 +170,7 @@ std::vector<ADP::Dictionary_AnnotationPtr> PageListedAnnots(const ADP::Dictionar
         return entries;
     std::set<const ADP::Memory::SwapableRef*> seen;
     std::set<COS::ObjID> seenIds;
-    for (const Item& item : *annots) {
+    for (const Item& item : LoadTyped(annots)) {
         const DictPtr& entry = item.second;
         if (entry.IsEmpty() || !seen.insert(entry.GetRef()).second)
             continue;
