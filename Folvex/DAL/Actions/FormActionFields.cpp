@@ -7,6 +7,7 @@
 #include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -43,7 +44,8 @@ FieldPtr FindByName(const ADP::Dictionary_InteractiveForm_Field::FieldList& root
         for (const FieldPtr& candidate : *level) {
             if (candidate.IsEmpty())
                 continue;
-            const ADP::Dictionary_InteractiveForm_Field& field = *candidate;
+            // A field the document holds as another class is damaged structure.
+            const ADP::Dictionary_InteractiveForm_Field& field = LoadTyped(candidate);
             if (!field.partialName.IsEmpty() && field.partialName->value == parts[part]) {
                 match = candidate;
                 break;
@@ -65,7 +67,7 @@ std::unordered_map<const ADP::Memory::SwapableRef*, ADP::Dictionary_PagePtr> Wid
     for (const ADP::Dictionary_PagePtr& page : core->m_Pages.Get()) {
         if (page.IsEmpty() || page->annotations.IsEmpty())
             continue;
-        for (const auto& item : *page->annotations)
+        for (const auto& item : LoadTyped(page->annotations))
             if (!item.first.IsEmpty())
                 pages.emplace(item.first.GetRef(), page);
     }
