@@ -1,7 +1,6 @@
 // Feeds arbitrary bytes to the typed content reader: every input either loads
 // into an operator list or fails with an error list; a list that loaded is
-// saved, and what was saved must load again and, from its second save on,
-// save to the same bytes.
+// saved, and what was saved must load again and save to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -78,22 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Bastra::Errors&) {
         std::abort(); // what the writer wrote must load and save again
     }
-    if (reread.size() > list.size())
+    if (reread.size() > list.size() || again != written)
         std::abort();
-    if (again != written) {
-        // The writer pads an inline image's empty data to the image's size,
-        // and the next save encodes what it padded: from that save on,
-        // saving what was read writes the same bytes.
-        ADP::Content::Operators third;
-        std::string last;
-        try {
-            LoadBytes(again, third);
-            last = SaveBytes(third);
-        } catch (const Bastra::Errors&) {
-            std::abort();
-        }
-        if (third.size() != reread.size() || last != again)
-            std::abort();
-    }
     return 0;
 }

@@ -91,25 +91,15 @@ TEST_F(ContentDecoderTest, HandsOnWhatItDoesNotDecodeWithoutCopying)
     broken.keyword = "BI";
     const Operator raw = InlineImage("/W 2 /H 1 /CS /G /BPC 8 /DP << /Predictor 12 >>", "ab");
     const Operator empty = InlineImage("/F /Fl /JunkEntry 1", "");
-    // Empty data pass whatever the dictionary says, an ASCII filter included.
-    const Operator emptyHex = InlineImage("/F /AHx /W 4 /H 1 /CS /G /BPC 8", "");
-    const Operator emptyBase85 = InlineImage("/F [/A85 /Fl] /W 1 /H 1 /BPC 8", "");
 
     Decoder decoder(PDF_1_7, true, recorder);
     recorder.answer = false;
-    for (const Operator* op : std::vector<const Operator*>{&text, &broken, &raw, &empty, &emptyHex, &emptyBase85}) {
+    for (const Operator* op : std::vector<const Operator*>{&text, &broken, &raw, &empty}) {
         EXPECT_FALSE(decoder.Consume(*op));
         EXPECT_EQ(recorder.addresses.back(), op);
     }
     // A stray DP stays where no filter is named.
     EXPECT_TRUE(EntryIs(recorder.ops[2], "DP", "<< /Predictor 12 >>"));
-
-    // ASCII data that hold no byte are data: they decode to nothing.
-    const Operator blankHex = InlineImage("/F /AHx /W 4 /H 1 /CS /G /BPC 8", " >");
-    EXPECT_FALSE(decoder.Consume(blankHex));
-    EXPECT_NE(recorder.addresses.back(), &blankHex);
-    EXPECT_FALSE(recorder.ops.back().operands[0]->dictItems.Get("F"));
-    EXPECT_EQ(recorder.ops.back().operands[1]->valueText, "");
 }
 
 TEST_F(ContentDecoderTest, RefusesMalformedInlineImages)

@@ -181,12 +181,22 @@ bool Encoder::Consume(const Operator& op)
         const Dictionary& dict = op.operands[0]->dictItems;
         if (dict.Get("Filter"))
             return next.Consume(op);
-        // Empty data pass unchanged, whatever the dictionary says. So do
-        // ASCII data holding no byte: they are what the writer writes for
-        // empty data, and taken as samples they would make a content saved
-        // once fail to save again where the image's dictionary is damaged.
-        // Short data are encoded as they are (a filter that needs the whole
-        // image refuses them).
+        // Empty unfiltered data of an image of known size do not pass
+        // unchanged: the writer writes them as zeros of the image's size
+        // (other readers take that many bytes before they look for EI), which
+        // read back as samples that the next save would encode, so that the
+        // first save and the second would differ. They are encoded as those
+        // zeros now, as the second save would encode them.
+        if (op.operands[1]->valueText.empty()) {
+            if (const std::uint64_t missing = MissingInlineBytes(dict, 0)) {
+                Operator padded(op);
+                padded.operands[1]->valueText.assign(static_cast<std::size_t>(missing), '\0');
+                return Consume(padded);
+            }
+        }
+        // Other empty data pass unchanged; ASCII data holding no byte are as
+        // empty: empty ones read back so. Short data are encoded as they
+        // are (a filter that needs the whole image refuses them).
         if (op.operands[1]->valueText.empty() || IsEmptyASCIIInlineData(dict, op.operands[1]->valueText))
             return next.Consume(op);
 

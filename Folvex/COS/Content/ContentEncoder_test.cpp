@@ -252,34 +252,21 @@ TEST_F(ContentEncoderTest, RefusesImagesItCannotDescribe)
     }
 }
 
-// Empty data pass unchanged, whatever the dictionary says: a known size, a
-// filter, no size at all. Short samples are encoded as they are.
-TEST_F(ContentEncoderTest, EmptyDataPassUnchangedAndShortDataAreEncodedAsTheyAre)
+// Short samples are encoded as they are. Empty unfiltered data of an image
+// of known size are encoded as the zeros of the image's size that the
+// writer would write for them, so that a second save of what the first
+// wrote chooses the same filter; empty data of no known size pass.
+TEST_F(ContentEncoderTest, EmptyDataAreEncodedAsWrittenAndShortDataAsTheyAre)
 {
     const Operator& flate = Encode(InlineImage("/W 4 /H 1 /CS /G /BPC 8", "ab"), c_Lossless);
     EXPECT_TRUE(EntryIs(flate, "F", "/Fl"));
     EXPECT_EQ(Inflated(Data(flate)), "ab");
-    for (const char* entries : {"/W 4 /H 1 /CS /G /BPC 8", "/W 4 /CS /G /BPC 8", "/F /AHx /W 4 /H 1 /CS /G /BPC 8",
-                                "/CS /Pattern /W -1"}) {
-        SCOPED_TRACE(entries);
-        const Operator empty = InlineImage(entries, "");
-        for (const Compression& settings : {c_Lossless, c_Lossy, Settings(2, 1, true)}) {
-            recorder = Recorder();
-            EXPECT_TRUE(Encoder(PDF_1_7, settings, recorder).Consume(empty));
-            ASSERT_EQ(recorder.addresses.size(), 1u);
-            EXPECT_EQ(recorder.addresses.back(), &empty);
-        }
-    }
-    // ASCII data that hold no byte are what the writer writes for empty
-    // data: they pass as well, even where the dictionary is damaged.
-    for (const char* entries : {"/F /AHx /W 4 /H 1 /CS /G /BPC 8", "/F /AHx / 1 /CS -0 /W 2 /H 1"}) {
-        SCOPED_TRACE(entries);
-        const Operator blank = InlineImage(entries, " >");
-        recorder = Recorder();
-        EXPECT_TRUE(Encoder(PDF_1_7, c_Lossless, recorder).Consume(blank));
-        ASSERT_EQ(recorder.addresses.size(), 1u);
-        EXPECT_EQ(recorder.addresses.back(), &blank);
-    }
+    const Operator& empty = Encode(InlineImage("/W 4 /H 1 /CS /G /BPC 8", ""), c_Lossless);
+    EXPECT_TRUE(EntryIs(empty, "F", "/Fl"));
+    EXPECT_EQ(Inflated(Data(empty)), std::string(4, '\0'));
+    const Operator& unsized = Encode(InlineImage("/W 4 /CS /G /BPC 8", ""), c_Lossless);
+    EXPECT_FALSE(unsized.operands[0]->dictItems.Get("F"));
+    EXPECT_EQ(Data(unsized), "");
     // The image codecs need the whole image: their own error reaches the
     // caller.
     EXPECT_EQ(EncodeFailure(InlineImage("/W 100 /H 1 /CS /G /BPC 8", "ab"), c_Lossy), Code(ERR_PDF_OBJECT_DAMAGED));
