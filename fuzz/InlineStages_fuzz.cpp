@@ -91,7 +91,13 @@ std::int64_t RowBits(const Dictionary& dict)
         components = 4;
     else
         return -1;
-    return width->ToInt() * bits->ToInt() * components;
+    // A hostile width or depth must not overflow the product: such a row
+    // tells nothing.
+    std::int64_t rowBits = 0;
+    if (__builtin_mul_overflow(width->ToInt(), bits->ToInt(), &rowBits) ||
+        __builtin_mul_overflow(rowBits, static_cast<std::int64_t>(components), &rowBits))
+        return -1;
+    return rowBits;
 }
 
 // The samples of a and b equal, but for the unused bits at the end of each
