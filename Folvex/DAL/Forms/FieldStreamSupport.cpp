@@ -13,6 +13,7 @@
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 #include "Folvex/IO/ConstStringBuffer.h"
 
 namespace Vantrelle {
@@ -158,15 +159,17 @@ bool PatchWidgetStreams(const FieldPtr& widget, const std::function<bool(const F
 {
     if (widget.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    const ADP::Dictionary_AppearancePtr ap = widget->appearance;
+    // An object the document holds as another class is damaged structure.
+    const ADP::Dictionary_AppearancePtr ap = LoadTyped(widget).appearance;
     if (ap.IsEmpty())
         return true;
     const ADP::Memory::AutoLockPtr pin(ap);
+    LoadTyped(ap);
     for (const auto& pair : {std::make_pair(ap->N_Stream, ap->N_Dictionary),
                              std::make_pair(ap->R_Stream, ap->R_Dictionary),
                              std::make_pair(ap->D_Stream, ap->D_Dictionary)}) {
         if (!pair.second.IsEmpty()) {
-            for (const auto& entry : pair.second->values)
+            for (const auto& entry : LoadTyped(pair.second).values)
                 if (!entry.second.IsEmpty() && !patch(entry.second))
                     return false;
         } else if (!pair.first.IsEmpty() && !patch(pair.first)) {
