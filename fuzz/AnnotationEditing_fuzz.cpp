@@ -22,7 +22,6 @@
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Errors.h"
-#include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/DAL/Annotations/Annotation.h"
 #include "Folvex/DAL/Annotations/Line.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
@@ -34,7 +33,6 @@
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Annotations/StrikeOut.h"
 #include "Folvex/DAL/Core/Core.h"
-#include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/ComboBox.h"
 #include "Folvex/DAL/Forms/FormField.h"
@@ -42,8 +40,8 @@
 #include "Folvex/DAL/Forms/PushButton.h"
 #include "Folvex/DAL/Forms/RadioButton.h"
 #include "Folvex/DAL/Forms/TextField.h"
-#include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/StringBuffer.h"
+#include "CoreFuzzing.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -297,21 +295,14 @@ void EditFields(Choices& choices, const DAL::Core::Ptr& core, const ADP::Diction
         Try([&] { EditField(choices, DAL::FormField::Create(core, page, pairs[i].m_Field, pairs[i].m_Widget)); });
 }
 
-DAL::Core::Ptr Open(const std::string& bytes)
-{
-    DAL::DocumentOptions options{ADP::DocumentOptions(), false, 0.2};
-    return boost::make_shared<DAL::Core>(boost::make_shared<IO::ConstStringBuffer>(bytes),
-                                         COS::SecurityHandler::Ptr(), options, nullptr);
-}
-
 // The saved document must open again, and its page's annotations and
 // fields read back.
 void Reread(const std::string& saved)
 {
-    const DAL::Core::Ptr core = Open(saved);
-    if (core->m_Pages.empty())
+    const DAL::Core::Ptr core = DAL::Fuzzing::OpenCore(saved);
+    const ADP::Dictionary_PagePtr page = DAL::Fuzzing::FirstPage(core);
+    if (page.IsEmpty())
         return;
-    const ADP::Dictionary_PagePtr page = core->m_Pages.at(0);
     const std::vector<ADP::Dictionary_AnnotationPtr> listed = DAL::PageListedAnnots(page);
     for (std::size_t i = 0; i < listed.size() && i < c_MaxEntries; ++i)
         Try([&] {
@@ -327,12 +318,7 @@ void Reread(const std::string& saved)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::string folder = VANTRELLE_DATA_DIR;
-    if (!DAL::Initialize({std::wstring(folder.begin(), folder.end())}, L"", nullptr, nullptr, DAL::ColorSpace::Gray18,
-                         DAL::ColorSpace::SRGB, DAL::ColorSpace::CMYK, true, 0)
-             .empty())
-        std::abort();
-    COS::Filter::SetDecodedSizeLimit(std::size_t(64) << 20);
+    DAL::Fuzzing::StartCoreFuzzing();
     return 0;
 }
 
@@ -342,10 +328,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Choices choices(data, size);
     std::string saved;
     try {
-        const DAL::Core::Ptr core = Open(bytes);
-        if (core->m_Pages.empty())
+        const DAL::Core::Ptr core = DAL::Fuzzing::OpenCore(bytes);
+        const ADP::Dictionary_PagePtr page = DAL::Fuzzing::FirstPage(core);
+        if (page.IsEmpty())
             return 0;
-        const ADP::Dictionary_PagePtr page = core->m_Pages.at(0);
         EditAnnotations(choices, core, page);
         EditFields(choices, core, page);
         core->SaveTo(boost::make_shared<IO::StringBuffer>(saved), nullptr);

@@ -20,7 +20,6 @@
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Errors.h"
-#include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/DAL/Annotations/Annotation.h"
 #include "Folvex/DAL/Annotations/AnnotationDeletion.h"
 #include "Folvex/DAL/Annotations/Link.h"
@@ -28,12 +27,11 @@
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
 #include "Folvex/DAL/Core/Core.h"
-#include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Forms/PushButton.h"
-#include "Folvex/IO/ConstStringBuffer.h"
 #include "Folvex/IO/StringBuffer.h"
+#include "CoreFuzzing.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -151,12 +149,7 @@ void Rewrite(const DAL::Core::Ptr& core)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::string folder = VANTRELLE_DATA_DIR;
-    if (!DAL::Initialize({std::wstring(folder.begin(), folder.end())}, L"", nullptr, nullptr, DAL::ColorSpace::Gray18,
-                         DAL::ColorSpace::SRGB, DAL::ColorSpace::CMYK, true, 0)
-             .empty())
-        std::abort();
-    COS::Filter::SetDecodedSizeLimit(std::size_t(64) << 20);
+    DAL::Fuzzing::StartCoreFuzzing();
     return 0;
 }
 
@@ -164,12 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     try {
-        DAL::DocumentOptions options{ADP::DocumentOptions(), false, 0.2};
-        const DAL::Core::Ptr core = boost::make_shared<DAL::Core>(
-            boost::make_shared<IO::ConstStringBuffer>(bytes), COS::SecurityHandler::Ptr(), options, nullptr);
-        if (core->m_Pages.empty())
+        const DAL::Core::Ptr core = DAL::Fuzzing::OpenCore(bytes);
+        const ADP::Dictionary_PagePtr page = DAL::Fuzzing::FirstPage(core);
+        if (page.IsEmpty())
             return 0;
-        const ADP::Dictionary_PagePtr page = core->m_Pages.at(0);
         try {
             WalkAnnotations(core, page);
         } catch (const Bastra::Errors&) {

@@ -11,17 +11,13 @@
 #include <string>
 #include <vector>
 
-#include <boost/make_shared.hpp>
-
 #include "Bastra/Errors.h"
-#include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Core/Core.h"
-#include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Document/PageVisibleBox.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
-#include "Folvex/IO/ConstStringBuffer.h"
+#include "CoreFuzzing.h"
 
 using namespace Vantrelle;
 using namespace Vantrelle::Folvex;
@@ -65,13 +61,7 @@ void RenderFirstPage(const DAL::Core::Ptr& core, DAL::ColorSpace space, bool alp
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::string folder = VANTRELLE_DATA_DIR;
-    if (!DAL::Initialize({std::wstring(folder.begin(), folder.end())}, L"", nullptr, nullptr, DAL::ColorSpace::Gray18,
-                         DAL::ColorSpace::SRGB, DAL::ColorSpace::CMYK, true, 0)
-             .empty())
-        std::abort();
-    // Bombs are found quickly; huge outputs only slow the search down.
-    COS::Filter::SetDecodedSizeLimit(std::size_t(64) << 20);
+    DAL::Fuzzing::StartCoreFuzzing();
     return 0;
 }
 
@@ -79,10 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     try {
-        DAL::DocumentOptions options{ADP::DocumentOptions(), false, 0.2};
-        const DAL::Core::Ptr core = boost::make_shared<DAL::Core>(
-            boost::make_shared<IO::ConstStringBuffer>(bytes), COS::SecurityHandler::Ptr(), options, nullptr);
-        if (core->m_Pages.empty())
+        const DAL::Core::Ptr core = DAL::Fuzzing::OpenCore(bytes);
+        if (DAL::Fuzzing::FirstPage(core).IsEmpty())
             return 0;
         RenderFirstPage(core, DAL::ColorSpace::Gray18, false);
         RenderFirstPage(core, DAL::ColorSpace::CMYK, true);
