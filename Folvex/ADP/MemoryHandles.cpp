@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include <boost/core/demangle.hpp>
+
 #include "Folvex/ADP/Document.h"
 #include "Folvex/ADP/StreamDataHandover.h"
 #include "Folvex/COS/ErrorCodes.h"
@@ -215,6 +217,14 @@ void SwapablePtrBase::ThrowNotLoadable() const
     if (ref == nullptr)
         FOLVEX_THROW(ERR_MM_GENERAL_FAILURE);
     FOLVEX_THROW(ERR_MM_GENERAL_FAILURE, ref->objID.number, ref->objID.generation);
+}
+
+void SwapablePtrBase::ThrowClassMismatch(const std::type_info& expected, const Swapable& held) const
+{
+    const COS::ObjID id = ref != nullptr ? ref->objID : COS::ObjID();
+    throw ClassMismatch(FOLVEX_ERROR(ERR_PDF_STRUCTURE, id.number, id.generation,
+                                     boost::core::demangle(expected.name()),
+                                     boost::core::demangle(typeid(held).name())));
 }
 
 // ---- ObjRepPtr ----

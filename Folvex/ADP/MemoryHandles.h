@@ -18,6 +18,7 @@
 #include <typeinfo>
 #include <utility>
 
+#include "Folvex/ADP/MemoryClassMismatch.h"
 #include "Folvex/ADP/MemorySwapable.h"
 #include "Folvex/COS/ObjID.h"
 #include "Folvex/COS/ObjectPtr.h"
@@ -156,6 +157,8 @@ protected:
     // An unloaded object behind a handle whose class cannot build it:
     // ERR_MM_GENERAL_FAILURE.
     [[noreturn]] void ThrowNotLoadable() const;
+    // A loaded object that is not of the class asked for: ClassMismatch.
+    [[noreturn]] void ThrowClassMismatch(const std::type_info& expected, const Swapable& held) const;
 };
 
 namespace Detail {
@@ -200,10 +203,11 @@ public:
     ~SwapablePtr() override = default;
 
     // The object, loaded if needed; neither form marks it as changed. Empty:
-    // ERR_MM_GENERAL_FAILURE. A loaded object of another class: std::bad_cast,
-    // and the handle stays bound (another handle may rightly see the object
-    // as that class). The untyped handle (T = Swapable) never loads and
-    // gives null for an object that is not in memory.
+    // ERR_MM_GENERAL_FAILURE. A loaded object of another class: ClassMismatch
+    // (a std::bad_cast that is also an ERR_PDF_STRUCTURE error list), and the
+    // handle stays bound (another handle may rightly see the object as that
+    // class). The untyped handle (T = Swapable) never loads and gives null
+    // for an object that is not in memory (operator*: std::bad_cast).
     T* operator->() const { return Get(); }
     T& operator*() const
     {
@@ -223,7 +227,7 @@ public:
                 ThrowNotLoadable();
             T* typed = dynamic_cast<T*>(object);
             if (typed == nullptr)
-                throw std::bad_cast();
+                ThrowClassMismatch(typeid(T), *object);
             return typed;
         }
     }

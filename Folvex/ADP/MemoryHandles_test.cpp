@@ -1,7 +1,9 @@
 #include "Folvex/ADP/TypedSuiteTesting.h"
 #include "Folvex/ADP/MemoryHandles.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -89,16 +91,46 @@ TEST_F(MemoryHandlesTest, EmptyHandlesAreRefused)
     EXPECT_FALSE(direct.IsModified());
 }
 
-TEST_F(MemoryHandlesTest, WrongClassThrowsBadCastAndKeepsTheHandleBound)
+// Every dereference of a handle whose object is of another class fails as
+// damaged structure, caught alike by the readers of error lists and by those
+// of std::bad_cast, and leaves the handle bound.
+TEST_F(MemoryHandlesTest, WrongClassIsStructureErrorAndBadCastAndKeepsTheHandleBound)
 {
-    ProbePtr probe(new Probe);
-    OtherPtr other(probe);
-    EXPECT_THROW(other.operator->(), std::bad_cast);
-    EXPECT_FALSE(other.IsEmpty());
-    EXPECT_TRUE(other.IsSameObject(probe));
-    EXPECT_EQ(probe.GetRef()->refCount, 2);
-    EXPECT_NO_THROW(probe.operator->());
-    EXPECT_THROW(*other, std::bad_cast);
+    Document document{DocumentOptions()};
+    ProbePtr indirect(new Probe);
+    document.AddNewObject(indirect);
+    const ProbePtr direct(new Probe);
+    const struct
+    {
+        const char* what;
+        std::function<void(const OtherPtr&)> dereference;
+    } forms[] = {
+        {"Get", [](const OtherPtr& other) { other.Get(); }},
+        {"->", [](const OtherPtr& other) { other.operator->(); }},
+        {"*", [](const OtherPtr& other) { static_cast<void>(*other); }},
+    };
+    for (const ProbePtr& probe : {indirect, direct}) {
+        const OtherPtr other(probe);
+        for (const auto& form : forms) {
+            SCOPED_TRACE(std::string(form.what) + (probe.IsIndirect() ? " indirect" : " direct"));
+            const Bastra::Errors errors = ExpectErrors([&] { form.dereference(other); });
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(LastCode(errors), CodeOf(ERR_PDF_STRUCTURE));
+            const std::vector<std::wstring> data(errors.back().data.begin(), errors.back().data.end());
+            ASSERT_EQ(data.size(), 4u);
+            const COS::ObjID id = probe.GetObjID();
+            EXPECT_EQ(data[0], std::to_wstring(id.number));
+            EXPECT_EQ(data[1], std::to_wstring(id.generation));
+            // What was asked for and what the document holds.
+            EXPECT_NE(data[2].find(L"Other"), std::wstring::npos) << data[2];
+            EXPECT_NE(data[3].find(L"Probe"), std::wstring::npos) << data[3];
+            EXPECT_THROW(form.dereference(other), std::bad_cast);
+            EXPECT_FALSE(other.IsEmpty());
+            EXPECT_TRUE(other.IsSameObject(probe));
+        }
+        EXPECT_NO_THROW(probe.operator->());
+    }
+    EXPECT_EQ(direct.GetRef()->refCount, 1);
 }
 
 TEST_F(MemoryHandlesTest, IndirectBlocksNeedAValidIdAndAreStampedAtCreation)
