@@ -133,6 +133,14 @@ public:
         assigned = true;
     }
 
+    // So is a reset (of an optional value).
+    template <class U = T, class = decltype(std::declval<U&>().reset())>
+    void reset()
+    {
+        T::reset();
+        assigned = true;
+    }
+
     bool Assigned() const { return assigned; }
     bool AsRead() const { return !assigned && Same(Value(), read); }
     void Take(const T& taken)

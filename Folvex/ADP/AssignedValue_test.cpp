@@ -804,12 +804,12 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
         covered.insert({one.className, one.key});
     }
 
-    // Every row of the typed model whose kept entry follows its member is
-    // one of the above.
+    // Every hook row of the typed model whose kept entry follows a member is
+    // one of the above; member rows are walked below as well.
     for (const FieldTableProbeMaker make : FieldTableRegistry::Classes()) {
         const std::unique_ptr<FieldTableProbe> probe = make();
         for (std::size_t row = 0; row < probe->RowCount(); ++row)
-            if (probe->KeepsAsRead(row) && probe->Key(row))
+            if (probe->KeepsAsRead(row) && probe->Key(row) && !probe->IsMemberRow(row))
                 EXPECT_TRUE(covered.count({probe->ClassName(), probe->Key(row)}))
                     << probe->ClassName() << " " << probe->Key(row);
     }

@@ -136,6 +136,10 @@ struct FieldDescriptor
     // its copy of what was read, taken when the read loop ends.
     ChangedFn changed = nullptr;
     SettleFn settle = nullptr;
+    // Assigns the member its default as a caller would (AssignedValue
+    // members only); memberRow: the row reads and writes members of its own.
+    SettleFn assignDefault = nullptr;
+    bool memberRow = false;
     bool strict = false;
     bool check = false;
     bool hook = false;
@@ -287,11 +291,61 @@ void SettleMember(X& self, const FieldDescriptor<X>&)
 // A row of a member that is an AssignedValue keeps its kept entry only
 // while the member is as read.
 template <auto P, class X>
+void AssignDefaultMember(X& self, const FieldDescriptor<X>&)
+{
+    using T = typename PlainOf<TypeOf<P>>::Type;
+    if constexpr (AssignedDetail::IsHandle<T>)
+        self.*P = T();
+    else
+        self.*P = PlainValue(DefaultOf<X>().*P);
+}
+
+// Where FOLVEX_MEMBER_ROWS_ASSIGNED is defined, a member row over a plain
+// member does not compile, which lists what still cannot tell a caller's
+// default from a value the row turned down.
+template <auto P, class X>
 FieldDescriptor<X> KeepingAsRead(FieldDescriptor<X> row)
 {
+#ifdef FOLVEX_MEMBER_ROWS_ASSIGNED
+    static_assert(PlainOf<TypeOf<P>>::assigned, "the member of a row is an AssignedValue");
+#endif
+    row.memberRow = true;
     if constexpr (PlainOf<TypeOf<P>>::assigned) {
         row.changed = &MemberChanged<P, X>;
         row.settle = &SettleMember<P, X>;
+        row.assignDefault = &AssignDefaultMember<P, X>;
+    }
+    return row;
+}
+
+// The same for the handles of one entry's forms: the entry is as read while
+// every form is.
+template <class X, auto... Ps>
+bool AnyMemberChanged(const X& self, const FieldDescriptor<X>& row)
+{
+    return (MemberChanged<Ps, X>(self, row) || ...);
+}
+template <class X, auto... Ps>
+void SettleMembers(X& self, const FieldDescriptor<X>& row)
+{
+    (SettleMember<Ps, X>(self, row), ...);
+}
+template <class X, auto... Ps>
+void AssignDefaultMembers(X& self, const FieldDescriptor<X>& row)
+{
+    (AssignDefaultMember<Ps, X>(self, row), ...);
+}
+template <class X, auto... Ps>
+FieldDescriptor<X> KeepingAsReadAll(FieldDescriptor<X> row)
+{
+#ifdef FOLVEX_MEMBER_ROWS_ASSIGNED
+    static_assert((PlainOf<TypeOf<Ps>>::assigned && ...), "the members of a row are AssignedValues");
+#endif
+    row.memberRow = true;
+    if constexpr ((PlainOf<TypeOf<Ps>>::assigned && ...)) {
+        row.changed = &AnyMemberChanged<X, Ps...>;
+        row.settle = &SettleMembers<X, Ps...>;
+        row.assignDefault = &AssignDefaultMembers<X, Ps...>;
     }
     return row;
 }
@@ -336,7 +390,7 @@ void WriteAlternatives(const X& self, COS::Object& out, const FieldDescriptor<X>
 template <auto P, class Traits, class X>
 bool ReadPlain(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
 {
-    using M = TypeOf<P>;
+    using M = typename PlainOf<TypeOf<P>>::Type;
     auto& member = self.*P;
     if constexpr (Optional<M>::value) {
         typename Optional<M>::Value read{};
@@ -357,7 +411,7 @@ bool ReadPlain(X& self, Document& document, const COS::ConstObjectPtr& value, co
 template <auto P, class Traits, class X>
 void WritePlain(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    using M = TypeOf<P>;
+    using M = typename PlainOf<TypeOf<P>>::Type;
     const auto& member = self.*P;
     if constexpr (Optional<M>::value) {
         if (member)
@@ -503,6 +557,14 @@ void SettleInRecord(X& self, const FieldDescriptor<X>& row)
 }
 
 template <auto P, class X>
+void AssignDefaultInRecord(X& self, const FieldDescriptor<X>& row)
+{
+    using R = TypeOf<P>;
+    const auto& inner = *static_cast<const FieldDescriptor<R>*>(row.inner);
+    inner.assignDefault(self.*P, inner);
+}
+
+template <auto P, class X>
 std::vector<COS::ObjectPtr> RecordSamples(const FieldDescriptor<X>& row)
 {
     using R = TypeOf<P>;
@@ -544,12 +606,12 @@ FieldDescriptor<FieldDetail::ClassOf<P0>> Alternatives(const char* key)
     row.key = key;
     row.read = &FieldDetail::ReadAlternatives<X, P0, Ps...>;
     row.write = &FieldDetail::WriteAlternatives<X, P0, Ps...>;
-    return row;
+    return FieldDetail::KeepingAsReadAll<X, P0, Ps...>(row);
 }
 
 template <auto P,
-          class Traits = ValueTraits<
-              typename PlainOf<typename FieldDetail::Optional<FieldDetail::TypeOf<P>>::Value>::Type>,
+          class Traits = ValueTraits<typename PlainOf<typename FieldDetail::Optional<
+              typename PlainOf<FieldDetail::TypeOf<P>>::Type>::Value>::Type>,
           class X = FieldDetail::ClassOf<P>>
 FieldDescriptor<X> Plain(const char* key)
 {
@@ -630,6 +692,9 @@ std::vector<FieldDescriptor<X>> Record(typename FieldDescriptor<X>::ActiveFn whe
             row.changed = &FieldDetail::ChangedInRecord<P, X>;
         if (inner.settle)
             row.settle = &FieldDetail::SettleInRecord<P, X>;
+        if (inner.assignDefault)
+            row.assignDefault = &FieldDetail::AssignDefaultInRecord<P, X>;
+        row.memberRow = inner.memberRow;
         row.active = when;
         out.push_back(row);
     }
@@ -665,6 +730,15 @@ public:
         if (!descriptor.key || !descriptor.IsActive(*self))
             return false;
         return descriptor.read(*self, document, value, descriptor);
+    }
+    bool IsMemberRow(std::size_t row) const override { return Rows().at(row).memberRow; }
+    bool AssignDefault(std::size_t row) override
+    {
+        const FieldDescriptor<X>& descriptor = Rows().at(row);
+        if (!descriptor.assignDefault)
+            return false;
+        descriptor.assignDefault(*self, descriptor);
+        return true;
     }
     void WriteRow(std::size_t row, COS::Object& out) const override
     {

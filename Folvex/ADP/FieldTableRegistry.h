@@ -42,6 +42,12 @@ public:
     // Whether an entry the row keeps as read is written back only while its
     // member holds what was read (or while a test of the row's own allows).
     virtual bool KeepsAsRead(std::size_t row) const = 0;
+    // Whether the row reads and writes members of its own (a handle, plain,
+    // enumeration or alternatives row, or such a row of a record).
+    virtual bool IsMemberRow(std::size_t row) const = 0;
+    // Assigns the row's members their defaults as a caller would; false
+    // where the members cannot tell that from a value read.
+    virtual bool AssignDefault(std::size_t row) = 0;
     // Offers the value to the row as the read loop does; whether the row
     // took it. The row's errors pass on.
     virtual bool Offer(std::size_t row, Document& document, const COS::ConstObjectPtr& value) = 0;
