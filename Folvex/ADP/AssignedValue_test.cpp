@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -813,6 +815,129 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
                 EXPECT_TRUE(covered.count({probe->ClassName(), probe->Key(row)}))
                     << probe->ClassName() << " " << probe->Key(row);
     }
+}
+
+// Every member row of every class: a value the row turns down is kept and
+// written back while no caller touches the member, and a caller who
+// assigns the member its default gets what that default writes, not the
+// file's spoiled value. Each row is reached from the class's default object
+// and from one with each value the rows name themselves (a kind, a type),
+// so that the rows of each kind's group are active in one of them.
+class TurnedDownValueTest : public Testing::DocumentStructureTest
+{
+protected:
+    typedef std::unique_ptr<FieldTableProbe> Probe;
+
+    // The probe parsed from object, or null where the class refuses it.
+    Probe Parsed(FieldTableProbeMaker make, const COS::ObjectPtr& object)
+    {
+        Probe probe = make();
+        try {
+            probe->Parse(*document, object);
+        } catch (const Bastra::Errors&) {
+            return nullptr;
+        } catch (const std::bad_cast&) {
+            return nullptr;
+        }
+        return probe;
+    }
+
+    static COS::ObjectPtr With(const COS::ObjectPtr& base, const char* key, const COS::ObjectPtr& value)
+    {
+        const COS::ObjectPtr copy = boost::make_shared<COS::Object>(*base);
+        if (value)
+            copy->dictItems.Set(key, value);
+        else
+            copy->dictItems.Erase(key);
+        return copy;
+    }
+
+    static std::string Written(const FieldTableProbe& probe, const char* key)
+    {
+        try {
+            const COS::ConstObjectPtr value = probe.Write()->dictItems.Get(key);
+            return value ? Testing::Text(*value) : std::string("(none)");
+        } catch (const Bastra::Errors& errors) {
+            return "(refused " + Testing::Code(errors) + ")";
+        }
+    }
+
+    // The objects each class is read from: its default object as it writes
+    // it, and that with each value a row names itself.
+    std::vector<COS::ObjectPtr> Bases(FieldTableProbeMaker make)
+    {
+        std::vector<COS::ObjectPtr> bases;
+        const Probe made = make();
+        COS::ObjectPtr base;
+        try {
+            base = made->Write();
+        } catch (const Bastra::Errors&) {
+            base = Parse("<< >>");
+        }
+        bases.push_back(base);
+        for (std::size_t row = 0; row < made->RowCount(); ++row)
+            if (made->Key(row))
+                for (const COS::ObjectPtr& sample : made->Samples(row))
+                    bases.push_back(With(base, made->Key(row), sample));
+        return bases;
+    }
+};
+
+TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
+{
+    // Values of every kind, each turned down by the rows that want another.
+    std::vector<COS::ObjectPtr> spoiled;
+    for (const char* text : {"/Spoiled#20Name", "(spoiled)", "[/x (y) [1]]", "<< /Spoiled 1 >>", "-3.5", "true"})
+        spoiled.push_back(Parse(text));
+
+    std::set<std::pair<std::string, std::string>> reached;
+    std::set<std::pair<std::string, std::string>> plain;
+    std::size_t memberRows = 0;
+    for (const FieldTableProbeMaker make : FieldTableRegistry::Classes()) {
+        const std::string name = make()->ClassName();
+        for (const COS::ObjectPtr& base : Bases(make)) {
+            const Probe read = Parsed(make, base);
+            if (!read)
+                continue;
+            for (std::size_t row = 0; row < read->RowCount(); ++row) {
+                const char* key = read->Key(row);
+                if (!key || !read->IsMemberRow(row) || !read->IsActive(row) || reached.count({name, key}))
+                    continue;
+                // The default a caller assigns writes what no entry writes.
+                const Probe unset = Parsed(make, With(base, key, nullptr));
+                const std::string byDefault = Written(unset ? *unset : *make(), key);
+                for (const COS::ObjectPtr& value : spoiled) {
+                    const COS::ObjectPtr object = With(base, key, value);
+                    Probe untouched = Parsed(make, object);
+                    if (!untouched || !untouched->IsActive(row) || !untouched->Kept().Get(key))
+                        continue;
+                    SCOPED_TRACE(name + " /" + key + " " + Testing::Text(*value));
+                    reached.insert({name, key});
+                    // Untouched, the entry is written as read (or the row
+                    // writes its default whatever it read).
+                    const std::string asRead = Written(*untouched, key);
+                    if (asRead != Testing::Text(*value))
+                        EXPECT_EQ(asRead, byDefault);
+                    Probe assigned = Parsed(make, object);
+                    if (!assigned->AssignDefault(row)) {
+                        plain.insert({name, key});
+                        break;
+                    }
+                    EXPECT_EQ(Written(*assigned, key), byDefault);
+                    break;
+                }
+            }
+        }
+        const Probe made = make();
+        for (std::size_t row = 0; row < made->RowCount(); ++row)
+            memberRows += made->IsMemberRow(row) ? 1 : 0;
+    }
+    // The registry holds the typed model's classes, and the walk reaches
+    // most of their member rows.
+    EXPECT_GT(memberRows, 500u);
+    EXPECT_GT(reached.size(), 300u);
+    std::cout << reached.size() << " of " << memberRows << " member rows reached, " << plain.size()
+              << " of them over plain members\n";
 }
 
 } // namespace
