@@ -11,8 +11,8 @@
 // copy reads, draws and edits in the target at once and is encoded when the
 // target is saved. Only an unchanged image under a lossy codec (JPEG, JPEG
 // 2000) keeps its encoded data and /Filter: saving writes it as it is, where
-// decoding and encoding it again would lose quality at every copy (such a
-// copy is drawn once the target is saved and read again). Data
+// decoding and encoding it again would lose quality at every copy (the
+// renderer and the image readers decode such data as they use them). Data
 // whose filters cannot be undone are copied as stored, as the document
 // itself loads them. An object that cannot be read becomes null, and the
 // library's warning handler is told which one.
@@ -29,7 +29,7 @@
 #include "Bastra/Progress.h"
 #include "Folvex/ADP/Document.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/COS/FilterNames.h"
+#include "Folvex/COS/LossyCodecs.h"
 #include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
@@ -53,21 +53,8 @@ void Prepare(Container& container)
 bool IsLossyImage(const COS::Object& stream)
 {
     const COS::ConstObjectPtr subtype = stream.dictItems.Get("Subtype");
-    if (!subtype || subtype->kind != COS::Object::Type::Name || subtype->valueText != "Image")
-        return false;
-    auto lossy = [](const COS::ConstObjectPtr& name) {
-        return name && name->kind == COS::Object::Type::Name &&
-               (COS::IsFilterNameDCT(name->valueText, true) || COS::IsFilterNameJPX(name->valueText));
-    };
-    const COS::ConstObjectPtr filter = stream.dictItems.Get("Filter");
-    if (!filter)
-        return false;
-    if (filter->kind != COS::Object::Type::Array)
-        return lossy(filter);
-    for (std::size_t i = 0; i < filter->arrayItems.Size(); ++i)
-        if (lossy(filter->arrayItems[i]))
-            return true;
-    return false;
+    return subtype && subtype->kind == COS::Object::Type::Name && subtype->valueText == "Image" &&
+           COS::NamesLossyCodec(stream.dictItems.Get("Filter"));
 }
 
 // One copy's walk state. The id mapping and the walk are its members, not

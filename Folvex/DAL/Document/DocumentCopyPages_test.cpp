@@ -309,12 +309,12 @@ TEST_F(DocumentCopyPagesTest, AMergeReadsAsQpdfsMerge)
     EXPECT_EQ(PageTexts(ours).back(), "");
 }
 
-// Page n of a document drawn in this session at one pixel a point.
-std::vector<std::uint8_t> DrawInSession(const Document& document, std::uint32_t n)
+// Page n of a document drawn in this session at scale pixels a point.
+std::vector<std::uint8_t> DrawInSession(const Document& document, std::uint32_t n, double scale = 1)
 {
     const Page::Ptr page = document.GetPage(n);
     const RectAltUS box = page->GetMediaBox();
-    const unsigned width = unsigned(box.GetWidth() + 0.5), height = unsigned(box.GetHeight() + 0.5);
+    const unsigned width = unsigned(box.GetWidth() * scale + 0.5), height = unsigned(box.GetHeight() * scale + 0.5);
     std::vector<std::uint8_t> pixels(std::size_t(width) * height * 3, 0);
     page->Render(pixels.data(), width, height, ColorSpace::SRGB, {1, 1, 1}, false, 0, box, box,
                  page->GetRotation(), Rendering::Renderer::NoAdjustment, Rendering::Renderer::Options(), true, nullptr,
@@ -396,12 +396,138 @@ TEST_F(DocumentCopyPagesTest, CopiesRenderAsTheSourceAndKeepTheirJpeg)
         Document target(Testing::StandardOptions());
         target.CopyPagesFrom(*source, {1}, 2, nullptr);
         EXPECT_FALSE(source->IsModified());
+        // Before any save the copy draws as the source, JPEG included, at
+        // full size and as a thumbnail (where the JPEG decodes reduced),
+        // and its image gives the source's samples.
+        {
+            COS::Testing::WarningCollector warnings;
+            const std::vector<std::uint8_t> drawn = DrawInSession(*source, 1);
+            // The image's area (from 100, 300 to 400, 600) is drawn.
+            const std::size_t inImage = (std::size_t(842 - 450) * 595 + 250) * 3;
+            EXPECT_LT(int(drawn[inImage]) + drawn[inImage + 1] + drawn[inImage + 2], 3 * 240);
+            EXPECT_TRUE(DrawInSession(target, 2) == drawn) << "the copy draws differently";
+            EXPECT_TRUE(DrawInSession(target, 2, 0.1) == DrawInSession(*source, 1, 0.1))
+                << "the copy's thumbnail differs";
+            auto samples = [](const Document& document, std::size_t index) {
+                const ADP::Dictionary_ResourcePtr resources = document.GetCore()->m_Pages[index]->resources;
+                EXPECT_EQ(resources->xObject.first.size(), 1u);
+                const MemoryObject samples = Image(document.GetCore(), resources->xObject.first.begin()->second)
+                                                 .GetSamples();
+                return std::string(reinterpret_cast<const char*>(samples.Data()), samples.Size());
+            };
+            const std::string sourceSamples = samples(*source, 0);
+            EXPECT_EQ(sourceSamples.size(), 64u * 64 * 3);
+            EXPECT_TRUE(samples(target, 1) == sourceSamples) << "the copy's image reads differently";
+            EXPECT_TRUE(warnings.Codes().empty());
+        }
         const std::string path = Save(target, std::string(s.name) + "-copy.pdf");
         EXPECT_TRUE(RenderPage(path, 2, std::string(s.name) + "-render") == sourceImage)
             << "the copy renders differently";
         EXPECT_EQ(PageTexts(path), (std::vector<std::string>{"", sourceText}));
         EXPECT_TRUE(jpeg(path, 2) == sourceJpeg) << "the JPEG was encoded again";
         EXPECT_EQ(Testing::CountBoxMismatches(target, path), 0);
+    }
+}
+
+// Images under a lossy codec keep their own bytes in the copy until it is
+// saved, and still draw and read in the same session as the source's do:
+// a JPEG, one with a JPEG soft mask, one with a colour key, and JPEG 2000
+// images with and without a colour space of their own (the codec gives
+// it). Saved, the copy checks clean, keeps the codec's bytes and draws as
+// the source.
+TEST_F(DocumentCopyPagesTest, LossyImagesDrawAndReadBeforeTheCopyIsSaved)
+{
+    if (!COS::Testing::HaveTool("cjpeg") || !COS::Testing::HaveTool("opj_compress"))
+        GTEST_SKIP() << "needs cjpeg and opj_compress";
+    // 64 x 64 samples: a colour ramp, and a grey one across for the mask.
+    std::string rgb = "P6\n64 64\n255\n", gray = "P5\n64 64\n255\n";
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            rgb += char(x * 4);
+            rgb += char(y * 4);
+            rgb += char(128);
+            gray += char(255 - x * 3);
+        }
+    WriteBytes(Path("rgb.ppm"), rgb);
+    WriteBytes(Path("gray.pgm"), gray);
+    ASSERT_TRUE(RunCommand("cjpeg -quality 75 -outfile '" + Path("rgb.jpg") + "' '" + Path("rgb.ppm") + "'"));
+    ASSERT_TRUE(RunCommand("cjpeg -quality 75 -grayscale -outfile '" + Path("gray.jpg") + "' '" +
+                           Path("gray.pgm") + "'"));
+    ASSERT_TRUE(RunCommand("opj_compress -i '" + Path("rgb.ppm") + "' -o '" + Path("rgb.jp2") +
+                           "' -r 20 >/dev/null 2>&1"));
+    const std::string jpeg = ReadBytes(Path("rgb.jpg")), maskJpeg = ReadBytes(Path("gray.jpg"));
+    const std::string jpx = ReadBytes(Path("rgb.jp2"));
+
+    const struct
+    {
+        const char* name;
+        std::string dictionary; // of the image, /Length and /Filter aside
+        std::string data;
+        bool samplesRead; // the image handle reads the copy's samples
+    } rows[] = {
+        {"jpeg", "/Filter /DCTDecode /ColorSpace /DeviceRGB /BitsPerComponent 8", jpeg, true},
+        {"jpeg with a jpeg soft mask", "/Filter [/DCTDecode] /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 7 0 R",
+         jpeg, true},
+        {"jpeg with a colour key",
+         "/Filter /DCTDecode /ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask [0 90 0 90 0 255]", jpeg, true},
+        {"jpeg 2000", "/Filter /JPXDecode /ColorSpace /DeviceRGB /BitsPerComponent 8", jpx, true},
+        {"jpeg 2000 naming no colour space", "/Filter /JPXDecode", jpx, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R"
+                   " /Resources << /XObject << /Im1 5 0 R >> >> >>");
+        const std::string content = "0 0 1 rg 0 0 400 400 re f q 300 0 0 300 50 50 cm /Im1 Do Q";
+        pdf.Add(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+        pdf.Add(5, "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 " + row.dictionary + " /Length " +
+                       std::to_string(row.data.size()) + " >>\nstream\n" + row.data + "\nendstream");
+        pdf.Add(7, "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceGray"
+                   " /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+                       std::to_string(maskJpeg.size()) + " >>\nstream\n" + maskJpeg + "\nendstream");
+        pdf.StartXRef(pdf.Table("/Size 8 /Root 1 0 R"));
+        const std::string sourcePath = Path(std::string(row.name) + ".pdf");
+        WriteBytes(sourcePath, pdf.bytes);
+
+        const Document::Ptr source = OpenDocument(sourcePath);
+        Document target(Testing::StandardOptions());
+        target.CopyPagesFrom(*source, {1}, 2, nullptr);
+        COS::Testing::WarningCollector warnings;
+        const std::vector<std::uint8_t> drawn = DrawInSession(*source, 1);
+        // The image's middle is neither the page's blue nor blank.
+        const std::size_t middle = (std::size_t(200) * 400 + 200) * 3;
+        EXPECT_GT(int(drawn[middle]) + drawn[middle + 1], 100);
+        EXPECT_TRUE(DrawInSession(target, 2) == drawn) << "the copy draws differently";
+        EXPECT_TRUE(DrawInSession(target, 2, 0.1) == DrawInSession(*source, 1, 0.1))
+            << "the copy's thumbnail differs";
+        EXPECT_TRUE(warnings.Codes().empty());
+
+        auto image = [](const Document& document, std::size_t index) {
+            const ADP::Dictionary_ResourcePtr resources = document.GetCore()->m_Pages[index]->resources;
+            return Image(document.GetCore(), resources->xObject.first.begin()->second);
+        };
+        auto bytes = [](const MemoryObject& samples) {
+            return std::string(reinterpret_cast<const char*>(samples.Data()), samples.Size());
+        };
+        const std::string sourceSamples = bytes(image(*source, 0).GetSamples());
+        EXPECT_GE(sourceSamples.size(), 64u * 64 * 3);
+        if (row.samplesRead)
+            EXPECT_TRUE(bytes(image(target, 1).GetSamples()) == sourceSamples) << "the copy's image reads differently";
+        else
+            // Its dictionary names no layout for the samples: a clear
+            // refusal, never a wrong picture.
+            EXPECT_FALSE(Failure([&] { image(target, 1).GetSamples(); }).first.empty());
+
+        const std::string path = Save(target, std::string(row.name) + "-copy.pdf");
+        EXPECT_TRUE(RenderPage(path, 2, std::string(row.name) + "-copy") ==
+                    RenderPage(sourcePath, 1, std::string(row.name) + "-source"))
+            << "the saved copy renders differently";
+        const std::string images = CommandOutput("pdfimages -f 2 -l 2 -list '" + path + "' 2>/dev/null");
+        EXPECT_NE(images.find(row.data == jpx ? "jpx" : "jpeg"), std::string::npos) << images;
+        const Document::Ptr saved = OpenDocument(path);
+        EXPECT_TRUE(DrawInSession(*saved, 2) == drawn) << "the saved copy draws differently";
     }
 }
 

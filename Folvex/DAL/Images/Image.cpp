@@ -12,6 +12,7 @@
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
 #include "Folvex/DAL/Images/Deblend.h"
 #include "Folvex/DAL/Images/FreeImageExport.h"
+#include "Folvex/DAL/Images/ImageWithSamples.h"
 #include "Folvex/DAL/Images/MaskBitmap.h"
 
 namespace Vantrelle {
@@ -270,14 +271,24 @@ Folvex::MemoryObject Image::GetSamples() const
     const std::uint64_t sourceStride = Helpers::CalcMinStride(width, components, bits);
     std::vector<double> decode = m_Inline ? m_Decode : XObject().Decode;
     Folvex::MemoryObject padded;
+    std::shared_ptr<const ADP::Stream_XObject_Image> decoded;
     const std::uint8_t* samples =
-        WholeRows(m_Inline ? m_Samples : DecodedData(XObject()), height, sourceStride, padded);
+        WholeRows(m_Inline ? m_Samples : DecodedData(ImageWithSamples(m_XObject, decoded)), height, sourceStride,
+                  padded);
+    // Samples decoded from a codec that gives another layout than the
+    // dictionary reports (a JPEG 2000 image names its own space and depth)
+    // would be read wrongly: they are refused.
+    if (decoded && (decoded->Width != width || decoded->Height != height ||
+                    decoded->BitsPerComponent != bits || decoded->ColorSpace.IsEmpty() ||
+                    Colors::GetCompNum(decoded->ColorSpace) != components))
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
 
     // A soft mask with a matte holds colours pre-blended with it.
     Folvex::MemoryObject deblended;
     if (!m_Inline && !XObject().SMask.IsEmpty()) {
         const ADP::Memory::AutoLockPtr softMaskPin(XObject().SMask);
-        const ADP::Stream_XObject_Image& softMask = ADP::TreeNodes::Load(XObject().SMask);
+        std::shared_ptr<const ADP::Stream_XObject_Image> decodedMask;
+        const ADP::Stream_XObject_Image& softMask = ImageWithSamples(XObject().SMask, decodedMask);
         if (!softMask.Matte.empty()) {
             deblended = ZeroBlock(height, sourceStride);
             const std::uint64_t maskStride = Helpers::CalcMinStride(softMask.Width, 1, softMask.BitsPerComponent);

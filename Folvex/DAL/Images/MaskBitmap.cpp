@@ -9,6 +9,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/SampleConversion.h"
+#include "Folvex/DAL/Images/ImageWithSamples.h"
 #include "Folvex/DAL/Images/MaskHelpers.h"
 
 namespace Vantrelle {
@@ -83,9 +84,12 @@ void GenerateUnscaledMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, 
     data = nullptr;
     std::vector<double> decode = {0.0, 1.0};
     bool invert = false;
+    // A mask (or an image) still under a lossy codec is read from a decoded
+    // copy, which goes when this returns.
+    std::shared_ptr<const ADP::Stream_XObject_Image> decoded;
 
     if (!image.Mask_Image.IsEmpty()) {
-        const ADP::Stream_XObject_Image& mask = ADP::TreeNodes::Load(image.Mask_Image);
+        const ADP::Stream_XObject_Image& mask = ImageWithSamples(image.Mask_Image, decoded);
         const std::string& samples = Samples(mask);
         const std::uint64_t rowSize = Helpers::CalcMinStride(mask.Width, 1, 1);
         RequireRows(samples, mask.Height, rowSize);
@@ -97,9 +101,10 @@ void GenerateUnscaledMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, 
         data = reinterpret_cast<const std::uint8_t*>(samples.data());
         invert = true;
     } else if (!image.Mask_Array.empty()) {
-        const std::uint8_t components = Colors::GetCompNum(image.ColorSpace);
-        const std::uint8_t bits = image.BitsPerComponent;
-        const std::string& samples = Samples(image);
+        const ADP::Stream_XObject_Image& keyed = ImageWithSamples(imageHandle, decoded);
+        const std::uint8_t components = Colors::GetCompNum(keyed.ColorSpace);
+        const std::uint8_t bits = keyed.BitsPerComponent;
+        const std::string& samples = Samples(keyed);
         const std::uint64_t rowSize = Helpers::CalcMinStride(imageWidth, components, bits);
         RequireRows(samples, imageHeight, rowSize);
         const std::int32_t keyStride = RowSize(imageWidth);
@@ -115,7 +120,7 @@ void GenerateUnscaledMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, 
         buffer = std::move(bitmap);
         data = buffer.Data();
     } else {
-        const ADP::Stream_XObject_Image& softMask = ADP::TreeNodes::Load(image.SMask);
+        const ADP::Stream_XObject_Image& softMask = ImageWithSamples(image.SMask, decoded);
         if (softMask.ColorSpace.IsEmpty())
             FOLVEX_THROW(ERR_PDF_RESOURCE_DAMAGED);
         const ADP::ColorSpace::Type family = softMask.ColorSpace->Family;
@@ -151,6 +156,10 @@ void GenerateUnscaledMaskBitmap(const ADP::Stream_XObject_ImagePtr imageHandle, 
         for (std::size_t i = 0; i < bytes; ++i)
             bitmap.Data()[i] = static_cast<std::uint8_t>(~data[i]);
         buffer = std::move(bitmap);
+        data = buffer.Data();
+    }
+    if (decoded && data != buffer.Data()) {
+        buffer.Assign(data, MaskBitmapBytes(height, std::uint64_t(stride)));
         data = buffer.Data();
     }
 }

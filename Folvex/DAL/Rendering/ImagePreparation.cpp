@@ -10,6 +10,7 @@
 #include "Folvex/DAL/Colors/Colors.h"
 #include "Folvex/DAL/Colors/SampleConversion.h"
 #include "Folvex/DAL/Images/Deblend.h"
+#include "Folvex/DAL/Images/ImageWithSamples.h"
 #include "Folvex/DAL/Images/MaskBitmap.h"
 #include "Folvex/DAL/Rendering/DownSampling.h"
 #include "Folvex/DAL/Rendering/ImageSamples.h"
@@ -135,7 +136,8 @@ bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::
     // are un-blended first; the Decode array is applied on the way.
     if (!image.SMask.IsEmpty() && !image.SMask->Matte.empty())
     {
-        const ADP::Stream_XObject_Image& softMask = *image.SMask;
+        std::shared_ptr<const ADP::Stream_XObject_Image> decoded;
+        const ADP::Stream_XObject_Image& softMask = ImageWithSamples(image.SMask, decoded);
         if (StillEncoded(softMask))
             FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
         Folvex::MemoryObject deblended;

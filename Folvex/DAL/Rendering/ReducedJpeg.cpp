@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "Folvex/ADP/TreeNodes.h"
+#include "Folvex/COS/LossyCodecs.h"
 #include "Folvex/COS/Store/ReducedImageDecoding.h"
 #include "Folvex/COS/Store/StreamDecoding.h"
+#include "Folvex/DAL/Images/ImageWithSamples.h"
 #include "Folvex/DAL/Rendering/ImagePreparation.h"
 
 namespace Vantrelle {
@@ -120,6 +123,42 @@ std::shared_ptr<const ADP::Stream_XObject_Image> ReducedJpegCache::Get(Core& cor
         m_Entries.erase(m_Entries.begin());
     m_Entries.push_back(entry);
     return entry.image;
+}
+
+std::shared_ptr<const ADP::Stream_XObject_Image> ReducedJpegCache::GetWhole(const ADP::Stream_XObject_ImagePtr& handle)
+{
+    std::shared_ptr<const ADP::Stream_XObject_Image> decoded;
+    const ADP::Stream_XObject_Image& image = ADP::TreeNodes::Load(handle);
+    if (!COS::NamesLossyCodec(image.keptEntries.Get("Filter")))
+        return decoded;
+    const ADP::Document* const document = handle.GetRef()->document;
+    if (document == nullptr)
+    {
+        ImageWithSamples(handle, decoded);
+        return decoded;
+    }
+    const COS::ObjID id = handle.GetObjID();
+    const auto found = std::find_if(m_Entries.begin(), m_Entries.end(), [&](const Entry& entry) {
+        return entry.document == document && entry.id == id && entry.denominator == 1;
+    });
+    if (found != m_Entries.end())
+    {
+        const Entry entry = *found;
+        m_Entries.erase(found);
+        m_Entries.push_back(entry);
+        return entry.image;
+    }
+    ImageWithSamples(handle, decoded);
+    Entry entry;
+    entry.document = document;
+    entry.id = id;
+    entry.width = image.Width;
+    entry.height = image.Height;
+    entry.image = decoded;
+    if (m_Entries.size() >= MaxEntries)
+        m_Entries.erase(m_Entries.begin());
+    m_Entries.push_back(entry);
+    return decoded;
 }
 
 } // namespace Rendering

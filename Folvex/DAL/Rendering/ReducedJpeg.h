@@ -2,7 +2,8 @@
 // straight at a fraction of its size when it is drawn (the codec's 1/2, 1/4
 // or 1/8 scale, keeping at least one sample a device pixel) instead of
 // loaded whole: a photograph of many megapixels drawn as a thumbnail never
-// holds its full samples.
+// holds its full samples. The same cache keeps the images whose data in
+// memory still carry their codec, decoded whole, while a Render call lasts.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,13 @@ public:
     // the same scale from the same document is handed out again.
     std::shared_ptr<const ADP::Stream_XObject_Image> Get(Core& core, const ADP::Stream_XObject_ImagePtr& handle,
                                                          const agg::trans_affine& ctm);
+    // The image of the handle decoded whole, when its data in memory still
+    // carry a lossy codec (a JPEG copied from another document keeps its
+    // own bytes until it is saved): a decoded copy of the document's typed
+    // image (see ImageWithSamples), kept like the reduced ones so that an
+    // image drawn again is decoded once. Null for an image that holds its
+    // samples; data that do not decode fail.
+    std::shared_ptr<const ADP::Stream_XObject_Image> GetWhole(const ADP::Stream_XObject_ImagePtr& handle);
     // Forgets every image, when a Render call ends: entries name their
     // document by its address, which another document opened later may
     // take.
@@ -50,7 +58,7 @@ private:
         COS::ObjID id;
         std::uint32_t width = 0;  // the image's own size
         std::uint32_t height = 0;
-        unsigned denominator = 1; // 0: not reducible
+        unsigned denominator = 1; // 0: not reducible; 1: decoded whole
         std::shared_ptr<const ADP::Stream_XObject_Image> image;
     };
     std::vector<Entry> m_Entries; // the last used last

@@ -150,7 +150,11 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
     // it, without loading it whole.
     const std::shared_ptr<const ADP::Stream_XObject_Image> reduced =
         options.m_PrepareImages && !ColorsLocked() ? m_ReducedJpegs.Get(core, handle, m_State.m_CTM) : nullptr;
-    const ADP::Stream_XObject_Image& image = reduced ? *reduced : *handle;
+    // A JPEG copied from another document and not saved yet still holds
+    // its codec's bytes: it draws from a decoded copy.
+    const std::shared_ptr<const ADP::Stream_XObject_Image> decoded =
+        reduced ? nullptr : m_ReducedJpegs.GetWhole(handle);
+    const ADP::Stream_XObject_Image& image = reduced ? *reduced : decoded ? *decoded : *handle;
     if (!reduced)
     {
         drawing.Note(image.SMask);
