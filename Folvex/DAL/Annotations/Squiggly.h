@@ -50,13 +50,11 @@ public:
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
     {
-        ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, color);
+        return UpdateKeptStrokedAppStm(form, color);
     }
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
     {
-        ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, opacity);
+        return UpdateKeptStrokedAppStm(form, opacity);
     }
 
     // The waves shaped for width 1, in /C (black without one); nothing

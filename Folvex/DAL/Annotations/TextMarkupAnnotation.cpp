@@ -230,6 +230,18 @@ bool TextMarkupAnnotation::UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form,
     return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
 }
 
+bool TextMarkupAnnotation::UpdateKeptStrokedAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
+{
+    ADP::Stream_XObject_FormPtr own(form);
+    return UpdateMarkupAppStm(own, color, AppearanceColor::ColorSet::Stroke);
+}
+
+bool TextMarkupAnnotation::UpdateKeptStrokedAppStm(const ADP::Stream_XObject_FormPtr& form, double opacity)
+{
+    ADP::Stream_XObject_FormPtr own(form);
+    return UpdateMarkupAppStm(own, opacity);
+}
+
 void TextMarkupAnnotation::SetStrokedColor(const ColorRGB& color, const StrokePath& path)
 {
     SetMarkupColor(color, AppearanceColor::ColorSet::Stroke,

@@ -94,6 +94,10 @@ protected:
     // The kinds' UpdateAppStm: one form and those it draws.
     bool UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color, AppearanceColor::ColorSet set);
     bool UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, double opacity);
+    // The stroked kinds' UpdateAppStm for a handle the caller keeps as it
+    // is: the stroke colour, or the opacity, through a copy of the handle.
+    bool UpdateKeptStrokedAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
+    bool UpdateKeptStrokedAppStm(const ADP::Stream_XObject_FormPtr& form, double opacity);
     // The stroked kinds' SetColor and SetOpacity, rebuilding over the path.
     void SetStrokedColor(const ColorRGB& color, const StrokePath& path);
     void SetStrokedOpacity(double opacity, const StrokePath& path);

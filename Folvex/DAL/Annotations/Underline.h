@@ -44,13 +44,11 @@ public:
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
     {
-        ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, color);
+        return UpdateKeptStrokedAppStm(form, color);
     }
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
     {
-        ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, opacity);
+        return UpdateKeptStrokedAppStm(form, opacity);
     }
 
     // The lines half a unit above the bottom edges, in /C (black without
