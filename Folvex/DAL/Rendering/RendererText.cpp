@@ -595,33 +595,30 @@ void AddOutline(Renderer::Rasterizer& rasterizer, agg::path_storage& outline, co
 template <class Color>
 struct GlyphImageOf;
 
-template <>
-struct GlyphImageOf<agg::gray8>
+// A pixel format's glyph accessor and generator under the filter.
+template <class PixelFormat, template <class, class> class Filter>
+struct GlyphImageWith
 {
-    typedef AGG::pixfmt_alpha_blend_graya Format;
+    typedef PixelFormat Format;
     typedef AGG::image_accessor_clip_glyph<Format> Accessor;
     typedef agg::span_interpolator_linear<> Interpolator;
-    typedef AGG::span_image_filter_graya_nn<Accessor, Interpolator> Generator;
+    typedef Filter<Accessor, Interpolator> Generator;
 };
 
 template <>
-struct GlyphImageOf<agg::rgba8>
+struct GlyphImageOf<agg::gray8> : GlyphImageWith<AGG::pixfmt_alpha_blend_graya, AGG::span_image_filter_graya_nn>
 {
-    typedef AGG::pixfmt_alpha_blend_rgba Format;
-    typedef AGG::image_accessor_clip_glyph<Format> Accessor;
-    typedef agg::span_interpolator_linear<> Interpolator;
-    typedef AGG::span_image_filter_rgba_nn<Accessor, Interpolator> Generator;
 };
 
 template <>
-struct GlyphImageOf<AGG::cmyka8>
+struct GlyphImageOf<agg::rgba8> : GlyphImageWith<AGG::pixfmt_alpha_blend_rgba, AGG::span_image_filter_rgba_nn>
 {
-    typedef AGG::pixfmt_alpha_blend_cmyka Format;
-    typedef AGG::image_accessor_clip_glyph<Format> Accessor;
-    typedef agg::span_interpolator_linear<> Interpolator;
-    typedef AGG::span_image_filter_cmyka_nn<Accessor, Interpolator> Generator;
 };
 
+template <>
+struct GlyphImageOf<AGG::cmyka8> : GlyphImageWith<AGG::pixfmt_alpha_blend_cmyka, AGG::span_image_filter_cmyka_nn>
+{
+};
 
 } // namespace
 

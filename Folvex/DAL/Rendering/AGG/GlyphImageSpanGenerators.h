@@ -75,15 +75,16 @@ private:
     int m_y = 0;
 };
 
-// Nearest neighbour over gray+alpha pixels (value, alpha).
-template <class Source, class Interpolator>
-class span_image_filter_graya_nn : public agg::span_image_filter<Source, Interpolator>
+// Nearest neighbour over the pixels of a glyph image, each made a span
+// colour by Pixel from its bytes.
+template <class Source, class Interpolator, class Color, Color (*Pixel)(const agg::int8u*)>
+class span_image_filter_glyph_nn : public agg::span_image_filter<Source, Interpolator>
 {
 public:
     typedef agg::span_image_filter<Source, Interpolator> base_type;
-    typedef agg::gray8 color_type;
+    typedef Color color_type;
 
-    span_image_filter_graya_nn(Source& source, Interpolator& interpolator)
+    span_image_filter_glyph_nn(Source& source, Interpolator& interpolator)
         : base_type(source, interpolator, nullptr)
     {
     }
@@ -95,48 +96,37 @@ public:
         {
             int sx = 0, sy = 0;
             base_type::interpolator().coordinates(&sx, &sy);
-            const agg::int8u* p = base_type::source().span(sx >> agg::image_subpixel_shift,
-                                                           sy >> agg::image_subpixel_shift, 1);
-            span->v = p[0];
-            span->a = p[1];
+            *span = Pixel(base_type::source().span(sx >> agg::image_subpixel_shift,
+                                                   sy >> agg::image_subpixel_shift, 1));
             ++span;
             ++base_type::interpolator();
         } while (--len);
     }
 };
+
+// A gray+alpha pixel: value, alpha.
+inline agg::gray8 GrayaPixel(const agg::int8u* p)
+{
+    return agg::gray8(p[0], p[1]);
+}
+
+// A CMYK+alpha pixel: C, M, Y, K, alpha.
+inline cmyka8 CmykaPixel(const agg::int8u* p)
+{
+    return cmyka8(p[0], p[1], p[2], p[3], p[4]);
+}
+
+// Nearest neighbour over gray+alpha pixels.
+template <class Source, class Interpolator>
+using span_image_filter_graya_nn = span_image_filter_glyph_nn<Source, Interpolator, agg::gray8, GrayaPixel>;
 
 // Nearest neighbour over RGBA pixels: AGG's own generator.
 template <class Source, class Interpolator>
 using span_image_filter_rgba_nn = agg::span_image_filter_rgba_nn<Source, Interpolator>;
 
-// Nearest neighbour over CMYK+alpha pixels (C, M, Y, K, alpha).
+// Nearest neighbour over CMYK+alpha pixels.
 template <class Source, class Interpolator>
-class span_image_filter_cmyka_nn : public agg::span_image_filter<Source, Interpolator>
-{
-public:
-    typedef agg::span_image_filter<Source, Interpolator> base_type;
-    typedef cmyka8 color_type;
-
-    span_image_filter_cmyka_nn(Source& source, Interpolator& interpolator)
-        : base_type(source, interpolator, nullptr)
-    {
-    }
-
-    void generate(color_type* span, int x, int y, unsigned len)
-    {
-        base_type::interpolator().begin(x + base_type::filter_dx_dbl(), y + base_type::filter_dy_dbl(), len);
-        do
-        {
-            int sx = 0, sy = 0;
-            base_type::interpolator().coordinates(&sx, &sy);
-            const agg::int8u* p = base_type::source().span(sx >> agg::image_subpixel_shift,
-                                                           sy >> agg::image_subpixel_shift, 1);
-            *span = color_type(p[0], p[1], p[2], p[3], p[4]);
-            ++span;
-            ++base_type::interpolator();
-        } while (--len);
-    }
-};
+using span_image_filter_cmyka_nn = span_image_filter_glyph_nn<Source, Interpolator, cmyka8, CmykaPixel>;
 
 } // namespace AGG
 } // namespace Folvex
