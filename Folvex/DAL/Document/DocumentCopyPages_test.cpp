@@ -17,6 +17,7 @@
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/SignatureField.h"
 #include "Folvex/DAL/Forms/TextField.h"
+#include "Folvex/DAL/Rendering/RenderingTesting.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -466,7 +467,7 @@ TEST_F(DocumentCopyPagesTest, LossyImagesDrawAndReadBeforeTheCopyIsSaved)
         bool samplesRead; // the image handle reads the copy's samples
     } rows[] = {
         {"jpeg", "/Filter /DCTDecode /ColorSpace /DeviceRGB /BitsPerComponent 8", jpeg, true},
-        {"jpeg with a jpeg soft mask", "/Filter [/DCTDecode] /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 7 0 R",
+        {"jpeg with a jpeg soft mask", "/Filter [/DCTDecode] /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R",
          jpeg, true},
         {"jpeg with a colour key",
          "/Filter /DCTDecode /ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask [0 90 0 90 0 255]", jpeg, true},
@@ -475,21 +476,17 @@ TEST_F(DocumentCopyPagesTest, LossyImagesDrawAndReadBeforeTheCopyIsSaved)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        PdfBuilder pdf;
-        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
-        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R"
-                   " /Resources << /XObject << /Im1 5 0 R >> >> >>");
-        const std::string content = "0 0 1 rg 0 0 400 400 re f q 300 0 0 300 50 50 cm /Im1 Do Q";
-        pdf.Add(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-        pdf.Add(5, "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 " + row.dictionary + " /Length " +
-                       std::to_string(row.data.size()) + " >>\nstream\n" + row.data + "\nendstream");
-        pdf.Add(7, "<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceGray"
-                   " /BitsPerComponent 8 /Filter /DCTDecode /Length " +
-                       std::to_string(maskJpeg.size()) + " >>\nstream\n" + maskJpeg + "\nendstream");
-        pdf.StartXRef(pdf.Table("/Size 8 /Root 1 0 R"));
         const std::string sourcePath = Path(std::string(row.name) + ".pdf");
-        WriteBytes(sourcePath, pdf.bytes);
+        WriteBytes(sourcePath,
+                   Rendering::Testing::OnePagePdf(
+                       "[0 0 400 400]", "<< /XObject << /Im1 5 0 R >> >>",
+                       "0 0 1 rg 0 0 400 400 re f q 300 0 0 300 50 50 cm /Im1 Do Q",
+                       {Rendering::Testing::StreamObject(
+                            "/Type /XObject /Subtype /Image /Width 64 /Height 64 " + row.dictionary, row.data),
+                        Rendering::Testing::StreamObject("/Type /XObject /Subtype /Image /Width 64 /Height 64"
+                                                         " /ColorSpace /DeviceGray /BitsPerComponent 8"
+                                                         " /Filter /DCTDecode",
+                                                         maskJpeg)}));
 
         const Document::Ptr source = OpenDocument(sourcePath);
         Document target(Testing::StandardOptions());
