@@ -2,6 +2,7 @@
 // changed, and its private data kept as they are.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/ADP/Stub.h"
@@ -19,8 +20,8 @@ public:
 
     static const FieldTable<Dictionary_ApplicationData>& Fields();
 
-    DatePtr lastModified; // LastModified
-    StubPtr privateData;  // Private
+    AssignedValue<DatePtr> lastModified; // LastModified
+    AssignedValue<StubPtr> privateData;  // Private
 };
 
 typedef Memory::SwapablePtr<Dictionary_ApplicationData> Dictionary_ApplicationDataPtr;

@@ -1,6 +1,7 @@
 // A page's box colour information: one box style per page box.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_BoxStyle.h"
 
 namespace Vantrelle {
@@ -16,10 +17,10 @@ public:
 
     static const FieldTable<Dictionary_BoxColorInformation>& Fields();
 
-    Dictionary_BoxStylePtr cropBox;  // CropBox
-    Dictionary_BoxStylePtr bleedBox; // BleedBox
-    Dictionary_BoxStylePtr trimBox;  // TrimBox
-    Dictionary_BoxStylePtr artBox;   // ArtBox
+    AssignedValue<Dictionary_BoxStylePtr> cropBox;  // CropBox
+    AssignedValue<Dictionary_BoxStylePtr> bleedBox; // BleedBox
+    AssignedValue<Dictionary_BoxStylePtr> trimBox;  // TrimBox
+    AssignedValue<Dictionary_BoxStylePtr> artBox;   // ArtBox
 };
 
 typedef Memory::SwapablePtr<Dictionary_BoxColorInformation> Dictionary_BoxColorInformationPtr;

@@ -1,6 +1,7 @@
 // How a viewer draws one page box: line width and line style.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
@@ -18,8 +19,8 @@ public:
 
     static const FieldTable<Dictionary_BoxStyle>& Fields();
 
-    NumberPtr width; // W
-    NamePtr style;   // S
+    AssignedValue<NumberPtr> width; // W
+    AssignedValue<NamePtr> style;   // S
 };
 
 typedef Memory::SwapablePtr<Dictionary_BoxStyle> Dictionary_BoxStylePtr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Dictionary_NumberTreeNode.h"
@@ -87,16 +88,16 @@ public:
     static const FieldTable<Dictionary_Catalog>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
 
-    NamePtr version;                                                                    // Version
-    Dictionary_PageTreeNodePtr pages;                                                   // Pages
-    Memory::SwapablePtr<Dictionary_NumberTreeNode<Dictionary_PageLabelPtr>> pageLabels; // PageLabels
-    Dictionary_NamePtr names;                                                           // Names
-    Memory::SwapablePtr<Dictionary<DestinationPtr, Dictionary_DestinationPtr, Dictionary_ActionPtr>> dests; // Dests
-    Dictionary_ViewerPreferencesPtr viewerPreferences;                                  // ViewerPreferences
-    PageLayout pageLayout = PageLayout::SinglePage;                                     // PageLayout
-    PageMode pageMode = PageMode::UseNone;                                              // PageMode
-    Dictionary_OutlinePtr outlines;                                                     // Outlines
-    Memory::SwapablePtr<Array<Dictionary_ThreadPtr>> threads;                           // Threads
+    AssignedValue<NamePtr> version;                                                                    // Version
+    AssignedValue<Dictionary_PageTreeNodePtr> pages;                                                   // Pages
+    AssignedValue<Memory::SwapablePtr<Dictionary_NumberTreeNode<Dictionary_PageLabelPtr>>> pageLabels; // PageLabels
+    AssignedValue<Dictionary_NamePtr> names;                                                           // Names
+    AssignedValue<Memory::SwapablePtr<Dictionary<DestinationPtr, Dictionary_DestinationPtr, Dictionary_ActionPtr>>> dests; // Dests
+    AssignedValue<Dictionary_ViewerPreferencesPtr> viewerPreferences;                                  // ViewerPreferences
+    AssignedValue<PageLayout> pageLayout{PageLayout::SinglePage};                                     // PageLayout
+    AssignedValue<PageMode> pageMode{PageMode::UseNone};                                              // PageMode
+    AssignedValue<Dictionary_OutlinePtr> outlines;                                                     // Outlines
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_ThreadPtr>>> threads;                           // Threads
     // OpenAction: one handle per form of the value, which decides the
     // member. A dictionary with neither /S nor /Type is both a destination
     // dictionary and an action; a reference to one binds both handles to the
@@ -109,27 +110,27 @@ public:
         Dictionary_DestinationPtr destinationDictionary; // a dictionary without /S
         Dictionary_ActionPtr action;   // a dictionary whose /Type is absent or Action
     } openAction;
-    Dictionary_AdditionalActionsPtr additionalActions;                          // AA
-    Dictionary_URIPtr uri;                                                      // URI
-    Dictionary_InteractiveFormPtr acroForm;                                     // AcroForm
-    Stream_MetadataPtr metadata;                                                // Metadata
-    Dictionary_StructureTreeRootPtr structTreeRoot;                             // StructTreeRoot
-    Dictionary_MarkInformationPtr markInfo;                                     // MarkInfo
-    TextStringPtr lang;                                                         // Lang
-    Dictionary_WebCapture_InformationPtr spiderInfo;                            // SpiderInfo
-    Memory::SwapablePtr<Array<Dictionary_PDF_X_OutputIntentPtr>> outputIntents; // OutputIntents
-    Dictionary_PagePiecePtr pieceInfo;                                          // PieceInfo
-    Dictionary_OC_PropertiesPtr ocProperties;                                   // OCProperties
-    Dictionary_PermissionsPtr perms;                                            // Perms
-    Dictionary_LegalAttestationPtr legal;                                       // Legal
-    Memory::SwapablePtr<Array<Dictionary_RequirementPtr>> requirements;         // Requirements
-    Dictionary_CollectionPtr collection;                                        // Collection
-    BooleanPtr needsRendering;                                                  // NeedsRendering
-    Dictionary_VorixStdFontsPtr vorixStdFonts;                                  // VorixStdFonts
-    Array_VorixSysFontsPtr vorixSysFonts;                                       // VorixSysFonts
-    ColorSpacePtr defaultGray;                                                  // DefaultGray
-    ColorSpacePtr defaultRGB;                                                   // DefaultRGB
-    ColorSpacePtr defaultCMYK;                                                  // DefaultCMYK
+    AssignedValue<Dictionary_AdditionalActionsPtr> additionalActions;                          // AA
+    AssignedValue<Dictionary_URIPtr> uri;                                                      // URI
+    AssignedValue<Dictionary_InteractiveFormPtr> acroForm;                                     // AcroForm
+    AssignedValue<Stream_MetadataPtr> metadata;                                                // Metadata
+    AssignedValue<Dictionary_StructureTreeRootPtr> structTreeRoot;                             // StructTreeRoot
+    AssignedValue<Dictionary_MarkInformationPtr> markInfo;                                     // MarkInfo
+    AssignedValue<TextStringPtr> lang;                                                         // Lang
+    AssignedValue<Dictionary_WebCapture_InformationPtr> spiderInfo;                            // SpiderInfo
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_PDF_X_OutputIntentPtr>>> outputIntents; // OutputIntents
+    AssignedValue<Dictionary_PagePiecePtr> pieceInfo;                                          // PieceInfo
+    AssignedValue<Dictionary_OC_PropertiesPtr> ocProperties;                                   // OCProperties
+    AssignedValue<Dictionary_PermissionsPtr> perms;                                            // Perms
+    AssignedValue<Dictionary_LegalAttestationPtr> legal;                                       // Legal
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_RequirementPtr>>> requirements;         // Requirements
+    AssignedValue<Dictionary_CollectionPtr> collection;                                        // Collection
+    AssignedValue<BooleanPtr> needsRendering;                                                  // NeedsRendering
+    AssignedValue<Dictionary_VorixStdFontsPtr> vorixStdFonts;                                  // VorixStdFonts
+    AssignedValue<Array_VorixSysFontsPtr> vorixSysFonts;                                       // VorixSysFonts
+    AssignedValue<ColorSpacePtr> defaultGray;                                                  // DefaultGray
+    AssignedValue<ColorSpacePtr> defaultRGB;                                                   // DefaultRGB
+    AssignedValue<ColorSpacePtr> defaultCMYK;                                                  // DefaultCMYK
 };
 
 typedef Memory::SwapablePtr<Dictionary_Catalog> Dictionary_CatalogPtr;

@@ -3,6 +3,7 @@
 // no view is chosen and nothing is sorted here.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Document/Dictionary_CollectionSchema.h"
 #include "Folvex/ADP/Document/Dictionary_CollectionSort.h"
@@ -22,11 +23,11 @@ public:
 
     static const FieldTable<Dictionary_Collection>& Fields();
 
-    NamePtr type;                          // Type, written as read
-    Dictionary_CollectionSchemaPtr schema; // Schema
-    ByteStringPtr initialDocument;         // D: a name in the EmbeddedFiles name tree
-    NamePtr view;                          // View, any name
-    Dictionary_CollectionSortPtr sort;     // Sort
+    AssignedValue<NamePtr> type;                          // Type, written as read
+    AssignedValue<Dictionary_CollectionSchemaPtr> schema; // Schema
+    AssignedValue<ByteStringPtr> initialDocument;         // D: a name in the EmbeddedFiles name tree
+    AssignedValue<NamePtr> view;                          // View, any name
+    AssignedValue<Dictionary_CollectionSortPtr> sort;     // Sort
 };
 
 typedef Memory::SwapablePtr<Dictionary_Collection> Dictionary_CollectionPtr;

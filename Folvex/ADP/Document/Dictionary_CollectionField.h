@@ -3,6 +3,7 @@
 // editable. Held as read; nothing here interprets it.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
@@ -22,12 +23,12 @@ public:
 
     static const FieldTable<Dictionary_CollectionField>& Fields();
 
-    NamePtr type;          // Type, any name, written as read
-    NamePtr subtype;       // Subtype: the field's data type
-    TextStringPtr name;    // N
-    IntegerPtr order;      // O
-    BooleanPtr visible;    // V
-    BooleanPtr editable;   // E
+    AssignedValue<NamePtr> type;          // Type, any name, written as read
+    AssignedValue<NamePtr> subtype;       // Subtype: the field's data type
+    AssignedValue<TextStringPtr> name;    // N
+    AssignedValue<IntegerPtr> order;      // O
+    AssignedValue<BooleanPtr> visible;    // V
+    AssignedValue<BooleanPtr> editable;   // E
 };
 
 typedef Memory::SwapablePtr<Dictionary_CollectionField> Dictionary_CollectionFieldPtr;

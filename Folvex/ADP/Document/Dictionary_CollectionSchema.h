@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_CollectionField.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -25,7 +26,7 @@ public:
 
     static const FieldTable<Dictionary_CollectionSchema>& Fields();
 
-    NamePtr type; // Type, written as read
+    AssignedValue<NamePtr> type; // Type, written as read
     // By the key's bytes, in byte order, which is also the order they are
     // written in (after /Type). Callers keep every handle non-empty.
     std::map<std::string, Dictionary_CollectionFieldPtr> fields;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -21,11 +22,11 @@ public:
 
     static const FieldTable<Dictionary_CollectionSort>& Fields();
 
-    NamePtr type;                                           // Type, written as read
-    NamePtr sortKey;                                        // S, one key
-    Memory::SwapablePtr<Array<NamePtr>> sortKeys;           // S, several keys
-    BooleanPtr ascending;                                   // A, one flag
-    Memory::SwapablePtr<Array<BooleanPtr>> ascendingFlags;  // A, a flag per key
+    AssignedValue<NamePtr> type;                                           // Type, written as read
+    AssignedValue<NamePtr> sortKey;                                        // S, one key
+    AssignedValue<Memory::SwapablePtr<Array<NamePtr>>> sortKeys;           // S, several keys
+    AssignedValue<BooleanPtr> ascending;                                   // A, one flag
+    AssignedValue<Memory::SwapablePtr<Array<BooleanPtr>>> ascendingFlags;  // A, a flag per key
 };
 
 typedef Memory::SwapablePtr<Dictionary_CollectionSort> Dictionary_CollectionSortPtr;

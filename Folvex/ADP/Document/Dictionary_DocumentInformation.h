@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -46,7 +47,7 @@ public:
     TextString producer; // Producer
     DatePtr creationDate; // CreationDate
     DatePtr modDate;      // ModDate
-    Trapped trapped = Trapped::Unknown; // Trapped
+    AssignedValue<Trapped> trapped{Trapped::Unknown}; // Trapped
 
 private:
     // What a text or date entry held when it was read, and what was read

@@ -3,6 +3,7 @@
 // computes or verifies them.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_MacOS_FileInformation.h"
 #include "Folvex/ADP/Integer.h"
@@ -22,11 +23,11 @@ public:
 
     static const FieldTable<Dictionary_EmbeddedFileParameter>& Fields();
 
-    IntegerPtr size;                          // Size, in bytes
-    DatePtr creationDate;                     // CreationDate
-    DatePtr modificationDate;                 // ModDate
-    Dictionary_MacOS_FileInformationPtr mac;  // Mac
-    StringPtr checkSum;                       // CheckSum, the bytes as found
+    AssignedValue<IntegerPtr> size;                          // Size, in bytes
+    AssignedValue<DatePtr> creationDate;                     // CreationDate
+    AssignedValue<DatePtr> modificationDate;                 // ModDate
+    AssignedValue<Dictionary_MacOS_FileInformationPtr> mac;  // Mac
+    AssignedValue<StringPtr> checkSum;                       // CheckSum, the bytes as found
 };
 
 typedef Memory::SwapablePtr<Dictionary_EmbeddedFileParameter> Dictionary_EmbeddedFileParameterPtr;

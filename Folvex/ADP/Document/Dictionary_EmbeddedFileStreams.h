@@ -2,6 +2,7 @@
 // bytes for each of its platform file names.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Stream_File.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -20,11 +21,11 @@ public:
 
     static const FieldTable<Dictionary_EmbeddedFileStreams>& Fields();
 
-    Stream_FilePtr fileName;        // F
-    Stream_FilePtr unicodeFileName; // UF
-    Stream_FilePtr dosFileName;     // DOS
-    Stream_FilePtr macFileName;     // Mac
-    Stream_FilePtr unixFileName;    // Unix
+    AssignedValue<Stream_FilePtr> fileName;        // F
+    AssignedValue<Stream_FilePtr> unicodeFileName; // UF
+    AssignedValue<Stream_FilePtr> dosFileName;     // DOS
+    AssignedValue<Stream_FilePtr> macFileName;     // Mac
+    AssignedValue<Stream_FilePtr> unixFileName;    // Unix
 };
 
 typedef Memory::SwapablePtr<Dictionary_EmbeddedFileStreams> Dictionary_EmbeddedFileStreamsPtr;

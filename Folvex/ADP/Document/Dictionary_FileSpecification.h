@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_EmbeddedFileStreams.h"
 #include "Folvex/ADP/Document/Dictionary_RelatedFiles.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -35,17 +36,17 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     // An empty string or handle means the key is absent.
-    COS::NameString fileSystem;                   // FS
-    std::string fileName;                         // F, the bytes as found
-    std::u16string unicodeFileName;               // UF
-    std::string dosFileName;                      // DOS
-    std::string macFileName;                      // Mac
-    std::string unixFileName;                     // Unix
-    std::array<std::string, 2> fileIdentifier;    // ID: written when either part is set
-    bool isVolatile = false;                      // V
-    Dictionary_EmbeddedFileStreamsPtr embeddedFiles; // EF
-    Dictionary_RelatedFilesPtr relatedFiles;      // RF
-    std::u16string description;                   // Desc
+    AssignedValue<COS::NameString> fileSystem;                   // FS
+    AssignedValue<std::string> fileName;                         // F, the bytes as found
+    AssignedValue<std::u16string> unicodeFileName;               // UF
+    AssignedValue<std::string> dosFileName;                      // DOS
+    AssignedValue<std::string> macFileName;                      // Mac
+    AssignedValue<std::string> unixFileName;                     // Unix
+    AssignedValue<std::array<std::string, 2>> fileIdentifier;    // ID: written when either part is set
+    AssignedValue<bool> isVolatile{false};                      // V
+    AssignedValue<Dictionary_EmbeddedFileStreamsPtr> embeddedFiles; // EF
+    AssignedValue<Dictionary_RelatedFilesPtr> relatedFiles;      // RF
+    AssignedValue<std::u16string> description;                   // Desc
 };
 
 typedef Memory::SwapablePtr<Dictionary_FileSpecification> Dictionary_FileSpecificationPtr;

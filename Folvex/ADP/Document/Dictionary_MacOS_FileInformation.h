@@ -2,6 +2,7 @@
 // file type and creator as integers, and the resource fork.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -19,9 +20,9 @@ public:
 
     static const FieldTable<Dictionary_MacOS_FileInformation>& Fields();
 
-    IntegerPtr fileType;     // Subtype
-    IntegerPtr creator;      // Creator
-    StreamPtr resourceFork;  // ResFork
+    AssignedValue<IntegerPtr> fileType;     // Subtype
+    AssignedValue<IntegerPtr> creator;      // Creator
+    AssignedValue<StreamPtr> resourceFork;  // ResFork
 };
 
 typedef Memory::SwapablePtr<Dictionary_MacOS_FileInformation> Dictionary_MacOS_FileInformationPtr;

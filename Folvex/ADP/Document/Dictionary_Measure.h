@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
 
@@ -25,7 +26,7 @@ public:
     static const FieldTable<Dictionary_Measure>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
 
-    COS::NameString subtype = COS::NameConvert("RL"); // Subtype
+    AssignedValue<COS::NameString> subtype{COS::NameConvert("RL")}; // Subtype
 };
 
 typedef Memory::SwapablePtr<Dictionary_Measure> Dictionary_MeasurePtr;

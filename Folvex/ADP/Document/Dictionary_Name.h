@@ -3,6 +3,7 @@
 // reference stay unread until they are used.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Document/Dictionary_NameTreeNode.h"
 #include "Folvex/ADP/Document/Dictionary_NameTreeNode3.h"
@@ -35,16 +36,16 @@ public:
 
     static const FieldTable<Dictionary_Name>& Fields();
 
-    Memory::SwapablePtr<Dictionary_NameTreeNode3<DestinationPtr, Dictionary_DestinationPtr, Dictionary_ActionPtr>> dests; // Dests
-    Memory::SwapablePtr<Dictionary_NameTreeNode<Stream_XObject_FormPtr>> appearances;             // AP
-    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_ActionPtr>> javaScript;                // JavaScript
-    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_PagePtr>> pages;                       // Pages
-    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_PagePtr>> templates;                   // Templates
-    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_WebCapture_ContentSetPtr>> ids;        // IDS
-    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_WebCapture_ContentSetPtr>> urls;       // URLS
-    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_FileSpecificationPtr>> embeddedFiles;  // EmbeddedFiles
-    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_SlideshowPtr>> alternatePresentations; // AlternatePresentations
-    Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_RenditionPtr>> renditions;             // Renditions
+    AssignedValue<Memory::SwapablePtr<Dictionary_NameTreeNode3<DestinationPtr, Dictionary_DestinationPtr, Dictionary_ActionPtr>>> dests; // Dests
+    AssignedValue<Memory::SwapablePtr<Dictionary_NameTreeNode<Stream_XObject_FormPtr>>> appearances;             // AP
+    AssignedValue<Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_ActionPtr>>> javaScript;                // JavaScript
+    AssignedValue<Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_PagePtr>>> pages;                       // Pages
+    AssignedValue<Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_PagePtr>>> templates;                   // Templates
+    AssignedValue<Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_WebCapture_ContentSetPtr>>> ids;        // IDS
+    AssignedValue<Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_WebCapture_ContentSetPtr>>> urls;       // URLS
+    AssignedValue<Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_FileSpecificationPtr>>> embeddedFiles;  // EmbeddedFiles
+    AssignedValue<Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_SlideshowPtr>>> alternatePresentations; // AlternatePresentations
+    AssignedValue<Memory::SwapablePtr<Dictionary_NameTreeNode<Dictionary_RenditionPtr>>> renditions;             // Renditions
 };
 
 typedef Memory::SwapablePtr<Dictionary_Name> Dictionary_NamePtr;

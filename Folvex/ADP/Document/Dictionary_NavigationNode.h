@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -42,10 +43,10 @@ public:
     // be loaded passes its errors on. An empty start gives an empty list.
     static std::vector<NodePtr> FollowChain(const NodePtr& start, Link link);
 
-    NamePtr type;       // Type
-    NodePtr next;       // Next
-    NodePtr prev;       // Prev
-    NumberPtr duration; // Dur
+    AssignedValue<NamePtr> type;       // Type
+    AssignedValue<NodePtr> next;       // Next
+    AssignedValue<NodePtr> prev;       // Prev
+    AssignedValue<NumberPtr> duration; // Dur
 };
 
 typedef Memory::SwapablePtr<Dictionary_NavigationNode> Dictionary_NavigationNodePtr;

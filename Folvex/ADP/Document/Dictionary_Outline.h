@@ -115,26 +115,27 @@ public:
         }
     }
 
-    NamePtr type;                    // Type, any name, kept as read
-    Dictionary_OutlinePtr first;     // First
-    Dictionary_OutlinePtr last;      // Last
+    AssignedValue<NamePtr> type;                    // Type, any name, kept as read
+    AssignedValue<Dictionary_OutlinePtr> first;     // First
+    AssignedValue<Dictionary_OutlinePtr> last;      // Last
     IntegerPtr count;                // Count, as read
-    TextStringPtr title;             // Title
-    Dictionary_OutlinePtr parent;    // Parent
-    Dictionary_OutlinePtr prev;      // Prev
-    Dictionary_OutlinePtr next;      // Next
+    AssignedValue<TextStringPtr> title;             // Title
+    AssignedValue<Dictionary_OutlinePtr> parent;    // Parent
+    AssignedValue<Dictionary_OutlinePtr> prev;      // Prev
+    AssignedValue<Dictionary_OutlinePtr> next;      // Next
     DestinationPtr destination;      // Dest: an explicit destination (an array)
     NamePtr destinationName;         // Dest: a named destination given as a name
     ByteStringPtr destinationString; // Dest: a named destination given as a string
-    Dictionary_ActionPtr action;     // A
-    std::vector<double> color;       // C, as many components as read
+    AssignedValue<Dictionary_ActionPtr> action;     // A
+    AssignedValue<std::vector<double>> color;       // C, as many components as read
     AssignedValue<std::uint32_t> flags{0}; // F, bits kept as read
 
 private:
     // One sibling chain below item, from its link `start` along `step`.
     template <class Visit>
-    static void FollowChain(const Dictionary_OutlinePtr& item, Dictionary_OutlinePtr Dictionary_Outline::*start,
-                            Dictionary_OutlinePtr Dictionary_Outline::*step, Visit visit)
+    static void FollowChain(const Dictionary_OutlinePtr& item,
+                            AssignedValue<Dictionary_OutlinePtr> Dictionary_Outline::*start,
+                            AssignedValue<Dictionary_OutlinePtr> Dictionary_Outline::*step, Visit visit)
     {
         TreeNodes::VisitedNodes visited;
         visited.Enter(item, 0);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_BoxColorInformation.h"
@@ -55,38 +56,38 @@ public:
     static Dictionary_PagePtr Create(Document& document, const COS::ConstObjectPtr& object, bool check);
     static const FieldTable<Dictionary_Page>& Fields();
 
-    Dictionary_PageTreeNodePtr parent;                            // Parent
-    DatePtr lastModified;                                         // LastModified
-    Dictionary_ResourcePtr resources;                             // Resources
-    RectanglePtr mediaBox;                                        // MediaBox
-    RectanglePtr cropBox;                                         // CropBox
-    RectanglePtr bleedBox;                                        // BleedBox
-    RectanglePtr trimBox;                                         // TrimBox
-    RectanglePtr artBox;                                          // ArtBox
-    Dictionary_BoxColorInformationPtr boxColorInfo;               // BoxColorInfo
-    StreamPtr contentsStream;                                     // Contents as one stream
-    Memory::SwapablePtr<Array<StreamPtr>> contentsArray;          // Contents as an array; written after the stream
-    IntegerPtr rotation;                                          // Rotate
-    Dictionary_GroupAttributesPtr group;                          // Group: the page's transparency group
-    StreamPtr thumbnail;                                          // Thumb
-    Memory::SwapablePtr<Array<Dictionary_BeadPtr>> beads;         // B
-    NumberPtr duration;                                           // Dur
-    Dictionary_TransitionPtr transition;                          // Trans
+    AssignedValue<Dictionary_PageTreeNodePtr> parent;                            // Parent
+    AssignedValue<DatePtr> lastModified;                                         // LastModified
+    AssignedValue<Dictionary_ResourcePtr> resources;                             // Resources
+    AssignedValue<RectanglePtr> mediaBox;                                        // MediaBox
+    AssignedValue<RectanglePtr> cropBox;                                         // CropBox
+    AssignedValue<RectanglePtr> bleedBox;                                        // BleedBox
+    AssignedValue<RectanglePtr> trimBox;                                         // TrimBox
+    AssignedValue<RectanglePtr> artBox;                                          // ArtBox
+    AssignedValue<Dictionary_BoxColorInformationPtr> boxColorInfo;               // BoxColorInfo
+    AssignedValue<StreamPtr> contentsStream;                                     // Contents as one stream
+    AssignedValue<Memory::SwapablePtr<Array<StreamPtr>>> contentsArray;          // Contents as an array; written after the stream
+    AssignedValue<IntegerPtr> rotation;                                          // Rotate
+    AssignedValue<Dictionary_GroupAttributesPtr> group;                          // Group: the page's transparency group
+    AssignedValue<StreamPtr> thumbnail;                                          // Thumb
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_BeadPtr>>> beads;         // B
+    AssignedValue<NumberPtr> duration;                                           // Dur
+    AssignedValue<Dictionary_TransitionPtr> transition;                          // Trans
     // Annots: each element a form field (a widget or a field dictionary) or
     // another annotation.
-    Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, Dictionary_AnnotationPtr>> annotations;
-    Dictionary_AdditionalActionsPtr additionalActions;            // AA
-    Stream_MetadataPtr metadata;                                  // Metadata
-    Dictionary_PagePiecePtr pieceInfo;                            // PieceInfo
-    IntegerPtr structParents;                                     // StructParents
-    ByteStringPtr webCaptureID;                                   // ID
-    NumberPtr preferredZoom;                                      // PZ
-    Dictionary_SeparationPtr separationInfo;                      // SeparationInfo
-    NamePtr tabOrder;                                             // Tabs
-    NamePtr templateInstantiated;                                 // TemplateInstantiated
-    Dictionary_NavigationNodePtr presSteps;                       // PresSteps
-    double userUnit = 1.0;                                        // UserUnit, written when not 1.0
-    Memory::SwapablePtr<Array<Dictionary_ViewportPtr>> viewports; // VP
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, Dictionary_AnnotationPtr>>> annotations;
+    AssignedValue<Dictionary_AdditionalActionsPtr> additionalActions;            // AA
+    AssignedValue<Stream_MetadataPtr> metadata;                                  // Metadata
+    AssignedValue<Dictionary_PagePiecePtr> pieceInfo;                            // PieceInfo
+    AssignedValue<IntegerPtr> structParents;                                     // StructParents
+    AssignedValue<ByteStringPtr> webCaptureID;                                   // ID
+    AssignedValue<NumberPtr> preferredZoom;                                      // PZ
+    AssignedValue<Dictionary_SeparationPtr> separationInfo;                      // SeparationInfo
+    AssignedValue<NamePtr> tabOrder;                                             // Tabs
+    AssignedValue<NamePtr> templateInstantiated;                                 // TemplateInstantiated
+    AssignedValue<Dictionary_NavigationNodePtr> presSteps;                       // PresSteps
+    AssignedValue<double> userUnit{1.0};                                        // UserUnit, written when not 1.0
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_ViewportPtr>>> viewports; // VP
 };
 
 } // namespace ADP

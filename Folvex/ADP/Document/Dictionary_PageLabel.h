@@ -47,7 +47,7 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     AssignedValue<Style> style{Style::None}; // S, written when not None
-    TextStringPtr prefix;      // P
+    AssignedValue<TextStringPtr> prefix;      // P
     AssignedValue<std::uint32_t> start{1};   // St, written when 2 or more
 
 private:

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/DictionaryChecks.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Integer.h"
@@ -60,17 +61,17 @@ public:
                                                                bool check);
     static const FieldTable<Dictionary_PageTreeNode>& Fields();
 
-    Memory::SwapablePtr<Dictionary_PageTreeNode> parent; // Parent
+    AssignedValue<Memory::SwapablePtr<Dictionary_PageTreeNode>> parent; // Parent
     Kids kids;                                           // Kids, always written
     std::uint32_t count = 0;                             // Count, always written
     // Whether count is the /Count read (or set): false for a node read with
     // a /Count that is absent or was turned down, whose count is no count of
     // its pages.
     bool countRead = true;
-    Dictionary_ResourcePtr resources;                    // Resources
-    RectanglePtr mediaBox;                               // MediaBox
-    RectanglePtr cropBox;                                // CropBox
-    IntegerPtr rotation;                                 // Rotate
+    AssignedValue<Dictionary_ResourcePtr> resources;                    // Resources
+    AssignedValue<RectanglePtr> mediaBox;                               // MediaBox
+    AssignedValue<RectanglePtr> cropBox;                                // CropBox
+    AssignedValue<IntegerPtr> rotation;                                 // Rotate
 };
 
 typedef Memory::SwapablePtr<Dictionary_PageTreeNode> Dictionary_PageTreeNodePtr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Stream_File.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -26,11 +27,11 @@ public:
 
     static const FieldTable<Dictionary_RelatedFiles>& Fields();
 
-    RelatedFilesArrayPtr fileName;        // F
-    RelatedFilesArrayPtr unicodeFileName; // UF
-    RelatedFilesArrayPtr dosFileName;     // DOS
-    RelatedFilesArrayPtr macFileName;     // Mac
-    RelatedFilesArrayPtr unixFileName;    // Unix
+    AssignedValue<RelatedFilesArrayPtr> fileName;        // F
+    AssignedValue<RelatedFilesArrayPtr> unicodeFileName; // UF
+    AssignedValue<RelatedFilesArrayPtr> dosFileName;     // DOS
+    AssignedValue<RelatedFilesArrayPtr> macFileName;     // Mac
+    AssignedValue<RelatedFilesArrayPtr> unixFileName;    // Unix
 };
 
 typedef Memory::SwapablePtr<Dictionary_RelatedFiles> Dictionary_RelatedFilesPtr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_RequirementHandler.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -20,10 +21,10 @@ public:
 
     static const FieldTable<Dictionary_Requirement>& Fields();
 
-    NamePtr type;            // Type, any name
-    NamePtr requirementType; // S, any name
+    AssignedValue<NamePtr> type;            // Type, any name
+    AssignedValue<NamePtr> requirementType; // S, any name
     // RH: only an array; a single handler dictionary is kept as it was.
-    Memory::SwapablePtr<Array<Dictionary_RequirementHandlerPtr>> handlers;
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_RequirementHandlerPtr>>> handlers;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Requirement> Dictionary_RequirementPtr;

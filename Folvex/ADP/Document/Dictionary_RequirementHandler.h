@@ -2,6 +2,7 @@
 // and its script. Held as read, never run.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TextString.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -19,9 +20,9 @@ public:
 
     static const FieldTable<Dictionary_RequirementHandler>& Fields();
 
-    NamePtr type;         // Type, any name
-    NamePtr handlerType;  // S, any name
-    TextStringPtr script; // Script
+    AssignedValue<NamePtr> type;         // Type, any name
+    AssignedValue<NamePtr> handlerType;  // S, any name
+    AssignedValue<TextStringPtr> script; // Script
 };
 
 typedef Memory::SwapablePtr<Dictionary_RequirementHandler> Dictionary_RequirementHandlerPtr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/String.h"
@@ -24,10 +25,10 @@ public:
 
     static const FieldTable<Dictionary_Separation>& Fields();
 
-    Memory::SwapablePtr<Array<Memory::SwapablePtr<Dictionary_Page>>> pages; // Pages
-    NamePtr deviceColorantName;                                             // DeviceColorant as a name
-    StringPtr deviceColorantString; // DeviceColorant as a string; written after the name, so it stands when both are set
-    ColorSpacePtr colorSpace;                                               // ColorSpace
+    AssignedValue<Memory::SwapablePtr<Array<Memory::SwapablePtr<Dictionary_Page>>>> pages; // Pages
+    AssignedValue<NamePtr> deviceColorantName;                                             // DeviceColorant as a name
+    AssignedValue<StringPtr> deviceColorantString; // DeviceColorant as a string; written after the name, so it stands when both are set
+    AssignedValue<ColorSpacePtr> colorSpace;                                               // ColorSpace
 };
 
 typedef Memory::SwapablePtr<Dictionary_Separation> Dictionary_SeparationPtr;

@@ -3,6 +3,7 @@
 // are not modelled; they are kept as read.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -20,9 +21,9 @@ public:
 
     static const FieldTable<Dictionary_Slideshow>& Fields();
 
-    NamePtr Type;                 // Type
-    NamePtr Subtype;              // Subtype
-    ByteStringPtr StartResource;  // StartResource
+    AssignedValue<NamePtr> Type;                 // Type
+    AssignedValue<NamePtr> Subtype;              // Subtype
+    AssignedValue<ByteStringPtr> StartResource;  // StartResource
 };
 
 typedef Memory::SwapablePtr<Dictionary_Slideshow> Dictionary_SlideshowPtr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_URL_Alias.h"
 #include "Folvex/ADP/Document/Dictionary_WebCapture_Command.h"
@@ -32,10 +33,10 @@ public:
     // without /AU could not be read back.
     ASCIIString AU_String;
     Dictionary_URL_AliasPtr AU_URL_Alias;
-    DatePtr TS;                          // last modified
-    DatePtr E;                           // expiration
-    IntegerPtr S;                        // submission type
-    Dictionary_WebCapture_CommandPtr C;  // the command that fetched it
+    AssignedValue<DatePtr> TS;                          // last modified
+    AssignedValue<DatePtr> E;                           // expiration
+    AssignedValue<IntegerPtr> S;                        // submission type
+    AssignedValue<Dictionary_WebCapture_CommandPtr> C;  // the command that fetched it
 };
 
 typedef Memory::SwapablePtr<Dictionary_SourceInformation> Dictionary_SourceInformationPtr;

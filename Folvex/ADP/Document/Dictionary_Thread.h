@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -41,8 +42,8 @@ public:
     // a missing object pass on.
     std::vector<COS::ObjID> GetBeadChain(Document& document) const;
 
-    Dictionary_BeadPtr F; // F: the first bead
-    Dictionary_DocumentInformationPtr I;// I: the thread information
+    AssignedValue<Dictionary_BeadPtr> F; // F: the first bead
+    AssignedValue<Dictionary_DocumentInformationPtr> I;// I: the thread information
 };
 
 typedef Memory::SwapablePtr<Dictionary_Thread> Dictionary_ThreadPtr;

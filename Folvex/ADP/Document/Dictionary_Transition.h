@@ -3,6 +3,7 @@
 // checked and no range enforced; /Type is kept like any other key.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
@@ -21,15 +22,15 @@ public:
 
     static const FieldTable<Dictionary_Transition>& Fields();
 
-    NamePtr Type;        // Type
-    NamePtr S;           // S: the style
-    NumberPtr D;         // D: the duration
-    NamePtr Dm;          // Dm: the dimension
-    NamePtr M;           // M: the motion
-    NumberPtr Di_Number; // Di as degrees
-    NamePtr Di_Name;     // Di as a name; written after the number, so it stands when both are set
-    NumberPtr SS;        // SS: the scale
-    BooleanPtr B;        // B: whether the area is opaque
+    AssignedValue<NamePtr> Type;        // Type
+    AssignedValue<NamePtr> S;           // S: the style
+    AssignedValue<NumberPtr> D;         // D: the duration
+    AssignedValue<NamePtr> Dm;          // Dm: the dimension
+    AssignedValue<NamePtr> M;           // M: the motion
+    AssignedValue<NumberPtr> Di_Number; // Di as degrees
+    AssignedValue<NamePtr> Di_Name;     // Di as a name; written after the number, so it stands when both are set
+    AssignedValue<NumberPtr> SS;        // SS: the scale
+    AssignedValue<BooleanPtr> B;        // B: whether the area is opaque
 };
 
 typedef Memory::SwapablePtr<Dictionary_Transition> Dictionary_TransitionPtr;

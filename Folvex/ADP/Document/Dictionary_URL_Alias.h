@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -20,7 +21,7 @@ public:
 
     static const FieldTable<Dictionary_URL_Alias>& Fields();
 
-    ASCIIString U; // always written
+    AssignedValue<ASCIIString> U; // always written
 };
 
 typedef Memory::SwapablePtr<Dictionary_URL_Alias> Dictionary_URL_AliasPtr;

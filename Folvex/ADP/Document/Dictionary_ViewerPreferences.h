@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -90,21 +91,21 @@ public:
 
     static const FieldTable<Dictionary_ViewerPreferences>& Fields();
 
-    bool HideToolbar = false;
-    bool HideMenubar = false;
-    bool HideWindowUI = false;
-    bool FitWindow = false;
-    bool CenterWindow = false;
-    bool DisplayDocTitle = false;
-    enum NonFullScreenPageMode NonFullScreenPageMode = NonFullScreenPageMode::UseNone;
-    enum Direction Direction = Direction::L2R;
-    Boundary ViewArea = Boundary::CropBox;
-    Boundary ViewClip = Boundary::CropBox;
-    Boundary PrintArea = Boundary::CropBox;
-    Boundary PrintClip = Boundary::CropBox;
-    enum PrintScaling PrintScaling = PrintScaling::AppDefault;
-    enum Duplex Duplex = Duplex::NotSet;
-    enum PickTrayByPDFSize PickTrayByPDFSize = PickTrayByPDFSize::NotSet;
+    AssignedValue<bool> HideToolbar{false};
+    AssignedValue<bool> HideMenubar{false};
+    AssignedValue<bool> HideWindowUI{false};
+    AssignedValue<bool> FitWindow{false};
+    AssignedValue<bool> CenterWindow{false};
+    AssignedValue<bool> DisplayDocTitle{false};
+    AssignedValue<enum NonFullScreenPageMode> NonFullScreenPageMode{NonFullScreenPageMode::UseNone};
+    AssignedValue<enum Direction> Direction{Direction::L2R};
+    AssignedValue<Boundary> ViewArea{Boundary::CropBox};
+    AssignedValue<Boundary> ViewClip{Boundary::CropBox};
+    AssignedValue<Boundary> PrintArea{Boundary::CropBox};
+    AssignedValue<Boundary> PrintClip{Boundary::CropBox};
+    AssignedValue<enum PrintScaling> PrintScaling{PrintScaling::AppDefault};
+    AssignedValue<enum Duplex> Duplex{Duplex::NotSet};
+    AssignedValue<enum PickTrayByPDFSize> PickTrayByPDFSize{PickTrayByPDFSize::NotSet};
     struct PrintPageRange PrintPageRange;
     // Only 2 to 5 are kept and written; any other count reads as 1.
     std::uint8_t NumCopies = 1;

@@ -2,6 +2,7 @@
 // dictionary that gives it a coordinate system. /Type is kept as read.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_Measure.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Rectangle.h"
@@ -23,10 +24,10 @@ public:
 
     static const FieldTable<Dictionary_Viewport>& Fields();
 
-    NamePtr Type;                  // Type
-    RectanglePtr BBox;             // BBox
-    StringPtr Name;                // Name: the string's bytes, not decoded as text
-    Dictionary_MeasurePtr Measure; // Measure
+    AssignedValue<NamePtr> Type;                  // Type
+    AssignedValue<RectanglePtr> BBox;             // BBox
+    AssignedValue<StringPtr> Name;                // Name: the string's bytes, not decoded as text
+    AssignedValue<Dictionary_MeasurePtr> Measure; // Measure
 };
 
 typedef Memory::SwapablePtr<Dictionary_Viewport> Dictionary_ViewportPtr;

@@ -5,6 +5,7 @@
 
 #include "Folvex/ADP/ASCIIString.h"
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_WebCapture_CommandSettings.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Stream.h"
@@ -30,16 +31,16 @@ public:
 
     static const FieldTable<Dictionary_WebCapture_Command>& Fields();
 
-    ASCIIString URL;      // always written
-    IntegerPtr L;         // levels, as read
-    IntegerPtr F;         // flags, as read
-    StringPtr P_String;   // P, posted data as a string
-    StreamPtr P_Stream;   // P, posted data as a stream
+    AssignedValue<ASCIIString> URL;      // always written
+    AssignedValue<IntegerPtr> L;         // levels, as read
+    AssignedValue<IntegerPtr> F;         // flags, as read
+    AssignedValue<StringPtr> P_String;   // P, posted data as a string
+    AssignedValue<StreamPtr> P_Stream;   // P, posted data as a stream
     // Written only when not empty and not the default; an empty /CT read from
     // a file is kept as it was.
-    ASCIIString CT = DefaultContentType();
-    StringPtr H;          // additional request headers
-    Dictionary_WebCapture_CommandSettingsPtr S;
+    AssignedValue<ASCIIString> CT{DefaultContentType()};
+    AssignedValue<StringPtr> H;          // additional request headers
+    AssignedValue<Dictionary_WebCapture_CommandSettingsPtr> S;
 };
 
 typedef Memory::SwapablePtr<Dictionary_WebCapture_Command> Dictionary_WebCapture_CommandPtr;

@@ -4,6 +4,7 @@
 
 #include "Folvex/ADP/ASCIIString.h"
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Date.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
@@ -31,22 +32,22 @@ public:
 
     static const FieldTable<Dictionary_WebCapture_ContentSet>& Fields();
 
-    NamePtr Type;
-    NamePtr S;       // page set or image set; not compared with either
-    ByteStringPtr ID; // the digest identifier
+    AssignedValue<NamePtr> Type;
+    AssignedValue<NamePtr> S;       // page set or image set; not compared with either
+    AssignedValue<ByteStringPtr> ID; // the digest identifier
     // The pages or images the set produced, each element one or the other.
     // Read as a typed array, so a direct array with an element that both
     // classes take fails the parse (one behind a reference fails on first
     // use); an element of neither kind is kept in its place.
-    Memory::SwapablePtr<Array<Dictionary_PagePtr, Stream_XObject_ImagePtr>> O;
-    Dictionary_SourceInformationPtr SI_SourceInformation;
-    Memory::SwapablePtr<Array<Dictionary_SourceInformationPtr>> SI_Array;
-    ASCIIString CT;  // content type, written when not empty
-    DatePtr TS;      // time stamp
-    TextStringPtr T; // title
-    ByteStringPtr TID; // text identifier
-    IntegerPtr R_Integer;
-    Memory::SwapablePtr<Array<IntegerPtr>> R_Array;
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_PagePtr, Stream_XObject_ImagePtr>>> O;
+    AssignedValue<Dictionary_SourceInformationPtr> SI_SourceInformation;
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_SourceInformationPtr>>> SI_Array;
+    AssignedValue<ASCIIString> CT;  // content type, written when not empty
+    AssignedValue<DatePtr> TS;      // time stamp
+    AssignedValue<TextStringPtr> T; // title
+    AssignedValue<ByteStringPtr> TID; // text identifier
+    AssignedValue<IntegerPtr> R_Integer;
+    AssignedValue<Memory::SwapablePtr<Array<IntegerPtr>>> R_Array;
 };
 
 typedef Memory::SwapablePtr<Dictionary_WebCapture_ContentSet> Dictionary_WebCapture_ContentSetPtr;

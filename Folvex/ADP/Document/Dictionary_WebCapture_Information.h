@@ -2,6 +2,7 @@
 // the web capture version and the commands that fetched its content.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_WebCapture_Command.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -19,8 +20,8 @@ public:
 
     static const FieldTable<Dictionary_WebCapture_Information>& Fields();
 
-    NumberPtr V;                                       // the version
-    Memory::SwapablePtr<Array_WebCapture_Command> C;   // the commands
+    AssignedValue<NumberPtr> V;                                       // the version
+    AssignedValue<Memory::SwapablePtr<Array_WebCapture_Command>> C;   // the commands
 };
 
 typedef Memory::SwapablePtr<Dictionary_WebCapture_Information> Dictionary_WebCapture_InformationPtr;

@@ -2,6 +2,7 @@
 // stream data), with its MIME type and its parameters.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_EmbeddedFileParameter.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/StreamBase.h"
@@ -28,8 +29,8 @@ public:
                                                    bool check);
     static const FieldTable<Stream_File>& Fields();
 
-    NamePtr Subtype;                           // the MIME type
-    Dictionary_EmbeddedFileParameterPtr Params;
+    AssignedValue<NamePtr> Subtype;                           // the MIME type
+    AssignedValue<Dictionary_EmbeddedFileParameterPtr> Params;
 };
 
 typedef Memory::SwapablePtr<Stream_File> Stream_FilePtr;
