@@ -72,7 +72,7 @@ void Apply(const std::vector<CountChange>& changes)
 
 // Sets a link of an item, dropping a value of that key its reader turned
 // down, so the new link is the one written.
-void Link(const ADP::Dictionary_OutlinePtr& item, ADP::Dictionary_OutlinePtr ADP::Dictionary_Outline::*link,
+void Link(const ADP::Dictionary_OutlinePtr& item, ADP::AssignedValue<ADP::Dictionary_OutlinePtr> ADP::Dictionary_Outline::*link,
           const char* key, const ADP::Dictionary_OutlinePtr& target)
 {
     MarkModified(item);

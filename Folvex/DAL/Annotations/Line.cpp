@@ -247,7 +247,7 @@ void Line::SetInteriorColor(const ColorRGB& color)
 COS::NameString Line::GetMeasure() const
 {
     const ADP::Dictionary_MeasurePtr& measure = Dict().line.measure;
-    return measure.IsEmpty() ? COS::NameConvert("RL") : LoadTyped(measure).subtype;
+    return measure.IsEmpty() ? COS::NameConvert("RL") : LoadTyped(measure).subtype.Get();
 }
 
 void Line::SetMeasure(const COS::NameString& subtype)

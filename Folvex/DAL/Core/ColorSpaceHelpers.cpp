@@ -33,7 +33,7 @@ typedef ADP::ColorSpace::Type Family;
 struct DefaultEntry
 {
     const char* name;                                         // in the resources' ColorSpace map
-    ADP::ColorSpacePtr ADP::Dictionary_Catalog::*catalogEntry; // the catalog's entry of the same name
+    ADP::AssignedValue<ADP::ColorSpacePtr> ADP::Dictionary_Catalog::*catalogEntry; // the catalog's entry of the same name
     std::uint8_t components;
     Family device; // made when no entry qualifies
 };

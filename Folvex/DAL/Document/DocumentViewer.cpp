@@ -25,21 +25,23 @@ const Preferences& Defaults()
     return defaults;
 }
 
-template <class T>
-T GetPreference(const Core& core, T Preferences::*member)
+// A member may be an AssignedValue: the value it holds is what is read and
+// compared.
+template <class M>
+typename ADP::PlainOf<M>::Type GetPreference(const Core& core, M Preferences::*member)
 {
     const ADP::Dictionary_CatalogPtr& catalog = CheckedCatalog(core);
     const ADP::Dictionary_ViewerPreferencesPtr preferences = catalog->viewerPreferences;
     if (preferences.IsEmpty())
-        return Defaults().*member;
-    return (*preferences.operator->()).*member;
+        return ADP::PlainValue(Defaults().*member);
+    return ADP::PlainValue((*preferences.operator->()).*member);
 }
 
 // Stores value unless it is the one already there. The object about to
 // change is flagged first: an indirect dictionary itself, else the catalog
 // that holds it (or is about to hold a new one).
-template <class T>
-void SetPreference(const Core& core, T Preferences::*member, const T& value)
+template <class M>
+void SetPreference(const Core& core, M Preferences::*member, const typename ADP::PlainOf<M>::Type& value)
 {
     if (GetPreference(core, member) == value)
         return;

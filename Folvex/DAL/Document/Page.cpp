@@ -214,7 +214,7 @@ RectAltUS Page::GetCropBox() const
     return GetMediaBox();
 }
 
-RectAltUS Page::GetOwnOrCropBox(ADP::RectanglePtr ADP::Dictionary_Page::*slot) const
+RectAltUS Page::GetOwnOrCropBox(ADP::AssignedValue<ADP::RectanglePtr> ADP::Dictionary_Page::*slot) const
 {
     const ADP::Dictionary_PagePtr& page = Checked();
     RectAltUS box;
@@ -238,7 +238,7 @@ RectAltUS Page::GetArtBox() const
     return GetOwnOrCropBox(&ADP::Dictionary_Page::artBox);
 }
 
-void Page::StoreOwnBox(ADP::RectanglePtr ADP::Dictionary_Page::*slot, const RectAltUS& box)
+void Page::StoreOwnBox(ADP::AssignedValue<ADP::RectanglePtr> ADP::Dictionary_Page::*slot, const RectAltUS& box)
 {
     const ADP::Dictionary_PagePtr& page = Checked();
     CheckFinite(box);
@@ -276,15 +276,15 @@ void Page::SetCropBox(const RectAltUS& box)
     // Bleed, trim and art boxes that followed the crop box keep their area,
     // those that cannot be read among them, as they showed the crop box too.
     // Read before the first change.
-    std::vector<ADP::RectanglePtr ADP::Dictionary_Page::*> following;
-    for (ADP::RectanglePtr ADP::Dictionary_Page::*slot :
+    std::vector<ADP::AssignedValue<ADP::RectanglePtr> ADP::Dictionary_Page::*> following;
+    for (ADP::AssignedValue<ADP::RectanglePtr> ADP::Dictionary_Page::*slot :
          {&ADP::Dictionary_Page::bleedBox, &ADP::Dictionary_Page::trimBox, &ADP::Dictionary_Page::artBox}) {
         RectAltUS own;
         if (!ReadableBox([&] { return (*page).*slot; }, own))
             following.push_back(slot);
     }
     page.PrepareChange();
-    for (ADP::RectanglePtr ADP::Dictionary_Page::*slot : following)
+    for (ADP::AssignedValue<ADP::RectanglePtr> ADP::Dictionary_Page::*slot : following)
         (*page).*slot = MakeRectangle(current);
     page->cropBox = MakeRectangle(box);
 }

@@ -326,10 +326,10 @@ private:
     // The page handle, after the test every member makes.
     const ADP::Dictionary_PagePtr& Checked() const;
     // The box the page itself holds in slot, or the crop box in effect.
-    RectAltUS GetOwnOrCropBox(ADP::RectanglePtr ADP::Dictionary_Page::*slot) const;
+    RectAltUS GetOwnOrCropBox(ADP::AssignedValue<ADP::RectanglePtr> ADP::Dictionary_Page::*slot) const;
     // Flags the page and stores box in its own slot, unless the box in
     // effect equals it.
-    void StoreOwnBox(ADP::RectanglePtr ADP::Dictionary_Page::*slot, const RectAltUS& box);
+    void StoreOwnBox(ADP::AssignedValue<ADP::RectanglePtr> ADP::Dictionary_Page::*slot, const RectAltUS& box);
 
     boost::shared_ptr<Core> m_Core;
     ADP::Dictionary_PagePtr m_Page;

@@ -485,9 +485,8 @@ void Page::Scale(double sx, double sy, LazyFormWidgetIndex& fields)
     const std::vector<AnnotationScaling> annotations = PlanAnnotations(m_Core, page, scale);
     const std::vector<WidgetScaling> widgets = PlanWidgets(m_Core, page, scale, index);
     const ADP::RectanglePtr crop = ReadableBox([&] { return ADP::GetInheritedElement_CropBox(page); });
-    ADP::RectanglePtr ADP::Dictionary_Page::*const own[] = {&ADP::Dictionary_Page::bleedBox,
-                                                            &ADP::Dictionary_Page::trimBox,
-                                                            &ADP::Dictionary_Page::artBox};
+    ADP::AssignedValue<ADP::RectanglePtr> ADP::Dictionary_Page::*const own[] = {
+        &ADP::Dictionary_Page::bleedBox, &ADP::Dictionary_Page::trimBox, &ADP::Dictionary_Page::artBox};
     std::vector<ADP::RectanglePtr> boxes{ScaledBox(media, scale), crop.IsEmpty() ? crop : ScaledBox(crop, scale)};
     for (const auto slot : own) {
         const ADP::RectanglePtr box = ReadableBox([&] { return (*page).*slot; });
@@ -530,9 +529,8 @@ void SetPageSize(Page& page, const RectAltUS& media)
     bool cropGiven = false;
     ReadOrWarn([&] { cropGiven = !ADP::GetInheritedElement_CropBox(handle).IsEmpty(); });
     const bool cropFollows = cropGiven && page.GetCropBox() == old;
-    ADP::RectanglePtr ADP::Dictionary_Page::*const own[] = {&ADP::Dictionary_Page::bleedBox,
-                                                            &ADP::Dictionary_Page::trimBox,
-                                                            &ADP::Dictionary_Page::artBox};
+    ADP::AssignedValue<ADP::RectanglePtr> ADP::Dictionary_Page::*const own[] = {
+        &ADP::Dictionary_Page::bleedBox, &ADP::Dictionary_Page::trimBox, &ADP::Dictionary_Page::artBox};
     const RectAltUS shown[] = {page.GetBleedBox(), page.GetTrimBox(), page.GetArtBox()};
     handle.PrepareChange();
     handle->mediaBox = box(media);
