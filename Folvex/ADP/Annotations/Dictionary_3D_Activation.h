@@ -3,6 +3,7 @@
 // shown. Every name is held as read, without checking it against a list.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -20,12 +21,12 @@ public:
 
     static const FieldTable<Dictionary_3D_Activation>& Fields();
 
-    NamePtr A;      // A: when the annotation is activated
-    NamePtr AIS;    // AIS: the state of the artwork after activation
-    NamePtr D;      // D: when the annotation is deactivated
-    NamePtr DIS;    // DIS: the state of the artwork after deactivation
-    BooleanPtr TB;  // TB: whether a toolbar is shown
-    BooleanPtr NP;  // NP: whether a navigation panel is shown
+    AssignedValue<NamePtr> A;     // A: when the annotation is activated
+    AssignedValue<NamePtr> AIS;   // AIS: the state of the artwork after activation
+    AssignedValue<NamePtr> D;     // D: when the annotation is deactivated
+    AssignedValue<NamePtr> DIS;   // DIS: the state of the artwork after deactivation
+    AssignedValue<BooleanPtr> TB; // TB: whether a toolbar is shown
+    AssignedValue<BooleanPtr> NP; // NP: whether a navigation panel is shown
 };
 
 typedef Memory::SwapablePtr<Dictionary_3D_Activation> Dictionary_3D_ActivationPtr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Folvex/ADP/Annotations/Dictionary_3D_View.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/String.h"
@@ -24,11 +25,11 @@ public:
 
     static const FieldTable<Dictionary_3D_AnnotationsMarkupExternalData>& Fields();
 
-    NamePtr Type;                  // Type
-    NamePtr Subtype;               // Subtype: the kind of external data
-    StringPtr ThreeDA;             // 3DA: the name of the 3D annotation the markup belongs to
-    Dictionary_3D_ViewPtr ThreeDV; // 3DV: the view at the time of the markup
-    ByteStringPtr MD5;             // MD5: the digest of the 3D stream
+    AssignedValue<NamePtr> Type;                  // Type
+    AssignedValue<NamePtr> Subtype;               // Subtype: the kind of external data
+    AssignedValue<StringPtr> ThreeDA;             // 3DA: the name of the 3D annotation the markup belongs to
+    AssignedValue<Dictionary_3D_ViewPtr> ThreeDV; // 3DV: the view at the time of the markup
+    AssignedValue<ByteStringPtr> MD5;             // MD5: the digest of the 3D stream
 };
 
 typedef Memory::SwapablePtr<Dictionary_3D_AnnotationsMarkupExternalData> Dictionary_3D_AnnotationsMarkupExternalDataPtr;

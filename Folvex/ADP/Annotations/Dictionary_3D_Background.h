@@ -5,6 +5,7 @@
 // warning, instead of failing the view.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/Name.h"
@@ -24,11 +25,11 @@ public:
 
     static const FieldTable<Dictionary_3D_Background>& Fields();
 
-    NamePtr Type;       // Type
-    NamePtr Subtype;    // Subtype: the background kind
-    ColorSpacePtr CS;   // CS: the colour space of C
-    StubPtr C;          // C: the background colour
-    BooleanPtr EA;      // EA: whether the background covers the entire annotation
+    AssignedValue<NamePtr> Type;     // Type
+    AssignedValue<NamePtr> Subtype;  // Subtype: the background kind
+    AssignedValue<ColorSpacePtr> CS; // CS: the colour space of C
+    AssignedValue<StubPtr> C;        // C: the background colour
+    AssignedValue<BooleanPtr> EA;    // EA: whether the background covers the entire annotation
 };
 
 typedef Memory::SwapablePtr<Dictionary_3D_Background> Dictionary_3D_BackgroundPtr;

@@ -1,6 +1,7 @@
 // The lighting scheme of a 3D view: its kind by name, held as read.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -17,8 +18,8 @@ public:
 
     static const FieldTable<Dictionary_3D_LightingScheme>& Fields();
 
-    NamePtr Type;    // Type
-    NamePtr Subtype; // Subtype: the lighting scheme
+    AssignedValue<NamePtr> Type;    // Type
+    AssignedValue<NamePtr> Subtype; // Subtype: the lighting scheme
 };
 
 typedef Memory::SwapablePtr<Dictionary_3D_LightingScheme> Dictionary_3D_LightingSchemePtr;

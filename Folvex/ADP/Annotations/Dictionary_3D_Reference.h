@@ -1,6 +1,7 @@
 // A dictionary that stands for a 3D stream, which it names under /3DD.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -18,8 +19,8 @@ public:
 
     static const FieldTable<Dictionary_3D_Reference>& Fields();
 
-    NamePtr Type;       // Type
-    StreamPtr ThreeDD;  // 3DD: the 3D stream referred to
+    AssignedValue<NamePtr> Type;      // Type
+    AssignedValue<StreamPtr> ThreeDD; // 3DD: the 3D stream referred to
 };
 
 typedef Memory::SwapablePtr<Dictionary_3D_Reference> Dictionary_3D_ReferencePtr;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Folvex/ADP/Annotations/Dictionary_3D_Background.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Media/Dictionary_Projection.h"
 #include "Folvex/ADP/Media/Dictionary_RenderMode.h"
 #include "Folvex/ADP/Annotations/Dictionary_3D_LightingScheme.h"
@@ -33,18 +34,18 @@ public:
 
     static const FieldTable<Dictionary_3D_View>& Fields();
 
-    NamePtr Type;                        // Type
-    StringPtr XN;                        // XN: the external name of the view
-    StringPtr IN;                        // IN: the internal name of the view
-    NamePtr MS;                          // MS: how the camera position is given
-    StringPtr U3DPath;                   // U3DPath: the path of the view node, when a single string
-    NumberPtr CO;                        // CO: the distance to the centre of orbit
-    Dictionary_ProjectionPtr P;          // P: the projection
-    StreamPtr O;                         // O: the overlay form
-    Dictionary_3D_BackgroundPtr BG;      // BG: the background
-    Dictionary_RenderModePtr RM;         // RM: the render mode
-    Dictionary_3D_LightingSchemePtr LS;  // LS: the lighting scheme
-    BooleanPtr NR;                       // NR: whether nodes the view does not name return to their initial state
+    AssignedValue<NamePtr> Type;               // Type
+    AssignedValue<StringPtr> XN;               // XN: the external name of the view
+    AssignedValue<StringPtr> IN;               // IN: the internal name of the view
+    AssignedValue<NamePtr> MS;                 // MS: how the camera position is given
+    AssignedValue<StringPtr> U3DPath;          // U3DPath: the path of the view node, when a single string
+    AssignedValue<NumberPtr> CO;               // CO: the distance to the centre of orbit
+    AssignedValue<Dictionary_ProjectionPtr> P; // P: the projection
+    AssignedValue<StreamPtr> O;                // O: the overlay form
+    AssignedValue<Dictionary_3D_BackgroundPtr> BG; // BG: the background
+    AssignedValue<Dictionary_RenderModePtr> RM; // RM: the render mode
+    AssignedValue<Dictionary_3D_LightingSchemePtr> LS; // LS: the lighting scheme
+    AssignedValue<BooleanPtr> NR;              // NR: whether nodes the view does not name return to their initial state
 };
 
 typedef Memory::SwapablePtr<Dictionary_3D_View> Dictionary_3D_ViewPtr;

@@ -114,19 +114,19 @@ public:
         // gains no /CA 1 (new annotations always write it).
         bool caAbsent = false;
 
-        TextStringPtr t;                    // T
-        Dictionary_AnnotationPtr popup;     // Popup
+        AssignedValue<TextStringPtr> t;                // T
+        AssignedValue<Dictionary_AnnotationPtr> popup; // Popup
         // CA, written unless read absent and still 1; one the file spoiled
         // is written back as read until a caller assigns the member.
         AssignedValue<double> ca{1.0};
-        TextStringPtr rcText;               // RC as a text string
-        TextStreamPtr rcStream;             // RC as a stream; written after the text form
-        DatePtr creationDate;               // CreationDate
-        Dictionary_AnnotationPtr irt;       // IRT
-        std::u16string subj;                // Subj
-        RT rt = RT::Reply;                  // RT
-        COS::NameString it;                 // IT; never the name of the annotation's own subtype
-        Dictionary_3D_AnnotationsMarkupExternalDataPtr exData;                     // ExData
+        AssignedValue<TextStringPtr> rcText;         // RC as a text string
+        AssignedValue<TextStreamPtr> rcStream;       // RC as a stream; written after the text form
+        AssignedValue<DatePtr> creationDate;         // CreationDate
+        AssignedValue<Dictionary_AnnotationPtr> irt; // IRT
+        AssignedValue<std::u16string> subj;          // Subj
+        AssignedValue<RT> rt{RT::Reply};             // RT
+        COS::NameString it;                          // IT; never the name of the annotation's own subtype
+        AssignedValue<Dictionary_3D_AnnotationsMarkupExternalDataPtr> exData; // ExData
     };
 
     struct Text
@@ -148,10 +148,10 @@ public:
         };
         static const FieldTable<Text>& Fields();
 
-        bool open = false;                  // Open
-        COS::NameString name = Name::note;  // Name; neither the default nor an empty name is written
-        std::u16string state;               // State
-        std::u16string stateModel;          // StateModel
+        AssignedValue<bool> open{false};                 // Open
+        AssignedValue<COS::NameString> name{Name::note}; // Name; neither the default nor an empty name is written
+        AssignedValue<std::u16string> state;             // State
+        AssignedValue<std::u16string> stateModel;        // StateModel
     };
 
     struct Link
@@ -159,13 +159,13 @@ public:
         using H = LinkHighlightMode;
         static const FieldTable<Link>& Fields();
 
-        Dictionary_ActionPtr a;                          // A
-        DestinationPtr destination;                // Dest as an array
-        NamePtr destinationName;            // Dest as a name
-        ByteStringPtr destinationString;    // Dest as a string; written last
-        H h = H::Invert;                    // H
-        Dictionary_ActionPtr pa;                         // PA
-        QuadrilateralList quadPoints;       // QuadPoints
+        AssignedValue<Dictionary_ActionPtr> a;  // A
+        DestinationPtr destination;             // Dest as an array
+        NamePtr destinationName;                // Dest as a name
+        ByteStringPtr destinationString;        // Dest as a string; written last
+        AssignedValue<H> h{H::Invert};          // H
+        AssignedValue<Dictionary_ActionPtr> pa; // PA
+        QuadrilateralList quadPoints;           // QuadPoints
     };
 
     struct FreeText
@@ -178,15 +178,15 @@ public:
         };
         static const FieldTable<FreeText>& Fields();
 
-        StringPtr da;                       // DA
-        Q q = Q::Left;                      // Q
-        TextStringPtr rcText;               // RC as a text string (also read into the markup group)
-        TextStreamPtr rcStream;             // RC as a stream
-        TextStringPtr ds;                   // DS
-        PointList cl;                       // CL: two or three points
-        Dictionary_BorderEffectPtr be;                         // BE
-        RectangleDiffPtr rd;                // RD
-        LineEndingStyle le = LineEndingStyle::None; // LE: one name
+        AssignedValue<StringPtr> da;                  // DA
+        AssignedValue<Q> q{Q::Left};                  // Q
+        AssignedValue<TextStringPtr> rcText;          // RC as a text string (also read into the markup group)
+        AssignedValue<TextStreamPtr> rcStream;        // RC as a stream
+        AssignedValue<TextStringPtr> ds;              // DS
+        PointList cl;                                 // CL: two or three points
+        AssignedValue<Dictionary_BorderEffectPtr> be; // BE
+        AssignedValue<RectangleDiffPtr> rd;           // RD
+        AssignedValue<LineEndingStyle> le{LineEndingStyle::None}; // LE: one name
     };
 
     struct Line
@@ -198,16 +198,16 @@ public:
         };
         static const FieldTable<Line>& Fields();
 
-        std::array<Point, 2> l;             // L: start and end, always written
-        LineEndings le;                     // LE
-        AssignedValue<std::vector<double>> ic; // IC
-        double ll = 0;                      // LL
-        double lle = 0;                     // LLE
-        bool cap = false;                   // Cap
-        NumberPtr llo;                      // LLO
-        CP cp = CP::Inline;                 // CP
-        Dictionary_MeasurePtr measure;      // Measure
-        AssignedValue<std::vector<double>> co; // CO
+        std::array<Point, 2> l;                       // L: start and end, always written
+        LineEndings le;                               // LE
+        AssignedValue<std::vector<double>> ic;        // IC
+        AssignedValue<double> ll{0};                  // LL
+        AssignedValue<double> lle{0};                 // LLE
+        AssignedValue<bool> cap{false};               // Cap
+        AssignedValue<NumberPtr> llo;                 // LLO
+        AssignedValue<CP> cp{CP::Inline};             // CP
+        AssignedValue<Dictionary_MeasurePtr> measure; // Measure
+        AssignedValue<std::vector<double>> co;        // CO
     };
 
     // The group of Square and the group of Circle.
@@ -215,9 +215,9 @@ public:
     {
         static const FieldTable<SquareAndCircle>& Fields();
 
-        AssignedValue<std::vector<double>> ic; // IC
-        Dictionary_BorderEffectPtr be;                         // BE
-        RectangleDiffPtr rd;                // RD
+        AssignedValue<std::vector<double>> ic;        // IC
+        AssignedValue<Dictionary_BorderEffectPtr> be; // BE
+        AssignedValue<RectangleDiffPtr> rd;           // RD
     };
 
     // The group of Polygon and the group of PolyLine.
@@ -229,11 +229,11 @@ public:
         };
         static const FieldTable<PolygonAndPolyLine>& Fields();
 
-        PointList vertices;                 // Vertices
-        LineEndings le;                     // LE, for polygons too
-        AssignedValue<std::vector<double>> ic; // IC
-        Dictionary_BorderEffectPtr be;                         // BE
-        Dictionary_MeasurePtr measure;      // Measure
+        PointList vertices;                           // Vertices
+        LineEndings le;                               // LE, for polygons too
+        AssignedValue<std::vector<double>> ic;        // IC
+        AssignedValue<Dictionary_BorderEffectPtr> be; // BE
+        AssignedValue<Dictionary_MeasurePtr> measure; // Measure
     };
 
     struct Stamp
@@ -249,8 +249,8 @@ public:
         };
         static const FieldTable<Stamp>& Fields();
 
-        COS::NameString name = Name::draft; // Name
-        double rotate = 0;                  // Rotate
+        AssignedValue<COS::NameString> name{Name::draft}; // Name
+        AssignedValue<double> rotate{0};                  // Rotate
     };
 
     struct Caret
@@ -258,8 +258,8 @@ public:
         using Sy = CaretSymbol;
         static const FieldTable<Caret>& Fields();
 
-        RectangleDiffPtr rd;                // RD
-        Sy sy = Sy::None;                   // Sy
+        AssignedValue<RectangleDiffPtr> rd; // RD
+        AssignedValue<Sy> sy{Sy::None};     // Sy
     };
 
     struct FileAttachment
@@ -270,8 +270,8 @@ public:
         };
         static const FieldTable<FileAttachment>& Fields();
 
-        Dictionary_FileSpecificationPtr fs; // FS
-        COS::NameString name = Name::pushPin; // Name, read from a name or a string
+        AssignedValue<Dictionary_FileSpecificationPtr> fs; // FS
+        COS::NameString name = Name::pushPin;              // Name, read from a name or a string
     };
 
     struct Sound
@@ -282,23 +282,23 @@ public:
         };
         static const FieldTable<Sound>& Fields();
 
-        Stream_SoundPtr sound;              // Sound
-        COS::NameString name = Name::speaker; // Name
+        AssignedValue<Stream_SoundPtr> sound;               // Sound
+        AssignedValue<COS::NameString> name{Name::speaker}; // Name
     };
 
     struct ThreeD
     {
         static const FieldTable<ThreeD>& Fields();
 
-        StreamPtr ddStream;                 // 3DD as a stream
-        Dictionary_3D_ReferencePtr ddReference;                // 3DD as a dictionary; written last
-        IntegerPtr dvInteger;               // 3DV as an index
-        TextStringPtr dvText;               // 3DV as a view's name
-        NamePtr dvName;                     // 3DV as F, L or D
-        Dictionary_3D_ViewPtr dvView;                     // 3DV as a dictionary; written last
-        Dictionary_3D_ActivationPtr da;                         // 3DA
-        BooleanPtr di;                      // 3DI
-        RectanglePtr db;                    // 3DB
+        StreamPtr ddStream;                            // 3DD as a stream
+        Dictionary_3D_ReferencePtr ddReference;        // 3DD as a dictionary; written last
+        IntegerPtr dvInteger;                          // 3DV as an index
+        TextStringPtr dvText;                          // 3DV as a view's name
+        NamePtr dvName;                                // 3DV as F, L or D
+        Dictionary_3D_ViewPtr dvView;                  // 3DV as a dictionary; written last
+        AssignedValue<Dictionary_3D_ActivationPtr> da; // 3DA
+        AssignedValue<BooleanPtr> di;                  // 3DI
+        AssignedValue<RectanglePtr> db;                // 3DB
     };
 
     // Subtype Text, every member at its default.
@@ -326,27 +326,27 @@ public:
     // annotation of an unknown subtype).
     bool Is(Subtype kind) const { return otherSubtype.empty() && subtype == kind; }
 
-    Subtype subtype = Subtype::Text;        // Subtype, always written
-    COS::NameString otherSubtype;           // a /Subtype outside the table: written instead, no group active
+    Subtype subtype = Subtype::Text;                // Subtype, always written
+    COS::NameString otherSubtype;                   // a /Subtype outside the table: written instead, no group active
     AssignedValue<Bastra::RectAlt<UserSpace>> rect; // Rect, normalised when read, always written
-    std::u16string contents;                // Contents
-    Dictionary_PagePtr page;                // P
-    std::u16string nm;                      // NM
-    DatePtr mDate;                          // M as a date
-    TextStringPtr mText;                    // M as text; written last
-    F f = 0;                                // F
-    Dictionary_AppearancePtr ap;                             // AP
-    NamePtr as;                             // AS
-    std::array<double, 3> border{{0, 0, 1}}; // Border: horizontal and vertical corner radius, width
-    std::vector<double> borderDash;         // Border, its fourth element
-    Dictionary_BorderStylePtr bs;                             // BS
+    AssignedValue<std::u16string> contents;         // Contents
+    AssignedValue<Dictionary_PagePtr> page;         // P
+    AssignedValue<std::u16string> nm;               // NM
+    AssignedValue<DatePtr> mDate;                   // M as a date
+    AssignedValue<TextStringPtr> mText;             // M as text; written last
+    AssignedValue<F> f{0};                          // F
+    AssignedValue<Dictionary_AppearancePtr> ap;     // AP
+    AssignedValue<NamePtr> as;                      // AS
+    std::array<double, 3> border{{0, 0, 1}};        // Border: horizontal and vertical corner radius, width
+    std::vector<double> borderDash;                 // Border, its fourth element
+    AssignedValue<Dictionary_BorderStylePtr> bs;    // BS
     // C. This, IC and CO, when the file spoiled them, are written back as
     // read until a caller assigns the member; an empty list then leaves the
     // key out.
     AssignedValue<std::vector<double>> c;
-    IntegerPtr structParent;                // StructParent
-    Dictionary_OC_GroupPtr ocGroup;           // OC with /Type /OCG
-    Dictionary_OC_MembershipPtr ocMembership; // OC with /Type /OCMD; written last
+    AssignedValue<IntegerPtr> structParent;                  // StructParent
+    AssignedValue<Dictionary_OC_GroupPtr> ocGroup;           // OC with /Type /OCG
+    AssignedValue<Dictionary_OC_MembershipPtr> ocMembership; // OC with /Type /OCMD; written last
 
     Markup markup;
     Text text;
@@ -364,24 +364,24 @@ public:
     // without points fails the write (ERR_WRONG_PARAM). A list the file
     // spoiled is written back as read until a caller assigns one.
     InkStrokes inkList;
-    Dictionary_AnnotationPtr popupParent;   // Parent of Popup
-    bool popupOpen = false;                 // Open of Popup
+    AssignedValue<Dictionary_AnnotationPtr> popupParent; // Parent of Popup
+    AssignedValue<bool> popupOpen{false};                // Open of Popup
     FileAttachment fileAttachment;
     Sound sound;
-    TextStringPtr movieT;                   // T of Movie
-    Dictionary_MoviePtr movieMovie;         // Movie
-    BooleanPtr movieABoolean;               // A of Movie as a boolean
-    Dictionary_MovieActivationPtr movieAActivation; // A of Movie as a dictionary; written last
-    TextStringPtr screenT;                  // T of Screen
-    Dictionary_AppearanceCharacteristicsPtr screenMK;                       // MK
-    Dictionary_ActionPtr screenA;                        // A of Screen
-    Dictionary_AdditionalActionsPtr screenAA;                       // AA
-    NamePtr printerMarkMN;                  // MN of PrinterMark
-    DatePtr trapNetLastModified;            // LastModified of TrapNet
-    StubPtr trapNetVersion;                 // Version of TrapNet
-    Memory::SwapablePtr<Array<NamePtr>> trapNetAnnotStates;           // AnnotStates
-    Memory::SwapablePtr<Array<Dictionary_FontPtr>> trapNetFontFauxing; // FontFauxing
-    Dictionary_FixedPrintPtr watermarkFixedPrint;            // FixedPrint
+    AssignedValue<TextStringPtr> movieT;                                   // T of Movie
+    AssignedValue<Dictionary_MoviePtr> movieMovie;                         // Movie
+    BooleanPtr movieABoolean;                                              // A of Movie as a boolean
+    Dictionary_MovieActivationPtr movieAActivation;                        // A of Movie as a dictionary; written last
+    AssignedValue<TextStringPtr> screenT;                                  // T of Screen
+    AssignedValue<Dictionary_AppearanceCharacteristicsPtr> screenMK;       // MK
+    AssignedValue<Dictionary_ActionPtr> screenA;                           // A of Screen
+    AssignedValue<Dictionary_AdditionalActionsPtr> screenAA;               // AA
+    AssignedValue<NamePtr> printerMarkMN;                                  // MN of PrinterMark
+    AssignedValue<DatePtr> trapNetLastModified;                            // LastModified of TrapNet
+    AssignedValue<StubPtr> trapNetVersion;                                 // Version of TrapNet
+    AssignedValue<Memory::SwapablePtr<Array<NamePtr>>> trapNetAnnotStates; // AnnotStates
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_FontPtr>>> trapNetFontFauxing; // FontFauxing
+    AssignedValue<Dictionary_FixedPrintPtr> watermarkFixedPrint;           // FixedPrint
     ThreeD threeD;
 };
 

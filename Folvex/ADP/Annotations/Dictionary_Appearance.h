@@ -5,6 +5,7 @@
 // builds an appearance sets the stream handle. No /Type is read or written.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Dictionary.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -36,12 +37,12 @@ public:
     static const FieldTable<Dictionary_Appearance>& Fields();
 
     // Written N, R, D; of a pair set both, the state dictionary stands.
-    Stream_XObject_FormPtr N_Stream;
-    Dictionary_AppearanceStatesPtr N_Dictionary;
-    Stream_XObject_FormPtr R_Stream;
-    Dictionary_AppearanceStatesPtr R_Dictionary;
-    Stream_XObject_FormPtr D_Stream;
-    Dictionary_AppearanceStatesPtr D_Dictionary;
+    AssignedValue<Stream_XObject_FormPtr> N_Stream;
+    AssignedValue<Dictionary_AppearanceStatesPtr> N_Dictionary;
+    AssignedValue<Stream_XObject_FormPtr> R_Stream;
+    AssignedValue<Dictionary_AppearanceStatesPtr> R_Dictionary;
+    AssignedValue<Stream_XObject_FormPtr> D_Stream;
+    AssignedValue<Dictionary_AppearanceStatesPtr> D_Dictionary;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Appearance> Dictionary_AppearancePtr;

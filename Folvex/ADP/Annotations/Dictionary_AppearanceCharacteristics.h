@@ -48,13 +48,13 @@ public:
     // The background colour, the same way.
     AssignedValue<bool> BG_Present;
     AssignedValue<std::vector<double>> BG;
-    TextStringPtr CA; // normal caption
-    TextStringPtr RC; // rollover caption
-    TextStringPtr AC; // down caption
-    Stream_XObject_FormPtr I;  // normal icon
-    Stream_XObject_FormPtr RI; // rollover icon
-    Stream_XObject_FormPtr IX; // down icon
-    Dictionary_IconFitPtr IF;
+    AssignedValue<TextStringPtr> CA;          // normal caption
+    AssignedValue<TextStringPtr> RC;          // rollover caption
+    AssignedValue<TextStringPtr> AC;          // down caption
+    AssignedValue<Stream_XObject_FormPtr> I;  // normal icon
+    AssignedValue<Stream_XObject_FormPtr> RI; // rollover icon
+    AssignedValue<Stream_XObject_FormPtr> IX; // down icon
+    AssignedValue<Dictionary_IconFitPtr> IF;
     // Caption position: 0 caption only, 1 icon only, 2 caption below the
     // icon, 3 above, 4 right, 5 left, 6 overlaid. Written from 1 to 6 only.
     std::int32_t TP = 0;

@@ -44,10 +44,10 @@ public:
 
     // Written /Type /Bead, T, N, V, P, then /R always (unless an /R the
     // bead could not read stands for a rectangle no caller assigned).
-    Dictionary_ThreadPtr T; // the thread
-    Dictionary_BeadPtr N;   // the next bead
-    Dictionary_BeadPtr V;   // the previous bead
-    Dictionary_PagePtr P;   // the page the bead lies on
+    AssignedValue<Dictionary_ThreadPtr> T; // the thread
+    AssignedValue<Dictionary_BeadPtr> N;   // the next bead
+    AssignedValue<Dictionary_BeadPtr> V;   // the previous bead
+    AssignedValue<Dictionary_PagePtr> P;   // the page the bead lies on
     // Lower-left x, lower-left y, upper-right x, upper-right y.
     AssignedValue<std::array<double, 4>> R;
 };

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -41,8 +42,8 @@ public:
 
     // Each written only when it differs from its default. An effect outside
     // the enumeration fails the save with ERR_OBJECT_NOT_FOUND.
-    enum S S = S::None;
-    double I = 0.0; // not range-checked
+    AssignedValue<enum S> S{S::None};
+    AssignedValue<double> I{0.0}; // not range-checked
 };
 
 typedef Memory::SwapablePtr<Dictionary_BorderEffect> Dictionary_BorderEffectPtr;

@@ -47,8 +47,8 @@ public:
     // Written with /Type /Border always; each member only when it differs
     // from its default (an empty dash array as []). A style outside the
     // enumeration fails the save with ERR_OBJECT_NOT_FOUND.
-    double W = 1.0;
-    enum S S = S::Solid;
+    AssignedValue<double> W{1.0};
+    AssignedValue<enum S> S{S::Solid};
     // A dash the file spoiled is written back as read until a caller
     // assigns one.
     AssignedValue<std::vector<double>> D{std::vector<double>{3.0}};

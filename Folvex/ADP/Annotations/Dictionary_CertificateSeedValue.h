@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -30,10 +31,10 @@ public:
     static const FieldTable<Dictionary_CertificateSeedValue>& Fields();
 
     // Written in this order, each when set.
-    NamePtr Type;      // as read; SVCert by the standard
-    ASCIIString URL;   // where a suitable certificate can be had; written when not empty
-    NamePtr URLType;   // how URL is used
-    IntegerPtr Ff;     // which constraints are required
+    AssignedValue<NamePtr> Type;    // as read; SVCert by the standard
+    AssignedValue<ASCIIString> URL; // where a suitable certificate can be had; written when not empty
+    AssignedValue<NamePtr> URLType; // how URL is used
+    AssignedValue<IntegerPtr> Ff;   // which constraints are required
 };
 
 typedef Memory::SwapablePtr<Dictionary_CertificateSeedValue> Dictionary_CertificateSeedValuePtr;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Graphics/XObjectRows.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -31,9 +32,9 @@ public:
 
     // Written /Type /FixedPrint always, each member when it differs from
     // its default.
-    Matrix6 Matrix = IdentityMatrix6;
-    double H = 0.0; // horizontal translation, a share of the page width
-    double V = 0.0; // vertical translation, a share of the page height
+    AssignedValue<Matrix6> Matrix{IdentityMatrix6};
+    AssignedValue<double> H{0.0}; // horizontal translation, a share of the page width
+    AssignedValue<double> V{0.0}; // vertical translation, a share of the page height
 };
 
 typedef Memory::SwapablePtr<Dictionary_FixedPrint> Dictionary_FixedPrintPtr;

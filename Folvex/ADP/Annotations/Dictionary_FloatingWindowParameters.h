@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/FixedArray2.h"
@@ -39,15 +40,15 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     // Written after /Type /FWParams in this order, each when set.
-    Memory::SwapablePtr<Array<IntegerPtr>> D; // width and height
-    IntegerPtr RT;                            // what the position is relative to
-    IntegerPtr P;                             // the position
-    IntegerPtr O;                             // what to do when off screen
-    BooleanPtr T;                             // whether there is a title bar
-    BooleanPtr UC;                            // whether the user can close it
-    IntegerPtr R;                             // resize behaviour
+    AssignedValue<Memory::SwapablePtr<Array<IntegerPtr>>> D; // width and height
+    AssignedValue<IntegerPtr> RT;                            // what the position is relative to
+    AssignedValue<IntegerPtr> P;                             // the position
+    AssignedValue<IntegerPtr> O;                             // what to do when off screen
+    AssignedValue<BooleanPtr> T;                             // whether there is a title bar
+    AssignedValue<BooleanPtr> UC;                            // whether the user can close it
+    AssignedValue<IntegerPtr> R;                             // resize behaviour
     // The title: pairs of a language string and a text.
-    Memory::SwapablePtr<FixedArray2<StringPtr, ByteStringPtr>> TT;
+    AssignedValue<Memory::SwapablePtr<FixedArray2<StringPtr, ByteStringPtr>>> TT;
 };
 
 typedef Memory::SwapablePtr<Dictionary_FloatingWindowParameters> Dictionary_FloatingWindowParametersPtr;

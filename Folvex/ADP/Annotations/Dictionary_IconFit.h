@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Bimap.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -50,12 +51,12 @@ public:
     static const Bimap<COS::NameString, enum S>& SMap();
 
     // Each written only when it differs from its default.
-    enum SW SW = SW::Always;
-    enum S S = S::Proportional;
+    AssignedValue<enum SW> SW{SW::Always};
+    AssignedValue<enum S> S{S::Proportional};
     // The share of the leftover space left of and below the icon.
-    std::array<double, 2> A = {{0.5, 0.5}};
+    AssignedValue<std::array<double, 2>> A{std::array<double, 2>{{0.5, 0.5}}};
     // Fit to the annotation's bounds, ignoring the border width.
-    bool FB = false;
+    AssignedValue<bool> FB{false};
 };
 
 typedef Memory::SwapablePtr<Dictionary_IconFit> Dictionary_IconFitPtr;

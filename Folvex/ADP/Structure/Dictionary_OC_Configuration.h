@@ -36,7 +36,7 @@ public:
 
     static const FieldTable<Dictionary_UsageApplication>& Fields();
 
-    NamePtr Event; // Event
+    AssignedValue<NamePtr> Event; // Event
 };
 typedef Memory::SwapablePtr<Dictionary_UsageApplication> Dictionary_UsageApplicationPtr;
 
@@ -61,17 +61,17 @@ public:
 
     static const FieldTable<Dictionary_OC_Configuration>& Fields();
 
-    TextStringPtr Name;                                              // Name
-    TextStringPtr Creator;                                           // Creator
-    NamePtr BaseState;                                               // BaseState, no default
-    OC_GroupArrayPtr ON;                                             // ON
-    OC_GroupArrayPtr OFF;                                            // OFF
-    AssignedValue<std::vector<std::string>> intents;                 // Intent
-    Memory::SwapablePtr<Array<Dictionary_UsageApplicationPtr>> AS;   // AS
-    Memory::SwapablePtr<OC_Order> Order;                             // Order
-    NamePtr ListMode;                                                // ListMode, no default
-    Memory::SwapablePtr<Array<OC_GroupArrayPtr>> RBGroups;           // RBGroups
-    OC_GroupArrayPtr Locked;                                         // Locked
+    AssignedValue<TextStringPtr> Name;                                            // Name
+    AssignedValue<TextStringPtr> Creator;                                         // Creator
+    AssignedValue<NamePtr> BaseState;                                             // BaseState, no default
+    AssignedValue<OC_GroupArrayPtr> ON;                                           // ON
+    AssignedValue<OC_GroupArrayPtr> OFF;                                          // OFF
+    AssignedValue<std::vector<std::string>> intents;                              // Intent
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_UsageApplicationPtr>>> AS; // AS
+    AssignedValue<Memory::SwapablePtr<OC_Order>> Order;                           // Order
+    AssignedValue<NamePtr> ListMode;                                              // ListMode, no default
+    AssignedValue<Memory::SwapablePtr<Array<OC_GroupArrayPtr>>> RBGroups;         // RBGroups
+    AssignedValue<OC_GroupArrayPtr> Locked;                                       // Locked
 };
 typedef Memory::SwapablePtr<Dictionary_OC_Configuration> Dictionary_OC_ConfigurationPtr;
 
@@ -86,9 +86,9 @@ public:
 
     static const FieldTable<Dictionary_OC_Properties>& Fields();
 
-    OC_GroupArrayPtr OCGs;                                               // OCGs
-    Dictionary_OC_ConfigurationPtr D;                                    // D
-    Memory::SwapablePtr<Array<Dictionary_OC_ConfigurationPtr>> Configs; // Configs
+    AssignedValue<OC_GroupArrayPtr> OCGs;                                              // OCGs
+    AssignedValue<Dictionary_OC_ConfigurationPtr> D;                                   // D
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_OC_ConfigurationPtr>>> Configs; // Configs
 };
 typedef Memory::SwapablePtr<Dictionary_OC_Properties> Dictionary_OC_PropertiesPtr;
 

@@ -37,9 +37,9 @@ public:
 
     // Written /Type /OCG, /Name always (an empty name as an empty string),
     // /Intent, /Usage.
-    std::u16string name;              // Name, decoded
+    std::u16string name;                             // Name, decoded
     AssignedValue<std::vector<std::string>> intents; // Intent, names without the slash
-    Dictionary_OC_UsagePtr usage;     // Usage
+    AssignedValue<Dictionary_OC_UsagePtr> usage;     // Usage
     // The bytes of /Name as read; written instead of a new encoding while
     // they still decode to name.
     std::string nameAsRead;

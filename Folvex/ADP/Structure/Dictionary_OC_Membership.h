@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -46,10 +47,10 @@ public:
 
     // Written /Type /OCMD, /OCGs (the array when both forms are set), /P
     // unless AnyOn, /VE.
-    Dictionary_OC_GroupPtr group;                                  // OCGs, one group
-    Memory::SwapablePtr<Array<Dictionary_OC_GroupPtr>> groups;     // OCGs, an array
-    VisibilityPolicy policy = VisibilityPolicy::AnyOn;             // P
-    StubPtr visibilityExpression;                                  // VE, kept as read, never interpreted
+    AssignedValue<Dictionary_OC_GroupPtr> group;                              // OCGs, one group
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_OC_GroupPtr>>> groups; // OCGs, an array
+    AssignedValue<VisibilityPolicy> policy{VisibilityPolicy::AnyOn};          // P
+    AssignedValue<StubPtr> visibilityExpression;                              // VE, kept as read, never interpreted
 };
 
 } // namespace ADP

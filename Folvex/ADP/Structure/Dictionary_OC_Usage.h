@@ -3,6 +3,7 @@
 // elements), as name maps whose entries keep their own keys.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Dictionary.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
@@ -26,14 +27,14 @@ public:
 
     static const FieldTable<Dictionary_OC_Usage>& Fields();
 
-    StubPtr CreatorInfo;                                                  // CreatorInfo, opaque
-    Memory::SwapablePtr<Dictionary<TextStringPtr, NamePtr>> Language;    // Language
-    Memory::SwapablePtr<Dictionary<NamePtr>> Export;                      // Export
-    Memory::SwapablePtr<Dictionary<NumberPtr>> Zoom;                      // Zoom
-    Memory::SwapablePtr<Dictionary<NamePtr>> Print;                       // Print
-    Memory::SwapablePtr<Dictionary<NamePtr>> View;                        // View
-    Memory::SwapablePtr<Dictionary<NamePtr, TextStringPtr>> User;        // User
-    Memory::SwapablePtr<Dictionary<NamePtr>> PageElement;                 // PageElement
+    AssignedValue<StubPtr> CreatorInfo;                                              // CreatorInfo, opaque
+    AssignedValue<Memory::SwapablePtr<Dictionary<TextStringPtr, NamePtr>>> Language; // Language
+    AssignedValue<Memory::SwapablePtr<Dictionary<NamePtr>>> Export;                  // Export
+    AssignedValue<Memory::SwapablePtr<Dictionary<NumberPtr>>> Zoom;                  // Zoom
+    AssignedValue<Memory::SwapablePtr<Dictionary<NamePtr>>> Print;                   // Print
+    AssignedValue<Memory::SwapablePtr<Dictionary<NamePtr>>> View;                    // View
+    AssignedValue<Memory::SwapablePtr<Dictionary<NamePtr, TextStringPtr>>> User;     // User
+    AssignedValue<Memory::SwapablePtr<Dictionary<NamePtr>>> PageElement;             // PageElement
 };
 
 typedef Memory::SwapablePtr<Dictionary_OC_Usage> Dictionary_OC_UsagePtr;

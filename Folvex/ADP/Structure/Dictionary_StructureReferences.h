@@ -9,6 +9,7 @@
 // /Obj or /StmOwn, a property's /V) are kept and written back as found.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Document/Dictionary_Page.h"
 #include "Folvex/ADP/Integer.h"
@@ -32,10 +33,10 @@ public:
 
     static const FieldTable<Dictionary_MarkedContentReference>& Fields();
 
-    NamePtr Type;          // Type, any name, kept as read
-    Dictionary_PagePtr Pg; // Pg
-    StreamPtr Stm;         // Stm
-    IntegerPtr MCID;       // MCID
+    AssignedValue<NamePtr> Type;          // Type, any name, kept as read
+    AssignedValue<Dictionary_PagePtr> Pg; // Pg
+    AssignedValue<StreamPtr> Stm;         // Stm
+    AssignedValue<IntegerPtr> MCID;       // MCID
 };
 typedef Memory::SwapablePtr<Dictionary_MarkedContentReference> Dictionary_MarkedContentReferencePtr;
 
@@ -48,8 +49,8 @@ public:
 
     static const FieldTable<Dictionary_ObjectReference>& Fields();
 
-    NamePtr Type;          // Type, any name, kept as read
-    Dictionary_PagePtr Pg; // Pg
+    AssignedValue<NamePtr> Type;          // Type, any name, kept as read
+    AssignedValue<Dictionary_PagePtr> Pg; // Pg
 };
 typedef Memory::SwapablePtr<Dictionary_ObjectReference> Dictionary_ObjectReferencePtr;
 
@@ -62,9 +63,9 @@ public:
 
     static const FieldTable<Dictionary_MarkInformation>& Fields();
 
-    BooleanPtr Marked;         // Marked
-    BooleanPtr UserProperties; // UserProperties
-    BooleanPtr Suspects;       // Suspects
+    AssignedValue<BooleanPtr> Marked;         // Marked
+    AssignedValue<BooleanPtr> UserProperties; // UserProperties
+    AssignedValue<BooleanPtr> Suspects;       // Suspects
 };
 typedef Memory::SwapablePtr<Dictionary_MarkInformation> Dictionary_MarkInformationPtr;
 
@@ -77,9 +78,9 @@ public:
 
     static const FieldTable<Dictionary_UserProperty>& Fields();
 
-    NamePtr N;    // N, a name (a name given as a string is kept as found)
-    StringPtr F;  // F
-    BooleanPtr H; // H
+    AssignedValue<NamePtr> N;    // N, a name (a name given as a string is kept as found)
+    AssignedValue<StringPtr> F;  // F
+    AssignedValue<BooleanPtr> H; // H
 };
 typedef Memory::SwapablePtr<Dictionary_UserProperty> Dictionary_UserPropertyPtr;
 

@@ -25,6 +25,7 @@
 
 #include "Folvex/ADP/Array.h"
 #include "Folvex/ADP/ArrayBase.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Structure/Dictionary_StructureReferences.h"
 #include "Folvex/ADP/Stub.h"
@@ -95,24 +96,24 @@ public:
     std::vector<StructureKid> Kids() const;
 
     // Written /Type /StructElem first, then in this order.
-    NamePtr S;                                  // S, any structure type, kept as read
-    Dictionary_StructureTreeRootPtr parentRoot; // P, when the parent is the root
-    Dictionary_StructureElementPtr parent;      // P, when the parent is an element
-    ByteStringPtr ID;                           // ID
-    Dictionary_PagePtr Pg;                      // Pg
-    Dictionary_StructureElementPtr kidElement;  // K, one element
-    IntegerPtr kidMarkedContentId;              // K, one marked-content id
-    Dictionary_MarkedContentReferencePtr kidMarkedContent; // K, one marked-content reference
-    Dictionary_ObjectReferencePtr kidObject;    // K, one object reference
-    StructureKidArrayPtr kids;                  // K, an array of kids
-    StreamPtr A;                                // A, an attribute stream
-    NamePtr C;                                  // C, one class name
-    IntegerPtr R;                               // R
-    StringPtr T;                                // T
-    StringPtr Lang;                             // Lang
-    StringPtr Alt;                              // Alt
-    StringPtr E;                                // E
-    StringPtr ActualText;                       // ActualText
+    AssignedValue<NamePtr> S;                                  // S, any structure type, kept as read
+    AssignedValue<Dictionary_StructureTreeRootPtr> parentRoot; // P, when the parent is the root
+    AssignedValue<Dictionary_StructureElementPtr> parent;      // P, when the parent is an element
+    AssignedValue<ByteStringPtr> ID;                           // ID
+    AssignedValue<Dictionary_PagePtr> Pg;                      // Pg
+    Dictionary_StructureElementPtr kidElement;                 // K, one element
+    IntegerPtr kidMarkedContentId;                             // K, one marked-content id
+    Dictionary_MarkedContentReferencePtr kidMarkedContent;     // K, one marked-content reference
+    Dictionary_ObjectReferencePtr kidObject;                   // K, one object reference
+    StructureKidArrayPtr kids;                                 // K, an array of kids
+    AssignedValue<StreamPtr> A;                                // A, an attribute stream
+    AssignedValue<NamePtr> C;                                  // C, one class name
+    AssignedValue<IntegerPtr> R;                               // R
+    AssignedValue<StringPtr> T;                                // T
+    AssignedValue<StringPtr> Lang;                             // Lang
+    AssignedValue<StringPtr> Alt;                              // Alt
+    AssignedValue<StringPtr> E;                                // E
+    AssignedValue<StringPtr> ActualText;                       // ActualText
 };
 
 class Dictionary_StructureTreeRoot : public TypedDictionary<Dictionary_StructureTreeRoot>
@@ -144,10 +145,10 @@ public:
                                 const std::function<bool(const Dictionary_StructureElementPtr&)>& visit);
 
     // Written /Type /StructTreeRoot first, then in this order.
-    Dictionary_StructureElementPtr K;                              // K, one kid
-    Memory::SwapablePtr<Array<Dictionary_StructureElementPtr>> Kids; // K, an array of kids
-    IntegerPtr ParentTreeNextKey;                                  // ParentTreeNextKey
-    StubPtr ClassMap;                                              // ClassMap, kept whole
+    AssignedValue<Dictionary_StructureElementPtr> K;                                // K, one kid
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_StructureElementPtr>>> Kids; // K, an array of kids
+    AssignedValue<IntegerPtr> ParentTreeNextKey;                                    // ParentTreeNextKey
+    AssignedValue<StubPtr> ClassMap;                                                // ClassMap, kept whole
 };
 
 } // namespace ADP

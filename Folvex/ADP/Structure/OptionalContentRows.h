@@ -27,9 +27,10 @@ namespace Field {
 template <auto Group, auto Membership>
 FieldDescriptor<FieldDetail::ClassOf<Group>> OptionalContent(const char* key)
 {
-    static_assert(std::is_same<FieldDetail::TypeOf<Group>, Dictionary_OC_GroupPtr>::value,
-                  "the first member holds a group");
-    static_assert(std::is_same<FieldDetail::TypeOf<Membership>, Dictionary_OC_MembershipPtr>::value,
+    using GroupMember = typename PlainOf<FieldDetail::TypeOf<Group>>::Type;
+    using MembershipMember = typename PlainOf<FieldDetail::TypeOf<Membership>>::Type;
+    static_assert(std::is_same<GroupMember, Dictionary_OC_GroupPtr>::value, "the first member holds a group");
+    static_assert(std::is_same<MembershipMember, Dictionary_OC_MembershipPtr>::value,
                   "the second member holds a membership");
     return TolerantAlternatives<Group, Membership>(key);
 }

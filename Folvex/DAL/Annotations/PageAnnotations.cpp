@@ -135,7 +135,7 @@ void Collect(const ADP::Dictionary_PagePtr& page, const DictPtr& annotation, std
         if (entry.IsEmpty())
             continue;
         const Dict& dict = Read(entry);
-        if (predicate(dict) && Same(dict.markup.irt, annotation))
+        if (predicate(dict) && Same(dict.markup.irt.Value(), annotation))
             list.push_back(entry);
     }
 }

@@ -84,7 +84,7 @@ ADP::Stream_XObject_FormPtr FormField::GetAppStmADP(Appearance appearance) const
         return FormPtr();
     const ADP::Dictionary_Appearance& ap = LoadTyped(widget.appearance);
     const std::string state = widget.appearanceState.IsEmpty() ? std::string() : widget.appearanceState->value;
-    FormPtr result = !ap.N_Stream.IsEmpty() ? ap.N_Stream : StateEntry(ap.N_Dictionary, state);
+    FormPtr result = !ap.N_Stream.IsEmpty() ? ap.N_Stream.Value() : StateEntry(ap.N_Dictionary, state);
     if (appearance == AppearanceNormal)
         return result;
     const FormPtr& single = appearance == AppearanceDown ? ap.D_Stream : ap.R_Stream;
