@@ -18,6 +18,7 @@
 #include "Folvex/COS/Filter/FilterCommon.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
+#include "Folvex/DAL/Content/Editor/ParagraphTesting.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Core/Initialization.h"
 #include "Folvex/DAL/Fonts/Font.h"
@@ -86,25 +87,11 @@ Core::Ptr OpenCore(const std::string& bytes, bool textBlocks)
                                     options, nullptr);
 }
 
+// Dropped capitals on, and each token offered to the two newest paragraphs.
 RecognizingParams Paragraphs()
 {
-    RecognizingParams p;
-    p.keepDroppedCapital = false;
-    p.minRowsNum = 0;
-    p.fontSizeTolerance = 1;
-    p.verticalSpacingTolerance = 0.2;
-    p.maxVerticalSpacing = 2;
-    p.sameRowTolerance = 0.5;
-    p.firstRowIndentTolerance = 0.1;
-    p.leftAlignmentTolerance = 2;
-    p.droppedCapitalRatio = 1.5;
-    p.fontChangeBreak = 0;
-    p.recognizeParagraphs = true;
+    RecognizingParams p = Testing::BodyTextParagraphs();
     p.droppedCapitals = true;
-    p.checkFontSize = true;
-    p.checkHorizontalSpacing = true;
-    p.checkVerticalSpacing = true;
-    p.checkLeftAlignment = true;
     p.maxParagraphsBack = 2;
     return p;
 }

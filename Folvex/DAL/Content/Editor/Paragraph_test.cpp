@@ -9,6 +9,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Content/Editor/ContentEditor.h"
+#include "Folvex/DAL/Content/Editor/ParagraphTesting.h"
 #include "Folvex/DAL/Content/Text/TextTesting.h"
 
 namespace Vantrelle {
@@ -42,25 +43,7 @@ std::string Content(const std::vector<Placed>& placed)
 
 RecognizingParams Params()
 {
-    RecognizingParams p;
-    p.keepDroppedCapital = false;
-    p.minRowsNum = 0;
-    p.fontSizeTolerance = 1;
-    p.verticalSpacingTolerance = 0.2;
-    p.maxVerticalSpacing = 2;
-    p.sameRowTolerance = 0.5;
-    p.firstRowIndentTolerance = 0.1;
-    p.leftAlignmentTolerance = 2;
-    p.droppedCapitalRatio = 1.5;
-    p.fontChangeBreak = 0;
-    p.recognizeParagraphs = true;
-    p.droppedCapitals = false;
-    p.checkFontSize = true;
-    p.checkHorizontalSpacing = true;
-    p.checkVerticalSpacing = true;
-    p.checkLeftAlignment = true;
-    p.maxParagraphsBack = 1;
-    return p;
+    return Testing::BodyTextParagraphs();
 }
 
 class ParagraphTest : public Testing::TextTest
