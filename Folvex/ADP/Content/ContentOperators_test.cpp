@@ -283,11 +283,11 @@ TEST_F(ContentOperators, NumbersThatRoundToZeroAreWrittenAsZero)
 
 // Damaged inline images read leniently save to what loads and saves again
 // to the same bytes. An image that the content ends right after its ID has
-// empty data; under an ASCII filter they are written closed by their marker
-// and read back as data holding no byte, which loading and saving take
-// alike, whether the filters come off or stay (a dictionary too damaged to
-// describe samples). An image whose codec cannot give the depth it is
-// written with (a missing one is written as 1) stays under its filters.
+// empty data, which pass loading and saving as they came and are written as
+// nothing, whatever the dictionary says (an ASCII filter, one too damaged to
+// describe samples); so are cut-off data that decode to nothing. An image
+// whose codec cannot give the depth it is written with (a missing one is
+// written as 1) stays under its filters.
 TEST_F(ContentOperators, DamagedInlineImagesSaveAsTheyReadBack)
 {
     struct Case
@@ -296,13 +296,15 @@ TEST_F(ContentOperators, DamagedInlineImagesSaveAsTheyReadBack)
         const char* head; // what is written up to the data
     };
     for (const Case& c : {
-             Case{"q BI /F /AHx / 1 /F0 '2 /CS -0 /W 2 /H 1 ID", "q BI /F /AHx / 1 /F0 '2 /CS -0 /W 2 /H 1 ID >"},
-             Case{"BI /F /A85 /W 1 /H 1 /BPC 8 ID", "BI /BPC 8 /H 1 /W 1 ID "},
-             Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /Fl /DP null ID "},
-             Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F [/A85 /Fl] ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /Fl /DP null ID "},
+             Case{"q BI /F /AHx / 1 /F0 '2 /CS -0 /W 2 /H 1 ID", "q BI /F /AHx / 1 /F0 '2 /CS -0 /W 2 /H 1 ID EI "},
+             Case{"BI /F /A85 /W 1 /H 1 /BPC 8 ID", "BI /BPC 8 /H 1 /W 1 /F /A85 ID EI "},
+             Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F /AHx ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F /AHx ID EI "},
+             Case{"BI /W 1 /H 1 /BPC 8 /CS /G /F [/A85 /Fl] ID", "BI /BPC 8 /CS /G /H 1 /W 1 /F [ /A85 /Fl ] ID EI "},
+             Case{"BI /W 2 /H 1 /BPC 3 /CS /G /F /AHx ID", "BI /BPC 3 /CS /G /H 1 /W 2 /F /AHx ID EI "},
+             Case{"BI /W 2 /H 1 /BPC 8 /CS /CS0 ID", "BI /BPC 8 /CS /CS0 /H 1 /W 2 ID  EI "},
              Case{"q BI /W 2 /H 1 /CS /G /F /DCT ID a EI Q",
                   "q BI /BPC 1 /CS /G /H 1 /W 2 /F [ /Fl /DCT ] /DP [ null null ] ID "},
-             Case{"BI /W 8 /H 1 /CS /G /BPC 1 /D 4 /F /Fl ID x\x9c EI", "BI /W 8 /H 1 /CS /G /BPC 1 /D 4 /F /CCF "},
+             Case{"BI /W 8 /H 1 /CS /G /BPC 1 /D 4 /F /Fl ID x\x9c EI", "BI /W 8 /H 1 /CS /G /BPC 1 /D 4 ID  EI "},
          }) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(SavedStably(c.input).substr(0, std::strlen(c.head)), c.head);

@@ -166,15 +166,10 @@ bool Decoder::Decode(const Operator& op, Operator& copy) const
     try {
         CheckInlineImage(op);
         // Nothing to decode: the image goes on as it came, without a copy.
-        // Empty ASCII data are decoded all the same: they are written closed
-        // by their marker and read back as data that decode to nothing, so
-        // the image must come out of both alike.
+        // So do empty data, whatever the dictionary says.
         const Dictionary& entries = op.operands[0]->dictItems;
         const std::string& encoded = op.operands[1]->valueText;
-        // Empty data pass unchanged, except under an ASCII filter: the
-        // writer closes ASCII data with their end marker, so such data come
-        // back holding the marker and would save differently the next time.
-        if (!entries.GetAny("F", "Filter", "") || (encoded.empty() && !IsEmptyASCIIInlineData(entries, encoded)))
+        if (!entries.GetAny("F", "Filter", "") || encoded.empty())
             return false;
         // Unfiltered data end where the dictionary's size says: samples
         // whose size entries are of the wrong kind (a height that is a

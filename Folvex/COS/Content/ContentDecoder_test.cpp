@@ -90,16 +90,34 @@ TEST_F(ContentDecoderTest, HandsOnWhatItDoesNotDecodeWithoutCopying)
     Operator broken; // no check of the operands of other operators
     broken.keyword = "BI";
     const Operator raw = InlineImage("/W 2 /H 1 /CS /G /BPC 8 /DP << /Predictor 12 >>", "ab");
+    // Empty data pass whatever the dictionary says: an ASCII filter, a
+    // chain that starts with one, sizes of the wrong kind.
     const Operator empty = InlineImage("/F /Fl /JunkEntry 1", "");
+    const Operator emptyHex = InlineImage("/F /AHx /W 4 /H 1 /CS /G /BPC 8", "");
+    const Operator emptyBase85 = InlineImage("/Filter [/ASCII85Decode /Fl] /W 1 /H 1 /BPC 8", "");
+    const Operator emptyDamaged = InlineImage("/F /AHx / 1 /CS -0 /W 2 /H /x", "");
 
     Decoder decoder(PDF_1_7, true, recorder);
     recorder.answer = false;
-    for (const Operator* op : std::vector<const Operator*>{&text, &broken, &raw, &empty}) {
+    for (const Operator* op :
+         std::vector<const Operator*>{&text, &broken, &raw, &empty, &emptyHex, &emptyBase85, &emptyDamaged}) {
         EXPECT_FALSE(decoder.Consume(*op));
         EXPECT_EQ(recorder.addresses.back(), op);
     }
     // A stray DP stays where no filter is named.
     EXPECT_TRUE(EntryIs(recorder.ops[2], "DP", "<< /Predictor 12 >>"));
+
+    // ASCII data that hold no byte are data all the same: they decode to
+    // nothing, and the filters come off.
+    for (const char* blank : {" >", "\n", " ~>"}) {
+        SCOPED_TRACE(blank);
+        const char* entries = blank[1] == '~' ? "/F [/A85] /W 4 /H 1 /CS /G /BPC 8" : "/F /AHx /W 4 /H 1 /CS /G /BPC 8";
+        const Operator image = InlineImage(entries, blank);
+        EXPECT_FALSE(decoder.Consume(image));
+        EXPECT_NE(recorder.addresses.back(), &image);
+        EXPECT_FALSE(recorder.ops.back().operands[0]->dictItems.Get("F"));
+        EXPECT_EQ(recorder.ops.back().operands[1]->valueText, "");
+    }
 }
 
 TEST_F(ContentDecoderTest, RefusesMalformedInlineImages)

@@ -153,7 +153,9 @@ ObjectPtr NewArray(ObjectPtr first, ObjectPtr second)
 // The value of the first entry under any of the keys, kept under the first
 // key (in its place if it has one, else appended); the other keys are
 // erased. The first in the dictionary counts, as it does for the reader,
-// the decoder and the writer.
+// the decoder and the writer, and no other spelling stays behind: one left
+// standing before the entry written here would be what they read instead,
+// and the image would no longer decode.
 ObjectPtr Normalise(Dictionary& dict, std::initializer_list<const char*> keys)
 {
     const char* const* key = keys.begin();
@@ -181,23 +183,10 @@ bool Encoder::Consume(const Operator& op)
         const Dictionary& dict = op.operands[0]->dictItems;
         if (dict.Get("Filter"))
             return next.Consume(op);
-        // Empty unfiltered data of an image of known size do not pass
-        // unchanged: the writer writes them as zeros of the image's size
-        // (other readers take that many bytes before they look for EI), which
-        // read back as samples that the next save would encode, so that the
-        // first save and the second would differ. They are encoded as those
-        // zeros now, as the second save would encode them.
-        if (op.operands[1]->valueText.empty()) {
-            if (const std::uint64_t missing = MissingInlineBytes(dict, 0)) {
-                Operator padded(op);
-                padded.operands[1]->valueText.assign(static_cast<std::size_t>(missing), '\0');
-                return Consume(padded);
-            }
-        }
-        // Other empty data pass unchanged; ASCII data holding no byte are as
-        // empty: empty ones read back so. Short data are encoded as they
-        // are (a filter that needs the whole image refuses them).
-        if (op.operands[1]->valueText.empty() || IsEmptyASCIIInlineData(dict, op.operands[1]->valueText))
+        // Empty data pass unchanged, whatever the dictionary says. Short
+        // data are encoded as they are (a filter that needs the whole image
+        // refuses them).
+        if (op.operands[1]->valueText.empty())
             return next.Consume(op);
 
         const Geometry geometry = ReadGeometry(dict, version);

@@ -252,21 +252,31 @@ TEST_F(ContentEncoderTest, RefusesImagesItCannotDescribe)
     }
 }
 
-// Short samples are encoded as they are. Empty unfiltered data of an image
-// of known size are encoded as the zeros of the image's size that the
-// writer would write for them, so that a second save of what the first
-// wrote chooses the same filter; empty data of no known size pass.
-TEST_F(ContentEncoderTest, EmptyDataAreEncodedAsWrittenAndShortDataAsTheyAre)
+// Empty data pass unchanged, whatever the dictionary says (a size they fall
+// short of, no size, a filter, sizes no codec takes), under every setting.
+// ASCII data that hold no byte are data: they get their filter like any
+// other. Short samples are encoded as they are.
+TEST_F(ContentEncoderTest, EmptyDataPassUnchangedAndShortDataAreEncodedAsTheyAre)
 {
     const Operator& flate = Encode(InlineImage("/W 4 /H 1 /CS /G /BPC 8", "ab"), c_Lossless);
     EXPECT_TRUE(EntryIs(flate, "F", "/Fl"));
     EXPECT_EQ(Inflated(Data(flate)), "ab");
-    const Operator& empty = Encode(InlineImage("/W 4 /H 1 /CS /G /BPC 8", ""), c_Lossless);
-    EXPECT_TRUE(EntryIs(empty, "F", "/Fl"));
-    EXPECT_EQ(Inflated(Data(empty)), std::string(4, '\0'));
-    const Operator& unsized = Encode(InlineImage("/W 4 /CS /G /BPC 8", ""), c_Lossless);
-    EXPECT_FALSE(unsized.operands[0]->dictItems.Get("F"));
-    EXPECT_EQ(Data(unsized), "");
+    for (const char* entries : {"/W 4 /H 1 /CS /G /BPC 8", "/W 4 /CS /G /BPC 8", "/F /AHx /W 4 /H 1 /CS /G /BPC 8",
+                                "/F [/A85 /Fl] /W 1 /H 1 /BPC 8", "/W 2 /H 1 /CS /G /BPC 3", "/CS /Pattern /W -1"}) {
+        SCOPED_TRACE(entries);
+        const Operator empty = InlineImage(entries, "");
+        for (const Compression& settings : {c_Lossless, c_Lossy, Settings(2, 1, true)}) {
+            recorder = Recorder();
+            EXPECT_TRUE(Encoder(PDF_1_7, settings, recorder).Consume(empty));
+            ASSERT_EQ(recorder.addresses.size(), 1u);
+            EXPECT_EQ(recorder.addresses.back(), &empty);
+        }
+    }
+    const Operator& blank = Encode(InlineImage("/F /AHx /W 4 /H 1 /CS /G /BPC 8", " >"), c_Lossless);
+    EXPECT_TRUE(EntryIs(blank, "F", "[/Fl /AHx]"));
+    EXPECT_EQ(Inflated(Data(blank)), " >");
+    EXPECT_EQ(EncodeFailure(InlineImage("/F /AHx / 1 /CS -0 /W 2 /H 1", " >"), c_Lossless),
+              Code(ERR_PDF_OBJECT_DAMAGED));
     // The image codecs need the whole image: their own error reaches the
     // caller.
     EXPECT_EQ(EncodeFailure(InlineImage("/W 100 /H 1 /CS /G /BPC 8", "ab"), c_Lossy), Code(ERR_PDF_OBJECT_DAMAGED));

@@ -105,23 +105,6 @@ std::string ClosedInlineData(InlineDataKind kind, const std::string& data)
     return end == data.size() ? data : data.substr(0, end);
 }
 
-bool IsEmptyASCIIInlineData(const Dictionary& imageDict, const std::string& data)
-{
-    InlineDataKind kind = InlineDataKind::Binary;
-    try {
-        kind = GetInlineDataKind(imageDict);
-    } catch (const Bastra::Errors&) {
-        return false;
-    }
-    if (kind == InlineDataKind::Binary)
-        return false;
-    std::size_t first = 0;
-    while (first < data.size() && IsWhiteSpace(data[first]))
-        ++first;
-    const char* marker = EndOfDataMarker(kind);
-    return first == data.size() || data.compare(first, std::char_traits<char>::length(marker), marker) == 0;
-}
-
 bool HasInlineFilter(const Dictionary& imageDict)
 {
     return static_cast<bool>(Entry(imageDict, "F", "Filter"));

@@ -41,15 +41,6 @@ bool IsInlineDataSeparator(char c);
 // marker can never end them early. Other data come back unchanged.
 std::string ClosedInlineData(InlineDataKind kind, const std::string& data);
 
-// Whether the image's data are ASCII data (by its first filter, as
-// GetInlineDataKind tells) that hold no byte: nothing but white space up to
-// their end-of-data marker or their end. They decode to nothing, as empty
-// data do; and empty ASCII data are written closed by their marker, so they
-// read back as such data. The stages that load and save images treat the
-// two alike, or a second save would not write what the first wrote. False
-// for other data and for a filter entry of the wrong kind.
-bool IsEmptyASCIIInlineData(const Dictionary& imageDict, const std::string& data);
-
 // The number of data bytes an unfiltered inline image needs, from W/Width,
 // H/Height, IM/ImageMask, BPC/BitsPerComponent and CS/ColorSpace, or -1 when
 // it cannot be known (unknown colour space, or a size beyond 63 bits).

@@ -162,6 +162,10 @@ private:
             return false;
         if (kind != InlineDataKind::ASCII85)
             return true;
+        // Empty ASCII85 data are written "ID EI", without a marker: the one
+        // separator after ID ends them there, as it ends empty binary data.
+        if (count == 1 && IsInlineDataSeparator(stream.GetChar(start)))
+            return true;
         // ASCII85 data ends with ~>, then at most two separators before EI.
         auto markerAt = [&](std::int64_t pos) {
             return stream.GetChar(pos) == '~' && stream.GetChar(pos + 1) == '>';

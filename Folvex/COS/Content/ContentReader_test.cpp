@@ -118,6 +118,11 @@ TEST_F(ContentReader, InlineImages)
         {"EI at the end", "q BI /F /DCT ID zz EI", "zz", "q|BI ID EI|"},
         {"NUL does not end data", "BI /F /RL ID a\0EI\0 b EI Q"s, "a\0EI\0 b"s, "BI ID EI|Q|"},
         {"empty data", "BI /F /Fl ID  EI Q", "", "BI ID EI|Q|"},
+        // Empty ASCII data: the separator after ID is the one before EI.
+        {"empty ASCIIHex data", "BI /F /AHx ID EI Q", "", "BI ID EI|Q|"},
+        {"empty ASCII85 data", "BI /F [/A85 /Fl] ID EI Q", "", "BI ID EI|Q|"},
+        {"ASCII85 after two separators needs its marker", "BI /F /A85 ID  EI a~> EI Q", "  EI a~>",
+         "BI ID EI|Q|"},
         // A size whose 32-bit product would wrap to 0 and accept the first EI.
         {"size never wraps", "BI /W 2147483648 /H 1 /BPC 8 /CS /G ID xEIx EI Q", "xEIx", "BI ID EI|Q|"},
         {"stated length", "BI /F /Fl /L 6 ID a EI b EI Q", "a EI b", "BI ID EI|Q|"},

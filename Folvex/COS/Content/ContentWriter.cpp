@@ -145,6 +145,13 @@ bool Writer::Consume(const Operator& op)
 // that a damaged content cut off, or that hold a stray EI after the marker,
 // would otherwise read on over the EI written here, or end before it, and
 // swallow the operators after the image or spill bytes as operators.
+//
+// Empty data are written as nothing at all, whatever the dictionary says:
+// "ID EI" under an ASCII filter, "ID  EI" otherwise, both of which read back
+// as empty data. Closed by a marker or padded to the image's size they would
+// read back as ASCII text or samples, which the next save decodes, encodes
+// or (under a dictionary too damaged to describe samples) refuses, so that
+// what was saved once could not be saved again as it was.
 void Writer::WriteInlineImage(const Operator& op)
 {
     if (op.operands.size() != 2 || !op.operands[0] || !op.operands[1]
@@ -152,7 +159,8 @@ void Writer::WriteInlineImage(const Operator& op)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const Dictionary& imageDict = op.operands[0]->dictItems;
     const InlineDataKind kind = GetInlineDataKind(imageDict);
-    std::string data = ClosedInlineData(kind, op.operands[1]->valueText);
+    const bool empty = op.operands[1]->valueText.empty();
+    std::string data = empty ? std::string() : ClosedInlineData(kind, op.operands[1]->valueText);
     for (size_t i = 0; i < imageDict.Size(); ++i) {
         if (!imageDict[i].value)
             FOLVEX_THROW(ERR_INCONSISTENCY);
@@ -161,7 +169,8 @@ void Writer::WriteInlineImage(const Operator& op)
     // Unfiltered data a damaged content ended early are padded to the
     // image's size: other readers take exactly that many bytes before they
     // look for EI, and would otherwise run on over the operators after it.
-    data.append(static_cast<std::size_t>(MissingInlineBytes(imageDict, data.size())), '\0');
+    if (!empty)
+        data.append(static_cast<std::size_t>(MissingInlineBytes(imageDict, data.size())), '\0');
 
     // Binary data holding an EI the reader would take for their end (data
     // that a filter made, samples of an unknown colour space) are written
@@ -185,7 +194,9 @@ void Writer::WriteInlineImage(const Operator& op)
         writer.Write(Object(std::string("L"), true), nullptr);
         writer.Write(Object(static_cast<long long>(data.size())), nullptr);
     }
-    const bool dataSeparated = kind != InlineDataKind::Binary && !data.empty() && IsWhiteSpace(data[0]);
+    // ASCII data start right after ID, so empty ones get no space there:
+    // the one before EI is all that stands between the two.
+    const bool dataSeparated = kind != InlineDataKind::Binary && (data.empty() || IsWhiteSpace(data[0]));
     if (dataSeparated)
         WriteRaw("ID", 2);
     else

@@ -57,6 +57,21 @@ struct LayoutCase
     std::string written;
 };
 
+// Writes the case's image and checks the bytes, then reads them back with a
+// Q after them: the same data, and the Q still an operator of its own.
+std::vector<Content::Operator> ExpectWrittenAndReadBack(const LayoutCase& c)
+{
+    const std::string written = WriteAll({InlineImage(c.dict, Bytes(c.data))});
+    EXPECT_EQ(written, c.written);
+    std::vector<Content::Operator> reread = Tokenise(written + "Q");
+    EXPECT_EQ(reread.size(), 2u) << written;
+    if (reread.size() == 2) {
+        EXPECT_EQ(reread[0].operands[1]->valueText, c.data);
+        EXPECT_EQ(reread[1].keyword, "Q");
+    }
+    return reread;
+}
+
 } // namespace
 
 class ContentWriter : public Content::Testing::InitializedTest
@@ -243,9 +258,6 @@ TEST_F(ContentWriter, DamagedASCIIDataAreWrittenClosed)
         }
         EXPECT_EQ(WriteAll(reread), written);
     }
-    // Empty ASCII85 data would read on over the EI written after them.
-    const std::string empty = WriteAll({InlineImage(ImageDict({{"F", Name("A85")}}), Bytes(""))});
-    EXPECT_EQ(empty, "BI /F /A85 ID ~> EI ");
 }
 
 // Binary data holding an EI that the reader would take for their end (bytes
@@ -280,12 +292,7 @@ TEST_F(ContentWriter, BinaryDataHoldingEIStateTheirLength)
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string written = WriteAll({InlineImage(c.dict, Bytes(c.data))});
-        EXPECT_EQ(written, c.written);
-        std::vector<Content::Operator> reread = Tokenise(written + "Q");
-        ASSERT_EQ(reread.size(), 2u) << written;
-        EXPECT_EQ(reread[0].operands[1]->valueText, c.data);
-        EXPECT_EQ(reread[1].keyword, "Q");
+        ExpectWrittenAndReadBack(c);
     }
 
     // A stated length that is not the data's (the reader passed over it, as
@@ -307,12 +314,44 @@ TEST_F(ContentWriter, ShortUnfilteredDataArePaddedToTheImageSize)
 {
     const auto dict = ImageDict({{"W", boost::make_shared<Object>(2)}, {"H", boost::make_shared<Object>(1)},
                                  {"BPC", boost::make_shared<Object>(8)}, {"CS", Name("G")}});
-    const std::string written = WriteAll({InlineImage(dict, Bytes("")), InlineImage(dict, Bytes("a"))});
-    const std::string head = "BI /W 2 /H 1 /BPC 8 /CS /G ID ";
-    EXPECT_EQ(written, head + std::string("\0\0 EI ", 6) + head + std::string("a\0 EI ", 6));
+    const std::string written = WriteAll({InlineImage(dict, Bytes("a"))});
+    EXPECT_EQ(written, "BI /W 2 /H 1 /BPC 8 /CS /G ID a\0 EI "s);
     std::vector<Content::Operator> reread = Tokenise(written + "Q");
-    ASSERT_EQ(reread.size(), 3u) << written;
-    EXPECT_EQ(reread[0].operands[1]->valueText, std::string(2, '\0'));
-    EXPECT_EQ(reread[1].operands[1]->valueText, std::string("a\0", 2));
-    EXPECT_EQ(reread[2].keyword, "Q");
+    ASSERT_EQ(reread.size(), 2u) << written;
+    EXPECT_EQ(reread[0].operands[1]->valueText, "a\0"s);
+    EXPECT_EQ(reread[1].keyword, "Q");
+}
+
+// Empty data are written as nothing, whatever the dictionary says (a size
+// they fall short of, a size it cannot tell, an ASCII filter, a filter
+// under its full key, a stale length): they read back as empty data, the
+// operators after them stay, and writing what was read gives the same bytes.
+TEST_F(ContentWriter, EmptyDataAreWrittenAsNothing)
+{
+    const auto number = [](int value) { return boost::make_shared<Object>(value); };
+    ObjectPtr chain = boost::make_shared<Object>();
+    chain->MakeArray();
+    chain->arrayItems.PushBack(Name("A85"));
+    chain->arrayItems.PushBack(Name("Fl"));
+    const LayoutCase cases[] = {
+        {"unfiltered, size known", ImageDict({{"W", number(4)}, {"H", number(1)}, {"BPC", number(8)}, {"CS", Name("G")}}),
+         "", "BI /W 4 /H 1 /BPC 8 /CS /G ID  EI "},
+        {"unfiltered, a depth no codec takes",
+         ImageDict({{"W", number(2)}, {"H", number(1)}, {"BPC", number(3)}, {"CS", Name("G")}}), "",
+         "BI /W 2 /H 1 /BPC 3 /CS /G ID  EI "},
+        {"unfiltered, unknown colour space", ImageDict({{"W", number(4)}, {"H", number(1)}, {"CS", Name("CS0")}}), "",
+         "BI /W 4 /H 1 /CS /CS0 ID  EI "},
+        {"binary filter, stale length", ImageDict({{"F", Name("Fl")}, {"L", number(3)}}), "", "BI /F /Fl ID  EI "},
+        {"ASCIIHex", ImageDict({{"F", Name("AHx")}, {"W", number(4)}, {"H", number(1)}}), "", "BI /F /AHx /W 4 /H 1 ID EI "},
+        {"ASCIIHex under its full key", ImageDict({{"Filter", Name("ASCIIHexDecode")}}), "",
+         "BI /Filter /ASCIIHexDecode ID EI "},
+        {"ASCII85", ImageDict({{"F", Name("A85")}}), "", "BI /F /A85 ID EI "},
+        {"ASCII85, then Flate", ImageDict({{"F", chain}}), "", "BI /F [ /A85 /Fl ] ID EI "},
+        {"damaged sizes", ImageDict({{"F", Name("AHx")}, {"CS", number(0)}, {"W", Name("x")}}), "",
+         "BI /F /AHx /CS 0 /W /x ID EI "},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WriteAll(ExpectWrittenAndReadBack(c)), c.written + "Q ");
+    }
 }
