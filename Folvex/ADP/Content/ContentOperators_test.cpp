@@ -285,7 +285,8 @@ TEST_F(ContentOperators, NumbersThatRoundToZeroAreWrittenAsZero)
 // to the same bytes. An image that the content ends right after its ID has
 // empty data, which pass loading and saving as they came and are written as
 // nothing, whatever the dictionary says (an ASCII filter, one too damaged to
-// describe samples); so are cut-off data that decode to nothing. An image
+// describe samples), with a length of 0 where the image's size is known; so
+// are cut-off data that decode to nothing. An image
 // whose codec cannot give the depth it is written with (a missing one is
 // written as 1) stays under its filters.
 TEST_F(ContentOperators, DamagedInlineImagesSaveAsTheyReadBack)
@@ -304,7 +305,7 @@ TEST_F(ContentOperators, DamagedInlineImagesSaveAsTheyReadBack)
              Case{"BI /W 2 /H 1 /BPC 8 /CS /CS0 ID", "BI /BPC 8 /CS /CS0 /H 1 /W 2 ID  EI "},
              Case{"q BI /W 2 /H 1 /CS /G /F /DCT ID a EI Q",
                   "q BI /BPC 1 /CS /G /H 1 /W 2 /F [ /Fl /DCT ] /DP [ null null ] ID "},
-             Case{"BI /W 8 /H 1 /CS /G /BPC 1 /D 4 /F /Fl ID x\x9c EI", "BI /W 8 /H 1 /CS /G /BPC 1 /D 4 ID  EI "},
+             Case{"BI /W 8 /H 1 /CS /G /BPC 1 /D 4 /F /Fl ID x\x9c EI", "BI /W 8 /H 1 /CS /G /BPC 1 /D 4 /L 0 ID  EI "},
          }) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(SavedStably(c.input).substr(0, std::strlen(c.head)), c.head);

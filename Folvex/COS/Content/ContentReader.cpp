@@ -99,9 +99,11 @@ public:
         // Checked against what the stream still holds before it is used, and
         // against the size the image needs when an EI stands at that size (it
         // wins); data cut short of their size keep the length they state, as
-        // the writer states it for such data.
+        // the writer states it for such data. A length of 0 holds even then:
+        // the writer states it for empty data, and the EI at the size is one
+        // in the operators after the image.
         if (count < 0 || start > length || count > length - start
-            || (expectedLength >= 0 && count < expectedLength && EndAtExpectedLength() >= 0))
+            || (count > 0 && expectedLength >= 0 && count < expectedLength && EndAtExpectedLength() >= 0))
             return -1;
         const std::int64_t separator = start + count;
         if (separator > length - 3)

@@ -128,6 +128,8 @@ TEST_F(ContentReader, InlineImages)
         {"stated length", "BI /F /Fl /L 6 ID a EI b EI Q", "a EI b", "BI ID EI|Q|"},
         {"stated length, full key", "BI /F /Fl /Length 3 ID a\nb EI Q", "a\nb", "BI ID EI|Q|"},
         {"wrong stated length", "BI /F /Fl /L 2 ID abc EI Q", "abc", "BI ID EI|Q|"},
+        {"stated length of 0, EI at the size", "BI /W 3 /H 2 /BPC 8 /CS /G /L 0 ID  EI b EI Q", "",
+         "BI ID EI|b|EI|Q|"},
         {"stated length beyond the stream", "BI /F /Fl /L 99999999999999 ID abc EI Q", "abc", "BI ID EI|Q|"},
         // Unfiltered data needs its full size: a marked-off EI before that is data.
         {"EI inside unfiltered data", "BI /W 6 /H 1 /BPC 8 /CS /G ID a EI b EI Q", "a EI b", "BI ID EI|Q|"},

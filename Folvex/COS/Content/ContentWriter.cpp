@@ -147,8 +147,8 @@ bool Writer::Consume(const Operator& op)
 // swallow the operators after the image or spill bytes as operators.
 //
 // Empty data are written as nothing at all, whatever the dictionary says:
-// "ID EI" under an ASCII filter, "ID  EI" otherwise, both of which read back
-// as empty data. Closed by a marker or padded to the image's size they would
+// "ID EI" under an ASCII filter, "ID  EI" otherwise (with L 0 for an image
+// of known size), all of which read back as empty data. Closed by a marker or padded to the image's size they would
 // read back as ASCII text or samples, which the next save decodes, encodes
 // or (under a dictionary too damaged to describe samples) refuses, so that
 // what was saved once could not be saved again as it was.
@@ -179,8 +179,12 @@ void Writer::WriteInlineImage(const Operator& op)
     // no separator and EI followed it) is left out: written as it stood, it
     // could point at the EI written here or at one after it, and so end the
     // data elsewhere.
+    // So do empty data of an image of known size: the reader would
+    // otherwise take an EI that the operators after them hold at that size
+    // for their end.
     const bool dropLength = kind == InlineDataKind::Binary && !StatesLength(imageDict, data.size());
-    const bool stateLength = dropLength && EndsInside(data, KnownLength(imageDict));
+    const std::int64_t knownLength = KnownLength(imageDict);
+    const bool stateLength = dropLength && (EndsInside(data, knownLength) || (empty && knownLength > 0));
 
     WriteRaw("BI ", 3);
     for (size_t i = 0; i < imageDict.Size(); ++i) {

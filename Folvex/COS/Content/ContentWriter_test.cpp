@@ -326,6 +326,7 @@ TEST_F(ContentWriter, ShortUnfilteredDataArePaddedToTheImageSize)
 // they fall short of, a size it cannot tell, an ASCII filter, a filter
 // under its full key, a stale length): they read back as empty data, the
 // operators after them stay, and writing what was read gives the same bytes.
+// An image of known size states their length of 0.
 TEST_F(ContentWriter, EmptyDataAreWrittenAsNothing)
 {
     const auto number = [](int value) { return boost::make_shared<Object>(value); };
@@ -335,10 +336,10 @@ TEST_F(ContentWriter, EmptyDataAreWrittenAsNothing)
     chain->arrayItems.PushBack(Name("Fl"));
     const LayoutCase cases[] = {
         {"unfiltered, size known", ImageDict({{"W", number(4)}, {"H", number(1)}, {"BPC", number(8)}, {"CS", Name("G")}}),
-         "", "BI /W 4 /H 1 /BPC 8 /CS /G ID  EI "},
+         "", "BI /W 4 /H 1 /BPC 8 /CS /G /L 0 ID  EI "},
         {"unfiltered, a depth no codec takes",
          ImageDict({{"W", number(2)}, {"H", number(1)}, {"BPC", number(3)}, {"CS", Name("G")}}), "",
-         "BI /W 2 /H 1 /BPC 3 /CS /G ID  EI "},
+         "BI /W 2 /H 1 /BPC 3 /CS /G /L 0 ID  EI "},
         {"unfiltered, unknown colour space", ImageDict({{"W", number(4)}, {"H", number(1)}, {"CS", Name("CS0")}}), "",
          "BI /W 4 /H 1 /CS /CS0 ID  EI "},
         {"binary filter, stale length", ImageDict({{"F", Name("Fl")}, {"L", number(3)}}), "", "BI /F /Fl ID  EI "},
@@ -354,4 +355,13 @@ TEST_F(ContentWriter, EmptyDataAreWrittenAsNothing)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(WriteAll(ExpectWrittenAndReadBack(c)), c.written + "Q ");
     }
+
+    // The stated length holds against an EI that the operators after the
+    // image hold at its size.
+    const auto dict = ImageDict({{"W", number(3)}, {"H", number(2)}, {"BPC", number(8)}, {"CS", Name("G")}});
+    const std::string written = WriteAll({InlineImage(dict, Bytes(""))});
+    const std::vector<Content::Operator> reread = Tokenise(written + "b EI Q");
+    ASSERT_EQ(reread.size(), 4u) << written;
+    EXPECT_EQ(reread[0].operands[1]->valueText, "");
+    EXPECT_EQ(reread[1].keyword, "b");
 }
