@@ -152,9 +152,31 @@ bool SameOperator(const Content::Operator& a, const Content::Operator& b)
     return true;
 }
 
+// Binary data that state no length and hold an EI which the separator and
+// EI written after them would mark off as their end (data read up to a
+// second EI glued to the first, "...\nEIEI") are written with their length
+// under L, which the reader takes first: they read back whole, with that
+// one entry more.
+bool GainedLength(const Content::Operator& read, const Content::Operator& reread)
+{
+    const Dictionary& before = read.operands[0]->dictItems;
+    const Dictionary& after = reread.operands[0]->dictItems;
+    const std::string& data = read.operands[1]->valueText;
+    if (before.GetAny("L", "Length") || reread.operands[1]->valueText != data || after.Size() != before.Size() + 1)
+        return false;
+    for (size_t i = 0; i < before.Size(); ++i) {
+        if (before[i].key != after[i].key || !Identical(*before[i].value, *after[i].value))
+            return false;
+    }
+    const Dictionary::DicItem& added = after[before.Size()];
+    return added.key == "L" && added.value->kind == Object::Type::Numeric
+           && added.value->valueText == std::to_string(data.size());
+}
+
 // ASCII inline-image data are written closed by their end-of-data marker,
 // and those that followed ID without white space (after a delimiter) gain
-// one leading space on their first write.
+// one leading space on their first write; binary data may gain their
+// length (GainedLength).
 bool SameAfterFirstWrite(const Content::Operator& read, const Content::Operator& reread)
 {
     if (SameOperator(read, reread))
@@ -163,7 +185,7 @@ bool SameAfterFirstWrite(const Content::Operator& read, const Content::Operator&
         return false;
     const Content::InlineDataKind kind = Content::GetInlineDataKind(read.operands[0]->dictItems);
     if (kind == Content::InlineDataKind::Binary)
-        return false;
+        return GainedLength(read, reread);
     std::string data = Content::ClosedInlineData(kind, read.operands[1]->valueText);
     if (!IsWhiteSpace(data[0]))
         data.insert(0, 1, ' ');

@@ -289,6 +289,14 @@ TEST_F(ContentWriter, BinaryDataHoldingEIStateTheirLength)
          ImageDict({{"W", boost::make_shared<Object>(4)}, {"H", boost::make_shared<Object>(1)},
                     {"BPC", boost::make_shared<Object>(8)}, {"CS", Name("G")}}),
          "EI abcdef", "BI /W 4 /H 1 /BPC 8 /CS /G /L 9 ID EI abcdef EI "},
+        // One byte longer than the size and ending in a separator and EI
+        // that straddle it: read from "...\nEIEI", where the first EI is
+        // glued to the second, the written EI after them marks it off.
+        {"unfiltered, longer than the size, ending in EI",
+         ImageDict({{"W", boost::make_shared<Object>(2)}, {"H", boost::make_shared<Object>(2)},
+                    {"BPC", boost::make_shared<Object>(8)}, {"CS", Name("RGB")}}),
+         "\xff\0I \x81\x81\x81\x81\x81\xff\nEI"s,
+         "BI /W 2 /H 2 /BPC 8 /CS /RGB /L 13 ID \xff\0I \x81\x81\x81\x81\x81\xff\nEI EI "s},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
