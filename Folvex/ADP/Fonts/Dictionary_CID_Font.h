@@ -93,17 +93,17 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     enum Subtype Subtype = Subtype::CIDFontType0;
-    std::string BaseFont;
-    Dictionary_CID_SystemInfoPtr CIDSystemInfo;
-    Dictionary_FontDescriptorPtr FontDescriptor;
-    double DW = 1000;
+    AssignedValue<std::string> BaseFont;
+    AssignedValue<Dictionary_CID_SystemInfoPtr> CIDSystemInfo;
+    AssignedValue<Dictionary_FontDescriptorPtr> FontDescriptor;
+    AssignedValue<double> DW{1000};
     AssignedValue<std::vector<struct W>> W;
     // The vertical position of the origin, and the vertical displacement.
     std::array<double, 2> DW2 = {{880, -1000}};
     AssignedValue<std::vector<struct W2>> W2;
-    StreamPtr CIDToGIDMap_Stream;
+    AssignedValue<StreamPtr> CIDToGIDMap_Stream;
     // Any name, not only Identity.
-    NamePtr CIDToGIDMap_Name;
+    AssignedValue<NamePtr> CIDToGIDMap_Name;
 
 private:
     static bool ReadSubtype(Dictionary_CID_Font& self, Document& document, const COS::ConstObjectPtr& value);

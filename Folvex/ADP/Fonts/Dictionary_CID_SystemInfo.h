@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -23,9 +24,9 @@ public:
 
     static const FieldTable<Dictionary_CID_SystemInfo>& Fields();
 
-    ASCIIString Registry;
-    ASCIIString Ordering;
-    unsigned int Supplement = 0;
+    AssignedValue<ASCIIString> Registry;
+    AssignedValue<ASCIIString> Ordering;
+    AssignedValue<unsigned int> Supplement{0};
 };
 
 typedef Memory::SwapablePtr<Dictionary_CID_SystemInfo> Dictionary_CID_SystemInfoPtr;

@@ -3,6 +3,7 @@
 // /Type is kept like any other entry: written only when read or set.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Fonts/Array_Font_Encoding_Differences.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -23,9 +24,9 @@ public:
 
     static const FieldTable<Dictionary_Encoding>& Fields();
 
-    NamePtr Type;
-    NamePtr BaseEncoding;
-    Array_Font_Encoding_DifferencesPtr Differences;
+    AssignedValue<NamePtr> Type;
+    AssignedValue<NamePtr> BaseEncoding;
+    AssignedValue<Array_Font_Encoding_DifferencesPtr> Differences;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Encoding> Dictionary_EncodingPtr;

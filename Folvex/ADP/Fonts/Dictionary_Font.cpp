@@ -28,14 +28,14 @@ const char* const c_SubtypeNames[] = {"Type1", "MMType1", "TrueType", "Type3", "
 
 // FirstChar and LastChar: read leniently (a code outside 0 to 255 is kept
 // as read), written only together with widths.
-template <unsigned char X::*P>
+template <AssignedValue<unsigned char> X::*P>
 void WriteCharCode(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
     if (!self.Widths.empty())
-        out.dictItems.Set(row.key, MakeInteger(self.*P));
+        out.dictItems.Set(row.key, MakeInteger((self.*P).Get()));
 }
 
-template <unsigned char X::*P>
+template <AssignedValue<unsigned char> X::*P>
 FieldDescriptor<X> CharCode(const char* key)
 {
     FieldDescriptor<X> row = Field::Plain<P>(key);

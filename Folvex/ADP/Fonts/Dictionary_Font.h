@@ -76,15 +76,15 @@ public:
     // Encoding as a name (a predefined encoding, or a predefined CMap of a
     // Type0 font); written when not empty.
     std::string Encoding_Name;
-    Stream_Font_ToUnicodePtr ToUnicode;
+    AssignedValue<Stream_Font_ToUnicodePtr> ToUnicode;
     // Written when not empty.
     std::string Name;
     // FirstChar, LastChar and Widths are written only when Widths is not
     // empty.
-    unsigned char FirstChar = 0;
-    unsigned char LastChar = 255;
+    AssignedValue<unsigned char> FirstChar{0};
+    AssignedValue<unsigned char> LastChar{255};
     AssignedValue<std::vector<double>> Widths;
-    Dictionary_FontDescriptorPtr FontDescriptor;
+    AssignedValue<Dictionary_FontDescriptorPtr> FontDescriptor;
     Dictionary_EncodingPtr Encoding_Dictionary;
     Stream_CMapPtr Encoding_CMap;
     // At most one CIDFont; written only when there is exactly one.
@@ -96,7 +96,7 @@ public:
     // The glyph procedures of a Type3 font, by glyph name.
     std::map<std::string, StreamPtr> CharProcs;
     // The resources of a Type3 font's glyph procedures.
-    Memory::SwapablePtr<Dictionary_Resource> Resources;
+    AssignedValue<Memory::SwapablePtr<Dictionary_Resource>> Resources;
 
 private:
     void KeepCharCodes(const COS::Dictionary& entries);

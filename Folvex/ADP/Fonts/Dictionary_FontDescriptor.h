@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Dictionary.h"
 #include "Folvex/ADP/Fonts/Dictionary_FontDescriptor_CIDFonts_Style.h"
@@ -43,11 +44,11 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     // Written always, as the empty name when none was read.
-    std::string FontName;
-    ByteStringPtr FontFamily;
+    AssignedValue<std::string> FontName;
+    AssignedValue<ByteStringPtr> FontFamily;
     // Any name; no list of stretch names is applied.
-    NamePtr FontStretch;
-    NumberPtr FontWeight;
+    AssignedValue<NamePtr> FontStretch;
+    AssignedValue<NumberPtr> FontWeight;
     // The bits of Flags by name, for those who ask the font about one of
     // them. The member Flags below hides the type, which is written
     // "enum Dictionary_FontDescriptor::Flags". A fixed underlying type: any
@@ -65,30 +66,30 @@ public:
         ForceBold = 262144
     };
     // The raw bits.
-    unsigned int Flags = 0;
-    RectanglePtr FontBBox;
-    NumberPtr ItalicAngle;
-    NumberPtr Ascent;
-    NumberPtr Descent;
-    NumberPtr Leading;
-    NumberPtr CapHeight;
-    NumberPtr XHeight;
-    NumberPtr StemV;
-    NumberPtr StemH;
-    NumberPtr AvgWidth;
-    NumberPtr MaxWidth;
-    NumberPtr MissingWidth;
-    Stream_FontFilePtr FontFile;
-    Stream_FontFilePtr FontFile2;
-    Stream_FontFilePtr FontFile3;
+    AssignedValue<unsigned int> Flags{0};
+    AssignedValue<RectanglePtr> FontBBox;
+    AssignedValue<NumberPtr> ItalicAngle;
+    AssignedValue<NumberPtr> Ascent;
+    AssignedValue<NumberPtr> Descent;
+    AssignedValue<NumberPtr> Leading;
+    AssignedValue<NumberPtr> CapHeight;
+    AssignedValue<NumberPtr> XHeight;
+    AssignedValue<NumberPtr> StemV;
+    AssignedValue<NumberPtr> StemH;
+    AssignedValue<NumberPtr> AvgWidth;
+    AssignedValue<NumberPtr> MaxWidth;
+    AssignedValue<NumberPtr> MissingWidth;
+    AssignedValue<Stream_FontFilePtr> FontFile;
+    AssignedValue<Stream_FontFilePtr> FontFile2;
+    AssignedValue<Stream_FontFilePtr> FontFile3;
     // The string's bytes; written when not empty (an empty one read is kept
     // as it was).
     std::string CharSet;
-    Dictionary_FontDescriptor_CIDFonts_StylePtr Style;
-    NamePtr Lang;
+    AssignedValue<Dictionary_FontDescriptor_CIDFonts_StylePtr> Style;
+    AssignedValue<NamePtr> Lang;
     // The descriptors of a CIDFont's glyph classes, by class name.
-    Memory::SwapablePtr<Dictionary<Memory::SwapablePtr<Dictionary_FontDescriptor>>> FD;
-    StreamPtr CIDSet;
+    AssignedValue<Memory::SwapablePtr<Dictionary<Memory::SwapablePtr<Dictionary_FontDescriptor>>>> FD;
+    AssignedValue<StreamPtr> CIDSet;
 
 private:
     static bool ReadCharSet(Dictionary_FontDescriptor& self, Document& document, const COS::ConstObjectPtr& value);

@@ -1,6 +1,7 @@
 // The Style dictionary of a CIDFont's descriptor: the font's Panose class.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -18,7 +19,7 @@ public:
     static const FieldTable<Dictionary_FontDescriptor_CIDFonts_Style>& Fields();
 
     // Twelve bytes in a valid file; the length is not checked.
-    StringPtr Panose;
+    AssignedValue<StringPtr> Panose;
 };
 
 typedef Memory::SwapablePtr<Dictionary_FontDescriptor_CIDFonts_Style> Dictionary_FontDescriptor_CIDFonts_StylePtr;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -32,20 +33,20 @@ public:
     static const FieldTable<Dictionary_VorixStdFonts>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
 
-    Dictionary_FontPtr TimesRoman;
-    Dictionary_FontPtr TimesBold;
-    Dictionary_FontPtr TimesItalic;
-    Dictionary_FontPtr TimesBoldItalic;
-    Dictionary_FontPtr Helvetica;
-    Dictionary_FontPtr HelveticaBold;
-    Dictionary_FontPtr HelveticaOblique;
-    Dictionary_FontPtr HelveticaBoldOblique;
-    Dictionary_FontPtr Courier;
-    Dictionary_FontPtr CourierBold;
-    Dictionary_FontPtr CourierOblique;
-    Dictionary_FontPtr CourierBoldOblique;
-    Dictionary_FontPtr Symbol;
-    Dictionary_FontPtr ZapfDingbats;
+    AssignedValue<Dictionary_FontPtr> TimesRoman;
+    AssignedValue<Dictionary_FontPtr> TimesBold;
+    AssignedValue<Dictionary_FontPtr> TimesItalic;
+    AssignedValue<Dictionary_FontPtr> TimesBoldItalic;
+    AssignedValue<Dictionary_FontPtr> Helvetica;
+    AssignedValue<Dictionary_FontPtr> HelveticaBold;
+    AssignedValue<Dictionary_FontPtr> HelveticaOblique;
+    AssignedValue<Dictionary_FontPtr> HelveticaBoldOblique;
+    AssignedValue<Dictionary_FontPtr> Courier;
+    AssignedValue<Dictionary_FontPtr> CourierBold;
+    AssignedValue<Dictionary_FontPtr> CourierOblique;
+    AssignedValue<Dictionary_FontPtr> CourierBoldOblique;
+    AssignedValue<Dictionary_FontPtr> Symbol;
+    AssignedValue<Dictionary_FontPtr> ZapfDingbats;
 };
 
 typedef Memory::SwapablePtr<Dictionary_VorixStdFonts> Dictionary_VorixStdFontsPtr;

@@ -34,7 +34,7 @@ TEST_F(Dictionary_VorixStdFontsTest, EntriesAreWrittenInTheOrderOfTheStandardFon
                                                   " /Courier " + RefText(courier->objID) + " >>");
 
     Dictionary_VorixStdFonts all;
-    Dictionary_FontPtr Dictionary_VorixStdFonts::*const members[] = {
+    AssignedValue<Dictionary_FontPtr> Dictionary_VorixStdFonts::*const members[] = {
         &Dictionary_VorixStdFonts::TimesRoman,       &Dictionary_VorixStdFonts::TimesBold,
         &Dictionary_VorixStdFonts::TimesItalic,      &Dictionary_VorixStdFonts::TimesBoldItalic,
         &Dictionary_VorixStdFonts::Helvetica,        &Dictionary_VorixStdFonts::HelveticaBold,

@@ -48,7 +48,8 @@ template <auto P, class Traits, class X>
 bool ReadKeepingDefault(X& self, Document& document, const COS::ConstObjectPtr& value,
                         const FieldDescriptor<X>& row)
 {
-    return FieldDetail::ReadPlain<P, Traits, X>(self, document, value, row) && !(self.*P == DefaultOf<X>().*P);
+    return FieldDetail::ReadPlain<P, Traits, X>(self, document, value, row) &&
+           !(PlainValue(self.*P) == PlainValue(DefaultOf<X>().*P));
 }
 
 template <auto P, class X>
@@ -70,7 +71,8 @@ void WriteNonEmptyName(const X& self, COS::Object& out, const FieldDescriptor<X>
 
 } // namespace FontRowDetail
 
-template <auto P, class Traits = ValueTraits<FieldDetail::TypeOf<P>>, class X = FieldDetail::ClassOf<P>>
+template <auto P, class Traits = ValueTraits<typename PlainOf<FieldDetail::TypeOf<P>>::Type>,
+          class X = FieldDetail::ClassOf<P>>
 FieldDescriptor<X> KeepingDefault(const char* key)
 {
     FieldDescriptor<X> row = Field::Plain<P, Traits, X>(key);

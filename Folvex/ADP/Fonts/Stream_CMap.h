@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Fonts/Dictionary_CID_SystemInfo.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/StreamBase.h"
@@ -52,11 +53,11 @@ public:
     static std::vector<Memory::SwapablePtr<Stream_CMap>> GetUseCMapChain(
         const Memory::SwapablePtr<Stream_CMap>& cmap);
 
-    std::string CMapName;
-    Dictionary_CID_SystemInfoPtr CIDSystemInfo;
+    AssignedValue<std::string> CMapName;
+    AssignedValue<Dictionary_CID_SystemInfoPtr> CIDSystemInfo;
     WritingMode WMode = WritingMode::Horizontal;
-    NamePtr UseCMap_Name;
-    Memory::SwapablePtr<Stream_CMap> UseCMap_Stream;
+    AssignedValue<NamePtr> UseCMap_Name;
+    AssignedValue<Memory::SwapablePtr<Stream_CMap>> UseCMap_Stream;
 
 private:
     static bool ReadWMode(Stream_CMap& self, Document& document, const COS::ConstObjectPtr& value);

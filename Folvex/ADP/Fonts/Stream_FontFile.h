@@ -3,6 +3,7 @@
 // the lengths are not compared with it.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Stream_Metadata.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
@@ -22,13 +23,13 @@ public:
 
     static const FieldTable<Stream_FontFile>& Fields();
 
-    IntegerPtr Length1;
-    IntegerPtr Length2;
-    IntegerPtr Length3;
+    AssignedValue<IntegerPtr> Length1;
+    AssignedValue<IntegerPtr> Length2;
+    AssignedValue<IntegerPtr> Length3;
     // Any name (Type1C, CIDFontType0C, OpenType, ...).
-    NamePtr Subtype;
+    AssignedValue<NamePtr> Subtype;
     // The program's metadata stream.
-    Stream_MetadataPtr Metadata;
+    AssignedValue<Stream_MetadataPtr> Metadata;
 };
 
 typedef Memory::SwapablePtr<Stream_FontFile> Stream_FontFilePtr;

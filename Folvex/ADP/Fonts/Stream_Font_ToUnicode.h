@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/StreamBase.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -34,7 +35,7 @@ public:
     static std::vector<Memory::SwapablePtr<Stream_Font_ToUnicode>> GetUseCMapChain(
         const Memory::SwapablePtr<Stream_Font_ToUnicode>& cmap);
 
-    Memory::SwapablePtr<Stream_Font_ToUnicode> UseCMap;
+    AssignedValue<Memory::SwapablePtr<Stream_Font_ToUnicode>> UseCMap;
 };
 
 typedef Memory::SwapablePtr<Stream_Font_ToUnicode> Stream_Font_ToUnicodePtr;

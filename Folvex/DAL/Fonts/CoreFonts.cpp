@@ -15,7 +15,8 @@ namespace DAL {
 namespace {
 
 // The map's slot of each standard font, in value order.
-ADP::Dictionary_FontPtr ADP::Dictionary_VorixStdFonts::* const l_StdFontSlots[] = {
+typedef ADP::AssignedValue<ADP::Dictionary_FontPtr> ADP::Dictionary_VorixStdFonts::*StdFontMember;
+const StdFontMember l_StdFontSlots[] = {
     &ADP::Dictionary_VorixStdFonts::TimesRoman,           &ADP::Dictionary_VorixStdFonts::TimesBold,
     &ADP::Dictionary_VorixStdFonts::TimesItalic,          &ADP::Dictionary_VorixStdFonts::TimesBoldItalic,
     &ADP::Dictionary_VorixStdFonts::Helvetica,            &ADP::Dictionary_VorixStdFonts::HelveticaBold,
@@ -113,7 +114,7 @@ ADP::Dictionary_FontPtr Core::AddStdFontResADP(StandardFont value)
     if (value < StandardFont_TimesRoman || value > StandardFont_ZapfDingbats)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const ADP::Dictionary_VorixStdFontsPtr map = m_Catalog->vorixStdFonts;
-    ADP::Dictionary_FontPtr ADP::Dictionary_VorixStdFonts::*slot = l_StdFontSlots[value];
+    const StdFontMember slot = l_StdFontSlots[value];
     if (!((*map).*slot).IsEmpty())
         return (*map).*slot;
     const ADP::Dictionary_FontPtr font = CreateStdFontADP(value, false);
@@ -192,7 +193,7 @@ void Core::DelFontResADP(ADP::Dictionary_FontPtr font)
     // A deleted standard font must not be handed out again: its slot goes.
     const ADP::Dictionary_VorixStdFontsPtr map = m_Catalog->vorixStdFonts;
     if (!map.IsEmpty())
-        for (ADP::Dictionary_FontPtr ADP::Dictionary_VorixStdFonts::*slot : l_StdFontSlots)
+        for (const StdFontMember slot : l_StdFontSlots)
             if (SameObject((*map).*slot, font)) {
                 MarkHolder(m_Catalog, map);
                 ((*map).*slot) = ADP::Dictionary_FontPtr();
