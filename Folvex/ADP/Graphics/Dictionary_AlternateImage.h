@@ -2,6 +2,7 @@
 // whether it is the one to print.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Membership.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -22,10 +23,10 @@ public:
 
     static const FieldTable<Dictionary_AlternateImage>& Fields();
 
-    Memory::SwapablePtr<Stream_XObject_Image> Image;
-    BooleanPtr DefaultForPrinting;
-    Dictionary_OC_GroupPtr OC_Group;           // OC: an optional-content group
-    Dictionary_OC_MembershipPtr OC_Membership; // OC: an optional-content membership dictionary
+    AssignedValue<Memory::SwapablePtr<Stream_XObject_Image>> Image;
+    AssignedValue<BooleanPtr> DefaultForPrinting;
+    AssignedValue<Dictionary_OC_GroupPtr> OC_Group; // OC: an optional-content group
+    AssignedValue<Dictionary_OC_MembershipPtr> OC_Membership; // OC: an optional-content membership dictionary
 };
 
 typedef Memory::SwapablePtr<Dictionary_AlternateImage> Dictionary_AlternateImagePtr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Dictionary.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/Graphics/Function.h"
@@ -25,8 +26,8 @@ public:
 
     static const FieldTable<Dictionary_CS_DeviceN_Process>& Fields();
 
-    ColorSpacePtr ColorSpace;
-    Memory::SwapablePtr<Array<NamePtr>> Components;
+    AssignedValue<ColorSpacePtr> ColorSpace;
+    AssignedValue<Memory::SwapablePtr<Array<NamePtr>>> Components;
 };
 
 class Dictionary_CS_DeviceN_MixingHints : public TypedDictionary<Dictionary_CS_DeviceN_MixingHints>
@@ -38,9 +39,9 @@ public:
 
     static const FieldTable<Dictionary_CS_DeviceN_MixingHints>& Fields();
 
-    Memory::SwapablePtr<Dictionary<NumberPtr>> Solidities;
-    Memory::SwapablePtr<Array<NamePtr>> PrintingOrder;
-    Memory::SwapablePtr<Dictionary<FunctionPtr>> DotGain;
+    AssignedValue<Memory::SwapablePtr<Dictionary<NumberPtr>>> Solidities;
+    AssignedValue<Memory::SwapablePtr<Array<NamePtr>>> PrintingOrder;
+    AssignedValue<Memory::SwapablePtr<Dictionary<FunctionPtr>>> DotGain;
 };
 
 class Dictionary_CS_DeviceN_Attributes : public TypedDictionary<Dictionary_CS_DeviceN_Attributes>
@@ -52,10 +53,10 @@ public:
 
     static const FieldTable<Dictionary_CS_DeviceN_Attributes>& Fields();
 
-    NamePtr Subtype;
-    Memory::SwapablePtr<Dictionary<ColorSpacePtr>> Colorants;
-    Memory::SwapablePtr<Dictionary_CS_DeviceN_Process> Process;
-    Memory::SwapablePtr<Dictionary_CS_DeviceN_MixingHints> MixingHints;
+    AssignedValue<NamePtr> Subtype;
+    AssignedValue<Memory::SwapablePtr<Dictionary<ColorSpacePtr>>> Colorants;
+    AssignedValue<Memory::SwapablePtr<Dictionary_CS_DeviceN_Process>> Process;
+    AssignedValue<Memory::SwapablePtr<Dictionary_CS_DeviceN_MixingHints>> MixingHints;
 };
 
 typedef Memory::SwapablePtr<Dictionary_CS_DeviceN_Process> Dictionary_CS_DeviceN_ProcessPtr;

@@ -72,42 +72,42 @@ public:
     // is.
     const std::string& GetBlendMode() const;
 
-    NumberPtr LW;
-    IntegerPtr LC;
-    IntegerPtr LJ;
-    NumberPtr ML;
-    Memory::SwapablePtr<DashPattern> D; // the dash array and the phase
-    NamePtr RI;
-    BooleanPtr OP;
-    BooleanPtr op;
-    IntegerPtr OPM;
-    Memory::SwapablePtr<FontAndSize> Font;
-    FunctionPtr BG;
-    FunctionPtr BG2_Function;
-    NamePtr BG2_Name; // Default
-    FunctionPtr UCR;
-    FunctionPtr UCR2_Function;
-    NamePtr UCR2_Name; // Default
-    FunctionPtr TR_Function;
-    Memory::SwapablePtr<Array<FunctionPtr>> TR_Array; // one function per colour component
-    NamePtr TR_Name;                              // Identity
-    FunctionPtr TR2_Function;
-    Memory::SwapablePtr<Array<FunctionPtr>> TR2_Array;
-    NamePtr TR2_Name; // Identity, Default
-    HalftonePtr HT_Halftone;
-    NamePtr HT_Name; // Default
-    NumberPtr FL;
-    NumberPtr SM;
-    BooleanPtr SA;
+    AssignedValue<NumberPtr> LW;
+    AssignedValue<IntegerPtr> LC;
+    AssignedValue<IntegerPtr> LJ;
+    AssignedValue<NumberPtr> ML;
+    AssignedValue<Memory::SwapablePtr<DashPattern>> D; // the dash array and the phase
+    AssignedValue<NamePtr> RI;
+    AssignedValue<BooleanPtr> OP;
+    AssignedValue<BooleanPtr> op;
+    AssignedValue<IntegerPtr> OPM;
+    AssignedValue<Memory::SwapablePtr<FontAndSize>> Font;
+    AssignedValue<FunctionPtr> BG;
+    AssignedValue<FunctionPtr> BG2_Function;
+    AssignedValue<NamePtr> BG2_Name; // Default
+    AssignedValue<FunctionPtr> UCR;
+    AssignedValue<FunctionPtr> UCR2_Function;
+    AssignedValue<NamePtr> UCR2_Name; // Default
+    AssignedValue<FunctionPtr> TR_Function;
+    AssignedValue<Memory::SwapablePtr<Array<FunctionPtr>>> TR_Array; // one function per colour component
+    AssignedValue<NamePtr> TR_Name; // Identity
+    AssignedValue<FunctionPtr> TR2_Function;
+    AssignedValue<Memory::SwapablePtr<Array<FunctionPtr>>> TR2_Array;
+    AssignedValue<NamePtr> TR2_Name; // Identity, Default
+    AssignedValue<HalftonePtr> HT_Halftone;
+    AssignedValue<NamePtr> HT_Name; // Default
+    AssignedValue<NumberPtr> FL;
+    AssignedValue<NumberPtr> SM;
+    AssignedValue<BooleanPtr> SA;
     // The blend modes in the order of the file, each once: the first one a
     // reader knows is the one that applies.
     AssignedValue<std::vector<std::string>> BM;
-    Dictionary_SoftMaskPtr SMask_SoftMask;
-    NamePtr SMask_Name; // None
-    NumberPtr CA;       // stroking alpha
-    NumberPtr ca;       // non-stroking alpha
-    BooleanPtr AIS;
-    BooleanPtr TK;
+    AssignedValue<Dictionary_SoftMaskPtr> SMask_SoftMask;
+    AssignedValue<NamePtr> SMask_Name; // None
+    AssignedValue<NumberPtr> CA; // stroking alpha
+    AssignedValue<NumberPtr> ca; // non-stroking alpha
+    AssignedValue<BooleanPtr> AIS;
+    AssignedValue<BooleanPtr> TK;
 
 private:
     static bool ReadBlendModes(Dictionary_GraphicsStateParameter& self, Document& document,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -39,10 +40,10 @@ public:
     static const FieldTable<Dictionary_GroupAttributes>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
 
-    Subtype S = Subtype::Unset;
-    ColorSpacePtr CS;   // the group's colour space
-    BooleanPtr I; // isolated
-    BooleanPtr K; // knockout
+    AssignedValue<Subtype> S{Subtype::Unset};
+    AssignedValue<ColorSpacePtr> CS; // the group's colour space
+    AssignedValue<BooleanPtr> I; // isolated
+    AssignedValue<BooleanPtr> K; // knockout
 };
 
 typedef Memory::SwapablePtr<Dictionary_GroupAttributes> Dictionary_GroupAttributesPtr;

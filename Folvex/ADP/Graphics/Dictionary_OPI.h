@@ -4,6 +4,7 @@
 // written back; no /Type is tested, and keys without a member are kept.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
@@ -26,17 +27,17 @@ public:
 
     static const FieldTable<Dictionary_OPI_1_3>& Fields();
 
-    NamePtr Type;                 // any name (OPI expected)
-    NumberPtr Version;            // not compared with 1.3
-    Dictionary_FileSpecificationPtr F_FileSpecification;  // F: a file specification dictionary
-    StringPtr F_String;           // F: a string
-    ByteStringPtr ID;
-    StringPtr Comments;
-    RectanglePtr CropRect;
-    NamePtr ColorType;
-    NumberPtr Tint;
-    BooleanPtr Overprint;
-    BooleanPtr Transparency;
+    AssignedValue<NamePtr> Type; // any name (OPI expected)
+    AssignedValue<NumberPtr> Version; // not compared with 1.3
+    AssignedValue<Dictionary_FileSpecificationPtr> F_FileSpecification; // F: a file specification dictionary
+    AssignedValue<StringPtr> F_String; // F: a string
+    AssignedValue<ByteStringPtr> ID;
+    AssignedValue<StringPtr> Comments;
+    AssignedValue<RectanglePtr> CropRect;
+    AssignedValue<NamePtr> ColorType;
+    AssignedValue<NumberPtr> Tint;
+    AssignedValue<BooleanPtr> Overprint;
+    AssignedValue<BooleanPtr> Transparency;
 };
 
 typedef Memory::SwapablePtr<Dictionary_OPI_1_3> Dictionary_OPI_1_3Ptr;
@@ -50,15 +51,15 @@ public:
 
     static const FieldTable<Dictionary_OPI_2_0>& Fields();
 
-    NamePtr Type;                 // any name (OPI expected)
-    NumberPtr Version;            // not compared with 2.0
-    Dictionary_FileSpecificationPtr F_FileSpecification;  // F: a file specification dictionary
-    StringPtr F_String;           // F: a string
-    ByteStringPtr MainImage;
-    RectanglePtr CropRect;
-    BooleanPtr Overprint;
-    NamePtr Inks;                 // the name form; an array of inks is kept as read
-    NumberPtr IncludedImageQuality;
+    AssignedValue<NamePtr> Type; // any name (OPI expected)
+    AssignedValue<NumberPtr> Version; // not compared with 2.0
+    AssignedValue<Dictionary_FileSpecificationPtr> F_FileSpecification; // F: a file specification dictionary
+    AssignedValue<StringPtr> F_String; // F: a string
+    AssignedValue<ByteStringPtr> MainImage;
+    AssignedValue<RectanglePtr> CropRect;
+    AssignedValue<BooleanPtr> Overprint;
+    AssignedValue<NamePtr> Inks; // the name form; an array of inks is kept as read
+    AssignedValue<NumberPtr> IncludedImageQuality;
 };
 
 typedef Memory::SwapablePtr<Dictionary_OPI_2_0> Dictionary_OPI_2_0Ptr;
@@ -72,8 +73,8 @@ public:
 
     static const FieldTable<Dictionary_OPI_Version>& Fields();
 
-    Dictionary_OPI_1_3Ptr Version_1_3; // "1.3"
-    Dictionary_OPI_2_0Ptr Version_2_0; // "2.0"
+    AssignedValue<Dictionary_OPI_1_3Ptr> Version_1_3; // "1.3"
+    AssignedValue<Dictionary_OPI_2_0Ptr> Version_2_0; // "2.0"
 };
 
 typedef Memory::SwapablePtr<Dictionary_OPI_Version> Dictionary_OPI_VersionPtr;

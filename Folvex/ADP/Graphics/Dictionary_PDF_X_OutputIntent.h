@@ -2,6 +2,7 @@
 // printing condition and, where given, its profile.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/ADP/TextString.h"
@@ -26,13 +27,13 @@ public:
 
     static const FieldTable<Dictionary_PDF_X_OutputIntent>& Fields();
 
-    NamePtr Type;
-    NamePtr S;
+    AssignedValue<NamePtr> Type;
+    AssignedValue<NamePtr> S;
     TextString OutputCondition;           // written when not empty
     TextString OutputConditionIdentifier; // written always
     TextString RegistryName;              // written when not empty
-    TextStringPtr Info;
-    StreamPtr DestOutputProfile;
+    AssignedValue<TextStringPtr> Info;
+    AssignedValue<StreamPtr> DestOutputProfile;
 };
 
 typedef Memory::SwapablePtr<Dictionary_PDF_X_OutputIntent> Dictionary_PDF_X_OutputIntentPtr;

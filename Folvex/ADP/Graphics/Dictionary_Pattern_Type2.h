@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/ADP/Graphics/Shading.h"
 #include "Folvex/ADP/Graphics/XObjectRows.h"
@@ -29,9 +30,9 @@ public:
                                                                 const COS::ConstObjectPtr& object, bool check);
     static const FieldTable<Dictionary_Pattern_Type2>& Fields();
 
-    ShadingPtr Shading;
-    Matrix6 Matrix = IdentityMatrix6; // written unless the identity
-    Dictionary_GraphicsStateParameterPtr ExtGState;
+    AssignedValue<ShadingPtr> Shading;
+    AssignedValue<Matrix6> Matrix{IdentityMatrix6}; // written unless the identity
+    AssignedValue<Dictionary_GraphicsStateParameterPtr> ExtGState;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Pattern_Type2> Dictionary_Pattern_Type2Ptr;

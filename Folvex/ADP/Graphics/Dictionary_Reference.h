@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Integer.h"
@@ -25,11 +26,11 @@ public:
 
     static const FieldTable<Dictionary_Reference>& Fields();
 
-    Dictionary_FileSpecificationPtr F_FileSpecification;                      // F: a file specification dictionary
-    StringPtr F_String;                               // F: a file specification string
-    IntegerPtr Page_Integer;                          // Page: a page number
-    TextStringPtr Page_TextString;                    // Page: a page label
-    Memory::SwapablePtr<Array<ByteStringPtr>> ID;     // ID: the file's identifier
+    AssignedValue<Dictionary_FileSpecificationPtr> F_FileSpecification; // F: a file specification dictionary
+    AssignedValue<StringPtr> F_String; // F: a file specification string
+    AssignedValue<IntegerPtr> Page_Integer; // Page: a page number
+    AssignedValue<TextStringPtr> Page_TextString; // Page: a page label
+    AssignedValue<Memory::SwapablePtr<Array<ByteStringPtr>>> ID; // ID: the file's identifier
 };
 
 typedef Memory::SwapablePtr<Dictionary_Reference> Dictionary_ReferencePtr;

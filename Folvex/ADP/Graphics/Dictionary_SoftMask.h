@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Graphics/Function.h"
 #include "Folvex/ADP/Graphics/Stream_XObject_Form.h"
 #include "Folvex/ADP/Name.h"
@@ -43,11 +44,11 @@ public:
     static const FieldTable<Dictionary_SoftMask>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
 
-    Subtype S = Subtype::Alpha;
-    Stream_XObject_FormPtr G;                    // the group that defines the mask
-    Memory::SwapablePtr<Array<NumberPtr>> BC;    // the backdrop colour
-    FunctionPtr TR_Function;                         // TR: a transfer function
-    NamePtr TR_Name;                             // TR: Identity
+    AssignedValue<Subtype> S{Subtype::Alpha};
+    AssignedValue<Stream_XObject_FormPtr> G; // the group that defines the mask
+    AssignedValue<Memory::SwapablePtr<Array<NumberPtr>>> BC; // the backdrop colour
+    AssignedValue<FunctionPtr> TR_Function; // TR: a transfer function
+    AssignedValue<NamePtr> TR_Name; // TR: Identity
 };
 
 typedef Memory::SwapablePtr<Dictionary_SoftMask> Dictionary_SoftMaskPtr;

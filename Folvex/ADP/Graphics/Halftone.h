@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Dictionary.h"
@@ -73,7 +74,7 @@ public:
     COS::ObjectPtr StartObject() const;
 
     std::uint32_t HalftoneType = 0; // 0 when the halftone gives none we know
-    ByteStringPtr HalftoneName;
+    AssignedValue<ByteStringPtr> HalftoneName;
     TType1 Type1;
     Memory::SwapablePtr<Dictionary<Memory::SwapablePtr<Halftone>>> Type5_Colorants;
     Memory::SwapablePtr<Halftone> Type5_Default;

@@ -75,10 +75,10 @@ public:
     bool LengthsMatchColorSpace() const;
 
     enum ShadingType ShadingType;
-    ColorSpacePtr ColorSpace;
+    AssignedValue<ColorSpacePtr> ColorSpace;
     AssignedValue<std::vector<double>> Background;
     RectanglePtr BBox;
-    bool AntiAlias = false;
+    AssignedValue<bool> AntiAlias{false};
     std::vector<double> Domain; // empty: the default, [0 1 0 1] or [0 1]
     double Matrix[6] = {1, 0, 0, 1, 0, 0};
     FunctionPtr Function_Function;

@@ -39,10 +39,10 @@ public:
     // table. Nothing compares it with N when the stream is read.
     unsigned ProfileComponentCount() const;
 
-    std::uint8_t N = 0;
-    ColorSpacePtr Alternate;
+    AssignedValue<std::uint8_t> N{0};
+    AssignedValue<ColorSpacePtr> Alternate;
     AssignedValue<std::vector<double>> Range; // min and max per component
-    Stream_MetadataPtr Metadata;
+    AssignedValue<Stream_MetadataPtr> Metadata;
 };
 
 typedef Memory::SwapablePtr<Stream_ICC_Profile> Stream_ICC_ProfilePtr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Graphics/XObjectRows.h"
 #include "Folvex/ADP/StreamBase.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -51,13 +52,13 @@ public:
     static const FieldTable<Stream_Pattern_Type1>& Fields();
     static const std::vector<COS::NameString>& TypeNames();
 
-    enum Stream_Pattern_Type1::PaintType PaintType = Stream_Pattern_Type1::PaintType::Colored;
-    enum Stream_Pattern_Type1::TilingType TilingType = Stream_Pattern_Type1::TilingType::ConstantSpacing;
-    Box4 BBox = {0, 0, 0, 0}; // in the order of the array
-    double XStep = 0;
-    double YStep = 0;
-    Memory::SwapablePtr<Dictionary_Resource> Resources;
-    Matrix6 Matrix = IdentityMatrix6; // written unless the identity
+    AssignedValue<enum Stream_Pattern_Type1::PaintType> PaintType{Stream_Pattern_Type1::PaintType::Colored};
+    AssignedValue<enum Stream_Pattern_Type1::TilingType> TilingType{Stream_Pattern_Type1::TilingType::ConstantSpacing};
+    AssignedValue<Box4> BBox{Box4{0, 0, 0, 0}}; // in the order of the array
+    AssignedValue<double> XStep{0};
+    AssignedValue<double> YStep{0};
+    AssignedValue<Memory::SwapablePtr<Dictionary_Resource>> Resources;
+    AssignedValue<Matrix6> Matrix{IdentityMatrix6}; // written unless the identity
 };
 
 typedef Memory::SwapablePtr<Stream_Pattern_Type1> Stream_Pattern_Type1Ptr;

@@ -39,23 +39,23 @@ public:
                                                            bool check);
     static const FieldTable<Stream_XObject_Form>& Fields();
 
-    IntegerPtr FormType;
+    AssignedValue<IntegerPtr> FormType;
     // Lower-left x, y, upper-right x, y; a file value that is no box is
     // written back until a caller assigns one.
     AssignedValue<Box4> BBox;
-    Matrix6 Matrix = IdentityMatrix6; // written unless the identity
-    Memory::SwapablePtr<Dictionary_Resource> Resources;
-    Dictionary_GroupAttributesPtr Group;
-    Dictionary_ReferencePtr Ref;
-    Stream_MetadataPtr Metadata;
-    Dictionary_PagePiecePtr PieceInfo;
-    DatePtr LastModified;
-    IntegerPtr StructParent;
-    IntegerPtr StructParents;
-    Dictionary_OPI_VersionPtr OPI;
-    Dictionary_OC_GroupPtr OC_Group;           // OC: an optional-content group
-    Dictionary_OC_MembershipPtr OC_Membership; // OC: an optional-content membership dictionary
-    NamePtr Name;
+    AssignedValue<Matrix6> Matrix{IdentityMatrix6}; // written unless the identity
+    AssignedValue<Memory::SwapablePtr<Dictionary_Resource>> Resources;
+    AssignedValue<Dictionary_GroupAttributesPtr> Group;
+    AssignedValue<Dictionary_ReferencePtr> Ref;
+    AssignedValue<Stream_MetadataPtr> Metadata;
+    AssignedValue<Dictionary_PagePiecePtr> PieceInfo;
+    AssignedValue<DatePtr> LastModified;
+    AssignedValue<IntegerPtr> StructParent;
+    AssignedValue<IntegerPtr> StructParents;
+    AssignedValue<Dictionary_OPI_VersionPtr> OPI;
+    AssignedValue<Dictionary_OC_GroupPtr> OC_Group; // OC: an optional-content group
+    AssignedValue<Dictionary_OC_MembershipPtr> OC_Membership; // OC: an optional-content membership dictionary
+    AssignedValue<NamePtr> Name;
 };
 
 typedef Memory::SwapablePtr<Stream_XObject_Form> Stream_XObject_FormPtr;

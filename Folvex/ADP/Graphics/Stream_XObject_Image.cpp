@@ -20,7 +20,7 @@ const XObjectRows::XObjectTest c_ImageTest = {"Image", true};
 // written: refused where it is read.
 bool RequireSize(X& self, Document&, const COS::ConstObjectPtr&)
 {
-    if (self.Width == 0 || self.Height == 0)
+    if (self.Width.Get() == 0 || self.Height.Get() == 0)
         FOLVEX_THROW(ERR_PDF_SYNTAX, self.Width, self.Height);
     return true;
 }
@@ -84,7 +84,7 @@ Stream_XObject_Image::~Stream_XObject_Image() = default;
 
 COS::ObjectPtr Stream_XObject_Image::SaveSerialize() const
 {
-    if (Width == 0 || Height == 0)
+    if (Width.Get() == 0 || Height.Get() == 0)
         FOLVEX_THROW(ERR_INCONSISTENCY, Width, Height);
     return WriteFields(*this);
 }

@@ -53,28 +53,28 @@ public:
     // to a whole byte. Counted in 64 bits; false when even that overflows.
     bool GetSampleDataSize(std::uint32_t components, std::uint64_t& bytes) const;
 
-    std::uint32_t Width = 0;
-    std::uint32_t Height = 0;
-    ColorSpacePtr ColorSpace;
+    AssignedValue<std::uint32_t> Width{0};
+    AssignedValue<std::uint32_t> Height{0};
+    AssignedValue<ColorSpacePtr> ColorSpace;
     // A file value out of range is written back until a caller assigns one.
     AssignedValue<std::uint8_t> BitsPerComponent{1};
-    NamePtr Intent;
-    bool ImageMask = false;
+    AssignedValue<NamePtr> Intent;
+    AssignedValue<bool> ImageMask{false};
     Memory::SwapablePtr<Stream_XObject_Image> Mask_Image; // Mask: an explicit mask
     std::vector<unsigned short> Mask_Array;               // Mask: colour-key ranges
     AssignedValue<std::vector<double>> Decode;
-    bool Interpolate = false;
-    Memory::SwapablePtr<Array<Dictionary_AlternateImagePtr>> Alternates;
-    Memory::SwapablePtr<Stream_XObject_Image> SMask;
-    IntegerPtr SMaskInData;
-    NamePtr Name;
-    IntegerPtr StructParent;
-    ByteStringPtr ID;
-    Dictionary_OPI_VersionPtr OPI;
-    Stream_MetadataPtr Metadata;
-    Dictionary_OC_GroupPtr OC_Group;           // OC: an optional-content group
-    Dictionary_OC_MembershipPtr OC_Membership; // OC: an optional-content membership dictionary
-    std::vector<double> Matte;
+    AssignedValue<bool> Interpolate{false};
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_AlternateImagePtr>>> Alternates;
+    AssignedValue<Memory::SwapablePtr<Stream_XObject_Image>> SMask;
+    AssignedValue<IntegerPtr> SMaskInData;
+    AssignedValue<NamePtr> Name;
+    AssignedValue<IntegerPtr> StructParent;
+    AssignedValue<ByteStringPtr> ID;
+    AssignedValue<Dictionary_OPI_VersionPtr> OPI;
+    AssignedValue<Stream_MetadataPtr> Metadata;
+    AssignedValue<Dictionary_OC_GroupPtr> OC_Group; // OC: an optional-content group
+    AssignedValue<Dictionary_OC_MembershipPtr> OC_Membership; // OC: an optional-content membership dictionary
+    AssignedValue<std::vector<double>> Matte;
 };
 
 typedef Memory::SwapablePtr<Stream_XObject_Image> Stream_XObject_ImagePtr;

@@ -2,6 +2,7 @@
 // held and written back.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/ADP/StreamBase.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -26,7 +27,7 @@ public:
                                                                  const COS::ConstObjectPtr& object, bool check);
     static const FieldTable<Stream_XObject_PostScript>& Fields();
 
-    StreamPtr Level1; // the code for LanguageLevel 1 printers
+    AssignedValue<StreamPtr> Level1; // the code for LanguageLevel 1 printers
 };
 
 typedef Memory::SwapablePtr<Stream_XObject_PostScript> Stream_XObject_PostScriptPtr;

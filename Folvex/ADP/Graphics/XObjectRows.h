@@ -6,7 +6,9 @@
 //                            member each, every form offered the value; a
 //                            form is Typed<&X::m> (its class's Create with
 //                            check decides) or a form of the caller's own.
-//                            The last set form is written.
+//                            The last set form is written; a value no form
+//                            takes is kept as read while every form's
+//                            AssignedValue member is as read.
 //   KeepingDefault<&X::m, Traits>("K")
 //                            a plain value written only when it differs from
 //                            the default; a file value equal to the default
@@ -132,13 +134,13 @@ template <auto P, class Traits, class X>
 bool ReadKeepingDefault(X& self, Document& document, const COS::ConstObjectPtr& value,
                         const FieldDescriptor<X>& row)
 {
-    FieldDetail::TypeOf<P> read{};
+    typename PlainOf<FieldDetail::TypeOf<P>>::Type read{};
     if (!Traits::Get(document, value, read, row.strict))
         return false;
     self.*P = read;
     // Taken only when it says more than the default: a default the file
     // spells out is written back as the file has it.
-    return !(read == DefaultOf<X>().*P);
+    return !(read == PlainValue(DefaultOf<X>().*P));
 }
 
 template <class X, int N>
@@ -181,7 +183,8 @@ void WriteAlwaysUnlessKept(const X& self, COS::Object& out, const FieldDescripto
 template <class X, class... Alts>
 FieldDescriptor<X> Alternatives(const char* key)
 {
-    return Detail::Row<X>(key, &Detail::ReadForms<X, Alts...>, &Detail::WriteForms<X, Alts...>);
+    return FieldDetail::KeepingAsReadAll<X, Alts::member...>(
+        Detail::Row<X>(key, &Detail::ReadForms<X, Alts...>, &Detail::WriteForms<X, Alts...>));
 }
 
 template <class X, int N>
@@ -190,7 +193,8 @@ FieldDescriptor<X> FixedInteger(const char* key)
     return Detail::Row<X>(key, &Detail::ReadFixedInteger<X, N>, &Detail::WriteFixedInteger<X, N>);
 }
 
-template <auto P, class Traits = ValueTraits<FieldDetail::TypeOf<P>>, class X = FieldDetail::ClassOf<P>>
+template <auto P, class Traits = ValueTraits<typename PlainOf<FieldDetail::TypeOf<P>>::Type>,
+          class X = FieldDetail::ClassOf<P>>
 FieldDescriptor<X> KeepingDefault(const char* key)
 {
     FieldDescriptor<X> row = Field::Plain<P, Traits, X>(key);

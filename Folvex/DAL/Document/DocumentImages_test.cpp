@@ -158,8 +158,8 @@ TEST_F(DocumentImagesTest, MaskSamplesBecomeAGraySoftMaskOfTheirOwnSize)
         document->AddImage(2, 6, 2, ColorSpace::SRGB, 8, samples.data(), 5, 8, 3, 8, mask.data());
     const ADP::Stream_XObject_ImagePtr soft = image->m_XObject->SMask;
     ASSERT_FALSE(soft.IsEmpty());
-    EXPECT_EQ(soft->Width, 5);
-    EXPECT_EQ(soft->Height, 3);
+    EXPECT_EQ(soft->Width, 5u);
+    EXPECT_EQ(soft->Height, 3u);
     EXPECT_EQ(soft->BitsPerComponent, 8);
     EXPECT_EQ(soft->data, Slice(mask, 0, 5) + Slice(mask, 8, 13) + Slice(mask, 16, 21));
     EXPECT_TRUE(image->HasMask());

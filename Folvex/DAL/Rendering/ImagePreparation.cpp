@@ -115,7 +115,7 @@ bool PrepareImage(Core& core, ADP::Dictionary_ResourcePtr resources, const ADP::
                   const ADP::Stream_XObject_ImagePtr& handle, const agg::trans_affine& ctm, double fillAlpha,
                   bool downSample, PreparedImage& prepared)
 {
-    if (image.Width == 0 || image.Height == 0 || !ImageMatrixUsable(ctm))
+    if (image.Width.Get() == 0 || image.Height.Get() == 0 || !ImageMatrixUsable(ctm))
         return false;
     const std::uint8_t bits = image.BitsPerComponent;
     if (!Helpers::IsSampleDepth(bits))

@@ -350,7 +350,7 @@ void Renderer::DrawPatternType1(const Options& options, Core& core, ADP::Diction
     ADP::Content::Operators operators;
     ADP::Content::Load(boost::make_shared<IO::ConstStringBuffer>(pattern.data), core.m_Document.GetFormat().version,
                        false, operators);
-    const ADP::Dictionary_ResourcePtr cellResources = pattern.Resources.IsEmpty() ? resources : pattern.Resources;
+    const ADP::Dictionary_ResourcePtr cellResources = pattern.Resources.IsEmpty() ? resources : ADP::PlainValue(pattern.Resources);
 
     PatternPaint paint(*this, x0, y0, x1, y1);
     paint.LimitTo(area);

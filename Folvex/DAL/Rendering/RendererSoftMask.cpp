@@ -147,7 +147,7 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
         Context context(*this);
         StartGroupContent(core, outerModel);
         PlaceFormContent(options, form.Matrix, form.BBox);
-        ProcessOperators(options, core, form.Resources.IsEmpty() ? resources : form.Resources, operators, nullptr,
+        ProcessOperators(options, core, form.Resources.IsEmpty() ? resources : ADP::PlainValue(form.Resources), operators, nullptr,
                          nullptr);
     }
 

@@ -160,7 +160,7 @@ void Renderer::DrawImageXObject(const Options& options, Core& core, ADP::Diction
         drawing.Note(image.SMask);
         drawing.Note(image.Mask_Image);
     }
-    if (image.Width == 0 || image.Height == 0)
+    if (image.Width.Get() == 0 || image.Height.Get() == 0)
         return;
     if (StillEncoded(image))
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
@@ -358,7 +358,7 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
         return;
 
     const ColorModel outerModel = GetColorModel(m_ColorSpace);
-    const ADP::Dictionary_ResourcePtr formResources = form.Resources.IsEmpty() ? resources : form.Resources;
+    const ADP::Dictionary_ResourcePtr formResources = form.Resources.IsEmpty() ? resources : ADP::PlainValue(form.Resources);
     GroupPlane group;
     PixelArea area = WholeTarget();
     {
