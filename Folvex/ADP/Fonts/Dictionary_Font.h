@@ -72,13 +72,13 @@ public:
 
     enum Subtype Subtype = Subtype::Type1;
     // Written when not empty.
-    std::string BaseFont;
+    AssignedValue<std::string> BaseFont;
     // Encoding as a name (a predefined encoding, or a predefined CMap of a
     // Type0 font); written when not empty.
     std::string Encoding_Name;
     AssignedValue<Stream_Font_ToUnicodePtr> ToUnicode;
     // Written when not empty.
-    std::string Name;
+    AssignedValue<std::string> Name;
     // FirstChar, LastChar and Widths are written only when Widths is not
     // empty.
     AssignedValue<unsigned char> FirstChar{0};

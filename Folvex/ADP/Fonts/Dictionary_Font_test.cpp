@@ -241,6 +241,37 @@ TEST_F(Dictionary_FontTest, DamagedOptionalEntriesNeverFailTheFont)
     EXPECT_TRUE(font.FontDescriptor.IsEmpty());
 }
 
+TEST_F(Dictionary_FontTest, AnEmptyNameAssignedReplacesANameKeptAsRead)
+{
+    // A name the font cannot take (another kind, or empty) is written back
+    // while the member is left alone, and not once the caller empties it.
+    const struct
+    {
+        const char* input;
+        void (*assign)(Dictionary_Font&);
+        const char* written;
+    } cases[] = {
+        {"<< /Subtype /Type1 /BaseFont 5 >>", nullptr, "<< /Type /Font /Subtype /Type1 /BaseFont 5 >>"},
+        {"<< /Subtype /Type1 /BaseFont 5 >>", [](Dictionary_Font& f) { f.BaseFont = std::string(); },
+         "<< /Type /Font /Subtype /Type1 >>"},
+        {"<< /Subtype /Type1 /BaseFont [/Helvetica] >>", [](Dictionary_Font& f) { f.BaseFont.clear(); },
+         "<< /Type /Font /Subtype /Type1 >>"},
+        {"<< /Subtype /Type1 /BaseFont (Helvetica) >>",
+         [](Dictionary_Font& f) { f.BaseFont = std::string("Courier"); },
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"},
+        {"<< /Subtype /Type1 /Name [/F1] >>", nullptr, "<< /Type /Font /Subtype /Type1 /Name [/F1] >>"},
+        {"<< /Subtype /Type1 /Name [/F1] >>", [](Dictionary_Font& f) { f.Name = std::string(); },
+         "<< /Type /Font /Subtype /Type1 >>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        Dictionary_Font font(*document, Parse(c.input));
+        if (c.assign)
+            c.assign(font);
+        EXPECT_TRUE(Testing::SameObject(*font.SaveSerialize(), *Parse(c.written)));
+    }
+}
+
 TEST_F(Dictionary_FontTest, SubtypeIsRequiredAndCreateWantsTheType)
 {
     const Testing::FontRefusal cases[] = {

@@ -6,7 +6,9 @@
 //                                dictionary does not drop what it said.
 //   NonEmptyName<&X::m>("K")     a name held in a std::string member, read
 //                                leniently and written when not empty; an
-//                                empty name read is kept as it was.
+//                                empty name read, or another kind of value,
+//                                is kept as it was while an AssignedValue
+//                                member holds what was read.
 //
 // and the traits of a member held as 7-bit text (ASCIIText).
 #pragma once
@@ -65,8 +67,8 @@ bool ReadNonEmptyName(X& self, Document& document, const COS::ConstObjectPtr& va
 template <auto P, class X>
 void WriteNonEmptyName(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    if (!(self.*P).empty())
-        out.dictItems.Set(row.key, MakeName(self.*P));
+    if (!PlainValue(self.*P).empty())
+        out.dictItems.Set(row.key, MakeName(PlainValue(self.*P)));
 }
 
 } // namespace FontRowDetail
@@ -87,7 +89,7 @@ FieldDescriptor<X> NonEmptyName(const char* key)
     row.key = key;
     row.read = &FontRowDetail::ReadNonEmptyName<P, X>;
     row.write = &FontRowDetail::WriteNonEmptyName<P, X>;
-    return row;
+    return FieldDetail::KeepingAsRead<P, X>(row);
 }
 
 } // namespace ADP
