@@ -4,8 +4,11 @@
 // page count agree with qpdf's own merge, copies placed at the start, in
 // the middle and at the end, an encrypted source, a document copied into
 // itself or into an empty page tree, and refusals that change nothing.
+// Copies draw, read and edit in the same session before they are saved,
+// images under a lossy codec included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "Bastra/Progress.h"
@@ -525,7 +528,34 @@ TEST_F(DocumentCopyPagesTest, LossyImagesDrawAndReadBeforeTheCopyIsSaved)
         EXPECT_NE(images.find(row.data == jpx ? "jpx" : "jpeg"), std::string::npos) << images;
         const Document::Ptr saved = OpenDocument(path);
         EXPECT_TRUE(DrawInSession(*saved, 2) == drawn) << "the saved copy draws differently";
+        EXPECT_TRUE(DrawInSession(target, 2) == drawn) << "the copy draws differently once saved";
     }
+
+    // A JPEG whose data do not decode, drawn twice on its page: the copy, as
+    // the source, reports the codec's failure once, then refuses the data
+    // without decoding them again in that drawing.
+    const std::string damagedPath = Path("damaged.pdf");
+    WriteBytes(damagedPath, Rendering::Testing::OnePagePdf(
+                                "[0 0 400 400]", "<< /XObject << /Im1 5 0 R >> >>",
+                                "q 100 0 0 100 50 50 cm /Im1 Do Q q 100 0 0 100 200 200 cm /Im1 Do Q",
+                                {Rendering::Testing::StreamObject("/Type /XObject /Subtype /Image /Width 64 /Height 64"
+                                                                  " /ColorSpace /DeviceRGB /BitsPerComponent 8"
+                                                                  " /Filter /DCTDecode",
+                                                                  "not a JPEG")}));
+    const Document::Ptr damaged = OpenDocument(damagedPath);
+    Document target(Testing::StandardOptions());
+    target.CopyPagesFrom(*damaged, {1}, 2, nullptr);
+    COS::Testing::WarningCollector warnings;
+    const std::vector<std::uint8_t> drawn = DrawInSession(*damaged, 1);
+    const std::string refused = CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    std::vector<std::string> codes = warnings.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), refused), 1);
+    warnings.Clear();
+    EXPECT_TRUE(DrawInSession(target, 2) == drawn);
+    codes = warnings.Codes();
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_NE(codes[0], refused);
+    EXPECT_EQ(codes[1], refused);
 }
 
 // A copied page reads, draws and edits in the same session, before any

@@ -17,9 +17,10 @@ const ADP::Stream_XObject_Image& ImageWithSamples(const ADP::Stream_XObject_Imag
     const ADP::Stream_XObject_Image& image = ADP::TreeNodes::Load(handle);
     if (!COS::NamesLossyCodec(image.keptEntries.Get("Filter")))
         return image;
+    // A direct image has no document to decode it with.
     ADP::Document* const document = handle.GetRef()->document;
     if (document == nullptr)
-        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+        return image;
     const COS::ObjectPtr object = image.SaveSerialize();
     document->GetCOSDocument()->DecodeIndirectObject(*object);
     std::shared_ptr<ADP::Stream_XObject_Image> copy = std::make_shared<ADP::Stream_XObject_Image>(*document, object);

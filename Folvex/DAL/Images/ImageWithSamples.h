@@ -17,8 +17,10 @@ namespace DAL {
 // JPXDecode is decoded into a typed copy, held by decoded, which the result
 // then refers to (its colour space and depth those the codec gives, its
 // filter entries off). The document's own image stays as it is. Data that
-// do not decode fail as the codec fails; other filters left on the data
-// (damaged data the document kept as stored) stay for the caller to refuse.
+// do not decode fail as the codec fails (damaged data that the document
+// kept as stored when it loaded them fail again). Other filters left on the
+// data, and a direct image, are given as they are, for the caller to
+// refuse.
 const ADP::Stream_XObject_Image& ImageWithSamples(const ADP::Stream_XObject_ImagePtr& handle,
                                                   std::shared_ptr<const ADP::Stream_XObject_Image>& decoded);
 

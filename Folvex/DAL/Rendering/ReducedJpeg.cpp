@@ -148,15 +148,26 @@ std::shared_ptr<const ADP::Stream_XObject_Image> ReducedJpegCache::GetWhole(cons
         m_Entries.push_back(entry);
         return entry.image;
     }
-    ImageWithSamples(handle, decoded);
     Entry entry;
     entry.document = document;
     entry.id = id;
     entry.width = image.Width;
     entry.height = image.Height;
-    entry.image = decoded;
     if (m_Entries.size() >= MaxEntries)
         m_Entries.erase(m_Entries.begin());
+    try
+    {
+        ImageWithSamples(handle, decoded);
+    }
+    catch (const Bastra::Errors&)
+    {
+        // Data that failed to decode are not decoded again for every tile
+        // or drawing of the call: the entry without an image leaves them
+        // as they are, refused as data that are no samples.
+        m_Entries.push_back(entry);
+        throw;
+    }
+    entry.image = decoded;
     m_Entries.push_back(entry);
     return decoded;
 }

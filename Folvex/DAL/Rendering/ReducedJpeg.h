@@ -43,7 +43,8 @@ public:
     // own bytes until it is saved): a decoded copy of the document's typed
     // image (see ImageWithSamples), kept like the reduced ones so that an
     // image drawn again is decoded once. Null for an image that holds its
-    // samples; data that do not decode fail.
+    // samples; data that do not decode fail, and give null when drawn again
+    // in the same call.
     std::shared_ptr<const ADP::Stream_XObject_Image> GetWhole(const ADP::Stream_XObject_ImagePtr& handle);
     // Forgets every image, when a Render call ends: entries name their
     // document by its address, which another document opened later may
