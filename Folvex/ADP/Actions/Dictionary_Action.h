@@ -80,52 +80,52 @@ public:
     struct GoTo
     {
         static const FieldTable<GoTo>& Fields();
-        DestinationPtr d;       // D, explicit
-        NamePtr dName;          // D, named by a name
-        ByteStringPtr dString;  // D, named by a string
+        AssignedValue<DestinationPtr> d;      // D, explicit
+        AssignedValue<NamePtr> dName;         // D, named by a name
+        AssignedValue<ByteStringPtr> dString; // D, named by a string
     };
 
     struct RemoteGoTo
     {
         static const FieldTable<RemoteGoTo>& Fields();
-        Dictionary_FileSpecificationPtr f; // F, required
-        StringPtr fString;                 // F as a string
-        DestinationPtr d;                  // D, explicit; its page is a page number
-        NamePtr dName;
-        ByteStringPtr dString;
-        BooleanPtr newWindow;              // NewWindow
+        AssignedValue<Dictionary_FileSpecificationPtr> f; // F, required
+        AssignedValue<StringPtr> fString;                 // F as a string
+        AssignedValue<DestinationPtr> d;                  // D, explicit; its page is a page number
+        AssignedValue<NamePtr> dName;
+        AssignedValue<ByteStringPtr> dString;
+        AssignedValue<BooleanPtr> newWindow;              // NewWindow
     };
 
     struct EmbeddedGoTo
     {
         static const FieldTable<EmbeddedGoTo>& Fields();
-        Dictionary_FileSpecificationPtr f; // F, the root document
-        DestinationPtr d;                  // D
-        NamePtr dName;
-        ByteStringPtr dString;
-        BooleanPtr newWindow;              // NewWindow
-        Dictionary_TargetPtr t;            // T, a target dictionary
+        AssignedValue<Dictionary_FileSpecificationPtr> f; // F, the root document
+        AssignedValue<DestinationPtr> d;                  // D
+        AssignedValue<NamePtr> dName;
+        AssignedValue<ByteStringPtr> dString;
+        AssignedValue<BooleanPtr> newWindow;   // NewWindow
+        AssignedValue<Dictionary_TargetPtr> t; // T, a target dictionary
     };
 
     struct Launch
     {
         static const FieldTable<Launch>& Fields();
-        Dictionary_FileSpecificationPtr f; // F
-        StringPtr fString;                 // F as a string
-        Dictionary_WindowsLaunchParameterPtr win; // Win
-        BooleanPtr newWindow;              // NewWindow
+        AssignedValue<Dictionary_FileSpecificationPtr> f; // F
+        AssignedValue<StringPtr> fString;                 // F as a string
+        AssignedValue<Dictionary_WindowsLaunchParameterPtr> win; // Win
+        AssignedValue<BooleanPtr> newWindow;              // NewWindow
     };
 
     struct Thread
     {
         static const FieldTable<Thread>& Fields();
-        Dictionary_FileSpecificationPtr f; // F
-        StringPtr fString;                 // F as a string
-        IntegerPtr dIndex;                 // D, index in the catalog's /Threads
-        TextStringPtr dTitle;              // D, the thread's title
-        Dictionary_ThreadPtr dThread;      // D, the thread
-        IntegerPtr bIndex;                 // B, index of the bead in its thread
-        Dictionary_BeadPtr bBead;          // B, the bead
+        AssignedValue<Dictionary_FileSpecificationPtr> f; // F
+        AssignedValue<StringPtr> fString;                 // F as a string
+        AssignedValue<IntegerPtr> dIndex;                 // D, index in the catalog's /Threads
+        AssignedValue<TextStringPtr> dTitle;              // D, the thread's title
+        AssignedValue<Dictionary_ThreadPtr> dThread;      // D, the thread
+        AssignedValue<IntegerPtr> bIndex;                 // B, index of the bead in its thread
+        AssignedValue<Dictionary_BeadPtr> bBead;          // B, the bead
     };
 
     // /URI is read by the action's own row (a value it cannot hold as ASCII
@@ -134,17 +134,17 @@ public:
     {
         static const FieldTable<URI>& Fields();
         AssignedValue<ASCIIString> uri; // URI; written always, empty when unset
-        bool isMap = false;  // IsMap
+        AssignedValue<bool> isMap{false};  // IsMap
     };
 
     struct Sound
     {
         static const FieldTable<Sound>& Fields();
-        Stream_SoundPtr sound;    // Sound, a stream
-        double volume = 1.0;      // Volume, -1 to 1; another value stays as read
-        bool synchronous = false; // Synchronous
-        bool repeat = false;      // Repeat
-        bool mix = false;         // Mix
+        AssignedValue<Stream_SoundPtr> sound;   // Sound, a stream
+        double volume = 1.0;                    // Volume, -1 to 1; another value stays as read
+        AssignedValue<bool> synchronous{false}; // Synchronous
+        AssignedValue<bool> repeat{false};      // Repeat
+        AssignedValue<bool> mix{false};         // Mix
     };
 
     struct Movie
@@ -157,9 +157,9 @@ public:
             Resume = 3
         };
         static const FieldTable<Movie>& Fields();
-        Dictionary_AnnotationPtr annotation; // Annotation
-        TextStringPtr t;               // T, the movie annotation's title
-        Operation operation = Play;    // Operation; a name outside the four stays as read
+        AssignedValue<Dictionary_AnnotationPtr> annotation; // Annotation
+        AssignedValue<TextStringPtr> t;           // T, the movie annotation's title
+        AssignedValue<Operation> operation{Play}; // Operation; a name outside the four stays as read
     };
 
     struct Hide
@@ -171,7 +171,7 @@ public:
         // T, an array of annotations, fields and names
         Memory::SwapablePtr<Array<Dictionary_AnnotationPtr, Dictionary_InteractiveForm_FieldPtr, TextStringPtr>>
             tArray;
-        bool h = true;              // H
+        AssignedValue<bool> h{true};              // H
     };
 
     struct Named
@@ -181,39 +181,39 @@ public:
         static constexpr const char* s_FirstPage = "FirstPage";
         static constexpr const char* s_LastPage = "LastPage";
         static const FieldTable<Named>& Fields();
-        std::string n; // N, a name; written always, empty when unset
+        AssignedValue<std::string> n; // N, a name; written always, empty when unset
     };
 
     struct SubmitForm
     {
         static const FieldTable<SubmitForm>& Fields();
-        Dictionary_FileSpecificationPtr f;     // F, required: the URL
-        StringPtr fString;                     // F as a string
+        AssignedValue<Dictionary_FileSpecificationPtr> f; // F, required: the URL
+        AssignedValue<StringPtr> fString;                 // F as a string
         // Fields: fields, and fields given by their fully qualified names
-        Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
-        std::uint32_t flags = 0; // Flags; written with the defined bits only
+        AssignedValue<Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>>> fields;
+        AssignedValue<std::uint32_t> flags{0}; // Flags; written with the defined bits only
     };
 
     struct ResetForm
     {
         static const FieldTable<ResetForm>& Fields();
         // Fields: fields, and fields given by their fully qualified names
-        Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>> fields;
-        std::uint32_t flags = 0; // Flags; written with bit 1 only
+        AssignedValue<Memory::SwapablePtr<Array<Dictionary_InteractiveForm_FieldPtr, TextStringPtr>>> fields;
+        AssignedValue<std::uint32_t> flags{0}; // Flags; written with bit 1 only
     };
 
     struct ImportData
     {
         static const FieldTable<ImportData>& Fields();
-        Dictionary_FileSpecificationPtr f; // F, required: the FDF file
-        StringPtr fString;                 // F as a string
+        AssignedValue<Dictionary_FileSpecificationPtr> f; // F, required: the FDF file
+        AssignedValue<StringPtr> fString;                 // F as a string
     };
 
     struct JavaScript
     {
         static const FieldTable<JavaScript>& Fields();
-        TextStringPtr js;       // JS as a text string
-        TextStreamPtr jsStream; // JS as a stream; written after js, so it stands
+        AssignedValue<TextStringPtr> js;       // JS as a text string
+        AssignedValue<TextStreamPtr> jsStream; // JS as a stream; written after js, so it stands
     };
 
     struct SetOCGState
@@ -230,33 +230,33 @@ public:
         // State as read when a group given in it directly is no group: state
         // stays empty and, while it does, this is written back unchanged.
         COS::ObjectPtr stateAsRead;
-        bool preserveRB = true; // PreserveRB
+        AssignedValue<bool> preserveRB{true}; // PreserveRB
     };
 
     struct Rendition
     {
         static const FieldTable<Rendition>& Fields();
-        Dictionary_RenditionPtr r;   // R
-        Dictionary_AnnotationPtr an; // AN, the screen annotation
-        IntegerPtr op;          // OP
-        TextStringPtr js;       // JS as a text string
-        TextStreamPtr jsStream; // JS as a stream
+        AssignedValue<Dictionary_RenditionPtr> r; // R
+        AssignedValue<Dictionary_AnnotationPtr> an; // AN, the screen annotation
+        AssignedValue<IntegerPtr> op;          // OP
+        AssignedValue<TextStringPtr> js;       // JS as a text string
+        AssignedValue<TextStreamPtr> jsStream; // JS as a stream
     };
 
     struct Trans
     {
         static const FieldTable<Trans>& Fields();
-        Dictionary_TransitionPtr trans; // Trans
+        AssignedValue<Dictionary_TransitionPtr> trans; // Trans
     };
 
     struct GoTo3DView
     {
         static const FieldTable<GoTo3DView>& Fields();
-        Dictionary_AnnotationPtr ta; // TA, the 3D annotation
-        Dictionary_3D_ViewPtr v;     // V, a 3D view dictionary
-        IntegerPtr vIndex;    // V, index of a view
-        TextStringPtr vName;  // V, a view's internal name
-        NamePtr vSelector;    // V, F L N P or D
+        AssignedValue<Dictionary_AnnotationPtr> ta; // TA, the 3D annotation
+        AssignedValue<Dictionary_3D_ViewPtr> v; // V, a 3D view dictionary
+        AssignedValue<IntegerPtr> vIndex;   // V, index of a view
+        AssignedValue<TextStringPtr> vName; // V, a view's internal name
+        AssignedValue<NamePtr> vSelector;   // V, F L N P or D
     };
 
     // A GoTo action without a destination.
@@ -300,8 +300,8 @@ public:
 
     S s = S::GoTo;            // S
     bool unknownKind = false; // /S absent or not in the table: a generic action
-    Dictionary_ActionPtr next;                             // Next, one action
-    Memory::SwapablePtr<Array<Dictionary_ActionPtr>> nextArray; // Next, an array; written after next
+    AssignedValue<Dictionary_ActionPtr> next; // Next, one action
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_ActionPtr>>> nextArray; // Next, an array; written after next
     GoTo goTo;
     RemoteGoTo remoteGoTo;
     EmbeddedGoTo embeddedGoTo;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Actions/Dictionary_Action.h"
+#include "Folvex/ADP/AssignedValue.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -32,29 +33,29 @@ public:
     std::vector<Dictionary_ActionPtr> Actions() const;
 
     // Annotations
-    Dictionary_ActionPtr e;  // E: the cursor enters the active area
-    Dictionary_ActionPtr x;  // X: the cursor leaves it
-    Dictionary_ActionPtr d;  // D: the button is pressed in it
-    Dictionary_ActionPtr u;  // U: the button is released in it
-    Dictionary_ActionPtr fo; // Fo: the annotation gets the focus
-    Dictionary_ActionPtr bl; // Bl: it loses the focus
-    Dictionary_ActionPtr po; // PO: its page opens
-    Dictionary_ActionPtr pc; // PC: its page closes
-    Dictionary_ActionPtr pv; // PV: its page becomes visible
-    Dictionary_ActionPtr pi; // PI: its page is no longer visible
+    AssignedValue<Dictionary_ActionPtr> e;  // E: the cursor enters the active area
+    AssignedValue<Dictionary_ActionPtr> x;  // X: the cursor leaves it
+    AssignedValue<Dictionary_ActionPtr> d;  // D: the button is pressed in it
+    AssignedValue<Dictionary_ActionPtr> u;  // U: the button is released in it
+    AssignedValue<Dictionary_ActionPtr> fo; // Fo: the annotation gets the focus
+    AssignedValue<Dictionary_ActionPtr> bl; // Bl: it loses the focus
+    AssignedValue<Dictionary_ActionPtr> po; // PO: its page opens
+    AssignedValue<Dictionary_ActionPtr> pc; // PC: its page closes
+    AssignedValue<Dictionary_ActionPtr> pv; // PV: its page becomes visible
+    AssignedValue<Dictionary_ActionPtr> pi; // PI: its page is no longer visible
     // Pages
-    Dictionary_ActionPtr o;  // O: the page opens
-    Dictionary_ActionPtr c;  // C: the page closes; for a form field, its value is recalculated
+    AssignedValue<Dictionary_ActionPtr> o; // O: the page opens
+    AssignedValue<Dictionary_ActionPtr> c; // C: the page closes; for a form field, its value is recalculated
     // Form fields
-    Dictionary_ActionPtr k;  // K: a keystroke changes the value
-    Dictionary_ActionPtr f;  // F: the value is formatted
-    Dictionary_ActionPtr v;  // V: the value is validated
+    AssignedValue<Dictionary_ActionPtr> k; // K: a keystroke changes the value
+    AssignedValue<Dictionary_ActionPtr> f; // F: the value is formatted
+    AssignedValue<Dictionary_ActionPtr> v; // V: the value is validated
     // The document
-    Dictionary_ActionPtr wc; // WC: before it closes
-    Dictionary_ActionPtr ws; // WS: before it is saved
-    Dictionary_ActionPtr ds; // DS: after it is saved
-    Dictionary_ActionPtr wp; // WP: before it is printed
-    Dictionary_ActionPtr dp; // DP: after it is printed
+    AssignedValue<Dictionary_ActionPtr> wc; // WC: before it closes
+    AssignedValue<Dictionary_ActionPtr> ws; // WS: before it is saved
+    AssignedValue<Dictionary_ActionPtr> ds; // DS: after it is saved
+    AssignedValue<Dictionary_ActionPtr> wp; // WP: before it is printed
+    AssignedValue<Dictionary_ActionPtr> dp; // DP: after it is printed
 };
 
 typedef Memory::SwapablePtr<Dictionary_AdditionalActions> Dictionary_AdditionalActionsPtr;
