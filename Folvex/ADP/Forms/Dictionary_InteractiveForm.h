@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/FixedArray2.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
@@ -34,15 +35,15 @@ public:
 
     static const FieldTable<Dictionary_InteractiveForm>& Fields();
 
-    FieldList fields;                                // Fields, always written
-    bool needAppearances = false;                    // NeedAppearances, written when true
-    std::uint32_t sigFlags = 0;                      // SigFlags, written when not 0
-    Memory::SwapablePtr<FieldList> calculationOrder; // CO
-    Dictionary_ResourcePtr defaultResources;         // DR
-    StringPtr defaultAppearance;                     // DA, bytes
-    IntegerPtr quadding;                             // Q
-    StreamPtr xfaStream;                             // XFA as one stream
-    Memory::SwapablePtr<XFAPairs> xfaPairs;          // XFA as packet names and streams; written last
+    FieldList fields;                                               // Fields, always written
+    AssignedValue<bool> needAppearances{false};                     // NeedAppearances, written when true
+    AssignedValue<std::uint32_t> sigFlags{0};                       // SigFlags, written when not 0
+    AssignedValue<Memory::SwapablePtr<FieldList>> calculationOrder; // CO
+    AssignedValue<Dictionary_ResourcePtr> defaultResources;         // DR
+    AssignedValue<StringPtr> defaultAppearance;                     // DA, bytes
+    AssignedValue<IntegerPtr> quadding;                             // Q
+    AssignedValue<StreamPtr> xfaStream;                             // XFA as one stream
+    AssignedValue<Memory::SwapablePtr<XFAPairs>> xfaPairs;          // XFA as packet names and streams; written last
 };
 
 typedef Memory::SwapablePtr<Dictionary_InteractiveForm> Dictionary_InteractiveFormPtr;

@@ -100,54 +100,54 @@ public:
 
     bool IsWidget() const { return widget == 1; }
 
-    FT fieldType = FT::None;                          // FT
-    COS::NameString otherFieldType;                   // FT outside the four: written instead
-    Dictionary_InteractiveForm_FieldPtr parent;       // Parent
-    FieldList kids;                                   // Kids, written when not empty
-    TextStringPtr partialName;                        // T
-    TextStringPtr alternateName;                      // TU
-    TextStringPtr mappingName;                        // TM
-    IntegerPtr fieldFlags;                            // Ff
-    NamePtr valueName;                                // V as a name
-    TextStringPtr valueText;                          // V as a text
-    TextListPtr valueTexts;                           // V as a list of texts
-    Dictionary_SignaturePtr valueSignature;           // V as a signature; written last
-    NamePtr defaultValueName;                         // DV as a name
-    TextStringPtr defaultValueText;                   // DV as a text
-    TextListPtr defaultValueTexts;                    // DV as a list of texts
-    Dictionary_SignaturePtr defaultValueSignature;    // DV as a signature; written last
-    Dictionary_AdditionalActionsPtr additionalActions; // AA
-    StringPtr defaultAppearance;                      // DA, bytes
-    IntegerPtr quadding;                              // Q
-    TextStringPtr defaultStyle;                       // DS
-    TextStringPtr richValueText;                      // RV as a text
-    TextStreamPtr richValueStream;                    // RV as a stream; written last
-    Memory::SwapablePtr<OptionList> options;          // Opt
-    IntegerPtr maxLength;                             // MaxLen
-    IntegerPtr topIndex;                              // TI
-    Memory::SwapablePtr<Array<IntegerPtr>> selectedIndices; // I
-    Dictionary_SignatureFieldLockPtr lock;            // Lock
-    Dictionary_SignatureFieldSeedValuePtr seedValue;  // SV
+    FT fieldType = FT::None;                                        // FT
+    COS::NameString otherFieldType;                                 // FT outside the four: written instead
+    AssignedValue<Dictionary_InteractiveForm_FieldPtr> parent;      // Parent
+    FieldList kids;                                                 // Kids, written when not empty
+    AssignedValue<TextStringPtr> partialName;                       // T
+    AssignedValue<TextStringPtr> alternateName;                     // TU
+    AssignedValue<TextStringPtr> mappingName;                       // TM
+    AssignedValue<IntegerPtr> fieldFlags;                           // Ff
+    NamePtr valueName;                                              // V as a name
+    TextStringPtr valueText;                                        // V as a text
+    TextListPtr valueTexts;                                         // V as a list of texts
+    Dictionary_SignaturePtr valueSignature;                         // V as a signature; written last
+    NamePtr defaultValueName;                                       // DV as a name
+    TextStringPtr defaultValueText;                                 // DV as a text
+    TextListPtr defaultValueTexts;                                  // DV as a list of texts
+    Dictionary_SignaturePtr defaultValueSignature;                  // DV as a signature; written last
+    AssignedValue<Dictionary_AdditionalActionsPtr> additionalActions; // AA
+    AssignedValue<StringPtr> defaultAppearance;                     // DA, bytes
+    AssignedValue<IntegerPtr> quadding;                             // Q
+    AssignedValue<TextStringPtr> defaultStyle;                      // DS
+    AssignedValue<TextStringPtr> richValueText;                     // RV as a text
+    AssignedValue<TextStreamPtr> richValueStream;                   // RV as a stream; written last
+    AssignedValue<Memory::SwapablePtr<OptionList>> options;         // Opt
+    AssignedValue<IntegerPtr> maxLength;                            // MaxLen
+    AssignedValue<IntegerPtr> topIndex;                             // TI
+    AssignedValue<Memory::SwapablePtr<Array<IntegerPtr>>> selectedIndices; // I
+    AssignedValue<Dictionary_SignatureFieldLockPtr> lock;           // Lock
+    AssignedValue<Dictionary_SignatureFieldSeedValuePtr> seedValue; // SV
 
     // The widget keys, written (with Type Annot and Subtype Widget) only
     // while widget is 1.
-    std::int32_t widget = 0;                          // Subtype, by its presence
-    AssignedValue<std::array<double, 4>> rect;        // Rect: lower-left x, y, upper-right x, y
-    TextStringPtr contents;                           // Contents
-    Dictionary_PagePtr page;                          // P
-    TextStringPtr annotationName;                     // NM
-    DatePtr modificationDate;                         // M as a date
-    TextStringPtr modificationDateText;               // M as a text; written last
-    std::uint32_t annotationFlags = 0;                // F, written when not 0
-    Dictionary_AppearancePtr appearance;              // AP
-    NamePtr appearanceState;                          // AS
-    IntegerPtr structParent;                          // StructParent
-    Dictionary_OC_GroupPtr ocGroup;                   // OC with /Type /OCG
-    Dictionary_OC_MembershipPtr ocMembership;         // OC with /Type /OCMD; written last
+    std::int32_t widget = 0;                                 // Subtype, by its presence
+    AssignedValue<std::array<double, 4>> rect;               // Rect: lower-left x, y, upper-right x, y
+    AssignedValue<TextStringPtr> contents;                   // Contents
+    AssignedValue<Dictionary_PagePtr> page;                  // P
+    AssignedValue<TextStringPtr> annotationName;             // NM
+    AssignedValue<DatePtr> modificationDate;                 // M as a date
+    AssignedValue<TextStringPtr> modificationDateText;       // M as a text; written last
+    AssignedValue<std::uint32_t> annotationFlags{0};         // F, written when not 0
+    AssignedValue<Dictionary_AppearancePtr> appearance;      // AP
+    AssignedValue<NamePtr> appearanceState;                  // AS
+    AssignedValue<IntegerPtr> structParent;                  // StructParent
+    AssignedValue<Dictionary_OC_GroupPtr> ocGroup;           // OC with /Type /OCG
+    AssignedValue<Dictionary_OC_MembershipPtr> ocMembership; // OC with /Type /OCMD; written last
     HighlightingMode highlightingMode = HighlightingMode::I; // H, always written
-    Dictionary_AppearanceCharacteristicsPtr appearanceCharacteristics; // MK
-    Dictionary_ActionPtr action;                      // A
-    Dictionary_BorderStylePtr borderStyle;            // BS
+    AssignedValue<Dictionary_AppearanceCharacteristicsPtr> appearanceCharacteristics; // MK
+    AssignedValue<Dictionary_ActionPtr> action;              // A
+    AssignedValue<Dictionary_BorderStylePtr> borderStyle;    // BS
     AppearanceTemplate appearanceTemplate = AppearanceTemplate::Gray; // VorixAPTemplate, written when not None
 };
 

@@ -53,29 +53,29 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     // Written after /Type in this order, each when set (not empty).
-    std::string Filter;            // a name: the preferred signature handler
-    std::string SubFilter;         // a name: the signature's encoding
-    std::string Contents;          // the signature's bytes, decoded from the file's string
-    std::vector<std::string> Cert; // the certificate chain
+    AssignedValue<std::string> Filter;    // a name: the preferred signature handler
+    AssignedValue<std::string> SubFilter; // a name: the signature's encoding
+    AssignedValue<std::string> Contents;  // the signature's bytes, decoded from the file's string
+    std::vector<std::string> Cert;        // the certificate chain
     // Read from a single string rather than an array (a chain of one), and
     // written back so while Cert holds one certificate.
     bool CertIsString = false;
     std::vector<OffsetLength> ByteRange; // the covered ranges, ascending, never overlapping
-    Array_SignatureReferencePtr Reference;
+    AssignedValue<Array_SignatureReferencePtr> Reference;
     // Exactly three counts, or empty. A list the file spoiled is written
     // back as read until a caller assigns one; an empty one then leaves the
     // key out.
     AssignedValue<std::vector<std::uint32_t>> Changes;
-    TextStringPtr Name;
-    DatePtr M;
-    TextStringPtr Location;
-    TextStringPtr Reason;
-    TextStringPtr ContactInfo;
-    IntegerPtr R;
-    IntegerPtr V;
-    StubPtr Prop_Build; // any value, written back unchanged
-    IntegerPtr Prop_AuthTime;
-    NamePtr Prop_AuthType;
+    AssignedValue<TextStringPtr> Name;
+    AssignedValue<DatePtr> M;
+    AssignedValue<TextStringPtr> Location;
+    AssignedValue<TextStringPtr> Reason;
+    AssignedValue<TextStringPtr> ContactInfo;
+    AssignedValue<IntegerPtr> R;
+    AssignedValue<IntegerPtr> V;
+    AssignedValue<StubPtr> Prop_Build; // any value, written back unchanged
+    AssignedValue<IntegerPtr> Prop_AuthTime;
+    AssignedValue<NamePtr> Prop_AuthType;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Signature> Dictionary_SignaturePtr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/ADP/Stub.h"
@@ -39,11 +40,11 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     // Written after /Type in this order.
-    std::string TransformMethod;              // a name; written always, even empty
-    StubPtr TransformParams;                  // any value, written back unchanged
-    StubPtr Data;                             // any value, written back unchanged
-    NamePtr DigestMethod;
-    StringPtr DigestValue;
+    AssignedValue<std::string> TransformMethod; // a name; written always, even empty
+    AssignedValue<StubPtr> TransformParams;     // any value, written back unchanged
+    AssignedValue<StubPtr> Data;                // any value, written back unchanged
+    AssignedValue<NamePtr> DigestMethod;
+    AssignedValue<StringPtr> DigestValue;
     std::vector<std::uint64_t> DigestLocation; // written when not empty
 };
 
