@@ -82,8 +82,8 @@ public:
     {
         static const FieldTable<SMCD>& Fields();
 
-        Dictionary_FileSpecificationPtr D; // D, the data as a file specification
-        Stream_XObject_FormPtr DForm;      // D, the data as a form XObject; written after D, so it stands
+        AssignedValue<Dictionary_FileSpecificationPtr> D; // D, the data as a file specification
+        AssignedValue<Stream_XObject_FormPtr> DForm;      // D, the data as a form XObject; written after D, so it stands
         AssignedValue<ASCIIString> CT;                    // CT, the MIME type; written when not empty
         AssignedValue<Dictionary_Media_PermissionsPtr> P; // P
         AssignedValue<MultiLanguageTextPtr> Alt;          // Alt, descriptions
@@ -114,11 +114,11 @@ public:
     // A generic clip holds MCD; another kind a caller sets is written as it
     // (to write MCD, clear unknownKind too).
     enum Subtype Subtype = Subtype::MCD; // S
-    bool unknownKind = false;            // /S absent or no kind of the list: a generic clip
-    AssignedValue<TextStringPtr> N;                     // N, of both kinds
-    SMCD mcd;                            // the members of a clip data
-    Dictionary_MediaClipPtr sectionD;    // D of a section, its source
-    AssignedValue<MultiLanguageTextPtr> sectionAlt; // Alt of a section
+    bool unknownKind = false;                          // /S absent or no kind of the list: a generic clip
+    AssignedValue<TextStringPtr> N;                    // N, of both kinds
+    SMCD mcd;                                          // the members of a clip data
+    AssignedValue<Dictionary_MediaClipPtr> sectionD;   // D of a section, its source
+    AssignedValue<MultiLanguageTextPtr> sectionAlt;    // Alt of a section
     AssignedValue<Dictionary_Media_ClipSection_MH_BEPtr> sectionMH; // MH of a section
     AssignedValue<Dictionary_Media_ClipSection_MH_BEPtr> sectionBE; // BE of a section
 };

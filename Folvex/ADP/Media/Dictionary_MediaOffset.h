@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Media/Dictionary_Timespan.h"
 #include "Folvex/ADP/Media/MediaTypedDictionary.h"
@@ -42,10 +43,10 @@ public:
     // A generic offset holds T; another kind a caller sets is written as it
     // (to write T, clear unknownKind too).
     enum Subtype Subtype = Subtype::T; // S
-    bool unknownKind = false;          // /S absent or no kind of the list: a generic offset
-    Dictionary_TimespanPtr T;          // T, of a time offset
-    IntegerPtr F;                      // F, of a frame offset (not range-checked)
-    TextStringPtr M;                   // M, of a marker offset
+    bool unknownKind = false;                        // /S absent or no kind of the list: a generic offset
+    AssignedValue<Dictionary_TimespanPtr> T;         // T, of a time offset
+    AssignedValue<IntegerPtr> F;                     // F, of a frame offset (not range-checked)
+    AssignedValue<TextStringPtr> M;                  // M, of a marker offset
 };
 
 typedef Memory::SwapablePtr<Dictionary_MediaOffset> Dictionary_MediaOffsetPtr;

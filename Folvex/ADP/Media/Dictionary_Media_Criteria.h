@@ -35,7 +35,7 @@ public:
 
     static const FieldTable<Dictionary_MinimumBitDepth>& Fields();
 
-    std::uint32_t V = 0; // V, written always
+    AssignedValue<std::uint32_t> V{0}; // V, written always
     AssignedValue<std::int32_t> M{0}; // M, monitor specifier; written when not 0
 };
 

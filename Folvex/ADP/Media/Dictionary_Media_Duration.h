@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Media/Dictionary_Timespan.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -43,8 +44,8 @@ public:
 
     // Written after /Type: /S always (nothing for a value outside the
     // kinds), then /T for the kind T only, when set.
-    enum Subtype Subtype = Subtype::I; // S
-    Dictionary_TimespanPtr T; // the time span
+    AssignedValue<enum Subtype> Subtype{Subtype::I}; // S
+    AssignedValue<Dictionary_TimespanPtr> T; // the time span
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_Duration> Dictionary_Media_DurationPtr;

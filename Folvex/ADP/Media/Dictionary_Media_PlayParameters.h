@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Media/Dictionary_Media_Duration.h"
@@ -30,12 +31,12 @@ public:
 
     static const FieldTable<Dictionary_Media_PlayParameters_MH_BE>& Fields();
 
-    IntegerPtr V;                    // volume
-    BooleanPtr C;                    // show controls
-    IntegerPtr F;                    // fit style
-    Dictionary_Media_DurationPtr D;  // duration
-    BooleanPtr A;                    // auto-play
-    NumberPtr RC;                    // repeat count, integer or real as stored
+    AssignedValue<IntegerPtr> V;                   // volume
+    AssignedValue<BooleanPtr> C;                   // show controls
+    AssignedValue<IntegerPtr> F;                   // fit style
+    AssignedValue<Dictionary_Media_DurationPtr> D; // duration
+    AssignedValue<BooleanPtr> A;                   // auto-play
+    AssignedValue<NumberPtr> RC;                   // repeat count, integer or real as stored
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_PlayParameters_MH_BE> Dictionary_Media_PlayParameters_MH_BEPtr;
@@ -57,9 +58,9 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     // Written after /Type in this order, each when set.
-    Dictionary_Media_PlayersPtr PL; // the players
-    Dictionary_Media_PlayParameters_MH_BEPtr MH;
-    Dictionary_Media_PlayParameters_MH_BEPtr BE;
+    AssignedValue<Dictionary_Media_PlayersPtr> PL; // the players
+    AssignedValue<Dictionary_Media_PlayParameters_MH_BEPtr> MH;
+    AssignedValue<Dictionary_Media_PlayParameters_MH_BEPtr> BE;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_PlayParameters> Dictionary_Media_PlayParametersPtr;

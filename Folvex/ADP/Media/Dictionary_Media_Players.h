@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Media/Dictionary_SoftwareIdentifier.h"
 #include "Folvex/ADP/Media/MediaTypedDictionary.h"
 #include "Folvex/ADP/Stub.h"
@@ -25,9 +26,9 @@ public:
 
     static const FieldTable<Dictionary_Media_PlayerInfo>& Fields();
 
-    Dictionary_SoftwareIdentifierPtr PID; // PID, the player
-    StubPtr MH; // MH, kept as read
-    StubPtr BE; // BE, kept as read
+    AssignedValue<Dictionary_SoftwareIdentifierPtr> PID; // PID, the player
+    AssignedValue<StubPtr> MH; // MH, kept as read
+    AssignedValue<StubPtr> BE; // BE, kept as read
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_PlayerInfo> Dictionary_Media_PlayerInfoPtr;
@@ -44,9 +45,9 @@ public:
 
     static const FieldTable<Dictionary_Media_Players>& Fields();
 
-    Memory::SwapablePtr<Array<Dictionary_Media_PlayerInfoPtr>> MU; // MU, must be used
-    Memory::SwapablePtr<Array<Dictionary_Media_PlayerInfoPtr>> A;  // A, may be used
-    Memory::SwapablePtr<Array<Dictionary_Media_PlayerInfoPtr>> NU; // NU, must not be used
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_Media_PlayerInfoPtr>>> MU; // MU, must be used
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_Media_PlayerInfoPtr>>> A;  // A, may be used
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_Media_PlayerInfoPtr>>> NU; // NU, must not be used
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_Players> Dictionary_Media_PlayersPtr;

@@ -8,6 +8,7 @@
 
 #include "Folvex/ADP/Annotations/Dictionary_FloatingWindowParameters.h"
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -28,11 +29,11 @@ public:
 
     static const FieldTable<Dictionary_Media_ScreenParameters_MH_BE>& Fields();
 
-    IntegerPtr W;                           // window type
-    Memory::SwapablePtr<Array<NumberPtr>> B; // background colour, any length
-    NumberPtr O;                            // opacity
-    IntegerPtr M;                           // monitor specifier
-    Dictionary_FloatingWindowParametersPtr F;
+    AssignedValue<IntegerPtr> W;            // window type
+    AssignedValue<Memory::SwapablePtr<Array<NumberPtr>>> B; // background colour, any length
+    AssignedValue<NumberPtr> O;             // opacity
+    AssignedValue<IntegerPtr> M;            // monitor specifier
+    AssignedValue<Dictionary_FloatingWindowParametersPtr> F;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_ScreenParameters_MH_BE> Dictionary_Media_ScreenParameters_MH_BEPtr;
@@ -55,8 +56,8 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
 
     // Written after /Type in this order, each when set.
-    Dictionary_Media_ScreenParameters_MH_BEPtr MH;
-    Dictionary_Media_ScreenParameters_MH_BEPtr BE;
+    AssignedValue<Dictionary_Media_ScreenParameters_MH_BEPtr> MH;
+    AssignedValue<Dictionary_Media_ScreenParameters_MH_BEPtr> BE;
 };
 
 typedef Memory::SwapablePtr<Dictionary_Media_ScreenParameters> Dictionary_Media_ScreenParametersPtr;

@@ -3,6 +3,7 @@
 // does not model (the aspect, for one) is kept as it was found.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Document/Dictionary_FileSpecification.h"
 #include "Folvex/ADP/Integer.h"
@@ -24,10 +25,10 @@ public:
     static const FieldTable<Dictionary_Movie>& Fields();
 
     // Written in this order, each when set.
-    Dictionary_FileSpecificationPtr F; // the movie file
-    IntegerPtr Rotate;
-    BooleanPtr Poster_Boolean; // whether to show a poster
-    StreamPtr Poster_Stream;   // the poster image
+    AssignedValue<Dictionary_FileSpecificationPtr> F; // the movie file
+    AssignedValue<IntegerPtr> Rotate;
+    AssignedValue<BooleanPtr> Poster_Boolean; // whether to show a poster
+    AssignedValue<StreamPtr> Poster_Stream;   // the poster image
 };
 
 typedef Memory::SwapablePtr<Dictionary_Movie> Dictionary_MoviePtr;

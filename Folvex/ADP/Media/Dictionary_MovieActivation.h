@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -36,11 +37,11 @@ public:
     static const FieldTable<Dictionary_MovieActivation>& Fields();
 
     // Written in this order, each when set; the mode when not Once.
-    NumberPtr Rate;
-    NumberPtr Volume;
-    BooleanPtr ShowControls;
-    Mode mode = Mode::Once;
-    BooleanPtr Synchronous;
+    AssignedValue<NumberPtr> Rate;
+    AssignedValue<NumberPtr> Volume;
+    AssignedValue<BooleanPtr> ShowControls;
+    AssignedValue<Mode> mode{Mode::Once};
+    AssignedValue<BooleanPtr> Synchronous;
 };
 
 typedef Memory::SwapablePtr<Dictionary_MovieActivation> Dictionary_MovieActivationPtr;

@@ -4,6 +4,7 @@
 // wrong kind leaves its member empty and is kept as it was found.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -22,15 +23,15 @@ public:
     static const FieldTable<Dictionary_Projection>& Fields();
 
     // Written in this order, each when set.
-    NamePtr Subtype;
-    NamePtr CS;       // clipping style
-    NumberPtr F;      // far clipping distance
-    NumberPtr N;      // near clipping distance
-    NumberPtr FOV;    // field of view, degrees
-    NumberPtr PS_Number; // projection scale as a number
-    NamePtr PS_Name;     // projection scale as a name
-    NumberPtr OS;     // ortho scale
-    NamePtr OB;       // ortho binding
+    AssignedValue<NamePtr> Subtype;
+    AssignedValue<NamePtr> CS;    // clipping style
+    AssignedValue<NumberPtr> F;   // far clipping distance
+    AssignedValue<NumberPtr> N;   // near clipping distance
+    AssignedValue<NumberPtr> FOV; // field of view, degrees
+    AssignedValue<NumberPtr> PS_Number; // projection scale as a number
+    AssignedValue<NamePtr> PS_Name; // projection scale as a name
+    AssignedValue<NumberPtr> OS;  // ortho scale
+    AssignedValue<NamePtr> OB;    // ortho binding
 };
 
 typedef Memory::SwapablePtr<Dictionary_Projection> Dictionary_ProjectionPtr;

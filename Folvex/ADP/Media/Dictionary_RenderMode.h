@@ -5,6 +5,7 @@
 // errors of its own.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -24,11 +25,11 @@ public:
 
     // Written in this order, each when set. /Type is held like any other
     // name: neither checked nor supplied.
-    NamePtr Type;
-    NamePtr Subtype;
-    NamePtr FC;  // face colour, when a name
-    NumberPtr O; // opacity
-    NumberPtr CV; // crease value
+    AssignedValue<NamePtr> Type;
+    AssignedValue<NamePtr> Subtype;
+    AssignedValue<NamePtr> FC;  // face colour, when a name
+    AssignedValue<NumberPtr> O; // opacity
+    AssignedValue<NumberPtr> CV; // crease value
 };
 
 typedef Memory::SwapablePtr<Dictionary_RenderMode> Dictionary_RenderModePtr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Folvex/ADP/Array.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Media/Dictionary_MediaClip.h"
 #include "Folvex/ADP/Media/Dictionary_Media_Criteria.h"
 #include "Folvex/ADP/Media/Dictionary_Media_PlayParameters.h"
@@ -35,7 +36,7 @@ public:
 
     static const FieldTable<Dictionary_Rendition_MH_BE>& Fields();
 
-    Dictionary_Media_CriteriaPtr C; // C
+    AssignedValue<Dictionary_Media_CriteriaPtr> C; // C
 };
 
 typedef Memory::SwapablePtr<Dictionary_Rendition_MH_BE> Dictionary_Rendition_MH_BEPtr;
@@ -77,14 +78,14 @@ public:
     static std::vector<Dictionary_RenditionPtr> MediaRenditions(const Dictionary_RenditionPtr& rendition);
 
     enum Subtype Subtype = Subtype::MR; // S
-    bool unknownKind = false;           // /S absent or no kind of the list: a generic rendition
-    TextStringPtr N;                    // N, of both kinds
-    Dictionary_Rendition_MH_BEPtr MH;   // MH, of both kinds
-    Dictionary_Rendition_MH_BEPtr BE;   // BE, of both kinds
-    Dictionary_MediaClipPtr C;          // C, of a media rendition
-    Dictionary_Media_PlayParametersPtr P;    // P, of a media rendition
-    Dictionary_Media_ScreenParametersPtr SP; // SP, of a media rendition
-    Memory::SwapablePtr<Array<Dictionary_RenditionPtr>> R; // R, of a selector: the alternatives
+    bool unknownKind = false;                         // /S absent or no kind of the list: a generic rendition
+    AssignedValue<TextStringPtr> N;                   // N, of both kinds
+    AssignedValue<Dictionary_Rendition_MH_BEPtr> MH;  // MH, of both kinds
+    AssignedValue<Dictionary_Rendition_MH_BEPtr> BE;  // BE, of both kinds
+    AssignedValue<Dictionary_MediaClipPtr> C;         // C, of a media rendition
+    AssignedValue<Dictionary_Media_PlayParametersPtr> P; // P, of a media rendition
+    AssignedValue<Dictionary_Media_ScreenParametersPtr> SP; // SP, of a media rendition
+    AssignedValue<Memory::SwapablePtr<Array<Dictionary_RenditionPtr>>> R; // R, of a selector: the alternatives
 };
 
 } // namespace ADP

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -25,10 +26,10 @@ public:
 
     static const FieldTable<Dictionary_SoftwareIdentifier>& Fields();
 
-    NamePtr Type;     // Type, as read; a new object writes none
-    ASCIIString U;    // U, written always, even empty
-    BooleanPtr LI;    // LI, lower bound inclusive
-    BooleanPtr HI;    // HI, upper bound inclusive
+    AssignedValue<NamePtr> Type;  // Type, as read; a new object writes none
+    AssignedValue<ASCIIString> U; // U, written always, even empty
+    AssignedValue<BooleanPtr> LI; // LI, lower bound inclusive
+    AssignedValue<BooleanPtr> HI; // HI, upper bound inclusive
 };
 
 typedef Memory::SwapablePtr<Dictionary_SoftwareIdentifier> Dictionary_SoftwareIdentifierPtr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/TextString.h"
@@ -51,13 +52,13 @@ public:
 
     // Written in this order: /R always (C for any value but P), the rest
     // when set.
-    std::int32_t R = Relationship::P;
-    ByteStringPtr N;          // the embedded file's name in the names tree
-    IntegerPtr P_Integer;     // the page, by number
-    ByteStringPtr P_ByteString; // the page, by a named destination
-    IntegerPtr A_Integer;     // the annotation, by its index on the page
-    TextStringPtr A_TextString; // the annotation, by its name
-    Dictionary_TargetPtr T;   // the next target of the chain
+    AssignedValue<std::int32_t> R{Relationship::P};
+    AssignedValue<ByteStringPtr> N;        // the embedded file's name in the names tree
+    AssignedValue<IntegerPtr> P_Integer;   // the page, by number
+    AssignedValue<ByteStringPtr> P_ByteString; // the page, by a named destination
+    AssignedValue<IntegerPtr> A_Integer;   // the annotation, by its index on the page
+    AssignedValue<TextStringPtr> A_TextString; // the annotation, by its name
+    AssignedValue<Dictionary_TargetPtr> T; // the next target of the chain
 };
 
 } // namespace ADP

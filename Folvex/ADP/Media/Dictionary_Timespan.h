@@ -2,6 +2,7 @@
 // length. Its /S is always the name S, which no member holds.
 #pragma once
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Media/MediaTypedDictionary.h"
 #include "Folvex/ADP/Number.h"
 
@@ -27,7 +28,7 @@ public:
                                                            bool check);
     static const FieldTable<Dictionary_Timespan>& Fields();
 
-    NumberPtr V; // V, seconds, integer or real as stored
+    AssignedValue<NumberPtr> V; // V, seconds, integer or real as stored
 };
 
 typedef Memory::SwapablePtr<Dictionary_Timespan> Dictionary_TimespanPtr;

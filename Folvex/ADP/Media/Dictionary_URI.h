@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Folvex/ADP/ASCIIString.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -21,7 +22,7 @@ public:
 
     static const FieldTable<Dictionary_URI>& Fields();
 
-    ASCIIString Base; // written when not empty
+    AssignedValue<ASCIIString> Base; // written when not empty
 };
 
 typedef Memory::SwapablePtr<Dictionary_URI> Dictionary_URIPtr;

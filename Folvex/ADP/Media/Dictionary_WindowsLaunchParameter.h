@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
@@ -33,10 +34,10 @@ public:
     static const FieldTable<Dictionary_WindowsLaunchParameter>& Fields();
 
     // Written in this order, each when set; the operation when not open.
-    ByteStringPtr F; // the application or document
-    ByteStringPtr D; // the default directory
-    O operation = O::open;
-    ByteStringPtr P; // the parameter string
+    AssignedValue<ByteStringPtr> F; // the application or document
+    AssignedValue<ByteStringPtr> D; // the default directory
+    AssignedValue<O> operation{O::open};
+    AssignedValue<ByteStringPtr> P; // the parameter string
 };
 
 typedef Memory::SwapablePtr<Dictionary_WindowsLaunchParameter> Dictionary_WindowsLaunchParameterPtr;

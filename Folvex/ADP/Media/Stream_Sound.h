@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
 #include "Folvex/ADP/Number.h"
@@ -49,11 +50,11 @@ public:
 
     // Written after /Type /Sound in this order, each when set; the encoding
     // when not Raw.
-    NumberPtr R;  // sampling rate, samples per second
-    IntegerPtr C; // channels
-    IntegerPtr B; // bits per sample per channel
-    E encoding = E::Raw;
-    NamePtr CO; // compression format
+    AssignedValue<NumberPtr> R;  // sampling rate, samples per second
+    AssignedValue<IntegerPtr> C; // channels
+    AssignedValue<IntegerPtr> B; // bits per sample per channel
+    AssignedValue<E> encoding{E::Raw};
+    AssignedValue<NamePtr> CO; // compression format
 };
 
 typedef Memory::SwapablePtr<Stream_Sound> Stream_SoundPtr;
