@@ -15,16 +15,18 @@
 //                               written (a .When condition): a known kind
 //                               equal to K.
 //
-// A generic object holds the default kind in m. A caller who sets another
-// kind makes it an object of that kind, unknownKind or not; setting the
-// default kind itself cannot be told from the value read, so there the
-// caller clears unknownKind too.
+// A generic object holds the default kind in m. A caller who sets a kind
+// makes it an object of that kind, unknownKind or not. Where m is an
+// AssignedValue this holds for the default kind too (any assignment is the
+// caller's); a plain m cannot tell the default kind set from the one the
+// generic object holds, so there the caller clears unknownKind too.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/FieldDescriptors.h"
 #include "Folvex/COS/Object.h"
 
@@ -50,31 +52,43 @@ void Write(COS::Object& out, const char* key, bool unknown, std::uint32_t index,
 template <auto P, class X = FieldDetail::ClassOf<P>>
 bool IsGeneric(const X& self)
 {
-    return self.unknownKind && self.*P == DefaultOf<X>().*P;
+    if (!self.unknownKind)
+        return false;
+    if constexpr (PlainOf<FieldDetail::TypeOf<P>>::assigned)
+        return (self.*P).AsRead();
+    else
+        return self.*P == DefaultOf<X>().*P;
 }
 
 template <auto P, auto K, class X = FieldDetail::ClassOf<P>>
 bool Is(const X& self)
 {
-    return !IsGeneric<P>(self) && self.*P == K;
+    return !IsGeneric<P>(self) && PlainValue(self.*P) == K;
 }
 
 template <auto P, class X>
 bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
 {
+    using Kind = typename PlainOf<FieldDetail::TypeOf<P>>::Type;
     std::uint32_t index = 0;
     self.unknownKind = !Read(document, value, row.key, X::KindNames, X::KindCount, index);
-    if (self.unknownKind)
-        return false;
-    self.*P = static_cast<FieldDetail::TypeOf<P>>(index);
-    return true;
+    if constexpr (PlainOf<FieldDetail::TypeOf<P>>::assigned) {
+        // Read, not the caller's: a generic object holds the default kind.
+        (self.*P).Take(self.unknownKind ? PlainValue(DefaultOf<X>().*P) : static_cast<Kind>(index));
+        return !self.unknownKind;
+    } else {
+        if (self.unknownKind)
+            return false;
+        self.*P = static_cast<Kind>(index);
+        return true;
+    }
 }
 
 template <auto P, class X>
 void WriteRow(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
-    Write(out, row.key, IsGeneric<P>(self), static_cast<std::uint32_t>(self.*P), X::KindNames, X::KindCount,
-          self.keptEntries);
+    Write(out, row.key, IsGeneric<P>(self), static_cast<std::uint32_t>(PlainValue(self.*P)), X::KindNames,
+          X::KindCount, self.keptEntries);
 }
 
 // The names of the kinds, for FieldTableRegistry.

@@ -298,8 +298,9 @@ public:
     // warning, and so is its /Next; an empty slot of an array is skipped.
     static std::vector<Dictionary_ActionPtr> Chain(const Dictionary_ActionPtr& action);
 
-    S s = S::GoTo;            // S
-    bool unknownKind = false; // /S absent or not in the table: a generic action
+    // A generic action holds GoTo; a kind a caller sets, GoTo too, is written as it.
+    AssignedValue<S> s{S::GoTo}; // S
+    bool unknownKind = false;    // /S absent or not in the table: a generic action
     AssignedValue<Dictionary_ActionPtr> next; // Next, one action
     AssignedValue<Memory::SwapablePtr<Array<Dictionary_ActionPtr>>> nextArray; // Next, an array; written after next
     GoTo goTo;

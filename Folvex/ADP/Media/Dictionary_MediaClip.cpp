@@ -102,8 +102,8 @@ const FieldTable<Dictionary_MediaClip>& Dictionary_MediaClip::Fields()
 std::vector<Dictionary_MediaClipPtr> Dictionary_MediaClip::Sources(const Dictionary_MediaClipPtr& clip)
 {
     return NodeChain::Follow(clip, [](const Dictionary_MediaClip& current) {
-        return !current.unknownKind && current.Subtype == Kind::MCS ? std::vector<Dictionary_MediaClipPtr>{current.sectionD}
-                                                                    : std::vector<Dictionary_MediaClipPtr>();
+        return KindRow::Is<&X::Subtype, Kind::MCS>(current) ? std::vector<Dictionary_MediaClipPtr>{current.sectionD}
+                                                            : std::vector<Dictionary_MediaClipPtr>();
     });
 }
 

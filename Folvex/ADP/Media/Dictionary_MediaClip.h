@@ -111,9 +111,8 @@ public:
     // list longer than MaxTreeDepth, is ERR_PDF_STRUCTURE.
     static std::vector<Dictionary_MediaClipPtr> Sources(const Dictionary_MediaClipPtr& clip);
 
-    // A generic clip holds MCD; another kind a caller sets is written as it
-    // (to write MCD, clear unknownKind too).
-    enum Subtype Subtype = Subtype::MCD; // S
+    // A generic clip holds MCD; a kind a caller sets, MCD too, is written as it.
+    AssignedValue<enum Subtype> Subtype{Subtype::MCD}; // S
     bool unknownKind = false;                          // /S absent or no kind of the list: a generic clip
     AssignedValue<TextStringPtr> N;                    // N, of both kinds
     SMCD mcd;                                          // the members of a clip data

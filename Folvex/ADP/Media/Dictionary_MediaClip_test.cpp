@@ -3,6 +3,7 @@
 // section's sources.
 #include "Folvex/ADP/Media/Dictionary_MediaClip.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,19 +130,59 @@ TEST_F(Dictionary_MediaClipTest, NewClipsAreClipData)
     ExpectWritten(both, "<< /Type /MediaClip /S /MCD /D " + Ref(form) + " >>");
 }
 
-// The kind a caller sets decides what a clip read as generic writes.
+// The kind a caller sets decides what a clip read as generic writes, the
+// default kind a generic clip holds included; a clip whose kind no caller
+// set stays as read.
 TEST_F(Dictionary_MediaClipTest, AKindSetOnAGenericClipIsWritten)
 {
-    Dictionary_MediaClip section(*document, Parse("<< /S /MCX >>"));
-    section.Subtype = Kind::MCS;
-    section.sectionD = Memory::SwapablePtr<Dictionary_MediaClip>(new Dictionary_MediaClip());
-    ExpectWritten(section, "<< /Type /MediaClip /S /MCS /D << /Type /MediaClip /S /MCD >> >>");
-    // A generic clip holds the default kind: setting it is told by the flag.
-    Dictionary_MediaClip data(*document, Parse("<< /N (x) >>"));
-    data.mcd.CT = ASCIIConvert(std::string("video/mp4"));
-    ExpectWritten(data, "<< /Type /MediaClip /N (x) >>");
-    data.unknownKind = false;
-    ExpectWritten(data, "<< /Type /MediaClip /S /MCD /CT (video/mp4) /N (x) >>");
+    const auto section = [] { return Memory::SwapablePtr<Dictionary_MediaClip>(new Dictionary_MediaClip()); };
+    struct Row
+    {
+        std::string what;
+        std::string text;
+        std::function<void(Dictionary_MediaClip&)> change;
+        std::string written;
+    };
+    const std::vector<Row> rows = {
+        {"another kind", "<< /S /MCX >>",
+         [&](Dictionary_MediaClip& clip) {
+             clip.Subtype = Kind::MCS;
+             clip.sectionD = section();
+         },
+         "<< /Type /MediaClip /S /MCS /D << /Type /MediaClip /S /MCD >> >>"},
+        {"the default kind", "<< /N (x) >>",
+         [](Dictionary_MediaClip& clip) {
+             clip.Subtype = Kind::MCD;
+             clip.mcd.CT = ASCIIConvert(std::string("video/mp4"));
+         },
+         "<< /Type /MediaClip /S /MCD /CT (video/mp4) /N (x) >>"},
+        {"the default kind over an unknown one", "<< /S /MCX /CT (a) >>",
+         [](Dictionary_MediaClip& clip) { clip.Subtype = Kind::MCD; }, "<< /Type /MediaClip /S /MCD /CT (a) >>"},
+        {"a kind written through a reference", "<< /S (MCS) >>",
+         [&](Dictionary_MediaClip& clip) {
+             enum Dictionary_MediaClip::Subtype& kind = clip.Subtype;
+             kind = Kind::MCS;
+             clip.sectionD = section();
+         },
+         "<< /Type /MediaClip /S /MCS /D << /Type /MediaClip /S /MCD >> >>"},
+        {"the flag cleared", "<< /N (x) >>",
+         [](Dictionary_MediaClip& clip) {
+             clip.unknownKind = false;
+             clip.mcd.CT = ASCIIConvert(std::string("video/mp4"));
+         },
+         "<< /Type /MediaClip /S /MCD /CT (video/mp4) /N (x) >>"},
+        {"no kind set", "<< /S /MCX /N (x) >>",
+         [](Dictionary_MediaClip& clip) { clip.mcd.CT = ASCIIConvert(std::string("video/mp4")); },
+         "<< /Type /MediaClip /S /MCX /N (x) >>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        COS::Testing::WarningCollector warnings;
+        Dictionary_MediaClip clip(*document, Parse(row.text));
+        ASSERT_TRUE(clip.unknownKind);
+        row.change(clip);
+        ExpectWritten(clip, row.written);
+    }
 }
 
 TEST_F(Dictionary_MediaClipTest, FaultsOfTheClipItself)

@@ -40,9 +40,8 @@ public:
 
     static const FieldTable<Dictionary_MediaOffset>& Fields();
 
-    // A generic offset holds T; another kind a caller sets is written as it
-    // (to write T, clear unknownKind too).
-    enum Subtype Subtype = Subtype::T; // S
+    // A generic offset holds T; a kind a caller sets, T too, is written as it.
+    AssignedValue<enum Subtype> Subtype{Subtype::T}; // S
     bool unknownKind = false;                        // /S absent or no kind of the list: a generic offset
     AssignedValue<Dictionary_TimespanPtr> T;         // T, of a time offset
     AssignedValue<IntegerPtr> F;                     // F, of a frame offset (not range-checked)

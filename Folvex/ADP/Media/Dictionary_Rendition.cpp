@@ -78,14 +78,14 @@ std::vector<Dictionary_RenditionPtr> Dictionary_Rendition::MediaRenditions(const
     const std::vector<Dictionary_RenditionPtr> all =
         NodeChain::Follow(rendition, [](const Dictionary_Rendition& current) {
             std::vector<Dictionary_RenditionPtr> alternatives;
-            if (!current.unknownKind && current.Subtype == Kind::SR && !current.R.IsEmpty())
+            if (KindRow::Is<&X::Subtype, Kind::SR>(current) && !current.R.IsEmpty())
                 for (const auto& element : *current.R)
                     alternatives.push_back(element);
             return alternatives;
         });
     for (const Dictionary_RenditionPtr& each : all) {
         const Dictionary_Rendition& loaded = *each;
-        if (!loaded.unknownKind && loaded.Subtype == Kind::MR)
+        if (KindRow::Is<&X::Subtype, Kind::MR>(loaded))
             media.push_back(each);
     }
     return media;

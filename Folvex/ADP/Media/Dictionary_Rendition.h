@@ -77,7 +77,8 @@ public:
     // second time, or nested deeper than MaxTreeDepth, is ERR_PDF_STRUCTURE.
     static std::vector<Dictionary_RenditionPtr> MediaRenditions(const Dictionary_RenditionPtr& rendition);
 
-    enum Subtype Subtype = Subtype::MR; // S
+    // A generic rendition holds MR; a kind a caller sets, MR too, is written as it.
+    AssignedValue<enum Subtype> Subtype{Subtype::MR}; // S
     bool unknownKind = false;                         // /S absent or no kind of the list: a generic rendition
     AssignedValue<TextStringPtr> N;                   // N, of both kinds
     AssignedValue<Dictionary_Rendition_MH_BEPtr> MH;  // MH, of both kinds

@@ -33,7 +33,7 @@ MediaClip::Ptr MediaClip::Create(ADP::Dictionary_MediaClipPtr clip, Core::Ptr co
     case ClipKind::MCS:
         return Ptr(new MediaClipSection(clip, core));
     }
-    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned>(dictionary.Subtype));
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned>(dictionary.Subtype.Get()));
 }
 
 MediaClip::MediaClip(ClipKind subtype, ADP::Dictionary_MediaClipPtr clip, Core::Ptr core)
