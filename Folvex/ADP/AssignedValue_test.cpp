@@ -892,6 +892,7 @@ TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
 
     std::set<std::pair<std::string, std::string>> reached;
     std::set<std::pair<std::string, std::string>> plain;
+    std::set<std::pair<std::string, std::string>> untracked; // hook rows that keep a value no member tracks
     std::size_t memberRows = 0;
     for (const FieldTableProbeMaker make : FieldTableRegistry::Classes()) {
         const std::string name = make()->ClassName();
@@ -901,7 +902,7 @@ TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
                 continue;
             for (std::size_t row = 0; row < read->RowCount(); ++row) {
                 const char* key = read->Key(row);
-                if (!key || !read->IsMemberRow(row) || !read->IsActive(row) || reached.count({name, key}))
+                if (!key || !read->IsActive(row) || reached.count({name, key}))
                     continue;
                 // The default a caller assigns writes what no entry writes.
                 const Probe unset = Parsed(make, With(base, key, nullptr));
@@ -920,10 +921,15 @@ TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
                         EXPECT_EQ(asRead, byDefault);
                     Probe assigned = Parsed(make, object);
                     if (!assigned->AssignDefault(row)) {
-                        plain.insert({name, key});
+                        (read->IsMemberRow(row) ? plain : untracked).insert({name, key});
                         break;
                     }
-                    EXPECT_EQ(Written(*assigned, key), byDefault);
+                    // A hook may write the default a caller set; never the
+                    // spoiled value.
+                    if (read->IsMemberRow(row))
+                        EXPECT_EQ(Written(*assigned, key), byDefault);
+                    else
+                        EXPECT_NE(Written(*assigned, key), Testing::Text(*value));
                     break;
                 }
             }
@@ -936,8 +942,10 @@ TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
     // most of their member rows.
     EXPECT_GT(memberRows, 500u);
     EXPECT_GT(reached.size(), 300u);
-    std::cout << reached.size() << " of " << memberRows << " member rows reached, " << plain.size()
-              << " of them over plain members\n";
+    std::cout << reached.size() << " rows reached (" << memberRows << " member rows), " << plain.size()
+              << " over plain members\n";
+    for (const auto& one : untracked)
+        std::cout << "untracked " << one.first << " /" << one.second << "\n";
 }
 
 } // namespace

@@ -152,9 +152,10 @@ struct FieldDescriptor
     FieldDescriptor Required(ErrorCode code) const { FieldDescriptor row(*this); row.required = code; return row; }
     FieldDescriptor When(ActiveFn fn) const { FieldDescriptor row(*this); row.active = fn; return row; }
     FieldDescriptor DropsKept(DropsKeptFn fn) const { FieldDescriptor row(*this); row.dropsKept = fn; return row; }
-    // The AssignedValue member P keeps the value of this row (a hook's) as
-    // read: its kept entry is written back only while P holds what was read.
-    template <auto P>
+    // The AssignedValue members Ps keep the value of this row (a hook's) as
+    // read: its kept entry is written back only while each holds what was
+    // read.
+    template <auto... Ps>
     FieldDescriptor KeepsAsRead() const;
 
     bool IsActive(const X& self) const { return !active || active(self); }
@@ -294,7 +295,9 @@ template <auto P, class X>
 void AssignDefaultMember(X& self, const FieldDescriptor<X>&)
 {
     using T = typename PlainOf<TypeOf<P>>::Type;
-    if constexpr (AssignedDetail::IsHandle<T>)
+    // A class made only of its kind has no default object: its members'
+    // defaults are their types' own.
+    if constexpr (AssignedDetail::IsHandle<T> || !std::is_default_constructible<X>::value)
         self.*P = T();
     else
         self.*P = PlainValue(DefaultOf<X>().*P);
@@ -575,13 +578,15 @@ std::vector<COS::ObjectPtr> RecordSamples(const FieldDescriptor<X>& row)
 } // namespace FieldDetail
 
 template <class X>
-template <auto P>
+template <auto... Ps>
 FieldDescriptor<X> FieldDescriptor<X>::KeepsAsRead() const
 {
-    static_assert(PlainOf<FieldDetail::TypeOf<P>>::assigned, "the member keeping the value is an AssignedValue");
+    static_assert(sizeof...(Ps) > 0 && (PlainOf<FieldDetail::TypeOf<Ps>>::assigned && ...),
+                  "the members keeping the value are AssignedValues");
     FieldDescriptor row(*this);
-    row.changed = &FieldDetail::MemberChanged<P, X>;
-    row.settle = &FieldDetail::SettleMember<P, X>;
+    row.changed = &FieldDetail::AnyMemberChanged<X, Ps...>;
+    row.settle = &FieldDetail::SettleMembers<X, Ps...>;
+    row.assignDefault = &FieldDetail::AssignDefaultMembers<X, Ps...>;
     return row;
 }
 
