@@ -646,8 +646,8 @@ std::vector<std::vector<double>> KeptStrokes(const COS::Object& list)
     return strokes;
 }
 
-// Always written; a stroke without points has no array of its own and is
-// left out, so that the list stays one a reader takes. A list kept as read
+// Always written; a stroke without points has no array a reader would take,
+// so writing one fails with ERR_WRONG_PARAM. A list kept as read
 // stays as the file has it until a caller assigns the strokes (those read of
 // it too) or changes them in place.
 void WriteInkList(const X& self, COS::Object& out)

@@ -459,7 +459,7 @@ public:
     // pixels, which glyphMatrix maps into user space. The text showing
     // samples coverage bitmaps through DrawGlyph above (the same pixels,
     // without a coloured copy of each glyph); this draws such an image
-    // nearest-neighbour through the clip (RendererGlyphImage.cpp). Another
+    // nearest-neighbour through the clip (RendererText.cpp). Another
     // target model: ERR_INCONSISTENCY with the target colour space.
     void DrawGlyph(unsigned char* image, int width, int rows, int left, int top,
                    const agg::trans_affine& glyphMatrix);

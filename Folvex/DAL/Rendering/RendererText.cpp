@@ -1064,6 +1064,13 @@ void Renderer::DrawGlyph(const GlyphBitmap& bitmap, const agg::trans_affine& gly
             return;
     agg::trans_affine toImage = toDevice;
     toImage.invert();
+    // An image drawn smaller than a millionth of a device pixel per pixel
+    // shows nothing, and the interpolator's integers could not hold where
+    // the edge pixels fall in it.
+    const double inverse[4] = {toImage.sx, toImage.shx, toImage.shy, toImage.sy};
+    for (const double coefficient : inverse)
+        if (!(std::fabs(coefficient) <= 1e6))
+            return;
 
     const unsigned alpha = AlphaByte(m_State.m_FillAlpha);
     if (!m_State.m_ClipPathSet && AGG::rectangle_scanlines::fits(corners, m_DeviceClipBox))
@@ -1180,6 +1187,13 @@ void Renderer::DrawGlyph(unsigned char* image, int width, int rows, int left, in
     }
     agg::trans_affine toImage = toDevice;
     toImage.invert();
+    // An image drawn smaller than a millionth of a device pixel per pixel
+    // shows nothing, and the interpolator's integers could not hold where
+    // the edge pixels fall in it.
+    const double inverse[4] = {toImage.sx, toImage.shx, toImage.shy, toImage.sy};
+    for (const double coefficient : inverse)
+        if (!(std::fabs(coefficient) <= 1e6))
+            return;
 
     Rasterizer outline;
     outline.clip_box(m_DeviceClipBox[0], m_DeviceClipBox[1], m_DeviceClipBox[2], m_DeviceClipBox[3]);

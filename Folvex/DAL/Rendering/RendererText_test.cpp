@@ -501,6 +501,11 @@ TEST_F(RendererGlyphImage, GlyphImagesShowTheirPixelsWhereTheyArePlaced)
     renderer.DrawGlyph(nullptr, 2, 2, 5, 10, agg::trans_affine());
     renderer.DrawGlyph(image, 0, 2, 5, 10, agg::trans_affine());
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 255), 400);
+    // So does an image scaled to almost nothing, whose inverse would not
+    // fit the interpolator.
+    for (const double scale : {1e-9, 1e-300})
+        renderer.DrawGlyph(image, 2, 2, 5, 10, agg::trans_affine_scaling(scale));
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 255), 400);
 }
 
 TEST_F(RendererText, PagesOfTextMatchOtherRenderers)
