@@ -276,6 +276,23 @@ void WriteSubtype(const X& self, COS::Object& out)
                                                                     : self.otherSubtype));
 }
 
+// The subtypes by name, for FieldTableRegistry: each group's rows are
+// active under one of them.
+std::vector<COS::ObjectPtr> SubtypeSamples(const FieldDescriptor<X>&)
+{
+    std::vector<COS::ObjectPtr> samples;
+    for (const auto& pair : AnnotationSubtypeMap().Pairs())
+        samples.push_back(MakeName(pair.first));
+    return samples;
+}
+
+FieldDescriptor<X> SubtypeRow()
+{
+    FieldDescriptor<X> row = Field::Custom<X>("Subtype", &ReadSubtype, &WriteSubtype);
+    row.samples = &SubtypeSamples;
+    return row;
+}
+
 bool ReadRect(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     double numbers[4] = {0, 0, 0, 0};
@@ -426,6 +443,31 @@ void WriteIntent(const X& self, COS::Object& out)
 {
     if (!self.markup.it.empty())
         out.dictItems.Set("IT", MakeName(self.markup.it));
+}
+
+// The intent row reads into the markup group's member: an intent kept as
+// read is written back only while that member holds what was read.
+bool IntentChanged(const X& self, const FieldDescriptor<X>&)
+{
+    return !self.markup.it.AsRead();
+}
+
+void SettleIntent(X& self, const FieldDescriptor<X>&)
+{
+    self.markup.it.Settle();
+}
+
+void AssignDefaultIntent(X& self, const FieldDescriptor<X>&)
+{
+    self.markup.it = COS::NameString();
+}
+
+FieldDescriptor<X> KeepsIntentAsRead(FieldDescriptor<X> row)
+{
+    row.changed = &IntentChanged;
+    row.settle = &SettleIntent;
+    row.assignDefault = &AssignDefaultIntent;
+    return row;
 }
 
 // The intents a subtype accepts; an empty intent always passes.
@@ -799,7 +841,8 @@ const FieldTable<X::Link>& X::Link::Fields()
     using R = X::Link;
     static const FieldTable<R> table = {
         Field::TolerantHandle<&R::a>("A").Check(),
-        Field::Custom<R>("Dest", &ReadLinkDest, &WriteLinkDest),
+        Field::Custom<R>("Dest", &ReadLinkDest, &WriteLinkDest)
+            .KeepsAsRead<&R::destination, &R::destinationName, &R::destinationString>(),
         Field::Enum<&R::h>("H", LinkHighlightModeMap()),
         Field::TolerantHandle<&R::pa>("PA"),
         Field::Custom<R>("QuadPoints", &ReadLinkQuadPoints, &WriteLinkQuadPoints),
@@ -815,7 +858,7 @@ const FieldTable<X::FreeText>& X::FreeText::Fields()
         Field::Enum<&R::q, long long>("Q", FreeTextQuaddingMap()),
         Field::TolerantAlternatives<&R::rcText, &R::rcStream>("RC"),
         Field::TolerantHandle<&R::ds>("DS"),
-        Field::Custom<R>("CL", &ReadCallout, &WriteCallout),
+        Field::Custom<R>("CL", &ReadCallout, &WriteCallout).KeepsAsRead<&R::cl>(),
         // (the intent check of the annotation runs here)
         Field::TolerantHandle<&R::be>("BE"),
         Field::TolerantHandle<&R::rd>("RD"),
@@ -829,7 +872,7 @@ const FieldTable<X::Line>& X::Line::Fields()
     using R = X::Line;
     static const FieldTable<R> table = {
         Field::Custom<R>("L", &ReadLine, &WriteLine),
-        Field::Custom<R>("LE", &ReadPairOfEndings<R>, &WritePairOfEndings<R>),
+        Field::Custom<R>("LE", &ReadPairOfEndings<R>, &WritePairOfEndings<R>).KeepsAsRead<&R::le>(),
         NumberList<&R::ic>("IC"),
         Field::Plain<&R::ll>("LL").Strict(),
         Field::Plain<&R::lle>("LLE").Strict(),
@@ -859,7 +902,7 @@ const FieldTable<X::PolygonAndPolyLine>& X::PolygonAndPolyLine::Fields()
     using R = X::PolygonAndPolyLine;
     static const FieldTable<R> table = {
         Field::Custom<R>("Vertices", &ReadVertices, &WriteVertices),
-        Field::Custom<R>("LE", &ReadPairOfEndings<R>, &WritePairOfEndings<R>),
+        Field::Custom<R>("LE", &ReadPairOfEndings<R>, &WritePairOfEndings<R>).KeepsAsRead<&R::le>(),
         NumberList<&R::ic>("IC"),
         Field::TolerantHandle<&R::be>("BE"),
         // (the intent check of the annotation runs here)
@@ -893,7 +936,7 @@ const FieldTable<X::FileAttachment>& X::FileAttachment::Fields()
     using R = X::FileAttachment;
     static const FieldTable<R> table = {
         Field::TolerantHandle<&R::fs>("FS"),
-        Field::Custom<R>("Name", &ReadAttachmentIcon, &WriteAttachmentIcon),
+        Field::Custom<R>("Name", &ReadAttachmentIcon, &WriteAttachmentIcon).KeepsAsRead<&R::name>(),
     };
     return table;
 }
@@ -912,8 +955,9 @@ const FieldTable<X::ThreeD>& X::ThreeD::Fields()
 {
     using R = X::ThreeD;
     static const FieldTable<R> table = {
-        Field::Custom<R>("3DD", &Read3DData, &Write3DData),
-        Field::Custom<R>("3DV", &Read3DView, &Write3DView),
+        Field::Custom<R>("3DD", &Read3DData, &Write3DData).KeepsAsRead<&R::ddStream, &R::ddReference>(),
+        Field::Custom<R>("3DV", &Read3DView, &Write3DView)
+            .KeepsAsRead<&R::dvInteger, &R::dvText, &R::dvName, &R::dvView>(),
         Field::TolerantHandle<&R::da>("3DA"),
         Field::TolerantHandle<&R::di>("3DI"),
         Field::TolerantHandle<&R::db>("3DB"),
@@ -946,7 +990,7 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
     static const std::vector<FieldDescriptor<X>> polyLineRows =
         Field::Record<&X::polyLine>(&Of<Subtype::PolyLine>);
     static const FieldTable<X> table = {
-        Field::Custom<X>("Subtype", &ReadSubtype, &WriteSubtype),
+        SubtypeRow(),
         Field::Custom<X>("Rect", &ReadRect, &WriteRect).Required(ERR_PDF_OBJECT_DAMAGED).KeepsAsRead<&X::rect>(),
         Field::Plain<&X::contents, TextStringTraits>("Contents").Strict(),
         Field::TolerantHandle<&X::page>("P"),
@@ -955,14 +999,14 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::Plain<&X::f, Lenient<std::uint32_t>>("F"),
         Field::TolerantHandle<&X::ap>("AP"),
         Field::TolerantHandle<&X::as>("AS"),
-        Field::Custom<X>("Border", &ReadBorder, &WriteBorder),
+        Field::Custom<X>("Border", &ReadBorder, &WriteBorder).KeepsAsRead<&X::border, &X::borderDash>(),
         Field::TolerantHandle<&X::bs>("BS"),
         NumberList<&X::c>("C"),
         Field::TolerantHandle<&X::structParent>("StructParent"),
         Field::OptionalContent<&X::ocGroup, &X::ocMembership>("OC"),
         // Markup: IT between RT and ExData.
         Slice(markupRows, 0, 8),
-        Field::Custom<X>("IT", &ReadIntent, &WriteIntent).When(&IsMarkupAnnotation),
+        KeepsIntentAsRead(Field::Custom<X>("IT", &ReadIntent, &WriteIntent).When(&IsMarkupAnnotation)),
         Slice(markupRows, 8, markupRows.size()),
         Field::Custom<X>(nullptr, nullptr, &KeepUnreadOpacity).When(&IsMarkupAnnotation),
         // The groups of the subtypes.
@@ -992,7 +1036,9 @@ const FieldTable<X>& Dictionary_Annotation::Fields()
         Field::Record<&X::sound>(&Of<Subtype::Sound>),
         Field::TolerantHandle<&X::movieT>("T").When(&Of<Subtype::Movie>),
         Field::TolerantHandle<&X::movieMovie>("Movie").When(&Of<Subtype::Movie>),
-        Field::Custom<X>("A", &ReadMovieActivation, &WriteMovieActivation).When(&Of<Subtype::Movie>),
+        Field::Custom<X>("A", &ReadMovieActivation, &WriteMovieActivation)
+            .When(&Of<Subtype::Movie>)
+            .KeepsAsRead<&X::movieABoolean, &X::movieAActivation>(),
         Field::TolerantHandle<&X::screenT>("T").When(&Of<Subtype::Screen>),
         Field::TolerantHandle<&X::screenMK>("MK").When(&Of<Subtype::Screen>),
         Field::TolerantHandle<&X::screenA>("A").When(&Of<Subtype::Screen>),

@@ -125,7 +125,7 @@ public:
         AssignedValue<Dictionary_AnnotationPtr> irt; // IRT
         AssignedValue<std::u16string> subj;          // Subj
         AssignedValue<RT> rt{RT::Reply};             // RT
-        COS::NameString it;                          // IT; never the name of the annotation's own subtype
+        AssignedValue<COS::NameString> it;           // IT; never the name of the annotation's own subtype
         AssignedValue<Dictionary_3D_AnnotationsMarkupExternalDataPtr> exData; // ExData
     };
 
@@ -160,9 +160,9 @@ public:
         static const FieldTable<Link>& Fields();
 
         AssignedValue<Dictionary_ActionPtr> a;  // A
-        DestinationPtr destination;             // Dest as an array
-        NamePtr destinationName;                // Dest as a name
-        ByteStringPtr destinationString;        // Dest as a string; written last
+        AssignedValue<DestinationPtr> destination;      // Dest as an array
+        AssignedValue<NamePtr> destinationName;         // Dest as a name
+        AssignedValue<ByteStringPtr> destinationString; // Dest as a string; written last
         AssignedValue<H> h{H::Invert};          // H
         AssignedValue<Dictionary_ActionPtr> pa; // PA
         QuadrilateralList quadPoints;           // QuadPoints
@@ -183,7 +183,7 @@ public:
         AssignedValue<TextStringPtr> rcText;          // RC as a text string (also read into the markup group)
         AssignedValue<TextStreamPtr> rcStream;        // RC as a stream
         AssignedValue<TextStringPtr> ds;              // DS
-        PointList cl;                                 // CL: two or three points
+        AssignedValue<PointList> cl;                  // CL: two or three points
         AssignedValue<Dictionary_BorderEffectPtr> be; // BE
         AssignedValue<RectangleDiffPtr> rd;           // RD
         AssignedValue<LineEndingStyle> le{LineEndingStyle::None}; // LE: one name
@@ -199,7 +199,7 @@ public:
         static const FieldTable<Line>& Fields();
 
         std::array<Point, 2> l;                       // L: start and end, always written
-        LineEndings le;                               // LE
+        AssignedValue<LineEndings> le;                // LE
         AssignedValue<std::vector<double>> ic;        // IC
         AssignedValue<double> ll{0};                  // LL
         AssignedValue<double> lle{0};                 // LLE
@@ -230,7 +230,7 @@ public:
         static const FieldTable<PolygonAndPolyLine>& Fields();
 
         PointList vertices;                           // Vertices
-        LineEndings le;                               // LE, for polygons too
+        AssignedValue<LineEndings> le;                // LE, for polygons too
         AssignedValue<std::vector<double>> ic;        // IC
         AssignedValue<Dictionary_BorderEffectPtr> be; // BE
         AssignedValue<Dictionary_MeasurePtr> measure; // Measure
@@ -271,7 +271,7 @@ public:
         static const FieldTable<FileAttachment>& Fields();
 
         AssignedValue<Dictionary_FileSpecificationPtr> fs; // FS
-        COS::NameString name = Name::pushPin;              // Name, read from a name or a string
+        AssignedValue<COS::NameString> name{Name::pushPin}; // Name, read from a name or a string
     };
 
     struct Sound
@@ -290,12 +290,12 @@ public:
     {
         static const FieldTable<ThreeD>& Fields();
 
-        StreamPtr ddStream;                            // 3DD as a stream
-        Dictionary_3D_ReferencePtr ddReference;        // 3DD as a dictionary; written last
-        IntegerPtr dvInteger;                          // 3DV as an index
-        TextStringPtr dvText;                          // 3DV as a view's name
-        NamePtr dvName;                                // 3DV as F, L or D
-        Dictionary_3D_ViewPtr dvView;                  // 3DV as a dictionary; written last
+        AssignedValue<StreamPtr> ddStream;                     // 3DD as a stream
+        AssignedValue<Dictionary_3D_ReferencePtr> ddReference; // 3DD as a dictionary; written last
+        AssignedValue<IntegerPtr> dvInteger;                   // 3DV as an index
+        AssignedValue<TextStringPtr> dvText;                   // 3DV as a view's name
+        AssignedValue<NamePtr> dvName;                         // 3DV as F, L or D
+        AssignedValue<Dictionary_3D_ViewPtr> dvView;           // 3DV as a dictionary; written last
         AssignedValue<Dictionary_3D_ActivationPtr> da; // 3DA
         AssignedValue<BooleanPtr> di;                  // 3DI
         AssignedValue<RectanglePtr> db;                // 3DB
@@ -337,8 +337,9 @@ public:
     AssignedValue<F> f{0};                          // F
     AssignedValue<Dictionary_AppearancePtr> ap;     // AP
     AssignedValue<NamePtr> as;                      // AS
-    std::array<double, 3> border{{0, 0, 1}};        // Border: horizontal and vertical corner radius, width
-    std::vector<double> borderDash;                 // Border, its fourth element
+    // Border: horizontal and vertical corner radius, width.
+    AssignedValue<std::array<double, 3>> border{std::array<double, 3>{{0, 0, 1}}};
+    AssignedValue<std::vector<double>> borderDash; // Border, its fourth element
     AssignedValue<Dictionary_BorderStylePtr> bs;    // BS
     // C. This, IC and CO, when the file spoiled them, are written back as
     // read until a caller assigns the member; an empty list then leaves the
@@ -370,8 +371,8 @@ public:
     Sound sound;
     AssignedValue<TextStringPtr> movieT;                                   // T of Movie
     AssignedValue<Dictionary_MoviePtr> movieMovie;                         // Movie
-    BooleanPtr movieABoolean;                                              // A of Movie as a boolean
-    Dictionary_MovieActivationPtr movieAActivation;                        // A of Movie as a dictionary; written last
+    AssignedValue<BooleanPtr> movieABoolean;                               // A of Movie as a boolean
+    AssignedValue<Dictionary_MovieActivationPtr> movieAActivation;         // A of Movie as a dictionary; written last
     AssignedValue<TextStringPtr> screenT;                                  // T of Screen
     AssignedValue<Dictionary_AppearanceCharacteristicsPtr> screenMK;       // MK
     AssignedValue<Dictionary_ActionPtr> screenA;                           // A of Screen

@@ -132,10 +132,10 @@ const FieldTable<MK>& MK::Fields()
         XObjectRows::AlwaysUnlessKept<&MK::R, RotationTraits>("R"),
         Field::Custom<MK>("BC", &ReadColour<&MK::BC_Present, &MK::BC>,
                           &WriteColour<&MK::BC_Present, &MK::BC, KeyBC>)
-            .DropsKept(&ColourChanged<&MK::BC_Present, &MK::BC>),
+            .KeepsAsRead<&MK::BC_Present, &MK::BC>(),
         Field::Custom<MK>("BG", &ReadColour<&MK::BG_Present, &MK::BG>,
                           &WriteColour<&MK::BG_Present, &MK::BG, KeyBG>)
-            .DropsKept(&ColourChanged<&MK::BG_Present, &MK::BG>),
+            .KeepsAsRead<&MK::BG_Present, &MK::BG>(),
         Field::TolerantHandle<&MK::CA>("CA"),
         Field::TolerantHandle<&MK::RC>("RC"),
         Field::TolerantHandle<&MK::AC>("AC"),
@@ -143,7 +143,7 @@ const FieldTable<MK>& MK::Fields()
         Field::TolerantHandle<&MK::RI>("RI"),
         Field::TolerantHandle<&MK::IX>("IX"),
         Field::TolerantHandle<&MK::IF>("IF"),
-        Field::Custom<MK>("TP", &ReadCaptionPosition, &WriteCaptionPosition),
+        Field::Custom<MK>("TP", &ReadCaptionPosition, &WriteCaptionPosition).KeepsAsRead<&MK::TP>(),
     };
     return table;
 }

@@ -57,7 +57,7 @@ public:
     AssignedValue<Dictionary_IconFitPtr> IF;
     // Caption position: 0 caption only, 1 icon only, 2 caption below the
     // icon, 3 above, 4 right, 5 left, 6 overlaid. Written from 1 to 6 only.
-    std::int32_t TP = 0;
+    AssignedValue<std::int32_t> TP{0};
 };
 
 typedef Memory::SwapablePtr<Dictionary_AppearanceCharacteristics> Dictionary_AppearanceCharacteristicsPtr;

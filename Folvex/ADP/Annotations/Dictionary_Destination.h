@@ -4,9 +4,10 @@
 // own handle, of which at most one is set. No /Type is read or written.
 #pragma once
 
+#include "Folvex/ADP/Actions/Destination.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/ByteString.h"
 #include "Folvex/ADP/Name.h"
-#include "Folvex/ADP/Actions/Destination.h"
 #include "Folvex/ADP/TypedDictionary.h"
 
 namespace Vantrelle {
@@ -30,9 +31,9 @@ public:
     static const FieldTable<Dictionary_Destination>& Fields();
 
     // Only /D is written: the last of these that is set.
-    DestinationPtr D_Array; // an explicit destination
-    NamePtr D_Name;       // a name of a destination
-    ByteStringPtr D_String; // a string naming a destination
+    AssignedValue<DestinationPtr> D_Array; // an explicit destination
+    AssignedValue<NamePtr> D_Name;         // a name of a destination
+    AssignedValue<ByteStringPtr> D_String; // a string naming a destination
 };
 
 typedef Memory::SwapablePtr<Dictionary_Destination> Dictionary_DestinationPtr;

@@ -198,7 +198,8 @@ const FieldTable<Dictionary_StructureElement>& Dictionary_StructureElement::Fiel
         Field::Alternatives<&X::parentRoot, &X::parent>("P"),
         Field::Handle<&X::ID>("ID"),
         Field::Handle<&X::Pg>("Pg"),
-        Field::Custom<X>("K", &ReadElementKids, &WriteElementKids),
+        Field::Custom<X>("K", &ReadElementKids, &WriteElementKids)
+            .KeepsAsRead<&X::kidElement, &X::kidMarkedContentId, &X::kidMarkedContent, &X::kidObject, &X::kids>(),
         Field::Handle<&X::A>("A").Check(),
         Field::Handle<&X::C>("C").Check(),
         Field::Handle<&X::R>("R"),

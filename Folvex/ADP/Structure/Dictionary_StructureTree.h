@@ -101,11 +101,11 @@ public:
     AssignedValue<Dictionary_StructureElementPtr> parent;      // P, when the parent is an element
     AssignedValue<ByteStringPtr> ID;                           // ID
     AssignedValue<Dictionary_PagePtr> Pg;                      // Pg
-    Dictionary_StructureElementPtr kidElement;                 // K, one element
-    IntegerPtr kidMarkedContentId;                             // K, one marked-content id
-    Dictionary_MarkedContentReferencePtr kidMarkedContent;     // K, one marked-content reference
-    Dictionary_ObjectReferencePtr kidObject;                   // K, one object reference
-    StructureKidArrayPtr kids;                                 // K, an array of kids
+    AssignedValue<Dictionary_StructureElementPtr> kidElement;             // K, one element
+    AssignedValue<IntegerPtr> kidMarkedContentId;                         // K, one marked-content id
+    AssignedValue<Dictionary_MarkedContentReferencePtr> kidMarkedContent; // K, one marked-content reference
+    AssignedValue<Dictionary_ObjectReferencePtr> kidObject;               // K, one object reference
+    AssignedValue<StructureKidArrayPtr> kids;                             // K, an array of kids
     AssignedValue<StreamPtr> A;                                // A, an attribute stream
     AssignedValue<NamePtr> C;                                  // C, one class name
     AssignedValue<IntegerPtr> R;                               // R
