@@ -250,7 +250,146 @@ std::vector<Change<M>> ListChanges(const typename PlainOf<M>::Type& assigned, co
     };
 }
 
-class KeptValueTest : public Testing::DocumentStructureTest
+// Every member row of every class: a value the row turns down is kept and
+// written back while no caller touches the member, and a caller who
+// assigns the member its default gets what that default writes, not the
+// file's spoiled value. Each row is reached from the class's default object
+// and from one with each value the rows name themselves (a kind, a type),
+// so that the rows of each kind's group are active in one of them.
+class RowWalk : public Testing::DocumentStructureTest
+{
+protected:
+    typedef std::unique_ptr<FieldTableProbe> Probe;
+
+    // The probe parsed from object, or null where the class refuses it.
+    Probe Parsed(FieldTableProbeMaker make, const COS::ObjectPtr& object)
+    {
+        Probe probe = make();
+        try {
+            probe->Parse(*document, object);
+        } catch (const Bastra::Errors&) {
+            return nullptr;
+        } catch (const std::bad_cast&) {
+            return nullptr;
+        }
+        return probe;
+    }
+
+    static COS::ObjectPtr With(const COS::ObjectPtr& base, const char* key, const COS::ObjectPtr& value)
+    {
+        const COS::ObjectPtr copy = boost::make_shared<COS::Object>(*base);
+        if (value)
+            copy->dictItems.Set(key, value);
+        else
+            copy->dictItems.Erase(key);
+        return copy;
+    }
+
+    static std::string Written(const FieldTableProbe& probe, const char* key)
+    {
+        try {
+            const COS::ConstObjectPtr value = probe.Write()->dictItems.Get(key);
+            return value ? Testing::Text(*value) : std::string("(none)");
+        } catch (const Bastra::Errors& errors) {
+            return "(refused " + Testing::Code(errors) + ")";
+        }
+    }
+
+    // The objects each class is read from: its default object as it writes
+    // it, and that with each value a row names itself.
+    std::vector<COS::ObjectPtr> Bases(FieldTableProbeMaker make)
+    {
+        std::vector<COS::ObjectPtr> bases;
+        const Probe made = make();
+        COS::ObjectPtr base;
+        try {
+            base = made->Write();
+        } catch (const Bastra::Errors&) {
+            base = Parse("<< >>");
+        }
+        bases.push_back(base);
+        for (std::size_t row = 0; row < made->RowCount(); ++row)
+            if (made->Key(row))
+                for (const COS::ObjectPtr& sample : made->Samples(row))
+                    bases.push_back(With(base, made->Key(row), sample));
+        return bases;
+    }
+
+    // What the walk over every row found: the rows it reached, those over
+    // plain members, the hook rows whose kept value no member tracks, and
+    // the member rows of all classes.
+    struct Walked
+    {
+        std::set<std::pair<std::string, std::string>> reached;
+        std::set<std::pair<std::string, std::string>> plain;
+        std::set<std::pair<std::string, std::string>> untracked;
+        std::size_t memberRows = 0;
+    };
+
+    // Offers each row reached a spoiled value, checks it is written back
+    // untouched, assigns the default through the row and checks what is
+    // written then.
+    Walked Walk()
+    {
+        Walked walked;
+        std::set<std::pair<std::string, std::string>>& reached = walked.reached;
+        std::set<std::pair<std::string, std::string>>& plain = walked.plain;
+        std::set<std::pair<std::string, std::string>>& untracked = walked.untracked;
+        std::size_t& memberRows = walked.memberRows;
+        // Values of every kind, each turned down by the rows that want another.
+        std::vector<COS::ObjectPtr> spoiled;
+        for (const char* text : {"/Spoiled#20Name", "(spoiled)", "[/x (y) [1]]", "<< /Spoiled 1 >>", "-3.5", "true"})
+            spoiled.push_back(Parse(text));
+
+        for (const FieldTableProbeMaker make : FieldTableRegistry::Classes()) {
+            const std::string name = make()->ClassName();
+            for (const COS::ObjectPtr& base : Bases(make)) {
+                const Probe read = Parsed(make, base);
+                if (!read)
+                    continue;
+                for (std::size_t row = 0; row < read->RowCount(); ++row) {
+                    const char* key = read->Key(row);
+                    if (!key || !read->IsActive(row) || reached.count({name, key}))
+                        continue;
+                    // The default a caller assigns writes what no entry writes.
+                    const Probe unset = Parsed(make, With(base, key, nullptr));
+                    const std::string byDefault = Written(unset ? *unset : *make(), key);
+                    for (const COS::ObjectPtr& value : spoiled) {
+                        const COS::ObjectPtr object = With(base, key, value);
+                        Probe untouched = Parsed(make, object);
+                        if (!untouched || !untouched->IsActive(row) || !untouched->Kept().Get(key))
+                            continue;
+                        SCOPED_TRACE(name + " /" + key + " " + Testing::Text(*value));
+                        reached.insert({name, key});
+                        // Untouched, the entry is written as read (or the row
+                        // writes its default whatever it read).
+                        const std::string asRead = Written(*untouched, key);
+                        if (asRead != Testing::Text(*value))
+                            EXPECT_EQ(asRead, byDefault);
+                        Probe assigned = Parsed(make, object);
+                        if (!assigned->AssignDefault(row)) {
+                            (read->IsMemberRow(row) ? plain : untracked).insert({name, key});
+                            break;
+                        }
+                        // A hook may write the default a caller set; never the
+                        // spoiled value.
+                        if (read->IsMemberRow(row))
+                            EXPECT_EQ(Written(*assigned, key), byDefault);
+                        else
+                            EXPECT_NE(Written(*assigned, key), Testing::Text(*value));
+                        break;
+                    }
+                }
+            }
+            const Probe made = make();
+            for (std::size_t row = 0; row < made->RowCount(); ++row)
+                memberRows += made->IsMemberRow(row) ? 1 : 0;
+        }
+        return walked;
+    }
+};
+
+class KeptValueTest : public RowWalk
 {
 protected:
     struct Case
@@ -807,137 +946,30 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
     }
 
     // Every hook row of the typed model whose kept entry follows a member is
-    // one of the above; member rows are walked below as well.
+    // one of the above, or one the walk over every row reaches; member rows
+    // are walked as well.
+    const std::set<std::pair<std::string, std::string>> walked = Walk().reached;
     for (const FieldTableProbeMaker make : FieldTableRegistry::Classes()) {
         const std::unique_ptr<FieldTableProbe> probe = make();
         for (std::size_t row = 0; row < probe->RowCount(); ++row)
             if (probe->KeepsAsRead(row) && probe->Key(row) && !probe->IsMemberRow(row))
-                EXPECT_TRUE(covered.count({probe->ClassName(), probe->Key(row)}))
+                EXPECT_TRUE(covered.count({probe->ClassName(), probe->Key(row)}) ||
+                            walked.count({probe->ClassName(), probe->Key(row)}))
                     << probe->ClassName() << " " << probe->Key(row);
     }
 }
 
-// Every member row of every class: a value the row turns down is kept and
-// written back while no caller touches the member, and a caller who
-// assigns the member its default gets what that default writes, not the
-// file's spoiled value. Each row is reached from the class's default object
-// and from one with each value the rows name themselves (a kind, a type),
-// so that the rows of each kind's group are active in one of them.
-class TurnedDownValueTest : public Testing::DocumentStructureTest
+class TurnedDownValueTest : public RowWalk
 {
-protected:
-    typedef std::unique_ptr<FieldTableProbe> Probe;
-
-    // The probe parsed from object, or null where the class refuses it.
-    Probe Parsed(FieldTableProbeMaker make, const COS::ObjectPtr& object)
-    {
-        Probe probe = make();
-        try {
-            probe->Parse(*document, object);
-        } catch (const Bastra::Errors&) {
-            return nullptr;
-        } catch (const std::bad_cast&) {
-            return nullptr;
-        }
-        return probe;
-    }
-
-    static COS::ObjectPtr With(const COS::ObjectPtr& base, const char* key, const COS::ObjectPtr& value)
-    {
-        const COS::ObjectPtr copy = boost::make_shared<COS::Object>(*base);
-        if (value)
-            copy->dictItems.Set(key, value);
-        else
-            copy->dictItems.Erase(key);
-        return copy;
-    }
-
-    static std::string Written(const FieldTableProbe& probe, const char* key)
-    {
-        try {
-            const COS::ConstObjectPtr value = probe.Write()->dictItems.Get(key);
-            return value ? Testing::Text(*value) : std::string("(none)");
-        } catch (const Bastra::Errors& errors) {
-            return "(refused " + Testing::Code(errors) + ")";
-        }
-    }
-
-    // The objects each class is read from: its default object as it writes
-    // it, and that with each value a row names itself.
-    std::vector<COS::ObjectPtr> Bases(FieldTableProbeMaker make)
-    {
-        std::vector<COS::ObjectPtr> bases;
-        const Probe made = make();
-        COS::ObjectPtr base;
-        try {
-            base = made->Write();
-        } catch (const Bastra::Errors&) {
-            base = Parse("<< >>");
-        }
-        bases.push_back(base);
-        for (std::size_t row = 0; row < made->RowCount(); ++row)
-            if (made->Key(row))
-                for (const COS::ObjectPtr& sample : made->Samples(row))
-                    bases.push_back(With(base, made->Key(row), sample));
-        return bases;
-    }
 };
 
 TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
 {
-    // Values of every kind, each turned down by the rows that want another.
-    std::vector<COS::ObjectPtr> spoiled;
-    for (const char* text : {"/Spoiled#20Name", "(spoiled)", "[/x (y) [1]]", "<< /Spoiled 1 >>", "-3.5", "true"})
-        spoiled.push_back(Parse(text));
-
-    std::set<std::pair<std::string, std::string>> reached;
-    std::set<std::pair<std::string, std::string>> plain;
-    std::set<std::pair<std::string, std::string>> untracked; // hook rows that keep a value no member tracks
-    std::size_t memberRows = 0;
-    for (const FieldTableProbeMaker make : FieldTableRegistry::Classes()) {
-        const std::string name = make()->ClassName();
-        for (const COS::ObjectPtr& base : Bases(make)) {
-            const Probe read = Parsed(make, base);
-            if (!read)
-                continue;
-            for (std::size_t row = 0; row < read->RowCount(); ++row) {
-                const char* key = read->Key(row);
-                if (!key || !read->IsActive(row) || reached.count({name, key}))
-                    continue;
-                // The default a caller assigns writes what no entry writes.
-                const Probe unset = Parsed(make, With(base, key, nullptr));
-                const std::string byDefault = Written(unset ? *unset : *make(), key);
-                for (const COS::ObjectPtr& value : spoiled) {
-                    const COS::ObjectPtr object = With(base, key, value);
-                    Probe untouched = Parsed(make, object);
-                    if (!untouched || !untouched->IsActive(row) || !untouched->Kept().Get(key))
-                        continue;
-                    SCOPED_TRACE(name + " /" + key + " " + Testing::Text(*value));
-                    reached.insert({name, key});
-                    // Untouched, the entry is written as read (or the row
-                    // writes its default whatever it read).
-                    const std::string asRead = Written(*untouched, key);
-                    if (asRead != Testing::Text(*value))
-                        EXPECT_EQ(asRead, byDefault);
-                    Probe assigned = Parsed(make, object);
-                    if (!assigned->AssignDefault(row)) {
-                        (read->IsMemberRow(row) ? plain : untracked).insert({name, key});
-                        break;
-                    }
-                    // A hook may write the default a caller set; never the
-                    // spoiled value.
-                    if (read->IsMemberRow(row))
-                        EXPECT_EQ(Written(*assigned, key), byDefault);
-                    else
-                        EXPECT_NE(Written(*assigned, key), Testing::Text(*value));
-                    break;
-                }
-            }
-        }
-        const Probe made = make();
-        for (std::size_t row = 0; row < made->RowCount(); ++row)
-            memberRows += made->IsMemberRow(row) ? 1 : 0;
-    }
+    const Walked walked = Walk();
+    const std::set<std::pair<std::string, std::string>>& reached = walked.reached;
+    const std::set<std::pair<std::string, std::string>>& plain = walked.plain;
+    const std::set<std::pair<std::string, std::string>>& untracked = walked.untracked;
+    const std::size_t memberRows = walked.memberRows;
     // The registry holds the typed model's classes, and the walk reaches
     // most of their member rows.
     EXPECT_GT(memberRows, 500u);
