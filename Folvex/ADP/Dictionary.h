@@ -67,6 +67,29 @@ struct ClassMap<2, N, T>
     const std::map<std::string, T>& Get() const { return third; }
 };
 
+// The same objects under the same names.
+template <class T>
+bool SameEntries(const std::map<std::string, T>& left, const std::map<std::string, T>& right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (auto l = left.begin(), r = right.begin(); l != left.end(); ++l, ++r)
+        if (l->first != r->first || !l->second.IsSameObject(r->second))
+            return false;
+    return true;
+}
+
+// The same keys in the same order with equal values.
+inline bool SameKept(const COS::Dictionary& left, const COS::Dictionary& right)
+{
+    if (left.Size() != right.Size())
+        return false;
+    for (std::size_t i = 0; i < left.Size(); ++i)
+        if (left[i].key != right[i].key || !left[i].value->IsEqual(*right[i].value))
+            return false;
+    return true;
+}
+
 template <class Positions, class... Ts>
 struct ClassMaps;
 template <std::size_t... Is, class... Ts>
@@ -131,6 +154,16 @@ public:
     // No map holds a name and no value was kept.
     bool Empty() const { return EmptyMaps(std::index_sequence_for<Ts...>()) && keptEntries.Empty(); }
 
+    // The same objects under the same names in every map, and the same
+    // values kept: a member holding a dictionary tells so whether a caller
+    // changed it since it was read.
+    friend bool operator==(const Dictionary& left, const Dictionary& right)
+    {
+        return left.SameMaps(right, std::index_sequence_for<Ts...>()) &&
+               DictionaryDetail::SameKept(left.keptEntries, right.keptEntries);
+    }
+    friend bool operator!=(const Dictionary& left, const Dictionary& right) { return !(left == right); }
+
     static Memory::SwapablePtr<Dictionary> Create(Document& document, const COS::ConstObjectPtr& object,
                                                   bool check)
     {
@@ -166,6 +199,12 @@ private:
             return Take<I + 1>(document, name, value, strict);
         else
             return false;
+    }
+
+    template <std::size_t... Is>
+    bool SameMaps(const Dictionary& other, std::index_sequence<Is...>) const
+    {
+        return (DictionaryDetail::SameEntries(MapAt<Is>(), other.template MapAt<Is>()) && ...);
     }
 
     template <std::size_t... Is>

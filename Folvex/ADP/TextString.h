@@ -30,6 +30,10 @@ public:
     static Memory::SwapablePtr<TextString> Create(Document& document, const COS::ConstObjectPtr& object, bool check);
 
     std::u16string value;
+
+    // The same text, whichever encoding it was read from.
+    friend bool operator==(const TextString& left, const TextString& right) { return left.value == right.value; }
+    friend bool operator!=(const TextString& left, const TextString& right) { return !(left == right); }
 };
 
 typedef Memory::SwapablePtr<TextString> TextStringPtr;

@@ -176,7 +176,8 @@ const FieldTable<Dictionary_Catalog>& Dictionary_Catalog::Fields()
         Field::TolerantEnum<&Catalog::pageMode>("PageMode", Modes()),
         Field::TolerantHandle<&Catalog::outlines>("Outlines"),
         Field::TolerantHandle<&Catalog::threads>("Threads"),
-        Field::Custom<Catalog>("OpenAction", &ReadOpenAction, &WriteOpenAction),
+        Field::Custom<Catalog>("OpenAction", &ReadOpenAction, &WriteOpenAction)
+            .KeepsAsRead<&Catalog::openAction>(),
         Field::TolerantHandle<&Catalog::additionalActions>("AA"),
         Field::TolerantHandle<&Catalog::uri>("URI"),
         Field::TolerantHandle<&Catalog::acroForm>("AcroForm"),

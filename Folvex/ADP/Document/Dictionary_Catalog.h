@@ -102,14 +102,24 @@ public:
     // member. A dictionary with neither /S nor /Type is both a destination
     // dictionary and an action; a reference to one binds both handles to the
     // one object. When several are set the last in this order is written.
-    struct
+    struct OpenActionForms
     {
         DestinationPtr destination;    // an array
         NamePtr name;                  // a name: a named destination
         ByteStringPtr byteString;      // a string: a named destination
         Dictionary_DestinationPtr destinationDictionary; // a dictionary without /S
         Dictionary_ActionPtr action;   // a dictionary whose /Type is absent or Action
-    } openAction;
+
+        // The same objects in every form.
+        friend bool operator==(const OpenActionForms& left, const OpenActionForms& right)
+        {
+            return left.destination.IsSameObject(right.destination) && left.name.IsSameObject(right.name) &&
+                   left.byteString.IsSameObject(right.byteString) &&
+                   left.destinationDictionary.IsSameObject(right.destinationDictionary) &&
+                   left.action.IsSameObject(right.action);
+        }
+    };
+    AssignedValue<OpenActionForms> openAction;
     AssignedValue<Dictionary_AdditionalActionsPtr> additionalActions;                          // AA
     AssignedValue<Dictionary_URIPtr> uri;                                                      // URI
     AssignedValue<Dictionary_InteractiveFormPtr> acroForm;                                     // AcroForm

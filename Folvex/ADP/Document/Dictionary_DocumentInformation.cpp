@@ -36,7 +36,7 @@ COS::ObjectPtr Copy(const COS::ConstObjectPtr& entry)
 
 // A text that cannot be read (another kind, damaged UTF-16, a reference to
 // nothing) leaves the member empty and the entry as it was.
-template <TextString Info::*Member, std::size_t Slot>
+template <AssignedValue<TextString> Info::*Member, std::size_t Slot>
 bool Info::ReadText(Info& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -52,7 +52,7 @@ bool Info::ReadText(Info& self, Document& document, const COS::ConstObjectPtr& v
     return true;
 }
 
-template <TextString Info::*Member, std::size_t Slot>
+template <AssignedValue<TextString> Info::*Member, std::size_t Slot>
 void Info::WriteText(const Info& self, COS::Object& out)
 {
     const TextString& text = self.*Member;
@@ -64,7 +64,7 @@ void Info::WriteText(const Info& self, COS::Object& out)
 }
 
 // A string without the "D:" prefix is no date and stays as it was.
-template <DatePtr Info::*Member, std::size_t Slot>
+template <AssignedValue<DatePtr> Info::*Member, std::size_t Slot>
 bool Info::ReadDate(Info& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -80,7 +80,7 @@ bool Info::ReadDate(Info& self, Document& document, const COS::ConstObjectPtr& v
     return true;
 }
 
-template <DatePtr Info::*Member, std::size_t Slot>
+template <AssignedValue<DatePtr> Info::*Member, std::size_t Slot>
 void Info::WriteDate(const Info& self, COS::Object& out)
 {
     const DatePtr& date = self.*Member;
@@ -105,14 +105,22 @@ Dictionary_DocumentInformation::~Dictionary_DocumentInformation() = default;
 const FieldTable<Dictionary_DocumentInformation>& Dictionary_DocumentInformation::Fields()
 {
     static const FieldTable<Info> table = {
-        Field::Custom<Info>("Title", &ReadText<&Info::title, 0>, &WriteText<&Info::title, 0>),
-        Field::Custom<Info>("Author", &ReadText<&Info::author, 1>, &WriteText<&Info::author, 1>),
-        Field::Custom<Info>("Subject", &ReadText<&Info::subject, 2>, &WriteText<&Info::subject, 2>),
-        Field::Custom<Info>("Keywords", &ReadText<&Info::keywords, 3>, &WriteText<&Info::keywords, 3>),
-        Field::Custom<Info>("Creator", &ReadText<&Info::creator, 4>, &WriteText<&Info::creator, 4>),
-        Field::Custom<Info>("Producer", &ReadText<&Info::producer, 5>, &WriteText<&Info::producer, 5>),
-        Field::Custom<Info>("CreationDate", &ReadDate<&Info::creationDate, 0>, &WriteDate<&Info::creationDate, 0>),
-        Field::Custom<Info>("ModDate", &ReadDate<&Info::modDate, 1>, &WriteDate<&Info::modDate, 1>),
+        Field::Custom<Info>("Title", &ReadText<&Info::title, 0>, &WriteText<&Info::title, 0>)
+            .KeepsAsRead<&Info::title>(),
+        Field::Custom<Info>("Author", &ReadText<&Info::author, 1>, &WriteText<&Info::author, 1>)
+            .KeepsAsRead<&Info::author>(),
+        Field::Custom<Info>("Subject", &ReadText<&Info::subject, 2>, &WriteText<&Info::subject, 2>)
+            .KeepsAsRead<&Info::subject>(),
+        Field::Custom<Info>("Keywords", &ReadText<&Info::keywords, 3>, &WriteText<&Info::keywords, 3>)
+            .KeepsAsRead<&Info::keywords>(),
+        Field::Custom<Info>("Creator", &ReadText<&Info::creator, 4>, &WriteText<&Info::creator, 4>)
+            .KeepsAsRead<&Info::creator>(),
+        Field::Custom<Info>("Producer", &ReadText<&Info::producer, 5>, &WriteText<&Info::producer, 5>)
+            .KeepsAsRead<&Info::producer>(),
+        Field::Custom<Info>("CreationDate", &ReadDate<&Info::creationDate, 0>, &WriteDate<&Info::creationDate, 0>)
+            .KeepsAsRead<&Info::creationDate>(),
+        Field::Custom<Info>("ModDate", &ReadDate<&Info::modDate, 1>, &WriteDate<&Info::modDate, 1>)
+            .KeepsAsRead<&Info::modDate>(),
         Field::TolerantEnum<&Info::trapped>("Trapped", TrappedNames()),
     };
     return table;

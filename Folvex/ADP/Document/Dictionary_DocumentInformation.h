@@ -39,14 +39,14 @@ public:
     static const FieldTable<Dictionary_DocumentInformation>& Fields();
 
     // An empty text is an absent entry.
-    TextString title;    // Title
-    TextString author;   // Author
-    TextString subject;  // Subject
-    TextString keywords; // Keywords
-    TextString creator;  // Creator
-    TextString producer; // Producer
-    DatePtr creationDate; // CreationDate
-    DatePtr modDate;      // ModDate
+    AssignedValue<TextString> title;    // Title
+    AssignedValue<TextString> author;   // Author
+    AssignedValue<TextString> subject;  // Subject
+    AssignedValue<TextString> keywords; // Keywords
+    AssignedValue<TextString> creator;  // Creator
+    AssignedValue<TextString> producer; // Producer
+    AssignedValue<DatePtr> creationDate; // CreationDate
+    AssignedValue<DatePtr> modDate;      // ModDate
     AssignedValue<Trapped> trapped{Trapped::Unknown}; // Trapped
 
 private:
@@ -67,13 +67,13 @@ private:
         DateFields fields;
     };
 
-    template <TextString Dictionary_DocumentInformation::*Member, std::size_t Slot>
+    template <AssignedValue<TextString> Dictionary_DocumentInformation::*Member, std::size_t Slot>
     static bool ReadText(Dictionary_DocumentInformation& self, Document& document, const COS::ConstObjectPtr& value);
-    template <TextString Dictionary_DocumentInformation::*Member, std::size_t Slot>
+    template <AssignedValue<TextString> Dictionary_DocumentInformation::*Member, std::size_t Slot>
     static void WriteText(const Dictionary_DocumentInformation& self, COS::Object& out);
-    template <DatePtr Dictionary_DocumentInformation::*Member, std::size_t Slot>
+    template <AssignedValue<DatePtr> Dictionary_DocumentInformation::*Member, std::size_t Slot>
     static bool ReadDate(Dictionary_DocumentInformation& self, Document& document, const COS::ConstObjectPtr& value);
-    template <DatePtr Dictionary_DocumentInformation::*Member, std::size_t Slot>
+    template <AssignedValue<DatePtr> Dictionary_DocumentInformation::*Member, std::size_t Slot>
     static void WriteDate(const Dictionary_DocumentInformation& self, COS::Object& out);
 
     TextAsRead textsAsRead[6];

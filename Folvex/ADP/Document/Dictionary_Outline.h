@@ -118,14 +118,14 @@ public:
     AssignedValue<NamePtr> type;                    // Type, any name, kept as read
     AssignedValue<Dictionary_OutlinePtr> first;     // First
     AssignedValue<Dictionary_OutlinePtr> last;      // Last
-    IntegerPtr count;                // Count, as read
+    AssignedValue<IntegerPtr> count; // Count, as read
     AssignedValue<TextStringPtr> title;             // Title
     AssignedValue<Dictionary_OutlinePtr> parent;    // Parent
     AssignedValue<Dictionary_OutlinePtr> prev;      // Prev
     AssignedValue<Dictionary_OutlinePtr> next;      // Next
-    DestinationPtr destination;      // Dest: an explicit destination (an array)
-    NamePtr destinationName;         // Dest: a named destination given as a name
-    ByteStringPtr destinationString; // Dest: a named destination given as a string
+    AssignedValue<DestinationPtr> destination;      // Dest: an explicit destination (an array)
+    AssignedValue<NamePtr> destinationName;         // Dest: a named destination given as a name
+    AssignedValue<ByteStringPtr> destinationString; // Dest: a named destination given as a string
     AssignedValue<Dictionary_ActionPtr> action;     // A
     AssignedValue<std::vector<double>> color;       // C, as many components as read
     AssignedValue<std::uint32_t> flags{0}; // F, bits kept as read

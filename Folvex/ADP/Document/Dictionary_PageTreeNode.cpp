@@ -94,7 +94,7 @@ bool ReadCount(Dictionary_PageTreeNode& self, Document& document, const COS::Con
 
 void WriteCount(const Dictionary_PageTreeNode& self, COS::Object& out)
 {
-    out.dictItems.Set("Count", MakeInteger(self.count));
+    out.dictItems.Set("Count", MakeInteger(self.count.Get()));
 }
 
 void WriteKids(const Dictionary_PageTreeNode& self, COS::Object& out)
@@ -133,7 +133,7 @@ const FieldTable<Dictionary_PageTreeNode>& Dictionary_PageTreeNode::Fields()
         Field::Constant<X>("Type", "Pages"),
         Field::TolerantHandle<&X::parent>("Parent"),
         Field::Custom<X>("Kids", &ReadKids, &WriteKids).Required(ERR_PDF_OBJECT_DAMAGED),
-        Field::Custom<X>("Count", &ReadCount, &WriteCount),
+        Field::Custom<X>("Count", &ReadCount, &WriteCount).KeepsAsRead<&X::count>(),
         Field::TolerantHandle<&X::resources>("Resources"),
         Field::TolerantHandle<&X::mediaBox>("MediaBox"),
         Field::TolerantHandle<&X::cropBox>("CropBox"),

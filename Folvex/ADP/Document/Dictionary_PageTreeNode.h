@@ -63,7 +63,7 @@ public:
 
     AssignedValue<Memory::SwapablePtr<Dictionary_PageTreeNode>> parent; // Parent
     Kids kids;                                           // Kids, always written
-    std::uint32_t count = 0;                             // Count, always written
+    AssignedValue<std::uint32_t> count{0};               // Count, always written
     // Whether count is the /Count read (or set): false for a node read with
     // a /Count that is absent or was turned down, whose count is no count of
     // its pages.

@@ -121,7 +121,7 @@ struct Dictionary_Resource::Rows
 };
 
 Dictionary_Resource::Dictionary_Resource()
-    : procSet{Proc::PDF, Proc::Text, Proc::ImageB, Proc::ImageC, Proc::ImageI}
+    : procSet(std::set<Proc>{Proc::PDF, Proc::Text, Proc::ImageB, Proc::ImageC, Proc::ImageI})
 {
 }
 
@@ -138,16 +138,23 @@ const FieldTable<Dictionary_Resource>& Dictionary_Resource::Fields()
     using X = Dictionary_Resource;
     // The number in a category's hooks is its place in c_CategoryKeys.
     static const FieldTable<X> table = {
-        Field::Custom<X>("ExtGState", &Rows::ReadCategory<&X::extGState, 0>, &Rows::WriteCategory<&X::extGState, 0>),
+        Field::Custom<X>("ExtGState", &Rows::ReadCategory<&X::extGState, 0>, &Rows::WriteCategory<&X::extGState, 0>)
+            .KeepsAsRead<&X::extGState>(),
         Field::Custom<X>("ColorSpace", &Rows::ReadCategory<&X::colorSpace, 1>,
-                         &Rows::WriteCategory<&X::colorSpace, 1>),
-        Field::Custom<X>("Pattern", &Rows::ReadCategory<&X::pattern, 2>, &Rows::WriteCategory<&X::pattern, 2>),
-        Field::Custom<X>("Shading", &Rows::ReadCategory<&X::shading, 3>, &Rows::WriteCategory<&X::shading, 3>),
-        Field::Custom<X>("XObject", &Rows::ReadCategory<&X::xObject, 4>, &Rows::WriteCategory<&X::xObject, 4>),
-        Field::Custom<X>("Font", &Rows::ReadCategory<&X::font, 5>, &Rows::WriteCategory<&X::font, 5>),
-        Field::Custom<X>("ProcSet", &Rows::ReadProcSet, &Rows::WriteProcSet),
+                         &Rows::WriteCategory<&X::colorSpace, 1>)
+            .KeepsAsRead<&X::colorSpace>(),
+        Field::Custom<X>("Pattern", &Rows::ReadCategory<&X::pattern, 2>, &Rows::WriteCategory<&X::pattern, 2>)
+            .KeepsAsRead<&X::pattern>(),
+        Field::Custom<X>("Shading", &Rows::ReadCategory<&X::shading, 3>, &Rows::WriteCategory<&X::shading, 3>)
+            .KeepsAsRead<&X::shading>(),
+        Field::Custom<X>("XObject", &Rows::ReadCategory<&X::xObject, 4>, &Rows::WriteCategory<&X::xObject, 4>)
+            .KeepsAsRead<&X::xObject>(),
+        Field::Custom<X>("Font", &Rows::ReadCategory<&X::font, 5>, &Rows::WriteCategory<&X::font, 5>)
+            .KeepsAsRead<&X::font>(),
+        Field::Custom<X>("ProcSet", &Rows::ReadProcSet, &Rows::WriteProcSet).KeepsAsRead<&X::procSet>(),
         Field::Custom<X>("Properties", &Rows::ReadCategory<&X::properties, 6>,
-                         &Rows::WriteCategory<&X::properties, 6>),
+                         &Rows::WriteCategory<&X::properties, 6>)
+            .KeepsAsRead<&X::properties>(),
     };
     return table;
 }

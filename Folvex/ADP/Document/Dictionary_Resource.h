@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <set>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Dictionary.h"
 #include "Folvex/ADP/Stub.h"
 #include "Folvex/ADP/TypedDictionary.h"
@@ -73,16 +74,16 @@ public:
 
     static const FieldTable<Dictionary_Resource>& Fields();
 
-    Dictionary<Dictionary_GraphicsStateParameterPtr> extGState;                 // ExtGState: graphics states
-    Dictionary<ColorSpacePtr> colorSpace;                                       // ColorSpace
-    Dictionary<Stream_Pattern_Type1Ptr, Dictionary_Pattern_Type2Ptr> pattern;  // Pattern: tiling, shading
-    Dictionary<ShadingPtr> shading;                                             // Shading
-    Dictionary<Stream_XObject_ImagePtr, Stream_XObject_PostScriptPtr, Stream_XObject_FormPtr> xObject; // XObject
-    Dictionary<Dictionary_FontPtr> font;                                        // Font
-    std::set<Proc> procSet;                                                     // ProcSet
+    AssignedValue<Dictionary<Dictionary_GraphicsStateParameterPtr>> extGState;                 // ExtGState: graphics states
+    AssignedValue<Dictionary<ColorSpacePtr>> colorSpace;                                       // ColorSpace
+    AssignedValue<Dictionary<Stream_Pattern_Type1Ptr, Dictionary_Pattern_Type2Ptr>> pattern;  // Pattern: tiling, shading
+    AssignedValue<Dictionary<ShadingPtr>> shading;                                             // Shading
+    AssignedValue<Dictionary<Stream_XObject_ImagePtr, Stream_XObject_PostScriptPtr, Stream_XObject_FormPtr>> xObject; // XObject
+    AssignedValue<Dictionary<Dictionary_FontPtr>> font;                                        // Font
+    AssignedValue<std::set<Proc>> procSet;                                      // ProcSet
     // Properties: optional-content groups (/Type /OCG), memberships (/Type
     // /OCMD), and any other property list, kept as read.
-    Dictionary<Dictionary_OC_GroupPtr, Dictionary_OC_MembershipPtr, StubPtr> properties;
+    AssignedValue<Dictionary<Dictionary_OC_GroupPtr, Dictionary_OC_MembershipPtr, StubPtr>> properties;
 
 private:
     // The rows' hooks (Dictionary_Resource.cpp).

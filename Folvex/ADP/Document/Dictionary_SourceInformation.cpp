@@ -22,15 +22,15 @@ bool ReadLocation(X& self, Document& document, const COS::ConstObjectPtr& value)
 }
 
 // With neither member set, a value of another kind read from the file is
-// written back as it was; failing that, the empty string stands in, since a
-// source without /AU could not be read back.
+// written back as it was while both are as read; failing that, the empty
+// string stands in, since a source without /AU could not be read back.
 void WriteLocation(const X& self, COS::Object& out)
 {
     if (!self.AU_String.empty())
         out.dictItems.Set("AU", MakeString(self.AU_String));
     else if (!self.AU_URL_Alias.IsEmpty())
         Serialize(out, "AU", self.AU_URL_Alias);
-    else if (!self.keptEntries.Get("AU"))
+    else if (!self.keptEntries.Get("AU") || !self.AU_String.AsRead() || !self.AU_URL_Alias.AsRead())
         out.dictItems.Set("AU", MakeString(self.AU_String));
 }
 
@@ -49,7 +49,9 @@ Dictionary_SourceInformation::~Dictionary_SourceInformation() = default;
 const FieldTable<Dictionary_SourceInformation>& Dictionary_SourceInformation::Fields()
 {
     static const FieldTable<X> table = {
-        Field::Custom<X>("AU", &ReadLocation, &WriteLocation).Required(ERR_PDF_STRUCTURE),
+        Field::Custom<X>("AU", &ReadLocation, &WriteLocation)
+            .Required(ERR_PDF_STRUCTURE)
+            .KeepsAsRead<&X::AU_String, &X::AU_URL_Alias>(),
         Field::Handle<&X::TS>("TS"),
         Field::Handle<&X::E>("E"),
         Field::TolerantHandle<&X::S>("S"),

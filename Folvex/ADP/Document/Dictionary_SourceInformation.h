@@ -31,8 +31,8 @@ public:
     // AU_URL_Alias. With neither, a value of another kind read from the file
     // is written back as it was, or else the empty string, since a source
     // without /AU could not be read back.
-    ASCIIString AU_String;
-    Dictionary_URL_AliasPtr AU_URL_Alias;
+    AssignedValue<ASCIIString> AU_String;
+    AssignedValue<Dictionary_URL_AliasPtr> AU_URL_Alias;
     AssignedValue<DatePtr> TS;                          // last modified
     AssignedValue<DatePtr> E;                           // expiration
     AssignedValue<IntegerPtr> S;                        // submission type

@@ -120,7 +120,7 @@ bool ReadNumCopies(Prefs& self, Document& document, const COS::ConstObjectPtr& v
 void WriteNumCopies(const Prefs& self, COS::Object& out)
 {
     if (CopiesInRange(self.NumCopies))
-        out.dictItems.Set("NumCopies", MakeInteger(self.NumCopies));
+        out.dictItems.Set("NumCopies", MakeInteger(self.NumCopies.Get()));
 }
 
 // The pairs of an array of integers, in order; a trailing odd number is
@@ -167,50 +167,17 @@ bool ReadPrintPageRange(Prefs& self, Document& document, const COS::ConstObjectP
     return whole && numbers.size() % 2 == 0;
 }
 
-// The range a kept value gives, as the reader takes its direct elements.
-std::vector<std::uint32_t> KeptRange(const Prefs& self)
-{
-    const COS::ConstObjectPtr kept = self.keptEntries.Get("PrintPageRange");
-    if (!kept || kept->kind != COS::Object::Type::Array)
-        return {};
-    std::vector<long long> numbers;
-    for (std::size_t i = 0; i < kept->arrayItems.Size(); ++i) {
-        const COS::ConstObjectPtr& item = kept->arrayItems[i];
-        if (!item || item->kind != COS::Object::Type::Numeric)
-            break;
-        try {
-            numbers.push_back(item->ToInt());
-        } catch (const Bastra::Errors&) {
-            return {};
-        }
-    }
-    return PagesOf(numbers);
-}
-
-// Whether a caller changed the range away from the one a kept value gives.
-bool RangeChanged(const Prefs& self)
-{
-    return self.keptEntries.Get("PrintPageRange") && KeptRange(self) != self.PrintPageRange;
-}
-
-// Whole pairs only, so that what is written reads back the same. A range
-// changed away from a kept value is written even when empty, so that it
-// replaces the value kept.
+// Whole pairs only, so that what is written reads back the same. While the
+// range is as read, the value kept as read stands for it.
 void WritePrintPageRange(const Prefs& self, COS::Object& out)
 {
-    const bool kept = self.keptEntries.Get("PrintPageRange") != nullptr;
-    if (kept && !RangeChanged(self))
+    if (self.PrintPageRange.AsRead() && self.keptEntries.Get("PrintPageRange"))
         return;
     const std::size_t used = self.PrintPageRange.size() - self.PrintPageRange.size() % 2;
-    if (used == 0 && !kept)
+    if (used == 0)
         return;
     const std::vector<std::uint32_t> pages(self.PrintPageRange.begin(), self.PrintPageRange.begin() + used);
-    COS::ObjectPtr range = MakeArrayOfInteger(pages);
-    if (!range) {
-        range = boost::make_shared<COS::Object>();
-        range->MakeArray();
-    }
-    out.dictItems.Set("PrintPageRange", range);
+    out.dictItems.Set("PrintPageRange", MakeArrayOfInteger(pages));
 }
 
 } // namespace
@@ -243,8 +210,9 @@ const FieldTable<Dictionary_ViewerPreferences>& Dictionary_ViewerPreferences::Fi
         Field::TolerantEnum<&Prefs::PrintScaling>("PrintScaling", Scalings()),
         Field::TolerantEnum<&Prefs::Duplex>("Duplex", Duplexes()),
         Field::TolerantEnum<&Prefs::PickTrayByPDFSize, bool>("PickTrayByPDFSize", TrayChoices()),
-        Field::Custom<Prefs>("PrintPageRange", &ReadPrintPageRange, &WritePrintPageRange),
-        Field::Custom<Prefs>("NumCopies", &ReadNumCopies, &WriteNumCopies),
+        Field::Custom<Prefs>("PrintPageRange", &ReadPrintPageRange, &WritePrintPageRange)
+            .KeepsAsRead<&Prefs::PrintPageRange>(),
+        Field::Custom<Prefs>("NumCopies", &ReadNumCopies, &WriteNumCopies).KeepsAsRead<&Prefs::NumCopies>(),
     };
     return table;
 }

@@ -106,9 +106,9 @@ public:
     AssignedValue<enum PrintScaling> PrintScaling{PrintScaling::AppDefault};
     AssignedValue<enum Duplex> Duplex{Duplex::NotSet};
     AssignedValue<enum PickTrayByPDFSize> PickTrayByPDFSize{PickTrayByPDFSize::NotSet};
-    struct PrintPageRange PrintPageRange;
+    AssignedValue<struct PrintPageRange> PrintPageRange;
     // Only 2 to 5 are kept and written; any other count reads as 1.
-    std::uint8_t NumCopies = 1;
+    AssignedValue<std::uint8_t> NumCopies{1};
 };
 
 typedef Memory::SwapablePtr<Dictionary_ViewerPreferences> Dictionary_ViewerPreferencesPtr;

@@ -14,7 +14,7 @@ namespace {
 
 template <class Handle>
 const std::map<std::string, Handle>& Category(const ADP::Dictionary_ResourcePtr& resources,
-                                              ADP::Dictionary<Handle> ADP::Dictionary_Resource::*category)
+                                              ADP::AssignedValue<ADP::Dictionary<Handle>> ADP::Dictionary_Resource::*category)
 {
     if (resources.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -23,7 +23,7 @@ const std::map<std::string, Handle>& Category(const ADP::Dictionary_ResourcePtr&
 
 template <class Handle>
 Handle NameToObject(const ADP::Dictionary_ResourcePtr& resources,
-                    ADP::Dictionary<Handle> ADP::Dictionary_Resource::*category, const std::string& name)
+                    ADP::AssignedValue<ADP::Dictionary<Handle>> ADP::Dictionary_Resource::*category, const std::string& name)
 {
     const std::map<std::string, Handle>& values = Category(resources, category);
     const auto found = values.find(name);
@@ -37,7 +37,7 @@ Handle NameToObject(const ADP::Dictionary_ResourcePtr& resources,
 // The map is in name order, so the first match is the smallest name.
 template <class Handle>
 std::string ObjectToName(const ADP::Dictionary_ResourcePtr& resources,
-                         ADP::Dictionary<Handle> ADP::Dictionary_Resource::*category, const Handle& object)
+                         ADP::AssignedValue<ADP::Dictionary<Handle>> ADP::Dictionary_Resource::*category, const Handle& object)
 {
     for (const auto& entry : Category(resources, category)) {
         if (!entry.second.IsSameObject(object))

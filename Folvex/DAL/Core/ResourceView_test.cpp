@@ -44,17 +44,17 @@ TEST_F(ResourceViewTest, PageThatIsItsOwnResourcesIsReadThroughAView)
     EXPECT_TRUE(view.IsDirect());
     ASSERT_EQ(view->xObject.third.count("Fm"), 1u);
     EXPECT_EQ(view->xObject.third.at("Fm").GetObjID(), form->objID);
-    ASSERT_EQ(view->font.Get().count("F1"), 1u);
-    EXPECT_EQ(view->font.Get().at("F1").GetObjID(), font->objID);
-    view->font.Get().clear();
+    ASSERT_EQ(view->font.values.count("F1"), 1u);
+    EXPECT_EQ(view->font.values.at("F1").GetObjID(), font->objID);
+    view->font.values.clear();
     EXPECT_TRUE(pageHandle.IsLoaded());
     EXPECT_FALSE(pageHandle.IsModified());
-    EXPECT_EQ(ResourceView(resources)->font.Get().count("F1"), 1u);
+    EXPECT_EQ(ResourceView(resources)->font.values.count("F1"), 1u);
 
     // The page's current state: an entry it gained after reading is seen.
     pageHandle.PrepareChange();
     pageHandle->keptEntries.Set("Shading", ADP::Testing::Parse("<< /Sh " + Ref(font) + " >>"));
-    EXPECT_EQ(ResourceView(pageHandle->resources)->shading.Get().count("Sh"), 1u);
+    EXPECT_EQ(ResourceView(pageHandle->resources)->shading.values.count("Sh"), 1u);
 
     // A resource dictionary of its own, an object not in memory yet, a
     // direct one and none are handed back as they are.

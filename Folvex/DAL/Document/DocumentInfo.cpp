@@ -12,7 +12,7 @@ namespace DAL {
 
 namespace {
 
-typedef ADP::TextString ADP::Dictionary_DocumentInformation::*TextMember;
+typedef ADP::AssignedValue<ADP::TextString> ADP::Dictionary_DocumentInformation::*TextMember;
 
 std::u16string GetText(Core& core, TextMember member)
 {
@@ -29,14 +29,19 @@ void SetText(Core& core, TextMember member, XmpProperty property, const std::u16
     // Flagged on every call: setting the current text still counts as a
     // change, so the next save stamps a new ModDate.
     info.PrepareChange();
-    (info.Get()->*member).value = text;
+    // Assigned as a whole, so that a text equal to the one the member held
+    // (the empty text after a value that could not be read included)
+    // replaces the entry as read.
+    ADP::TextString assigned = info.Get()->*member;
+    assigned.value = text;
+    info.Get()->*member = assigned;
     // A packet still naming the old text would contradict it in every
     // viewer that shows the packet's values.
     KeepMetadataInStep(core, property, text);
 }
 
 // Shared by both date getters, so its records name it rather than them.
-Date GetDate(Core& core, ADP::DatePtr ADP::Dictionary_DocumentInformation::*member)
+Date GetDate(Core& core, ADP::AssignedValue<ADP::DatePtr> ADP::Dictionary_DocumentInformation::*member)
 {
     const ADP::DatePtr date = BindInfo(core).Get()->*member;
     if (date.IsEmpty())

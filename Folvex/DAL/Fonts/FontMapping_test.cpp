@@ -27,7 +27,7 @@ const unsigned int kForceBold = 0x40000;
 ADP::Dictionary_FontPtr Font(const std::string& baseFont, int flags = -1)
 {
     ADP::Dictionary_FontPtr font(new ADP::Dictionary_Font());
-    font->Subtype = decltype(font->Subtype)::TrueType;
+    font->Subtype = ADP::Dictionary_Font::Subtype::TrueType;
     font->BaseFont = baseFont;
     if (flags >= 0) {
         font->FontDescriptor = ADP::Dictionary_FontDescriptorPtr(new ADP::Dictionary_FontDescriptor());

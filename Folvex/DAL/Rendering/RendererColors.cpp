@@ -76,7 +76,7 @@ void Renderer::SelectColorSpace(Core& core, ADP::Dictionary_ResourcePtr resource
         {
             if (resources.IsEmpty())
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);
-            const auto& spaces = resources->colorSpace.Get();
+            const auto& spaces = resources->colorSpace.values;
             const auto found = spaces.find(name);
             if (found == spaces.end())
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);

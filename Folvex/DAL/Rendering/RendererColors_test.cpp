@@ -29,7 +29,7 @@ ADP::ColorSpacePtr NewSpace(Family family)
 ADP::Dictionary_ResourcePtr SpaceResources(const std::string& name, ADP::ColorSpacePtr space)
 {
     ADP::Dictionary_ResourcePtr resources(new ADP::Dictionary_Resource());
-    resources->colorSpace.Get()[name] = space;
+    resources->colorSpace.values[name] = space;
     return resources;
 }
 
@@ -187,13 +187,13 @@ TEST_F(RendererColors, FailuresOfTheOperators)
     }
     // A space that is not found, or cannot be read, leaves the side's
     // space, name and colour as they were, as other readers do.
-    resources->colorSpace.Get()["Self"] = ADP::ColorSpacePtr();
+    resources->colorSpace.values["Self"] = ADP::ColorSpacePtr();
     RenderText(rgb, "/CS0 CS 0.2 0.4 0.6 SC", resources);
     const std::vector<double> before = rgb.m_State.m_StrokeColor;
     for (const char* missing : {"/CS9 CS", "/Self CS"})
     {
         RenderText(rgb, "/CS0 CS 0.2 0.4 0.6 SC " + std::string(missing), resources);
-        EXPECT_TRUE(rgb.m_State.m_StrokeColorSpace.IsSameObject(resources->colorSpace.Get().at("CS0"))) << missing;
+        EXPECT_TRUE(rgb.m_State.m_StrokeColorSpace.IsSameObject(resources->colorSpace.values.at("CS0"))) << missing;
         EXPECT_EQ(rgb.m_StrokeColorSpaceName, "CS0") << missing;
         EXPECT_EQ(rgb.m_State.m_StrokeColor, before) << missing;
     }
@@ -213,7 +213,7 @@ TEST_F(RendererColors, PatternsSelectOneKindAndKeepTheColour)
     resources->pattern.second["P1"] = ADP::Dictionary_Pattern_Type2Ptr(new ADP::Dictionary_Pattern_Type2());
     ADP::ColorSpacePtr uncoloured = NewSpace(Family::Pattern);
     uncoloured->PatternParams.Base = NewSpace(Family::DeviceRGB);
-    resources->colorSpace.Get()["PCS"] = uncoloured;
+    resources->colorSpace.values["PCS"] = uncoloured;
 
     RenderText(rgb, "0 1 0 rg /Pattern cs /P0 scn /P1 scn", resources);
     EXPECT_TRUE(rgb.m_State.m_FillTilingPattern.IsEmpty());

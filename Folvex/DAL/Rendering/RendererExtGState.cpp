@@ -88,7 +88,7 @@ void Renderer::ProcessOperator_gs(const Options& options, Core& core, ADP::Dicti
         return;
     if (resources.IsEmpty())
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    const auto& states = resources->extGState.Get();
+    const auto& states = resources->extGState.values;
     const auto found = states.find(op.m_Name);
     if (found == states.end() || found->second.IsEmpty())
         FOLVEX_THROW(ERR_PDF_STRUCTURE);

@@ -706,7 +706,7 @@ void Renderer::ProcessOperator_Tf(ADP::Dictionary_ResourcePtr resources, const A
     bool found = false;
     if (!resources.IsEmpty())
     {
-        const auto& fonts = resources->font.Get();
+        const auto& fonts = resources->font.values;
         const auto entry = fonts.find(op.m_FontName);
         if (entry != fonts.end() && !entry->second.IsEmpty())
         {

@@ -110,7 +110,7 @@ void Renderer::ProcessOperator_BI_ID_EI(const Options& options, Core& core, ADP:
             return;
         if (resources.IsEmpty())
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
-        const auto& spaces = resources->colorSpace.Get();
+        const auto& spaces = resources->colorSpace.values;
         const auto found = spaces.find(op.m_CSName);
         if (found == spaces.end() || found->second.IsEmpty())
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
