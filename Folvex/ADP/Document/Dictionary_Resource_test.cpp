@@ -65,8 +65,9 @@ TEST_F(Dictionary_ResourceTest, ProcedureSetsAreTheFiveNamesKeptInTheFilesFormUn
                                                                  : "ImageC");
         if (read.procSet != row.read)
             EXPECT_TRUE(Written(read.SaveSerialize(), "<< /ProcSet [" + names + " ] >>"));
+        // Cleared, even a value kept as read gives way.
         read.procSet.clear();
-        EXPECT_TRUE(Written(read.SaveSerialize(), row.read.empty() ? text : "<< >>"));
+        EXPECT_TRUE(Written(read.SaveSerialize(), "<< >>"));
     }
     // Read without one, written without one; a new dictionary has all five.
     EXPECT_TRUE(Written(Dictionary_Resource(*document, Parse("<< >>")).SaveSerialize(), "<< >>"));

@@ -176,7 +176,8 @@ TEST_F(Dictionary_ViewerPreferencesTest, ValuesACallerSetsOutOfRangeAreNotWritte
     read.NumCopies = 3;
     read.PrintPageRange = {2, 2};
     ExpectWritten(read, "<< /PrintPageRange [2 2] /NumCopies 3 >>");
-    // A range read in part gives way to any change, a clear included.
+    // A range read in part gives way to any change, a clear included (an
+    // empty range is no entry).
     for (const std::vector<std::uint32_t>& changed :
          {std::vector<std::uint32_t>{}, std::vector<std::uint32_t>{1, 3, 6, 6}, std::vector<std::uint32_t>{1, 4}}) {
         Prefs part(*document, Parse("<< /PrintPageRange [1 3 5] >>"));
@@ -184,7 +185,7 @@ TEST_F(Dictionary_ViewerPreferencesTest, ValuesACallerSetsOutOfRangeAreNotWritte
         std::string pages;
         for (const std::uint32_t page : changed)
             pages += (pages.empty() ? "" : " ") + std::to_string(page);
-        ExpectWritten(part, "<< /PrintPageRange [" + pages + "] >>");
+        ExpectWritten(part, changed.empty() ? "<< >>" : "<< /PrintPageRange [" + pages + "] >>");
     }
     // The range takes a plain vector of page numbers, and gives one.
     std::vector<std::uint32_t> pages = {4, 7};

@@ -198,14 +198,14 @@ bool Dictionary_CID_Font::ReadDW2(Dictionary_CID_Font& self, Document& document,
             GetDouble(document, array->arrayItems[0], read[0], true);
             GetDouble(document, array->arrayItems[1], read[1], true);
             self.DW2 = read;
-            return self.DW2 != DefaultOf<Dictionary_CID_Font>().DW2;
+            return self.DW2 != DefaultOf<Dictionary_CID_Font>().DW2.Get();
         },
         [&] { self.DW2 = DefaultOf<Dictionary_CID_Font>().DW2; });
 }
 
 void Dictionary_CID_Font::WriteDW2(const Dictionary_CID_Font& self, COS::Object& out)
 {
-    if (self.DW2 == DefaultOf<Dictionary_CID_Font>().DW2)
+    if (self.DW2 == DefaultOf<Dictionary_CID_Font>().DW2.Get())
         return;
     out.dictItems.Set("DW2", MakeArrayOfDouble(self.DW2.data(), self.DW2.size()));
 }
@@ -243,7 +243,7 @@ const FieldTable<Dictionary_CID_Font>& Dictionary_CID_Font::Fields()
         Field::TolerantHandle<&X::FontDescriptor>("FontDescriptor"),
         KeepingDefault<&X::DW>("DW"),
         Field::Custom<X>("W", &X::ReadW, &X::WriteW).KeepsAsRead<&X::W>(),
-        Field::Custom<X>("DW2", &X::ReadDW2, &X::WriteDW2),
+        Field::Custom<X>("DW2", &X::ReadDW2, &X::WriteDW2).KeepsAsRead<&X::DW2>(),
         Field::Custom<X>("W2", &X::ReadW2, &X::WriteW2).KeepsAsRead<&X::W2>(),
         Field::Alternatives<&X::CIDToGIDMap_Stream, &X::CIDToGIDMap_Name>("CIDToGIDMap"),
     };

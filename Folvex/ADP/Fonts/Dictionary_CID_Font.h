@@ -99,7 +99,7 @@ public:
     AssignedValue<double> DW{1000};
     AssignedValue<std::vector<struct W>> W;
     // The vertical position of the origin, and the vertical displacement.
-    std::array<double, 2> DW2 = {{880, -1000}};
+    AssignedValue<std::array<double, 2>> DW2{std::array<double, 2>{{880, -1000}}};
     AssignedValue<std::vector<struct W2>> W2;
     AssignedValue<StreamPtr> CIDToGIDMap_Stream;
     // Any name, not only Identity.

@@ -82,7 +82,7 @@ FieldDescriptor<X> Type3Numbers(const char* key)
     row.key = key;
     row.read = &ReadType3Numbers<N, P>;
     row.write = &WriteType3Numbers<N, P>;
-    return row;
+    return row.template KeepsAsRead<P>();
 }
 
 // Whether the value, or the object a reference names, is a name; a stream
@@ -189,9 +189,13 @@ bool Dictionary_Font::ReadSubtype(Dictionary_Font& self, Document& document, con
 
 void Dictionary_Font::WriteSubtype(const Dictionary_Font& self, COS::Object& out)
 {
-    const std::size_t value = static_cast<std::size_t>(self.Subtype);
+    const std::size_t value = static_cast<std::size_t>(self.Subtype.Get());
     if (value < sizeof c_SubtypeNames / sizeof c_SubtypeNames[0])
         out.dictItems.Set("Subtype", MakeName(std::string(c_SubtypeNames[value])));
+    else if (const COS::ConstObjectPtr kept = self.Subtype.AsRead() ? nullptr : self.keptEntries.Get("Subtype"))
+        // Unknown names no subtype of its own: a caller who sets it keeps
+        // the one the file gave, without which the font could not be read.
+        out.dictItems.Set("Subtype", boost::make_shared<COS::Object>(*kept));
 }
 
 // A name, a CMap stream or an encoding dictionary, tried in that order; the
@@ -302,19 +306,23 @@ const FieldTable<Dictionary_Font>& Dictionary_Font::Fields()
 {
     static const FieldTable<X> table = {
         Field::Constant<X>("Type", "Font"),
-        Field::Custom<X>("Subtype", &X::ReadSubtype, &X::WriteSubtype).Required(ERR_PDF_OBJECT_DAMAGED),
+        Field::Custom<X>("Subtype", &X::ReadSubtype, &X::WriteSubtype)
+            .Required(ERR_PDF_OBJECT_DAMAGED)
+            .KeepsAsRead<&X::Subtype>(),
         NonEmptyName<&X::BaseFont>("BaseFont"),
-        Field::Custom<X>("Encoding", &X::ReadEncoding, &X::WriteEncoding),
+        Field::Custom<X>("Encoding", &X::ReadEncoding, &X::WriteEncoding)
+            .KeepsAsRead<&X::Encoding_Name, &X::Encoding_Dictionary, &X::Encoding_CMap>(),
         Field::TolerantHandle<&X::ToUnicode>("ToUnicode"),
         NonEmptyName<&X::Name>("Name"),
         CharCode<&X::FirstChar>("FirstChar"),
         CharCode<&X::LastChar>("LastChar"),
         Field::Custom<X>("Widths", &X::ReadWidths, &X::WriteWidths).KeepsAsRead<&X::Widths>(),
         Field::TolerantHandle<&X::FontDescriptor>("FontDescriptor"),
-        Field::Custom<X>("DescendantFonts", &X::ReadDescendantFonts, &X::WriteDescendantFonts),
+        Field::Custom<X>("DescendantFonts", &X::ReadDescendantFonts, &X::WriteDescendantFonts)
+            .KeepsAsRead<&X::DescendantFonts>(),
         Type3Numbers<4, &X::FontBBox>("FontBBox"),
         Type3Numbers<6, &X::FontMatrix>("FontMatrix"),
-        Field::Custom<X>("CharProcs", &X::ReadCharProcs, &X::WriteCharProcs),
+        Field::Custom<X>("CharProcs", &X::ReadCharProcs, &X::WriteCharProcs).KeepsAsRead<&X::CharProcs>(),
         Field::TolerantHandle<&X::Resources>("Resources"),
     };
     return table;

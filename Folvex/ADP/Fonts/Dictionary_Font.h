@@ -5,11 +5,13 @@
 // its data kept, so that it never fails the resources that list it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Folvex/ADP/AssignedValue.h"
@@ -70,12 +72,43 @@ public:
     // LastChar.
     bool WidthsMatchCharRange() const;
 
-    enum Subtype Subtype = Subtype::Type1;
+    // Lists of handles that are the same while they name the same objects,
+    // so that a member holding one tells whether a caller changed it.
+    template <class Container>
+    struct SameObjects : Container
+    {
+        using Container::Container;
+        SameObjects() = default;
+        SameObjects(const Container& values) : Container(values) {}
+        SameObjects(Container&& values) : Container(std::move(values)) {}
+        friend bool operator==(const SameObjects& left, const SameObjects& right)
+        {
+            return left.size() == right.size() &&
+                   std::equal(left.begin(), left.end(), right.begin(), [](const auto& a, const auto& b) {
+                       return SameObjects::Same(a, b);
+                   });
+        }
+        friend bool operator!=(const SameObjects& left, const SameObjects& right) { return !(left == right); }
+
+    private:
+        template <class T>
+        static bool Same(const T& a, const T& b)
+        {
+            return a.IsSameObject(b);
+        }
+        template <class K, class T>
+        static bool Same(const std::pair<K, T>& a, const std::pair<K, T>& b)
+        {
+            return a.first == b.first && a.second.IsSameObject(b.second);
+        }
+    };
+
+    AssignedValue<enum Subtype> Subtype{Subtype::Type1};
     // Written when not empty.
     AssignedValue<std::string> BaseFont;
     // Encoding as a name (a predefined encoding, or a predefined CMap of a
     // Type0 font); written when not empty.
-    std::string Encoding_Name;
+    AssignedValue<std::string> Encoding_Name;
     AssignedValue<Stream_Font_ToUnicodePtr> ToUnicode;
     // Written when not empty.
     AssignedValue<std::string> Name;
@@ -85,16 +118,16 @@ public:
     AssignedValue<unsigned char> LastChar{255};
     AssignedValue<std::vector<double>> Widths;
     AssignedValue<Dictionary_FontDescriptorPtr> FontDescriptor;
-    Dictionary_EncodingPtr Encoding_Dictionary;
-    Stream_CMapPtr Encoding_CMap;
+    AssignedValue<Dictionary_EncodingPtr> Encoding_Dictionary;
+    AssignedValue<Stream_CMapPtr> Encoding_CMap;
     // At most one CIDFont; written only when there is exactly one.
-    std::vector<Dictionary_CID_FontPtr> DescendantFonts;
+    AssignedValue<SameObjects<std::vector<Dictionary_CID_FontPtr>>> DescendantFonts;
     // Left, bottom, right, top; normalised when read.
     AssignedValue<std::array<double, 4>> FontBBox{std::array<double, 4>{{0, 0, 0, 0}}};
     // Six zeros by default, not the identity.
     AssignedValue<std::array<double, 6>> FontMatrix{std::array<double, 6>{{0, 0, 0, 0, 0, 0}}};
     // The glyph procedures of a Type3 font, by glyph name.
-    std::map<std::string, StreamPtr> CharProcs;
+    AssignedValue<SameObjects<std::map<std::string, StreamPtr>>> CharProcs;
     // The resources of a Type3 font's glyph procedures.
     AssignedValue<Memory::SwapablePtr<Dictionary_Resource>> Resources;
 

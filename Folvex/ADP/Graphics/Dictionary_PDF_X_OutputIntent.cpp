@@ -11,19 +11,19 @@ typedef Dictionary_PDF_X_OutputIntent Intent;
 // Read leniently: a value that is no text is kept as read rather than
 // failing the catalog's list of intents, and an empty text the file spells
 // out, which the writer would leave out, is kept as read too.
-template <TextString Intent::*P>
+template <AssignedValue<TextString> Intent::*P>
 bool ReadOptionalText(Intent& self, Document& document, const COS::ConstObjectPtr& value)
 {
     return !value || ((self.*P).Fill(document, value, false) && !(self.*P).value.empty());
 }
 
-template <TextString Intent::*P>
+template <AssignedValue<TextString> Intent::*P>
 bool ReadRequiredText(Intent& self, Document& document, const COS::ConstObjectPtr& value)
 {
     return (self.*P).Fill(document, value, true);
 }
 
-template <TextString Intent::*P, bool Always>
+template <AssignedValue<TextString> Intent::*P, bool Always>
 void WriteText(const Intent& self, COS::Object& out, const char* key)
 {
     if (Always || !(self.*P).value.empty())
@@ -63,11 +63,13 @@ const FieldTable<Dictionary_PDF_X_OutputIntent>& Dictionary_PDF_X_OutputIntent::
     static const FieldTable<X> table = {
         Field::Handle<&X::Type>("Type"),
         Field::Handle<&X::S>("S"),
-        Field::Custom<X>("OutputCondition", &ReadOptionalText<&X::OutputCondition>, &WriteOutputCondition),
+        Field::Custom<X>("OutputCondition", &ReadOptionalText<&X::OutputCondition>, &WriteOutputCondition)
+            .KeepsAsRead<&X::OutputCondition>(),
         Field::Custom<X>("OutputConditionIdentifier", &ReadRequiredText<&X::OutputConditionIdentifier>,
                          &WriteOutputConditionIdentifier)
             .Required(ERR_PDF_STRUCTURE),
-        Field::Custom<X>("RegistryName", &ReadOptionalText<&X::RegistryName>, &WriteRegistryName),
+        Field::Custom<X>("RegistryName", &ReadOptionalText<&X::RegistryName>, &WriteRegistryName)
+            .KeepsAsRead<&X::RegistryName>(),
         Field::Handle<&X::Info>("Info"),
         Field::Handle<&X::DestOutputProfile>("DestOutputProfile"),
     };

@@ -29,9 +29,9 @@ public:
 
     AssignedValue<NamePtr> Type;
     AssignedValue<NamePtr> S;
-    TextString OutputCondition;           // written when not empty
-    TextString OutputConditionIdentifier; // written always
-    TextString RegistryName;              // written when not empty
+    AssignedValue<TextString> OutputCondition;           // written when not empty
+    AssignedValue<TextString> OutputConditionIdentifier; // written always
+    AssignedValue<TextString> RegistryName;              // written when not empty
     AssignedValue<TextStringPtr> Info;
     AssignedValue<StreamPtr> DestOutputProfile;
 };

@@ -30,8 +30,8 @@ bool ReadHalftoneType(Halftone& self, Document& document, const COS::ConstObject
 
 void WriteHalftoneType(const Halftone& self, COS::Object& out)
 {
-    if (self.HalftoneType != 0)
-        out.dictItems.Set("HalftoneType", MakeInteger(self.HalftoneType));
+    if (self.HalftoneType != 0u)
+        out.dictItems.Set("HalftoneType", MakeInteger(self.HalftoneType.Get()));
 }
 
 void WriteTransfer(COS::Object& out, const FunctionPtr& function, const NamePtr& name)
@@ -44,7 +44,7 @@ void WriteTransfer(COS::Object& out, const FunctionPtr& function, const NamePtr&
 // its entries come back from the kept ones.
 void WriteTypeEntries(const Halftone& self, COS::Object& out)
 {
-    switch (self.HalftoneType) {
+    switch (self.HalftoneType.Get()) {
     case 1:
         Serialize(out, "Frequency", self.Type1.Frequency);
         Serialize(out, "Angle", self.Type1.Angle);
@@ -122,7 +122,7 @@ const FieldTable<Halftone>& Halftone::Fields()
     typedef Halftone X;
     static const FieldTable<X> table = {
         Field::Constant<X>("Type", "Halftone"),
-        Field::Custom<X>("HalftoneType", &ReadHalftoneType, &WriteHalftoneType),
+        Field::Custom<X>("HalftoneType", &ReadHalftoneType, &WriteHalftoneType).KeepsAsRead<&X::HalftoneType>(),
         Field::Handle<&X::HalftoneName>("HalftoneName"),
         Field::Custom<X>(nullptr, nullptr, &WriteTypeEntries),
     };

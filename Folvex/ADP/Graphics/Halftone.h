@@ -73,7 +73,7 @@ public:
     static const std::vector<COS::NameString>& TypeNames();
     COS::ObjectPtr StartObject() const;
 
-    std::uint32_t HalftoneType = 0; // 0 when the halftone gives none we know
+    AssignedValue<std::uint32_t> HalftoneType{0}; // 0 when the halftone gives none we know
     AssignedValue<ByteStringPtr> HalftoneName;
     TType1 Type1;
     Memory::SwapablePtr<Dictionary<Memory::SwapablePtr<Halftone>>> Type5_Colorants;
