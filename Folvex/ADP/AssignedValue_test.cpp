@@ -25,6 +25,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_Bead.h"
 #include "Folvex/ADP/Annotations/Dictionary_BorderStyle.h"
 #include "Folvex/ADP/Document/DocumentStructureTesting.h"
+#include "Folvex/ADP/Document/Dictionary_Catalog.h"
 #include "Folvex/ADP/Document/Dictionary_Outline.h"
 #include "Folvex/ADP/Document/Dictionary_PageLabel.h"
 #include "Folvex/ADP/FieldDescriptors.h"
@@ -889,6 +890,11 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
           "(TEMPACCESS)"}});
 
     // Document structure and optional content.
+    typedef AssignedValue<Dictionary_Catalog::OpenActionForms> OpenAction;
+    Member<Dictionary_Catalog, OpenAction>(
+        "catalog OpenAction", "<< /Type /Catalog /Pages 2 0 R /OpenAction 7 >>", "OpenAction",
+        [](Dictionary_Catalog& x) -> OpenAction& { return x.openAction; },
+        {{"assigned the default", [](OpenAction& m) { m = Dictionary_Catalog::OpenActionForms(); }, ""}});
     typedef AssignedValue<std::uint32_t> Flags;
     Member<Dictionary_Outline, Flags>("outline F", "<< /Title (x) /F -1 >>", "F",
                                       [](Dictionary_Outline& x) -> Flags& { return x.flags; },
