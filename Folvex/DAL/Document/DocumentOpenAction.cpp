@@ -47,18 +47,17 @@ bool HasOpenAction(const ADP::Dictionary_Catalog& catalog)
 // catalog.
 void ClearOpenAction(ADP::Dictionary_Catalog& catalog)
 {
-    auto& open = catalog.openAction;
-    open.destination = ADP::DestinationPtr();
-    open.name = ADP::NamePtr();
-    open.byteString = ADP::ByteStringPtr();
-    open.destinationDictionary = ADP::Dictionary_DestinationPtr();
-    open.action = ADP::Dictionary_ActionPtr();
+    // Assigned as a whole, so that the change reaches the file even where
+    // every form was empty already.
+    catalog.openAction = ADP::Dictionary_Catalog::OpenActionForms();
 }
 
 // Removes the open action; a document without one is left untouched.
 void RemoveOpenAction(const ADP::Dictionary_CatalogPtr& catalog)
 {
-    if (!HasOpenAction(*catalog.operator->()))
+    // One the file gave in a form no member takes is kept as read, and goes
+    // as well.
+    if (!HasOpenAction(*catalog.operator->()) && !catalog.operator->()->keptEntries.Get("OpenAction"))
         return;
     MarkModified(catalog);
     ClearOpenAction(*catalog.operator->());
