@@ -303,9 +303,9 @@ void AssignDefaultMember(X& self, const FieldDescriptor<X>&)
         self.*P = PlainValue(DefaultOf<X>().*P);
 }
 
-// Where FOLVEX_MEMBER_ROWS_ASSIGNED is defined, a member row over a plain
-// member does not compile, which lists what still cannot tell a caller's
-// default from a value the row turned down.
+// Where FOLVEX_MEMBER_ROWS_ASSIGNED is defined, as for the library's own
+// sources, a member row over a plain member does not compile: such a member
+// could not tell a caller's default from a value the row turned down.
 template <auto P, class X>
 FieldDescriptor<X> KeepingAsRead(FieldDescriptor<X> row)
 {
