@@ -141,7 +141,7 @@ public:
     {
         static const FieldTable<Sound>& Fields();
         AssignedValue<Stream_SoundPtr> sound;   // Sound, a stream
-        double volume = 1.0;                    // Volume, -1 to 1; another value stays as read
+        AssignedValue<double> volume{1.0};      // Volume, -1 to 1; another value stays as read
         AssignedValue<bool> synchronous{false}; // Synchronous
         AssignedValue<bool> repeat{false};      // Repeat
         AssignedValue<bool> mix{false};         // Mix

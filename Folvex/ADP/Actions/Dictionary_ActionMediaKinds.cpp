@@ -163,7 +163,7 @@ const FieldTable<X::Sound>& X::Sound::Fields()
     typedef X::Sound R;
     static const FieldTable<R> table = {
         Field::TolerantHandle<&R::sound>("Sound"),
-        Field::Custom<R>("Volume", &ReadVolume, &WriteVolume),
+        Field::Custom<R>("Volume", &ReadVolume, &WriteVolume).KeepsAsRead<&R::volume>(),
         Field::Plain<&R::synchronous>("Synchronous"),
         Field::Plain<&R::repeat>("Repeat"),
         Field::Plain<&R::mix>("Mix"),
