@@ -119,7 +119,8 @@ void WriteKids(const X& self, COS::Object& out)
 
 // V and DV: a name, a text, a list of texts or a signature dictionary. A
 // signature dictionary its class refuses is left as it was found.
-template <NamePtr X::*N, TextStringPtr X::*T, X::TextListPtr X::*L, Dictionary_SignaturePtr X::*S>
+template <AssignedValue<NamePtr> X::*N, AssignedValue<TextStringPtr> X::*T, AssignedValue<X::TextListPtr> X::*L,
+          AssignedValue<Dictionary_SignaturePtr> X::*S>
 bool ReadValue(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -132,7 +133,8 @@ bool ReadValue(X& self, Document& document, const COS::ConstObjectPtr& value)
     return any;
 }
 
-template <const char* Key, NamePtr X::*N, TextStringPtr X::*T, X::TextListPtr X::*L, Dictionary_SignaturePtr X::*S>
+template <const char* Key, AssignedValue<NamePtr> X::*N, AssignedValue<TextStringPtr> X::*T,
+          AssignedValue<X::TextListPtr> X::*L, AssignedValue<Dictionary_SignaturePtr> X::*S>
 void WriteValue(const X& self, COS::Object& out)
 {
     Serialize(out, Key, self.*N);
@@ -277,12 +279,15 @@ const FieldTable<Dictionary_InteractiveForm_Field>& Dictionary_InteractiveForm_F
         Field::TolerantHandle<&X::mappingName>("TM"),
         Field::Handle<&X::fieldFlags>("Ff"),
         Field::Custom<X>("V", &ReadValue<&X::valueName, &X::valueText, &X::valueTexts, &X::valueSignature>,
-                         &WriteValue<valueKey, &X::valueName, &X::valueText, &X::valueTexts, &X::valueSignature>),
+                         &WriteValue<valueKey, &X::valueName, &X::valueText, &X::valueTexts, &X::valueSignature>)
+            .KeepsAsRead<&X::valueName, &X::valueText, &X::valueTexts, &X::valueSignature>(),
         Field::Custom<X>("DV",
                          &ReadValue<&X::defaultValueName, &X::defaultValueText, &X::defaultValueTexts,
                                     &X::defaultValueSignature>,
                          &WriteValue<defaultValueKey, &X::defaultValueName, &X::defaultValueText,
-                                     &X::defaultValueTexts, &X::defaultValueSignature>),
+                                     &X::defaultValueTexts, &X::defaultValueSignature>)
+            .KeepsAsRead<&X::defaultValueName, &X::defaultValueText, &X::defaultValueTexts,
+                         &X::defaultValueSignature>(),
         Field::TolerantHandle<&X::additionalActions>("AA"),
         Field::Handle<&X::defaultAppearance>("DA"),
         Field::Handle<&X::quadding>("Q"),

@@ -108,14 +108,14 @@ public:
     AssignedValue<TextStringPtr> alternateName;                     // TU
     AssignedValue<TextStringPtr> mappingName;                       // TM
     AssignedValue<IntegerPtr> fieldFlags;                           // Ff
-    NamePtr valueName;                                              // V as a name
-    TextStringPtr valueText;                                        // V as a text
-    TextListPtr valueTexts;                                         // V as a list of texts
-    Dictionary_SignaturePtr valueSignature;                         // V as a signature; written last
-    NamePtr defaultValueName;                                       // DV as a name
-    TextStringPtr defaultValueText;                                 // DV as a text
-    TextListPtr defaultValueTexts;                                  // DV as a list of texts
-    Dictionary_SignaturePtr defaultValueSignature;                  // DV as a signature; written last
+    AssignedValue<NamePtr> valueName;                               // V as a name
+    AssignedValue<TextStringPtr> valueText;                         // V as a text
+    AssignedValue<TextListPtr> valueTexts;                          // V as a list of texts
+    AssignedValue<Dictionary_SignaturePtr> valueSignature;          // V as a signature; written last
+    AssignedValue<NamePtr> defaultValueName;                        // DV as a name
+    AssignedValue<TextStringPtr> defaultValueText;                  // DV as a text
+    AssignedValue<TextListPtr> defaultValueTexts;                   // DV as a list of texts
+    AssignedValue<Dictionary_SignaturePtr> defaultValueSignature;   // DV as a signature; written last
     AssignedValue<Dictionary_AdditionalActionsPtr> additionalActions; // AA
     AssignedValue<StringPtr> defaultAppearance;                     // DA, bytes
     AssignedValue<IntegerPtr> quadding;                             // Q

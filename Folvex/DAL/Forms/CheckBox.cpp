@@ -24,7 +24,7 @@ typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 const char* const OffState = "Off";
 const std::uint32_t ReadOnlyBit = 1;
 
-std::optional<std::string> NearestName(const FieldPtr& field, ADP::NamePtr FieldDict::*member)
+std::optional<std::string> NearestName(const FieldPtr& field, ADP::AssignedValue<ADP::NamePtr> FieldDict::*member)
 {
     const FieldPtr holder = FindInFieldChain(field, [&](const FieldDict& d) { return !(d.*member).IsEmpty(); });
     if (holder.IsEmpty())

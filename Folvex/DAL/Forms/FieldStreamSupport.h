@@ -97,7 +97,7 @@ std::vector<ADP::Dictionary_InteractiveForm_FieldPtr> HandDownTargets(
 // CheckValueHandDown. False, nothing changed, when none held a value.
 template <typename ValuePtr>
 bool RemoveFieldValue(const ADP::Dictionary_InteractiveForm_FieldPtr& field, bool formWide,
-                      ValuePtr ADP::Dictionary_InteractiveForm_Field::*value,
+                      ADP::AssignedValue<ValuePtr> ADP::Dictionary_InteractiveForm_Field::*value,
                       const std::function<ValuePtr(const ValuePtr&)>& copy)
 {
     const auto holds = [value](const ADP::Dictionary_InteractiveForm_Field& d) { return !(d.*value).IsEmpty(); };
