@@ -271,7 +271,7 @@ Dictionary_InteractiveForm_FieldPtr Dictionary_InteractiveForm_Field::Create(Doc
 const FieldTable<Dictionary_InteractiveForm_Field>& Dictionary_InteractiveForm_Field::Fields()
 {
     static const FieldTable<X> table = {
-        Field::Custom<X>("FT", &ReadFieldType, &WriteFieldType),
+        Field::Custom<X>("FT", &ReadFieldType, &WriteFieldType).KeepsAsRead<&X::fieldType, &X::otherFieldType>(),
         Field::Handle<&X::parent>("Parent"),
         Field::Custom<X>("Kids", &ReadKids, &WriteKids),
         Field::TolerantHandle<&X::partialName>("T"),

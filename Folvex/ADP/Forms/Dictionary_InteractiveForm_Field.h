@@ -100,8 +100,8 @@ public:
 
     bool IsWidget() const { return widget == 1; }
 
-    FT fieldType = FT::None;                                        // FT
-    COS::NameString otherFieldType;                                 // FT outside the four: written instead
+    AssignedValue<FT> fieldType{FT::None};                          // FT
+    AssignedValue<COS::NameString> otherFieldType;                  // FT outside the four: written instead
     AssignedValue<Dictionary_InteractiveForm_FieldPtr> parent;      // Parent
     FieldList kids;                                                 // Kids, written when not empty
     AssignedValue<TextStringPtr> partialName;                       // T
