@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -980,10 +979,25 @@ TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
     // most of their member rows.
     EXPECT_GT(memberRows, 500u);
     EXPECT_GT(reached.size(), 300u);
-    std::cout << reached.size() << " rows reached (" << memberRows << " member rows), " << plain.size()
-              << " over plain members\n";
+    // Plain members are left only to the row tests' own classes; the
+    // library's are built so that a row over one does not compile.
+    for (const auto& one : plain)
+        EXPECT_NE(one.first.find("(anonymous namespace)"), std::string::npos) << one.first << " /" << one.second;
+    // Hook rows whose kept entry no member named on the row tracks: each
+    // follows its member another way, keeps a default on purpose, or is
+    // still open.
+    const std::string ns = "Vantrelle::Folvex::ADP::";
+    const std::set<std::pair<std::string, std::string>> known = {
+        {ns + "Dictionary_Action", "S"},     // the kind row tracks its kind itself
+        {ns + "Dictionary_MediaClip", "S"},  // likewise
+        {ns + "Dictionary_Rendition", "S"},  // likewise
+        {ns + "Dictionary_Action", "URI"},   // the writer asks its member whether it is as read
+        {ns + "Dictionary_InteractiveForm", "Fields"},     // a default the file spells out
+        {ns + "Dictionary_InteractiveForm_Field", "Kids"}, // the kids list cannot yet tell a change
+    };
     for (const auto& one : untracked)
-        std::cout << "untracked " << one.first << " /" << one.second << "\n";
+        if (one.first.find("(anonymous namespace)") == std::string::npos)
+            EXPECT_TRUE(known.count(one)) << one.first << " /" << one.second;
 }
 
 } // namespace
