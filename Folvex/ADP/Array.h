@@ -207,6 +207,19 @@ public:
         return out;
     }
 
+    // Whether both hold the same elements: slot by slot the same objects
+    // (or both none) and the same value kept as read. Handles have no value
+    // comparison of their own; this is what tells a list left as read.
+    bool SameElements(const Array& other) const
+    {
+        if (this->size() != other.size())
+            return false;
+        for (std::size_t i = 0; i < this->size(); ++i)
+            if (!SameItem((*this)[i], other[i], std::index_sequence_for<Ts...>()))
+                return false;
+        return true;
+    }
+
     // A direct COS array gives a new array parsed from it; a reference the
     // document's lazy handle (with check only when it names an array);
     // anything else an empty handle.
@@ -237,6 +250,17 @@ private:
                 item.kept = KeepElement(element);
             return item;
         }
+    }
+
+    template <std::size_t... Is>
+    static bool SameItem(const Item& left, const Item& right, std::index_sequence<Is...>)
+    {
+        if (left.kept != right.kept)
+            return false;
+        if constexpr (Classes == 1)
+            return left.IsSameObject(right);
+        else
+            return (ArrayDetail::HandleAt<Is>(left).IsSameObject(ArrayDetail::HandleAt<Is>(right)) && ...);
     }
 
     // The first set handle among all but the last class, else the last

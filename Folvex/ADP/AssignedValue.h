@@ -10,7 +10,8 @@
 // to itself, so arithmetic, ++ and T& bindings work; a class value (an
 // array, a rotation) derives from its type, so its members, element writes,
 // at() and T& bindings stay as they were. A handle derives from its handle
-// type in the same way; for it "as read" means the same object. Telling an
+// type in the same way; for it "as read" means the same object (for a list
+// of handles, the same objects in the same slots). Telling an
 // in-place change needs the value as read: the member keeps a copy of it.
 #pragma once
 
@@ -28,6 +29,13 @@ namespace AssignedDetail {
 
 template <class T>
 constexpr bool IsHandle = std::is_base_of<Memory::RefPtr, T>::value;
+
+// A list of handles tells its own sameness (Array.h: SameElements).
+template <class T, class = void>
+constexpr bool HasSameElements = false;
+template <class T>
+constexpr bool HasSameElements<T, std::void_t<decltype(std::declval<const T&>().SameElements(std::declval<const T&>()))>> =
+    true;
 
 } // namespace AssignedDetail
 
@@ -161,6 +169,8 @@ private:
     {
         if constexpr (AssignedDetail::IsHandle<T>)
             return left.IsSameObject(right);
+        else if constexpr (AssignedDetail::HasSameElements<T>)
+            return left.SameElements(right);
         else
             return left == right;
     }

@@ -440,7 +440,10 @@ protected:
                     EXPECT_TRUE(entry->IsEqual(*Parse(change.written))) << Testing::Text(*entry);
                 }
                 X again(*document, written);
-                if constexpr (!AssignedDetail::IsHandle<typename PlainOf<M>::Type>) {
+                if constexpr (AssignedDetail::HasSameElements<typename PlainOf<M>::Type>) {
+                    // Read again, the elements are other handles of the same values.
+                    EXPECT_EQ(PlainValue(member(again)).size(), caller.size());
+                } else if constexpr (!AssignedDetail::IsHandle<typename PlainOf<M>::Type>) {
                     const typename PlainOf<M>::Type& back = PlainValue(member(again));
                     EXPECT_TRUE(back == (change.readsBack ? *change.readsBack : caller));
                 } else {
@@ -742,6 +745,22 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
     Member<Dictionary_InteractiveForm_Field, Box>(
         "widget Rect", "<< /Subtype /Widget /Rect [0 0 1] >>", "Rect",
         [](Dictionary_InteractiveForm_Field& x) -> Box& { return x.rect; }, boxChanges);
+    typedef Dictionary_InteractiveForm_Field::FieldList FieldList;
+    typedef AssignedValue<FieldList> Kids;
+    const Dictionary_InteractiveForm_FieldPtr kid = Make<Dictionary_InteractiveForm_FieldPtr>("<< /T (k) >>");
+    Member<Dictionary_InteractiveForm_Field, Kids>(
+        "field Kids", "<< /T (a) /Kids 5 >>", "Kids",
+        [](Dictionary_InteractiveForm_Field& x) -> Kids& { return x.kids; },
+        {{"assigned",
+          [kid](Kids& m) {
+              FieldList one;
+              one.push_back(kid);
+              m = one;
+          },
+          "[<< /T (k) >>]"},
+         {"assigned the default", [](Kids& m) { m = FieldList(); }, ""},
+         {"cleared", [](Kids& m) { m.clear(); }, ""},
+         {"a kid added", [kid](Kids& m) { m.push_back(kid); }, "[<< /T (k) >>]"}});
     typedef AssignedValue<std::vector<std::uint32_t>> Counts;
     Member<Dictionary_Signature, Counts>(
         "signature Changes", "<< /Changes [1 0 2 /x] >>", "Changes",
@@ -984,16 +1003,14 @@ TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
     for (const auto& one : plain)
         EXPECT_NE(one.first.find("(anonymous namespace)"), std::string::npos) << one.first << " /" << one.second;
     // Hook rows whose kept entry no member named on the row tracks: each
-    // follows its member another way, keeps a default on purpose, or is
-    // still open.
+    // follows its member another way or keeps a default on purpose.
     const std::string ns = "Vantrelle::Folvex::ADP::";
     const std::set<std::pair<std::string, std::string>> known = {
-        {ns + "Dictionary_Action", "S"},     // the kind row tracks its kind itself
-        {ns + "Dictionary_MediaClip", "S"},  // likewise
-        {ns + "Dictionary_Rendition", "S"},  // likewise
-        {ns + "Dictionary_Action", "URI"},   // the writer asks its member whether it is as read
-        {ns + "Dictionary_InteractiveForm", "Fields"},     // a default the file spells out
-        {ns + "Dictionary_InteractiveForm_Field", "Kids"}, // the kids list cannot yet tell a change
+        {ns + "Dictionary_Action", "S"},               // the kind row tracks its kind itself
+        {ns + "Dictionary_MediaClip", "S"},            // likewise
+        {ns + "Dictionary_Rendition", "S"},            // likewise
+        {ns + "Dictionary_Action", "URI"},             // the writer asks its member whether it is as read
+        {ns + "Dictionary_InteractiveForm", "Fields"}, // a default the file spells out
     };
     for (const auto& one : untracked)
         if (one.first.find("(anonymous namespace)") == std::string::npos)

@@ -103,7 +103,8 @@ void WriteFieldType(const X& self, COS::Object& out)
 }
 
 // Kids: a direct array or one given by reference. An empty array, or a
-// value that is no array, holds no kids and stays as it was found.
+// value that is no array, holds no kids and stays as it was found until a
+// caller sets the kids (none included).
 bool ReadKids(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -273,7 +274,7 @@ const FieldTable<Dictionary_InteractiveForm_Field>& Dictionary_InteractiveForm_F
     static const FieldTable<X> table = {
         Field::Custom<X>("FT", &ReadFieldType, &WriteFieldType).KeepsAsRead<&X::fieldType, &X::otherFieldType>(),
         Field::Handle<&X::parent>("Parent"),
-        Field::Custom<X>("Kids", &ReadKids, &WriteKids),
+        Field::Custom<X>("Kids", &ReadKids, &WriteKids).KeepsAsRead<&X::kids>(),
         Field::TolerantHandle<&X::partialName>("T"),
         Field::TolerantHandle<&X::alternateName>("TU"),
         Field::TolerantHandle<&X::mappingName>("TM"),

@@ -103,7 +103,7 @@ public:
     AssignedValue<FT> fieldType{FT::None};                          // FT
     AssignedValue<COS::NameString> otherFieldType;                  // FT outside the four: written instead
     AssignedValue<Dictionary_InteractiveForm_FieldPtr> parent;      // Parent
-    FieldList kids;                                                 // Kids, written when not empty
+    AssignedValue<FieldList> kids;                                  // Kids, written when not empty
     AssignedValue<TextStringPtr> partialName;                       // T
     AssignedValue<TextStringPtr> alternateName;                     // TU
     AssignedValue<TextStringPtr> mappingName;                       // TM
