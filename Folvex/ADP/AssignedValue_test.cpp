@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -307,12 +308,119 @@ protected:
         } catch (const Bastra::Errors&) {
             base = Parse("<< >>");
         }
-        bases.push_back(base);
+        const std::vector<COS::ObjectPtr> readable = Readable(made->ClassName());
+        if (readable.empty() || Parsed(make, base))
+            bases.push_back(base);
+        for (const COS::ObjectPtr& one : readable) {
+            EXPECT_TRUE(Parsed(make, one)) << made->ClassName() << " " << Testing::Text(*one);
+            bases.push_back(one);
+        }
         for (std::size_t row = 0; row < made->RowCount(); ++row)
             if (made->Key(row))
                 for (const COS::ObjectPtr& sample : made->Samples(row))
-                    bases.push_back(With(base, made->Key(row), sample));
+                    bases.push_back(With(bases.front(), made->Key(row), sample));
         return bases;
+    }
+
+    // The classes whose default object, or the object of one of their kinds,
+    // lacks an entry they require: an object of each such kind, with no
+    // entry more than it needs.
+    std::vector<COS::ObjectPtr> Readable(const std::string& className)
+    {
+        using Testing::StreamOf;
+        const std::string function = "<< /FunctionType 2 /Domain [0 1] /N 1 >>";
+        const std::string function2 = "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1] /Length 8 >>";
+        const std::string mesh = " /ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 8 ";
+        const std::map<std::string, std::function<std::vector<COS::ObjectPtr>()>> objects = {
+            {"Dictionary_Action",
+             [] {
+                 return Objects({"<< /Type /Action /S /GoToR /F (a.pdf) /D [0 /Fit] >>",
+                                 "<< /Type /Action /S /ImportData /F (a.fdf) >>",
+                                 "<< /Type /Action /S /SetOCGState /State [] >>",
+                                 "<< /Type /Action /S /SubmitForm /F (http://a) >>"});
+             }},
+            {"Dictionary_Annotation",
+             [] { return Objects({"<< /Type /Annot /Subtype /Ink /Rect [0 0 0 0] /InkList [[0 0 1 1]] >>"}); }},
+            {"Dictionary_MediaClip",
+             [] {
+                 return Objects({"<< /Type /MediaClip /S /MCS /D << /Type /MediaClip /S /MCD /D (a.mp4) >> >>"});
+             }},
+            {"Dictionary_Media_Duration",
+             [] { return Objects({"<< /Type /MediaDuration /S /T /T << /Type /Timespan /S /S /V 1 >> >>"}); }},
+            {"Dictionary_Rendition",
+             [] { return Objects({"<< /Type /Rendition /S /SR /R [<< /Type /Rendition /S /MR >>] >>"}); }},
+            {"Dictionary_Catalog",
+             [&] { return Objects({"<< /Type /Catalog /Pages " + Ref(Put("<< /Type /Pages /Kids [] /Count 0 >>")) + " >>"}); }},
+            {"Stream_CMap",
+             [] {
+                 return std::vector<COS::ObjectPtr>{StreamOf(
+                     "<< /Type /CMap /CMapName /Test /CIDSystemInfo << /Registry (A) /Ordering (B) /Supplement 0 >> >>",
+                     "")};
+             }},
+            {"Dictionary_SoftMask",
+             [&] {
+                 const COS::ObjectPtr form = Put(StreamOf(
+                     "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Group << /S /Transparency /CS /DeviceGray >> >>",
+                     ""));
+                 return Objects({"<< /Type /Mask /S /Luminosity /G " + Ref(form) + " >>"});
+             }},
+            {"Function",
+             [&] {
+                 return std::vector<COS::ObjectPtr>{
+                     StreamOf("<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 8 /Length 2 >>",
+                              "ab"),
+                     Parse(function),
+                     Parse("<< /FunctionType 3 /Domain [0 1] /Functions [" + function + "] /Bounds [] /Encode [0 1] >>"),
+                     StreamOf("<< /FunctionType 4 /Domain [0 1] /Range [0 1] /Length 8 >>", "{ pop 1 }")};
+             }},
+            {"Shading",
+             [&] {
+                 return std::vector<COS::ObjectPtr>{
+                     Parse("<< /ShadingType 1 /ColorSpace /DeviceGray /Function " + Ref(Put(StreamOf(function2, "{ pop }"))) + " >>"),
+                     Parse("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 1] /Function " + function + " >>"),
+                     Parse("<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [0 0 0 1 1 1] /Function " + function + " >>"),
+                     StreamOf("<< /ShadingType 4" + mesh + "/BitsPerFlag 8 /Decode [0 1 0 1 0 1] >>", ""),
+                     StreamOf("<< /ShadingType 5" + mesh + "/VerticesPerRow 2 /Decode [0 1 0 1 0 1] >>", ""),
+                     StreamOf("<< /ShadingType 6" + mesh + "/BitsPerFlag 8 /Decode [0 1 0 1 0 1] >>", ""),
+                     StreamOf("<< /ShadingType 7" + mesh + "/BitsPerFlag 8 /Decode [0 1 0 1 0 1] >>", "")};
+             }},
+            {"Stream_Pattern_Type1",
+             [] {
+                 return std::vector<COS::ObjectPtr>{StreamOf("<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
+                                                             "/BBox [0 0 1 1] /XStep 1 /YStep 1 /Resources << >> >>",
+                                                             "")};
+             }},
+            {"Stream_XObject_Image",
+             [] {
+                 return std::vector<COS::ObjectPtr>{StreamOf("<< /Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                                                             "/ColorSpace /DeviceGray /BitsPerComponent 8 /Length 1 >>",
+                                                             "a")};
+             }},
+            {"Dictionary_MediaOffset",
+             [] {
+                 return Objects({"<< /Type /MediaOffset /S /F /F 1 >>",
+                                 "<< /Type /MediaOffset /S /T /T << /Type /Timespan /S /S /V 1 >> >>",
+                                 "<< /Type /MediaOffset /S /M /M (a) >>"});
+             }},
+            {"Dictionary_MinimumScreenSize", [] { return Objects({"<< /V [640 480] >>"}); }},
+            {"Dictionary_Media_PlayerInfo",
+             [] { return Objects({"<< /Type /MediaPlayerInfo /PID << /Type /SoftwareIdentifier /U (vnd.test) >> >>"}); }},
+            {"Dictionary_Timespan", [] { return Objects({"<< /Type /Timespan /S /S /V 1 >>"}); }},
+            {"Stream_Sound", [] { return std::vector<COS::ObjectPtr>{StreamOf("<< /Type /Sound /R 8000 /Length 1 >>", "a")}; }},
+        };
+        const std::string ns = "Vantrelle::Folvex::ADP::";
+        if (className.compare(0, ns.size(), ns) != 0)
+            return {};
+        const auto found = objects.find(className.substr(ns.size()));
+        return found == objects.end() ? std::vector<COS::ObjectPtr>() : found->second();
+    }
+
+    static std::vector<COS::ObjectPtr> Objects(std::initializer_list<std::string> texts)
+    {
+        std::vector<COS::ObjectPtr> objects;
+        for (const std::string& text : texts)
+            objects.push_back(Parse(text));
+        return objects;
     }
 
     // What the walk over every row found: the rows it reached, those over
@@ -352,8 +460,12 @@ protected:
                     if (!key || !read->IsActive(row) || reached.count({name, key}))
                         continue;
                     // The default a caller assigns writes what no entry writes.
+                    // A required entry: a default object that cannot be
+                    // written at all stands for none.
                     const Probe unset = Parsed(make, With(base, key, nullptr));
-                    const std::string byDefault = Written(unset ? *unset : *make(), key);
+                    std::string byDefault = Written(unset ? *unset : *make(), key);
+                    if (!unset && byDefault.compare(0, 9, "(refused ") == 0)
+                        byDefault = "(none)";
                     for (const COS::ObjectPtr& value : spoiled) {
                         const COS::ObjectPtr object = With(base, key, value);
                         Probe untouched = Parsed(make, object);
@@ -1009,6 +1121,7 @@ TEST_F(TurnedDownValueTest, ACallersDefaultReplacesAValueTheRowTurnedDown)
         {ns + "Dictionary_Action", "S"},               // the kind row tracks its kind itself
         {ns + "Dictionary_MediaClip", "S"},            // likewise
         {ns + "Dictionary_Rendition", "S"},            // likewise
+        {ns + "Dictionary_MediaOffset", "S"},          // likewise
         {ns + "Dictionary_Action", "URI"},             // the writer asks its member whether it is as read
         {ns + "Dictionary_InteractiveForm", "Fields"}, // a default the file spells out
     };

@@ -60,7 +60,7 @@ const FieldTable<Stream_CMap>& Stream_CMap::Fields()
         Field::Constant<X>("Type", "CMap"),
         Field::Plain<&X::CMapName, NameBytes>("CMapName").Strict().Always().Required(ERR_PDF_SYNTAX),
         Field::TolerantHandle<&X::CIDSystemInfo>("CIDSystemInfo").Required(ERR_PDF_SYNTAX),
-        Field::Custom<X>("WMode", &X::ReadWMode, &X::WriteWMode),
+        Field::Custom<X>("WMode", &X::ReadWMode, &X::WriteWMode).KeepsAsRead<&X::WMode>(),
         Field::Alternatives<&X::UseCMap_Name, &X::UseCMap_Stream>("UseCMap"),
     };
     return table;

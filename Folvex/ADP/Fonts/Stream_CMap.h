@@ -34,7 +34,8 @@ public:
     // required (ERR_PDF_SYNTAX); a CMapName that is no name is ERR_PDF_SYNTAX.
     // A CIDSystemInfo that is no dictionary (an array of them, say), a WMode
     // other than 1, and a UseCMap that is neither a name nor a CMap stream are
-    // kept as they were read and written back so.
+    // kept as they were read and written back so, until a caller sets the
+    // member (to the default too).
     Stream_CMap(Document& document, const COS::ConstObjectPtr& object);
     ~Stream_CMap() override;
 
@@ -55,7 +56,7 @@ public:
 
     AssignedValue<std::string> CMapName;
     AssignedValue<Dictionary_CID_SystemInfoPtr> CIDSystemInfo;
-    WritingMode WMode = WritingMode::Horizontal;
+    AssignedValue<WritingMode> WMode{WritingMode::Horizontal};
     AssignedValue<NamePtr> UseCMap_Name;
     AssignedValue<Memory::SwapablePtr<Stream_CMap>> UseCMap_Stream;
 

@@ -368,6 +368,13 @@ void WalkFunction(LinkWalk& walk, const FunctionPtr& function)
     });
 }
 
+// The rows of one kind only: for the others their keys are kept as read.
+template <Kind K>
+bool OfKind(const Function& self)
+{
+    return self.FunctionType == K;
+}
+
 } // namespace
 
 Function::Function(enum FunctionType type) : FunctionType(type) {}
@@ -408,18 +415,19 @@ const FieldTable<Function>& Function::Fields()
         Field::Custom<X>("Domain", &ReadDomain, &WriteDomain).Required(ERR_PDF_SYNTAX),
         Field::Custom<X>("Range", &ReadRange, &WriteRange),
         Field::Custom<X>(nullptr, &CheckObjectKind, nullptr),
-        Field::Custom<X>("Size", &ReadSize, &WriteSize),
-        Field::Custom<X>("BitsPerSample", &ReadBitsPerSample, &WriteBitsPerSample),
-        Field::Custom<X>("Order", &ReadOrder, &WriteOrder),
+        Field::Custom<X>("Size", &ReadSize, &WriteSize).When(&OfKind<Kind::Sampled>),
+        Field::Custom<X>("BitsPerSample", &ReadBitsPerSample, &WriteBitsPerSample).When(&OfKind<Kind::Sampled>),
+        Field::Custom<X>("Order", &ReadOrder, &WriteOrder).When(&OfKind<Kind::Sampled>).KeepsAsRead<&X::Order>(),
         Field::Custom<X>("Encode", &ReadEncodeSampled, &WriteEncodeSampled)
+            .When(&OfKind<Kind::Sampled>)
             .KeepsAsRead<&X::Encode_Sampled>(),
-        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode).KeepsAsRead<&X::Decode>(),
-        Field::Custom<X>("C0", &ReadC0, &WriteC0).KeepsAsRead<&X::C0>(),
-        Field::Custom<X>("C1", &ReadC1, &WriteC1).KeepsAsRead<&X::C1>(),
-        Field::Custom<X>("N", &ReadN, &WriteN),
-        Field::Custom<X>("Functions", &ReadFunctions, &WriteFunctions),
-        Field::Custom<X>("Bounds", &ReadBounds, &WriteBounds),
-        Field::Custom<X>("Encode", &ReadEncodeStitching, &WriteEncodeStitching),
+        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode).When(&OfKind<Kind::Sampled>).KeepsAsRead<&X::Decode>(),
+        Field::Custom<X>("C0", &ReadC0, &WriteC0).When(&OfKind<Kind::Exponential>).KeepsAsRead<&X::C0>(),
+        Field::Custom<X>("C1", &ReadC1, &WriteC1).When(&OfKind<Kind::Exponential>).KeepsAsRead<&X::C1>(),
+        Field::Custom<X>("N", &ReadN, &WriteN).When(&OfKind<Kind::Exponential>),
+        Field::Custom<X>("Functions", &ReadFunctions, &WriteFunctions).When(&OfKind<Kind::Stitching>),
+        Field::Custom<X>("Bounds", &ReadBounds, &WriteBounds).When(&OfKind<Kind::Stitching>),
+        Field::Custom<X>("Encode", &ReadEncodeStitching, &WriteEncodeStitching).When(&OfKind<Kind::Stitching>),
     };
     return table;
 }

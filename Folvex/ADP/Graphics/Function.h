@@ -79,7 +79,7 @@ public:
     std::vector<double> Range;               // min and max per output; empty: none
     std::vector<std::uint32_t> Size;         // samples per input
     std::uint8_t BitsPerSample = 1;
-    std::uint8_t Order = 1;                  // 1 or 3
+    AssignedValue<std::uint8_t> Order{1};    // 1 or 3; a value the file spoiled is written back as read
     // Empty: given with a wrong count. A value the file spoiled is written
     // back as read until a caller assigns the member.
     AssignedValue<std::vector<double>> Encode_Sampled;

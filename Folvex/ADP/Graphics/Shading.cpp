@@ -138,39 +138,11 @@ bool ReadDomain(Shading& self, Document& document, const COS::ConstObjectPtr& va
     return whole && !IsDefaultDomain(self);
 }
 
-// Whether a kept /Domain gives what the member holds, as the reader takes
-// its direct numbers: the member is unchanged and the entry written back.
-bool DomainAsRead(const Shading& self)
-{
-    const COS::ConstObjectPtr array = self.keptEntries.Get("Domain");
-    if (!array)
-        return false;
-    std::vector<double> read;
-    if (array->kind == COS::Object::Type::Array)
-        for (std::size_t i = 0; i < array->arrayItems.Size(); ++i)
-        {
-            const COS::ConstObjectPtr& item = array->arrayItems[i];
-            if (!item || item->kind != COS::Object::Type::Numeric)
-                break;
-            try
-            {
-                read.push_back(item->ToDouble());
-            }
-            catch (const Bastra::Errors&)
-            {
-                break; // a malformed number ends the reading too
-            }
-        }
-    if (read.size() != DomainCount(self.ShadingType))
-        read.clear();
-    return read == self.Domain;
-}
-
 // A domain changed away from a kept value is written even as the default,
 // so that it replaces the value kept.
 void WriteDomain(const Shading& self, COS::Object& out)
 {
-    if (IsMesh(self.ShadingType) || DomainAsRead(self))
+    if (IsMesh(self.ShadingType) || (self.Domain.AsRead() && self.keptEntries.Get("Domain")))
         return;
     const bool replaces = self.keptEntries.Get("Domain") != nullptr;
     if (self.Domain.size() == DomainCount(self.ShadingType) && (replaces || !IsDefaultDomain(self)))
@@ -188,15 +160,15 @@ bool ReadMatrix(Shading& self, Document& document, const COS::ConstObjectPtr& va
     std::vector<double> read;
     if (!GetArrayOfDouble(document, value, read, false) || read.size() != 6)
         return false;
-    std::copy(read.begin(), read.end(), self.Matrix);
+    std::copy(read.begin(), read.end(), self.Matrix.begin());
     // The identity the file spells out is kept as read.
-    return !std::equal(self.Matrix, self.Matrix + 6, c_Identity);
+    return !std::equal(self.Matrix.begin(), self.Matrix.end(), c_Identity);
 }
 
 void WriteMatrix(const Shading& self, COS::Object& out)
 {
-    if (self.ShadingType == Type::FunctionBased && !std::equal(self.Matrix, self.Matrix + 6, c_Identity))
-        out.dictItems.Set("Matrix", MakeArrayOfDouble(self.Matrix, 6));
+    if (self.ShadingType == Type::FunctionBased && !std::equal(self.Matrix.begin(), self.Matrix.end(), c_Identity))
+        out.dictItems.Set("Matrix", MakeArrayOfDouble(self.Matrix.data(), 6));
 }
 
 // A required bit count of a mesh, one of the allowed values.
@@ -329,33 +301,35 @@ bool ReadExtend(Shading& self, Document& document, const COS::ConstObjectPtr& va
     return whole && (read[0] || read[1]);
 }
 
-// Whether a kept /Extend gives the member's flags, as the reader takes its
-// direct elements (a pair: the flags before the first that is no boolean,
-// the rest false; anything else: both false).
-bool ExtendAsRead(const Shading& self)
-{
-    const COS::ConstObjectPtr array = self.keptEntries.Get("Extend");
-    if (!array)
-        return false;
-    bool read[2] = {false, false};
-    if (array->kind == COS::Object::Type::Array && array->arrayItems.Size() == 2)
-        for (std::size_t i = 0; i < 2; ++i)
-        {
-            const COS::ConstObjectPtr& item = array->arrayItems[i];
-            if (!item || item->kind != COS::Object::Type::Boolean)
-                break;
-            read[i] = item->ToBoolean();
-        }
-    return read[0] == self.Extend[0] && read[1] == self.Extend[1];
-}
-
 // Flags changed away from a kept value are written even as the default, so
 // that they replace the value kept.
 void WriteExtend(const Shading& self, COS::Object& out)
 {
-    if (IsAxialOrRadial(self.ShadingType) && !ExtendAsRead(self) &&
+    if (IsAxialOrRadial(self.ShadingType) && !(self.Extend.AsRead() && self.keptEntries.Get("Extend")) &&
         (self.Extend[0] || self.Extend[1] || self.keptEntries.Get("Extend")))
-        out.dictItems.Set("Extend", MakeArrayOfBoolean(self.Extend, 2));
+        out.dictItems.Set("Extend", MakeArrayOfBoolean(self.Extend.data(), 2));
+}
+
+// The rows of some types only: for the others their keys are kept as read.
+template <bool (*Of)(Type)>
+bool OfTypes(const Shading& self)
+{
+    return Of(self.ShadingType);
+}
+
+bool IsNotMesh(Type type)
+{
+    return !IsMesh(type);
+}
+
+bool IsFunctionBased(Type type)
+{
+    return type == Type::FunctionBased;
+}
+
+bool IsLattice(Type type)
+{
+    return type == Type::LatticeFormGouraud;
 }
 
 } // namespace
@@ -398,19 +372,25 @@ const FieldTable<Shading>& Shading::Fields()
         Field::Custom<X>("ShadingType", &ReadShadingType, &WriteShadingType).Required(ERR_PDF_SYNTAX),
         Field::Handle<&X::ColorSpace>("ColorSpace").Check().Required(ERR_PDF_SYNTAX),
         Field::Custom<X>("Background", &ReadBackground, &WriteBackground).KeepsAsRead<&X::Background>(),
-        Field::Custom<X>("BBox", &ReadBBox, &WriteBBox),
+        Field::Custom<X>("BBox", &ReadBBox, &WriteBBox).KeepsAsRead<&X::BBox>(),
         Field::Plain<&X::AntiAlias>("AntiAlias").Always(),
         Field::Custom<X>(nullptr, &CheckObjectKind, nullptr),
-        Field::Custom<X>("Coords", &ReadCoords, &WriteCoords),
-        Field::Custom<X>("Domain", &ReadDomain, &WriteDomain),
-        Field::Custom<X>("Matrix", &ReadMatrix, &WriteMatrix),
-        Field::Custom<X>("BitsPerCoordinate", &ReadBitsPerCoordinate, &WriteBitsPerCoordinate),
-        Field::Custom<X>("BitsPerComponent", &ReadBitsPerComponent, &WriteBitsPerComponent),
-        Field::Custom<X>("BitsPerFlag", &ReadBitsPerFlag, &WriteBitsPerFlag),
-        Field::Custom<X>("VerticesPerRow", &ReadVerticesPerRow, &WriteVerticesPerRow),
-        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode),
-        Field::Custom<X>("Function", &ReadFunction, &WriteFunction),
-        Field::Custom<X>("Extend", &ReadExtend, &WriteExtend),
+        Field::Custom<X>("Coords", &ReadCoords, &WriteCoords).When(&OfTypes<IsAxialOrRadial>),
+        Field::Custom<X>("Domain", &ReadDomain, &WriteDomain).When(&OfTypes<IsNotMesh>).KeepsAsRead<&X::Domain>(),
+        Field::Custom<X>("Matrix", &ReadMatrix, &WriteMatrix)
+            .When(&OfTypes<IsFunctionBased>)
+            .KeepsAsRead<&X::Matrix>(),
+        Field::Custom<X>("BitsPerCoordinate", &ReadBitsPerCoordinate, &WriteBitsPerCoordinate)
+            .When(&OfTypes<IsMesh>),
+        Field::Custom<X>("BitsPerComponent", &ReadBitsPerComponent, &WriteBitsPerComponent).When(&OfTypes<IsMesh>),
+        Field::Custom<X>("BitsPerFlag", &ReadBitsPerFlag, &WriteBitsPerFlag).When(&OfTypes<HasFlags>),
+        Field::Custom<X>("VerticesPerRow", &ReadVerticesPerRow, &WriteVerticesPerRow).When(&OfTypes<IsLattice>),
+        Field::Custom<X>("Decode", &ReadDecode, &WriteDecode).When(&OfTypes<IsMesh>),
+        Field::Custom<X>("Function", &ReadFunction, &WriteFunction)
+            .KeepsAsRead<&X::Function_Function, &X::Function_Array>(),
+        Field::Custom<X>("Extend", &ReadExtend, &WriteExtend)
+            .When(&OfTypes<IsAxialOrRadial>)
+            .KeepsAsRead<&X::Extend>(),
     };
     return table;
 }

@@ -4,6 +4,8 @@
 // members; nothing here evaluates or draws.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,17 +76,19 @@ public:
     // Loads the colour space; fails as ColorSpace::ComponentCount.
     bool LengthsMatchColorSpace() const;
 
+    // A value kept as read is written back until a caller assigns or
+    // changes its member, the default included.
     enum ShadingType ShadingType;
     AssignedValue<ColorSpacePtr> ColorSpace;
     AssignedValue<std::vector<double>> Background;
-    RectanglePtr BBox;
+    AssignedValue<RectanglePtr> BBox;
     AssignedValue<bool> AntiAlias{false};
-    std::vector<double> Domain; // empty: the default, [0 1 0 1] or [0 1]
-    double Matrix[6] = {1, 0, 0, 1, 0, 0};
-    FunctionPtr Function_Function;
-    Memory::SwapablePtr<Array<FunctionPtr>> Function_Array;
+    AssignedValue<std::vector<double>> Domain; // empty: the default, [0 1 0 1] or [0 1]
+    AssignedValue<std::array<double, 6>> Matrix{std::array<double, 6>{{1, 0, 0, 1, 0, 0}}};
+    AssignedValue<FunctionPtr> Function_Function;
+    AssignedValue<Memory::SwapablePtr<Array<FunctionPtr>>> Function_Array;
     std::vector<double> Coords;
-    bool Extend[2] = {false, false};
+    AssignedValue<std::array<bool, 2>> Extend{std::array<bool, 2>{{false, false}}};
     std::uint8_t BitsPerCoordinate = 1;
     std::uint8_t BitsPerComponent = 1;
     std::uint8_t BitsPerFlag = 0;
