@@ -34,8 +34,8 @@ constexpr bool IsHandle = std::is_base_of<Memory::RefPtr, T>::value;
 template <class T, class = void>
 constexpr bool HasSameElements = false;
 template <class T>
-constexpr bool HasSameElements<T, std::void_t<decltype(std::declval<const T&>().SameElements(std::declval<const T&>()))>> =
-    true;
+constexpr bool
+    HasSameElements<T, std::void_t<decltype(std::declval<const T&>().SameElements(std::declval<const T&>()))>> = true;
 
 } // namespace AssignedDetail
 

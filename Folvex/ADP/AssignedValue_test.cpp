@@ -350,7 +350,10 @@ protected:
             {"Dictionary_Rendition",
              [] { return Objects({"<< /Type /Rendition /S /SR /R [<< /Type /Rendition /S /MR >>] >>"}); }},
             {"Dictionary_Catalog",
-             [&] { return Objects({"<< /Type /Catalog /Pages " + Ref(Put("<< /Type /Pages /Kids [] /Count 0 >>")) + " >>"}); }},
+             [&] {
+                 const COS::ObjectPtr pages = Put("<< /Type /Pages /Kids [] /Count 0 >>");
+                 return Objects({"<< /Type /Catalog /Pages " + Ref(pages) + " >>"});
+             }},
             {"Stream_CMap",
              [] {
                  return std::vector<COS::ObjectPtr>{StreamOf(
@@ -359,9 +362,9 @@ protected:
              }},
             {"Dictionary_SoftMask",
              [&] {
-                 const COS::ObjectPtr form = Put(StreamOf(
-                     "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Group << /S /Transparency /CS /DeviceGray >> >>",
-                     ""));
+                 const COS::ObjectPtr form = Put(StreamOf("<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] "
+                                                          "/Group << /S /Transparency /CS /DeviceGray >> >>",
+                                                          ""));
                  return Objects({"<< /Type /Mask /S /Luminosity /G " + Ref(form) + " >>"});
              }},
             {"Function",
@@ -370,15 +373,18 @@ protected:
                      StreamOf("<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 8 /Length 2 >>",
                               "ab"),
                      Parse(function),
-                     Parse("<< /FunctionType 3 /Domain [0 1] /Functions [" + function + "] /Bounds [] /Encode [0 1] >>"),
+                     Parse("<< /FunctionType 3 /Domain [0 1] /Functions [" + function +
+                           "] /Bounds [] /Encode [0 1] >>"),
                      StreamOf("<< /FunctionType 4 /Domain [0 1] /Range [0 1] /Length 8 >>", "{ pop 1 }")};
              }},
             {"Shading",
              [&] {
+                 const COS::ObjectPtr twoInputs = Put(StreamOf(function2, "{ pop }"));
                  return std::vector<COS::ObjectPtr>{
-                     Parse("<< /ShadingType 1 /ColorSpace /DeviceGray /Function " + Ref(Put(StreamOf(function2, "{ pop }"))) + " >>"),
+                     Parse("<< /ShadingType 1 /ColorSpace /DeviceGray /Function " + Ref(twoInputs) + " >>"),
                      Parse("<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 1] /Function " + function + " >>"),
-                     Parse("<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [0 0 0 1 1 1] /Function " + function + " >>"),
+                     Parse("<< /ShadingType 3 /ColorSpace /DeviceGray /Coords [0 0 0 1 1 1] /Function " + function +
+                           " >>"),
                      StreamOf("<< /ShadingType 4" + mesh + "/BitsPerFlag 8 /Decode [0 1 0 1 0 1] >>", ""),
                      StreamOf("<< /ShadingType 5" + mesh + "/VerticesPerRow 2 /Decode [0 1 0 1 0 1] >>", ""),
                      StreamOf("<< /ShadingType 6" + mesh + "/BitsPerFlag 8 /Decode [0 1 0 1 0 1] >>", ""),
@@ -386,8 +392,9 @@ protected:
              }},
             {"Stream_Pattern_Type1",
              [] {
-                 return std::vector<COS::ObjectPtr>{StreamOf("<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 "
-                                                             "/BBox [0 0 1 1] /XStep 1 /YStep 1 /Resources << >> >>",
+                 return std::vector<COS::ObjectPtr>{StreamOf("<< /Type /Pattern /PatternType 1 /PaintType 1 "
+                                                             "/TilingType 1 /BBox [0 0 1 1] /XStep 1 /YStep 1 "
+                                                             "/Resources << >> >>",
                                                              "")};
              }},
             {"Stream_XObject_Image",
@@ -404,9 +411,12 @@ protected:
              }},
             {"Dictionary_MinimumScreenSize", [] { return Objects({"<< /V [640 480] >>"}); }},
             {"Dictionary_Media_PlayerInfo",
-             [] { return Objects({"<< /Type /MediaPlayerInfo /PID << /Type /SoftwareIdentifier /U (vnd.test) >> >>"}); }},
+             [] {
+                 return Objects({"<< /Type /MediaPlayerInfo /PID << /Type /SoftwareIdentifier /U (vnd.test) >> >>"});
+             }},
             {"Dictionary_Timespan", [] { return Objects({"<< /Type /Timespan /S /S /V 1 >>"}); }},
-            {"Stream_Sound", [] { return std::vector<COS::ObjectPtr>{StreamOf("<< /Type /Sound /R 8000 /Length 1 >>", "a")}; }},
+            {"Stream_Sound",
+             [] { return std::vector<COS::ObjectPtr>{StreamOf("<< /Type /Sound /R 8000 /Length 1 >>", "a")}; }},
         };
         const std::string ns = "Vantrelle::Folvex::ADP::";
         if (className.compare(0, ns.size(), ns) != 0)
