@@ -12,10 +12,12 @@
 // at() and T& bindings stay as they were. A handle derives from its handle
 // type in the same way; for it "as read" means the same object (for a list
 // of handles, the same objects in the same slots). Telling an
-// in-place change needs the value as read: the member keeps a copy of it.
+// in-place change needs the value as read: the member keeps a copy of it
+// (a class value apart, and only where it is not the type's empty value).
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -102,9 +104,12 @@ template <class T>
 class AssignedValue<T, std::enable_if_t<std::is_class<T>::value>> : public T
 {
 public:
-    AssignedValue() : T(), read() {}
-    explicit AssignedValue(const T& initial) : T(initial), read(initial) {}
-    AssignedValue(const AssignedValue&) = default;
+    AssignedValue() : T() {}
+    explicit AssignedValue(const T& initial) : T(initial) { Remember(); }
+    AssignedValue(const AssignedValue& other)
+        : T(other.Value()), read(other.read ? std::make_unique<T>(*other.read) : nullptr), assigned(other.assigned)
+    {
+    }
 
     AssignedValue& operator=(const T& assignedValue)
     {
@@ -150,20 +155,33 @@ public:
     }
 
     bool Assigned() const { return assigned; }
-    bool AsRead() const { return !assigned && Same(Value(), read); }
+    bool AsRead() const { return !assigned && Same(Value(), read ? *read : T()); }
     void Take(const T& taken)
     {
         T::operator=(taken);
-        read = taken;
+        Remember();
         assigned = false;
     }
     void Settle()
     {
-        read = Value();
+        Remember();
         assigned = false;
     }
 
 private:
+    // The value as read, kept apart and only where it is not the type's
+    // empty value, which most members of a typed object hold: an object
+    // keeps its size near that of its plain members.
+    void Remember()
+    {
+        if (Same(Value(), T()))
+            read.reset();
+        else if (read)
+            *read = Value();
+        else
+            read = std::make_unique<T>(Value());
+    }
+
     // A handle is as read while it names the same object.
     static bool Same(const T& left, const T& right)
     {
@@ -175,7 +193,7 @@ private:
             return left == right;
     }
 
-    T read;
+    std::unique_ptr<T> read; // none: the type's empty value
     bool assigned = false;
 };
 
