@@ -17,7 +17,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -106,15 +105,13 @@ class AssignedValue<T, std::enable_if_t<std::is_class<T>::value>> : public T
 public:
     AssignedValue() : T() {}
     explicit AssignedValue(const T& initial) : T(initial) { Remember(); }
-    AssignedValue(const AssignedValue& other)
-        : T(other.Value()), read(other.read ? std::make_unique<T>(*other.read) : nullptr), assigned(other.assigned)
-    {
-    }
+    AssignedValue(const AssignedValue& other) : T(other.Value()), read(Copy(other.read)) {}
+    ~AssignedValue() { Forget(); }
 
     AssignedValue& operator=(const T& assignedValue)
     {
         T::operator=(assignedValue);
-        assigned = true;
+        MarkAssigned();
         return *this;
     }
     AssignedValue& operator=(const AssignedValue& other) { return *this = other.Value(); }
@@ -143,7 +140,7 @@ public:
     void clear()
     {
         T::clear();
-        assigned = true;
+        MarkAssigned();
     }
 
     // So is a reset (of an optional value).
@@ -151,35 +148,45 @@ public:
     void reset()
     {
         T::reset();
-        assigned = true;
+        MarkAssigned();
     }
 
-    bool Assigned() const { return assigned; }
-    bool AsRead() const { return !assigned && Same(Value(), read ? *read : T()); }
+    bool Assigned() const { return read == Mark(); }
+    bool AsRead() const { return !Assigned() && Same(Value(), read ? *read : T()); }
     void Take(const T& taken)
     {
         T::operator=(taken);
         Remember();
-        assigned = false;
     }
-    void Settle()
-    {
-        Remember();
-        assigned = false;
-    }
+    void Settle() { Remember(); }
 
 private:
-    // The value as read, kept apart and only where it is not the type's
-    // empty value, which most members of a typed object hold: an object
-    // keeps its size near that of its plain members.
+    // The value as read is kept apart, and only where it is not the type's
+    // empty value, which most members of a typed object hold; once a caller
+    // assigned the member it is no longer needed, and a mark stands in its
+    // place. So an object keeps its size near that of its plain members.
+    static const T* Mark()
+    {
+        static const T mark{};
+        return &mark;
+    }
+    static const T* Copy(const T* kept) { return kept && kept != Mark() ? new T(*kept) : kept; }
+    void Forget()
+    {
+        if (read != Mark())
+            delete read;
+        read = nullptr;
+    }
+    void MarkAssigned()
+    {
+        Forget();
+        read = Mark();
+    }
     void Remember()
     {
-        if (Same(Value(), T()))
-            read.reset();
-        else if (read)
-            *read = Value();
-        else
-            read = std::make_unique<T>(Value());
+        Forget();
+        if (!Same(Value(), T()))
+            read = new T(Value());
     }
 
     // A handle is as read while it names the same object.
@@ -193,8 +200,8 @@ private:
             return left == right;
     }
 
-    std::unique_ptr<T> read; // none: the type's empty value
-    bool assigned = false;
+    // None: the type's empty value; Mark(): assigned by a caller.
+    const T* read = nullptr;
 };
 
 // The plain type of a member: T for an AssignedValue<T>, else the member's.
