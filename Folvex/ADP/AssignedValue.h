@@ -165,10 +165,12 @@ private:
     // empty value, which most members of a typed object hold; once a caller
     // assigned the member it is no longer needed, and a mark stands in its
     // place. So an object keeps its size near that of its plain members.
+    // Storage no object is made in, so that it outlives every member,
+    // those of static objects too; only its address is used.
     static const T* Mark()
     {
-        static const T mark{};
-        return &mark;
+        alignas(T) static const unsigned char mark[sizeof(T)] = {};
+        return reinterpret_cast<const T*>(mark);
     }
     static const T* Copy(const T* kept) { return kept && kept != Mark() ? new T(*kept) : kept; }
     void Forget()

@@ -81,6 +81,72 @@ protected:
     }
 };
 
+// A member keeps its value as read apart, so that a typed object holding
+// many members stays near the size of its plain members.
+static_assert(sizeof(AssignedValue<std::vector<double>>) <= sizeof(std::vector<double>) + sizeof(void*),
+              "a class member costs a pointer beside its value");
+
+// The member's own state through copies and changes: what was read (empty
+// or not), a copy of it, a change in place, an assignment, a new read.
+TEST(AssignedValueState, CopiesAndChangesKeepWhetherTheMemberIsAsRead)
+{
+    typedef AssignedValue<std::vector<double>> List;
+    struct Row
+    {
+        const char* what;
+        std::vector<double> read;
+        std::function<void(List&)> change;
+        bool asRead;
+        bool assigned;
+    };
+    const std::vector<Row> rows = {
+        {"untouched", {1, 2}, [](List&) {}, true, false},
+        {"untouched, read empty", {}, [](List&) {}, true, false},
+        {"an element added", {1, 2}, [](List& m) { m.push_back(3); }, false, false},
+        {"an element added, read empty", {}, [](List& m) { m.push_back(3); }, false, false},
+        {"an element written", {1, 2}, [](List& m) { m[0] = 5; }, false, false},
+        {"written back as it was", {1, 2}, [](List& m) { m[0] = 1; }, true, false},
+        {"assigned what was read", {1, 2}, [](List& m) { m = std::vector<double>{1, 2}; }, false, true},
+        {"assigned empty, read empty", {}, [](List& m) { m = std::vector<double>(); }, false, true},
+        {"cleared", {1, 2}, [](List& m) { m.clear(); }, false, true},
+        {"assigned, then read again", {1, 2},
+         [](List& m) {
+             m = std::vector<double>{7};
+             m.Take({8, 9});
+         },
+         true, false},
+        {"assigned, then settled", {1, 2},
+         [](List& m) {
+             m = std::vector<double>{7};
+             m.Settle();
+         },
+         true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        List member;
+        member.Take(row.read);
+        row.change(member);
+        const List copy(member);
+        for (const List* one : {static_cast<const List*>(&member), &copy}) {
+            EXPECT_EQ(one->AsRead(), row.asRead);
+            EXPECT_EQ(one->Assigned(), row.assigned);
+        }
+        // The copy has its own value as read: a change to it leaves the
+        // original as it was.
+        List other(member);
+        other.push_back(4);
+        EXPECT_FALSE(other.AsRead());
+        EXPECT_EQ(member.AsRead(), row.asRead);
+        // Assigning one member from another is the caller's.
+        List assigned;
+        assigned.Take(member);
+        assigned = copy;
+        EXPECT_TRUE(assigned.Assigned());
+        EXPECT_TRUE(assigned == copy.Value());
+    }
+}
+
 TEST_F(AssignedValueTest, TheFilesValueStaysUntilACallerAssignsTheMember)
 {
     typedef Dictionary_AppearanceCharacteristics MK;
