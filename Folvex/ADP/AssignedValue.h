@@ -11,9 +11,9 @@
 // array, a rotation) derives from its type, so its members, element writes,
 // at() and T& bindings stay as they were. A handle derives from its handle
 // type in the same way; for it "as read" means the same object (for a list
-// of handles, the same objects in the same slots). Telling an
-// in-place change needs the value as read: the member keeps a copy of it
-// (a class value apart, and only where it is not the type's empty value).
+// of handles, the same objects in the same slots). Telling an in-place
+// change needs the value as read: the member keeps a copy of it (a class
+// value apart, and only where it is not the type's empty value).
 #pragma once
 
 #include <cstddef>
@@ -165,8 +165,9 @@ private:
     // empty value, which most members of a typed object hold; once a caller
     // assigned the member it is no longer needed, and a mark stands in its
     // place. So an object keeps its size near that of its plain members.
-    // Storage no object is made in, so that it outlives every member,
-    // those of static objects too; only its address is used.
+    //
+    // The mark: storage no object is made in, so that it outlives every
+    // member, those of static objects too; only its address is used.
     static const T* Mark()
     {
         alignas(T) static const unsigned char mark[sizeof(T)] = {};
