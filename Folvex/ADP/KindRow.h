@@ -15,11 +15,9 @@
 //                               written (a .When condition): a known kind
 //                               equal to K.
 //
-// A generic object holds the default kind in m. A caller who sets a kind
-// makes it an object of that kind, unknownKind or not. Where m is an
-// AssignedValue this holds for the default kind too (any assignment is the
-// caller's); a plain m cannot tell the default kind set from the one the
-// generic object holds, so there the caller clears unknownKind too.
+// A generic object holds the default kind in m, an AssignedValue. A caller
+// who sets a kind, the default kind included, makes it an object of that
+// kind, unknownKind or not: any assignment is the caller's.
 #pragma once
 
 #include <cstddef>
@@ -52,12 +50,8 @@ void Write(COS::Object& out, const char* key, bool unknown, std::uint32_t index,
 template <auto P, class X = FieldDetail::ClassOf<P>>
 bool IsGeneric(const X& self)
 {
-    if (!self.unknownKind)
-        return false;
-    if constexpr (PlainOf<FieldDetail::TypeOf<P>>::assigned)
-        return (self.*P).AsRead();
-    else
-        return self.*P == DefaultOf<X>().*P;
+    static_assert(PlainOf<FieldDetail::TypeOf<P>>::assigned, "the kind is an AssignedValue");
+    return self.unknownKind && (self.*P).AsRead();
 }
 
 template <auto P, auto K, class X = FieldDetail::ClassOf<P>>
@@ -72,16 +66,9 @@ bool ReadRow(X& self, Document& document, const COS::ConstObjectPtr& value, cons
     using Kind = typename PlainOf<FieldDetail::TypeOf<P>>::Type;
     std::uint32_t index = 0;
     self.unknownKind = !Read(document, value, row.key, X::KindNames, X::KindCount, index);
-    if constexpr (PlainOf<FieldDetail::TypeOf<P>>::assigned) {
-        // Read, not the caller's: a generic object holds the default kind.
-        (self.*P).Take(self.unknownKind ? PlainValue(DefaultOf<X>().*P) : static_cast<Kind>(index));
-        return !self.unknownKind;
-    } else {
-        if (self.unknownKind)
-            return false;
-        self.*P = static_cast<Kind>(index);
-        return true;
-    }
+    // Read, not the caller's: a generic object holds the default kind.
+    (self.*P).Take(self.unknownKind ? PlainValue(DefaultOf<X>().*P) : static_cast<Kind>(index));
+    return !self.unknownKind;
 }
 
 template <auto P, class X>
