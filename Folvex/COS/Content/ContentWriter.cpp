@@ -148,10 +148,11 @@ bool Writer::Consume(const Operator& op)
 //
 // Empty data are written as nothing at all, whatever the dictionary says:
 // "ID EI" under an ASCII filter, "ID  EI" otherwise (with L 0 for an image
-// of known size), all of which read back as empty data. Closed by a marker or padded to the image's size they would
-// read back as ASCII text or samples, which the next save decodes, encodes
-// or (under a dictionary too damaged to describe samples) refuses, so that
-// what was saved once could not be saved again as it was.
+// of known size), all of which read back as empty data. Closed by a marker
+// or padded to the image's size they would read back as ASCII text or
+// samples, which the next save decodes, encodes or (under a dictionary too
+// damaged to describe samples) refuses, so that what was saved once could
+// not be saved again as it was.
 void Writer::WriteInlineImage(const Operator& op)
 {
     if (op.operands.size() != 2 || !op.operands[0] || !op.operands[1]

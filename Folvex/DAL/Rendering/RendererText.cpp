@@ -620,6 +620,18 @@ struct GlyphImageOf<AGG::cmyka8> : GlyphImageWith<AGG::pixfmt_alpha_blend_cmyka,
 {
 };
 
+// Whether a glyph image whose device-to-image transformation is toImage is
+// drawn smaller than a millionth of a device pixel per pixel: it shows
+// nothing, and the interpolator's integers could not hold where the edge
+// pixels fall in it.
+bool DrawnTooSmall(const agg::trans_affine& toImage)
+{
+    for (const double coefficient : {toImage.sx, toImage.shx, toImage.shy, toImage.sy})
+        if (!(std::fabs(coefficient) <= 1e6))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void Renderer::ProcessOperator_BT()
@@ -1064,13 +1076,8 @@ void Renderer::DrawGlyph(const GlyphBitmap& bitmap, const agg::trans_affine& gly
             return;
     agg::trans_affine toImage = toDevice;
     toImage.invert();
-    // An image drawn smaller than a millionth of a device pixel per pixel
-    // shows nothing, and the interpolator's integers could not hold where
-    // the edge pixels fall in it.
-    const double inverse[4] = {toImage.sx, toImage.shx, toImage.shy, toImage.sy};
-    for (const double coefficient : inverse)
-        if (!(std::fabs(coefficient) <= 1e6))
-            return;
+    if (DrawnTooSmall(toImage))
+        return;
 
     const unsigned alpha = AlphaByte(m_State.m_FillAlpha);
     if (!m_State.m_ClipPathSet && AGG::rectangle_scanlines::fits(corners, m_DeviceClipBox))
@@ -1187,13 +1194,8 @@ void Renderer::DrawGlyph(unsigned char* image, int width, int rows, int left, in
     }
     agg::trans_affine toImage = toDevice;
     toImage.invert();
-    // An image drawn smaller than a millionth of a device pixel per pixel
-    // shows nothing, and the interpolator's integers could not hold where
-    // the edge pixels fall in it.
-    const double inverse[4] = {toImage.sx, toImage.shx, toImage.shy, toImage.sy};
-    for (const double coefficient : inverse)
-        if (!(std::fabs(coefficient) <= 1e6))
-            return;
+    if (DrawnTooSmall(toImage))
+        return;
 
     Rasterizer outline;
     outline.clip_box(m_DeviceClipBox[0], m_DeviceClipBox[1], m_DeviceClipBox[2], m_DeviceClipBox[3]);
