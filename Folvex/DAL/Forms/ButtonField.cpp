@@ -70,13 +70,13 @@ std::vector<ButtonFieldPtr> GetAllWidgetsADP(ButtonFieldPtr field)
 std::vector<ButtonFieldPtr> GetWrappableWidgetsADP(ButtonFieldPtr field)
 {
     std::vector<ButtonFieldPtr> widgets = GetAllWidgetsADP(field);
-    const auto direct = std::remove_if(widgets.begin(), widgets.end(), [](const ButtonFieldPtr& widget) {
-        if (widget.IsEmpty() || widget.IsIndirect())
+    const auto unwrappable = std::remove_if(widgets.begin(), widgets.end(), [](const ButtonFieldPtr& widget) {
+        if (!widget.IsEmpty() && widget.IsIndirect() && widget->IsWidget())
             return false;
         COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE)));
         return true;
     });
-    widgets.erase(direct, widgets.end());
+    widgets.erase(unwrappable, widgets.end());
     return widgets;
 }
 

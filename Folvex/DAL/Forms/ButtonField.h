@@ -21,10 +21,11 @@ typedef ADP::Dictionary_InteractiveForm_FieldPtr ButtonFieldPtr;
 // own widget. Empty /Kids: ERR_PDF_STRUCTURE; a widget that is no field:
 // ERR_INCONSISTENCY.
 std::vector<ButtonFieldPtr> GetAllWidgetsADP(ButtonFieldPtr field);
-// The same without the widgets written directly in /Kids (which the format
-// does not allow), each left out with an ERR_PDF_STRUCTURE warning: the
-// widgets a field object can wrap, for redrawing every widget after a
-// change of the field's value. A redraw that failed on such a widget would
+// The same without what a field object cannot wrap as its widget: a kid
+// that is no dictionary, one written directly in /Kids (which the format
+// does not allow) and one without widget entries (a field kid), each left
+// out with an ERR_PDF_STRUCTURE warning. For redrawing every widget after a
+// change of the field's value: a redraw that failed on such a kid would
 // fail a change already made.
 std::vector<ButtonFieldPtr> GetWrappableWidgetsADP(ButtonFieldPtr field);
 

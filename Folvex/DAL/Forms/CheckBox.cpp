@@ -11,6 +11,7 @@
 #include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
+#include "Folvex/DAL/Forms/FieldValueChain.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
@@ -30,29 +31,6 @@ std::optional<std::string> NearestName(const FieldPtr& field, ADP::AssignedValue
     if (holder.IsEmpty())
         return std::nullopt;
     return (holder.operator->()->*member)->value;
-}
-
-// The field and its ancestors, nearest first.
-std::vector<FieldPtr> Chain(const FieldPtr& field)
-{
-    std::vector<FieldPtr> chain;
-    FieldPtr at = field;
-    FindInFieldChain(field, [&](const FieldDict& d) {
-        chain.push_back(at);
-        at = d.parent;
-        return false;
-    });
-    return chain;
-}
-
-// Opens chain[i] for change: itself when it is an indirect object, else
-// the nearest indirect dictionary below it, whose /Parent holds it (the
-// field itself is always indirect).
-void OpenInChain(const std::vector<FieldPtr>& chain, std::size_t i)
-{
-    for (std::size_t at = i + 1; at-- > 0;)
-        if (MarkModified(chain[at]))
-            return;
 }
 
 ADP::NamePtr NewName(const std::string& value)
@@ -130,14 +108,22 @@ bool CheckBox::IsDefaultChecked() const
     return value && *value == GetOnStateName(m_Widget);
 }
 
-void CheckBox::UpdateWidgetStates(bool on, const std::string& onName)
+CheckBox::NamedWidgets CheckBox::ReadNamedWidgets() const
 {
-    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field)) {
-        const std::string name = GetOnStateName(widget);
+    NamedWidgets widgets;
+    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+        widgets.emplace_back(widget, GetOnStateName(widget));
+    return widgets;
+}
+
+void CheckBox::UpdateWidgetStates(const NamedWidgets& widgets, bool on, const std::string& onName)
+{
+    for (const auto& widget : widgets) {
+        const std::string& name = widget.second;
         const std::string state = on && name == onName ? name : std::string(OffState);
-        if (SetActiveState(widget, state)) {
-            CreateAppStms(false, widget, false, OffState);
-            CreateAppStms(false, widget, true, name);
+        if (SetActiveState(widget.first, state)) {
+            CreateAppStms(false, widget.first, false, OffState);
+            CreateAppStms(false, widget.first, true, name);
         }
     }
 }
@@ -150,9 +136,10 @@ void CheckBox::SetChecked(const bool checked)
     if (IsChecked() == checked)
         return;
     const std::string on = GetOnStateName(m_Widget);
+    const NamedWidgets widgets = ReadNamedWidgets();
     m_Field.PrepareChange();
-    m_Field->valueName = NewName(checked ? on : std::string(OffState));
-    UpdateWidgetStates(checked, on);
+    SetFieldValue(*m_Field, FieldValueKey::Value, NewName(checked ? on : std::string(OffState)));
+    UpdateWidgetStates(widgets, checked, on);
 }
 
 void CheckBox::SetDefaultChecked(bool checked)
@@ -162,52 +149,19 @@ void CheckBox::SetDefaultChecked(bool checked)
         return;
     const std::string on = GetOnStateName(m_Widget);
     m_Field.PrepareChange();
-    m_Field->defaultValueName = NewName(checked ? on : std::string(OffState));
+    SetFieldValue(*m_Field, FieldValueKey::Default, NewName(checked ? on : std::string(OffState)));
     Reset(false);
 }
 
 void CheckBox::Reset(bool all)
 {
     Validate();
-    const std::vector<FieldPtr> chain = Chain(m_Field);
-    // Checked before the first change: a kid that would take the value
-    // must be a field.
-    for (std::size_t i = 1; i < chain.size() && !all; ++i) {
-        const FieldDict& d = *chain[i];
-        if (d.valueName.IsEmpty())
-            continue;
-        for (const FieldPtr& kid : d.kids) {
-            if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef() || !kid->valueName.IsEmpty())
-                continue;
-            if (GetFormFieldDicType(kid) == FormFieldDicType_Widget)
-                FOLVEX_THROW(ERR_PDF_SYNTAX);
-        }
-    }
-    bool removed = false;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        const FieldPtr& d = chain[i];
-        if (d->valueName.IsEmpty())
-            continue;
-        const std::string value = d->valueName->value;
-        if (!all && i > 0) {
-            // A kid with a value of its own keeps it: resetting one field
-            // never changes another's value.
-            for (const FieldPtr& kid : d->kids) {
-                if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef() || !kid->valueName.IsEmpty())
-                    continue;
-                if (!MarkModified(kid))
-                    OpenInChain(chain, i);
-                kid->valueName = NewName(value);
-            }
-        }
-        OpenInChain(chain, i);
-        d->valueName = ADP::NamePtr();
-        removed = true;
-    }
-    if (!removed)
+    const NamedWidgets widgets = ReadNamedWidgets();
+    // Only a name is a check box's value; a kid with a value of its own
+    // keeps it: resetting one field never changes another's value.
+    if (!RemoveFieldValue(m_Field, all, [](const FieldDict& d) { return !d.valueName.IsEmpty(); }))
         return;
-    const std::string on = GetOnStateName(m_Widget);
-    UpdateWidgetStates(IsDefaultChecked(), on);
+    UpdateWidgetStates(widgets, IsDefaultChecked(), GetOnStateName(m_Widget));
 }
 
 std::u16string CheckBox::GetExportedValue() const
@@ -254,10 +208,7 @@ void CheckBox::SetExportedValue(const std::u16string& value)
         entry->value = text;
         options->push_back(FieldDict::OptionList::Item(entry, FieldDict::TextListPtr()));
     }
-    const std::vector<FieldPtr> chain = Chain(m_Field);
-    for (std::size_t i = 0; i < chain.size(); ++i)
-        if (chain[i].GetRef() == target.GetRef())
-            OpenInChain(chain, i);
+    OpenInFieldChain(m_Field, target);
     target->options = options;
 }
 
@@ -276,7 +227,7 @@ void CheckBox::JoinUnisonGroup(const CheckBox& other)
     const std::vector<std::string> names = GetOnStateNames(m_Field);
     if (std::count(names.begin(), names.end(), mine) == 1) {
         // The state name vanishes from the field: so does a value naming it.
-        const std::vector<FieldPtr> chain = Chain(m_Field);
+        const std::vector<FieldPtr> chain = FieldChain(m_Field);
         const auto naming = [&](const ADP::NamePtr& n) { return !n.IsEmpty() && n->value == mine; };
         for (const FieldPtr& d : chain)
             if ((naming(d->valueName) || naming(d->defaultValueName)) && !d.IsIndirect())

@@ -99,9 +99,14 @@ private:
     void RebuildWidget(ADPType widget);
     // The same check box over another widget of the field.
     CheckBox ForWidget(ADPType widget) const;
-    // Every widget of the field on (when on and its on state is onName) or
-    // off; a widget whose state changed gets its missing streams.
-    void UpdateWidgetStates(bool on, const std::string& onName);
+    // The field's widgets with their on-state names, read before a change,
+    // so that a widget whose name cannot be read fails the change before
+    // anything is written.
+    typedef std::vector<std::pair<ADPType, std::string>> NamedWidgets;
+    NamedWidgets ReadNamedWidgets() const;
+    // Every widget on (when on and its on state is onName) or off; a widget
+    // whose state changed gets its missing streams.
+    void UpdateWidgetStates(const NamedWidgets& widgets, bool on, const std::string& onName);
     // The field's other widgets (only those whose on state is this one's
     // when sameName), each on the first page whose /Annots hold it.
     std::vector<Ptr> WrapOthers(bool sameName) const;

@@ -7,6 +7,7 @@
 #include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
+#include "Folvex/DAL/Forms/FieldValueChain.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
@@ -161,7 +162,7 @@ CheckBox::CheckBox(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr other, cons
     if (!holder.IsEmpty() && exported) {
         const auto options = holder->options;
         if (!MarkModified(options))
-            holder.PrepareChange();
+            OpenInFieldChain(m_Field, holder);
         ADP::TextStringPtr entry(new ADP::TextString());
         entry->value = *exported;
         options->push_back(FieldDict::OptionList::Item(entry, FieldDict::TextListPtr()));

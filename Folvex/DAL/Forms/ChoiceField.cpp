@@ -9,6 +9,7 @@
 #include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldTextStrings.h"
+#include "Folvex/DAL/Forms/FieldValueChain.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
@@ -20,33 +21,12 @@ namespace {
 typedef ADP::Dictionary_InteractiveForm_Field FieldDict;
 typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 
-// The field and its ancestors, nearest first; a loop fails as the shared
-// walk does.
-std::vector<FieldPtr> Chain(const FieldPtr& start)
-{
-    std::vector<FieldPtr> chain;
-    if (start.IsEmpty())
-        return chain;
-    chain.push_back(start);
-    FindInFieldChain(start, [&](const FieldDict& d) {
-        if (!d.parent.IsEmpty())
-            chain.push_back(d.parent);
-        return false;
-    });
-    return chain;
-}
-
 // A value of any length counts, an array of several texts too: a reset
 // leaves no value behind, so that a combo box holding a damaged array
 // shows its default afterwards rather than no selection.
 bool HoldsValue(const FieldDict& d)
 {
     return !d.valueTexts.IsEmpty() || !d.valueText.IsEmpty();
-}
-
-void Open(const FieldPtr& dictionary)
-{
-    dictionary.PrepareChange();
 }
 
 } // namespace
@@ -96,46 +76,9 @@ bool ChoiceField::ChainHasValue() const
 bool ChoiceField::RemoveValues(bool all)
 {
     Validate();
-    const std::vector<FieldPtr> chain = Chain(m_Field);
-    // The kids each ancestor's value goes down to, all checked before
-    // anything is written.
-    std::vector<std::vector<FieldPtr>> copies(chain.size());
-    bool any = false;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        if (!HoldsValue(*chain[i]))
-            continue;
-        any = true;
-        if (all || i == 0)
-            continue;
-        // A kid with a value of its own keeps it: resetting one field never
-        // changes another's value.
-        for (const FieldPtr& kid : chain[i]->kids) {
-            if (kid.IsEmpty() || kid.GetRef() == chain[i - 1].GetRef() || HoldsValue(*kid))
-                continue;
-            if (GetFormFieldDicType(kid) == FormFieldDicType_Widget)
-                FOLVEX_THROW(ERR_PDF_SYNTAX);
-            copies[i].push_back(kid);
-        }
-    }
-    if (!any)
-        return false;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        const FieldPtr& holder = chain[i];
-        if (!HoldsValue(*holder))
-            continue;
-        for (const FieldPtr& kid : copies[i]) {
-            Open(kid);
-            if (!holder->valueTexts.IsEmpty())
-                kid->valueTexts = StdArrayToADPArray(ADPArrayToStdArray(holder->valueTexts));
-            if (!holder->valueText.IsEmpty())
-                kid->valueText = NewTextString(WideText(holder->valueText));
-        }
-        Open(holder);
-        holder->valueTexts = FieldDict::TextListPtr();
-        holder->valueText = ADP::TextStringPtr();
-        holder->selectedIndices = ADP::Memory::SwapablePtr<ADP::Array<ADP::IntegerPtr>>();
-    }
-    return true;
+    return RemoveFieldValue(m_Field, all, &HoldsValue, [](FieldDict& d) {
+        d.selectedIndices = ADP::Memory::SwapablePtr<ADP::Array<ADP::IntegerPtr>>();
+    });
 }
 
 FormField::ChoiceOptions ChoiceField::ReadOptions(bool sorted) const

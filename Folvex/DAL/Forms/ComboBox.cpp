@@ -3,6 +3,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
+#include "Folvex/DAL/Forms/FieldValueChain.h"
 #include "Folvex/DAL/Forms/FieldTextStrings.h"
 
 namespace Vantrelle {
@@ -104,9 +105,8 @@ void ComboBox::SetSelection(const Selection& selection)
         text = NewTextString(selection.type == Selection::Option ? options[selection.index].exportValue
                                                                  : selection.text);
     m_Field.PrepareChange();
-    m_Field->valueTexts = FieldDict::TextListPtr();
+    SetFieldValue(*m_Field, FieldValueKey::Value, text);
     m_Field->selectedIndices = ADP::Memory::SwapablePtr<ADP::Array<ADP::IntegerPtr>>();
-    m_Field->valueText = text;
     CreateAppStms(selection);
 }
 
@@ -139,8 +139,7 @@ void ComboBox::SetDefaultSelection(std::size_t index)
         text = NewTextString(options[index].exportValue);
     const Selection before = GetSelection();
     m_Field.PrepareChange();
-    m_Field->defaultValueTexts = FieldDict::TextListPtr();
-    m_Field->defaultValueText = text;
+    SetFieldValue(*m_Field, FieldValueKey::Default, text);
     Reset(false);
     // Without a value the field showed the old default: show the new one.
     if (!ReadValue(false).found && before != GetSelection())

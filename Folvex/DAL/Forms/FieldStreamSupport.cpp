@@ -238,44 +238,6 @@ bool PatchStreamFillColor(Core& core, const FormPtr& form, const RawColor& color
     return changed;
 }
 
-FieldValueHolders FindFieldValueHolders(const FieldPtr& field,
-                                        const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds)
-{
-    FieldValueHolders holders;
-    FieldPtr current = field;
-    FieldPtr came;
-    FindInFieldChain(field, [&](const ADP::Dictionary_InteractiveForm_Field& d) {
-        if (holds(d))
-            holders.emplace_back(current, came);
-        came = current;
-        current = d.parent;
-        return false;
-    });
-    return holders;
-}
-
-void CheckValueHandDown(const FieldValueHolders& holders, const FieldPtr& field)
-{
-    for (const auto& holder : holders) {
-        if (holder.first.GetRef() == field.GetRef())
-            continue;
-        for (const FieldPtr& kid : holder.first->kids)
-            if (!kid.IsEmpty() && !(kid.GetRef() == holder.second.GetRef()) &&
-                GetFormFieldDicType(kid) == FormFieldDicType_Widget)
-                FOLVEX_THROW(ERR_PDF_SYNTAX);
-    }
-}
-
-std::vector<FieldPtr> HandDownTargets(const FieldValueHolders::value_type& holder,
-                                      const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds)
-{
-    std::vector<FieldPtr> targets;
-    for (const FieldPtr& kid : holder.first->kids)
-        if (!kid.IsEmpty() && !(kid.GetRef() == holder.second.GetRef()) && !holds(*kid))
-            targets.push_back(kid);
-    return targets;
-}
-
 } // namespace DAL
 } // namespace Folvex
 } // namespace Vantrelle

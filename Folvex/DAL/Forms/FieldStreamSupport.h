@@ -1,8 +1,8 @@
 // The steps the generated appearances of every field kind share: the
 // layout of a stream that shows text (its text: FieldText.h), its
-// resources, writing a built stream all at once, patching a new font name, size or text colour into
-// streams, and the dictionaries of a field's chain that hold its value and
-// removing it.
+// resources, writing a built stream all at once, and patching a new font
+// name, size or text colour into streams. (A field's value along its chain:
+// FieldValueChain.h.)
 #pragma once
 
 #include <functional>
@@ -73,53 +73,6 @@ bool PatchStreamFontSize(Core& core, const ADP::Stream_XObject_FormPtr& form, do
 // ERR_WRONG_PARAM with the count, once the stream was read and before
 // anything changed.
 bool PatchStreamFillColor(Core& core, const ADP::Stream_XObject_FormPtr& form, const RawColor& color);
-
-// The dictionaries of the chain from field up that hold a value (holds
-// says which), each with the kid the walk came from (empty for the field).
-typedef std::vector<std::pair<ADP::Dictionary_InteractiveForm_FieldPtr, ADP::Dictionary_InteractiveForm_FieldPtr>>
-    FieldValueHolders;
-FieldValueHolders FindFieldValueHolders(const ADP::Dictionary_InteractiveForm_FieldPtr& field,
-                                        const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds);
-// Before a value is handed down to the other kids of the ancestors holding
-// it: a bare widget among them is ERR_PDF_SYNTAX, found before anything is
-// written.
-void CheckValueHandDown(const FieldValueHolders& holders, const ADP::Dictionary_InteractiveForm_FieldPtr& field);
-// The other kids of an ancestor holding the value, which have none of
-// their own (a kid with a value keeps it: the nearest value is shown).
-std::vector<ADP::Dictionary_InteractiveForm_FieldPtr> HandDownTargets(
-    const FieldValueHolders::value_type& holder,
-    const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds);
-
-// Removes the value (the member value of the field dictionary) from every
-// dictionary of the chain from field up that holds one. Unless formWide,
-// the other kids of the ancestors holding it first get a copy of their
-// own (copy makes it: the kids keep showing the value), after the check of
-// CheckValueHandDown. False, nothing changed, when none held a value.
-template <typename ValuePtr>
-bool RemoveFieldValue(const ADP::Dictionary_InteractiveForm_FieldPtr& field, bool formWide,
-                      ADP::AssignedValue<ValuePtr> ADP::Dictionary_InteractiveForm_Field::*value,
-                      const std::function<ValuePtr(const ValuePtr&)>& copy)
-{
-    const auto holds = [value](const ADP::Dictionary_InteractiveForm_Field& d) { return !(d.*value).IsEmpty(); };
-    const FieldValueHolders holders = FindFieldValueHolders(field, holds);
-    if (holders.empty())
-        return false;
-    if (!formWide)
-        CheckValueHandDown(holders, field);
-    for (const auto& holder : holders) {
-        ADP::Dictionary_InteractiveForm_FieldPtr d = holder.first;
-        if (!formWide && !(d.GetRef() == field.GetRef()))
-            for (ADP::Dictionary_InteractiveForm_FieldPtr kid : HandDownTargets(holder, holds)) {
-                const ValuePtr handed = copy((*d).*value);
-                if (!MarkModified(kid))
-                    MarkModified(d);
-                (*kid).*value = handed;
-            }
-        MarkModified(d);
-        (*d).*value = ValuePtr();
-    }
-    return true;
-}
 
 } // namespace DAL
 } // namespace Folvex

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,57 @@ protected:
             const std::string fonts = COS::Testing::CommandOutput("pdffonts '" + path + "' 2>&1");
             EXPECT_NE(fonts.find(font), std::string::npos) << fonts;
         }
+    }
+
+    // qpdf's reading of the saved form: for each field's full name (its
+    // first widget), its inherited value and default value as qpdf's JSON
+    // gives them, without quotes or blanks ("/Yes", "u:text", "[u:a,u:b]",
+    // "null").
+    struct PeerValue
+    {
+        std::string value;
+        std::string defaultValue;
+    };
+    static std::map<std::string, PeerValue> PeerFieldValues(const std::string& path)
+    {
+        const std::string json =
+            COS::Testing::CommandOutput("qpdf --json --json-key=acroform '" + path + "' 2>/dev/null");
+        // The value of a key of one field (its own level: the keys of its
+        // annotation are indented further), a bracketed value whole.
+        const auto entry = [](const std::string& field, const std::string& key) {
+            const std::string marker = "\n        \"" + key + "\": ";
+            std::size_t at = field.find(marker);
+            if (at == std::string::npos)
+                return std::string("?");
+            at += marker.size();
+            std::size_t end = field.find('\n', at);
+            if (field[at] == '[' || field[at] == '{') {
+                int depth = 0;
+                for (end = at; end < field.size(); ++end) {
+                    depth += (field[end] == '[' || field[end] == '{') - (field[end] == ']' || field[end] == '}');
+                    if (depth == 0)
+                        break;
+                }
+                ++end;
+            }
+            std::string text;
+            for (const char c : field.substr(at, end - at))
+                if (c != ' ' && c != '\n' && c != '"')
+                    text += c;
+            if (!text.empty() && text.back() == ',')
+                text.pop_back();
+            return text;
+        };
+        std::map<std::string, PeerValue> values;
+        const std::size_t fields = json.find("\"fields\": [");
+        if (fields == std::string::npos)
+            return values;
+        for (std::size_t at = json.find("\n      {", fields); at != std::string::npos;
+             at = json.find("\n      {", at + 1)) {
+            const std::string field = json.substr(at, json.find("\n      }", at) - at);
+            values.emplace(entry(field, "fullname"), PeerValue{entry(field, "value"), entry(field, "defaultvalue")});
+        }
+        return values;
     }
 
     // The one terminal field of the document (empty when there is not

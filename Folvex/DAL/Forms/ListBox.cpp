@@ -4,8 +4,9 @@
 
 #include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
-#include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/COS/WarningHandler.h"
+#include "Folvex/DAL/Forms/ButtonField.h"
+#include "Folvex/DAL/Forms/FieldValueChain.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -231,8 +232,7 @@ void ListBox::SetSelection(Selection selection)
     }
     const FieldDict::TextListPtr values = texts.empty() ? FieldDict::TextListPtr() : StdArrayToADPArray(texts);
     m_Field.PrepareChange();
-    m_Field->valueText = ADP::TextStringPtr();
-    m_Field->valueTexts = values;
+    SetFieldValue(*m_Field, FieldValueKey::Value, values);
     m_Field->selectedIndices = indices;
     CreateAppStms(selection);
 }
@@ -251,8 +251,7 @@ void ListBox::SetDefaultSelection(Selection selection)
     // (a selection read may report a warning once more).
     const Selection before = GetSelection();
     m_Field.PrepareChange();
-    m_Field->defaultValueText = ADP::TextStringPtr();
-    m_Field->defaultValueTexts = values;
+    SetFieldValue(*m_Field, FieldValueKey::Default, values);
     Reset(false);
     // Without a value the field showed the old default: show the new one.
     if (!ReadValue(false).found && before != GetSelection())

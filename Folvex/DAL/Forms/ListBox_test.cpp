@@ -12,6 +12,7 @@
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Forms/ComboBox.h"
 #include "Folvex/DAL/Forms/FieldTesting.h"
+#include "Folvex/DAL/Forms/SignatureField.h"
 #include "Folvex/DAL/Forms/TextField.h"
 
 namespace Vantrelle {
@@ -253,7 +254,10 @@ TEST_F(ListBoxTest, ResetCopiesDownAndDamagedWidgetsFailNothing)
 
 // A reset redraws every widget it can wrap: one written directly in /Kids
 // is left out with a warning, and the reset, already made, succeeds.
-TEST_F(ListBoxTest, ResetsLeaveOutWidgetsWrittenDirectlyInKids)
+// A kid no field object can wrap as a widget (one written directly in
+// /Kids, one that is no dictionary, a field kid) is left out of the redraw
+// with a warning: the reset has already removed the value.
+TEST_F(ListBoxTest, ResetsLeaveOutKidsNoFieldObjectCanWrap)
 {
     struct Case
     {
@@ -269,17 +273,28 @@ TEST_F(ListBoxTest, ResetsLeaveOutWidgetsWrittenDirectlyInKids)
          [&](const Core::Ptr& core) { ComboBox(core, PageOf(core), field(core), Field(core, 4)).Reset(true); }},
         {"text", "/FT /Tx /V (x)",
          [&](const Core::Ptr& core) { Text(core, PageOf(core), field(core), Field(core, 4)).Reset(true); }},
+        {"signature", "/FT /Sig /V (x)",
+         [&](const Core::Ptr& core) { Signature(core, PageOf(core), field(core), Field(core, 4)).Reset(true); }},
     };
-    for (const Case& test : cases) {
-        const Core::Ptr core =
-            OpenWith("4 0 R", {{4, std::string("<< ") + Widget + " /Parent 5 0 R >>"},
-                               {5, "<< /T (p) " + test.field + " /Kids [4 0 R << " + Widget + " /Parent 5 0 R >>] >>"}});
-        COS::Testing::WarningCollector warnings;
-        EXPECT_EQ(FailureCode([&] { test.reset(core); }), "") << test.what;
-        EXPECT_TRUE(field(core)->valueText.IsEmpty()) << test.what;
-        EXPECT_EQ(warnings.Codes(), std::vector<std::string>{"Folvex::ERR_PDF_STRUCTURE"}) << test.what;
-        EXPECT_FALSE(Field(core, 4)->appearance.IsEmpty()) << test.what;
-    }
+    const std::vector<std::pair<const char*, std::string>> kids{
+        {"direct widget", std::string("<< ") + Widget + " /Parent 5 0 R >>"},
+        {"number", "7"},
+        {"null", "null"},
+        {"field kid", "6 0 R"},
+    };
+    for (const Case& test : cases)
+        for (const auto& kid : kids) {
+            const Core::Ptr core =
+                OpenWith("4 0 R", {{4, std::string("<< ") + Widget + " /Parent 5 0 R >>"},
+                                   {5, "<< /T (p) " + test.field + " /Kids [4 0 R " + kid.second + "] >>"},
+                                   {6, "<< /T (sub) /Parent 5 0 R >>"}});
+            COS::Testing::WarningCollector warnings;
+            EXPECT_EQ(FailureCode([&] { test.reset(core); }), "") << test.what << ", " << kid.first;
+            EXPECT_TRUE(field(core)->valueText.IsEmpty()) << test.what << ", " << kid.first;
+            EXPECT_EQ(warnings.Codes(), std::vector<std::string>{"Folvex::ERR_PDF_STRUCTURE"})
+                << test.what << ", " << kid.first;
+            EXPECT_FALSE(Field(core, 4)->appearance.IsEmpty()) << test.what << ", " << kid.first;
+        }
 }
 
 } // namespace

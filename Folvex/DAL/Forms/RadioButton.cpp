@@ -14,6 +14,7 @@
 #include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldStreamSupport.h"
+#include "Folvex/DAL/Forms/FieldValueChain.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
@@ -198,7 +199,7 @@ RadioButton::RadioButton(Core::Ptr core, ADP::Dictionary_PagePtr page, Ptr exist
         // is marked too.
         FieldPtr holder = optHolder;
         if (!MarkModified(holder->options))
-            MarkModified(holder);
+            OpenInFieldChain(field, holder);
         holder->options->push_back(FieldDict::OptionList::Item(NewText(*exportValue), FieldDict::TextListPtr()));
     }
 

@@ -7,7 +7,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
-#include "Folvex/DAL/Forms/FieldStreamSupport.h"
+#include "Folvex/DAL/Forms/FieldValueChain.h"
 #include "Folvex/DAL/Forms/RadioButton.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
@@ -80,7 +80,7 @@ void RadioButton::SetChecked(bool checked)
         names.push_back(GetOnStateName(m_Field, widget));
     const ADP::NamePtr value = NewName(checked ? on : "Off");
     m_Field.PrepareChange();
-    m_Field->valueName = value;
+    SetFieldValue(*m_Field, FieldValueKey::Value, value);
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const bool mine = Same(widgets[i], m_Widget) || (unison && names[i] == on);
         if (SetActiveState(widgets[i], mine && checked ? on : std::string("Off"))) {
@@ -103,7 +103,7 @@ void RadioButton::SetDefaultChecked(bool checked)
         return;
     const ADP::NamePtr value = NewName(checked ? GetOnStateName(m_Field, m_Widget) : std::string("Off"));
     m_Field.PrepareChange();
-    m_Field->defaultValueName = value;
+    SetFieldValue(*m_Field, FieldValueKey::Default, value);
     Reset(false);
 }
 
@@ -156,7 +156,7 @@ void RadioButton::SetExportedValue(const std::u16string& value)
     FieldPtr holder = FindInFieldChain(m_Field, [](const FieldDict& d) { return !d.options.IsEmpty(); });
     if (holder.IsEmpty())
         holder = m_Field;
-    MarkModified(holder);
+    OpenInFieldChain(m_Field, holder);
     holder->options = options;
 }
 
@@ -175,14 +175,7 @@ void RadioButton::JoinUnisonGroup(const RadioButton& other)
     const std::vector<std::string> names = GetRadioOnStateNames(m_Field);
     if (std::count(names.begin(), names.end(), mine) == 1) {
         // The name goes with this button: no value may keep naming it.
-        std::vector<FieldPtr> chain;
-        FieldPtr current = m_Field;
-        FindInFieldChain(m_Field, [&](const FieldDict& d) {
-            chain.push_back(current);
-            current = d.parent;
-            return false;
-        });
-        for (FieldPtr d : chain) {
+        for (FieldPtr d : FieldChain(m_Field)) {
             const bool v = !d->valueName.IsEmpty() && d->valueName->value == mine;
             const bool dv = !d->defaultValueName.IsEmpty() && d->defaultValueName->value == mine;
             if (!v && !dv)
@@ -296,20 +289,24 @@ FormPtr RadioButton::GetDefaultAppStmADP(Appearance appearance) const
 void RadioButton::Reset(bool formWide)
 {
     Validate();
-    if (!RemoveFieldValue<ADP::NamePtr>(m_Field, formWide, &FieldDict::valueName,
-                                        [](const ADP::NamePtr& name) { return NewName(name->value); }))
+    // The widgets and their names are read before /V and /AS change: a
+    // widget whose name cannot be read fails the reset before anything is
+    // written, and one whose only name is its /AS keeps that name when it
+    // is switched off.
+    std::vector<std::pair<FieldPtr, std::string>> widgets;
+    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+        widgets.emplace_back(widget, GetOnStateName(m_Field, widget));
+    if (!RemoveFieldValue(m_Field, formWide, [](const FieldDict& d) { return !d.valueName.IsEmpty(); }))
         return;
     const std::string on = GetOnStateName(m_Field, m_Widget);
     const bool unison = GetFieldFlag(kUnison);
     const bool byDefault = IsDefaultChecked();
-    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field)) {
-        // The name is read before /AS changes: a widget whose only name is
-        // its /AS keeps that name when it is switched off.
-        const std::string name = GetOnStateName(m_Field, widget);
-        const bool mine = Same(widget, m_Widget) || (unison && name == on);
-        if (SetActiveState(widget, byDefault && mine ? on : std::string("Off"))) {
-            CreateAppStms(false, widget, false, "Off");
-            CreateAppStms(false, widget, true, name);
+    for (const auto& widget : widgets) {
+        const std::string& name = widget.second;
+        const bool mine = Same(widget.first, m_Widget) || (unison && name == on);
+        if (SetActiveState(widget.first, byDefault && mine ? on : std::string("Off"))) {
+            CreateAppStms(false, widget.first, false, "Off");
+            CreateAppStms(false, widget.first, true, name);
         }
     }
 }

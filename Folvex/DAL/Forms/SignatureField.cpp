@@ -18,6 +18,7 @@
 #include "Folvex/DAL/Forms/FieldContentText.h"
 #include "Folvex/DAL/Forms/FieldFrameOps.h"
 #include "Folvex/DAL/Forms/FieldStreamSupport.h"
+#include "Folvex/DAL/Forms/FieldValueChain.h"
 #include "Folvex/DAL/Images/Image.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
@@ -30,6 +31,14 @@ namespace {
 typedef ADP::Dictionary_InteractiveForm_Field FieldDict;
 typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 typedef ADP::Stream_XObject_FormPtr FormPtr;
+
+// Any /V counts, of whatever kind and whether its class took it or kept it
+// as found: signing never replaces a value.
+bool HoldsAnyValue(const FieldDict& d)
+{
+    return !d.valueSignature.IsEmpty() || !d.valueName.IsEmpty() || !d.valueText.IsEmpty() ||
+           !d.valueTexts.IsEmpty() || d.keptEntries.Get("V");
+}
 
 } // namespace
 
@@ -205,12 +214,7 @@ bool Signature::SetBGColor(const ColorRGBT& color)
 bool Signature::HasValue() const
 {
     Validate();
-    // Any /V counts, of whatever kind and whether its class took it or kept
-    // it as found: signing never replaces a value.
-    return !FindInFieldChain(m_Field, [](const FieldDict& d) {
-                return !d.valueSignature.IsEmpty() || !d.valueName.IsEmpty() || !d.valueText.IsEmpty() ||
-                       !d.valueTexts.IsEmpty() || d.keptEntries.Get("V");
-            }).IsEmpty();
+    return !FindInFieldChain(m_Field, &HoldsAnyValue).IsEmpty();
 }
 
 bool Signature::GetFlag(Flag flag) const
@@ -246,7 +250,7 @@ void Signature::Sign(ImagePtr image, const COS::SigCertSel& signer)
     ADP::Dictionary_SignaturePtr value(new ADP::Dictionary_Signature());
     m_Core->m_Document.AddNewObject(value);
     m_Field.PrepareChange();
-    m_Field->valueSignature = value;
+    SetFieldValue(*m_Field, FieldValueKey::Value, value);
     CreateAppStms(image);
     const ADP::Dictionary_InteractiveFormPtr form = Form();
     if ((form->sigFlags & 2) == 0) {
@@ -280,14 +284,14 @@ FormPtr Signature::GetDefaultAppStmADP(Appearance appearance) const
 void Signature::Reset(bool formWide)
 {
     Validate();
-    // The kids keep showing the signature: they refer to the same signature
+    // Any /V counts, as for HasValue: a field whose /V is no signature (a
+    // text, a name, a number) is reset too, or it would stay signed for good.
+    // The kids keep showing a signature: they refer to the same signature
     // dictionary, never a copy. A signature dictionary belongs to the bytes
     // it was signed in (its /Contents fills the hole its /ByteRange leaves);
     // a copy would sit elsewhere, no longer in its own byte range, and carry
     // the whole /Contents once more for every kid.
-    if (!RemoveFieldValue<ADP::Dictionary_SignaturePtr>(
-            m_Field, formWide, &FieldDict::valueSignature,
-            [](const ADP::Dictionary_SignaturePtr& signature) { return signature; }))
+    if (!RemoveFieldValue(m_Field, formWide, &HoldsAnyValue))
         return;
     // Every widget showed the value that went (see Text::Reset).
     for (const FieldPtr& widget : GetWrappableWidgetsADP(m_Field))

@@ -135,10 +135,18 @@ TEST_F(SignatureFieldTest, AnyValueIsAValue)
         {"/V /Off", true},
         {"/V << /Type /Sig /ByteRange [0 1 2] >>", true},
         {"/V << /Type /Sig /Name (P) >>", true},
+        {"/V 5", true},
     };
     for (const auto& row : rows) {
         const Core::Ptr core = OneWidget(widget, row.first, {}, "/AcroForm << /Fields [4 0 R] >>");
-        EXPECT_EQ(WrapAs<Signature>(core)->HasValue(), row.second) << row.first;
+        const auto field = WrapAs<Signature>(core);
+        EXPECT_EQ(field->HasValue(), row.second) << row.first;
+        // A reset removes whatever counts as the value, for good: the field
+        // can then be signed.
+        field->Reset(true);
+        EXPECT_FALSE(field->HasValue()) << row.first;
+        const Core::Ptr reopened = OpenCore(Saved(core, "reset.pdf"));
+        EXPECT_FALSE(WrapAs<Signature>(reopened)->HasValue()) << row.first;
     }
 }
 

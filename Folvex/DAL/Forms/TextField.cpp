@@ -8,6 +8,7 @@
 #include "Folvex/DAL/Forms/ButtonField.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldStreamSupport.h"
+#include "Folvex/DAL/Forms/FieldValueChain.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 
 namespace Vantrelle {
@@ -143,7 +144,7 @@ void Text::SetText(const std::u16string& text)
         return;
     const ADP::TextStringPtr value = NewText(Cut(text, GetMaxLength()));
     m_Field.PrepareChange();
-    m_Field->valueText = value;
+    SetFieldValue(*m_Field, FieldValueKey::Value, value);
     RebuildAppStms();
 }
 
@@ -154,7 +155,7 @@ void Text::SetDefaultText(const std::u16string& text)
         return;
     const ADP::TextStringPtr value = text.empty() ? ADP::TextStringPtr() : NewText(text);
     m_Field.PrepareChange();
-    m_Field->defaultValueText = value;
+    SetFieldValue(*m_Field, FieldValueKey::Default, value);
     Reset(false);
 }
 
@@ -233,8 +234,7 @@ FormPtr Text::GetDefaultAppStmADP(Appearance appearance) const
 void Text::Reset(bool formWide)
 {
     Validate();
-    if (!RemoveFieldValue<ADP::TextStringPtr>(m_Field, formWide, &FieldDict::valueText,
-                                              [](const ADP::TextStringPtr& text) { return NewText(text->value); }))
+    if (!RemoveFieldValue(m_Field, formWide, [](const FieldDict& d) { return !d.valueText.IsEmpty(); }))
         return;
     // Every widget showed the value that went, not only this one: a later
     // reset of another widget finds no value left and would keep its look.
