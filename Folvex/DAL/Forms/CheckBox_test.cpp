@@ -328,6 +328,19 @@ TEST_F(CheckBoxTest, MissingStreamsAddedAndTheDefaultState)
               ap.D_Dictionary->values.at("Off").GetRef());
     EXPECT_EQ(box->GetDefaultAppStmADP(FormField::AppearanceNormal).GetRef(), ADP::Stream_XObject_FormPtr().GetRef());
     EXPECT_EQ(box->GetAppStmADP(FormField::AppearanceNormal).GetRef(), ap.N_Stream.GetRef());
+
+    // The empty name is an on state like any other: an /AS naming it
+    // finds its streams, Down its own.
+    const std::string stream = "<< /BBox [0 0 20 20] /Length 3 >>\nstream\n0 g\nendstream";
+    const Core::Ptr empty = Build("4 0 R", {{4, Widget4("/AS / /AP << /N << / 20 0 R /Off 21 0 R >> /D << / 21 0 R >> >>")},
+                                            {10, "<< /FT /Btn /T (c) /Kids [4 0 R] /V / >>"},
+                                            {20, stream},
+                                            {21, stream}});
+    const CheckBox::Ptr named = Wrap(empty, 10, 4);
+    EXPECT_TRUE(named->IsChecked());
+    EXPECT_EQ(named->GetAppStmADP(FormField::AppearanceNormal).GetObjID().number, 20u);
+    EXPECT_EQ(named->GetAppStmADP(FormField::AppearanceDown).GetObjID().number, 21u);
+    EXPECT_EQ(named->GetAppStmADP(FormField::AppearanceRollover).GetObjID().number, 20u);
 }
 
 // Rebuilding one widget uses its own rectangle: another widget of the field

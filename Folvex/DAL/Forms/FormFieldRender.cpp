@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include <boost/make_shared.hpp>
 
@@ -33,12 +35,15 @@ namespace {
 
 typedef ADP::Stream_XObject_FormPtr FormPtr;
 
-FormPtr StateEntry(const ADP::Dictionary_AppearanceStatesPtr& states, const std::string& state)
+// The entry of the state dictionary under the /AS name; none without /AS.
+// The empty name is a state name like any other (a check box may have it
+// as its on state).
+FormPtr StateEntry(const ADP::Dictionary_AppearanceStatesPtr& states, const std::optional<std::string>& state)
 {
-    if (states.IsEmpty() || state.empty())
+    if (states.IsEmpty() || !state)
         return FormPtr();
     const auto& forms = states->values;
-    const auto found = forms.find(state);
+    const auto found = forms.find(*state);
     return found == forms.end() ? FormPtr() : found->second;
 }
 
@@ -83,7 +88,8 @@ ADP::Stream_XObject_FormPtr FormField::GetAppStmADP(Appearance appearance) const
     if (widget.appearance.IsEmpty())
         return FormPtr();
     const ADP::Dictionary_Appearance& ap = LoadTyped(widget.appearance);
-    const std::string state = widget.appearanceState.IsEmpty() ? std::string() : widget.appearanceState->value;
+    const std::optional<std::string> state =
+        widget.appearanceState.IsEmpty() ? std::nullopt : std::optional<std::string>(widget.appearanceState->value);
     FormPtr result = !ap.N_Stream.IsEmpty() ? ap.N_Stream.Value() : StateEntry(ap.N_Dictionary, state);
     if (appearance == AppearanceNormal)
         return result;
