@@ -252,7 +252,7 @@ void CheckBox::QuitUnisonGroup()
     Validate();
     const std::string mine = GetOnStateName(m_Widget);
     const std::vector<std::string> names = GetOnStateNames(m_Field);
-    if (std::count(names.begin(), names.end(), mine) <= 1)
+    if (std::count(names.begin(), names.end(), mine) == 1)
         return;
     std::string candidate = mine;
     std::size_t n = names.size();

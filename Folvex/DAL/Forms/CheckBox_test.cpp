@@ -306,6 +306,17 @@ TEST_F(CheckBoxTest, UnisonGroupsAndExportValues)
     EXPECT_EQ(d->GetExportedValue(), u"second");
     const auto& states = d->GetWidgetADP()->appearance->N_Dictionary->values;
     EXPECT_EQ(states.count("4") + states.count("Off"), 2u);
+
+    // A widget the field's /Kids do not list is in no group: quitting
+    // removes its /AS and keeps its name, which no other widget has.
+    const Core::Ptr unlisted = Build("4 0 R 6 0 R", {{4, Widget4("/AS /Yes")},
+                                                     {6, "<< /Type /Annot /Subtype /Widget /Rect [30 0 50 20] /P 3 0 R "
+                                                         "/Parent 10 0 R /AS /Ja /AP << /N << /Ja 21 0 R >> >> >>"},
+                                                     {10, Field10},
+                                                     {21, "<< /BBox [0 0 20 20] /Length 0 >>\nstream\n\nendstream"}});
+    Wrap(unlisted, 10, 6)->QuitUnisonGroup();
+    EXPECT_TRUE(F(unlisted, 6)->appearanceState.IsEmpty());
+    EXPECT_EQ(GetOnStateName(F(unlisted, 6)), "Ja");
 }
 
 TEST_F(CheckBoxTest, MissingStreamsAddedAndTheDefaultState)

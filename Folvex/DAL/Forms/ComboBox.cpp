@@ -87,6 +87,7 @@ ComboBox::Selection ComboBox::GetSelection() const
 
 void ComboBox::SetSelection(const Selection& selection)
 {
+    Validate();
     if (GetFlag(ReadOnly))
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     if (selection.type == Selection::Edited && !GetFlag(Edit))
@@ -166,12 +167,14 @@ void ComboBox::SetOptions(ChoiceOptions options)
 
 bool ComboBox::GetFlag(Flag flag) const
 {
+    Validate();
     const std::uint32_t bit = FlagBit(flag);
     return bit != 0 && GetFieldFlag(bit);
 }
 
 void ComboBox::SetFlag(Flag flag, bool on)
 {
+    Validate();
     const std::uint32_t bit = FlagBit(flag);
     if (bit == 0)
         return;

@@ -9,6 +9,7 @@
 #include "Folvex/ADP/Content/ColorOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Forms/FieldTesting.h"
+#include "Folvex/DAL/Forms/ListBox.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
@@ -171,6 +172,21 @@ TEST_F(ComboBoxTest, SettingValuesChecksFirstAndWritesTheField)
     EXPECT_EQ(Describe(combo->GetSelection()), "2:-:typed");
     combo->SetFlag(ComboBox::Edit, false);
     EXPECT_TRUE(field->valueText.IsEmpty());
+
+    // A pair that is no field and widget fails before anything is read or
+    // written, in a list box as in a combo box.
+    const Core::Ptr bare =
+        OpenWith("4 0 R", {{4, "<< /FT /Ch /T (c) /Ff 131072 /Opt [(a) (b)] /Rect [20 20 120 40] /P 3 0 R >>"}});
+    const auto pair = Wrap(bare);
+    ListBox list(bare, PageOf(bare), Field(bare, 4), Field(bare, 4));
+    const std::string inconsistent = "Folvex::ERR_INCONSISTENCY";
+    EXPECT_EQ(FailureCode([&] { pair->GetFlag(ComboBox::ReadOnly); }), inconsistent);
+    EXPECT_EQ(FailureCode([&] { pair->SetFlag(ComboBox::ReadOnly, true); }), inconsistent);
+    EXPECT_EQ(FailureCode([&] { pair->SetSelection(Selection()); }), inconsistent);
+    EXPECT_EQ(FailureCode([&] { list.GetFlag(ListBox::ReadOnly); }), inconsistent);
+    EXPECT_EQ(FailureCode([&] { list.SetFlag(ListBox::ReadOnly, true); }), inconsistent);
+    EXPECT_EQ(FailureCode([&] { list.SetSelection({}); }), inconsistent);
+    EXPECT_EQ(Field(bare, 4)->fieldFlags->value, 131072);
 }
 
 TEST_F(ComboBoxTest, ResetCopiesAnInheritedValueDownOrFailsBeforeWriting)
@@ -206,6 +222,16 @@ TEST_F(ComboBoxTest, ResetCopiesAnInheritedValueDownOrFailsBeforeWriting)
         Wrap(core)->Reset(true);
         EXPECT_TRUE(Field(core, 5)->valueText.IsEmpty());
         EXPECT_TRUE(Field(core, 6)->valueText.IsEmpty());
+    }
+    {
+        // A damaged value of several texts (no selection) goes too: the
+        // reset shows the default.
+        const Core::Ptr core = One("/Opt [(a) (b) (c)] /DV (c) /V [(a) (b)]");
+        const auto combo = Wrap(core);
+        EXPECT_EQ(Describe(combo->GetSelection()), "0:-:");
+        combo->Reset(false);
+        EXPECT_TRUE(Field(core, 4)->valueTexts.IsEmpty());
+        EXPECT_EQ(Describe(combo->GetSelection()), "1:2:");
     }
     {
         // No /DV: the option whose export value is empty is the default,

@@ -8,6 +8,7 @@
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/Content/TextOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FieldContentText.h"
@@ -361,18 +362,7 @@ bool FormField::operator==(const FormField& other) const
 
 void FormField::AddWidgetToAnnots(FieldPtr widget)
 {
-    if (m_Page.IsEmpty() || widget.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    typedef ADP::Array<FieldPtr, ADP::Dictionary_AnnotationPtr> Annots;
-    auto annots = m_Page->annotations;
-    if (annots.IsEmpty()) {
-        m_Page.PrepareChange();
-        annots = ADP::Memory::SwapablePtr<Annots>(new Annots());
-        m_Page->annotations = annots;
-    } else if (!MarkModified(annots)) {
-        m_Page.PrepareChange();
-    }
-    annots->push_back(Annots::Item(widget, ADP::Dictionary_AnnotationPtr()));
+    PageAddAnnot(m_Page, widget);
 }
 
 void FormField::MoveWidgetEntries(FieldPtr from, FieldPtr to) const

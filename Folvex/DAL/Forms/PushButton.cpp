@@ -57,10 +57,12 @@ std::wstring PushButton::GetCaption(Appearance appearance) const
 void PushButton::SetCaption(Appearance appearance, const std::wstring& text)
 {
     Validate();
-    if (!Known(appearance))
-        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::int32_t>(appearance));
     if (GetCaption(appearance) == text)
         return;
+    // An appearance outside the three is refused before an "MK" is made for
+    // it: a failed call leaves the widget as it was.
+    if (!Known(appearance))
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<std::int32_t>(appearance));
     const Appearance all[] = {AppearanceNormal, AppearanceRollover, AppearanceDown};
     std::wstring before[3];
     for (int i = 0; i < 3; ++i)

@@ -104,6 +104,17 @@ TEST_F(PushButtonTest, CaptionsRedrawTheAppearancesTheyChange)
         EXPECT_TRUE(Field(core, 4)->appearance.IsEmpty());
         EXPECT_EQ(button->GetCaption(FormField::AppearanceNormal), L"Go");
     }
+    {
+        // Without /MK every appearance shows no caption: another appearance
+        // value with no caption changes nothing, one with a caption is
+        // refused before an /MK is made.
+        const Core::Ptr core = One("");
+        const auto button = Wrap(core);
+        EXPECT_EQ(FailureCode([&] { button->SetCaption(static_cast<FormField::Appearance>(3), L""); }), "");
+        EXPECT_EQ(FailureCode([&] { button->SetCaption(static_cast<FormField::Appearance>(3), L"x"); }),
+                  "Folvex::ERR_WRONG_PARAM");
+        EXPECT_TRUE(Field(core, 4)->appearanceCharacteristics.IsEmpty());
+    }
 }
 
 TEST_F(PushButtonTest, FramesFollowTheBorderStyle)

@@ -253,10 +253,6 @@ TEST_F(RadioButtonTest, UnisonGroupsAndResetFollowTheGroup)
     Saved(core, "unison.pdf");
 }
 
-// Buttons whose widgets name no on state of their own go by their place
-// among the kids ("0", "1"): a joining button gets a name none of them has
-// (never silently joining one's unison group), and a new export value of
-// one button leaves the others theirs.
 // Only the buttons a group returns need a page; an on state may have the
 // empty name.
 TEST_F(RadioButtonTest, GroupsNeedPagesOnlyForWhatTheyReturn)
@@ -285,6 +281,10 @@ TEST_F(RadioButtonTest, GroupsNeedPagesOnlyForWhatTheyReturn)
     EXPECT_TRUE(empty->IsChecked());
 }
 
+// Buttons whose widgets name no on state of their own go by their place
+// among the kids ("0", "1"): a joining button gets a name none of them has
+// (never silently joining one's unison group), and a new export value of
+// one button leaves the others theirs.
 TEST_F(RadioButtonTest, ButtonsNamedByTheirPlaceKeepTheirNames)
 {
     const std::string widget = "/Type /Annot /Subtype /Widget /Parent 4 0 R /P 3 0 R /AS /Off";
