@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Actions/ActionsTesting.h"
 #include "Folvex/DAL/Actions/EmbeddedGoToAction.h"
 #include "Folvex/DAL/Actions/HideAction.h"
@@ -38,16 +39,18 @@ const ErrorCode Accepted = ERR_UNKNOWN;
 class DalActionKindsTest : public Testing::ActionsTest
 {
 protected:
-    // A core over three pages and the objects given from 6 on.
+    // A core over three pages and the objects given from 6 on; the pages'
+    // extra entries in page order.
     Core::Ptr Build(const std::vector<std::string>& objects, const std::string& catalogExtra = std::string(),
-                    const std::string& page3Extra = std::string())
+                    const std::string& page3Extra = std::string(),
+                    const std::vector<std::string>& laterPagesExtra = {"", ""})
     {
         PdfBuilder pdf;
         pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + ">>");
         pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
         pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + page3Extra + ">>");
         for (COS::ObjNo page = 4; page <= 5; ++page)
-            pdf.Add(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+            pdf.Add(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + laterPagesExtra.at(page - 4) + ">>");
         for (std::size_t i = 0; i < objects.size(); ++i)
             pdf.Add(static_cast<COS::ObjNo>(6 + i), objects[i]);
         return CoreOf(pdf);
@@ -303,6 +306,27 @@ TEST_F(DalActionKindsTest, FieldListsResolveNamesAndWidgets)
         if (!fields.empty())
             for (std::size_t i = 0; i < fields.size(); ++i)
                 EXPECT_TRUE((*written->resetForm.fields)[i].first.IsSameObject(fields[i]->GetFieldADP()));
+    }
+
+    // Pages are read only as far as the widgets need, and a page whose
+    // /Annots is no array lists nothing: the actions over fields on other
+    // pages still work.
+    std::vector<std::string> damaged = objects;
+    damaged.push_back("<< /Foo 1 >>");                                                            // 14
+    damaged.push_back("<< /Type /Annot /Subtype /Widget /FT /Tx /T (later) /Rect [0 0 1 1] >>"); // 15
+    for (const auto& row : std::vector<std::pair<const char*, std::size_t>>{{"[]", 0}, {"[8 0 R]", 0}, {"[15 0 R]", 2}}) {
+        damaged[0] = std::string("<< /S /ResetForm /Fields ") + row.first + " >>";
+        const Core::Ptr core = Build(damaged, "/AcroForm 7 0 R ", "/Annots [8 0 R 10 0 R 12 0 R 13 0 R] ",
+                                     {"/Annots 14 0 R ", "/Annots [15 0 R] "});
+        COS::Testing::WarningCollector warnings;
+        const Action::Ptr action = Action::Create(Action6(core), core);
+        const ResetFormAction* reset = dynamic_cast<const ResetFormAction*>(action.get());
+        ASSERT_NE(reset, nullptr) << row.first;
+        const std::vector<FormField::Ptr> fields = reset->GetFields();
+        EXPECT_EQ(fields.size(), std::string(row.first) == "[]" ? 0u : 1u) << row.first;
+        if (!fields.empty())
+            EXPECT_TRUE(fields[0]->GetPage()->GetPageADP().IsSameObject(core->m_Pages[row.second])) << row.first;
+        EXPECT_EQ(warnings.Codes().size(), row.second == 2 ? 1u : 0u) << row.first;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/Action.h"
 #include "Folvex/DAL/Core/FormFields.h"
+#include "Folvex/DAL/Core/ToleratedFailure.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
 #include "Folvex/DAL/Values/LoadTyped.h"
@@ -60,19 +61,47 @@ FieldPtr FindByName(const ADP::Dictionary_InteractiveForm_Field::FieldList& root
     return FieldPtr();
 }
 
-// Each widget of the document's pages with the first page that lists it.
-std::unordered_map<const ADP::Memory::SwapableRef*, ADP::Dictionary_PagePtr> WidgetPages(const Core::Ptr& core)
+// The first page of the document whose /Annots list a widget. The pages
+// are walked from the first only as far as a widget asked for needs, each
+// page's entries indexed once on the way (the same page as a scan from the
+// first page for every widget). A page whose /Annots cannot be read lists
+// nothing, with a warning: a damaged page elsewhere in the document must
+// not stop a reset or a submission of fields on other pages.
+class WidgetPages
 {
-    std::unordered_map<const ADP::Memory::SwapableRef*, ADP::Dictionary_PagePtr> pages;
-    for (const ADP::Dictionary_PagePtr& page : core->m_Pages.Get()) {
-        if (page.IsEmpty() || page->annotations.IsEmpty())
-            continue;
-        for (const auto& item : LoadTyped(page->annotations))
-            if (!item.first.IsEmpty())
-                pages.emplace(item.first.GetRef(), page);
+public:
+    explicit WidgetPages(const Core::Ptr& core) : m_Core(core) {}
+
+    ADP::Dictionary_PagePtr Find(const FieldPtr& widget)
+    {
+        for (;;) {
+            const auto found = m_Index.find(widget.GetRef());
+            if (found != m_Index.end())
+                return found->second;
+            if (!m_Core->m_Pages.Has(m_Next))
+                return ADP::Dictionary_PagePtr();
+            Add(m_Core->m_Pages[m_Next++]);
+        }
     }
-    return pages;
-}
+
+private:
+    void Add(const ADP::Dictionary_PagePtr& page)
+    {
+        if (page.IsEmpty())
+            return;
+        RunTolerated([&] {
+            if (page->annotations.IsEmpty())
+                return;
+            for (const auto& item : LoadTyped(page->annotations))
+                if (!item.first.IsEmpty())
+                    m_Index.emplace(item.first.GetRef(), page);
+        });
+    }
+
+    Core::Ptr m_Core;
+    std::size_t m_Next = 0;
+    std::unordered_map<const ADP::Memory::SwapableRef*, ADP::Dictionary_PagePtr> m_Index;
+};
 
 } // namespace
 
@@ -122,15 +151,15 @@ void Action::FormReadFields(const Core::Ptr& core, const FieldArrayPtr& fields, 
             }
         }
     }
-    const auto pages = WidgetPages(core);
+    WidgetPages pages(core);
     out.reserve(work.size());
     for (const FieldWidgetPair& pair : work) {
-        const auto found = pages.find(pair.m_Widget.GetRef());
+        const ADP::Dictionary_PagePtr page = pages.Find(pair.m_Widget);
         // A form field lives on a page: a widget no page lists is refused,
         // as the field classes refuse it.
-        if (found == pages.end())
+        if (page.IsEmpty())
             FOLVEX_THROW(ERR_WRONG_PARAM);
-        out.push_back(FormField::Create(core, found->second, pair.m_Field, pair.m_Widget));
+        out.push_back(FormField::Create(core, page, pair.m_Field, pair.m_Widget));
     }
 }
 
