@@ -70,10 +70,11 @@ struct WholeArray
 } // namespace
 
 // BM: a name, or an array of names in the order a reader tries them. Names
-// are kept in that order, each once; elements that are not names say
-// nothing and are left out, and an array that held any is kept as read and
-// written back as the file has it while BM holds what was read. A value
-// without any name is turned down, so it is written back as read.
+// are kept in that order, each once, up to the first element that is no
+// name: what follows it is lost, as other readers lose it, and the array
+// read only in part is kept as read and written back as the file has it
+// while BM holds what was read. A value without any name is turned down, so
+// it is written back as read.
 bool Dictionary_GraphicsStateParameter::ReadBlendModes(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     const COS::ConstObjectPtr kind = XObjectRows::KindOf(document, value);
@@ -91,9 +92,11 @@ bool Dictionary_GraphicsStateParameter::ReadBlendModes(X& self, Document& docume
             return false;
         std::unordered_set<std::string> seen;
         for (std::size_t i = 0; i < array->arrayItems.Size(); ++i) {
-            if (!GetName(document, array->arrayItems[i], name, false))
+            if (!GetName(document, array->arrayItems[i], name, false)) {
                 whole = false;
-            else if (seen.insert(name).second)
+                break;
+            }
+            if (seen.insert(name).second)
                 modes.push_back(name);
         }
     }

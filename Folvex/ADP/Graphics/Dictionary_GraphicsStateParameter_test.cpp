@@ -115,9 +115,11 @@ TEST_F(Dictionary_GraphicsStateParameterTest, BlendModesKeepTheirOrderAndTheFirs
         {"[/Screen /Multiply]", {"Screen", "Multiply"}, "[/Screen /Multiply]", "Screen"},
         {"[/Multiply]", {"Multiply"}, "/Multiply", "Multiply"},
         {"[/Multiply /Multiply]", {"Multiply"}, "/Multiply", "Multiply"},
-        // Elements that are no names say nothing; the value read only in
-        // part is written back as the file has it.
-        {"[/Multiply 3 /Screen /Multiply]", {"Multiply", "Screen"}, "[/Multiply 3 /Screen /Multiply]", "Multiply"},
+        // The names after an element that is no name are lost; the value
+        // read only in part is written back as the file has it.
+        {"[/Multiply 3 /Screen /Multiply]", {"Multiply"}, "[/Multiply 3 /Screen /Multiply]", "Multiply"},
+        {"[/Foo 3 /Screen]", {"Foo"}, "[/Foo 3 /Screen]", "Normal"},
+        {"[/Foo (x) /Multiply]", {"Foo"}, "[/Foo (x) /Multiply]", "Normal"},
         {"[/Foo /HardLight /Bar]", {"Foo", "HardLight", "Bar"}, "[/Foo /HardLight /Bar]", "HardLight"},
         {"/Foo", {"Foo"}, "/Foo", "Normal"},
         {"/Compatible", {"Compatible"}, "/Compatible", "Normal"},
@@ -138,7 +140,7 @@ TEST_F(Dictionary_GraphicsStateParameterTest, BlendModesKeepTheirOrderAndTheFirs
     // A caller's change is written in place of the value read in part.
     X cut(*document, Parse("<< /BM [/Multiply 3 /Screen] >>"));
     cut.BM.push_back(X::BlendMode::darken);
-    EXPECT_TRUE(cut.SaveSerialize()->dictItems.Get("BM")->IsEqual(*Parse("[/Multiply /Screen /Darken]")));
+    EXPECT_TRUE(cut.SaveSerialize()->dictItems.Get("BM")->IsEqual(*Parse("[/Multiply /Darken]")));
     // A name by reference, in and out of an array.
     const COS::ObjectPtr darken = Put("/Darken");
     COS::ObjectPtr dictionary = Parse("<< >>");

@@ -22,7 +22,7 @@ const char* const StatesResources =
     " /CA 0.25 /ca 1.5 /AIS true >>"
     " /Neg << /LW -1 /ca -0.5 /OP false >>"
     " /BM1 << /BM [/Multiply /Normal] >> /BM2 << /BM /Luminosity >> /BM3 << /BM /Exclusion >>"
-    " /BM4 << /BM [/Foo /Screen] >>"
+    " /BM4 << /BM [/Foo /Screen] >> /BM5 << /BM [/Foo 3 /Screen] >>"
     " /BadLC << /LW 7 /LC 3 /LJ 2 >> /BadD << /D [] >> /BadRI << /RI /Foo >> /BadOPM << /OPM 2 >>"
     " /BadMask << /SMask /Foo >> /Mask << /SMask << /S /Alpha /G 5 0 R >> >> /NoMask << /SMask /None >>"
     " /Plain << /LW 2 >> /Lum << /SMask << /S /Luminosity /G 5 0 R >> >>"
@@ -135,8 +135,8 @@ TEST_F(RendererExtGState, BlendModesAreReadInTheirOwnOrder)
         int mode;
     };
     // The first name of an array that is drawn wins, as the file orders
-    // them.
-    const Case cases[] = {{"BM1", 14}, {"BM2", 1}, {"BM3", 24}, {"BM4", 15}};
+    // them; the names after an element that is no name are lost.
+    const Case cases[] = {{"BM1", 14}, {"BM2", 1}, {"BM3", 24}, {"BM4", 15}, {"BM5", 1}};
     for (const Case& c : cases)
     {
         EXPECT_TRUE(Run("/BM3 gs /" + std::string(c.name) + " gs").empty()) << c.name;

@@ -50,7 +50,9 @@ const char* const blendModes[] = {"Normal",     "Multiply",  "Screen",    "Overl
 // One page of 30-unit tiles: each separable blend mode over a two-colour
 // backdrop, the group at ca 0.5, two overlapping Multiply groups inside an
 // isolated knockout group (the second replaces the first where they meet)
-// and inside an isolated group without knockout (they multiply).
+// and inside an isolated group without knockout (they multiply), and a
+// list of modes whose known one follows an element that is no name (lost:
+// the group is drawn as Normal).
 std::string BlendPage(const Model& m)
 {
     std::string states, content;
@@ -69,6 +71,8 @@ std::string BlendPage(const Model& m)
     content += backdrop(30 * tile++) + "/Half gs /S Do Q\n";
     content += backdrop(30 * tile++) + "/KO Do Q\n";
     content += backdrop(30 * tile++) + "/NK Do Q\n";
+    states += "/Cut << /BM [/Foo 3 /Screen] >> ";
+    content += backdrop(30 * tile++) + "/Cut gs /S Do Q\n";
     const std::string inner = "/XObject << /A 8 0 R /B 9 0 R >> /ExtGState << /Mul << /BM /Multiply >> >>";
     const std::vector<std::string> objects = {
         Form("/Group << /S /Transparency >>",
