@@ -71,17 +71,20 @@ Family ArrayFamily(const std::string& name)
     return Family::Other;
 }
 
-// count numbers from an array (a reference to it, and to its elements, is
-// followed, as other readers do), all or nothing: out changes only when
-// every one was read, so that a half-read point never stands for one the
-// file did not give; the entry is then kept as read.
-bool FillArrayOfDoubles(Document& document, const COS::ConstObjectPtr& value, double* out, std::size_t count)
+// count numbers from an array of exactly count elements into out, up to
+// the first element that is no number: the numbers before it stay stored.
+// An array of another length stores nothing. It takes the document too: a
+// reference to the array, and to its elements, is followed, as other
+// readers do.
+bool FillArrayOfDoubles(Document& document, const COS::ConstObjectPtr& value, double* out, unsigned count)
 {
-    std::vector<double> read;
-    if (!GetArrayOfDouble(document, value, read, false) || read.size() != count)
+    const COS::ConstObjectPtr array = ReadObject(document, value, false);
+    if (!array || array->kind != Kind::Array || array->arrayItems.Size() != count)
         return false;
+    std::vector<double> read;
+    const bool whole = GetArrayOfDouble(document, array, read, false);
     std::copy(read.begin(), read.end(), out);
-    return true;
+    return whole && read.size() == count;
 }
 
 // A repair: the values read, in member order.
@@ -215,14 +218,16 @@ bool ColorSpace::DeviceFamily(const std::string& name, Type& family)
 }
 
 ColorSpace::ColorSpace(Type family)
-    : CommonProperties(Memory::Swapable::PriorityValue), Family(family), CalRGBParams(), readFamily(family)
+    : CommonProperties(Memory::Swapable::PriorityValue), Family(family), CalRGBParams(), readFamily(family),
+      readCIE()
 {
     SetCIEDefaults();
+    std::memcpy(&readCIE, &CalRGBParams, sizeof readCIE);
 }
 
 ColorSpace::ColorSpace(Document& document, const COS::ConstObjectPtr& object)
     : CommonProperties(Memory::Swapable::PriorityValue, document, object), Family(Type::Other), CalRGBParams(),
-      readFamily(Type::Other)
+      readFamily(Type::Other), readCIE()
 {
     const GraphicsNestingGuard nesting;
     if (object->kind == Kind::Name) {
@@ -233,6 +238,21 @@ ColorSpace::ColorSpace(Document& document, const COS::ConstObjectPtr& object)
         Refuse();
     }
     readFamily = Family;
+    std::memcpy(&readCIE, &CalRGBParams, sizeof readCIE);
+    SettleOperands();
+}
+
+// What the operand handles hold now counts as read.
+void ColorSpace::SettleOperands()
+{
+    ICCBasedParams.Profile.Settle();
+    IndexedParams.Base.Settle();
+    PatternParams.Base.Settle();
+    SeparationParams.AlternateSpace.Settle();
+    SeparationParams.TintTransform.Settle();
+    DeviceNParams.AlternateSpace.Settle();
+    DeviceNParams.TintTransform.Settle();
+    DeviceNParams.Attributes.Settle();
 }
 
 ColorSpace::~ColorSpace() = default;
@@ -348,18 +368,21 @@ void ColorSpace::ReadCIEBased(Document& document, const COS::Array& elements)
         Refuse();
     SetCIEDefaults();
     const COS::Dictionary& entries = dictionary->dictItems;
-    // Keys read into members; a value turned down is kept instead, and so
-    // is a default the file spells out, which the writer would leave out.
+    // Keys read into members. A value turned down is kept instead: one read
+    // only in part, one repaired, and a default the file spells out, which
+    // the writer would leave out.
     std::vector<std::string> taken;
-    auto read = [&](const char* key, double* out, std::size_t count, const double* unwritten = nullptr) {
+    auto read = [&](const char* key, double* out, unsigned count) {
         const COS::ConstObjectPtr value = entries.Get(key);
         if (!value)
             return false;
-        const bool ok = count == 1 ? GetDouble(document, value, *out, false)
-                                   : FillArrayOfDoubles(document, value, out, count);
-        if (ok && !(unwritten && !Differs(out, unwritten, count)))
+        return count == 1 ? GetDouble(document, value, *out, false) : FillArrayOfDoubles(document, value, out, count);
+    };
+    // A value read whole is taken unless it was repaired or is the default.
+    auto take = [&](const char* key, const double* values, std::size_t count, bool repaired,
+                    const double* unwritten) {
+        if (!repaired && !(unwritten && !Differs(values, unwritten, count)))
             taken.push_back(key);
-        return ok;
     };
     static const double c_GammaOne = 1;
 
@@ -367,32 +390,51 @@ void ColorSpace::ReadCIEBased(Document& document, const COS::Array& elements)
     double* blackPoint = Point(true);
     if (!read("WhitePoint", whitePoint, 3))
         Refuse();
-    if (whitePoint[0] <= 0 || whitePoint[1] != 1 || whitePoint[2] <= 0) {
+    const bool whiteRepaired = whitePoint[0] <= 0 || whitePoint[1] != 1 || whitePoint[2] <= 0;
+    if (whiteRepaired) {
         Warn(whitePoint[0], whitePoint[1], whitePoint[2]);
         std::memcpy(whitePoint, c_WhitePoint, sizeof c_WhitePoint);
     }
-    if (read("BlackPoint", blackPoint, 3, c_BlackPoint) && (blackPoint[0] < 0 || blackPoint[1] < 0 || blackPoint[2] < 0)) {
-        Warn(blackPoint[0], blackPoint[1], blackPoint[2]);
-        std::memcpy(blackPoint, c_BlackPoint, sizeof c_BlackPoint);
+    take("WhitePoint", whitePoint, 3, whiteRepaired, nullptr);
+    if (read("BlackPoint", blackPoint, 3)) {
+        const bool repaired = blackPoint[0] < 0 || blackPoint[1] < 0 || blackPoint[2] < 0;
+        if (repaired) {
+            Warn(blackPoint[0], blackPoint[1], blackPoint[2]);
+            std::memcpy(blackPoint, c_BlackPoint, sizeof c_BlackPoint);
+        }
+        take("BlackPoint", blackPoint, 3, repaired, c_BlackPoint);
     }
     if (Family == Type::CalGray) {
         double& gamma = CalGrayParams.Gamma;
-        if (read("Gamma", &gamma, 1, &c_GammaOne) && gamma <= 0) {
-            Warn(gamma);
-            gamma = 1;
+        if (read("Gamma", &gamma, 1)) {
+            const bool repaired = gamma <= 0;
+            if (repaired) {
+                Warn(gamma);
+                gamma = 1;
+            }
+            take("Gamma", &gamma, 1, repaired, &c_GammaOne);
         }
     } else if (Family == Type::CalRGB) {
         double* gamma = CalRGBParams.Gamma;
-        if (read("Gamma", gamma, 3, c_Gamma) && (gamma[0] <= 0 || gamma[1] <= 0 || gamma[2] <= 0)) {
-            Warn(gamma[0], gamma[1], gamma[2]);
-            std::memcpy(gamma, c_Gamma, sizeof c_Gamma);
+        if (read("Gamma", gamma, 3)) {
+            const bool repaired = gamma[0] <= 0 || gamma[1] <= 0 || gamma[2] <= 0;
+            if (repaired) {
+                Warn(gamma[0], gamma[1], gamma[2]);
+                std::memcpy(gamma, c_Gamma, sizeof c_Gamma);
+            }
+            take("Gamma", gamma, 3, repaired, c_Gamma);
         }
-        read("Matrix", CalRGBParams.Matrix, 9, c_Matrix);
+        if (read("Matrix", CalRGBParams.Matrix, 9))
+            take("Matrix", CalRGBParams.Matrix, 9, false, c_Matrix);
     } else {
         double* range = LabParams.Range;
-        if (read("Range", range, 4, c_LabRange) && !(range[0] <= range[1] && range[2] <= range[3])) {
-            Warn(range[0], range[1], range[2], range[3]);
-            std::memcpy(range, c_LabRange, sizeof c_LabRange);
+        if (read("Range", range, 4)) {
+            const bool repaired = !(range[0] <= range[1] && range[2] <= range[3]);
+            if (repaired) {
+                Warn(range[0], range[1], range[2], range[3]);
+                std::memcpy(range, c_LabRange, sizeof c_LabRange);
+            }
+            take("Range", range, 4, repaired, c_LabRange);
         }
     }
     for (std::size_t i = 0; i < entries.Size(); ++i)
@@ -527,12 +569,13 @@ COS::ObjectPtr ColorSpace::SaveSerialize() const
     out->MakeArray();
     COS::Array& array = out->arrayItems;
     array.PushBack(MakeName(c_Names[static_cast<std::uint32_t>(Family)]));
-    // A handle's value, or the element kept at its position, or nothing.
-    auto operand = [&](const Memory::SwapablePtrBase& handle) {
+    // A handle's value, or the element kept at its position while the
+    // handle holds what was read, or nothing.
+    auto operand = [&](const auto& handle) {
         const std::size_t at = array.Size();
         if (!handle.IsEmpty())
             array.PushBack(Serialize(handle));
-        else if (keep && at < keptElements.size() && keptElements[at])
+        else if (keep && handle.AsRead() && at < keptElements.size() && keptElements[at])
             array.PushBack(boost::make_shared<COS::Object>(*keptElements[at]));
     };
     switch (Family) {
@@ -579,22 +622,41 @@ COS::ObjectPtr ColorSpace::WriteCIEBased() const
 {
     COS::ObjectPtr dictionary = boost::make_shared<COS::Object>();
     dictionary->MakeDictionary();
-    SetNumbers(*dictionary, "WhitePoint", Point(false), 3);
-    if (Differs(Point(true), c_BlackPoint, 3))
-        SetNumbers(*dictionary, "BlackPoint", Point(true), 3);
+    const bool keep = Family == readFamily;
+    // A member in its key's place: the entry kept as read while the member
+    // holds what was read, else the member, unless it is the default
+    // (defaults null: always).
+    std::vector<const char*> keys;
+    auto write = [&](const char* key, const double* values, const double* read, std::size_t count,
+                     const double* defaults) {
+        keys.push_back(key);
+        const COS::ConstObjectPtr kept = keep ? keptEntries.Get(key) : nullptr;
+        if (kept && std::equal(values, values + count, read))
+            dictionary->dictItems.Set(key, boost::make_shared<COS::Object>(*kept));
+        else if (count == 1 && Differs(values, defaults, count))
+            dictionary->dictItems.Set(key, MakeDouble(*values));
+        else if (count > 1 && (!defaults || Differs(values, defaults, count)))
+            SetNumbers(*dictionary, key, values, count);
+    };
+    static const double c_GammaOne = 1;
+    // WhitePoint and BlackPoint lie at the same place in every set.
+    write("WhitePoint", Point(false), readCIE.CalRGBParams.WhitePoint, 3, nullptr);
+    write("BlackPoint", Point(true), readCIE.CalRGBParams.BlackPoint, 3, c_BlackPoint);
     if (Family == Type::CalGray) {
-        if (CalGrayParams.Gamma != 1)
-            dictionary->dictItems.Set("Gamma", MakeDouble(CalGrayParams.Gamma));
+        write("Gamma", &CalGrayParams.Gamma, &readCIE.CalGrayParams.Gamma, 1, &c_GammaOne);
     } else if (Family == Type::CalRGB) {
-        if (Differs(CalRGBParams.Gamma, c_Gamma, 3))
-            SetNumbers(*dictionary, "Gamma", CalRGBParams.Gamma, 3);
-        if (Differs(CalRGBParams.Matrix, c_Matrix, 9))
-            SetNumbers(*dictionary, "Matrix", CalRGBParams.Matrix, 9);
-    } else if (Differs(LabParams.Range, c_LabRange, 4)) {
-        SetNumbers(*dictionary, "Range", LabParams.Range, 4);
+        write("Gamma", CalRGBParams.Gamma, readCIE.CalRGBParams.Gamma, 3, c_Gamma);
+        write("Matrix", CalRGBParams.Matrix, readCIE.CalRGBParams.Matrix, 9, c_Matrix);
+    } else {
+        write("Range", LabParams.Range, readCIE.LabParams.Range, 4, c_LabRange);
     }
-    if (Family == readFamily)
-        AppendKeptEntries(*dictionary, keptEntries);
+    // Then the entries of keys the family does not model.
+    if (keep)
+        for (std::size_t i = 0; i < keptEntries.Size(); ++i) {
+            const COS::Dictionary::DicItem& item = keptEntries[i];
+            if (std::none_of(keys.begin(), keys.end(), [&item](const char* key) { return item.key == key; }))
+                dictionary->dictItems.Set(item.key, boost::make_shared<COS::Object>(*item.value));
+        }
     return dictionary;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/CommonProperties.h"
 #include "Folvex/ADP/Graphics/Function.h"
 #include "Folvex/ADP/Stream.h"
@@ -68,33 +69,36 @@ public:
         double BlackPoint[3];
         double Range[4]; // a min, a max, b min, b max
     };
+    // The operand handles tell a caller's assignment (AssignedValue.h), so
+    // that an element the handle's class turned down is written back only
+    // while the handle holds what was read.
     struct ICCBased
     {
-        Memory::SwapablePtr<Stream_ICC_Profile> Profile;
+        AssignedValue<Memory::SwapablePtr<Stream_ICC_Profile>> Profile;
     };
     struct Indexed
     {
-        Memory::SwapablePtr<ColorSpace> Base;
+        AssignedValue<Memory::SwapablePtr<ColorSpace>> Base;
         std::uint8_t HiVal = 0;
         StreamPtr Lookup_Stream;   // when the lookup is a stream
         std::string Lookup_String; // else the lookup's bytes
     };
     struct Pattern
     {
-        Memory::SwapablePtr<ColorSpace> Base; // the space of an uncoloured pattern
+        AssignedValue<Memory::SwapablePtr<ColorSpace>> Base; // the space of an uncoloured pattern
     };
     struct Separation
     {
         std::string ColorantName;
-        Memory::SwapablePtr<ColorSpace> AlternateSpace;
-        FunctionPtr TintTransform;
+        AssignedValue<Memory::SwapablePtr<ColorSpace>> AlternateSpace;
+        AssignedValue<FunctionPtr> TintTransform;
     };
     struct DeviceN
     {
         std::vector<std::string> ColorantNames;
-        Memory::SwapablePtr<ColorSpace> AlternateSpace;
-        FunctionPtr TintTransform;
-        Memory::SwapablePtr<Dictionary_CS_DeviceN_Attributes> Attributes;
+        AssignedValue<Memory::SwapablePtr<ColorSpace>> AlternateSpace;
+        AssignedValue<FunctionPtr> TintTransform;
+        AssignedValue<Memory::SwapablePtr<Dictionary_CS_DeviceN_Attributes>> Attributes;
     };
 
     // The device family a name gives, in full or abbreviated form (G, RGB,
@@ -122,7 +126,9 @@ public:
     // Out-of-range white points, black points, gammas and Lab ranges are
     // repaired to their defaults with an ERR_PDF_SYNTAX warning carrying the
     // values read. Bases, alternates, tint transforms and attributes given
-    // by reference stay unread; direct ones are parsed at once.
+    // by reference stay unread; direct ones are parsed at once. A
+    // calibration array of the right length that holds an element other
+    // than a number keeps the numbers before it.
     ColorSpace(Document& document, const COS::ConstObjectPtr& object);
     ~ColorSpace() override;
 
@@ -130,7 +136,12 @@ public:
     // (Pattern too, when read from the bare name), handles written only when
     // set, CIE values only when unlike their defaults; Other as it was read.
     // Elements and dictionary entries that no member took are written back
-    // where they stood. A family outside the table, or an Other space
+    // where they stood: a value a member turned down (a repaired calibration
+    // value, a default the file spells out, an element of a kind the
+    // operand's class does not take) only while Family is the family read
+    // and the member holds what was read, so that any change a caller makes
+    // to it, the default included, is what is written. A family outside the
+    // table, or an Other space
     // without its object, is ERR_INCONSISTENCY. A DeviceN space without
     // colorant names, and a lookup or profile held as a direct stream, is
     // ERR_WRONG_PARAM: the array refuses a missing element and a direct
@@ -183,6 +194,17 @@ public:
     std::vector<COS::ObjectPtr> keptElements;
 
 private:
+    // The CIE-based values as read, to tell whether a kept entry still
+    // stands for its member: the calibration values are plain numbers that
+    // callers write in place, so a member holding what was read counts as
+    // unchanged.
+    union CIEValues
+    {
+        CalGray CalGrayParams;
+        CalRGB CalRGBParams;
+        Lab LabParams;
+    };
+
     double* Point(bool black);
     const double* Point(bool black) const;
     void SetCIEDefaults();
@@ -194,8 +216,10 @@ private:
     void KeepUntaken(const COS::Array& elements);
     std::vector<const Memory::SwapablePtrBase*> Operands() const;
     COS::ObjectPtr WriteCIEBased() const;
+    void SettleOperands();
 
     Type readFamily;
+    CIEValues readCIE;
 };
 
 typedef Memory::SwapablePtr<ColorSpace> ColorSpacePtr;

@@ -3,6 +3,7 @@
 // over bases and alternates that loop or nest without end.
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,32 +153,41 @@ TEST_F(ColorSpaceTest, CalibrationDictionariesMayBeGivenByReference)
 
 TEST_F(ColorSpaceTest, OutOfRangeCalibrationIsRepairedWithAWarning)
 {
+    // The repaired value is written back as the file has it while the
+    // member holds the repair; a value a caller writes in its place replaces
+    // it.
     struct Row
     {
         std::string read;
         std::vector<std::wstring> values;
-        std::string written;
+        std::function<void(ColorSpace&)> change;
+        std::string changed;
     };
     const std::vector<Row> rows = {
         {"[/CalGray << /WhitePoint [0.9505 0.9 1.089] >>]", {L"0.9505", L"0.9", L"1.089"},
-         "[/CalGray << /WhitePoint [1 1 1] >>]"},
+         [](ColorSpace& s) { s.CalGrayParams.WhitePoint[2] = 2; }, "[/CalGray << /WhitePoint [1 1 2] >>]"},
         {"[/CalGray << /WhitePoint [1 1 1] /BlackPoint [0 -1 0] >>]", {L"0", L"-1", L"0"},
-         "[/CalGray << /WhitePoint [1 1 1] >>]"},
-        {"[/CalGray << /WhitePoint [1 1 1] /Gamma -2 >>]", {L"-2"}, "[/CalGray << /WhitePoint [1 1 1] >>]"},
+         [](ColorSpace& s) { s.CalGrayParams.BlackPoint[1] = 0.5; },
+         "[/CalGray << /WhitePoint [1 1 1] /BlackPoint [0 0.5 0] >>]"},
+        {"[/CalGray << /WhitePoint [1 1 1] /Gamma -2 >>]", {L"-2"}, [](ColorSpace& s) { s.CalGrayParams.Gamma = 2; },
+         "[/CalGray << /WhitePoint [1 1 1] /Gamma 2 >>]"},
         {"[/CalRGB << /WhitePoint [1 1 1] /Gamma [1 0 1] >>]", {L"1", L"0", L"1"},
-         "[/CalRGB << /WhitePoint [1 1 1] >>]"},
+         [](ColorSpace& s) { s.CalRGBParams.Gamma[1] = 3; }, "[/CalRGB << /WhitePoint [1 1 1] /Gamma [1 3 1] >>]"},
         {"[/Lab << /WhitePoint [1 1 1] /Range [0 100 50 -50] >>]", {L"0", L"100", L"50", L"-50"},
-         "[/Lab << /WhitePoint [1 1 1] >>]"},
+         [](ColorSpace& s) { s.LabParams.Range[0] = -50; },
+         "[/Lab << /WhitePoint [1 1 1] /Range [-50 100 -100 100] >>]"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.read);
         COS::Testing::WarningCollector warnings;
-        const ColorSpace space = Read(row.read);
+        ColorSpace space = Read(row.read);
         ASSERT_EQ(warnings.received.size(), 1u);
         EXPECT_EQ(Code(warnings.received[0]), CodeText(ERR_PDF_SYNTAX));
         const std::list<std::wstring>& data = warnings.received[0].back().data;
         EXPECT_EQ(std::vector<std::wstring>(data.begin(), data.end()), row.values);
-        EXPECT_TRUE(SameObject(space.SaveSerialize(), row.written));
+        EXPECT_TRUE(SameObject(space.SaveSerialize(), row.read));
+        row.change(space);
+        EXPECT_TRUE(SameObject(space.SaveSerialize(), row.changed));
     }
     COS::Testing::WarningCollector none;
     Read("[/CalGray << /WhitePoint [0.9505 1 1.089] >>]");
