@@ -688,6 +688,21 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
     Member<Stream_XObject_Image, List>(
         "image Decode", image, "Decode", [](Stream_XObject_Image& x) -> List& { return x.Decode; },
         ListChanges<List>({0, 1}, "[0 1]", {}, "", 0.5, "[1 0 0.5]", "[0.5 0]", "[0.5 0]"));
+    // A mask that cannot be read, and an empty colour-key array, follow the
+    // two Mask members.
+    const std::string maskless = "<< /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 ";
+    typedef AssignedValue<Stream_XObject_ImagePtr> MaskImage;
+    Member<Stream_XObject_Image, MaskImage>(
+        "image Mask of nothing", Testing::StreamOf(maskless + "/Mask 999 0 R /Length 1 >>", "a"), "Mask",
+        [](Stream_XObject_Image& x) -> MaskImage& { return x.Mask_Image; },
+        {{"assigned the default", [](MaskImage& m) { m = Stream_XObject_ImagePtr(); }, ""}});
+    typedef AssignedValue<std::vector<unsigned short>> Ranges;
+    Member<Stream_XObject_Image, Ranges>(
+        "image Mask []", Testing::StreamOf(maskless + "/Mask [] /Length 1 >>", "a"), "Mask",
+        [](Stream_XObject_Image& x) -> Ranges& { return x.Mask_Array; },
+        {{"cleared", [](Ranges& m) { m.clear(); }, ""},
+         {"assigned", [](Ranges& m) { m = std::vector<unsigned short>{1, 2}; }, "[1 2]"},
+         {"a range added", [](Ranges& m) { m.push_back(3); }, "[3]"}});
     typedef AssignedValue<std::uint8_t> Bits;
     Member<Stream_XObject_Image, Bits>(
         "image BitsPerComponent", image, "BitsPerComponent",

@@ -27,7 +27,8 @@ bool RequireSize(X& self, Document&, const COS::ConstObjectPtr&)
 
 // Mask: an image XObject, else an array of colour-key ranges. Anything else
 // the file names is an error, but a reference whose target cannot be read
-// at all is no evidence either way and is kept as it is.
+// at all is no evidence either way and is kept as it is, as is an empty
+// array, while both members hold what was read.
 bool ReadMask(X& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -118,7 +119,7 @@ const FieldTable<Stream_XObject_Image>& Stream_XObject_Image::Fields()
         AlwaysUnlessKept<&X::BitsPerComponent>("BitsPerComponent"),
         Field::Handle<&X::Intent>("Intent"),
         KeepingDefault<&X::ImageMask>("ImageMask").Strict(),
-        Field::Custom<X>("Mask", &ReadMask, &WriteMask),
+        Field::Custom<X>("Mask", &ReadMask, &WriteMask).KeepsAsRead<&X::Mask_Image, &X::Mask_Array>(),
         Field::Custom<X>("Decode", &ReadDecode, &WriteDecode).KeepsAsRead<&X::Decode>(),
         KeepingDefault<&X::Interpolate>("Interpolate").Strict(),
         Field::Handle<&X::Alternates>("Alternates"),

@@ -34,8 +34,9 @@ public:
     // and Height are required (ERR_PDF_RESOURCE_DAMAGED), 1 to 4294967295
     // (0: ERR_PDF_SYNTAX; else ERR_OUT_OF_RANGE or ERR_PDF_SYNTAX). Mask is
     // an image XObject or an array of 0 to 65535 (else ERR_PDF_SYNTAX, or
-    // ERR_OUT_OF_RANGE); a Mask reference that cannot be read is kept as it
-    // is. ImageMask, Interpolate and Matte must be of their kinds.
+    // ERR_OUT_OF_RANGE); a Mask reference that cannot be read, or an empty
+    // array, is kept as it is while neither Mask member changes.
+    // ImageMask, Interpolate and Matte must be of their kinds.
     Stream_XObject_Image(Document& document, const COS::ConstObjectPtr& object);
     ~Stream_XObject_Image() override;
 
@@ -60,8 +61,8 @@ public:
     AssignedValue<std::uint8_t> BitsPerComponent{1};
     AssignedValue<NamePtr> Intent;
     AssignedValue<bool> ImageMask{false};
-    Memory::SwapablePtr<Stream_XObject_Image> Mask_Image; // Mask: an explicit mask
-    std::vector<unsigned short> Mask_Array;               // Mask: colour-key ranges
+    AssignedValue<Memory::SwapablePtr<Stream_XObject_Image>> Mask_Image; // Mask: an explicit mask
+    AssignedValue<std::vector<unsigned short>> Mask_Array;               // Mask: colour-key ranges
     AssignedValue<std::vector<double>> Decode;
     AssignedValue<bool> Interpolate{false};
     AssignedValue<Memory::SwapablePtr<Array<Dictionary_AlternateImagePtr>>> Alternates;
