@@ -286,15 +286,18 @@ bool Dictionary_Font::ReadCharProcs(Dictionary_Font& self, Document& document, c
     return true;
 }
 
+// The entries no stream took stand for the map only while it holds what
+// was read: once a caller changes it, the map alone is written.
 void Dictionary_Font::WriteCharProcs(const Dictionary_Font& self, COS::Object& out)
 {
-    if (self.CharProcs.empty() && self.otherCharProcs.Empty())
+    const bool others = self.CharProcs.AsRead() && !self.otherCharProcs.Empty();
+    if (self.CharProcs.empty() && !others)
         return;
     COS::ObjectPtr procedures = boost::make_shared<COS::Object>();
     procedures->MakeDictionary();
     for (const auto& entry : self.CharProcs)
         Serialize(*procedures, entry.first, entry.second);
-    for (std::size_t i = 0; i < self.otherCharProcs.Size(); ++i) {
+    for (std::size_t i = 0; others && i < self.otherCharProcs.Size(); ++i) {
         const COS::Dictionary::DicItem& entry = self.otherCharProcs[i];
         if (!procedures->dictItems.Get(entry.key))
             procedures->dictItems.Set(entry.key, boost::make_shared<COS::Object>(*entry.value));

@@ -5,7 +5,6 @@
 // its data kept, so that it never fails the resources that list it.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -20,6 +19,7 @@
 #include "Folvex/ADP/Fonts/Dictionary_FontDescriptor.h"
 #include "Folvex/ADP/Fonts/Stream_CMap.h"
 #include "Folvex/ADP/Fonts/Stream_Font_ToUnicode.h"
+#include "Folvex/ADP/SameObjects.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/ADP/TypedDictionary.h"
 #include "Folvex/COS/NameString.h"
@@ -75,33 +75,7 @@ public:
     // Lists of handles that are the same while they name the same objects,
     // so that a member holding one tells whether a caller changed it.
     template <class Container>
-    struct SameObjects : Container
-    {
-        using Container::Container;
-        SameObjects() = default;
-        SameObjects(const Container& values) : Container(values) {}
-        SameObjects(Container&& values) : Container(std::move(values)) {}
-        friend bool operator==(const SameObjects& left, const SameObjects& right)
-        {
-            return left.size() == right.size() &&
-                   std::equal(left.begin(), left.end(), right.begin(), [](const auto& a, const auto& b) {
-                       return SameObjects::Same(a, b);
-                   });
-        }
-        friend bool operator!=(const SameObjects& left, const SameObjects& right) { return !(left == right); }
-
-    private:
-        template <class T>
-        static bool Same(const T& a, const T& b)
-        {
-            return a.IsSameObject(b);
-        }
-        template <class K, class T>
-        static bool Same(const std::pair<K, T>& a, const std::pair<K, T>& b)
-        {
-            return a.first == b.first && a.second.IsSameObject(b.second);
-        }
-    };
+    using SameObjects = ADP::SameObjects<Container>;
 
     AssignedValue<enum Subtype> Subtype{Subtype::Type1};
     // Written when not empty.
@@ -146,7 +120,7 @@ private:
     static void WriteCharProcs(const Dictionary_Font& self, COS::Object& out);
 
     // CharProcs entries that are neither streams nor references, kept as
-    // read and written back beside the map.
+    // read and written back beside the map while it holds what was read.
     COS::Dictionary otherCharProcs;
 };
 
