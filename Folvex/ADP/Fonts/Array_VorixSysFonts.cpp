@@ -25,6 +25,7 @@ Array_VorixSysFonts::Array_VorixSysFonts(Document& document, const COS::ConstObj
         else
             otherElements.push_back(boost::make_shared<COS::Object>(*elements[i]));
     }
+    Items.Settle();
 }
 
 Array_VorixSysFonts::~Array_VorixSysFonts() = default;
@@ -83,8 +84,10 @@ COS::ObjectPtr Array_VorixSysFonts::SaveSerialize() const
         element->arrayItems.PushBack(MakeInteger(static_cast<long long>(item.RefCount)));
         out->arrayItems.PushBack(element);
     }
-    for (const COS::ObjectPtr& element : otherElements)
-        out->arrayItems.PushBack(boost::make_shared<COS::Object>(*element));
+    // Elements that made no item stand for the items as read.
+    if (Items.AsRead())
+        for (const COS::ObjectPtr& element : otherElements)
+            out->arrayItems.PushBack(boost::make_shared<COS::Object>(*element));
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Folvex/ADP/ArrayBase.h"
+#include "Folvex/ADP/AssignedValue.h"
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
 
 namespace Vantrelle {
@@ -41,6 +42,15 @@ public:
         bool Embedded = false;
         Dictionary_FontPtr Font;
         std::int64_t RefCount = 0;
+
+        // The same fields, and the same font object.
+        friend bool operator==(const Item& left, const Item& right)
+        {
+            return left.PostScriptName == right.PostScriptName && left.Source == right.Source &&
+                   left.Embedded == right.Embedded && left.Font.IsSameObject(right.Font) &&
+                   left.RefCount == right.RefCount;
+        }
+        friend bool operator!=(const Item& left, const Item& right) { return !(left == right); }
     };
 
     Array_VorixSysFonts();
@@ -49,19 +59,21 @@ public:
     // non-empty string of UTF-8 text, a boolean, a reference to a dictionary
     // whose /Type is Font, and a number (its integer part is the count). Any
     // other element, one whose text is no valid UTF-8 among them, is kept as
-    // it was read and written back after the items.
+    // it was read and written back after the items while they hold what was
+    // read.
     Array_VorixSysFonts(Document& document, const COS::ConstObjectPtr& object);
     ~Array_VorixSysFonts() override;
 
     // The items in order, each as a five-element array, leaving out items
-    // without name or font; then the elements kept. A Source that has no
+    // without name or font; then the elements kept, unless a caller
+    // changed the items. A Source that has no
     // UTF-8 form fails as the conversion does.
     COS::ObjectPtr SaveSerialize() const override;
     // A direct array, or with check a reference to one.
     static Memory::SwapablePtr<Array_VorixSysFonts> Create(Document& document, const COS::ConstObjectPtr& object,
                                                            bool check);
 
-    std::vector<Item> Items;
+    AssignedValue<std::vector<Item>> Items;
 
 private:
     // Whether element makes an item; fills it when it does.
