@@ -32,6 +32,7 @@
 #include "Folvex/ADP/Media/Stream_Sound.h"
 #include "Folvex/ADP/Integer.h"
 #include "Folvex/ADP/Name.h"
+#include "Folvex/ADP/SameObjects.h"
 #include "Folvex/ADP/String.h"
 #include "Folvex/ADP/Structure/Dictionary_OC_Group.h"
 #include "Folvex/ADP/TextStream.h"
@@ -225,10 +226,11 @@ public:
             Toggle = 2
         };
         static const FieldTable<SetOCGState>& Fields();
-        // State, required: each state name with the groups after it
-        std::vector<std::pair<StateName, std::vector<Dictionary_OC_GroupPtr>>> state;
-        // State as read when a group given in it directly is no group: state
-        // stays empty and, while it does, this is written back unchanged.
+        // State, required: each state name with the groups after it (a
+        // group given directly that is no group has an empty handle)
+        AssignedValue<SameObjects<std::vector<std::pair<StateName, std::vector<Dictionary_OC_GroupPtr>>>>> state;
+        // State as read when a group given in it directly is no group:
+        // written back unchanged while state holds what was read.
         COS::ObjectPtr stateAsRead;
         AssignedValue<bool> preserveRB{true}; // PreserveRB
     };

@@ -98,8 +98,10 @@ void WriteVolume(const X::Sound& self, COS::Object& out)
 
 // /State: a direct array of runs, each a state name and the groups after it
 // (dictionaries or references; a reference is bound unread). A group given
-// directly that is no group, or one its class finds damaged, would be lost
-// in a handle: the array is then kept as read instead of read into state.
+// directly that is no group, or one its class finds damaged, counts as a
+// group of its run with an empty handle; as that handle would lose it, the
+// array is also kept as read, and written back while state holds what was
+// read.
 bool ReadState(X::SetOCGState& self, Document& document, const COS::ConstObjectPtr& value)
 {
     if (!value)
@@ -133,16 +135,17 @@ bool ReadState(X::SetOCGState& self, Document& document, const COS::ConstObjectP
             FOLVEX_THROW(ERR_PDF_STRUCTURE, at);
         runs.emplace_back(state, std::move(groups));
     }
-    if (allGroups)
-        self.state = std::move(runs);
-    else
+    self.state.Take(std::move(runs));
+    if (!allGroups)
         self.stateAsRead = boost::make_shared<COS::Object>(*value);
     return true;
 }
 
+// The runs of state, an empty handle as null; the array as read instead
+// while state holds what was read.
 void WriteState(const X::SetOCGState& self, COS::Object& out)
 {
-    if (self.state.empty() && self.stateAsRead) {
+    if (self.stateAsRead && self.state.AsRead()) {
         out.dictItems.Set("State", boost::make_shared<COS::Object>(*self.stateAsRead));
         return;
     }

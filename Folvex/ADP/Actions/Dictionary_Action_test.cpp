@@ -294,13 +294,27 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
             {"<< /S /SetOCGState /State [] /PreserveRB true >>", "<< /S /SetOCGState /State [] /PreserveRB true >>",
              [](const Action& a) { EXPECT_TRUE(a.setOCGState.state.empty() && a.setOCGState.preserveRB); }},
             // A dictionary given directly that is no group, or a damaged
-            // one, keeps the whole array as it is, and the action whole.
+            // one, is a group of its run with an empty handle; the array is
+            // written back as it is, and the action stays whole.
             {"<< /S /SetOCGState /State [/Toggle << /Name (X) >>] >>",
              "<< /S /SetOCGState /State [/Toggle << /Name (X) >>] >>",
-             [](const Action& a) { EXPECT_TRUE(a.setOCGState.state.empty() && a.setOCGState.stateAsRead); }},
+             [](const Action& a) {
+                 const auto& state = a.setOCGState.state;
+                 ASSERT_EQ(state.size(), 1u);
+                 EXPECT_EQ(state[0].first, Action::SetOCGState::Toggle);
+                 ASSERT_EQ(state[0].second.size(), 1u);
+                 EXPECT_TRUE(state[0].second[0].IsEmpty());
+                 EXPECT_TRUE(a.setOCGState.stateAsRead);
+             }},
             {"<< /S /SetOCGState /State [/ON " + A + " /OFF << /Type /OCG /Name 7 >>] /PreserveRB false >>",
              "<< /S /SetOCGState /State [/ON " + A + " /OFF << /Type /OCG /Name 7 >>] /PreserveRB false >>",
-             [](const Action& a) { EXPECT_TRUE(a.setOCGState.state.empty() && a.setOCGState.stateAsRead); }, 1},
+             [](const Action& a) {
+                 const auto& state = a.setOCGState.state;
+                 ASSERT_EQ(state.size(), 2u);
+                 EXPECT_FALSE(state[0].second[0].IsEmpty());
+                 EXPECT_TRUE(state[1].second[0].IsEmpty());
+             },
+             1},
             {"<< /S /Rendition /OP 0 >>", "<< /S /Rendition /OP 0 >>",
              [](const Action& a) {
                  EXPECT_EQ(a.rendition.op->value, 0);
