@@ -5,6 +5,7 @@
 // replaces it, so what a caller sets is what is saved and read again.
 #include "Folvex/ADP/AssignedValue.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -28,8 +29,10 @@
 #include "Folvex/ADP/Document/Dictionary_Catalog.h"
 #include "Folvex/ADP/Document/Dictionary_Outline.h"
 #include "Folvex/ADP/Document/Dictionary_PageLabel.h"
+#include "Folvex/ADP/Document/Dictionary_WebCapture_Command.h"
 #include "Folvex/ADP/FieldDescriptors.h"
 #include "Folvex/ADP/FieldTableRegistry.h"
+#include "Folvex/ADP/Fonts/Array_VorixSysFonts.h"
 #include "Folvex/ADP/Fonts/Dictionary_CID_Font.h"
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
 #include "Folvex/ADP/Forms/Dictionary_InteractiveForm_Field.h"
@@ -38,6 +41,8 @@
 #include "Folvex/ADP/Forms/Dictionary_Signature.h"
 #include "Folvex/ADP/Forms/Dictionary_SignatureFieldLock.h"
 #include "Folvex/ADP/Forms/Dictionary_SignatureFieldSeedValue.h"
+#include "Folvex/ADP/Graphics/ColorSpace.h"
+#include "Folvex/ADP/Graphics/Dictionary_CS_DeviceN_Attributes.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/ADP/Graphics/Function.h"
 #include "Folvex/ADP/Graphics/Shading.h"
@@ -68,6 +73,16 @@ protected:
                                           const std::function<void(X&)>& change)
     {
         return Saved<X>(Parse(text), key, change);
+    }
+    // The whole object of class X read from text, once change has run.
+    template <class X>
+    std::function<COS::ObjectPtr()> Written(const std::string& text, const std::function<void(X&)>& change)
+    {
+        return [this, text, change] {
+            X read(*document, Parse(text));
+            change(read);
+            return read.SaveSerialize();
+        };
     }
     template <class X>
     std::function<COS::ObjectPtr()> Saved(const COS::ObjectPtr& object, const char* key,
@@ -274,6 +289,129 @@ TEST_F(AssignedValueTest, TheFilesValueStaysUntilACallerAssignsTheMember)
             continue;
         }
         ASSERT_TRUE(saved);
+        EXPECT_TRUE(saved->IsEqual(*Parse(row.expected))) << Testing::Text(*saved);
+    }
+}
+
+// Values that no row of a table keeps: the elements and entries a colour
+// space turned down, the glyph procedures that are no streams, the font
+// record's elements that make no item, a state array holding a direct
+// group that is no group. Each is written back while the member it stands
+// for holds what was read, and gives way to any change a caller makes to
+// it, the default included; a change that leaves what was read counts as
+// none.
+TEST_F(AssignedValueTest, ValuesKeptBesideAMemberFollowIt)
+{
+    using Testing::StreamOf;
+    const std::string glyph = Ref(Put(StreamOf("<< >>", "0 0 d0")));
+    const std::string other = Ref(Put(StreamOf("<< >>", "1 0 d0")));
+    const std::string font = Ref(Put("<< /Type /Font /Subtype /Type1 /BaseFont /F >>"));
+    const std::string on = Ref(Put("<< /Type /OCG /Name (A) >>"));
+    const std::string toggled = Ref(Put("<< /Type /OCG /Name (B) >>"));
+    typedef ColorSpace CS;
+    typedef Dictionary_Font Font;
+    typedef Dictionary_Action Action;
+    typedef Array_VorixSysFonts Fonts;
+    const std::string matrix = "[/CalRGB << /WhitePoint [1 1 1] /Matrix [2 0 0 0 /x 0 0 0 2] >>]";
+    const std::string blackPoint = "[/CalGray << /WhitePoint [1 1 1] /BlackPoint [0 0 0] /Gamma 2 >>]";
+    const std::string type3 = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] ";
+    const std::string procedures = type3 + "/CharProcs << /a " + glyph + " /b 5 >> >>";
+    // A reference to the object of text as it stands in a file.
+    const auto reference = [](const std::string& text) { return Parse("[" + text + "]")->arrayItems[0]; };
+    const std::string item = "[(F) (/fonts/f.ttf) false " + font + " 1]";
+    const std::string state = "<< /S /SetOCGState /State [/ON " + on + " /OFF << /Name (X) >>] >>";
+    struct Row
+    {
+        std::string what;
+        std::function<COS::ObjectPtr()> written;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        // Colour-space operands of a kind their classes do not take.
+        {"a pattern base that is no space, untouched", Written<CS>("[/Pattern 5]", [](CS&) {}), "[/Pattern 5]"},
+        {"a pattern base that is no space, set empty",
+         Written<CS>("[/Pattern 5]", [](CS& s) { s.PatternParams.Base = ColorSpacePtr(); }), "[/Pattern]"},
+        {"a pattern base that is no space, reset by its own call",
+         Written<CS>("[/Pattern 5]", [](CS& s) { s.PatternParams.Base.Reset(nullptr); }), "[/Pattern 5]"},
+        {"a pattern base that is no space, set",
+         Written<CS>("[/Pattern 5]",
+                     [](CS& s) { s.PatternParams.Base = ColorSpacePtr(new ColorSpace(CS::Type::DeviceRGB)); }),
+         "[/Pattern /DeviceRGB]"},
+        {"a pattern base that is no space, under another family",
+         Written<CS>("[/Pattern 5]", [](CS& s) { s.Family = CS::Type::Indexed; }), "[/Indexed 0 ()]"},
+        {"a tint transform that is no function, set empty",
+         Written<CS>("[/Separation /All /DeviceGray /Identity]",
+                     [](CS& s) { s.SeparationParams.TintTransform = FunctionPtr(); }),
+         "[/Separation /All /DeviceGray]"},
+        {"DeviceN attributes that are a number, set empty",
+         Written<CS>("[/DeviceN [/Spot] /DeviceGray << /FunctionType 2 /Domain [0 1] /N 1 >> 12]",
+                     [](CS& s) { s.DeviceNParams.Attributes = Dictionary_CS_DeviceN_AttributesPtr(); }),
+         "[/DeviceN [/Spot] /DeviceGray << /FunctionType 2 /Domain [0 1] /N 1 >>]"},
+        {"what follows the operands, the hival changed",
+         Written<CS>("[/Indexed /DeviceGray 1 <00ff> /After (kept)]", [](CS& s) { s.IndexedParams.HiVal = 0; }),
+         "[/Indexed /DeviceGray 0 <00ff> /After (kept)]"},
+        // Calibration values read in part, spelled out as the default, or of
+        // another kind.
+        {"a matrix read in part, untouched", Written<CS>(matrix, [](CS&) {}), matrix},
+        {"a matrix read in part, set to the identity",
+         Written<CS>(matrix,
+                     [](CS& s) {
+                         static const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+                         std::copy(identity, identity + 9, s.CalRGBParams.Matrix);
+                     }),
+         "[/CalRGB << /WhitePoint [1 1 1] >>]"},
+        {"a matrix read in part, an element written", Written<CS>(matrix, [](CS& s) { s.CalRGBParams.Matrix[8] = 2; }),
+         "[/CalRGB << /WhitePoint [1 1 1] /Matrix [2 0 0 0 1 0 0 0 2] >>]"},
+        {"a black point spelled out, written and written back",
+         Written<CS>(blackPoint,
+                     [](CS& s) {
+                         s.CalGrayParams.BlackPoint[0] = 0.5;
+                         s.CalGrayParams.BlackPoint[0] = 0;
+                     }),
+         blackPoint},
+        {"a black point spelled out, changed",
+         Written<CS>(blackPoint, [](CS& s) { s.CalGrayParams.BlackPoint[2] = 0.5; }),
+         "[/CalGray << /WhitePoint [1 1 1] /BlackPoint [0 0 0.5] /Gamma 2 >>]"},
+        {"a gamma of another kind, set",
+         Written<CS>("[/CalGray << /WhitePoint [1 1 1] /Gamma /x >>]", [](CS& s) { s.CalGrayParams.Gamma = 2; }),
+         "[/CalGray << /WhitePoint [1 1 1] /Gamma 2 >>]"},
+        {"a range read in part, changed",
+         Written<CS>("[/Lab << /WhitePoint [1 1 1] /Range [-50 50 /x 80] /Vendor 1 >>]",
+                     [](CS& s) { s.LabParams.Range[3] = 50; }),
+         "[/Lab << /WhitePoint [1 1 1] /Range [-50 50 -100 50] /Vendor 1 >>]"},
+        // Glyph procedures that are no streams.
+        {"procedures that are no streams, untouched", Written<Font>(procedures, [](Font&) {}), procedures},
+        {"procedures that are no streams, cleared", Written<Font>(procedures, [](Font& f) { f.CharProcs.clear(); }),
+         type3 + ">>"},
+        {"procedures that are no streams, one added",
+         Written<Font>(procedures,
+                       [&](Font& f) { f.CharProcs["c"] = Stream::Create(*document, reference(other), false); }),
+         type3 + "/CharProcs << /a " + glyph + " /c " + other + " >> >>"},
+        // The font record's elements that make no item.
+        {"record elements that make no item, untouched", Written<Fonts>("[" + item + " 5]", [](Fonts&) {}),
+         "[" + item + " 5]"},
+        {"record elements that make no item, a count changed",
+         Written<Fonts>("[" + item + " 5]", [](Fonts& f) { f.Items[0].RefCount = 2; }),
+         "[[(F) (/fonts/f.ttf) false " + font + " 2]]"},
+        {"record elements that make no item, cleared",
+         Written<Fonts>("[" + item + " 5]", [](Fonts& f) { f.Items.clear(); }), "[]"},
+        // A state array holding a direct group that is no group.
+        {"a state with a group that is no group, untouched", Written<Action>(state, [](Action&) {}), state},
+        {"a state with a group that is no group, a run added",
+         Written<Action>(state,
+                         [&](Action& a) {
+                             a.setOCGState.state.push_back(
+                                 {Action::SetOCGState::Toggle,
+                                  {Dictionary_OC_Group::Create(*document, reference(toggled), false)}});
+                         }),
+         "<< /S /SetOCGState /State [/ON " + on + " /OFF null /Toggle " + toggled + "] >>"},
+        {"a state with a group that is no group, cleared",
+         Written<Action>(state, [](Action& a) { a.setOCGState.state.clear(); }),
+         "<< /S /SetOCGState /State [] >>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const COS::ObjectPtr saved = row.written();
         EXPECT_TRUE(saved->IsEqual(*Parse(row.expected))) << Testing::Text(*saved);
     }
 }
