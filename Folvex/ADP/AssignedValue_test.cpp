@@ -1195,6 +1195,17 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
     Handle<Criteria>("criteria V", "<< /V (any) >>", "V", &Criteria::V, "[]", "[]");
     Handle<Criteria>("criteria P", "<< /P (any) >>", "P", &Criteria::P, "[/1.5]", "[/1.5]");
     Handle<Criteria>("criteria L", "<< /L (any) >>", "L", &Criteria::L, "[(en)]", "[(en)]");
+    // An empty content type is read as it is; the empty one a caller sets
+    // writes nothing and reads again as the default.
+    Member<Dictionary_WebCapture_Command, Text>(
+        "web capture command CT", "<< /URL (u) /CT () >>", "CT",
+        [](Dictionary_WebCapture_Command& x) -> Text& { return x.CT; },
+        {{"assigned", [](Text& m) { m = ASCIIConvert("text/plain"); }, "(text/plain)"},
+         {"assigned the default",
+          [](Text& m) { m = Dictionary_WebCapture_Command::DefaultContentType(); }, ""},
+         {"assigned the empty text", [](Text& m) { m = ASCIIString(); }, "",
+          Dictionary_WebCapture_Command::DefaultContentType()},
+         {"appended to", [](Text& m) { m += ASCIIConvert("text/csv"); }, "(text/csv)"}});
     Member<Dictionary_MediaClip, Text>(
         "clip CT", "<< /Type /MediaClip /S /MCD /CT /video >>", "CT",
         [](Dictionary_MediaClip& x) -> Text& { return x.mcd.CT; },

@@ -13,6 +13,30 @@ const ASCIIString& Dictionary_WebCapture_Command::DefaultContentType()
     return type;
 }
 
+namespace {
+
+typedef Dictionary_WebCapture_Command X;
+
+// CT: read into the member, the empty text included. A value the writer
+// leaves out (the empty text, the default) is kept as read.
+bool ReadContentType(X& self, Document& document, const COS::ConstObjectPtr& value)
+{
+    if (!value)
+        return true;
+    ASCIIString type;
+    ASCIITextTraits::Get(document, value, type, true);
+    self.CT = type;
+    return !type.empty() && type != X::DefaultContentType();
+}
+
+void WriteContentType(const X& self, COS::Object& out)
+{
+    if (!self.CT.empty() && self.CT != X::DefaultContentType())
+        out.dictItems.Set("CT", ASCIITextTraits::Make(self.CT));
+}
+
+} // namespace
+
 Dictionary_WebCapture_Command::Dictionary_WebCapture_Command() = default;
 
 Dictionary_WebCapture_Command::Dictionary_WebCapture_Command(Document& document, const COS::ConstObjectPtr& object)
@@ -25,13 +49,12 @@ Dictionary_WebCapture_Command::~Dictionary_WebCapture_Command() = default;
 
 const FieldTable<Dictionary_WebCapture_Command>& Dictionary_WebCapture_Command::Fields()
 {
-    using X = Dictionary_WebCapture_Command;
     static const FieldTable<X> table = {
         Field::Plain<&X::URL, ASCIITextTraits>("URL").Strict().Required(ERR_PDF_STRUCTURE).Always(),
         Field::TolerantHandle<&X::L>("L"),
         Field::TolerantHandle<&X::F>("F"),
         Field::Alternatives<&X::P_String, &X::P_Stream>("P"),
-        Field::Plain<&X::CT, NonEmpty<ASCIITextTraits>>("CT").Strict(),
+        Field::Custom<X>("CT", &ReadContentType, &WriteContentType).KeepsAsRead<&X::CT>(),
         Field::Handle<&X::H>("H"),
         Field::Handle<&X::S>("S"),
     };

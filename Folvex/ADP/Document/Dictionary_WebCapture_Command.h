@@ -37,7 +37,8 @@ public:
     AssignedValue<StringPtr> P_String;   // P, posted data as a string
     AssignedValue<StreamPtr> P_Stream;   // P, posted data as a stream
     // Written only when not empty and not the default; an empty /CT read from
-    // a file is kept as it was.
+    // a file empties the member and is written back as it was while the
+    // member holds what was read.
     AssignedValue<ASCIIString> CT{DefaultContentType()};
     AssignedValue<StringPtr> H;          // additional request headers
     AssignedValue<Dictionary_WebCapture_CommandSettingsPtr> S;

@@ -39,15 +39,19 @@ TEST_F(Dictionary_WebCapture_CommandTest, IsWrittenInKeyOrderWithTheDefaultConte
         // The default content type the file spells out is written back.
         {"<< /URL (http://example.com/) /CT (application/x-www-form-urlencoded) /P " + posted + " >>",
          "<< /URL (http://example.com/) /P " + posted + " /CT (application/x-www-form-urlencoded) >>"},
-        // An empty content type means the default: kept as it was found.
+        // An empty content type is read as it is and written back as it
+        // was found, though an empty one a caller sets writes nothing.
         {"<< /CT () /URL (u) >>", "<< /URL (u) /CT () >>"},
         {"<< /URL (u) /L /deep /P 5 >>", ""},
         {"<< /URL (u) /L 99999999999999999999 /F 99999999999999999999 >>", ""},
     });
     EXPECT_EQ(Text(*Command().SaveSerialize()), Text("<< /URL () >>"));
 
-    const Command empty(*document, Parse("<< /URL (u) /CT () >>"));
-    EXPECT_EQ(empty.CT, Command::DefaultContentType());
+    Command empty(*document, Parse("<< /URL (u) /CT () >>"));
+    EXPECT_TRUE(empty.CT.empty());
+    empty.CT = ASCIIString();
+    EXPECT_EQ(Text(*empty.SaveSerialize()), Text("<< /URL (u) >>"));
+    EXPECT_TRUE(Command(*document, empty.SaveSerialize()).CT == Command::DefaultContentType());
     const Command read(*document, Parse("<< /URL (http://example.com/) /CT (text/plain) /P " + posted + " /L 3 >>"));
     EXPECT_EQ(ASCIIConvert(read.URL), "http://example.com/");
     EXPECT_EQ(ASCIIConvert(read.CT), "text/plain");
