@@ -150,10 +150,7 @@ bool ReadSize(Function& self, Document& document, const COS::ConstObjectPtr& val
     GetArrayOfInteger(document, value, self.Size, true);
     if (self.Size.size() != self.Domain.size() / 2)
         Refuse();
-    // A dimension without samples leaves nothing to interpolate between.
-    for (std::uint32_t samples : self.Size)
-        if (samples == 0)
-            Refuse();
+    // An entry 0 is read: the evaluator refuses a dimension without samples.
     return true;
 }
 

@@ -35,7 +35,7 @@ public:
     // Every fault of a required entry is ERR_PDF_SYNTAX: FunctionType absent
     // or not 0, 2, 3 or 4, or the object of the wrong kind for it; Domain
     // absent, empty or odd; Range empty or odd, or absent for 0 and 4; Size
-    // absent, not one entry per input, or holding 0; BitsPerSample absent or
+    // absent or not one entry per input; BitsPerSample absent or
     // not 1, 2, 4, 8, 12, 16, 24 or 32; N absent; Functions absent; Bounds
     // absent or not one fewer than the sub-functions; a stitching Encode
     // absent or not two per sub-function. The strict readers add their own

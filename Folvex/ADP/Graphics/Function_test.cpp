@@ -48,8 +48,6 @@ TEST_F(FunctionTest, FaultsOfRequiredEntriesAreRefused)
         {StreamOf("<< /FunctionType 0 /Domain [0 1] /BitsPerSample 8 /Size [2] >>", "ab"), ERR_PDF_SYNTAX},
         {StreamOf("<< " + sampled + " >>", "ab"), ERR_PDF_SYNTAX},
         {StreamOf("<< " + sampled + " /Size [2 2] >>", "ab"), ERR_PDF_SYNTAX},
-        // No samples along an input leave nothing to interpolate between.
-        {StreamOf("<< " + sampled + " /Size [0] >>", ""), ERR_PDF_SYNTAX},
         {StreamOf("<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 3 >>", "a"),
          ERR_PDF_SYNTAX},
         {StreamOf("<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [2] /BitsPerSample 300 >>", "a"),
@@ -86,6 +84,11 @@ TEST_F(FunctionTest, DefaultsAreFilledInAndWrittenAndOtherEntriesComeBackAsRead)
         {StreamOf("<< /FunctionType 0 /Domain [0 1 0 1] /Range [0 1] /Size [2 3] /BitsPerSample 8 >>",
                   "abcdef"),
          "<< /FunctionType 0 /Domain [0 1 0 1] /Range [0 1] /Size [2 3] /BitsPerSample 8 /Encode [0 1 0 2] "
+         "/Decode [0 1] >>"},
+        // No samples along an input: read, with the Encode its entry gives
+        // (the evaluator refuses the function).
+        {StreamOf("<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [0] /BitsPerSample 8 >>", ""),
+         "<< /FunctionType 0 /Domain [0 1] /Range [0 1] /Size [0] /BitsPerSample 8 /Encode [0 -1] "
          "/Decode [0 1] >>"},
         // An Encode of the wrong count, an Order other than 1 or 3 and a
         // Decode of another kind come back as they were.
