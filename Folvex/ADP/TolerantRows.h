@@ -10,9 +10,13 @@
 //                               failing the owner. .Check() as for Handle.
 //   Field::TolerantAlternatives<&X::a, &X::b>("K")  as Alternatives, the same
 //                               way: a refused value sets none of the forms.
-//   Field::TolerantEnum<&X::m>("K", table)  as Enum, but a member value the
-//                               table does not name writes nothing instead of
-//                               failing the save.
+//   Field::TolerantEnum<&X::m>("K", table)  as Enum, but a value that cannot
+//                               be read (a reference to an object the file
+//                               does not hold) leaves the member at its
+//                               default and the entry as it was found, with
+//                               a warning (unless read strictly), and a
+//                               member value the table does not name writes
+//                               nothing instead of failing the save.
 //
 // Only damage of the value is tolerated: a failure for want of memory, an
 // abort or a decryption failure passes on. CreateTolerantly is the same for
@@ -88,6 +92,15 @@ bool ReadAlternativesTolerantly(X& self, Document& document, const COS::ConstObj
 }
 
 template <auto P, class FileValue, class Table, class X>
+bool ReadEnumTolerantly(X& self, Document& document, const COS::ConstObjectPtr& value, const FieldDescriptor<X>& row)
+{
+    // Read strictly, a value that is no name of the table stays an error.
+    if (row.strict)
+        return ReadEnum<P, FileValue, Table, X>(self, document, value, row);
+    return ReadTolerantly([&] { return ReadEnum<P, FileValue, Table, X>(self, document, value, row); }, [] {});
+}
+
+template <auto P, class FileValue, class Table, class X>
 void WriteEnumIfNamed(const X& self, COS::Object& out, const FieldDescriptor<X>& row)
 {
     if (row.when == WriteWhen::NotDefault && PlainValue(self.*P) == PlainValue(DefaultOf<X>().*P))
@@ -127,6 +140,7 @@ template <auto P, class FileValue = COS::NameString, class Table, class X = Fiel
 FieldDescriptor<X> TolerantEnum(const char* key, const Table& table)
 {
     FieldDescriptor<X> row = Enum<P, FileValue, Table, X>(key, table);
+    row.read = &FieldDetail::ReadEnumTolerantly<P, FileValue, Table, X>;
     row.write = &FieldDetail::WriteEnumIfNamed<P, FileValue, Table, X>;
     return row;
 }

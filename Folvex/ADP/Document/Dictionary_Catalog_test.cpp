@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/ADP/Document/Dictionary_DocumentInformation.h"
+#include "Folvex/ADP/Document/Dictionary_ViewerPreferences.h"
 #include "Folvex/ADP/Document/DocumentStructureTesting.h"
 #include "Folvex/COS/WarningTesting.h"
 
@@ -372,6 +373,43 @@ TEST_F(Dictionary_CatalogTest, ADamagedFileWithOddValuesIsReadAndRewrittenWithou
     std::string check;
     EXPECT_TRUE(QpdfCheckClean(target, &check)) << check;
     ExpectSameAsSource(source, target);
+}
+
+// Names of a table given as references to an object the file does not hold
+// (its cross-reference entry points at no object) read as absent, each with
+// a warning, as other readers open such files; the catalog, its viewer
+// preferences and the information dictionary stay readable, and the
+// entries are written back as they were.
+TEST_F(Dictionary_CatalogTest, NamesOfObjectsTheFileLacksReadAsAbsent)
+{
+    PdfBuilder pdf("%PDF-1.7\n");
+    COS::Testing::AddMinimalPages(pdf, "/PageLayout 6 0 R /PageMode 6 0 R /ViewerPreferences 4 0 R ");
+    pdf.Add(4, "<< /Direction 6 0 R /Duplex 6 0 R /NonFullScreenPageMode 6 0 R /PrintScaling 6 0 R >>");
+    pdf.Add(5, "<< /Title (T) /Trapped 6 0 R /Company (X) >>");
+    pdf.offsets[6] = 3;
+    pdf.StartXRef(pdf.Table("/Size 7 /Root 1 0 R /Info 5 0 R"));
+    const std::string path = Path("lacking.pdf");
+    WriteBytes(path, pdf.bytes);
+    COS::Testing::WarningCollector warnings;
+    std::unique_ptr<Document> document = Testing::OpenWritable(path);
+    Dictionary_CatalogPtr catalog(document->catalog);
+    Dictionary_DocumentInformationPtr info(document->documentInfo);
+    EXPECT_EQ(catalog->pageLayout, Catalog::PageLayout::SinglePage);
+    EXPECT_EQ(catalog->pageMode, Catalog::PageMode::UseNone);
+    EXPECT_FALSE(catalog->pages.IsEmpty());
+    const Dictionary_ViewerPreferences& prefs = *catalog->viewerPreferences;
+    EXPECT_EQ(prefs.Direction, Dictionary_ViewerPreferences::Direction::L2R);
+    EXPECT_EQ(prefs.Duplex, Dictionary_ViewerPreferences::Duplex::NotSet);
+    EXPECT_EQ(info->title.value, u"T");
+    EXPECT_EQ(info->trapped, Dictionary_DocumentInformation::Trapped::Unknown);
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>(7, CodeText(ERR_PDF_STRUCTURE)));
+    const COS::ObjectPtr written = catalog->SaveSerialize();
+    const COS::ObjectPtr reference = Parse("[6 0 R]")->arrayItems[0];
+    EXPECT_TRUE(written->dictItems.Get("PageLayout")->IsEqual(*reference));
+    EXPECT_TRUE(written->dictItems.Get("PageMode")->IsEqual(*reference));
+    EXPECT_TRUE(catalog->viewerPreferences->SaveSerialize()->IsEqual(
+        *Parse("<< /Direction 6 0 R /Duplex 6 0 R /NonFullScreenPageMode 6 0 R /PrintScaling 6 0 R >>")));
+    EXPECT_TRUE(info->SaveSerialize()->IsEqual(*Parse("<< /Title (T) /Trapped 6 0 R /Company (X) >>")));
 }
 
 // A file made by Ghostscript with pdfmark: its catalog, information and
