@@ -3,7 +3,8 @@
 // - Array<T>, one element class: each element is the handle itself, T a
 //   handle type (Memory::SwapablePtr of the element class), whose class's
 //   static Create decides what it accepts: Array<NamePtr>,
-//   Array<Dictionary_ThreadPtr>, ...
+//   Array<Dictionary_ThreadPtr>, ... The element class itself may stand
+//   for its handle: Array<Name> holds and does what Array<NamePtr> does.
 // - Array<T1, T2> and Array<T1, T2, T3>, two or three element classes chosen
 //   per element: the kids of a page-tree node (nodes or pages), a page's
 //   annotations (fields or other annotations), an action's list of
@@ -111,15 +112,29 @@ struct ArrayItem : ArrayDetail::ItemHandles<std::index_sequence_for<Ts...>, Ts..
 
 namespace ArrayDetail {
 
+// The handle of an element class, or the handle itself.
+template <class T>
+struct HandleOf
+{
+    typedef Memory::SwapablePtr<T> Type;
+};
+template <class T>
+struct HandleOf<Memory::SwapablePtr<T>>
+{
+    typedef Memory::SwapablePtr<T> Type;
+};
+template <class T>
+using Handle = typename HandleOf<T>::Type;
+
 template <class... Ts>
 struct Slot
 {
-    typedef ArrayItem<Ts...> Type;
+    typedef ArrayItem<Handle<Ts>...> Type;
 };
 template <class T>
 struct Slot<T>
 {
-    typedef ArrayElement<T> Type;
+    typedef ArrayElement<Handle<T>> Type;
 };
 
 template <std::size_t I, class... Ts>
@@ -234,12 +249,12 @@ private:
                      std::index_sequence<Is...>)
     {
         if constexpr (Classes == 1) {
-            typedef ArrayDetail::ClassAt<0, Ts...> T;
+            typedef ArrayDetail::Handle<ArrayDetail::ClassAt<0, Ts...>> T;
             const T handle = T::element_type::Create(document, element, false);
             return Item(handle, handle.IsEmpty() ? KeepElement(element) : nullptr);
         } else {
             Item item;
-            ((ArrayDetail::HandleAt<Is>(item) = OfferElement<Ts>(document, element)), ...);
+            ((ArrayDetail::HandleAt<Is>(item) = OfferElement<ArrayDetail::Handle<Ts>>(document, element)), ...);
             const std::size_t taken = (std::size_t(0) + ... + (ArrayDetail::HandleAt<Is>(item).IsEmpty() ? 0 : 1));
             if (taken == Classes) {
                 if (throwOnError)

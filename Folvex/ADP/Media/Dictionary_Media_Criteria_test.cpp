@@ -115,6 +115,32 @@ TEST_F(Dictionary_Media_CriteriaTest, BitDepthAndScreenSize)
     EXPECT_TRUE(Dictionary_MinimumScreenSize().SaveSerialize()->IsEqual(*Parse("<< /Type /MinScreenSize >>")));
 }
 
+// The arrays of element classes, as the criteria's members hold them by
+// handle class: the same elements, read and written alike.
+TEST_F(Dictionary_Media_CriteriaTest, ArraysMayNameTheirElementClasses)
+{
+    const Dictionary_Media_Criteria criteria(
+        *document, Parse("<< /P [/1.3 /1.7 5] /V [<< /U (vnd.test) >> 7] /L [(en)] >>"));
+    const COS::ObjectPtr versions = Parse("[/1.3 /1.7 5]");
+    const Array<Name> names(*document, versions);
+    ASSERT_EQ(names.size(), criteria.P->size());
+    EXPECT_EQ(names[1]->value, (*criteria.P)[1]->value);
+    EXPECT_TRUE(names[2].IsEmpty());
+    EXPECT_TRUE(names.SaveSerialize()->IsEqual(*versions));
+    Array<Name> copied;
+    copied.assign(criteria.P->begin(), criteria.P->end());
+    EXPECT_TRUE(copied.SaveSerialize()->IsEqual(*versions));
+
+    const COS::ObjectPtr viewers = Parse("[<< /U (vnd.test) >> 7]");
+    const Memory::SwapablePtr<Array<Dictionary_SoftwareIdentifier>> identifiers =
+        Array<Dictionary_SoftwareIdentifier>::Create(*document, viewers, false);
+    ASSERT_EQ(identifiers->size(), 2u);
+    EXPECT_FALSE((*identifiers)[0].IsEmpty());
+    EXPECT_TRUE((*identifiers)[1].IsEmpty());
+    EXPECT_TRUE(identifiers->SaveSerialize()->IsEqual(*criteria.V->SaveSerialize()));
+    EXPECT_TRUE(Array<TextString>(*document, Parse("[(en)]")).SaveSerialize()->IsEqual(*criteria.L->SaveSerialize()));
+}
+
 } // namespace
 } // namespace ADP
 } // namespace Folvex
