@@ -146,6 +146,9 @@ Dictionary_Catalog::Dictionary_Catalog() : TypedDictionary(TypeNames(), false) {
 Dictionary_Catalog::Dictionary_Catalog(Document& document, const COS::ConstObjectPtr& object)
     : TypedDictionary(document, AsCatalog(document, object), TypeNames(), false)
 {
+    // Only the presence of /Pages is required; no row before it can fail.
+    if (!object->dictItems.Get("Pages"))
+        FOLVEX_THROW(ERR_PDF_STRUCTURE, "Pages");
     ReadFields(*this, document, object);
 }
 
@@ -167,7 +170,7 @@ const FieldTable<Dictionary_Catalog>& Dictionary_Catalog::Fields()
 {
     static const FieldTable<Catalog> table = {
         Field::TolerantHandle<&Catalog::version>("Version"),
-        Field::TolerantHandle<&Catalog::pages>("Pages").Required(ERR_PDF_STRUCTURE),
+        Field::TolerantHandle<&Catalog::pages>("Pages"),
         Field::TolerantHandle<&Catalog::pageLabels>("PageLabels"),
         Field::TolerantHandle<&Catalog::names>("Names"),
         Field::TolerantHandle<&Catalog::dests>("Dests"),

@@ -70,8 +70,8 @@ public:
 
     // Every handle empty, layout and mode at their defaults.
     Dictionary_Catalog();
-    // /Pages must be present (else ERR_PDF_STRUCTURE, raised by the table's
-    // reading of the rows, with the key). A /Type that is absent or not
+    // /Pages must be present (else ERR_PDF_STRUCTURE, with the key). A
+    // /Type that is absent or not
     // Catalog is read with a warning, as other readers open such files.
     // Nothing else fails: a value of another kind, a name outside a table, or a
     // direct value its class cannot parse leaves the member empty or at its
