@@ -61,8 +61,9 @@ enum class CaretSymbol : int
 
 #undef FOLVEX_ENUMERATOR
 
-// The tables, each built once on first use (so a table is never seen half
-// built from another unit's static initialisation) and read-only after:
+// The tables, each built by its function on the first call (so a table is
+// never seen half built from another unit's static initialisation), which
+// the references below make at start-up, in this order; read-only after:
 // every lookup is const and safe from any thread.
 const Bimap<COS::NameString, AnnotationSubtype>& AnnotationSubtypeMap();
 const Bimap<COS::NameString, LineEndingStyle>& LineEndingStyleMap();

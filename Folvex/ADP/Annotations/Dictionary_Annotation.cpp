@@ -110,6 +110,9 @@ const COS::NameString Dictionary_Annotation::FileAttachment::Name::tag = N("Tag"
 const COS::NameString Dictionary_Annotation::Sound::Name::speaker = N("Speaker");
 const COS::NameString Dictionary_Annotation::Sound::Name::mic = N("Mic");
 
+// Last of this unit's names, after the tables and the constants above.
+const std::vector<COS::NameString>& s_Types = Dictionary_Annotation::TypeNames();
+
 namespace {
 
 typedef Dictionary_Annotation X;

@@ -387,8 +387,9 @@ public:
 };
 
 // The accepted /Type names of the annotation dictionary ("Annot"), under
-// the name its readers know them by.
-inline const std::vector<COS::NameString>& s_Types = Dictionary_Annotation::TypeNames();
+// the name its readers know them by; bound at start-up after the tables and
+// the named constants of the annotation dictionary's source.
+extern const std::vector<COS::NameString>& s_Types;
 
 } // namespace ADP
 } // namespace Folvex

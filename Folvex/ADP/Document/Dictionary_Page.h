@@ -47,7 +47,8 @@ public:
     // shows what can be read; a member given by reference is bound
     // unread (a kind test reads at most the target's skeleton, so contents
     // or a thumbnail that cannot be decoded never fail the page). A /Rotate
-    // that is not a multiple of 90 is normalised (see PageRotation.h).
+    // is held as read, a quarter turn or not; only what a viewer shows is
+    // normalised (see PageRotation.h).
     Dictionary_Page(Document& document, const COS::ConstObjectPtr& object);
     ~Dictionary_Page() override;
 
