@@ -223,7 +223,7 @@ TEST_F(AssignedValueTest, TheFilesValueStaysUntilACallerAssignsTheMember)
         {"a cut-short dash, set to the default",
          Saved<Dictionary_BorderStyle>("<< /D [3 (x)] >>", "D",
                                        [](Dictionary_BorderStyle& b) { b.D = std::vector<double>{3}; }),
-         "[3]"},
+         ""},
         {"a dash that is no array, emptied",
          Saved<Dictionary_BorderStyle>("<< /D /Dashed >>", "D",
                                        [](Dictionary_BorderStyle& b) { b.D = std::vector<double>(); }),
@@ -1018,9 +1018,11 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
                                r = Bastra::RightAngles<Bastra::RightAnglesDegsCS>(90, false);
                            },
                            "?"}});
-    Member<Dictionary_BorderStyle, List>(
-        "border dash", "<< /D [3 (x)] >>", "D", [](Dictionary_BorderStyle& x) -> List& { return x.D; },
-        ListChanges<List>({2}, "[2]", {3}, "[3]", 1.0, "[3 1]", "[1]", "[1]"));
+    // The default dash a caller sets is left out, as the default is.
+    std::vector<Change<List>> dashChanges = ListChanges<List>({2}, "[2]", {3}, "[3]", 1.0, "[3 1]", "[1]", "[1]");
+    dashChanges[1].written = "";
+    Member<Dictionary_BorderStyle, List>("border dash", "<< /D [3 (x)] >>", "D",
+                                         [](Dictionary_BorderStyle& x) -> List& { return x.D; }, dashChanges);
     typedef Dictionary_Annotation A;
     const std::string square = "<< /Subtype /Square /Rect [0 0 1 1] /C [1 0 /x] /IC [1 0 0 /x] /CA /Half >>";
     Member<A, List>("annotation C", square, "C", [](A& x) -> List& { return x.c; },

@@ -30,23 +30,30 @@ bool ReadDash(X& self, Document& document, const COS::ConstObjectPtr& value)
 
 // Written unless it is the default (an empty list as []). A value kept as
 // read stays as the file has it while the list holds what was read;
-// whatever a caller assigns, the default or an empty list too, or changes in
-// place, is written, so that it replaces the file's value.
+// whatever a caller assigns or changes in place replaces it (the default
+// with no /D, as the row then drops the kept value).
 void WriteDash(const X& self, COS::Object& out)
 {
-    if (self.D.AsRead() && self.keptEntries.Get("D"))
-        return;
-    if (IsDefaultDash(self.D) && !self.keptEntries.Get("D"))
+    if ((self.D.AsRead() && self.keptEntries.Get("D")) || IsDefaultDash(self.D))
         return;
     out.dictItems.Set("D", AnnotationRows::MakeNumberList(self.D));
 }
 
 } // namespace
 
+namespace {
+
+// The accepted /Type names ("Border") under the name the file's readers know
+// them by, bound at start-up. The default constructor, which a static
+// object may run before that, takes them from TypeNames() itself.
+const std::vector<COS::NameString>& s_Types = Dictionary_BorderStyle::TypeNames();
+
+} // namespace
+
 Dictionary_BorderStyle::Dictionary_BorderStyle() : TypedDictionary(TypeNames(), true) {}
 
 Dictionary_BorderStyle::Dictionary_BorderStyle(Document& document, const COS::ConstObjectPtr& object)
-    : TypedDictionary(document, object, TypeNames(), true)
+    : TypedDictionary(document, object, s_Types, true)
 {
     // A rewritten annotation keeps its border style as the file gave it.
     KeepTypeAsRead(object);

@@ -68,8 +68,9 @@ TEST_F(Dictionary_BorderStyleTest, ValuesAreReadAndOnlyThoseUnlikeTheDefaultsWri
     Dictionary_BorderStyle changed(*document, Parse("<< /D [4 /X 2] >>"));
     changed.D = {5, 1};
     ExpectWritten(changed, "<< /D [5 1] >>");
+    // The default is left out, as for a new border style.
     changed.D = {3};
-    ExpectWritten(changed, "<< /D [3] >>");
+    ExpectWritten(changed, "<< >>");
 }
 
 TEST_F(Dictionary_BorderStyleTest, TheTypeIsOptionalButMustBeBorder)
