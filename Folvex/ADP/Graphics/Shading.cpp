@@ -138,19 +138,14 @@ bool ReadDomain(Shading& self, Document& document, const COS::ConstObjectPtr& va
     return whole && !IsDefaultDomain(self);
 }
 
-// A domain changed away from a kept value is written even as the default,
-// so that it replaces the value kept.
+// Written unless it is the default; a value kept as read stays while the
+// member holds what was read (a caller's default drops it).
 void WriteDomain(const Shading& self, COS::Object& out)
 {
     if (IsMesh(self.ShadingType) || (self.Domain.AsRead() && self.keptEntries.Get("Domain")))
         return;
-    const bool replaces = self.keptEntries.Get("Domain") != nullptr;
-    if (self.Domain.size() == DomainCount(self.ShadingType) && (replaces || !IsDefaultDomain(self)))
+    if (self.Domain.size() == DomainCount(self.ShadingType) && !IsDefaultDomain(self))
         out.dictItems.Set("Domain", MakeArrayOfDouble(self.Domain));
-    else if (replaces)
-        out.dictItems.Set("Domain", MakeArrayOfDouble(self.ShadingType == Type::FunctionBased
-                                                          ? std::vector<double>{0, 1, 0, 1}
-                                                          : std::vector<double>{0, 1}));
 }
 
 bool ReadMatrix(Shading& self, Document& document, const COS::ConstObjectPtr& value)
@@ -301,12 +296,12 @@ bool ReadExtend(Shading& self, Document& document, const COS::ConstObjectPtr& va
     return whole && (read[0] || read[1]);
 }
 
-// Flags changed away from a kept value are written even as the default, so
-// that they replace the value kept.
+// Written when a flag is true; a value kept as read stays while the flags
+// hold what was read (a caller's default drops it).
 void WriteExtend(const Shading& self, COS::Object& out)
 {
     if (IsAxialOrRadial(self.ShadingType) && !(self.Extend.AsRead() && self.keptEntries.Get("Extend")) &&
-        (self.Extend[0] || self.Extend[1] || self.keptEntries.Get("Extend")))
+        (self.Extend[0] || self.Extend[1]))
         out.dictItems.Set("Extend", MakeArrayOfBoolean(self.Extend.data(), 2));
 }
 

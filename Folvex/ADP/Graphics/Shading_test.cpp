@@ -156,10 +156,10 @@ TEST_F(ShadingTest, DomainAndExtendKeepWhatPrecedesABadElement)
     shading.Extend[1] = true;
     EXPECT_TRUE(SameObject(shading.SaveSerialize(),
                            "<< " + axial + " /AntiAlias false /Domain [0 0.25] /Extend [true true] >>"));
+    // The defaults are left out, as they are for a new shading.
     shading.Domain.clear();
     shading.Extend[0] = shading.Extend[1] = false;
-    EXPECT_TRUE(SameObject(shading.SaveSerialize(),
-                           "<< " + axial + " /AntiAlias false /Domain [0 1] /Extend [false false] >>"));
+    EXPECT_TRUE(SameObject(shading.SaveSerialize(), "<< " + axial + " /AntiAlias false >>"));
 }
 
 TEST_F(ShadingTest, FunctionFillsTheMemberItsValueFits)
