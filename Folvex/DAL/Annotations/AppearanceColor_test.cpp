@@ -6,6 +6,13 @@
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Annotations/FileAttachment.h"
+#include "Folvex/DAL/Annotations/Highlight.h"
+#include "Folvex/DAL/Annotations/Squiggly.h"
+#include "Folvex/DAL/Annotations/StickyNote.h"
+#include "Folvex/DAL/Annotations/StrikeOut.h"
+#include "Folvex/DAL/Annotations/Underline.h"
+#include "Folvex/DAL/Annotations/Watermark.h"
 #include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
@@ -285,6 +292,59 @@ TEST_F(AppearanceColorTest, WalkRegeneratesOrRemoves)
     EXPECT_EQ(Words(Handle<ADP::Stream_XObject_Form>(core, 13)), "0 0 1 rg 0 0 m f");
     EXPECT_EQ(Words(Handle<ADP::Stream_XObject_Form>(core, 10)), "1 1 0 rg 0 0 m f");
     EXPECT_EQ(objects.at(COS::ObjID(5, 0)).Get("/AP")->Get("/N")->text, "14 0 R");
+}
+
+// The kinds' colour and opacity rewrites of one form take a handle the
+// caller keeps (a constant one or a temporary) and rewrite the form it
+// names.
+template <class K>
+bool RewrittenThroughKeptHandles(const Annotation::Ptr& annotation, const FormPtr& kept)
+{
+    K& kind = dynamic_cast<K&>(*annotation);
+    return kind.UpdateAppStm(kept, Annotation::ColorRGB(0, 128, 0)) && kind.UpdateAppStm(FormPtr(kept), 0.5);
+}
+
+TEST_F(AppearanceColorTest, EveryKindRewritesAFormThroughAKeptHandle)
+{
+    struct Row
+    {
+        const char* subtype;
+        std::function<bool(const Annotation::Ptr&, const FormPtr&)> rewrite;
+    };
+    const Row rows[] = {
+        {"Highlight", RewrittenThroughKeptHandles<Highlight>},
+        {"Squiggly", RewrittenThroughKeptHandles<Squiggly>},
+        {"StrikeOut", RewrittenThroughKeptHandles<StrikeOut>},
+        {"Underline", RewrittenThroughKeptHandles<Underline>},
+        {"Text", RewrittenThroughKeptHandles<StickyNote>},
+        {"FileAttachment", RewrittenThroughKeptHandles<FileAttachment>},
+        {"Watermark",
+         [](const Annotation::Ptr& annotation, const FormPtr& kept) {
+             Watermark& watermark = dynamic_cast<Watermark&>(*annotation);
+             return watermark.UpdateAppStm(kept, 0.5) && watermark.UpdateAppStm(FormPtr(kept), 0.25);
+         }},
+    };
+    const std::size_t count = sizeof rows / sizeof rows[0];
+    const std::string content = "0 g 0 0 1 RG 0 0 m 5 5 l h S 0 0 5 5 re f";
+    std::string annots;
+    for (std::size_t i = 0; i < count; ++i)
+        annots += std::to_string(4 + i) + " 0 R ";
+    PdfBuilder pdf;
+    AddPage(pdf, annots);
+    for (std::size_t i = 0; i < count; ++i) {
+        pdf.Add(static_cast<COS::ObjNo>(4 + i), std::string("<< /Type /Annot /Subtype /") + rows[i].subtype +
+                                                    " /Rect [0 0 10 10] /AP << /N " + std::to_string(20 + i) +
+                                                    " 0 R >> >>");
+        pdf.Add(static_cast<COS::ObjNo>(20 + i), Form(content));
+    }
+    const Core::Ptr core = CoreOf(pdf);
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(rows[i].subtype);
+        const FormPtr kept = Handle<ADP::Stream_XObject_Form>(core, static_cast<COS::ObjNo>(20 + i));
+        EXPECT_TRUE(rows[i].rewrite(Annot(core, static_cast<COS::ObjNo>(4 + i)), kept));
+        EXPECT_EQ(kept.GetObjID().number, 20 + i);
+        EXPECT_NE(Words(kept), content);
+    }
 }
 
 } // namespace

@@ -93,6 +93,17 @@ public:
     // true when the form now carries it (a form without any graphics state
     // already carries opacity 1). Shared objects are copied first as above.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
+    // The two above for a handle the caller keeps as it is.
+    bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
+    {
+        ADP::Stream_XObject_FormPtr own(form);
+        return UpdateAppStm(own, color);
+    }
+    bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
+    {
+        ADP::Stream_XObject_FormPtr own(form);
+        return UpdateAppStm(own, opacity);
+    }
     // The rewriting of CreateAppStm on the caller's list; true when a
     // painting operator was rewritten. A null entry is ERR_INCONSISTENCY.
     bool UpdateAppStm(ADP::Content::Operators& operators, const ColorRGB& color) const;

@@ -47,6 +47,17 @@ public:
     // the form is shared with another annotation.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
+    // The same for a handle the caller keeps as it is.
+    bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
+    {
+        ADP::Stream_XObject_FormPtr own(form);
+        return UpdateAppStm(own, color);
+    }
+    bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
+    {
+        ADP::Stream_XObject_FormPtr own(form);
+        return UpdateAppStm(own, opacity);
+    }
 
     // The quadrilaterals filled opaque in /C; without a colour the marking
     // is transparent and nothing is drawn (false).

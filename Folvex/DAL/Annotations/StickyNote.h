@@ -91,6 +91,17 @@ public:
     // when it shows the opacity. An empty form, or an opacity that is not
     // finite or outside 0..1, is ERR_WRONG_PARAM.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
+    // The two above for a handle the caller keeps as it is.
+    bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
+    {
+        ADP::Stream_XObject_FormPtr own(form);
+        return UpdateAppStm(own, color);
+    }
+    bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
+    {
+        ADP::Stream_XObject_FormPtr own(form);
+        return UpdateAppStm(own, opacity);
+    }
 };
 
 } // namespace DAL
