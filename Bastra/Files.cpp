@@ -228,17 +228,17 @@ FILE* FileOpen(const std::wstring& path, const std::wstring& mode)
     return std::fopen(path8.c_str(), mode8.c_str());
 }
 
-FILE* FileCreateExclusive(const std::wstring& path, unsigned int permissions)
+FILE* FileCreateExclusive(const std::wstring& path, unsigned int permissions, bool read)
 {
     if (path.empty())
         BASTRA_THROW(wrongParam);
     BASTRA_REFUSE_ZERO(path);
     const U8StringSys path8 = ToU8Sys(path);
-    const int fd = open(path8.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+    const int fd = open(path8.c_str(), (read ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         static_cast<mode_t>(permissions));
     if (fd < 0)
         return nullptr;
-    FILE* stream = fdopen(fd, "w+b");
+    FILE* stream = fdopen(fd, read ? "w+b" : "wb");
     if (stream == nullptr) {
         const int error = errno;
         close(fd);
@@ -347,6 +347,8 @@ void ReplaceContent(const std::wstring& path, const std::uint8_t* data, std::uin
     const bool setPermissions = fixed != nullptr || keepPermissions;
     const mode_t permissions = fixed != nullptr ? *fixed : keepPermissions ? (old.st_mode & 07777) : 0;
 
+    // Failures name the caller's path: the sibling's name would say nothing
+    // to the caller, and it is gone once the call returns.
     std::wstring tempPath;
     FILE* stream = nullptr;
     for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
@@ -355,26 +357,27 @@ void ReplaceContent(const std::wstring& path, const std::uint8_t* data, std::uin
         // old ones are set below, once the sibling is private.
         stream = FileCreateExclusive(tempPath, setPermissions ? 0600 : 0666);
         if (stream == nullptr && errno != EEXIST)
-            BASTRA_THROW_INFO(CErrorInfo(errno), tempPath);
+            BASTRA_THROW_INFO(CErrorInfo(errno), path);
     }
     if (stream == nullptr)
-        BASTRA_THROW_INFO(CErrorInfo(EEXIST), tempPath);
+        BASTRA_THROW_INFO(CErrorInfo(EEXIST), path);
 
     try {
+        errno = 0;
         if (size != 0 && std::fwrite(data, 1, static_cast<std::size_t>(size), stream) != size)
-            BASTRA_THROW(fileSystem);
+            BASTRA_THROW_INFO(CErrorInfo(errno != 0 ? errno : EIO), path);
         if (std::fflush(stream) != 0)
-            BASTRA_THROW_INFO(CErrorInfo(errno), tempPath);
+            BASTRA_THROW_INFO(CErrorInfo(errno), path);
         if (setPermissions && fchmod(fileno(stream), permissions) != 0)
-            BASTRA_THROW_INFO(CErrorInfo(errno), tempPath);
+            BASTRA_THROW_INFO(CErrorInfo(errno), path);
         // The bytes must be on disk before the name points at them, or a
         // crash right after the rename could leave an empty file.
         if (fsync(fileno(stream)) != 0)
-            BASTRA_THROW_INFO(CErrorInfo(errno), tempPath);
+            BASTRA_THROW_INFO(CErrorInfo(errno), path);
         FILE* closing = stream;
         stream = nullptr;
         if (std::fclose(closing) != 0)
-            BASTRA_THROW_INFO(CErrorInfo(errno), tempPath);
+            BASTRA_THROW_INFO(CErrorInfo(errno), path);
         FileMove(tempPath, path);
     } catch (...) {
         if (stream != nullptr)

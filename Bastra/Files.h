@@ -42,12 +42,13 @@ std::uint64_t GetFileSize(const std::wstring& path);
 FILE* FileOpen(const std::wstring& path, const std::wstring& mode);
 
 // Creates a new file and opens it for reading and writing, positioned at 0
-// (like mode "w+b"). The creation is exclusive: it fails with EEXIST when
-// anything, a link included, exists at the path, so it never writes through
-// a planted link. permissions are those of open(2), reduced by the umask;
-// temporary files that may hold document data use 0600. Returns null, with
-// errno set, when the file cannot be created.
-FILE* FileCreateExclusive(const std::wstring& path, unsigned int permissions);
+// (like mode "w+b"), or for writing only (like "wb") when read is false.
+// The creation is exclusive: it fails with EEXIST when anything, a link
+// included, exists at the path, so it never writes through a planted link.
+// permissions are those of open(2), reduced by the umask; temporary files
+// that may hold document data use 0600. Returns null, with errno set, when
+// the file cannot be created.
+FILE* FileCreateExclusive(const std::wstring& path, unsigned int permissions, bool read = true);
 
 // The whole content of a file. The reference form leaves the string empty
 // when the file cannot be opened.
@@ -68,7 +69,8 @@ void FileWriteContent(const std::wstring& path, const std::uint8_t* data, std::u
 // (created exclusively in the same folder), are flushed to disk, and that
 // file is renamed over the path. On any failure the sibling is removed and
 // the old file is left as it was. An existing file keeps its permission
-// bits; a link at the path is replaced by the file, not followed.
+// bits; a link at the path is replaced by the file, not followed. A system
+// failure is the C error with the path (never the sibling's name).
 void FileReplaceContent(const std::wstring& path, const std::string& content);
 void FileReplaceContent(const std::wstring& path, const std::uint8_t* data, std::uint64_t size);
 // The same for a file that must have exactly the given permission bits

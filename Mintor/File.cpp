@@ -74,7 +74,7 @@ File::File(const std::wstring& path, bool create, bool read, bool write, bool /*
             MINTOR_THROW(ERR_FILE_CREATE);
         // Exclusive, so a name claimed meanwhile, or a planted link, is
         // never written through.
-        m_Stream = Bastra::FileCreateExclusive(path, 0666);
+        m_Stream = Bastra::FileCreateExclusive(path, 0666, read);
         if (m_Stream == nullptr)
             MINTOR_THROW(ERR_FILE_CREATE, errno, path);
     } else {
@@ -133,7 +133,7 @@ TempFile::TempFile(const std::wstring& prefix, const std::wstring& extension, bo
     // The engine's folder is private; the file is still made exclusively
     // with mode 0600, as it may hold document data.
     m_Path = GetTempFilePath(prefix, extension);
-    m_Stream = Bastra::FileCreateExclusive(m_Path, 0600);
+    m_Stream = Bastra::FileCreateExclusive(m_Path, 0600, read);
     if (m_Stream == nullptr) {
         const int error = errno;
         if (error == EEXIST)

@@ -18,7 +18,8 @@ public:
     typedef std::uint32_t Size;
 
     // At least one of read and write; create needs write and a path at which
-    // nothing exists (the file is made exclusively, never through a link).
+    // nothing exists (the file is made exclusively, never through a link,
+    // and opened for reading too only when read is set).
     // binary is accepted for the caller's intent; streams here are always
     // binary.
     File(const std::wstring& path, bool create, bool read, bool write, bool binary);
@@ -43,7 +44,8 @@ private:
 };
 
 // A new file in the engine's temporary folder, created exclusively with mode
-// 0600, always writable; deleted on destruction whether closed or not.
+// 0600, always writable and readable when read is set; deleted on
+// destruction whether closed or not.
 class TempFile : private boost::noncopyable
 {
 public:

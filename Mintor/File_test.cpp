@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,12 @@ TEST(MintorFile, OpenModes)
         EXPECT_EQ(Bastra::FileReadContent(existing), "abc") << "never touched";
     }
     EXPECT_FALSE(Bastra::FileDirExists(dir.Path() + L"fresh2"));
+
+    // A new file is open for reading too only when reading was asked for.
+    for (const bool read : {false, true}) {
+        File file(dir.Path() + L"made", true, read, true, true);
+        EXPECT_EQ(fcntl(fileno(file.GetHandle()), F_GETFL) & O_ACCMODE, read ? O_RDWR : O_WRONLY) << read;
+    }
 
     // A planted link is never written through.
     boost::filesystem::create_symlink(Bastra::ToU8Sys(existing), Bastra::ToU8Sys(dir.Path() + L"link"));
