@@ -8,6 +8,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Document/EmbeddedFile.h"
 #include "Folvex/DAL/Values/EmbeddedFileSpecification.h"
+#include "Folvex/DAL/Values/FileExport.h"
 #include "Folvex/DAL/Values/FileSpecificationStrings.h"
 #include "Folvex/DAL/Values/LoadTyped.h"
 
@@ -129,8 +130,7 @@ void MediaClipData::ExportEmbededFileStream(const std::wstring& path)
 {
     try {
         // The bytes first: a clip without them leaves the target alone.
-        // Written beside it and renamed over it.
-        Bastra::FileReplaceContent(path, GetEmbededFileStream());
+        ExportToFile(path, GetEmbededFileStream());
     }
     FOLVEX_CATCH_ALL()
 }

@@ -238,6 +238,8 @@ TEST_F(DalMediaClipTest, ExportReplacesWholeAndLeavesNothingPartial)
 
     Testing::ExpectExportReplaces(Path("replaced"),
                                   [&](const std::wstring& path) { data.ExportEmbededFileStream(path); }, movieBytes);
+    Testing::ExpectExportFailsAsOpeningWould(Path("refused"),
+                                             [&](const std::wstring& path) { data.ExportEmbededFileStream(path); });
 
     MediaClip::Ptr plain = MediaClip::Create(Handle<ADP::Dictionary_MediaClip>(core, 12), core);
     const std::string none = Path("none.mp4");

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "Bastra/Files.h"
 #include "Folvex/ADP/Boolean.h"
 #include "Folvex/ADP/Number.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Actions/MediaClip.h"
+#include "Folvex/DAL/Values/FileExport.h"
 #include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
@@ -221,8 +221,7 @@ void Movie::ExportMovie(const std::wstring& path)
     Dict();
     try {
         // The bytes first: a movie without them leaves the target alone.
-        // Written beside it and renamed over it.
-        Bastra::FileReplaceContent(path, GetMovieStreamContent());
+        ExportToFile(path, GetMovieStreamContent());
     }
     FOLVEX_CATCH_ALL()
 }

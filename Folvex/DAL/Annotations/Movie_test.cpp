@@ -168,6 +168,8 @@ TEST_F(MovieTest, ExportReplacesWholeAndLeavesNothingPartial)
 
     Testing::ExpectExportReplaces(Path("replaced"), [&](const std::wstring& path) { movie.ExportMovie(path); },
                                   movieBytes);
+    Testing::ExpectExportFailsAsOpeningWould(Path("refused"),
+                                             [&](const std::wstring& path) { movie.ExportMovie(path); });
 
     Movie empty(Handle<ADP::Dictionary_Annotation>(core, 5), PageOf(core), core);
     const std::string none = Path("none.mov");

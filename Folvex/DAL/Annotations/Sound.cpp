@@ -1,8 +1,7 @@
 #include "Folvex/DAL/Annotations/Sound.h"
 
-#include "Bastra/Files.h"
-
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Values/FileExport.h"
 #include "Folvex/DAL/Values/LoadTyped.h"
 #include "Folvex/IO/File.h"
 
@@ -147,21 +146,8 @@ std::string Sound::GetSoundStreamContent() const
 void Sound::ExportSound(const std::wstring& path) const
 {
     try {
-        // Taken first: without a sound the target stays as it is. Written
-        // beside it and renamed over it, so the old file goes only for a
-        // complete new one, and a link there is replaced, not followed.
-        const std::string content = GetSoundStreamContent();
-        // What opening the path itself would answer, with the caller's path:
-        // the sibling's name would say nothing to the caller.
-        if (path.empty())
-            BASTRA_THROW_INFO(Bastra::CErrorInfo(ENOENT), path);
-        if (Bastra::IsDir(path))
-            BASTRA_THROW_INFO(Bastra::CErrorInfo(EISDIR), path);
-        const std::wstring folder = Bastra::GetParentDirPath(path);
-        if (!folder.empty() && !Bastra::IsDir(folder))
-            BASTRA_THROW_INFO(
-                Bastra::CErrorInfo(Bastra::FileDirExists(Bastra::DirRemoveDelimiter(folder)) ? ENOTDIR : ENOENT), path);
-        Bastra::FileReplaceContent(path, content);
+        // Taken first: without a sound the target stays as it is.
+        ExportToFile(path, GetSoundStreamContent());
     }
     FOLVEX_CATCH_ALL()
 }

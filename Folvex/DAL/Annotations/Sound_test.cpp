@@ -127,18 +127,8 @@ TEST_F(SoundTest, CreatedImportedExportedAndSaved)
     EXPECT_EQ(ReadBytes(Path("out.raw")), samples);
     Testing::ExpectExportReplaces(Path("replaced"), [&](const std::wstring& to) { reopened->ExportSound(to); },
                                   samples);
-    // A path that cannot be written fails as opening it would, naming it.
-    boost::filesystem::create_directory(Path("afolder"));
-    for (const auto& row : {std::make_pair(Path("afolder"), std::string("C::EISDIR")),
-                            std::make_pair(Path("nodir") + "/x.raw", std::string("C::ENOENT")),
-                            std::make_pair(Path("out.raw") + "/x.raw", std::string("C::ENOTDIR"))}) {
-        const std::wstring to(row.first.begin(), row.first.end());
-        const auto failure = COS::Testing::Failure([&] { reopened->ExportSound(to); });
-        EXPECT_EQ(failure.first.rfind(row.second + ":", 0), 0u) << failure.first;
-        EXPECT_EQ(failure.second, std::list<std::wstring>{to}) << row.first;
-    }
-    EXPECT_EQ(COS::Testing::Failure([&] { reopened->ExportSound(L""); }).first.rfind("C::ENOENT:", 0), 0u);
-    EXPECT_TRUE(boost::filesystem::is_directory(Path("afolder")));
+    Testing::ExpectExportFailsAsOpeningWould(Path("refused"),
+                                             [&](const std::wstring& to) { reopened->ExportSound(to); });
 }
 
 // The stream entries of a sound from a file; setters create the stream
