@@ -109,20 +109,29 @@ void Annotation::CheckBinding() const
         FOLVEX_THROW(ERR_INCONSISTENCY);
 }
 
-Annotation::Annotation(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
-                       Type subtype, const RectAltUS& rect, const std::wstring& name)
-    : m_Annotation(annotation), m_Page(page), m_Core(core)
+void Annotation::CheckNew(const Core::Ptr& core, const ADP::Dictionary_AnnotationPtr& annotation,
+                          const ADP::Dictionary_PagePtr& page, const RectAltUS& rect, const std::wstring& name)
 {
-    CheckBinding();
-    if (!m_Annotation.IsIndirect())
+    if (annotation.IsEmpty() || page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (!core)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    if (!annotation.IsIndirect())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     // Written so that NaN fails too.
     if (!Finite(rect) || !(rect.GetX0() < rect.GetX1()) || !(rect.GetY0() < rect.GetY1()))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     std::u16string wanted;
     Bastra::WStrToU16(name, wanted);
-    if (!AnnotationNamesOf(*m_Core).IsFree(m_Page, wanted))
+    if (!AnnotationNamesOf(*core).IsFree(page, wanted))
         FOLVEX_THROW(ERR_WRONG_PARAM, name);
+}
+
+Annotation::Annotation(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
+                       Type subtype, const RectAltUS& rect, const std::wstring& name)
+    : m_Annotation(annotation), m_Page(page), m_Core(core)
+{
+    CheckNew(m_Core, m_Annotation, m_Page, rect, name);
 
     ADP::Dictionary_Annotation& dict = DictForChange();
     dict.subtype = subtype;
@@ -369,13 +378,9 @@ UserSpace::Unit Annotation::GetBorderLineWidth() const
 ADP::Dictionary_BorderStyle& Annotation::PrivateBorderStyle(ADP::Dictionary_Annotation& dict) const
 {
     if (dict.bs.IsIndirect()) {
-        // Other annotations may share it: they keep theirs unchanged.
-        const BorderStyleDict& shared = LoadTyped(dict.bs);
-        ADP::Dictionary_BorderStylePtr own(new BorderStyleDict());
-        own->W = shared.W;
-        own->S = shared.S;
-        own->D = shared.D;
-        dict.bs = own;
+        // Other annotations may share it and keep theirs: this one gets a
+        // whole copy, with every entry it holds.
+        dict.bs = ADP::Dictionary_BorderStylePtr(new BorderStyleDict(LoadTyped(dict.bs)));
     }
     return *dict.bs;
 }

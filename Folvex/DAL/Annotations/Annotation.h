@@ -324,12 +324,16 @@ public:
     // that is not plain letters and digits (with the name), which is never
     // looked up: a name from a file never chooses a path.
     static boost::shared_ptr<Document> GetExtPDFResDoc(Type type, const std::string& name, Appearance appearance);
-    // Whether a template lookup failed for want of a template for the name:
-    // none found, or a name that cannot name one. A kind that draws without
-    // an appearance then draws nothing, as viewers do.
-    static bool NoTemplate(const Bastra::Errors& errors);
     // The operators and MediaBox of the template's first page.
     static void GetExtPDFResOps(Type type, const std::string& name, Appearance appearance,
+                                ADP::Content::Operators& operators, Bastra::RectAlt<ContentSpace>& box);
+    // The same for a kind drawn without an appearance; false when no
+    // template exists for the name (none found, or a name of other
+    // characters than letters and digits, which none carries), and the
+    // kind then draws nothing, as viewers do. An appearance outside the
+    // three, or a name that would choose a path (a leading "/", a "." or
+    // ".." component), stays the ERR_WRONG_PARAM it is.
+    static bool FindTemplateOps(Type type, const std::string& name, Appearance appearance,
                                 ADP::Content::Operators& operators, Bastra::RectAlt<ContentSpace>& box);
 
     // A new registered appearance form over the operators (taken over) and
@@ -343,6 +347,11 @@ public:
                                                                     Appearance appearance, double opacity);
 
 protected:
+    // The refusals of the creating constructor, which write nothing: a kind
+    // that reads what it draws before the base writes calls it first, so
+    // that the base's refusals still come first.
+    static void CheckNew(const Core::Ptr& core, const ADP::Dictionary_AnnotationPtr& annotation,
+                         const ADP::Dictionary_PagePtr& page, const RectAltUS& rect, const std::wstring& name);
     // Draws operators in user space (no resources) as every annotation
     // drawing does.
     void RenderOperators(Rendering::Renderer& renderer, const ADP::Content::Operators& operators,

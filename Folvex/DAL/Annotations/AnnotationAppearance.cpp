@@ -54,6 +54,23 @@ FormPtr StateForm(const ADP::Dictionary_AppearanceStatesPtr& states, const std::
     return found->second;
 }
 
+// Whether a name would choose a path: it starts with "/" or has a "." or
+// ".." component.
+bool NamesAPath(const std::string& name)
+{
+    if (!name.empty() && name[0] == '/')
+        return true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string part = name.substr(start, end - start);
+        if (part == "." || part == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 // Template names are icon names: plain letters and digits, never a path.
 bool PlainName(const std::string& name)
 {
@@ -323,11 +340,6 @@ boost::shared_ptr<Document> Annotation::GetExtPDFResDoc(Type type, const std::st
     return GetExtPDFResDoc(type, name, Normal);
 }
 
-bool Annotation::NoTemplate(const Bastra::Errors& errors)
-{
-    return !errors.empty() && (errors.back().code == Bastra::GetErrorCodeString(Bastra::externalResourceNotFound) ||
-                               errors.back().code == GetErrorCodeString(ERR_WRONG_PARAM));
-}
 
 void Annotation::GetExtPDFResOps(Type type, const std::string& name, Appearance appearance,
                                  ADP::Content::Operators& operators, Bastra::RectAlt<ContentSpace>& box)
@@ -342,6 +354,25 @@ void Annotation::GetExtPDFResOps(Type type, const std::string& name, Appearance 
     operators.swap(content->GetOperators());
     const RectAltUS media = page->GetMediaBox();
     box = Bastra::RectAlt<ContentSpace>(media.GetX0(), media.GetY0(), media.GetX1(), media.GetY1());
+}
+
+bool Annotation::FindTemplateOps(Type type, const std::string& name, Appearance appearance,
+                                 ADP::Content::Operators& operators, Bastra::RectAlt<ContentSpace>& box)
+{
+    if (appearance < Normal || appearance > Down)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(appearance));
+    if (NamesAPath(name))
+        FOLVEX_THROW(ERR_WRONG_PARAM, name);
+    try {
+        GetExtPDFResOps(type, name, appearance, operators, box);
+    } catch (const Bastra::Errors& errors) {
+        if (!errors.empty() &&
+            (errors.back().code == Bastra::GetErrorCodeString(Bastra::externalResourceNotFound) ||
+             errors.back().code == GetErrorCodeString(ERR_WRONG_PARAM)))
+            return false;
+        throw;
+    }
+    return true;
 }
 
 ADP::Stream_XObject_FormPtr Annotation::MakeAppearanceStream(Core& core, ADP::Content::Operators& operators,

@@ -28,6 +28,7 @@
 #include "Folvex/DAL/Document/Document.h"
 #include "Folvex/DAL/Document/Page.h"
 #include "Folvex/DAL/Rendering/RenderedPage.h"
+#include "Folvex/DAL/Rendering/Renderer.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -35,6 +36,9 @@ namespace DAL {
 namespace {
 
 using Name = ADP::Dictionary_Annotation;
+using Testing::CodeOf;
+using Testing::FailureCode;
+using Testing::PdfBuilder;
 
 struct Template
 {
@@ -138,6 +142,60 @@ TEST_F(AnnotationTemplatesTest, EveryNamedTemplateIsFoundAndDrawsWithPathsAndDev
             EXPECT_FALSE(pathBeforeFillColour);
         }
     }
+}
+
+// The kinds drawn from a template without an appearance: only a name no
+// template exists for draws nothing (the sticky note draws its default
+// note instead); an appearance outside the three and an icon naming a path
+// are refused.
+TEST_F(AnnotationTemplatesTest, OnlyAMissingTemplateIsDrawnAsNothing)
+{
+    struct Row
+    {
+        const char* icon;
+        int appearance;
+        std::string code; // empty: drawn, or not
+        bool drawnAsNote;
+    };
+    const Row rows[] = {
+        {"/a#2Eb", Annotation::Normal, "", true},
+        {"/Unknown", Annotation::Down, "", true},
+        {"/..#2Fx", Annotation::Normal, CodeOf(ERR_WRONG_PARAM), false},
+        {"/#2Fetc", Annotation::Normal, CodeOf(ERR_WRONG_PARAM), false},
+        {"/a#2F.#2Fb", Annotation::Normal, CodeOf(ERR_WRONG_PARAM), false},
+        {"", 3, CodeOf(ERR_WRONG_PARAM), false},
+        {"", -1, CodeOf(ERR_WRONG_PARAM), false},
+    };
+    const char* const kinds[] = {"FileAttachment", "Stamp", "Text"};
+    PdfBuilder pdf;
+    std::string annots;
+    COS::ObjNo number = 4;
+    for (const Row& row : rows)
+        for (const char* kind : kinds) {
+            annots += std::to_string(number) + " 0 R ";
+            pdf.Add(number++, std::string("<< /Type /Annot /Subtype /") + kind + " /Rect [0 0 40 40] " +
+                                  (*row.icon != 0 ? std::string("/Name ") + row.icon : std::string()) + " >>");
+        }
+    AddPage(pdf, annots);
+    const Core::Ptr core = CoreOf(pdf);
+    const std::uint32_t size = 60;
+    const RectAltUS page(0, 0, size, size);
+    std::vector<std::uint8_t> pixels(size * size * 3, 255);
+    Rendering::Renderer renderer(pixels.data(), size, size, ColorSpace::SRGB, {}, false, 0, page);
+    const Bastra::RightAnglesDegs upright;
+    number = 4;
+    for (const Row& row : rows)
+        for (const char* kind : kinds) {
+            SCOPED_TRACE(std::string(kind) + " " + row.icon + " " + std::to_string(row.appearance));
+            const Annotation::Ptr annotation = Annot(core, number++);
+            bool drawn = false;
+            EXPECT_EQ(FailureCode([&] {
+                          drawn = annotation->RenderMissing(
+                              renderer, static_cast<Annotation::Appearance>(row.appearance), page, upright);
+                      }),
+                      row.code);
+            EXPECT_EQ(drawn, row.drawnAsNote && std::string(kind) == "Text");
+        }
 }
 
 // qpdf finds nothing to mend in any template, and poppler draws each one

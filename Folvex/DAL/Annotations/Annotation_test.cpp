@@ -1,13 +1,18 @@
 #include "Folvex/DAL/Annotations/Annotation.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
+#include "Folvex/DAL/Annotations/Caret.h"
+#include "Folvex/DAL/Annotations/FileAttachment.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
 #include "Folvex/DAL/Values/Date.h"
+#include "Folvex/DAL/Values/LoadTyped.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -177,7 +182,7 @@ TEST_F(AnnotationTest, SharedBorderStyleIsCopiedBeforeItChanges)
     AddPage(pdf, "4 0 R 5 0 R");
     pdf.Add(4, "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /BS 6 0 R >>");
     pdf.Add(5, "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /BS 6 0 R >>");
-    pdf.Add(6, "<< /Type /Border /W 2 /S /D /D [4] >>");
+    pdf.Add(6, "<< /Type /Border /W 2 /S /D /D [4] /Custom (kept) >>");
     const Core::Ptr core = CoreOf(pdf);
     Annot(core, 4)->SetBorderLineWidth(5);
     Annot(core, 4)->SetBorderStyle(Annotation::BorderStyle::Inset);
@@ -189,6 +194,62 @@ TEST_F(AnnotationTest, SharedBorderStyleIsCopiedBeforeItChanges)
     const auto objects = COS::Testing::QpdfObjects(path);
     const COS::Testing::Json& other = objects.at(COS::ObjID(6, 0));
     EXPECT_EQ(other.Get("/W")->number, 2);
+    EXPECT_EQ(other.Get("/S")->text, "/D");
+    // The copy keeps every entry of the shared style, those it does not
+    // model included.
+    const COS::Testing::Json& own = *objects.at(COS::ObjID(4, 0)).Get("/BS");
+    EXPECT_EQ(own.Get("/W")->number, 5);
+    EXPECT_EQ(own.Get("/S")->text, "/I");
+    EXPECT_EQ(own.Get("/Type")->text, "/Border");
+    ASSERT_NE(own.Get("/Custom"), nullptr);
+    EXPECT_EQ(own.Get("/Custom")->text, "u:kept");
+}
+
+// The kinds that read what they draw (a template, a file) before the bases
+// write still refuse a rectangle or a name as the bases do, before they
+// read anything; and a refusal leaves the new dictionary unwritten.
+TEST_F(AnnotationTest, TheBaseRefusalsComeBeforeWhatAKindReads)
+{
+    PdfBuilder pdf;
+    AddPage(pdf, "4 0 R");
+    pdf.Add(4, "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /NM (used) >>");
+    const Core::Ptr core = CoreOf(pdf);
+    typedef std::function<void(const ADP::Dictionary_AnnotationPtr&, const RectAltUS&, const std::wstring&)> Make;
+    struct Kind
+    {
+        const char* name;
+        Make make;
+        std::string ownRefusal; // with a rectangle and a name the bases take
+    };
+    const Kind kinds[] = {
+        {"stamp without a template",
+         [&](const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect, const std::wstring& name) {
+             Stamp(core, dict, PageOf(core), rect, COS::NameConvert(std::string("NoSuchStamp")), name);
+         },
+         "Bastra::externalResourceNotFound"},
+        {"attachment of a missing file",
+         [&](const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect, const std::wstring& name) {
+             FileAttachment(core, dict, PageOf(core), rect, COS::Testing::Wide(Path("missing.bin")), L"", name);
+         },
+         "C::ENOENT"},
+        {"caret with its symbol",
+         [&](const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect, const std::wstring& name) {
+             Caret(core, dict, PageOf(core), rect, true, name);
+         },
+         ""},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        for (const auto& refused : {std::make_pair(RectAltUS(0, 0, 0, 10), std::wstring(L"free")),
+                                    std::make_pair(RectAltUS(0, 0, 10, 10), std::wstring(L"used"))}) {
+            const ADP::Dictionary_AnnotationPtr fresh = ListedFresh(core);
+            EXPECT_EQ(FailureCode([&] { kind.make(fresh, refused.first, refused.second); }), CodeOf(ERR_WRONG_PARAM));
+            EXPECT_TRUE(LoadTyped(fresh).nm.empty());
+        }
+        const std::string own = FailureCode([&] { kind.make(ListedFresh(core), RectAltUS(0, 0, 10, 10), L""); });
+        EXPECT_EQ(own.substr(0, kind.ownRefusal.size()), kind.ownRefusal) << own;
+        EXPECT_EQ(own.empty(), kind.ownRefusal.empty()) << own;
+    }
 }
 
 TEST_F(AnnotationTest, FactoryCarriesEveryKindAndNeverFailsAListing)

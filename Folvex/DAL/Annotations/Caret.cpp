@@ -48,7 +48,8 @@ Caret::Caret(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr p
 
 Caret::Caret(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
              const RectAltUS& rect, bool paragraphSymbol, const std::wstring& name)
-    : Caret(core, annotation, page, rect, paragraphSymbol, name, LoadDrawing(paragraphSymbol, Normal))
+    : Caret(core, annotation, page, rect, paragraphSymbol, name,
+            (CheckNew(core, annotation, page, rect, name), LoadDrawing(paragraphSymbol, Normal)))
 {
 }
 

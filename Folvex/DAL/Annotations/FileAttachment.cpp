@@ -35,23 +35,6 @@ std::string NameText(const COS::NameString& name)
     return std::string(reinterpret_cast<const char*>(name.data()), name.size());
 }
 
-// Whether a name would choose a path: it starts with "/" or has a "." or
-// ".." component.
-bool NamesAPath(const std::string& name)
-{
-    if (!name.empty() && name[0] == '/')
-        return true;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string part = name.substr(start, end - start);
-        if (part == "." || part == "..")
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 void CheckOpacity(double opacity)
 {
     if (!std::isfinite(opacity) || opacity < 0.0 || opacity > 1.0)
@@ -112,7 +95,8 @@ FileAttachment::FileAttachment(const Core::Ptr core, const ADP::Dictionary_Annot
                                const ADP::Dictionary_PagePtr page, const RectAltUS& rect,
                                const std::wstring& path, const std::wstring& description,
                                const std::wstring& name)
-    : FileAttachment(core, annotation, page, rect, path, description, name, Prepare(path))
+    : FileAttachment(core, annotation, page, rect, path, description, name,
+                     (CheckNew(core, annotation, page, rect, name), Prepare(path)))
 {
 }
 
@@ -328,21 +312,9 @@ bool FileAttachment::RenderMissing(Rendering::Renderer& renderer, Appearance app
                                    const Bastra::RightAnglesDegs& rotation) const
 {
     Dict();
-    const std::string icon = NameText(GetIcon());
-    // Only a missing template draws nothing; an appearance outside the
-    // three, or an icon naming a path, stays the refusal it is.
-    if (appearance < Normal || appearance > Down)
-        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(appearance));
-    if (NamesAPath(icon))
-        FOLVEX_THROW(ERR_WRONG_PARAM, icon);
     Prepared drawing;
-    try {
-        GetExtPDFResOps(Type::FileAttachment, icon, appearance, drawing.operators, drawing.box);
-    } catch (const Bastra::Errors& errors) {
-        if (NoTemplate(errors))
-            return false;
-        throw;
-    }
+    if (!FindTemplateOps(Type::FileAttachment, NameText(GetIcon()), appearance, drawing.operators, drawing.box))
+        return false;
     UpdateAppStm(drawing.operators, GetColor());
     drawing.operators.push_front(BoxOntoRect(drawing.box, GetRect()));
     RenderOperators(renderer, drawing.operators, rect, rotation);

@@ -177,12 +177,14 @@ TEST_F(FileAttachmentTest, CreationChecksAndNames)
     SaveCopy(core, "names.pdf");
 
     // /F is text of the process locale, "_" for what it cannot hold; /UF
-    // keeps the name whole, and /F alone reads back in either locale.
+    // keeps the name whole, and /F alone reads back only in a locale that
+    // can read it.
     WriteBytes(Path("n/R\xc3\xa9sum\xc3\xa9.bin"), "x");
     const std::string locale = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "C");
     std::string bytes;
-    std::wstring onlyF;
+    std::string inC;
+    std::wstring inUTF8;
     try {
         const FileAttachment attachment(core, ListedFresh(core), PageOf(core), RectAltUS(0, 0, 20, 20),
                                         Wide(Path("n/")) + L"R\u00e9sum\u00e9.bin", L"", L"");
@@ -191,13 +193,16 @@ TEST_F(FileAttachmentTest, CreationChecksAndNames)
         EXPECT_EQ(attachment.GetFileName(), L"R\u00e9sum\u00e9.bin");
         spec.fileName = "R\xc3\xa9sum\xc3\xa9.bin";
         spec.unicodeFileName.clear();
-        onlyF = attachment.GetFileName();
+        inC = FailureCode([&] { attachment.GetFileName(); });
+        std::setlocale(LC_ALL, locale.c_str());
+        inUTF8 = attachment.GetFileName();
     } catch (const Bastra::Errors&) {
         ADD_FAILURE() << "the locale name";
     }
     std::setlocale(LC_ALL, locale.c_str());
     EXPECT_EQ(bytes, "R_sum_.bin");
-    EXPECT_EQ(onlyF, L"R\u00e9sum\u00e9.bin");
+    EXPECT_EQ(inC, "Bastra::wrongFormat");
+    EXPECT_EQ(inUTF8, L"R\u00e9sum\u00e9.bin");
 }
 
 // Which file and which name are found, in order of precedence.
@@ -496,24 +501,6 @@ TEST_F(FileAttachmentTest, DrawnWithoutAppearance)
     Annot(core, 5)->Render(Annotation::Normal, pixels.data(), size, size, ColorSpace::SRGB, {}, false, 0, page, page,
                            Bastra::RightAnglesDegs(0, true));
     EXPECT_EQ(*std::min_element(pixels.begin(), pixels.end()), 255);
-
-    // Only a template that does not exist draws nothing: an appearance
-    // outside the three and an icon naming a path are refused.
-    PdfBuilder odd;
-    AddPage(odd, "4 0 R 5 0 R 6 0 R");
-    odd.Add(4, "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 40 40] /Name /a#2Eb >>");
-    odd.Add(5, "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 40 40] /Name /..#2Fx >>");
-    odd.Add(6, "<< /Type /Annot /Subtype /FileAttachment /Rect [0 0 40 40] >>");
-    const Core::Ptr oddCore = CoreOf(odd, "odd.pdf");
-    Rendering::Renderer renderer(pixels.data(), size, size, ColorSpace::SRGB, {}, false, 0, page);
-    const Bastra::RightAnglesDegs upright;
-    EXPECT_FALSE(Annot(oddCore, 4)->RenderMissing(renderer, Annotation::Normal, page, upright));
-    EXPECT_EQ(FailureCode([&] { Annot(oddCore, 5)->RenderMissing(renderer, Annotation::Normal, page, upright); }),
-              CodeOf(ERR_WRONG_PARAM));
-    EXPECT_EQ(FailureCode([&] {
-                  Annot(oddCore, 6)->RenderMissing(renderer, static_cast<Annotation::Appearance>(3), page, upright);
-              }),
-              CodeOf(ERR_WRONG_PARAM));
 }
 
 // Another viewer draws the icon appearance we build where our renderer

@@ -55,7 +55,8 @@ Stamp::Stamp(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr p
 
 Stamp::Stamp(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
              const RectAltUS& rect, const COS::NameString& stampName, const std::wstring& name)
-    : Stamp(ReadPicture(stampName), core, annotation, page, rect, stampName, name)
+    : Stamp((CheckNew(core, annotation, page, rect, name), ReadPicture(stampName)), core, annotation, page, rect,
+            stampName, name)
 {
 }
 
@@ -154,13 +155,8 @@ bool Stamp::RenderMissing(Rendering::Renderer& renderer, Appearance appearance, 
         FOLVEX_THROW(ERR_PDF_STRUCTURE, rotate);
     ADP::Content::Operators operators;
     RectAltC box;
-    try {
-        GetExtPDFResOps(Type::Stamp, NameText(GetIcon()), appearance, operators, box);
-    } catch (const Bastra::Errors& errors) {
-        if (NoTemplate(errors))
-            return false;
-        throw;
-    }
+    if (!FindTemplateOps(Type::Stamp, NameText(GetIcon()), appearance, operators, box))
+        return false;
     // The picture turned by /Rotate, its turned box stretched onto /Rect.
     const MatrixC2C turn = rotate != 0 ? Turn::Rotation(rotate) : MatrixC2C();
     const MatrixC2US placed = Turn::PlaceOnRect(box, turn, GetRect());

@@ -140,16 +140,11 @@ bool StickyNote::RenderMissing(Rendering::Renderer& renderer, Appearance appeara
     const COS::NameString icon = GetIcon();
     ADP::Content::Operators operators;
     Bastra::RectAlt<ContentSpace> box;
-    try {
-        GetExtPDFResOps(Type::Text, COS::NameConvert(icon), appearance, operators, box);
-    } catch (const Bastra::Errors& errors) {
-        if (!NoTemplate(errors))
-            throw;
-        // An icon no template draws (another producer's own name) is shown
-        // as the default note, as other viewers show it, so that the page
-        // still draws.
+    // An icon no template draws (another producer's own name) is shown as
+    // the default note, as other viewers show it, so that the page still
+    // draws.
+    if (!FindTemplateOps(Type::Text, COS::NameConvert(icon), appearance, operators, box))
         GetExtPDFResOps(Type::Text, "Note", appearance, operators, box);
-    }
     UpdateAppStm(operators, GetColor());
     operators.push_front(BoxOntoRect(box, GetRect()));
     RenderOperators(renderer, operators, rect, rotation);
