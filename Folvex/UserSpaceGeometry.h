@@ -12,6 +12,8 @@ namespace Folvex {
 // Left, bottom, right, top.
 typedef Bastra::RectAlt<UserSpace> RectAltUS;
 typedef Bastra::Point<UserSpace> PointUS;
+// Two points, as a line annotation's ends.
+typedef Bastra::Segment<UserSpace> SegmentUS;
 // A transformation of the page as a whole, as page resizing applies it.
 typedef Bastra::Matrix<UserSpace, UserSpace> MatrixUS2US;
 

@@ -161,6 +161,8 @@ class Array : public ArrayBase, public std::vector<typename ArrayDetail::Slot<Ts
 
 public:
     typedef typename ArrayDetail::Slot<Ts...>::Type Item;
+    // The handle of such an array, as Create gives it.
+    typedef Memory::SwapablePtr<Array> Ptr;
 
     Array() = default;
     // A direct COS array (anything else, a reference included, is
@@ -238,7 +240,7 @@ public:
     // A direct COS array gives a new array parsed from it; a reference the
     // document's lazy handle (with check only when it names an array);
     // anything else an empty handle.
-    static Memory::SwapablePtr<Array> Create(Document& document, const COS::ConstObjectPtr& object, bool check)
+    static Ptr Create(Document& document, const COS::ConstObjectPtr& object, bool check)
     {
         return ADP::Create<Array>(document, object, check);
     }

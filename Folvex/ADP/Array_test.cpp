@@ -253,7 +253,7 @@ TEST_F(ArrayTest, CreateChecksThatAReferenceNamesAnArray)
     const COS::ObjectPtr toArray = Put("[1 2]");
     const COS::ObjectPtr toDictionary = Put("<< /A 1 >>");
 
-    const Memory::SwapablePtr<Numbers> direct = Numbers::Create(*document, Parse("[1 2]"), true);
+    const Numbers::Ptr direct = Numbers::Create(*document, Parse("[1 2]"), true);
     ASSERT_FALSE(direct.IsEmpty());
     EXPECT_EQ(direct->size(), 2u);
     EXPECT_TRUE(Numbers::Create(*document, Parse("<< >>"), false).IsEmpty());
@@ -265,7 +265,8 @@ TEST_F(ArrayTest, CreateChecksThatAReferenceNamesAnArray)
     EXPECT_EQ(lazy->size(), 2u);
 
     EXPECT_TRUE(Numbers::Create(*document, toDictionary, true).IsEmpty());
-    EXPECT_TRUE(NumbersOrNames::Create(*document, toDictionary, true).IsEmpty());
+    const NumbersOrNames::Ptr none = NumbersOrNames::Create(*document, toDictionary, true);
+    EXPECT_TRUE(none.IsEmpty());
     const Memory::SwapablePtr<Numbers> unchecked = Numbers::Create(*document, toDictionary, false);
     ASSERT_FALSE(unchecked.IsEmpty());
     EXPECT_EQ(Code(ExpectErrors([&] { unchecked.Get(); })), CodeText(ERR_WRONG_PARAM));

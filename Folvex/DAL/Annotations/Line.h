@@ -14,6 +14,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/UserSpaceGeometry.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -25,7 +26,7 @@ public:
     typedef boost::shared_ptr<Line> Ptr;
     typedef ADP::Dictionary_Annotation::LineEndingStyle LineEndingStyle;
     typedef ADP::Dictionary_Annotation::Line::CP CaptionPositioning;
-    typedef Bastra::Segment<UserSpace> SegmentUS;
+    typedef Folvex::SegmentUS SegmentUS;
     typedef Bastra::Point<ContentSpace> PointC;
 
     // Another subtype than Line is ERR_WRONG_PARAM with its number.

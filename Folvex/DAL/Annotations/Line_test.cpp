@@ -97,7 +97,7 @@ TEST_F(LineTest, ScalingCarriesTheEndPoints)
     const Line::Ptr up = LineOf(core, 4);
     up->SetRect(scaled(up->GetRect(), 2));
     EXPECT_EQ(up->Annotation::GetRect(), RectAltUS(13, 13, 47, 47));
-    EXPECT_EQ(up->GetCoordinates(), Line::SegmentUS(20, 20, 40, 40));
+    EXPECT_EQ(up->GetCoordinates(), Folvex::SegmentUS(20, 20, 40, 40));
 
     // Flat and scaled down: it keeps its place and its length.
     const Line::Ptr flat = LineOf(core, 5);
