@@ -1,7 +1,7 @@
 #include "FileType.h"
 
 #include <cstdint>
-#include <cwctype>
+#include <cctype>
 
 #include "Bastra/Files.h"
 
@@ -93,8 +93,11 @@ FileType DetectFileTypeByExtension(const std::wstring& path)
     std::wstring extension = dot == std::wstring::npos ? std::wstring() : path.substr(dot + 1);
     if (extension.empty())
         return FT_EMPTY;
+    // tolower's fold: letters beyond the first 256 code points stay as they
+    // are, so that no other script's letter folds into a listed extension.
     for (wchar_t& c : extension)
-        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+        if (c >= 0 && c < 256)
+            c = static_cast<wchar_t>(std::tolower(static_cast<int>(c)));
     for (const FileAssociation& row : s_FileAssociations) {
         if (extension == row.extension)
             return row.type;

@@ -37,6 +37,9 @@ TEST(MintorFileType, ByExtension)
         {L"x.jfi", FT_JPEG},      {L"x.xps", FT_XPS},       {L"x.rtf", FT_RTF},      {L"x.sdw", FT_SDW},
         {L"x.jpgx", FT_UNKNOWN},  {L"x.jp", FT_UNKNOWN},    {L".pdf", FT_PDF},       {L"a.b/c", FT_UNKNOWN},
         {L"x.pdf/photo", FT_UNKNOWN}, {L"x.pdf/photo.png", FT_PNG}, {L"x.ole", FT_UNKNOWN},
+        // Only the first 256 code points fold: the Turkish dotted capital I
+        // stays itself.
+        {L"photo.T\u0130F", FT_UNKNOWN}, {L"x.G\u0130F", FT_UNKNOWN}, {L"x.JF\u0130F", FT_UNKNOWN},
     };
     for (const auto& c : cases) {
         Bastra::FileWriteContent(dir.Path() + c.name, std::string("x"));
