@@ -56,8 +56,9 @@ public:
     // The number of items on the /First chain. A /Count other than 0
     // without /First is ERR_PDF_OBJECT_DAMAGED.
     size_t GetKidsNum() const;
-    // Kid number index (from 0); an index not below the number of kids is
-    // ERR_WRONG_PARAM with the index.
+    // Kid number index (from 0); an item with neither /Count nor kids is
+    // ERR_OBJ_NOT_SUPPORTED_OPERATION, an index not below the number of
+    // kids ERR_WRONG_PARAM with the index.
     Ptr GetKid(const size_t index) const;
     // Empties kids, then one new item per kid in chain order.
     void GetKids(std::vector<Ptr>& kids) const;

@@ -135,6 +135,10 @@ size_t Outline::GetKidsNum() const
 Outline::Ptr Outline::GetKid(const size_t index) const
 {
     const std::vector<ADP::Dictionary_OutlinePtr> kids = KidHandles();
+    // An item with neither /Count nor kids is one that has none to give.
+    Count count = 0;
+    if (kids.empty() && !CountOf(Read(), count))
+        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     if (index >= kids.size())
         FOLVEX_THROW(ERR_WRONG_PARAM, index);
     return Wrap(kids[index]);

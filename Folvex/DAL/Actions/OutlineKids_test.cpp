@@ -105,6 +105,11 @@ TEST_F(DalOutlineKidsTest, KidsAreTheFirstChainWhateverCountHolds)
         for (std::size_t i = 0; i < row.kids; ++i)
             EXPECT_EQ(root->GetKid(i)->GetTitle(), std::wstring(1, L'a' + static_cast<wchar_t>(i))) << what;
         const auto failure = Failure([&] { root->GetKid(row.kids); });
+        // Neither /Count nor kids: an item that has none to give.
+        if (*row.rootCount == 0 && !row.first) {
+            EXPECT_EQ(failure.first, CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION)) << what;
+            continue;
+        }
         EXPECT_EQ(failure.first, CodeOf(ERR_WRONG_PARAM)) << what;
         EXPECT_EQ(failure.second, std::vector<std::wstring>{std::to_wstring(row.kids)}) << what;
     }
