@@ -20,7 +20,7 @@ typedef ADP::Dictionary_InteractiveForm_FieldPtr FieldPtr;
 // The first page whose /Annots holds the annotation (first) or widget
 // (second) itself; the annotation's own /P is never trusted.
 template <class Handle, class Pick>
-ADP::Dictionary_PagePtr FindPage(const Core::Ptr& core, const Handle& handle, Pick pick)
+ADP::Dictionary_PagePtr FindPageHolding(const Core::Ptr& core, const Handle& handle, Pick pick)
 {
     if (!core || handle.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM, !core, handle.IsEmpty());
@@ -34,6 +34,16 @@ ADP::Dictionary_PagePtr FindPage(const Core::Ptr& core, const Handle& handle, Pi
     FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
 }
 
+ADP::Dictionary_PagePtr FindPage(const Core::Ptr core, const ADP::Dictionary_AnnotationPtr annotation)
+{
+    return FindPageHolding(core, annotation, [](const auto& item) -> const auto& { return item.second; });
+}
+
+ADP::Dictionary_PagePtr FindPage(const Core::Ptr core, const FieldPtr widget)
+{
+    return FindPageHolding(core, widget, [](const auto& item) -> const auto& { return item.first; });
+}
+
 // Reads the targets; the terminal fields of the form are indexed once, on
 // the first widget met.
 class TargetReader
@@ -43,20 +53,20 @@ public:
 
     Annotation::Ptr MakeAnnotation(const ADP::Dictionary_AnnotationPtr& annotation) const
     {
-        const ADP::Dictionary_PagePtr page =
-            FindPage(m_Core, annotation, [](const auto& item) -> const auto& { return item.second; });
-        return Annotation::Create(m_Core, page, annotation);
+        return Annotation::Create(m_Core, FindPage(m_Core, annotation), annotation);
     }
 
     FormField::Ptr Field(const FieldPtr& widget)
     {
-        const ADP::Dictionary_PagePtr page =
-            FindPage(m_Core, widget, [](const auto& item) -> const auto& { return item.first; });
+        const ADP::Dictionary_PagePtr page = FindPage(m_Core, widget);
         return FormField::Create(m_Core, page, FindField(widget), widget);
     }
 
 private:
-    // The terminal field that owns the widget.
+    // The terminal field that owns the widget. A member of the reader, not
+    // a function of the core and the widget alone: the form's fields are
+    // indexed once for all the targets, with the same results as a scan of
+    // the terminal fields for each.
     FieldPtr FindField(const FieldPtr& widget)
     {
         // The form's fields are walked whatever the widget, so that a form
@@ -78,9 +88,6 @@ private:
         FOLVEX_THROW(ERR_INCONSISTENCY);
     }
 
-public:
-
-private:
     Core::Ptr m_Core;
     std::unique_ptr<FormWidgetIndex> m_Index;
 };

@@ -99,11 +99,11 @@ public:
     // field's default counts as its value, choices go out as the export
     // values of the options selected.
     // The fields as XFDF text in UTF-8 into out (cleared first; left empty
-    // on a failure). Only the last path component of documentName goes into
-    // <f href>, so no local folder leaves the machine; it is left out with
-    // exclude F key. A field with several values is one <field> with several
-    // <value>s.
-    void WriteXFDFObject(const std::string& documentName, const std::vector<boost::shared_ptr<FormField>>& fields,
+    // on a failure). uri is the document's URI in UTF-8; only its last path
+    // component goes into <f href>, so no local folder leaves the machine;
+    // it is left out with exclude F key. A field with several values is one
+    // <field> with several <value>s.
+    void WriteXFDFObject(const std::string& uri, const std::vector<boost::shared_ptr<FormField>>& fields,
                          std::string& out) const;
     // One (export name, value) pair per value; a field with several values
     // gives one pair per value, named with "[]" appended. pairs is left as
@@ -112,9 +112,10 @@ public:
                         std::vector<std::pair<std::wstring, std::wstring>>& pairs) const;
     // The fields as a complete FDF 1.2 file into out, which must be empty
     // (ERR_WRONG_PARAM). Embed form is ERR_OBJ_NOT_SUPPORTED_OPERATION.
-    // /F holds the last path component of documentName (left out with
-    // exclude F key). Values of buttons are names, as in the form.
-    void WriteFDFObject(const std::string& documentName, const std::vector<boost::shared_ptr<FormField>>& fields,
+    // /F holds the last path component of uri, the document's URI in UTF-8
+    // (left out with exclude F key). Values of buttons are names, as in the
+    // form.
+    void WriteFDFObject(const std::string& uri, const std::vector<boost::shared_ptr<FormField>>& fields,
                         std::string& out) const;
 
     // ---- Submission (Folvex/DAL/Forms/FormSubmission.cpp) ----
@@ -131,9 +132,9 @@ public:
     // action's format and sends it (HTTP or HTTPS, through the proxy when
     // proxyHost is not empty). documentPath names the document; only its
     // file name is sent. Any failure, a non-2xx answer included, throws.
-    void Execute(const std::wstring& documentPath, const std::wstring& proxyHost, std::uint16_t proxyPort) const;
+    void Execute(const std::wstring& documentPath, const std::wstring& proxyHost, std::uint16_t proxyPort);
     void Execute(const std::wstring& documentPath, const std::wstring& proxyHost, std::uint16_t proxyPort,
-                 const SubmitLimits& limits) const;
+                 const SubmitLimits& limits);
 
 private:
     std::wstring m_URL;

@@ -16,6 +16,7 @@
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Forms/FormExportText.h"
 #include "Folvex/DAL/Forms/FormField.h"
+#include "Folvex/DAL/Values/FileSpecificationStrings.h"
 #include "Folvex/IO/StringBuffer.h"
 
 namespace Vantrelle {
@@ -143,7 +144,7 @@ private:
 
 } // namespace
 
-void SubmitFormAction::WriteFDFObject(const std::string& documentName, const std::vector<FormField::Ptr>& fields,
+void SubmitFormAction::WriteFDFObject(const std::string& uri, const std::vector<FormField::Ptr>& fields,
                                       std::string& out) const
 {
     if (m_EmbedForm)
@@ -154,9 +155,9 @@ void SubmitFormAction::WriteFDFObject(const std::string& documentName, const std
 
     COS::ObjectPtr fdf = NewDictionary();
     if (!m_ExclFKey) {
-        std::u16string name;
-        Bastra::U8SysToU16(LastPathComponent(documentName), name);
-        fdf->dictItems.Set("F", Text(name));
+        std::wstring text;
+        Bastra::U8SysToWStr(uri, text);
+        fdf->dictItems.Set("F", Text(Bastra::ToU16(URI2FileSpecificationString(text))));
     }
     std::string id0;
     std::string id1;

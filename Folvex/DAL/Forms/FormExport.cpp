@@ -22,7 +22,7 @@ std::string Utf8(const std::wstring& text)
 
 } // namespace
 
-void SubmitFormAction::WriteXFDFObject(const std::string& documentName, const std::vector<FormField::Ptr>& fields,
+void SubmitFormAction::WriteXFDFObject(const std::string& uri, const std::vector<FormField::Ptr>& fields,
                                        std::string& out) const
 {
     out.clear();
@@ -34,7 +34,7 @@ void SubmitFormAction::WriteXFDFObject(const std::string& documentName, const st
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<xfdf xmlns=\"http://ns.adobe.com/xfdf/\" xml:space=\"preserve\">\n";
     if (!m_ExclFKey)
-        text += "\t<f href=\"" + ToXMLFriendlyString(LastPathComponentURI(documentName)) + "\"/>\n";
+        text += "\t<f href=\"" + ToXMLFriendlyString(LastPathComponent(uri)) + "\"/>\n";
     if (!id0.empty())
         text += "<ids original=\"" + ToHEXString(id0) + "\" modified=\"" + ToHEXString(id1) + "\"/>\n";
     text += "\t<fields>\n";

@@ -1,6 +1,9 @@
 #include "Folvex/DAL/Forms/FormExportText.h"
 
+#include <Poco/Path.h>
 #include <Poco/URI.h>
+
+#include "Bastra/StringKinds.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -52,11 +55,9 @@ std::string LastPathComponent(const std::string& pathOrURI)
     return at == std::string::npos ? pathOrURI : pathOrURI.substr(at + 1);
 }
 
-std::string LastPathComponentURI(const std::string& pathOrURI)
+std::string PathToURI(const std::wstring& path)
 {
-    std::string encoded;
-    Poco::URI::encode(LastPathComponent(pathOrURI), "?#[]@!$&'()*+,;=:", encoded);
-    return encoded;
+    return Poco::URI(Poco::Path(Bastra::ToU8Sys(path))).toString();
 }
 
 } // namespace DAL

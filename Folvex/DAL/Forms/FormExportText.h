@@ -15,12 +15,12 @@ namespace DAL {
 // cannot carry at all, left out. Multi-byte characters pass whole.
 std::string ToXMLFriendlyString(const std::string& text);
 
-// The last component of a path or URI (after the last "/", "\" or ":"),
-// percent-encoded as a relative URI reference: the name of the document
-// without the folders it lies in.
-std::string LastPathComponentURI(const std::string& pathOrURI);
+// The "file" URI of a path (a relative one taken from the working folder),
+// as the exports name the document.
+std::string PathToURI(const std::wstring& path);
 
-// The last component of a path or URI, as it is.
+// The last component of a path or URI (after the last "/", "\" or ":"), as
+// it is: the name of the document without the folders it lies in.
 std::string LastPathComponent(const std::string& pathOrURI);
 
 } // namespace DAL

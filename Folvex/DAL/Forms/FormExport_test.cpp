@@ -96,8 +96,8 @@ TEST_F(DalFormExportTest, XFDFIsWellFormedAndReadsBackTheValues)
         GTEST_SKIP() << "needs xmllint";
     const Core::Ptr core = BuildForm();
     std::string xfdf = "old";
-    MakeAction(core, L"http://h/", SF::XFDF, SF::POST).WriteXFDFObject("/home/me/secret folder/my form.pdf",
-                                                                      AllFields(core), xfdf);
+    MakeAction(core, L"http://h/", SF::XFDF, SF::POST)
+        .WriteXFDFObject("file:///home/me/secret%20folder/my%20form.pdf", AllFields(core), xfdf);
     const std::string path = Path("out.xfdf");
     WriteBytes(path, xfdf);
     EXPECT_EQ(CommandOutput("xmllint --noout '" + path + "' 2>&1 && echo ok"), "ok\n") << xfdf;
@@ -113,7 +113,8 @@ TEST_F(DalFormExportTest, XFDFIsWellFormedAndReadsBackTheValues)
     EXPECT_EQ(value("count(//*[local-name()=\"field\"][@name=\"lb\"]/*[local-name()=\"value\"])"), "2");
     EXPECT_EQ(value("//*[local-name()=\"field\"][@name=\"lb\"]/*[local-name()=\"value\"][2]"), "z");
     EXPECT_EQ(value("count(//*[local-name()=\"field\"])"), "6");
-    // Only the file name goes out, never the folder it lies in.
+    // Only the file name goes out, never the folder it lies in, with the
+    // URI's own escapes.
     EXPECT_EQ(value("//*[local-name()=\"f\"]/@href"), "my%20form.pdf");
     EXPECT_EQ(xfdf.find("secret"), std::string::npos);
     EXPECT_EQ(xfdf.find("<ids"), std::string::npos); // the file has no /ID
@@ -158,7 +159,8 @@ TEST_F(DalFormExportTest, FDFReadsBackThroughTheStore)
 {
     const Core::Ptr core = BuildForm("/ID [<01ab> <ff00>]");
     std::string fdf;
-    MakeAction(core, L"http://h/", SF::FDF, SF::POST).WriteFDFObject("/home/me/secret/form.pdf", AllFields(core), fdf);
+    MakeAction(core, L"http://h/", SF::FDF, SF::POST)
+        .WriteFDFObject("file:///home/me/secret/form.pdf", AllFields(core), fdf);
     ASSERT_EQ(fdf.rfind("%FDF-1.2", 0), 0u);
     COS::Forms store(boost::make_shared<IO::ConstStringBuffer>(fdf), true, nullptr);
     const COS::ObjectPtr catalog = store.ReadIndirectObject(store.GetCatalogObjID());

@@ -34,6 +34,7 @@
 #include "Folvex/DAL/Actions/SubmitFormAction.h"
 #include "Folvex/DAL/Actions/SubmitURL.h"
 #include "Folvex/DAL/Core/FormFields.h"
+#include "Folvex/DAL/Forms/FormExportText.h"
 #include "Folvex/DAL/Forms/FormField.h"
 #include "Folvex/DAL/Forms/TextField.h"
 
@@ -183,13 +184,13 @@ void Send(SubmitFormAction::Format format, SubmitFormAction::HTMLSubmitMethod me
 } // namespace
 
 void SubmitFormAction::Execute(const std::wstring& documentPath, const std::wstring& proxyHost,
-                               std::uint16_t proxyPort) const
+                               std::uint16_t proxyPort)
 {
     Execute(documentPath, proxyHost, proxyPort, SubmitLimits());
 }
 
 void SubmitFormAction::Execute(const std::wstring& documentPath, const std::wstring& proxyHost,
-                               std::uint16_t proxyPort, const SubmitLimits& limits) const
+                               std::uint16_t proxyPort, const SubmitLimits& limits)
 {
     const Core::Ptr& core = GetCore();
     std::vector<FormField::Ptr> selection;
@@ -222,19 +223,18 @@ void SubmitFormAction::Execute(const std::wstring& documentPath, const std::wstr
     if (kept.empty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
 
-    std::string documentName;
-    Bastra::WStrToU8Sys(documentPath, documentName);
+    const std::string uri = PathToURI(documentPath);
     std::string body;
     std::vector<std::pair<std::wstring, std::wstring>> pairs;
     switch (m_Format) {
     case FDF:
-        WriteFDFObject(documentName, kept, body);
+        WriteFDFObject(uri, kept, body);
         break;
     case HTML:
         WriteHTMLPairs(kept, pairs);
         break;
     case XFDF:
-        WriteXFDFObject(documentName, kept, body);
+        WriteXFDFObject(uri, kept, body);
         break;
     case PDF:
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);

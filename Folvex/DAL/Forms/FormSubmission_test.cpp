@@ -15,6 +15,7 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Forms/FormExportTesting.h"
+#include "Folvex/DAL/Forms/FormExportText.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -150,7 +151,7 @@ TEST_F(DalFormSubmissionTest, RequestsCarryPathQueryTypeAndBody)
     const std::wstring base = StartHTTP();
     ASSERT_FALSE(base.empty());
     const Core::Ptr core = BuildForm();
-    const std::wstring document = L"/home/me/secret/form.pdf";
+    const std::wstring document = L"/home/me/secret/my form.pdf";
 
     // XFDF: the path with its escape and the query, as the URL gives them.
     MakeAction(core, base + L"/ok/p%3Fx?q=1", SF::XFDF, SF::GET).Execute(document, L"", 0);
@@ -164,7 +165,10 @@ TEST_F(DalFormSubmissionTest, RequestsCarryPathQueryTypeAndBody)
     const std::vector<std::string> requests = Requests();
     ASSERT_EQ(requests.size(), 4u);
     std::string xfdf;
-    MakeAction(core, L"http://h/", SF::XFDF, SF::POST).WriteXFDFObject("form.pdf", AllFields(core), xfdf);
+    // The document goes to the writers as its URI.
+    EXPECT_EQ(PathToURI(document), "file:///home/me/secret/my%20form.pdf");
+    MakeAction(core, L"http://h/", SF::XFDF, SF::POST).WriteXFDFObject(PathToURI(document), AllFields(core), xfdf);
+    EXPECT_NE(xfdf.find("<f href=\"my%20form.pdf\"/>"), std::string::npos) << xfdf;
     EXPECT_EQ(requests[0].rfind("POST /ok/p%3Fx?q=1 HTTP/1.0\n", 0), 0u) << requests[0];
     EXPECT_NE(requests[0].find("Content-Type: application/vnd.adobe.xfdf"), std::string::npos);
     EXPECT_EQ(requests[0].substr(requests[0].size() - xfdf.size()), xfdf);
