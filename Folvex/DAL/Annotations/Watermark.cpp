@@ -220,12 +220,13 @@ ADP::Stream_XObject_FormPtr Watermark::CreateAppStm(std::wstring text, const Fon
     if (!std::isfinite(lineSpacing))
         FOLVEX_THROW(ERR_WRONG_PARAM, lineSpacing);
     Turn::CheckAngle(angle.GetValue());
-    if (alignment != Left && alignment != Center && alignment != Right)
-        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(alignment));
 
+    // A standard font's resource stays in the document, whatever follows.
     const ADP::Dictionary_FontPtr fontDict =
         !font->m_Font.IsEmpty() ? font->m_Font : m_Core->AddStdFontResADP(font->m_StdFont);
     const Helpers::BasicFont::Ptr cached = m_Core->m_Fonts.CacheFont(fontDict);
+    if (alignment != Left && alignment != Center && alignment != Right)
+        FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(alignment));
 
     C::Operators operators;
     const std::vector<double> components = color.ToArray();
@@ -505,11 +506,12 @@ void Watermark::SetOpacity(const double opacity)
     if (!(opacity >= 0))
         FOLVEX_THROW(ERR_WRONG_PARAM, opacity);
     // A watermark without an appearance has no opacity to change, whatever
-    // the value; one above 1 is refused before anything is rewritten.
-    const double current = GetOpacity();
-    CheckOpacity(opacity);
-    if (current == opacity)
+    // the value; the opacity it shows already changes nothing, even one
+    // above 1; any other value above 1 is refused before anything is
+    // rewritten.
+    if (GetOpacity() == opacity)
         return;
+    CheckOpacity(opacity);
     // Watermarks are often one form repeated on every page: sharers are
     // looked for in the whole document. The normal appearance keeps its
     // form whatever the rewrite says; "Off", rollover and down forms that

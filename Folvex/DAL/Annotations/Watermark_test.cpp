@@ -244,11 +244,20 @@ TEST_F(WatermarkTest, TextAppearance)
     EXPECT_NE(Content(white).find("[ () ]"), std::string::npos) << Content(white);
     EXPECT_EQ(LoadTyped(white).Matrix, ADP::IdentityMatrix6);
 
+    // An alignment of none of the three is refused once the font is taken:
+    // a standard font the document did not hold stays as its resource.
+    const Font::Ptr courier = boost::make_shared<Font>(core, StandardFont_Courier);
     EXPECT_EQ(FailureCode([&] {
-                  text.CreateAppStm(L"A", helvetica, 10, Annotation::ColorRGB(0, 0, 0),
+                  text.CreateAppStm(L"A", courier, 10, Annotation::ColorRGB(0, 0, 0),
                                     static_cast<Watermark::Alignment>(3), 1, AngleDegs(0), 1);
               }),
               CodeOf(ERR_WRONG_PARAM));
+    std::size_t couriers = 0;
+    for (const auto& object : COS::Testing::QpdfObjects(SaveCopy(core, "refused.pdf"))) {
+        const COS::Testing::Json* base = object.second.Get("/BaseFont");
+        couriers += base != nullptr && base->text == "/Courier" ? 1 : 0;
+    }
+    EXPECT_EQ(couriers, 1u);
     for (const double size : {0.0, -1.0, NaN}) {
         const ADP::Dictionary_AnnotationPtr fresh = ListedFresh(core);
         EXPECT_EQ(FailureCode([&] {
@@ -297,8 +306,10 @@ TEST_F(WatermarkTest, TextAppearance)
 TEST_F(WatermarkTest, RotationAndOpacity)
 {
     PdfBuilder pdf;
-    AddPage(pdf, "4 0 R 5 0 R 6 0 R 7 0 R 8 0 R");
+    AddPage(pdf, "4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R");
     pdf.Add(8, "<< /Type /Annot /Subtype /Watermark /Rect [0 0 50 50] /AP << /N 15 0 R /R 16 0 R >> >>");
+    pdf.Add(9, "<< /Type /Annot /Subtype /Watermark /Rect [0 0 50 50] /AP << /N 17 0 R >> >>");
+    pdf.Add(17, Form("0 0 100 20", "/Resources << /ExtGState << /O << /CA 1.5 /ca 1.5 >> >> >>", "/O gs"));
     pdf.Add(15, Form("0 0 100 20", "/Resources << /ExtGState << /B << /CA 0.5 /ca 0.5 >> >> >>", "/B gs"));
     pdf.Add(16, Form("0 0 100 20"));
     pdf.Add(4, "<< /Type /Annot /Subtype /Watermark /Rect [100 100 200 120] /AP << /N 10 0 R /D 10 0 R /R 12 0 R >> "
@@ -350,6 +361,12 @@ TEST_F(WatermarkTest, RotationAndOpacity)
     EXPECT_EQ(faded->GetOpacity(), 0.5);
     for (const double refused : {-0.1, 1.5, NaN})
         EXPECT_EQ(FailureCode([&] { faded->SetOpacity(refused); }), CodeOf(ERR_WRONG_PARAM)) << refused;
+    // The opacity a form shows already changes nothing, even one above 1.
+    const Watermark::Ptr over = WatermarkOf(core, 9);
+    EXPECT_EQ(over->GetOpacity(), 1.5);
+    EXPECT_EQ(FailureCode([&] { over->SetOpacity(1.5); }), "");
+    EXPECT_FALSE(Handle<ADP::Stream_XObject_Form>(core, 17).IsModified());
+    EXPECT_FALSE(Handle<ADP::Dictionary_Annotation>(core, 9).IsModified());
     faded->SetOpacity(0.25);
     EXPECT_EQ(faded->GetOpacity(), 0.25);
     // A handle the caller keeps as it is takes the rewrite too.
