@@ -48,8 +48,8 @@ public:
     // ERR_OBJECT_NOT_FOUND.
     ADP::Stream_FilePtr GetStream() const;
     // /UF, /F, /Mac or /Unix of /FS, the first not empty; the byte names are
-    // read as UTF-8 (bytes that are no UTF-8: Bastra::wrongFormat). None, or
-    // no /FS: ERR_OBJECT_NOT_FOUND.
+    // read as text of the process locale (bytes it cannot read:
+    // Bastra::wrongFormat). None, or no /FS: ERR_OBJECT_NOT_FOUND.
     std::wstring GetFileName() const;
     // /Desc, empty when absent; no /FS: ERR_OBJECT_NOT_FOUND.
     std::wstring GetFileDescription() const;

@@ -145,13 +145,7 @@ std::wstring GetLocaleFileSpecificationName(const ADP::Dictionary_FileSpecificat
     for (const std::string* bytes : {&specification.fileName, &specification.macFileName, &specification.unixFileName})
         if (!bytes->empty()) {
             std::wstring name;
-            try {
-                Bastra::StrToWStr(*bytes, name, 0);
-                return name;
-            } catch (const Bastra::Errors&) {
-                name.clear();
-            }
-            Bastra::U8SysToWStr(*bytes, name);
+            Bastra::StrToWStr(*bytes, name, 0);
             return name;
         }
     FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);

@@ -56,7 +56,7 @@ bool IsPlainFileName(const std::wstring& name);
 // as text of the process locale with "_" for every character the locale
 // cannot hold ("UF" keeps it whole): the name written into "F", and the
 // name read as above but with "F", "Mac" and "Unix" as locale text (bytes
-// the locale cannot read are taken as UTF-8, as other readers take them).
+// the locale cannot read: Bastra::wrongFormat).
 void SetLocaleFileName(ADP::Dictionary_FileSpecification& specification, const std::wstring& fileName);
 std::wstring GetLocaleFileSpecificationName(const ADP::Dictionary_FileSpecification& specification);
 
