@@ -348,9 +348,23 @@ bool AppearanceColor::SetOpacity(FormPtr& form, double opacity)
                 both.push_back(entry.first);
         }
 
-    // Each state that sets both alphas, made private, then changed.
+    // Each state that sets both alphas, made private, then changed. Only
+    // its nearest indirect owner is opened: the state itself, else the
+    // resource dictionary, else the form.
     const auto change = [&](const std::function<void(ADP::Dictionary_GraphicsStateParameter&)>& edit) {
         for (const std::string& name : both) {
+            ADP::Dictionary_ResourcePtr held = LoadTyped(form).Resources;
+            ADP::Dictionary_GraphicsStateParameterPtr own = LoadTyped(held).extGState.values.at(name);
+            if (own.IsIndirect() && !IsShared(own)) {
+                own.PrepareChange();
+                edit(*own);
+                continue;
+            }
+            if (!own.IsIndirect() && held.IsIndirect() && !IsShared(held)) {
+                held.PrepareChange();
+                edit(*held->extGState.values.at(name));
+                continue;
+            }
             ADP::Dictionary_Resource& resources = OwnResources(form);
             ADP::Dictionary_GraphicsStateParameterPtr& state = resources.extGState.values[name];
             if (IsShared(state))

@@ -153,6 +153,11 @@ TEST_F(AppearanceColorTest, OpacityOfOneForm)
     pdf.Add(10, Form("/G1 gs 0 0 m f", "/Resources << /ExtGState << /G1 << /CA 0.2 /ca 0.2 >> >> >>"));
     pdf.Add(11, Form("0 0 m f"));
     pdf.Add(12, Form("/G1 gs 0 0 m S", "/Resources << /ExtGState << /G1 << /CA 0.2 >> >> >>"));
+    pdf.Add(13, Form("/A gs 0 0 m f", "/Resources 14 0 R"));
+    pdf.Add(14, "<< /ExtGState << /A 15 0 R >> >>");
+    pdf.Add(15, "<< /CA 0.2 /ca 0.2 >>");
+    pdf.Add(16, Form("/B gs 0 0 m f", "/Resources 17 0 R"));
+    pdf.Add(17, "<< /ExtGState << /B << /CA 0.2 /ca 0.2 >> >> >>");
     const Core::Ptr core = CoreOf(pdf);
     AppearanceColor rewriter(core, PageOf(core), Handle<ADP::Dictionary_Annotation>(core, 4));
     const auto alphas = [](const FormPtr& form, const std::string& name) {
@@ -182,6 +187,23 @@ TEST_F(AppearanceColorTest, OpacityOfOneForm)
     EXPECT_EQ(alphas(strokeOnly, "G1"), std::vector<double>({0.2, -1}));
     for (const double refused : {-0.1, 1.5, std::numeric_limits<double>::quiet_NaN()})
         EXPECT_EQ(FailureCode([&] { rewriter.SetOpacity(bare, refused); }), CodeOf(ERR_WRONG_PARAM)) << refused;
+
+    // A change opens only the nearest indirect owner of the keys it sets:
+    // an indirect state itself, else an indirect resource dictionary.
+    struct Owner
+    {
+        COS::ObjNo form, resources, state; // state 0: held in the resources
+    };
+    for (const Owner& owner : {Owner{13, 14, 15}, Owner{16, 17, 0}}) {
+        FormPtr form = Handle<ADP::Stream_XObject_Form>(core, owner.form);
+        EXPECT_TRUE(rewriter.SetOpacity(form, 0.3)) << owner.form;
+        EXPECT_FALSE(form.IsModified()) << owner.form;
+        EXPECT_EQ(Handle<ADP::Dictionary_Resource>(core, owner.resources).IsModified(), owner.state == 0)
+            << owner.form;
+        if (owner.state != 0)
+            EXPECT_TRUE(Handle<ADP::Dictionary_GraphicsStateParameter>(core, owner.state).IsModified());
+        EXPECT_EQ(alphas(form, owner.state != 0 ? "A" : "B"), std::vector<double>({0.3, 0.3})) << owner.form;
+    }
     SaveCopy(core, "opacity.pdf");
 }
 
