@@ -131,7 +131,8 @@ struct DeletionPlan
     }
 };
 
-DeletionPlan PlanDeletion(const ADP::Dictionary_PagePtr& page, const std::vector<DictPtr>& targets)
+// False, with the plan left as it was, when the page does not list a target.
+bool PlanDeletion(const ADP::Dictionary_PagePtr& page, const std::vector<DictPtr>& targets, DeletionPlan& planned)
 {
     // One pass over the page: who answers whom. Each entry once, so an
     // entry listed twice never doubles the work; an entry that cannot be
@@ -154,7 +155,7 @@ DeletionPlan PlanDeletion(const ADP::Dictionary_PagePtr& page, const std::vector
     };
     for (const DictPtr& target : targets)
         if (listedBlocks.count(blockOf(target)) == 0)
-            FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+            return false;
 
     std::multimap<Block, DictPtr> replies;
     for (const DictPtr& entry : entries) {
@@ -222,7 +223,8 @@ DeletionPlan PlanDeletion(const ADP::Dictionary_PagePtr& page, const std::vector
             losing.insert(dict->popupParent.GetRef()).second)
             plan.losePopup.push_back(dict->popupParent);
     }
-    return plan;
+    planned = plan;
+    return true;
 }
 
 // The plan without reading the page's other entries, when the document's
@@ -373,26 +375,15 @@ void AnnotAddPopup(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP
     }
 }
 
-void AnnotDelete(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation)
-{
-    if (annotation.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    AnnotDeleteAll(core, page, {annotation});
-}
+namespace {
 
-void AnnotDeleteAll(const Core::Ptr core, const ADP::Dictionary_PagePtr page,
-                    const std::vector<ADP::Dictionary_AnnotationPtr>& annotations)
+// The deletion behind both entry points, once their arguments are checked;
+// false, with nothing changed, when the page does not list an annotation.
+bool Delete(const Core::Ptr& core, const ADP::Dictionary_PagePtr& page, const std::vector<DictPtr>& annotations)
 {
-    if (!core || page.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    for (const DictPtr& annotation : annotations)
-        if (annotation.IsEmpty())
-            FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (annotations.empty())
-        return;
     DeletionPlan plan;
-    if (!PlanAlone(*core, page, annotations, plan))
-        plan = PlanDeletion(page, annotations);
+    if (!PlanAlone(*core, page, annotations, plan) && !PlanDeletion(page, annotations, plan))
+        return false;
     // What the appearances name is read while they are still named.
     ReferencesOf(*core).Update();
 
@@ -454,6 +445,29 @@ void AnnotDeleteAll(const Core::Ptr core, const ADP::Dictionary_PagePtr page,
         if (handle.IsIndirect() && document.GetCOSDocument()->CheckIfIndirectObjectExists(handle.GetObjID()))
             document.DeleteObject(handle);
     DeleteUnusedAppearances(core, plan.appearances);
+    return true;
+}
+
+} // namespace
+
+void AnnotDelete(const Core::Ptr core, const ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation)
+{
+    if (!core || page.IsEmpty() || annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (!Delete(core, page, {annotation}))
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+}
+
+void AnnotDeleteAll(const Core::Ptr core, const ADP::Dictionary_PagePtr page,
+                    const std::vector<ADP::Dictionary_AnnotationPtr>& annotations)
+{
+    if (!core || page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    for (const DictPtr& annotation : annotations)
+        if (annotation.IsEmpty())
+            FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (!annotations.empty() && !Delete(core, page, annotations))
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
 }
 
 namespace {
@@ -482,9 +496,9 @@ struct XObjectWalk
             order.emplace_back(handle.GetObjID(), [this, handle] { core->m_Document.DeleteObject(handle); });
     }
 
-    // A form after the XObjects of its resources; an explicit stack, so
-    // deep or cyclic form graphs neither overflow nor loop (siblings come
-    // off it in reverse order, which only the undo records show).
+    // A form after the XObjects of its resources, the inner forms in the
+    // order of its resources; an explicit stack, so deep or cyclic form
+    // graphs neither overflow nor loop.
     void Form(const ADP::Stream_XObject_FormPtr& root)
     {
         if (!Visit(root))
@@ -507,9 +521,13 @@ struct XObjectWalk
                 Leaf(image.second);
             for (const auto& postScript : r.xObject.second)
                 Leaf(postScript.second);
+            // Pushed last first, so that the first comes off first.
+            std::vector<ADP::Stream_XObject_FormPtr> inners;
             for (const auto& inner : r.xObject.third)
                 if (Visit(inner.second))
-                    stack.emplace_back(inner.second, false);
+                    inners.push_back(inner.second);
+            for (auto it = inners.rbegin(); it != inners.rend(); ++it)
+                stack.emplace_back(*it, false);
         }
     }
 

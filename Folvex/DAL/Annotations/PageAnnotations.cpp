@@ -21,12 +21,8 @@ typedef ADP::Array<FieldPtr, DictPtr> Annots;
 typedef ADP::Memory::SwapablePtr<Annots> AnnotsPtr;
 typedef ADP::ArrayItem<FieldPtr, DictPtr> Item;
 
-const Dict& Read(const DictPtr& handle)
-{
-    if (handle.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    return LoadTyped(handle);
-}
+// The checks of the operations below are made in the operations
+// themselves, so that each record names the operation called.
 
 // One block, or one indirect object.
 template <class Handle>
@@ -72,13 +68,8 @@ bool IsStateReplyDict(const Dict& dict)
     return IsStateModelText(dict) && !dict.markup.irt.IsEmpty() && dict.markup.rt == Dict::Markup::RT::Reply;
 }
 
-template <class Handle>
-void Add(ADP::Dictionary_PagePtr& page, const Item& item, const Handle& handle)
+void Add(ADP::Dictionary_PagePtr& page, const Item& item)
 {
-    if (page.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    if (handle.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
     AnnotsPtr annots = page->annotations;
     if (!annots.IsEmpty())
         LoadTyped(annots); // an array the document holds as another class is damaged structure
@@ -94,21 +85,19 @@ void Add(ADP::Dictionary_PagePtr& page, const Item& item, const Handle& handle)
     annots->push_back(item);
 }
 
+// False when no item holds the handle.
 template <class Handle>
-void Remove(ADP::Dictionary_PagePtr& page, const Handle& handle)
+bool Remove(ADP::Dictionary_PagePtr& page, const Handle& handle)
 {
-    if (page.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
     AnnotsPtr annots = page->annotations;
-    if (annots.IsEmpty())
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    if (handle.IsEmpty())
-        FOLVEX_THROW(ERR_WRONG_PARAM);
+    // The list, or the page that holds it, stays in memory for the walk.
+    const ADP::Memory::AutoLockPtr pin(annots.IsIndirect() ? static_cast<const ADP::Memory::SwapablePtrBase&>(annots)
+                                                           : page);
     const Annots& items = LoadTyped(annots);
     const auto found = std::find_if(items.begin(), items.end(),
                                     [&](const Item& item) { return Same(HandleOf(item, handle), handle); });
     if (found == items.end())
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+        return false;
     const std::ptrdiff_t at = found - items.begin();
     if (annots.IsIndirect())
         annots.PrepareChange();
@@ -116,15 +105,22 @@ void Remove(ADP::Dictionary_PagePtr& page, const Handle& handle)
         page.PrepareChange();
     Annots& changed = *annots;
     changed.erase(changed.begin() + at);
+    return true;
+}
+
+// Clears the list; false when the collectors' checks fail.
+bool Collectable(const ADP::Dictionary_PagePtr& page, const DictPtr& annotation, std::vector<DictPtr>& list)
+{
+    list.clear();
+    return !page.IsEmpty() && !page->annotations.IsEmpty() && !annotation.IsEmpty();
 }
 
 template <class Predicate>
 void Collect(const ADP::Dictionary_PagePtr& page, const DictPtr& annotation, std::vector<DictPtr>& list,
              Predicate predicate)
 {
-    list.clear();
-    if (page.IsEmpty() || page->annotations.IsEmpty() || annotation.IsEmpty())
-        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    // The page and its list stay in memory for the walk.
+    const ADP::Memory::AutoLockPtr pinPage(page);
     const ADP::Memory::AutoLockPtr pin(page->annotations);
     const Annots& items = LoadTyped(page->annotations);
     list.reserve(items.size());
@@ -134,7 +130,7 @@ void Collect(const ADP::Dictionary_PagePtr& page, const DictPtr& annotation, std
         const DictPtr& entry = item.second;
         if (entry.IsEmpty())
             continue;
-        const Dict& dict = Read(entry);
+        const Dict& dict = LoadTyped(entry);
         if (predicate(dict) && Same(dict.markup.irt.Value(), annotation))
             list.push_back(entry);
     }
@@ -183,22 +179,40 @@ std::vector<ADP::Dictionary_AnnotationPtr> PageListedAnnots(const ADP::Dictionar
 
 void PageAddAnnot(ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation)
 {
-    Add(page, Item(FieldPtr(), annotation), annotation);
+    if (page.IsEmpty() || annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    Add(page, Item(FieldPtr(), annotation));
 }
 
 void PageAddAnnot(ADP::Dictionary_PagePtr page, const ADP::Dictionary_InteractiveForm_FieldPtr field)
 {
-    Add(page, Item(field, DictPtr()), field);
+    if (page.IsEmpty() || field.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    Add(page, Item(field, DictPtr()));
 }
 
 void PageRemoveAnnot(ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation)
 {
-    Remove(page, annotation);
+    if (page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (page->annotations.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    if (annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (!Remove(page, annotation))
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
 }
 
 void PageRemoveAnnot(ADP::Dictionary_PagePtr page, const ADP::Dictionary_InteractiveForm_FieldPtr field)
 {
-    Remove(page, field);
+    if (page.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (page->annotations.IsEmpty())
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    if (field.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    if (!Remove(page, field))
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
 }
 
 bool AnnotIsNameUnique(const ADP::Dictionary_PagePtr page, const std::wstring& name)
@@ -210,28 +224,32 @@ bool AnnotIsNameUnique(const ADP::Dictionary_PagePtr page, const std::wstring& n
     std::u16string wanted;
     Bastra::WStrToU16(name, wanted);
     for (const DictPtr& entry : PageListedAnnots(page))
-        if (Read(entry).nm == wanted)
+        if (LoadTyped(entry).nm == wanted)
             return false;
     return true;
 }
 
 bool AnnotIsMarkup(const ADP::Dictionary_AnnotationPtr annotation)
 {
-    return IsMarkup(Read(annotation));
+    if (annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    return IsMarkup(LoadTyped(annotation));
 }
 
 bool AnnotIsTextMarkup(const ADP::Dictionary_AnnotationPtr annotation)
 {
     if (annotation.IsEmpty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-    const Dict& dict = Read(annotation);
+    const Dict& dict = LoadTyped(annotation);
     return dict.Is(Dict::Subtype::Highlight) || dict.Is(Dict::Subtype::Underline) ||
            dict.Is(Dict::Subtype::Squiggly) || dict.Is(Dict::Subtype::StrikeOut);
 }
 
 bool AnnotIsRoot(const ADP::Dictionary_AnnotationPtr annotation)
 {
-    const Dict& dict = Read(annotation);
+    if (annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const Dict& dict = LoadTyped(annotation);
     if (Linked(dict, Dict::Markup::RT::Reply))
         return false;
     return !(dict.Is(Dict::Subtype::Popup) && !dict.popupParent.IsEmpty());
@@ -239,40 +257,54 @@ bool AnnotIsRoot(const ADP::Dictionary_AnnotationPtr annotation)
 
 bool AnnotIsMarkupPopup(const ADP::Dictionary_AnnotationPtr annotation)
 {
-    const Dict& dict = Read(annotation);
+    if (annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    const Dict& dict = LoadTyped(annotation);
     return dict.Is(Dict::Subtype::Popup) && !dict.popupParent.IsEmpty();
 }
 
 bool AnnotIsReply(const ADP::Dictionary_AnnotationPtr annotation)
 {
-    return IsReplyDict(Read(annotation));
+    if (annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    return IsReplyDict(LoadTyped(annotation));
 }
 
 bool AnnotIsStateReply(const ADP::Dictionary_AnnotationPtr annotation)
 {
-    return IsStateReplyDict(Read(annotation));
+    if (annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    return IsStateReplyDict(LoadTyped(annotation));
 }
 
 bool AnnotIsGroupSubordinate(const ADP::Dictionary_AnnotationPtr annotation)
 {
-    return IsGroupSubordinateDict(Read(annotation));
+    if (annotation.IsEmpty())
+        FOLVEX_THROW(ERR_WRONG_PARAM);
+    return IsGroupSubordinateDict(LoadTyped(annotation));
 }
 
 void AnnotGetReplies(const ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation,
                      std::vector<ADP::Dictionary_AnnotationPtr>& list)
 {
+    if (!Collectable(page, annotation, list))
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     Collect(page, annotation, list, IsReplyDict);
 }
 
 void AnnotGetStateReplies(const ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation,
                           std::vector<ADP::Dictionary_AnnotationPtr>& list)
 {
+    if (!Collectable(page, annotation, list))
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     Collect(page, annotation, list, IsStateReplyDict);
 }
 
 void AnnotGetGroupSubordinates(const ADP::Dictionary_PagePtr page, const ADP::Dictionary_AnnotationPtr annotation,
                                std::vector<ADP::Dictionary_AnnotationPtr>& list)
 {
+    if (!Collectable(page, annotation, list))
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     Collect(page, annotation, list, IsGroupSubordinateDict);
 }
 
