@@ -24,7 +24,7 @@ public:
     {
         Start();
     }
-    ~RecordingTransport() override { Stop(); }
+    ~RecordingTransport() override { Finish(); }
 
     void OnNewJob(const std::wstring& title, const std::wstring& path) override
     {
@@ -164,6 +164,21 @@ TEST_F(DirectoryWatcherTest, StopEndsThePauseBetweenScans)
     const auto start = std::chrono::steady_clock::now();
     transport.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(10));
+}
+
+// A transport that goes, stopped in its own destructor as the application's
+// listener is, says so before the watcher shuts down.
+TEST_F(DirectoryWatcherTest, ATransportThatGoesSaysSoBeforeTheWatcherShutsDown)
+{
+    testing::internal::CaptureStdout();
+    { RecordingTransport transport(m_dir, 3600); }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string gone = "MS.TR> MessageTransport::~MessageTransport()\n";
+    const std::string shutdown = "MS.TR> DirectoryWatcher::Shutdown()\n";
+    ASSERT_NE(out.find(gone), std::string::npos) << out;
+    EXPECT_LT(out.find(gone), out.find(shutdown)) << out;
+    EXPECT_EQ(out.find(gone, out.find(gone) + 1), std::string::npos) << out;
+    EXPECT_EQ(out.find(shutdown, out.find(shutdown) + 1), std::string::npos) << out;
 }
 
 // The scan's own steps: which names count, which job comes next, and the

@@ -24,8 +24,20 @@ MessageTransport::MessageTransport(const std::string& watchDir, unsigned int int
 
 MessageTransport::~MessageTransport()
 {
+    Finish();
+}
+
+void MessageTransport::Finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
     TraceLine("MS.TR> MessageTransport::~MessageTransport()");
-    Stop();
+    m_watcher.Shutdown();
+    if (m_started) {
+        m_thread.join();
+        m_started = false;
+    }
 }
 
 void MessageTransport::Start()

@@ -15,8 +15,8 @@ namespace PortMon {
 // The watcher calls OnNewJob, a virtual operation of the most derived
 // class, so the thread must not run while that class is being built or torn
 // down: the most derived class calls Start() at the end of its constructor
-// and Stop() at the start of its destructor. Stop() here as well is only a
-// safety net.
+// and Finish() at the start of its destructor. Finish() here as well is
+// only a safety net.
 class MessageTransport : public Mintor::MessageTransport
 {
 public:
@@ -33,10 +33,16 @@ public:
     // watcher waits between scans, after the file at hand during a scan.
     void Stop();
 
+protected:
+    // The destructor's steps, once: the destructor's trace line, then the
+    // watcher's shutdown and the end of its thread.
+    void Finish();
+
 private:
     DirectoryWatcher m_watcher;
     Poco::Thread m_thread;
     bool m_started = false;
+    bool m_finished = false;
 };
 
 } // namespace PortMon

@@ -15,7 +15,7 @@ MintorMessageListener::MintorMessageListener(QObject* parent, const std::string&
 
 MintorMessageListener::~MintorMessageListener()
 {
-    Stop();
+    Finish();
 }
 
 void MintorMessageListener::OnNewJob(const std::wstring& docName, const std::wstring& psFilePath)
