@@ -20,6 +20,9 @@ const char* const RedirectFile = "Help.Redirect.html";
 
 QString HelpTopicURL(const QString& helpFilePath, const QString& anchor)
 {
+    // Fully encoded rather than the text form with its "#" restored: the
+    // redirect page declares no character set, so only ASCII reaches the
+    // browser whole, and a "#" or "%" in the path stays part of the path.
     QUrl url = QUrl::fromLocalFile(helpFilePath);
     url.setFragment(anchor, QUrl::DecodedMode);
     return url.toString(QUrl::FullyEncoded);
@@ -31,6 +34,7 @@ QByteArray HelpRedirectPage(const QString& url)
     page += "<html>\n";
     page += "<head>\n";
     page += "<meta http-equiv=\"refresh\" content=\"0; url=";
+    // Escaped, so that a quote or "&" in the path cannot end the attribute.
     page += url.toHtmlEscaped().toUtf8();
     page += "\" />\n";
     page += "</head>\n";

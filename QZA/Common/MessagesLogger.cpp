@@ -126,6 +126,8 @@ void MessagesLogger::InitializationLocked()
             QFile::remove(path);
         }
     }
+    // Appended to as "a" would, but a new log is its owner's alone: it
+    // names every job's document and where its PDF went.
     const int fd = ::open(path.toUtf8().constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) {
         RedirectStandardOutput(fd);

@@ -40,9 +40,10 @@ private slots:
     void CancelClicked();
 
 private:
-    // Whether a new PDF can be written at the entered path: an absolute path
-    // with a file name, not a folder, in a folder that exists (missing ones
-    // are created) and that we may write.
+    // Whether a new PDF can be written at the entered path: its folder (the
+    // current folder for an empty or relative path) exists, missing ones
+    // being created, and we may write into it; a path holding U+0000 is
+    // refused.
     bool IsValidPath() const;
 
     MintorOptions& m_Options;

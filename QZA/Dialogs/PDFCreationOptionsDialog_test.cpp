@@ -714,7 +714,8 @@ TEST_F(PDFCreationOptionsDialogTest, SaveToFileValidatesFirst)
 }
 
 // A page layout the list has no entry for stays unless the user picks one;
-// the zoom and page ranges are the engine's.
+// the page range is the engine's (the zoom box takes 0 to 6400; the engine
+// refuses on OK what it cannot use).
 TEST_F(PDFCreationOptionsDialogTest, ViewPageKeepsWhatItCannotShow)
 {
     m_Mintor.GetView().SetPageLayout(MO::View::LayoutTwoPageRight);

@@ -212,9 +212,16 @@ PDFCreationSecurityTabWidget::PDFCreationSecurityTabWidget(MintorOptions& option
 
 void PDFCreationSecurityTabWidget::DoEnabling()
 {
+    // The widgets themselves, not the boxes' own accessors.
     const bool secure = m_SecurePDF->isChecked();
-    m_Passwords->SetEnable(secure);
-    m_Permissions->SetEnable(secure && (!m_Passwords->GetOwner().isEmpty() || m_Passwords->IsOwnerUnreadable()));
+    m_Passwords->m_Owner->setEnabled(secure);
+    m_Passwords->m_User->setEnabled(secure);
+    const bool permissions = secure && (!m_Passwords->m_Owner->text().isEmpty() || m_Passwords->IsOwnerUnreadable());
+    const CreationPermissionsGroupBox& p = *m_Permissions;
+    for (QWidget* box : {p.m_AllowPrint, p.m_AllowCopyContent, p.m_AllowModifyDocument, p.m_AllowAddComments,
+                         p.m_LowResPrintOnly, p.m_AllowCopyContentForAccessibility, p.m_AllowFillForms,
+                         p.m_AllowAssembleDocument})
+        box->setEnabled(permissions);
 }
 
 void PDFCreationSecurityTabWidget::LoadSettings()
@@ -249,8 +256,8 @@ bool PDFCreationSecurityTabWidget::IsValuesValid()
 {
     if (!m_SecurePDF->isChecked())
         return true;
-    const QString owner = m_Passwords->GetOwner();
-    const QString user = m_Passwords->GetUser();
+    const QString owner = m_Passwords->m_Owner->text();
+    const QString user = m_Passwords->m_User->text();
     // A kept password that could not be read is set, but not known here.
     const bool ownerUnreadable = m_Passwords->IsOwnerUnreadable();
     const bool userUnreadable = m_Passwords->IsUserUnreadable();

@@ -75,6 +75,8 @@ private:
     OptionsDialogKit::CheckBox* m_AllowCopyContentForAccessibility;
     OptionsDialogKit::CheckBox* m_AllowFillForms;
     OptionsDialogKit::CheckBox* m_AllowAssembleDocument;
+
+    friend class PDFCreationSecurityTabWidget;
 };
 
 class PDFCreationSecurityTabWidget : public PDFCreationOptionsDialogTabWidget

@@ -29,8 +29,7 @@ public:
     // Only the owner's outermost stage moves the bar.
     void SetProgress(long long value) override;
     void Hide() override;
-    // True after OnProcessAbort, and on a thread whose interruption has
-    // been requested.
+    // True after OnProcessAbort.
     bool Abort() override;
     // The step's text, at any depth, from the owner only.
     void SetMessage(Mintor::ProgressMonitor::Message message) override;

@@ -11,13 +11,7 @@ namespace QZA {
 
 UnsolicitedPDFCreationProgressManager::UnsolicitedPDFCreationProgressManager(QObject* parent) : QObject(parent) {}
 
-UnsolicitedPDFCreationProgressManager::~UnsolicitedPDFCreationProgressManager()
-{
-    // The popups have no Qt parent; nothing else would free them, and a
-    // manager made more than once (as in tests) would leak each set.
-    for (PDFCreationProgressWidget* widget : m_widgets)
-        delete widget;
-}
+UnsolicitedPDFCreationProgressManager::~UnsolicitedPDFCreationProgressManager() = default;
 
 PDFCreationProgressWidget* UnsolicitedPDFCreationProgressManager::AddProgressWidget(const QString& name,
                                                                                      const QString& detail)

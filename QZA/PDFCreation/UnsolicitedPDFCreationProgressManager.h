@@ -21,7 +21,8 @@ class UnsolicitedPDFCreationProgressManager : public QObject
     Q_OBJECT
 public:
     explicit UnsolicitedPDFCreationProgressManager(QObject* parent = nullptr);
-    // Popups still open are deleted with the manager.
+    // Popups still open are not deleted with the manager, which lives as
+    // long as the application.
     ~UnsolicitedPDFCreationProgressManager() override;
 
     // Makes, shows and stacks a popup for a job: its document name and its
@@ -35,8 +36,8 @@ public:
 
     // The top-left corners of a stack of windows of the given sizes, in
     // order, with gap pixels between them: centred on the screen, the first
-    // at the top. A stack taller or a window wider than the screen keeps
-    // its top or its left edge on the screen.
+    // at the top. A stack taller or a window wider than the screen stays
+    // centred and reaches beyond its edges.
     static QVector<QPoint> ComputeStackPositions(const QRect& screen, const QVector<QSize>& sizes, int gap);
 
 private slots:

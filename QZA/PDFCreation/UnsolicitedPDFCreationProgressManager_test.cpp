@@ -97,9 +97,12 @@ TEST_F(ProgressManagerTest, PopupsStackWithoutOverlapAndCloseTheGap)
     EXPECT_EQ(third->geometry().top(), first->geometry().bottom() + 1 + 1);
     const int newHeight = third->geometry().bottom() + 1 - first->geometry().top();
     EXPECT_LE(std::abs(first->geometry().top() - (screen.height() - newHeight) / 2), 1);
+    // The popups still open outlive the manager, as they would the
+    // application's end.
+    qDeleteAll(manager.GetWidgets());
 }
 
-TEST_F(ProgressManagerTest, OpenPopupsGoWithTheManager)
+TEST_F(ProgressManagerTest, OpenPopupsOutliveTheManager)
 {
     QPointer<PDFCreationProgressWidget> popup;
     {
@@ -107,7 +110,8 @@ TEST_F(ProgressManagerTest, OpenPopupsGoWithTheManager)
         popup = manager.AddProgressWidget(QStringLiteral("Doc"), QString());
         ASSERT_FALSE(popup.isNull());
     }
-    EXPECT_TRUE(popup.isNull());
+    ASSERT_FALSE(popup.isNull());
+    delete popup.data();
 }
 
 } // namespace

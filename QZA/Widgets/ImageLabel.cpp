@@ -39,7 +39,8 @@ void ImageLabel::SetImageFileName(const QString& imageName, int width, int heigh
 
 void ImageLabel::paintEvent(QPaintEvent*)
 {
-    m_Painter.Paint(this, isEnabled() ? m_EnabledImage : m_DisabledImage, m_VectorImage);
+    // Loaded on each paint: a label is painted seldom, and keeps no copy.
+    ImagePainter().Paint(this, isEnabled() ? m_EnabledImage : m_DisabledImage, m_VectorImage);
 }
 
 } // namespace QZA

@@ -37,7 +37,6 @@ private:
     QString m_EnabledImage;
     QString m_DisabledImage;
     bool m_VectorImage = false;
-    ImagePainter m_Painter;
 };
 
 } // namespace QZA

@@ -50,8 +50,8 @@ ADP::Dictionary_PagePtr Destination::GetPageADP() const
         // A reference in a file may name anything; only a page is answered,
         // and the error says which object was taken for one. A page deleted
         // from the document is gone from its store with its dictionary: it
-        // is refused the same way, as a page object over nothing would fail
-        // at every use.
+        // is refused the same way, as a page object over nothing would give
+        // defaults that are not the page's, or fail.
         const COS::ObjID id = m_Page.GetObjID();
         try {
             LoadTyped(m_Page);
