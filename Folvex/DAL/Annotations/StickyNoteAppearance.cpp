@@ -92,8 +92,9 @@ ADP::Stream_XObject_FormPtr StickyNote::CreateAppStm(const COS::NameString& icon
     GetExtPDFResOps(Type::Text, COS::NameConvert(icon), appearance, operators, box);
     bool changed = false;
     RewriteIcon(operators, color, changed);
-    // Saved as every appearance made from a template is; the note
-    // templates hold no inline image, so the image setting changes nothing.
+    // Saved as every appearance made from a template is, with the settings
+    // appearance streams are written with (lossy at quality 100, which
+    // touches only inline images); the note templates hold none.
     return MakeAppearanceStream(*m_Core, operators, box, opacity);
 }
 
