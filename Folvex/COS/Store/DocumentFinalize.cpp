@@ -13,18 +13,22 @@ namespace COS {
 
 // Writes the header at offset 0 over the leading bytes of a file whose own
 // header comes later. Only a prefix that holds the whole header is
-// rewritten: the new header never overwrites the file's own header line or
-// anything after it; the rest of the prefix stays as it was. True when the
+// rewritten: the new header never overwrites the file's own header line,
+// an object or anything after them; the rest of the prefix stays as it was,
+// and a file opened without a header keeps its first bytes. True when the
 // header was written.
 static bool RewriteHeader(Document& document)
 {
     const std::string header = DocumentHeaderText(document.format.version);
-    // Searched as the opener searched it: the whole file, wherever the
-    // header stands.
-    const std::int64_t own = document.stream->FindString("%PDF-", 0, -1, IO::InputStream::Forward);
-    const std::int64_t room = own < 0 ? 0 : own;
+    // Where the opener found the header in the file as it was opened: text
+    // this session appended (a title naming "%PDF-") is no header of the
+    // file, and neither is such text after the file's first object.
+    const std::int64_t room = document.headerOffset;
     if (room < static_cast<std::int64_t>(header.size()))
         return false;
+    for (const CRTEntry& entry : document.crt)
+        if (entry.IsInUse() && entry.container == 0 && entry.pos > 0 && entry.pos < room)
+            return false;
     document.stream->PutChars(0, header);
     return true;
 }
@@ -65,11 +69,9 @@ bool Document::Finalize(Bastra::ProgressMonitor* monitor)
     ++progress;
 
     FlushCompressedObjects();
+    ++progress;
     if (signing)
         WriteSignatureDictionary(*this, signature);
-    // Counted once the signature dictionary is written too, which belongs
-    // to the same step of writing the pending objects.
-    ++progress;
 
     CRTSave(monitor);
     ++progress;

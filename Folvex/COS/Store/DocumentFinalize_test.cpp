@@ -248,36 +248,95 @@ TEST_F(DocumentFinalize, SectionAfterAFileWithoutALineEnd)
     }
 }
 
+// Files opened with bytes before their header, or with none at all, saved
+// twice with "%PDF-" in the text of the update: the header goes only over a
+// prefix that holds it whole, and every object stays readable.
 TEST_F(DocumentFinalize, HeaderRewrittenOnlyOverRoom)
 {
+    enum Check
+    {
+        Clean,
+        HeaderMissing, // qpdf warns of the missing header, and of nothing else
+        Unread         // qpdf takes the title's "%PDF-" in the first kilobyte for the header
+    };
     struct Case
     {
+        const char* name;
         std::string prefix;
+        bool header; // the prefix is followed by a header
         bool rewritten;
+        Check qpdf;
     };
     // A header may stand anywhere in the file, far beyond its first
-    // kilobyte too.
-    for (const Case& c : {Case{std::string(40, '\x01'), true}, Case{"short junk", false},
-                          Case{std::string(2000, 'x'), true}, Case{std::string(70000, '\n'), true}}) {
+    // kilobyte too. (qpdf counts offsets from a header it finds after bytes
+    // too short for a new one, and rebuilds such a file's table.)
+    const Case cases[] = {{"40 bytes", std::string(40, '\x01'), true, true, Clean},
+                          {"short junk", "short junk", true, false, Unread},
+                          {"2,000 bytes", std::string(2000, 'x'), true, true, Clean},
+                          {"70,000 line ends", std::string(70000, '\n'), true, true, Clean},
+                          {"no header, an object at 5", std::string(5, '\n'), false, false, Unread},
+                          {"no header, 70,000 line ends", std::string(70000, '\n'), false, false, HeaderMissing}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::string file;
-        Document::Ptr document = NewDocument(file, Format(PDF_1_7));
-        // As if the file had been opened with bytes before its header.
-        file.insert(0, c.prefix);
-        document->rewriteHeader = true;
-        for (CRTEntry& entry : document->crt)
-            if (entry.IsInUse() && entry.pos > 0)
-                entry.pos += static_cast<std::int64_t>(c.prefix.size());
-        WritePage(*document);
-        ASSERT_TRUE(document->Finalize(nullptr));
-        EXPECT_FALSE(document->rewriteHeader);
-        EXPECT_EQ(file.compare(c.prefix.size(), 5, "%PDF-"), 0);
-        if (c.rewritten) {
-            EXPECT_EQ(file.substr(0, 17), std::string("%PDF-1.7\r\n%\xE2\xE3\xCF\xD3\r\n"));
-            // Only the header's 17 bytes are written; the rest of the
-            // prefix stays as it was.
-            EXPECT_EQ(file.substr(17, c.prefix.size() - 17), c.prefix.substr(17));
-        } else {
-            EXPECT_EQ(file.substr(0, c.prefix.size()), c.prefix);
+        {
+            Document::Ptr document = NewDocument(file, Format(PDF_1_7));
+            const std::string lead = c.prefix + (c.header ? file.substr(0, 17) : std::string());
+            file.replace(0, 17, lead);
+            // Offsets count from the start of the file, as a reader finds
+            // them without repair.
+            for (CRTEntry& entry : document->crt)
+                if (entry.IsInUse() && entry.pos > 0)
+                    entry.pos += static_cast<std::int64_t>(lead.size()) - 17;
+            WritePage(*document);
+            ASSERT_TRUE(document->Finalize(nullptr));
+        }
+
+        std::string before = file;
+        ObjID pageID;
+        for (const char* title : {"About %PDF-1.4 files", "%PDF-1.7 again"}) {
+            SCOPED_TRACE(title);
+            Document::Ptr document = boost::make_shared<Document>(boost::make_shared<IO::StringBuffer>(file), false,
+                                                                  SecurityHandler::Ptr(), Options(), nullptr);
+            const ObjectPtr pages = document->ReadIndirectObject(
+                document->ReadIndirectObject(document->GetCatalogObjID())->dictItems.Get("Pages")->objID);
+            pageID = pages->dictItems.Get("Kids")->arrayItems[0]->objID;
+            EXPECT_EQ(document->ReadIndirectObject(pageID)->dictItems.Get("Type")->valueText, "Page");
+            Object info = Dict({});
+            info.dictItems.Set("Title", boost::make_shared<Object>(std::string(title), false));
+            document->WriteIndirectObject(document->GetDocInfoObjID(), info);
+            ASSERT_TRUE(document->Finalize(nullptr));
+            EXPECT_FALSE(document->rewriteHeader);
+            if (c.header)
+                EXPECT_EQ(file.compare(c.prefix.size(), 5, "%PDF-"), 0);
+            if (c.rewritten && before.compare(0, 5, "%PDF-") != 0) {
+                EXPECT_EQ(file.substr(0, 17), std::string("%PDF-1.7\r\n%\xE2\xE3\xCF\xD3\r\n"));
+                // Only the header's 17 bytes are written; the rest of the
+                // file stays as it was.
+                EXPECT_EQ(file.compare(17, before.size() - 17, before, 17, std::string::npos), 0);
+            } else {
+                EXPECT_EQ(file.compare(0, before.size(), before), 0);
+            }
+            before = file;
+        }
+
+        // Our reader and qpdf find every object, the page among them.
+        Document reopened(boost::make_shared<IO::StringBuffer>(file), false, SecurityHandler::Ptr(), Options(),
+                          nullptr);
+        EXPECT_EQ(reopened.ReadIndirectObject(pageID)->dictItems.Get("Type")->valueText, "Page");
+        if (c.qpdf != Unread && HaveTool("qpdf")) {
+            const std::string path = PathOf("prefixed.pdf");
+            WriteBytes(path, file);
+            EXPECT_NE(CommandOutput("qpdf --show-object=" + std::to_string(pageID.number) + " '" + path +
+                                    "' 2>/dev/null")
+                          .find("/Type /Page "),
+                      std::string::npos);
+            std::string output;
+            if (c.qpdf == Clean)
+                EXPECT_TRUE(QpdfCheckClean(path, &output)) << output;
+            else
+                EXPECT_EQ(CommandOutput("qpdf --check '" + path + "' 2>&1 | grep WARNING | grep -v \"can't find PDF header\""),
+                          "");
         }
     }
 }
