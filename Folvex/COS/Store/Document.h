@@ -393,10 +393,16 @@ private:
     // The position in the stream of a section offset the file gives, with
     // the load base added; one outside the file is ERR_PDF_STRUCTURE.
     std::int64_t SectionOffset(std::int64_t offset) const;
-    // Whether the catalog (or the object stream holding it) has its object
-    // header where the table lists it, base added; true when there is
-    // nothing to look at.
-    bool CatalogListedAt(std::int64_t base) const;
+    // Whether the object of an entry lying directly in the file has its
+    // "N G obj" header where the entry says, base added; true for an entry
+    // at offset 0.
+    bool ObjectListedAt(const CRTEntry& entry, std::int64_t base) const;
+    // Fails with ERR_PDF_STRUCTURE ("Root" for the catalog or the object
+    // stream holding it, else the object number) unless every object in
+    // use lying directly in the file has its header where the table lists
+    // it, base added: a reader that meets one that has not rebuilds the
+    // table, as other readers rebuild it.
+    void CheckListedObjects(std::int64_t base) const;
     // A catalog object found by the repair scan, for a trailer that names
     // none: headers are the object headers the scan found, (offset, number)
     // in file order; members of object streams are read only when

@@ -453,7 +453,79 @@ TEST_F(DocumentLenientOpen, HostileOffsetsAfterLeadingBytes)
         if (!c.opens)
             continue;
         EXPECT_EQ(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("Type")->valueText, "Page");
-        EXPECT_FALSE(Bastra::CaughtErrors([&] { document->ReadIndirectObject(ObjID(6, 0)); }).empty());
+        // The entry beyond the file has the table rebuilt, which finds
+        // the object where it lies.
+        const Bastra::Errors six = Bastra::CaughtErrors([&] { document->ReadIndirectObject(ObjID(6, 0)); });
+        EXPECT_EQ(six.empty(), std::string(c.name) == "entry");
+    }
+}
+
+// A table entry that does not lead to its object (an offset beyond the
+// file, another object, bytes inside an object, another generation) has the
+// table rebuilt from the objects' headers, as pdftoppm and mutool rebuild
+// it; the page reads and draws as theirs. A strict reader opens such a file
+// as it stands and fails the object.
+TEST_F(DocumentLenientOpen, EntriesThatMissTheirObjectsRebuildTheTable)
+{
+    const std::string original = Path("original.pdf");
+    WriteBytes(original, WithTrailer(SquareObjects(), c_Trailer));
+    const std::string expected = Render(original);
+    ASSERT_FALSE(expected.empty());
+    struct Case
+    {
+        const char* name;
+        ObjNo number;  // the object whose entry is wrong
+        void (*damage)(PdfBuilder& pdf, std::string& tableGeneration, std::string& objectLine);
+        bool drawn; // pdftoppm draws the page (and so do we)
+    } cases[] = {
+        {"page tree beyond the file", 2, [](PdfBuilder& pdf, std::string&, std::string&) { pdf.offsets[2] = 4294967295LL; }, true},
+        {"page tree just past the end", 2,
+         [](PdfBuilder& pdf, std::string&, std::string&) { pdf.offsets[2] = static_cast<std::int64_t>(pdf.bytes.size()) + 300; },
+         true},
+        {"page tree at the page", 2, [](PdfBuilder& pdf, std::string&, std::string&) { pdf.offsets[2] = pdf.offsets[3]; }, true},
+        {"page tree inside the page", 2,
+         [](PdfBuilder& pdf, std::string&, std::string&) { pdf.offsets[2] = pdf.offsets[3] + 12; }, true},
+        {"contents at the page tree", 4, [](PdfBuilder& pdf, std::string&, std::string&) { pdf.offsets[4] = pdf.offsets[2]; }, true},
+        {"page tree listed under another generation", 2,
+         [](PdfBuilder&, std::string& generation, std::string&) { generation = "00003"; }, true},
+        // pdftoppm and qpdf rebuild the table, which then holds object 2
+        // under generation 3 only, and find no page tree at 2 0 R.
+        {"page tree under another generation in the file", 2,
+         [](PdfBuilder&, std::string&, std::string& line) { line = "2 3 obj"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf = SquareObjects();
+        std::string generation = "00000", line;
+        c.damage(pdf, generation, line);
+        std::string bytes = WithTrailer(pdf, c_Trailer);
+        const std::string row = "\n" + std::to_string(c.number) + " 1\n";
+        bytes.replace(bytes.find(row) + row.size() + 11, 5, generation);
+        if (!line.empty())
+            bytes.replace(bytes.find(std::to_string(c.number) + " 0 obj"), line.size(), line);
+        const std::string path = Path("entry.pdf");
+        WriteBytes(path, bytes);
+        EXPECT_EQ(Render(path) == expected, c.drawn);
+        if (HaveTool("mutool"))
+            EXPECT_TRUE(RunCommand("mutool draw -q -o '" + Path("peer.png") + "' '" + path + "' 2>/dev/null"));
+
+        warnings.received.clear();
+        Document::Ptr document;
+        const Bastra::Errors errors = Bastra::CaughtErrors([&] { document = Open(path); });
+        ASSERT_TRUE(errors.empty()) << LastCode(errors);
+        EXPECT_EQ(document->startXRef, -1);
+        EXPECT_TRUE(warnings.Has(ERR_PDF_STRUCTURE, L"xref"));
+        EXPECT_EQ(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("Type")->valueText, "Page");
+        const Bastra::Errors pages = Bastra::CaughtErrors([&] { document->ReadIndirectObject(ObjID(2, 0)); });
+        EXPECT_EQ(pages.empty(), c.drawn);
+        if (c.drawn)
+            ExpectRewriteRendersAs(*document, expected);
+
+        // (Two entries at one offset are refused by the table's reader.)
+        const Bastra::Errors strict = Bastra::ExpectErrors([&] { 
+            Open(path, true)->ReadIndirectObject(ObjID(c.number, static_cast<std::uint16_t>(std::stoi(generation))));
+        });
+        EXPECT_TRUE(LastCode(strict) == CodeOf(ERR_PDF_STRUCTURE) || LastCode(strict) == CodeOf(ERR_PDF_SYNTAX));
     }
 }
 

@@ -257,11 +257,12 @@ void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
     try {
         CRTLoadChain(0, monitor);
         // With bytes before the header the offsets may count from the header
-        // instead; the catalog tells which. Without such bytes, a catalog not
-        // where the table lists it means a table of wrong offsets, which the
-        // scan below rebuilds, as other readers rebuild it.
-        if (!strict && !CatalogListedAt(0))
-            FOLVEX_THROW(ERR_PDF_STRUCTURE, "Root");
+        // instead; the objects tell which. Without such bytes, an object not
+        // where the table lists it (beyond the file, or another object or
+        // generation there) means a table of wrong offsets, which the scan
+        // below rebuilds, as other readers rebuild it.
+        if (!strict)
+            CheckListedObjects(0);
         CRTFinishLoading();
         return;
     } catch (const Bastra::Errors& errors) {
@@ -277,8 +278,7 @@ void Document::CRTLoad(Bastra::ProgressMonitor* monitor)
         restart();
         try {
             CRTLoadChain(headerOffset, monitor);
-            if (!CatalogListedAt(headerOffset))
-                FOLVEX_THROW(ERR_PDF_STRUCTURE, "Root");
+            CheckListedObjects(headerOffset);
             // Kept as absolute offsets in the table. The file keeps its
             // header where it is and its offset base: an update counts its
             // offsets from the header too and follows on from the file's
@@ -347,34 +347,84 @@ std::int64_t Document::SectionOffset(std::int64_t offset) const
     return offset + loadBase;
 }
 
-bool Document::CatalogListedAt(std::int64_t base) const
+namespace {
+
+// Whether the bytes at pos plainly read "N G obj" for the id, followed by a
+// delimiter, white space or the end of the data; false where they do not
+// or could read so only by the parser's fuller rules (comments, signs).
+bool PlainHeaderAt(const IO::InputStream& stream, std::int64_t pos, const ObjID& id)
 {
-    if (!catalogID.IsValid())
-        return true;
-    std::size_t at = FindEntry(catalogID.number);
-    if (at != npos && crt[at].container != 0)
-        at = FindEntry(crt[at].container);
-    if (at == npos || crt[at].NotInUse() || crt[at].container != 0 || crt[at].pos == 0)
-        return true;
-    const ObjNo number = crt[at].id.number;
-    if (crt[at].pos < 0 || crt[at].pos >= stream->GetLength() - base)
+    char bytes[48];
+    const std::int64_t left = stream.GetLength() - pos;
+    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof bytes));
+    stream.GetChars(pos, count, bytes);
+    std::size_t at = 0;
+    const auto number = [&](std::uint64_t& value) {
+        const std::size_t start = at;
+        value = 0;
+        while (at < count && IsDigit(bytes[at]) && at - start < 19)
+            value = value * 10 + static_cast<std::uint64_t>(bytes[at++] - '0');
+        return at > start && (at == count || !IsDigit(bytes[at]));
+    };
+    const auto white = [&]() {
+        const std::size_t start = at;
+        while (at < count && IsWhiteSpace(bytes[at]))
+            ++at;
+        return at > start;
+    };
+    std::uint64_t n = 0, g = 0;
+    if (!number(n) || n != id.number || !white() || !number(g) || g != id.generation || !white())
         return false;
-    const std::int64_t pos = crt[at].pos + base;
+    if (count - at < 3 || bytes[at] != 'o' || bytes[at + 1] != 'b' || bytes[at + 2] != 'j')
+        return false;
+    at += 3;
+    return at == count || IsWhiteSpace(bytes[at]) || IsDelimiter(bytes[at]);
+}
+
+} // namespace
+
+bool Document::ObjectListedAt(const CRTEntry& entry, std::int64_t base) const
+{
+    // An entry at offset 0 names no place: other readers take it for a
+    // null object without rebuilding anything.
+    if (entry.pos == 0)
+        return true;
+    if (entry.pos < 0 || entry.pos >= stream->GetLength() - base)
+        return false;
+    const std::int64_t pos = entry.pos + base;
+    if (PlainHeaderAt(*stream, pos, entry.id))
+        return true;
     try {
         Reader reader(stream, this, format.version, false);
         reader.SetStreamPos(pos);
         std::int64_t value = 0;
         ObjectPtr token = reader.Read(false, false);
-        if (!IntegerOf(*token, value) || value != static_cast<std::int64_t>(number))
+        if (!IntegerOf(*token, value) || value != static_cast<std::int64_t>(entry.id.number))
             return false;
         token = reader.Read(false, false);
-        if (!IntegerOf(*token, value))
+        if (!IntegerOf(*token, value) || value != entry.id.generation)
             return false;
         return IsKeyword(*reader.Read(false, false), "obj");
     } catch (const Bastra::Errors& errors) {
         if (!IsDamage(errors))
             throw;
         return false;
+    }
+}
+
+void Document::CheckListedObjects(std::int64_t base) const
+{
+    // The catalog first, so that a table of wrong offsets is told by the
+    // object every reader needs.
+    std::size_t catalog = catalogID.IsValid() ? FindEntry(catalogID.number) : npos;
+    if (catalog != npos && crt[catalog].container != 0)
+        catalog = FindEntry(crt[catalog].container);
+    if (catalog != npos && crt[catalog].IsInUse() && crt[catalog].container == 0
+        && !ObjectListedAt(crt[catalog], base))
+        FOLVEX_THROW(ERR_PDF_STRUCTURE, "Root");
+    for (std::size_t i = 0; i < crt.size(); ++i) {
+        if (i != catalog && crt[i].IsInUse() && crt[i].container == 0 && !ObjectListedAt(crt[i], base))
+            FOLVEX_THROW(ERR_PDF_STRUCTURE, crt[i].id.number);
     }
 }
 

@@ -124,13 +124,10 @@ TEST_F(DocumentRead, DamagedCatalogAndInformationReadAsDefaults)
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /Bad [ >>");
     pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
-    pdf.Add(4, "<< /Title (t) >>");
-    pdf.Add(5, "<< /Type /Page >>");
-    // The catalog cannot be parsed where the table lists it; the
-    // information points at the header of another object; the page 5
-    // entry points beyond the end of the file.
-    pdf.offsets[4] = pdf.offsets[2];
-    pdf.offsets[5] = 1 << 20;
+    pdf.Add(4, "<< /Title (t) /Bad [ >>");
+    pdf.Add(5, "<< /Type /Page /Bad [ >>");
+    // The catalog, the information and the page 5 cannot be parsed where
+    // the table lists them.
     pdf.StartXRef(pdf.Table("/Size 6 /Root 1 0 R /Info 4 0 R"));
     WriteBytes(Path("damaged.pdf"), pdf.bytes);
     Document::Ptr document = Open(Path("damaged.pdf"));
@@ -141,7 +138,7 @@ TEST_F(DocumentRead, DamagedCatalogAndInformationReadAsDefaults)
     EXPECT_EQ(info->dictItems.Get("Producer")->valueText.substr(0, 8), "Vantrell");
     EXPECT_EQ(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("Type")->valueText, "Page");
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObject(ObjID(5, 0)); })),
-              CodeOf(ERR_PDF_STRUCTURE));
+              CodeOf(ERR_PDF_SYNTAX));
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { document->ReadIndirectObjectInternal(ObjID(1, 0), false, false, true); })),
               CodeOf(ERR_PDF_SYNTAX));
 
