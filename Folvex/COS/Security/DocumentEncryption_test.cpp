@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "Folvex/COS/Store/DocumentRewriteTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/COS/Filter/Filter.h"
 #include "Folvex/COS/Security/StandardSecurityHandler.h"
@@ -265,6 +266,101 @@ TEST_F(DocumentEncryption, InitialisationVectorsDifferBetweenSaves)
     const std::string marker = "Quarterly secret";
     EXPECT_EQ(first.find(marker), std::string::npos);
     EXPECT_NE(first, second);
+}
+
+// Encrypts as the standard handler does, with the key made from the empty
+// identifier: what readers take for a file whose /ID cannot be used.
+class EmptyIdentifierHandler : public StandardSecurityHandler
+{
+public:
+    using StandardSecurityHandler::StandardSecurityHandler;
+    void OnDocumentCreate(Object& dict, PDFVersion version, const std::string&, const std::string& id1) override
+    {
+        StandardSecurityHandler::OnDocumentCreate(dict, version, std::string(), id1);
+    }
+};
+
+// A file whose /ID cannot be used (no array of two strings, or none at
+// all) has its key made with the empty identifier, as qpdf, poppler and
+// mutool take it. It opens with its password in the store; an update and a
+// full rewrite under the handler that opened it keep its encryption and the
+// passwords, with the identifier the key was made with; qpdf and poppler
+// read both, and so does the store.
+TEST_F(DocumentEncryption, FilesWithoutAUsableIdentifierSaveAsOtherReadersReadThem)
+{
+    const struct
+    {
+        const char* name;
+        PDFVersion version;
+        bool strings; // else AES through crypt filters, with strings in clear
+    } methods[] = {{"rc4", PDF_1_4, true}, {"aes", PDF_1_6, false}};
+    const char* const identifiers[] = {" /ID 5 ", " ", " /ID [ 1 2 ] ", " /ID [ () () ] ", " /ID [ (one) ] "};
+    for (const auto& method : methods) {
+        for (const char* identifier : identifiers) {
+            SCOPED_TRACE(std::string(method.name) + identifier);
+            const std::string written = Path("written.pdf"), path = Path("no-id.pdf");
+            WriteEncrypted(written, method.version,
+                           boost::make_shared<EmptyIdentifierHandler>("user", "owner", PermissionPrint,
+                                                                      method.strings, true, true,
+                                                                      SecurityHandler::KeyLength128));
+            std::string bytes = ReadBytes(written);
+            const std::size_t at = bytes.rfind("/ID [");
+            ASSERT_NE(at, std::string::npos);
+            bytes.replace(at, bytes.find("] >>", at) + 1 - at, identifier);
+            WriteBytes(path, bytes);
+            const bool poppler = method.strings && std::string(identifier) != " /ID [ (one) ] ";
+            auto readable = [&](const std::string& file, bool clean) {
+                if (clean) {
+                    const std::string check =
+                        CommandOutput("qpdf --check --password=user '" + file + "' 2>&1; echo exit=$?");
+                    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+                    EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+                }
+                EXPECT_NE(CommandOutput("qpdf --show-encryption --password=owner '" + file + "' 2>&1")
+                              .find("Supplied password is owner password"),
+                          std::string::npos);
+                if (poppler)
+                    EXPECT_NE(CommandOutput("pdftotext -upw user '" + file + "' - 2>/dev/null").find("Quarterly secret"),
+                              std::string::npos);
+                for (const char* password : {"user", "owner"}) {
+                    Document::Ptr document = OpenWith(file, password);
+                    EXPECT_EQ(document->ReadIndirectObject(document->GetDocInfoObjID())->dictItems.Get("Title")->valueText,
+                              "Encrypted title");
+                    CompareStreamData(*document, file, "user");
+                }
+            };
+            readable(path, false);
+
+            // A full rewrite under the handler that opened the file.
+            Document::Ptr opened = OpenWith(path, "user");
+            const std::string rewritten = Path("rewritten.pdf");
+            boost::filesystem::remove(rewritten);
+            PDFFormat format;
+            format.version = PDF_1_7;
+            const Bastra::Errors errors = Bastra::CaughtErrors([&] {
+                auto file = boost::make_shared<IO::File>(
+                    Bastra::ToWStr(Bastra::U8String(rewritten.begin(), rewritten.end())), true, false);
+                Testing::RewriteInto(*opened, file, format, opened->securityHandler);
+                file->Close();
+            });
+            ASSERT_TRUE(errors.empty()) << LastCode(errors);
+            readable(rewritten, true);
+
+            // An update of the file.
+            const std::string updated = Path("updated.pdf");
+            WriteBytes(updated, bytes);
+            {
+                auto file = boost::make_shared<IO::File>(Bastra::ToWStr(Bastra::U8String(updated.begin(), updated.end())),
+                                                         false, false);
+                Document document(file, false, boost::make_shared<StandardSecurityHandler>("owner"), Options(), nullptr);
+                document.WriteIndirectObject(document.GetDocInfoObjID(),
+                                             *Testing::ParseObject("<< /Title (Encrypted title) /Subject (Updated) >>"));
+                ASSERT_TRUE(document.Finalize(nullptr));
+                file->Close();
+            }
+            readable(updated, true);
+        }
+    }
 }
 
 // The bytes with the encryption dictionary's /Length value replaced by

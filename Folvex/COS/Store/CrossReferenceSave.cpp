@@ -232,7 +232,7 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     if (encryptEntry)
         entries.Set("Encrypt", boost::make_shared<Object>(*encryptEntry));
     entries.Set("Info", boost::make_shared<Object>(docInfoID));
-    if (!fileID0.empty()) {
+    if (!fileID1.empty()) {
         ObjectPtr ids = boost::make_shared<Object>();
         ids->MakeArray();
         ids->arrayItems.PushBack(boost::make_shared<Object>(fileID0, false));

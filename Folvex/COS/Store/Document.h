@@ -326,6 +326,9 @@ public:
     ObjectPtr encryptEntry;
     ObjID docInfoID;
     bool docInfoExists = false;
+    // The file identifier. An encrypted file whose own could not be used
+    // has its key made with an empty first element: it is kept empty, with
+    // a second element made at open, for every section written after it.
     std::string fileID0, fileID1;
     IO::Stream::Ptr stream;
     bool modified = false;
@@ -373,6 +376,8 @@ protected:
 
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    // Bytes of each element of a file identifier made here.
+    static constexpr std::size_t FileIDLength = 16;
     // Object streams nested deeper than this (an object stream inside an
     // object stream ...) are refused.
     static constexpr int MaxObjStmDepth = 8;

@@ -15,7 +15,6 @@ namespace COS {
 
 namespace {
 
-const std::size_t c_FileIDLength = 16;
 const std::size_t c_InitialTableRoom = 5000;
 const std::size_t c_CopyBlockSize = 512;
 
@@ -48,10 +47,14 @@ Document::Document(IO::Stream::Ptr stream, bool strict, const PDFFormat& format,
         FOLVEX_THROW(ERR_WRONG_PARAM);
     // Identifiers given by the caller come from a file we opened, whose
     // identifiers may have any length (other readers open such files, an
-    // encrypted one with its key made from them); only a half-given pair is
-    // refused. Both checks come before the header goes out, so that a
-    // refused document leaves its stream empty for another try.
-    if (fileID0.empty() != fileID1.empty())
+    // encrypted one with its key made from them); only a first without a
+    // second is refused. An empty first with a second is an encrypted
+    // file's whose own identifier could not be used: its key was made with
+    // the empty one, which a save under the handler that opened it keeps,
+    // as other writers keep it. Both checks come before the header goes
+    // out, so that a refused document leaves its stream empty for another
+    // try.
+    if (!fileID0.empty() && fileID1.empty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     const std::string header = DocumentHeaderText(format.version);
 
@@ -60,10 +63,10 @@ Document::Document(IO::Stream::Ptr stream, bool strict, const PDFFormat& format,
     lineEndAt = static_cast<std::int64_t>(header.size());
     crt.push_back(CRTEntry(ObjID(0, 65535), 0, 0, false, true));
 
-    if (this->fileID0.empty()) {
+    if (this->fileID1.empty()) {
         // The identifiers enter the encryption key: never predictable.
-        this->fileID0 = SecureRandomBytes(c_FileIDLength);
-        this->fileID1 = SecureRandomBytes(c_FileIDLength);
+        this->fileID0 = SecureRandomBytes(FileIDLength);
+        this->fileID1 = SecureRandomBytes(FileIDLength);
     }
 
     if (securityHandler) {

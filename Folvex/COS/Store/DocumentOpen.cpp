@@ -11,6 +11,7 @@
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Lexical.h"
 #include "Folvex/COS/Reader.h"
+#include "Folvex/COS/Security/SecureRandom.h"
 #include "Folvex/COS/WarningHandler.h"
 
 namespace Vantrelle {
@@ -97,6 +98,10 @@ Document::Document(IO::Stream::Ptr stream_, bool strict_, SecurityHandler::Ptr h
     // file's object streams.
     if (encryptEntry && !encryptionOpened)
         OpenEncryption();
+    // The key of an encrypted file without a usable identifier was made with
+    // the empty one, which a save keeps; the second element is made new.
+    if (encryptEntry && fileID0.empty())
+        fileID1 = SecureRandomBytes(FileIDLength);
 
     if (docInfoID.IsValid()) {
         docInfoExists = true;

@@ -16,13 +16,15 @@ namespace Testing {
 
 // Writes every object of `opened` under its old id into a new document over
 // `output`, in the given form, with the old catalog, information dictionary
-// and file identifier, and finalizes it. Returns the number of objects; a
-// finalize that writes nothing is ERR_INCONSISTENCY.
-inline std::size_t RewriteInto(const Document& opened, const IO::Stream::Ptr& output, const PDFFormat& format)
+// and file identifier, and finalizes it, encrypted by the handler when one
+// is given. Returns the number of objects; a finalize that writes nothing is
+// ERR_INCONSISTENCY.
+inline std::size_t RewriteInto(const Document& opened, const IO::Stream::Ptr& output, const PDFFormat& format,
+                               const SecurityHandler::Ptr& handler = SecurityHandler::Ptr())
 {
     std::string id0, id1;
     opened.GetID(id0, id1);
-    Document rewritten(output, false, format, SecurityHandler::Ptr(), opened.GetCatalogObjID(),
+    Document rewritten(output, false, format, handler, opened.GetCatalogObjID(),
                        opened.GetDocInfoObjID(), id0, id1, Options());
     std::vector<ObjID> ids;
     opened.GetExistingIndirectObjects(ids, 0, 0);
