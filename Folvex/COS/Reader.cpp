@@ -439,18 +439,22 @@ ObjectPtr Reader::TryReference(const std::string& number)
         }
     }
     if (matched) {
-        // Numbers that do not fit are not read as a wrapped id.
+        // Numbers that do not fit are not read as a wrapped id. A generation
+        // above 65,535 makes no reference: the tokens read as numbers and a
+        // keyword. An object number beyond 64 bits overflows its type, which
+        // a strict reader refuses.
         std::uint64_t objectNumber = 0;
         std::uint64_t generationNumber = 0;
-        if (DigitsValue(number, INT64_MAX, objectNumber)
-            && DigitsValue(generation, 65535, generationNumber)) {
-            ObjectPtr reference = MakeToken(Object::Type::Reference, number);
-            reference->objID.number = objectNumber;
-            reference->objID.generation = static_cast<std::uint16_t>(generationNumber);
-            return reference;
+        if (DigitsValue(generation, 65535, generationNumber)) {
+            if (DigitsValue(number, INT64_MAX, objectNumber)) {
+                ObjectPtr reference = MakeToken(Object::Type::Reference, number);
+                reference->objID.number = objectNumber;
+                reference->objID.generation = static_cast<std::uint16_t>(generationNumber);
+                return reference;
+            }
+            if (strict)
+                FOLVEX_THROW(ERR_WRONG_FORMAT, number);
         }
-        if (strict)
-            FOLVEX_THROW(ERR_PDF_SYNTAX);
     }
     streamPos = backOff;
     return ObjectPtr();

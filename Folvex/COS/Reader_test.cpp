@@ -199,11 +199,20 @@ TEST(COSReader, ReferenceLookAhead)
     EXPECT_EQ(big.reader.Read(false, true)->valueText, "65536");
     EXPECT_EQ(big.reader.Read(false, true)->valueText, "R");
 
-    for (const char* input : {"1 65536 R ", "99999999999999999999 0 R ", "[1 70000 R]"}) {
+    // So does a strict reader: only an object number that overflows its
+    // type is refused.
+    for (const char* input : {"1 65536 R ", "1 70000 R "}) {
         Source strict(input, PDF_1_4, true);
-        EXPECT_TRUE(FailsWith(ExpectErrors([&] { strict.reader.Read(false, true); }), CodeOf(ERR_PDF_SYNTAX)))
-            << input;
+        EXPECT_EQ(strict.reader.Read(false, true)->valueText, "1") << input;
+        EXPECT_EQ(strict.reader.Read(false, true)->kind, Type::Numeric) << input;
+        EXPECT_EQ(strict.reader.Read(false, true)->valueText, "R") << input;
     }
+    Source strictArray("[1 70000 R]", PDF_1_4, true);
+    const ObjectPtr items = strictArray.reader.Read(false, true);
+    ASSERT_EQ(items->arrayItems.Size(), 3u);
+    EXPECT_EQ(items->arrayItems[2]->valueText, "R");
+    Source strictNumber("99999999999999999999 0 R ", PDF_1_4, true);
+    EXPECT_TRUE(FailsWith(ExpectErrors([&] { strictNumber.reader.Read(false, true); }), CodeOf(ERR_WRONG_FORMAT)));
 
     // Arrays and dictionary values always look ahead; keys never.
     Source array("[1 0 R 2]");
