@@ -12,6 +12,9 @@ namespace COS {
 
 namespace {
 
+// Widths and counts are 32-bit values.
+const std::int64_t c_Max32Bits = 0xFFFFFFFFll;
+
 std::int64_t IntegerEntry(const Object& value)
 {
     if (value.kind != Object::Type::Numeric)
@@ -70,10 +73,13 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
     std::int64_t entrySize = 0;
     for (std::size_t i = 0; i < 3; ++i) {
         widths[i] = IntegerEntry(*w->arrayItems[i]);
-        // A width is a 32-bit value; a negative one, or one beyond what
-        // any data could hold, is damage.
-        if (widths[i] < 0 || widths[i] > 0xFFFF)
+        // A width is a 32-bit value: a negative one is damage, one beyond 32
+        // bits a number that overflows its type. The check of the data's
+        // size below keeps every read inside the data.
+        if (widths[i] < 0)
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        if (widths[i] > c_Max32Bits)
+            FOLVEX_THROW(ERR_WRONG_FORMAT, widths[i]);
         entrySize += widths[i];
     }
     if (entrySize == 0)
@@ -87,13 +93,17 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
         for (std::size_t i = 0; i < index->arrayItems.Size(); i += 2) {
             const std::int64_t first = IntegerEntry(*index->arrayItems[i]);
             const std::int64_t count = IntegerEntry(*index->arrayItems[i + 1]);
-            if (first < 0 || count < 0 || count > 0xFFFFFFFFll)
+            if (first < 0 || count < 0)
                 FOLVEX_THROW(ERR_PDF_STRUCTURE);
+            if (count > c_Max32Bits)
+                FOLVEX_THROW(ERR_WRONG_FORMAT, count);
             subsections.emplace_back(first, count);
         }
     } else {
-        if (size < 0 || size > 0xFFFFFFFFll)
+        if (size < 0)
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        if (size > c_Max32Bits)
+            FOLVEX_THROW(ERR_WRONG_FORMAT, size);
         subsections.emplace_back(0, size);
     }
 
@@ -130,17 +140,17 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
                 continue;
             switch (type) {
             case 0:
-                CRTAddStreamEntry(CRTEntry(ObjID(n, static_cast<std::uint16_t>(f3)), 0, 0, false, false),
+                CRTAddStreamEntry(CRTEntry(ObjID(n, CheckedGeneration(f3)), 0, 0, false, false),
                                   tableStart, tableEnd);
                 break;
             case 1:
                 if (f2 == 0) {
                     if (strict)
                         FOLVEX_THROW(ERR_PDF_SYNTAX);
-                    CRTAddStreamEntry(CRTEntry(ObjID(n, static_cast<std::uint16_t>(f3)), 0, 0, false, true),
+                    CRTAddStreamEntry(CRTEntry(ObjID(n, CheckedGeneration(f3)), 0, 0, false, true),
                                       tableStart, tableEnd);
                 } else {
-                    CRTAddStreamEntry(CRTEntry(ObjID(n, static_cast<std::uint16_t>(f3)), 0,
+                    CRTAddStreamEntry(CRTEntry(ObjID(n, CheckedGeneration(f3)), 0,
                                                static_cast<std::int64_t>(f2), true, false),
                                       tableStart, tableEnd);
                 }
@@ -149,10 +159,12 @@ std::int64_t Document::CRTLoadCRTStream(std::int64_t offset, Bastra::ProgressMon
                 // An object stream numbered 0 or beyond the range is damage.
                 if (f2 == 0 || f2 > ObjID::MaxObjNo)
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                // An index beyond 32 bits overflows its type.
+                if (f3 > static_cast<std::uint64_t>(c_Max32Bits))
+                    FOLVEX_THROW(ERR_WRONG_FORMAT, static_cast<unsigned long long>(f3));
                 crtContainersSeen.insert(f2);
-                CRTAddStreamEntry(
-                    CRTEntry(ObjID(n, 0), f2, static_cast<std::int64_t>(f3 & 0xFFFFFFFFu), true, false),
-                    tableStart, tableEnd);
+                CRTAddStreamEntry(CRTEntry(ObjID(n, 0), f2, static_cast<std::int64_t>(f3), true, false),
+                                  tableStart, tableEnd);
                 break;
             default:
                 FOLVEX_THROW(ERR_PDF_SYNTAX);

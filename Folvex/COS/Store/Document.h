@@ -398,6 +398,10 @@ private:
     // The position in the stream of a section offset the file gives, with
     // the load base added; one outside the file is ERR_PDF_STRUCTURE.
     std::int64_t SectionOffset(std::int64_t offset) const;
+    // A generation a section gives: ERR_WRONG_FORMAT beyond 16 bits,
+    // ERR_PDF_STRUCTURE below 0.
+    static std::uint16_t CheckedGeneration(std::uint64_t value);
+    static std::uint16_t CheckedGeneration(std::int64_t value);
     // Whether the object of an entry lying directly in the file has its
     // "N G obj" header where the entry says, base added; true for an entry
     // at offset 0.

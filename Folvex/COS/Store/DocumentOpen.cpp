@@ -501,7 +501,7 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
             continue;
         }
         if (IsKeyword(*tokenC, "n")) {
-            const std::uint16_t generation = static_cast<std::uint16_t>(b);
+            const std::uint16_t generation = CheckedGeneration(b);
             if (current != 0 && current <= ObjID::MaxObjNo) {
                 if (a == lastInUseOffset)
                     FOLVEX_THROW(ERR_PDF_SYNTAX);
@@ -522,7 +522,7 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
                     FOLVEX_THROW(ERR_PDF_STRUCTURE);
                 current = 0;
             } else if (current != 0 && current <= ObjID::MaxObjNo) {
-                CRTAddEntry(CRTEntry(ObjID(current, static_cast<std::uint16_t>(b)), 0, a, false, false), false);
+                CRTAddEntry(CRTEntry(ObjID(current, CheckedGeneration(b)), 0, a, false, false), false);
             }
         } else if (IsKeyword(*tokenC, "trailer")) {
             break;
@@ -553,6 +553,21 @@ std::int64_t Document::CRTLoadNormal(std::int64_t offset, Bastra::ProgressMonito
         CRTLoadCRTStream(SectionOffset(xrefStm), monitor);
     }
     return prev;
+}
+
+std::uint16_t Document::CheckedGeneration(std::uint64_t value)
+{
+    // No wrapping: a value beyond 16 bits names no generation.
+    if (value > 65535)
+        FOLVEX_THROW(ERR_WRONG_FORMAT, static_cast<unsigned long long>(value));
+    return static_cast<std::uint16_t>(value);
+}
+
+std::uint16_t Document::CheckedGeneration(std::int64_t value)
+{
+    if (value < 0)
+        FOLVEX_THROW(ERR_PDF_STRUCTURE, static_cast<long long>(value));
+    return CheckedGeneration(static_cast<std::uint64_t>(value));
 }
 
 bool Document::CheckTrailerCatalog(ConstObjectPtr value)

@@ -159,6 +159,64 @@ TEST_F(DocumentOpen, HybridFileTakesTheTableFirstThenItsStream)
         EXPECT_EQ(CompareWithQpdf(*document, path), 5u);
 }
 
+// A cross-reference stream's widths and counts are 32-bit values: a wide
+// field reads (only its last eight bytes count); a value beyond 32 bits is
+// a number that overflows its type, and a lenient open rebuilds such a file.
+TEST_F(DocumentOpen, CrossReferenceStreamWidthsAndCounts)
+{
+    struct Case
+    {
+        const char* name;
+        const char* widths;
+        const char* entries;
+        std::size_t thirdWidth; // of the data written
+        const char* strictCode;  // null: opens as it stands
+        bool wideGeneration = false; // the page's generation is 65,536
+    } cases[] = {
+        {"two bytes", "[1 4 2]", "/Size 5", 2, nullptr},
+        {"65,536 bytes", "[1 4 65536]", "/Size 5", 65536, nullptr},
+        {"beyond 32 bits", "[1 4 4294967296]", "/Size 5", 2, "Folvex::ERR_WRONG_FORMAT"},
+        {"negative", "[1 4 -2]", "/Size 5", 2, "Folvex::ERR_PDF_STRUCTURE"},
+        {"size beyond 32 bits", "[1 4 2]", "/Size 4294967296", 2, "Folvex::ERR_WRONG_FORMAT"},
+        {"count beyond 32 bits", "[1 4 2]", "/Size 5 /Index [0 4294967296]", 2, "Folvex::ERR_WRONG_FORMAT"},
+        // Never cut to its low 16 bits.
+        {"a generation beyond 16 bits", "[1 4 3]", "/Size 5", 3, "Folvex::ERR_WRONG_FORMAT", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfBuilder pdf("%PDF-1.5\n");
+        AddMinimalPages(pdf);
+        const std::int64_t at = static_cast<std::int64_t>(pdf.bytes.size());
+        std::string rows;
+        auto row = [&](int type, std::int64_t offset, std::uint16_t generation) {
+            rows += XRefRow(type, static_cast<std::uint64_t>(offset), 0).substr(0, 5);
+            std::string third(c.thirdWidth, '\0');
+            third[c.thirdWidth - 2] = static_cast<char>(generation >> 8);
+            third[c.thirdWidth - 1] = static_cast<char>(generation & 0xFF);
+            rows += third;
+        };
+        row(0, 0, 65535);
+        for (ObjNo n : {1, 2, 3}) {
+            row(1, pdf.offsets[n], 0);
+            if (n == 3 && c.wideGeneration)
+                rows[rows.size() - 3] = 1;
+        }
+        row(1, at, 0);
+        pdf.Add(4, std::string("<< /Type /XRef /W ") + c.widths + " " + c.entries + " /Root 1 0 R /Length " +
+                       std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream");
+        pdf.StartXRef(at);
+        const std::string path = Path("widths.pdf");
+        WriteBytes(path, pdf.bytes);
+        Document::Ptr document;
+        const Bastra::Errors strict = Bastra::CaughtErrors([&] { document = Open(path, true); });
+        EXPECT_EQ(LastCode(strict), c.strictCode ? c.strictCode : "");
+        document = Open(path);
+        EXPECT_EQ(document->startXRef, c.strictCode ? -1 : at);
+        EXPECT_EQ(PageCount(*document), 1);
+        EXPECT_EQ(document->CRTGetEntry(0).id.generation, 65535);
+    }
+}
+
 TEST_F(DocumentOpen, Versions)
 {
     struct Case
@@ -378,6 +436,27 @@ TEST_F(DocumentOpen, TableQuirks)
     EXPECT_EQ(FirstPage(*document)->objID, ObjID(3, 0));
     EXPECT_EQ(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("Type")->valueText, "Page");
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("twice.pdf"), true); })), CodeOf(ERR_PDF_SYNTAX));
+
+    // A generation beyond 16 bits is never cut to its low bits: the number
+    // overflows its type, and the lenient open rebuilds the table, which
+    // finds the page under the generation its header gives.
+    for (const char* line : {" 70000 n", " 65536 f"}) {
+        SCOPED_TRACE(line);
+        PdfBuilder wide;
+        AddMinimalPages(wide);
+        wide.Add(4, "(four)");
+        std::string bytes = wide.bytes;
+        const std::int64_t at = wide.Table("/Size 5 /Root 1 0 R");
+        bytes = wide.bytes;
+        const std::string row = "\n4 1\n" + std::string(bytes, bytes.find("\n4 1\n") + 5, 10);
+        bytes.replace(bytes.find(row) + row.size(), 8, line);
+        bytes += "startxref\n" + std::to_string(at) + "\n%%EOF\n";
+        WriteBytes(Path("wide.pdf"), bytes);
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("wide.pdf"), true); })), CodeOf(ERR_WRONG_FORMAT));
+        document = Open(Path("wide.pdf"));
+        EXPECT_EQ(document->startXRef, -1);
+        EXPECT_EQ(document->ReadIndirectObject(ObjID(4, 0))->valueText, "four");
+    }
 }
 
 } // namespace

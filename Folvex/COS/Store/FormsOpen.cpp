@@ -179,9 +179,12 @@ void Forms::CRTLoadNormal(const std::int64_t offset, Bastra::ProgressMonitor* mo
                 break;
             FOLVEX_THROW(ERR_PDF_STRUCTURE, c.valueText);
         }
-        // A generation has 16 bits; a larger value is no generation at all.
-        if (b < 0 || b > 65535)
+        // A generation has 16 bits: a larger value overflows it (never
+        // wrapped), a negative one is no generation at all.
+        if (b < 0)
             FOLVEX_THROW(ERR_PDF_STRUCTURE, n, b);
+        if (b > 65535)
+            FOLVEX_THROW(ERR_WRONG_FORMAT, n, b);
         const ObjID id(n, static_cast<std::uint16_t>(b));
         if (!inUse && firstLine && n != 0 && b == 65535) {
             // A subsection that starts above 0 but begins with the line of

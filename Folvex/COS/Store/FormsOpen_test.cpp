@@ -153,7 +153,7 @@ TEST_F(FormsOpen, DamagedTablesFailStrictlyAndAreRebuiltOtherwise)
         {"an empty table", "xref\n", nullptr, nullptr, "Folvex::ERR_OBJECT_NOT_FOUND"},
         {"bytes inserted before the objects", nullptr, nullptr, nullptr, "Folvex::ERR_PDF_STRUCTURE"},
         {"a generation beyond 16 bits", "xref\n0 3\n0000000000 65535 f \n{1} 65536 n \n{2} 00000 n \n", nullptr,
-         nullptr, "Folvex::ERR_PDF_STRUCTURE"},
+         nullptr, "Folvex::ERR_WRONG_FORMAT"},
         {"startxref without a number", nullptr, nullptr, "none", "Folvex::ERR_PDF_SYNTAX"},
         {"startxref beyond the end", nullptr, nullptr, "99999", "Folvex::ERR_PDF_STRUCTURE"},
         {"startxref at an object", nullptr, nullptr, "9", "Folvex::ERR_PDF_STRUCTURE"},
