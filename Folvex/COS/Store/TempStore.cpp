@@ -131,6 +131,8 @@ void TempStore::GetExistingIndirectObjects(std::vector<ObjID>& ids, std::size_t 
         std::size_t left = size - start;
         if (count != 0 && count < left)
             left = count;
+        // Room for what can be appended: a count beyond the slots would
+        // fail for lack of memory where the ids listed are well defined.
         ids.reserve(left);
         for (Handle handle = slotList.AtRank(start); left > 0 && handle != TempStoreSlots::None;
              handle = slotList.Next(handle), --left)
@@ -195,7 +197,7 @@ ObjectPtr TempStore::ReadIndirectObjectSkeleton(const ObjID& id) const
     FOLVEX_CATCH_ALL()
 }
 
-TempStore::Place TempStore::FindPlace(std::int64_t length, bool spare)
+TempStore::Place TempStore::FindPlace(std::int64_t length)
 {
     Place place;
     // An empty first file takes the text at its start, whatever its size.
@@ -222,11 +224,8 @@ TempStore::Place TempStore::FindPlace(std::int64_t length, bool spare)
     }
     // Behind the last slot: a new file, even where empty files follow the
     // last slot's file (they wait to be the next file of a slot in front).
-    // A spare text leaves again at once; it takes the file that follows, so
-    // that rewrites of a large object do not use up the files.
-    place.fileIndex = spare && slot.fileIndex + 1u < files.size() ? slot.fileIndex + 1u : files.size();
-    if (place.fileIndex == files.size())
-        AddFile();
+    place.fileIndex = files.size();
+    AddFile();
     return place;
 }
 
@@ -285,53 +284,37 @@ void TempStore::Store(const ObjID& id, const std::string& text)
     slotList.Erase(found->second);
     const auto restore = [&] { found->second = slotList.Insert(previous); };
     Place place;
+    std::string held;
+    const Place previousPlace{previous.fileIndex, previous.offset};
     try {
         place = FindPlace(length);
+        // A place that covers the previous version: its bytes are held, to
+        // be written back where the new text fails half written.
+        if (place.fileIndex == previous.fileIndex && place.offset < previous.End()
+            && previous.offset < place.offset + length)
+            files[previous.fileIndex]->GetChars(previous.offset, static_cast<std::size_t>(previous.length), held);
     } catch (...) {
         restore();
         throw;
     }
-    const bool overlaps = place.fileIndex == previous.fileIndex && place.offset < previous.End() &&
-                          previous.offset < place.offset + length;
-    if (!overlaps) {
-        try {
-            WriteAt(place, text);
-        } catch (...) {
-            restore();
-            throw;
-        }
-        found->second = InsertSlot(id, place, length);
-        return;
-    }
-
-    // The place covers the previous version, which must stay readable until
-    // the new one is written: the new text goes first to a spare place
-    // clear of both, and is copied into its own place from there.
-    TempStoreSlots::Slot held;
-    held.id = id;
-    held.fileIndex = previous.fileIndex;
-    held.offset = std::min(place.offset, previous.offset);
-    held.length = std::max(place.offset + length, previous.End()) - held.offset;
-    const Handle heldHandle = slotList.Insert(held);
-    Place spare;
-    try {
-        spare = FindPlace(length, true);
-        WriteAt(spare, text);
-    } catch (...) {
-        slotList.Erase(heldHandle);
-        restore();
-        throw;
-    }
-    slotList.Erase(heldHandle);
-    found->second = InsertSlot(id, spare, length);
-    // The new version is stored; the copy only gives the spare room back,
-    // and where it fails the text simply stays at the spare place.
     try {
         WriteAt(place, text);
     } catch (...) {
-        return;
+        bool kept = true;
+        if (!held.empty()) {
+            // Within the bytes the file held before, so nothing needs room.
+            try {
+                WriteAt(previousPlace, held);
+            } catch (...) {
+                kept = false;
+            }
+        }
+        if (kept)
+            restore();
+        else
+            index.erase(found);
+        throw;
     }
-    slotList.Erase(found->second);
     found->second = InsertSlot(id, place, length);
 }
 
@@ -368,16 +351,14 @@ void TempStore::TransferObject(TempStore& source, const ObjID& id, bool remove)
 {
     try {
         const Handle handle = source.FindExisting(id);
-        // Onto itself: a copy or a move leaves the store as it is.
-        if (&source == this)
-            return;
         const TempStoreSlots::Slot& slot = source.slotList.Get(handle);
         std::string text;
         source.files[slot.fileIndex]->GetChars(slot.offset, static_cast<size_t>(slot.length), text);
         // Dropped from the source only once it is in place here: a failed
-        // move loses nothing.
+        // move loses nothing. Onto itself the text is placed again, as a
+        // rewrite places it.
         Store(id, text);
-        if (remove)
+        if (remove && &source != this)
             source.Drop(handle);
     }
     FOLVEX_CATCH_ALL()

@@ -13,10 +13,9 @@
 // A replaced object, and one moved between stores, is written to its new
 // place before its old place is given up, so a failure on the way (a full
 // disk) leaves the previous version readable. A replaced object's new place
-// is found as though its old text were gone; where the two overlap, the new
-// text is written to a spare place first and copied from there, so a file
-// holds at most that one spare text beyond what its objects need. No lock is taken: a store is
-// used by one thread at a time.
+// is found as though its old text were gone; where the two overlap, the old
+// text is held in memory and written back where the new one fails. No lock
+// is taken: a store is used by one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -78,7 +77,8 @@ public:
     void DeleteIndirectObject(const ObjID& id);
     // Copies the stored text of id from source (unparsed) into this store,
     // replacing a version stored here; with remove, drops it from source
-    // once the copy is in place (a move). On failure neither store has
+    // once the copy is in place (a move). Onto the store itself the text is
+    // placed again, as a rewrite places it. On failure neither store has
     // changed. ERR_WRONG_PARAM / ERR_OBJECT_NOT_FOUND (in source) as above.
     void TransferObject(TempStore& source, const ObjID& id, bool remove);
     // Drops every object; the files stay and are filled again from the
@@ -108,9 +108,8 @@ private:
     Handle FindExisting(const ObjID& id) const;
     ObjectPtr Read(Handle handle, bool skeleton) const;
     // Where a text of length bytes goes, first fit; adds a file when the
-    // place is a file that does not exist yet. spare: a place the text
-    // leaves again at once.
-    Place FindPlace(std::int64_t length, bool spare = false);
+    // place is a file that does not exist yet.
+    Place FindPlace(std::int64_t length);
     // Writes and flushes the text at the place; a failed write gives back
     // what it added to the file.
     void WriteAt(const Place& place, const std::string& text);

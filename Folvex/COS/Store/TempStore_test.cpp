@@ -338,15 +338,29 @@ TEST_F(TempStoreTest, RewritingReusesTheOldPlace)
     EXPECT_LE(store.FileContent(0).size(), 2000u);
     EXPECT_EQ(store.GetFileCount(), 1u);
 
-    // An object filling a capped file: the spare text takes one more file,
-    // again and again the same.
+    // An object filling a capped file is rewritten in its place: no file
+    // is added for it.
     TestStore capped(100);
     const Object large[] = {Sized(80, 1), Sized(80, 2)};
     for (int round = 0; round < 300; ++round)
         capped.WriteIndirectObject(ObjID(1, 0), large[round % 2]);
     EXPECT_EQ(*capped.ReadIndirectObject(ObjID(1, 0), false), large[1]);
     EXPECT_EQ(Where(capped, 0, 0, 80), Text(large[1]));
-    EXPECT_EQ(capped.GetFileCount(), 2u);
+    EXPECT_EQ(capped.GetFileCount(), 1u);
+
+    // Nor for a rewrite at the end of a full file, so that later objects
+    // are placed as in a store that never held the old version.
+    TestStore full(100);
+    full.WriteIndirectObject(ObjID(1, 0), Sized(40, 1));
+    full.WriteIndirectObject(ObjID(2, 0), Sized(40, 2));
+    full.WriteIndirectObject(ObjID(2, 0), Sized(40, 22));
+    EXPECT_EQ(full.GetFileCount(), 1u);
+    full.WriteIndirectObject(ObjID(3, 0), Sized(40, 3));
+    full.WriteIndirectObject(ObjID(4, 0), Sized(40, 4));
+    EXPECT_EQ(full.GetFileCount(), 2u);
+    std::vector<ObjID> ids;
+    full.GetExistingIndirectObjects(ids, 0, 0);
+    EXPECT_EQ(ids, (std::vector<ObjID>{ObjID(1, 0), ObjID(2, 0), ObjID(3, 0), ObjID(4, 0)}));
 }
 
 TEST_F(TempStoreTest, AtMostTheWidestFileIndexOfFiles)
@@ -358,10 +372,12 @@ TEST_F(TempStoreTest, AtMostTheWidestFileIndexOfFiles)
     EXPECT_EQ(FirstCode([&] { store.WriteIndirectObject(ObjID(999, 0), Sized(40)); }),
               Code(ERR_NOT_ENOUGH_RESOURCES));
     EXPECT_EQ(FirstCode([&] { store.AddFile(); }), Code(ERR_NOT_ENOUGH_RESOURCES));
-    // Replacing needs room for the new text next to the old one.
-    EXPECT_EQ(FirstCode([&] { store.WriteIndirectObject(ObjID(3, 0), Sized(40, 99)); }),
-              Code(ERR_NOT_ENOUGH_RESOURCES));
-    EXPECT_EQ(*store.ReadIndirectObject(ObjID(3, 0), false), Sized(40, 3));
+    // Replacing goes into the old place, without another file.
+    store.WriteIndirectObject(ObjID(3, 0), Sized(40, 99));
+    EXPECT_EQ(*store.ReadIndirectObject(ObjID(3, 0), false), Sized(40, 99));
+    // Alone at the start of its file, a longer text goes there too.
+    store.WriteIndirectObject(ObjID(3, 0), Sized(70, 98));
+    EXPECT_EQ(*store.ReadIndirectObject(ObjID(3, 0), false), Sized(70, 98));
     // The store goes on working: freed room is used again.
     store.DeleteIndirectObject(ObjID(100, 0));
     store.WriteIndirectObject(ObjID(999, 0), Sized(40, 999));
@@ -387,10 +403,22 @@ TEST_F(TempStoreTest, TransfersCopyOrMoveTheText)
     EXPECT_EQ(*other.ReadIndirectObject(ObjID(7, 1), false), stream);
     EXPECT_EQ(other.FileContent(0), Text(stream));
 
-    // Onto itself: nothing changes.
+    // Onto itself: the object stays, placed again as a rewrite places it.
     other.TransferObject(other, ObjID(7, 1), true);
     other.TransferObject(other, ObjID(7, 1), false);
     EXPECT_EQ(*other.ReadIndirectObject(ObjID(7, 1), false), stream);
+    for (bool remove : {false, true}) {
+        TestStore own;
+        const std::size_t sizes[] = {30, 40, 30, 30};
+        for (ObjNo n = 1; n <= 4; ++n)
+            own.WriteIndirectObject(ObjID(n, 0), Sized(sizes[n - 1], static_cast<long long>(n)));
+        own.DeleteIndirectObject(ObjID(2, 0));
+        own.TransferObject(own, ObjID(4, 0), remove);
+        std::vector<ObjID> ids;
+        own.GetExistingIndirectObjects(ids, 0, 0);
+        EXPECT_EQ(ids, (std::vector<ObjID>{ObjID(1, 0), ObjID(4, 0), ObjID(3, 0)})) << remove;
+        EXPECT_EQ(*own.ReadIndirectObject(ObjID(4, 0), false), Sized(30, 4));
+    }
 
     EXPECT_EQ(FirstCode([&] { other.TransferObject(target, ObjID(7, 1), false); }), Code(ERR_OBJECT_NOT_FOUND));
     EXPECT_EQ(FirstCode([&] { other.TransferObject(source, ObjID(7, 65535), false); }), Code(ERR_WRONG_PARAM));
@@ -498,13 +526,15 @@ TEST_F(TempStoreTest, AFailedWriteKeepsThePreviousVersion)
         EXPECT_EQ(*store.ReadIndirectObject(ObjID(3, 0), false), first);
     }
 
-    // Replacing the only object, whose new place covers the old text.
+    // Replacing the only object, whose new place covers the old text: the
+    // old text comes back where the new one fails half written.
     TestStore single;
     single.WriteIndirectObject(ObjID(1, 0), first);
-    EXPECT_EQ(WithFileSizeLimit(650, [&] { single.WriteIndirectObject(ObjID(1, 0), Sized(600, 5)); }),
+    EXPECT_EQ(WithFileSizeLimit(650, [&] { single.WriteIndirectObject(ObjID(1, 0), Sized(700, 5)); }),
               Code(ERR_FILE_IO));
     EXPECT_EQ(*single.ReadIndirectObject(ObjID(1, 0), false), first);
     EXPECT_EQ(single.FileContent(0).size(), 500u);
+    EXPECT_EQ(single.FileContent(0), Text(first));
 
     // A failed move keeps the object in its source.
     other.WriteIndirectObject(ObjID(3, 0), Sized(30, 9));
