@@ -54,8 +54,9 @@ bool Document::EncodeIndirectObjectInternal(Object& object, FilterType filter, b
 
 bool Document::EncodeIndirectObject(Object& object, const ObjectSource* source, bool identityCrypt) const
 {
-    if (object.kind != Object::Type::Stream)
-        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    // An object without data (a dictionary, an array) is skipped like an
+    // empty stream; any other that is no stream is refused by the first
+    // filter added to it.
     if (object.valueText.empty() || object.dictItems.Get("Filter"))
         return false;
     const ObjectSource& objects = source ? *source : static_cast<const ObjectSource&>(*this);

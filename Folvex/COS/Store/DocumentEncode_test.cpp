@@ -404,6 +404,13 @@ TEST_F(DocumentEncode, InternalRefusals)
     Object empty;
     empty.MakeStream(std::string());
     EXPECT_FALSE(document->EncodeIndirectObjectInternal(empty, Document::FILTER_FLATE, false, 0, 0, 0, ""));
+    // The choice skips what has no data, a stream or not, and refuses the
+    // rest of what is no stream through the filter it adds.
+    EXPECT_FALSE(document->EncodeIndirectObject(notStream, nullptr, false));
+    EXPECT_TRUE(notStream == Dict({}));
+    Object text(std::string("text"), false);
+    EXPECT_EQ(FirstCode([&] { document->EncodeIndirectObject(text, nullptr, false); }),
+              Code(ERR_OBJ_NOT_SUPPORTED_OPERATION));
 
     struct Case
     {

@@ -39,8 +39,9 @@ bool Forms::EncodeIndirectObjectInternal(Object& object, FilterType filter, bool
 
 bool Forms::EncodeIndirectObject(Object& object, const ObjectSource* source) const
 {
-    if (object.kind != Object::Type::Stream)
-        FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
+    // An object without data (a dictionary, an array) is skipped like an
+    // empty stream; any other that is no stream is refused by the first
+    // filter added to it.
     if (object.valueText.empty() || object.dictItems.Get("Filter"))
         return false;
     const ObjectSource& objects = source ? *source : static_cast<const ObjectSource&>(*this);

@@ -102,8 +102,12 @@ TEST_F(FormsEncode, ImagesTheStoreRefuses)
     Object pattern = Image("Pattern", 8);
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { forms->EncodeIndirectObject(pattern, nullptr); })),
               CodeOf(ERR_PDF_OBJECT_DAMAGED));
-    Object number = Dict({});
-    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { forms->EncodeIndirectObject(number, nullptr); })),
+    // What is no stream: skipped without data, refused by the filter with.
+    Object dictionary = Dict({});
+    EXPECT_FALSE(forms->EncodeIndirectObject(dictionary, nullptr));
+    EXPECT_TRUE(dictionary == Dict({}));
+    Object text(std::string("text"), false);
+    EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { forms->EncodeIndirectObject(text, nullptr); })),
               CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
 }
 
