@@ -9,7 +9,6 @@
 // proportional to the objects it really has.
 #include "Folvex/COS/Store/Document.h"
 
-#include <set>
 
 #include <boost/make_shared.hpp>
 
@@ -115,30 +114,6 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     }
     ++progress;
 
-    // The cross-reference streams of a hybrid file (and object streams no
-    // entry uses any more) leave the chain with the section that replaces
-    // it: they are written free, so that no reader takes them for objects.
-    if (hybridXRef && !firstSection) {
-        std::set<ObjNo> kept;
-        for (const CRTEntry& entry : crt)
-            if (entry.IsInUse() && entry.container != 0)
-                kept.insert(entry.container);
-        if (encryptEntry && encryptEntry->kind == Object::Type::Reference)
-            kept.insert(encryptEntry->objID.number);
-        if (streamForm)
-            kept.insert(xrefID.number);
-        for (CRTEntry& entry : crt) {
-            const ObjNo number = entry.id.number;
-            if (!entry.IsInUse() || entry.container != 0 || !IsInternal(number) || kept.count(number))
-                continue;
-            entry.ClearInUse();
-            if (entry.id.generation < 65535)
-                entry.id.generation = static_cast<std::uint16_t>(entry.id.generation + 1);
-            entry.SetModified();
-            internalObjNums.erase(number);
-        }
-    }
-
     // 2. Numbers allocated but never written become free.
     for (CRTEntry& entry : crt) {
         if (entry.IsInUse() && entry.container == 0 && entry.pos == 0) {
@@ -157,7 +132,8 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     ++progress;
 
     // 4. Link the free list in ascending order: 0 -> first free -> ... -> 0.
-    // An entry whose link changes is written again.
+    // An entry whose link changes is written again, and so is every free
+    // entry another one links to.
     {
         std::size_t f = 0;
         std::vector<std::size_t> freeEntries;
@@ -168,6 +144,8 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
         std::size_t e = 0;
         for (std::size_t k = 0; k < freeEntries.size(); ++k) {
             CRTEntry& entry = crt[freeEntries[k]];
+            if (k > 0)
+                entry.SetModified();
             const ObjNo number = entry.id.number;
             while (f < fillers.size() && fillers[f] <= number)
                 ++f;

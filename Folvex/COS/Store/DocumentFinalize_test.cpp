@@ -184,6 +184,35 @@ TEST_F(DocumentFinalize, GapsAndTheFreeList)
     }
 }
 
+// An update lists what it wrote and every free entry that another one
+// links to, so that the newest section holds the whole free list after the
+// head.
+TEST_F(DocumentFinalize, AnUpdateListsTheFreeEntriesLinkedTo)
+{
+    std::string file;
+    {
+        Document::Ptr document = NewDocument(file, Format(PDF_1_4));
+        WritePage(*document); // 1 catalog, 2 information, 3 pages, 4 page, 5 contents
+        for (ObjNo n : {6, 7, 8, 9})
+            document->CreateIndirectObject(ObjID(n, 0));
+        for (ObjNo n : {6, 7, 8, 9})
+            document->WriteIndirectObject(ObjID(n, 0), *Int(static_cast<long long>(n)));
+        ASSERT_TRUE(document->Finalize(nullptr));
+        document->DeleteIndirectObject(ObjID(6, 0));
+        document->DeleteIndirectObject(ObjID(8, 0));
+        ASSERT_TRUE(document->Finalize(nullptr)); // free list 0 -> 6 -> 8 -> 0
+    }
+    Document document(boost::make_shared<IO::StringBuffer>(file), false, SecurityHandler::Ptr(), Options(), nullptr);
+    const std::size_t end = file.size();
+    document.WriteIndirectObject(ObjID(9, 0), *Int(99));
+    ASSERT_TRUE(document.Finalize(nullptr));
+    const std::string section = file.substr(static_cast<std::size_t>(document.startXRef));
+    EXPECT_EQ(section.substr(0, section.find("trailer")), "xref\r\n0 1\r\n0000000006 65535 f\r\n6 1\r\n"
+                                                           "0000000008 00001 f\r\n8 2\r\n0000000000 00001 f\r\n" +
+                                                               std::string(10 - std::to_string(end).size(), '0') +
+                                                               std::to_string(end) + " 00000 n\r\n");
+}
+
 // A document that names object 9,999,999,999 saves in a few hundred
 // bytes: the table is never filled up to the highest number.
 TEST_F(DocumentFinalize, HighestObjectNumberAllocatesNothing)

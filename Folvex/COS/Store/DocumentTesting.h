@@ -441,8 +441,10 @@ inline std::map<ObjID, Json> QpdfObjects(const std::string& path, const std::str
 
 // Reads every object qpdf lists and compares it; adds a failure per
 // difference. Object and cross-reference streams, which the store hides,
-// are skipped, as is the encryption dictionary. Returns the number of
-// objects compared.
+// are skipped, as is the encryption dictionary; a cross-reference stream
+// that a newer section lists as an object of its own (a replaced hybrid
+// file's) is compared like any other. Returns the number of objects
+// compared.
 inline std::size_t CompareWithQpdf(const Document& document, const std::string& path,
                                    const std::string& qpdfOptions = std::string())
 {
@@ -453,7 +455,8 @@ inline std::size_t CompareWithQpdf(const Document& document, const std::string& 
         const Json* stream = object.second.Get("stream");
         const Json* dict = stream ? stream->Get("dict") : nullptr;
         const Json* type = dict ? dict->Get("/Type") : nullptr;
-        if (type && (type->text == "/ObjStm" || type->text == "/XRef")) {
+        const bool listedXRef = type && type->text == "/XRef" && document.CheckIfIndirectObjectExists(object.first);
+        if (type && (type->text == "/ObjStm" || type->text == "/XRef") && !listedXRef) {
             EXPECT_FALSE(document.CheckIfIndirectObjectExists(object.first)) << object.first.number;
             continue;
         }

@@ -658,16 +658,13 @@ TEST_F(DocumentUpdate, UpdatesReadCleanWhateverTheOriginalsSections)
             EXPECT_TRUE(Clean(check)) << check;
             EXPECT_EQ(CommandOutput("qpdf --show-object=3 '" + path + "' 2>&1 | grep -o '/Rotate [0-9]*'"),
                       "/Rotate " + std::to_string(90 * (round + 1)) + "\n");
-            // Every object the update did not write is where it was, but
-            // for a hybrid file's cross-reference stream (8), which leaves
-            // with the section that replaces the file's.
-            const bool replaced = round == 0 && std::string(original.first).find("hybrid") != std::string::npos;
+            // Every object the update did not write is where it was, a
+            // hybrid file's cross-reference stream (8) too: the section that
+            // replaces the file's lists it as an object, which qpdf reads.
             std::map<std::string, std::string> entriesAfter = QpdfXref(path);
             for (const auto& entry : entriesBefore)
-                if (entry.first != "3/0" && !(replaced && entry.first == "8/0"))
+                if (entry.first != "3/0")
                     EXPECT_EQ(entriesAfter[entry.first], entry.second) << entry.first;
-            if (replaced)
-                EXPECT_EQ(entriesAfter.count("8/0"), 0u);
             Document::Ptr reopened = Open(path);
             EXPECT_GE(CompareWithQpdf(*reopened, path), 5u);
             EXPECT_NE(reopened->startXRef, -1);
