@@ -19,7 +19,6 @@ const int c_PredictorNone = 1;
 const int c_PredictorTIFF = 2;
 const int c_PredictorPNGFirst = 10;
 const int c_PredictorPNGOptimum = 15;
-const int c_MaxColors = 32;
 
 struct PredictorParameters
 {
@@ -48,7 +47,7 @@ bool ReadParameters(const ConstObjectPtr& parameters, const DocPtr& document,
         FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
 
     result.colors = GetInt32Parameter(parameters, "Colors", 1, document);
-    if (result.colors < 1 || result.colors > c_MaxColors)
+    if (result.colors < 1)
         FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
     result.bitsPerComponent = GetInt32Parameter(parameters, "BitsPerComponent", 8, document);
     // The depth is a byte: a value that does not fit is a wrong number, not
@@ -62,14 +61,25 @@ bool ReadParameters(const ConstObjectPtr& parameters, const DocPtr& document,
         FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
     }
     result.columns = GetInt32Parameter(parameters, "Columns", 1, document);
-    if (result.columns < 1)
+    if (result.columns == 0)
         FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+    if (result.columns < 0) {
+        // A TIFF row of no more than one pixel leaves the data as it is. PNG
+        // rows of a negative width would never end: they are refused.
+        if (result.predictor == c_PredictorTIFF)
+            return false;
+        FOLVEX_THROW(ERR_PDF_STREAM_CORRUPTED);
+    }
 
-    // At most 2^31 × 32 × 16 bits: no overflow in 64 bits.
+    // A pixel has at most 2^31 × 16 bits; a row beyond 64 bits saturates,
+    // which no data reaches (the TIFF rows leave shorter data unchanged,
+    // the PNG rows are refused beyond the decoded-size limit).
+    const std::uint64_t bitsPerPixel = std::uint64_t(result.colors) * std::uint64_t(result.bitsPerComponent);
+    const std::uint64_t columns = std::uint64_t(result.columns);
     const std::uint64_t bitsPerRow =
-        std::uint64_t(result.columns) * std::uint64_t(result.colors) * result.bitsPerComponent;
+        columns > (UINT64_MAX - 7) / bitsPerPixel ? UINT64_MAX - 7 : columns * bitsPerPixel;
     result.bytesPerRow = (bitsPerRow + 7) / 8;
-    result.bytesPerPixel = (std::size_t(result.colors) * result.bitsPerComponent + 7) / 8;
+    result.bytesPerPixel = static_cast<std::size_t>((bitsPerPixel + 7) / 8);
     return true;
 }
 

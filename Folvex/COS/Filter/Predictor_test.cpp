@@ -51,7 +51,6 @@ TEST_F(Predictor, ParametersAreCheckedFirst)
         {Params(12, 0), ERR_PDF_STREAM_CORRUPTED},
         {Params(12, -4), ERR_PDF_STREAM_CORRUPTED}, // a negative row size
         {Params(2, 4, 0), ERR_PDF_STREAM_CORRUPTED},
-        {Params(12, 4, 33), ERR_PDF_STREAM_CORRUPTED},
         {Params(12, 4, 1, 12), ERR_PDF_STREAM_CORRUPTED},
         {Params(2, 4, 1, 0), ERR_PDF_STREAM_CORRUPTED},
         // A depth that is no byte is a wrong number, not one taken modulo 256.
@@ -86,9 +85,24 @@ TEST_F(Predictor, TIFFAtEightBits)
 {
     EXPECT_EQ(Decoded(Bytes({0x10, 0x20, 0x30, 0x01, 0x02, 0x03, 0x05, 0x06}), Params(2, 2, 3)),
               Bytes({0x10, 0x20, 0x30, 0x11, 0x22, 0x33, 0x05, 0x06}));
-    // Shorter than one row, or one column: nothing to undo.
+    // Shorter than one row, one column or a negative number of them:
+    // nothing to undo.
     EXPECT_EQ(Decoded(Bytes({1, 2, 3}), Params(2, 2, 3)), Bytes({1, 2, 3}));
     EXPECT_EQ(Decoded(Bytes({1, 2, 3}), Params(2, 1, 3)), Bytes({1, 2, 3}));
+    EXPECT_EQ(Decoded(Bytes({1, 2, 3}), Params(2, -1, 3)), Bytes({1, 2, 3}));
+    // Rows as wide as the largest numbers make: nothing reaches them.
+    EXPECT_EQ(Decoded(Bytes({1, 2, 3}), Params(2, 0x7fffffff, 0x7fffffff, 16)), Bytes({1, 2, 3}));
+
+    // Any number of colours: with 33, each byte from the 34th on gets the
+    // one 33 places before it added.
+    std::string row(66, '\0'), expected(66, '\0');
+    for (int k = 0; k < 66; ++k) {
+        row[k] = static_cast<char>(k < 33 ? k : 1);
+        expected[k] = static_cast<char>(k < 33 ? k : k - 32);
+    }
+    EXPECT_EQ(Decoded(row, Params(2, 2, 33)), expected);
+    // And under a PNG predictor, whose Sub rows add the pixel before.
+    EXPECT_EQ(Decoded(Bytes({1}) + row, Params(11, 2, 33)), expected);
 }
 
 TEST_F(Predictor, TIFFAtEveryDepthAsSamplesArePacked)
