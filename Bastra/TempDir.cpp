@@ -122,15 +122,16 @@ void CreatePrivateDir(const std::wstring& privateDirPath, const std::wstring& di
     }
 }
 
-// Whether anything, a dangling link included, exists at the path.
+// Whether anything exists at the path, as FileDirExists tells it (its
+// failures pass on as they are), or a link whose target is missing, so that
+// nothing is ever created through one. A path the second look cannot tell
+// about counts as taken.
 bool EntryExists(const std::wstring& path)
 {
-    struct stat st;
-    if (lstat(ToU8Sys(path).c_str(), &st) == 0)
+    if (FileDirExists(path))
         return true;
-    if (errno == ENOENT)
-        return false;
-    BASTRA_THROW_INFO(CErrorInfo(errno), path);
+    struct stat st;
+    return lstat(ToU8Sys(path).c_str(), &st) == 0 || errno != ENOENT;
 }
 
 std::wstring FormatHex8(std::uint32_t value)

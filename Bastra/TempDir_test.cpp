@@ -245,6 +245,15 @@ TEST_F(TempDirTest, PrefixOrExtensionThatLeavesTheFolderIsRefused)
         EXPECT_EQ(errors[0].data.size(), 2u);
     }
     EXPECT_EQ(handle->GetFilePath(L"", L""), handle->GetDirPath() + Pid() + L"_00000000");
+
+    // A name the existence test cannot look at fails as that test fails.
+    const std::wstring longPrefix(300, L'p');
+    const Errors tooLong = ExpectErrors([&] { handle->GetFilePath(longPrefix, L""); });
+    ASSERT_FALSE(tooLong.empty());
+    EXPECT_EQ(tooLong.back().code, ExpectErrors([&] {
+                                       FileDirExists(handle->GetDirPath() + longPrefix);
+                                   }).back().code);
+    EXPECT_EQ(tooLong.back().code, "C++::std::exception");
 }
 
 TEST_F(TempDirTest, DestructionRemovesOnlyThisProcessEntries)
