@@ -56,6 +56,16 @@ std::wstring Widen(const char* text)
     return result;
 }
 
+// Every byte of the text, a NUL byte too.
+std::wstring Widen(const std::string& text)
+{
+    std::wstring result;
+    result.reserve(text.size());
+    for (char c : text)
+        result.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    return result;
+}
+
 template <typename StringT>
 std::wstring Encode(const char* prefix, const StringT& text, int digits)
 {
@@ -287,7 +297,7 @@ std::wstring Error::Print(bool oneLine) const
 {
     std::wstring out;
     if (oneLine) {
-        out = L"Code: " + Widen(code.c_str());
+        out = L"Code: " + Widen(code);
         if (function)
             out += L", Function: " + Widen(function);
         if (line != 0)
@@ -305,7 +315,7 @@ std::wstring Error::Print(bool oneLine) const
         out += value;
         out += L'\n';
     };
-    labelled(L"Code:", Widen(code.c_str()));
+    labelled(L"Code:", Widen(code));
     if (function)
         labelled(L"Function:", Widen(function));
     if (line != 0)

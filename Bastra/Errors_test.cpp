@@ -92,6 +92,10 @@ TEST(ErrorPrint, OneLineAndMultiLine)
     Error bare(ErrorInfo("C"), nullptr, 0);
     EXPECT_EQ(bare.Print(true), L"Code: C");
     EXPECT_EQ(bare.Print(false), L"Code:     C\n");
+
+    // Each byte of the code, one for one, a NUL byte too.
+    Error nul(ErrorInfo(std::string("ab\0cd", 5)), nullptr, 0);
+    EXPECT_EQ(nul.Print(true), std::wstring(L"Code: ab\0cd", 11));
 }
 
 TEST(ErrorPrint, LabelColumnWidensWithItemCount)
