@@ -379,7 +379,12 @@ bool Object::IsEqualAt(const Object& other, std::size_t depth) const
             if (myFits != theirFits || (myFits && mine != theirs))
                 return false;
             return ToDouble() == other.ToDouble();
-        } catch (const Bastra::Errors&) {
+        } catch (const Bastra::Errors& errors) {
+            // Only what a damaged text gives; anything else (no library
+            // started, no memory) passes on.
+            if (errors.empty() || !(errors.Has(Bastra::wrongFormat) || errors.Has(Bastra::wrongParam) ||
+                                    errors.Has(GetErrorCodeString(ERR_WRONG_FORMAT))))
+                throw;
             return valueText == other.valueText;
         }
     }

@@ -289,6 +289,14 @@ TEST_F(COSObject, IsEqual)
         EXPECT_EQ(*c.a != *c.b, !c.equal) << "case " << i;
     }
 
+    // Numbers the library cannot read for want of a start, unlike damaged
+    // texts, fail as reading them fails.
+    Bastra::UnInitialize();
+    const Bastra::Errors unstarted = Bastra::CaughtErrors([&] { Object(1LL).IsEqual(*Numeric("1.0")); });
+    EXPECT_TRUE(Bastra::ExpectErrors([&] { Numeric("1.0")->ToDouble(); }).Has(Bastra::notInitialized));
+    ASSERT_TRUE(Bastra::Initialize().empty());
+    EXPECT_TRUE(unstarted.Has(Bastra::notInitialized));
+
     // Broken objects.
     ObjectPtr holed = ArrayOf({Numeric("1")});
     holed->arrayItems[0].reset();
