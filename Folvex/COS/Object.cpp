@@ -266,6 +266,13 @@ void Object::MakeNullObject()
     kind = Type::Null;
 }
 
+// A record of the public function a private helper works for, so that the
+// caller sees the function it called.
+#define OBJECT_THROW_FOR(function, code, ...)                                                        \
+    throw ::Vantrelle::Bastra::Errors(::Vantrelle::Bastra::Error(                                    \
+        ::Vantrelle::Bastra::ErrorInfo(::Vantrelle::Folvex::GetErrorCodeString(::Vantrelle::Folvex::code)), \
+        (function), __LINE__, ##__VA_ARGS__))
+
 // Reading values ---------------------------------------------------------------
 
 bool Object::ToBoolean() const
@@ -275,7 +282,7 @@ bool Object::ToBoolean() const
     return valueText == "true";
 }
 
-bool Object::IntegerPart(std::int64_t& value) const
+bool Object::IntegerPart(std::int64_t& value, const char* function) const
 {
     const std::size_t dot = valueText.find('.');
     const std::size_t length = dot == std::string::npos ? valueText.size() : dot;
@@ -303,7 +310,7 @@ bool Object::IntegerPart(std::int64_t& value) const
     for (; i < length; ++i) {
         const char c = valueText[i];
         if (c < '0' || c > '9')
-            FOLVEX_THROW(ERR_WRONG_FORMAT);
+            OBJECT_THROW_FOR(function, ERR_WRONG_FORMAT);
         const unsigned digit = static_cast<unsigned>(c - '0');
         if (fits && magnitude > (limit - digit) / 10)
             fits = false;
@@ -321,7 +328,7 @@ std::int64_t Object::ToInt() const
     if (kind != Type::Numeric)
         FOLVEX_THROW(ERR_WRONG_FORMAT);
     std::int64_t value = 0;
-    if (!IntegerPart(value))
+    if (!IntegerPart(value, __PRETTY_FUNCTION__))
         FOLVEX_THROW(ERR_WRONG_FORMAT);
     return value;
 }
@@ -332,7 +339,7 @@ double Object::ToDouble() const
         FOLVEX_THROW(ERR_INCONSISTENCY);
     if (valueText.find('.') == std::string::npos) {
         std::int64_t integer = 0;
-        if (IntegerPart(integer))
+        if (IntegerPart(integer, __PRETTY_FUNCTION__))
             return static_cast<double>(integer);
         // An integer beyond 64 bits (1e20 is written as 21 digits) is still
         // a real number; only its conversion goes the other way.
@@ -347,13 +354,13 @@ double Object::ToDouble() const
 
 bool Object::IsEqual(const Object& other) const
 {
-    return IsEqualAt(other, 0);
+    return IsEqualAt(other, 0, __PRETTY_FUNCTION__);
 }
 
-bool Object::IsEqualAt(const Object& other, std::size_t depth) const
+bool Object::IsEqualAt(const Object& other, std::size_t depth, const char* function) const
 {
     if (depth > MaxNestingDepth)
-        FOLVEX_THROW(ERR_INCONSISTENCY);
+        OBJECT_THROW_FOR(function, ERR_INCONSISTENCY);
     if (kind != other.kind)
         return false;
     switch (kind) {
@@ -374,8 +381,8 @@ bool Object::IsEqualAt(const Object& other, std::size_t depth) const
         try {
             std::int64_t mine = 0;
             std::int64_t theirs = 0;
-            const bool myFits = IntegerPart(mine);
-            const bool theirFits = other.IntegerPart(theirs);
+            const bool myFits = IntegerPart(mine, function);
+            const bool theirFits = other.IntegerPart(theirs, function);
             if (myFits != theirFits || (myFits && mine != theirs))
                 return false;
             return ToDouble() == other.ToDouble();
@@ -395,8 +402,8 @@ bool Object::IsEqualAt(const Object& other, std::size_t depth) const
             return false;
         for (std::size_t i = 0; i < mine.size(); ++i) {
             if (!mine[i] || !theirs[i])
-                FOLVEX_THROW(ERR_INCONSISTENCY);
-            if (!mine[i]->IsEqualAt(*theirs[i], depth + 1))
+                OBJECT_THROW_FOR(function, ERR_INCONSISTENCY);
+            if (!mine[i]->IsEqualAt(*theirs[i], depth + 1, function))
                 return false;
         }
         return true;
@@ -410,11 +417,11 @@ bool Object::IsEqualAt(const Object& other, std::size_t depth) const
             return false;
         for (const Dictionary::DicItem& item : dictItems.items) {
             if (!item.value)
-                FOLVEX_THROW(ERR_INCONSISTENCY);
+                OBJECT_THROW_FOR(function, ERR_INCONSISTENCY);
             const std::size_t position = other.dictItems.Find(item.key);
             if (position == Dictionary::npos)
                 return false;
-            if (!item.value->IsEqualAt(*other.dictItems.ValueAt(position), depth + 1))
+            if (!item.value->IsEqualAt(*other.dictItems.ValueAt(position), depth + 1, function))
                 return false;
         }
         return true;
@@ -422,7 +429,7 @@ bool Object::IsEqualAt(const Object& other, std::size_t depth) const
     case Type::Null:
         return true;
     }
-    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(kind));
+    OBJECT_THROW_FOR(function, ERR_INCONSISTENCY, static_cast<std::int32_t>(kind));
 }
 
 bool Object::IsValidName(const std::string& name)
@@ -434,12 +441,11 @@ bool Object::IsWellConstructed(std::vector<const Object*>& visited) const
 {
     // The caller's list is mirrored in a set, so that each check is O(1).
     std::unordered_set<const Object*> seen(visited.begin(), visited.end());
-    return IsWellConstructedAt(visited, seen, 0);
+    return IsWellConstructedAt(visited, seen, 0, __PRETTY_FUNCTION__);
 }
 
-bool Object::IsWellConstructedAt(std::vector<const Object*>& visited,
-                                 std::unordered_set<const Object*>& seen,
-                                 std::size_t depth) const
+bool Object::IsWellConstructedAt(std::vector<const Object*>& visited, std::unordered_set<const Object*>& seen,
+                                 std::size_t depth, const char* function) const
 {
     if (!seen.insert(this).second)
         return false;
@@ -450,17 +456,17 @@ bool Object::IsWellConstructedAt(std::vector<const Object*>& visited,
         visited.reserve(std::max(need, 2 * visited.capacity()));
     visited.push_back(this);
     if (depth >= MaxNestingDepth && (!arrayItems.Empty() || !dictItems.Empty()))
-        FOLVEX_THROW(ERR_INCONSISTENCY);
+        OBJECT_THROW_FOR(function, ERR_INCONSISTENCY);
     for (const ObjectPtr& item : arrayItems.items) {
         if (!item)
-            FOLVEX_THROW(ERR_INCONSISTENCY);
-        if (!item->IsWellConstructedAt(visited, seen, depth + 1))
+            OBJECT_THROW_FOR(function, ERR_INCONSISTENCY);
+        if (!item->IsWellConstructedAt(visited, seen, depth + 1, function))
             return false;
     }
     for (const Dictionary::DicItem& item : dictItems.items) {
         if (!item.value)
-            FOLVEX_THROW(ERR_INCONSISTENCY);
-        if (!item.value->IsWellConstructedAt(visited, seen, depth + 1))
+            OBJECT_THROW_FOR(function, ERR_INCONSISTENCY);
+        if (!item.value->IsWellConstructedAt(visited, seen, depth + 1, function))
             return false;
     }
     return true;

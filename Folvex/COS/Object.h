@@ -147,12 +147,14 @@ private:
     static ObjectPtr CopyAt(const Object& source, std::size_t depth);
     void CopyContentFrom(const Object& source, std::size_t depth);
     void Swap(Object& other) noexcept;
-    bool IsEqualAt(const Object& other, std::size_t depth) const;
-    bool IsWellConstructedAt(std::vector<const Object*>& visited,
-                             std::unordered_set<const Object*>& seen, std::size_t depth) const;
+    // The helpers below name the public function they work for (function)
+    // in the records they raise.
+    bool IsEqualAt(const Object& other, std::size_t depth, const char* function) const;
+    bool IsWellConstructedAt(std::vector<const Object*>& visited, std::unordered_set<const Object*>& seen,
+                             std::size_t depth, const char* function) const;
     // The value of the text before the first '.'; false when it does not fit
     // 64 bits. Other failures are thrown as ToInt throws them.
-    bool IntegerPart(std::int64_t& value) const;
+    bool IntegerPart(std::int64_t& value, const char* function) const;
     void SetNumericText(std::string text);
     // Takes the sub-objects apart iteratively, so that destroying a deep tree
     // does not nest destructor calls.

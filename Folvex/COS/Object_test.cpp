@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 #include <boost/make_shared.hpp>
@@ -186,6 +187,32 @@ TEST_F(COSObject, ToInt)
             EXPECT_EQ(value, c.value) << c.text;
     }
     EXPECT_EQ(FirstCode([] { Object("12", false).ToInt(); }), wrongFormat);
+}
+
+// A record raised on the way names the function the caller called, not a
+// helper of it.
+TEST_F(COSObject, RecordsNameThePublicFunction)
+{
+    auto function = [](const std::function<void()>& call) {
+        const Bastra::Errors errors = Bastra::ExpectErrors(call);
+        return errors.empty() || !errors.front().function ? std::string() : std::string(errors.front().function);
+    };
+    const ObjectPtr damaged = Numeric("1234567890x");
+    ObjectPtr holed = ArrayOf({Numeric("1")});
+    holed->arrayItems[0].reset();
+    std::vector<const Object*> visited;
+    const struct
+    {
+        std::function<void()> call;
+        const char* name;
+    } cases[] = {
+        {[&] { damaged->ToInt(); }, "::ToInt("},
+        {[&] { damaged->ToDouble(); }, "::ToDouble("},
+        {[&] { holed->IsEqual(*holed); }, "::IsEqual("},
+        {[&] { holed->IsWellConstructed(visited); }, "::IsWellConstructed("},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(function(c.call).find(c.name), std::string::npos) << c.name << " " << function(c.call);
 }
 
 TEST_F(COSObject, ToDoubleAndToBoolean)
