@@ -21,7 +21,7 @@ public:
 
     // Lengths in bits, each 128, 192 or 256. Any other length leaves the
     // object unconfigured; the caller checks its key length first.
-    void SetParameters(int keylength, int blocklength = 128);
+    void SetParameters(int keylength, int blocklength);
 
     // key holds keylength / 8 bytes. Starting an unconfigured object is a
     // programming error (asserted; in builds without assertions it is
@@ -39,8 +39,6 @@ public:
     // is Bastra::wrongParam (and asserted).
     void Encrypt(const unsigned char* in, unsigned char* out, unsigned int numBlocks, BlockMode mode);
     void Decrypt(const unsigned char* in, unsigned char* out, unsigned int numBlocks, BlockMode mode);
-
-    int BlockSize() const { return 4 * Nb; }
 
 private:
     enum class Direction

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "Dep/AES/AES.h"
 #include "Folvex/COS/ErrorCodes.h"
@@ -87,10 +88,12 @@ void EncryptAES(std::string& data, const unsigned char objectKey[16])
     out += data;
     out.append(padding, static_cast<char>(padding));
 
-    AES aes;
-    aes.SetParameters(128, 128);
-    aes.StartEncryption(objectKey);
-    aes.Encrypt(Bytes(out), Bytes(out), blocks, AES::CBC);
+    // On the heap for the call, with its key schedule, and gone when it
+    // returns.
+    const std::unique_ptr<AES> aes(new AES);
+    aes->SetParameters(128, 128);
+    aes->StartEncryption(objectKey);
+    aes->Encrypt(Bytes(out), Bytes(out), blocks, AES::CBC);
     data.swap(out);
 }
 
@@ -105,15 +108,15 @@ void DecryptAES(std::string& data, const unsigned char objectKey[16])
         FOLVEX_THROW(ERR_PDF_OBJECT_DAMAGED);
     const unsigned int blocks = BlockCount(length);
 
-    AES aes;
-    aes.SetParameters(128, 128);
-    aes.StartDecryption(objectKey);
+    const std::unique_ptr<AES> aes(new AES);
+    aes->SetParameters(128, 128);
+    aes->StartDecryption(objectKey);
 
     // The padding is checked on the last block alone before data is touched,
     // so that a failure leaves it as it was.
     const unsigned char* stored = reinterpret_cast<const unsigned char*>(data.data());
     unsigned char last[c_BlockSize];
-    aes.DecryptBlock(stored + length - c_BlockSize, last);
+    aes->DecryptBlock(stored + length - c_BlockSize, last);
     for (std::size_t n = 0; n < c_BlockSize; ++n)
         last[n] ^= stored[length - 2 * c_BlockSize + n];
     const std::size_t padding = last[c_BlockSize - 1];
@@ -125,7 +128,7 @@ void DecryptAES(std::string& data, const unsigned char objectKey[16])
 
     // In place: the first output block, made against the zero chain, is of
     // no use and goes with the padding.
-    aes.Decrypt(Bytes(data), Bytes(data), blocks, AES::CBC);
+    aes->Decrypt(Bytes(data), Bytes(data), blocks, AES::CBC);
     data.erase(length - padding);
     data.erase(0, c_BlockSize);
 }

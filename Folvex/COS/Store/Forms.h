@@ -187,6 +187,9 @@ private:
     bool IsObjectInUse(ObjNo number) const;
     // The entry in use with exactly this id; none: ERR_OBJECT_NOT_FOUND.
     const CRTEntry& CRTGetObjEntry(const ObjID& id) const;
+    // The entry of the number, in use or not, whatever its generation;
+    // none: ERR_OBJECT_NOT_FOUND.
+    const CRTEntry& CRTGetEntry(ObjNo number) const;
 
     // ---- Writing (FormsWrite.cpp, FormsSave.cpp) ----
     ObjID CRTGetFreeEntry();

@@ -50,8 +50,16 @@ std::size_t Forms::FindEntry(ObjNo number) const
 
 const CRTEntry& Forms::CRTGetObjEntry(const ObjID& id) const
 {
-    const std::size_t at = FindEntry(id.number);
-    if (at == npos || crt[at].NotInUse() || crt[at].id.generation != id.generation)
+    const CRTEntry& entry = CRTGetEntry(id.number);
+    if (entry.NotInUse() || entry.id.generation != id.generation)
+        FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
+    return entry;
+}
+
+const CRTEntry& Forms::CRTGetEntry(ObjNo number) const
+{
+    const std::size_t at = FindEntry(number);
+    if (at == npos)
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
     return crt[at];
 }
