@@ -6,6 +6,7 @@
 // arrays that are never closed fail on their own.
 #include "Folvex/COS/Store/DamagedFileTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
+#include "Bastra/Progress.h"
 #include "Folvex/IO/FindString.h"
 
 using namespace Vantrelle;
@@ -195,6 +196,35 @@ TEST_F(DocumentRepair, HeaderScan)
     // The reference to 5 0 R names a generation that no longer exists.
     EXPECT_FALSE(document->ReadIndirectObject(ObjID(3, 0))->dictItems.Get("Extra"));
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { Open(Path("scan.pdf"), true); })), CodeOf(ERR_PDF_STRUCTURE));
+
+    // The scan's progress runs over the file and moves as the parser does:
+    // from 0 to just past each header's generation, once per header.
+    struct Monitor : Bastra::ProgressMonitor
+    {
+        bool Show(long long& from, long long& to) override
+        {
+            runs.push_back({{from, to}, {}});
+            return true;
+        }
+        void SetProgress(long long position) override { runs.back().second.push_back(position); }
+        void Hide() override {}
+        bool Abort() override { return false; }
+        std::vector<std::pair<std::pair<long long, long long>, std::vector<long long>>> runs;
+    } monitor;
+    boost::make_shared<Document>(OpenStream(Path("scan.pdf")), false, SecurityHandler::Ptr(), Options(), &monitor);
+    const long long end = static_cast<long long>(bytes.size()) - 5;
+    std::vector<long long> scan;
+    for (const auto& run : monitor.runs)
+        if (run.first == std::make_pair(0LL, end))
+            scan = run.second;
+    std::vector<long long> expected = {0};
+    for (std::size_t at = bytes.find(" obj"); at != std::string::npos; at = bytes.find(" obj", at + 1)) {
+        std::size_t generationEnd = at;
+        while (bytes[generationEnd - 1] == ' ')
+            --generationEnd;
+        expected.push_back(static_cast<long long>(generationEnd));
+    }
+    EXPECT_EQ(scan, expected);
 
     // The only trailer keyword has a letter right before it: nothing to repair from.
     std::string noTrailer = bytes;

@@ -111,6 +111,9 @@ void ScanObjectHeaders(const IO::InputStream::ConstPtr& stream, Bastra::Progress
     const std::int64_t length = stream->GetLength();
     BlockView view(*stream);
     BlockView back(*stream);
+    // Progress is the parser's position, which moves only where a header
+    // is read.
+    progress.SetProgress(0);
     for (std::int64_t blockStart = 0; blockStart + 5 < length; blockStart += BlockSize - 5) {
         view.Load(blockStart);
         const std::int64_t last = std::min<std::int64_t>(view.End() - 6, length - 6);
@@ -124,17 +127,16 @@ void ScanObjectHeaders(const IO::InputStream::ConstPtr& stream, Bastra::Progress
                 continue;
             reader.SetStreamPos(start);
             std::int64_t number = 0, generation = 0;
-            if (!IntegerOf(*reader.Read(false, false), number) || !IntegerOf(*reader.Read(false, false), generation))
+            const bool read =
+                IntegerOf(*reader.Read(false, false), number) && IntegerOf(*reader.Read(false, false), generation);
+            progress.SetProgress(reader.GetStreamPos());
+            if (!read)
                 continue;
             if (number < 1 || static_cast<std::uint64_t>(number) > ObjID::MaxObjNo || generation < 0
                 || generation > ObjID::MaxGeneration)
                 continue;
             found(start, ObjID(static_cast<ObjNo>(number), static_cast<std::uint16_t>(generation)));
         }
-        // Progress (and so the check for an abort) moves once per block read,
-        // to the block's end: per position examined it would cost a call
-        // for every byte of the file, for the same end result.
-        progress.SetProgress(std::min(view.End(), length - 5));
     }
 }
 

@@ -21,7 +21,8 @@ namespace COS {
 // start and id, in file order. Headers whose number lies outside 1 to
 // ObjID::MaxObjNo, or whose generation is above 65,534, name no object and
 // are passed over. The stream is read in blocks, so memory stays bounded.
-// Progress runs over the positions [0, length - 5].
+// Progress, over the positions [0, length - 5], starts at 0 and is set to
+// the parser's position after each header read.
 void ScanObjectHeaders(const IO::InputStream::ConstPtr& stream, Bastra::ProgressReporter& progress,
                        const std::function<void(std::int64_t start, const ObjID& id)>& found);
 
