@@ -620,8 +620,7 @@ TEST_F(DocumentSaveTest, ARewriteCarriesWhatItCannotReadOrEncode)
                               "/BitsPerComponent 7 /Length 12 >>";
     pdf.Add(4, image + "\nstream\n" + samples + "\nendstream");
     pdf.Add(5, "<< /Length 33 >>\nstream\nq 100 0 0 100 50 50 cm /Im1 Do Q\nendstream");
-    pdf.Add(6, "[]");
-    pdf.offsets[6] = pdf.offsets[2]; // where object 2 lies: 6 cannot be read
+    pdf.Add(6, "[ 1 2"); // never closed: 6 cannot be read
     pdf.StartXRef(pdf.Table("/Size 7 /Root 1 0 R"));
     const std::string path = Path("carried.pdf");
     COS::Testing::WriteBytes(path, pdf.bytes);

@@ -84,8 +84,9 @@ protected:
         pdf.Add(10, "<< /Kind /Shared >>");
         pdf.Add(11, "<< /Next [ << /Back 11 0 R >> ] >>");
         pdf.Add(13, "<< /Title (graph) >>");
-        pdf.offsets[12] = static_cast<std::int64_t>(pdf.bytes.size());
-        pdf.bytes += "garbage that is no object\n";
+        // Its header stands where the table says, but what follows is no
+        // object.
+        pdf.Add(12, "<< /Broken [ garbage that is no object");
         pdf.StartXRef(pdf.Table("/Size 14 /Root 1 0 R /Info 13 0 R"));
         const std::string path = Path("graph.pdf");
         WriteBytes(path, pdf.bytes);

@@ -210,6 +210,8 @@ void Document::CRTSave(Bastra::ProgressMonitor* monitor)
     if (encryptEntry)
         entries.Set("Encrypt", boost::make_shared<Object>(*encryptEntry));
     entries.Set("Info", boost::make_shared<Object>(docInfoID));
+    // An empty first identifier with a second is written too: the key of an
+    // encrypted file whose own identifier could not be used hangs on it.
     if (!fileID1.empty()) {
         ObjectPtr ids = boost::make_shared<Object>();
         ids->MakeArray();

@@ -91,6 +91,9 @@ protected:
     // (packed.pdf), and its bytes with the entry of the cross-reference
     // stream's dictionary that starts with key blanked out.
     std::string PackedWithoutEntry(const std::string& key);
+    // The square file written as original.pdf, and its page as pdftoppm
+    // draws it (never empty).
+    std::string DrawnOriginal();
 
     CollectingWarnings warnings;
 };
@@ -136,11 +139,19 @@ std::string DocumentLenientOpen::PackedWithoutEntry(const std::string& key)
     return bytes.replace(at, end - at, std::string(end - at, ' '));
 }
 
-TEST_F(DocumentLenientOpen, DamagedTrailersReadAsFarAsTheyGo)
+std::string DocumentLenientOpen::DrawnOriginal()
 {
     const std::string original = Path("original.pdf");
     WriteBytes(original, WithTrailer(SquareObjects(), c_Trailer));
-    const std::string expected = Render(original);
+    const std::string drawn = Render(original);
+    EXPECT_FALSE(drawn.empty());
+    return drawn;
+}
+
+TEST_F(DocumentLenientOpen, DamagedTrailersReadAsFarAsTheyGo)
+{
+    const std::string original = Path("original.pdf");
+    const std::string expected = DrawnOriginal();
     ASSERT_FALSE(expected.empty());
 
     struct Case
@@ -467,9 +478,7 @@ TEST_F(DocumentLenientOpen, HostileOffsetsAfterLeadingBytes)
 // as it stands and fails the object.
 TEST_F(DocumentLenientOpen, EntriesThatMissTheirObjectsRebuildTheTable)
 {
-    const std::string original = Path("original.pdf");
-    WriteBytes(original, WithTrailer(SquareObjects(), c_Trailer));
-    const std::string expected = Render(original);
+    const std::string expected = DrawnOriginal();
     ASSERT_FALSE(expected.empty());
     struct Case
     {
@@ -535,9 +544,7 @@ TEST_F(DocumentLenientOpen, EntriesThatMissTheirObjectsRebuildTheTable)
 // refuses it.
 TEST_F(DocumentLenientOpen, EncryptEntryThatIsNoDictionary)
 {
-    const std::string original = Path("original.pdf");
-    WriteBytes(original, WithTrailer(SquareObjects(), c_Trailer));
-    const std::string expected = Render(original);
+    const std::string expected = DrawnOriginal();
     ASSERT_FALSE(expected.empty());
     struct Case
     {
@@ -595,8 +602,7 @@ TEST_F(DocumentLenientOpen, EncryptEntryThatIsNoDictionary)
 TEST_F(DocumentLenientOpen, DictionariesEndingAtEndobjOrStream)
 {
     const std::string original = Path("original.pdf");
-    WriteBytes(original, WithTrailer(SquareObjects(), c_Trailer));
-    const std::string expected = Render(original);
+    const std::string expected = DrawnOriginal();
     ASSERT_FALSE(expected.empty());
     const Document::Ptr undamaged = Open(original);
     const std::string content = "1 0 0 rg 20 20 100 100 re f\n";
