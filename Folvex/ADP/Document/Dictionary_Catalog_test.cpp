@@ -375,10 +375,11 @@ TEST_F(Dictionary_CatalogTest, ADamagedFileWithOddValuesIsReadAndRewrittenWithou
     ExpectSameAsSource(source, target);
 }
 
-// Names of a table given as references to an object the file does not hold
-// (its cross-reference entry points at no object) read as absent, each with
-// a warning, as other readers open such files; the catalog, its viewer
-// preferences and the information dictionary stay readable, and the
+// Names of a table given as references to an object the file cannot read
+// (its header stands where the table says, but no object follows; an entry
+// that points at no object has the table rebuilt instead) read as absent,
+// each with a warning, as other readers open such files; the catalog, its
+// viewer preferences and the information dictionary stay readable, and the
 // entries are written back as they were.
 TEST_F(Dictionary_CatalogTest, NamesOfObjectsTheFileLacksReadAsAbsent)
 {
@@ -386,7 +387,7 @@ TEST_F(Dictionary_CatalogTest, NamesOfObjectsTheFileLacksReadAsAbsent)
     COS::Testing::AddMinimalPages(pdf, "/PageLayout 6 0 R /PageMode 6 0 R /ViewerPreferences 4 0 R ");
     pdf.Add(4, "<< /Direction 6 0 R /Duplex 6 0 R /NonFullScreenPageMode 6 0 R /PrintScaling 6 0 R >>");
     pdf.Add(5, "<< /Title (T) /Trapped 6 0 R /Company (X) >>");
-    pdf.offsets[6] = 3;
+    pdf.Add(6, "<< /Broken [ ");
     pdf.StartXRef(pdf.Table("/Size 7 /Root 1 0 R /Info 5 0 R"));
     const std::string path = Path("lacking.pdf");
     WriteBytes(path, pdf.bytes);
@@ -402,7 +403,7 @@ TEST_F(Dictionary_CatalogTest, NamesOfObjectsTheFileLacksReadAsAbsent)
     EXPECT_EQ(prefs.Duplex, Dictionary_ViewerPreferences::Duplex::NotSet);
     EXPECT_EQ(info->title.value, u"T");
     EXPECT_EQ(info->trapped, Dictionary_DocumentInformation::Trapped::Unknown);
-    EXPECT_EQ(warnings.Codes(), std::vector<std::string>(7, CodeText(ERR_PDF_STRUCTURE)));
+    EXPECT_EQ(warnings.Codes(), std::vector<std::string>(7, CodeText(ERR_PDF_SYNTAX)));
     const COS::ObjectPtr written = catalog->SaveSerialize();
     const COS::ObjectPtr reference = Parse("[6 0 R]")->arrayItems[0];
     EXPECT_TRUE(written->dictItems.Get("PageLayout")->IsEqual(*reference));
