@@ -3,17 +3,28 @@
 // (one it turned down, read only in part, or a default the file spells out)
 // writes that value back only while the member is as read: any assignment,
 // the default included, and any change in place (clear, insertion, an
-// element written, a write through a reference) makes the member's own
-// value the one written.
+// element written, a write through a reference) that leaves something other
+// than what was read makes the member's own value the one written.
 //
-// It reads and writes as the plain type: a number converts to a reference
-// to itself, so arithmetic, ++ and T& bindings work; a class value (an
-// array, a rotation) derives from its type, so its members, element writes,
-// at() and T& bindings stay as they were. A handle derives from its handle
-// type in the same way; for it "as read" means the same object (for a list
-// of handles, the same objects in the same slots). Telling an in-place
-// change needs the value as read: the member keeps a copy of it (a class
-// value apart, and only where it is not the type's empty value).
+// It reads and writes as the plain type, so that what a caller writes with
+// that type compiles and means the same: a number or an enumeration
+// converts to a reference to itself, so arithmetic, ++, switch and T&
+// bindings work, and an enumeration casts to its integer (and an integer to
+// an enumeration) as the plain type does; a class value (an array, a
+// rotation, a text) derives from its type, so its members, element writes,
+// at(), streaming and T& bindings stay as they were. Braces assign the
+// default (m = {}) or a list (m = {1, 2}); swap exchanges the values as two
+// assignments. Only what deduces a type from the member itself sees the
+// wrapper: a pointer to the member, auto, a template given the member and a
+// plain value (std::max(m, 1.0)), and a conditional of a const class member
+// and a plain value (c ? m : T()), which the compiler does not convert to
+// the base; PlainValue(m) gives the plain value there.
+//
+// A handle derives from its handle type in the same way; for it "as read"
+// means the same object (for a list of handles, the same objects in the
+// same slots). Telling an in-place change needs the value as read: the
+// member keeps a copy of it (a class value apart, and only where it is not
+// the type's empty value).
 #pragma once
 
 #include <cstddef>
@@ -38,6 +49,29 @@ template <class T>
 constexpr bool
     HasSameElements<T, std::void_t<decltype(std::declval<const T&>().SameElements(std::declval<const T&>()))>> = true;
 
+// A parameter of this type takes the plain type without deducing it, so
+// that an assignment from braces or from a value that converts to the plain
+// type works as it does for the plain type.
+template <class U>
+struct NotDeduced
+{
+    using Type = U;
+};
+
+// A cast the plain value takes only when it is spelled out: an enumeration
+// to its integer or to another enumeration, an integer to an enumeration.
+template <class T, class U>
+constexpr bool IsSpelledCast = (std::is_arithmetic<T>::value || std::is_enum<T>::value) &&
+                               (std::is_arithmetic<U>::value || std::is_enum<U>::value) &&
+                               !std::is_convertible<T, U>::value;
+
+// Any other assignment the class value takes (a text from characters, a
+// handle from a handle of another class); the member itself and its own
+// kind are assigned as the plain type.
+template <class T, class Member, class A>
+constexpr bool IsOtherAssignment = !std::is_same<std::decay_t<A>, Member>::value &&
+                                   std::is_assignable<T&, A>::value;
+
 } // namespace AssignedDetail
 
 template <class T, class = void>
@@ -60,6 +94,11 @@ public:
 
     operator T&() { return value; }
     operator const T&() const { return value; }
+    template <class U, std::enable_if_t<AssignedDetail::IsSpelledCast<T, U>, int> = 0>
+    explicit constexpr operator U() const
+    {
+        return static_cast<U>(value);
+    }
     const T& Get() const { return value; }
 
     // Whether a caller assigned the member since it was made or read.
@@ -92,6 +131,26 @@ public:
         return !(left.value == right);
     }
 
+    // Both sides are assigned, as the plain swap assigns them.
+    friend void swap(AssignedValue& left, AssignedValue& right)
+    {
+        const T kept = left.value;
+        left = right.value;
+        right = kept;
+    }
+    friend void swap(AssignedValue& left, T& right)
+    {
+        const T kept = left.value;
+        left = right;
+        right = kept;
+    }
+    friend void swap(T& left, AssignedValue& right)
+    {
+        const T kept = right.value;
+        right = left;
+        left = kept;
+    }
+
 private:
     T value;
     T read;
@@ -108,18 +167,26 @@ public:
     AssignedValue(const AssignedValue& other) : T(other.Value()), read(Copy(other.read)) {}
     ~AssignedValue() { Forget(); }
 
-    AssignedValue& operator=(const T& assignedValue)
+    // A template, so that for braces (m = {}) the copy below is the better
+    // match: both give the default value, which the two would otherwise
+    // offer alike.
+    template <class U = T>
+    AssignedValue& operator=(const typename AssignedDetail::NotDeduced<U>::Type& assignedValue)
     {
         T::operator=(assignedValue);
         MarkAssigned();
         return *this;
     }
     AssignedValue& operator=(const AssignedValue& other) { return *this = other.Value(); }
-    // A handle of another type sharing its block, as the handle takes it.
-    template <class U = T, class = std::enable_if_t<AssignedDetail::IsHandle<U>>>
-    AssignedValue& operator=(const Memory::RefPtr& other)
+    // Whatever else the plain type takes: a plain value (moved where it can
+    // be), characters for a text, a handle of another class sharing its
+    // block.
+    template <class A, std::enable_if_t<AssignedDetail::IsOtherAssignment<T, AssignedValue, A>, int> = 0>
+    AssignedValue& operator=(A&& assignedValue)
     {
-        return *this = T(other);
+        T::operator=(std::forward<A>(assignedValue));
+        MarkAssigned();
+        return *this;
     }
 
     // The value; a handle's own Get() (its object) stays as it was.
@@ -159,6 +226,26 @@ public:
         Remember();
     }
     void Settle() { Remember(); }
+
+    // Both sides are assigned, as the plain swap assigns them.
+    friend void swap(AssignedValue& left, AssignedValue& right)
+    {
+        T kept = left.Value();
+        left = right.Value();
+        right = std::move(kept);
+    }
+    friend void swap(AssignedValue& left, T& right)
+    {
+        T kept = left.Value();
+        left = right;
+        right = std::move(kept);
+    }
+    friend void swap(T& left, AssignedValue& right)
+    {
+        T kept = right.Value();
+        right = left;
+        left = std::move(kept);
+    }
 
 private:
     // The value as read is kept apart, and only where it is not the type's

@@ -11,8 +11,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -160,6 +163,318 @@ TEST(AssignedValueState, CopiesAndChangesKeepWhetherTheMemberIsAsRead)
         EXPECT_TRUE(assigned.Assigned());
         EXPECT_TRUE(assigned == copy.Value());
     }
+}
+
+// What a caller writes with the plain type compiles for a member and means
+// the same: each row is one expression, run on a plain value and on a
+// member that read the same value. Both give the same result and hold the
+// same value after it; an assignment (braces, the default and what was read
+// included) makes the member the caller's, so that it reaches the file,
+// while a change through a reference or an element counts as unchanged
+// only where it leaves exactly what was read.
+enum class Kind : std::uint8_t
+{
+    First,
+    Second,
+    Third
+};
+
+std::ostream& operator<<(std::ostream& out, Kind kind)
+{
+    return out << "kind " << static_cast<int>(kind);
+}
+
+template <class T>
+struct Expression
+{
+    std::string text;
+    std::function<std::string(T&)> onPlain;
+    std::function<std::string(AssignedValue<T>&)> onMember;
+    bool assigns; // the member is the caller's afterwards
+};
+
+// One generic expression, given once for both.
+template <class T, class F>
+Expression<T> Caller(const char* text, bool assigns, F expression)
+{
+    return {text, [expression](T& plain) { return expression(plain); },
+            [expression](AssignedValue<T>& member) { return expression(member); }, assigns};
+}
+
+// The plain type of what an expression works on.
+template <class M>
+using PlainType = typename PlainOf<std::decay_t<M>>::Type;
+
+template <class T>
+bool SameValue(const T& left, const T& right)
+{
+    if constexpr (AssignedDetail::IsHandle<T>)
+        return left.IsSameObject(right);
+    else
+        return left == right;
+}
+
+template <class T>
+void RunExpressions(const char* kind, const T& read, const std::vector<Expression<T>>& rows)
+{
+    for (const Expression<T>& row : rows) {
+        SCOPED_TRACE(std::string(kind) + ": " + row.text);
+        T plain = read;
+        AssignedValue<T> member;
+        member.Take(read);
+        EXPECT_EQ(row.onMember(member), row.onPlain(plain));
+        EXPECT_TRUE(SameValue(PlainValue(member), plain));
+        EXPECT_EQ(member.Assigned(), row.assigns);
+        EXPECT_EQ(member.AsRead(), !row.assigns && SameValue(plain, read));
+    }
+}
+
+template <class M>
+std::string Streamed(const M& value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// Functions of the plain type, called with either.
+void Doubled(double& value) { value *= 2; }
+double Halved(const double& value) { return value / 2; }
+void Rotated(Kind& kind) { kind = Kind::Third; }
+std::size_t LengthOf(const std::string& text) { return text.size(); }
+void Appended(std::string& text) { text += "!"; }
+void Added(std::vector<double>& list) { list.push_back(9); }
+double Sum(const std::vector<double>& list) { return std::accumulate(list.begin(), list.end(), 0.0); }
+void Filled(std::array<double, 4>& box) { box.fill(3); }
+void Emptied(NamePtr& handle) { handle = NamePtr(); }
+bool Holds(const NamePtr& handle) { return !handle.IsEmpty(); }
+
+TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSame)
+{
+    using std::to_string;
+    typedef std::string S;
+    RunExpressions<double>(
+        "number", 2.5,
+        {Caller<double>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
+         Caller<double>("m = 1", true, [](auto& m) -> S { m = 1; return ""; }),
+         Caller<double>("m = 2.5, what was read", true, [](auto& m) -> S { m = 2.5; return ""; }),
+         Caller<double>("m = other member", true,
+                        [](auto& m) -> S {
+                            auto other = m;
+                            other = 4;
+                            m = other;
+                            return "";
+                        }),
+         Caller<double>("m += 1", false, [](auto& m) -> S { return to_string(m += 1); }),
+         Caller<double>("++m", false, [](auto& m) -> S { return to_string(++m); }),
+         Caller<double>("m += 1, m -= 1", false, [](auto& m) -> S { m += 1; m -= 1; return ""; }),
+         Caller<double>("double& r = m; r = 0", false, [](auto& m) -> S { double& r = m; r = 0; return ""; }),
+         Caller<double>("static_cast<int>(m)", false, [](auto& m) -> S { return to_string(static_cast<int>(m)); }),
+         Caller<double>("comparisons with the value type", false,
+                        [](auto& m) -> S {
+                            return to_string(m == 2.5) + to_string(2.5 == m) + to_string(m != 1) + to_string(m < 3) +
+                                   to_string(1 < m);
+                        }),
+         Caller<double>("arithmetic", false, [](auto& m) -> S { return to_string(m * 2 + 1 - m / 5); }),
+         Caller<double>("std::swap of two members", true,
+                        [](auto& m) -> S {
+                            auto other = m;
+                            other = 4;
+                            std::swap(m, other);
+                            return to_string(other);
+                        }),
+         Caller<double>("swap with a plain value", true,
+                        [](auto& m) -> S {
+                            double other = 7;
+                            using std::swap;
+                            swap(m, other);
+                            return to_string(other);
+                        }),
+         Caller<double>("streamed", false, [](auto& m) -> S { return Streamed(m); }),
+         Caller<double>("passed as T&", false, [](auto& m) -> S { Doubled(m); return ""; }),
+         Caller<double>("passed as const T&", false, [](auto& m) -> S { return to_string(Halved(m)); }),
+         Caller<double>("std::max of two", false,
+                        [](auto& m) -> S { return to_string(static_cast<double>(std::max(m, m))); })});
+    RunExpressions<std::uint32_t>(
+        "count", 5,
+        {Caller<std::uint32_t>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
+         Caller<std::uint32_t>("m |= 2", false, [](auto& m) -> S { m |= 2; return ""; }),
+         Caller<std::uint32_t>("static_cast<Kind>(m - 4)", false,
+                               [](auto& m) -> S { return Streamed(static_cast<Kind>(m - 4)); }),
+         Caller<std::uint32_t>("static_cast<Kind>(m)", false,
+                               [](auto& m) -> S { return to_string(static_cast<Kind>(m) == Kind::Second); })});
+    RunExpressions<Kind>(
+        "enumeration", Kind::Second,
+        {Caller<Kind>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
+         Caller<Kind>("m = Kind::Third", true, [](auto& m) -> S { m = Kind::Third; return ""; }),
+         Caller<Kind>("m = Kind::Second, what was read", true, [](auto& m) -> S { m = Kind::Second; return ""; }),
+         Caller<Kind>("static_cast<int>(m)", false, [](auto& m) -> S { return to_string(static_cast<int>(m)); }),
+         Caller<Kind>("static_cast<std::uint32_t>(m) of a const member", false,
+                      [](auto& m) -> S {
+                          const auto& fixed = m;
+                          return to_string(static_cast<std::uint32_t>(fixed));
+                      }),
+         Caller<Kind>("static_cast<double>(m)", false, [](auto& m) -> S { return to_string(static_cast<double>(m)); }),
+         Caller<Kind>("its integer and back", true,
+                      [](auto& m) -> S {
+                          m = static_cast<Kind>(static_cast<int>(m) + 1);
+                          return "";
+                      }),
+         Caller<Kind>("comparisons with the value type", false,
+                      [](auto& m) -> S {
+                          return to_string(m == Kind::Second) + to_string(Kind::Second == m) +
+                                 to_string(m != Kind::First) + to_string(m < Kind::Third);
+                      }),
+         Caller<Kind>("switch", false,
+                      [](auto& m) -> S {
+                          switch (m) {
+                          case Kind::Second:
+                              return "second";
+                          default:
+                              return "other";
+                          }
+                      }),
+         Caller<Kind>("Kind& r = m; r = Kind::First", false,
+                      [](auto& m) -> S { Kind& r = m; r = Kind::First; return ""; }),
+         Caller<Kind>("std::swap of two members", true,
+                      [](auto& m) -> S {
+                          auto other = m;
+                          other = Kind::First;
+                          std::swap(m, other);
+                          return Streamed(other);
+                      }),
+         Caller<Kind>("streamed", false, [](auto& m) -> S { return Streamed(m); }),
+         Caller<Kind>("passed as T&", false, [](auto& m) -> S { Rotated(m); return ""; })});
+    RunExpressions<std::string>(
+        "string", "abc",
+        {Caller<std::string>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
+         Caller<std::string>("m = \"xyz\"", true, [](auto& m) -> S { m = "xyz"; return ""; }),
+         Caller<std::string>("m = 'c'", true, [](auto& m) -> S { m = 'c'; return ""; }),
+         Caller<std::string>("m = \"abc\", what was read", true, [](auto& m) -> S { m = "abc"; return ""; }),
+         Caller<std::string>("m = m + \"d\"", true, [](auto& m) -> S { m = m + "d"; return ""; }),
+         Caller<std::string>("m += \"d\"", false, [](auto& m) -> S { m += "d"; return ""; }),
+         Caller<std::string>("m[0] = 'x'", false, [](auto& m) -> S { m[0] = 'x'; return ""; }),
+         Caller<std::string>("m.clear()", true, [](auto& m) -> S { m.clear(); return ""; }),
+         Caller<std::string>("comparisons with the value type", false,
+                             [](auto& m) -> S {
+                                 return to_string(m == "abc") + to_string("abc" == m) + to_string(m != S("b")) +
+                                        to_string(m < "b");
+                             }),
+         Caller<std::string>("std::swap of two members", true,
+                             [](auto& m) -> S {
+                                 auto other = m;
+                                 other = "z";
+                                 std::swap(m, other);
+                                 return other;
+                             }),
+         Caller<std::string>("std::swap with a plain value", false,
+                             [](auto& m) -> S {
+                                 std::string other = "z";
+                                 std::swap(m, other);
+                                 return other;
+                             }),
+         Caller<std::string>("swap with a plain value", true,
+                             [](auto& m) -> S {
+                                 std::string other = "z";
+                                 using std::swap;
+                                 swap(m, other);
+                                 return other;
+                             }),
+         Caller<std::string>("streamed", false, [](auto& m) -> S { return Streamed(m); }),
+         Caller<std::string>("passed as T&", false, [](auto& m) -> S { Appended(m); return ""; }),
+         Caller<std::string>("passed as const T&", false, [](auto& m) -> S { return to_string(LengthOf(m)); })});
+    typedef std::vector<double> List;
+    RunExpressions<List>(
+        "vector", {1, 2},
+        {Caller<List>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
+         Caller<List>("m = {3, 4, 5}", true, [](auto& m) -> S { m = {3, 4, 5}; return ""; }),
+         Caller<List>("m = {0.5}", true, [](auto& m) -> S { m = {0.5}; return ""; }),
+         Caller<List>("m = {1, 2}, what was read", true, [](auto& m) -> S { m = {1, 2}; return ""; }),
+         Caller<List>("m = std::move(list)", true,
+                      [](auto& m) -> S {
+                          List list{7};
+                          m = std::move(list);
+                          return "";
+                      }),
+         Caller<List>("m = m, itself", true,
+                      [](auto& m) -> S {
+                          auto& self = m;
+                          m = self;
+                          return "";
+                      }),
+         Caller<List>("m.push_back(3)", false, [](auto& m) -> S { m.push_back(3); return ""; }),
+         Caller<List>("m[0] = 5", false, [](auto& m) -> S { m[0] = 5; return ""; }),
+         Caller<List>("m[0] = 1, what it held", false, [](auto& m) -> S { m[0] = 1; return ""; }),
+         Caller<List>("m.at(1) = 0", false, [](auto& m) -> S { m.at(1) = 0; return ""; }),
+         Caller<List>("m.clear()", true, [](auto& m) -> S { m.clear(); return ""; }),
+         Caller<List>("comparisons with the value type", false,
+                      [](auto& m) -> S { return to_string(m == List{1, 2}) + to_string(List{1, 2} != m); }),
+         Caller<List>("range for", false,
+                      [](auto& m) -> S {
+                          double sum = 0;
+                          for (double& one : m)
+                              sum += one;
+                          return to_string(sum);
+                      }),
+         Caller<List>("std::swap of two members", true,
+                      [](auto& m) -> S {
+                          auto other = m;
+                          other = {9};
+                          std::swap(m, other);
+                          return to_string(other.size());
+                      }),
+         Caller<List>("swap with a plain value", true,
+                      [](auto& m) -> S {
+                          List other{9};
+                          using std::swap;
+                          swap(other, m);
+                          return to_string(other.size());
+                      }),
+         Caller<List>("passed as T&", false, [](auto& m) -> S { Added(m); return ""; }),
+         Caller<List>("passed as const T&", false, [](auto& m) -> S { return to_string(Sum(m)); })});
+    typedef std::array<double, 4> Box;
+    RunExpressions<Box>(
+        "fixed array", {{0, 0, 1, 1}},
+        {Caller<Box>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
+         Caller<Box>("m = {{1, 2, 3, 4}}", true, [](auto& m) -> S { m = {{1, 2, 3, 4}}; return ""; }),
+         Caller<Box>("m = {1, 2, 3, 4}", true, [](auto& m) -> S { m = {1, 2, 3, 4}; return ""; }),
+         Caller<Box>("m[2] = 5", false, [](auto& m) -> S { m[2] = 5; return ""; }),
+         Caller<Box>("m.at(3) = 7", false, [](auto& m) -> S { m.at(3) = 7; return ""; }),
+         Caller<Box>("comparisons with the value type", false,
+                     [](auto& m) -> S { return to_string(m == Box{{0, 0, 1, 1}}) + to_string(Box{} != m); }),
+         Caller<Box>("std::swap of two members", true,
+                     [](auto& m) -> S {
+                         auto other = m;
+                         other = {};
+                         std::swap(m, other);
+                         return to_string(other[3]);
+                     }),
+         Caller<Box>("passed as T&", false, [](auto& m) -> S { Filled(m); return ""; }),
+         Caller<Box>("its size", false, [](auto& m) -> S { return to_string(m.size()); })});
+    const NamePtr read(new Name("read"));
+    const NamePtr another(new Name("another"));
+    RunExpressions<NamePtr>(
+        "handle", read,
+        {Caller<NamePtr>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
+         Caller<NamePtr>("m = another", true, [another](auto& m) -> S { m = another; return ""; }),
+         Caller<NamePtr>("m = what was read", true, [read](auto& m) -> S { m = read; return ""; }),
+         Caller<NamePtr>("m = a handle of another class", true,
+                         [another](auto& m) -> S { m = Memory::RefPtr(another); return ""; }),
+         Caller<NamePtr>("m.Reset(nullptr), its own call", false, [](auto& m) -> S { m.Reset(nullptr); return ""; }),
+         Caller<NamePtr>("NamePtr& r = m; r = NamePtr()", false,
+                         [](auto& m) -> S { NamePtr& r = m; r = NamePtr(); return ""; }),
+         Caller<NamePtr>("its object", false, [](auto& m) -> S { return m->value + to_string(m.IsEmpty()); }),
+         Caller<NamePtr>("a test", false,
+                         [](auto& m) -> S { return to_string(static_cast<bool>(m)) + (m ? "set" : "empty"); }),
+         Caller<NamePtr>("std::swap of two members", true,
+                         [another](auto& m) -> S {
+                             auto other = m;
+                             other = another;
+                             std::swap(m, other);
+                             return other->value;
+                         }),
+         Caller<NamePtr>("passed as T&", false, [](auto& m) -> S { Emptied(m); return ""; }),
+         Caller<NamePtr>("passed as const T&", false, [](auto& m) -> S { return to_string(Holds(m)); })});
 }
 
 TEST_F(AssignedValueTest, TheFilesValueStaysUntilACallerAssignsTheMember)
@@ -795,7 +1110,10 @@ protected:
         Member<X, AssignedValue<H>>(
             what, text, key, [member](X& x) -> AssignedValue<H>& { return x.*member; },
             {{"assigned", [this, assigned](AssignedValue<H>& m) { m = Make<H>(assigned); }, assignedText},
-             {"assigned the default", [](AssignedValue<H>& m) { m = H(); }, ""}});
+             {"assigned the default", [](AssignedValue<H>& m) { m = H(); }, ""},
+             {"assigned the default by braces", [](AssignedValue<H>& m) { m = {}; }, ""},
+             // Its own call, leaving what was read: unchanged.
+             {"emptied by its own Reset", [](AssignedValue<H>& m) { m.Reset(nullptr); }, "as read"}});
     }
 
     // A handle of a clip's data the file gave a string: assigned, and the
@@ -859,6 +1177,8 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
         [](Stream_ICC_Profile& x) -> List& { return x.Range; },
         {{"assigned", [](List& m) { m = Numbers{0, 2}; }, "[0 2]"},
          {"assigned the default", [](List& m) { m = Numbers{}; }, "", Numbers{0, 1}},
+         {"assigned the default by braces", [](List& m) { m = {}; }, "", Numbers{0, 1}},
+         {"assigned a list in braces", [](List& m) { m = {0, 0.5}; }, "[0 0.5]"},
          {"cleared", [](List& m) { m.clear(); }, "", Numbers{0, 1}},
          {"an element written", [](List& m) { m[1] = 0.5; }, "[0 0.5]"},
          {"an element written through at()", [](List& m) { m.at(0) = 0.25; }, "[0.25 1]"}});
@@ -916,6 +1236,12 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
     const std::vector<Change<Box>> boxChanges = {
         {"assigned", [](Box& m) { m = std::array<double, 4>{{0, 0, 10, 20}}; }, "[0 0 10 20]"},
         {"assigned the default", [](Box& m) { m = std::array<double, 4>{{0, 0, 0, 0}}; }, "[0 0 0 0]"},
+        {"assigned the default by braces", [](Box& m) { m = {}; }, "[0 0 0 0]"},
+        {"swapped with a plain box", [](Box& m) {
+             std::array<double, 4> other{{0, 0, 2, 2}};
+             using std::swap;
+             swap(m, other);
+         }, "[0 0 2 2]"},
         {"an element written", [](Box& m) { m[2] = 10; }, "[0 0 10 0]"},
         {"two elements written through at()",
          [](Box& m) {
@@ -1284,6 +1610,9 @@ TEST_F(KeptValueTest, EveryWayACallerChangesAMemberReachesTheFile)
     Member<Label, Style>("page label S", "<< /S /Q >>", "S", [](Label& x) -> Style& { return x.style; },
                          {{"assigned", [](Style& m) { m = Label::Style::Decimal; }, "/D"},
                           {"assigned the default", [](Style& m) { m = Label::Style::None; }, ""},
+                          {"assigned the default by braces", [](Style& m) { m = {}; }, ""},
+                          {"assigned from its integer",
+                           [](Style& m) { m = static_cast<Label::Style>(static_cast<int>(Label::Style::None)); }, ""},
                           {"written through a reference",
                            [](Style& m) {
                                Label::Style& r = m;

@@ -195,7 +195,10 @@ public:
     SwapablePtr(const RefPtr& other) noexcept : SwapablePtrBase(other) {}
     SwapablePtr(const SwapablePtr& other) noexcept = default;
     SwapablePtr& operator=(const SwapablePtr& other) = default;
-    SwapablePtr& operator=(const RefPtr& other)
+    // A template, so that braces (h = {}) take the copy above and empty the
+    // handle, where both would otherwise offer the empty handle alike.
+    template <class R = RefPtr>
+    SwapablePtr& operator=(const typename std::enable_if<true, R>::type& other)
     {
         AssignRef(other.GetRef());
         return *this;

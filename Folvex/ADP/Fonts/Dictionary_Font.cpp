@@ -189,7 +189,7 @@ bool Dictionary_Font::ReadSubtype(Dictionary_Font& self, Document& document, con
 
 void Dictionary_Font::WriteSubtype(const Dictionary_Font& self, COS::Object& out)
 {
-    const std::size_t value = static_cast<std::size_t>(self.Subtype.Get());
+    const std::size_t value = static_cast<std::size_t>(self.Subtype);
     if (value < sizeof c_SubtypeNames / sizeof c_SubtypeNames[0])
         out.dictItems.Set("Subtype", MakeName(std::string(c_SubtypeNames[value])));
     else if (const COS::ConstObjectPtr kept = self.Subtype.AsRead() ? nullptr : self.keptEntries.Get("Subtype"))

@@ -40,10 +40,10 @@ COS::ObjectPtr Stream_Pattern_Type1::SaveSerialize() const
     // Nor would one without its paint or tiling type, the entries a value
     // outside the tables cannot give.
     if (PaintType != PaintType::Colored && PaintType != PaintType::Uncolored)
-        FOLVEX_THROW(ERR_INCONSISTENCY, "PaintType", static_cast<std::int32_t>(PaintType.Get()));
+        FOLVEX_THROW(ERR_INCONSISTENCY, "PaintType", static_cast<std::int32_t>(PaintType));
     if (TilingType != TilingType::ConstantSpacing && TilingType != TilingType::NoDistortion &&
         TilingType != TilingType::ConstantSpacingFasterTiling)
-        FOLVEX_THROW(ERR_INCONSISTENCY, "TilingType", static_cast<std::int32_t>(TilingType.Get()));
+        FOLVEX_THROW(ERR_INCONSISTENCY, "TilingType", static_cast<std::int32_t>(TilingType));
     return WriteFields(*this);
 }
 

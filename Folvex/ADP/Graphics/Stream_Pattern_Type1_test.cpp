@@ -40,8 +40,8 @@ TEST_F(Stream_Pattern_Type1Test, ChecksItsRequiredKeysAndWritesThemBack)
         {"<< /PatternType 1 " + tile + "/Resources 7 0 R >>",
          "<< /Type /Pattern /PatternType 1 " + tile + "/Resources 7 0 R >>", ERR_UNKNOWN,
          [](const X& p) {
-             EXPECT_EQ(static_cast<int>(p.PaintType.Get()), 1);
-             EXPECT_EQ(static_cast<int>(p.TilingType.Get()), 2);
+             EXPECT_EQ(static_cast<int>(p.PaintType), 1);
+             EXPECT_EQ(static_cast<int>(p.TilingType), 2);
              EXPECT_EQ(p.XStep, 0);
              EXPECT_EQ(p.YStep, -4);
          }},

@@ -93,7 +93,7 @@ EmbeddedGoToAction::EmbeddedGoToAction(ADP::Dictionary_ActionPtr action, Core::P
 {
     const ADP::Dictionary_Action& dictionary = Read(action);
     if (dictionary.unknownKind || dictionary.s != S::GoToE)
-        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(dictionary.s.Get()));
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(dictionary.s));
     const ADP::Dictionary_Action::EmbeddedGoTo& goToE = dictionary.embeddedGoTo;
     if (goToE.f.IsEmpty())
         FOLVEX_THROW(ERR_PDF_STRUCTURE);

@@ -120,7 +120,7 @@ HideAction::HideAction(ADP::Dictionary_ActionPtr action, Core::Ptr core) : Actio
 {
     const ADP::Dictionary_Action& dictionary = Read(action);
     if (dictionary.unknownKind || dictionary.s != S::Hide)
-        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(dictionary.s.Get()));
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(dictionary.s));
     const ADP::Dictionary_Action::Hide& hide = dictionary.hide;
     TargetReader reader(core);
     if (!hide.tAnnotation.IsEmpty()) {

@@ -34,7 +34,7 @@ MediaClip::Ptr MediaClip::Create(ADP::Dictionary_MediaClipPtr clip, Core::Ptr co
     case ClipKind::MCS:
         return Ptr(new MediaClipSection(clip, core));
     }
-    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned>(dictionary.Subtype.Get()));
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<unsigned>(dictionary.Subtype));
 }
 
 MediaClip::MediaClip(ClipKind subtype, ADP::Dictionary_MediaClipPtr clip, Core::Ptr core)

@@ -11,7 +11,7 @@ NamedAction::NamedAction(ADP::Dictionary_ActionPtr action, Core::Ptr core)
 {
     const ADP::Dictionary_Action& dictionary = Read(action);
     if (dictionary.unknownKind || dictionary.s != ADP::Dictionary_Action::S::Named)
-        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(dictionary.s.Get()));
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(dictionary.s));
     m_Name = dictionary.named.n;
 }
 

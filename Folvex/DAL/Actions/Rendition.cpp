@@ -23,7 +23,7 @@ Rendition::Ptr Rendition::Create(ADP::Dictionary_RenditionPtr rendition, Core::P
         return Ptr(new SelectorRendition(rendition, core));
     if (dictionary.Subtype == Subtype::MR)
         return Ptr(new MediaRendition(rendition, core));
-    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(dictionary.Subtype.Get()));
+    FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::uint32_t>(dictionary.Subtype));
 }
 
 Rendition::Rendition(Subtype subtype, const std::u16string& name) : m_Subtype(subtype), m_Name(name) {}

@@ -121,7 +121,7 @@ void Link::SetDestination(const Destination::Ptr destination)
 
 Link::HighlightingMode Link::GetHighlightMode() const
 {
-    return static_cast<HighlightingMode>(Dict().link.h.Get());
+    return static_cast<HighlightingMode>(Dict().link.h);
 }
 
 void Link::SetHighlightMode(const HighlightingMode mode)
