@@ -13,8 +13,7 @@ TargetSave::TargetSave(Renderer& renderer)
     : m_Renderer(renderer), m_ColorSpace(renderer.m_ColorSpace), m_HasAlpha(renderer.m_HasAlpha),
       m_Stride(renderer.m_Stride), m_Buffer(renderer.m_RenderingBuffer.buf()),
       m_GroupKnockout(renderer.m_GroupKnockout), m_KnockoutContent(renderer.m_KnockoutContent),
-      m_KnockoutBackdrop(renderer.m_KnockoutBackdrop), m_KnockoutBackdropSet(renderer.m_KnockoutBackdropSet),
-      m_KnockoutBackdropAlpha(renderer.m_KnockoutBackdropAlpha)
+      m_GroupBackdrop(renderer.m_GroupBackdrop)
 {
 }
 
@@ -27,9 +26,7 @@ TargetSave::~TargetSave()
     r.m_Stride = m_Stride;
     r.m_GroupKnockout = m_GroupKnockout;
     r.m_KnockoutContent = m_KnockoutContent;
-    r.m_KnockoutBackdrop = m_KnockoutBackdrop;
-    r.m_KnockoutBackdropSet = m_KnockoutBackdropSet;
-    r.m_KnockoutBackdropAlpha = m_KnockoutBackdropAlpha;
+    r.m_GroupBackdrop.swap(m_GroupBackdrop);
     r.m_RenderingBuffer.attach(m_Buffer, r.m_Width, r.m_Height, m_Stride);
     // The painters of the outer format take the outer colours again.
     if (switched)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Folvex/ADP/Graphics/ColorSpace.h"
 #include "Folvex/DAL/Core/ColorSpaceHelpers.h"
@@ -17,7 +18,7 @@ namespace DAL {
 namespace Rendering {
 
 // The target's colour space, alpha flag, stride, buffer, knockout flags
-// and knockout backdrop;
+// and group backdrop;
 // the painters take the outer colours again when the format comes back.
 class TargetSave
 {
@@ -35,9 +36,7 @@ private:
     std::uint8_t* m_Buffer;
     bool m_GroupKnockout;
     bool m_KnockoutContent;
-    agg::rendering_buffer m_KnockoutBackdrop;
-    bool m_KnockoutBackdropSet;
-    bool m_KnockoutBackdropAlpha;
+    std::vector<AGG::backdrop_layer> m_GroupBackdrop;
 };
 
 // A copy of the coverage mask, which then lets everything through (255):

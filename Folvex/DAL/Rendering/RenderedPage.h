@@ -167,10 +167,12 @@ inline std::size_t DifferingPixels(const RenderedPage& ours, const RenderedPage&
 // is the box's size in pixels rounded up, at exactly dpi / 72 pixels per
 // unit along both axes, the box's top left corner (as shown) on the image's
 // top left, and the part of the last column and row beyond the box left
-// blank.
+// blank (the renderer's background: components in the target's model,
+// empty for white or no ink).
 inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, ColorSpace space, bool alpha,
                                Renderer::Monitor* monitor = nullptr,
-                               const Renderer::Options& options = Renderer::Options())
+                               const Renderer::Options& options = Renderer::Options(),
+                               const std::vector<double>& background = std::vector<double>())
 {
     const ADP::Dictionary_PagePtr pageObject = core->m_Pages.at(index);
     Page page(core, pageObject);
@@ -214,7 +216,7 @@ inline RenderedPage RenderPage(Core::Ptr core, std::size_t index, double dpi, Co
     result.height = height;
     result.depth = Renderer::BytesPerPixel(space, alpha);
     result.pixels.resize(std::size_t(width) * height * result.depth);
-    Renderer renderer(result.pixels.data(), width, height, space, {}, alpha, 0, RectAltUS(x0, y0, x1, y1));
+    Renderer renderer(result.pixels.data(), width, height, space, background, alpha, 0, RectAltUS(x0, y0, x1, y1));
     // The content cache is trimmed once the page is drawn, as a page's own
     // rendering trims it: a long document drawn page after page keeps only
     // the last few contents.

@@ -735,11 +735,13 @@ public:
     // Whether the content being drawn is that of a knockout group (its own
     // K): its paintings knock out one another within the group.
     bool m_KnockoutContent = false;
-    // The target beneath a non-isolated knockout group of the target's own
-    // model, against which its paintings blend (m_KnockoutBackdropSet).
-    agg::rendering_buffer m_KnockoutBackdrop;
-    bool m_KnockoutBackdropSet = false;
-    bool m_KnockoutBackdropAlpha = false;
+    // What lies beneath the content of a non-isolated group of the model of
+    // its surroundings: the rows of the enclosing non-isolated groups and of
+    // the page (or of the isolated group they lie in), the farthest first.
+    // Paintings of a blend mode blend with them (and with what the group
+    // holds already), as if painted straight onto them. Empty on the page,
+    // in isolated groups and in groups of another model.
+    std::vector<AGG::backdrop_layer> m_GroupBackdrop;
     std::int32_t m_Stride;
     RectAltUS m_PageRect;
     std::list<GraphicsState> m_StateStack;
@@ -988,43 +990,33 @@ void Renderer::VisitChain(Visitor&& visit)
 {
     if (!CanDraw())
         return;
+    // Every painting takes the blend mode in force; in a group, the group's
+    // knockout and backdrop (only formats with alpha knock out).
+    const auto prepared = [&](auto& chain) -> decltype(chain) {
+        chain.format.comp_op(static_cast<unsigned>(m_State.m_BlendMode));
+        chain.format.knockout(m_KnockoutContent);
+        chain.format.backdrop(m_GroupBackdrop.data(), static_cast<unsigned>(m_GroupBackdrop.size()));
+        return chain;
+    };
     switch (GetColorModel(m_ColorSpace))
     {
     case ColorModel::Gray:
         if (m_HasAlpha)
-        {
-            auto& chain = ChainOf(m_GrayAlphaChain);
-            chain.format.knockout(m_KnockoutContent);
-            chain.format.knockout_backdrop(m_KnockoutBackdropSet ? &m_KnockoutBackdrop : nullptr,
-                                           m_KnockoutBackdropAlpha, static_cast<unsigned>(m_State.m_BlendMode));
-            visit(chain);
-        }
+            visit(prepared(ChainOf(m_GrayAlphaChain)));
         else
-            visit(ChainOf(m_GrayChain));
+            visit(prepared(ChainOf(m_GrayChain)));
         break;
     case ColorModel::RGB:
         if (m_HasAlpha)
-        {
-            auto& chain = ChainOf(m_RGBAChain);
-            chain.format.knockout(m_KnockoutContent);
-            chain.format.knockout_backdrop(m_KnockoutBackdropSet ? &m_KnockoutBackdrop : nullptr,
-                                           m_KnockoutBackdropAlpha, static_cast<unsigned>(m_State.m_BlendMode));
-            visit(chain);
-        }
+            visit(prepared(ChainOf(m_RGBAChain)));
         else
-            visit(ChainOf(m_RGBChain));
+            visit(prepared(ChainOf(m_RGBChain)));
         break;
     case ColorModel::CMYK:
         if (m_HasAlpha)
-        {
-            auto& chain = ChainOf(m_CMYKAChain);
-            chain.format.knockout(m_KnockoutContent);
-            chain.format.knockout_backdrop(m_KnockoutBackdropSet ? &m_KnockoutBackdrop : nullptr,
-                                           m_KnockoutBackdropAlpha, static_cast<unsigned>(m_State.m_BlendMode));
-            visit(chain);
-        }
+            visit(prepared(ChainOf(m_CMYKAChain)));
         else
-            visit(ChainOf(m_CMYKChain));
+            visit(prepared(ChainOf(m_CMYKChain)));
         break;
     }
 }

@@ -159,7 +159,9 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
         const auto composite = [&](std::uint32_t memoryRow, const std::uint8_t* source) {
             const std::uint32_t y = height - 1 - memoryRow;
             Compositor::blend_span(op, m_RenderingBuffer.row_ptr(static_cast<int>(y)) + targetBytes * area.x0,
-                                   source, maskRow(y), cover, areaWidth);
+                                   source, maskRow(y), cover, areaWidth, m_GroupBackdrop.data(),
+                                   static_cast<unsigned>(m_GroupBackdrop.size()), static_cast<int>(area.x0),
+                                   static_cast<int>(y));
         };
         const std::uint32_t firstRow = height - area.y1;
         const std::uint32_t lastRow = height - area.y0;

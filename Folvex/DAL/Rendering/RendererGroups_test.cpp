@@ -416,6 +416,313 @@ TEST_F(RendererGroups, GlyphsOfAKnockoutGroupKnockOutTheEarlierPaintings)
     }
 }
 
+
+// Every painting under a blend mode blends with what lies beneath it, on
+// the page as in forms and groups: one page per target format, a row per
+// mode (each separable one, Normal, Compatible and a mode given as an
+// array) and a tile per painting over a two-colour backdrop whose upper
+// half is painted at alpha 0.6 (on targets with alpha, a backdrop that is
+// not opaque).
+struct BlendTarget
+{
+    const char* name;
+    ColorSpace space;
+    bool alpha;
+    const char* mutool;
+    const char* pdftoppm; // null: not compared
+};
+
+const BlendTarget blendTargets[] = {
+    {"gray", ColorSpace::Gray18, false, "gray", "-gray"},   {"graya", ColorSpace::Gray18, true, "grayalpha", nullptr},
+    {"rgb", ColorSpace::SRGB, false, "rgb", ""},            {"rgba", ColorSpace::SRGB, true, "rgba", nullptr},
+    {"cmyk", ColorSpace::CMYK, false, "cmyk", nullptr},     {"cmyka", ColorSpace::CMYK, true, "cmykalpha", nullptr},
+};
+
+// The colours of a model as numbers, the operators that set them and the
+// device space of its images. No component is 0.5 and no two that meet
+// add up to 1, where Overlay, HardLight, ColorDodge and ColorBurn turn
+// sharply, so that a level more or less in a renderer's backdrop does not
+// change the result by many.
+struct Palette
+{
+    std::vector<double> backdrop1, backdrop2, source1, source2;
+    const char* fill;
+    const char* stroke;
+    const char* device;
+
+    std::string Fill(const std::vector<double>& c) const { return Numbers(c) + fill + " "; }
+    std::string Stroke(const std::vector<double>& c) const { return Numbers(c) + stroke + " "; }
+    static std::string Numbers(const std::vector<double>& c)
+    {
+        std::string text;
+        for (const double v : c)
+            text += std::to_string(v) + " ";
+        return text;
+    }
+    // The samples of the colours, as hexadecimal bytes.
+    static std::string Hex(const std::vector<std::vector<double>>& colours)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string text;
+        for (const std::vector<double>& c : colours)
+            for (const double v : c)
+            {
+                const int byte = static_cast<int>(v * 255.0 + 0.5);
+                text += digits[byte >> 4];
+                text += digits[byte & 15];
+            }
+        return text + ">";
+    }
+};
+
+Palette PaletteOf(ColorSpace space)
+{
+    switch (GetColorModel(space))
+    {
+    case ColorModel::Gray:
+        return {{0.2}, {0.8}, {0.35}, {0.7}, "g", "G", "/DeviceGray"};
+    case ColorModel::RGB:
+        return {{0.2, 0.45, 0.85}, {0.8, 0.3, 0.1}, {0.35, 0.9, 0.65}, {0.75, 0.2, 0.4}, "rg", "RG", "/DeviceRGB"};
+    default:
+        return {{0.2, 0.45, 0.1, 0.1}, {0.6, 0.1, 0.7, 0.0}, {0.3, 0.6, 0.2, 0.05}, {0.1, 0.2, 0.55, 0.3},
+                "k",  "K",  "/DeviceCMYK"};
+    }
+}
+
+// The blend-mode entries of the rows (the array's first name applies).
+const char* const paintingModes[] = {"/Normal",     "/Multiply",  "/Screen",    "/Overlay",   "/Darken",
+                                     "/Lighten",    "/ColorDodge", "/ColorBurn", "/HardLight", "/SoftLight",
+                                     "/Difference", "/Exclusion",  "/Compatible", "[/Screen /Multiply]"};
+
+// The paintings, a tile each: a fill, a stroke, an image XObject, an inline
+// image, a stencil mask, a shading, fills with a shading and a tiling
+// pattern, text drawn from glyph bitmaps and from outlines, a form without
+// a group, and groups: one whose painting takes the mode inside it
+// (non-isolated), an isolated one whose second painting takes it over the
+// first, a non-isolated one inside another beside a painting of the outer
+// one, a non-isolated knockout group, and a group composited by the mode.
+const char* const paintings[] = {"fill",       "stroke",     "image",  "inline",   "stencil",  "shading",
+                                 "shaded",     "tiled",      "text",   "outlines", "form",     "group",
+                                 "isolated",   "nested",     "knockout", "composited"};
+
+std::string PaintingPage(ColorSpace space, bool alpha, const std::vector<const char*>& modes)
+{
+    const Palette c = PaletteOf(space);
+    const std::string image =
+        "/Type /XObject /Subtype /Image /Width 2 /Height 2 /BitsPerComponent 8 /ColorSpace " + std::string(c.device);
+    const std::string samples = Palette::Hex({c.source1, c.source2, c.source2, c.source1});
+    const std::string shading = "/ShadingType 2 /ColorSpace " + std::string(c.device) +
+                                " /Coords [5 0 25 0] /Extend [true true] /Function << /FunctionType 2 /Domain [0 1] "
+                                "/C0 [" + Palette::Numbers(c.source1) + "] /C1 [" + Palette::Numbers(c.source2) +
+                                "] /N 1 >>";
+    // Objects from 5 on: the image, the stencil, the tiling pattern, the
+    // font, then the forms of each row.
+    std::vector<std::string> objects = {
+        Testing::StreamObject(image + " /Filter /ASCIIHexDecode", samples),
+        Testing::StreamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ImageMask true", "\x80\x40"),
+        Testing::StreamObject("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 /YStep 10 "
+                              "/Resources << >>",
+                              c.Fill(c.source1) + "0 0 10 5 re f " + c.Fill(c.source2) + "0 5 10 5 re f"),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+    };
+    std::string states = std::string("/Half << /ca ") + (alpha ? "0.6" : "1") + " >> ";
+    std::string forms;
+    std::string content;
+    const int columns = static_cast<int>(sizeof paintings / sizeof *paintings);
+    const int rows = static_cast<int>(modes.size());
+    for (int row = 0; row < rows; ++row)
+    {
+        const std::string mode = "M" + std::to_string(row);
+        states += "/" + mode + " << /BM " + modes[std::size_t(row)] + " >> ";
+        // Forms of the row, numbered from `first`.
+        const int first = 5 + static_cast<int>(objects.size());
+        const std::string own = "/Resources << /ExtGState << /M << /BM " + std::string(modes[std::size_t(row)]) +
+                                " >> >> /XObject << /In " + std::to_string(first + 5) + " 0 R >> >> ";
+        const std::string group = "/Group << /S /Transparency >> ";
+        objects.push_back(Form("", c.Fill(c.source1) + "5 5 20 20 re f"));
+        objects.push_back(Form(group + own, "/M gs " + c.Fill(c.source1) + "5 5 20 20 re f"));
+        objects.push_back(Form("/Group << /S /Transparency /I true >> " + own,
+                               c.Fill(c.source2) + "3 3 14 14 re f /M gs " + c.Fill(c.source1) + "8 8 18 18 re f"));
+        objects.push_back(Form(group + own, c.Fill(c.source2) + "0 0 12 30 re f /In Do"));
+        objects.push_back(Form("/Group << /S /Transparency /K true >> " + own,
+                               "/M gs " + c.Fill(c.source2) + "3 3 14 14 re f " + c.Fill(c.source1) +
+                                   "8 8 18 18 re f"));
+        objects.push_back(Form(group + own, "/M gs " + c.Fill(c.source1) + "5 5 20 20 re f"));
+        objects.push_back(Form("/Group << /S /Transparency /I true >>",
+                               c.Fill(c.source2) + "3 3 14 14 re f " + c.Fill(c.source1) + "8 8 18 18 re f"));
+        const std::string names[] = {"Fm", "Gn", "Gi", "Go", "Gk", "", "Gc"};
+        for (int f = 0; f < 7; ++f)
+            if (!names[f].empty())
+                forms += "/" + names[f] + std::to_string(row) + " " + std::to_string(first + f) + " 0 R ";
+        const std::string r = std::to_string(row);
+        const std::string tiles[] = {
+            c.Fill(c.source1) + "5 5 20 20 re f",
+            c.Stroke(c.source1) + "8 w 15 3 m 15 27 l S",
+            "q 20 0 0 20 5 5 cm /Im Do Q",
+            "q 20 0 0 20 5 5 cm BI /W 2 /H 2 /CS " + std::string(c.device) + " /BPC 8 /F /AHx ID " +
+                samples + " EI Q",
+            c.Fill(c.source1) + "q 20 0 0 20 5 5 cm /Mk Do Q",
+            "q 5 5 20 20 re W n /Sh sh Q",
+            "/Pattern cs /SP scn 5 5 20 20 re f",
+            "/Pattern cs /TP scn 5 5 20 20 re f",
+            c.Fill(c.source1) + "BT /F 36 Tf 1 3 Td (\\225\\225) Tj ET",
+            c.Fill(c.source1) + "BT /F 64 Tf -2 -6 Td (\\225) Tj ET",
+            "/Fm" + r + " Do",
+            "/Gn" + r + " Do",
+            "/Gi" + r + " Do",
+            "/Go" + r + " Do",
+            "/Gk" + r + " Do",
+            "/Gc" + r + " Do",
+        };
+        for (int column = 0; column < columns; ++column)
+        {
+            content += "q 1 0 0 1 " + std::to_string(30 * column) + " " + std::to_string(30 * (rows - 1 - row)) +
+                       " cm " + c.Fill(c.backdrop1) + "0 0 30 15 re f q /Half gs " + c.Fill(c.backdrop2) +
+                       "0 15 30 15 re f Q ";
+            // The group composited by the mode takes it outside; the
+            // others set it themselves.
+            const std::string tile = tiles[column];
+            if (column < 11 || column == 15)
+                content += "/" + mode + " gs ";
+            content += tile + " Q\n";
+        }
+    }
+    const std::string resources =
+        "<< /ExtGState << " + states + ">> /XObject << /Im 5 0 R /Mk 6 0 R " + forms +
+        ">> /Shading << /Sh << " + shading + " >> >> /Pattern << /TP 7 0 R /SP << /PatternType 2 /Shading << " +
+        shading + " >> >> >> /Font << /F 8 0 R >> >>";
+    return Testing::OnePagePdf("[0 0 " + std::to_string(30 * columns) + " " + std::to_string(30 * rows) + "]",
+                               resources, content, objects);
+}
+
+// The tile of a painting page (30 pixels square at 72 dpi).
+Testing::RenderedPage Tile(const Testing::RenderedPage& page, int row, int column)
+{
+    Testing::RenderedPage tile;
+    tile.width = tile.height = 30;
+    tile.depth = page.depth;
+    if (page.width < std::uint32_t(30 * (column + 1)) || page.height < std::uint32_t(30 * (row + 1)))
+        return tile;
+    for (std::uint32_t y = 0; y < 30; ++y)
+    {
+        const auto from = page.pixels.begin() +
+                          std::ptrdiff_t((std::size_t(30 * row + y) * page.width + 30 * column) * page.depth);
+        tile.pixels.insert(tile.pixels.end(), from, from + 30 * page.depth);
+    }
+    return tile;
+}
+
+// Each tile of our page within 5 levels of the reference's, gradients and
+// edges as GradientDifferences allows: mutool draws stencils at alpha 254
+// and its gradients step a level from row to row, and ColorDodge and
+// ColorBurn divide by the source, which multiplies any renderer's rounding. Glyphs, whose outlines differ a
+// little between renderers, are compared where the reference's tile of the
+// first row (the same glyphs under Normal) is flat for two pixels around.
+void CompareTiles(const Testing::RenderedPage& ours, const Testing::RenderedPage& reference,
+                  const std::vector<const char*>& modes, const std::string& what,
+                  const std::vector<std::string>& skipped = {})
+{
+    ASSERT_EQ(ours.pixels.size(), reference.pixels.size()) << what;
+    const int tolerance = 5;
+    for (int column = 0; column < int(sizeof paintings / sizeof *paintings); ++column)
+    {
+        const std::string painting = paintings[column];
+        if (std::find(skipped.begin(), skipped.end(), painting) != skipped.end())
+            continue;
+        const bool glyphs = painting == "text" || painting == "outlines";
+
+        const Testing::RenderedPage shape = Tile(reference, 0, column);
+        const int d = int(shape.depth);
+        const auto at = [&](const Testing::RenderedPage& tile, int x, int y, int k) {
+            return int(tile.pixels[(std::size_t(y) * 30 + std::size_t(x)) * std::size_t(d) + std::size_t(k)]);
+        };
+        for (int row = 0; row < int(modes.size()); ++row)
+        {
+            const Testing::RenderedPage mine = Tile(ours, row, column);
+            const Testing::RenderedPage theirs = Tile(reference, row, column);
+            std::size_t differing = 0;
+            if (!glyphs)
+                differing = Testing::GradientDifferences(mine, theirs, tolerance);
+            else
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < 30; ++x)
+                    {
+                        bool flat = true;
+                        for (int ny = std::max(0, y - 2); ny <= std::min(29, y + 2) && flat; ++ny)
+                            for (int nx = std::max(0, x - 2); nx <= std::min(29, x + 2) && flat; ++nx)
+                                for (int k = 0; k < d && flat; ++k)
+                                    flat = std::abs(at(shape, nx, ny, k) - at(shape, x, y, k)) <= 3;
+                        bool differs = false;
+                        for (int k = 0; k < d && flat && !differs; ++k)
+                            differs = std::abs(at(mine, x, y, k) - at(theirs, x, y, k)) > tolerance;
+                        differing += differs ? 1 : 0;
+                    }
+            EXPECT_EQ(differing, 0u) << what << ": " << paintings[column] << " under " << modes[std::size_t(row)];
+        }
+    }
+}
+
+// Our page beside mutool's (and pdftoppm's where it draws the format).
+TEST_F(RendererGroups, BlendModesApplyToEveryPainting)
+{
+    const std::vector<const char*> modes(std::begin(paintingModes), std::end(paintingModes));
+    for (const BlendTarget& t : blendTargets)
+    {
+        const std::string name = std::string("paintings-") + t.name;
+        const std::string path = Path(name + ".pdf");
+        WriteBytes(path, PaintingPage(t.space, t.alpha, modes));
+        std::string check;
+        ASSERT_TRUE(COS::Testing::QpdfCheckClean(path, &check)) << check;
+        // Where the target has alpha, its transparent pixels hold the
+        // colour that the upper half of the backdrop is painted in at 0.6,
+        // so that the half shows that colour at alpha 0.6, as in the other
+        // renderers (a painting blends the colour of a pixel it does not
+        // cover wholly into that pixel's).
+        const Testing::RenderedPage ours =
+            Testing::RenderPage(OpenCore(path), 0, 72, t.space, t.alpha, nullptr, Renderer::Options(),
+                                PaletteOf(t.space).backdrop2);
+        ours.Write(Path(name + "-ours.pam"), t.alpha, GetColorModel(t.space) == ColorModel::CMYK);
+        const std::string mupdf = Path(name + "-mupdf.pam");
+        ASSERT_TRUE(COS::Testing::RunCommand("mutool draw -q -r 72 -c " + std::string(t.mutool) + " -o '" + mupdf +
+                                             "' '" + path + "' 1 2>/dev/null"));
+        CompareTiles(ours, Testing::ReadPNM(mupdf), modes, std::string(t.name) + " against mutool");
+        if (t.pdftoppm == nullptr)
+            continue;
+        const std::string poppler = Path(name + "-poppler");
+        ASSERT_TRUE(COS::Testing::RunCommand("pdftoppm -r 72 " + std::string(t.pdftoppm) + " -singlefile '" + path +
+                                             "' '" + poppler + "'"));
+        // Where pdftoppm and mutool differ, mutool composites as PDF does:
+        // pdftoppm blends a painting of a non-isolated group inside another
+        // with the outer group's paintings only, not with the page beneath
+        // them; blends a painting of a knockout group with the earlier one
+        // it knocks out; and on gray pages blends the lower half of the
+        // group's tile with the upper half's backdrop (not so on RGB).
+        std::vector<std::string> skipped = {"nested", "knockout"};
+        if (GetColorModel(t.space) == ColorModel::Gray)
+            skipped.push_back("group");
+        CompareTiles(ours, Testing::ReadPNM(poppler + (GetColorModel(t.space) == ColorModel::Gray ? ".pgm" : ".ppm")),
+                     modes, std::string(t.name) + " against pdftoppm", skipped);
+    }
+}
+
+// The non-separable modes, which the renderer does not blend by, paint
+// every painting exactly as Normal does (pdftoppm and mutool blend them).
+TEST_F(RendererGroups, NonSeparableModesPaintAsNormal)
+{
+    const std::vector<const char*> modes = {"/Normal", "/Hue", "/Saturation", "/Color", "/Luminosity"};
+    for (const BlendTarget& t : blendTargets)
+    {
+        const std::string path = Path(std::string("non-separable-") + t.name + ".pdf");
+        WriteBytes(path, PaintingPage(t.space, t.alpha, modes));
+        const Testing::RenderedPage ours = Testing::RenderPage(OpenCore(path), 0, 72, t.space, t.alpha, nullptr,
+                                                               Renderer::Options(), PaletteOf(t.space).backdrop2);
+        for (int row = 1; row < int(modes.size()); ++row)
+            for (int column = 0; column < int(sizeof paintings / sizeof *paintings); ++column)
+                EXPECT_EQ(Tile(ours, row, column).pixels, Tile(ours, 0, column).pixels)
+                    << t.name << ": " << paintings[column] << " under " << modes[std::size_t(row)];
+    }
+}
+
 } // namespace
 } // namespace Rendering
 } // namespace DAL

@@ -139,7 +139,7 @@ void Renderer::LoadSoftMask(const Options& options, Core& core, ADP::Dictionary_
         CoverageMaskSave coverage(*this, area);
         // A mask's group is drawn whole, whatever group sets it.
         m_KnockoutContent = false;
-        m_KnockoutBackdropSet = false;
+        m_GroupBackdrop.clear();
         m_ColorSpace = space;
         m_HasAlpha = transparency;
         m_Stride = -static_cast<std::int32_t>(row);

@@ -105,14 +105,29 @@ agg::int8u* CoverRow(unsigned len, unsigned which = 0)
     return row.data();
 }
 
-// Blends the opaque colour over count pixels of a glyph's span at the
-// glyph's coverage (times the alpha) times the cover of the rectangle
-// through the coverage mask, as the pixel format blends it: a store at
-// 255; no coverage leaves the pixel as it is.
+// Blends the opaque colour over count pixels of a glyph's span, from pixel
+// (x, y) of the format on, at the glyph's coverage (times the alpha) times
+// the cover of the rectangle through the coverage mask, as the pixel format
+// blends it: a store at 255; no coverage leaves the pixel as it is. Where
+// the format's paintings are not plain (a blend mode, a knockout group),
+// each pixel goes through the format.
 template <class Format, class Color>
-void BlendGlyphSpan(agg::int8u* pixel, const agg::int8u* glyph, const agg::int8u* covers, unsigned count,
+void BlendGlyphSpan(Format& format, int x, int y, const agg::int8u* glyph, const agg::int8u* covers, unsigned count,
                     const Color& color, unsigned alpha)
 {
+    agg::int8u* pixel = format.pix_ptr(x, y);
+    if (!format.plain())
+    {
+        for (unsigned i = 0; i < count; ++i)
+            if (glyph[i] != 0)
+            {
+                const unsigned a = alpha == 255 ? glyph[i] : (glyph[i] * alpha + 127) / 255;
+                const unsigned cover = (a * (covers[i] + 1u)) >> 8;
+                if (cover != 0)
+                    format.blend_pixel(x + int(i), y, color, agg::int8u(cover));
+            }
+        return;
+    }
     const auto blend = [&](agg::int8u* at, unsigned a, unsigned i) {
         const unsigned cover = (a * (covers[i] + 1u)) >> 8;
         if (cover == 255)
@@ -489,7 +504,7 @@ bool BlendGlyphRows(Format& format, const CoverageMask& mask, GlyphSpans<Color>&
                 if (many && alpha == 255)
                     blender.blend(pixel, glyph, rectangle, n, unsigned(right + 1 - x));
                 else
-                    BlendGlyphSpan<Format>(pixel, glyph, rectangle, n, color, alpha);
+                    BlendGlyphSpan(format, x, y, glyph, rectangle, n, color, alpha);
             }
         }
     }
@@ -1085,12 +1100,14 @@ void Renderer::DrawGlyph(const GlyphBitmap& bitmap, const agg::trans_affine& gly
         // The rectangle's scanlines as the rasteriser would sweep them.
         VisitChain([&](auto& chain) {
             typedef typename std::remove_reference<decltype(chain)>::type::color_type Color;
-            typedef typename std::remove_reference<decltype(chain)>::type::pixfmt_type Format;
             Color color;
             if (!MakeGlyphColor(fill, color))
                 FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
             GlyphSpans<Color> spans(coverage, pitch, width, rows, color, alpha, toImage);
-            if (byRows && BlendGlyphRows(chain.format, m_CoverageMask, spans, bitmap, corners, color, alpha))
+            // Rows of pixels are blended without the format only where its
+            // paintings are plain.
+            if (byRows && chain.format.plain() &&
+                BlendGlyphRows(chain.format, m_CoverageMask, spans, bitmap, corners, color, alpha))
                 return;
             spans.rows_of(int(std::floor(std::min(corners[1], corners[5]))),
                           int(std::floor(std::max(corners[1], corners[5]))));
@@ -1131,7 +1148,7 @@ void Renderer::DrawGlyph(const GlyphBitmap& bitmap, const agg::trans_affine& gly
                     m_CoverageMask.combine_hspan(x, y, blended, int(run.count));
                     rectangle = blended;
                 }
-                BlendGlyphSpan<Format>(chain.format.pix_ptr(x, y), run.covers, rectangle, run.count, color, alpha);
+                BlendGlyphSpan(chain.format, x, y, run.covers, rectangle, run.count, color, alpha);
             });
         });
         return;

@@ -508,6 +508,70 @@ TEST_F(RendererGlyphImage, GlyphImagesShowTheirPixelsWhereTheyArePlaced)
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 255), 400);
 }
 
+// A glyph image composites by the blend mode in force, on every target
+// format, as the compositing blender gives it: a pixel of alpha 255 and one
+// of alpha 128 over an opaque backdrop (Normal keeps its own blend and
+// shows where the two pixels fall).
+TEST_F(RendererText, GlyphImagesTakeTheBlendModeInForce)
+{
+    typedef void (*Blend)(unsigned, agg::int8u*, const agg::int8u*, unsigned, unsigned);
+    struct Target
+    {
+        ColorSpace space;
+        bool alpha;
+        const char* backdrop;
+        std::vector<unsigned char> glyph;
+        Blend blend;
+    };
+    const Target targets[] = {
+        {ColorSpace::Gray18, false, "0.3 g", {180, 255, 180, 128}, &AGG::comp_op_adaptor_f<AGG::blender_gray>::blend_pix},
+        {ColorSpace::Gray18, true, "0.3 g", {180, 255, 180, 128}, &AGG::comp_op_adaptor_f<AGG::blender_graya>::blend_pix},
+        {ColorSpace::SRGB, false, "0.2 0.45 0.85 rg", {90, 230, 166, 255, 90, 230, 166, 128},
+         &AGG::comp_op_adaptor_f<AGG::blender_rgb<>>::blend_pix},
+        {ColorSpace::SRGB, true, "0.2 0.45 0.85 rg", {90, 230, 166, 255, 90, 230, 166, 128},
+         &AGG::comp_op_adaptor_f<AGG::blender_rgba<>>::blend_pix},
+        {ColorSpace::CMYK, false, "0.2 0.45 0.1 0.1 k", {77, 153, 51, 13, 255, 77, 153, 51, 13, 128},
+         &AGG::comp_op_adaptor_f<AGG::blender_cmyk>::blend_pix},
+        {ColorSpace::CMYK, true, "0.2 0.45 0.1 0.1 k", {77, 153, 51, 13, 255, 77, 153, 51, 13, 128},
+         &AGG::comp_op_adaptor_f<AGG::blender_cmyka>::blend_pix},
+    };
+    for (const Target& t : targets)
+    {
+        const std::size_t pixel = Renderer::BytesPerPixel(t.space, t.alpha);
+        const std::size_t components = t.glyph.size() / 2 - 1;
+        const auto draw = [&](int mode) {
+            std::vector<std::uint8_t> pixels(16 * pixel);
+            Renderer renderer(pixels.data(), 4, 4, t.space, {}, t.alpha, 0, RectAltUS(0, 0, 4, 4));
+            RenderText(renderer, std::string(t.backdrop) + " 0 0 4 4 re f");
+            renderer.m_State.m_BlendMode = mode;
+            std::vector<unsigned char> image = t.glyph;
+            renderer.DrawGlyph(image.data(), 2, 1, 1, 2, agg::trans_affine());
+            return pixels;
+        };
+        // The backdrop, and where the image's two pixels fall.
+        std::vector<std::uint8_t> backdrop(16 * pixel);
+        {
+            Renderer renderer(backdrop.data(), 4, 4, t.space, {}, t.alpha, 0, RectAltUS(0, 0, 4, 4));
+            RenderText(renderer, std::string(t.backdrop) + " 0 0 4 4 re f");
+        }
+        const std::vector<std::uint8_t> normal = draw(1);
+        std::vector<std::size_t> placed;
+        for (std::size_t i = 0; i < 16; ++i)
+            if (!std::equal(normal.begin() + std::ptrdiff_t(i * pixel), normal.begin() + std::ptrdiff_t((i + 1) * pixel),
+                            backdrop.begin() + std::ptrdiff_t(i * pixel)))
+                placed.push_back(i);
+        ASSERT_EQ(placed.size(), 2u) << int(t.space) << " " << t.alpha;
+        for (int mode = 14; mode <= 24; ++mode)
+        {
+            std::vector<std::uint8_t> expected = backdrop;
+            for (std::size_t k = 0; k < 2; ++k)
+                t.blend(unsigned(mode), expected.data() + placed[k] * pixel, t.glyph.data() + k * (components + 1),
+                        t.glyph[k * (components + 1) + components], 255);
+            EXPECT_EQ(draw(mode), expected) << int(t.space) << " " << t.alpha << " mode " << mode;
+        }
+    }
+}
+
 TEST_F(RendererText, PagesOfTextMatchOtherRenderers)
 {
     // Standard and embedded fonts in every rendering mode, small (bitmaps)

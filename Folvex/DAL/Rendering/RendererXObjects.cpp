@@ -426,18 +426,21 @@ Renderer::GroupPlane Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
     // Cleared only over the group's area (m_GroupArea): nothing is painted
     // or composited beyond it.
     const GroupPlane group = AreaPlane(bytesPerPixel, m_GroupArea);
-    // The paintings of a non-isolated knockout group blend with what lies
-    // beneath the group (each knocks out the ones before it, so nothing
-    // else is beneath it), as other readers draw them; where the group's
-    // model is another, they blend with nothing.
-    const bool knockout = !form.Group->K.IsEmpty() && form.Group->K->value;
+    // The paintings of a non-isolated group blend by their modes with what
+    // lies beneath the group, the target it is composited onto over that
+    // target's own backdrop (those of a knockout group with that alone, as
+    // each knocks out the ones before it), as other readers draw them;
+    // where the group's model is another, they blend with nothing.
     const bool isolated = !form.Group->I.IsEmpty() && form.Group->I->value;
-    m_KnockoutBackdropSet = knockout && !isolated && GetColorModel(groupSpace) == GetColorModel(m_ColorSpace);
-    if (m_KnockoutBackdropSet)
+    if (!isolated && GetColorModel(groupSpace) == GetColorModel(m_ColorSpace))
     {
-        m_KnockoutBackdrop.attach(m_RenderingBuffer.buf(), m_Width, m_Height, m_Stride);
-        m_KnockoutBackdropAlpha = m_HasAlpha;
+        AGG::backdrop_layer beneath;
+        beneath.rows.attach(m_RenderingBuffer.buf(), m_Width, m_Height, m_Stride);
+        beneath.alpha = m_HasAlpha;
+        m_GroupBackdrop.push_back(beneath);
     }
+    else
+        m_GroupBackdrop.clear();
     m_ColorSpace = groupSpace;
     m_HasAlpha = true;
     if (!form.Group->K.IsEmpty())

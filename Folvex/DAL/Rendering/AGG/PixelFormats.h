@@ -11,7 +11,10 @@
 // differs by one level at partial coverage; these formats replace them.
 //
 // Each format offers the pixel-format interface the library's base renderer,
-// alpha-mask adaptor and span renderers call.
+// alpha-mask adaptor and span renderers call. The rule above is the Normal
+// blend mode's; under any other mode (comp_op) every painting is composited
+// through the compositing blender of BlendModes.h instead, as PDF blends
+// each painting with what lies beneath it.
 #pragma once
 
 #include <cstring>
@@ -188,17 +191,27 @@ public:
     void knockout(bool on) { m_knockout = on && blender_type::has_alpha; }
     bool knockout() const { return m_knockout; }
 
-    // The backdrop of a non-isolated knockout group (rows of the same
-    // colour layout, with an alpha byte or not, pixel for pixel with these
-    // rows) and the blend mode of its paintings: each painting then
-    // composites against that backdrop by the mode, as knocking out leaves
-    // it nothing else beneath. Null: the colours are taken as they are.
-    void knockout_backdrop(const agg::rendering_buffer* rows, bool alpha, unsigned op)
+    // The blend mode (compositing number) of the paintings: Normal blends
+    // as above; any other mode composites each pixel through the
+    // compositing blender of BlendModes.h, as groups are composited.
+    void comp_op(unsigned op) { m_op = op; }
+    unsigned comp_op() const { return m_op; }
+
+    // What lies beneath the rows of a non-isolated group (layers of the
+    // same colour layout, the farthest first, pixel for pixel with these
+    // rows; none: nothing, as beneath an isolated group): paintings of a
+    // blend mode blend with the rows over the layers, and those of a
+    // knockout group with the layers alone, as knocking out leaves them
+    // nothing else beneath. The layers stay the caller's.
+    void backdrop(const backdrop_layer* layers, unsigned count)
     {
-        m_backdrop = rows;
-        m_backdrop_alpha = alpha;
-        m_backdrop_op = op;
+        m_layers = layers;
+        m_layer_count = layers != nullptr ? count : 0;
     }
+
+    // Whether paintings take the plain blend (Normal and no knockout), the
+    // only one that rows of pixels may be blended by without the format.
+    bool plain() const { return !m_knockout && m_op == comp_normal; }
 
     // The colour of alpha c.a painted with the shape cover over the pixel,
     // knocking out what it covers: alpha and colour are the mix of the old
@@ -213,22 +226,34 @@ public:
         knockout_bytes(p, colour, c.a, cover);
     }
 
-    // knockout_pix at pixel (x, y), the colour blended with the backdrop
-    // first when one is set.
+    // knockout_pix at pixel (x, y), the colour blended by the mode with
+    // the backdrop first when one is set.
     void knockout_at(int x, int y, agg::int8u* p, const color_type& c, unsigned cover) const
     {
         if (cover == 0)
             return;
         agg::int8u colour[pix_width];
         blender_type::colour_bytes(c, colour);
-        if (m_backdrop != nullptr && m_backdrop_op != comp_normal)
+        if (m_layer_count != 0 && m_op != comp_normal)
         {
-            const unsigned width = unsigned(num_components) + (m_backdrop_alpha ? 1u : 0u);
-            const agg::int8u* b = m_backdrop->row_ptr(y) + std::size_t(x) * width;
-            blend_with_backdrop<unsigned(num_components)>(m_backdrop_op, b, m_backdrop_alpha ? b[num_components] : 255,
-                                                          colour);
+            float shown[num_components];
+            const float alpha = backdrop_colour<unsigned(num_components)>(m_layers, m_layer_count, x, y, shown);
+            blend_with_backdrop<unsigned(num_components)>(m_op, shown, alpha, colour);
         }
         knockout_bytes(p, colour, c.a, cover);
+    }
+
+    // The colour at the cover composited by the blend mode onto the pixel
+    // (x, y) at p, with the backdrop's layers when there are some.
+    void composite_at(int x, int y, agg::int8u* p, const color_type& c, unsigned cover) const
+    {
+        agg::int8u colour[pix_width];
+        blender_type::colour_bytes(c, colour);
+        if (m_layer_count != 0)
+            comp_op_adaptor_f<blender_type>::blend_pix_over(m_op, p, colour, c.a, cover, m_layers, m_layer_count, x,
+                                                             y);
+        else
+            comp_op_adaptor_f<blender_type>::blend_pix(m_op, p, colour, c.a, cover);
     }
 
     static void knockout_bytes(agg::int8u* p, const agg::int8u* colour, unsigned alpha, unsigned cover)
@@ -328,9 +353,9 @@ public:
     void blend_hline(int x, int y, unsigned len, const color_type& c, agg::int8u cover)
     {
         agg::int8u* p = pix_ptr(x, y);
-        if (m_knockout)
+        if (!plain())
             for (unsigned i = 0; i < len; ++i, p += pix_width)
-                knockout_at(x + int(i), y, p, c, cover);
+                paint(x + int(i), y, p, c, cover);
         else
             for (unsigned i = 0; i < len; ++i, p += pix_width)
                 copy_or_blend_pix(p, c, cover);
@@ -349,16 +374,16 @@ public:
         agg::int8u* p = pix_ptr(x, y);
         // An opaque colour over gray or RGB, many pixels at a time (the
         // same bytes).
-        if (!blender_type::has_alpha && !m_knockout && (pix_width == 1 || pix_width == 3) && c.a == 255 && len >= 16)
+        if (!blender_type::has_alpha && plain() && (pix_width == 1 || pix_width == 3) && c.a == 255 && len >= 16)
         {
             agg::int8u colour[pix_width];
             blender_type::colour_bytes(c, colour);
             opaque_row_blender<pix_width == 3 ? 3 : 1>(colour).blend_covers(p, covers, len);
             return;
         }
-        if (m_knockout)
+        if (!plain())
             for (unsigned i = 0; i < len; ++i, p += pix_width)
-                knockout_at(x + int(i), y, p, c, covers[i]);
+                paint(x + int(i), y, p, c, covers[i]);
         else
             for (unsigned i = 0; i < len; ++i, p += pix_width)
                 copy_or_blend_pix(p, c, covers[i]);
@@ -414,17 +439,26 @@ private:
     void put(int x, int y, const color_type& c, unsigned cover)
     {
         agg::int8u* p = pix_ptr(x, y);
+        if (!plain())
+            paint(x, y, p, c, cover);
+        else
+            copy_or_blend_pix(p, c, cover);
+    }
+
+    // A painting that is not plain: knocked out, or composited by the mode.
+    void paint(int x, int y, agg::int8u* p, const color_type& c, unsigned cover) const
+    {
         if (m_knockout)
             knockout_at(x, y, p, c, cover);
         else
-            copy_or_blend_pix(p, c, cover);
+            composite_at(x, y, p, c, cover);
     }
 
     void BlendOne(int x, int y, agg::int8u* p, const color_type& c, const agg::int8u* covers, unsigned i,
                   agg::int8u cover) const
     {
-        if (m_knockout)
-            knockout_at(x, y, p, c, covers != nullptr ? covers[i] : cover);
+        if (!plain())
+            paint(x, y, p, c, covers != nullptr ? covers[i] : cover);
         else if (covers != nullptr)
             copy_or_blend_pix(p, c, covers[i]);
         else if (cover == 255)
@@ -435,9 +469,9 @@ private:
 
     rbuf_type* m_rbuf;
     bool m_knockout = false;
-    const agg::rendering_buffer* m_backdrop = nullptr;
-    bool m_backdrop_alpha = false;
-    unsigned m_backdrop_op = comp_normal;
+    unsigned m_op = comp_normal;
+    const backdrop_layer* m_layers = nullptr;
+    unsigned m_layer_count = 0;
 };
 
 typedef pixfmt_alpha_blend<blender_gray> pixfmt_alpha_blend_gray;
