@@ -152,6 +152,19 @@ TEST_F(DocumentSignaturesTest, SignedFieldIsValidOverTheWholeFile)
               Bastra::GetErrorCodeString(Bastra::ErrorCode::aborted));
 }
 
+// A field whose /Parent chain loops stops no signing, on its own page or
+// on another.
+TEST_F(DocumentSignaturesTest, AFieldChainThatLoopsStopsNoSigning)
+{
+    ASSERT_TRUE(MakeSigner());
+    const std::string path = MakeLoopingFields("looping.pdf");
+    for (const std::uint32_t index : {1u, 2u}) {
+        const Document::Ptr document = OpenDocument(path);
+        EXPECT_EQ(document->Sign(nullptr, index, c_Rect, Selection("me"))->GetName(), L"Signature0")
+            << "page " << index;
+    }
+}
+
 // One page shows no progress, so a monitor cannot stop the listing; a new
 // signing with the current encryption of the file is valid as well.
 TEST_F(DocumentSignaturesTest, OnePageSignsAndListsWithoutProgress)

@@ -185,6 +185,24 @@ protected:
         return path;
     }
 
+    // A hand-made file of two pages whose form holds two fields with their
+    // widgets on page 2, each its own /Parent: "a" (named itself) and one
+    // without /T. Page 1 has no field.
+    std::string MakeLoopingFields(const std::string& name)
+    {
+        COS::Testing::PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] >> >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 300 300] >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R >>");
+        pdf.Add(4, "<< /Type /Page /Parent 2 0 R /Annots [5 0 R 6 0 R] >>");
+        pdf.Add(5, "<< /FT /Tx /T (a) /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [0 0 10 10] /P 4 0 R >>");
+        pdf.Add(6, "<< /FT /Tx /Parent 6 0 R /Type /Annot /Subtype /Widget /Rect [20 0 30 10] /P 4 0 R >>");
+        pdf.StartXRef(pdf.Table("/Size 7 /Root 1 0 R"));
+        const std::string path = Path(name);
+        WriteBytes(path, pdf.bytes);
+        return path;
+    }
+
     static Document::Ptr OpenDocument(const std::string& path, std::uint64_t maxUndoSteps = 0, bool readOnly = false)
     {
         return boost::make_shared<Document>(

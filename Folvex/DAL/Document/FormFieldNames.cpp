@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Folvex/DAL/Core/ToleratedFailure.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 
 namespace Vantrelle {
@@ -13,10 +14,17 @@ FormFieldNames::FormFieldNames(const FormWidgetIndex& index)
     for (const auto& entry : index.TerminalFields()) {
         // Partial names nearest first; empty for a dictionary without /T.
         std::vector<std::u16string> chain;
-        FindInFieldChain(entry.first, [&](const ADP::Dictionary_InteractiveForm_Field& field) {
-            chain.push_back(field.partialName.IsEmpty() ? std::u16string() : field.partialName->value);
-            return false;
+        // A chain that loops or cannot be read has no full name: it is
+        // reported and passed over, so that one damaged field anywhere in
+        // the form never stops fields from being made on another page.
+        const bool read = RunToleratingBadData([&] {
+            FindInFieldChain(entry.first, [&](const ADP::Dictionary_InteractiveForm_Field& field) {
+                chain.push_back(field.partialName.IsEmpty() ? std::u16string() : field.partialName->value);
+                return false;
+            });
         });
+        if (!read)
+            continue;
         std::u16string name;
         for (auto part = chain.rbegin(); part != chain.rend(); ++part) {
             if (part->empty())

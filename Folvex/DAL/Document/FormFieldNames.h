@@ -18,8 +18,9 @@ namespace DAL {
 class FormFieldNames
 {
 public:
-    // One walk of the form and of each terminal field's /Parent chain; the
-    // walks' failures (a loop, a damaged tree) pass on.
+    // One walk of the form and of each terminal field's /Parent chain. The
+    // form walk's failures pass on; a chain that loops or holds damage is
+    // reported as a warning and adds no name.
     explicit FormFieldNames(const FormWidgetIndex& index);
 
     bool Has(const std::u16string& fullName) const { return names.count(fullName) != 0; }

@@ -11,6 +11,7 @@
 #include "Folvex/DAL/Annotations/PageAnnotations.h"
 #include "Folvex/DAL/Core/Core.h"
 #include "Folvex/DAL/Core/FormFields.h"
+#include "Folvex/DAL/Core/ToleratedFailure.h"
 #include "Folvex/DAL/Document/FieldCreationRollback.h"
 #include "Folvex/DAL/Document/FormFieldNames.h"
 #include "Folvex/DAL/Document/Page.h"
@@ -127,9 +128,14 @@ bool Page::FormFieldNameExists(const std::u16string& name) const
     // over, as the listing does: the page still takes new fields.
     const FormWidgetIndex index(m_Core->m_Catalog, true);
     for (const FieldWidgetPair& pair : index.PageFields(page)) {
-        // A field nameless up to the top of its tree answers to no name.
-        const FieldPtr named = FindInFieldChain(pair.m_Field, [](const ADP::Dictionary_InteractiveForm_Field& d) {
-            return !d.partialName.IsEmpty();
+        // A field nameless up to the top of its tree answers to no name, and
+        // so does one whose chain loops before a name (reported as a warning,
+        // as the listing reports it).
+        FieldPtr named;
+        RunToleratingBadData([&] {
+            named = FindInFieldChain(pair.m_Field, [](const ADP::Dictionary_InteractiveForm_Field& d) {
+                return !d.partialName.IsEmpty();
+            });
         });
         if (!named.IsEmpty() && FormFieldNameExists(named, name))
             return true;

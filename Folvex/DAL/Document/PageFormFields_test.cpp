@@ -2,6 +2,7 @@
 // kinds made, listed and found again by qpdf, names taken in the whole form
 // (not only on the page), failed creations that leave the document as it
 // was, and removals that take empty ancestors and the signature flag along.
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -178,6 +179,26 @@ TEST_F(PageFormFieldsTest, NamesAreTakenInTheWholeForm)
     const std::string path = Save(document, "names.pdf");
     const std::vector<std::string> names = TopLevelNames(path);
     EXPECT_EQ(names, (std::vector<std::string>{"u:name", "u:Name", "u:box"}));
+}
+
+// A /Parent chain that loops has no full name: on another page it leaves
+// every name free and every kind creatable; on its own page a field named
+// itself still answers to its name, and one without /T answers to none.
+TEST_F(PageFormFieldsTest, AFieldChainThatLoopsStopsNoCreation)
+{
+    const std::string path = MakeLoopingFields("looping.pdf");
+    for (const int pageNo : {1, 2}) {
+        const Document::Ptr document = OpenDocument(path);
+        const Page::Ptr page = document->GetPage(pageNo);
+        EXPECT_EQ(page->FormFieldNameExists(u"a"), pageNo == 2) << "page " << pageNo;
+        EXPECT_FALSE(page->FormFieldNameExists(u"b")) << "page " << pageNo;
+        for (const Kind& kind : Kinds())
+            EXPECT_TRUE(kind.add(*page, u"b " + std::u16string(kind.label, kind.label + std::strlen(kind.label))))
+                << kind.label << " on page " << pageNo;
+        EXPECT_TRUE(page->FormFieldNameExists(u"b text")) << "page " << pageNo;
+        if (pageNo == 2)
+            EXPECT_EQ(CodeThrown([&] { page->AddText(u"a", c_Rect); }), Code(ERR_WRONG_PARAM));
+    }
 }
 
 // A creation the kind refuses after the name test (a dotted name) leaves
