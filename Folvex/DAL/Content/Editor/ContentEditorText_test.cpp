@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -315,9 +316,13 @@ TEST_F(ContentEditorTextTest, FailedPlacementsLeaveNothingBehind)
 // the origin, so the line replays stop there. Every edit of the first token
 // works, changes only that token, and the text after the nested BT stays
 // where pdftotext and mutool read it.
+// A nested BT places its text absolutely, as a Tm does: an edit of the
+// text before it leaves every line after it, the first and the later ones,
+// where it was.
 TEST_F(ContentEditorTextTest, EditsBeforeANestedBeginText)
 {
-    const char* content = "BT /F1 10 Tf 20 100 Td (ab) Tj BT (cd) Tj ET";
+    const char* content = "BT /F1 10 Tf 20 100 Td (ab) Tj BT (cd) Tj 0 12 Td (ef) Tj ET";
+    const char* nested = "BT [ (cd) ] TJ 0 12 Td [ (ef) ] TJ ET";
     struct Row
     {
         const char* name;
@@ -326,14 +331,21 @@ TEST_F(ContentEditorTextTest, EditsBeforeANestedBeginText)
     };
     const Row rows[] = {
         {"redact over a", [](ContentEditor& e, const Token::Ptr&) { e.Redact(RectAltUS(19, 99, 24, 108)); },
-         "b@25 c@0 d@5 "},
-        {"delete", [](ContentEditor&, const Token::Ptr& t) { t->Delete(); }, "c@0 d@5 "},
+         "b@25 c@0 d@5 e@0 f@5 "},
+        {"delete", [](ContentEditor&, const Token::Ptr& t) { t->Delete(); }, "c@0 d@5 e@0 f@5 "},
         {"font size",
          [](ContentEditor&, const Token::Ptr& t) { boost::static_pointer_cast<TextObject>(t)->SetFontSize(20); },
-         "a@20 b@30 c@0 d@5 "},
+         "a@20 b@30 c@0 d@5 e@0 f@5 "},
         {"translate", [](ContentEditor&, const Token::Ptr& t) { t->Translate(OffsetUS(5, 0)); },
-         "a@25 b@30 c@0 d@5 "},
+         "a@25 b@30 c@0 d@5 e@0 f@5 "},
     };
+    std::map<std::string, double> tops; // of the unedited page
+    if (Testing::HaveOutsideTools()) {
+        OpenEditor(content);
+        for (const Testing::StextChar& c : Testing::StextChars(Saved("unedited.pdf")))
+            tops[c.c] = c.top;
+        ASSERT_EQ(tops.size(), 6u);
+    }
     for (bool blocks : {false, true}) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(row.name) + (blocks ? " in blocks" : ""));
@@ -341,14 +353,19 @@ TEST_F(ContentEditorTextTest, EditsBeforeANestedBeginText)
             const Token::Ptr first = blocks ? Token::Ptr(m_Editor->GetTextBlocks().at(0))
                                             : Token::Ptr(m_Editor->GetTextTokens().at(0));
             row.edit(*m_Editor, first);
+            const std::string ops = Ops();
+            EXPECT_NE(ops.find(nested), std::string::npos) << ops;
             if (!Testing::HaveOutsideTools())
                 continue;
             const std::string saved = Saved("edited.pdf");
             EXPECT_EQ(Testing::ValidityProblems(saved, Path("v")), "");
             std::string text;
-            for (const Testing::StextChar& c : Testing::StextChars(saved))
+            for (const Testing::StextChar& c : Testing::StextChars(saved)) {
                 text += c.c + "@" + std::to_string(static_cast<int>(std::lround(c.x))) + " ";
-            EXPECT_EQ(text, row.text) << Ops();
+                if (c.c >= "c")
+                    EXPECT_NEAR(c.top, tops[c.c], 1e-3) << c.c << " " << ops;
+            }
+            EXPECT_EQ(text, row.text) << ops;
         }
     }
 }

@@ -489,11 +489,16 @@ void TextObject::ExcludeOpFromLinePar(bool useTm)
     const OpIt afterLast = std::next(last);
     if (afterLast == ops.end())
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
+    // A nested BT places the text after it absolutely, as a Tm does: the
+    // scan ends there too, and so does the token's line, or the first line
+    // after it would be "corrected" away from where it stood.
     OpIt lastTJ = last;
     OpIt current = afterLast;
     for (; current != ops.end(); ++current) {
+        if (*current == nullptr)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
         const OperatorType type = (*current)->m_Type;
-        if (type == OperatorType_ET || type == OperatorType_Tm)
+        if (type == OperatorType_ET || type == OperatorType_Tm || type == OperatorType_BT)
             break;
         if (type == OperatorType_TJ)
             lastTJ = current;
@@ -502,7 +507,11 @@ void TextObject::ExcludeOpFromLinePar(bool useTm)
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
     if (lastTJ == last)
         return;
-    const OpIt lineLast = GetLineLastOpIt(last);
+    // GetLineLastOpIt(last), bounded by the end of the scan.
+    OpIt lineLast = last;
+    for (OpIt it = afterLast; it != current && !IsLineSetting((*it)->m_Type); ++it)
+        if ((*it)->m_Type == OperatorType_TJ)
+            lineLast = it;
     if (lineLast == last) {
         if (!useTm)
             return;

@@ -65,24 +65,27 @@ inline std::vector<std::string> TraceGlyphs(const std::string& path)
     return glyphs;
 }
 
-// The x of each character's origin and its box's right edge, in user space,
-// as mutool's structured text gives them.
+// The x of each character's origin, its box's right edge and its box's
+// top, in user space, as mutool's structured text gives them.
 struct StextChar
 {
     std::string c;
     double x;
     double right;
+    double top;
 };
 
 inline std::vector<StextChar> StextChars(const std::string& path)
 {
     const std::string text = COS::Testing::CommandOutput("mutool draw -F stext -o - '" + path + "' 2>/dev/null");
     std::vector<StextChar> chars;
-    const std::regex pattern("<char quad=\"([-0-9.e]+) [-0-9.e]+ ([-0-9.e]+) [^\"]*\" x=\"([-0-9.e]+)\"[^>]* c=\"([^\"]*)\"");
+    const std::regex pattern(
+        "<char quad=\"([-0-9.e]+) ([-0-9.e]+) ([-0-9.e]+) [^\"]*\" x=\"([-0-9.e]+)\"[^>]* c=\"([^\"]*)\"");
     // The spaces mutool puts into gaps are not characters of the content.
     for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
-        if ((*it)[4].str() != " ")
-            chars.push_back({(*it)[4].str(), std::stod((*it)[3].str()), std::stod((*it)[2].str())});
+        if ((*it)[5].str() != " ")
+            chars.push_back({(*it)[5].str(), std::stod((*it)[4].str()), std::stod((*it)[3].str()),
+                             std::stod((*it)[2].str())});
     return chars;
 }
 
