@@ -215,6 +215,9 @@ private:
     // The preparation of an edit: compacts, gives the text after the block
     // a place of its own (a Tm with useTm, else a Td) and compacts again.
     void Detach(bool useTm);
+    // Whether a TJ follows the block in its text object, before an ET, Tm
+    // or BT (or the end of the content).
+    bool TextFollows() const;
     // The font and size the operator sets (a Tf whose name the resources
     // hold, or a gs with a Font entry) into tffs; whether it sets them. A gs
     // without resources is ERR_INCONSISTENCY.

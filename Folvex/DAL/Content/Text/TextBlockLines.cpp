@@ -103,16 +103,13 @@ void TextBlock::SetText(std::size_t line, const std::wstring& text)
     CheckNotNull();
     if (text.find_first_of(L"\r\n") != std::wstring::npos)
         FOLVEX_THROW(ERR_WRONG_PARAM, text);
-    // The font that shows the line is the block's (a Tf or gs ends a
-    // block), so a text it cannot show fails before anything changes.
-    std::u16string u16;
-    Bastra::WStrToU16(text, u16);
-    const std::string codes = FontHelper(GetTf(m_Op))->GetCharCodes(u16);
     Detach(false);
+    // The text is encoded at the line's first TJ, in the font in force
+    // there: a line without a TJ stays as it is whatever the text holds.
     struct GlyphProcessorImpl : GlyphProcessor
     {
-        GlyphProcessorImpl(std::size_t line, Content& content, const std::string& codes)
-            : GlyphProcessor(false, line, line), m_Content(content), m_Codes(codes)
+        GlyphProcessorImpl(std::size_t line, const TextBlock& block, Content& content, const std::wstring& text)
+            : GlyphProcessor(false, line, line), m_Block(block), m_Content(content), m_Text(text)
         {
         }
         bool OnTextOp(OpIt o) override
@@ -120,19 +117,23 @@ void TextBlock::SetText(std::size_t line, const std::wstring& text)
             if (m_First) {
                 m_First = false;
                 m_Content.BackupOperator(o, Content::Modify);
-                static_cast<Operator_TJ*>(*o)->m_Items.assign(1, Item::MakeString(m_Codes));
+                std::u16string u16;
+                Bastra::WStrToU16(m_Text, u16);
+                const std::string codes = m_Block.FontHelper(m_Block.GetTf(o))->GetCharCodes(u16);
+                static_cast<Operator_TJ*>(*o)->m_Items.assign(1, Item::MakeString(codes));
             } else {
                 // Erased after the walk: the walk still reads this operator.
                 m_Later.push_back(o);
             }
             return true;
         }
+        const TextBlock& m_Block;
         Content& m_Content;
-        const std::string& m_Codes;
+        const std::wstring& m_Text;
         bool m_First = true;
         std::vector<OpIt> m_Later;
     };
-    GlyphProcessorImpl p(line, *m_Content, codes);
+    GlyphProcessorImpl p(line, *this, *m_Content, text);
     EnumGlyphs(p);
     for (const OpIt& it : p.m_Later)
         m_Content->EraseOperator(it);
@@ -151,9 +152,11 @@ void TextBlock::SetLineOffset(std::size_t line, const OffsetOC& offset)
     const std::size_t m = starts.size() + 1;
     if (line >= m)
         FOLVEX_THROW(ERR_WRONG_PARAM, line, m);
-    if (line + 1 == m) {
+    if (line + 1 == m && TextFollows()) {
         // Nothing in the block makes up for the move of its last line, so
-        // the text after the block gets a place of its own first.
+        // the text after the block gets a place of its own first. With no
+        // text after it, only the line's start changes, even in a text
+        // object that the content never closes.
         ExcludeOpFromLinePar(true);
         OptimizeOps();
         starts = GetOpIts().second;
@@ -165,6 +168,21 @@ void TextBlock::SetLineOffset(std::size_t line, const OffsetOC& offset)
         UpdateOffset(next, OffsetUTS(-d.GetDX(), -d.GetDY()), GetTl(next));
     }
     OptimizeOps();
+}
+
+bool TextBlock::TextFollows() const
+{
+    const Content::Operators& ops = m_Content->GetOperators();
+    for (auto it = std::next(Content::OpConstIt(GetTokenLastOpIt())); it != ops.end(); ++it) {
+        if (*it == nullptr)
+            FOLVEX_THROW(ERR_INCONSISTENCY);
+        const OperatorType type = (*it)->m_Type;
+        if (type == OperatorType_ET || type == OperatorType_Tm || type == OperatorType_BT)
+            return false;
+        if (type == OperatorType_TJ)
+            return true;
+    }
+    return false;
 }
 
 namespace {

@@ -37,11 +37,18 @@ TEST_F(TextBlockLinesTest, SetTextOfOneLine)
     EXPECT_EQ(DataOf([&] { block->SetText(3, L"z"); }, Code(ERR_WRONG_PARAM)),
               (std::list<std::wstring>{L"3", L"2", L"3"}));
 
-    // A line without text stays without.
-    OpenText("BT /F1 10 Tf (ab) Tj 0 -14 Td 0 -14 Td (c) Tj ET");
-    block = Block();
-    block->SetText(1, L"q");
-    EXPECT_EQ(block->GetText(), L"ab\n\nc");
+    // A line without text stays without, whatever the text holds; a line
+    // past the end is the enumeration's refusal, even for a text the font
+    // cannot show (the text is encoded only at the line's first TJ).
+    for (const wchar_t* text : {L"q", L"\u4e00"}) {
+        OpenText("BT /F1 10 Tf 12 TL (ab) Tj T* T* (cd) Tj ET");
+        block = Block();
+        block->SetText(1, text);
+        EXPECT_EQ(block->GetText(), L"ab\n\ncd");
+        EXPECT_EQ(DataOf([&] { block->SetText(7, text); }, Code(ERR_WRONG_PARAM)),
+                  (std::list<std::wstring>{L"7", L"2", L"7"}));
+    }
+    EXPECT_EQ(Testing::CodeThrown([&] { block->SetText(2, L"\u4e00"); }), Code(ERR_CANNOT_MAP_CHARACTER));
 }
 
 TEST_F(TextBlockLinesTest, OffsetsOfLineStarts)
@@ -99,6 +106,32 @@ TEST_F(TextBlockLinesTest, SetLineOffsetKeepsTheRestInPlace)
               (std::list<std::wstring>{L"4", L"4"}));
     EXPECT_EQ(DataOf([&] { block->SetLineOffset(0, OffsetOC(0, 0)); }, Code(ERR_WRONG_PARAM)),
               std::list<std::wstring>());
+}
+
+// The last line of a text object that the content never closes, with no
+// text after the block: only the line's start changes.
+TEST_F(TextBlockLinesTest, SetLineOffsetOfTheLastLineWithoutAnEnd)
+{
+    const struct
+    {
+        const char* content;
+        std::size_t line;
+        const char* written;
+    } rows[] = {
+        {"BT /F1 10 Tf (a) Tj 0 -14 Td (b) Tj", 1, "BT /F1 10 Tf (a) Tj 5 -20 Td (b) Tj"},
+        {"BT /F1 10 Tf (a) Tj 0 -14 Td (b) Tj ET", 1, "BT /F1 10 Tf (a) Tj 5 -20 Td (b) Tj ET"},
+        {"BT /F1 10 Tf (a) Tj 0 -14 Td (b) Tj 0 -14 Td (c) Tj", 2,
+         "BT /F1 10 Tf (a) Tj 0 -14 Td (b) Tj 5 -20 Td (c) Tj"},
+        {"BT /F1 10 Tf (a) Tj 0 -14 Td (b) Tj 0 -14 Td (c) Tj", 1,
+         "BT /F1 10 Tf (a) Tj 5 -20 Td (b) Tj -5 -8 Td (c) Tj"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.content);
+        OpenText(row.content);
+        auto block = Block();
+        block->SetLineOffset(row.line, OffsetOC(5, -20));
+        EXPECT_EQ(Ops(), Written(row.written));
+    }
 }
 
 TextBlock::NewLines Lines(std::initializer_list<std::pair<const char*, OffsetOC>> lines)
