@@ -153,10 +153,8 @@ void TextBlock::AlignHor(AlignmentMethod method)
         return;
     std::string spaceCode;
     const double space = TextEditing::SpaceWidth(*blockFont, m_Core->GetOptions().gapFactor, spaceCode) * s0 * th0;
-    // Refused before anything changes: a method of no meaning, and a size
-    // or scaling of 0 that no adjustment could move a word by.
-    if (static_cast<int>(method) < 0 || static_cast<int>(method) > 3)
-        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(method));
+    // Refused before anything changes: a size or scaling of 0 that no
+    // adjustment could move a word by (the adjustment would divide by it).
     TextEditing::Adjustment(0.0, s0, th0);
     ExcludeOpFromLinePar(true);
     OptimizeOps();
@@ -178,8 +176,8 @@ void TextBlock::AlignHor(AlignmentMethod method)
         st.horizontal = st.font->IsHorWriteMode();
         RectAltTS box(0, 0, 0, 0);
         st.font->GetBoundingBox(box);
-        st.low = std::min(box.GetY0(), box.GetY1()) * size;
-        st.high = std::max(box.GetY0(), box.GetY1()) * size;
+        st.low = std::min(box.GetY0() * size, box.GetY1() * size);
+        st.high = std::max(box.GetY0() * size, box.GetY1() * size);
     };
     const Tffs startFont = GetTffs(start);
     takeFont(startFont.first, startFont.second);
@@ -287,6 +285,10 @@ void TextBlock::AlignHor(AlignmentMethod method)
     }
     const double left = haveExtent ? extent.GetX0() : 0.0;
     const double right = haveExtent ? extent.GetX1() : 0.0;
+    // The method is tested as the first line is aligned, after measuring:
+    // the preparation above may have changed the run already.
+    if (static_cast<int>(method) < 0 || static_cast<int>(method) > 3)
+        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(method));
     std::vector<std::vector<WordMove>> moves;
     for (const std::vector<Box>& line : words)
         moves.push_back(AlignLine(line, method, left, right, space));

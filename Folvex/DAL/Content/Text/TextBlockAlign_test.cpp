@@ -116,13 +116,20 @@ TEST_F(TextBlockAlignTest, AlignHorWrites)
     block->AlignHor(TextBlock::AlignLeft);
     EXPECT_EQ(Ops(), Written("BT /F1 10 Tf [(ab  ) 500 (cd)] TJ ET"));
 
-    // A method of no meaning, and a size of 0, change nothing.
+    // A method of no meaning is found after the preparation, which has
+    // compacted the run already; a size of 0 changes nothing.
     OpenText("BT /F1 10 Tf (ab) Tj 0 -12 Td [(c) 0 (d)] TJ ET");
     block = Block();
-    const std::string before = Ops();
     EXPECT_EQ(DataOf([&] { block->AlignHor(static_cast<TextBlock::AlignmentMethod>(4)); }, Code(ERR_INCONSISTENCY)),
               (std::list<std::wstring>{L"4"}));
-    EXPECT_EQ(Ops(), before);
+    EXPECT_EQ(Ops(), Written("BT /F1 10 Tf (ab) Tj 0 -12 Td [(cd)] TJ ET"));
+
+    // Mirrored text: the glyph boxes run downwards from the baseline, the
+    // words are measured, and the space (negative) separates them.
+    OpenText("BT /F1 -10 Tf (ab cd) Tj ET");
+    block = Block();
+    block->AlignHor(TextBlock::AlignLeft);
+    EXPECT_EQ(Ops(), Written("BT /F1 -10 Tf [-1500 (ab ) 2000 (cd)] TJ ET"));
     OpenText("BT /F1 0 Tf (ab) Tj 0 -12 Td [(c) 0 (d)] TJ ET");
     block = Block();
     const std::string zero = Ops();
