@@ -25,44 +25,45 @@ namespace Folvex {
 namespace DAL {
 
 // The thresholds and switches of paragraph recognition, all set by the
-// caller: there are no defaults.
+// caller: there are no defaults. Each field answers to two names, the
+// recognition's own and the editor's (m_...): one storage, either spelling.
 struct RecognizingParams
 {
     // With droppedCapitals set and this clear, the dropped capital of a
     // paragraph becomes a paragraph of its own, in front of it.
-    bool keepDroppedCapital;
+    union { bool keepDroppedCapital; bool m_SkipDroppedCapitalSplit; };
     // When 2 or more, paragraphs with fewer rows are dropped.
-    std::uint8_t minRowsNum;
+    union { std::uint8_t minRowsNum; std::uint8_t m_MinRows; };
     // Largest difference of effective font sizes between a new row's token
     // and the last token, in user-space units.
-    double fontSizeTolerance;
+    union { double fontSizeTolerance; double m_FontSizeTolerance; };
     // Fraction by which a new row spacing may exceed the previous one.
-    double verticalSpacingTolerance;
+    union { double verticalSpacingTolerance; double m_LineSpacingTolerance; };
     // Largest row spacing, in effective font sizes of the new token.
-    double maxVerticalSpacing;
+    union { double maxVerticalSpacing; double m_MaxLineSpacing; };
     // Largest difference of two tokens' tops for one row, in the larger
     // effective font size.
-    double sameRowTolerance;
+    union { double sameRowTolerance; double m_RowTolerance; };
     // Largest left-edge offset of the second row, as a fraction of the
     // first row's width.
-    double firstRowIndentTolerance;
+    union { double firstRowIndentTolerance; double m_FirstRowAlignTolerance; };
     // Largest left-edge offset of later rows, in user-space units.
-    double leftAlignmentTolerance;
+    union { double leftAlignmentTolerance; double m_LeftAlignTolerance; };
     // How many times larger than the next token a dropped capital is.
-    double droppedCapitalRatio;
+    union { double droppedCapitalRatio; double m_DroppedCapitalRatio; };
     // Not 0: a change of base font ends the paragraph.
-    double fontChangeBreak;
+    union { double fontChangeBreak; double m_RejectFontChange; };
     // False: no paragraphs at all.
-    bool recognizeParagraphs;
-    bool droppedCapitals;
-    bool checkFontSize;
-    bool checkHorizontalSpacing;
-    bool checkVerticalSpacing;
-    bool checkLeftAlignment;
+    union { bool recognizeParagraphs; bool m_Recognize; };
+    union { bool droppedCapitals; bool m_DetectDroppedCapital; };
+    union { bool checkFontSize; bool m_CheckFontSize; };
+    union { bool checkHorizontalSpacing; bool m_CheckHorizontalSpacing; };
+    union { bool checkVerticalSpacing; bool m_CheckVerticalSpacing; };
+    union { bool checkLeftAlignment; bool m_CheckLeftAlignment; };
     // How many of the most recent paragraphs, newest first, a token is
     // offered to before it starts a paragraph of its own; UINT32_MAX tries
     // them all.
-    std::uint32_t maxParagraphsBack;
+    union { std::uint32_t maxParagraphsBack; std::uint32_t m_MaxParagraphsTried; };
 };
 
 class Paragraph

@@ -118,6 +118,14 @@ TEST_F(ParagraphTest, Recognition)
          "ab,cd"},
         {{{20, 100, 10, "ab"}, {20, 88, 10, "cd"}, {60, 40, 10, "ef"}}, [](RecognizingParams& p) { p.minRowsNum = 1; },
          "ab,cd/ef"},
+        // The editor's names of the same fields.
+        {{{20, 100, 10, "ab"}, {20, 88, 10, "cd"}, {60, 40, 10, "ef"}}, [](RecognizingParams& p) { p.m_MinRows = 2; },
+         "ab,cd"},
+        {{{20, 100, 10, "ab"}, {20, 88, 10, "cd"}}, [](RecognizingParams& p) { p.m_Recognize = false; }, ""},
+        {{{20, 100, 10, "ab"}, {20, 88, 12, "cd"}}, [](RecognizingParams& p) { p.m_FontSizeTolerance = 2; },
+         "ab,cd"},
+        {{{20, 100, 10, "ab"}, {20, 88, 10, "cd"}, {20, 76, 10, "ef"}},
+         [](RecognizingParams& p) { p.m_MaxParagraphsTried = 0; }, "ab/cd/ef"},
         // Font size of a new row.
         {{{20, 100, 10, "ab"}, {20, 88, 12, "cd"}}, none, "ab/cd"},
         {{{20, 100, 10, "ab"}, {20, 88, 12, "cd"}}, [](RecognizingParams& p) { p.fontSizeTolerance = 2; }, "ab,cd"},
