@@ -82,12 +82,15 @@ public:
         void Append(ContentOperation operation, std::unique_ptr<ADP::Content::Operator> op, OpIt position);
         void Remove(Record* record);
 
+    private:
+        // In the order they were made.
+        std::list<Record> m_Records;
+
+    public:
         bool m_Modified;
         bool m_Abandoned;
 
     private:
-        // In the order they were made.
-        std::list<Record> m_Records;
         // Each record by the list node of its position, so that recording a
         // change costs the same however many the step holds already.
         std::unordered_map<const ADP::Content::Operator* const*, std::list<Record>::iterator> m_ByNode;

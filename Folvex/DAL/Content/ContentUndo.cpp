@@ -138,10 +138,10 @@ Content::OpIt Content::InsertOperator(OpIt before, std::unique_ptr<ADP::Content:
 void Content::ReplaceOperator(OpIt position, std::unique_ptr<ADP::Content::Operator>&& op)
 {
     CheckPosition(position);
-    // The new operator is held to the same rule as an inserted one: a null
-    // or undocumented operator put in by a replacement would be an erasure
-    // or a stray the undo records as an ordinary change.
-    if (!op || !IsRecordable(*op))
+    // Only the record of the operator replaced refuses (an undocumented or
+    // null one takes the place like any other); no operator at all is no
+    // replacement.
+    if (!op)
         FOLVEX_THROW(ERR_WRONG_PARAM);
     BackupOperator(position, Modify);
     const ADP::Content::Operator* old = *position;

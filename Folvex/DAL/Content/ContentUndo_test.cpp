@@ -183,6 +183,29 @@ TEST_F(ContentUndoTest, ReplacingKeepsOrComputesTheTransformationCache)
     EXPECT_EQ(text->m_TMCTMCache.m_ScaleX, 7);
 }
 
+// A replacement is refused only by the record of the operator it replaces:
+// an undocumented or a null operator takes the place, and the undo brings
+// back what stood there.
+TEST_F(ContentUndoTest, ReplacingTakesAnyOperator)
+{
+    for (const char* text : {"1 2 frob", ""}) {
+        SCOPED_TRACE(text);
+        std::unique_ptr<Content> content = Make(5);
+        content->TakeSnapshot();
+        const std::string start = Text(*content);
+        const Content::OpIt cm = Find(*content, ADP::Content::OperatorType_cm);
+        std::unique_ptr<ADP::Content::Operator> op =
+            *text != 0 ? ParseOp(text) : std::unique_ptr<ADP::Content::Operator>(new ADP::Content::Operator_Null());
+        ASSERT_NE(op, nullptr);
+        const ADP::Content::OperatorType type = op->m_Type;
+        content->ReplaceOperator(cm, std::move(op));
+        EXPECT_EQ((*cm)->m_Type, type);
+        EXPECT_TRUE(content->IsModified());
+        content->Undo(false);
+        EXPECT_EQ(Text(*content), start);
+    }
+}
+
 TEST_F(ContentUndoTest, RefusalsChangeNothing)
 {
     std::unique_ptr<Content> content = Make(5);
@@ -197,9 +220,10 @@ TEST_F(ContentUndoTest, RefusalsChangeNothing)
     EXPECT_NE(null, nullptr);
     std::unique_ptr<ADP::Content::Operator> odd = ParseOp("1 2 frob");
     ASSERT_NE(odd, nullptr);
-    EXPECT_EQ(CodeThrown([&] { content->ReplaceOperator(ops.begin(), std::move(odd)); }), wrongParam);
+    EXPECT_EQ(CodeThrown([&] { content->InsertOperator(ops.begin(), std::move(odd)); }), wrongParam);
     EXPECT_NE(odd, nullptr);
     EXPECT_EQ(CodeThrown([&] { content->InsertOperator(ops.begin(), nullptr); }), wrongParam);
+    EXPECT_EQ(CodeThrown([&] { content->ReplaceOperator(ops.begin(), nullptr); }), wrongParam);
     // The end is no position.
     EXPECT_EQ(CodeThrown([&] { content->EraseOperator(ops.end()); }), wrongParam);
     EXPECT_EQ(CodeThrown([&] { content->BackupOperator(ops.end(), Content::Modify); }), wrongParam);

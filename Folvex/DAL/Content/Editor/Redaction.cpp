@@ -61,10 +61,6 @@ const Operator& Checked(const Operator* op)
     return *op;
 }
 
-// Left edges closer than this are taken as the same place; writing an
-// adjustment for rounding noise would only grow the content.
-const double SamePlace = 1e-7;
-
 // The entries of a property list that may spell out the marked content's
 // text: a redaction that leaves them would leave the words.
 const char* const AlternateTextKeys[] = {"ActualText", "Alt", "E"};
@@ -173,7 +169,7 @@ void PutBack(const std::vector<TextObject::OldChars>& kept, Lines lines, Offset 
                 FOLVEX_THROW(ERR_INCONSISTENCY, kept[line].size(), now[line].size());
             for (std::size_t i = 0; i < now[line].size() && !moved; ++i) {
                 const double delta = kept[line][i].box.GetX0() - now[line][i].box.GetX0();
-                if (std::fabs(delta) <= SamePlace || done.count({line, i}))
+                if (delta == 0.0 || done.count({line, i}))
                     continue;
                 offset(line, i, delta);
                 done.insert({line, i});

@@ -132,19 +132,19 @@ void TextObject::SetTffs(const Tffs& tffs)
         switch (op->m_Type) {
         case OperatorType_Tc:
             if (!IsGSParmSafeToChange(GSParamCharSpacing, afterLast, ops.end()))
-                m_Content->InsertOperator(afterLast, std::unique_ptr<Operator>(new Operator_Tc(tcAtLast)));
+                m_Content->InsertOperator(std::next(last), std::unique_ptr<Operator>(new Operator_Tc(tcAtLast)));
             m_Content->ReplaceOperator(it, std::unique_ptr<Operator>(new Operator_Tc(
                                                static_cast<const Operator_Tc*>(op)->m_CharSpacing * ratio)));
             break;
         case OperatorType_Tw:
             if (!IsGSParmSafeToChange(GSParamWordSpacing, afterLast, ops.end()))
-                m_Content->InsertOperator(afterLast, std::unique_ptr<Operator>(new Operator_Tw(twAtLast)));
+                m_Content->InsertOperator(std::next(last), std::unique_ptr<Operator>(new Operator_Tw(twAtLast)));
             m_Content->ReplaceOperator(it, std::unique_ptr<Operator>(new Operator_Tw(
                                                static_cast<const Operator_Tw*>(op)->m_WordSpacing * ratio)));
             break;
         case OperatorType_TL:
             if (!IsGSParmSafeToChange(GSParamLeading, afterLast, ops.end()))
-                m_Content->InsertOperator(afterLast, std::unique_ptr<Operator>(new Operator_TL(tlAtLast)));
+                m_Content->InsertOperator(std::next(last), std::unique_ptr<Operator>(new Operator_TL(tlAtLast)));
             m_Content->ReplaceOperator(it, std::unique_ptr<Operator>(new Operator_TL(
                                                static_cast<const Operator_TL*>(op)->m_Leading * ratio)));
             break;

@@ -41,6 +41,11 @@ TEST_F(TextObjectFontTest, SetFontSizeReplacesInsertsRestoresAndScales)
         {"same size", "BT /F1 20 Tf (a) Tj ET", 0, 0, "BT /F1 20 Tf (a) Tj ET"},
         {"a block: offsets, spacing and adjustments", "BT /F1 10 Tf [(a) -100 (b)] TJ 0 -14 Td 1 Tc (c) Tj ET",
          0, 1, "BT /F1 20 Tf [(a) -200 (b)] TJ 0 -28 Td 2 Tc (c) Tj ET"},
+        // Text after the block reads the old font and spacing again: each
+        // restoring operator goes right after the block's last operator, the
+        // spacing's after the font's.
+        {"a block with text after it", "BT /F1 10 Tf (a) Tj 1 Tc 0 -14 Td (b) Tj ET BT (c) Tj ET", 0, 1,
+         "BT /F1 20 Tf (a) Tj 2 Tc 0 -28 Td (b) Tj 1 Tc /F1 10 Tf ET BT (c) Tj ET"},
         // The Tf lies before a q that encloses the token; the text after the
         // pair keeps size 10.
         {"enclosing q passed", "/F1 10 Tf q BT (a) Tj ET Q BT (b) Tj ET", 0, 0,
