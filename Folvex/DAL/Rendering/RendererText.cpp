@@ -620,19 +620,25 @@ struct GlyphImageWith
     typedef Filter<Accessor, Interpolator> Generator;
 };
 
+// Each with the pixel shown outside the image: white (no ink) at alpha 0,
+// which paints nothing. It is set in full, as the colour types' own
+// constructors leave their bytes unset.
 template <>
 struct GlyphImageOf<agg::gray8> : GlyphImageWith<AGG::pixfmt_alpha_blend_graya, AGG::span_image_filter_graya_nn>
 {
+    static agg::gray8 Background() { return agg::gray8(255, 0); }
 };
 
 template <>
 struct GlyphImageOf<agg::rgba8> : GlyphImageWith<AGG::pixfmt_alpha_blend_rgba, AGG::span_image_filter_rgba_nn>
 {
+    static agg::rgba8 Background() { return agg::rgba8(255, 255, 255, 0); }
 };
 
 template <>
 struct GlyphImageOf<AGG::cmyka8> : GlyphImageWith<AGG::pixfmt_alpha_blend_cmyka, AGG::span_image_filter_cmyka_nn>
 {
+    static AGG::cmyka8 Background() { return AGG::cmyka8(0, 0, 0, 0, 0); }
 };
 
 // Whether a glyph image whose device-to-image transformation is toImage is
@@ -1228,7 +1234,7 @@ void Renderer::DrawGlyph(unsigned char* image, int width, int rows, int left, in
         typedef typename Kinds::Format Format;
         agg::rendering_buffer imageRows(image, unsigned(width), unsigned(rows), width * int(Format::pix_width));
         Format source(imageRows);
-        typename Kinds::Accessor accessor(source, Color());
+        typename Kinds::Accessor accessor(source, Kinds::Background());
         typename Kinds::Interpolator interpolator(toImage);
         typename Kinds::Generator generator(accessor, interpolator);
         agg::span_allocator<Color> allocator;

@@ -572,6 +572,63 @@ TEST_F(RendererText, GlyphImagesTakeTheBlendModeInForce)
     }
 }
 
+// Leaves a pattern of non-zero bytes where the next calls keep their
+// locals, so that a value read before it is written shows.
+__attribute__((noinline)) void DirtyTheStack()
+{
+    volatile unsigned char bytes[16384];
+    for (std::size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = 0x80;
+}
+
+// A glyph image placed half a pixel off the grid, on every target format:
+// the pixels whose centres fall outside the image take the background pixel,
+// which paints nothing, though the image's outline covers half of them; the
+// pixel the image covers whole shows the image's colour.
+TEST_F(RendererText, GlyphImagesOffTheGridPaintNothingOutsideTheirPixels)
+{
+    struct Target
+    {
+        ColorSpace space;
+        bool alpha;
+        std::vector<unsigned char> glyph; // one opaque black pixel
+        std::vector<std::uint8_t> black;  // that pixel on the target
+    };
+    const Target targets[] = {
+        {ColorSpace::Gray18, false, {0, 255}, {0}},
+        {ColorSpace::Gray18, true, {0, 255}, {0, 255}},
+        {ColorSpace::SRGB, false, {0, 0, 0, 255}, {0, 0, 0}},
+        {ColorSpace::SRGB, true, {0, 0, 0, 255}, {0, 0, 0, 255}},
+        {ColorSpace::CMYK, false, {0, 0, 0, 255, 255}, {0, 0, 0, 255}},
+        {ColorSpace::CMYK, true, {0, 0, 0, 255, 255}, {0, 0, 0, 255, 255}},
+    };
+    for (const Target& t : targets)
+    {
+        const std::size_t pixel = Renderer::BytesPerPixel(t.space, t.alpha);
+        std::vector<std::uint8_t> pixels(64 * pixel);
+        Renderer renderer(pixels.data(), 8, 8, t.space, {}, t.alpha, 0, RectAltUS(0, 0, 8, 8));
+        RenderText(renderer, "1 g 0 0 8 8 re f");
+        const std::vector<std::uint8_t> backdrop = pixels;
+        std::vector<unsigned char> image;
+        for (int i = 0; i < 4; ++i)
+            image.insert(image.end(), t.glyph.begin(), t.glyph.end());
+        DirtyTheStack();
+        // Two by two pixels whose corner is at (2.5, 4.5) in user space:
+        // device columns 2.5 to 4.5 and rows 3.5 to 5.5.
+        renderer.DrawGlyph(image.data(), 2, 2, 2, 4, agg::trans_affine_translation(0.5, 0.5));
+        const auto at = [&](const std::vector<std::uint8_t>& v, int column, int row) {
+            return std::vector<std::uint8_t>(v.begin() + std::ptrdiff_t((row * 8 + column) * pixel),
+                                             v.begin() + std::ptrdiff_t((row * 8 + column + 1) * pixel));
+        };
+        for (int row = 0; row < 8; ++row)
+            for (int column = 0; column < 8; ++column)
+                if (column < 2 || column > 3 || row < 3 || row > 4)
+                    EXPECT_EQ(at(pixels, column, row), at(backdrop, column, row))
+                        << int(t.space) << " " << t.alpha << " at " << column << ", " << row;
+        EXPECT_EQ(at(pixels, 3, 4), t.black) << int(t.space) << " " << t.alpha;
+    }
+}
+
 TEST_F(RendererText, PagesOfTextMatchOtherRenderers)
 {
     // Standard and embedded fonts in every rendering mode, small (bitmaps)
