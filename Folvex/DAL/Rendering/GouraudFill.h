@@ -97,21 +97,22 @@ public:
         }
         if (inside)
         {
-            Fill(a, b, c);
+            FillGouraudTriangle(a, b, c);
             return;
         }
         std::vector<MeshPoint> polygon{a, b, c};
         for (int side = 0; side < 4 && !polygon.empty(); ++side)
             polygon = Cut(polygon, side);
         for (std::size_t i = 2; i < polygon.size(); ++i)
-            Fill(polygon[0], polygon[i - 1], polygon[i]);
+            FillGouraudTriangle(polygon[0], polygon[i - 1], polygon[i]);
     }
 
     // The margin of the box around the target, in pixels.
     static constexpr double Margin = 8.0;
 
 private:
-    void Fill(const MeshPoint& a, const MeshPoint& b, const MeshPoint& c)
+    // Paints one triangle of the mesh (or of the fan a cut one becomes).
+    void FillGouraudTriangle(const MeshPoint& a, const MeshPoint& b, const MeshPoint& c)
     {
         input_type ca, cb, cc;
         GouraudColor(a.v, ca);

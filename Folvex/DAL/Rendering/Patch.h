@@ -8,7 +8,9 @@ namespace DAL {
 namespace Rendering {
 
 // The members keep the names the type was given where it is defined; the
-// mesh readers and the patch filler use them as they are.
+// mesh readers and the patch filler use them as they are. (A second name
+// for each array would take a union, whose arrays C++ lets be read only
+// under the name last written.)
 struct Patch
 {
     // Row-major: the point of row r and column c (0 to 3) is element 4r + c.

@@ -560,6 +560,17 @@ public:
     // by the Default spaces of the resources (for sh, not for patterns).
     void DrawShading(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
                      bool defaultSpaces, ADP::ShadingPtr shading, Rasterizer& shape);
+    // The same as a template over the target's pixel format, its base
+    // renderer, its 8-bit colour and its Gouraud span type, given the base
+    // renderer: the shading paints through the drawing chain of the
+    // target, which holds that base already.
+    template <class PixelFormat, class BaseRenderer, class Color, class GouraudSpan>
+    void DrawShading(const Options& options, Core& core, ADP::Dictionary_ResourcePtr resources,
+                     const bool defaultSpaces, ADP::ShadingPtr shading, Rasterizer& shape, BaseRenderer base)
+    {
+        static_cast<void>(base);
+        DrawShading(options, core, resources, defaultSpaces, shading, shape);
+    }
     // The branches of DrawShading, one per shading type, instantiated for
     // the six drawing chains where they are defined.
     template <class Chain>
@@ -624,6 +635,13 @@ public:
     void DrawImageMask(const Options& options, std::uint32_t width, std::uint32_t height,
                        const std::uint8_t* samples, std::size_t length, const std::vector<double>& decode,
                        Core* core = nullptr, ADP::Dictionary_ResourcePtr resources = ADP::Dictionary_ResourcePtr());
+    // The same over the samples as a string of bytes.
+    void DrawImageMask(const Options& options, std::uint32_t width, std::uint32_t height, const std::string& samples,
+                       const std::vector<double>& decode)
+    {
+        DrawImageMask(options, width, height, reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size(),
+                      decode);
+    }
     // 0 when a stencil's sample 0 paints (no Decode array or [0 1]), 255
     // when its sample 1 does ([1 0]); any other array is ERR_PDF_SYNTAX.
     static agg::int16 StencilDecodeFlag(const std::vector<double>& decode);

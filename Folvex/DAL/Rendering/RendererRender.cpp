@@ -178,13 +178,9 @@ void Renderer::Render(Core::Ptr core, RectAltUS rect, const Bastra::RightAnglesD
     struct ForgetReduced
     {
         ReducedJpegCache& cache;
-        ShadingRampCache& ramps;
-        ~ForgetReduced()
-        {
-            cache.Clear();
-            ramps.Clear();
-        }
-    } const forgetReduced{m_ReducedJpegs, m_ShadingRamps};
+        ~ForgetReduced() { cache.Clear(); }
+    } const forgetReduced{m_ReducedJpegs};
+    const ShadingRampCache::Call ramps(m_ShadingRamps);
 
     try
     {

@@ -19,6 +19,8 @@ void Renderer::DrawShading(const Options& options, Core& core, ADP::Dictionary_R
 {
     if (!CanDraw())
         return;
+    // A call of its own keeps the ramps it builds for itself alone.
+    const ShadingRampCache::Call ramps(m_ShadingRamps);
     const ADP::Shading& typed = *shading;
     ShadingFrame frame;
     frame.m_Shading = shading;

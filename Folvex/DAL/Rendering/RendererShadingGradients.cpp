@@ -11,6 +11,8 @@
 #include <agg_scanline_boolean_algebra.h>
 #include <agg_scanline_u.h>
 #include <agg_span_allocator.h>
+#include <boost/any.hpp>
+#include <boost/throw_exception.hpp>
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Colors/Colors.h"
@@ -223,9 +225,8 @@ void Renderer::EvaluateShadingColors(Core& core, const ShadingFrame& frame, std:
         FOLVEX_THROW(ERR_PDF_SYNTAX);
     if (!frame.m_Function.IsEmpty())
     {
-        // Inputs that do not match are a wrong parameter and more outputs
-        // than the space takes overflow their room, as the batched
-        // evaluation itself reports; fewer outputs would leave colours unset.
+        // Inputs that do not match are a wrong parameter; outputs that do
+        // not match would leave colours unset or overflow their room.
         // The codes are those the evaluation and the conversion give: a
         // function of fewer inputs than each point has reads the points as
         // more points, whose outputs overflow their room; the colours of
@@ -238,8 +239,15 @@ void Renderer::EvaluateShadingColors(Core& core, const ShadingFrame& frame, std:
                 FOLVEX_THROW(ERR_SMALL_BUFFER, static_cast<unsigned long long>(taken));
             FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned long long>(taken));
         }
+        // Points of two inputs are converted as colours of the outputs'
+        // count, which the conversion refuses as a wrong parameter when
+        // they do not fit the space; the ramp's batch overflows its room.
         if (produced > n)
+        {
+            if (inputs == 2)
+                FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned long long>(produced));
             FOLVEX_THROW(ERR_SMALL_BUFFER, static_cast<unsigned long long>(produced));
+        }
         if (produced < n)
         {
             if (inputs == 2)
@@ -300,8 +308,9 @@ void Renderer::FillColorArray(Core& core, const ShadingFrame& frame, double t0, 
     const std::size_t components = ColorComponents<Color>::value;
     if (Colors::GetCompNum(m_ColorSpace) != components)
         // The chain fixes the colour type, so this is never reached from a
-        // page; a caller's mismatch is an inconsistency, not a cast.
-        FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<int>(m_ColorSpace));
+        // page: a caller's ramp of another colour type than the target's
+        // model cannot take its colours.
+        boost::throw_exception(boost::bad_any_cast());
     std::vector<double> t(ShadingRampSize);
     for (std::size_t i = 0; i < ShadingRampSize; ++i)
         t[i] = i + 1 == ShadingRampSize ? t1 : t0 + (t1 - t0) * (double(i) / double(ShadingRampSize - 1));

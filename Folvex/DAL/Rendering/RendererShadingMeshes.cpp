@@ -48,10 +48,11 @@ void Renderer::DrawTriangleMeshShading(const Options&, Core& core, const Shading
     std::vector<double> values;
     // Every record is read and converted before the first triangle is
     // painted, so a failure paints none of the mesh (a partly painted mesh
-    // is no better picture), and a mesh of fewer than three records, which
-    // makes no triangle, is not checked further.
+    // is no better picture). A mesh of one or two records makes no
+    // triangle, but its flags and colours are checked as any other's; one
+    // of no records converts nothing.
     reader.ReadVertices(vertices, values);
-    if (vertices.size() < 3)
+    if (vertices.empty())
         return;
 
     std::vector<std::array<std::size_t, 3>> triangles;

@@ -418,6 +418,50 @@ TEST_F(RendererShadingMeshes, MalformedMeshesStopCleanly)
               Draw(WritePage("alone", alone.Object("/ColorSpace /DeviceGray")), ColorSpace::Gray18).pixels);
 }
 
+// A mesh of no records draws nothing and raises nothing, even with a
+// function that cannot give its colours; one of one or two records makes
+// no triangle, but its flags and colours are checked: a lone flag-3 record
+// is refused, and so is the function.
+TEST_F(RendererShadingMeshes, MeshesOfFewRecordsAreCheckedAsAnyOther)
+{
+    const std::string bad = "/Function 6 0 R";
+    const std::vector<std::string> function = {
+        Testing::StreamObject("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1]", "{ pop }")};
+    struct Case
+    {
+        int type;
+        std::vector<int> flags; // one record of each flag
+        std::string function;
+        const char* error;
+    };
+    const Case cases[] = {
+        {4, {}, bad, ""},
+        {5, {}, bad, ""},
+        {6, {}, bad, ""},
+        {7, {}, bad, ""},
+        {4, {3}, "", "Folvex::ERR_PDF_SYNTAX"},
+        {4, {0, 0}, bad, "Folvex::ERR_WRONG_PARAM"},
+        {5, {0, 0}, bad, "Folvex::ERR_WRONG_PARAM"},
+        {4, {0}, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        MeshWriter m(c.type, 8, 8, 8, {0, 48, 0, 48, 0, 1});
+        for (std::size_t v = 0; v < c.flags.size(); ++v)
+            m.Vertex(c.flags[v], 4 + 36 * int(v), 4, {0.5});
+        const std::string entries =
+            "/ColorSpace /DeviceGray " + c.function + (c.type == 5 ? " /VerticesPerRow 2" : "");
+        std::string error;
+        COS::Testing::WarningCollector warnings;
+        const RenderedPage page =
+            Draw(WritePage("few-records", m.Object(entries), function), ColorSpace::Gray18, {}, {}, &error);
+        EXPECT_EQ(error, c.error) << "type " << c.type << " records " << c.flags.size();
+        EXPECT_EQ(std::count(page.pixels.begin(), page.pixels.end(), 255), long(Size * Size))
+            << "type " << c.type << " records " << c.flags.size();
+        EXPECT_TRUE(warnings.Codes().empty()) << "type " << c.type;
+    }
+}
+
 // A parametric mesh in a colour space of no components (an ICC profile of
 // /N 0) has no colours to give: the mesh fails with an error, where reading
 // its empty colour table went past it; an array of fewer functions than the

@@ -66,6 +66,14 @@ void Renderer::DrawPatchMeshShading(const Options& options, Core& core, const Sh
     std::vector<PatchRecord> records;
     std::vector<double> values;
     const bool truncated = reader.ReadPatches(records, values);
+    // No patch: nothing is drawn, and no colour is made (the function's
+    // table included, so an empty stream raises nothing).
+    if (records.empty())
+    {
+        if (truncated)
+            COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_SYNTAX)));
+        return;
+    }
 
     // The bytes of every colour read: the channels, truncated, or the
     // parameter's index into the table. All are converted before the first

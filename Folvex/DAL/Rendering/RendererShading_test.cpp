@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <agg_span_gouraud_gray.h>
+#include <boost/any.hpp>
 #include <gtest/gtest.h>
 
 #include "Folvex/COS/ReaderTesting.h"
@@ -191,6 +193,9 @@ TEST_F(RendererShading, RampHoldsTheColoursOfTheWholeDomain)
             EXPECT_STREQ("C++::std::out_of_range", c.second) << c.first;
         }
     }
+    // A ramp of another colour type than the target's model cannot take
+    // its colours.
+    EXPECT_THROW(gray.FillColorArray(*document, FrameOf(document, "Half"), 0.0, 1.0, one.data()), boost::bad_any_cast);
     // A frame without any function (a shading made in memory) falls back on
     // the empty array, which refuses access as every empty handle does.
     Renderer::ShadingFrame bare = FrameOf(document, "Half");
@@ -210,23 +215,31 @@ TEST_F(RendererShading, RampHoldsTheColoursOfTheWholeDomain)
 // of the evaluation and the conversion it would reach: a one-input
 // function overflows its room (each point's two inputs read as two
 // points), a three-input one is a wrong parameter, and too few outputs for
-// the space are a wrong parameter of the conversion.
+// the space, and more, are a wrong parameter of the conversion.
 TEST_F(RendererShading, FunctionBasedShadingsThatDoNotFitFailAsTheirEvaluation)
 {
     Core::Ptr document = Open(
-        "function-based.pdf", "[0 0 20 20]", "<< /Shading << /OneIn 5 0 R /ThreeIn 6 0 R /OneOut 7 0 R >> >>", "",
+        "function-based.pdf", "[0 0 20 20]",
+        "<< /Shading << /OneIn 5 0 R /ThreeIn 6 0 R /OneOut 7 0 R /ThreeOut 10 0 R /SixOut 11 0 R >> >>", "",
         {"<< /ShadingType 1 /ColorSpace /DeviceGray /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] "
          "/N 1 >> >>",
          "<< /ShadingType 1 /ColorSpace /DeviceGray /Function 8 0 R >>",
          "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 9 0 R >>",
          Testing::StreamObject("/FunctionType 4 /Domain [0 1 0 1 0 1] /Range [0 1]", "{ pop pop }"),
-         Testing::StreamObject("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1]", "{ pop }")});
+         Testing::StreamObject("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1]", "{ pop }"),
+         "<< /ShadingType 1 /ColorSpace /DeviceGray /Function 12 0 R >>",
+         "<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 13 0 R >>",
+         Testing::StreamObject("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]", "{ pop pop 0.5 0.5 0.5 }"),
+         Testing::StreamObject("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1 0 1 0 1]",
+                               "{ pop pop 0.5 0.5 0.5 0.5 0.5 0.5 }")});
     std::vector<std::uint8_t> pixels(20 * 20 * 3);
     Renderer rgb(pixels.data(), 20, 20, ColorSpace::SRGB, {}, false, 0, RectAltUS(0, 0, 20, 20));
     const std::pair<const char*, const char*> cases[] = {
         {"OneIn", "Folvex::ERR_SMALL_BUFFER"},
         {"ThreeIn", "Folvex::ERR_WRONG_PARAM"},
         {"OneOut", "Folvex::ERR_WRONG_PARAM"},
+        {"ThreeOut", "Folvex::ERR_WRONG_PARAM"},
+        {"SixOut", "Folvex::ERR_WRONG_PARAM"},
     };
     const double values[] = {0.5, 0.5};
     for (const auto& c : cases)
@@ -391,6 +404,66 @@ TEST_F(RendererShading, ShUsesTheDefaultSpacesAndPatternsDoNot)
     EXPECT_EQ(int(pixels[630]), int(pixels[631]));
     EXPECT_GT(int(pixels[630]), 100);
     EXPECT_LT(int(pixels[630]), 200);
+}
+
+// The ramps an axial shading is drawn from last one call of the renderer:
+// a caller that changes the shading's function between calls sees the new
+// colours at once, whether it draws the shading itself or through a page.
+TEST_F(RendererShading, RampsAreBuiltAgainForEveryCall)
+{
+    Core::Ptr document =
+        Open("ramp-calls.pdf", "[0 0 20 20]", "<< /Shading << /Ax 5 0 R >> >>", "/Ax sh",
+             {"<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 20 0] /Extend [true true] /Function << "
+              "/FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> >>"});
+    ADP::Dictionary_ResourcePtr resources = document->GetContent(document->m_Pages.at(0))->GetResources();
+    ADP::ShadingPtr shading = resources->shading.values.at("Ax");
+    std::vector<std::uint8_t> pixels(20 * 20, 128);
+    Renderer gray(pixels.data(), 20, 20, ColorSpace::Gray18, {}, false, 0, RectAltUS(0, 0, 20, 20));
+    gray.Render(document, RectAltUS(0, 0, 20, 20), Bastra::RightAnglesDegs(), Renderer::NoAdjustment,
+                ADP::Content::Operators(), resources, Renderer::Options(), nullptr, nullptr);
+    const auto paint = [&](double value) {
+        shading->Function_Function->C0 = std::vector<double>{value};
+        shading->Function_Function->C1 = std::vector<double>{value};
+    };
+    bool templated = false;
+    const auto drawn = [&](bool direct) {
+        if (direct)
+        {
+            Renderer::Rasterizer shape;
+            shape.move_to_d(0, 0);
+            shape.line_to_d(20, 0);
+            shape.line_to_d(20, 20);
+            shape.line_to_d(0, 20);
+            shape.close_polygon();
+            // Every other direct call through the form given the base
+            // renderer, which draws the same.
+            templated = !templated;
+            if (templated)
+                gray.DrawShading<AGG::pixfmt_alpha_blend_gray, GrayChain::base_type, agg::gray8,
+                                 agg::span_gouraud_gray<agg::gray8>>(Renderer::Options(), *document, resources, false,
+                                                                     shading, shape, gray.m_GrayChain->base);
+            else
+                gray.DrawShading(Renderer::Options(), *document, resources, false, shading, shape);
+        }
+        else
+        {
+            ADP::Content::Operators list;
+            Testing::LoadOperators("/Ax sh", list);
+            gray.Render(document, RectAltUS(0, 0, 20, 20), Bastra::RightAnglesDegs(), Renderer::NoAdjustment, list,
+                        resources, Renderer::Options(), nullptr, nullptr);
+        }
+        return int(pixels[210]);
+    };
+    // Each call after a call of either kind, with the function changed in
+    // between.
+    const std::pair<bool, bool> calls[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& call : calls)
+    {
+        paint(0.0);
+        EXPECT_EQ(drawn(call.first), 0) << call.first << " " << call.second;
+        paint(1.0);
+        EXPECT_EQ(drawn(call.second), 255) << call.first << " " << call.second;
+    }
 }
 
 // A page of cells, each under a clip of its own and a matrix that moves it

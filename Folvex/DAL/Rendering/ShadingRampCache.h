@@ -4,7 +4,9 @@
 // (each under its own small clip) evaluated its functions and converted
 // its 1024 colours again for every one. The handles are held with each
 // ramp, so that no other object can take their place while it is kept; at
-// most MaxEntries ramps are kept, the oldest let go first.
+// most MaxEntries ramps are kept, the oldest let go first. They last one
+// call of the renderer (the outermost Call): between calls a caller may
+// change a shading or its function in place, which no key can see.
 #pragma once
 
 #include <cstddef>
@@ -69,6 +71,24 @@ public:
         m_Order.push_back(key);
     }
 
+    // One call of the renderer that draws shadings: the ramps go when the
+    // outermost call ends.
+    class Call
+    {
+    public:
+        explicit Call(ShadingRampCache& owner) : m_Owner(owner) { ++m_Owner.m_Calls; }
+        ~Call()
+        {
+            if (--m_Owner.m_Calls == 0)
+                m_Owner.Clear();
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        ShadingRampCache& m_Owner;
+    };
+
     void Clear()
     {
         m_Ramps.clear();
@@ -116,6 +136,7 @@ private:
 
     std::map<Key, Entry> m_Ramps;
     std::deque<Key> m_Order;
+    std::size_t m_Calls = 0;
 };
 
 } // namespace Rendering

@@ -197,6 +197,10 @@ public:
         }
     }
 
+    // The edge interpolator under the name the colour-type generators of
+    // the library give theirs.
+    typedef edge cmyka_calc;
+
 private:
     bool m_swap = false;
     int m_middle = 0;
