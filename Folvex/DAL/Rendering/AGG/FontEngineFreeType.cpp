@@ -30,13 +30,6 @@ bool IsFinite(const agg::trans_affine& m)
            std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
-// Equal to the last bit, as the signature tells them apart (0 from -0).
-bool SameBits(const agg::trans_affine& a, const agg::trans_affine& b)
-{
-    return Bits(a.sx) == Bits(b.sx) && Bits(a.shy) == Bits(b.shy) && Bits(a.shx) == Bits(b.shx) &&
-           Bits(a.sy) == Bits(b.sy) && Bits(a.tx) == Bits(b.tx) && Bits(a.ty) == Bits(b.ty);
-}
-
 // The size stored for a request; 0 for one that is refused.
 double AcceptedSize(double size)
 {
@@ -68,8 +61,6 @@ font_engine_freetype_base_folvex::~font_engine_freetype_base_folvex()
 
 bool font_engine_freetype_base_folvex::load_font(FT_FaceRec_* face, std::uint64_t serial)
 {
-    if (face == nullptr)
-        return false;
     if (face != m_cur_face || serial != m_face_serial) {
         m_cur_face = face;
         m_face_serial = serial;
@@ -104,10 +95,13 @@ bool font_engine_freetype_base_folvex::set_size(double requested, double& pixels
     const double size = AcceptedSize(requested);
     if (size == 0.0)
         return false;
-    // Text sets the same size string after string: FreeType's size and the
-    // signature already hold it.
-    if (m_cur_face != nullptr && Bits(size) == Bits(pixels))
+    // Text sets the same size string after string: FreeType's size already
+    // holds it (and is set again before a glyph if someone changed it), so
+    // only the signature is updated.
+    if (m_cur_face != nullptr && Bits(size) == Bits(pixels)) {
+        update_signature();
         return true;
+    }
     pixels = size;
     fixed = static_cast<unsigned>(size * 64.0);
     if (m_cur_face == nullptr)
@@ -118,28 +112,27 @@ bool font_engine_freetype_base_folvex::set_size(double requested, double& pixels
 
 void font_engine_freetype_base_folvex::resolution(unsigned dpi)
 {
-    if (dpi == m_resolution)
+    // An unchanged resolution leaves FreeType's size as it is (see
+    // set_size).
+    if (dpi == m_resolution) {
+        update_signature();
         return;
+    }
     m_resolution = dpi;
     update_char_size();
 }
 
-// An unchanged value keeps the signature and its stamp: the glyph cache is
-// chosen again only when something changed, as running text sets the same
-// values glyph after glyph. (The engine renders no bitmaps, so it keeps no
-// curve converters of its own.)
+// Each call updates the signature and its stamp, an unchanged value too.
+// (The engine renders no bitmaps, so it keeps no curve converters of its
+// own.)
 void font_engine_freetype_base_folvex::hinting(bool h)
 {
-    if (h == m_hinting)
-        return;
     m_hinting = h;
     update_signature();
 }
 
 void font_engine_freetype_base_folvex::flip_y(bool flip)
 {
-    if (flip == m_flip_y)
-        return;
     m_flip_y = flip;
     update_signature();
 }
@@ -148,8 +141,6 @@ bool font_engine_freetype_base_folvex::transform(const agg::trans_affine& mtx)
 {
     if (!IsFinite(mtx))
         return false;
-    if (SameBits(mtx, m_affine))
-        return true;
     m_affine = mtx;
     update_signature();
     return true;

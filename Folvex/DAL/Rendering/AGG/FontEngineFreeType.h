@@ -62,7 +62,8 @@ public:
     ~font_engine_freetype_base_folvex();
 
     // Makes the face current when it differs from the current one (by
-    // handle or serial); true. A null face is refused (false).
+    // handle or serial); true. A null face leaves the engine without a
+    // face, as before the first one.
     bool load_font(FT_FaceRec_* face, std::uint64_t serial);
     bool load_font(const FreeType::Face& face);
     // The face alone: the current face keeps its serial, any other face

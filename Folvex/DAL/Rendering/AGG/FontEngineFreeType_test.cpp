@@ -207,14 +207,36 @@ TEST_F(FontEngineFreeType, TheSignatureNamesTheFace)
     EXPECT_EQ(engine.font_signature(), signatureA);
     ASSERT_TRUE(engine.load_font(a->GetHandle(), a->GetSerial() + 1000));
     EXPECT_NE(engine.font_signature(), signatureA);
-    EXPECT_FALSE(engine.load_font(nullptr, 1));
     // The face alone: the current face stays as it is; another comes in.
     const std::string beforeAlone = engine.font_signature();
     ASSERT_TRUE(engine.load_font(a->GetHandle()));
     EXPECT_EQ(engine.font_signature(), beforeAlone);
     ASSERT_TRUE(engine.load_font(b->GetHandle()));
     EXPECT_NE(engine.font_signature(), beforeAlone);
-    EXPECT_FALSE(engine.load_font(static_cast<FT_FaceRec_*>(nullptr)));
+    // No face: made current as any other, and the engine is as before its
+    // first face.
+    EXPECT_TRUE(engine.load_font(static_cast<FT_FaceRec_*>(nullptr)));
+    EXPECT_FALSE(engine.height(12));
+    EXPECT_EQ(engine.num_faces(), 0u);
+    EXPECT_FALSE(engine.prepare_glyph(36));
+    ASSERT_TRUE(engine.load_font(*a));
+    EXPECT_TRUE(engine.prepare_glyph(36));
+    EXPECT_TRUE(engine.load_font(nullptr, 1));
+    EXPECT_EQ(engine.num_faces(), 0u);
+
+    // With a face, every setter updates the signature, an unchanged value
+    // too.
+    ASSERT_TRUE(engine.load_font(*a));
+    ASSERT_TRUE(engine.height(12));
+    const int set = engine.change_stamp();
+    ASSERT_TRUE(engine.height(12));
+    ASSERT_TRUE(engine.width(12));
+    engine.hinting(engine.hinting());
+    engine.flip_y(engine.flip_y());
+    ASSERT_TRUE(engine.transform(agg::trans_affine()));
+    ASSERT_TRUE(engine.transform(agg::trans_affine()));
+    engine.resolution(engine.resolution());
+    EXPECT_EQ(engine.change_stamp(), set + 7);
 
     // 12.7 and 12 pixels are different sizes.
     ASSERT_TRUE(engine.load_font(*a));
