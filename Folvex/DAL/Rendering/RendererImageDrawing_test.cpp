@@ -677,6 +677,28 @@ TEST_F(RendererImageDrawing, MinifiedImagesAreResampledWhenSmoothingIsAsked)
         }
 }
 
+// A stencil given as a string of bytes paints as the same bytes given by
+// their address and length.
+TEST_F(RendererImageDrawing, AStencilOfAStringPaintsAsItsBytes)
+{
+    const std::string samples("\x40\x80", 2);
+    const auto drawn = [&](bool string) {
+        std::vector<std::uint8_t> pixels(20 * 20, 255);
+        Renderer renderer(pixels.data(), 20, 20, ColorSpace::Gray18, {}, false, 0, RectAltUS(0, 0, 20, 20));
+        RenderText(renderer, "");
+        renderer.m_State.m_CTM = agg::trans_affine(20, 0, 0, 20, 0, 0);
+        if (string)
+            renderer.DrawImageMask(Renderer::Options(), 2, 2, samples, {1, 0});
+        else
+            renderer.DrawImageMask(Renderer::Options(), 2, 2, reinterpret_cast<const std::uint8_t*>(samples.data()),
+                                   samples.size(), {1, 0});
+        return pixels;
+    };
+    const std::vector<std::uint8_t> pixels = drawn(true);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), 200);
+    EXPECT_EQ(pixels, drawn(false));
+}
+
 TEST_F(RendererImageDrawing, AStencilNeverReadsAColourOfAnotherModel)
 {
     // A fill colour of one component left on an RGB target.

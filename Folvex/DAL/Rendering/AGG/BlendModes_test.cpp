@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "Folvex/DAL/Rendering/AGG/CompositingFormats.h"
+#include "Folvex/DAL/Rendering/AGG/MaskedPixelFormat.h"
 #include "Folvex/DAL/Rendering/AGG/PixelFormats.h"
+#include "Folvex/DAL/Rendering/CoverageMask.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -138,12 +140,43 @@ TEST(BlendModes, PixelFormatsCompositeAsTheSpans)
     };
     agg::int8u none[1];
     agg::rendering_buffer unused(none, 1, 1, 1);
-    check(pixfmt_custom_blend_gray(unused), agg::gray8(30, 180), {30, 180}, 1);
-    check(pixfmt_custom_blend_graya(unused), agg::gray8(30, 180), {30, 180}, 2);
-    check(pixfmt_custom_blend_rgb(unused), agg::rgba8(10, 200, 60, 120), {10, 200, 60, 120}, 3);
-    check(pixfmt_custom_blend_rgba(unused), agg::rgba8(10, 200, 60, 120), {10, 200, 60, 120}, 4);
-    check(pixfmt_custom_blend_cmyk(unused), cmyka8(5, 100, 220, 40, 150), {5, 100, 220, 40, 150}, 4);
-    check(pixfmt_custom_blend_cmyka(unused), cmyka8(5, 100, 220, 40, 150), {5, 100, 220, 40, 150}, 5);
+    check(pixfmt_custom_blend_gray<>(unused), agg::gray8(30, 180), {30, 180}, 1);
+    check(pixfmt_custom_blend_graya<>(unused), agg::gray8(30, 180), {30, 180}, 2);
+    check(pixfmt_custom_blend_rgb<>(unused), agg::rgba8(10, 200, 60, 120), {10, 200, 60, 120}, 3);
+    check(pixfmt_custom_blend_rgba<>(unused), agg::rgba8(10, 200, 60, 120), {10, 200, 60, 120}, 4);
+    check(pixfmt_custom_blend_cmyk<>(unused), cmyka8(5, 100, 220, 40, 150), {5, 100, 220, 40, 150}, 4);
+    check(pixfmt_custom_blend_cmyka<>(unused), cmyka8(5, 100, 220, 40, 150), {5, 100, 220, 40, 150}, 5);
+}
+
+// The blenders take a colour's components (a gray value of 0 is no null
+// pointer), and the pixel formats are built over their blender and row
+// accessor and can be seen through the mask adaptor, whose mask scales each
+// pixel's cover.
+TEST(BlendModes, CompositingFormatsTakeComponentsAndTheMask)
+{
+    agg::int8u white[1] = {255};
+    comp_op_adaptor_gray_f<agg::gray8>::blend_pix(comp_normal, white, 0, 255u, 255u);
+    EXPECT_EQ(int(white[0]), 0);
+    agg::int8u pixel[5] = {0, 0, 0, 0, 0};
+    comp_op_adaptor_cmyka_f<cmyka8, order_cmyka>::blend_pix(comp_normal, pixel, 10, 20, 30, 40, 255u, 255u);
+    EXPECT_EQ(std::vector<agg::int8u>(pixel, pixel + 5), std::vector<agg::int8u>({10, 20, 30, 40, 255}));
+
+    std::vector<agg::int8u> bytes(9, 200), direct(9, 200);
+    agg::rendering_buffer rows(bytes.data(), 3, 1, 9), directRows(direct.data(), 3, 1, 9);
+    agg::int8u maskBytes[3] = {255, 0, 128};
+    agg::rendering_buffer maskRows(maskBytes, 3, 1, 3);
+    DAL::Rendering::CoverageMask mask(maskRows);
+    typedef pixfmt_custom_blend_rgb<comp_op_adaptor_rgb_f<agg::rgba8, agg::order_rgba>, agg::rendering_buffer> Format;
+    Format format(rows, comp_multiply), unmasked(directRows, comp_multiply);
+    pixfmt_amask_adaptor<Format, DAL::Rendering::CoverageMask> masked(format, mask);
+    const agg::rgba8 colours[3] = {agg::rgba8(10, 100, 250, 255), agg::rgba8(10, 100, 250, 255),
+                                   agg::rgba8(10, 100, 250, 255)};
+    masked.blend_color_hspan(0, 0, 3, colours, nullptr, 255);
+    const agg::int8u covers[3] = {255, 0, 128};
+    unmasked.blend_color_hspan(0, 0, 3, colours, covers, 0);
+    EXPECT_EQ(bytes, direct);
+    EXPECT_EQ(std::vector<agg::int8u>(bytes.begin() + 3, bytes.begin() + 6), std::vector<agg::int8u>(3, 200));
+    EXPECT_NE(std::vector<agg::int8u>(bytes.begin(), bytes.begin() + 3), std::vector<agg::int8u>(3, 200));
 }
 
 } // namespace

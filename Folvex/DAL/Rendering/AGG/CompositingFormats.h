@@ -7,6 +7,8 @@
 // colour at a time.
 #pragma once
 
+#include <type_traits>
+
 #include <agg_basics.h>
 #include <agg_rendering_buffer.h>
 
@@ -17,12 +19,14 @@ namespace Vantrelle {
 namespace Folvex {
 namespace AGG {
 
+// The components' forms of blend_pix alone: the form over the colour's
+// bytes stays the span compositing's (comp_op_adaptor_f), so that a gray
+// value of 0 is no null pointer to another overload.
 template <class Layout>
 struct comp_op_adaptor_components_f : comp_op_adaptor_f<Layout>
 {
     typedef Layout layout_type;
     typedef typename Layout::color_type color_type;
-    using comp_op_adaptor_f<Layout>::blend_pix;
 
     // One gray value v of alpha a at the cover.
     static void blend_pix(unsigned op, agg::int8u* p, unsigned v, unsigned a, unsigned cover)
@@ -51,12 +55,43 @@ struct comp_op_adaptor_components_f : comp_op_adaptor_f<Layout>
     }
 };
 
-typedef comp_op_adaptor_components_f<blender_gray> comp_op_adaptor_gray_f;
-typedef comp_op_adaptor_components_f<blender_graya> comp_op_adaptor_graya_f;
-typedef comp_op_adaptor_components_f<blender_rgb<>> comp_op_adaptor_rgb_f;
-typedef comp_op_adaptor_components_f<blender_rgba<>> comp_op_adaptor_rgba_f;
-typedef comp_op_adaptor_components_f<blender_cmyk> comp_op_adaptor_cmyk_f;
-typedef comp_op_adaptor_components_f<blender_cmyka> comp_op_adaptor_cmyka_f;
+// The blender of each layout, over its colour type and, where it has one,
+// its component order; the layout fixes both.
+template <class ColorT, class Layout>
+struct comp_op_adaptor_of : comp_op_adaptor_components_f<Layout>
+{
+    static_assert(std::is_same<ColorT, typename Layout::color_type>::value, "the layout's colour type");
+};
+
+template <class ColorT = agg::gray8>
+struct comp_op_adaptor_gray_f : comp_op_adaptor_of<ColorT, blender_gray>
+{
+};
+template <class ColorT = agg::gray8, class Order = order_graya>
+struct comp_op_adaptor_graya_f : comp_op_adaptor_of<ColorT, blender_graya>
+{
+    static_assert(std::is_same<Order, order_graya>::value, "gray, then alpha");
+};
+template <class ColorT = agg::rgba8, class Order = agg::order_rgba>
+struct comp_op_adaptor_rgb_f : comp_op_adaptor_of<ColorT, blender_rgb<>>
+{
+    static_assert(std::is_same<Order, agg::order_rgba>::value, "red, green, blue");
+};
+template <class ColorT = agg::rgba8, class Order = agg::order_rgba>
+struct comp_op_adaptor_rgba_f : comp_op_adaptor_of<ColorT, blender_rgba<>>
+{
+    static_assert(std::is_same<Order, agg::order_rgba>::value, "red, green, blue, alpha");
+};
+template <class ColorT = cmyka8, class Order = order_cmyka>
+struct comp_op_adaptor_cmyk_f : comp_op_adaptor_of<ColorT, blender_cmyk>
+{
+    static_assert(std::is_same<Order, order_cmyka>::value, "cyan, magenta, yellow, black");
+};
+template <class ColorT = cmyka8, class Order = order_cmyka>
+struct comp_op_adaptor_cmyka_f : comp_op_adaptor_of<ColorT, blender_cmyka>
+{
+    static_assert(std::is_same<Order, order_cmyka>::value, "cyan, magenta, yellow, black, alpha");
+};
 
 // A pixel format compositing colours onto the rows of the accessor with the
 // compositing number in force.
@@ -65,6 +100,7 @@ class pixfmt_custom_blend
 {
 public:
     typedef RenBuf rbuf_type;
+    typedef typename rbuf_type::row_data row_data;
     typedef typename Adaptor::color_type color_type;
     typedef typename Adaptor::layout_type layout_type;
 
@@ -90,12 +126,19 @@ private:
     unsigned m_op;
 };
 
-typedef pixfmt_custom_blend<comp_op_adaptor_gray_f> pixfmt_custom_blend_gray;
-typedef pixfmt_custom_blend<comp_op_adaptor_graya_f> pixfmt_custom_blend_graya;
-typedef pixfmt_custom_blend<comp_op_adaptor_rgb_f> pixfmt_custom_blend_rgb;
-typedef pixfmt_custom_blend<comp_op_adaptor_rgba_f> pixfmt_custom_blend_rgba;
-typedef pixfmt_custom_blend<comp_op_adaptor_cmyk_f> pixfmt_custom_blend_cmyk;
-typedef pixfmt_custom_blend<comp_op_adaptor_cmyka_f> pixfmt_custom_blend_cmyka;
+// Each layout's pixel format over its blender and its row accessor.
+template <class Blender = comp_op_adaptor_gray_f<>, class RowAccessor = agg::rendering_buffer>
+using pixfmt_custom_blend_gray = pixfmt_custom_blend<Blender, RowAccessor>;
+template <class Blender = comp_op_adaptor_graya_f<>, class RowAccessor = agg::rendering_buffer>
+using pixfmt_custom_blend_graya = pixfmt_custom_blend<Blender, RowAccessor>;
+template <class Blender = comp_op_adaptor_rgb_f<>, class RowAccessor = agg::rendering_buffer>
+using pixfmt_custom_blend_rgb = pixfmt_custom_blend<Blender, RowAccessor>;
+template <class Blender = comp_op_adaptor_rgba_f<>, class RowAccessor = agg::rendering_buffer>
+using pixfmt_custom_blend_rgba = pixfmt_custom_blend<Blender, RowAccessor>;
+template <class Blender = comp_op_adaptor_cmyk_f<>, class RowAccessor = agg::rendering_buffer>
+using pixfmt_custom_blend_cmyk = pixfmt_custom_blend<Blender, RowAccessor>;
+template <class Blender = comp_op_adaptor_cmyka_f<>, class RowAccessor = agg::rendering_buffer>
+using pixfmt_custom_blend_cmyka = pixfmt_custom_blend<Blender, RowAccessor>;
 
 } // namespace AGG
 } // namespace Folvex
