@@ -1,8 +1,10 @@
 #include "Folvex/DAL/Forms/FormExportText.h"
 
+#include <Poco/Exception.h>
 #include <Poco/Path.h>
 #include <Poco/URI.h>
 
+#include "Bastra/Errors.h"
 #include "Bastra/StringKinds.h"
 
 namespace Vantrelle {
@@ -57,7 +59,12 @@ std::string LastPathComponent(const std::string& pathOrURI)
 
 std::string PathToURI(const std::wstring& path)
 {
-    return Poco::URI(Poco::Path(Bastra::ToU8Sys(path))).toString();
+    try {
+        return Poco::URI(Poco::Path(Bastra::ToU8Sys(path))).toString();
+    } catch (const Poco::Exception& e) {
+        // A working folder that is gone, for one.
+        BASTRA_THROW_INFO(Bastra::CPPErrorInfo(e), e.displayText());
+    }
 }
 
 } // namespace DAL

@@ -16,7 +16,7 @@ namespace DAL {
 std::string ToXMLFriendlyString(const std::string& text);
 
 // The "file" URI of a path (a relative one taken from the working folder),
-// as the exports name the document.
+// as the exports name the document; a failure is an error list.
 std::string PathToURI(const std::wstring& path);
 
 // The last component of a path or URI (after the last "/", "\" or ":"), as

@@ -223,18 +223,18 @@ void SubmitFormAction::Execute(const std::wstring& documentPath, const std::wstr
     if (kept.empty())
         FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
 
-    const std::string uri = PathToURI(documentPath);
+    // Only the FDF and XFDF bodies name the document.
     std::string body;
     std::vector<std::pair<std::wstring, std::wstring>> pairs;
     switch (m_Format) {
     case FDF:
-        WriteFDFObject(uri, kept, body);
+        WriteFDFObject(PathToURI(documentPath), kept, body);
         break;
     case HTML:
         WriteHTMLPairs(kept, pairs);
         break;
     case XFDF:
-        WriteXFDFObject(uri, kept, body);
+        WriteXFDFObject(PathToURI(documentPath), kept, body);
         break;
     case PDF:
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);

@@ -247,6 +247,31 @@ TEST_F(DalFormSubmissionTest, AnswersOtherThan2xxAndSilenceAreErrors)
               CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
 }
 
+// Only the FDF and XFDF bodies name the document: with the working folder
+// gone, an HTML submission is still sent, a PDF one refused as such, and an
+// XFDF one of a relative path fails with an error list.
+TEST_F(DalFormSubmissionTest, OnlyTheBodiesThatNameTheDocumentAskForItsURI)
+{
+    if (!HaveTool("python3"))
+        GTEST_SKIP() << "needs python3";
+    const std::wstring base = StartHTTP();
+    ASSERT_FALSE(base.empty());
+    const Core::Ptr core = BuildForm();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string gone = Path("gone");
+    ASSERT_TRUE(RunCommand("mkdir '" + gone + "'"));
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    EXPECT_NO_THROW(MakeAction(core, base + L"/ok", SF::HTML, SF::POST).Execute(L"f.pdf", L"", 0));
+    EXPECT_EQ(Failure([&] { MakeAction(core, base + L"/ok", SF::PDF, SF::POST).Execute(L"f.pdf", L"", 0); }).first,
+              CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
+    EXPECT_FALSE(
+        Failure([&] { MakeAction(core, base + L"/ok", SF::XFDF, SF::POST).Execute(L"f.pdf", L"", 0); }).first.empty());
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(Requests().size(), 1u);
+}
+
 // An answer that never ends is read up to the cap and then left.
 TEST_F(DalFormSubmissionTest, EndlessAnswersAreCut)
 {
