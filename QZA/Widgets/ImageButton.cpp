@@ -1,6 +1,7 @@
 #include "QZA/Widgets/ImageButton.h"
 
 #include "QZA/Common/ThemeImages.h"
+#include "QZA/Widgets/ImagePainter.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -51,7 +52,7 @@ QString ImageButton::CurrentImage() const
 
 void ImageButton::paintEvent(QPaintEvent*)
 {
-    m_Painter.Paint(this, CurrentImage(), m_VectorImage);
+    ImagePainter().Paint(this, CurrentImage(), m_VectorImage);
 }
 
 } // namespace QZA

@@ -39,7 +39,6 @@ void ImageLabel::SetImageFileName(const QString& imageName, int width, int heigh
 
 void ImageLabel::paintEvent(QPaintEvent*)
 {
-    // Loaded on each paint: a label is painted seldom, and keeps no copy.
     ImagePainter().Paint(this, isEnabled() ? m_EnabledImage : m_DisabledImage, m_VectorImage);
 }
 

@@ -2,14 +2,12 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QWidget>
 
 namespace Vantrelle {
 namespace QZA {
-
-ImagePainter::ImagePainter() = default;
-ImagePainter::~ImagePainter() = default;
 
 void ImagePainter::Paint(QWidget* widget, const QString& path, bool vector)
 {
@@ -24,18 +22,14 @@ void ImagePainter::Paint(QPainter& painter, const QRect& rect, const QString& pa
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     if (vector) {
-        auto found = m_Renderers.find(path);
-        if (found == m_Renderers.end())
-            found = m_Renderers.emplace(path, std::make_unique<QSvgRenderer>(path)).first;
-        if (found->second->isValid())
-            found->second->render(&painter, QRectF(rect));
+        QSvgRenderer renderer(path);
+        if (renderer.isValid())
+            renderer.render(&painter, QRectF(rect));
         return;
     }
-    auto found = m_Pixmaps.find(path);
-    if (found == m_Pixmaps.end())
-        found = m_Pixmaps.emplace(path, QPixmap(path)).first;
-    if (!found->second.isNull())
-        painter.drawPixmap(rect, found->second, found->second.rect());
+    const QPixmap pixmap(path);
+    if (!pixmap.isNull())
+        painter.drawPixmap(rect, pixmap, pixmap.rect());
 }
 
 bool IsVectorImage(const QString& name)

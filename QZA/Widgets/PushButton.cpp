@@ -1,6 +1,7 @@
 #include "QZA/Widgets/PushButton.h"
 
 #include "QZA/Common/ThemeImages.h"
+#include "QZA/Widgets/ImagePainter.h"
 #include "QZA/Widgets/StyleSheet.h"
 
 namespace Vantrelle {
@@ -44,7 +45,7 @@ QString PushButton::CurrentImage() const
 
 void PushButton::paintEvent(QPaintEvent* event)
 {
-    m_Painter.Paint(this, CurrentImage(), m_VectorImage);
+    ImagePainter().Paint(this, CurrentImage(), m_VectorImage);
     QPushButton::paintEvent(event);
 }
 

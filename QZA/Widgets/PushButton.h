@@ -7,7 +7,6 @@
 #include "QZA/Widgets/StatePushButton.h"
 
 #include "QZA/Common/UIThemedWidget.h"
-#include "QZA/Widgets/ImagePainter.h"
 
 namespace Vantrelle {
 namespace QZA {
@@ -41,7 +40,6 @@ private:
     QString m_DisabledImage;
     QString m_FocusImage;
     bool m_VectorImage = false;
-    ImagePainter m_Painter;
 };
 
 } // namespace QZA
