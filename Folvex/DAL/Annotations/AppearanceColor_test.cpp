@@ -369,6 +369,54 @@ TEST_F(AppearanceColorTest, EveryKindRewritesAFormThroughAKeptHandle)
     }
 }
 
+// An opacity the annotation shows already changes nothing, even one above
+// 1 that a file holds; another value above 1 is refused, and neither call
+// touches the annotation or its form.
+TEST_F(AppearanceColorTest, TheOpacityShownChangesNothingEvenAboveOne)
+{
+    const auto markup = [](const Annotation::Ptr& annotation, const double opacity) {
+        dynamic_cast<MarkupAnnotation&>(*annotation).SetOpacity(opacity);
+    };
+    struct Row
+    {
+        const char* subtype;
+        std::function<void(const Annotation::Ptr&, double)> set;
+    };
+    const Row rows[] = {
+        {"Underline", markup},
+        {"Highlight", markup},
+        {"Squiggly", markup},
+        {"StrikeOut", markup},
+        {"Text", markup},
+        {"Watermark",
+         [](const Annotation::Ptr& annotation, const double opacity) {
+             dynamic_cast<Watermark&>(*annotation).SetOpacity(opacity);
+         }},
+    };
+    const std::size_t count = sizeof rows / sizeof rows[0];
+    std::string annots;
+    for (std::size_t i = 0; i < count; ++i)
+        annots += std::to_string(4 + i) + " 0 R ";
+    PdfBuilder pdf;
+    AddPage(pdf, annots);
+    for (std::size_t i = 0; i < count; ++i) {
+        pdf.Add(static_cast<COS::ObjNo>(4 + i), std::string("<< /Type /Annot /Subtype /") + rows[i].subtype +
+                                                    " /Rect [0 0 10 10] /CA 1.5 /AP << /N " +
+                                                    std::to_string(20 + i) + " 0 R >> >>");
+        pdf.Add(static_cast<COS::ObjNo>(20 + i),
+                Form("/O gs 0 0 1 RG 0 0 m 5 5 l S", "/Resources << /ExtGState << /O << /CA 1.5 /ca 1.5 >> >> >>"));
+    }
+    const Core::Ptr core = CoreOf(pdf);
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(rows[i].subtype);
+        const Annotation::Ptr annotation = Annot(core, static_cast<COS::ObjNo>(4 + i));
+        EXPECT_EQ(FailureCode([&] { rows[i].set(annotation, 1.5); }), "");
+        EXPECT_EQ(FailureCode([&] { rows[i].set(annotation, 1.6); }), CodeOf(ERR_WRONG_PARAM));
+        EXPECT_FALSE(Handle<ADP::Dictionary_Annotation>(core, static_cast<COS::ObjNo>(4 + i)).IsModified());
+        EXPECT_FALSE(Handle<ADP::Stream_XObject_Form>(core, static_cast<COS::ObjNo>(20 + i)).IsModified());
+    }
+}
+
 } // namespace
 } // namespace DAL
 } // namespace Folvex

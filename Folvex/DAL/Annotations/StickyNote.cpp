@@ -114,10 +114,12 @@ void StickyNote::SetColor(const ColorRGB& color)
 void StickyNote::SetOpacity(double opacity)
 {
     Dict();
-    if (!std::isfinite(opacity) || opacity < 0.0 || opacity > 1.0)
-        FOLVEX_THROW(ERR_WRONG_PARAM, opacity);
+    // The opacity the note has already changes nothing, even one above 1;
+    // any other value /CA could not take is refused before the walk.
     if (opacity == GetOpacity())
         return;
+    if (!std::isfinite(opacity) || opacity < 0.0 || opacity > 1.0)
+        FOLVEX_THROW(ERR_WRONG_PARAM, opacity);
     const COS::NameString icon = GetIcon();
     const ColorRGB color = GetColor();
     AppearanceColor(m_Core, m_Page, m_Annotation)

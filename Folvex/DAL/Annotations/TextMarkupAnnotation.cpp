@@ -206,11 +206,12 @@ void TextMarkupAnnotation::SetMarkupColor(const ColorRGB& color, AppearanceColor
 void TextMarkupAnnotation::SetMarkupOpacity(double opacity, const ColorRGB& color, const Rebuild& rebuild)
 {
     Dict();
-    // Refused before the walk, so no appearance changes for a value that
-    // /CA could not take.
-    CheckOpacity(opacity);
+    // The opacity the annotation has already changes nothing, even one
+    // above 1; any other value /CA could not take is refused before the
+    // walk, so that no appearance changes for it.
     if (opacity == GetOpacity())
         return;
+    CheckOpacity(opacity);
     AppearanceColor rewriter(m_Core, m_Page, m_Annotation);
     rewriter.Walk([&](ADP::Stream_XObject_FormPtr& form) { return rewriter.SetOpacity(form, opacity); },
                   [&] { return rebuild(color, opacity); });

@@ -98,8 +98,9 @@ public:
     // that has both, else 1. No "AP", no "N" or no "On":
     // ERR_PDF_STRUCTURE.
     double GetOpacity() const;
-    // Every appearance form takes the opacity; below 0, above 1 or not
-    // finite is ERR_WRONG_PARAM.
+    // Every appearance form takes the opacity. The opacity the watermark
+    // shows already changes nothing, even one above 1; any other value
+    // below 0, above 1 or not finite is ERR_WRONG_PARAM.
     void SetOpacity(const double opacity);
     // One form's opacity: the "CA" and "ca" of its graphics states that
     // carry both, else a new "GS0" selected first. An opacity of 1 removes
