@@ -127,8 +127,8 @@ void CheckForm(const FormPtr& form)
 } // namespace
 
 AppearanceColor::AppearanceColor(Core::Ptr core, ADP::Dictionary_PagePtr page,
-                                 ADP::Dictionary_AnnotationPtr annotation, Sharers sharers)
-    : m_Core(core), m_Page(page), m_Annotation(annotation), m_Sharers(sharers)
+                                 ADP::Dictionary_AnnotationPtr annotation, Sharers sharers, SharedForm shared)
+    : m_Core(core), m_Page(page), m_Annotation(annotation), m_Sharers(sharers), m_SharedForm(shared)
 {
     if (!m_Core || m_Annotation.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -267,6 +267,8 @@ bool AppearanceColor::Recolor(FormPtr& form, const Annotation::ColorRGB& color, 
 bool AppearanceColor::RewriteContent(FormPtr& form, const ContentRewrite& rewrite)
 {
     CheckForm(form);
+    if (m_SharedForm == SharedForm::Kept && IsShared(form))
+        return false;
     Visit visit;
     return RewriteAt(form, rewrite, 0, visit);
 }
@@ -334,6 +336,8 @@ bool AppearanceColor::SetOpacity(FormPtr& form, double opacity)
     CheckForm(form);
     if (!std::isfinite(opacity) || opacity < 0.0 || opacity > 1.0)
         FOLVEX_THROW(ERR_WRONG_PARAM, opacity);
+    if (m_SharedForm == SharedForm::Kept && IsShared(form))
+        return false;
     ADP::Memory::AutoLockPtr pin(form);
     const ADP::Stream_XObject_Form& stream = LoadTyped(form);
     std::vector<std::string> both;

@@ -64,6 +64,18 @@ public:
         Document
     };
 
+    // What a rewrite does with a form another annotation shows. Copied: it
+    // rewrites a private copy, which the handle then names (the walk's
+    // entry takes it). Kept: the handle is one the caller keeps as it is,
+    // which no copy would reach, so the form is left as it is and the
+    // rewrite gives false, adding nothing; the arguments are refused first
+    // as for any form.
+    enum class SharedForm
+    {
+        Copied,
+        Kept
+    };
+
     // The opacity graphics state: /CA and /ca the opacity, /BM Normal,
     // /AIS false.
     static ADP::Dictionary_GraphicsStateParameterPtr OpacityState(double opacity);
@@ -71,7 +83,7 @@ public:
     // Over one annotation of the page; an empty core or handle is
     // ERR_WRONG_PARAM.
     AppearanceColor(Core::Ptr core, ADP::Dictionary_PagePtr page, ADP::Dictionary_AnnotationPtr annotation,
-                    Sharers sharers = Sharers::Page);
+                    Sharers sharers = Sharers::Page, SharedForm shared = SharedForm::Copied);
 
     // The colour rewrite; true when the form or a form it draws changed.
     // An empty form or the absent colour: ERR_WRONG_PARAM.
@@ -120,6 +132,7 @@ private:
     ADP::Dictionary_PagePtr m_Page;
     ADP::Dictionary_AnnotationPtr m_Annotation;
     Sharers m_Sharers;
+    SharedForm m_SharedForm;
     bool m_SharedKnown = false;
     std::set<COS::ObjID> m_Shared;
 };

@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Annotations/AppearanceColor.h"
 
 #include <limits>
+#include <set>
 
 #include "Folvex/ADP/Document/Dictionary_Resource.h"
 #include "Folvex/ADP/Graphics/Dictionary_GraphicsStateParameter.h"
@@ -367,6 +368,79 @@ TEST_F(AppearanceColorTest, EveryKindRewritesAFormThroughAKeptHandle)
         EXPECT_EQ(kept.GetObjID().number, 20 + i);
         EXPECT_NE(Words(kept), content);
     }
+}
+
+// A form another annotation shows too is left as it is by the rewrites that
+// take a handle the caller keeps as it is: a private copy would be named by
+// nothing, neither by the caller's handle nor by an appearance, and the
+// saved file would carry it for nothing. The call says false, the form and
+// its sharer keep their look, and the saved file holds no new object.
+TEST_F(AppearanceColorTest, AKeptHandleLeavesASharedFormAsItIs)
+{
+    struct Row
+    {
+        const char* subtype;
+        std::function<bool(const Annotation::Ptr&, const FormPtr&)> color;
+        std::function<bool(const Annotation::Ptr&, const FormPtr&, double)> opacity;
+    };
+    const auto colored = [](auto* kind) {
+        return [=](const Annotation::Ptr& annotation, const FormPtr& kept) {
+            return dynamic_cast<decltype(kind)>(annotation.get())->UpdateAppStm(kept, Annotation::ColorRGB(0, 128, 0));
+        };
+    };
+    const auto faded = [](auto* kind) {
+        return [=](const Annotation::Ptr& annotation, const FormPtr& kept, double opacity) {
+            return dynamic_cast<decltype(kind)>(annotation.get())->UpdateAppStm(FormPtr(kept), opacity);
+        };
+    };
+    const Row rows[] = {
+        {"Highlight", colored(static_cast<Highlight*>(nullptr)), faded(static_cast<Highlight*>(nullptr))},
+        {"Squiggly", colored(static_cast<Squiggly*>(nullptr)), faded(static_cast<Squiggly*>(nullptr))},
+        {"StrikeOut", colored(static_cast<StrikeOut*>(nullptr)), faded(static_cast<StrikeOut*>(nullptr))},
+        {"Underline", colored(static_cast<Underline*>(nullptr)), faded(static_cast<Underline*>(nullptr))},
+        {"Text", colored(static_cast<StickyNote*>(nullptr)), faded(static_cast<StickyNote*>(nullptr))},
+        {"FileAttachment", colored(static_cast<FileAttachment*>(nullptr)),
+         faded(static_cast<FileAttachment*>(nullptr))},
+        {"Watermark", nullptr, faded(static_cast<Watermark*>(nullptr))},
+    };
+    const std::size_t count = sizeof rows / sizeof rows[0];
+    const std::string content = "0 g 0 0 1 RG 0 0 m 5 5 l h S 0 0 5 5 re f";
+    // Annotations 4 + 2i and 5 + 2i of each kind show form 30 + i.
+    std::string annots;
+    for (std::size_t i = 0; i < 2 * count; ++i)
+        annots += std::to_string(4 + i) + " 0 R ";
+    PdfBuilder pdf;
+    AddPage(pdf, annots);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t twin = 0; twin < 2; ++twin)
+            pdf.Add(static_cast<COS::ObjNo>(4 + 2 * i + twin),
+                    std::string("<< /Type /Annot /Subtype /") + rows[i].subtype +
+                        " /Rect [0 0 10 10] /AP << /N " + std::to_string(30 + i) + " 0 R >> >>");
+        pdf.Add(static_cast<COS::ObjNo>(30 + i), Form(content));
+    }
+    const Core::Ptr core = CoreOf(pdf);
+    const std::string before = SaveCopy(core, "before.pdf");
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(rows[i].subtype);
+        const FormPtr kept = Handle<ADP::Stream_XObject_Form>(core, static_cast<COS::ObjNo>(30 + i));
+        const Annotation::Ptr annotation = Annot(core, static_cast<COS::ObjNo>(4 + 2 * i));
+        if (rows[i].color)
+            EXPECT_FALSE(rows[i].color(annotation, kept));
+        EXPECT_FALSE(rows[i].opacity(annotation, kept, 0.5));
+        // An opacity the form could not take is still refused.
+        EXPECT_EQ(FailureCode([&] { rows[i].opacity(annotation, kept, 1.5); }), CodeOf(ERR_WRONG_PARAM));
+        EXPECT_EQ(kept.GetObjID().number, 30 + i);
+        EXPECT_EQ(Words(kept), content);
+        EXPECT_FALSE(kept.IsModified());
+    }
+    const std::string path = SaveCopy(core, "after.pdf");
+    const auto numbersIn = [](const std::string& file) {
+        std::set<COS::ObjNo> numbers;
+        for (const auto& object : COS::Testing::QpdfObjects(file))
+            numbers.insert(object.first.number);
+        return numbers;
+    };
+    EXPECT_EQ(numbersIn(path), numbersIn(before));
 }
 
 // An opacity the annotation shows already changes nothing, even one above

@@ -247,14 +247,25 @@ ADP::Stream_XObject_FormPtr FileAttachment::CreateAppStm(const COS::NameString& 
 
 bool FileAttachment::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
 {
+    return UpdateForm(form, color, AppearanceColor::SharedForm::Copied);
+}
+
+bool FileAttachment::UpdateForm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color,
+                                AppearanceColor::SharedForm shared)
+{
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     Dict();
-    return AppearanceColor(m_Core, m_Page, m_Annotation)
+    return AppearanceColor(m_Core, m_Page, m_Annotation, AppearanceColor::Sharers::Page, shared)
         .RewriteContent(form, [&](ADP::Content::Operators& operators) { return UpdateAppStm(operators, color); });
 }
 
 bool FileAttachment::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
+{
+    return UpdateForm(form, opacity, AppearanceColor::SharedForm::Copied);
+}
+
+bool FileAttachment::UpdateForm(ADP::Stream_XObject_FormPtr& form, double opacity, AppearanceColor::SharedForm shared)
 {
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
@@ -263,7 +274,8 @@ bool FileAttachment::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const doubl
     // A form without any graphics state is already opaque: made opaque, it
     // stays as it is (refusing it made SetOpacity(1) fail on every such
     // attachment of another producer).
-    return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
+    return AppearanceColor(m_Core, m_Page, m_Annotation, AppearanceColor::Sharers::Page, shared)
+        .SetOpacity(form, opacity);
 }
 
 void FileAttachment::UpdateAppearances(const std::function<bool(ADP::Stream_XObject_FormPtr&)>& update,

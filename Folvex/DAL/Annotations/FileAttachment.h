@@ -16,6 +16,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/ADP/Document/Stream_File.h"
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 
 namespace Vantrelle {
@@ -93,16 +94,17 @@ public:
     // true when the form now carries it (a form without any graphics state
     // already carries opacity 1). Shared objects are copied first as above.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
-    // The two above for a handle the caller keeps as it is.
+    // The two above for a handle the caller keeps as it is: a form
+    // another annotation shows is left as it is (false).
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
     {
         ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, color);
+        return UpdateForm(own, color, AppearanceColor::SharedForm::Kept);
     }
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
     {
         ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, opacity);
+        return UpdateForm(own, opacity, AppearanceColor::SharedForm::Kept);
     }
     // The rewriting of CreateAppStm on the caller's list; true when a
     // painting operator was rewritten. A null entry is ERR_INCONSISTENCY.
@@ -127,6 +129,10 @@ private:
     // /D.
     void UpdateAppearances(const std::function<bool(ADP::Stream_XObject_FormPtr&)>& update,
                            const std::function<ADP::Stream_XObject_FormPtr()>& build);
+    // The two rewrites of one form, with what becomes of a form another
+    // annotation shows.
+    bool UpdateForm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color, AppearanceColor::SharedForm shared);
+    bool UpdateForm(ADP::Stream_XObject_FormPtr& form, double opacity, AppearanceColor::SharedForm shared);
 };
 
 } // namespace DAL

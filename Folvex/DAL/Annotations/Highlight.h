@@ -47,16 +47,15 @@ public:
     // the form is shared with another annotation.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
-    // The same for a handle the caller keeps as it is.
+    // The same for a handle the caller keeps as it is: a form another
+    // annotation shows is left as it is (false).
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
     {
-        ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, color);
+        return UpdateKeptMarkupAppStm(form, color, AppearanceColor::ColorSet::Fill);
     }
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
     {
-        ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, opacity);
+        return UpdateKeptMarkupAppStm(form, opacity);
     }
 
     // The quadrilaterals filled opaque in /C; without a colour the marking

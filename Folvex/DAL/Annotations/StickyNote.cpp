@@ -130,10 +130,16 @@ void StickyNote::SetOpacity(double opacity)
 
 bool StickyNote::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
 {
+    return UpdateForm(form, opacity, AppearanceColor::SharedForm::Copied);
+}
+
+bool StickyNote::UpdateForm(ADP::Stream_XObject_FormPtr& form, double opacity, AppearanceColor::SharedForm shared)
+{
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     Dict();
-    return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
+    return AppearanceColor(m_Core, m_Page, m_Annotation, AppearanceColor::Sharers::Page, shared)
+        .SetOpacity(form, opacity);
 }
 
 bool StickyNote::RenderMissing(Rendering::Renderer& renderer, Appearance appearance, const RectAltUS& rect,

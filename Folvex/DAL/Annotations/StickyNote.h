@@ -11,6 +11,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
 
 namespace Vantrelle {
@@ -91,17 +92,24 @@ public:
     // when it shows the opacity. An empty form, or an opacity that is not
     // finite or outside 0..1, is ERR_WRONG_PARAM.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
-    // The two above for a handle the caller keeps as it is.
+    // The two above for a handle the caller keeps as it is: a form
+    // another annotation shows is left as it is (false).
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
     {
         ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, color);
+        return UpdateForm(own, color, AppearanceColor::SharedForm::Kept);
     }
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
     {
         ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, opacity);
+        return UpdateForm(own, opacity, AppearanceColor::SharedForm::Kept);
     }
+
+private:
+    // The two rewrites of one form, with what becomes of a form another
+    // annotation shows.
+    bool UpdateForm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color, AppearanceColor::SharedForm shared);
+    bool UpdateForm(ADP::Stream_XObject_FormPtr& form, double opacity, AppearanceColor::SharedForm shared);
 };
 
 } // namespace DAL

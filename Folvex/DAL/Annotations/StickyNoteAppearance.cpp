@@ -106,10 +106,16 @@ bool StickyNote::UpdateAppStm(C::Operators& operators, const ColorRGB& color) co
 
 bool StickyNote::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
 {
+    return UpdateForm(form, color, AppearanceColor::SharedForm::Copied);
+}
+
+bool StickyNote::UpdateForm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color,
+                            AppearanceColor::SharedForm shared)
+{
     Dict();
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
-    return AppearanceColor(m_Core, m_Page, m_Annotation)
+    return AppearanceColor(m_Core, m_Page, m_Annotation, AppearanceColor::Sharers::Page, shared)
         .RewriteContent(form, [&](C::Operators& operators) { return UpdateAppStm(operators, color); });
 }
 

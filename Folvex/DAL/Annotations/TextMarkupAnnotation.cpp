@@ -219,28 +219,32 @@ void TextMarkupAnnotation::SetMarkupOpacity(double opacity, const ColorRGB& colo
 }
 
 bool TextMarkupAnnotation::UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color,
-                                              AppearanceColor::ColorSet set)
+                                              AppearanceColor::ColorSet set, AppearanceColor::SharedForm shared)
 {
     Dict();
-    return AppearanceColor(m_Core, m_Page, m_Annotation).Recolor(form, color, set);
+    return AppearanceColor(m_Core, m_Page, m_Annotation, AppearanceColor::Sharers::Page, shared)
+        .Recolor(form, color, set);
 }
 
-bool TextMarkupAnnotation::UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, double opacity)
+bool TextMarkupAnnotation::UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, double opacity,
+                                              AppearanceColor::SharedForm shared)
 {
     Dict();
-    return AppearanceColor(m_Core, m_Page, m_Annotation).SetOpacity(form, opacity);
+    return AppearanceColor(m_Core, m_Page, m_Annotation, AppearanceColor::Sharers::Page, shared)
+        .SetOpacity(form, opacity);
 }
 
-bool TextMarkupAnnotation::UpdateKeptStrokedAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
+bool TextMarkupAnnotation::UpdateKeptMarkupAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color,
+                                                  AppearanceColor::ColorSet set)
 {
     ADP::Stream_XObject_FormPtr own(form);
-    return UpdateMarkupAppStm(own, color, AppearanceColor::ColorSet::Stroke);
+    return UpdateMarkupAppStm(own, color, set, AppearanceColor::SharedForm::Kept);
 }
 
-bool TextMarkupAnnotation::UpdateKeptStrokedAppStm(const ADP::Stream_XObject_FormPtr& form, double opacity)
+bool TextMarkupAnnotation::UpdateKeptMarkupAppStm(const ADP::Stream_XObject_FormPtr& form, double opacity)
 {
     ADP::Stream_XObject_FormPtr own(form);
-    return UpdateMarkupAppStm(own, opacity);
+    return UpdateMarkupAppStm(own, opacity, AppearanceColor::SharedForm::Kept);
 }
 
 void TextMarkupAnnotation::SetStrokedColor(const ColorRGB& color, const StrokePath& path)

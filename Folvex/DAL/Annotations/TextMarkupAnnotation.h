@@ -92,12 +92,15 @@ protected:
     void SetMarkupColor(const ColorRGB& color, AppearanceColor::ColorSet set, const Rebuild& rebuild);
     void SetMarkupOpacity(double opacity, const ColorRGB& color, const Rebuild& rebuild);
     // The kinds' UpdateAppStm: one form and those it draws.
-    bool UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color, AppearanceColor::ColorSet set);
-    bool UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, double opacity);
-    // The stroked kinds' UpdateAppStm for a handle the caller keeps as it
-    // is: the stroke colour, or the opacity, through a copy of the handle.
-    bool UpdateKeptStrokedAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
-    bool UpdateKeptStrokedAppStm(const ADP::Stream_XObject_FormPtr& form, double opacity);
+    bool UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color, AppearanceColor::ColorSet set,
+                            AppearanceColor::SharedForm shared = AppearanceColor::SharedForm::Copied);
+    bool UpdateMarkupAppStm(ADP::Stream_XObject_FormPtr& form, double opacity,
+                            AppearanceColor::SharedForm shared = AppearanceColor::SharedForm::Copied);
+    // The kinds' UpdateAppStm for a handle the caller keeps as it is: a
+    // form another annotation shows is left as it is (false).
+    bool UpdateKeptMarkupAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color,
+                                AppearanceColor::ColorSet set);
+    bool UpdateKeptMarkupAppStm(const ADP::Stream_XObject_FormPtr& form, double opacity);
     // The stroked kinds' SetColor and SetOpacity, rebuilding over the path.
     void SetStrokedColor(const ColorRGB& color, const StrokePath& path);
     void SetStrokedOpacity(double opacity, const StrokePath& path);

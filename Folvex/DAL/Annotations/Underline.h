@@ -39,16 +39,16 @@ public:
     void SetOpacity(double opacity) override;
     // A form another annotation shows is rewritten in a copy, which the
     // handle then names; the forms below take a handle the caller keeps
-    // as it is.
+    // as it is, and leave such a form as it is (false).
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const ColorRGB& color);
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const ColorRGB& color)
     {
-        return UpdateKeptStrokedAppStm(form, color);
+        return UpdateKeptMarkupAppStm(form, color, AppearanceColor::ColorSet::Stroke);
     }
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
     {
-        return UpdateKeptStrokedAppStm(form, opacity);
+        return UpdateKeptMarkupAppStm(form, opacity);
     }
 
     // The lines half a unit above the bottom edges, in /C (black without

@@ -523,10 +523,16 @@ void Watermark::SetOpacity(const double opacity)
 
 bool Watermark::UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity)
 {
+    return UpdateForm(form, opacity, AppearanceColor::SharedForm::Copied);
+}
+
+bool Watermark::UpdateForm(ADP::Stream_XObject_FormPtr& form, double opacity, AppearanceColor::SharedForm shared)
+{
     if (form.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM, opacity);
     Dict();
-    return AppearanceColor(m_Core, m_Page, m_Annotation, AppearanceColor::Sharers::Document).SetOpacity(form, opacity);
+    return AppearanceColor(m_Core, m_Page, m_Annotation, AppearanceColor::Sharers::Document, shared)
+        .SetOpacity(form, opacity);
 }
 
 } // namespace DAL

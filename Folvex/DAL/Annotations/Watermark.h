@@ -15,6 +15,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "Folvex/DAL/Annotations/Annotation.h"
+#include "Folvex/DAL/Annotations/AppearanceColor.h"
 #include "Folvex/DAL/Content/Tokens/TokenSpaces.h"
 #include "Folvex/DAL/Fonts/Font.h"
 #include "Folvex/DAL/Images/Image.h"
@@ -109,14 +110,18 @@ public:
     // annotation of the document shows are copied first, and the handle
     // then names the copy.
     bool UpdateAppStm(ADP::Stream_XObject_FormPtr& form, const double opacity);
-    // The same for a handle the caller keeps as it is.
+    // The same for a handle the caller keeps as it is: a form another
+    // annotation shows is left as it is (false).
     bool UpdateAppStm(const ADP::Stream_XObject_FormPtr& form, const double opacity)
     {
         ADP::Stream_XObject_FormPtr own(form);
-        return UpdateAppStm(own, opacity);
+        return UpdateForm(own, opacity, AppearanceColor::SharedForm::Kept);
     }
 
 private:
+    // The opacity of one form, with what becomes of a form another
+    // annotation shows.
+    bool UpdateForm(ADP::Stream_XObject_FormPtr& form, double opacity, AppearanceColor::SharedForm shared);
     // The fixed-print dictionary, made for a change.
     ADP::Dictionary_FixedPrint& FixedPrintForChange();
 };
