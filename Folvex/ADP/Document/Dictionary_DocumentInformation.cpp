@@ -46,9 +46,9 @@ bool Info::ReadText(Info& self, Document& document, const COS::ConstObjectPtr& v
         text.value.clear();
         return false;
     }
-    // An empty text is no entry and is not written back.
-    if (!text.value.empty())
-        self.textsAsRead[Slot] = TextAsRead{Copy(value), text.value};
+    // An empty text too is written back as read while the member holds it;
+    // only the empty text a caller sets is left out.
+    self.textsAsRead[Slot] = TextAsRead{Copy(value), text.value};
     return true;
 }
 
@@ -57,7 +57,7 @@ void Info::WriteText(const Info& self, COS::Object& out)
 {
     const TextString& text = self.*Member;
     const TextAsRead& asRead = self.textsAsRead[Slot];
-    if (asRead.entry && text.value == asRead.text)
+    if (asRead.entry && text.value == asRead.text && (!text.value.empty() || (self.*Member).AsRead()))
         out.dictItems.Set(c_TextKeys[Slot], Copy(asRead.entry));
     else if (!text.value.empty())
         out.dictItems.Set(c_TextKeys[Slot], text.SaveSerialize());

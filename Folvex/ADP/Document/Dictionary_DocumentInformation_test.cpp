@@ -29,6 +29,7 @@ class Dictionary_DocumentInformationTest : public Testing::DocumentStructureTest
 TEST_F(Dictionary_DocumentInformationTest, ReadsItsEntriesAndWritesThemBackAsTheyWere)
 {
     const std::string subject = Ref(Put("(Figures)"));
+    const std::string emptySubject = Ref(Put("()"));
     const struct
     {
         std::string input;
@@ -42,8 +43,10 @@ TEST_F(Dictionary_DocumentInformationTest, ReadsItsEntriesAndWritesThemBackAsThe
              EXPECT_EQ(i.trapped, Info::Trapped::Unknown);
          }},
         {"<< /Title (Report) >>", "<< /Title (Report) >>", [](const Info& i) { EXPECT_EQ(i.title.value, u"Report"); }},
-        // An empty text is no entry.
-        {"<< /Title () >>", "<< >>", nullptr},
+        // An empty text is written back as it was, in whatever form.
+        {"<< /Title () /Author <FEFF> /Subject " + emptySubject + " >>",
+         "<< /Title () /Author <FEFF> /Subject " + emptySubject + " >>",
+         [](const Info& i) { EXPECT_TRUE(i.title.value.empty() && i.author.value.empty() && i.subject.value.empty()); }},
         // What is no text, or text in broken UTF-16, stays as it was.
         {"<< /Author 5 /Keywords <FEFF004100> /Creator " + Ref(Missing()) + " >>",
          "<< /Author 5 /Keywords <FEFF004100> /Creator " + Ref(Missing()) + " >>",
@@ -115,6 +118,13 @@ TEST_F(Dictionary_DocumentInformationTest, ChangedMembersAreWrittenInTheStandard
     EXPECT_TRUE(info.SaveSerialize()->IsEqual(*Parse("<< /Title <466967FC21> /Subject (Tables) "
                                                      "/CreationDate (D:20261217141128Z) "
                                                      "/ModDate (D:20250203040506-08'30') >>")));
+    // An empty text read stays while the member holds it; the empty text a
+    // caller assigns is no entry.
+    Info empty(*document, Parse("<< /Title () /Author () /Keywords () >>"));
+    empty.title = TextString();
+    empty.author.value.clear();
+    empty.subject.value = u"S";
+    EXPECT_TRUE(empty.SaveSerialize()->IsEqual(*Parse("<< /Author () /Subject (S) /Keywords () >>")));
     // A replaced date with the fields of the old one is a new date all the same.
     Info again(*document, Parse("<< /CreationDate (D:2020) >>"));
     again.creationDate.Reset(new Date(static_cast<const DateFields&>(*again.creationDate)));
