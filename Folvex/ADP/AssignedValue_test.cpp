@@ -248,6 +248,8 @@ double Sum(const std::vector<double>& list) { return std::accumulate(list.begin(
 void Filled(std::array<double, 4>& box) { box.fill(3); }
 void Emptied(NamePtr& handle) { handle = NamePtr(); }
 bool Holds(const NamePtr& handle) { return !handle.IsEmpty(); }
+std::string Named(const Kind& kind) { return kind == Kind::Second ? "second" : "other"; }
+double Width(const std::array<double, 4>& box) { return box[2] - box[0]; }
 
 TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSame)
 {
@@ -257,6 +259,9 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
         "number", 2.5,
         {Caller<double>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
          Caller<double>("m = 1", true, [](auto& m) -> S { m = 1; return ""; }),
+         Caller<double>("m = {3.5}", true, [](auto& m) -> S { m = {3.5}; return ""; }),
+         Caller<double>("static_cast<Kind>(m)", false,
+                        [](auto& m) -> S { return Streamed(static_cast<Kind>(static_cast<int>(m) - 1)); }),
          Caller<double>("m = 2.5, what was read", true, [](auto& m) -> S { m = 2.5; return ""; }),
          Caller<double>("m = other member", true,
                         [](auto& m) -> S {
@@ -290,6 +295,13 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                             swap(m, other);
                             return to_string(other);
                         }),
+         Caller<double>("swap of a plain value with it", true,
+                        [](auto& m) -> S {
+                            double other = 7;
+                            using std::swap;
+                            swap(other, m);
+                            return to_string(other);
+                        }),
          Caller<double>("streamed", false, [](auto& m) -> S { return Streamed(m); }),
          Caller<double>("passed as T&", false, [](auto& m) -> S { Doubled(m); return ""; }),
          Caller<double>("passed as const T&", false, [](auto& m) -> S { return to_string(Halved(m)); }),
@@ -307,6 +319,8 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
         "enumeration", Kind::Second,
         {Caller<Kind>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
          Caller<Kind>("m = Kind::Third", true, [](auto& m) -> S { m = Kind::Third; return ""; }),
+         Caller<Kind>("m = {Kind::Third}", true, [](auto& m) -> S { m = {Kind::Third}; return ""; }),
+         Caller<Kind>("m = static_cast<Kind>(2)", true, [](auto& m) -> S { m = static_cast<Kind>(2); return ""; }),
          Caller<Kind>("m = Kind::Second, what was read", true, [](auto& m) -> S { m = Kind::Second; return ""; }),
          Caller<Kind>("static_cast<int>(m)", false, [](auto& m) -> S { return to_string(static_cast<int>(m)); }),
          Caller<Kind>("static_cast<std::uint32_t>(m) of a const member", false,
@@ -343,13 +357,22 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                           std::swap(m, other);
                           return Streamed(other);
                       }),
+         Caller<Kind>("swap with a plain value", true,
+                      [](auto& m) -> S {
+                          Kind other = Kind::Third;
+                          using std::swap;
+                          swap(m, other);
+                          return Streamed(other);
+                      }),
          Caller<Kind>("streamed", false, [](auto& m) -> S { return Streamed(m); }),
-         Caller<Kind>("passed as T&", false, [](auto& m) -> S { Rotated(m); return ""; })});
+         Caller<Kind>("passed as T&", false, [](auto& m) -> S { Rotated(m); return ""; }),
+         Caller<Kind>("passed as const T&", false, [](auto& m) -> S { return Named(m); })});
     RunExpressions<std::string>(
         "string", "abc",
         {Caller<std::string>("m = {}", true, [](auto& m) -> S { m = {}; return ""; }),
          Caller<std::string>("m = \"xyz\"", true, [](auto& m) -> S { m = "xyz"; return ""; }),
          Caller<std::string>("m = 'c'", true, [](auto& m) -> S { m = 'c'; return ""; }),
+         Caller<std::string>("m = {'x', 'y'}", true, [](auto& m) -> S { m = {'x', 'y'}; return ""; }),
          Caller<std::string>("m = \"abc\", what was read", true, [](auto& m) -> S { m = "abc"; return ""; }),
          Caller<std::string>("m = m + \"d\"", true, [](auto& m) -> S { m = m + "d"; return ""; }),
          Caller<std::string>("m += \"d\"", false, [](auto& m) -> S { m += "d"; return ""; }),
@@ -430,6 +453,12 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                           swap(other, m);
                           return to_string(other.size());
                       }),
+         Caller<List>("std::swap with a plain value", false,
+                      [](auto& m) -> S {
+                          List other{9};
+                          std::swap(m, other);
+                          return to_string(other.size());
+                      }),
          Caller<List>("passed as T&", false, [](auto& m) -> S { Added(m); return ""; }),
          Caller<List>("passed as const T&", false, [](auto& m) -> S { return to_string(Sum(m)); })});
     typedef std::array<double, 4> Box;
@@ -449,7 +478,21 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
                          std::swap(m, other);
                          return to_string(other[3]);
                      }),
+         Caller<Box>("swap with a plain value", true,
+                     [](auto& m) -> S {
+                         Box other{{5, 6, 7, 8}};
+                         using std::swap;
+                         swap(m, other);
+                         return to_string(other[2]);
+                     }),
+         Caller<Box>("std::swap with a plain value", false,
+                     [](auto& m) -> S {
+                         Box other{{5, 6, 7, 8}};
+                         std::swap(m, other);
+                         return to_string(other[2]);
+                     }),
          Caller<Box>("passed as T&", false, [](auto& m) -> S { Filled(m); return ""; }),
+         Caller<Box>("passed as const T&", false, [](auto& m) -> S { return to_string(Width(m)); }),
          Caller<Box>("its size", false, [](auto& m) -> S { return to_string(m.size()); })});
     const NamePtr read(new Name("read"));
     const NamePtr another(new Name("another"));
@@ -466,6 +509,18 @@ TEST(AssignedValueState, WhatACallerWritesWithThePlainTypeCompilesAndMeansTheSam
          Caller<NamePtr>("its object", false, [](auto& m) -> S { return m->value + to_string(m.IsEmpty()); }),
          Caller<NamePtr>("a test", false,
                          [](auto& m) -> S { return to_string(static_cast<bool>(m)) + (m ? "set" : "empty"); }),
+         Caller<NamePtr>("comparisons with the value type", false,
+                         [read, another](auto& m) -> S {
+                             return to_string(m.IsSameObject(read)) + to_string(read.IsSameObject(m)) +
+                                    to_string(m.IsSameObject(another)) + to_string(!m);
+                         }),
+         Caller<NamePtr>("swap with a plain value", true,
+                         [another](auto& m) -> S {
+                             NamePtr other = another;
+                             using std::swap;
+                             swap(m, other);
+                             return other->value;
+                         }),
          Caller<NamePtr>("std::swap of two members", true,
                          [another](auto& m) -> S {
                              auto other = m;
