@@ -50,8 +50,9 @@
 // entry it kept as read is not written back while fn(self) holds. An entry
 // that no active row takes is kept, so the keys of another kind's group
 // survive a round trip unchanged, while an entry a row took is written from
-// its member. A value a row turns down (wrong kind, unknown name) leaves the
-// member at its default and keeps its entry.
+// its member; a kept entry follows the members of every row of its key,
+// read now or not. A value a row turns down (wrong kind, unknown name)
+// leaves the member at its default and keeps its entry.
 //
 // A kept entry stands for the member only while the member holds exactly
 // what was read: a member that is an AssignedValue (AssignedValue.h) tells
@@ -61,8 +62,10 @@
 // element write replaces it with what the row writes of m (nothing, where
 // the row writes nothing for that value). The read loop's last step takes
 // the copy of what was read; a Record's rows carry their own tests along.
-// Entries no row models are kept as well; they are written back after the
-// class's own, in file order, unless a row wrote the key. A member declared in a base class names the owner:
+// Entries no row models are kept as well. Kept entries are written unless a
+// row wrote the key: one of a key an active row models in that row's place,
+// the others after the class's own, in file order. A member declared in a
+// base class names the owner:
 // Handle<&Base::m, X>, Plain<&Base::m, Traits, X>.
 // TolerantRows.h adds Handle, Alternatives and Enum rows that tolerate damaged data.
 //
@@ -71,6 +74,7 @@
 // tables. An Enum, Constant or kind row names the values it knows (Samples).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -541,13 +545,14 @@ void WriteInRecord(const X& self, COS::Object& out, const FieldDescriptor<X>& ro
         inner.write(self.*P, out, inner);
 }
 
-// The kept entry of a record's row follows the record's own row.
+// The kept entry of a record's row follows the record's own row, active or
+// not.
 template <auto P, class X>
 bool ChangedInRecord(const X& self, const FieldDescriptor<X>& row)
 {
     using R = TypeOf<P>;
     const auto& inner = *static_cast<const FieldDescriptor<R>*>(row.inner);
-    return inner.IsActive(self.*P) && DropsKeptNow(self.*P, inner);
+    return DropsKeptNow(self.*P, inner);
 }
 
 template <auto P, class X>
@@ -838,37 +843,88 @@ void ReadFieldRows(X& self, Document& document, const COS::ConstObjectPtr& sourc
 
 namespace FieldDetail {
 
-// Whether an active row of the key leaves its kept entry out (DropsKept).
+// Whether a row of the key leaves its kept entry out (DropsKept, or its
+// member no longer as read). Inactive rows count too: a member that a
+// caller changed (a field whose widget entries moved to a widget of its
+// own) no longer stands for the entry, whether or not its row is read now.
 template <class X>
 bool KeptDropped(const X& self, const FieldTable<X>& table, const std::string& key)
 {
-    for (std::size_t at = table.Find(key); at != FieldTable<X>::npos; at = table.NextOfKey(at)) {
-        const FieldDescriptor<X>& row = table.Rows()[at];
-        if (row.IsActive(self) && FieldDetail::DropsKeptNow(self, row))
+    for (std::size_t at = table.Find(key); at != FieldTable<X>::npos; at = table.NextOfKey(at))
+        if (FieldDetail::DropsKeptNow(self, table.Rows()[at]))
             return true;
-    }
     return false;
+}
+
+// The first active row of the key, or npos where no active row models it.
+template <class X>
+std::size_t FirstActiveRow(const X& self, const FieldTable<X>& table, const std::string& key)
+{
+    for (std::size_t at = table.Find(key); at != FieldTable<X>::npos; at = table.NextOfKey(at))
+        if (table.Rows()[at].IsActive(self))
+            return at;
+    return FieldTable<X>::npos;
 }
 
 } // namespace FieldDetail
 
 // The generic write loop: each row in table order into out, then the kept
-// entries whose keys no row wrote, in the order they were read, but for
-// those a row drops.
+// entries whose keys no row wrote, but for those a row drops. A kept entry
+// of a key an active row models (a default the file spells out, a value the
+// row turned down) stands where that row's entry would, so the key order is
+// the table's; the others (keys no row models, or only another kind's
+// group) follow the class's own entries in the order they were read.
 template <class X>
 void WriteFieldRows(const X& self, COS::Object& out, const COS::Dictionary& kept)
 {
     const FieldTable<X>& table = X::Fields();
     const auto& rows = table.Rows();
     out.dictItems.Reserve(out.dictItems.Size() + rows.size() + kept.Size());
-    for (const FieldDescriptor<X>& row : rows)
-        if (row.IsActive(self))
-            row.write(self, out, row);
+    // Per row: how many entries out held before it wrote.
+    std::vector<std::size_t> before(rows.size(), 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        before[i] = out.dictItems.Size();
+        if (rows[i].IsActive(self))
+            rows[i].write(self, out, rows[i]);
+    }
+    // The kept entries to write: at a row's place (position, row, entry),
+    // or after the rest.
+    struct Placed
+    {
+        std::size_t position;
+        std::size_t row;
+        std::size_t entry;
+    };
+    std::vector<Placed> placed;
+    std::vector<std::size_t> after;
     for (std::size_t i = 0; i < kept.Size(); ++i) {
         const COS::Dictionary::DicItem& item = kept[i];
-        if (!out.dictItems.Get(item.key) && !FieldDetail::KeptDropped(self, table, item.key))
-            out.dictItems.Set(item.key, boost::make_shared<COS::Object>(*item.value));
+        if (out.dictItems.Get(item.key) || FieldDetail::KeptDropped(self, table, item.key))
+            continue;
+        const std::size_t at = FieldDetail::FirstActiveRow(self, table, item.key);
+        if (at == FieldTable<X>::npos)
+            after.push_back(i);
+        else
+            placed.push_back(Placed{std::min(before[at], out.dictItems.Size()), at, i});
     }
+    const auto copyOf = [&kept](std::size_t i) { return boost::make_shared<COS::Object>(*kept[i].value); };
+    if (!placed.empty()) {
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            return a.position != b.position ? a.position < b.position : a.row < b.row;
+        });
+        COS::Dictionary merged;
+        merged.Reserve(out.dictItems.Size() + placed.size() + after.size());
+        std::size_t next = 0;
+        for (std::size_t position = 0; position <= out.dictItems.Size(); ++position) {
+            for (; next < placed.size() && placed[next].position == position; ++next)
+                merged.Set(kept[placed[next].entry].key, copyOf(placed[next].entry));
+            if (position < out.dictItems.Size())
+                merged.Set(out.dictItems[position].key, out.dictItems[position].value);
+        }
+        out.dictItems = std::move(merged);
+    }
+    for (const std::size_t i : after)
+        out.dictItems.Set(kept[i].key, copyOf(i));
 }
 
 // What a class's parse constructor and SaveSerialize call: the loops over

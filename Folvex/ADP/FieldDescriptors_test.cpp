@@ -299,11 +299,11 @@ TEST_F(FieldDescriptorsTest, EveryKindOfRowReadsWritesAndKeepsWhatItDoesNotModel
              EXPECT_TRUE(s.hookSawAbsent);
          }},
         // Defaults the file spells out are kept and written back as read.
-        {"<< /Count 1 /Mode /Fast /Flag false >>", "<< /Type /Sample /Scale 1 /Count 1 /Mode /Fast /Flag false >>",
+        {"<< /Count 1 /Mode /Fast /Flag false >>", "<< /Type /Sample /Count 1 /Scale 1 /Flag false /Mode /Fast >>",
          ERR_UNKNOWN, nullptr},
         // Values a lenient row turns down leave the default and are kept as they were.
         {"<< /Count (three) /Mode /Sideways /Width (w) /Label 5 /Hook 7 >>",
-         "<< /Type /Sample /Scale 1 /Count (three) /Mode /Sideways /Width (w) /Label 5 /Hook 7 >>", ERR_UNKNOWN,
+         "<< /Type /Sample /Count (three) /Scale 1 /Label 5 /Mode /Sideways /Width (w) /Hook 7 >>", ERR_UNKNOWN,
          [](Document& d, const COS::ObjectPtr& in) {
              Sample s(d, in);
              EXPECT_EQ(s.count, 1);
@@ -402,7 +402,7 @@ TEST_F(FieldDescriptorsTest, RealDictionariesReadAndWriteTheirKeyTables)
              EXPECT_FALSE(data.privateData.IsEmpty());
          }},
         // A date without its prefix is no date; the entry stays as it was.
-        {"<< /LastModified (yesterday) /Private 5 0 R >>", "<< /Private 5 0 R /LastModified (yesterday) >>",
+        {"<< /LastModified (yesterday) /Private 5 0 R >>", "<< /LastModified (yesterday) /Private 5 0 R >>",
          ERR_UNKNOWN,
          [](Document& d, const COS::ObjectPtr& in) {
              EXPECT_TRUE(Dictionary_ApplicationData(d, in).lastModified.IsEmpty());

@@ -205,7 +205,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
     RunCases(*document,
         {
             {"<< /S /Sound /Sound " + sound + " /Volume 0.5 /Synchronous false /Repeat true /Mix true >>",
-             "<< /S /Sound /Sound " + sound + " /Volume 0.5 /Repeat true /Mix true /Synchronous false >>",
+             "<< /S /Sound /Sound " + sound + " /Volume 0.5 /Synchronous false /Repeat true /Mix true >>",
              [](const Action& a) {
                  EXPECT_FALSE(a.sound.sound.IsEmpty());
                  EXPECT_EQ(a.sound.volume, 0.5);
@@ -227,7 +227,7 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
                  EXPECT_EQ(a.movie.operation, Action::Movie::Stop);
              }},
             {"<< /S /Movie /Operation /Play >>", "<< /S /Movie /Operation /Play >>", nullptr},
-            {"<< /S /Movie /Operation /play /Annotation (no) >>", "<< /S /Movie /Operation /play /Annotation (no) >>",
+            {"<< /S /Movie /Operation /play /Annotation (no) >>", "<< /S /Movie /Annotation (no) /Operation /play >>",
              [](const Action& a) {
                  EXPECT_EQ(a.movie.operation, Action::Movie::Play);
                  EXPECT_TRUE(a.movie.annotation.IsEmpty());
@@ -338,13 +338,13 @@ TEST_F(Dictionary_ActionTest, MediaFormScriptAndStateKindsAreReadIntoTheirRecord
             // A rendition by reference stays unread; one of another /Type,
             // or one its class cannot read (a selector without /R), leaves
             // the member empty, never fails the action, and is written back
-            // as read, after the action's own keys.
+            // as read, in its place in the key order.
             {"<< /S /Rendition /R " + rendition + " /OP 1 >>", "<< /S /Rendition /R " + rendition + " /OP 1 >>",
              [](const Action& a) { EXPECT_TRUE(a.rendition.r.IsIndirect()); }},
             {"<< /S /Rendition /R << /Type /Foo /S /MR >> /OP 0 >>",
-             "<< /S /Rendition /OP 0 /R << /Type /Foo /S /MR >> >>",
+             "<< /S /Rendition /R << /Type /Foo /S /MR >> /OP 0 >>",
              [](const Action& a) { EXPECT_TRUE(a.rendition.r.IsEmpty()); }},
-            {"<< /S /Rendition /R << /S /SR >> /OP 0 >>", "<< /S /Rendition /OP 0 /R << /S /SR >> >>",
+            {"<< /S /Rendition /R << /S /SR >> /OP 0 >>", "<< /S /Rendition /R << /S /SR >> /OP 0 >>",
              [](const Action& a) { EXPECT_TRUE(a.rendition.r.IsEmpty()); }, 1},
         });
 }
@@ -525,11 +525,11 @@ TEST_F(Dictionary_ActionTest, NextIsOneActionOrAnArrayAndAnythingElseIsKept)
                  EXPECT_EQ(a.next.GetObjID(), first->objID);
                  EXPECT_FALSE(Loaded(first));
              }},
-            {"<< /S /GoTo /D /x /Next 5 >>", "<< /S /GoTo /D /x /Next 5 >>",
+            {"<< /S /GoTo /D /x /Next 5 >>", "<< /S /GoTo /Next 5 /D /x >>",
              [](const Action& a) { EXPECT_TRUE(a.next.IsEmpty() && a.nextArray.IsEmpty()); }},
             // A following action that cannot be read does not fail the one
             // before it: /Next stays as read, with a warning.
-            {"<< /S /GoTo /D /x /Next << /S /GoToR >> >>", "<< /S /GoTo /D /x /Next << /S /GoToR >> >>",
+            {"<< /S /GoTo /D /x /Next << /S /GoToR >> >>", "<< /S /GoTo /Next << /S /GoToR >> /D /x >>",
              [](const Action& a) { EXPECT_TRUE(a.next.IsEmpty()); }, 1},
         });
 

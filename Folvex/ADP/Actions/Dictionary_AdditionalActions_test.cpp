@@ -65,10 +65,10 @@ TEST_F(Dictionary_AdditionalActionsTest, TriggersAreWrittenInTheirOrderAndWhatIs
              EXPECT_EQ(aa.c->s, Dictionary_Action::S::JavaScript);
          },
          0},
-        // Values that are no action stay as read, after the triggers; a
+        // Values that are no action stay as read, each in its trigger's place; a
         // reference to something else is bound unread, as every reference.
         {"<< /Vendor (x) /E /GoTo /X 5 /D [" + action + "] /U << /Type /Annot >> /O " + page + " >>",
-         "<< /O " + page + " /Vendor (x) /E /GoTo /X 5 /D [" + action + "] /U << /Type /Annot >> >>",
+         "<< /E /GoTo /X 5 /D [" + action + "] /U << /Type /Annot >> /O " + page + " /Vendor (x) >>",
          [](const AA& aa) {
              EXPECT_TRUE(aa.e.IsEmpty() && aa.x.IsEmpty() && aa.d.IsEmpty() && aa.u.IsEmpty());
              EXPECT_FALSE(aa.o.IsEmpty());
@@ -77,7 +77,7 @@ TEST_F(Dictionary_AdditionalActionsTest, TriggersAreWrittenInTheirOrderAndWhatIs
         // An action of a kind the model lacks is carried as it is; one that
         // cannot be read is kept as read, with a warning, and fails nothing.
         {"<< /PO << /S /GoToR /D /x >> /PC << /S /RichMediaExecute /TA 1 0 R >> >>",
-         "<< /PC << /S /RichMediaExecute /TA 1 0 R >> /PO << /S /GoToR /D /x >> >>",
+         "<< /PO << /S /GoToR /D /x >> /PC << /S /RichMediaExecute /TA 1 0 R >> >>",
          [](const AA& aa) {
              EXPECT_TRUE(aa.po.IsEmpty());
              ASSERT_FALSE(aa.pc.IsEmpty());

@@ -47,14 +47,16 @@ TEST_F(Dictionary_3D_BackgroundTest, TheColourSpaceIsCheckedAndTheColourKeptAsFo
         std::string entries;
         bool space;
         bool colour;
+        std::string written; // empty: as read
     };
     const std::vector<Row> rows = {
-        {"/CS " + Ref(toName) + " /C " + Ref(toColour), true, true},
-        // The colour is written in its place, the refused space after it.
-        {"/C 0.5 /CS " + Ref(toDictionary), false, true},
-        {"/C (red) /CS (DeviceRGB)", false, true},
-        {"/C " + Ref(Missing()) + " /CS " + Ref(Missing()), false, true},
-        {"/CS [/ICCBased] /EA (yes)", false, false},
+        {"/CS " + Ref(toName) + " /C " + Ref(toColour), true, true, ""},
+        // The colour and the refused space are written each in its place.
+        {"/C 0.5 /CS " + Ref(toDictionary), false, true, "<< /CS " + Ref(toDictionary) + " /C 0.5 >>"},
+        {"/C (red) /CS (DeviceRGB)", false, true, "<< /CS (DeviceRGB) /C (red) >>"},
+        {"/C " + Ref(Missing()) + " /CS " + Ref(Missing()), false, true,
+         "<< /CS " + Ref(Missing()) + " /C " + Ref(Missing()) + " >>"},
+        {"/CS [/ICCBased] /EA (yes)", false, false, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entries);
@@ -63,7 +65,7 @@ TEST_F(Dictionary_3D_BackgroundTest, TheColourSpaceIsCheckedAndTheColourKeptAsFo
         EXPECT_EQ(!read.CS.IsEmpty(), row.space);
         EXPECT_EQ(!read.C.IsEmpty(), row.colour);
         EXPECT_TRUE(read.EA.IsEmpty());
-        ExpectRoundTrip<Dictionary_3D_Background>(text);
+        ExpectRoundTrip<Dictionary_3D_Background>(text, row.written);
     }
     EXPECT_EQ(Dictionary_3D_Background(*document, Parse("<< /C " + Ref(toColour) + " >>")).C.GetObjID(),
               toColour->objID);

@@ -124,7 +124,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
         {"<< /Subtype /Line /Rect [0 0 1 1] /CO [0 1] /CP /Top /LLO 2 /Measure 12 0 R /IT /LineDimension /Cap true "
          "/LLE 0 /LL 5 /IC [1 0 0] /LE [/None /OpenArrow] /L [0 0 10 10] >>",
          "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /IT /LineDimension /L [0 0 10 10] "
-         "/LE [/None /OpenArrow] /IC [1 0 0] /LL 5 /Cap true /LLO 2 /CP /Top /Measure 12 0 R /CO [0 1] /LLE 0 >>"},
+         "/LE [/None /OpenArrow] /IC [1 0 0] /LL 5 /LLE 0 /Cap true /LLO 2 /CP /Top /Measure 12 0 R /CO [0 1] >>"},
         // A line without /L has its points at 0 and writes them.
         {"<< /Subtype /Line /Rect [0 0 1 1] >>",
          "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 0 0] >>"},
@@ -151,7 +151,7 @@ TEST_F(Dictionary_AnnotationTest, EverySubtypeGroupIsWrittenBackInKeyOrder)
         {"<< /Subtype /Stamp /Rect [0 0 1 1] /Rotate 90 /Name /Approved >>",
          "<< /Type /Annot /Subtype /Stamp /Rect [0 0 1 1] /Name /Approved /Rotate 90 >>"},
         {"<< /Subtype /Stamp /Rect [0 0 1 1] /Rotate 0 /Name /Draft >>",
-         "<< /Type /Annot /Subtype /Stamp /Rect [0 0 1 1] /Rotate 0 /Name /Draft >>"},
+         "<< /Type /Annot /Subtype /Stamp /Rect [0 0 1 1] /Name /Draft /Rotate 0 >>"},
         {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /P /RD [1 1 1 1] >>",
          "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /RD [1 1 1 1] /Sy /P >>"},
         {"<< /Subtype /Ink /Rect [0 0 1 1] /InkList [[1 2 3 4] [5]] >>",
@@ -195,19 +195,19 @@ TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
     // they were found.
     ExpectWritten({
         {"<< /Subtype /Link /Rect [0 0 1 1] /H /I /F 0 >>",
-         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /H /I /F 0 >>"},
+         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /F 0 /H /I >>"},
         {"<< /Subtype /Link /Rect [0 0 1 1] /H /Foo /F -1 /Dest 5 >>",
-         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /H /Foo /F -1 /Dest 5 >>"},
+         "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /F -1 /Dest 5 /H /Foo >>"},
         {"<< /Subtype /Text /Rect [0 0 10] /F 4294967296 /RT /Foo /C /Red /Open 1 /Name 5 >>",
-         "<< /Type /Annot /Subtype /Text /Rect [0 0 10] /F 4294967296 /RT /Foo /C /Red /Open 1 /Name 5 >>"},
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 10] /F 4294967296 /C /Red /RT /Foo /Open 1 /Name 5 >>"},
         {"<< /Subtype /Text /Rect 4 0 R /CA (x) /Border 5 0 R >>",
-         "<< /Type /Annot /Subtype /Text /Rect 4 0 R /CA (x) /Border 5 0 R >>"},
+         "<< /Type /Annot /Subtype /Text /Rect 4 0 R /Border 5 0 R /CA (x) >>"},
         {"<< /Subtype /Text /Rect [0 0 1 1] /Border [1 2 3 4 5] >>",
          "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Border [1 2 3 4 5] >>"},
         {"<< /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1 5] >>",
          "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1 5] >>"},
         {"<< /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1] /Open false /Name /Note /RT /R >>",
-         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1] /Open false /Name /Note /RT /R >>"},
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Border [0 0 1] /RT /R /Open false /Name /Note >>"},
         {"<< /Subtype /Link /Rect [0 0 1 1] /Border [0 0 1 []] /QuadPoints [] >>",
          "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /Border [0 0 1 []] /QuadPoints [] >>"},
         // Colour lists read cut short hold the numbers before the first
@@ -227,10 +227,10 @@ TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
         {"<< /Subtype /FreeText /Rect [0 0 1 1] /Q 0 /LE /None >>",
          "<< /Type /Annot /Subtype /FreeText /Rect [0 0 1 1] /Q 0 /LE /None >>"},
         {"<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/OpenArrow /Foo] /CP /Bottom /IT /Line >>",
-         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/OpenArrow /Foo] /CP /Bottom "
-         "/IT /Line >>"},
+         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /IT /Line /L [0 0 1 1] /LE [/OpenArrow /Foo] "
+         "/CP /Bottom >>"},
         {"<< /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/None /None] /Cap false /LL 0 /CP /Inline >>",
-         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/None /None] /Cap false /LL 0 "
+         "<< /Type /Annot /Subtype /Line /Rect [0 0 1 1] /L [0 0 1 1] /LE [/None /None] /LL 0 /Cap false "
          "/CP /Inline >>"},
         {"<< /Subtype /Caret /Rect [0 0 1 1] /Sy /Q >>",
          "<< /Type /Annot /Subtype /Caret /Rect [0 0 1 1] /Sy /Q >>"},
@@ -246,7 +246,7 @@ TEST_F(Dictionary_AnnotationTest, EntriesThatWereNotReadAreWrittenBackAsFound)
          "<< /Type /Annot /Subtype /Popup /Rect [0 0 1 1] /IT /Foo /RT /Group /CA 0.5 /Subj 5 >>"},
         // A value of another class that cannot be read stays as found.
         {"<< /Subtype /Text /Rect [0 0 1 1] /M (D:2020/13/45) /P << /Type /Pages >> /Popup << /Subtype /Widget >> >>",
-         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /M (D:2020/13/45) /P << /Type /Pages >> "
+         "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /P << /Type /Pages >> /M (D:2020/13/45) "
          "/Popup << /Subtype /Widget >> >>"},
     });
 }

@@ -154,7 +154,7 @@ TEST_F(Dictionary_AppearanceCharacteristicsTest, CaptionsIconsAndPositionAreWrit
     const MK wrong(*document, Parse("<< /CA 5 /I << /A 1 >> /RI " + image + " >>"));
     EXPECT_TRUE(wrong.CA.IsEmpty() && wrong.I.IsEmpty());
     EXPECT_TRUE(wrong.RI.IsIndirect());
-    ExpectWritten(wrong, "<< /R 0 /RI " + image + " /CA 5 /I << /A 1 >> >>");
+    ExpectWritten(wrong, "<< /R 0 /CA 5 /I << /A 1 >> /RI " + image + " >>");
     ExpectWritten(MK(), "<< /R 0 >>");
 }
 

@@ -73,7 +73,7 @@ TEST_F(Dictionary_BeadTest, DamagedValuesAreKeptAndTheRectangleKeepsTheNumbersBe
         {"<< /R [1.5 2 3 4] /Type /Bead >>", {{1.5, 2, 3, 4}}, "<< /Type /Bead /R [1.5 2 3 4] >>"},
         // Links of the wrong kind: empty handles, the entries kept.
         {"<< /N 5 /T (thread) /P [1] /V << /Type /Thread >> >>", {{0, 0, 0, 0}},
-         "<< /Type /Bead /R [0 0 0 0] /N 5 /T (thread) /P [1] /V << /Type /Thread >> >>"},
+         "<< /Type /Bead /T (thread) /N 5 /V << /Type /Thread >> /P [1] /R [0 0 0 0] >>"},
         // Beads given directly are read at once.
         {"<< /N << /Type /Bead /R [0 0 1 1] >> /Vorix 1 >>", {{0, 0, 0, 0}},
          "<< /Type /Bead /N << /Type /Bead /R [0 0 1 1] >> /R [0 0 0 0] /Vorix 1 >>"},

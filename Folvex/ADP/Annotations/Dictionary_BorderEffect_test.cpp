@@ -42,7 +42,7 @@ TEST_F(Dictionary_BorderEffectTest, EffectAndIntensityAreReadAndDefaultsLeftOut)
         {"<< /S /C /I 5 >>", Effect::Cloudy, 5, "<< /S /C /I 5 >>"},
         {"<< /I 1.5 /S /C >>", Effect::Cloudy, 1.5, "<< /S /C /I 1.5 >>"},
         // Damaged entries read as the defaults and are kept as they were.
-        {"<< /S /X /I 2 >>", Effect::None, 2, "<< /I 2 /S /X >>"},
+        {"<< /S /X /I 2 >>", Effect::None, 2, "<< /S /X /I 2 >>"},
         {"<< /S 1 /I /Big >>", Effect::None, 0, "<< /S 1 /I /Big >>"},
         {"<< /S /C /Vorix true >>", Effect::Cloudy, 0, "<< /S /C /Vorix true >>"},
     };

@@ -52,7 +52,7 @@ TEST_F(Dictionary_BorderStyleTest, ValuesAreReadAndOnlyThoseUnlikeTheDefaultsWri
         // A style outside the table and a width that is no number read as
         // the defaults and travel on unchanged; so do unknown keys.
         {"<< /S /X /W (wide) /Vorix [1 2] >>", 1, Style::Solid, {3},
-         "<< /S /X /W (wide) /Vorix [1 2] >>"},
+         "<< /W (wide) /S /X /Vorix [1 2] >>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

@@ -132,7 +132,7 @@ TEST_F(Dictionary_CatalogTest, ReadsLayoutAndModeAndWritesKeysInTableOrder)
          Catalog::PageMode::UseNone},
         // The defaults spelled out are written back as read.
         {"<< /PageMode /UseNone /Type /Catalog /Pages 2 0 R /PageLayout /SinglePage >>",
-         "<< /Type /Catalog /Pages 2 0 R /PageMode /UseNone /PageLayout /SinglePage >>", Catalog::PageLayout::SinglePage,
+         "<< /Type /Catalog /Pages 2 0 R /PageLayout /SinglePage /PageMode /UseNone >>", Catalog::PageLayout::SinglePage,
          Catalog::PageMode::UseNone},
         {"<< /Type /Catalog /Pages 2 0 R /PageLayout /TwoColumnLeft /PageMode /UseAttachments >>",
          "<< /Type /Catalog /Pages 2 0 R /PageLayout /TwoColumnLeft /PageMode /UseAttachments >>",
@@ -202,7 +202,9 @@ TEST_F(Dictionary_CatalogTest, DamagedValuesAreReadLenientlyAndWrittenBackAsThey
     EXPECT_EQ(OpenForms(catalog), std::vector<bool>(5, false));
     EXPECT_TRUE(catalog.lang.IsEmpty());
     EXPECT_TRUE(catalog.needsRendering.IsEmpty());
-    ExpectWritten(catalog, input);
+    // Each kept in its place in the key order.
+    ExpectWritten(catalog, "<< /Type /Catalog /Version 1.4 /Pages 2 0 R /ViewerPreferences [1] /PageMode /Sideways "
+                           "/OpenAction << /Type /Foo /S /X >> /Lang <FEFF004100> /NeedsRendering /Yes >>");
 }
 
 TEST_F(Dictionary_CatalogTest, TheFormOfTheOpenActionDecidesItsMember)

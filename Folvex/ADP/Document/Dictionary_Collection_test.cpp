@@ -31,8 +31,8 @@ TEST_F(Dictionary_CollectionTest, EntriesAreWrittenBackAsRead)
         {"<< >>", ""},
         {"<< /Sort << /S /N >> /View /D /D (doc.pdf) /Schema " + schema + " /Type /Collection /Navigator 9 0 R >>",
          "<< /Type /Collection /Schema " + schema + " /D (doc.pdf) /View /D /Sort << /S /N >> /Navigator 9 0 R >>"},
-        // Values of another kind: no member, the entry kept.
-        {"<< /Type (Collection) /View 3 /D /doc >>", ""},
+        // Values of another kind: no member, the entry kept in its place.
+        {"<< /Type (Collection) /View 3 /D /doc >>", "<< /Type (Collection) /D /doc /View 3 >>"},
     });
     const Dictionary_Collection collection(*document, Parse("<< /View /Unusual /D (doc.pdf) >>"));
     EXPECT_EQ(collection.view->value, "Unusual");
@@ -78,7 +78,7 @@ TEST_F(Dictionary_CollectionFieldTest, EntriesAreWrittenBackAsRead)
                                                     "/Type /CollectionField >>"),
               Text("<< /Type /CollectionField /Subtype /Size /N (Size) /O 2 /V true /E false >>"));
     EXPECT_EQ(RoundTrip<Dictionary_CollectionField>("<< /O (first) /V 1 /N /Name >>"),
-              Text("<< /O (first) /V 1 /N /Name >>"));
+              Text("<< /N /Name /O (first) /V 1 >>"));
     // Text that is not UTF-16 and an order beyond 64 bits fail nothing.
     const std::string damaged = "<< /Subtype /S /N <FEFF00> /O 99999999999999999999 >>";
     EXPECT_EQ(RoundTrip<Dictionary_CollectionField>(damaged), Text(damaged));

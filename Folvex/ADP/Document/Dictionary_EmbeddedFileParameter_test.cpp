@@ -36,9 +36,9 @@ TEST_F(Dictionary_EmbeddedFileParameterTest, IsWrittenInKeyOrder)
         // no dictionary: none is held, each kept as it was.
         {"<< /Size (1024) /ModDate (20240101) /Mac (x) /CheckSum 5 >>", ""},
         {"<< /Vendor /X /Size 3 >>", "<< /Size 3 /Vendor /X >>"},
-        // Beyond 64 bits: no size, and no failure; the size kept after.
+        // Beyond 64 bits: no size, and no failure; the size kept in its place.
         {"<< /Size 99999999999999999999 /Mac << /Subtype 99999999999999999999 >> >>",
-         "<< /Mac << /Subtype 99999999999999999999 >> /Size 99999999999999999999 >>"},
+         "<< /Size 99999999999999999999 /Mac << /Subtype 99999999999999999999 >> >>"},
     });
     EXPECT_EQ(Text(*Params().SaveSerialize()), Text("<< >>"));
 }

@@ -29,9 +29,9 @@ TEST_F(Dictionary_EmbeddedFileStreamsTest, HoldsOneStreamPerPlatformName)
         {"<< /F " + a + " >>", ""},
         {"<< /Unix " + a + " /Mac " + b + " /DOS " + a + " /UF " + b + " /F " + a + " >>",
          "<< /F " + a + " /UF " + b + " /DOS " + a + " /Mac " + b + " /Unix " + a + " >>"},
-        // Not modelled, or of another kind: kept after the streams.
+        // Not modelled: kept after the streams; of another kind: in its place.
         {"<< /Type /EF /F " + a + " >>", "<< /F " + a + " /Type /EF >>"},
-        {"<< /F (name) /UF " + a + " >>", "<< /UF " + a + " /F (name) >>"},
+        {"<< /F (name) /UF " + a + " >>", "<< /F (name) /UF " + a + " >>"},
         {"<< >>", ""},
     });
     const Dictionary_EmbeddedFileStreams streams(*document, Parse("<< /F " + a + " /DOS " + b + " >>"));

@@ -31,7 +31,7 @@ TEST_F(Dictionary_RequirementTest, EntriesAreWrittenBackAsRead)
         {"<< /RH [" + ref + "] /S /EnableJavaScripts /Type /Requirement >>",
          "<< /Type /Requirement /S /EnableJavaScripts /RH [" + ref + "] >>"},
         // A single handler is no array, /S no name: kept as they were.
-        {"<< /RH << /S /JS >> /S 5 >>", ""},
+        {"<< /RH << /S /JS >> /S 5 >>", "<< /S 5 /RH << /S /JS >> >>"},
         {"<< /Type /Foo /S /Bar /Extra true >>", ""},
     });
     const Dictionary_Requirement requirement(*document,

@@ -59,18 +59,18 @@ TEST_F(Dictionary_ViewerPreferencesTest, ReadsTheNamesAndDropsDefaultsButKeepsWh
              EXPECT_TRUE(p.PrintPageRange.empty());
              EXPECT_EQ(p.NumCopies, 1);
          }},
-        // Defaults spelled out are written back as read, after the entries
-        // the members write; MediaBox is no default.
+        // Defaults spelled out are written back as read, each in its place in
+        // the key order; MediaBox is no default.
         {"<< /ViewArea /CropBox /NonFullScreenPageMode /UseNone /ViewClip /MediaBox /HideToolbar false "
          "/Direction /L2R /PrintScaling /AppDefault >>",
-         "<< /ViewClip /MediaBox /ViewArea /CropBox /NonFullScreenPageMode /UseNone /HideToolbar false "
-         "/Direction /L2R /PrintScaling /AppDefault >>",
+         "<< /HideToolbar false /NonFullScreenPageMode /UseNone /Direction /L2R /ViewArea /CropBox "
+         "/ViewClip /MediaBox /PrintScaling /AppDefault >>",
          [](const Prefs& p) { EXPECT_EQ(p.ViewClip, Prefs::Boundary::MediaBox); }},
         // Names outside the tables, other cases and other kinds leave the
         // defaults, and the entries are written back as they were.
         {"<< /NonFullScreenPageMode /UseAttachments /Direction /r2l /Duplex (Simplex) /FitWindow 1 "
          "/PickTrayByPDFSize /Yes /PrintPageRange /All >>",
-         "<< /NonFullScreenPageMode /UseAttachments /Direction /r2l /Duplex (Simplex) /FitWindow 1 "
+         "<< /FitWindow 1 /NonFullScreenPageMode /UseAttachments /Direction /r2l /Duplex (Simplex) "
          "/PickTrayByPDFSize /Yes /PrintPageRange /All >>",
          [](const Prefs& p) {
              EXPECT_EQ(p.NonFullScreenPageMode, Prefs::NonFullScreenPageMode::UseNone);
@@ -138,7 +138,7 @@ TEST_F(Dictionary_ViewerPreferencesTest, NumbersNoIntegerHoldsAreRefusedAndKeptA
     EXPECT_EQ(prefs.NumCopies, 1);
     EXPECT_TRUE(prefs.PrintPageRange.empty());
     const COS::ObjectPtr written = prefs.SaveSerialize();
-    EXPECT_EQ(Keys(*written), (std::vector<std::string>{"NumCopies", "PrintPageRange"}));
+    EXPECT_EQ(Keys(*written), (std::vector<std::string>{"PrintPageRange", "NumCopies"}));
     EXPECT_EQ(written->dictItems.Get("NumCopies")->valueText, Huge());
     const COS::ObjectPtr range = written->dictItems.Get("PrintPageRange");
     ASSERT_EQ(range->arrayItems.Size(), 2u);
@@ -155,9 +155,9 @@ TEST_F(Dictionary_ViewerPreferencesTest, ValuesGivenByReferenceAreReadAndWritten
     EXPECT_EQ(prefs.Duplex, Prefs::Duplex::Simplex);
     EXPECT_EQ(prefs.PrintPageRange, (std::vector<std::uint32_t>{3, 4}));
     EXPECT_EQ(prefs.NumCopies, 2);
-    // A reference to nothing is kept as it was.
-    ExpectWritten(prefs, "<< /HideMenubar true /Duplex /Simplex /PrintPageRange [3 4] /NumCopies 2 /ViewArea " +
-                             Ref(Missing()) + " >>");
+    // A reference to nothing is kept as it was, in its place.
+    ExpectWritten(prefs, "<< /HideMenubar true /ViewArea " + Ref(Missing()) +
+                             " /Duplex /Simplex /PrintPageRange [3 4] /NumCopies 2 >>");
 }
 
 TEST_F(Dictionary_ViewerPreferencesTest, ValuesACallerSetsOutOfRangeAreNotWritten)

@@ -38,7 +38,7 @@ TEST_F(Dictionary_WebCapture_ContentSetTest, EachKeyTakesOneOfItsForms)
         {"<< /S /SIS /SI " + source + " >>", ""},
         // Kept as found: an empty content type, a title that is no string,
         // and SI and R of neither form.
-        {"<< /CT () /T 5 /SI (x) /R /N >>", ""},
+        {"<< /CT () /T 5 /SI (x) /R /N >>", "<< /SI (x) /CT () /T 5 /R /N >>"},
         // A title that is not UTF-16, a count beyond 64 bits: no failure.
         {"<< /T <FEFF00> /R 99999999999999999999 >>", ""},
         {"<< /R [1 99999999999999999999] >>", ""},

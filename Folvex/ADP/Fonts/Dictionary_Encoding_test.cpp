@@ -30,7 +30,7 @@ TEST_F(Dictionary_EncodingTest, EntriesAreWrittenAsReadWithTheTypeOnlyWhenPresen
         // Values no member holds are kept as they were read: a Differences
         // dictionary, a base encoding given as a string, and a Differences
         // array holding a string, which must not cost the font its encoding.
-        {"<< /Differences << /A 1 >> /BaseEncoding (Std) >>", "<< /Differences << /A 1 >> /BaseEncoding (Std) >>"},
+        {"<< /Differences << /A 1 >> /BaseEncoding (Std) >>", "<< /BaseEncoding (Std) /Differences << /A 1 >> >>"},
         {"<< /BaseEncoding /MacRomanEncoding /Differences [32 /space (x)] >>",
          "<< /BaseEncoding /MacRomanEncoding /Differences [32 /space (x)] >>"},
     };

@@ -73,11 +73,11 @@ TEST_F(Dictionary_FontDescriptorTest, DefaultsAndValuesKeptAsRead)
         {"<< /Flags 4 /FontName /F /CharSet () >>", "<< /Type /FontDescriptor /FontName /F /Flags 4 /CharSet () >>"},
         // Values of the wrong kind fill no member and stay.
         {"<< /Flags 4 /FontName /F /FontStretch (Condensed) /FontFile2 << /Length1 3 >> /Ascent /High >>",
-         "<< /Type /FontDescriptor /FontName /F /Flags 4 /FontStretch (Condensed) /FontFile2 << /Length1 3 >> "
-         "/Ascent /High >>"},
+         "<< /Type /FontDescriptor /FontName /F /FontStretch (Condensed) /Flags 4 /Ascent /High "
+         "/FontFile2 << /Length1 3 >> >>"},
         // A direct value its class refuses is kept, not a failure.
         {"<< /Flags 4 /FontName /F /FontBBox [0 0 (x) 1] /Style [1] /FD << /A 3 >> >>",
-         "<< /Type /FontDescriptor /FontName /F /Flags 4 /FD << /A 3 >> /FontBBox [0 0 (x) 1] /Style [1] >>"},
+         "<< /Type /FontDescriptor /FontName /F /Flags 4 /FontBBox [0 0 (x) 1] /Style [1] /FD << /A 3 >> >>"},
         // A direct FD entry without /Type is not a descriptor; the others are written in key order.
         {"<< /Flags 4 /FontName /F /FD << /Z 7 0 R /B << /Flags 1 >> /A 8 0 R >> >>",
          "<< /Type /FontDescriptor /FontName /F /Flags 4 /FD << /A 8 0 R /Z 7 0 R /B << /Flags 1 >> >> >>"},

@@ -53,9 +53,9 @@ TEST_F(Dictionary_FontTest, EverySubtypeIsReadAndWrittenInKeyOrder)
         {"<< /Subtype / >>", Dictionary_Font::Subtype::TrueType, "<< /Type /Font /Subtype /TrueType >>"},
         // A subtype this class does not model is carried as it is.
         {"<< /Subtype /Type42 /BaseFont /X /FontMatrix [1 0 0 1 0 0] >>", Dictionary_Font::Subtype::Unknown,
-         "<< /Type /Font /BaseFont /X /Subtype /Type42 /FontMatrix [1 0 0 1 0 0] >>"},
+         "<< /Type /Font /Subtype /Type42 /BaseFont /X /FontMatrix [1 0 0 1 0 0] >>"},
         {"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /W [1 [500]] >>", Dictionary_Font::Subtype::Unknown,
-         "<< /Type /Font /BaseFont /X /Subtype /CIDFontType2 /W [1 [500]] >>"},
+         "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /W [1 [500]] >>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -101,7 +101,7 @@ TEST_F(Dictionary_FontTest, Type3FontsWriteTheirBoxMatrixAndGlyphProcedures)
         *Parse("<< /Type /Font /Subtype /Type3 /FontMatrix [0.5 0 0 0.5 0 0] /FontBBox [0 0 750 /x] >>")));
     // Other subtypes keep both as they were read.
     ExpectWritten("<< /Subtype /Type1 /FontMatrix [0.5 0 0 0.5 0 0] /FontBBox [9 9 0 0] >>",
-                  "<< /Type /Font /Subtype /Type1 /FontMatrix [0.5 0 0 0.5 0 0] /FontBBox [9 9 0 0] >>");
+                  "<< /Type /Font /Subtype /Type1 /FontBBox [9 9 0 0] /FontMatrix [0.5 0 0 0.5 0 0] >>");
     ExpectWritten("<< /Subtype /Type3 /CharProcs << >> >>",
                   "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0 0 0 0 0 0] /CharProcs << >> >>");
 }

@@ -62,7 +62,7 @@ TEST_F(Dictionary_VorixStdFontsTest, EntriesThatGiveNoFontAreKeptAsRead)
         Parse("<< /Type /VorixStdFonts /Times-Roman 7 0 R /Symbol 12 /Courier << /Subtype /Type1 >> "
               "/Helvetica << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>"),
         "<< /Type /VorixStdFonts /Helvetica << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> "
-        "/Times-Roman 7 0 R /Symbol 12 /Courier << /Subtype /Type1 >> >>");
+        "/Courier << /Subtype /Type1 >> /Symbol 12 /Times-Roman 7 0 R >>");
     Dictionary_VorixStdFonts fonts(*document, Parse("<< /Type /VorixStdFonts /Symbol 12 >>"));
     EXPECT_TRUE(fonts.Symbol.IsEmpty());
 }

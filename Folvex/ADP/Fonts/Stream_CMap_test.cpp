@@ -81,7 +81,7 @@ TEST_F(Stream_CMapTest, ValuesNoMemberHoldsAreWrittenBackAsRead)
     // Set vertical, the member's value replaces the one read.
     cmap.WMode = Stream_CMap::WritingMode::Vertical;
     EXPECT_TRUE(Testing::SameObject(*cmap.SaveSerialize(),
-                                    *Parse("<< /Type /CMap /CMapName /X /WMode 1 /CIDSystemInfo [1] >>")));
+                                    *Parse("<< /Type /CMap /CMapName /X /CIDSystemInfo [1] /WMode 1 >>")));
 }
 
 TEST_F(Stream_CMapTest, TypeNameAndSystemInfoAreRequired)

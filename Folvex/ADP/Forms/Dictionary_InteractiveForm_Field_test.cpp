@@ -63,7 +63,7 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, FieldAndWidgetKeysAreWrittenInKeyOr
         // An unknown highlighting mode reads as I; F 0, the default the
         // file spells out, is written back as read.
         {"<< /Subtype /Widget /Rect [0 0 1 1] /H /Q /F 0 >>", FT::None, 1,
-         "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /H /I /F 0 >>"},
+         "<< /Type /Annot /Subtype /Widget /Rect [0 0 1 1] /F 0 /H /I >>"},
         // A /Rect that is no rectangle stays as it was found.
         {"<< /Subtype /Widget /Rect [1 2 3] >>", FT::None, 1, "<< /Type /Annot /Subtype /Widget /Rect [1 2 3] /H /I >>"},
         // Our own appearance template: an unknown shade is Gray.
@@ -74,9 +74,9 @@ TEST_F(Dictionary_InteractiveForm_FieldTest, FieldAndWidgetKeysAreWrittenInKeyOr
         // A field type we do not know is kept by name, one of another kind
         // as it was found.
         {"<< /T (x) /FT /Xyz >>", FT::None, 0, "<< /FT /Xyz /T (x) >>"},
-        {"<< /FT 5 /T (x) >>", FT::None, 0, "<< /T (x) /FT 5 >>"},
+        {"<< /FT 5 /T (x) >>", FT::None, 0, "<< /FT 5 /T (x) >>"},
         // A value of no modelled kind and an empty kids list travel on.
-        {"<< /FT /Tx /V 5 /Kids [] >>", FT::Text, 0, "<< /FT /Tx /V 5 /Kids [] >>"},
+        {"<< /FT /Tx /V 5 /Kids [] >>", FT::Text, 0, "<< /FT /Tx /Kids [] /V 5 >>"},
         // A text that is no valid UTF-16 does not make the field unreadable.
         {"<< /T <FEFF004100> /FT /Tx >>", FT::Text, 0, "<< /FT /Tx /T <FEFF004100> >>"},
     };

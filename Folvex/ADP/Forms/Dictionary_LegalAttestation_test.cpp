@@ -52,7 +52,7 @@ TEST_F(Dictionary_LegalAttestationTest, EntriesAreWrittenInKeyOrderWithUnknownOn
     const Dictionary_LegalAttestation wrong(
         *document, Parse("<< /Annotations (three) /OptionalContent 1 /Attestation /Yes /URIActions [1] >>"));
     EXPECT_TRUE(wrong.Annotations.IsEmpty() && wrong.OptionalContent.IsEmpty() && wrong.Attestation.IsEmpty());
-    ExpectWritten(wrong, "<< /Annotations (three) /OptionalContent 1 /Attestation /Yes /URIActions [1] >>");
+    ExpectWritten(wrong, "<< /URIActions [1] /Annotations (three) /OptionalContent 1 /Attestation /Yes >>");
     ExpectWritten(Dictionary_LegalAttestation(), "<< >>");
 }
 

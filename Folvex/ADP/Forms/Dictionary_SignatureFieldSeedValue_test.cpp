@@ -32,12 +32,12 @@ TEST_F(Dictionary_SignatureFieldSeedValueTest, EntriesAreReadAndWrittenInKeyOrde
         {"<< /Ff 3 /AddRevInfo true /V 1.5 >>", 3, "<< /V 1.5 /AddRevInfo true /Ff 3 >>"},
         {"<< /Ff 1 /Cert << /Type /SVCert /Ff 2 >> /Filter /Adobe.PPKLite /Type /SV >>", 4,
          "<< /Type /SV /Filter /Adobe.PPKLite /Cert << /Type /SVCert /Ff 2 >> /Ff 1 >>"},
-        // Entries without a member, and values of another kind, travel on
-        // after the modelled ones, in file order.
+        // Entries without a member travel on after the modelled ones, in file
+        // order; values of another kind stay in their place in the key order.
         {"<< /SubFilter [/adbe.pkcs7.detached] /Reasons [(ok)] /V /One /MDP << /P 2 >> /Ff 7 "
          "/TimeStamp << /URL (http://ts) >> /LegalAttestation [(x)] /DigestMethod [/SHA256] >>",
          1,
-         "<< /Ff 7 /SubFilter [/adbe.pkcs7.detached] /Reasons [(ok)] /V /One /MDP << /P 2 >> "
+         "<< /V /One /Ff 7 /SubFilter [/adbe.pkcs7.detached] /Reasons [(ok)] /MDP << /P 2 >> "
          "/TimeStamp << /URL (http://ts) >> /LegalAttestation [(x)] /DigestMethod [/SHA256] >>"},
         // A certificate constraint of another kind stays as it was.
         {"<< /Cert [1 2] >>", 0, "<< /Cert [1 2] >>"},

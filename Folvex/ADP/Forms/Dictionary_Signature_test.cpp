@@ -51,12 +51,12 @@ TEST_F(Dictionary_SignatureTest, EntriesAreWrittenInKeyOrderWithUnknownOnesKept)
         {"<< /Cert [<3082> <3083>] >>", "<< /Cert [<3082> <3083>] >>"},
         // Three counts of changes are modelled; another list is kept as found.
         {"<< /Changes [1 0 2] >>", "<< /Changes [1 0 2] >>"},
-        {"<< /Vorix 0 /Changes [1 0] >>", "<< /Vorix 0 /Changes [1 0] >>"},
+        {"<< /Vorix 0 /Changes [1 0] >>", "<< /Changes [1 0] /Vorix 0 >>"},
         // A list read only up to a value that is no count stays as found.
         {"<< /Changes [1 0 /x] >>", "<< /Changes [1 0 /x] >>"},
         {"<< /Changes [1 0 2 -1] /Filter /F >>", "<< /Filter /F /Changes [1 0 2 -1] >>"},
         // Empty values say "absent" in the members, so they are kept as found.
-        {"<< /Contents () /Cert [] /Filter / >>", "<< /Contents () /Cert [] /Filter / >>"},
+        {"<< /Contents () /Cert [] /Filter / >>", "<< /Filter / /Contents () /Cert [] >>"},
         // The build properties are carried unchanged.
         {"<< /Prop_Build << /Filter << /Name /Adobe.PPKLite /R 131102 >> /App << /Name /Vorix >> >> >>",
          "<< /Prop_Build << /Filter << /Name /Adobe.PPKLite /R 131102 >> /App << /Name /Vorix >> >> >>"},
@@ -66,7 +66,7 @@ TEST_F(Dictionary_SignatureTest, EntriesAreWrittenInKeyOrderWithUnknownOnesKept)
              Ref(authority) + "] >>"},
         // Damaged optional values leave their member empty and stay as found.
         {"<< /Name <FEFF004100> /M (yesterday) /Reference [<< /Type /SigRef >>] /R /Two /Filter /F >>",
-         "<< /Filter /F /Name <FEFF004100> /M (yesterday) /Reference [<< /Type /SigRef >>] /R /Two >>"},
+         "<< /Filter /F /Reference [<< /Type /SigRef >>] /Name <FEFF004100> /M (yesterday) /R /Two >>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);

@@ -78,7 +78,7 @@ TEST_F(Dictionary_GraphicsStateParameterTest, ReadsEveryKeyAndWritesThemInTableO
          }},
         // Values of a kind no form takes stay as they were.
         {"<< /TR [" + ucr + " /Identity] /TR2 [<< /Foo 1 >>] /Font [<< /Type /Pattern >> 12] >>",
-         "<< /TR [" + ucr + " /Identity] /TR2 [<< /Foo 1 >>] /Font [<< /Type /Pattern >> 12] >>",
+         "<< /Font [<< /Type /Pattern >> 12] /TR [" + ucr + " /Identity] /TR2 [<< /Foo 1 >>] >>",
          ERR_UNKNOWN,
          [](const X& state) {
              EXPECT_TRUE(state.TR_Array.IsEmpty() && state.TR_Function.IsEmpty() && state.TR_Name.IsEmpty());
@@ -86,7 +86,7 @@ TEST_F(Dictionary_GraphicsStateParameterTest, ReadsEveryKeyAndWritesThemInTableO
              EXPECT_TRUE(state.Font.IsEmpty());
          }},
         {"<< /TR 1 /BG2 [1 2] /HT << /Type /Pattern >> /SMask (none) /BM 7 /LW /Thick >>",
-         "<< /TR 1 /BG2 [1 2] /HT << /Type /Pattern >> /SMask (none) /BM 7 /LW /Thick >>",
+         "<< /LW /Thick /BG2 [1 2] /TR 1 /HT << /Type /Pattern >> /BM 7 /SMask (none) >>",
          ERR_UNKNOWN,
          [](const X& state) {
              EXPECT_TRUE(state.TR_Function.IsEmpty() && state.TR_Array.IsEmpty() && state.TR_Name.IsEmpty());

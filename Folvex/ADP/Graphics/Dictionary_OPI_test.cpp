@@ -25,7 +25,7 @@ TEST_F(Dictionary_OPI_VersionTest, BothVersionsAreReadAndWrittenInTheirOrder)
              EXPECT_FALSE(opi.Version_2_0.IsEmpty());
          }},
         // Another version, and a version that is no dictionary, stay as read.
-        {"<< /1.2 << /F (x) >> /1.3 [1 2] >>", "<< /1.2 << /F (x) >> /1.3 [1 2] >>", ERR_UNKNOWN,
+        {"<< /1.2 << /F (x) >> /1.3 [1 2] >>", "<< /1.3 [1 2] /1.2 << /F (x) >> >>", ERR_UNKNOWN,
          [](const X& opi) { EXPECT_TRUE(opi.Version_1_3.IsEmpty()); }},
     });
 }

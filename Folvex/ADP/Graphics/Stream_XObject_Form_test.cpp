@@ -48,8 +48,8 @@ TEST_F(Stream_XObject_FormTest, ReadsItsKeysAndWritesThemInItsOrder)
         // held with its lower-left corner first; the identity matrix the file
         // spells out stays as the file has it.
         {"<< /BBox [100 200 0 0] /Matrix [1 0 0 1 0 0] /OC << /Type /OCG /Name (L) >> >>",
-         "<< /Type /XObject /Subtype /Form /BBox [0 0 100 200] /OC << /Type /OCG /Name (L) >> "
-         "/Matrix [1 0 0 1 0 0] >>",
+         "<< /Type /XObject /Subtype /Form /BBox [0 0 100 200] /Matrix [1 0 0 1 0 0] "
+         "/OC << /Type /OCG /Name (L) >> >>",
          ERR_UNKNOWN,
          [](const X& form) {
              EXPECT_EQ(form.BBox, (Box4{0, 0, 100, 200}));
@@ -61,7 +61,7 @@ TEST_F(Stream_XObject_FormTest, ReadsItsKeysAndWritesThemInItsOrder)
         // Values no member takes stay as they were: a box of three numbers, a
         // matrix holding a name, optional content without a /Type.
         {"<< /BBox [0 0 1] /Matrix [1 0 0 /x 0 0] /OC << /OCGs [] >> /Group 5 >>",
-         "<< /Type /XObject /Subtype /Form /BBox [0 0 1] /Matrix [1 0 0 /x 0 0] /OC << /OCGs [] >> /Group 5 >>",
+         "<< /Type /XObject /Subtype /Form /BBox [0 0 1] /Matrix [1 0 0 /x 0 0] /Group 5 /OC << /OCGs [] >> >>",
          ERR_UNKNOWN,
          [](const X& form) {
              EXPECT_EQ(form.BBox, (Box4{0, 0, 0, 0}));

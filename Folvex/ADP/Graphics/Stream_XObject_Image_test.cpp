@@ -69,8 +69,8 @@ TEST_F(Stream_XObject_ImageTest, ReadsItsKeysAndWritesThemInItsOrder)
         // Defaults and values that say nothing stay as the file has them.
         {"<< /Type /Xobject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 300 /ImageMask false "
          "/Interpolate false /Decode /None /Mask [] /Matte [] /Alternates [<< >> 4] >>",
-         "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /Alternates [<< >> 4] /BitsPerComponent 300 "
-         "/ImageMask false /Interpolate false /Decode /None /Mask [] /Matte [] >>",
+         "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 300 /ImageMask false "
+         "/Mask [] /Decode /None /Interpolate false /Alternates [<< >> 4] /Matte [] >>",
          ERR_UNKNOWN,
          [](const X& image) {
              EXPECT_EQ(image.BitsPerComponent, 1);

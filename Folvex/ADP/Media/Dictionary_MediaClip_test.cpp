@@ -86,7 +86,7 @@ TEST_F(Dictionary_MediaClipTest, KindsReadTheirOwnKeysAndKeepTheRest)
         {"<< /S /MCD /D (movie.mp4) /CT /video >>", Kind::MCD, false, "",
          "<< /Type /MediaClip /S /MCD /D (movie.mp4) /CT /video >>"},
         {"<< /S /MCD /CT <C3A9> /MH << /BU /x >> >>", Kind::MCD, false, "MH",
-         "<< /Type /MediaClip /S /MCD /MH << /BU /x >> /CT <C3A9> >>"},
+         "<< /Type /MediaClip /S /MCD /CT <C3A9> /MH << /BU /x >> >>"},
         {"<< /S /MCD /CT () >>", Kind::MCD, false, "", "<< /Type /MediaClip /S /MCD /CT () >>"},
         // A section: its own members; a clip data's keys are kept.
         {"<< /S /MCS /D << /S /MCD >> /CT (x) /PL << >> /BE << /B << /S /F /F 12 >> >> /Alt [] >>", Kind::MCS,

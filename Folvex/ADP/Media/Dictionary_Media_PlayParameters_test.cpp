@@ -32,7 +32,7 @@ TEST_F(Dictionary_Media_PlayParametersTest, SettingsAreHeldAsReadAndWrittenInKey
             {"<< /V 250 /C true /F 9 /D << /Type /MediaDuration /S /F >> /A false /RC 2.5 /Vorix (kept) >>", ""},
             {"<< /RC 2 /A true /V 0 >>", "<< /V 0 /A true /RC 2 >>"},
             // Auto-play given as a number: empty, the entry kept.
-            {"<< /A 1 /V (loud) >>", ""},
+            {"<< /A 1 /V (loud) >>", "<< /V (loud) /A 1 >>"},
             {"<< >>", ""},
         },
         [](const Settings& settings, std::size_t row) {
@@ -64,7 +64,7 @@ TEST_F(Dictionary_Media_PlayParametersTest, ParametersWriteTheirTypeFirstAndKeep
             {"<< /BE << /F 2 >> /Vorix 1 /PL " + players + " >>",
              "<< /Type /MediaPlayParams /PL " + players + " /BE << /F 2 >> /Vorix 1 >>"},
             // A must-honour entry of the wrong kind stays as it was.
-            {"<< /MH 5 /BE << >> >>", "<< /Type /MediaPlayParams /BE << >> /MH 5 >>"},
+            {"<< /MH 5 /BE << >> >>", "<< /Type /MediaPlayParams /MH 5 /BE << >> >>"},
         },
         [](const Play& play, std::size_t row) {
             EXPECT_EQ(play.PL.IsEmpty(), row == 2);

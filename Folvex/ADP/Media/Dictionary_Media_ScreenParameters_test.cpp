@@ -31,7 +31,7 @@ TEST_F(Dictionary_Media_ScreenParametersTest, SettingsAreHeldAsReadAndWrittenInK
             // keeps its place and its value.
             {"<< /B [1 0.5 (x)] /O 2 >>", ""},
             {"<< /M 3 /W 2 >>", "<< /W 2 /M 3 >>"},
-            {"<< /F 4 /W (x) >>", ""},
+            {"<< /F 4 /W (x) >>", "<< /W (x) /F 4 >>"},
             // A floating window of another /Type is passed over, not refused.
             {"<< /F << /Type /Foo /D [1 1] >> >>", ""},
         },
@@ -57,7 +57,7 @@ TEST_F(Dictionary_Media_ScreenParametersTest, ParametersWriteTheirTypeFirstAndKe
     ExpectMediaRows<Screen>(
         {
             {"<< /Type /MediaScreenParams /MH << /W 1 >> /BE << /W 0 >> >>", ""},
-            {"<< /MH 5 /BE << /W 3 >> >>", "<< /Type /MediaScreenParams /BE << /W 3 >> /MH 5 >>"},
+            {"<< /MH 5 /BE << /W 3 >> >>", "<< /Type /MediaScreenParams /MH 5 /BE << /W 3 >> >>"},
         },
         [](const Screen& screen, std::size_t row) {
             EXPECT_EQ(screen.MH.IsEmpty(), row == 1);

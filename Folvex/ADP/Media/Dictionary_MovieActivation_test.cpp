@@ -28,7 +28,7 @@ TEST_F(Dictionary_MovieActivationTest, TheModeIsWrittenWhenNotOnceAndOtherEntrie
             {"<< /Rate 1 /Mode /Once >>", "<< /Rate 1 /Mode /Once >>"},
             {"<< /Rate -1.5 /Volume 0.5 /ShowControls true /Mode /Palindrome /Synchronous false >>", ""},
             {"<< /Mode /Repeat /Start 10 /Duration [600 30] /FWScale [1 2] /FWPosition [0.5 0.5] >>", ""},
-            {"<< /Synchronous 1 /Rate /Fast >>", ""},
+            {"<< /Synchronous 1 /Rate /Fast >>", "<< /Rate /Fast /Synchronous 1 >>"},
         },
         [&](const Activation& activation, std::size_t row) {
             EXPECT_EQ(activation.mode, modes[row]);

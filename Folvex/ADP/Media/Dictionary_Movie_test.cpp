@@ -40,7 +40,7 @@ TEST_F(Dictionary_MovieTest, ThePosterIsAFlagOrAStreamAndUnmodelledEntriesAreKep
             {"<< /Poster " + poster + " /F " + file + " >>", "<< /F " + file + " /Poster " + poster + " >>"},
             // A poster of a third kind and a file name given as a string
             // are kept as they were found.
-            {"<< /F (clip.mov) /Poster 3 /Rotate (x) >>", ""},
+            {"<< /F (clip.mov) /Poster 3 /Rotate (x) >>", "<< /F (clip.mov) /Rotate (x) /Poster 3 >>"},
             {"<< /Poster " + number + " >>", ""},
         },
         [&](const Dictionary_Movie& movie, std::size_t row) {

@@ -40,7 +40,7 @@ TEST_F(Stream_SoundTest, SamplesAndEntriesAreWrittenBackAfterTheType)
         // A default the file spells out is written back as read.
         {"<< /E /Raw /R 22050.5 >>", "<< /Type /Sound /R 22050.5 /E /Raw >>", Encoding::Raw, true},
         // A rate of the wrong kind leaves the member empty; the entry stays.
-        {"<< /R (8000) /E /ALaw >>", "<< /Type /Sound /E /ALaw /R (8000) >>", Encoding::ALaw, false},
+        {"<< /R (8000) /E /ALaw >>", "<< /Type /Sound /R (8000) /E /ALaw >>", Encoding::ALaw, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.read);

@@ -59,7 +59,7 @@ TEST_F(Dictionary_OC_ConfigurationTest, EntriesAreReadAndWrittenInKeyOrder)
     const Dictionary_OC_Properties wrong(*document, Parse("<< /D [1] /OCGs 3 >>"));
     EXPECT_TRUE(wrong.D.IsEmpty());
     EXPECT_TRUE(wrong.OCGs.IsEmpty());
-    ExpectWritten(wrong, "<< /D [1] /OCGs 3 >>");
+    ExpectWritten(wrong, "<< /OCGs 3 /D [1] >>");
 }
 
 TEST_F(Dictionary_OC_ConfigurationTest, OrderIsATreeOfTwoLevelsThatKeepsAnythingDeeper)

@@ -72,7 +72,7 @@ TEST_F(Dictionary_StructureReferencesTest, MembersAreWrittenInKeyOrderAndOtherEn
          [&](const std::string& text) {
              const Dictionary_UserProperty read(*document, Parse(text));
              EXPECT_TRUE(read.N.IsEmpty());
-             ExpectWritten(read, "<< /V 10 /N (Color) >>");
+             ExpectWritten(read, "<< /N (Color) /V 10 >>");
          }},
         {"<< /H true /V 10 /F (red) /N /Color >>",
          [&](const std::string& text) {

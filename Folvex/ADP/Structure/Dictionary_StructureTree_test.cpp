@@ -100,13 +100,13 @@ TEST_F(Dictionary_StructureTreeTest, ElementEntriesInKeyOrderWithUnmodelledForms
     EXPECT_EQ(read.ActualText->value, "a");
     EXPECT_TRUE(read.A.IsEmpty());
     EXPECT_TRUE(read.C.IsEmpty());
-    ExpectWritten(read, "<< /Type /StructElem /S /MyOwnType /ID <01> /Pg 3 0 R /R 2 /T (t) /Lang (en) /Alt (alt) "
-                        "/E (e) /ActualText (a) /C [/c1 /c2] /A << /O /Layout >> /Vorix 1 >>");
+    ExpectWritten(read, "<< /Type /StructElem /S /MyOwnType /ID <01> /Pg 3 0 R /A << /O /Layout >> /C [/c1 /c2] "
+                        "/R 2 /T (t) /Lang (en) /Alt (alt) /E (e) /ActualText (a) /Vorix 1 >>");
     const COS::ObjectPtr attributes = Put(Parse("<< /O /Layout /Length 0 >>"));
     // Not a stream: the reference is kept as found.
     const Dictionary_StructureElement single(*document, Parse("<< /C /c1 /A " + Ref(attributes) + " >>"));
     EXPECT_FALSE(single.C.IsEmpty());
-    ExpectWritten(single, "<< /Type /StructElem /C /c1 /A " + Ref(attributes) + " >>");
+    ExpectWritten(single, "<< /Type /StructElem /A " + Ref(attributes) + " /C /c1 >>");
 }
 
 TEST_F(Dictionary_StructureTreeTest, TheParentIsBoundByItsType)

@@ -10,6 +10,7 @@
 
 #include "Folvex/ADP/Content/ColorOperators.h"
 #include "Folvex/ADP/Fonts/Dictionary_Font.h"
+#include "Folvex/ADP/TypedTesting.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Store/DocumentWriteTesting.h"
 #include "Folvex/COS/WarningTesting.h"
@@ -198,6 +199,41 @@ TEST_F(FormFieldTest, NamesAndInheritedEntriesWalkTheParentsOnce)
              [&] { FormField::GetInheritedType(Handle<FormField::FieldDict>(looped, 4)); },
              [&] { FormField::GetInheritedFlags(Handle<FormField::FieldDict>(looped, 4)); }})
         EXPECT_EQ(FailureCode(call), CodeOf(ERR_PDF_STRUCTURE));
+}
+
+// A merged field and widget whose widget entries hold values their rows
+// turn down (kept as read while the members hold what was read): once its
+// widget entries move to a widget of their own, the field writes none of
+// them, whichever it was, and the widget writes its own.
+TEST_F(FormFieldTest, MovingTheWidgetEntriesLeavesTheFieldNoneOfThem)
+{
+    const std::vector<std::pair<std::string, std::string>> spoiled = {
+        {"Rect", "(x)"},   {"Contents", "5"},  {"P", "7"},  {"NM", "5"},   {"M", "5"},
+        {"F", "(y)"},      {"AP", "5"},        {"AS", "(x)"}, {"StructParent", "(x)"}, {"OC", "5"},
+        {"MK", "5"},       {"A", "5"},         {"BS", "7"},
+    };
+    std::string all;
+    for (const auto& entry : spoiled)
+        all += " /" + entry.first + " " + entry.second;
+    std::vector<std::string> merged{std::string("<< ") + Widget + " /FT /Btn /T (c) /MK 5 /AS (x) /F (y) /BS 7 >>",
+                                    "<< /Type /Annot /Subtype /Widget /FT /Btn /T (c)" + all + " >>"};
+    for (const auto& entry : spoiled)
+        merged.push_back(std::string("<< /Type /Annot /Subtype /Widget /FT /Btn /T (c) /") + entry.first + " " +
+                         entry.second + " >>");
+    for (const std::string& text : merged) {
+        SCOPED_TRACE(text);
+        const Core::Ptr core = Open({{4, text}});
+        const auto field = Wrap(core);
+        const FieldPtr from = Handle<FormField::FieldDict>(core, 4);
+        const FieldPtr to(new FormField::FieldDict());
+        core->m_Document.AddNewObject(to);
+        field->MoveWidgetEntries(from, to);
+        const COS::ObjectPtr saved = from->SaveSerialize();
+        EXPECT_TRUE(saved->IsEqual(*ADP::Testing::Parse("<< /FT /Btn /T (c) >>"))) << ADP::Testing::Text(*saved);
+        const COS::ObjectPtr widget = to->SaveSerialize();
+        EXPECT_TRUE(widget->dictItems.Get("Type") && widget->dictItems.Get("Subtype") && widget->dictItems.Get("Rect"))
+            << ADP::Testing::Text(*widget);
+    }
 }
 
 TEST_F(FormFieldTest, DefaultAppearanceReadAndWritten)
