@@ -72,16 +72,22 @@ struct WholeImageHolder
     std::string* key = nullptr;
 };
 
-// Converted pixels of PixelSize bytes (colour bytes of the target space,
-// then an alpha byte when the target has one).
-template <unsigned PixelSize>
+// Converted pixels of the target pixel format's size (colour bytes of the
+// target space, then an alpha byte when the target has one) from the rows
+// of the source format: the packed samples of an image (ImagePixelFormat),
+// or the pixels of a buffer of one of the renderer's formats (8 bits a
+// component, with alpha where the format has it).
+template <class TargetFormat, class SourceFormat = ImagePixelFormat<>>
 class ImageCache
 {
 public:
+    typedef TargetFormat target_format_type;
+    typedef SourceFormat source_format_type;
     enum
     {
-        pixel_size = PixelSize
+        pixel_size = TargetFormat::pix_width
     };
+    static constexpr unsigned PixelSize = pixel_size;
 
     // The source rows come from the format; sourceBits is the depth of
     // each source sample. Conversion errors and allocation failures pass
@@ -89,7 +95,7 @@ public:
     // blocks; wholeKey names this image in it. Sizes that do not fit the
     // converter's row strides or the address space are refused here with
     // ERR_NOT_ENOUGH_MEMORY.
-    ImageCache(const ImagePixelFormat<>& source, std::uint32_t width, std::uint32_t height, std::uint8_t sourceBits,
+    ImageCache(const SourceFormat& source, std::uint32_t width, std::uint32_t height, std::uint8_t sourceBits,
                ADP::ColorSpacePtr sourceSpace, ColorSpace targetSpace, const std::vector<double>& decode,
                const Colors& colors, bool rowBlocks, std::uint32_t blockSize, WholeImageHolder whole,
                std::string wholeKey, bool sourceAlpha, bool targetAlpha)
@@ -116,7 +122,7 @@ public:
     // image's apart, so it must be emptied before a cache of another image
     // is given it. The cache converts into it only when it is empty, hands
     // the buffer over only once converted, and never empties it.
-    ImageCache(const ImagePixelFormat<>& source, unsigned width, unsigned height, unsigned char sourceBits,
+    ImageCache(const SourceFormat& source, unsigned width, unsigned height, unsigned char sourceBits,
                unsigned char targetBits, ADP::ColorSpacePtr sourceSpace, ColorSpace targetSpace,
                const std::vector<double>& decode, Colors& colors, bool rowBlocks, unsigned long blockSize,
                bool wholeImage, boost::scoped_array<unsigned char>& holder, bool sourceAlpha, bool targetAlpha)
@@ -354,7 +360,7 @@ private:
         ++m_Conversions;
     }
 
-    const ImagePixelFormat<>* m_Source;
+    const SourceFormat* m_Source;
     std::uint8_t m_SourceBits;
     std::uint8_t m_TargetBits = 8;
     boost::scoped_array<unsigned char>* m_Scoped = nullptr;
@@ -377,6 +383,26 @@ private:
     bool m_Direct = false;
     mutable std::uint8_t m_Outside[PixelSize + 1] = {};
     mutable unsigned m_Conversions = 0;
+};
+
+// The colour-only target format of the images drawn for a colour type
+// (targets with alpha take their opacity from coverage, mask and clip).
+template <class Color>
+struct ImageTargetFormat;
+template <>
+struct ImageTargetFormat<agg::gray8>
+{
+    typedef AGG::pixfmt_alpha_blend_gray type;
+};
+template <>
+struct ImageTargetFormat<agg::rgba8>
+{
+    typedef AGG::pixfmt_alpha_blend_rgb type;
+};
+template <>
+struct ImageTargetFormat<AGG::cmyka8>
+{
+    typedef AGG::pixfmt_alpha_blend_cmyk type;
 };
 
 } // namespace Rendering

@@ -216,7 +216,7 @@ template <class Chain>
 void DrawImageIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& chain, ImageJob& job)
 {
     typedef typename Chain::color_type Color;
-    typedef ImageCache<AGG::image_color_traits<Color>::components> Cache;
+    typedef ImageCache<typename ImageTargetFormat<Color>::type> Cache;
     typedef AGG::image_accessor_converter<Cache> Accessor;
 
     agg::rendering_buffer rows(const_cast<std::uint8_t*>(job.samples), job.width, job.height, job.rowBytes);
@@ -225,7 +225,7 @@ void DrawImageIn(Renderer& renderer, Renderer::Rasterizer& outline, Chain& chain
     // coverage, mask and clip.
     const Cache cache(source, job.width, job.height, job.bits, job.space, job.target, *job.decode, *job.colors,
                       job.rowBlocks, CacheBlock, job.whole, job.wholeKey, false, false);
-    Accessor accessor(job.width, job.height, cache);
+    Accessor accessor(chain.format, source, cache);
     AGG::image_interpolator interpolator(job.toImage);
     agg::image_filter_lut filter(agg::image_filter_bilinear(), true);
     agg::span_allocator<Color> allocator;

@@ -183,11 +183,62 @@ TEST(StencilAccessor, ReadsTheBitsOfItsSourceFormat)
     EXPECT_EQ(accessor.next_x(), 1u);
 }
 
+// The caches of the image drawing on gray and RGB targets.
+typedef ImageCache<AGG::pixfmt_alpha_blend_gray> GrayCache;
+typedef ImageCache<AGG::pixfmt_alpha_blend_rgb> RGBCache;
+
 class ImageCacheTest : public Testing::RenderingTest
 {
 protected:
     ADP::ColorSpacePtr Gray() { return ADP::ColorSpacePtr(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceGray)); }
 };
+
+// The caches that bring a group's pixels (colour, then alpha) into a
+// target of another model, one for each of the six pairs of models: the
+// colour is converted (white stays without ink, black keeps its ink, within
+// what the profiles give) and the alpha is kept.
+TEST_F(ImageCacheTest, GroupPixelsOfOneModelConvertIntoAnother)
+{
+    const ADP::ColorSpacePtr rgb(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceRGB));
+    const ADP::ColorSpacePtr cmyk(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceCMYK));
+    // White opaque, then black at alpha 128.
+    std::vector<std::uint8_t> graya = {255, 255, 0, 128};
+    std::vector<std::uint8_t> rgba = {255, 255, 255, 255, 0, 0, 0, 128};
+    std::vector<std::uint8_t> cmyka = {0, 0, 0, 0, 255, 0, 0, 0, 255, 128};
+    agg::rendering_buffer grayRows(graya.data(), 2, 1, 4), rgbRows(rgba.data(), 2, 1, 8),
+        cmykRows(cmyka.data(), 2, 1, 10);
+    const AGG::pixfmt_alpha_blend_graya fromGray(grayRows);
+    const AGG::pixfmt_alpha_blend_rgba fromRGB(rgbRows);
+    const AGG::pixfmt_alpha_blend_cmyka fromCMYK(cmykRows);
+    const auto check = [&](const auto& cache, bool inks, const char* what) {
+        const unsigned pixel = std::decay_t<decltype(cache)>::pixel_size;
+        const std::uint8_t* white = cache.At(0, 0);
+        const std::uint8_t* black = cache.At(1, 0);
+        EXPECT_EQ(int(white[pixel - 1]), 255) << what;
+        EXPECT_EQ(int(black[pixel - 1]), 128) << what;
+        for (unsigned c = 0; c + 1 < pixel; ++c)
+            EXPECT_NEAR(int(white[c]), inks ? 0 : 255, 8) << what << " " << c;
+        if (inks)
+            EXPECT_GE(int(black[pixel - 2]), 128) << what;
+        else
+            for (unsigned c = 0; c + 1 < pixel; ++c)
+                EXPECT_LE(int(black[c]), 80) << what << " " << c;
+    };
+    const auto make = [&](auto type, const auto& source, const ADP::ColorSpacePtr& space, ColorSpace target) {
+        typedef typename decltype(type)::type Cache;
+        return std::unique_ptr<Cache>(new Cache(source, 2, 1, 8, space, target, {}, core->m_Colors, true, 3000,
+                                                WholeImageHolder(), std::string(), true, true));
+    };
+    typedef AGG::pixfmt_alpha_blend_graya GA;
+    typedef AGG::pixfmt_alpha_blend_rgba RA;
+    typedef AGG::pixfmt_alpha_blend_cmyka CA;
+    check(*make(std::common_type<ImageCache<GA, RA>>(), fromRGB, rgb, ColorSpace::Gray22), false, "rgba to graya");
+    check(*make(std::common_type<ImageCache<GA, CA>>(), fromCMYK, cmyk, ColorSpace::Gray22), false, "cmyka to graya");
+    check(*make(std::common_type<ImageCache<RA, GA>>(), fromGray, Gray(), ColorSpace::SRGB), false, "graya to rgba");
+    check(*make(std::common_type<ImageCache<RA, CA>>(), fromCMYK, cmyk, ColorSpace::SRGB), false, "cmyka to rgba");
+    check(*make(std::common_type<ImageCache<CA, GA>>(), fromGray, Gray(), ColorSpace::CMYK), true, "graya to cmyka");
+    check(*make(std::common_type<ImageCache<CA, RA>>(), fromRGB, rgb, ColorSpace::CMYK), true, "rgba to cmyka");
+}
 
 TEST_F(ImageCacheTest, KeepsTheTwoBlocksItFilledLast)
 {
@@ -201,7 +252,7 @@ TEST_F(ImageCacheTest, KeepsTheTwoBlocksItFilledLast)
     }
     agg::rendering_buffer rows(samples.data(), 2, 9000, 2);
     const ImagePixelFormat source(rows, 1, 8);
-    const ImageCache<1> cache(source, 2, 9000, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors, true, 3000,
+    const GrayCache cache(source, 2, 9000, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors, true, 3000,
                               WholeImageHolder(), "", false, false);
     // The block of row 0, filled first, is recycled for rows 6000 on
     // although it was read last; row 8999 is then in the block kept.
@@ -226,9 +277,9 @@ TEST_F(ImageCacheTest, ColumnBlocksOfBitsReadAsRowBlocks)
     const std::uint8_t samples[] = {0xA5, 0x0F, 0x30, 0x81, 0xFF, 0x00, 0x5A, 0x18, 0xC0};
     agg::rendering_buffer rows(const_cast<std::uint8_t*>(samples), 20, 3, 3);
     const ImagePixelFormat source(rows, 1, 1);
-    const ImageCache<1> byRows(source, 20, 3, 1, Gray(), ColorSpace::Gray22, {}, core->m_Colors, true, 8,
+    const GrayCache byRows(source, 20, 3, 1, Gray(), ColorSpace::Gray22, {}, core->m_Colors, true, 8,
                                WholeImageHolder(), "", false, false);
-    const ImageCache<1> byColumns(source, 20, 3, 1, Gray(), ColorSpace::Gray22, {}, core->m_Colors, false, 8,
+    const GrayCache byColumns(source, 20, 3, 1, Gray(), ColorSpace::Gray22, {}, core->m_Colors, false, 8,
                                   WholeImageHolder(), "", false, false);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 20; ++x)
@@ -253,7 +304,7 @@ TEST_F(ImageCacheTest, APlainHolderKeepsTheWholeImageForTheNextCache)
     EXPECT_EQ(source.rowAccessor(), &rows);
     boost::scoped_array<unsigned char> holder;
     {
-        const ImageCache<1> first(source, 20, 3, 1, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors, true, 3000,
+        const GrayCache first(source, 20, 3, 1, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors, true, 3000,
                                   true, holder, false, false);
         EXPECT_FALSE(holder);
         for (int y = 0; y < 3; ++y)
@@ -262,7 +313,7 @@ TEST_F(ImageCacheTest, APlainHolderKeepsTheWholeImageForTheNextCache)
         EXPECT_EQ(first.conversions(), 1u);
         ASSERT_TRUE(holder);
         EXPECT_EQ(first.At(3, 2), holder.get() + 2 * 20 + 3);
-        const ImageCache<1> second(source, 20, 3, 1, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors, false, 8,
+        const GrayCache second(source, 20, 3, 1, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors, false, 8,
                                    true, holder, false, false);
         EXPECT_EQ(second.At(5, 1), holder.get() + 20 + 5);
         EXPECT_EQ(second.conversions(), 0u);
@@ -288,11 +339,24 @@ TEST_F(ImageCacheTest, TheAccessorReadsWhatTheCacheHoldsAcrossBlocksAndEdges)
     for (const bool rowBlocks : {true, false})
     {
         // Blocks of 4 rows, or of 8 columns.
-        const ImageCache<1> cache(source, width, height, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors,
+        const GrayCache cache(source, width, height, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors,
                                   rowBlocks, rowBlocks ? 4 : 8, WholeImageHolder(), "", false, false);
-        const ImageCache<1> reference(source, width, height, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors,
+        const GrayCache reference(source, width, height, 8, Gray(), ColorSpace::Gray22, {}, core->m_Colors,
                                       true, 3000, WholeImageHolder(), "", false, false);
-        AGG::image_accessor_converter<ImageCache<1>> accessor(width, height, cache);
+        // Built from its size, or from the formats (the source's size is
+        // the image's).
+        std::uint8_t none[1] = {0};
+        agg::rendering_buffer targetRows(none, 1, 1, 1);
+        const AGG::pixfmt_alpha_blend_gray target(targetRows);
+        AGG::image_accessor_converter<GrayCache> accessor =
+            rowBlocks ? AGG::image_accessor_converter<GrayCache>(width, height, cache)
+                      : AGG::image_accessor_converter<GrayCache>(target, source, cache);
+        if (!rowBlocks)
+        {
+            EXPECT_EQ(accessor.pixel_format(), &target);
+            EXPECT_EQ(accessor.source_format(), &source);
+            EXPECT_EQ(accessor.cache(), &cache);
+        }
         for (int y0 = -2; y0 < height + 2; ++y0)
             for (int x0 = -3; x0 < width + 2; ++x0)
             {
@@ -352,7 +416,7 @@ TEST_F(ImageCacheTest, SamplingTheCacheGivesThePixelByPixelColours)
     const ADP::ColorSpacePtr rgb(new ADP::ColorSpace(ADP::ColorSpace::Type::DeviceRGB));
     // The converted pixels as plain rows, read through the library's
     // clamping accessor, which walks every footprint pixel by pixel.
-    const ImageCache<3> whole(source, width, height, 8, rgb, ColorSpace::SRGB, {}, core->m_Colors, true, 3000,
+    const RGBCache whole(source, width, height, 8, rgb, ColorSpace::SRGB, {}, core->m_Colors, true, 3000,
                               WholeImageHolder(), "", false, false);
     std::vector<std::uint8_t> converted(samples.size());
     for (int y = 0; y < height; ++y)
@@ -370,16 +434,16 @@ TEST_F(ImageCacheTest, SamplingTheCacheGivesThePixelByPixelColours)
     for (const bool rowBlocks : {true, false})
         for (const agg::trans_affine& toImage : matrices)
         {
-            const ImageCache<3> cache(source, width, height, 8, rgb, ColorSpace::SRGB, {}, core->m_Colors,
+            const RGBCache cache(source, width, height, 8, rgb, ColorSpace::SRGB, {}, core->m_Colors,
                                       rowBlocks, 7, WholeImageHolder(), "", false, false);
-            AGG::image_accessor_converter<ImageCache<3>> accessor(width, height, cache);
+            AGG::image_accessor_converter<RGBCache> accessor(width, height, cache);
             Plain plain(plainFormat);
             agg::trans_affine matrix = toImage;
             AGG::image_interpolator interpolator(matrix), plainInterpolator(matrix);
-            AGG::span_image_resample_affine<AGG::image_accessor_converter<ImageCache<3>>, agg::rgba8> resampled(
+            AGG::span_image_resample_affine<AGG::image_accessor_converter<RGBCache>, agg::rgba8> resampled(
                 accessor, interpolator, filter);
             AGG::span_image_resample_affine<Plain, agg::rgba8> plainResampled(plain, plainInterpolator, filter);
-            AGG::span_image_nn<AGG::image_accessor_converter<ImageCache<3>>, agg::rgba8> nearest(accessor,
+            AGG::span_image_nn<AGG::image_accessor_converter<RGBCache>, agg::rgba8> nearest(accessor,
                                                                                                 interpolator);
             AGG::span_image_nn<Plain, agg::rgba8> plainNearest(plain, plainInterpolator);
             resampled.prepare();
@@ -419,21 +483,21 @@ TEST_F(ImageCacheTest, SamplesOfTheTargetsOwnProfileAreReadAsTheyAre)
                                       ? ColorSpace::SRGB
                                       : ColorSpace::AdobeRGB;
     const ColorSpace otherRGB = defaultRGB == ColorSpace::SRGB ? ColorSpace::AdobeRGB : ColorSpace::SRGB;
-    const ImageCache<3> same(source, 2, 2, 8, rgb, defaultRGB, {}, core->m_Colors, true, 3000, WholeImageHolder(),
+    const RGBCache same(source, 2, 2, 8, rgb, defaultRGB, {}, core->m_Colors, true, 3000, WholeImageHolder(),
                              "", false, false);
     EXPECT_TRUE(same.direct());
     EXPECT_EQ(same.At(1, 1), samples + 9);
     EXPECT_EQ(*same.At(2, 0), 0); // outside
     std::ptrdiff_t stride = 0;
-    AGG::image_accessor_converter<ImageCache<3>> accessor(2, 2, same);
+    AGG::image_accessor_converter<RGBCache> accessor(2, 2, same);
     EXPECT_EQ(accessor.footprint(0, 0, 2, 2, stride), samples);
     EXPECT_EQ(stride, 6);
     EXPECT_EQ(same.conversions(), 0u);
 
     // Another profile, a Decode array: converted as before.
-    const ImageCache<3> other(source, 2, 2, 8, rgb, otherRGB, {}, core->m_Colors, true, 3000, WholeImageHolder(),
+    const RGBCache other(source, 2, 2, 8, rgb, otherRGB, {}, core->m_Colors, true, 3000, WholeImageHolder(),
                               "", false, false);
-    const ImageCache<3> decoded(source, 2, 2, 8, rgb, defaultRGB, {1, 0, 1, 0, 1, 0}, core->m_Colors, true, 3000,
+    const RGBCache decoded(source, 2, 2, 8, rgb, defaultRGB, {1, 0, 1, 0, 1, 0}, core->m_Colors, true, 3000,
                                 WholeImageHolder(), "", false, false);
     EXPECT_FALSE(other.direct());
     EXPECT_FALSE(decoded.direct());
@@ -452,7 +516,7 @@ TEST_F(ImageCacheTest, AWholeImageHolderServesOnlyTheImageItHolds)
     const ImagePixelFormat darkSource(darkRows, 1, 8), lightSource(lightRows, 1, 8);
     const WholeImageHolder holder{&held, &key};
     const auto cacheOf = [&](const ImagePixelFormat<>& source, const std::string& name) {
-        return std::unique_ptr<ImageCache<1>>(new ImageCache<1>(source, 2, 2, 8, Gray(), ColorSpace::Gray22, {},
+        return std::unique_ptr<GrayCache>(new GrayCache(source, 2, 2, 8, Gray(), ColorSpace::Gray22, {},
                                                                 core->m_Colors, true, 3000, holder, name, false,
                                                                 false));
     };

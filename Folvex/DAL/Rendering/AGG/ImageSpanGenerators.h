@@ -89,14 +89,30 @@ struct image_color_traits<cmyka8>
 // are read by address within the cache's block that holds them, found again
 // only when a pixel falls outside it (neighbouring pixels may lie in
 // different blocks).
+// A template over the cache, which names the target and source formats
+// (target_format_type, source_format_type).
 template <class Cache>
 class image_accessor_converter
 {
 public:
+    typedef typename Cache::source_format_type source_format_type;
+
     image_accessor_converter(unsigned width, unsigned height, const Cache& cache)
         : m_Width(int(width)), m_Height(int(height)), m_Cache(&cache)
     {
     }
+    // Over the format drawn into, the source format (whose size is the
+    // image's) and the cache.
+    template <class TargetFormat>
+    image_accessor_converter(const TargetFormat& target, const source_format_type& source, const Cache& cache)
+        : m_Width(int(source.width())), m_Height(int(source.height())), m_Cache(&cache), m_Target(&target),
+          m_SourceFormat(&source)
+    {
+    }
+
+    const void* pixel_format() const { return m_Target; }
+    const source_format_type* source_format() const { return m_SourceFormat; }
+    const Cache* cache() const { return m_Cache; }
 
     const agg::int8u* span(int x, int y, unsigned)
     {
@@ -161,6 +177,8 @@ private:
     int m_Width;
     int m_Height;
     const Cache* m_Cache;
+    const void* m_Target = nullptr;
+    const source_format_type* m_SourceFormat = nullptr;
     int m_x = 0;
     int m_x0 = 0;
     int m_y = 0;
