@@ -19,6 +19,7 @@
 #include "Folvex/DAL/Functions/Functions.h"
 #include "Folvex/DAL/Rendering/AGG/ShadingGradients.h"
 #include "Folvex/DAL/Rendering/Renderer.h"
+#include "Folvex/DAL/Rendering/SpanGenerator.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -26,51 +27,6 @@ namespace DAL {
 namespace Rendering {
 
 namespace {
-
-// The components of the target's model each colour type holds.
-template <class Color>
-struct ColorComponents;
-template <>
-struct ColorComponents<agg::gray8>
-{
-    static constexpr std::size_t value = 1;
-};
-template <>
-struct ColorComponents<agg::rgba8>
-{
-    static constexpr std::size_t value = 3;
-};
-template <>
-struct ColorComponents<AGG::cmyka8>
-{
-    static constexpr std::size_t value = 4;
-};
-
-// An opaque colour of components 0 to 1 (clamped; NaN as 0).
-void MakeColor(const double* v, agg::gray8& color)
-{
-    color = agg::gray8(Renderer::AlphaByte(v[0]), 255);
-}
-void MakeColor(const double* v, agg::rgba8& color)
-{
-    color = agg::rgba8(Renderer::AlphaByte(v[0]), Renderer::AlphaByte(v[1]), Renderer::AlphaByte(v[2]), 255);
-}
-void MakeColor(const double* v, AGG::cmyka8& color)
-{
-    color = AGG::cmyka8(Renderer::AlphaByte(v[0]), Renderer::AlphaByte(v[1]), Renderer::AlphaByte(v[2]),
-                        Renderer::AlphaByte(v[3]), 255);
-}
-
-// A colour that leaves every pixel as it was.
-template <class Color>
-Color Transparent()
-{
-    Color color;
-    const double white[4] = {1.0, 1.0, 1.0, 1.0};
-    MakeColor(white, color);
-    color.a = 0;
-    return color;
-}
 
 // The inverse of the matrix; false when it has none that is finite.
 bool Invert(agg::trans_affine matrix, agg::trans_affine& inverse)
@@ -138,63 +94,6 @@ private:
     Gradient m_Gradient;
     const Color* m_Ramp;
     Color m_Transparent;
-};
-
-// The colours of a function-based shading: the function is evaluated at
-// every pixel centre whose place in shading space lies in the Domain, one
-// batch per span; the other pixels are left as they were.
-template <class Color>
-class FunctionSpanGenerator
-{
-public:
-    FunctionSpanGenerator(Renderer& renderer, Core& core, const Renderer::ShadingFrame& frame,
-                          const agg::trans_affine& toDomain, const double domain[4])
-        : m_Renderer(renderer), m_Core(core), m_Frame(frame), m_ToDomain(toDomain),
-          m_Transparent(Transparent<Color>())
-    {
-        std::copy(domain, domain + 4, m_Domain);
-    }
-    void prepare() {}
-    void generate(Color* span, int x, int y, unsigned len)
-    {
-        m_Inputs.clear();
-        m_Inside.assign(len, false);
-        for (unsigned i = 0; i < len; ++i)
-        {
-            double px = double(x) + i + 0.5;
-            double py = double(y) + 0.5;
-            m_ToDomain.transform(&px, &py);
-            if (px >= m_Domain[0] && px <= m_Domain[1] && py >= m_Domain[2] && py <= m_Domain[3])
-            {
-                m_Inside[i] = true;
-                m_Inputs.push_back(px);
-                m_Inputs.push_back(py);
-            }
-        }
-        const std::size_t count = m_Inputs.size() / 2;
-        if (count != 0)
-            m_Renderer.EvaluateShadingColors(m_Core, m_Frame, 2, m_Inputs.data(), count, m_Converted);
-        const std::size_t components = ColorComponents<Color>::value;
-        std::size_t next = 0;
-        for (unsigned i = 0; i < len; ++i)
-        {
-            if (m_Inside[i])
-                MakeColor(&m_Converted[components * next++], span[i]);
-            else
-                span[i] = m_Transparent;
-        }
-    }
-
-private:
-    Renderer& m_Renderer;
-    Core& m_Core;
-    const Renderer::ShadingFrame& m_Frame;
-    agg::trans_affine m_ToDomain;
-    double m_Domain[4];
-    Color m_Transparent;
-    std::vector<double> m_Inputs;
-    std::vector<bool> m_Inside;
-    std::vector<double> m_Converted;
 };
 
 // The shading's Domain of t (axial and radial): [0 1] unless it holds two
@@ -342,7 +241,7 @@ void Renderer::DrawFunctionShading(const Options&, Core& core, const ShadingFram
     // A matrix that flattens the Domain onto a line covers no pixel.
     if (!Invert(toPage, toDomain))
         return;
-    FunctionSpanGenerator<Color> generator(*this, core, frame, toDomain, domain);
+    SpanGenerator<Color> generator(*this, core, frame, toDomain, domain);
     Sweep(chain, frame, generator);
 }
 

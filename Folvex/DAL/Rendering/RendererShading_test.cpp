@@ -9,6 +9,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "Folvex/COS/WarningTesting.h"
 #include "Folvex/DAL/Content/Content.h"
 #include "Folvex/DAL/Rendering/RenderingTesting.h"
+#include "Folvex/DAL/Rendering/SpanGenerator.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -210,6 +212,14 @@ TEST_F(RendererShading, RampHoldsTheColoursOfTheWholeDomain)
         EXPECT_EQ(errors.back().code, "Folvex::ERR_MM_GENERAL_FAILURE");
     }
 }
+
+// The span generator of function-based shadings, over a colour type and a
+// span interpolator (AGG's linear one by default), for each colour type.
+static_assert(std::is_same<SpanGenerator<agg::gray8>::interpolator_type, agg::span_interpolator_linear<>>::value &&
+                  std::is_same<SpanGenerator<AGG::cmyka8>::color_type, AGG::cmyka8>::value &&
+                  std::is_same<SpanGenerator<agg::rgba8, agg::span_interpolator_linear<>>::color_type,
+                               agg::rgba8>::value,
+              "the generator's types");
 
 // A function-based shading whose function does not fit fails with the codes
 // of the evaluation and the conversion it would reach: a one-input
