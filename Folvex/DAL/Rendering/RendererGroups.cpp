@@ -172,7 +172,11 @@ void Renderer::DrawTransparentForm(const Options&, Core& core, ADP::Dictionary_R
             return;
         }
         // Another model: the colours are converted a block of rows at a
-        // time; the alpha passes unchanged.
+        // time; the alpha passes unchanged. (Not through an image cache of
+        // 3000-row blocks over the whole width: these rows carry the
+        // graphics state's undercolour removal and black generation, which
+        // the cache's conversion does not, and only the group's area is
+        // converted, 64 rows at a time.)
         const std::uint32_t targetPixel = targetComponents + 1;
         const std::size_t targetRow = std::size_t(areaWidth) * targetPixel;
         if (targetRow > std::size_t(std::numeric_limits<std::int32_t>::max()))

@@ -375,10 +375,11 @@ void Renderer::DrawForm(const Options& options, Core& core, ADP::Dictionary_Reso
             coverage.reset(new CoverageMaskSave(*this, m_GroupArea));
             area = m_DrawArea;
         }
-        Context context(*this);
-        // The group's buffer belongs to the states of its content only; the
-        // state that comes back after the form keeps the enclosing group's.
+        // The state holds the group's buffer from here on (the state that
+        // comes back after the form too); a form without a group lets the
+        // buffer go.
         m_State.m_GroupBuffer = group.buffer;
+        Context context(*this);
         if (transparency)
             StartGroupContent(core, outerModel);
 
@@ -424,7 +425,9 @@ Renderer::GroupPlane Renderer::EnterGroup(const ADP::Stream_XObject_Form& form)
         FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(groupSpace));
     }
     // Cleared only over the group's area (m_GroupArea): nothing is painted
-    // or composited beyond it.
+    // or composited beyond it, so the rest of the buffer is never read (the
+    // same pixels as a buffer zeroed whole, without clearing a page-sized
+    // buffer for every small group).
     const GroupPlane group = AreaPlane(bytesPerPixel, m_GroupArea);
     // The paintings of a non-isolated group blend by their modes with what
     // lies beneath the group, the target it is composited onto over that

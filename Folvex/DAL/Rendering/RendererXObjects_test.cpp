@@ -172,14 +172,14 @@ TEST_F(RendererXObjects, FormsThatDrawThemselvesStopWithAWarning)
 
 TEST_F(RendererXObjects, TransparencyGroupsDrawIntoABufferOfTheirModel)
 {
-    Open("<< /XObject << /G 5 0 R /K 6 0 R >> /ExtGState << /Half << /ca 0.5 >> >> >>",
+    Open("<< /XObject << /G 5 0 R /K 6 0 R /P 7 0 R >> /ExtGState << /Half << /ca 0.5 >> >> >>",
          {Form("/BBox [0 0 10 10] /Group << /S /Transparency /CS /DeviceCMYK >>", "1 w"),
-          Form("/BBox [0 0 10 10] /Group << /S /Transparency >>", "2 w")});
+          Form("/BBox [0 0 10 10] /Group << /S /Transparency >>", "2 w"), Form("/BBox [0 0 10 10]", "4 w")});
     SnapshotMonitor monitor(renderer);
     const std::uint8_t* target = renderer.m_RenderingBuffer.buf();
-    EXPECT_TRUE(Run("/Half gs 0 0 1 rg /G Do /K Do 3 w", &monitor).empty());
+    EXPECT_TRUE(Run("/Half gs 0 0 1 rg /G Do /K Do 3 w /P Do 5 w", &monitor).empty());
     const std::vector<Snapshot> markers = monitor.Markers();
-    ASSERT_EQ(markers.size(), 3u);
+    ASSERT_EQ(markers.size(), 5u);
     struct Expected
     {
         ColorSpace space;
@@ -199,11 +199,14 @@ TEST_F(RendererXObjects, TransparencyGroupsDrawIntoABufferOfTheirModel)
         EXPECT_EQ(markers[i].fillComponents, expected[i].fillComponents) << i;
         EXPECT_EQ(markers[i].fillAlpha, 1.0) << i;
     }
-    // Everything back after the groups.
+    // Everything back after the groups, but the state still holds the last
+    // group's buffer; a form without a group lets it go, inside and after.
     EXPECT_EQ(markers[2].space, ColorSpace::SRGB);
     EXPECT_FALSE(markers[2].alpha);
     EXPECT_EQ(markers[2].stride, -20 * 3);
-    EXPECT_FALSE(markers[2].groupBuffer);
+    EXPECT_TRUE(markers[2].groupBuffer);
+    EXPECT_FALSE(markers[3].groupBuffer);
+    EXPECT_FALSE(markers[4].groupBuffer);
     EXPECT_EQ(markers[2].fillComponents, 3u);
     EXPECT_EQ(markers[2].fillAlpha, 0.5);
     EXPECT_EQ(renderer.m_RenderingBuffer.buf(), target);
