@@ -331,8 +331,9 @@ public:
     // template exists for the name (none found, or a name of other
     // characters than letters and digits, which none carries), and the
     // kind then draws nothing, as viewers do. An appearance outside the
-    // three, or a name that would choose a path (a leading "/", a "." or
-    // ".." component), stays the ERR_WRONG_PARAM it is.
+    // three, a name that would choose a path (a leading "/", a "." or ".."
+    // component), an empty name and a template without a page stay the
+    // ERR_WRONG_PARAM they are; so does every other failure of the lookup.
     static bool FindTemplateOps(Type type, const std::string& name, Appearance appearance,
                                 ADP::Content::Operators& operators, Bastra::RectAlt<ContentSpace>& box);
 

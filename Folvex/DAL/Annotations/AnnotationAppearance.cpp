@@ -363,12 +363,16 @@ bool Annotation::FindTemplateOps(Type type, const std::string& name, Appearance 
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<int>(appearance));
     if (NamesAPath(name))
         FOLVEX_THROW(ERR_WRONG_PARAM, name);
+    // No template carries a name of other characters than letters and
+    // digits: the lookup would refuse it, so it is told apart here, and
+    // every other refusal of the lookup (an empty name, a template without
+    // a page) stays the error it is.
+    if (!name.empty() && !PlainName(name))
+        return false;
     try {
         GetExtPDFResOps(type, name, appearance, operators, box);
     } catch (const Bastra::Errors& errors) {
-        if (!errors.empty() &&
-            (errors.back().code == Bastra::GetErrorCodeString(Bastra::externalResourceNotFound) ||
-             errors.back().code == GetErrorCodeString(ERR_WRONG_PARAM)))
+        if (!errors.empty() && errors.back().code == Bastra::GetErrorCodeString(Bastra::externalResourceNotFound))
             return false;
         throw;
     }

@@ -198,6 +198,61 @@ TEST_F(AnnotationTemplatesTest, OnlyAMissingTemplateIsDrawnAsNothing)
         }
 }
 
+// A template that is there but cannot be drawn from (a file without a
+// page), and an empty icon name, are errors that the kinds drawn from
+// templates pass on; only a template that is not there draws nothing (the
+// sticky note its default note).
+TEST_F(AnnotationTemplatesTest, OnlyAMissingTemplateIsDrawnAsNothingOtherFailuresAreThrown)
+{
+    PdfBuilder empty;
+    empty.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    empty.Add(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+    empty.StartXRef(empty.Table("/Size 3 /Root 1 0 R"));
+    const Testing::TemplateFolder data(Path("data"), {},
+                                       {{"Stamp-Empty-N.pdf", empty.bytes},
+                                        {"FileAttachment-Empty-N.pdf", empty.bytes},
+                                        {"Text-Empty-N.pdf", empty.bytes}});
+    struct Row
+    {
+        const char* kind;
+        const char* icon;
+        std::string code;
+        bool drawn;
+    };
+    const std::string wrong = CodeOf(ERR_WRONG_PARAM);
+    const Row rows[] = {
+        {"Stamp", "/Empty", wrong, false},      {"FileAttachment", "/Empty", wrong, false},
+        {"Text", "/Empty", wrong, false},       {"Stamp", "/", wrong, false},
+        {"Text", "/", wrong, false},            {"Stamp", "/Unknown", "", false},
+        {"FileAttachment", "/Unknown", "", false}, {"Text", "/Unknown", "", true},
+    };
+    PdfBuilder pdf;
+    std::string annots;
+    COS::ObjNo number = 4;
+    for (const Row& row : rows) {
+        annots += std::to_string(number) + " 0 R ";
+        pdf.Add(number++, std::string("<< /Type /Annot /Subtype /") + row.kind + " /Rect [0 0 40 40] /Name " +
+                              row.icon + " >>");
+    }
+    AddPage(pdf, annots);
+    const Core::Ptr core = CoreOf(pdf);
+    const std::uint32_t size = 60;
+    const RectAltUS page(0, 0, size, size);
+    std::vector<std::uint8_t> pixels(size * size * 3, 255);
+    Rendering::Renderer renderer(pixels.data(), size, size, ColorSpace::SRGB, {}, false, 0, page);
+    number = 4;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.kind) + " " + row.icon);
+        const Annotation::Ptr annotation = Annot(core, number++);
+        bool drawn = false;
+        EXPECT_EQ(FailureCode([&] {
+                      drawn = annotation->RenderMissing(renderer, Annotation::Normal, page, Bastra::RightAnglesDegs());
+                  }),
+                  row.code);
+        EXPECT_EQ(drawn, row.drawn);
+    }
+}
+
 // qpdf finds nothing to mend in any template, and poppler draws each one
 // without a complaint (all pages of one file put together from them, so that
 // the drawing costs one run).

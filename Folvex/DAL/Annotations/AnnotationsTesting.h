@@ -3,12 +3,18 @@
 // and the error code a call fails with.
 #pragma once
 
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <boost/filesystem.hpp>
+
 #include <gtest/gtest.h>
 
+#include "Folvex/COS/Initialization.h"
 #include "Folvex/COS/ReaderTesting.h"
 #include "Folvex/COS/Store/DocumentTesting.h"
 #include "Folvex/DAL/Annotations/Annotation.h"
@@ -22,6 +28,45 @@ namespace Testing {
 
 using COS::Testing::CodeOf;
 using COS::Testing::PdfBuilder;
+
+// The library started again, for the life of the object, over a data
+// folder of the test's own: the installed one with the templates named
+// left out and the templates given (file name and bytes) added; over the
+// installed folder again afterwards.
+class TemplateFolder
+{
+public:
+    TemplateFolder(const std::string& folder, const std::set<std::string>& leftOut,
+                   const std::map<std::string, std::string>& added = {})
+    {
+        namespace fs = boost::filesystem;
+        const fs::path installed(VANTRELLE_DATA_DIR);
+        const fs::path annots = fs::path(folder) / "Annots";
+        fs::create_directories(annots);
+        for (const auto& entry : fs::directory_iterator(installed))
+            if (entry.path().filename() != "Annots")
+                fs::create_symlink(entry.path(), fs::path(folder) / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(installed / "Annots"))
+            if (leftOut.count(entry.path().filename().string()) == 0)
+                fs::copy_file(entry.path(), annots / entry.path().filename());
+        for (const auto& file : added)
+            std::ofstream((annots / file.first).string(), std::ios::binary) << file.second;
+        Restart(folder);
+    }
+    ~TemplateFolder() { Restart(VANTRELLE_DATA_DIR); }
+    TemplateFolder(const TemplateFolder&) = delete;
+    TemplateFolder& operator=(const TemplateFolder&) = delete;
+
+private:
+    static void Restart(const std::string& folder)
+    {
+        UnInitialize();
+        EXPECT_FALSE(COS::IsInitialized());
+        EXPECT_TRUE(Initialize({COS::Testing::Wide(folder)}, L"", nullptr, nullptr, ColorSpace::Gray18,
+                               ColorSpace::SRGB, ColorSpace::CMYK, true, 0)
+                        .empty());
+    }
+};
 
 // The code of the last record a call fails with; empty when it succeeds.
 inline std::string FailureCode(const std::function<void()>& call)
