@@ -3,14 +3,22 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <list>
 #include <map>
 
 #include "Folvex/DAL/Annotations/AnnotationsTesting.h"
 #include "Folvex/DAL/Annotations/Caret.h"
 #include "Folvex/DAL/Annotations/FileAttachment.h"
+#include "Folvex/DAL/Annotations/Highlight.h"
+#include "Folvex/DAL/Annotations/Ink.h"
+#include "Folvex/DAL/Annotations/Line.h"
+#include "Folvex/DAL/Annotations/Link.h"
 #include "Folvex/DAL/Annotations/MarkupAnnotation.h"
+#include "Folvex/DAL/Annotations/Polygon.h"
+#include "Folvex/DAL/Annotations/PolyLine.h"
 #include "Folvex/DAL/Annotations/Stamp.h"
 #include "Folvex/DAL/Annotations/StickyNote.h"
+#include "Folvex/DAL/Annotations/Watermark.h"
 #include "Folvex/DAL/Values/Date.h"
 #include "Folvex/DAL/Values/LoadTyped.h"
 
@@ -205,50 +213,117 @@ TEST_F(AnnotationTest, SharedBorderStyleIsCopiedBeforeItChanges)
     EXPECT_EQ(own.Get("/Custom")->text, "u:kept");
 }
 
-// The kinds that read what they draw (a template, a file) before the bases
-// write still refuse a rectangle or a name as the bases do, before they
-// read anything; and a refusal leaves the new dictionary unwritten.
+// Every creating constructor refuses a missing core, a name the page holds
+// and a rectangle as the bases do (the markup base then its opacity),
+// before what the kind reads or checks of its own (a template, a file, its
+// points, paths, vertices, quadrilaterals, target, picture or text); and a
+// refusal leaves the new dictionary unwritten.
 TEST_F(AnnotationTest, TheBaseRefusalsComeBeforeWhatAKindReads)
 {
+    // Without the caret's symbol template, so that the caret's own refusal
+    // is the template it reads.
+    const Testing::TemplateFolder data(Path("data"), {"Caret-P-N.pdf"});
     PdfBuilder pdf;
     AddPage(pdf, "4 0 R");
     pdf.Add(4, "<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /NM (used) >>");
     const Core::Ptr core = CoreOf(pdf);
-    typedef std::function<void(const ADP::Dictionary_AnnotationPtr&, const RectAltUS&, const std::wstring&)> Make;
+    const ADP::Dictionary_PagePtr page = PageOf(core);
+    typedef std::function<void(const Core::Ptr&, const ADP::Dictionary_AnnotationPtr&, const RectAltUS&,
+                               const std::wstring&)>
+        Make;
     struct Kind
     {
         const char* name;
         Make make;
-        std::string ownRefusal; // with a rectangle and a name the bases take
+        std::string ownRefusal; // with a core, a rectangle and a name the bases take
+        bool takesRect;
     };
+    const PointUS point(5, 5);
+    const QuadPointsUS quads = {{{PointUS(0, 10), PointUS(10, 10), PointUS(0, 0), PointUS(10, 0)}}};
+    const std::string wrong = CodeOf(ERR_WRONG_PARAM);
     const Kind kinds[] = {
         {"stamp without a template",
-         [&](const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect, const std::wstring& name) {
-             Stamp(core, dict, PageOf(core), rect, COS::NameConvert(std::string("NoSuchStamp")), name);
-         },
-         "Bastra::externalResourceNotFound"},
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect,
+             const std::wstring& name) { Stamp(c, dict, page, rect, COS::NameConvert(std::string("NoSuchStamp")), name); },
+         "Bastra::externalResourceNotFound", true},
         {"attachment of a missing file",
-         [&](const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect, const std::wstring& name) {
-             FileAttachment(core, dict, PageOf(core), rect, COS::Testing::Wide(Path("missing.bin")), L"", name);
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect,
+             const std::wstring& name) {
+             FileAttachment(c, dict, page, rect, COS::Testing::Wide(Path("missing.bin")), L"", name);
          },
-         "C::ENOENT"},
-        {"caret with its symbol",
-         [&](const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect, const std::wstring& name) {
-             Caret(core, dict, PageOf(core), rect, true, name);
+         "C::ENOENT", true},
+        {"caret without its symbol's template",
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect,
+             const std::wstring& name) { Caret(c, dict, page, rect, true, name); },
+         "Bastra::externalResourceNotFound", true},
+        {"markup of a bad opacity",
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect,
+             const std::wstring& name) { MarkupAnnotation(c, dict, page, Annotation::Type::Circle, rect, 1.5, name); },
+         wrong, true},
+        {"line of equal points",
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS&,
+             const std::wstring& name) { Line(c, dict, page, Line::SegmentUS(point, point), name); },
+         wrong, false},
+        {"ink without paths",
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS&,
+             const std::wstring& name) { Ink(c, dict, page, Ink::Paths(), name); },
+         wrong, false},
+        {"polygon without vertices",
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS&,
+             const std::wstring& name) { Polygon(c, dict, page, std::vector<PointUS>(), name); },
+         wrong, false},
+        {"polyline without vertices",
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS&,
+             const std::wstring& name) { PolyLine(c, dict, page, std::vector<PointUS>(), name); },
+         wrong, false},
+        {"highlight without quadrilaterals",
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS&,
+             const std::wstring& name) { Highlight(c, dict, page, QuadPointsUS(), Highlight::FontExtents(), name); },
+         wrong, false},
+        {"link without a target",
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS&,
+             const std::wstring& name) { Link(c, dict, page, quads, Action::Ptr(), Destination::Ptr(), name); },
+         wrong, false},
+        {"watermark without a picture",
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect,
+             const std::wstring& name) {
+             Watermark(c, dict, page, rect, Image::Ptr(), Watermark::SizeUS(10, 10), AngleDegs(0), 1.0, name);
          },
-         ""},
+         wrong, true},
+        {"watermark without text",
+         [&](const Core::Ptr& c, const ADP::Dictionary_AnnotationPtr& dict, const RectAltUS& rect,
+             const std::wstring& name) {
+             Watermark(c, dict, page, rect, L"", Font::Ptr(), 10, Annotation::ColorRGB(0, 0, 0), Watermark::Left, 1,
+                       AngleDegs(0), 1.0, name);
+         },
+         wrong, true},
     };
+    const RectAltUS good(0, 0, 10, 10);
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        for (const auto& refused : {std::make_pair(RectAltUS(0, 0, 0, 10), std::wstring(L"free")),
-                                    std::make_pair(RectAltUS(0, 0, 10, 10), std::wstring(L"used"))}) {
+        // No core, then a name the page holds (the name the record
+        // carries), then an empty rectangle for the kinds that take one.
+        {
             const ADP::Dictionary_AnnotationPtr fresh = ListedFresh(core);
-            EXPECT_EQ(FailureCode([&] { kind.make(fresh, refused.first, refused.second); }), CodeOf(ERR_WRONG_PARAM));
+            EXPECT_EQ(FailureCode([&] { kind.make(Core::Ptr(), fresh, good, L"free"); }), CodeOf(ERR_INCONSISTENCY));
             EXPECT_TRUE(LoadTyped(fresh).nm.empty());
         }
-        const std::string own = FailureCode([&] { kind.make(ListedFresh(core), RectAltUS(0, 0, 10, 10), L""); });
+        {
+            const ADP::Dictionary_AnnotationPtr fresh = ListedFresh(core);
+            const auto failure = COS::Testing::Failure([&] { kind.make(core, fresh, good, L"used"); });
+            EXPECT_EQ(failure.first, wrong);
+            EXPECT_EQ(failure.second, std::list<std::wstring>{L"used"});
+            EXPECT_TRUE(LoadTyped(fresh).nm.empty());
+        }
+        if (kind.takesRect) {
+            const ADP::Dictionary_AnnotationPtr fresh = ListedFresh(core);
+            EXPECT_EQ(FailureCode([&] { kind.make(core, fresh, RectAltUS(0, 0, 0, 10), L"free"); }), wrong);
+            EXPECT_TRUE(LoadTyped(fresh).nm.empty());
+        }
+        const ADP::Dictionary_AnnotationPtr fresh = ListedFresh(core);
+        const std::string own = FailureCode([&] { kind.make(core, fresh, good, L""); });
         EXPECT_EQ(own.substr(0, kind.ownRefusal.size()), kind.ownRefusal) << own;
-        EXPECT_EQ(own.empty(), kind.ownRefusal.empty()) << own;
+        EXPECT_TRUE(LoadTyped(fresh).nm.empty());
     }
 }
 

@@ -26,8 +26,8 @@ void CheckPaths(const Ink::Paths& paths)
     }
 }
 
-// The paths are checked before the base writes anything, so refused paths
-// leave the new dictionary empty.
+// The paths are checked after the bases' refusals and before they write
+// anything, so refused paths leave the new dictionary empty.
 const RectAltUS& CheckedPlaceholder(const Ink::Paths& paths)
 {
     CheckPaths(paths);
@@ -53,7 +53,9 @@ Ink::Ink(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
 
 Ink::Ink(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
          const Paths& paths, const std::wstring& name)
-    : MarkupAnnotation(core, annotation, page, Type::Ink, CheckedPlaceholder(paths), 1.0, name)
+    : MarkupAnnotation(core, annotation, page, Type::Ink,
+                       (CheckNewMarkup(core, annotation, page, PlaceholderRect(), 1.0, name), CheckedPlaceholder(paths)),
+                       1.0, name)
 {
     ADP::Dictionary_Annotation& dict = DictForChange();
     dict.rect = BoundingBox(AllPoints(paths));

@@ -23,8 +23,9 @@ void CheckFiniteNumber(double value)
         FOLVEX_THROW(ERR_WRONG_PARAM, value);
 }
 
-// The segment's points are checked before the base writes anything, so a
-// refused segment leaves the new dictionary empty.
+// The segment's points are checked after the bases' refusals and before
+// they write anything, so a refused segment leaves the new dictionary
+// empty.
 const RectAltUS& CheckedPlaceholder(const Line::SegmentUS& segment)
 {
     CheckFinite(segment.GetStart());
@@ -51,7 +52,10 @@ Line::Line(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictio
 
 Line::Line(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
            const SegmentUS& segment, const std::wstring& name)
-    : MarkupAnnotation(core, annotation, page, Type::Line, CheckedPlaceholder(segment), 1.0, name)
+    : MarkupAnnotation(core, annotation, page, Type::Line,
+                       (CheckNewMarkup(core, annotation, page, PlaceholderRect(), 1.0, name),
+                        CheckedPlaceholder(segment)),
+                       1.0, name)
 {
     ADP::Dictionary_Annotation& dict = DictForChange();
     dict.rect = BoundingBox({segment.GetStart(), segment.GetEnd()});

@@ -11,7 +11,8 @@ namespace {
 
 typedef ADP::Dictionary_Annotation::Quadrilateral Quad;
 
-// The arguments of a new link, checked before the base writes anything.
+// The arguments of a new link, checked after the base's refusals and
+// before it writes anything.
 RectAltUS Checked(const QuadPointsUS& quads, const Action::Ptr& action, const Destination::Ptr& destination)
 {
     if (!action == !destination)
@@ -46,7 +47,9 @@ Link::Link(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr pag
 Link::Link(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
            const QuadPointsUS& quads, const Action::Ptr action, const Destination::Ptr destination,
            const std::wstring& name)
-    : Annotation(core, annotation, page, Type::Link, Checked(quads, action, destination), name)
+    : Annotation(core, annotation, page, Type::Link,
+                 (CheckNew(core, annotation, page, RectAltUS(0, 0, 1, 1), name), Checked(quads, action, destination)),
+                 name)
 {
     ADP::Dictionary_Annotation& dict = DictForChange();
     dict.rect = QuadPointsBounds(quads);

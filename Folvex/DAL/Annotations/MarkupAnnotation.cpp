@@ -37,7 +37,8 @@ MarkupAnnotation::MarkupAnnotation(ADP::Dictionary_AnnotationPtr annotation, ADP
 MarkupAnnotation::MarkupAnnotation(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation,
                                    ADP::Dictionary_PagePtr page, Type subtype, const RectAltUS& rect,
                                    double opacity, const std::wstring& name)
-    : Annotation((CheckOpacity(opacity), core), annotation, page, subtype, rect, name)
+    : Annotation((CheckNewMarkup(core, annotation, page, rect, opacity, name), core), annotation, page, subtype, rect,
+                 name)
 {
     ADP::Dictionary_Annotation& dict = DictForChange();
     dict.markup.ca = opacity;
@@ -46,6 +47,14 @@ MarkupAnnotation::MarkupAnnotation(Core::Ptr core, ADP::Dictionary_AnnotationPtr
 }
 
 MarkupAnnotation::~MarkupAnnotation() = default;
+
+void MarkupAnnotation::CheckNewMarkup(const Core::Ptr& core, const ADP::Dictionary_AnnotationPtr& annotation,
+                                      const ADP::Dictionary_PagePtr& page, const RectAltUS& rect, double opacity,
+                                      const std::wstring& name)
+{
+    CheckNew(core, annotation, page, rect, name);
+    CheckOpacity(opacity);
+}
 
 double MarkupAnnotation::GetOpacity() const
 {

@@ -28,8 +28,8 @@ public:
     // ERR_WRONG_PARAM with the subtype number. Writes nothing.
     MarkupAnnotation(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page, Core::Ptr core);
     // The new annotation of the base, then /CA := opacity (finite, 0..1,
-    // else ERR_WRONG_PARAM with it, checked before anything is written) and
-    // /CreationDate := now.
+    // else ERR_WRONG_PARAM with it, checked after the base's refusals and
+    // before anything is written) and /CreationDate := now.
     MarkupAnnotation(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
                      Type subtype, const RectAltUS& rect, double opacity, const std::wstring& name);
     ~MarkupAnnotation() override;
@@ -90,6 +90,12 @@ public:
     void SetSubject(const std::wstring& subject);
 
 protected:
+    // The refusals of the creating constructor, which write nothing: the
+    // base's (CheckNew), then the opacity. A kind that checks arguments of
+    // its own calls it first, so that these refusals come first.
+    static void CheckNewMarkup(const Core::Ptr& core, const ADP::Dictionary_AnnotationPtr& annotation,
+                               const ADP::Dictionary_PagePtr& page, const RectAltUS& rect, double opacity,
+                               const std::wstring& name);
     // The handles another annotation object holds.
     static const ADP::Dictionary_AnnotationPtr& AnnotationOf(const Annotation& other);
     static const ADP::Dictionary_PagePtr& PageOf(const Annotation& other);

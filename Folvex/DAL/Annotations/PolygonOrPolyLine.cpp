@@ -20,8 +20,8 @@ namespace {
 
 namespace C = ADP::Content;
 
-// The vertices are checked before the base writes anything, so a refused
-// list leaves the new dictionary empty.
+// The vertices are checked after the bases' refusals and before they
+// write anything, so a refused list leaves the new dictionary empty.
 const RectAltUS& CheckedPlaceholder(const std::vector<PointUS>& vertices)
 {
     if (vertices.empty())
@@ -55,7 +55,10 @@ PolygonOrPolyLine::PolygonOrPolyLine(Core::Ptr core, ADP::Dictionary_AnnotationP
 PolygonOrPolyLine::PolygonOrPolyLine(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation,
                                      ADP::Dictionary_PagePtr page, Type kind, const std::vector<PointUS>& vertices,
                                      const std::wstring& name)
-    : MarkupAnnotation(core, annotation, page, kind, CheckedPlaceholder(vertices), 1.0, name)
+    : MarkupAnnotation(core, annotation, page, kind,
+                       (CheckNewMarkup(core, annotation, page, PlaceholderRect(), 1.0, name),
+                        CheckedPlaceholder(vertices)),
+                       1.0, name)
 {
     DictForChange().rect = BoundingBox(vertices);
     GroupForChange().vertices = vertices;

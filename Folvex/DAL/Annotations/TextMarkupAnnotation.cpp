@@ -25,8 +25,8 @@ bool IsTextMarkupKind(const ADP::Dictionary_Annotation& dict)
            dict.Is(Kind::StrikeOut);
 }
 
-// Checked before the bases write, so a refused list leaves the new
-// dictionary empty.
+// Checked after the bases' refusals and before they write, so a refused
+// list leaves the new dictionary empty.
 const QuadPointsUS& Checked(const QuadPointsUS& quads)
 {
     if (quads.empty() || !QuadPointsFinite(quads))
@@ -95,7 +95,10 @@ TextMarkupAnnotation::TextMarkupAnnotation(ADP::Dictionary_AnnotationPtr annotat
 TextMarkupAnnotation::TextMarkupAnnotation(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation,
                                            ADP::Dictionary_PagePtr page, Type subtype, const QuadPointsUS& quads,
                                            double opacity, const std::wstring& name)
-    : MarkupAnnotation(core, annotation, page, subtype, (Checked(quads), RectAltUS(0, 0, 1, 1)), opacity, name)
+    : MarkupAnnotation(core, annotation, page, subtype,
+                       (CheckNewMarkup(core, annotation, page, RectAltUS(0, 0, 1, 1), opacity, name), Checked(quads),
+                        RectAltUS(0, 0, 1, 1)),
+                       opacity, name)
 {
     ADP::Dictionary_Annotation& dict = DictForChange();
     dict.rect = QuadPointsBounds(quads);

@@ -71,7 +71,8 @@ void CheckText(const std::wstring& text, const Font::Ptr& font, double size, con
         FOLVEX_THROW(ERR_WRONG_PARAM);
 }
 
-// The arguments of a new image watermark, checked before the base writes.
+// The arguments of a new image watermark, checked after the base's
+// refusals and before it writes.
 const Core::Ptr& CheckedImage(const Core::Ptr& core, const Image::Ptr& image, const Watermark::SizeUS& size,
                               const AngleDegs& angle, double opacity)
 {
@@ -140,7 +141,8 @@ Watermark::Watermark(ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_P
 Watermark::Watermark(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, ADP::Dictionary_PagePtr page,
                      const RectAltUS& rect, const Image::Ptr image, const SizeUS& size, const AngleDegs& angle,
                      const double opacity, const std::wstring& name)
-    : Annotation(CheckedImage(core, image, size, angle, opacity), annotation, page, Type::Watermark, rect, name)
+    : Annotation((CheckNew(core, annotation, page, rect, name), CheckedImage(core, image, size, angle, opacity)),
+                 annotation, page, Type::Watermark, rect, name)
 {
     const FormPtr form = CreateAppStm(image, size, angle, opacity);
     ADP::Dictionary_AppearancePtr ap(new ADP::Dictionary_Appearance());
@@ -153,8 +155,9 @@ Watermark::Watermark(Core::Ptr core, ADP::Dictionary_AnnotationPtr annotation, A
                      const ContentSpace::Unit size, const ColorRGB color, const Alignment alignment,
                      const double lineSpacing, const AngleDegs& angle, const double opacity,
                      const std::wstring& name)
-    : Annotation(CheckedText(core, text, font, size, color, lineSpacing, angle, opacity), annotation, page,
-                 Type::Watermark, rect, name)
+    : Annotation((CheckNew(core, annotation, page, rect, name),
+                  CheckedText(core, text, font, size, color, lineSpacing, angle, opacity)),
+                 annotation, page, Type::Watermark, rect, name)
 {
     const FormPtr form = CreateAppStm(text, font, size, color, alignment, lineSpacing, angle, opacity);
     ADP::Dictionary_AppearancePtr ap(new ADP::Dictionary_Appearance());
