@@ -1,6 +1,7 @@
 #include "Files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -378,7 +379,10 @@ void ReplaceContent(const std::wstring& path, const std::uint8_t* data, std::uin
         stream = nullptr;
         if (std::fclose(closing) != 0)
             BASTRA_THROW_INFO(CErrorInfo(errno), path);
-        FileMove(tempPath, path);
+        // The rename's failure (a file of another user in a shared folder)
+        // is the C error with the caller's path as well.
+        if (std::rename(ToU8Sys(tempPath).c_str(), path8.c_str()) != 0)
+            BASTRA_THROW_INFO(CErrorInfo(errno), path);
     } catch (...) {
         if (stream != nullptr)
             std::fclose(stream);

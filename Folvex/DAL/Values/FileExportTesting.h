@@ -130,17 +130,26 @@ inline void ExpectExportFailsAsOpeningWould(const std::string& folder,
     for (const std::string& open : {boost::filesystem::path(folder).parent_path().string(), folder, locked})
         ASSERT_EQ(chmod(open.c_str(), 0755), 0);
     ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
-    const std::string refused[] = {locked + "/new", own};
+    // A folder everyone may write, with the sticky bit: the user may add a
+    // file but not replace another user's, writable as it is.
+    const std::string sticky = folder + "/sticky";
+    const std::string others = sticky + "/others";
+    ASSERT_TRUE(boost::filesystem::create_directory(sticky));
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    WriteFile(others, "another user's");
+    ASSERT_EQ(chmod(others.c_str(), 0666), 0);
+    const std::string refused[] = {locked + "/new", own, others};
+    const char* const codes[] = {"C::EACCES:", "C::EACCES:", "C::EPERM:"};
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(100);
         int wrong = 0;
-        for (std::size_t i = 0; i < 2; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             const std::wstring path = COS::Testing::Wide(refused[i]);
             const auto failure = COS::Testing::Failure([&] { exportTo(path); });
-            if (failure.first.rfind("C::EACCES:", 0) != 0 || failure.second != std::list<std::wstring>{path})
+            if (failure.first.rfind(codes[i], 0) != 0 || failure.second != std::list<std::wstring>{path})
                 wrong |= 1 << i;
         }
         _exit(wrong);
@@ -148,9 +157,12 @@ inline void ExpectExportFailsAsOpeningWould(const std::string& folder,
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 0: a new file, bit 1: the user's own file";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "bit 0: a new file, bit 1: the user's own file, bit 2: another user's file in a shared folder";
     EXPECT_EQ(ReadFile(own), "the user's");
     EXPECT_EQ(FolderEntries(locked), std::set<std::string>{"own"});
+    EXPECT_EQ(ReadFile(others), "another user's");
+    EXPECT_EQ(FolderEntries(sticky), std::set<std::string>{"others"});
 }
 
 } // namespace Testing
