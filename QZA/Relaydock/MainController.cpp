@@ -119,9 +119,11 @@ void MainController::AddCreationThread(QThread* thread)
 
 void MainController::CreateMessageListener()
 {
-    m_listener = new MintorMessageListener(nullptr, m_watchDir);
+    m_listener = new MintorMessageListener(nullptr, m_watchDir, false);
     connect(m_listener, &MintorMessageListener::MessageReceivedToListener, this,
             &MainController::EnqueuePrintingRequest, Qt::AutoConnection);
+    // Started only once connected: the first scan may hand on a waiting job at once.
+    m_listener->Start();
 }
 
 void MainController::EnqueuePrintingRequest(QString docName, QString psFilePath)

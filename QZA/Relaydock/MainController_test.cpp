@@ -1,6 +1,10 @@
 #include "QZA/Relaydock/MainController.h"
 
 #include <deque>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Mintor/PortMon/DirectoryWatcher.h"
 #include "QZA/Common/ErrorDialog.h"
 #include "QZA/Common/Theme.h"
 #include "QZA/Dialogs/PDFCreationOptionsDialog.h"
@@ -23,6 +28,7 @@
 #include "QZA/Relaydock/ConsumingPrintingJobsThread.h"
 #include "QZA/Relaydock/InfoDialog.h"
 #include "QZA/Relaydock/ControllerTesting.h"
+#include "QZA/Relaydock/RelaydockTesting.h"
 #include "QZA/Widgets/Menu.h"
 
 namespace Vantrelle {
@@ -371,6 +377,35 @@ TEST_F(MainControllerTest, ShutdownAbortsRunningConversions)
     controller->Shutdown();
     EXPECT_TRUE(thread->isFinished());
     EXPECT_TRUE(controller->GetRunningThreads().isEmpty());
+}
+
+// A job printed while the program was not running waits in the spool folder;
+// the first scan finds it at once, and it must reach the queue, not go out
+// before anyone listens.
+TEST_F(MainControllerTest, JobWaitingAtStartReachesTheQueue)
+{
+    const std::string dir = (m_spool.path() + QStringLiteral("/")).toStdString();
+    const std::string user = Mintor::PortMon::DirectoryWatcher(nullptr, dir, 1).GetUserName();
+    if (user.empty())
+        GTEST_SKIP() << "the test's user has no entry in the user database";
+    const std::string path = dir + user + "_1.ps";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+    ASSERT_GE(fd, 0) << path;
+    const std::string content = "%!PS-Adobe-3.0\n%%Vorix: Waiting\nshowpage\n%%EOF\n";
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    fchmod(fd, 0600);
+    close(fd);
+    // The gate is shut, so the job stays in the queue where the test sees it.
+    for (int i = 0; i < PrintingJobSecurityRequest::MaxInProgressConversionsJobs; ++i)
+        PrintingJobSecurityRequest::IncrementNumberOfInProgressConversionsJobs();
+
+    auto controller = MakeController();
+    controller->CreateMessageListener();
+    EXPECT_TRUE(Testing::ProcessEventsUntil(
+        [] { return PrintingJobSecurityRequest::NumberOfUnprocessedPrintingJobs() == 1; }));
+    EXPECT_TRUE(controller->GetConsumerThread()->isRunning());
+    controller->Shutdown();
+    EXPECT_FALSE(controller->GetConsumerThread()->isRunning());
 }
 
 } // namespace

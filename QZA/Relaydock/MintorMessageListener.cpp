@@ -7,10 +7,11 @@
 namespace Vantrelle {
 namespace QZA {
 
-MintorMessageListener::MintorMessageListener(QObject* parent, const std::string& watchDir)
+MintorMessageListener::MintorMessageListener(QObject* parent, const std::string& watchDir, bool start)
     : QObject(parent), Mintor::PortMon::MessageTransport(watchDir)
 {
-    Start();
+    if (start)
+        Start();
 }
 
 MintorMessageListener::~MintorMessageListener()

@@ -19,8 +19,10 @@ class MintorMessageListener : public QObject, public Mintor::PortMon::MessageTra
 
 public:
     // Starts the spool watcher on `watchDir` once the listener is whole, so
-    // that no job reaches a half-built object.
-    explicit MintorMessageListener(QObject* parent = nullptr, const std::string& watchDir = "/tmp/");
+    // that no job reaches a half-built object. With `start` false the
+    // caller connects first and then calls Start() itself.
+    explicit MintorMessageListener(QObject* parent = nullptr, const std::string& watchDir = "/tmp/",
+                                   bool start = true);
     // Stops and joins the watcher before anything of the listener goes.
     ~MintorMessageListener() override;
 
