@@ -17,6 +17,17 @@
 //   70 of the clipped shadings and 280 small fills under the form's clip
 //   path (a rectangle in even forms, an octagon in odd ones), 14,000 fills
 //   in all, as a drawing program exports an illustration.
+// - dot-clip: a clip of 3,000 small dots (an ellipse of 1.8 x 1 points each,
+//   60 to a row, one path ended by W n) over a transparency-group form
+//   (isolated, DeviceCMYK, painted at 0.8 opacity) filling 3,000 small dots,
+//   each across the edge of a dot of the clip, as a halftone of an
+//   illustration exports;
+// - dot-clip-sh: the same clip over a group form of 3,500 small fills and
+//   3,500 DeviceCMYK shadings, each under its own four-point clip within the
+//   dots (7,000 clips in all);
+// - dot-clip-file: the file named by the environment variable
+//   VANTRELLE_BENCH_DOT_CLIP (skipped when it is not set), the page the
+//   generated one stands for.
 // Goal: no page slower than 3 times mutool's (the child's wall time over
 // mutool's, "ch/m" for CPU time).
 //
@@ -25,6 +36,7 @@
 // The rounds, the figures and the pixel comparison are described in
 // bench/RenderSupport.h.
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -276,7 +288,75 @@ std::string IllustrationPdf()
     return PdfOfObjects(objects);
 }
 
-const char* const c_Names[] = {"sm-forms", "bilevel", "stencil", "clipped-sh", "illustration"};
+// The dots of the clip: `count` ellipses of 1.8 x 1 points (four Bezier
+// quarters each), 60 to a row from (250, 300), 3.3 points apart across and
+// 2 up; one path ended by W n.
+std::string DotClip(int count)
+{
+    std::ostringstream c;
+    c.setf(std::ios::fixed);
+    c.precision(3);
+    const double rx = 0.9, ry = 0.5, k = 0.5523;
+    for (int d = 0; d < count; ++d) {
+        const double x = 250 + 3.3 * (d % 60), y = 300 + 2.0 * (d / 60);
+        c << x + rx << " " << y << " m " << x + rx << " " << y + k * ry << " " << x + k * rx << " " << y + ry << " "
+          << x << " " << y + ry << " c " << x - k * rx << " " << y + ry << " " << x - rx << " " << y + k * ry << " "
+          << x - rx << " " << y << " c " << x - rx << " " << y - k * ry << " " << x - k * rx << " " << y - ry << " "
+          << x << " " << y - ry << " c " << x + k * rx << " " << y - ry << " " << x + rx << " " << y - k * ry << " "
+          << x + rx << " " << y << " c\n";
+    }
+    c << "W n\n";
+    return c.str();
+}
+
+// A small lens-shaped fill across the edge of dot d of the clip.
+std::string DotFill(int d)
+{
+    std::ostringstream c;
+    c.setf(std::ios::fixed);
+    c.precision(3);
+    c << "q 1 0 0 1 " << 249.5 + 3.3 * (d % 60) << " " << 300.1 + 2.0 * ((d / 60) % 50)
+      << " cm 0 0 m 0.4 0.9 1.4 0.9 1.8 0 c 1.4 -0.9 0.4 -0.9 0 0 c f Q\n";
+    return c.str();
+}
+
+// The dot clip over an isolated DeviceCMYK group form painted at 0.8
+// opacity; the form fills 3,000 dots, or (shadings) 3,500 dots beside
+// 3,500 shadings each under its own quadrilateral clip of about two dots.
+std::string DotClipPdf(bool shadings)
+{
+    std::vector<std::string> objects(6);
+    std::ostringstream names, body;
+    if (shadings)
+        ClippedShadingObjects(70, false, 7, objects, names);
+    const int fills = shadings ? 3500 : 3000;
+    body << "0 0 0 1 k\n";
+    for (int d = 0; d < fills; ++d) {
+        body << DotFill(d);
+        if (shadings) {
+            const double x = 249 + 3.3 * (d % 60), y = 299.4 + 2.0 * ((d / 60) % 50);
+            body << "q " << x << " " << y << " m " << x + 4.4 << " " << y + 0.2 << " l " << x + 4.2 << " " << y + 1.3
+                 << " l " << x + 0.2 << " " << y + 1.1 << " l h W n q 0 0 612 792 re W n q 4.4 0 0 1.3 " << x << " "
+                 << y << " cm /Sh" << d % 70 << " sh Q Q Q\n";
+        }
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+    objects[1] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+    objects[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /ExtGState << /GS0 5 0 R >> "
+                 "/XObject << /Fm0 6 0 R >> >> /Contents 4 0 R >>";
+    objects[3] = Stream("", "q\n" + DotClip(3000) + "q /GS0 gs /Fm0 Do Q\nQ\n");
+    objects[4] = "<< /Type /ExtGState /BM /Normal /ca 0.8 >>";
+    objects[5] = Stream("/Type /XObject /Subtype /Form /BBox [240 290 460 420] /Group << /S /Transparency /CS "
+                        "/DeviceCMYK /I true >> /Resources << /Shading <<" +
+                            names.str() + " >> >>",
+                        body.str());
+    return PdfOfObjects(objects);
+}
+
+const char* const c_DotClipVariable = "VANTRELLE_BENCH_DOT_CLIP";
+
+const char* const c_Names[] = {"sm-forms",  "bilevel",     "stencil",      "clipped-sh",
+                               "illustration", "dot-clip", "dot-clip-sh", "dot-clip-file"};
 
 const Fixture& FixtureOf(long which)
 {
@@ -285,9 +365,18 @@ const Fixture& FixtureOf(long which)
     if (found != made.end())
         return found->second;
     const std::string name = c_Names[which];
+    if (which == 7) {
+        // The real page, read where the caller keeps it.
+        const char* const given = std::getenv(c_DotClipVariable);
+        std::string path = given != nullptr ? given : "";
+        if (!path.empty())
+            WarmUp(path);
+        return made[which] = {name, path, 1};
+    }
     const std::string pdf = which == 0   ? SoftMaskedFormsPdf()
                             : which == 3 ? ClippedShadingPdf()
                             : which == 4 ? IllustrationPdf()
+                            : which >= 5 ? DotClipPdf(which == 6)
                                          : BilevelPdf(which == 2);
     std::string path = (WorkDir() / (name + ".pdf")).string();
     std::ofstream(path, std::ios::binary) << pdf;
@@ -301,6 +390,10 @@ const Fixture& FixtureOf(long which)
 void BM_RenderSlowPages(benchmark::State& state)
 {
     const long which = state.range(0);
+    if (which == 7 && std::getenv(c_DotClipVariable) == nullptr) {
+        state.SkipWithError("VANTRELLE_BENCH_DOT_CLIP names no file");
+        return;
+    }
     MeasureCase(state, FixtureOf(which), static_cast<int>(state.range(1)), which == 0 || which >= 3);
 }
 

@@ -85,8 +85,11 @@ inline Folvex::DAL::ColorSpace SpaceOf(bool rgb)
 }
 
 // Renders every page of the open document; the seconds of the renders alone,
-// and the most units of the renderer's work budget a page used.
-inline double RenderEveryPage(const Folvex::DAL::Core::Ptr& core, double dpi, bool rgb, std::uint64_t* mostWork = nullptr)
+// and the most units of the renderer's work budget a page used. With an
+// output prefix, page N (from 1) is written to <prefix>-N.pgm or .ppm after
+// its render, for comparing the pixels of two builds.
+inline double RenderEveryPage(const Folvex::DAL::Core::Ptr& core, double dpi, bool rgb, std::uint64_t* mostWork = nullptr,
+                              const std::string& output = std::string())
 {
     double seconds = 0;
     for (std::size_t i = 0; i < core->m_Pages.size(); ++i) {
@@ -96,19 +99,22 @@ inline double RenderEveryPage(const Folvex::DAL::Core::Ptr& core, double dpi, bo
         benchmark::DoNotOptimize(page.pixels.data());
         if (mostWork != nullptr)
             *mostWork = std::max(*mostWork, page.work);
+        if (!output.empty())
+            page.Write(output + "-" + std::to_string(i + 1) + (rgb ? ".ppm" : ".pgm"), false, false);
     }
     return seconds;
 }
 
-// The child: the library started, the file opened, every page rendered; the
-// most units of the work budget a page used go to the standard error (run
-// alone under /usr/bin/time, it shows what any file costs).
-inline int RenderChild(const std::string& path, double dpi, bool rgb)
+// The child: the library started, the file opened, every page rendered (and
+// written where an output prefix is given); the most units of the work
+// budget a page used go to the standard error (run alone under
+// /usr/bin/time, it shows what any file costs).
+inline int RenderChild(const std::string& path, double dpi, bool rgb, const std::string& output = std::string())
 {
     StartCore();
     try {
         std::uint64_t work = 0;
-        RenderEveryPage(OpenCore(path, false), dpi, rgb, &work);
+        RenderEveryPage(OpenCore(path, false), dpi, rgb, &work, output);
         std::fprintf(stderr, "most work units of a page: %llu of %llu\n", static_cast<unsigned long long>(work),
                      static_cast<unsigned long long>(Rendering::Renderer::DefaultWorkBudget));
     } catch (const Bastra::Errors& errors) {
@@ -355,12 +361,13 @@ inline void PrintRows()
                         row.dpi, row.rgb ? "rgb" : "gray", row.sizes.c_str());
 }
 
-// The benchmark's main: "--render-child <file> <dpi> gray|rgb" renders as the
-// child program; "--rounds=N" sets the rounds; then the table.
+// The benchmark's main: "--render-child <file> <dpi> gray|rgb [<prefix>]"
+// renders as the child program (writing the pages under the prefix when
+// given); "--rounds=N" sets the rounds; then the table.
 inline int RenderMain(int argc, char** argv, const char* footnote)
 {
-    if (argc == 5 && std::strcmp(argv[1], c_RenderChild) == 0)
-        return RenderChild(argv[2], std::atof(argv[3]), std::strcmp(argv[4], "rgb") == 0);
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], c_RenderChild) == 0)
+        return RenderChild(argv[2], std::atof(argv[3]), std::strcmp(argv[4], "rgb") == 0, argc == 6 ? argv[5] : "");
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
             Rounds() = std::max(1, std::atoi(argv[i] + 9));
