@@ -3,6 +3,7 @@
 #include "Folvex/DAL/Rendering/ClipCut.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -13,26 +14,7 @@ namespace Rendering {
 
 namespace {
 
-struct Point
-{
-    double x;
-    double y;
-};
-
-// The contours of the path as lists of points (end-of-polygon commands
-// close them all, as the rasteriser does).
-void ContoursOf(const agg::path_storage& path, std::vector<std::vector<Point>>& contours)
-{
-    for (unsigned i = 0; i < path.total_vertices(); ++i)
-    {
-        double x = 0.0, y = 0.0;
-        const unsigned cmd = path.vertex(i, &x, &y);
-        if (agg::is_move_to(cmd) || (agg::is_vertex(cmd) && contours.empty()))
-            contours.emplace_back();
-        if (agg::is_vertex(cmd))
-            contours.back().push_back({x, y});
-    }
-}
+typedef ClipPath::Point Point;
 
 // Whether the segment from a to b has a point in the closed box.
 bool SegmentMeetsBox(const Point& a, const Point& b, const double box[4])
@@ -60,14 +42,14 @@ bool SegmentMeetsBox(const Point& a, const Point& b, const double box[4])
 }
 
 // The non-zero winding number of the contours around the point.
-int Winding(const std::vector<std::vector<Point>>& contours, double x, double y)
+int Winding(const std::vector<ClipPath::Contour>& contours, double x, double y)
 {
     int winding = 0;
-    for (const std::vector<Point>& contour : contours)
-        for (std::size_t i = 0; i < contour.size(); ++i)
+    for (const ClipPath::Contour& contour : contours)
+        for (std::size_t i = 0; i < contour.size; ++i)
         {
-            const Point& a = contour[i];
-            const Point& b = contour[(i + 1) % contour.size()];
+            const Point& a = contour.points[i];
+            const Point& b = contour.points[(i + 1) % contour.size];
             if (a.y <= y)
             {
                 if (b.y > y && (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y) > 0.0)
@@ -128,11 +110,11 @@ bool RectangleOf(const agg::path_storage& path, double box[4])
     return true;
 }
 
-ClipCut CutOf(const agg::path_storage& clip, const double outline[4])
+ClipCut CutOf(const ClipPath& clip, const double outline[4])
 {
     ClipCut cut;
     double box[4];
-    if (RectangleOf(clip, box))
+    if (clip.Rectangle(box))
     {
         if (!(outline[0] < box[2] && outline[2] > box[0] && outline[1] < box[3] && outline[3] > box[1]))
             cut.kind = ClipCut::Nothing;
@@ -146,35 +128,45 @@ ClipCut CutOf(const agg::path_storage& clip, const double outline[4])
         }
         return cut;
     }
-    std::vector<std::vector<Point>> contours;
-    ContoursOf(clip, contours);
-    bool any = false;
     double clipBox[4] = {0.0, 0.0, 0.0, 0.0};
-    for (const std::vector<Point>& contour : contours)
-        for (const Point& point : contour)
-        {
-            clipBox[0] = any ? std::min(clipBox[0], point.x) : point.x;
-            clipBox[1] = any ? std::min(clipBox[1], point.y) : point.y;
-            clipBox[2] = any ? std::max(clipBox[2], point.x) : point.x;
-            clipBox[3] = any ? std::max(clipBox[3], point.y) : point.y;
-            any = true;
-        }
-    if (!any ||
+    if (!clip.Box(clipBox) ||
         !(outline[0] < clipBox[2] && outline[2] > clipBox[0] && outline[1] < clipBox[3] && outline[3] > clipBox[1]))
     {
         cut.kind = ClipCut::Nothing;
         return cut;
     }
-    for (const std::vector<Point>& contour : contours)
-        for (std::size_t i = 0; i < contour.size(); ++i)
-            if (SegmentMeetsBox(contour[i], contour[(i + 1) % contour.size()], outline))
+    // Only the contours whose boxes meet the outline's can have an edge in
+    // it.
+    std::vector<ClipPath::Contour> near;
+    clip.ContoursNear(outline, near);
+    for (const ClipPath::Contour& contour : near)
+        for (std::size_t i = 0; i < contour.size; ++i)
+            if (SegmentMeetsBox(contour.points[i], contour.points[(i + 1) % contour.size], outline))
                 return cut; // Polygon
-    // No edge reaches into the box: all of it is inside or all outside.
-    if (Winding(contours, 0.5 * (outline[0] + outline[2]), 0.5 * (outline[1] + outline[3])) != 0)
+    // No edge reaches into the box: all of it is inside or all outside. A
+    // contour whose box stays clear of the centre by the margin winds 0
+    // times around it, and its edges' tests say so despite rounding.
+    const double x = 0.5 * (outline[0] + outline[2]), y = 0.5 * (outline[1] + outline[3]);
+    double reach = std::max(std::fabs(x), std::fabs(y));
+    for (const double c : clipBox)
+        reach = std::max(reach, std::fabs(c));
+    const double margin = 1.0 + 1e-6 * reach;
+    const double around[4] = {x - margin, y - margin, x + margin, y + margin};
+    clip.ContoursNear(around, near);
+    if (Winding(near, x, y) != 0)
         cut.kind = ClipCut::Whole;
     else
         cut.kind = ClipCut::Nothing;
     return cut;
+}
+
+void IntersectNear(const ClipperLib::Paths& subject, AGG::clipper_fill_e fill, const ClipPath& clip,
+                   ClipperLib::Paths& result)
+{
+    result.clear();
+    std::vector<const ClipperLib::Path*> near;
+    clip.PolygonsFor(subject, near);
+    AGG::clipper_intersect(subject, fill, near, AGG::clipper_non_zero, result);
 }
 
 } // namespace Rendering

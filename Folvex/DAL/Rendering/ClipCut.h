@@ -6,7 +6,9 @@
 // cuts the rest by its box. Only the other outlines need the polygon
 // intersection. A page of thousands of small fills and clips paid that
 // intersection for each, whatever the clip, where these shortcuts give the
-// same coverage.
+// same coverage. Every question goes to the contours near the outline's box
+// only (see ClipPath.h): a clip of thousands of small contours made each
+// fill under it cost the whole clip.
 #pragma once
 
 #include <agg_basics.h>
@@ -14,6 +16,7 @@
 #include <agg_path_storage.h>
 
 #include "Folvex/DAL/Rendering/AGG/ConvClipper.h"
+#include "Folvex/DAL/Rendering/ClipPath.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -68,13 +71,21 @@ bool PointsBox(VertexSource& source, double box[4])
 bool RectangleOf(const agg::path_storage& path, double box[4]);
 
 // How the clip cuts an outline whose points lie in the box given.
-ClipCut CutOf(const agg::path_storage& clip, const double outline[4]);
+ClipCut CutOf(const ClipPath& clip, const double outline[4]);
+
+// The intersection of the subject (Clipper's polygons, read with the rule
+// given) with the clip (non-zero rule), run over the clip's polygons near
+// the subject only: Clipper's sweep over the subject's rows meets the same
+// edges and stops at the same rows as over the whole clip, and the
+// polygons left out add nothing to the result (see ClipPath.h).
+void IntersectNear(const ClipperLib::Paths& subject, AGG::clipper_fill_e fill, const ClipPath& clip,
+                   ClipperLib::Paths& result);
 
 // Adds the outline (device pixels, within the bounds of AGG::conv_bounded)
 // to the rasteriser cut by the clip, by the shortcut CutOf allows, else by
 // the polygon intersection with the outline's own filling rule.
 template <class Raster, class Outline>
-void AddCutByClip(Raster& rasterizer, Outline& outline, agg::path_storage& clip, AGG::clipper_fill_e fill)
+void AddCutByClip(Raster& rasterizer, Outline& outline, const ClipPath& clip, AGG::clipper_fill_e fill)
 {
     double box[4];
     if (!PointsBox(outline, box))
@@ -98,8 +109,12 @@ void AddCutByClip(Raster& rasterizer, Outline& outline, agg::path_storage& clip,
     case ClipCut::Polygon:
         break;
     }
-    AGG::conv_clipper<Outline, agg::path_storage> clipped(outline, clip, fill, AGG::clipper_non_zero);
-    rasterizer.add_path(clipped);
+    ClipperLib::Paths subject;
+    AGG::clipper_guarded([&] { AGG::clipper_read(outline, subject); });
+    ClipperLib::Paths result;
+    IntersectNear(subject, fill, clip, result);
+    AGG::clipper_paths_source cutOutline(result);
+    rasterizer.add_path(cutOutline);
 }
 
 } // namespace Rendering

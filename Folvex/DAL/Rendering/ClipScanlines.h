@@ -12,6 +12,8 @@
 #include <agg_scanline_storage_aa.h>
 #include <agg_scanline_u.h>
 
+#include "Folvex/DAL/Rendering/ClipPath.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
@@ -24,6 +26,7 @@ public:
     // clipped to the box x1, y1, x2, y2), from the last call's store when
     // the path's vertices and the box are the same as then.
     agg::scanline_storage_aa8& Of(const agg::path_storage& clip, const double box[4]);
+    agg::scanline_storage_aa8& Of(const ClipPath& clip, const double box[4]) { return Of(clip.Path(), box); }
 
     // How often the clip was rasterised (for the tests).
     std::size_t Rasterised() const { return m_Rasterised; }

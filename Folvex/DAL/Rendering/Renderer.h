@@ -51,6 +51,7 @@
 #include "Folvex/DAL/Fonts/BasicFont.h"
 #include "Folvex/DAL/Fonts/Fonts.h"
 #include "Folvex/DAL/Rendering/AGG/FontEngineFreeType.h"
+#include "Folvex/DAL/Rendering/ClipPath.h"
 #include "Folvex/DAL/Rendering/DrawingChain.h"
 #include "Folvex/DAL/Rendering/GlyphBitmapCache.h"
 #include "Folvex/DAL/Rendering/GlyphPolylineCache.h"
@@ -142,8 +143,8 @@ public:
     // ---- The graphics state ----
 
     // The PDF graphics state as the renderer keeps it. Copies share the
-    // typed objects and the two byte arrays; vectors and the clip path are
-    // copied.
+    // typed objects, the two byte arrays and the clip path (until one of
+    // them changes it); vectors are copied.
     class GraphicsState
     {
     public:
@@ -158,7 +159,7 @@ public:
 
         agg::trans_affine m_CTM;
         // Device pixels.
-        agg::path_storage m_ClipPath;
+        ClipPath m_ClipPath;
         bool m_ClipPathSet = false;
         ADP::ColorSpacePtr m_StrokeColorSpace;
         ADP::ColorSpacePtr m_FillColorSpace;

@@ -68,8 +68,8 @@ namespace {
 // Copies the contours of a source into the path, leaving out those of
 // fewer than three distinct points, which enclose nothing (as the polygon
 // intersection leaves them out).
-template <class Source>
-void CopyContours(Source& source, agg::path_storage& path)
+template <class Source, class Path>
+void CopyContours(Source& source, Path& path)
 {
     path.remove_all();
     std::vector<std::pair<double, double>> contour;
@@ -123,7 +123,7 @@ bool Renderer::ClipWithoutIntersection(Source& placed, int rule)
     // non-zero rule, or a rectangle, which either rule reads alike) becomes
     // the clip itself; a rectangle holding the whole old clip leaves it as
     // it is; a rectangular old clip cuts a non-zero path by its box.
-    agg::path_storage& clip = m_State.m_ClipPath;
+    ClipPath& clip = m_State.m_ClipPath;
     double box[4];
     if (!PointsBox(placed, box))
         return false;
@@ -143,7 +143,7 @@ bool Renderer::ClipWithoutIntersection(Source& placed, int rule)
         return true;
     }
     double clipBox[4];
-    if (isRectangle && PointsBox(clip, clipBox) && clipBox[0] >= rectangle[0] && clipBox[1] >= rectangle[1] &&
+    if (isRectangle && clip.Box(clipBox) && clipBox[0] >= rectangle[0] && clipBox[1] >= rectangle[1] &&
         clipBox[2] <= rectangle[2] && clipBox[3] <= rectangle[3])
         return true;
     if (cut.kind == ClipCut::Box && rule == agg::fill_non_zero)
@@ -176,13 +176,15 @@ void Renderer::UpdateClippingPath(agg::path_storage& path, int rule)
     Bounded bounded(placed);
     if (ClipWithoutIntersection(bounded, rule))
         return;
-    AGG::conv_clipper<Bounded, agg::path_storage> clipper(
-        bounded, state.m_ClipPath, rule == agg::fill_even_odd ? AGG::clipper_even_odd : AGG::clipper_non_zero,
-        AGG::clipper_non_zero);
+    // The intersection runs over the old clip's polygons near the path
+    // only (see ClipPath.h).
+    ClipperLib::Paths cut;
     try
     {
-        // Both inputs are read here; the result is held by the adapter.
-        clipper.rewind(0);
+        ClipperLib::Paths subject;
+        AGG::clipper_guarded([&] { AGG::clipper_read(bounded, subject); });
+        IntersectNear(subject, rule == agg::fill_even_odd ? AGG::clipper_even_odd : AGG::clipper_non_zero,
+                      state.m_ClipPath, cut);
     }
     catch (...)
     {
@@ -190,9 +192,11 @@ void Renderer::UpdateClippingPath(agg::path_storage& path, int rule)
         throw;
     }
     state.m_ClipPath.remove_all();
+    AGG::clipper_paths_source clipper(cut);
     double x = 0.0;
     double y = 0.0;
     unsigned cmd = 0;
+    clipper.rewind(0);
     while (!agg::is_stop(cmd = clipper.vertex(&x, &y)))
     {
         if (agg::is_move_to(cmd))

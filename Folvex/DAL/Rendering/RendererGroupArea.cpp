@@ -113,14 +113,13 @@ Renderer::PixelArea Renderer::FormArea(const ADP::Stream_XObject_Form& form, boo
     }
     if (m_State.m_ClipPathSet)
     {
-        agg::path_storage clipPath = m_State.m_ClipPath;
-        double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
-        if (!agg::bounding_rect_single(clipPath, 0, &cx0, &cy0, &cx1, &cy1))
+        double clipBox[4];
+        if (!m_State.m_ClipPath.Box(clipBox))
             return PixelArea();
-        x0 = std::max(x0, cx0);
-        y0 = std::max(y0, cy0);
-        x1 = std::min(x1, cx1);
-        y1 = std::min(y1, cy1);
+        x0 = std::max(x0, clipBox[0]);
+        y0 = std::max(y0, clipBox[1]);
+        x1 = std::min(x1, clipBox[2]);
+        y1 = std::min(y1, clipBox[3]);
     }
     return DeviceArea(x0, y0, x1, y1);
 }

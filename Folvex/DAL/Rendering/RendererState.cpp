@@ -31,8 +31,9 @@ void Renderer::ProcessOperator_q()
 {
     if (!ParameterOperatorsAllowed() || m_InTextObject)
         return;
-    // Each saved state may hold a copy of a large clip path: past the limit
-    // a q saves nothing, and its Q restores nothing.
+    // Each saved state holds its own vectors (the clip path is shared until
+    // changed): past the limit a q saves nothing, and its Q restores
+    // nothing.
     if (m_StateStack.size() >= MaxStateDepth)
     {
         ++m_IgnoredSaves;

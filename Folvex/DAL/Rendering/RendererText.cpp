@@ -598,9 +598,8 @@ void AddOutline(Renderer::Rasterizer& rasterizer, agg::path_storage& outline, co
               SafeCoordinate;
     if (state.m_ClipPathSet || far)
     {
-        agg::path_storage clip = state.m_ClipPath;
         AGG::conv_bounded<agg::path_storage> bounded(outline);
-        AddCutByClip(rasterizer, bounded, clip, AGG::clipper_non_zero);
+        AddCutByClip(rasterizer, bounded, state.m_ClipPath, AGG::clipper_non_zero);
     }
     else
         rasterizer.add_path(outline);

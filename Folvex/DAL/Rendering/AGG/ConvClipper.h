@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include <clipper.hpp>
 
@@ -66,6 +67,61 @@ private:
 // Runs the intersection; converts every failure to Bastra::Errors.
 void clipper_intersect(const ClipperLib::Paths& subject, clipper_fill_e subject_fill, const ClipperLib::Paths& clip,
                        clipper_fill_e clip_fill, ClipperLib::Paths& result);
+// The same with the clip's polygons given one by one, in their order.
+void clipper_intersect(const ClipperLib::Paths& subject, clipper_fill_e subject_fill,
+                       const std::vector<const ClipperLib::Path*>& clip, clipper_fill_e clip_fill,
+                       ClipperLib::Paths& result);
+
+// The box of the polygons' points in Clipper's integers (left, top: the
+// least coordinates); false when they have none.
+bool clipper_box(const ClipperLib::Paths& polygons, ClipperLib::IntRect& box);
+bool clipper_box(const ClipperLib::Path& polygon, ClipperLib::IntRect& box);
+
+// The rows (y) Clipper's sweep stops at for one closed polygon it is given:
+// the rows of the vertices its own clean-up keeps, which takes out repeated
+// points and the middle one of three collinear points in its order, and
+// none for a polygon it leaves out (fewer than three vertices left, or all
+// in one row). Sorted, each once, into rows (emptied first).
+void clipper_rows(const ClipperLib::Path& polygon, std::vector<ClipperLib::cInt>& rows);
+
+// Clipper's polygons as an AGG vertex source, in pixels: each a move-to,
+// line-tos and an end-of-polygon with the close flag (empty ones left out).
+class clipper_paths_source
+{
+public:
+    explicit clipper_paths_source(const ClipperLib::Paths& paths) : m_paths(&paths) {}
+
+    void rewind(unsigned /*path_id*/)
+    {
+        m_polygon = 0;
+        m_point = 0;
+    }
+
+    unsigned vertex(double* x, double* y)
+    {
+        while (m_polygon < m_paths->size()) {
+            const ClipperLib::Path& polygon = (*m_paths)[m_polygon];
+            if (m_point < polygon.size()) {
+                *x = clipper_polygons::from_clipper(polygon[m_point].X);
+                *y = clipper_polygons::from_clipper(polygon[m_point].Y);
+                return m_point++ == 0 ? unsigned(agg::path_cmd_move_to) : unsigned(agg::path_cmd_line_to);
+            }
+            ++m_polygon;
+            m_point = 0;
+            if (!polygon.empty()) {
+                *x = *y = 0.0;
+                return agg::path_cmd_end_poly | agg::path_flags_close;
+            }
+        }
+        *x = *y = 0.0;
+        return agg::path_cmd_stop;
+    }
+
+private:
+    const ClipperLib::Paths* m_paths;
+    std::size_t m_polygon = 0;
+    std::size_t m_point = 0;
+};
 
 // Runs work with the conversion of Clipper's and the standard library's
 // exceptions to Bastra::Errors described above.
@@ -100,11 +156,10 @@ public:
     void clip_fill(clipper_fill_e fill) { m_clip_fill = fill; }
 
     // Reads both sources and intersects them.
-    void rewind(unsigned /*path_id*/)
+    void rewind(unsigned path_id)
     {
         m_result.clear();
-        m_polygon = 0;
-        m_point = 0;
+        m_source.rewind(path_id);
         ClipperLib::Paths subject;
         ClipperLib::Paths clip;
         clipper_guarded([&] {
@@ -114,25 +169,7 @@ public:
         clipper_intersect(subject, m_subject_fill, clip, m_clip_fill, m_result);
     }
 
-    unsigned vertex(double* x, double* y)
-    {
-        while (m_polygon < m_result.size()) {
-            const ClipperLib::Path& polygon = m_result[m_polygon];
-            if (m_point < polygon.size()) {
-                *x = clipper_polygons::from_clipper(polygon[m_point].X);
-                *y = clipper_polygons::from_clipper(polygon[m_point].Y);
-                return m_point++ == 0 ? unsigned(agg::path_cmd_move_to) : unsigned(agg::path_cmd_line_to);
-            }
-            ++m_polygon;
-            m_point = 0;
-            if (!polygon.empty()) {
-                *x = *y = 0.0;
-                return agg::path_cmd_end_poly | agg::path_flags_close;
-            }
-        }
-        *x = *y = 0.0;
-        return agg::path_cmd_stop;
-    }
+    unsigned vertex(double* x, double* y) { return m_source.vertex(x, y); }
 
     // The polygons of the last run, in Clipper's integers.
     const ClipperLib::Paths& result() const { return m_result; }
@@ -143,8 +180,7 @@ private:
     clipper_fill_e m_subject_fill;
     clipper_fill_e m_clip_fill;
     ClipperLib::Paths m_result;
-    std::size_t m_polygon = 0;
-    std::size_t m_point = 0;
+    clipper_paths_source m_source{m_result};
 };
 
 } // namespace AGG
