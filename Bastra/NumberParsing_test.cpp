@@ -1,6 +1,10 @@
 #include "Bastra/NumberParsing.h"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+#include <stdlib.h>
 #include <clocale>
 #include <cmath>
 #include <functional>
@@ -143,6 +147,49 @@ TEST_F(NumberParsing, DoublesTable)
             ExpectOneError(B::CaughtErrors([&] { B::Str2Double(c.text, true); }), B::wrongFormat);
             ExpectOneError(B::CaughtErrors([&] { B::Str2Double(Wide(c.text), true); }), B::wrongFormat);
         }
+    }
+}
+
+TEST_F(NumberParsing, DecimalsAreTheCLibrarysDoubles)
+{
+    // Plain decimals (the quick road) and the others beside them (the C
+    // library's road) give the C library's very double, sign of zero
+    // included: digits, signs, points first and last, leading zeros, 15
+    // and 16 significant digits, 22 and 23 decimals, exponents.
+    std::vector<std::string> texts = {"0",    "-0",  "+0", "-0.0", "0.", ".0", "1.", "-.5", "+.5", "00012.5000",
+                                      "0.1",  "0.2", "0.3", "1.1", "2.675", "792", "-612.0001", "123456789012345",
+                                      "1234567890123456", "9007199254740993", "0.0000000000000000000001",
+                                      "0.00000000000000000000001", "1.000000000000001", "99999999999999.9",
+                                      "4.35", "1e5", "-2.5E-3", "0x10", "inf", "nan"};
+    std::uint32_t state = 99;
+    for (int k = 0; k < 4000; ++k) {
+        // Random digits with a point somewhere, up to 17 digits.
+        state = state * 1664525u + 1013904223u;
+        const int length = 1 + static_cast<int>(state >> 27) % 17;
+        std::string text = (state & 1) ? "-" : "";
+        state = state * 1664525u + 1013904223u;
+        const int point = static_cast<int>(state >> 26) % (length + 1);
+        for (int i = 0; i < length; ++i) {
+            if (i == point)
+                text += '.';
+            state = state * 1664525u + 1013904223u;
+            text += static_cast<char>('0' + (state >> 24) % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE("text \"" + text + "\"");
+        const double expected = strtod_l(text.c_str(), nullptr, B::GetStdLocale());
+        double narrow = -1, wide = -1;
+        ASSERT_TRUE(B::Str2Double(text, true, narrow));
+        ASSERT_TRUE(B::Str2Double(Wide(text), true, wide));
+        EXPECT_EQ(std::memcmp(&narrow, &expected, sizeof expected), 0) << narrow << " " << expected;
+        EXPECT_EQ(std::memcmp(&wide, &expected, sizeof expected), 0) << wide << " " << expected;
+    }
+    // Not numbers on either road.
+    for (const char* text : {".", "-", "+", "1.2.3", "--1", "1-"}) {
+        double value = -1;
+        EXPECT_FALSE(B::Str2Double(text, true, value)) << text;
     }
 }
 
