@@ -9,10 +9,16 @@
 //   text runs in a TrueType serif, a Type 1 sans and a TrueType monospaced
 //   font, numbered headings, ruled tables, code listings, a first page of
 //   contents with links, no photographs (bench/ReferenceDocument.h);
-// - reference-p1: its first page alone.
-// Goals: the whole process within 1.0 times mutool's time on both documents,
-// the first page within 1.5 times mutool's, peak memory within 1.2 times
-// mutool's (the child's columns over mutool's).
+// - reference-p1: its first page alone;
+// - dense-4k, dense-16k: one page of 4,000 or 16,000 small text objects
+//   (BT, a word at 3 points, ET) in an embedded TrueType sans, a filled box
+//   beside every fourth, as a dense map or a parts list exports;
+// - libtasn1, shared-mime-info: the manuals of the Debian packages
+//   libtasn1-doc and shared-mime-info (pdfTeX), when installed.
+// Goals: the whole process within 1.0 times mutool's time on both documents
+// and on the two manuals, the first page within 1.5 times mutool's, the
+// dense pages within 1.5 times, peak memory within 1.2 times mutool's (the
+// child's columns over mutool's).
 //
 //   build/release/bench/RenderManuals_bench [--benchmark_filter=...] [--rounds=N]
 //
@@ -26,6 +32,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <boost/filesystem.hpp>
 
 #include "Folvex/COS/Filter/Filter.h"
 #include "bench/ManualSupport.h"
@@ -140,14 +147,62 @@ std::string ManualPdf(int pages)
     return PdfOfObjects(objects);
 }
 
+// One page of `count` text objects, 40 to a row, each a word at 3 points,
+// with a filled box of its own colour beside every fourth.
+std::string DensePdf(int count)
+{
+    // 1 catalog, 2 pages, 3-5 the font, 6 the page, 7 its content.
+    std::vector<std::string> objects(7);
+    const EmbeddedFont sans = Embed(std::string(c_FontDir) + "LiberationSans-Regular.ttf", "LiberationSans", 3);
+    if (!PlaceFonts(objects, {&sans}))
+        return std::string();
+    const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta",
+                                 "theta", "kappa", "lambda", "omicron", "sigma", "omega"};
+    const int columns = 40, rows = (count + columns - 1) / columns;
+    std::ostringstream c;
+    c.setf(std::ios::fixed);
+    c.precision(2);
+    for (int k = 0; k < count; ++k) {
+        const double x = 20 + (k % columns) * 14.3, y = 780 - (k / columns) * (760.0 / rows);
+        if (k % 4 == 0)
+            c << (k % 7) / 7.0 << " " << (k % 5) / 5.0 << " " << (k % 3) / 3.0 << " rg " << x << " " << y - 0.5
+              << " 6 2.5 re f 0 g\n";
+        c << "BT /F 3 Tf " << x << " " << y << " Td (" << words[k % 12] << ") Tj ET\n";
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+    objects[1] = "<< /Type /Pages /Kids [6 0 R] /Count 1 >>";
+    objects[5] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F 3 0 R >> >> "
+                 "/Contents 7 0 R >>";
+    std::string content = c.str();
+    Folvex::COS::Filter::FlateEncode(content);
+    objects[6] = Stream("/Filter /FlateDecode", content);
+    return PdfOfObjects(objects);
+}
+
+enum class Source
+{
+    Manual,
+    Reference,
+    Dense,
+    Installed
+};
+
 struct Kind
 {
     const char* name;
-    int pages;
-    bool reference;
+    int pages; // for Dense: the text objects
+    Source source;
+    const char* path; // for Installed
 };
-const Kind c_Kinds[] = {
-    {"manual", c_Pages, false}, {"manual-p1", 1, false}, {"reference", c_ReferencePages, true}, {"reference-p1", 1, true}};
+const Kind c_Kinds[] = {{"manual", c_Pages, Source::Manual, nullptr},
+                        {"manual-p1", 1, Source::Manual, nullptr},
+                        {"reference", c_ReferencePages, Source::Reference, nullptr},
+                        {"reference-p1", 1, Source::Reference, nullptr},
+                        {"dense-4k", 4000, Source::Dense, nullptr},
+                        {"dense-16k", 16000, Source::Dense, nullptr},
+                        {"libtasn1", 0, Source::Installed, "/usr/share/doc/libtasn1-doc/libtasn1.pdf"},
+                        {"shared-mime-info", 0, Source::Installed,
+                         "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"}};
 
 const Fixture& FixtureOf(long which)
 {
@@ -156,18 +211,36 @@ const Fixture& FixtureOf(long which)
     if (found != made.end())
         return found->second;
     const Kind& kind = c_Kinds[which];
+    if (kind.source == Source::Installed) {
+        // Read where the package installs it; its pages counted by the core.
+        std::string path = kind.path;
+        long pages = 0;
+        if (boost::filesystem::exists(path)) {
+            StartCore();
+            try {
+                pages = static_cast<long>(OpenCore(path, false)->m_Pages.size());
+                WarmUp(path);
+            } catch (const Bastra::Errors&) {
+                path.clear();
+            }
+        } else
+            path.clear();
+        return made[which] = {kind.name, path, pages};
+    }
     const std::string dir = c_FontDir;
-    const std::string pdf = kind.reference ? ReferencePdf(kind.pages, dir + "LiberationSerif-Regular.ttf",
-                                                          std::string(c_Type1Dir) + "NimbusSans-Bold.t1",
-                                                          dir + "LiberationMono-Regular.ttf")
-                                           : ManualPdf(kind.pages);
+    const std::string pdf = kind.source == Source::Reference
+                                ? ReferencePdf(kind.pages, dir + "LiberationSerif-Regular.ttf",
+                                               std::string(c_Type1Dir) + "NimbusSans-Bold.t1",
+                                               dir + "LiberationMono-Regular.ttf")
+                            : kind.source == Source::Dense ? DensePdf(kind.pages)
+                                                           : ManualPdf(kind.pages);
     std::string path = (WorkDir() / (std::string(kind.name) + ".pdf")).string();
     std::ofstream(path, std::ios::binary) << pdf;
     if (pdf.empty() || !Run("qpdf --check '" + path + "' >/dev/null 2>&1"))
         path.clear();
     else
         WarmUp(path);
-    return made[which] = {kind.name, path, kind.pages};
+    return made[which] = {kind.name, path, kind.source == Source::Dense ? 1 : kind.pages};
 }
 
 void BM_RenderManuals(benchmark::State& state)
@@ -188,6 +261,6 @@ BENCHMARK(BM_RenderManuals)->Apply(Cases);
 int main(int argc, char** argv)
 {
     return RenderMain(argc, argv,
-                      "(goals against mutool: the manual and the reference within 1.0x, their first pages "
-                      "within 1.5x, peak memory within 1.2x.)");
+                      "(goals against mutool: the manual, the reference and the two installed manuals within "
+                      "1.0x, the first pages and the dense pages within 1.5x, peak memory within 1.2x.)");
 }
