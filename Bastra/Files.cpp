@@ -229,6 +229,44 @@ FILE* FileOpen(const std::wstring& path, const std::wstring& mode)
     return std::fopen(path8.c_str(), mode8.c_str());
 }
 
+FILE* FileOpenToRead(const std::wstring& path)
+{
+    if (path.empty())
+        BASTRA_THROW(wrongParam);
+    BASTRA_REFUSE_ZERO(path);
+    return FileOpenToRead(ToU8Sys(path));
+}
+
+FILE* FileOpenToRead(const std::string& path8)
+{
+    const int fd = open(path8.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    int error = 0;
+    if (fstat(fd, &status) != 0)
+        error = errno != 0 ? errno : EIO;
+    else if (S_ISDIR(status.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(status.st_mode))
+        error = ESPIPE;
+    else {
+        // Reads of a regular file never wait anyway; the flag goes so the
+        // stream behaves as fopen's.
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
+            error = errno != 0 ? errno : EIO;
+    }
+    FILE* stream = error == 0 ? fdopen(fd, "rb") : nullptr;
+    if (stream == nullptr) {
+        if (error == 0)
+            error = errno != 0 ? errno : EIO;
+        close(fd);
+        errno = error;
+    }
+    return stream;
+}
+
 FILE* FileCreateExclusive(const std::wstring& path, unsigned int permissions, bool read)
 {
     if (path.empty())
@@ -254,7 +292,7 @@ void FileReadContent(const std::wstring& path, std::string& content)
     if (path.empty())
         BASTRA_THROW(wrongParam);
     content.clear();
-    FILE* stream = FileOpen(path, L"rb");
+    FILE* stream = FileOpenToRead(path);
     if (stream == nullptr)
         BASTRA_THROW_INFO(CErrorInfo(errno), path);
     StreamCloser closer(stream);
@@ -285,7 +323,7 @@ std::uint64_t FileReadContent(const std::wstring& path, std::uint8_t* buffer, st
         return 0;
     if (size > bufferSize)
         BASTRA_THROW(wrongParam, size, bufferSize);
-    FILE* stream = FileOpen(path, L"rb");
+    FILE* stream = FileOpenToRead(path);
     if (stream == nullptr)
         BASTRA_THROW_INFO(CErrorInfo(errno), path);
     StreamCloser closer(stream);
@@ -308,10 +346,13 @@ void FileWriteContent(const std::wstring& path, const std::uint8_t* data, std::u
     FILE* stream = FileOpen(path, L"wbxe");
     if (stream == nullptr)
         BASTRA_THROW_INFO(CErrorInfo(errno), path);
+    errno = 0;
     if (size != 0 && std::fwrite(data, 1, static_cast<std::size_t>(size), stream) != size) {
+        // The system's reason (a full disk, a file size limit) with the path.
+        const int error = errno != 0 ? errno : EIO;
         std::fclose(stream);
         FileRemove(path);
-        BASTRA_THROW(fileSystem);
+        BASTRA_THROW_INFO(CErrorInfo(error), path);
     }
     // Buffered bytes reach the disk only here; a full disk shows up now.
     if (std::fflush(stream) != 0) {

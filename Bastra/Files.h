@@ -41,6 +41,13 @@ std::uint64_t GetFileSize(const std::wstring& path);
 // fopen left it, when the file cannot be opened.
 FILE* FileOpen(const std::wstring& path, const std::wstring& mode);
 
+// An existing regular file opened for reading ("rb"). The open never waits,
+// so what is no regular file fails at once instead of waiting for a writer
+// (a FIFO) or a device: a folder with EISDIR, anything else with ESPIPE, as
+// a seek on it would. Returns null with errno set, as FileOpen does.
+FILE* FileOpenToRead(const std::wstring& path);
+FILE* FileOpenToRead(const std::string& path8); // the path in UTF-8
+
 // Creates a new file and opens it for reading and writing, positioned at 0
 // (like mode "w+b"), or for writing only (like "wb") when read is false.
 // The creation is exclusive: it fails with EEXIST when anything, a link
@@ -50,8 +57,9 @@ FILE* FileOpen(const std::wstring& path, const std::wstring& mode);
 // the file cannot be created.
 FILE* FileCreateExclusive(const std::wstring& path, unsigned int permissions, bool read = true);
 
-// The whole content of a file. The reference form leaves the string empty
-// when the file cannot be opened.
+// The whole content of a file, opened with FileOpenToRead (what is no regular
+// file fails at once with its errno record and the path). The reference form
+// leaves the string empty when the file cannot be opened.
 void FileReadContent(const std::wstring& path, std::string& content);
 std::string FileReadContent(const std::wstring& path);
 // Reads the whole file into the caller's buffer and returns its size; a file
@@ -60,7 +68,8 @@ std::uint64_t FileReadContent(const std::wstring& path, std::uint8_t* buffer, st
 
 // Creates a new file holding the content. Something existing at the path is
 // wrongParam and stays untouched. Every write, the flush and the close are
-// checked; on failure the new file is removed and the failure thrown.
+// checked; on failure the new file is removed and the failure thrown, the
+// system's errno record with the path.
 void FileWriteContent(const std::wstring& path, const std::string& content);
 void FileWriteContent(const std::wstring& path, const std::uint8_t* data, std::uint64_t size);
 

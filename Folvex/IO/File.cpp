@@ -47,7 +47,11 @@ File::File(const std::wstring& filePath, bool create, bool readOnly) : m_FilePat
         BASTRA_THROW_INFO(Bastra::CErrorInfo(ENOENT), filePath);
     try {
         errno = 0;
-        FILE* handle = Bastra::FileOpen(filePath, create ? L"w+b" : (readOnly ? L"rb" : L"r+b"));
+        // Read-only, what is no regular file fails at once instead of
+        // waiting for a writer (a FIFO); "r+b" never waits.
+        FILE* handle = create     ? Bastra::FileOpen(filePath, L"w+b")
+                       : readOnly ? Bastra::FileOpenToRead(filePath)
+                                  : Bastra::FileOpen(filePath, L"r+b");
         if (handle == nullptr)
             BASTRA_THROW_INFO(Bastra::CErrorInfo(errno != 0 ? errno : EIO), filePath);
         // Closes the handle on failure, until the stream takes it over.

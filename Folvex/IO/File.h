@@ -21,7 +21,8 @@ public:
     // Otherwise the existing file, opened "rb" when readOnly, else "r+b".
     // create together with readOnly, an empty path or one holding U+0000 is
     // ERR_WRONG_PARAM and touches no file; a failing open is an errno record
-    // with the path.
+    // with the path. Read-only, what is no regular file fails at once (a
+    // folder with EISDIR, a FIFO or device with ESPIPE).
     File(const std::wstring& filePath, bool create, bool readOnly);
     // Closes the file; a failure here is not reported, so writers call
     // Close first.

@@ -37,7 +37,7 @@ struct SignerFile
 // only when asked for (in file order).
 SignerFile OpenSignerFile(const SigExtCert& signer, bool withFurther)
 {
-    FILE* file = Bastra::FileOpen(signer.first, L"rb");
+    FILE* file = Bastra::FileOpenToRead(signer.first);
     if (!file)
         FOLVEX_THROW(ERR_FILE_OPEN);
     SignerFile result;

@@ -29,7 +29,7 @@ ADP::Dictionary_FileSpecificationPtr Attachment::Lookup() const
 
 std::wstring Attachment::GetName() const
 {
-    return GetFileSpecificationName(LoadTyped(Lookup()));
+    return GetLocaleFileSpecificationName(LoadTyped(Lookup()));
 }
 
 std::wstring Attachment::GetDescription() const

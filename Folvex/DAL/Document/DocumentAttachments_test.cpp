@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,6 +230,27 @@ TEST_F(DocumentAttachmentsTest, ExportNeverOverwritesAndLeavesNothingOnFailure)
     EXPECT_EQ(Failure([&] { gone.Export(Wide(Path("kept.txt"))); }),
               std::make_pair(CodeOf(ERR_WRONG_PARAM), std::vector<std::wstring>{Wide(Path("kept.txt"))}));
     EXPECT_EQ(ReadBytes(Path("kept.txt")), "mine");
+
+    // A write the system cuts short (here a file size limit) is the system's
+    // error with the path, and leaves no file.
+    document.AddAttachment("large.bin", std::string(200000, 'x'));
+    document.GetAttachments(attachments);
+    Attachment::Ptr large;
+    for (const Attachment::Ptr& attachment : attachments)
+        if (attachment->GetName() == L"large.bin")
+            large = attachment;
+    ASSERT_TRUE(large);
+    struct rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 10000;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const auto cut = Failure([&] { large->Export(Wide(Path("large.bin"))); });
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(cut, std::make_pair(Bastra::CErrorInfo(EFBIG).code, std::vector<std::wstring>{Wide(Path("large.bin"))}));
+    EXPECT_FALSE(boost::filesystem::exists(Path("large.bin")));
 }
 
 // Names a file carries are no paths: an export into a folder under such a
@@ -314,9 +336,10 @@ TEST_F(DocumentAttachmentsTest, RemovalDropsTheDataUnlessSomethingElseUsesIt)
         EXPECT_EQ(HoldsObject(saved, number), number == 7 || number == 11) << number;
 }
 
-// Names of any script are written as UTF-8 and read back, whatever the
-// process locale: under "C" as well.
-TEST_F(DocumentAttachmentsTest, NamesAreUTF8WhateverTheLocale)
+// Names of any script are written as UTF-8 whatever the process locale, "C"
+// included; a name kept in "UF" reads back whole, one only in "F" is read in
+// the locale.
+TEST_F(DocumentAttachmentsTest, NamesAreWrittenInUTF8AndReadInTheLocale)
 {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "C");
@@ -326,21 +349,24 @@ TEST_F(DocumentAttachmentsTest, NamesAreUTF8WhateverTheLocale)
     Document document(Testing::StandardOptions());
     bool added = true;
     std::vector<Attachment::Ptr> attachments;
-    std::wstring dataName;
+    std::string dataNameCode;
     try {
         boost::filesystem::create_directories(Path("in"));
         WriteBytes(Path("in/" + utf8), "text");
         document.AddAttachment(Wide(Path("in")) + L"/" + name);
-        // Without "UF" the name is read from the bytes of "F".
+        // Without "UF" the name is read from the bytes of "F", in the
+        // locale, which cannot read these.
         document.AddAttachment("data-" + utf8, "data");
         document.GetAttachments(attachments);
-        dataName = attachments.at(1)->GetName();
+        dataNameCode = Failure([&] { attachments.at(1)->GetName(); }).first;
     } catch (...) {
         added = false;
     }
     std::setlocale(LC_ALL, previous.c_str());
     ASSERT_TRUE(added);
-    EXPECT_EQ(dataName, L"data-" + name);
+    EXPECT_EQ(dataNameCode, Bastra::GetErrorCodeString(Bastra::ErrorCode::wrongFormat));
+    // The test runs under a UTF-8 locale, which reads them.
+    EXPECT_EQ(attachments.at(1)->GetName(), L"data-" + name);
     document.RemoveAttachment(L"data-" + name);
     document.GetAttachments(attachments);
     ASSERT_EQ(attachments.size(), 1u);

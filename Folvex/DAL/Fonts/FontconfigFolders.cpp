@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Bastra/Files.h"
+
 namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
@@ -50,7 +52,7 @@ bool StartsWith(std::string_view text, std::size_t at, std::string_view prefix)
 
 bool ReadWhole(const std::string& path, std::string& bytes)
 {
-    std::FILE* const file = std::fopen(path.c_str(), "rb");
+    std::FILE* const file = Bastra::FileOpenToRead(path);
     if (file == nullptr)
         return false;
     char buffer[16384];

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -439,9 +439,11 @@ void CheckBeforeDecoding(FREE_IMAGE_FORMAT format, const std::uint8_t* head, std
 std::vector<std::uint8_t> FileHead(const std::string& path8)
 {
     std::vector<std::uint8_t> head(64 * 1024);
-    std::ifstream in(path8, std::ios::binary);
-    in.read(reinterpret_cast<char*>(head.data()), std::streamsize(head.size()));
-    head.resize(in ? head.size() : std::size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    std::FILE* const file = Bastra::FileOpenToRead(path8);
+    if (file == nullptr)
+        FOLVEX_THROW(ERR_WRONG_FORMAT);
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    std::fclose(file);
     return head;
 }
 
@@ -465,10 +467,13 @@ ADP::Stream_XObject_ImagePtr CreateImageADP(const std::wstring& path, DAL::Core:
     if (path.empty() || !Bastra::FileDirExists(path))
         FOLVEX_THROW(ERR_FILE_OPEN);
     const std::string path8 = Bastra::ToU8Sys(path);
+    // Read first, and without waiting: a folder, a FIFO or a device is no
+    // image FreeImage can load, and its own opens of a FIFO would wait for
+    // a writer.
+    const std::vector<std::uint8_t> head = FileHead(path8);
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path8.c_str(), 0);
     if (format == FIF_UNKNOWN)
         format = FreeImage_GetFIFFromFilename(path8.c_str());
-    const std::vector<std::uint8_t> head = FileHead(path8);
     CheckBeforeDecoding(format, head.data(), head.size(),
                         [&](fipImage& header) { return header.load(path8.c_str(), FIF_LOAD_NOPIXELS) != FALSE; });
     fipImage bitmap(FIT_BITMAP, 0, 0, 0);

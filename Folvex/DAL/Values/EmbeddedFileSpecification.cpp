@@ -2,18 +2,12 @@
 // a file on disk, finding the embedded stream and reading the file name.
 #include "Folvex/DAL/Values/EmbeddedFileSpecification.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "Bastra/Files.h"
 #include "Bastra/StringKinds.h"
 #include "Folvex/ADP/Document/Dictionary_EmbeddedFileParameter.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/DAL/Values/FileSpecificationStrings.h"
 #include "Folvex/DAL/Values/LoadTyped.h"
+#include "Folvex/IO/File.h"
 
 namespace Vantrelle {
 namespace Folvex {
@@ -45,49 +39,19 @@ ADP::Dictionary_FileSpecificationPtr NewEmbeddedFileSpecification(ADP::Document&
 
 namespace {
 
-// The whole file at path, opened for reading only: embedding reads it and
-// never writes it, so a file the process may not write is embedded too.
-// Opening does not wait, so a FIFO fails at once, as a seek on it would,
-// instead of waiting for a writer; a folder is EISDIR. Each failure is the
-// C library's error with the path.
+// The whole file at path, read through the library's file stream opened for
+// reading only: embedding never writes it, so a file the process may not
+// write is embedded too. What is no regular file fails at once (a FIFO with
+// ESPIPE instead of waiting for a writer, a folder with EISDIR), each failure
+// the C library's error with the path; bytes that do not fit in memory are
+// ERR_NOT_ENOUGH_MEMORY.
 std::string ReadFileToEmbed(const std::wstring& path)
 {
-    if (path.empty())
-        BASTRA_THROW_INFO(Bastra::CErrorInfo(ENOENT), path);
-    if (path.find(L'\0') != std::wstring::npos)
-        FOLVEX_THROW(ERR_WRONG_PARAM);
-    const Bastra::U8StringSys path8 = Bastra::ToU8Sys(path);
-    const int fd = ::open(path8.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        BASTRA_THROW_INFO(Bastra::CErrorInfo(errno != 0 ? errno : EIO), path);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat status;
-    if (::fstat(fd, &status) != 0)
-        BASTRA_THROW_INFO(Bastra::CErrorInfo(errno != 0 ? errno : EIO), path);
-    if (S_ISDIR(status.st_mode))
-        BASTRA_THROW_INFO(Bastra::CErrorInfo(EISDIR), path);
-    if (!S_ISREG(status.st_mode))
-        BASTRA_THROW_INFO(Bastra::CErrorInfo(ESPIPE), path);
+    const IO::File file(path, false, true);
     std::string bytes;
-    try {
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                BASTRA_THROW_INFO(Bastra::CErrorInfo(errno != 0 ? errno : EIO), path);
-            }
-            if (got == 0)
-                break;
-            bytes.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    BASTRA_CATCH_STD()
+    const std::int64_t length = file.GetLength();
+    if (length > 0)
+        file.GetChars(0, static_cast<size_t>(length), bytes);
     return bytes;
 }
 
@@ -111,19 +75,6 @@ ADP::Stream_FilePtr GetEmbeddedFileStream(const ADP::Dictionary_FileSpecificatio
          {&files.unicodeFileName, &files.fileName, &files.macFileName, &files.unixFileName})
         if (!file->IsEmpty())
             return *file;
-    FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
-}
-
-std::wstring GetFileSpecificationName(const ADP::Dictionary_FileSpecification& specification)
-{
-    if (!specification.unicodeFileName.empty())
-        return Bastra::ToWStr(specification.unicodeFileName);
-    for (const std::string* bytes : {&specification.fileName, &specification.macFileName, &specification.unixFileName})
-        if (!bytes->empty()) {
-            std::wstring name;
-            Bastra::U8SysToWStr(*bytes, name);
-            return name;
-        }
     FOLVEX_THROW(ERR_OBJECT_NOT_FOUND);
 }
 

@@ -42,11 +42,6 @@ ADP::Dictionary_FileSpecificationPtr EmbedFileFromPath(ADP::Document& document, 
 // ERR_OBJECT_NOT_FOUND.
 ADP::Stream_FilePtr GetEmbeddedFileStream(const ADP::Dictionary_FileSpecification& specification);
 
-// The file name: "UF" when not empty, else the first non-empty one of "F",
-// "Mac" and "Unix" read as UTF-8 (bytes that are no UTF-8:
-// Bastra::wrongFormat). All empty: ERR_OBJECT_NOT_FOUND.
-std::wstring GetFileSpecificationName(const ADP::Dictionary_FileSpecification& specification);
-
 // Whether a name read from a document may become a file name in a folder
 // of our choosing: not empty, neither "." nor "..", and without "/" or
 // U+0000 (so never absolute and never leading elsewhere).
@@ -54,9 +49,11 @@ bool IsPlainFileName(const std::wstring& name);
 
 // The forms of an attachment or movie annotation, whose "F" holds the name
 // as text of the process locale with "_" for every character the locale
-// cannot hold ("UF" keeps it whole): the name written into "F", and the
-// name read as above but with "F", "Mac" and "Unix" as locale text (bytes
-// the locale cannot read: Bastra::wrongFormat).
+// cannot hold ("UF" keeps it whole): the name written into "F"; and the name
+// read: "UF" when not empty, else the first non-empty one of "F", "Mac" and
+// "Unix" as locale text (bytes the locale cannot read: Bastra::wrongFormat),
+// all empty ERR_OBJECT_NOT_FOUND. Embedded files of the document's list are
+// named so too, though their "F" is written in UTF-8.
 void SetLocaleFileName(ADP::Dictionary_FileSpecification& specification, const std::wstring& fileName);
 std::wstring GetLocaleFileSpecificationName(const ADP::Dictionary_FileSpecification& specification);
 
