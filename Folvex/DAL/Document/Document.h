@@ -91,10 +91,10 @@ public:
     std::size_t GetRedoSteps() const;
 
     // ---- Saving (DocumentSave.cpp) ----
-    // Whether saving would change anything. A new document counts as
-    // modified until it is saved; a file opened without an information
-    // dictionary does not count as modified for the dictionary the store
-    // reserves for it.
+    // Whether saving would change anything: the core's answer. A new
+    // document counts as modified until it is saved, and so does a file
+    // opened without an information dictionary, for the dictionary the store
+    // reserves for it (its save writes that dictionary with a ModDate).
     bool IsModified() const;
     // Into the stream the document works on (the one it was opened from,
     // or the one of the last SaveTo). A modified document first gets a new

@@ -661,7 +661,8 @@ TEST_F(DocumentCopyPagesTest, EmptyAndDamagedTrees)
     astray.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
     astray.Add(4, "<< /Type /Page /Parent 5 0 R /MediaBox [0 0 100 100] >>");
     astray.Add(5, "<< /Type /Pages /Kids [] /Count 0 >>");
-    astray.StartXRef(astray.Table("/Size 6 /Root 1 0 R"));
+    astray.Add(6, "<< /Producer (hand) >>");
+    astray.StartXRef(astray.Table("/Size 7 /Root 1 0 R /Info 6 0 R"));
     WriteBytes(Path("astray.pdf"), astray.bytes);
 
     const std::string structure = CodeOf(ERR_PDF_STRUCTURE);

@@ -91,7 +91,7 @@ TEST_F(DocumentDeletePagesTest, RefusalsChangeNothing)
     EXPECT_FALSE(document->IsModified());
 
     // The last remaining page is never deleted.
-    const Document::Ptr single = OpenDocument(MakeWithoutInfo("one.pdf"));
+    const Document::Ptr single = OpenDocument(MakeWithInfo("one.pdf"));
     EXPECT_EQ(Failure([&] { single->DeletePage(1, false); }).first, CodeOf(ERR_OBJ_NOT_SUPPORTED_OPERATION));
     EXPECT_EQ(single->GetPagesNum(), 1u);
     EXPECT_FALSE(single->IsModified());

@@ -260,9 +260,8 @@ TEST_F(DocumentEncryptionFacadeTest, TheHandlerIsStateForTheNextSave)
 
 TEST_F(DocumentEncryptionFacadeTest, EncryptingAnUntouchedFileCountsAsAChangeAndIsSaved)
 {
-    // A file without an information dictionary is untouched although the
-    // store reserved one for it; encrypting it is a change all the same.
-    const std::string path = MakeWithoutInfo("noinfo.pdf");
+    // An untouched file: encrypting it is a change.
+    const std::string path = MakeWithInfo("untouched.pdf");
     {
         const Document::Ptr document = OpenDocument(path);
         ASSERT_FALSE(document->IsModified());
@@ -285,7 +284,8 @@ TEST_F(DocumentEncryptionFacadeTest, EncryptingAnUntouchedFileCountsAsAChangeAnd
                      "/Info"));
     {
         const Document::Ptr document = OpenWith(locked, "old-user");
-        ASSERT_FALSE(document->IsModified());
+        // Modified already: the information dictionary reserved for it.
+        ASSERT_TRUE(document->IsModified());
         document->Encrypt(Protection(Methods[1], COS::PermissionCopy, "new-user", "new-owner"));
         EXPECT_TRUE(document->IsModified());
         document->Save(nullptr);

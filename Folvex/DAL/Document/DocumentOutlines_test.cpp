@@ -124,7 +124,8 @@ TEST_F(DocumentOutlinesTest, ACountedRootIsOpenAndKeepsItsState)
         pdf.Add(7, "<< /Title (a) /Parent 6 0 R /Next 8 0 R /Dest [3 0 R /Fit] >>");
         pdf.Add(8, "<< /Title (b) /Parent 6 0 R /Prev 7 0 R /Next 9 0 R /Dest [4 0 R /Fit] >>");
         pdf.Add(9, "<< /Title (c) /Parent 6 0 R /Prev 8 0 R /Dest [5 0 R /Fit] >>");
-        pdf.StartXRef(pdf.Table("/Size 10 /Root 1 0 R"));
+        pdf.Add(10, "<< /Producer (hand) >>");
+        pdf.StartXRef(pdf.Table("/Size 11 /Root 1 0 R /Info 10 0 R"));
         WriteBytes(path, pdf.bytes);
     }
     Document document(boost::make_shared<IO::File>(Wide(path), false, false), COS::SecurityHandler::Ptr(),

@@ -18,37 +18,6 @@ namespace DAL {
 
 namespace {
 
-// Whether the typed document's only change is the information dictionary
-// the store reserved, at opening, for a file that has none: the store counts
-// that reservation as a change, but the file is untouched.
-bool OnlyReservedInfo(const ADP::Document& document)
-{
-    const COS::Document::Ptr cos = document.GetCOSDocument();
-    if (!cos)
-        return false;
-    const COS::ObjID info = cos->GetDocInfoObjID();
-    if (!cos->IsReservedOnly(info))
-        return false;
-    // Encryption added, removed or replaced by another handler rewrites the
-    // file.
-    if (document.GetTargetSecurityHandler() != document.GetSecurityHandler())
-        return false;
-    // New, freed or rewritten numbers of the store itself; entry 0 heads
-    // the free list, which the reservation changed.
-    for (const COS::CRTEntry& entry : cos->crt)
-        if (entry.id.number != 0 && entry.id.number != info.number && entry.IsModified())
-            return false;
-    // Typed objects changed since opening.
-    std::vector<COS::ObjID> ids;
-    cos->GetExistingIndirectObjects(ids, 0, 0);
-    for (const COS::ObjID& id : ids) {
-        const ADP::Memory::ObjRepPtr entry = document.GetObjectPtr(id);
-        if (entry.GetRef() != nullptr && entry.GetRef()->modified)
-            return false;
-    }
-    return true;
-}
-
 // The file a stream reads or writes; empty for any other stream.
 std::wstring FilePath(const IO::Stream::Ptr& stream)
 {
@@ -71,11 +40,9 @@ bool SameFile(const std::wstring& a, const std::wstring& b)
 
 bool Document::IsModified() const
 {
-    if (!m_Core->IsModified())
-        return false;
-    if (m_Core->AnyContentModified())
-        return true;
-    return !OnlyReservedInfo(m_Core->m_Document);
+    // The information dictionary the store reserved for a file that had none
+    // counts too: the next save writes it, with its ModDate.
+    return m_Core->IsModified();
 }
 
 void Document::StampModification()

@@ -203,6 +203,20 @@ protected:
         return path;
     }
 
+    // The same page with an information dictionary: opened, it is unmodified.
+    std::string MakeWithInfo(const std::string& name)
+    {
+        COS::Testing::PdfBuilder pdf;
+        pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        pdf.Add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        pdf.Add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>");
+        pdf.Add(4, "<< /Producer (hand) >>");
+        pdf.StartXRef(pdf.Table("/Size 5 /Root 1 0 R /Info 4 0 R /ID [<0011223344> <5566778899>]"));
+        const std::string path = Path(name);
+        WriteBytes(path, pdf.bytes);
+        return path;
+    }
+
     static Document::Ptr OpenDocument(const std::string& path, std::uint64_t maxUndoSteps = 0, bool readOnly = false)
     {
         return boost::make_shared<Document>(

@@ -205,20 +205,27 @@ TEST_F(DocumentLifecycleTest, SavingOntoTheFileBeingReadKeepsAGoodFile)
     EXPECT_EQ(PdfinfoValue(path, "Pages"), "7");
 }
 
-TEST_F(DocumentLifecycleTest, AFileWithoutInformationIsUntouchedUntilChangedAndThenGetsOne)
+// The information dictionary the store reserves for a file that has none
+// makes the document modified, as it makes the core: the save writes it,
+// with its ModDate, and the document is then unmodified; a later change is
+// saved too.
+TEST_F(DocumentLifecycleTest, AFileWithoutInformationCountsAsModifiedAndGetsOneWithItsModDate)
 {
     const std::string path = MakeWithoutInfo("noinfo.pdf");
     const Document::Ptr document = OpenDocument(path);
-    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(document->GetCore()->IsModified()) << "the store counts the number it reserved";
+    document->Save(nullptr);
+    EXPECT_FALSE(document->IsModified());
+    ExpectClean(path);
+    EXPECT_FALSE(PdfinfoValue(path, "ModDate", "-isodates").empty());
+    EXPECT_NE(QpdfTrailer(path).find("/Info"), std::string::npos);
 
     document->GetPage(1)->SetRotation(Bastra::RightAnglesDegs(270, true));
     EXPECT_TRUE(document->IsModified());
     document->Save(nullptr);
     EXPECT_FALSE(document->IsModified());
     ExpectClean(path);
-    EXPECT_FALSE(PdfinfoValue(path, "ModDate", "-isodates").empty());
-    EXPECT_NE(QpdfTrailer(path).find("/Info"), std::string::npos);
     EXPECT_EQ(Testing::PdfinfoBoxes(path, 1).at(1).rotation, 270);
 }
 

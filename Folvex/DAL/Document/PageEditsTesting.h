@@ -64,6 +64,8 @@ protected:
             // The outline: a root with one item per case.
             {80, "<< /Type /Outlines /First 81 0 R /Last 81 0 R /Count 1 >>"},
             {81, "<< /Title (One) /Parent 80 0 R /Dest [10 0 R /Fit] >>"},
+            // An information dictionary, so that the opened file is unmodified.
+            {700, "<< /Producer (hand) >>"},
         };
         for (int n = 1; n <= 5; ++n)
             objects[30 + n] = StreamObject("", "BT /F1 12 Tf 72 100 Td (Page " + std::to_string(n) + ") Tj ET");
@@ -72,7 +74,7 @@ protected:
         COS::Testing::PdfBuilder pdf;
         for (const auto& object : objects)
             pdf.Add(object.first, object.second);
-        pdf.StartXRef(pdf.Table("/Size " + std::to_string(objects.rbegin()->first + 1) + " /Root 1 0 R"));
+        pdf.StartXRef(pdf.Table("/Size " + std::to_string(objects.rbegin()->first + 1) + " /Root 1 0 R /Info 700 0 R"));
         const std::string path = Path(name);
         WriteBytes(path, pdf.bytes);
         return path;

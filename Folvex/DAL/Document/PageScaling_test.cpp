@@ -170,7 +170,7 @@ protected:
 
 TEST_F(PageScalingTest, RefusedFactorsAndOneChangeNothing)
 {
-    const Document::Ptr document = OpenDocument(MakeWithoutInfo("one.pdf"));
+    const Document::Ptr document = OpenDocument(MakeWithInfo("one.pdf"));
     const Page::Ptr page = document->GetPage(1);
     const double rows[][2] = {{0, 2}, {2, -1}, {NAN, 1}, {1, INFINITY}, {-0.5, -0.5}};
     for (const auto& row : rows)
