@@ -461,10 +461,14 @@ void Colors::ConvertImageWithProfile(const ImageConversion& request) const
     const std::vector<double>& decode =
         space.Family == Family::Lab && request.decode.empty() ? range : request.decode;
 
-    // The table holds 8-bit colours without alpha; other layouts go through
+    // The table holds 8-bit colours without alpha: 16-bit output of a pixel
+    // of at most 256 values is refused, as packing the table at 16 bits
+    // would be. Alpha layouts, which the table does not carry, go through
     // the transform.
     const bool fewColours = static_cast<unsigned>(request.nSrc) * request.bpc <= 8;
-    if (fewColours && !request.sourceAlpha && !request.outputAlpha && request.bpcOut == 8) {
+    if (fewColours && !request.sourceAlpha && !request.outputAlpha) {
+        if (request.bpcOut != 8)
+            FOLVEX_THROW(ERR_WRONG_PARAM, request.bpcOut);
         ConvertThroughTable(request, *source, *target, decode, range);
         return;
     }

@@ -448,12 +448,27 @@ TEST_F(ImageConversionTest, TableIsBuiltOnceAndReadWithoutAKey)
     for (std::size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(first[i], table[gray[i / 3] * 3 + i % 3]);
 
-    // The same pixels through the transform (16-bit output) agree.
+    // The table holds 8-bit colours: 16-bit output is refused and fills no
+    // cache.
     Cache unused;
-    const Bytes wide = Convert(width, height, Space(Family::DeviceGray), 8, gray, ColorSpace::SRGB, 16, unused);
+    Bytes wide(std::size_t(width) * height * 6, 0);
+    EXPECT_EQ(Bastra::CaughtErrors([&] {
+                  colors->ConvertImage(width, height, Space(Family::DeviceGray), false, {}, 8,
+                                       static_cast<std::int32_t>(width), gray.data(), ColorSpace::SRGB, false, 16,
+                                       static_cast<std::int32_t>(width * 6), wide.data(), wide.size(), {}, {}, unused);
+              }).front().code,
+              CodeOf(ERR_WRONG_PARAM));
+    EXPECT_FALSE(unused);
+    // The same pixels at 16 bits through the transform agree.
+    Bytes gray16;
+    for (const std::uint8_t sample : gray) {
+        gray16.push_back(sample);
+        gray16.push_back(sample);
+    }
+    const Bytes through = Convert(width, height, Space(Family::DeviceGray), 16, gray16, ColorSpace::SRGB, 8, unused);
     EXPECT_FALSE(unused);
     for (std::size_t i = 0; i < first.size(); ++i)
-        EXPECT_NEAR((wide[2 * i] << 8 | wide[2 * i + 1]) / 257.0, first[i], 1.0) << i;
+        EXPECT_NEAR(through[i], first[i], 1.0) << i;
 
     // A filled cache is read as it is: entry i of a 2-bit RGB image is
     // c0 x 16 + c1 x 4 + c2.

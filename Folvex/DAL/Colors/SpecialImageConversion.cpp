@@ -119,6 +119,33 @@ std::vector<std::uint8_t> AlternateTable(const Colors& colors, const ImageConver
     return table;
 }
 
+// ExpandIndices for the Separation and DeviceN paths, which write each row
+// at the output stride as its own conversion: the last row needs only its
+// own bytes, not a whole stride.
+void ExpandIndicesRowByRow(const ImageConversion& r, const std::vector<std::uint8_t>& table, std::uint32_t entries,
+                           std::uint8_t indexBits)
+{
+    const std::uint64_t step = r.OutputStep();
+    if (r.cy <= 1 || static_cast<std::uint64_t>(r.outputSize) >= step * r.cy) {
+        ExpandIndices(r, table, entries, indexBits);
+        return;
+    }
+    const std::uint64_t rowBytes = Helpers::CalcMinStride(r.cx, r.OutputSamples(), r.bpcOut);
+    if (static_cast<std::uint64_t>(r.outputSize) < step * (r.cy - 1) + rowBytes)
+        FOLVEX_THROW(ERR_SMALL_BUFFER, r.outputSize);
+    ImageConversion head = r;
+    head.cy = r.cy - 1;
+    head.outputSize = static_cast<std::size_t>(step * head.cy);
+    ExpandIndices(head, table, entries, indexBits);
+    ImageConversion last = r;
+    last.y0 = r.y0 + head.cy;
+    last.cy = 1;
+    last.output = r.OutputRow(head.cy);
+    last.outputStride = static_cast<std::int32_t>(rowBytes);
+    last.outputSize = static_cast<std::size_t>(rowBytes);
+    ExpandIndices(last, table, entries, indexBits);
+}
+
 // How many rows of alternate colours go through one nested conversion: each
 // nested conversion may build its own colour transform, which costs far more
 // than converting a row, while the rows' buffers stay small.
@@ -164,7 +191,7 @@ void ConvertThroughAlternate(const Colors& colors, const ImageConversion& r, con
             table.clear();
         }
         if (!table.empty()) {
-            ExpandIndices(r, table, entries, static_cast<std::uint8_t>(pixelBits));
+            ExpandIndicesRowByRow(r, table, entries, static_cast<std::uint8_t>(pixelBits));
             return;
         }
     }

@@ -227,6 +227,33 @@ TEST_F(SpecialImageTest, RegionsRowsAndCollectedFailures)
     for (std::size_t b = 0; b < whole.size(); ++b)
         EXPECT_NEAR(fromWide[b], whole[b], 1);
 
+    // Each row is written at the output stride as its own conversion: an
+    // output that ends where the last row does is enough on every road, the
+    // colour table of a pixel of at most 8 bits included.
+    const SpecialImage cyanBlack = {"[/DeviceN [/Cyan /Black] /DeviceCMYK @]",
+                                    "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1] >>",
+                                    "{ 0 0 3 -1 roll }", 4, ""};
+    const struct {
+        const char* name;
+        ADP::ColorSpacePtr space;
+        std::uint8_t bpc;
+    } roads[] = {{"8-bit Separation", space, 8}, {"16-bit Separation", space, 16},
+                 {"4-bit DeviceN", TypedSpace(cyanBlack), 4}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const std::int32_t inStride =
+            static_cast<std::int32_t>(Helpers::CalcMinStride(2, Colors::GetCompNum(road.space), road.bpc));
+        const Bytes pixels = Noise(std::size_t(inStride) * 2, 3);
+        const Bytes packed = Convert(road.space, 2, 2, road.bpc, pixels, ColorSpace::SRGB);
+        Bytes padded(8 + 6, 0xEE);
+        Cache fresh;
+        EXPECT_TRUE(colors->ConvertImage(2, 2, road.space, false, {}, road.bpc, inStride, pixels.data(),
+                                         ColorSpace::SRGB, false, 8, 8, padded.data(), padded.size(), {}, {}, fresh));
+        EXPECT_EQ(Bytes(padded.begin(), padded.begin() + 6), Bytes(packed.begin(), packed.begin() + 6));
+        EXPECT_EQ(Bytes(padded.begin() + 6, padded.begin() + 8), Bytes(2, 0xEE));
+        EXPECT_EQ(Bytes(padded.begin() + 8, padded.end()), Bytes(packed.begin() + 6, packed.end()));
+    }
+
     Bytes row(3 * 3, 0);
     EXPECT_EQ(Failure([&] {
                   colors->ConvertImageRow(1, 3, space, false, {}, 8, samples.data(), ColorSpace::SRGB, false, 8,
