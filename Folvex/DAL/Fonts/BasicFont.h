@@ -46,8 +46,8 @@ public:
     BasicFont& operator=(const BasicFont&) = delete;
 
     // mappedName, fontFilePath and metricsIndex are the system-font
-    // catalogue's answer for this font (metricsIndex NoFontMetrics when it
-    // has no metrics row); cmaps serves the construction only. An empty
+    // catalogue's answer for this font (metricsIndex 0 for a file entry, a
+    // metrics row otherwise); cmaps serves the construction only. An empty
     // counter, font or library is ERR_WRONG_PARAM; a Type 0 font without
     // exactly one descendant is ERR_PDF_RESOURCE_DAMAGED. An embedded program
     // FreeType cannot open is dropped, and the system font is tried instead;

@@ -1,8 +1,12 @@
 #include "Folvex/DAL/Fonts/CMap.h"
 
+#include <algorithm>
+#include <string>
+
 #include <boost/make_shared.hpp>
 
 #include "Bastra/Paths.h"
+#include "Bastra/StringKinds.h"
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/Initialization.h"
 #include "Folvex/IO/ConstMemBuffer.h"
@@ -76,16 +80,10 @@ enum ReverseFailure
     ReverseBeyondSpan
 };
 
-bool IsSafeNameChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-           c == '+' || c == '-';
-}
-
 std::wstring CMapResourcePath(const std::string& name)
 {
-    // Only ASCII reaches here, so widening byte by byte is the conversion.
-    return Bastra::DirAddDelimiter(L"CMaps") + std::wstring(name.begin(), name.end());
+    // Bytes the locale cannot read become "?": such a name finds no file.
+    return Bastra::DirAddDelimiter(L"CMaps") + Bastra::ToWStr(name, L'?');
 }
 
 IO::Stream::Ptr OpenResource(const std::wstring& path, bool askHandler)
@@ -290,11 +288,15 @@ void BasicCMap::IndexCSRanges()
 
 bool IsSafeCMapName(const std::string& name)
 {
-    if (name.empty() || name.front() == '.')
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos)
         return false;
-    for (const char c : name)
-        if (!IsSafeNameChar(c))
+    for (std::size_t start = 0; start <= name.size();) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string component = name.substr(start, end - start);
+        if (component == "." || component == "..")
             return false;
+        start = end + 1;
+    }
     return true;
 }
 
@@ -309,10 +311,13 @@ const std::string* FindBuiltInCMap(const std::string& name, BuiltInCMaps kind)
     return nullptr;
 }
 
+// Its records, and those of OpenStandardCMap, name these helpers, which
+// every class's LoadStandard and the loads of base maps share.
 IO::Stream::Ptr OpenCMapResource(const std::string& name)
 {
     // A name from a file must never lead outside the CMaps folder: such a
-    // name is refused as a wrong argument, not looked for.
+    // name is refused as a wrong argument, not looked for. Any other name is
+    // looked for, the missing-resource handler asked, and not found.
     if (!IsSafeCMapName(name))
         FOLVEX_THROW(ERR_WRONG_PARAM, name);
     const std::wstring path = CMapResourcePath(name);

@@ -287,8 +287,10 @@ private:
 // How many maps a chain of base maps may hold, counting the first.
 constexpr size_t MaxCMapChain = 32;
 
-// The name of a CMap becomes a file name in the data folder: only letters,
-// digits and ". _ + -" are allowed, and no leading dot.
+// The name of a CMap becomes a path in the CMaps folder of the data folder:
+// a name that is empty, holds a zero byte, starts with "/" or has a "." or
+// ".." component could lead elsewhere and is not allowed; every other name
+// is.
 bool IsSafeCMapName(const std::string& name);
 // Which CMaps a class of maps finds compiled into the program: the Unicode
 // maps (ToUnicode, CID to Unicode) "Adobe-Identity-UCS2", the encoding maps
@@ -305,8 +307,8 @@ enum class BuiltInCMaps
 const std::string* FindBuiltInCMap(const std::string& name, BuiltInCMaps kind);
 // The file of a named CMap of the data folder, opened for reading: first
 // without, then with the missing-resource handler. ERR_OBJECT_NOT_FOUND when
-// it cannot be had; a name that is not a plain file name is refused with
-// ERR_WRONG_PARAM carrying it.
+// it cannot be had; a name IsSafeCMapName refuses is ERR_WRONG_PARAM
+// carrying it, and nothing is looked for.
 IO::Stream::Ptr OpenCMapResource(const std::string& name);
 
 // The text of a named CMap: built in for that class of maps, or the file of

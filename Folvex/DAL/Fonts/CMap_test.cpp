@@ -4,6 +4,8 @@
 #include "Folvex/DAL/Fonts/CMap.h"
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -164,8 +166,11 @@ TEST_F(CMapModelTest, BuiltInIdentityTextsRead)
         EXPECT_EQ(FindBuiltInCMap(row.name, other), nullptr) << row.name;
     }
     EXPECT_EQ(FindBuiltInCMap("Identity", BuiltInCMaps::Encoding), nullptr);
-    EXPECT_TRUE(IsSafeCMapName("UniJIS-UCS2-H"));
-    for (const char* name : {"", ".", "..", "../x", "a/b", "a b", "x\\y", ".profile"})
+    // Only what could lead outside the CMaps folder is refused.
+    for (const char* name : {"UniJIS-UCS2-H", "a/b", "a b", "x\\y", ".profile", "a..b"})
+        EXPECT_TRUE(IsSafeCMapName(name)) << name;
+    for (const std::string& name :
+         std::vector<std::string>{"", ".", "..", "../x", "a/..", "a/./b", "/x", std::string("a\0b", 3)})
         EXPECT_FALSE(IsSafeCMapName(name)) << name;
 }
 

@@ -233,7 +233,7 @@ TEST_F(CMapsTest, CIDToUnicodeComesFromFontLanguageOrEncoding)
     EXPECT_EQ(2u, m_CMaps.GetCIDToUnicodeCMaps().size());
     // A collection whose name would lead out of the CMaps folder is refused
     // as a wrong argument when asked for, and has no map for a font.
-    for (const char* registry : {"../CMaps/Adobe", "/etc/passwd", ".."})
+    for (const char* registry : {"../CMaps/Adobe", "/etc/passwd", "a/../.."})
     {
         SCOPED_TRACE(registry);
         EXPECT_EQ(Code(ERR_WRONG_PARAM), LastCodeOf([&] { m_CMaps.CreateCIDToUnicodeCMap(registry, "Japan1"); }));

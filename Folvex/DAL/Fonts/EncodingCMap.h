@@ -53,8 +53,9 @@ public:
     // the character collection keep what they had unless the text sets them.
     void Load(const IO::Stream::Ptr& stream);
     // "Identity-H" and "Identity-V" built in, any other name from the CMaps
-    // folder of the data folders (ERR_OBJECT_NOT_FOUND when it is not there
-    // or is no plain file name); an empty name is ERR_WRONG_PARAM.
+    // folder of the data folders (ERR_OBJECT_NOT_FOUND when it is not there,
+    // the missing-resource handler asked); an empty name, or one that could
+    // lead outside that folder (IsSafeCMapName), is ERR_WRONG_PARAM.
     void LoadStandard(const std::string& name);
     // The CMap program of an embedded CMap stream; the entries of the stream
     // dictionary are the factory's business.

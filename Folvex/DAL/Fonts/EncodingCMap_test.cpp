@@ -294,11 +294,18 @@ TEST_F(EncodingCMapTest, NamesStayInsideTheCMapsFolder)
     // The Unicode maps' built-in text is no encoding CMap, and the data
     // folder holds no file of that name.
     EXPECT_EQ(std::vector<std::string>{Code(ERR_OBJECT_NOT_FOUND)}, FailureOf([&] { Standard("Adobe-Identity-UCS2"); }));
-    // A name that is no plain file name is refused as a wrong argument.
-    for (const char* name : {"../Secret", "..", ".", "CMaps/Plain-H", "/etc/passwd", "Plain-H/", ".hidden"})
+    // A name that could lead outside the folder is refused as a wrong
+    // argument; any other name is looked for, and found or not.
+    for (const std::string& name : std::vector<std::string>{"../Secret", "..", ".", "/etc/passwd", "a/../../Secret", "./Plain-H",
+                                   std::string("Plain-H\0x", 9)})
     {
         SCOPED_TRACE(name);
         EXPECT_EQ(std::vector<std::string>{Code(ERR_WRONG_PARAM)}, FailureOf([&] { Standard(name); }));
+    }
+    for (const char* name : {"Foo Bar", "Fo\xE9o", "CMaps/Plain-H", "Plain-H/", ".hidden", "Plain..H"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::vector<std::string>{Code(ERR_OBJECT_NOT_FOUND)}, FailureOf([&] { Standard(name); }));
     }
     EXPECT_EQ(std::vector<std::string>{Code(ERR_WRONG_PARAM)}, FailureOf([&] { Standard(""); }));
 }

@@ -187,7 +187,8 @@ void FontTrueType::FillGlyphs(bool hasEncoding, bool symbolic)
         if (unicode.empty() && name != ".notdef")
             unicode.assign(1, static_cast<char16_t>(j));
 
-        // Without a metrics row (no catalogue match) the width stays 0.
+        // Only a metrics row the catalogue named gives a width here; a
+        // metrics index past the table leaves it 0.
         if (builtInWidth && unicode.size() == 1 && m_MetricsIndex < GetFontMetricsNum())
             width = GetFontMetricCharWidth(m_MetricsIndex, unicode[0]);
 

@@ -191,9 +191,9 @@ FontType1::~FontType1() = default;
 
 void FontType1::SelectCharmap()
 {
+    const bool symbolic = IsFlagSet(ADP::Dictionary_FontDescriptor::Symbolic);
     if (!m_Face)
         return;
-    const bool symbolic = IsFlagSet(ADP::Dictionary_FontDescriptor::Symbolic);
     for (Face::Encoding kind : CharmapKinds(m_BaseEncoding, symbolic, m_FaceFromProgram))
         if (m_Face->SetCharmap(kind))
             return;

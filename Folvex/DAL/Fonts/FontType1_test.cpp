@@ -108,6 +108,12 @@ TEST_F(FontType1Test, FontsWithoutAFaceTakeNamesFromTheEncodingAndWidthsFromTheM
         }
     }
     const boost::shared_ptr<FontType1> font = Build(MakeFont(Subtype::Type1, "Helvetica"));
+    // The Symbolic flag is asked once while the helper is built, with a face
+    // or without: each stamps the helper as often.
+    const std::uint64_t built = font->GetTimeStamp();
+    const std::uint64_t faceless = Build(MakeFont(Subtype::Type1, "Helvetica"))->GetTimeStamp();
+    const std::uint64_t withFace = Build(MakeFont(Subtype::Type1, "Helvetica"), NoFontMetrics, c_UrwTimes)->GetTimeStamp();
+    EXPECT_EQ(faceless - built, withFace - faceless);
     EXPECT_EQ(FailureCode([&] { font->GetCharName(""); }), Code(ERR_WRONG_PARAM));
     const std::uint64_t stamp = font->GetTimeStamp();
     font->GetCharName("A");

@@ -56,8 +56,6 @@ BasicFont::Ptr Fonts::CacheFont(ADP::Dictionary_FontPtr font)
         EvictOne();
 
     BasicFont::Ptr helper;
-    // A font (or a part of it) whose object was read as another class is a
-    // damaged font of the file, not a failure of the program.
     try {
         std::string mappedName;
         std::wstring fontFilePath;
@@ -90,7 +88,12 @@ BasicFont::Ptr Fonts::CacheFont(ADP::Dictionary_FontPtr font)
         default:
             FOLVEX_THROW(ERR_INCONSISTENCY, static_cast<std::int32_t>(subtype));
         }
+    } catch (const Bastra::Errors&) {
+        // A typed handle's class mismatch is an error list too, and passes
+        // on unchanged with its record.
+        throw;
     } catch (const std::bad_cast&) {
+        // A plain one would end the program: an error list instead.
         FOLVEX_THROW(ERR_PDF_RESOURCE_DAMAGED);
     }
     m_Cache.push_back(helper);

@@ -29,7 +29,7 @@ namespace Folvex {
 namespace DAL {
 namespace Helpers {
 
-class Fonts : private boost::noncopyable
+class Fonts
 {
 public:
     typedef Helpers::FontCollector FontCollector;
@@ -46,6 +46,8 @@ public:
     // to be made rather than at its first font.
     Fonts();
     virtual ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
 
     // The helper of the font dictionary object (identity, not equal
     // contents), built by its Subtype when the cache has none. A Subtype the

@@ -144,7 +144,9 @@ TEST_F(FontsCacheTest, AFailedBuildKeepsTheEviction)
 
 // A font whose object the document has read as another class (here a form
 // a page draws) is a damaged font: an error list, not an escaped std::bad_cast.
-TEST_F(FontsCacheTest, AnObjectReadAsAnotherClassIsADamagedFont)
+// A typed handle's refusal of an object read as another class passes on
+// unchanged: ERR_PDF_STRUCTURE with its record, not a crash.
+TEST_F(FontsCacheTest, AnObjectReadAsAnotherClassPassesItsMismatchOn)
 {
     COS::Testing::PdfBuilder pdf;
     pdf.Add(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -158,7 +160,7 @@ TEST_F(FontsCacheTest, AnObjectReadAsAnotherClassIsADamagedFont)
     const ADP::Stream_XObject_FormPtr form(core->m_Document.GetObjectPtr(COS::ObjID(4, 0)));
     EXPECT_EQ(form->BBox[2], 1);
     const ADP::Dictionary_FontPtr font(core->m_Document.GetObjectPtr(COS::ObjID(4, 0)));
-    EXPECT_EQ(FailureCode([&] { core->m_Fonts.CacheFont(font); }), Code(ERR_PDF_RESOURCE_DAMAGED));
+    EXPECT_EQ(FailureCode([&] { core->m_Fonts.CacheFont(font); }), Code(ERR_PDF_STRUCTURE));
 }
 
 TEST_F(FontsCacheTest, EveryCacheSharesTheCatalogueOfTheProcess)

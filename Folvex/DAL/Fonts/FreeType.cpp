@@ -253,8 +253,8 @@ double Face::GetGlyphHorAdvance(GID gid, std::int32_t loadFlags) const
 {
     if (m_Handle->glyph == nullptr)
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
-    // A glyph the face lacks or cannot load has no width: the slot would
-    // still hold the previously loaded glyph's advance.
+    // A glyph the face lacks or cannot load has no width (FreeType leaves
+    // the slot cleared then; answered here without asking it).
     if (static_cast<FT_Long>(gid) >= m_Handle->num_glyphs)
         return 0.0;
     // Unscaled, a Type 1 face whose font matrix only scales by one factor

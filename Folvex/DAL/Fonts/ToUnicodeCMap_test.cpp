@@ -239,10 +239,15 @@ TEST_F(ToUnicodeCMapTest, HostileTextNeverCrashesNorHangs)
     a->SetBaseCMap(b);
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { b->SetBaseCMap(a); })), Code(ERR_WRONG_PARAM));
     EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { a->SetBaseCMap(a); })), Code(ERR_WRONG_PARAM));
-    // Names from the text never reach outside the CMaps folder.
-    for (const char* name : {"../CMaps/Latin", "/etc/passwd", ".hidden", "a/b", "..", "Latin\\x"})
+    // Names from the text never reach outside the CMaps folder; others are
+    // looked for.
+    for (const char* name : {"../CMaps/Latin", "/etc/passwd", "..", "a/./b"})
         EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { ToUnicodeCMap().LoadStandard(name); })),
                   Code(ERR_WRONG_PARAM))
+            << name;
+    for (const char* name : {".hidden", "a/b", "Latin\\x", "Foo Bar"})
+        EXPECT_EQ(LastCode(Bastra::ExpectErrors([&] { ToUnicodeCMap().LoadStandard(name); })),
+                  Code(ERR_OBJECT_NOT_FOUND))
             << name;
     // Every prefix of a real CMap either loads or fails cleanly.
     const std::string text = Wrap("2 begincodespacerange <00> <7F> <8000> <FFFF> endcodespacerange\n"
