@@ -56,7 +56,7 @@ namespace DAL {
 
 class Signature;
 
-class Document : private boost::noncopyable
+class Document
 {
 public:
     typedef boost::shared_ptr<Document> Ptr;
@@ -71,6 +71,8 @@ public:
              Bastra::ProgressMonitor* monitor);
     // Releases the facade's share of the core; nothing is saved.
     virtual ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
 
     Core::Ptr GetCore() const;
 

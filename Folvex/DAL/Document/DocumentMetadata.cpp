@@ -330,6 +330,8 @@ void Document::GetMetadata(std::string& packet) const
 
 void Document::SetMetadata(const std::string& packet) const
 {
+    if (m_Core->m_Catalog.IsEmpty())
+        FOLVEX_THROW(ERR_INCONSISTENCY);
     StoreMetadata(*m_Core, packet);
 }
 

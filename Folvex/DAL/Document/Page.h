@@ -251,8 +251,9 @@ public:
     // content within area, then, when drawAnnotations is set, the normal
     // appearances of the root annotations in /Annots order and of the form
     // fields' widgets, each clipped to where its rectangle overlaps area
-    // (touching is not overlapping). The page's own boxes, UserUnit and
-    // Rotate are not read: pageRect, area and rotation say what is shown.
+    // (touching is not overlapping). Area is first cut to the media box,
+    // where it overlaps it; the other boxes, UserUnit and Rotate are not
+    // read: pageRect, area and rotation say what is shown.
     // stride orders the rows: 0 tightly packed and negative (rows -stride
     // bytes apart) put the top row of the page first in memory, positive
     // puts the bottom row first. The content and the appearances share one

@@ -29,7 +29,7 @@ std::vector<Core::FieldWidgetPair> Core::EnumTerminalFormFields(const ADP::Dicti
 
 void Core::AddFieldToAcroForm(ADP::Dictionary_InteractiveForm_FieldPtr field)
 {
-    // A null in /Fields would make every later walk of the form fail.
+    // A null would be written into /Fields, which the walks only skip.
     if (field.IsEmpty())
         FOLVEX_THROW(ERR_WRONG_PARAM);
     ADP::Dictionary_InteractiveFormPtr form = m_Catalog->acroForm;

@@ -111,10 +111,8 @@ void AppendNumber(std::string& text, unsigned value, std::size_t digits)
 boost::posix_time::ptime BrokenDown(std::time_t now, struct tm* (*convert)(const std::time_t*, struct tm*))
 {
     struct tm parts = {};
-    // An error list like every failure of the library, carrying the
-    // runtime error and its text.
     if (convert(&now, &parts) == nullptr)
-        BASTRA_THROW_INFO(Bastra::CPPErrorInfo(std::runtime_error("could not convert calendar time to UTC time")));
+        throw std::runtime_error("could not convert calendar time to UTC time");
     return boost::posix_time::ptime_from_tm(parts);
 }
 

@@ -28,8 +28,10 @@ std::string URI2FileSpecificationStringURL(const std::wstring& url);
 // Decodes every escape (of any byte, so strings written with other escape
 // sets read as well) and reads the bytes up to the first NUL as UTF-8. A "%"
 // without two characters after it is ERR_PDF_SYNTAX with the text and the
-// position; one not followed by two hexadecimal digits is a wrongFormat
-// record followed by ERR_PDF_SYNTAX, both with the two characters; bytes that
+// position; two characters that Bastra::Str2Int does not read whole as a
+// base-16 number (a sign or a blank before one digit it reads, keeping the
+// low eight bits) are its wrongFormat record followed by ERR_PDF_SYNTAX with
+// the two characters; bytes that
 // are no UTF-8 (a truncated sequence or an encoded surrogate included) are
 // Bastra::wrongFormat.
 std::wstring FileSpecificationStringURL2URI(const std::string& text);
