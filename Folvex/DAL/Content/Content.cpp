@@ -16,6 +16,7 @@
 #include "Folvex/ADP/Graphics/Stream_XObject_Image.h"
 #include "Folvex/ADP/Stream.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
 #include "Folvex/DAL/Content/TransformationBefore.h"
 #include "Folvex/DAL/Core/CloneResources.h"
 #include "Folvex/DAL/Core/ReadOrWarn.h"
@@ -157,6 +158,15 @@ void Content::Parse(const std::string& text)
                            static_cast<ADP::Content::Consumer&>(read));
     });
     m_Operators.splice(m_Operators.end(), read);
+    if (m_SetterIndex)
+        m_SetterIndex->Reset();
+}
+
+ParamSetterIndex& Content::GetParamSetterIndex()
+{
+    if (!m_SetterIndex)
+        m_SetterIndex.reset(new ParamSetterIndex(*this));
+    return *m_SetterIndex;
 }
 
 // ---- Resources ----
@@ -266,6 +276,9 @@ ADP::Dictionary_ResourcePtr Content::MakeOwnResources()
         MarkModified(m_Page);
         m_Page->resources = own;
     }
+    // The names the operators use are looked up anew.
+    if (m_SetterIndex)
+        m_SetterIndex->Reset();
     return own;
 }
 
@@ -377,6 +390,8 @@ bool Content::OptimizeOnLoadOnePass()
             m_Operators.erase(it);
             delete op;
             removed = true;
+            if (m_SetterIndex)
+                m_SetterIndex->Reset();
         }
         it = previous;
     }

@@ -38,6 +38,8 @@ namespace Vantrelle {
 namespace Folvex {
 namespace DAL {
 
+class ParamSetterIndex;
+
 class Content : private boost::noncopyable
 {
 public:
@@ -124,6 +126,9 @@ public:
     // positions; it changes the list only through the primitives below.
     Operators& GetOperators() { return m_Operators; }
     const Operators& GetOperators() const { return m_Operators; }
+    // Which operator set each graphics-state parameter last, by position
+    // (the tokens' searches); kept up to date by the primitives below.
+    ParamSetterIndex& GetParamSetterIndex();
 
     // ---- Resources ----
     // A form's own /Resources; for a page its own, else the nearest one up
@@ -308,6 +313,7 @@ private:
     ADP::Dictionary_PagePtr m_Page;
     ADP::Stream_XObject_FormPtr m_Form;
     Operators m_Operators;
+    std::unique_ptr<ParamSetterIndex> m_SetterIndex;
     SnapshotSynchronizer* m_Synchronizer = nullptr;
     Rollback* m_Rollback = nullptr;
     SharedStreamTest m_SharedStreamTest;

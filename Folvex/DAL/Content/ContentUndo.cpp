@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
 #include "Folvex/DAL/Content/Content.h"
 
 namespace Vantrelle {
@@ -65,6 +66,9 @@ void Content::BackupOperator(OpIt position, ContentOperation operation)
 {
     CheckPosition(position);
     CheckEditable();
+    // The operator changes once this returns (or is a new one).
+    if (m_SetterIndex)
+        m_SetterIndex->Changed(position);
     if (!IsRecordable(**position) || (operation != Insert && operation != Modify && operation != Erase))
         FOLVEX_THROW(ERR_WRONG_PARAM);
     Snapshot* newest = m_UndoSnapshots.empty() ? nullptr : &m_UndoSnapshots.back();
@@ -130,6 +134,8 @@ Content::OpIt Content::InsertOperator(OpIt before, std::unique_ptr<ADP::Content:
         throw;
     }
     op.release();
+    if (m_SetterIndex)
+        m_SetterIndex->Inserted(before);
     if (m_Rollback != nullptr)
         m_Rollback->m_Noted.push_back(Rollback::Noted{position, std::move(null)});
     return position;
@@ -211,6 +217,8 @@ Content::Rollback::~Rollback()
     // Only pointers move here: nothing can fail.
     for (auto noted = m_Noted.rbegin(); noted != m_Noted.rend(); ++noted)
         Swap(noted->position, std::move(noted->first));
+    if (m_Content.m_SetterIndex)
+        m_Content.m_SetterIndex->Reset();
     m_Content.m_Modified = m_Modified;
 }
 
@@ -243,6 +251,8 @@ std::size_t Content::Undo(bool keepForRedo)
     if (m_UndoSnapshots.empty())
         m_UndoSnapshots.emplace_back(m_Modified, m_Abandoned);
     Snapshot& undone = m_UndoSnapshots.back();
+    if (m_SetterIndex)
+        m_SetterIndex->Reset();
     if (keepForRedo)
         m_RedoSnapshots.emplace_back(m_Modified, m_Abandoned);
     for (Snapshot::Record& record : undone.GetRecords()) {
@@ -283,6 +293,8 @@ std::size_t Content::Redo()
     // An undo made room for this step, so the limit is not applied.
     m_UndoSnapshots.emplace_back(m_Modified, m_Abandoned);
     Snapshot& undo = m_UndoSnapshots.back();
+    if (m_SetterIndex)
+        m_SetterIndex->Reset();
     for (Snapshot::Record& record : redone.GetRecords()) {
         switch (record.m_Operation) {
         case Insert:

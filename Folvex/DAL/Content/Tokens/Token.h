@@ -212,6 +212,8 @@ private:
 bool ExtGStateSets(const ADP::Dictionary_GraphicsStateParameter& gs, Token::GSParameter mask);
 // The parameters whose entries the ExtGState has.
 Token::GSParameter ExtGStateParameters(const ADP::Dictionary_GraphicsStateParameter& gs);
+// The parameters the operator sets, by the table's setter lists.
+Token::GSParameter ParametersSetBy(ADP::Content::OperatorType type);
 
 } // namespace DAL
 } // namespace Folvex

@@ -12,6 +12,7 @@
 
 #include "Folvex/ADP/Content/GraphicsStateOperators.h"
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
 #include "Folvex/DAL/Content/Tokens/Token.h"
 #include "Folvex/DAL/Core/ResourceNames.h"
 
@@ -30,11 +31,6 @@ const GSParameterTable::Row* FindRow(GSParameter p)
         if (row.bit == p)
             return &row;
     return nullptr;
-}
-
-bool RowHasKeys(const GSParameterTable::Row& row)
-{
-    return row.keys[0] != nullptr;
 }
 
 // Every parameter of the table.
@@ -57,21 +53,6 @@ GSParameter SetByRows(OperatorType type)
     return bits;
 }
 
-// The same, looked up: the backward searches ask it of every operator they
-// pass, and reading the whole table each time made them the bulk of loading
-// a page's tokens. Types beyond the known range read the table.
-GSParameter SetBy(OperatorType type)
-{
-    static const std::size_t c_Types = 256;
-    static const std::array<GSParameter, c_Types> byType = [] {
-        std::array<GSParameter, c_Types> bits{};
-        for (std::size_t t = 0; t < c_Types; ++t)
-            bits[t] = SetByRows(static_cast<OperatorType>(t));
-        return bits;
-    }();
-    return type < c_Types ? byType[type] : SetByRows(type);
-}
-
 // The parameters a change of which the operator hides from what follows.
 // cm concatenates, and Td, T* and TJ move the text matrices relative to
 // where they were, so none of them overrides a change.
@@ -84,7 +65,7 @@ GSParameter OverriddenBy(OperatorType type)
     case ADP::Content::OperatorType_TJ:
         return 0;
     default:
-        return SetBy(type);
+        return ParametersSetBy(type);
     }
 }
 
@@ -185,6 +166,21 @@ bool AtStartLevel(OperatorType type, int& level)
 
 } // namespace
 
+// The same, looked up: the backward searches ask it of every operator they
+// pass, and reading the whole table each time made them the bulk of loading
+// a page's tokens. Types beyond the known range read the table.
+GSParameter ParametersSetBy(OperatorType type)
+{
+    static const std::size_t c_Types = 256;
+    static const std::array<GSParameter, c_Types> byType = [] {
+        std::array<GSParameter, c_Types> bits{};
+        for (std::size_t t = 0; t < c_Types; ++t)
+            bits[t] = SetByRows(static_cast<OperatorType>(t));
+        return bits;
+    }();
+    return type < c_Types ? byType[type] : SetByRows(type);
+}
+
 GSParameter ExtGStateParameters(const ADP::Dictionary_GraphicsStateParameter& gs)
 {
     GSParameter bits = 0;
@@ -204,31 +200,9 @@ Token::OpIt Token::GetParamChangingOp(const OpIt& at, const GSParameter p) const
     const GSParameterTable::Row* row = FindRow(p);
     if (row == nullptr)
         FOLVEX_THROW(ERR_WRONG_PARAM, static_cast<unsigned long long>(p));
-    Content::Operators& ops = m_Content->GetOperators();
-    if (ops.empty())
-        return ops.end();
-    const GSParameter setBy = p;
-    OpIt it = at == ops.end() ? std::prev(ops.end()) : at;
-    int level = 0;
-    for (;;) {
-        const ADP::Content::Operator* op = *it;
-        if (AtStartLevel(op->m_Type, level)) {
-            if ((SetBy(op->m_Type) & setBy) != 0)
-                return it;
-            // Only a parameter that gs can set makes a gs worth looking up:
-            // a gs naming a missing ExtGState must not break the search for,
-            // say, the matrix.
-            if (op->m_Type == ADP::Content::OperatorType_gs && RowHasKeys(*row)) {
-                const auto* gsOp = static_cast<const ADP::Content::Operator_gs*>(op);
-                const ADP::Dictionary_GraphicsStateParameterPtr gs = MapGSNameToGS(GetResourcesOrFail(), gsOp->m_Name);
-                if (RowSetByGS(*row, *gs))
-                    return it;
-            }
-        }
-        if (it == ops.begin())
-            return ops.end();
-        --it;
-    }
+    // The walk back over the list, answered from the content's index of
+    // the setters: the same operator, found in constant time.
+    return m_Content->GetParamSetterIndex().Find(at, *row);
 }
 
 bool Token::IsGSParmSafeToChange(GSParameter mask, const OpConstIt& from, const OpConstIt& to) const
@@ -322,6 +296,15 @@ bool Token::FindLastOpSameContext(ADP::Content::OperatorType type, OpIt& it) con
         break;
     default:
         break;
+    }
+    // Searches for the type alone are answered from the content's index:
+    // the same operator as the walk below finds.
+    if (lineStyle == 0 && type != ADP::Content::OperatorType_Tf && type != ADP::Content::OperatorType_Tm) {
+        const OpIt found = m_Content->GetParamSetterIndex().FindType(std::prev(it), type);
+        if (found == ops.end())
+            return false;
+        it = found;
+        return true;
     }
     OpIt current = it;
     int level = 0;

@@ -1,0 +1,291 @@
+#include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
+
+#include <exception>
+#include <iterator>
+
+#include "Bastra/Errors.h"
+#include "Folvex/ADP/Content/GraphicsStateOperators.h"
+#include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/DAL/Content/Content.h"
+#include "Folvex/DAL/Content/Tokens/Token.h"
+#include "Folvex/DAL/Core/ResourceNames.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+namespace {
+
+using ADP::Content::OperatorType;
+
+bool RowHasKeys(const GSParameterTable::Row& row)
+{
+    return row.keys[0] != nullptr;
+}
+
+std::size_t RowIndex(const GSParameterTable::Row& row)
+{
+    return static_cast<std::size_t>(&row - GSParameterTable::kRows);
+}
+
+const ADP::Content::Operator& At(const ParamSetterIndex::OpIt& it)
+{
+    if (*it == nullptr)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    return **it;
+}
+
+} // namespace
+
+ParamSetterIndex::ParamSetterIndex(Content& content)
+    : m_Content(content), m_Answers(std::size(GSParameterTable::kRows))
+{
+    for (std::size_t r = 0; r < m_Answers.size(); ++r)
+        m_Answers[r].row = &GSParameterTable::kRows[r];
+    Reset();
+}
+
+ParamSetterIndex::OpIt ParamSetterIndex::Walk(Content& content, const OpIt& at, const GSParameterTable::Row& row,
+                                              int level)
+{
+    ADP::Content::Operators& ops = content.GetOperators();
+    if (ops.empty())
+        return ops.end();
+    OpIt it = at == ops.end() ? std::prev(ops.end()) : at;
+    for (;;) {
+        const ADP::Content::Operator& op = At(it);
+        bool atLevel = false;
+        if (op.m_Type == ADP::Content::OperatorType_Q) {
+            --level;
+        } else if (op.m_Type == ADP::Content::OperatorType_q) {
+            if (level < 0)
+                ++level;
+        } else {
+            atLevel = level == 0;
+        }
+        if (atLevel) {
+            if ((ParametersSetBy(op.m_Type) & row.bit) != 0)
+                return it;
+            // Only a parameter that gs can set makes a gs worth looking up:
+            // a gs naming a missing ExtGState must not break the search for,
+            // say, the matrix.
+            if (op.m_Type == ADP::Content::OperatorType_gs && RowHasKeys(row)) {
+                const ADP::Dictionary_ResourcePtr resources = content.GetResources();
+                if (resources.IsEmpty())
+                    FOLVEX_THROW(ERR_PDF_STRUCTURE);
+                const ADP::Dictionary_GraphicsStateParameterPtr gs =
+                    MapGSNameToGS(resources, static_cast<const ADP::Content::Operator_gs&>(op).m_Name);
+                if ((ExtGStateParameters(*gs) & row.bit) != 0)
+                    return it;
+            }
+        }
+        if (it == ops.begin())
+            return ops.end();
+        --it;
+    }
+}
+
+void ParamSetterIndex::Reset()
+{
+    m_Valid = 0;
+    m_Size = m_Content.GetOperators().size();
+    m_Positions.clear();
+    m_Ordinals.clear();
+    m_OpenQ.clear();
+    for (Answers& answers : m_Answers) {
+        answers.built = false;
+        answers.setter.clear();
+    }
+    m_GS.clear();
+}
+
+void ParamSetterIndex::Changed(const OpIt& position)
+{
+    const std::int32_t o = Ordinal(position);
+    if (o != None && static_cast<std::size_t>(o) < m_Valid)
+        m_Valid = static_cast<std::size_t>(o);
+}
+
+void ParamSetterIndex::Inserted(const OpIt& before)
+{
+    const ADP::Content::Operators& ops = m_Content.GetOperators();
+    if (m_Size + 1 != ops.size()) {
+        Reset();
+        return;
+    }
+    ++m_Size;
+    if (before != m_Content.GetOperators().end())
+        Changed(before);
+}
+
+std::int32_t ParamSetterIndex::Ordinal(const OpIt& position) const
+{
+    const auto found = m_Ordinals.find(&*position);
+    if (found == m_Ordinals.end())
+        return None;
+    const std::size_t o = static_cast<std::size_t>(found->second);
+    if (o >= m_Valid || &*m_Positions[o] != &*position)
+        return None;
+    return found->second;
+}
+
+bool ParamSetterIndex::GSSets(const std::string& name, std::uint64_t& bits)
+{
+    const auto known = m_GS.find(name);
+    if (known != m_GS.end()) {
+        bits = known->second.bits;
+        return known->second.found;
+    }
+    GSEntry entry{false, 0};
+    try {
+        const ADP::Dictionary_ResourcePtr resources = m_Content.GetResources();
+        if (!resources.IsEmpty()) {
+            entry.bits = ExtGStateParameters(*MapGSNameToGS(resources, name));
+            entry.found = true;
+        }
+    } catch (const Bastra::Errors&) {
+        // The walk meets the same failure when it gets here, and reports it.
+        entry.found = false;
+    } catch (const std::exception&) {
+        entry.found = false;
+    }
+    m_GS.emplace(name, entry);
+    bits = entry.bits;
+    return entry.found;
+}
+
+std::int32_t ParamSetterIndex::Next(const Answers& answers, std::int32_t o)
+{
+    const std::vector<std::int32_t>& setter = answers.setter;
+    const std::int32_t previous = o == 0 ? None : setter[static_cast<std::size_t>(o - 1)];
+    const std::int32_t open = o == 0 ? None : m_OpenQ[static_cast<std::size_t>(o - 1)];
+    const ADP::Content::Operator& op = At(m_Positions[static_cast<std::size_t>(o)]);
+    switch (op.m_Type) {
+    case ADP::Content::OperatorType_q:
+        return previous;
+    case ADP::Content::OperatorType_Q:
+        // What stood before the q it closes; nothing for a Q without one.
+        if (open == None || open == 0)
+            return None;
+        return setter[static_cast<std::size_t>(open - 1)];
+    default:
+        break;
+    }
+    const GSParameterTable::Row* r = answers.row;
+    if (r == nullptr)
+        return op.m_Type == answers.type ? o : previous;
+    if ((ParametersSetBy(op.m_Type) & r->bit) != 0)
+        return o;
+    if (op.m_Type == ADP::Content::OperatorType_gs && RowHasKeys(*r)) {
+        std::uint64_t bits = 0;
+        if (!GSSets(static_cast<const ADP::Content::Operator_gs&>(op).m_Name, bits) || (bits & r->bit) != 0)
+            return o;
+    }
+    return previous;
+}
+
+bool ParamSetterIndex::Extend(const OpIt& target)
+{
+    ADP::Content::Operators& ops = m_Content.GetOperators();
+    OpIt it = m_Valid == 0 ? ops.begin() : std::next(m_Positions[m_Valid - 1]);
+    for (; it != ops.end(); ++it) {
+        const std::size_t o = m_Valid;
+        const OperatorType type = At(it).m_Type;
+        if (m_Positions.size() <= o) {
+            m_Positions.push_back(it);
+            m_OpenQ.push_back(None);
+        } else {
+            m_Positions[o] = it;
+        }
+        m_Ordinals[&*it] = static_cast<std::int32_t>(o);
+        const std::int32_t open = o == 0 ? None : m_OpenQ[o - 1];
+        if (type == ADP::Content::OperatorType_q)
+            m_OpenQ[o] = static_cast<std::int32_t>(o);
+        else if (type == ADP::Content::OperatorType_Q)
+            m_OpenQ[o] = open == None || open == 0 ? None : m_OpenQ[static_cast<std::size_t>(open - 1)];
+        else
+            m_OpenQ[o] = open;
+        for (Answers& answers : m_Answers) {
+            if (!answers.built)
+                continue;
+            if (answers.setter.size() <= o)
+                answers.setter.resize(m_Positions.size(), None);
+            answers.setter[o] = Next(answers, static_cast<std::int32_t>(o));
+        }
+        m_Valid = o + 1;
+        if (it == target)
+            return true;
+    }
+    return false;
+}
+
+std::int32_t ParamSetterIndex::Place(const OpIt& position)
+{
+    const std::int32_t o = Ordinal(position);
+    if (o != None)
+        return o;
+    if (!Extend(position))
+        return None;
+    return static_cast<std::int32_t>(m_Valid - 1);
+}
+
+std::int32_t ParamSetterIndex::Answer(Answers& answers, std::int32_t o)
+{
+    if (!answers.built) {
+        answers.built = true;
+        answers.setter.assign(m_Positions.size(), None);
+        for (std::size_t i = 0; i < m_Valid; ++i)
+            answers.setter[i] = Next(answers, static_cast<std::int32_t>(i));
+    }
+    return answers.setter[static_cast<std::size_t>(o)];
+}
+
+ParamSetterIndex::OpIt ParamSetterIndex::Find(const OpIt& at, const GSParameterTable::Row& row)
+{
+    ADP::Content::Operators& ops = m_Content.GetOperators();
+    if (ops.empty())
+        return ops.end();
+    if (m_Size != ops.size())
+        Reset();
+    const std::int32_t o = Place(at == ops.end() ? std::prev(ops.end()) : at);
+    if (o == None)
+        return Walk(m_Content, at, row);
+    const std::int32_t setter = Answer(m_Answers[RowIndex(row)], o);
+    if (setter == None)
+        return ops.end();
+    const OpIt found = m_Positions[static_cast<std::size_t>(setter)];
+    const ADP::Content::Operator& op = **found;
+    if (op.m_Type == ADP::Content::OperatorType_gs && (ParametersSetBy(op.m_Type) & row.bit) == 0) {
+        std::uint64_t bits = 0;
+        if (!GSSets(static_cast<const ADP::Content::Operator_gs&>(op).m_Name, bits))
+            return Walk(m_Content, found, row);
+    }
+    return found;
+}
+
+ParamSetterIndex::OpIt ParamSetterIndex::FindType(const OpIt& at, ADP::Content::OperatorType type)
+{
+    ADP::Content::Operators& ops = m_Content.GetOperators();
+    if (ops.empty())
+        return ops.end();
+    if (m_Size != ops.size())
+        Reset();
+    const std::int32_t o = Place(at == ops.end() ? std::prev(ops.end()) : at);
+    if (o == None)
+        FOLVEX_THROW(ERR_INCONSISTENCY);
+    Answers* answers = nullptr;
+    for (std::size_t i = std::size(GSParameterTable::kRows); i < m_Answers.size(); ++i)
+        if (m_Answers[i].type == type)
+            answers = &m_Answers[i];
+    if (answers == nullptr) {
+        m_Answers.emplace_back();
+        answers = &m_Answers.back();
+        answers->type = type;
+    }
+    const std::int32_t setter = Answer(*answers, o);
+    return setter == None ? ops.end() : m_Positions[static_cast<std::size_t>(setter)];
+}
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

@@ -1,0 +1,111 @@
+// Which operator set each graphics-state parameter last, for every position
+// of a content's operator list: the answers of the backward level walk of
+// Token::GetParamChangingOp, worked out for a whole list in one forward pass
+// (a q saves the answers, a Q brings back those saved by its q, and a Q with
+// no q before it hides everything before it, as the walk does) and kept
+// until the list changes. A search then costs the same wherever it starts,
+// and a page's tokens cost in proportion to the page, not its square.
+//
+// The answers before the first change since they were worked out stay; the
+// pass goes on from there, up to the position asked about, at the next
+// search. A gs whose ExtGState cannot be looked up answers as the walk does
+// when the walk reaches it: the walk itself is run from there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/noncopyable.hpp>
+
+#include "Folvex/ADP/Content/ContentOperators.h"
+#include "Folvex/DAL/Content/Tokens/GSParameterTable.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+
+class Content;
+
+class ParamSetterIndex : private boost::noncopyable
+{
+public:
+    typedef ADP::Content::Operators::iterator OpIt;
+
+    explicit ParamSetterIndex(Content& content);
+
+    // The operator that set the row's parameter last, at or before at, at
+    // the level of at; the end of the list when none. at is a position of
+    // the content's list (the end stands for its last operator), which is
+    // not empty.
+    OpIt Find(const OpIt& at, const GSParameterTable::Row& row);
+    // The last operator of the type at or before at, at the level of at;
+    // the end of the list when none.
+    OpIt FindType(const OpIt& at, ADP::Content::OperatorType type);
+
+    // The same by the walk itself, from at with the level given (0, or
+    // below 0 for pairs whose Q the walk has passed already).
+    static OpIt Walk(Content& content, const OpIt& at, const GSParameterTable::Row& row, int level = 0);
+
+    // The operator at the position is about to change or was replaced.
+    void Changed(const OpIt& position);
+    // An operator was linked in just before before.
+    void Inserted(const OpIt& before);
+    // Anything else changed: the list's nodes, the resources.
+    void Reset();
+
+private:
+    static constexpr std::int32_t None = -1;
+
+    // The answers of one search: for a row of the table, or (row null) for
+    // an operator type.
+    struct Answers
+    {
+        const GSParameterTable::Row* row = nullptr;
+        ADP::Content::OperatorType type = ADP::Content::OperatorType_Null;
+        bool built = false;
+        std::vector<std::int32_t> setter; // per position: its ordinal, or None
+    };
+
+    // The ordinal of the node when its answers hold, else None.
+    std::int32_t Ordinal(const OpIt& position) const;
+    // Works the answers out from the first position that does not hold up
+    // to and including target (or the end); false when target was not met.
+    bool Extend(const OpIt& target);
+    // The answer at ordinal o of the search whose answers are worked out up
+    // to o - 1.
+    std::int32_t Next(const Answers& answers, std::int32_t o);
+    // The answers of the search at ordinal o, worked out up to the valid
+    // positions.
+    std::int32_t Answer(Answers& answers, std::int32_t o);
+    // The ordinal of the position, its answers worked out; None when the
+    // position is not in the list.
+    std::int32_t Place(const OpIt& position);
+    // What the ExtGState of the name sets; false when it cannot be looked
+    // up.
+    bool GSSets(const std::string& name, std::uint64_t& bits);
+
+    Content& m_Content;
+    // Positions whose answers hold: ordinals 0 to m_Valid - 1.
+    std::size_t m_Valid = 0;
+    // The list's size as this index last knew it: a list changed behind the
+    // content's back starts the index afresh.
+    std::size_t m_Size = 0;
+    std::vector<OpIt> m_Positions;
+    std::unordered_map<const ADP::Content::Operator* const*, std::int32_t> m_Ordinals;
+    // Per position: the ordinal of the innermost q open after it, or None.
+    std::vector<std::int32_t> m_OpenQ;
+    std::vector<Answers> m_Answers; // per row of the table, then per type asked
+    struct GSEntry
+    {
+        bool found;
+        std::uint64_t bits;
+    };
+    std::unordered_map<std::string, GSEntry> m_GS;
+};
+
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle

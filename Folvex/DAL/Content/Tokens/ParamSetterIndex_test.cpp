@@ -1,0 +1,175 @@
+// The index of the parameter setters answers as the walk back over the list
+// does: for every position and every parameter of a varied page (nested
+// q ... Q, text objects, an inline image, damaged operators, a gs naming a
+// missing ExtGState, a Q without its q), and again after every change of a
+// long run of insertions, erasures, replacements and undos.
+#include "Folvex/DAL/Content/Tokens/ParamSetterIndex.h"
+
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Folvex/DAL/Content/ContentTesting.h"
+#include "Folvex/DAL/Content/Text/TextTesting.h"
+#include "Folvex/DAL/Content/Tokens/TokenTesting.h"
+
+namespace Vantrelle {
+namespace Folvex {
+namespace DAL {
+namespace {
+
+const char* const kPage =
+    "q 1 0 0 1 5 5 cm 2 w /LW3 gs BT /F1 9 Tf 1 Tc (a) Tj /FontGS gs 12 TL (b) Tj ET Q "
+    "/Gone gs 0 0 1 rg q q 3 w 0 0 1 1 re f Q BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q Q 4 w "
+    "1 2 frob 0.5 g /CS0 cs 0.2 sc BT /F1 10 Tf 2 Tz 0 -12 Td (c) Tj T* 3 Ts (d) Tj ET "
+    "q /Other gs 1 j 0 0 5 5 re S [1 2] 0 d 0 0 re f q /F1 3 Tf BT (e) Tj ET";
+
+const char* const kResources =
+    "/Font << /F1 5 0 R >> /ExtGState << /LW3 << /LW 3 >> /Other << /CA 0.5 /LJ 2 >> "
+    "/FontGS << /Font [5 0 R 14] /LW 1 >> >> /ColorSpace << /CS0 /DeviceGray >>";
+
+const char* const kInserted[] = {"q", "Q", "2 w", "/LW3 gs", "/Gone gs", "/FontGS gs", "1 0 0 1 1 1 cm", "BT",
+                                 "ET", "0 g", "5 Tc", "/F1 3 Tf", "0 0 1 1 re", "f", "(x) Tj", "1 2 frob"};
+
+class ParamSetterIndexTest : public Testing::TokenTest
+{
+protected:
+    Content::OpIt At(std::size_t index)
+    {
+        Content::OpIt it = m_Content->GetOperators().begin();
+        std::advance(it, static_cast<long>(index));
+        return it;
+    }
+
+    std::string Outcome(const std::function<Content::OpIt()>& search)
+    {
+        try {
+            const Content::OpIt found = search();
+            if (found == m_Content->GetOperators().end())
+                return "none";
+            return std::to_string(std::distance(m_Content->GetOperators().begin(), found));
+        } catch (const Bastra::Errors& errors) {
+            return errors.empty() ? "failed" : errors.back().code;
+        }
+    }
+
+    // The last operator of the type before it at its level, as the walk of
+    // FindLastOpSameContext finds it.
+    Content::OpIt LastOfType(ADP::Content::OperatorType type, Content::OpIt it)
+    {
+        Content::Operators& ops = m_Content->GetOperators();
+        int level = 0;
+        while (it != ops.begin()) {
+            --it;
+            const ADP::Content::OperatorType t = (*it)->m_Type;
+            if (t == ADP::Content::OperatorType_Q) {
+                --level;
+            } else if (t == ADP::Content::OperatorType_q) {
+                if (level < 0)
+                    ++level;
+            } else if (level == 0 && t == type) {
+                return it;
+            }
+        }
+        return ops.end();
+    }
+
+    // Every position (the end too) and every parameter: the indexed search
+    // against the walk; the number of answers compared.
+    std::size_t CompareAll(const Token& token)
+    {
+        std::size_t compared = 0;
+        const std::size_t n = m_Content->GetOperators().size();
+        for (std::size_t i = 0; i <= n; ++i) {
+            const Content::OpIt at = At(i);
+            for (const GSParameterTable::Row& row : GSParameterTable::kRows) {
+                const std::string indexed = Outcome([&] { return token.GetParamChangingOp(at, row.bit); });
+                const std::string walked = Outcome([&] { return ParamSetterIndex::Walk(*m_Content, at, row); });
+                EXPECT_EQ(indexed, walked) << "at " << i << " " << row.name << ": " << Ops();
+                ++compared;
+            }
+            if (i == 0)
+                continue;
+            for (const ADP::Content::OperatorType type : {ADP::Content::OperatorType_gs, ADP::Content::OperatorType_BT,
+                                                          ADP::Content::OperatorType_cm}) {
+                Content::OpIt found = at;
+                const bool any = token.FindLastOpSameContext(type, found);
+                const Content::OpIt expected = LastOfType(type, at);
+                EXPECT_EQ(any, expected != m_Content->GetOperators().end()) << "at " << i;
+                EXPECT_EQ(Outcome([&] { return found; }), Outcome([&] { return any ? expected : at; }))
+                    << "at " << i << " type " << type;
+                ++compared;
+            }
+        }
+        return compared;
+    }
+};
+
+TEST_F(ParamSetterIndexTest, AnswersAsTheWalkOverAVariedPage)
+{
+    Open(kPage, kResources, {Testing::FontObject()});
+    ASSERT_GT(m_Content->GetOperators().size(), 45u);
+    const auto token = TokenAt(0);
+    EXPECT_GT(CompareAll(*token), 2000u);
+    // Asked again: the answers kept are the same.
+    CompareAll(*token);
+}
+
+TEST_F(ParamSetterIndexTest, AnswersAsTheWalkAfterEveryChange)
+{
+    Open(kPage, kResources, {Testing::FontObject()});
+    const auto token = TokenAt(0);
+    Content::Operators& ops = m_Content->GetOperators();
+    std::mt19937 random(79);
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE(step);
+        if (step % 10 == 0)
+            m_Content->TakeSnapshot();
+        const std::size_t at = random() % ops.size();
+        const char* text = kInserted[random() % std::size(kInserted)];
+        // The token's own operator stays; erased and damaged operators
+        // cannot be recorded again, and a damaged one cannot be inserted.
+        const ADP::Content::OperatorType there = (*At(at))->m_Type;
+        const bool recordable = At(at) != token->GetOpIt() && there != ADP::Content::OperatorType_Null &&
+                                there != ADP::Content::OperatorType_Undocumented;
+        const bool damaged = std::string(text) == "1 2 frob";
+        switch (random() % 5) {
+        case 0:
+        case 1:
+            if (!damaged)
+                m_Content->InsertOperator(random() % 4 == 0 ? ops.end() : At(at), Testing::ParseOp(text));
+            break;
+        case 2:
+            if (recordable)
+                m_Content->EraseOperator(At(at));
+            break;
+        case 3:
+            if (recordable)
+                m_Content->ReplaceOperator(At(at), Testing::ParseOp(text));
+            break;
+        default:
+            if (step % 7 == 0)
+                m_Content->Undo(true);
+            else if (step % 11 == 0)
+                m_Content->Redo();
+            break;
+        }
+        // Half the time a few searches between the changes, so that the
+        // index is partly worked out when the next change comes.
+        if (random() % 2 == 0) {
+            const Content::OpIt probe = At(random() % ops.size());
+            token->GetParamChangingOp(probe, Token::GSParamCTM);
+            continue;
+        }
+        CompareAll(*token);
+    }
+    CompareAll(*token);
+}
+
+} // namespace
+} // namespace DAL
+} // namespace Folvex
+} // namespace Vantrelle
