@@ -193,9 +193,10 @@ void RemoveText(const std::vector<Token::Ptr>& tokens, const RectAltUS& rect, st
     // changes, so every token is read before anything after it has moved
     // and the places it keeps cached are still those it shows. Each
     // token's boxes go in front of the later ones', in content order.
-    std::vector<CoverBox> later;
+    // The boxes of each token, last token first; put in content order at
+    // the end.
+    std::vector<std::vector<CoverBox>> byToken;
     for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
-        later.swap(boxes);
         boxes.clear();
         bool any = false;
         if ((*it)->GetType() == Token::Type::Text) {
@@ -269,8 +270,12 @@ void RemoveText(const std::vector<Token::Ptr>& tokens, const RectAltUS& rect, st
         }
         if (any)
             touched.emplace_back((*it)->GetOpIt(), (*it)->GetTokenLastOpIt());
-        boxes.insert(boxes.end(), later.begin(), later.end());
+        if (!boxes.empty())
+            byToken.push_back(std::move(boxes));
     }
+    boxes.clear();
+    for (auto it = byToken.rbegin(); it != byToken.rend(); ++it)
+        boxes.insert(boxes.end(), it->begin(), it->end());
     std::reverse(touched.begin(), touched.end());
 }
 
