@@ -9,6 +9,10 @@
 //  - long string: a page whose text is one string of 256 KB, 512 KB and 1 MB,
 //    read with every glyph's box, redacted and drawn (the time grows with
 //    the string's length, not its square);
+//  - page of objects: one page of 1,000, 4,000 and 16,000 small text
+//    objects, each beside a filled box: its text tokens with their
+//    characters, its text blocks with their glyphs, and a redaction of a
+//    band across its middle (the time grows with the page, not its square);
 // beside "pdftotext -bbox" of the same file, which reads every page's text
 // with the box of each word. Ours run in this process, the file opened anew
 // for each; pdftotext under MeasureChild. Figures per case: wall time, CPU
@@ -213,6 +217,80 @@ void BM_PdftotextBbox(benchmark::State& state)
     Record(state, "pdftotext -bbox (pages)", figure);
 }
 
+// A page of n small text objects, each beside a filled box, in rows of 50
+// (a word of four letters in Helvetica 6, then a box of 4 by 4), written
+// once; the page's height grows with n.
+const long c_PerRow = 50;
+
+std::string ObjectsPageInput(long n)
+{
+    const std::string path = (WorkDir() / ("objects-" + std::to_string(n) + ".pdf")).string();
+    if (boost::filesystem::exists(path))
+        return path;
+    const long rows = (n + c_PerRow - 1) / c_PerRow;
+    std::string content;
+    for (long i = 0; i < n; ++i) {
+        const long x = 10 + (i % c_PerRow) * 24, y = 10 + (i / c_PerRow) * 8;
+        std::string word;
+        for (long k = i; word.size() < 4; k /= 26)
+            word += static_cast<char>('a' + k % 26);
+        content += "BT /F1 6 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + word + ") Tj ET " +
+                   std::to_string(x + 16) + " " + std::to_string(y) + " 4 4 re f\n";
+    }
+    std::ofstream(path, std::ios::binary) << PdfOfObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(20 + c_PerRow * 24) + " " +
+             std::to_string(20 + rows * 8) + "] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
+    return path;
+}
+
+// The editing calls on such a page, each on the file opened anew: every
+// text token with its characters' boxes; every text block with its glyphs;
+// a redaction of a band across the page's middle tenth of rows (text and
+// boxes); what each saw (glyphs, or the characters left after the
+// redaction, read afresh).
+long PageTokens(const std::string& path)
+{
+    long glyphs = 0;
+    ForEachPage(OpenWith(path, false, false), [&](DAL::ContentEditor& editor) {
+        for (const DAL::TextToken::Ptr& token : editor.GetTextTokens())
+            glyphs += static_cast<long>(token->GetChars().size());
+    });
+    return glyphs;
+}
+
+long PageBlocks(const std::string& path)
+{
+    return BlockGlyphs(path);
+}
+
+long PageRedactBand(const std::string& path, long n)
+{
+    const long rows = (n + c_PerRow - 1) / c_PerRow;
+    const double middle = 10 + static_cast<double>(rows) * 4, half = static_cast<double>(rows) * 0.4 + 2;
+    long left = 0;
+    ForEachPage(OpenWith(path, false, false), [&](DAL::ContentEditor& editor) {
+        editor.Redact(RectAltUS(0, middle - half, 20 + c_PerRow * 24, middle + half));
+        for (const DAL::TextToken::Ptr& token : editor.GetTextTokens())
+            left += static_cast<long>(token->GetChars().size());
+    });
+    return left;
+}
+
+void BM_PageOfObjects(benchmark::State& state)
+{
+    const long n = state.range(0), call = state.range(1);
+    const std::string path = ObjectsPageInput(n);
+    const char* names[] = {"text tokens + chars", "text blocks + glyphs", "redact a band"};
+    Figure figure;
+    if (MeasureOurs(state, figure, [&] {
+            return call == 0 ? PageTokens(path) : call == 1 ? PageBlocks(path) : PageRedactBand(path, n);
+        }))
+        Record(state, "ours page of " + std::to_string(n) + " objects: " + names[call], figure);
+}
+
 void Once(benchmark::internal::Benchmark* bench)
 {
     bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -224,6 +302,9 @@ BENCHMARK(BM_PdftotextBbox)->Apply(Once);
 BENCHMARK(BM_RedactAndSave)->Apply(Once);
 // Twice the string, twice the time: a code is read from at most four bytes.
 BENCHMARK(BM_LongString)->Arg(256)->Arg(512)->Arg(1024)->Apply(Once);
+// Four times the objects, at most six times the time: every call costs in
+// proportion to the page.
+BENCHMARK(BM_PageOfObjects)->ArgsProduct({{1000, 4000, 16000}, {0, 1, 2}})->Apply(Once);
 
 // How many times the redacted word is left in the saved file's text, by
 // pdftotext: the first line of each page starts with it, the others keep
