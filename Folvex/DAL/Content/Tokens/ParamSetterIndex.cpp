@@ -240,14 +240,20 @@ std::int32_t ParamSetterIndex::Answer(Answers& answers, std::int32_t o)
     return answers.setter[static_cast<std::size_t>(o)];
 }
 
-ParamSetterIndex::OpIt ParamSetterIndex::Find(const OpIt& at, const GSParameterTable::Row& row)
+std::int32_t ParamSetterIndex::PlaceSearch(const OpIt& at)
 {
     ADP::Content::Operators& ops = m_Content.GetOperators();
     if (ops.empty())
-        return ops.end();
+        return None;
     if (m_Size != ops.size())
         Reset();
-    const std::int32_t o = Place(at == ops.end() ? std::prev(ops.end()) : at);
+    return Place(at == ops.end() ? std::prev(ops.end()) : at);
+}
+
+ParamSetterIndex::OpIt ParamSetterIndex::Find(const OpIt& at, const GSParameterTable::Row& row)
+{
+    ADP::Content::Operators& ops = m_Content.GetOperators();
+    const std::int32_t o = PlaceSearch(at);
     if (o == None)
         return Walk(m_Content, at, row);
     const std::int32_t setter = Answer(m_Answers[RowIndex(row)], o);
@@ -268,9 +274,7 @@ ParamSetterIndex::OpIt ParamSetterIndex::FindType(const OpIt& at, ADP::Content::
     ADP::Content::Operators& ops = m_Content.GetOperators();
     if (ops.empty())
         return ops.end();
-    if (m_Size != ops.size())
-        Reset();
-    const std::int32_t o = Place(at == ops.end() ? std::prev(ops.end()) : at);
+    const std::int32_t o = PlaceSearch(at);
     if (o == None)
         FOLVEX_THROW(ERR_INCONSISTENCY);
     Answers* answers = nullptr;

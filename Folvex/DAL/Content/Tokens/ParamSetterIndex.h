@@ -83,6 +83,10 @@ private:
     // The ordinal of the position, its answers worked out; None when the
     // position is not in the list.
     std::int32_t Place(const OpIt& position);
+    // Place for a search at at (the end: the last operator), the index
+    // started afresh first when the list changed behind the content's back;
+    // None for an empty list or a position not in it.
+    std::int32_t PlaceSearch(const OpIt& at);
     // What the ExtGState of the name sets; false when it cannot be looked
     // up.
     bool GSSets(const std::string& name, std::uint64_t& bits);

@@ -22,7 +22,7 @@ namespace DAL {
 namespace {
 
 const char* const kPage =
-    "q 1 0 0 1 5 5 cm 2 w /LW3 gs BT /F1 9 Tf 1 Tc (a) Tj /FontGS gs 12 TL (b) Tj ET Q "
+    "q 1 0 0 1 5 5 cm 2 0 0 2 1 1 cm 2 w /LW3 gs BT /F1 9 Tf 1 Tc (a) Tj /FontGS gs 12 TL (b) Tj ET Q "
     "/Gone gs 0 0 1 rg q q 3 w 0 0 1 1 re f Q BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI Q Q 4 w "
     "1 2 frob 0.5 g /CS0 cs 0.2 sc BT /F1 10 Tf 2 Tz 0 -12 Td (c) Tj T* 3 Ts (d) Tj ET "
     "q /Other gs 1 j 0 0 5 5 re S [1 2] 0 d 0 0 re f q /F1 3 Tf BT (e) Tj ET";
