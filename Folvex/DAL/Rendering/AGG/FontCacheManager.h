@@ -42,6 +42,10 @@ public:
     // the oldest cache is freed and the others move down one place.
     void font(const char* font_signature, bool reset_cache = false)
     {
+        // The current font first: each signature is in the pool once, and
+        // text asks for the one it uses again string after string.
+        if (!reset_cache && m_cur_font != nullptr && m_cur_font->font_is(font_signature))
+            return;
         const int idx = find_font(font_signature);
         if (idx >= 0)
         {

@@ -215,6 +215,16 @@ void font_engine_freetype_base_folvex::update_signature()
 {
     if (m_cur_face == nullptr)
         return;
+    const std::uint64_t inputs[15] = {static_cast<std::uint64_t>(m_char_map), m_resolution, m_height, m_width,
+                                      m_hinting ? 1u : 0u, m_flip_y ? 1u : 0u, m_face_serial, Bits(m_height_px),
+                                      Bits(m_width_px), Bits(m_affine.sx), Bits(m_affine.shy), Bits(m_affine.shx),
+                                      Bits(m_affine.sy), Bits(m_affine.tx), Bits(m_affine.ty)};
+    if (m_has_signed && std::equal(inputs, inputs + 15, m_signed)) {
+        ++m_change_stamp;
+        return;
+    }
+    std::copy(inputs, inputs + 15, m_signed);
+    m_has_signed = true;
     int length = std::snprintf(m_signature, kSignatureSize, "%u,%u:%ux%u,%d,%d,%llu",
                                static_cast<unsigned>(m_char_map), m_resolution, m_height, m_width, m_hinting ? 1 : 0,
                                m_flip_y ? 1 : 0, static_cast<unsigned long long>(m_face_serial));

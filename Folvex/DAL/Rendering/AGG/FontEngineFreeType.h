@@ -133,6 +133,11 @@ private:
     void ensure_char_size();
 
     int m_change_stamp = 0;
+    // What the signature text was last written from: running text sets the
+    // same values string after string, and the text is written again only
+    // when one of them changed (the stamp counts every update).
+    std::uint64_t m_signed[15] = {};
+    bool m_has_signed = false;
     int m_last_error = 0;
     FT_Encoding m_char_map = FT_ENCODING_NONE;
     char* m_signature = nullptr;

@@ -228,7 +228,9 @@ TEST_F(FontEngineFreeType, TheSignatureNamesTheFace)
     // too.
     ASSERT_TRUE(engine.load_font(*a));
     ASSERT_TRUE(engine.height(12));
+    ASSERT_TRUE(engine.width(12));
     const int set = engine.change_stamp();
+    const std::string signature = engine.font_signature();
     ASSERT_TRUE(engine.height(12));
     ASSERT_TRUE(engine.width(12));
     engine.hinting(engine.hinting());
@@ -237,6 +239,16 @@ TEST_F(FontEngineFreeType, TheSignatureNamesTheFace)
     ASSERT_TRUE(engine.transform(agg::trans_affine()));
     engine.resolution(engine.resolution());
     EXPECT_EQ(engine.change_stamp(), set + 7);
+    EXPECT_EQ(engine.font_signature(), signature);
+    // A value changed after them, and changed back, names its signature.
+    ASSERT_TRUE(engine.transform(agg::trans_affine_scaling(2.0)));
+    EXPECT_NE(engine.font_signature(), signature);
+    ASSERT_TRUE(engine.transform(agg::trans_affine()));
+    EXPECT_EQ(engine.font_signature(), signature);
+    engine.hinting(!engine.hinting());
+    EXPECT_NE(engine.font_signature(), signature);
+    engine.hinting(!engine.hinting());
+    EXPECT_EQ(engine.font_signature(), signature);
 
     // 12.7 and 12 pixels are different sizes.
     ASSERT_TRUE(engine.load_font(*a));
