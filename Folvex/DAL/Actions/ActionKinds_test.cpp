@@ -330,6 +330,26 @@ TEST_F(DalActionKindsTest, FieldListsResolveNamesAndWidgets)
     }
 }
 
+// An empty slot of a field's /Kids (null) is passed over by the walks of
+// the form, as an empty slot of /Fields is: a reset of every field, and one
+// that lists the field, reach its widget and empty its value.
+TEST_F(DalActionKindsTest, ResetsPassOverEmptyKidSlots)
+{
+    for (const char* action : {"<< /S /ResetForm /Flags 1 >>", "<< /S /ResetForm /Fields [8 0 R] >>"}) {
+        for (const char* kids : {"[null 9 0 R]", "[9 0 R null]"}) {
+            SCOPED_TRACE(std::string(action) + " " + kids);
+            const Core::Ptr core =
+                Build({action,                                                                     // 6
+                       "<< /Fields [8 0 R] >>",                                                    // 7
+                       std::string("<< /FT /Tx /T (p) /V (x) /Kids ") + kids + " >>",               // 8
+                       "<< /Type /Annot /Subtype /Widget /Parent 8 0 R /Rect [0 0 10 10] >>"},     // 9
+                      "/AcroForm 7 0 R ", "/Annots [9 0 R] ");
+            EXPECT_TRUE(Bastra::CaughtErrors([&] { ResetFormAction(Action6(core), core).Execute(); }).empty());
+            EXPECT_TRUE(Handle<ADP::Dictionary_InteractiveForm_Field>(core, 8)->valueText.IsEmpty());
+        }
+    }
+}
+
 // Resetting one kid of a parent that holds the value hands the value down
 // to the other kids first: they keep it.
 TEST_F(DalActionKindsTest, ResetNeverWipesWhatSiblingsInherit)

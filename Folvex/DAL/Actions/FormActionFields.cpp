@@ -64,11 +64,26 @@ FieldPtr FindByName(const ADP::Dictionary_InteractiveForm_Field::FieldList& root
 // The first page of the document whose /Annots list a widget. The pages
 // are walked from the first only as far as a widget asked for needs, each
 // page's entries indexed once on the way (the same page as a scan from the
-// first page for every widget). A page whose /Annots cannot be read lists
-// nothing, with a warning: a damaged page elsewhere in the document must
-// not stop a reset or a submission of fields on other pages.
+// first page for every widget). A page whose /Annots cannot be read for
+// damage lists nothing, with a warning: a damaged page elsewhere in the
+// document must not stop a reset or a submission of fields on other pages.
+// Any other failure (memory, an abort, a read error) passes on.
 class WidgetPages
 {
+    // The page's /Annots; one given by reference to what is no array, which
+    // the array class refuses as a wrong parameter, is damage all the same.
+    typedef ADP::Array<FieldPtr, ADP::Dictionary_AnnotationPtr> Annots;
+    static const Annots& Annotations(const ADP::Dictionary_PagePtr& page)
+    {
+        try {
+            return LoadTyped(page->annotations);
+        } catch (const Bastra::Errors& errors) {
+            if (errors.empty() || errors.back().code != GetErrorCodeString(ERR_WRONG_PARAM))
+                throw;
+            FOLVEX_THROW(ERR_PDF_STRUCTURE);
+        }
+    }
+
 public:
     explicit WidgetPages(const Core::Ptr& core) : m_Core(core) {}
 
@@ -89,10 +104,10 @@ private:
     {
         if (page.IsEmpty())
             return;
-        RunTolerated([&] {
+        RunToleratingBadData([&] {
             if (page->annotations.IsEmpty())
                 return;
-            for (const auto& item : LoadTyped(page->annotations))
+            for (const auto& item : Annotations(page))
                 if (!item.first.IsEmpty())
                     m_Index.emplace(item.first.GetRef(), page);
         });

@@ -1,6 +1,7 @@
 #include "Folvex/DAL/Core/FormFields.h"
 
 #include <cstddef>
+#include <typeinfo>
 
 #include "Folvex/ADP/Annotations/Dictionary_Annotation.h"
 #include "Folvex/ADP/MemoryHandles.h"
@@ -80,7 +81,7 @@ private:
         const ADP::Memory::AutoLockPtr pin(parent);
         bool found = false;
         for (const FieldPtr& kid : loaded.kids)
-            if (EntriesMissing(kid)) {
+            if (ReadableFieldKid(kid) && EntriesMissing(kid)) {
                 found = true;
                 break;
             }
@@ -129,31 +130,37 @@ void Descend(const FieldPtr& field, FormFieldDicType type, bool widgets, FormFie
     walk.visited.Enter(field, walk.depth);
     const Field& loaded = ADP::TreeNodes::Load(field);
     const ADP::Memory::AutoLockPtr pin(field);
-    if (loaded.kids.empty())
+    // An empty slot of /Kids (null, a number) is passed over, as an empty
+    // slot of /Fields is; so is a reference to what is no dictionary, with
+    // a warning.
+    std::vector<FieldPtr> kids;
+    kids.reserve(loaded.kids.size());
+    for (const FieldPtr& kid : loaded.kids) {
+        if (ReadableFieldKid(kid))
+            kids.push_back(kid);
+        else if (!kid.IsEmpty())
+            COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE)));
+    }
+    if (kids.empty())
         FOLVEX_THROW(ERR_PDF_STRUCTURE);
-    const FieldPtr first = loaded.kids.front();
-    const FormFieldDicType firstType = walk.classifier.Type(first);
+    const FormFieldDicType firstType = walk.classifier.Type(kids.front());
     if (firstType != FormFieldDicType_Widget) {
         ++walk.depth;
-        for (std::size_t at = 0; at < loaded.kids.size(); ++at) {
-            const FieldPtr kid = loaded.kids[at];
-            WalkStep(walk, [&] {
-                if (kid.IsEmpty())
-                    FOLVEX_THROW(ERR_WRONG_PARAM);
-                Descend(kid, at == 0 ? firstType : walk.classifier.Type(kid), widgets, out, walk);
-            });
+        for (std::size_t at = 0; at < kids.size(); ++at) {
+            const FieldPtr& kid = kids[at];
+            WalkStep(walk, [&] { Descend(kid, at == 0 ? firstType : walk.classifier.Type(kid), widgets, out, walk); });
         }
         --walk.depth;
         return;
     }
-    for (std::size_t at = 1; at < loaded.kids.size(); ++at)
-        if (walk.classifier.Type(loaded.kids[at]) != FormFieldDicType_Widget)
+    for (std::size_t at = 1; at < kids.size(); ++at)
+        if (walk.classifier.Type(kids[at]) != FormFieldDicType_Widget)
             FOLVEX_THROW(ERR_PDF_STRUCTURE);
     if (!widgets) {
         out.emplace_back(field, FormFieldDicType_Field);
         return;
     }
-    for (const FieldPtr& kid : loaded.kids)
+    for (const FieldPtr& kid : kids)
         out.emplace_back(kid, FormFieldDicType_Widget);
 }
 
@@ -178,6 +185,22 @@ void EnumTerminalFormFields(const ADP::Dictionary_CatalogPtr& catalog, FormField
 }
 
 } // namespace
+
+bool ReadableFieldKid(const ADP::Dictionary_InteractiveForm_FieldPtr& kid)
+{
+    if (kid.IsEmpty())
+        return false;
+    try {
+        static_cast<void>(ADP::TreeNodes::Load(kid));
+        return true;
+    } catch (const std::bad_cast&) {
+        return false;
+    } catch (const Bastra::Errors& errors) {
+        if (!IsDataDamage(errors))
+            throw;
+        return false;
+    }
+}
 
 bool FormFieldEntriesMissing(ADP::Dictionary_InteractiveForm_FieldPtr dictionary)
 {
@@ -234,7 +257,8 @@ FormWidgetIndex::FormWidgetIndex(const ADP::Dictionary_CatalogPtr& catalog, bool
             continue;
         const Field& loaded = ADP::TreeNodes::Load(entry.first);
         for (const FieldPtr& kid : loaded.kids)
-            owners.emplace(kid.GetRef(), entry.first);
+            if (!kid.IsEmpty())
+                owners.emplace(kid.GetRef(), entry.first);
     }
 }
 

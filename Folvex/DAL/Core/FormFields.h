@@ -51,6 +51,12 @@ struct FieldWidgetPair
 // does not count). An empty handle is ERR_WRONG_PARAM.
 bool FormFieldEntriesMissing(ADP::Dictionary_InteractiveForm_FieldPtr dictionary);
 
+// Whether a kid taken from a /Kids is a field dictionary that can be read:
+// false for an empty slot (null, a number) and for a reference to an
+// object that is no dictionary, which fails as it loads (damage). Any other
+// failure passes on.
+bool ReadableFieldKid(const ADP::Dictionary_InteractiveForm_FieldPtr& kid);
+
 // 0 for a dictionary that is no widget; 2 for a widget without field
 // entries, or one with them whose parent has a kid without; else 1. An
 // empty handle fails as the handle does (ERR_MM_GENERAL_FAILURE).
@@ -61,7 +67,9 @@ FormFieldDicType GetFormFieldDicType(ADP::Dictionary_InteractiveForm_FieldPtr di
 // pure widgets. An empty handle, or a pure widget reached, is
 // ERR_WRONG_PARAM; a field that is no widget and has no kids, or whose
 // first kid is a pure widget while a later one is not, ERR_PDF_STRUCTURE.
-// What was appended before a failure stays.
+// What was appended before a failure stays. An empty slot of a /Kids
+// (null, or what is no field dictionary) is passed over, as one of /Fields
+// is; a /Kids of empty slots only counts as none.
 void EnumTerminalFormChildFields(ADP::Dictionary_InteractiveForm_FieldPtr field, FormFieldList& fields);
 
 // Appends the widgets at and below field, walking as

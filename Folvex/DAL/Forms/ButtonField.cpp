@@ -70,8 +70,13 @@ std::vector<ButtonFieldPtr> GetAllWidgetsADP(ButtonFieldPtr field)
 std::vector<ButtonFieldPtr> GetWrappableWidgetsADP(ButtonFieldPtr field)
 {
     std::vector<ButtonFieldPtr> widgets = GetAllWidgetsADP(field);
-    const auto unwrappable = std::remove_if(widgets.begin(), widgets.end(), [](const ButtonFieldPtr& widget) {
-        if (!widget.IsEmpty() && widget.IsIndirect() && widget->IsWidget())
+    // A reference to what is no dictionary fails as it loads: damage, like
+    // a kid that is no dictionary at all. Other failures pass on.
+    const auto wraps = [](const ButtonFieldPtr& widget) {
+        return ReadableFieldKid(widget) && widget.IsIndirect() && widget->IsWidget();
+    };
+    const auto unwrappable = std::remove_if(widgets.begin(), widgets.end(), [&](const ButtonFieldPtr& widget) {
+        if (wraps(widget))
             return false;
         COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE)));
         return true;

@@ -22,11 +22,13 @@ typedef ADP::Dictionary_InteractiveForm_FieldPtr ButtonFieldPtr;
 // ERR_INCONSISTENCY.
 std::vector<ButtonFieldPtr> GetAllWidgetsADP(ButtonFieldPtr field);
 // The same without what a field object cannot wrap as its widget: a kid
-// that is no dictionary, one written directly in /Kids (which the format
-// does not allow) and one without widget entries (a field kid), each left
-// out with an ERR_PDF_STRUCTURE warning. For redrawing every widget after a
-// change of the field's value: a redraw that failed on such a kid would
-// fail a change already made.
+// that is no dictionary (null, a number, a reference to an object that is
+// none), one written directly in /Kids (which the format does not allow)
+// and one without widget entries (a field kid), each left out with an
+// ERR_PDF_STRUCTURE warning. For redrawing every widget after a change of
+// the field's value, and for the toggling kinds' reset, whose widgets'
+// names are read first: a redraw that failed on such a kid would fail a
+// change already made.
 std::vector<ButtonFieldPtr> GetWrappableWidgetsADP(ButtonFieldPtr field);
 
 // The on state the widget names: /AS when it names one, else the first on

@@ -111,7 +111,7 @@ bool CheckBox::IsDefaultChecked() const
 CheckBox::NamedWidgets CheckBox::ReadNamedWidgets() const
 {
     NamedWidgets widgets;
-    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+    for (const FieldPtr& widget : GetWrappableWidgetsADP(m_Field))
         widgets.emplace_back(widget, GetOnStateName(widget));
     return widgets;
 }
@@ -148,6 +148,8 @@ void CheckBox::SetDefaultChecked(bool checked)
     if (IsDefaultChecked() == checked)
         return;
     const std::string on = GetOnStateName(m_Widget);
+    // What the reset below would refuse is refused before /DV is written.
+    CheckFieldValueRemoval(m_Field, false, [](const FieldDict& d) { return !d.valueName.IsEmpty(); });
     m_Field.PrepareChange();
     SetFieldValue(*m_Field, FieldValueKey::Default, NewName(checked ? on : std::string(OffState)));
     Reset(false);

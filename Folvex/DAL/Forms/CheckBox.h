@@ -101,7 +101,8 @@ private:
     CheckBox ForWidget(ADPType widget) const;
     // The field's widgets with their on-state names, read before a change,
     // so that a widget whose name cannot be read fails the change before
-    // anything is written.
+    // anything is written. A kid no field object can wrap (damage) is left
+    // out with a warning: the change passes over it.
     typedef std::vector<std::pair<ADPType, std::string>> NamedWidgets;
     NamedWidgets ReadNamedWidgets() const;
     // Every widget on (when on and its on state is onName) or off; a widget

@@ -5,6 +5,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Folvex/COS/ErrorCodes.h"
+#include "Folvex/COS/WarningHandler.h"
 #include "Folvex/DAL/Core/FormFields.h"
 #include "Folvex/DAL/Forms/FieldAncestors.h"
 #include "Folvex/DAL/Names/ModifiedMark.h"
@@ -132,8 +133,7 @@ void HandDownFieldValue(const FieldDict& from, FieldDict& to)
     to.valueSignature = from.valueSignature.Value();
 }
 
-bool RemoveFieldValue(const FieldPtr& field, bool formWide, const std::function<bool(const FieldDict&)>& holds,
-                      const std::function<void(FieldDict&)>& removedWith)
+bool CheckFieldValueRemoval(const FieldPtr& field, bool formWide, const std::function<bool(const FieldDict&)>& holds)
 {
     const std::vector<FieldPtr> chain = FieldChain(field);
     bool any = false;
@@ -143,19 +143,31 @@ bool RemoveFieldValue(const FieldPtr& field, bool formWide, const std::function<
         any = true;
         if (formWide || i == 0)
             continue;
-        for (const FieldPtr& kid : chain[i]->kids)
-            if (!kid.IsEmpty() && !Same(kid, chain[i - 1]) && GetFormFieldDicType(kid) == FormFieldDicType_Widget)
+        for (const FieldPtr& kid : chain[i]->kids) {
+            if (!ReadableFieldKid(kid)) {
+                COS::ReportWarning(Bastra::Errors(FOLVEX_ERROR(ERR_PDF_STRUCTURE)));
+                continue;
+            }
+            if (!Same(kid, chain[i - 1]) && GetFormFieldDicType(kid) == FormFieldDicType_Widget)
                 FOLVEX_THROW(ERR_PDF_SYNTAX);
+        }
     }
-    if (!any)
+    return any;
+}
+
+bool RemoveFieldValue(const FieldPtr& field, bool formWide, const std::function<bool(const FieldDict&)>& holds,
+                      const std::function<void(FieldDict&)>& removedWith)
+{
+    if (!CheckFieldValueRemoval(field, formWide, holds))
         return false;
+    const std::vector<FieldPtr> chain = FieldChain(field);
     for (std::size_t i = 0; i < chain.size(); ++i) {
         FieldDict& holder = *chain[i];
         if (!holds(holder))
             continue;
         if (!formWide && i > 0)
             for (const FieldPtr& kid : holder.kids) {
-                if (kid.IsEmpty() || Same(kid, chain[i - 1]) || holds(*kid))
+                if (!ReadableFieldKid(kid) || Same(kid, chain[i - 1]) || holds(*kid))
                     continue;
                 // A kid written directly in /Kids is saved with its parent.
                 if (!MarkModified(kid))

@@ -68,10 +68,18 @@ void HandDownFieldValue(const ADP::Dictionary_InteractiveForm_Field& from, ADP::
 // ancestors holding it first get a copy of their own (HandDownFieldValue;
 // a kid holding a value keeps it: the nearest value is shown), after a
 // check made before anything is written: a bare widget among those kids is
-// ERR_PDF_SYNTAX. False, nothing changed, when none held a value.
+// ERR_PDF_SYNTAX, while a kid that is no field dictionary (damage) gets
+// nothing, with an ERR_PDF_STRUCTURE warning. False, nothing changed, when
+// none held a value.
 bool RemoveFieldValue(const ADP::Dictionary_InteractiveForm_FieldPtr& field, bool formWide,
                       const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds,
                       const std::function<void(ADP::Dictionary_InteractiveForm_Field&)>& removedWith = nullptr);
+// The check RemoveFieldValue makes before it writes anything, alone: for a
+// change that writes first and then removes the value (setting the
+// default, then resetting), so that it fails before its first write.
+// Whether any dictionary of the chain holds a value of the kind.
+bool CheckFieldValueRemoval(const ADP::Dictionary_InteractiveForm_FieldPtr& field, bool formWide,
+                            const std::function<bool(const ADP::Dictionary_InteractiveForm_Field&)>& holds);
 
 } // namespace DAL
 } // namespace Folvex

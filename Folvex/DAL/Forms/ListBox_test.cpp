@@ -10,7 +10,9 @@
 
 #include "Folvex/COS/ErrorCodes.h"
 #include "Folvex/COS/WarningTesting.h"
+#include "Folvex/DAL/Forms/CheckBox.h"
 #include "Folvex/DAL/Forms/ComboBox.h"
+#include "Folvex/DAL/Forms/RadioButton.h"
 #include "Folvex/DAL/Forms/FieldTesting.h"
 #include "Folvex/DAL/Forms/SignatureField.h"
 #include "Folvex/DAL/Forms/TextField.h"
@@ -252,49 +254,160 @@ TEST_F(ListBoxTest, ResetCopiesDownAndDamagedWidgetsFailNothing)
     EXPECT_EQ(flat->GetAppStmADP(FormField::AppearanceNormal)->data, "");
 }
 
-// A reset redraws every widget it can wrap: one written directly in /Kids
-// is left out with a warning, and the reset, already made, succeeds.
-// A kid no field object can wrap as a widget (one written directly in
-// /Kids, one that is no dictionary, a field kid) is left out of the redraw
-// with a warning: the reset has already removed the value.
+// Every field kind's reset, and the default setter of the toggling kinds,
+// pass over a kid no field object can wrap as a widget (one written
+// directly in /Kids, a number, null, a reference to what is no dictionary,
+// a field kid) with a warning, whether or not there is a value to remove:
+// nothing fails once the value has changed, and the other widget is
+// redrawn.
 TEST_F(ListBoxTest, ResetsLeaveOutKidsNoFieldObjectCanWrap)
 {
     struct Case
     {
         const char* what;
         std::string field;
-        std::function<void(const Core::Ptr&)> reset;
+        std::string widget; // the entries widget 4 adds
+        std::function<void(const Core::Ptr&)> call;
+        // What the field's value entries hold afterwards.
+        std::function<bool(const FieldPtr&)> settled;
+        bool redrawn; // a value went, so widget 4 was drawn again
     };
     const auto field = [](const Core::Ptr& core) { return Field(core, 5); };
+    const auto noValue = [](const FieldPtr& f) {
+        return f->valueName.IsEmpty() && f->valueText.IsEmpty() && f->valueTexts.IsEmpty() &&
+               f->valueSignature.IsEmpty();
+    };
+    const auto defaultOn = [](const FieldPtr& f) {
+        return !f->defaultValueName.IsEmpty() && f->defaultValueName->value == "Yes";
+    };
+    const std::string on = " /AS /Yes";
+    const std::string radio = "/FT /Btn /Ff 49152";
     const std::vector<Case> cases{
-        {"list box", "/FT /Ch /Opt [(x) (y)] /V (x)",
-         [&](const Core::Ptr& core) { ListBox(core, PageOf(core), field(core), Field(core, 4)).Reset(true); }},
-        {"combo box", "/FT /Ch /Ff 131072 /Opt [(x) (y)] /V (x)",
-         [&](const Core::Ptr& core) { ComboBox(core, PageOf(core), field(core), Field(core, 4)).Reset(true); }},
-        {"text", "/FT /Tx /V (x)",
-         [&](const Core::Ptr& core) { Text(core, PageOf(core), field(core), Field(core, 4)).Reset(true); }},
-        {"signature", "/FT /Sig /V (x)",
-         [&](const Core::Ptr& core) { Signature(core, PageOf(core), field(core), Field(core, 4)).Reset(true); }},
+        {"list box", "/FT /Ch /Opt [(x) (y)] /V (x)", "",
+         [&](const Core::Ptr& core) { ListBox(core, PageOf(core), field(core), Field(core, 4)).Reset(true); },
+         noValue, true},
+        {"combo box", "/FT /Ch /Ff 131072 /Opt [(x) (y)] /V (x)", "",
+         [&](const Core::Ptr& core) { ComboBox(core, PageOf(core), field(core), Field(core, 4)).Reset(true); },
+         noValue, true},
+        {"text", "/FT /Tx /V (x)", "",
+         [&](const Core::Ptr& core) { Text(core, PageOf(core), field(core), Field(core, 4)).Reset(true); },
+         noValue, true},
+        {"signature", "/FT /Sig /V (x)", "",
+         [&](const Core::Ptr& core) { Signature(core, PageOf(core), field(core), Field(core, 4)).Reset(true); },
+         noValue, true},
+        {"list box without a value", "/FT /Ch /Opt [(x) (y)]", "",
+         [&](const Core::Ptr& core) { ListBox(core, PageOf(core), field(core), Field(core, 4)).Reset(true); },
+         noValue, false},
+        {"check box", "/FT /Btn /V /Yes", on,
+         [&](const Core::Ptr& core) { CheckBox(core, PageOf(core), field(core), Field(core, 4)).Reset(true); },
+         noValue, true},
+        {"check box without a value", "/FT /Btn", on,
+         [&](const Core::Ptr& core) { CheckBox(core, PageOf(core), field(core), Field(core, 4)).Reset(false); },
+         noValue, false},
+        {"check box, default set", "/FT /Btn", on,
+         [&](const Core::Ptr& core) {
+             CheckBox(core, PageOf(core), field(core), Field(core, 4)).SetDefaultChecked(true);
+         },
+         defaultOn, false},
+        {"radio button", radio + " /V /Yes", on,
+         [&](const Core::Ptr& core) { RadioButton(core, PageOf(core), field(core), Field(core, 4)).Reset(true); },
+         noValue, true},
+        {"radio button without a value", radio, on,
+         [&](const Core::Ptr& core) { RadioButton(core, PageOf(core), field(core), Field(core, 4)).Reset(false); },
+         noValue, false},
+        {"radio button, default set", radio, on,
+         [&](const Core::Ptr& core) {
+             RadioButton(core, PageOf(core), field(core), Field(core, 4)).SetDefaultChecked(true);
+         },
+         defaultOn, false},
     };
     const std::vector<std::pair<const char*, std::string>> kids{
         {"direct widget", std::string("<< ") + Widget + " /Parent 5 0 R >>"},
         {"number", "7"},
         {"null", "null"},
+        {"reference to an array", "7 0 R"},
+        {"reference to a string", "8 0 R"},
         {"field kid", "6 0 R"},
     };
     for (const Case& test : cases)
         for (const auto& kid : kids) {
+            SCOPED_TRACE(std::string(test.what) + ", " + kid.first);
             const Core::Ptr core =
-                OpenWith("4 0 R", {{4, std::string("<< ") + Widget + " /Parent 5 0 R >>"},
+                OpenWith("4 0 R", {{4, std::string("<< ") + Widget + " /Parent 5 0 R" + test.widget + " >>"},
                                    {5, "<< /T (p) " + test.field + " /Kids [4 0 R " + kid.second + "] >>"},
-                                   {6, "<< /T (sub) /Parent 5 0 R >>"}});
+                                   {6, "<< /T (sub) /Parent 5 0 R >>"},
+                                   {7, "[1 2]"},
+                                   {8, "(kid)"}});
             COS::Testing::WarningCollector warnings;
-            EXPECT_EQ(FailureCode([&] { test.reset(core); }), "") << test.what << ", " << kid.first;
-            EXPECT_TRUE(field(core)->valueText.IsEmpty()) << test.what << ", " << kid.first;
-            EXPECT_EQ(warnings.Codes(), std::vector<std::string>{"Folvex::ERR_PDF_STRUCTURE"})
-                << test.what << ", " << kid.first;
-            EXPECT_FALSE(Field(core, 4)->appearance.IsEmpty()) << test.what << ", " << kid.first;
+            EXPECT_EQ(FailureCode([&] { test.call(core); }), "");
+            EXPECT_TRUE(test.settled(field(core)));
+            // The toggling kinds read their widgets' names first; the others
+            // redraw their widgets only once a value went.
+            const bool warned = test.redrawn || !test.widget.empty();
+            EXPECT_EQ(warnings.Codes(), std::vector<std::string>(warned ? 1 : 0, "Folvex::ERR_PDF_STRUCTURE"));
+            EXPECT_EQ(!Field(core, 4)->appearance.IsEmpty(), test.redrawn);
         }
+}
+
+// A kid's reset hands the value its parent holds down to the other kids
+// first; a kid that is no field dictionary gets nothing, with a warning,
+// and fails nothing. A setter of the default that the reset after it would
+// refuse (a bare widget among the kids) fails before it writes /DV.
+TEST_F(ListBoxTest, AKidsResetHandsTheValueDownPastDamagedKids)
+{
+    struct Case
+    {
+        const char* what;
+        std::string field;
+        std::function<void(const Core::Ptr&)> reset;
+        std::function<bool(const FieldPtr&)> holds;
+    };
+    const auto kid = [](const Core::Ptr& core) { return Field(core, 4); };
+    const std::vector<Case> cases{
+        {"text", "/FT /Tx /V (x)",
+         [&](const Core::Ptr& core) { Text(core, PageOf(core), kid(core), kid(core)).Reset(false); },
+         [](const FieldPtr& f) { return !f->valueText.IsEmpty(); }},
+        {"list box", "/FT /Ch /Opt [(x) (y)] /V (x)",
+         [&](const Core::Ptr& core) { ListBox(core, PageOf(core), kid(core), kid(core)).Reset(false); },
+         [](const FieldPtr& f) { return !f->valueText.IsEmpty() || !f->valueTexts.IsEmpty(); }},
+        {"check box", "/FT /Btn /V /Yes",
+         [&](const Core::Ptr& core) { CheckBox(core, PageOf(core), kid(core), kid(core)).Reset(false); },
+         [](const FieldPtr& f) { return !f->valueName.IsEmpty(); }},
+        {"radio button", "/FT /Btn /Ff 49152 /V /Yes",
+         [&](const Core::Ptr& core) { RadioButton(core, PageOf(core), kid(core), kid(core)).Reset(false); },
+         [](const FieldPtr& f) { return !f->valueName.IsEmpty(); }},
+    };
+    for (const Case& test : cases)
+        for (const char* damaged : {"null", "7", "7 0 R"}) {
+            SCOPED_TRACE(std::string(test.what) + ", " + damaged);
+            const Core::Ptr core = OpenWith(
+                "4 0 R", {{4, std::string("<< ") + Widget + " /Parent 5 0 R /T (a) /AS /Yes >>"},
+                          {5, "<< /T (p) " + test.field + " /Kids [4 0 R " + damaged + " 9 0 R] >>"},
+                          {7, "[1 2]"},
+                          {9, std::string("<< ") + Widget + " /Parent 5 0 R /T (b) /AS /Yes >>"}});
+            COS::Testing::WarningCollector warnings;
+            EXPECT_EQ(FailureCode([&] { test.reset(core); }), "");
+            EXPECT_FALSE(test.holds(Field(core, 5)));
+            EXPECT_FALSE(test.holds(Field(core, 4)));
+            EXPECT_TRUE(test.holds(Field(core, 9)));
+            EXPECT_EQ(warnings.Codes(), std::vector<std::string>{"Folvex::ERR_PDF_STRUCTURE"});
+        }
+
+    // A bare widget beside the kid: the reset cannot hand the value to it.
+    const auto bare = [&](const std::string& flags) {
+        return OpenWith("4 0 R", {{4, std::string("<< ") + Widget + " /Parent 5 0 R /T (a) /AS /Yes >>"},
+                                  {5, "<< /T (p) /FT /Btn" + flags + " /V /Yes /Kids [4 0 R 9 0 R] >>"},
+                                  {9, std::string("<< ") + Widget + " /Parent 5 0 R >>"}});
+    };
+    const Core::Ptr box = bare("");
+    EXPECT_EQ(FailureCode([&] { CheckBox(box, PageOf(box), kid(box), kid(box)).SetDefaultChecked(true); }),
+              "Folvex::ERR_PDF_SYNTAX");
+    EXPECT_TRUE(Field(box, 4)->defaultValueName.IsEmpty());
+    const Core::Ptr radio = bare(" /Ff 49152");
+    EXPECT_EQ(
+        FailureCode([&] { RadioButton(radio, PageOf(radio), kid(radio), kid(radio)).SetDefaultChecked(true); }),
+        "Folvex::ERR_PDF_SYNTAX");
+    EXPECT_TRUE(Field(radio, 4)->defaultValueName.IsEmpty());
 }
 
 } // namespace

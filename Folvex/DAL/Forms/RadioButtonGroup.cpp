@@ -72,7 +72,8 @@ void RadioButton::SetChecked(bool checked)
     if (!checked && GetFieldFlag(0x4000))
         FOLVEX_THROW(ERR_OBJ_NOT_SUPPORTED_OPERATION);
     const std::string on = GetOnStateName(m_Field, m_Widget);
-    const std::vector<FieldPtr> widgets = GetAllWidgetsADP(m_Field);
+    // A kid no field object can wrap (damage) is passed over with a warning.
+    const std::vector<FieldPtr> widgets = GetWrappableWidgetsADP(m_Field);
     const bool unison = GetFieldFlag(kUnison);
     // Every widget's on state is known before anything is written.
     std::vector<std::string> names;
@@ -99,9 +100,12 @@ bool RadioButton::IsDefaultChecked() const
 
 void RadioButton::SetDefaultChecked(bool checked)
 {
+    Validate();
     if (IsDefaultChecked() == checked)
         return;
     const ADP::NamePtr value = NewName(checked ? GetOnStateName(m_Field, m_Widget) : std::string("Off"));
+    // What the reset below would refuse is refused before /DV is written.
+    CheckFieldValueRemoval(m_Field, false, [](const FieldDict& d) { return !d.valueName.IsEmpty(); });
     m_Field.PrepareChange();
     SetFieldValue(*m_Field, FieldValueKey::Default, value);
     Reset(false);
@@ -292,9 +296,10 @@ void RadioButton::Reset(bool formWide)
     // The widgets and their names are read before /V and /AS change: a
     // widget whose name cannot be read fails the reset before anything is
     // written, and one whose only name is its /AS keeps that name when it
-    // is switched off.
+    // is switched off. A kid no field object can wrap (damage) is passed
+    // over with a warning.
     std::vector<std::pair<FieldPtr, std::string>> widgets;
-    for (const FieldPtr& widget : GetAllWidgetsADP(m_Field))
+    for (const FieldPtr& widget : GetWrappableWidgetsADP(m_Field))
         widgets.emplace_back(widget, GetOnStateName(m_Field, widget));
     if (!RemoveFieldValue(m_Field, formWide, [](const FieldDict& d) { return !d.valueName.IsEmpty(); }))
         return;
